@@ -70,34 +70,55 @@ const NotationFloor& floorData()
     return data;
 }
 
+// The channel as the search runs it; a text per label and its leader's beam make the signature
+// by which the two scans are compared.
+std::string runChannel(const NotationFloor& f, zel::NotationScan scan, size_t& labels, size_t& tied)
+{
+    const auto& beams = f.search.list(4);
+    const zel::NotationTolerances tol{0.05234, 0.002};
+    zel::NotationChannel channel;
+    zel::collectNotationTexts(f.texts, f.segments, tol, channel);
+    zel::buildNotationLabels(channel, tol, true, {}, {}, scan);
+    zel::assignLeadersToGroups(channel, {1, 0});
+    zel::linkLeadersToResults(channel, beams, false);
+    zel::linkLeadersToLabels(channel, true);
+    zel::splitLeaderLabels(channel);
+    zel::matchLabelsToBeams(channel, beams);
+    zel::extendLabelsAlongSpans(channel, beams);
+    labels = tied = 0;
+    std::string signature;
+    for (const auto& group : channel.labelGroups)
+        for (const auto& label : group) {
+            ++labels;
+            tied += label->leader && !label->leader->beam.expired();
+            for (const auto& t : label->texts)
+                signature += std::to_string(t->position[0]) + "," + std::to_string(t->position[1]) + ";";
+            const auto beam = label->beam.lock();
+            signature += "|" + std::to_string(beam ? beam->runtimeId : 0u) + "\n";
+        }
+    return signature;
+}
+
+// Arg 0: sorted sweeps; arg 1: literal pair scans. Both must find the same labels and matches.
 void BM_NotationChannel(benchmark::State& state)
 {
     const NotationFloor& f = floorData();
-    const auto& beams = f.search.list(4);
-    const zel::NotationTolerances tol{0.05234, 0.002};
+    const zel::NotationScan scan = state.range(0) == 0 ? zel::NotationScan::sweep : zel::NotationScan::literal;
     size_t labels = 0, tied = 0;
-    for (auto _ : state) {
-        zel::NotationChannel channel;
-        zel::collectNotationTexts(f.texts, f.segments, tol, channel);
-        zel::buildNotationLabels(channel, tol, true, {}, {});
-        zel::assignLeadersToGroups(channel, {1, 0});
-        zel::linkLeadersToResults(channel, beams, false);
-        zel::linkLeadersToLabels(channel, true);
-        zel::splitLeaderLabels(channel);
-        zel::matchLabelsToBeams(channel, beams);
-        zel::extendLabelsAlongSpans(channel, beams);
-        labels = tied = 0;
-        for (const auto& group : channel.labelGroups)
-            for (const auto& label : group) {
-                ++labels;
-                tied += label->leader && !label->leader->beam.expired();
-            }
-        benchmark::DoNotOptimize(labels);
+    static const std::string literal = [&] {
+        size_t a = 0, b = 0;
+        return runChannel(f, zel::NotationScan::literal, a, b);
+    }();
+    if (runChannel(f, zel::NotationScan::sweep, labels, tied) != literal) {
+        state.SkipWithError("the sweep and the literal scan disagree");
+        return;
     }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runChannel(f, scan, labels, tied));
     state.counters["labels"] = double(labels);
     state.counters["tied_blocks"] = double(tied);
 }
-BENCHMARK(BM_NotationChannel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NotationChannel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ParsingAlone(benchmark::State& state)
 {

@@ -53,10 +53,14 @@ std::vector<std::u16string> splitNotationLines(const std::u16string& text)
 }
 
 // One pass of stacking lines under the texts whose flags meet the mask; factor scales the
-// alignment tolerance.
+// alignment tolerance. order: +1 when the texts are sorted by ascending perp, -1 descending, 0
+// to look at every later text; margin covers the key step of the sorting.
 void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_t mask, double factor,
-                std::vector<std::shared_ptr<NotationLabel>>& labels)
+                std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin)
 {
+    double tallest = 0;
+    for (const auto& t : texts)
+        tallest = std::max(tallest, double(t->lines.size()) * t->lineHeight);
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::shared_ptr<NotationText>& e = texts[i];
         const uint32_t F = notationTextFlags(*e);
@@ -73,6 +77,13 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
         std::vector<std::shared_ptr<NotationText>> proposals;
         for (size_t j = i + 1; j < texts.size(); ++j) {
             const std::shared_ptr<NotationText>& r = texts[j];
+            // A text is taken only within two line heights of cur across; the sorted order puts
+            // every text after this one further away.
+            const double curTop = cur->perp + double(cur->lines.size()) * cur->lineHeight;
+            if (order > 0 && r->perp - curTop > 2 * cur->lineHeight + margin)
+                break;
+            if (order < 0 && cur->perp - (r->perp + tallest) > 2 * cur->lineHeight + margin)
+                break;
             const uint32_t R = notationTextFlags(*r);
             if (r->used || R == 0)
                 continue;
@@ -277,8 +288,10 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
 }
 
 void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol, bool beamMode,
-                         const GradeAliasMap& barAliases, const GradeAliasMap& stirrupAliases)
+                         const GradeAliasMap& barAliases, const GradeAliasMap& stirrupAliases, NotationScan scan)
 {
+    const bool sweep = scan == NotationScan::sweep;
+    const double margin = 2 * tol.distance;
     channel.labelGroups.clear();
     // 1. Direction groups.
     std::vector<std::vector<std::shared_ptr<NotationText>>> groups;
@@ -337,6 +350,10 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
                 continue;
             for (size_t j = i + 1; j < group.size(); ++j) {
                 NotationText& s2 = *group[j];
+                // Sorted along: a piece starting more than a line height after r's end, and every
+                // piece after it, is too far to join.
+                if (sweep && s2.along - (r.along + r.width) > r.lineHeight + margin)
+                    break;
                 if (s2.used)
                     continue;
                 const double h = std::min(r.lineHeight, s2.lineHeight);
@@ -364,7 +381,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         sortByPositionKey(group);
         std::vector<std::shared_ptr<NotationLabel>>& labels = channel.labelGroups.emplace_back();
         if (beamMode) {
-            stackTexts(group, UniformSetting::hasName, 0.5, labels);
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? 1 : 0, margin);
             std::erase_if(labels, [](const std::shared_ptr<NotationLabel>& l) {
                 if (l->texts.size() > 1)
                     return false;
@@ -375,10 +392,10 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
             for (const auto& t : group)
                 t->positionKey = ((uint64_t(0xFFFFFFFFu) - (t->positionKey >> 32)) << 32) | (t->positionKey & 0xFFFFFFFFu);
             sortByPositionKey(group);
-            stackTexts(group, UniformSetting::hasName, 0.5, labels);
-            stackTexts(group, kAllNotationFlags, 2.0, labels);
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? -1 : 0, margin);
+            stackTexts(group, kAllNotationFlags, 2.0, labels, sweep ? -1 : 0, margin);
         } else {
-            stackTexts(group, UniformSetting::isColumnName, 0.5, labels);
+            stackTexts(group, UniformSetting::isColumnName, 0.5, labels, sweep ? 1 : 0, margin);
         }
         // 6. Boxes.
         for (const auto& label : labels)

@@ -108,10 +108,14 @@ struct NotationTolerances {
 void collectNotationTexts(const std::vector<NotationTextSource>& sources,
                           const std::vector<std::array<double, 4>>& leaderSegments, const NotationTolerances& tol,
                           NotationChannel& channel);
+// How the pairs of texts are looked at: sweeps stop where the sorted order puts every further
+// text out of reach; literal scans look at every pair (the same labels, for measurements).
+enum class NotationScan { sweep, literal };
 // Groups the texts by direction, joins pieces of one line, parses the beam notation (beamMode)
 // or marks the texts as column names, and stacks lines into labels.
 void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol, bool beamMode,
-                         const GradeAliasMap& barAliases, const GradeAliasMap& stirrupAliases);
+                         const GradeAliasMap& barAliases, const GradeAliasMap& stirrupAliases,
+                         NotationScan scan = NotationScan::sweep);
 
 // ---- Leaders ---------------------------------------------------------------------------------------
 // Gives each leader to the first label group in whose frame it runs across (axis (1, 0)) or
