@@ -12,10 +12,19 @@
 #include <thread>
 #include <vector>
 
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
 #include "ShellFixture.h"
+#include "app/AppWindow.h"
+#include "model/UndoStack.h"
+#include "render/overlay/DropList.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
+#include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLookups.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectFactories.h"
 #include "recognition/BPCSearch.h"
@@ -156,6 +165,54 @@ TEST_F(ResultLabelsWindow, BeamAndColumnLabelsAreDrawnAndFollowTheXDisplay)
     VORN::Image after;
     after.loadDynamicImage(hidden.data(), kW, kH, VORN::PF_A8R8G8B8);
     after.save((fs::current_path() / "kvta_result_labels_x_off.png").string());
+
+    // Typing "kl" on the beam's name label offers the beam settings in natural order; Down and
+    // Return pick the first, and undo puts the beam back without a setting.
+    for (const char* name : {"KL10", "KL2"})
+        getOrCreateBeam2DData(name)->width = 0.06f;
+    floor->beamNotation->setShowX(true);
+    frames();
+    TextElement& name = *beam->beamNameLabel;
+    ASSERT_TRUE(name.visible);
+    name.setSelection(0, int32_t(name.text.size()));
+    ASSERT_TRUE(name.editing);
+    const uint32_t mainId = SDL_GetWindowID(window->mainSdlWindow());
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    typed.text.windowID = mainId;
+    std::strncpy(typed.text.text, "kl", sizeof typed.text.text - 1);
+    window->handleEvent(typed);
+    EXPECT_EQ(name.text.asUTF8(), "kl");
+    TextListItem* list = gui->dropList.get();
+    ASSERT_TRUE(list && list->visible);
+    std::vector<std::string> offered;
+    for (const auto& o : list->options)
+        offered.push_back(o.asUTF8());
+    EXPECT_EQ(offered, (std::vector<std::string>{"KL2", "KL10"}));
+    const auto key = [&](SDL_Scancode code) {
+        for (const bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.windowID = mainId;
+            e.key.keysym.scancode = code;
+            e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+            window->handleEvent(e);
+        }
+    };
+    key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_RETURN);
+    EXPECT_FALSE(name.editing);
+    EXPECT_EQ(beam->getBeamSettingName(), "KL2");
+    std::vector<uint8_t> picked = frames();
+    EXPECT_EQ(name.text.asUTF8(), "KL2");
+    VORN::Image pickedImage;
+    pickedImage.loadDynamicImage(picked.data(), kW, kH, VORN::PF_A8R8G8B8);
+    pickedImage.save((fs::current_path() / "kvta_result_labels_picked.png").string());
+    ASSERT_NE(UndoStack::getSingletonPtr(), nullptr);
+    UndoStack::getSingletonPtr()->undo();
+    EXPECT_EQ(beam->getBeamSettingName(), "");
+    frames();
+    EXPECT_EQ(name.text.asUTF8(), "无设置");
 
     SearchResult::notationOfFloor = nullptr;
     BeamNotationSearch::resultsOfFloor = nullptr;
