@@ -1,5 +1,6 @@
 #include "model/PostLoad.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <mutex>
@@ -154,6 +155,16 @@ void settleLoadedColumns(BuildingRecord& building)
 
 void PostLoadSteps::settleSearchResults(BuildingRecord& building)
 {
+    // The beam settings the notation searches recognised go into the library below, on the
+    // application thread; first, once for all floors, the records no member uses any more are
+    // dropped (a floor's stored records are used only by its results, which the use test does
+    // not see, so a purge between two floors would drop the first floor's).
+    const bool recordsPending = std::any_of(building.floors.begin(), building.floors.end(), [](const auto& object) {
+        const auto* floor = dynamic_cast<const FloorLayer*>(object.get());
+        return floor && floor->beamNotation && floor->beamNotation->recordsPending;
+    });
+    if (recordsPending)
+        getPropertyLibrary(kPropertyBeamSection).purgeUnused();
     for (const auto& object : building.floors) {
         auto* floor = dynamic_cast<FloorLayer*>(object.get());
         if (!floor || !floor->search)
@@ -161,10 +172,9 @@ void PostLoadSteps::settleSearchResults(BuildingRecord& building)
         BPCSearch& search = *floor->search;
         search.running.store(false, std::memory_order_release);
         search.applyPrefabToModels();
-        // The beam settings the notation search recognised go into the library here, on the
-        // application thread: first the records no object uses any more are dropped.
+        // Then each floor's records are stored, its notation texts laid onto the plan and its
+        // matches drawn.
         if (floor->beamNotation && floor->beamNotation->recordsPending) {
-            getPropertyLibrary(kPropertyBeamSection).purgeUnused();
             storeRecognizedBeamSettings(*floor->beamNotation);
             if (floor->mainReferenceDrawing)
                 BeamNotationSearch::liftTexts(*floor->mainReferenceDrawing);

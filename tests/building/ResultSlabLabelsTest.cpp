@@ -85,3 +85,47 @@ TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
 
 }  // namespace
 }  // namespace zel
+
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/PropertyLookups.h"
+#include "model/ObjectManager.h"
+#include "model/PostLoad.h"
+#include "recognition/BeamNotationSearch.h"
+
+namespace zel {
+namespace {
+
+// The end of a recognition stores every floor's recognised records; the library purge before
+// it runs once, so the records stored for one floor are not dropped before the next is stored.
+TEST(SettledSearchResults, EveryFloorsRecordsReachTheLibrary)
+{
+    BuildingRecord building;
+    std::vector<std::shared_ptr<SearchResult>> beams;
+    for (const char* prefix : {"ST1F_KL1", "ST2F_KL1"}) {
+        auto floor = makeObject<FloorLayer>();
+        floor->search = std::make_shared<BPCSearch>(floor.get());
+        floor->beamNotation = std::make_shared<BeamNotationSearch>(floor.get());
+        auto beam = floor->search->createResult(kResultBeam);
+        beam->recognisedOutline = {Vector3(0, 0, 0), Vector3(6, 0, 0), Vector3(6, 0, 0.3f), Vector3(0, 0, 0.3f)};
+        auto record = floor->beamNotation->findOrAddRecognized(prefix);
+        record->width = 0.3f;
+        floor->beamNotation->assignBeam(record, beam);
+        floor->beamNotation->recordsPending = true;
+        beams.push_back(beam);
+        building.floors.push_back(floor);
+    }
+    PostLoadSteps steps;
+    steps.settleSearchResults(building);
+    for (size_t i = 0; i < beams.size(); ++i) {
+        const std::string name = beams[i]->getBeamSettingName();
+        EXPECT_EQ(name.rfind(i == 0 ? "ST1F_KL1_" : "ST2F_KL1_", 0), 0u) << name;
+        const auto setting = getBeam2DData(name);
+        ASSERT_TRUE(setting) << name;
+        EXPECT_NEAR(setting->width, 0.3f, 1e-6f);
+    }
+    for (const auto& object : building.floors)
+        EXPECT_FALSE(static_cast<FloorLayer&>(*object).beamNotation->recordsPending);
+}
+
+}  // namespace
+}  // namespace zel
