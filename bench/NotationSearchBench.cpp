@@ -77,7 +77,7 @@ std::string runChannel(const NotationFloor& f, zel::NotationScan scan, size_t& l
     const auto& beams = f.search.list(4);
     const zel::NotationTolerances tol{0.05234, 0.002};
     zel::NotationChannel channel;
-    zel::collectNotationTexts(f.texts, f.segments, tol, channel);
+    zel::collectNotationTexts(f.texts, f.segments, tol, channel, scan);
     zel::buildNotationLabels(channel, tol, true, {}, {}, scan);
     zel::assignLeadersToGroups(channel, {1, 0});
     zel::linkLeadersToResults(channel, beams, false);
@@ -86,7 +86,7 @@ std::string runChannel(const NotationFloor& f, zel::NotationScan scan, size_t& l
     zel::matchLabelsToBeams(channel, beams);
     zel::extendLabelsAlongSpans(channel, beams);
     labels = tied = 0;
-    std::string signature;
+    std::string signature = std::to_string(channel.leaders.size()) + " leaders\n";
     for (const auto& group : channel.labelGroups)
         for (const auto& label : group) {
             ++labels;
@@ -94,7 +94,8 @@ std::string runChannel(const NotationFloor& f, zel::NotationScan scan, size_t& l
             for (const auto& t : label->texts)
                 signature += std::to_string(t->position[0]) + "," + std::to_string(t->position[1]) + ";";
             const auto beam = label->beam.lock();
-            signature += "|" + std::to_string(beam ? beam->runtimeId : 0u) + "\n";
+            signature += "|" + std::to_string(beam ? beam->runtimeId : 0u) + "|" +
+                         std::to_string(label->leader ? label->leader->points.size() : 0u) + "\n";
         }
     return signature;
 }

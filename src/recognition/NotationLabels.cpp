@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 
 #include "recognition/SegmentProcessor.h"
 #include "recognition/UniformSetting.h"
@@ -146,6 +149,127 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
     }
 }
 
+bool sharedLeaderEnd(const PlanPoint& p, const PlanPoint& q)
+{
+    const double dx = p[0] - q[0], dz = p[1] - q[1];
+    return dx * dx + dz * dz <= 4e-8;
+}
+
+// Joins B to A when an end of B is one of A's ends, keeping the shared point between the pieces;
+// false when they share no end.
+bool joinLeader(std::vector<PlanPoint>& A, std::vector<PlanPoint> B)
+{
+    if (sharedLeaderEnd(A.front(), B.front()) || sharedLeaderEnd(A.front(), B.back())) {
+        if (sharedLeaderEnd(A.front(), B.front()))
+            std::reverse(B.begin(), B.end());
+        A.insert(A.begin(), B.begin(), B.end() - 1);
+        return true;
+    }
+    if (sharedLeaderEnd(A.back(), B.front()) || sharedLeaderEnd(A.back(), B.back())) {
+        if (sharedLeaderEnd(A.back(), B.back()))
+            std::reverse(B.begin(), B.end());
+        A.insert(A.end(), B.begin() + 1, B.end());
+        return true;
+    }
+    return false;
+}
+
+// Ends of leaders by grid cell of the sharing distance (2e-4): the leaders that may share an end
+// with a point lie in its cell or the eight around it. Entries of ends that moved stay; the
+// lookup tests the leaders' present ends.
+class LeaderEndIndex {
+public:
+    void add(const PlanPoint& p, size_t leader) { cells[key(p)].push_back(leader); }
+    template <class F>
+    void forNear(const PlanPoint& p, F visit) const
+    {
+        const auto [cx, cz] = cell(p);
+        if (cx == kHuge) {
+            visit(cells, kHugeKey);
+            return;
+        }
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dz = -1; dz <= 1; ++dz)
+                visit(cells, pack(cx + dx, cz + dz));
+        visit(cells, kHugeKey);
+    }
+    std::unordered_map<uint64_t, std::vector<size_t>> cells;
+
+private:
+    static constexpr int64_t kHuge = INT64_MAX;
+    static constexpr uint64_t kHugeKey = ~uint64_t(0);
+    static std::pair<int64_t, int64_t> cell(const PlanPoint& p)
+    {
+        const double x = p[0] / 2e-4, z = p[1] / 2e-4;
+        if (!(std::fabs(x) < 1e15) || !(std::fabs(z) < 1e15))
+            return {kHuge, kHuge};  // far out or not a number: one cell for all
+        return {int64_t(std::floor(x)), int64_t(std::floor(z))};
+    }
+    static uint64_t pack(int64_t x, int64_t z) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(z); }
+    static uint64_t key(const PlanPoint& p)
+    {
+        const auto [x, z] = cell(p);
+        return x == kHuge ? kHugeKey : pack(x, z);
+    }
+};
+
+// Chains the leaders: each leader in turn takes every later leader that shares an end with it,
+// in list order, and passes repeat until one joins nothing. The indexed way finds the next such
+// leader through the end index instead of testing every later leader; both join the same.
+std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& leaders, bool indexed)
+{
+    std::vector<char> absorbed(leaders.size(), 0);
+    LeaderEndIndex index;
+    if (indexed)
+        for (size_t i = 0; i < leaders.size(); ++i) {
+            index.add(leaders[i]->points.front(), i);
+            index.add(leaders[i]->points.back(), i);
+        }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < leaders.size(); ++i) {
+            if (absorbed[i])
+                continue;
+            std::vector<PlanPoint>& A = leaders[i]->points;
+            if (!indexed) {
+                for (size_t j = i + 1; j < leaders.size(); ++j)
+                    if (!absorbed[j] && joinLeader(A, leaders[j]->points)) {
+                        absorbed[j] = 1;
+                        joined = true;
+                    }
+                continue;
+            }
+            for (size_t from = i + 1;;) {
+                size_t next = SIZE_MAX;
+                const auto visit = [&](const auto& cells, uint64_t key) {
+                    const auto found = cells.find(key);
+                    if (found == cells.end())
+                        return;
+                    for (size_t j : found->second) {
+                        if (j < from || j >= next || absorbed[j])
+                            continue;
+                        const auto& B = leaders[j]->points;
+                        if (sharedLeaderEnd(A.front(), B.front()) || sharedLeaderEnd(A.front(), B.back()) ||
+                            sharedLeaderEnd(A.back(), B.front()) || sharedLeaderEnd(A.back(), B.back()))
+                            next = j;
+                    }
+                };
+                index.forNear(A.front(), visit);
+                index.forNear(A.back(), visit);
+                if (next == SIZE_MAX)
+                    break;
+                joinLeader(A, leaders[next]->points);
+                absorbed[next] = 1;
+                joined = true;
+                index.add(A.front(), i);
+                index.add(A.back(), i);
+                from = next + 1;
+            }
+        }
+    }
+    return absorbed;
+}
+
 }  // namespace
 
 NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}
@@ -191,7 +315,7 @@ void NotationLabel::updateBox()
 
 void collectNotationTexts(const std::vector<NotationTextSource>& sources,
                           const std::vector<std::array<double, 4>>& leaderSegments, const NotationTolerances& tol,
-                          NotationChannel& channel)
+                          NotationChannel& channel, NotationScan scan)
 {
     channel.texts.clear();
     channel.leaders.clear();
@@ -251,37 +375,7 @@ void collectNotationTexts(const std::vector<NotationTextSource>& sources,
         leader->points = {PlanPoint{s->x0, s->y0}, PlanPoint{s->x1, s->y1}};
         leaders.push_back(leader);
     }
-    const auto shared = [](const PlanPoint& p, const PlanPoint& q) {
-        const double dx = p[0] - q[0], dz = p[1] - q[1];
-        return dx * dx + dz * dz <= 4e-8;
-    };
-    std::vector<char> absorbed(leaders.size(), 0);
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (size_t i = 0; i < leaders.size(); ++i) {
-            if (absorbed[i])
-                continue;
-            std::vector<PlanPoint>& A = leaders[i]->points;
-            for (size_t j = i + 1; j < leaders.size(); ++j) {
-                if (absorbed[j])
-                    continue;
-                std::vector<PlanPoint> B = leaders[j]->points;
-                if (shared(A.front(), B.front()) || shared(A.front(), B.back())) {
-                    if (shared(A.front(), B.front()))
-                        std::reverse(B.begin(), B.end());
-                    A.insert(A.begin(), B.begin(), B.end() - 1);
-                } else if (shared(A.back(), B.front()) || shared(A.back(), B.back())) {
-                    if (shared(A.back(), B.back()))
-                        std::reverse(B.begin(), B.end());
-                    A.insert(A.end(), B.begin() + 1, B.end());
-                } else {
-                    continue;
-                }
-                absorbed[j] = 1;
-                joined = true;
-            }
-        }
-    }
+    const std::vector<char> absorbed = chainLeaders(leaders, scan == NotationScan::sweep);
     for (size_t i = 0; i < leaders.size(); ++i)
         if (!absorbed[i])
             channel.leaders.push_back(leaders[i]);

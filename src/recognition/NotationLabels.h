@@ -102,15 +102,16 @@ struct NotationTolerances {
 };
 
 // ---- Texts and labels ------------------------------------------------------------------------------
+// How the pairs of texts and leaders are looked at: sweeps and indexes stop where every further
+// candidate is out of reach; literal scans look at every pair (the same results, for
+// measurements).
+enum class NotationScan { sweep, literal };
 // The texts of one channel from its copied text elements (a text of n lines becomes n one-line
 // texts, one line height apart) and its leaders from its copied leader segments (collinear
 // pieces merged, pieces meeting end to end chained).
 void collectNotationTexts(const std::vector<NotationTextSource>& sources,
                           const std::vector<std::array<double, 4>>& leaderSegments, const NotationTolerances& tol,
-                          NotationChannel& channel);
-// How the pairs of texts are looked at: sweeps stop where the sorted order puts every further
-// text out of reach; literal scans look at every pair (the same labels, for measurements).
-enum class NotationScan { sweep, literal };
+                          NotationChannel& channel, NotationScan scan = NotationScan::sweep);
 // Groups the texts by direction, joins pieces of one line, parses the beam notation (beamMode)
 // or marks the texts as column names, and stacks lines into labels.
 void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol, bool beamMode,

@@ -512,3 +512,44 @@ TEST(NotationSearch, SavedDirectionsBlockAndItsCutOffPrefixes)
 
 }  // namespace
 }  // namespace zel
+
+#include <algorithm>
+#include <random>
+
+namespace zel {
+namespace {
+
+// Polylines cut into segments and shuffled, some segments turned round: the indexed chaining
+// joins exactly what the literal scan of every later leader joins.
+TEST(NotationLeaders, IndexedChainingJoinsAsTheLiteralScan)
+{
+    std::mt19937 random(1587);
+    std::uniform_real_distribution<double> step(-1.0, 1.0);
+    std::vector<std::array<double, 4>> segments;
+    for (int line = 0; line < 40; ++line) {
+        double x = line * 3.0, z = 0;
+        const int pieces = 1 + line % 6;
+        for (int k = 0; k < pieces; ++k) {
+            // Turning pieces (collinear ones would merge in the line set first).
+            const double nx = x + (k % 2 ? 0.0 : 1.0 + 0.1 * step(random)), nz = z + (k % 2 ? 1.0 : 0.0);
+            if (random() % 2)
+                segments.push_back({x, z, nx, nz});
+            else
+                segments.push_back({nx, nz, x, z});
+            x = nx;
+            z = nz;
+        }
+    }
+    segments.push_back({1e300, 0, 1e300, 1});  // far out: one cell for all such ends
+    std::shuffle(segments.begin(), segments.end(), random);
+    NotationChannel literal, indexed;
+    collectNotationTexts({}, segments, kBeamTolerances, literal, NotationScan::literal);
+    collectNotationTexts({}, segments, kBeamTolerances, indexed, NotationScan::sweep);
+    ASSERT_EQ(literal.leaders.size(), indexed.leaders.size());
+    EXPECT_LT(literal.leaders.size(), segments.size());
+    for (size_t i = 0; i < literal.leaders.size(); ++i)
+        EXPECT_EQ(literal.leaders[i]->points, indexed.leaders[i]->points) << i;
+}
+
+}  // namespace
+}  // namespace zel
