@@ -12,9 +12,12 @@
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/PickRebuild.h"
+#include "render/overlay/GUIManager.h"
+#include "render/overlay/TextBatch.h"
 #include "reverse/TabPhaseResoult.h"
 #include "slab/plateSetting.h"
 #include "ui/GUI_Main.h"
@@ -137,6 +140,28 @@ void registerObjectCoreServices()
             maxBeamWidth = floor->building->beamPairWidth;
             maxWallThickness = floor->building->wallPairWidth;
         }
+    };
+    SearchResult::notationOfFloor = [](const FloorLayer* floor) -> const BeamNotationSearch* {
+        return floor ? floor->beamNotation.get() : nullptr;
+    };
+    BeamNotationSearch::resultsOfFloor = [](FloorLayer* floor) -> BPCSearch* {
+        return floor ? floor->search.get() : nullptr;
+    };
+    BeamNotationSearch::rangeTextOfFloor = [](const FloorLayer* floor) {
+        return floor ? floor->floorRangeText() : std::string();
+    };
+    // The floor's notation at the end of its search run; the grade glyphs only (no aliases).
+    BPCSearch::notationSearch = [](BPCSearch& search) {
+        auto* floor = search.floor;
+        if (!floor || !floor->beamNotation)
+            return;
+        floor->beamNotation->searchBeams(search, {}, {});
+        floor->beamNotation->searchColumnNames(search);
+    };
+    BPCSearch::attachLabelBatch = [](FloorLayer* floor, const std::shared_ptr<TextBatch>& batch) {
+        if (!floor || !batch || !batch->attachToNode(floor->sceneNode()))
+            if (GUIManager* gui = GUIManager::getSingletonPtr())
+                gui->registerBatch(batch);
     };
     SearchResult::slabEdgeDistance = [](const FloorLayer* floor) {
         if (floor && floor->ownSlabSettings)

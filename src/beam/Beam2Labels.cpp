@@ -412,23 +412,7 @@ void Beam2::updateLabels()
 
 std::string Beam2::sceneGradeSymbols(const std::string& text)
 {
-    // U+0082..U+0085 (C2 82..C2 85 in UTF-8) of the drawing font have no glyph in the scene
-    // font: they become its U+E530..U+E533.
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == 0xC2 && i + 1 < text.size()) {
-            const unsigned char n = static_cast<unsigned char>(text[i + 1]);
-            if (n >= 0x82 && n <= 0x85) {
-                out += rebarGradeSymbolScene(int32_t(n - 0x82));
-                ++i;
-                continue;
-            }
-        }
-        out += char(c);
-    }
-    return out;
+    return zel::sceneGradeSymbols(text);
 }
 
 }  // namespace zel

@@ -17,7 +17,7 @@
 #include "model/ObjectFactory.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
-#include "recognition/BeamNotationRecognition.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "runtime/ThreadTaskBase.h"
@@ -130,7 +130,7 @@ void FloorLayer::prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int3
 {
     building = owningBuilding;
     search = std::make_shared<BPCSearch>(this);
-    beamNotation = std::make_shared<BeamNotationRecognition>();
+    beamNotation = std::make_shared<BeamNotationSearch>(this);
     SlabDrawingProcessorRecord::require();
     slabDrawingProcessor = SlabDrawingProcessorRecord::make();
     if (!mainReferenceDrawing)
@@ -169,7 +169,7 @@ void FloorLayer::saveContents(ArchiveWriter& w)
     if (beamNotation)
         beamNotation->saveDirections(w);
     else
-        BeamNotationRecognition().saveDirections(w);
+        BeamNotationSearch().saveDirections(w);
     saveNamesAndAreas(w);
     SlabDrawingProcessorRecord::save(slabDrawingProcessor.get(), w);
     saveLiftPositions(*this, w);
@@ -180,7 +180,7 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
     if (!search)
         search = std::make_shared<BPCSearch>(this);
     if (!beamNotation)
-        beamNotation = std::make_shared<BeamNotationRecognition>();
+        beamNotation = std::make_shared<BeamNotationSearch>(this);
     SlabDrawingProcessorRecord::require();
     if (!slabDrawingProcessor)
         slabDrawingProcessor = SlabDrawingProcessorRecord::make();

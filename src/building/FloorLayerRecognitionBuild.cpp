@@ -18,6 +18,7 @@
 #include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/SegmentProcessor.h"
 #include "recognition/StrReferenceGraph.h"
@@ -361,6 +362,10 @@ int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenc
     const auto entities =
         mainReferenceDrawing->mergeEntities(drawing, basePoint, drawingRangeMin, drawingRangeMax, false);
     const auto groups = mainReferenceDrawing->mergeTexts(drawing, basePoint, drawingRangeMin, drawingRangeMax, false);
+    // The notation texts are copied while the new text groups are still this task's own: the
+    // notation search at the end of the run reads only the copy.
+    if (beamNotation)
+        beamNotation->takeSnapshot(*mainReferenceDrawing);
     const std::shared_ptr<BaseObject> self = shared_from_this();
     auto attach = [self, entities, groups] {
         auto& floor = static_cast<FloorLayer&>(*self);

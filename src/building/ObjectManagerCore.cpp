@@ -9,6 +9,7 @@
 #include "building/BuildingHelpers.h"
 #include "building/BuildingMembers.h"
 #include "building/ColumnLinkPass.h"
+#include "building/ResultSlabLabels.h"
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLibraryUsers.h"
 #include "floor/FloorLayer.h"
@@ -245,14 +246,31 @@ void ObjectManager::update(double seconds)
         regroupFloorsPending = 0;
         step(2);
     }
-    // In the recognition phase the results of the shown floors apply their dirty flags.
+    // In the recognition phase the results of the shown floors apply their dirty flags and
+    // their beam and column labels follow the lists.
     if (services().workPhase() == 1)
         for (const auto& record : buildings)
             for (const auto& object : record->floors)
                 if (object && object->getTypeFlag() == FloorLayer::kTypeFlag && object->isShownInHierarchy()) {
                     auto& floor = static_cast<FloorLayer&>(*object);
-                    if (floor.search)
+                    // New label elements are filled by the results' refresh right after.
+                    if (floor.search && !floor.search->isRunning()) {
+                        floor.search->refreshBeamLabels();
+                        floor.search->refreshColumnLabels();
                         floor.search->refreshDirtyResults();
+                    }
+                }
+    // In the room-labelling phase the shown floors keep the room labels of their slab regions
+    // and the type labels of their 2D walls.
+    if (services().workPhase() == 4)
+        for (const auto& record : buildings)
+            for (const auto& object : record->floors)
+                if (object && object->getTypeFlag() == FloorLayer::kTypeFlag && object->isShownInHierarchy()) {
+                    auto& floor = static_cast<FloorLayer&>(*object);
+                    if (floor.search && !floor.search->isRunning()) {
+                        refreshSlabLabels(*floor.search, currentBuilding().floors);
+                        updateLabelTexts(*floor.search);
+                    }
                 }
     // Floors whose axes changed rebuild their plan dimensions, each with a fresh processor.
     for (const auto& record : buildings)

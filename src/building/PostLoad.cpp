@@ -1,5 +1,6 @@
 #include "model/PostLoad.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <mutex>
@@ -12,7 +13,9 @@
 #include "model/ObjectManagerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "catalogue/PropertyLibrary.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "slab/subPlate.h"
@@ -152,6 +155,16 @@ void settleLoadedColumns(BuildingRecord& building)
 
 void PostLoadSteps::settleSearchResults(BuildingRecord& building)
 {
+    // The beam settings the notation searches recognised go into the library below, on the
+    // application thread; first, once for all floors, the records no member uses any more are
+    // dropped (a floor's stored records are used only by its results, which the use test does
+    // not see, so a purge between two floors would drop the first floor's).
+    const bool recordsPending = std::any_of(building.floors.begin(), building.floors.end(), [](const auto& object) {
+        const auto* floor = dynamic_cast<const FloorLayer*>(object.get());
+        return floor && floor->beamNotation && floor->beamNotation->recordsPending;
+    });
+    if (recordsPending)
+        getPropertyLibrary(kPropertyBeamSection).purgeUnused();
     for (const auto& object : building.floors) {
         auto* floor = dynamic_cast<FloorLayer*>(object.get());
         if (!floor || !floor->search)
@@ -159,6 +172,14 @@ void PostLoadSteps::settleSearchResults(BuildingRecord& building)
         BPCSearch& search = *floor->search;
         search.running.store(false, std::memory_order_release);
         search.applyPrefabToModels();
+        // Then each floor's records are stored, its notation texts laid onto the plan and its
+        // matches drawn.
+        if (floor->beamNotation && floor->beamNotation->recordsPending) {
+            storeRecognizedBeamSettings(*floor->beamNotation);
+            if (floor->mainReferenceDrawing)
+                BeamNotationSearch::liftTexts(*floor->mainReferenceDrawing);
+            floor->beamNotation->refreshDisplay(floor->mainReferenceDrawing.get());
+        }
         bool empty = true;
         if (floor->mainReferenceDrawing)
             for (const auto& [category, entities] : floor->mainReferenceDrawing->objectLists)

@@ -16,10 +16,9 @@
 namespace zel {
 
 class BPCSearch;
-class FloorAnnotationSet;
 class Mark_Area;
 class Wall;
-class BeamNotationRecognition;
+class BeamNotationSearch;
 class MultiLine;
 class ParmTabSearchProssor;
 class plateSetting;
@@ -354,7 +353,8 @@ public:
     // Reference drawings: the floor's own and those added later (drawn faded, 0.8).
     std::shared_ptr<StrReferenceGraph> mainReferenceDrawing;
     std::vector<std::shared_ptr<StrReferenceGraph>> furtherReferenceDrawings;
-    std::shared_ptr<BeamNotationRecognition> beamNotation;
+    // The floor's notation search: its directions, display switches and recognised records.
+    std::shared_ptr<BeamNotationSearch> beamNotation;
     std::shared_ptr<ParmTabSearchProssor> slabDrawingProcessor;
 
     // ---- Floor member analyses -----------------------------------------------------------------
@@ -528,9 +528,6 @@ public:
     // Live cast-in-place walls with the detail flag clear (set), in child order.
     std::vector<Wall*> undetailedWalls() const;
     std::vector<Wall*> detailedWalls() const;
-    // The floor's recognised annotations, made on first use over the floor and its drawing.
-    FloorAnnotationSet& annotationSet();
-    std::shared_ptr<FloorAnnotationSet> annotations;
     // Second import of a reference drawing: replaces the cable boxes, water stops, holes, slab
     // names, corner cuts or stiffener lines of the floor's panels and drawing by the categories
     // the new drawing assigns; old drawing items go into an archive drawing. Clears the undo

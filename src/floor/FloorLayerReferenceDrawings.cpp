@@ -9,7 +9,6 @@
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "model/Wall.h"
-#include "recognition/FloorAnnotationSet.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/overlay/GUIManager.h"
@@ -154,12 +153,6 @@ std::vector<Wall*> FloorLayer::undetailedWalls() const
 std::vector<Wall*> FloorLayer::detailedWalls() const
 {
     return wallsByDetail(*this, true);
-}
-
-FloorAnnotationSet& FloorLayer::annotationSet()
-{
-    if (!annotations) annotations = std::make_shared<FloorAnnotationSet>(this, mainReferenceDrawing.get());
-    return *annotations;
 }
 
 }  // namespace zel

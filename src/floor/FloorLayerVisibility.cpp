@@ -5,7 +5,7 @@
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
-#include "recognition/BeamNotationRecognition.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 
@@ -61,14 +61,17 @@ void FloorLayer::setVisible(bool value)
     if (beamNotation && search) {
         if (show.notation && mainReferenceDrawing && mainReferenceDrawing->shown) {
             for (uint32_t bit : {0x1u, 0x2u})
-                if (!(beamNotation->displayBits & bit)) {
-                    beamNotation->displayBits |= bit;
+                if (!(beamNotation->displayFlags & bit)) {
+                    beamNotation->displayFlags |= bit;
                     search->changed = true;
+                    search->beamLabelsDirty = true;
                 }
         } else {
-            if (beamNotation->displayBits)
+            if (beamNotation->displayFlags) {
                 search->changed = true;
-            beamNotation->displayBits = 0;
+                search->beamLabelsDirty = true;
+            }
+            beamNotation->displayFlags = 0;
         }
     }
     for (const auto& drawing : furtherReferenceDrawings) {

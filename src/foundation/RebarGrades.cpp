@@ -108,6 +108,25 @@ std::string rebarGradeSymbolCad(int32_t grade)
     return std::string(kPhi);
 }
 
+std::string sceneGradeSymbols(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const unsigned char n = static_cast<unsigned char>(text[i + 1]);
+            if (n >= 0x82 && n <= 0x85) {
+                out += rebarGradeSymbolScene(int32_t(n - 0x82));
+                ++i;
+                continue;
+            }
+        }
+        out += char(c);
+    }
+    return out;
+}
+
 std::string trussGirderTypeName(int32_t index)
 {
     // Built on first use; C++ makes the initialisation of a local static thread-safe.

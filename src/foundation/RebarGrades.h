@@ -31,6 +31,9 @@ std::string rebarGradeSymbolScene(int32_t grade);
 char16_t rebarGradeSymbolSceneChar(int32_t grade);
 // Grade symbol for drawing texts: codes 0-3 give U+0082-U+0085 of the drawing font, else "Φ".
 std::string rebarGradeSymbolCad(int32_t grade);
+// The UTF-8 text with every drawing-font grade symbol (U+0082..U+0085, which the scene font has no
+// glyph for) replaced by the scene font's U+E530..U+E533.
+std::string sceneGradeSymbols(const std::string& text);
 
 // The steel grade names by grade index: the bar grades, the undefined grade and the steel-plate
 // grades, then an empty text.

@@ -334,6 +334,7 @@ void BPCSearch::applySearchResultsAfterLoad()
 
 void BPCSearch::keepLockedResults()
 {
+    releaseLabelBatches();
     for (int number : {1, 2, 3, 4, 5, 11}) {
         ResultList& entries = list(number);
         std::erase_if(entries, [](const std::shared_ptr<SearchResult>& r) { return !r || r->hidden || !r->locked; });

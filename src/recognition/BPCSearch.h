@@ -23,6 +23,7 @@ namespace zel {
 
 class ArchiveWriter;
 class BaseObject;
+class BoundProcessor;
 class FloorLayer;
 class LineNetwork;
 class Loader;
@@ -30,6 +31,7 @@ class PairCenterLine_DoublePrecission;
 class SearchResult;
 class SegmentProcessor;
 class StrReferenceGraph;
+class TextBatch;
 class ThreadTaskBase;
 namespace cgal {
 class SegmentArrangement;
@@ -244,6 +246,46 @@ public:
     // Replaces the slab's bar lines by the segments (about 0.3 long or more) inside the slab
     // shrunk by 0.026; true when any segment lies inside, long or short.
     static bool collectBarLines(SearchResult& slab, const SegmentProcessor& lineSet);
+
+    // ---- Result labels in the scene ------------------------------------------------------------------
+    // Two labels per beam of list 4 (elements 2j and 2j + 1 for beam j) and one per
+    // prefabricated column of list 1, in batches made once and reused; each refresh runs only
+    // when its flag is set, and clears it. Application thread only.
+    void refreshBeamLabels();
+    void refreshColumnLabels();
+    std::shared_ptr<TextBatch> beamLabels;
+    std::shared_ptr<TextBatch> columnLabels;
+    // The room labels of slab regions and the type labels of 2D walls (made anew at every slab
+    // refresh, by the building layer) and the placer that keeps them apart (made once).
+    std::shared_ptr<TextBatch> slabLabels;
+    std::shared_ptr<BoundProcessor> labelPlacer;
+    bool slabLabelsDirty = true;
+    bool beamLabelsDirty = true;
+    bool columnLabelsDirty = true;
+    // Hangs a new label batch under the floor's scene node (which registers it with the overlay);
+    // installed by the floor layer. Without it the batch is registered with the overlay as it is.
+    static inline void (*attachLabelBatch)(FloorLayer* floor, const std::shared_ptr<TextBatch>& batch) = nullptr;
+    // Takes the label batches out of the overlay and drops them (the next refresh makes new
+    // ones); the refresh flags are set.
+    void releaseLabelBatches();
+
+    // ---- Column detail search ------------------------------------------------------------------------
+    // Column detail drawings of a search object without floor: every column outline (layer
+    // category 10) enclosed in the rectangle (x and z of the two corners) becomes a result of
+    // kind 9 in list 11 holding the longitudinal bars inside it (category 11) joined into chains
+    // and the hoop lines inside it (category 12). False, with the lists unchanged, when the
+    // drawing has no outline or no bar line.
+    bool searchColumnDetails(const VORN::Vector3& minCorner, const VORN::Vector3& maxCorner);
+    // Copies the polylines of the entities whose middle (between first and last vertex) lies
+    // strictly inside the result's outline: target 1 joins them into the result's barChains
+    // (open lines meeting end to end become one, a chain ending where it starts is closed),
+    // target 2 appends them to its hoopLines.
+    static void assignDetailLines(const std::shared_ptr<SearchResult>& result,
+                                  const std::vector<std::shared_ptr<BaseObject>>& entities, int target);
+    // A line set of drawing entities: collinear pieces merged within angle and distance
+    // tolerances, ends extended by `extension`.
+    static std::unique_ptr<SegmentProcessor> buildLineSet(const std::vector<std::shared_ptr<BaseObject>>& entities,
+                                                          double angle, double distance, double extension);
 
     // ---- The search run ------------------------------------------------------------------------------
     // Searches the drawing for columns, walls, beams, slab regions and their contents, appending

@@ -119,9 +119,15 @@ void BPCSearch::prepareLineSets()
 std::unique_ptr<SegmentProcessor> BPCSearch::buildItemLineSet(const std::vector<std::shared_ptr<BaseObject>>& items,
                                                               double extension)
 {
+    return buildLineSet(items, kMergeAngle, kMergeDistance, extension);
+}
+
+std::unique_ptr<SegmentProcessor> BPCSearch::buildLineSet(const std::vector<std::shared_ptr<BaseObject>>& entities,
+                                                          double angle, double distance, double extension)
+{
     auto set = std::make_unique<SegmentProcessor>();
-    addEntityLines(*set, items);
-    set->mergeCollinearSegments(kMergeAngle, kMergeDistance);
+    addEntityLines(*set, entities);
+    set->mergeCollinearSegments(angle, distance);
     extendMergedLines(*set, extension);
     return set;
 }

@@ -334,6 +334,7 @@ void storeRecognizedBeamSettings(BeamNotationSearch& search)
             item->name = VORN::UTFString(name);
     }
     search.clearRecognized();
+    search.recordsPending = false;
 }
 
 }  // namespace zel

@@ -1,19 +1,29 @@
-// The beam plan-notation search of a floor. This version holds the beam settings records a
+// The beam plan-notation search of a floor: which notation directions the floor's plan was read
+// in (kept in the floor record) and which of them are shown, and the beam settings records a
 // recognition makes from the notation: the recognised records in the order they were made, and
 // the beams that use each, from the grouping until the application thread stores them in the
 // settings library.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "recognition/NotationLabels.h"
+#include "vorn/core/Vector2.h"
+
 namespace zel {
 
+class ArchiveWriter;
 class BPCSearch;
 class Beam2D_Data;
+class FloorLayer;
+class Loader;
 class SearchResult;
+class Shape3D;
+class StrReferenceGraph;
 class UniformSetting;
 
 // The labels of one beam as the grouping reads them: each label is the records of its texts, in
@@ -43,6 +53,77 @@ void placeUnplacedBars(const std::vector<PlacedNotationText>& texts, double ax, 
 
 class BeamNotationSearch {
 public:
+    static constexpr uint32_t kShowX = 0x1;
+    static constexpr uint32_t kShowY = 0x2;
+
+    explicit BeamNotationSearch(FloorLayer* floor = nullptr) : floor(floor) {}
+
+    // ---- Notation directions and display ----------------------------------------------------------
+    // Writes both direction lists: per list a count, then x and z of each direction as floats.
+    void saveDirections(ArchiveWriter& writer) const;
+    // Reads both lists when the file has them (version 197 on); afterwards an empty X list
+    // becomes [(1, 0)] and an empty Y list [(0, 1)]. Raises LoaderError when short.
+    void loadDirections(Loader& loader, int32_t version);
+    // Shows or hides the X (Y) notation; the floor's beam labels follow at their next refresh.
+    void setShowX(bool show);
+    void setShowY(bool show);
+    bool showsX() const { return (displayFlags & kShowX) != 0; }
+    bool showsY() const { return (displayFlags & kShowY) != 0; }
+
+    FloorLayer* floor = nullptr;  // the owner; not owned
+    // kShowX, kShowY; a new floor shows the X notation.
+    uint32_t displayFlags = kShowX;
+    // The reading directions (plan x, z) of the label groups of the last search; a floor without
+    // saved directions starts from the axes.
+    std::vector<VORN::Vector2> savedDirectionsX{VORN::Vector2(1, 0)};
+    std::vector<VORN::Vector2> savedDirectionsY{VORN::Vector2(0, 1)};
+    // The floor's search object (its beam labels follow the display); installed by the floor
+    // layer.
+    static inline BPCSearch* (*resultsOfFloor)(FloorLayer* floor) = nullptr;
+
+    // ---- The search ------------------------------------------------------------------------------
+    // Channels: X beams, Y beams, column names.
+    static constexpr int kChannelX = 0, kChannelY = 1, kChannelColumns = 2;
+    // The texts (categories 1, 2, 3) and leader lines (layer categories 13, 14, 15) of the
+    // drawing, copied for a later search. Reads the drawing only; call it on the application
+    // thread, or on the thread that owns a drawing nobody shows yet.
+    void takeSnapshot(const StrReferenceGraph& drawing);
+    // The X and Y beam notation of the snapshot tied to the beams of the results, the saved
+    // directions refilled, and the recognised records built; the beams' labels and colours are
+    // marked for refresh. Changes only this search and the results (a floor's search runs it on
+    // the worker that finished the floor's stages); the library is not touched.
+    void searchBeams(BPCSearch& results, const GradeAliasMap& bars, const GradeAliasMap& stirrups);
+    // The column names of the snapshot tied to the columns of the results, which take them as
+    // their setting names.
+    void searchColumnNames(BPCSearch& results);
+    // Every column of the results takes the name of the first label tied to it (empty without).
+    void nameColumns(BPCSearch& results);
+
+    // ---- Display (application thread) ------------------------------------------------------------
+    // Lays the notation texts of the drawing (categories 1, 2, 0, 3) onto the plan, 0.01 up.
+    static void liftTexts(StrReferenceGraph& drawing);
+    // Shows the notation layers and texts of the shown directions and draws what the last search
+    // matched: label boxes with their leaders or their connector to the beam, and arrows.
+    void refreshDisplay(StrReferenceGraph* drawing);
+    // Multiplies the size of every beam-notation text (categories 1 and 2); factors of 0.001 or
+    // less do nothing.
+    static void scaleTexts(StrReferenceGraph* drawing, float factor);
+    std::shared_ptr<Shape3D> leaderBoxShape, proximityBoxShape, connectorShape;
+
+    struct ChannelSnapshot {
+        std::vector<NotationTextSource> texts;
+        std::vector<std::array<double, 4>> leaderSegments;
+    };
+    std::array<ChannelSnapshot, 3> snapshot;
+    // Set by searchBeams until the records are stored.
+    bool recordsPending = false;
+    std::array<NotationChannel, 3> channels;
+    GradeAliasMap barAliases;
+    GradeAliasMap stirrupAliases;
+    // The floor's range text ("3", "3-5") its record names start with; installed by the floor
+    // layer.
+    static inline std::string (*rangeTextOfFloor)(const FloorLayer* floor) = nullptr;
+
     // ---- Grouping -------------------------------------------------------------------------------
     // Makes the recognised records from the labels of the floor's beams and gives every beam with
     // labels a record: the labels of each name (richest first) make the base record and its

@@ -92,7 +92,7 @@ void applySideBars(Beam2D_Data& r, int32_t grade, int32_t count, int32_t diamete
         r.rebarCount_Twist = count;
     if (diameter != 0)
         setRadius(r.rebarRadius_Twist, diameter, true);
-    r.isTwistMatchTwist = torsion;
+    r.setTorsionFlag(torsion);
 }
 
 bool isSpacingInRange(float s) { return s >= 0.0499f && s <= 0.6001f; }

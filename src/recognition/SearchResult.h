@@ -18,6 +18,7 @@
 #include "vorn/core/Vector3.h"
 
 namespace VORN {
+class ColourValue;
 class Matrix4;
 class Quaternion;
 }
@@ -26,6 +27,7 @@ namespace zel {
 
 class ArchiveWriter;
 class BPCSearch;
+class BeamNotationSearch;
 class BaseObject;
 class FloorLayer;
 class Loader;
@@ -164,9 +166,39 @@ public:
     void refresh();
     // The model (made on first use), hidden with the labels unless the result is hidden.
     std::shared_ptr<Shape3D> getModel();
-    // Label refreshes; they come with the label code and do nothing here.
-    void updateBeamLabels() {}
-    void updateColumnLabel() {}
+
+    // ---- Labels in the scene -----------------------------------------------------------------------
+    // Takes the two elements as the beam's name and notation labels, laid flat along the beam at
+    // the end of its outline's box, and binds the name label's editing to the beam settings.
+    void createBeamLabels(const std::shared_ptr<TextElement>& first, const std::shared_ptr<TextElement>& second);
+    // Texts, colours and visibility of the beam labels: the setting's name ("无设置" without
+    // one) and notation; the backgrounds say whether the setting is missing, made up
+    // ("UNDefind..."), of another width, or read from inconsistent notation. Shown while the
+    // floor shows the notation direction the beam lies in.
+    void updateBeamLabels();
+    // Takes the element as the column's name label at its outline's box corner and binds its
+    // editing to the column settings.
+    void createColumnLabel(const std::shared_ptr<TextElement>& label);
+    // "未命名", the setting name (with "(无详图)" when no such column setting exists) or "非预制".
+    void updateColumnLabel();
+    // Typing on a name label offers the beam (column) setting names containing what was typed
+    // before the caret, in natural order; an exact single match closes the list. startEditing:
+    // every name.
+    static void onBeamSettingTyped(TextElement& label, bool startEditing);
+    static void onColumnSettingTyped(TextElement& label, bool startEditing);
+    // The name picked (or typed and committed) on the label: an existing setting other than the
+    // current one becomes the result's setting, recorded for undo; anything else puts the
+    // current name back on the label.
+    void onBeamSettingPicked(const std::string& picked);
+    void onColumnSettingPicked(const std::string& picked);
+    // Background colours of the labels by index (beam: 0 named, 1 fits, 2 missing or wrong
+    // width, 3 inconsistent notation, 4 setting without width; column: 0 named, 1 not
+    // prefabricated, 2 no detail).
+    static VORN::ColourValue beamLabelBackground(int index);
+    static VORN::ColourValue columnLabelBackground(int index);
+    // The notation search of the floor (its directions and display switches); installed by the
+    // floor layer. Without it beam labels show whenever made.
+    static inline const BeamNotationSearch* (*notationOfFloor)(const FloorLayer* floor) = nullptr;
 
     // ---- Outline geometry -------------------------------------------------------------------------
     MultiLine outlineShape() const;

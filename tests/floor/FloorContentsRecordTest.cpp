@@ -11,7 +11,7 @@
 #include "model/ObjectFactory.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
-#include "recognition/BeamNotationRecognition.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "reverse/ParmTabSearchProssor.h"
@@ -89,8 +89,8 @@ std::shared_ptr<FloorLayer> populatedFloor()
     floor->secondHeight = 0.5f;
     floor->rebuildNamePrefixes();
     floor->nameTexts[FloorLayer::kColumns].suffix = "-c";
-    floor->beamNotation->directionsX = {{1, 0}, {0.6f, 0.8f}};
-    floor->beamNotation->directionsY = {{0, 1}};
+    floor->beamNotation->savedDirectionsX = {{1, 0}, {0.6f, 0.8f}};
+    floor->beamNotation->savedDirectionsY = {{0, 1}};
     floor->slabDrawingProcessor->trussCodes["A70"] = {3, "x"};
     floor->slabDrawingProcessor->embedNames.insert("M1");
     floor->slabDrawingProcessor->keywordLists.emplace_back();
@@ -132,9 +132,9 @@ TEST(FloorContentsRecordTest, RecordOfAKnownFloorByteForByte)
 {
     FloorLayer floor;
     floor.setFloorId(2);
-    floor.beamNotation = std::make_shared<BeamNotationRecognition>();
-    floor.beamNotation->directionsX = {{1, 0}};
-    floor.beamNotation->directionsY = {{0, 1}};
+    floor.beamNotation = std::make_shared<BeamNotationSearch>();
+    floor.beamNotation->savedDirectionsX = {{1, 0}};
+    floor.beamNotation->savedDirectionsY = {{0, 1}};
     floor.slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
     floor.slabDrawingProcessor->trussCodes["A70"] = {3, "x"};
     floor.slabDrawingProcessor->embedNames.insert("M1");
@@ -200,7 +200,7 @@ TEST(FloorContentsRecordTest, SaveLoadSaveGivesTheSameBytes)
         EXPECT_EQ(n.find("removed"), std::string::npos) << n;
     EXPECT_EQ(copy->furtherReferenceDrawings.size(), 1u);
     EXPECT_FLOAT_EQ(copy->furtherReferenceDrawings[0]->fadeFactor, 0.8f);
-    EXPECT_EQ(copy->beamNotation->directionsX.size(), 2u);
+    EXPECT_EQ(copy->beamNotation->savedDirectionsX.size(), 2u);
     EXPECT_EQ(copy->nameTexts[FloorLayer::kColumns].suffix, "-c");
     EXPECT_TRUE(copy->basePointConfirmed);
 }
@@ -242,17 +242,17 @@ TEST(FloorContentsRecordTest, ProcessorAndDirectionsFollowTheFileVersion)
 {
     // Notation directions: an empty list reads as the axis it stands for.
     {
-        BeamNotationRecognition notation;
+        BeamNotationSearch notation;
         Loader l(hexBytes("00 00 00"));
         notation.loadDirections(l, 197);
-        ASSERT_EQ(notation.directionsX.size(), 1u);
-        EXPECT_EQ(notation.directionsX[0], VORN::Vector2(1, 0));
-        EXPECT_EQ(notation.directionsY[0], VORN::Vector2(0, 1));
-        BeamNotationRecognition older;
+        ASSERT_EQ(notation.savedDirectionsX.size(), 1u);
+        EXPECT_EQ(notation.savedDirectionsX[0], VORN::Vector2(1, 0));
+        EXPECT_EQ(notation.savedDirectionsY[0], VORN::Vector2(0, 1));
+        BeamNotationSearch older;
         Loader none(hexBytes("00"));
         older.loadDirections(none, 196);
         EXPECT_EQ(none.position(), 1u);  // nothing read
-        EXPECT_EQ(older.directionsY[0], VORN::Vector2(0, 1));
+        EXPECT_EQ(older.savedDirectionsY[0], VORN::Vector2(0, 1));
     }
     // The processor's keyword lists exist from version 516 on.
     const std::string before516 = "00 00 01 " + hexText("A");  // no sheets or truss codes, one name

@@ -8,7 +8,7 @@
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
-#include "recognition/BeamNotationRecognition.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 
 using namespace zel;
@@ -82,7 +82,7 @@ TEST(FloorVisibilityTest, PartsShownByPhase)
         EXPECT_EQ(shown(*member), c.member);
         EXPECT_EQ(shown(*wall2D), c.wall2D);
         EXPECT_EQ(result->markerShown, c.result);
-        EXPECT_EQ(floor->beamNotation->displayBits, c.notation ? 3u : 0u);
+        EXPECT_EQ(floor->beamNotation->displayFlags, c.notation ? 3u : 0u);
         EXPECT_FALSE(shown(*duplicate));
         EXPECT_FALSE(shown(*floor->appointedRangeMarker));
         // The floor's own bit follows the call even where every part is hidden.
@@ -105,5 +105,5 @@ TEST(FloorVisibilityTest, NotationSwitchedOffMarksTheResultsChanged)
     phase = 2;
     floor->setVisible(true);
     EXPECT_TRUE(floor->search->changed);
-    EXPECT_EQ(floor->beamNotation->displayBits, 0u);
+    EXPECT_EQ(floor->beamNotation->displayFlags, 0u);
 }

@@ -7,7 +7,6 @@
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "model/Wall.h"
-#include "recognition/FloorAnnotationSet.h"
 #include "recognition/TextBatch.h"
 
 using namespace reftest;
@@ -164,15 +163,4 @@ TEST(ReferenceDrawingsTest, AxesRefreshNeedsLinesAndLabels)
     EXPECT_EQ(withMarker->axisLinesInRange, std::vector<std::shared_ptr<BaseObject>>{axis});
     EXPECT_TRUE(withMarker->axisDimensionsDirty);
     EXPECT_TRUE(without->axisLinesInRange.empty());
-}
-
-TEST(ReferenceDrawingsTest, AnnotationSetStartsInModeOneAndEmpty)
-{
-    auto floor = makeFloor();
-    zel::FloorAnnotationSet& set = floor->annotationSet();
-    EXPECT_EQ(set.mode, 1);
-    EXPECT_EQ(set.floor, floor.get());
-    EXPECT_EQ(set.drawing, floor->mainReferenceDrawing.get());
-    EXPECT_TRUE(set.texts.empty() && set.marks.empty() && set.textsByName.empty());
-    EXPECT_EQ(&floor->annotationSet(), &set);
 }

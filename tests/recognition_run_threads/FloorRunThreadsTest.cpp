@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include "../recognition_run/RunFixtures.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "runtime/MessageQueueSystem.h"
 #include "runtime/ThreadPool.h"
@@ -35,6 +37,24 @@ zel::MessageQueueSystem& framesSystem()
     return *system;
 }
 
+// The notation search of each floor, found by its search object (filled before the run).
+std::map<const BPCSearch*, zel::BeamNotationSearch*>& notationOf()
+{
+    static std::map<const BPCSearch*, zel::BeamNotationSearch*> map;
+    return map;
+}
+
+zel::NotationTextSource threadText(const std::u16string& text, double x, double z, double width)
+{
+    zel::NotationTextSource s;
+    s.text = text;
+    s.x = x;
+    s.z = z;
+    s.width = width;
+    s.height = 0.4;
+    return s;
+}
+
 size_t countResults(const BPCSearch& search)
 {
     size_t n = 0;
@@ -57,6 +77,27 @@ TEST(FloorRunThreads, EightFloorsWhileFramesRun)
         drawings.back()->rect(kCableBoxes, 3, 3, 3.2, 3.1);
         searches.push_back(std::make_unique<BPCSearch>(nullptr, &drawings.back()->drawing));
     }
+    // Every floor reads a notation block tied to its first beam and a column name.
+    std::vector<std::unique_ptr<zel::BeamNotationSearch>> notations;
+    for (auto& search : searches) {
+        auto n = std::make_unique<zel::BeamNotationSearch>();
+        n->snapshot[0].texts = {threadText(u"KL1(2) 300x600", 1, -1.9, 2.0),
+                                threadText(u"\u00828@100/200(2)", 1, -1.4, 2.0),
+                                threadText(u"2\u008225;4\u008225", 1, -0.9, 1.8)};
+        n->snapshot[0].leaderSegments = {{0.9, -2.0, 0.9, 0.0}};
+        n->snapshot[2].texts = {threadText(u"KZ1", 1, -1, 0.6)};
+        n->snapshot[2].leaderSegments = {{1.7, -0.65, 0.1, -0.65}, {0.1, -0.65, 0.1, 0.1}};
+        notationOf()[search.get()] = n.get();
+        notations.push_back(std::move(n));
+    }
+    BPCSearch::notationSearch = [](BPCSearch& s) {
+        const auto it = notationOf().find(&s);
+        if (it == notationOf().end())
+            return;
+        it->second->searchBeams(s, {}, {});
+        it->second->searchColumnNames(s);
+    };
+
     // The inline results to compare with.
     std::vector<size_t> expected;
     for (int f = 0; f < kFloors; ++f) {
@@ -83,7 +124,11 @@ TEST(FloorRunThreads, EightFloorsWhileFramesRun)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (!finished && std::chrono::steady_clock::now() < deadline) {
         for (auto& search : searches)
-            search->refreshDirtyResults();
+            if (!search->isRunning()) {
+                search->refreshBeamLabels();
+                search->refreshColumnLabels();
+                search->refreshDirtyResults();
+            }
         app.processIncoming();
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -96,5 +141,18 @@ TEST(FloorRunThreads, EightFloorsWhileFramesRun)
         EXPECT_FALSE(searches[size_t(f)]->isRunning());
         EXPECT_EQ(countResults(*searches[size_t(f)]), expected[size_t(f)]) << f;
         EXPECT_EQ(searches[size_t(f)]->list(8).size(), 1u) << f;
+        size_t named = 0;
+        for (const auto& beam : searches[size_t(f)]->list(4))
+            named += beam->getBeamSettingName() == "F_KL1";
+        EXPECT_GE(named, 1u) << f;
+        size_t columns = 0;
+        for (const auto& column : searches[size_t(f)]->list(1))
+            columns += column->getColumnSettingName() == "KZ1";
+        EXPECT_EQ(columns, 1u) << f;
+        searches[size_t(f)]->refreshBeamLabels();
+        searches[size_t(f)]->refreshColumnLabels();
+        searches[size_t(f)]->refreshDirtyResults();
     }
+    BPCSearch::notationSearch = nullptr;
+    notationOf().clear();
 }

@@ -1,0 +1,140 @@
+// The notation search of one floor's beam channel (1,500 notation texts, 400 leader segments, 70
+// beams): texts, labels, leaders and matching as the search runs them, against the parsing of
+// the same texts alone (the part every text needs whatever the pairing does). Both runs read the
+// same floor; the labels found are counted so the run is checked to find the blocks.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationParser.h"
+#include "recognition/NotationLabels.h"
+#include "recognition/SearchResult.h"
+#include "recognition/UniformSetting.h"
+
+namespace {
+
+struct NotationFloor {
+    NotationFloor()
+    {
+        std::mt19937 random(87);
+        std::uniform_real_distribution<double> jitter(-0.05, 0.05);
+        // 7 lines of 10 spans, 6.5 m apart along x and 8 m apart across.
+        for (int line = 0; line < 7; ++line)
+            for (int span = 0; span < 10; ++span) {
+                const float x0 = float(span) * 6.5f, z0 = float(line) * 8.0f;
+                auto beam = search.createResult(zel::kResultBeam);
+                beam->recognisedOutline = {VORN::Vector3(x0, 0, z0), VORN::Vector3(x0 + 6, 0, z0),
+                                           VORN::Vector3(x0 + 6, 0, z0 + 0.3f), VORN::Vector3(x0, 0, z0 + 0.3f)};
+                const double bx = x0 + 1, bz = z0 - 1.9;
+                const std::u16string name = u"KL" + std::u16string(1, char16_t(u'1' + span % 9)) + u"(1) 300x600";
+                texts.push_back(text(name, bx, bz, 2.0));
+                texts.push_back(text(u"\u00828@100/200(2)", bx, bz + 0.5, 2.0));
+                texts.push_back(text(u"2\u008225;4\u008225", bx, bz + 1.0, 1.8));
+                segments.push_back({bx - 0.1, bz - 0.1, bx - 0.1, z0 + 0.15});
+            }
+        // Bars over the supports and beside the spans.
+        while (texts.size() < 1500) {
+            const int line = int(texts.size()) % 7, span = int(texts.size() / 7) % 10;
+            const double x = span * 6.5 + 0.5 + 4.0 * double(texts.size() % 3) / 3 + jitter(random);
+            const double z = line * 8.0 + (texts.size() % 2 ? 0.5 : -0.6) + jitter(random);
+            texts.push_back(text(u"2\u008220", x, z, 1.0));
+        }
+        std::uniform_real_distribution<double> across(0, 70), down(-2, 50);
+        while (segments.size() < 400) {
+            const double x = across(random), z = down(random);
+            segments.push_back({x, z, x + 0.4, z + 0.3});
+        }
+    }
+    static zel::NotationTextSource text(const std::u16string& t, double x, double z, double width)
+    {
+        zel::NotationTextSource s;
+        s.text = t;
+        s.x = x;
+        s.z = z;
+        s.width = width;
+        s.height = 0.4;
+        return s;
+    }
+    zel::BPCSearch search;
+    std::vector<zel::NotationTextSource> texts;
+    std::vector<std::array<double, 4>> segments;
+};
+
+const NotationFloor& floorData()
+{
+    static const NotationFloor data;
+    return data;
+}
+
+// The channel as the search runs it; a text per label and its leader's beam make the signature
+// by which the two scans are compared.
+std::string runChannel(const NotationFloor& f, zel::NotationScan scan, size_t& labels, size_t& tied)
+{
+    const auto& beams = f.search.list(4);
+    const zel::NotationTolerances tol{0.05234, 0.002};
+    zel::NotationChannel channel;
+    zel::collectNotationTexts(f.texts, f.segments, tol, channel, scan);
+    zel::buildNotationLabels(channel, tol, true, {}, {}, scan);
+    zel::assignLeadersToGroups(channel, {1, 0});
+    zel::linkLeadersToResults(channel, beams, false);
+    zel::linkLeadersToLabels(channel, true);
+    zel::splitLeaderLabels(channel);
+    zel::matchLabelsToBeams(channel, beams);
+    zel::extendLabelsAlongSpans(channel, beams);
+    labels = tied = 0;
+    std::string signature = std::to_string(channel.leaders.size()) + " leaders\n";
+    for (const auto& group : channel.labelGroups)
+        for (const auto& label : group) {
+            ++labels;
+            tied += label->leader && !label->leader->beam.expired();
+            for (const auto& t : label->texts)
+                signature += std::to_string(t->position[0]) + "," + std::to_string(t->position[1]) + ";";
+            const auto beam = label->beam.lock();
+            signature += "|" + std::to_string(beam ? beam->runtimeId : 0u) + "|" +
+                         std::to_string(label->leader ? label->leader->points.size() : 0u) + "\n";
+        }
+    return signature;
+}
+
+// Arg 0: sorted sweeps; arg 1: literal pair scans. Both must find the same labels and matches.
+void BM_NotationChannel(benchmark::State& state)
+{
+    const NotationFloor& f = floorData();
+    const zel::NotationScan scan = state.range(0) == 0 ? zel::NotationScan::sweep : zel::NotationScan::literal;
+    size_t labels = 0, tied = 0;
+    static const std::string literal = [&] {
+        size_t a = 0, b = 0;
+        return runChannel(f, zel::NotationScan::literal, a, b);
+    }();
+    if (runChannel(f, zel::NotationScan::sweep, labels, tied) != literal) {
+        state.SkipWithError("the sweep and the literal scan disagree");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runChannel(f, scan, labels, tied));
+    state.counters["labels"] = double(labels);
+    state.counters["tied_blocks"] = double(tied);
+}
+BENCHMARK(BM_NotationChannel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_ParsingAlone(benchmark::State& state)
+{
+    const NotationFloor& f = floorData();
+    for (auto _ : state) {
+        size_t flags = 0;
+        for (const auto& t : f.texts) {
+            zel::UniformSetting record;
+            zel::parseNotationLine(t.text, {}, {}, record);
+            flags += record.flags;
+        }
+        benchmark::DoNotOptimize(flags);
+    }
+}
+BENCHMARK(BM_ParsingAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();

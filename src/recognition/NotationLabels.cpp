@@ -1,0 +1,500 @@
+// Notation texts of a channel, their direction groups, joined line pieces and stacked labels.
+#include "recognition/NotationLabels.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "recognition/SegmentProcessor.h"
+#include "recognition/UniformSetting.h"
+
+namespace zel {
+
+namespace {
+
+constexpr uint64_t kNotationKeyBias = (uint64_t(1) << 31) - 1;
+constexpr uint32_t kAllNotationFlags = 0xFFFFFFFFu;
+
+uint32_t notationTextFlags(const NotationText& t)
+{
+    return t.notation ? t.notation->flags : 0;
+}
+
+uint32_t positionKeyHalf(double value, double step)
+{
+    double q = std::nearbyint(value / step);
+    if (!std::isfinite(q))
+        q = 0;  // drawings may carry anything; a key stays a number
+    const double clamped = std::clamp(q, -2147483647.0, 2147483647.0);
+    return uint32_t((int64_t(clamped) + int64_t(kNotationKeyBias)) & 0xFFFFFFFFu);
+}
+
+void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts)
+{
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const auto& a, const auto& b) { return a->positionKey < b->positionKey; });
+}
+
+uint64_t swappedPositionKey(uint64_t key)
+{
+    return (key << 32) | (key >> 32);
+}
+
+std::vector<std::u16string> splitNotationLines(const std::u16string& text)
+{
+    std::vector<std::u16string> lines(1);
+    for (char16_t c : text) {
+        if (c == u'\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(c);
+    }
+    return lines;
+}
+
+// One pass of stacking lines under the texts whose flags meet the mask; factor scales the
+// alignment tolerance. order: +1 when the texts are sorted by ascending perp, -1 descending, 0
+// to look at every later text; margin covers the key step of the sorting.
+void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_t mask, double factor,
+                std::vector<std::shared_ptr<NotationLabel>>& labels, int order, double margin)
+{
+    double tallest = 0;
+    for (const auto& t : texts)
+        tallest = std::max(tallest, double(t->lines.size()) * t->lineHeight);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::shared_ptr<NotationText>& e = texts[i];
+        const uint32_t F = notationTextFlags(*e);
+        if (e->used || F == 0 || (F & mask) == 0)
+            continue;
+        auto label = std::make_shared<NotationLabel>();
+        label->texts.push_back(e);
+        e->used = true;
+        labels.push_back(label);
+
+        const NotationText* cur = e.get();
+        uint32_t cf = F;
+        int align = 0;
+        std::vector<std::shared_ptr<NotationText>> proposals;
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const std::shared_ptr<NotationText>& r = texts[j];
+            // A text is taken only within two line heights of cur across; the sorted order puts
+            // every text after this one further away.
+            const double curTop = cur->perp + double(cur->lines.size()) * cur->lineHeight;
+            if (order > 0 && r->perp - curTop > 2 * cur->lineHeight + margin)
+                break;
+            if (order < 0 && cur->perp - (r->perp + tallest) > 2 * cur->lineHeight + margin)
+                break;
+            const uint32_t R = notationTextFlags(*r);
+            if (r->used || R == 0)
+                continue;
+            const bool unplaced = (R & UniformSetting::hasUnplacedBars) != 0;
+            const bool compatible = unplaced ? (cf & UniformSetting::hasBottomBars) == 0 : (cf & R) == 0;
+            if (!compatible)
+                continue;
+            const double u = std::min(cur->width, r->width);
+            const double A = std::min(cur->lineHeight, r->lineHeight);
+            const double B = A * factor;
+            int C = 0;
+            if (std::fabs(cur->along - r->along) <= B)
+                C += 4;
+            if (std::fabs((cur->along + cur->width / 2) - (r->along + r->width / 2)) <= B / 2)
+                C += 2;
+            if (std::fabs((cur->along + cur->width) - (r->along + r->width)) <= B)
+                C += 1;
+            align = align == 0 ? C : (align & C);
+            const auto [ga, gp] = cur->gapTo(*r);
+            if (ga <= -0.8 * u && gp >= -0.5 * A && gp <= (align != 0 ? 2 * A : A)) {
+                cur = r.get();
+                cf |= R;
+                proposals.push_back(r);
+            }
+        }
+        if (proposals.empty())
+            continue;
+        double g = std::max(0.0, double(e->gapTo(*proposals.front()).second));
+        for (size_t k = 1; k < proposals.size(); ++k) {
+            const double gap = proposals[k - 1]->gapTo(*proposals[k]).second;
+            if (gap > 0)
+                g = std::min(g, gap);
+        }
+        const NotationText* ref = e.get();
+        for (const std::shared_ptr<NotationText>& r : proposals) {
+            const double u = std::min(ref->width, r->width);
+            const double v = std::max(0.7 * std::min(ref->lineHeight, r->lineHeight), 2 * g);
+            const auto [ga, gp] = ref->gapTo(*r);
+            if (!(ga <= -0.8 * u && gp >= -0.8 * v && gp <= v))
+                continue;
+            const uint32_t D = label->flags();
+            const uint32_t R = notationTextFlags(*r);
+            if (!(R & UniformSetting::hasUnplacedBars)) {
+                if ((D & R) != 0)
+                    continue;
+            } else {
+                if (D & UniformSetting::hasBottomBars)
+                    continue;
+                if (D & (UniformSetting::hasTopBars | UniformSetting::hasUnplacedBars)) {
+                    for (const auto& t : label->texts)
+                        if (t->notation && (t->notation->flags & UniformSetting::hasUnplacedBars))
+                            t->notation->moveBarsToTop();
+                    r->notation->moveBarsToBottom();
+                }
+            }
+            label->texts.push_back(r);
+            r->used = true;
+            ref = r.get();
+        }
+    }
+}
+
+bool sharedLeaderEnd(const PlanPoint& p, const PlanPoint& q)
+{
+    const double dx = p[0] - q[0], dz = p[1] - q[1];
+    return dx * dx + dz * dz <= 4e-8;
+}
+
+// Joins B to A when an end of B is one of A's ends, keeping the shared point between the pieces;
+// false when they share no end.
+bool joinLeader(std::vector<PlanPoint>& A, std::vector<PlanPoint> B)
+{
+    if (sharedLeaderEnd(A.front(), B.front()) || sharedLeaderEnd(A.front(), B.back())) {
+        if (sharedLeaderEnd(A.front(), B.front()))
+            std::reverse(B.begin(), B.end());
+        A.insert(A.begin(), B.begin(), B.end() - 1);
+        return true;
+    }
+    if (sharedLeaderEnd(A.back(), B.front()) || sharedLeaderEnd(A.back(), B.back())) {
+        if (sharedLeaderEnd(A.back(), B.back()))
+            std::reverse(B.begin(), B.end());
+        A.insert(A.end(), B.begin() + 1, B.end());
+        return true;
+    }
+    return false;
+}
+
+// Ends of leaders by grid cell of the sharing distance (2e-4): the leaders that may share an end
+// with a point lie in its cell or the eight around it. Entries of ends that moved stay; the
+// lookup tests the leaders' present ends.
+class LeaderEndIndex {
+public:
+    void add(const PlanPoint& p, size_t leader) { cells[key(p)].push_back(leader); }
+    template <class F>
+    void forNear(const PlanPoint& p, F visit) const
+    {
+        const auto [cx, cz] = cell(p);
+        if (cx == kHuge) {
+            visit(cells, kHugeKey);
+            return;
+        }
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dz = -1; dz <= 1; ++dz)
+                visit(cells, pack(cx + dx, cz + dz));
+        visit(cells, kHugeKey);
+    }
+    std::unordered_map<uint64_t, std::vector<size_t>> cells;
+
+private:
+    static constexpr int64_t kHuge = INT64_MAX;
+    static constexpr uint64_t kHugeKey = ~uint64_t(0);
+    static std::pair<int64_t, int64_t> cell(const PlanPoint& p)
+    {
+        const double x = p[0] / 2e-4, z = p[1] / 2e-4;
+        if (!(std::fabs(x) < 1e15) || !(std::fabs(z) < 1e15))
+            return {kHuge, kHuge};  // far out or not a number: one cell for all
+        return {int64_t(std::floor(x)), int64_t(std::floor(z))};
+    }
+    static uint64_t pack(int64_t x, int64_t z) { return (uint64_t(x) * 0x9E3779B97F4A7C15ull) ^ uint64_t(z); }
+    static uint64_t key(const PlanPoint& p)
+    {
+        const auto [x, z] = cell(p);
+        return x == kHuge ? kHugeKey : pack(x, z);
+    }
+};
+
+// Chains the leaders: each leader in turn takes every later leader that shares an end with it,
+// in list order, and passes repeat until one joins nothing. The indexed way finds the next such
+// leader through the end index instead of testing every later leader; both join the same.
+std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& leaders, bool indexed)
+{
+    std::vector<char> absorbed(leaders.size(), 0);
+    LeaderEndIndex index;
+    if (indexed)
+        for (size_t i = 0; i < leaders.size(); ++i) {
+            index.add(leaders[i]->points.front(), i);
+            index.add(leaders[i]->points.back(), i);
+        }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < leaders.size(); ++i) {
+            if (absorbed[i])
+                continue;
+            std::vector<PlanPoint>& A = leaders[i]->points;
+            if (!indexed) {
+                for (size_t j = i + 1; j < leaders.size(); ++j)
+                    if (!absorbed[j] && joinLeader(A, leaders[j]->points)) {
+                        absorbed[j] = 1;
+                        joined = true;
+                    }
+                continue;
+            }
+            for (size_t from = i + 1;;) {
+                size_t next = SIZE_MAX;
+                const auto visit = [&](const auto& cells, uint64_t key) {
+                    const auto found = cells.find(key);
+                    if (found == cells.end())
+                        return;
+                    for (size_t j : found->second) {
+                        if (j < from || j >= next || absorbed[j])
+                            continue;
+                        const auto& B = leaders[j]->points;
+                        if (sharedLeaderEnd(A.front(), B.front()) || sharedLeaderEnd(A.front(), B.back()) ||
+                            sharedLeaderEnd(A.back(), B.front()) || sharedLeaderEnd(A.back(), B.back()))
+                            next = j;
+                    }
+                };
+                index.forNear(A.front(), visit);
+                index.forNear(A.back(), visit);
+                if (next == SIZE_MAX)
+                    break;
+                joinLeader(A, leaders[next]->points);
+                absorbed[next] = 1;
+                joined = true;
+                index.add(A.front(), i);
+                index.add(A.back(), i);
+                from = next + 1;
+            }
+        }
+    }
+    return absorbed;
+}
+
+}  // namespace
+
+NotationText::NotationText() : notation(std::make_shared<UniformSetting>()) {}
+
+std::pair<float, float> NotationText::gapTo(const NotationText& b) const
+{
+    const double topA = perp + double(lines.size()) * lineHeight;
+    const double topB = b.perp + double(b.lines.size()) * b.lineHeight;
+    const double alongGap = std::max(along, b.along) - std::min(along + width, b.along + b.width);
+    const double perpGap = std::max(perp, b.perp) - std::min(topA, topB);
+    return {float(alongGap), float(perpGap)};
+}
+
+void NotationLeader::reverse()
+{
+    std::reverse(points.begin(), points.end());
+    if (framePoints.size() == points.size())
+        std::reverse(framePoints.begin(), framePoints.end());
+}
+
+uint32_t NotationLabel::flags() const
+{
+    uint32_t f = 0;
+    for (const auto& t : texts)
+        f |= notationTextFlags(*t);
+    return f;
+}
+
+void NotationLabel::updateBox()
+{
+    if (texts.empty())
+        return;
+    double a0 = DBL_MAX, a1 = -DBL_MAX;
+    for (const auto& t : texts) {
+        a0 = std::min(a0, t->along);
+        a1 = std::max(a1, t->along + t->width);
+    }
+    const NotationText& F = *texts.front();
+    const NotationText& L = *texts.back();
+    box = {float(a0), float(std::max(F.perp + F.lineHeight, L.perp + L.lineHeight)), float(a1),
+           float(std::min(F.perp, L.perp))};
+}
+
+void collectNotationTexts(const std::vector<NotationTextSource>& sources,
+                          const std::vector<std::array<double, 4>>& leaderSegments, const NotationTolerances& tol,
+                          NotationChannel& channel, NotationScan scan)
+{
+    channel.texts.clear();
+    channel.leaders.clear();
+    channel.labelGroups.clear();
+    channel.leaderGroups.clear();
+
+    std::vector<std::shared_ptr<NotationText>> added;
+    for (const NotationTextSource& source : sources) {
+        auto text = std::make_shared<NotationText>();
+        text->lines = splitNotationLines(source.text);
+        text->position = {source.x, source.z};
+        text->width = source.width;
+        text->lineHeight = source.height / double(text->lines.size());
+        text->direction = {source.dirX, source.dirZ};
+        channel.texts.push_back(text);
+    }
+    for (const auto& text : channel.texts) {
+        const size_t c = text->lines.size();
+        if (c <= 1)
+            continue;
+        const double ox = -text->direction[1] * text->lineHeight;
+        const double oz = text->direction[0] * text->lineHeight;
+        const PlanPoint first{text->position[0] - double(c - 1) * ox, text->position[1] - double(c - 1) * oz};
+        for (size_t i = 1; i < c; ++i) {
+            auto line = std::make_shared<NotationText>();
+            line->lines = {text->lines[i]};
+            line->position = {first[0] + double(i) * ox, first[1] + double(i) * oz};
+            line->direction = text->direction;
+            line->width = text->width;
+            line->lineHeight = text->lineHeight;
+            added.push_back(line);
+        }
+        text->lines.resize(1);
+        text->position = first;
+    }
+    channel.texts.insert(channel.texts.end(), added.begin(), added.end());
+    for (const auto& text : channel.texts) {
+        double x = std::clamp(text->direction[0], -1.0, 1.0);
+        double z = std::clamp(text->direction[1], -1.0, 1.0);
+        if (std::fabs(x - 1) <= 4e-8 || std::fabs(x + 1) <= 4e-8) {
+            x = 1;
+            z = 0;
+        }
+        text->unitDirection = {x, z};
+    }
+
+    // Leaders: the merged segments of the layer, chained where their ends meet.
+    SegmentProcessor lines;
+    for (const auto& s : leaderSegments)
+        lines.addSegment(s[0], s[1], s[2], s[3], 0);
+    lines.mergeCollinearSegments(tol.angle, tol.distance);
+    std::vector<std::shared_ptr<NotationLeader>> leaders;
+    for (const SegmentProcessor::Segment* s : lines.mergedLines) {
+        if (!(std::hypot(s->x1 - s->x0, s->y1 - s->y0) > 4e-8))
+            continue;
+        auto leader = std::make_shared<NotationLeader>();
+        leader->points = {PlanPoint{s->x0, s->y0}, PlanPoint{s->x1, s->y1}};
+        leaders.push_back(leader);
+    }
+    const std::vector<char> absorbed = chainLeaders(leaders, scan == NotationScan::sweep);
+    for (size_t i = 0; i < leaders.size(); ++i)
+        if (!absorbed[i])
+            channel.leaders.push_back(leaders[i]);
+}
+
+void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol, bool beamMode,
+                         const GradeAliasMap& barAliases, const GradeAliasMap& stirrupAliases, NotationScan scan)
+{
+    const bool sweep = scan == NotationScan::sweep;
+    const double margin = 2 * tol.distance;
+    channel.labelGroups.clear();
+    // 1. Direction groups.
+    std::vector<std::vector<std::shared_ptr<NotationText>>> groups;
+    std::vector<char> grouped(channel.texts.size(), 0);
+    for (size_t i = 0; i < channel.texts.size(); ++i) {
+        if (grouped[i])
+            continue;
+        grouped[i] = 1;
+        const double x = channel.texts[i]->unitDirection[0], y = channel.texts[i]->unitDirection[1];
+        const double theta = std::acos(std::clamp(x, -1.0, 1.0));
+        const double du = std::fabs(std::cos(theta + tol.angle) - x);
+        const double dv = std::fabs(std::sin(theta + tol.angle) - y);
+        double x0 = x, x1 = x, y0 = y, y1 = y;
+        std::vector<std::shared_ptr<NotationText>> group{channel.texts[i]};
+        for (size_t j = i + 1; j < channel.texts.size(); ++j) {
+            if (grouped[j])
+                continue;
+            double t = channel.texts[j]->unitDirection[0], w = channel.texts[j]->unitDirection[1];
+            const auto inside = [&](double a, double b) {
+                return x0 - du < a && a < x1 + du && y0 - dv < b && b < y1 + dv;
+            };
+            if (!inside(t, w)) {
+                if (!inside(-t, -w))
+                    continue;
+                t = -t;
+                w = -w;
+            }
+            x0 = std::min(x0, t);
+            x1 = std::max(x1, t);
+            y0 = std::min(y0, w);
+            y1 = std::max(y1, w);
+            grouped[j] = 1;
+            group.push_back(channel.texts[j]);
+        }
+        groups.push_back(std::move(group));
+    }
+
+    for (auto& group : groups) {
+        // 2. Frame of the widest text, keys along then perp.
+        std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
+        const PlanPoint frame = group.back()->unitDirection;
+        const PlanPoint direction = group.back()->direction;
+        const double c = frame[0], s = frame[1];
+        for (const auto& t : group) {
+            t->along = t->position[0] * c + t->position[1] * s;
+            t->perp = t->position[1] * c - t->position[0] * s;
+            t->direction = direction;
+            t->positionKey = (uint64_t(positionKeyHalf(t->along, tol.distance)) << 32) | positionKeyHalf(t->perp, tol.distance);
+        }
+        sortByPositionKey(group);
+
+        // 3. Pieces of one line.
+        for (size_t i = 0; i < group.size(); ++i) {
+            NotationText& r = *group[i];
+            if (r.used)
+                continue;
+            for (size_t j = i + 1; j < group.size(); ++j) {
+                NotationText& s2 = *group[j];
+                // Sorted along: a piece starting more than a line height after r's end, and every
+                // piece after it, is too far to join.
+                if (sweep && s2.along - (r.along + r.width) > r.lineHeight + margin)
+                    break;
+                if (s2.used)
+                    continue;
+                const double h = std::min(r.lineHeight, s2.lineHeight);
+                const auto [ga, gp] = r.gapTo(s2);
+                if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
+                    r.lines.back() += u" " + s2.lines.back();
+                    r.width = s2.along + s2.width - r.along;
+                    s2.used = true;
+                }
+            }
+        }
+        std::erase_if(group, [](const auto& t) { return t->used; });
+
+        // 4. Content.
+        for (const auto& t : group) {
+            if (beamMode)
+                parseNotationLine(t->lines.front(), barAliases, stirrupAliases, *t->notation);
+            else
+                t->notation->flags = UniformSetting::isColumnName;
+        }
+
+        // 5. Labels: perp first, then along.
+        for (const auto& t : group)
+            t->positionKey = swappedPositionKey(t->positionKey);
+        sortByPositionKey(group);
+        std::vector<std::shared_ptr<NotationLabel>>& labels = channel.labelGroups.emplace_back();
+        if (beamMode) {
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? 1 : 0, margin);
+            std::erase_if(labels, [](const std::shared_ptr<NotationLabel>& l) {
+                if (l->texts.size() > 1)
+                    return false;
+                for (const auto& t : l->texts)
+                    t->used = false;
+                return true;
+            });
+            for (const auto& t : group)
+                t->positionKey = ((uint64_t(0xFFFFFFFFu) - (t->positionKey >> 32)) << 32) | (t->positionKey & 0xFFFFFFFFu);
+            sortByPositionKey(group);
+            stackTexts(group, UniformSetting::hasName, 0.5, labels, sweep ? -1 : 0, margin);
+            stackTexts(group, kAllNotationFlags, 2.0, labels, sweep ? -1 : 0, margin);
+        } else {
+            stackTexts(group, UniformSetting::isColumnName, 0.5, labels, sweep ? 1 : 0, margin);
+        }
+        // 6. Boxes.
+        for (const auto& label : labels)
+            label->updateBox();
+    }
+}
+
+}  // namespace zel

@@ -1,0 +1,555 @@
+// Notation texts, labels and leaders of a floor's plan, and the notation search over a floor's
+// results: stacking, joining, leaders tied to beams, columns and labels, labels beside beams,
+// records and column names.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLookups.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
+#include "recognition/NotationLabels.h"
+#include "recognition/SearchResult.h"
+#include "recognition/UniformSetting.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+// A one-line text with its top left corner at (x, z), reading along +x.
+NotationTextSource plainText(const std::u16string& text, double x, double z, double width, double lineHeight)
+{
+    NotationTextSource s;
+    s.text = text;
+    s.x = x;
+    s.z = z;
+    s.width = width;
+    size_t lines = 1;
+    for (char16_t c : text)
+        lines += c == u'\n';
+    s.height = lineHeight * double(lines);
+    return s;
+}
+
+std::vector<std::u16string> firstLines(const NotationChannel& channel)
+{
+    std::vector<std::u16string> out;
+    for (const auto& t : channel.texts)
+        out.push_back(t->lines.empty() ? u"" : t->lines.front());
+    return out;
+}
+
+std::shared_ptr<SearchResult> rectResult(BPCSearch& search, int32_t kind, float x0, float z0, float x1, float z1)
+{
+    auto r = search.createResult(kind);
+    r->recognisedOutline = {Vector3(x0, 0, z0), Vector3(x1, 0, z0), Vector3(x1, 0, z1), Vector3(x0, 0, z1)};
+    return r;
+}
+
+const NotationTolerances kBeamTolerances{0.05234, 0.002};
+const NotationTolerances kColumnTolerances{0.0034906601, 0.001};
+
+TEST(NotationTexts, LinesOfOneTextAreSpacedOneLineHeightApartTheLastAtTheAnchor)
+{
+    NotationChannel channel;
+    collectNotationTexts({plainText(u"A\nB\nC", 2, 5, 1.0, 0.4)}, {}, kBeamTolerances, channel);
+    ASSERT_EQ(channel.texts.size(), 3u);
+    EXPECT_EQ(firstLines(channel), (std::vector<std::u16string>{u"A", u"B", u"C"}));
+    const double z[] = {4.2, 4.6, 5.0};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(channel.texts[i]->position[0], 2.0, 1e-9);
+        EXPECT_NEAR(channel.texts[i]->position[1], z[i], 1e-9) << i;
+        EXPECT_NEAR(channel.texts[i]->lineHeight, 0.4, 1e-9);
+        EXPECT_EQ(channel.texts[i]->lines.size(), 1u);
+    }
+}
+
+TEST(NotationTexts, DirectionsSnapAndHalfTurnedTextsShareTheGroup)
+{
+    NotationChannel channel;
+    auto upright = plainText(u"KL1(2) 300x600", 0, 0, 2.0, 0.4);
+    upright.dirX = 1 - 1e-9;
+    upright.dirZ = 1e-5;
+    auto turned = plainText(u"KL2(1) 250x500", 5, 0, 2.5, 0.4);
+    turned.dirX = -1;
+    turned.dirZ = 0;
+    auto across = plainText(u"KL3(1) 250x500", 9, 0, 2.5, 0.4);
+    across.dirX = 0;
+    across.dirZ = 1;
+    collectNotationTexts({upright, turned, across}, {}, kBeamTolerances, channel);
+    EXPECT_EQ(channel.texts[0]->unitDirection, (PlanPoint{1, 0}));
+    EXPECT_EQ(channel.texts[1]->unitDirection, (PlanPoint{1, 0}));
+    EXPECT_EQ(channel.texts[2]->unitDirection, (PlanPoint{0, 1}));
+    buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+    EXPECT_EQ(channel.labelGroups.size(), 2u);
+}
+
+TEST(NotationTexts, PiecesOfOneLineJoinWithinOneLineHeight)
+{
+    struct Case {
+        double gap;
+        bool joined;
+    };
+    for (const Case c : {Case{0.3, true}, Case{0.39, true}, Case{0.44, false}}) {
+        SCOPED_TRACE(c.gap);
+        NotationChannel channel;
+        collectNotationTexts({plainText(u"2\u008225", 0, 0, 1.0, 0.4), plainText(u"4\u008225", 1.0 + c.gap, 0, 1.0, 0.4)},
+                             {}, kBeamTolerances, channel);
+        buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+        size_t texts = 0;
+        std::u16string joined;
+        for (const auto& group : channel.labelGroups)
+            for (const auto& label : group)
+                for (const auto& t : label->texts) {
+                    ++texts;
+                    joined = t->lines.front();
+                }
+        EXPECT_EQ(texts, c.joined ? 1u : 2u);
+        if (c.joined)
+            EXPECT_EQ(joined, u"2\u008225 4\u008225");
+    }
+}
+
+TEST(NotationTexts, ABlockOfNameSectionStirrupsAndBarsStacksIntoOneLabel)
+{
+    NotationChannel channel;
+    collectNotationTexts({plainText(u"KL1(2) 300x600", 1, -1.9, 2.0, 0.4),
+                          plainText(u"\u00828@100/200(2)", 1, -1.4, 2.0, 0.4),
+                          plainText(u"2\u008225;4\u008225", 1, -0.9, 1.8, 0.4),
+                          // A second section far below never joins the first block.
+                          plainText(u"KL2(1) 250x500", 1, 3.0, 2.0, 0.4), plainText(u"300x700", 1, 3.5, 2.0, 0.4)},
+                         {}, kBeamTolerances, channel);
+    buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+    ASSERT_EQ(channel.labelGroups.size(), 1u);
+    const auto& labels = channel.labelGroups[0];
+    const NotationLabel* block = nullptr;
+    for (const auto& l : labels)
+        if (l->texts.size() == 3)
+            block = l.get();
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->texts[0]->lines.front(), u"KL1(2) 300x600");
+    EXPECT_EQ(block->texts[2]->lines.front(), u"2\u008225;4\u008225");
+    EXPECT_NEAR(block->alongMin(), 1.0f, 1e-6f);
+    EXPECT_NEAR(block->alongMax(), 3.0f, 1e-6f);
+    EXPECT_NEAR(block->perpMin(), -1.9f, 1e-6f);
+    EXPECT_NEAR(block->perpMax(), -0.5f, 1e-6f);
+    // Two lines that both carry a section are two labels.
+    for (const auto& l : labels)
+        if (l.get() != block) {
+            uint32_t sections = 0;
+            for (const auto& t : l->texts)
+                sections += (t->notation->flags & UniformSetting::hasSection) != 0;
+            EXPECT_LE(sections, 1u);
+        }
+}
+
+TEST(NotationTexts, ColumnNamesNeverStack)
+{
+    NotationChannel channel;
+    collectNotationTexts({plainText(u"KZ1", 0, 0, 0.6, 0.3), plainText(u"KZ2", 0, 0.35, 0.6, 0.3),
+                          plainText(u"KZ3", 0, 0.7, 0.6, 0.3)},
+                         {}, kColumnTolerances, channel);
+    buildNotationLabels(channel, kColumnTolerances, false, {}, {});
+    ASSERT_EQ(channel.labelGroups.size(), 1u);
+    ASSERT_EQ(channel.labelGroups[0].size(), 3u);
+    for (const auto& label : channel.labelGroups[0]) {
+        EXPECT_EQ(label->texts.size(), 1u);
+        EXPECT_EQ(label->texts[0]->notation->flags, UniformSetting::isColumnName);
+    }
+}
+
+TEST(NotationLeaders, SegmentsMeetingEndToEndChainWithTheSharedPointBetween)
+{
+    NotationChannel channel;
+    collectNotationTexts({}, {{0, 0, 1, 0}, {1, 0, 1, 1}, {-1, -1, 0, 0}}, kBeamTolerances, channel);
+    ASSERT_EQ(channel.leaders.size(), 1u);
+    const auto& p = channel.leaders[0]->points;
+    ASSERT_EQ(p.size(), 4u);
+    // One end to the other through the shared corners, whichever way round.
+    const bool forward = std::fabs(p.front()[0] + 1) < 1e-9;
+    const std::vector<PlanPoint> expected{{-1, -1}, {0, 0}, {1, 0}, {1, 1}};
+    for (size_t i = 0; i < 4; ++i) {
+        const PlanPoint& e = expected[forward ? i : 3 - i];
+        EXPECT_NEAR(p[i][0], e[0], 1e-9);
+        EXPECT_NEAR(p[i][1], e[1], 1e-9);
+    }
+}
+
+// The block of the stacking test with a leader from its top down beside it into a beam.
+struct BlockOverBeam {
+    BlockOverBeam(double leaderX, double topZ)
+    {
+        beam = rectResult(search, kResultBeam, 0, 0, 6, 0.3f);
+        other = rectResult(search, kResultBeam, 0, 5, 6, 5.3f);
+        collectNotationTexts({plainText(u"KL1(2) 300x600", 1, -1.9, 2.0, 0.4),
+                              plainText(u"\u00828@100/200(2)", 1, -1.4, 2.0, 0.4),
+                              plainText(u"2\u008225;4\u008225", 1, -0.9, 1.8, 0.4)},
+                             {{leaderX, topZ, leaderX, 0.15}, {4, 1, 5, 1}}, kBeamTolerances, channel);
+        buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+        assignLeadersToGroups(channel, {1, 0});
+        linkLeadersToResults(channel, search.list(4), false);
+        linkLeadersToLabels(channel, true);
+    }
+    BPCSearch search;
+    std::shared_ptr<SearchResult> beam, other;
+    NotationChannel channel;
+};
+
+TEST(NotationLeaders, ALeaderAcrossTheTextsTiesTheBlockToTheBeamItEndsIn)
+{
+    BlockOverBeam b(0.9, -2.0);
+    ASSERT_EQ(b.channel.leaders.size(), 2u);
+    ASSERT_EQ(b.channel.leaderGroups.size(), 1u);
+    ASSERT_EQ(b.channel.leaderGroups[0].size(), 1u);  // the leader along the texts is not given
+    const NotationLeader& leader = *b.channel.leaderGroups[0][0];
+    EXPECT_EQ(leader.beam.lock(), b.beam);
+    ASSERT_TRUE(leader.label);
+    EXPECT_EQ(leader.label->texts.size(), 3u);
+    EXPECT_NEAR(leader.points.front()[1], -2.0, 1e-9);  // first point at the label
+    // A leader starting too far above the block is tied to no label.
+    BlockOverBeam far(0.9, -3.0);
+    EXPECT_FALSE(far.channel.leaderGroups[0][0]->label);
+}
+
+TEST(NotationLeaders, ALeaderWithBothEndsInOneBeamTriesTheNextBeam)
+{
+    BPCSearch search;
+    auto wide = rectResult(search, kResultBeam, 0, -1, 6, 1);
+    auto beside = rectResult(search, kResultBeam, 0, 1.5f, 6, 1.8f);
+    NotationLeader leader;
+    leader.points = {{1, -0.5}, {1, 0.5}};
+    linkLeaderToResult({&leader}, search.list(4), false);
+    EXPECT_TRUE(leader.beam.expired());
+    NotationLeader into;
+    into.points = {{1, 0.5}, {1, 1.6}};
+    linkLeaderToResult({&into}, search.list(4), false);
+    EXPECT_EQ(into.beam.lock(), wide);  // the first end inside: reversed and taken
+    EXPECT_NEAR(into.points.front()[1], 1.6, 1e-9);
+}
+
+TEST(NotationLeaders, BarsBesideABeamMatchWithinTwoLineHeightsAndHalfTheWidth)
+{
+    struct Case {
+        double distance;
+        bool matched;
+    };
+    for (const Case c : {Case{0.3, true}, Case{0.9, false}}) {
+        SCOPED_TRACE(c.distance);
+        BPCSearch search;
+        auto beam = rectResult(search, kResultBeam, 0, 0, 6, 0.3f);
+        NotationChannel channel;
+        // The label's near edge lies `distance` beyond the beam's axis (z = 0.15).
+        collectNotationTexts({plainText(u"2\u008225", 2, 0.15 + c.distance, 1.5, 0.35)}, {}, kBeamTolerances, channel);
+        buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+        matchLabelsToBeams(channel, search.list(4));
+        ASSERT_EQ(channel.labelGroups.at(0).size(), 1u);
+        const NotationLabel& label = *channel.labelGroups[0][0];
+        EXPECT_EQ(label.beam.lock() == beam, c.matched);
+        if (c.matched)  // below the axis: the bars are the bottom bars
+            EXPECT_TRUE(label.texts[0]->notation->flags & UniformSetting::hasBottomBars);
+    }
+}
+
+TEST(NotationLeaders, OfTwoLabelsWithASectionTheOneWithMoreOverlapIsChosen)
+{
+    BPCSearch search;
+    auto beam = rectResult(search, kResultBeam, 0, 0, 6, 0.3f);
+    NotationChannel channel;
+    collectNotationTexts({plainText(u"300x600", 0.5, 0.5, 5.0, 0.3), plainText(u"300x650", 4.5, -0.7, 3.0, 0.3)}, {},
+                         kBeamTolerances, channel);
+    buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+    matchLabelsToBeams(channel, search.list(4));
+    int matched = 0;
+    for (const auto& label : channel.labelGroups.at(0))
+        if (label->beam.lock() == beam) {
+            ++matched;
+            EXPECT_EQ(label->texts[0]->lines.front(), u"300x600");
+        }
+    EXPECT_EQ(matched, 1);
+}
+
+TEST(NotationSearch, ABlockWithALeaderBecomesTheBeamsRecordAndTheLibrarySetting)
+{
+    BeamNotationSearch::rangeTextOfFloor = [](const FloorLayer*) { return std::string("3"); };
+    static int floorTag = 0;
+    BeamNotationSearch notation(reinterpret_cast<FloorLayer*>(&floorTag));
+    BPCSearch search;
+    auto beam = rectResult(search, kResultBeam, 0, 0, 6, 0.3f);
+    auto bare = rectResult(search, kResultBeam, 0, 5, 6, 5.3f);
+    notation.snapshot[0].texts = {plainText(u"KL1(2) 300x600", 1, -1.9, 2.0, 0.4),
+                                  plainText(u"\u00828@100/200(2)", 1, -1.4, 2.0, 0.4),
+                                  plainText(u"2\u008225;4\u008225", 1, -0.9, 1.8, 0.4)};
+    notation.snapshot[0].leaderSegments = {{0.9, -2.0, 0.9, 0.15}};
+    notation.searchBeams(search, {}, {});
+    BeamNotationSearch::rangeTextOfFloor = nullptr;
+
+    EXPECT_EQ(beam->getBeamSettingName(), "3F_KL1");
+    EXPECT_EQ(bare->getBeamSettingName(), "");
+    EXPECT_TRUE(search.beamLabelsDirty);
+    EXPECT_TRUE(notation.recordsPending);
+    ASSERT_EQ(notation.savedDirectionsX.size(), 1u);
+    EXPECT_EQ(notation.savedDirectionsX[0], VORN::Vector2(1, 0));
+    EXPECT_TRUE(notation.savedDirectionsY.empty());
+
+    getPropertyLibrary(kPropertyBeamSection).purgeUnused();
+    storeRecognizedBeamSettings(notation);
+    EXPECT_FALSE(notation.recordsPending);
+    const std::string stored = beam->getBeamSettingName();
+    EXPECT_EQ(stored.rfind("3F_KL1_", 0), 0u) << stored;
+    const auto setting = getBeam2DData(stored);
+    ASSERT_TRUE(setting);
+    EXPECT_NEAR(setting->width, 0.3f, 1e-6f);
+    EXPECT_NEAR(setting->height, 0.6f, 1e-6f);
+    EXPECT_NEAR(setting->rebarSpaceDensty_Hoop, 0.1f, 1e-6f);
+    EXPECT_NEAR(setting->rebarSpace_Hoop, 0.2f, 1e-6f);
+    EXPECT_EQ(setting->rebarCount_Top, 2);
+    EXPECT_EQ(setting->rebarCount_Bottom, 4);
+}
+
+TEST(NotationSearch, ColumnsTakeTheNamesTheirLeadersPointTo)
+{
+    BeamNotationSearch notation;
+    BPCSearch search;
+    auto named = rectResult(search, kResultColumn, 0, 0, 0.5f, 0.5f);
+    auto unnamed = rectResult(search, kResultColumn, 3, 0, 3.5f, 0.5f);
+    unnamed->setColumnSettingName("OLD");
+    // "KZ1" underlined by a leader that turns down into the first column.
+    notation.snapshot[2].texts = {plainText(u" KZ1 ", 1, -1, 0.6, 0.3)};
+    notation.snapshot[2].leaderSegments = {{1.7, -0.65, 0.25, -0.65}, {0.25, -0.65, 0.25, 0.25}};
+    notation.searchColumnNames(search);
+    EXPECT_EQ(named->getColumnSettingName(), "KZ1");
+    EXPECT_EQ(unnamed->getColumnSettingName(), "");
+    EXPECT_TRUE(search.columnLabelsDirty);
+}
+
+TEST(NotationSearch, NewSearchShowsTheXNotationOnly)
+{
+    BeamNotationSearch notation;
+    EXPECT_EQ(notation.displayFlags, BeamNotationSearch::kShowX);
+    EXPECT_TRUE(notation.showsX());
+    EXPECT_FALSE(notation.showsY());
+    ASSERT_EQ(notation.savedDirectionsX.size(), 1u);
+    EXPECT_EQ(notation.savedDirectionsY[0], VORN::Vector2(0, 1));
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// Three collinear spans of one beam line between four columns; a KL1(n) block tied by its leader
+// to the middle span.
+struct ThreeSpans {
+    explicit ThreeSpans(const std::u16string& name)
+    {
+        for (int i = 0; i < 4; ++i)
+            columns.push_back(rectResult(search, kResultColumn, float(i) * 6.5f - 0.5f, -0.1f, float(i) * 6.5f, 0.4f));
+        for (int i = 0; i < 3; ++i) {
+            spans.push_back(rectResult(search, kResultBeam, float(i) * 6.5f, 0, float(i) * 6.5f + 6.0f, 0.3f));
+            spans.back()->addLink(columns[size_t(i)]);
+            spans.back()->addLink(columns[size_t(i) + 1]);
+        }
+        collectNotationTexts({plainText(name, 8, -1.9, 2.0, 0.4), plainText(u"\u00828@100/200(2)", 8, -1.4, 2.0, 0.4)},
+                             {{7.9, -2.0, 7.9, 0.15}}, kBeamTolerances, channel);
+        buildNotationLabels(channel, kBeamTolerances, true, {}, {});
+        assignLeadersToGroups(channel, {1, 0});
+        linkLeadersToResults(channel, search.list(4), false);
+        linkLeadersToLabels(channel, true);
+        splitLeaderLabels(channel);
+        matchLabelsToBeams(channel, search.list(4));
+        extendLabelsAlongSpans(channel, search.list(4));
+    }
+    const NotationLeader& leader() const { return *channel.leaderGroups.at(0).at(0); }
+    BPCSearch search;
+    std::vector<std::shared_ptr<SearchResult>> columns, spans;
+    NotationChannel channel;
+};
+
+TEST(NotationLeaders, ANamedBlockPassesToTheOuterSpansOfItsLine)
+{
+    ThreeSpans three(u"KL1(3) 300x600");
+    ASSERT_EQ(three.leader().beam.lock(), three.spans[1]);
+    ASSERT_TRUE(three.leader().label);
+    std::vector<std::shared_ptr<SearchResult>> took;
+    for (const auto& weak : three.leader().beams)
+        took.push_back(weak.lock());
+    EXPECT_EQ(took.size(), 2u);
+    for (const size_t outer : {size_t(0), size_t(2)})
+        EXPECT_NE(std::find(took.begin(), took.end(), three.spans[outer]), took.end()) << outer;
+    // Three spans named, one span labelled and two decrements: the counts add up.
+    for (const auto& span : three.spans)
+        EXPECT_TRUE(span->notationConsistent);
+    EXPECT_EQ(three.leader().label->texts.front()->notation->spanCount, 1);
+
+    // KL1(2) over the same three spans: the counts do not add up.
+    ThreeSpans two(u"KL1(2) 300x600");
+    for (const auto& span : two.spans)
+        EXPECT_FALSE(span->notationConsistent);
+}
+
+}  // namespace
+}  // namespace zel
+
+#include "geometry/MultiLine.h"
+#include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
+
+namespace zel {
+namespace {
+
+bool shown(const BaseObject& o)
+{
+    return (o.displayFlags & BaseObject::kVisible) != 0;
+}
+
+TEST(NotationSearch, DisplayDrawsTheMatchesAndFollowsTheSwitches)
+{
+    StrReferenceGraph drawing;
+    auto xLayer = makeShape3D();
+    auto nameLayer = makeShape3D();
+    drawing.entityCategory(13).push_back(xLayer);
+    drawing.entityCategory(15).push_back(nameLayer);
+    auto xTexts = TextBatch::create();
+    auto element = xTexts->addText();
+    element->setFontSize(0.35f);
+    drawing.textCategories[1].push_back(xTexts);
+
+    BeamNotationSearch notation;
+    BPCSearch search;
+    rectResult(search, kResultBeam, 0, 0, 6, 0.3f);
+    notation.snapshot[0].texts = {plainText(u"KL1(2) 300x600", 1, -1.9, 2.0, 0.4),
+                                  plainText(u"\u00828@100/200(2)", 1, -1.4, 2.0, 0.4),
+                                  plainText(u"2\u008225", 1, 0.6, 1.0, 0.35)};
+    notation.snapshot[0].leaderSegments = {{0.9, -2.0, 0.9, 0.15}};
+    notation.searchBeams(search, {}, {});
+    notation.refreshDisplay(&drawing);
+    ASSERT_TRUE(notation.leaderBoxShape && notation.proximityBoxShape && notation.connectorShape);
+    // The block with its leader, the bars beside the beam with their connector.
+    EXPECT_EQ(notation.leaderBoxShape->outline->lines.size(), 1u);
+    EXPECT_EQ(notation.proximityBoxShape->outline->lines.size(), 1u);
+    EXPECT_EQ(notation.connectorShape->outline->lines.size(), 4u);  // leader, connector, two arrows
+    EXPECT_TRUE(notation.leaderBoxShape->outline->lines[0].closed);
+    EXPECT_EQ(notation.leaderBoxShape->outline->lines[0].vertices.size(), 4u);
+    EXPECT_TRUE(shown(*notation.connectorShape));
+    EXPECT_TRUE(shown(*xLayer));
+    EXPECT_TRUE(xTexts->visible);
+
+    notation.displayFlags = 0;
+    notation.refreshDisplay(&drawing);
+    EXPECT_FALSE(shown(*notation.leaderBoxShape) || shown(*notation.proximityBoxShape) ||
+                 shown(*notation.connectorShape));
+    EXPECT_FALSE(shown(*xLayer));
+    EXPECT_TRUE(shown(*nameLayer));  // the column-name layer stays
+    EXPECT_FALSE(xTexts->visible);
+
+    BeamNotationSearch::scaleTexts(&drawing, 0.0005f);
+    EXPECT_FLOAT_EQ(element->fontSize, 0.35f);
+    BeamNotationSearch::scaleTexts(&drawing, 1.1f);
+    EXPECT_FLOAT_EQ(element->fontSize, 0.385f);
+    BeamNotationSearch::scaleTexts(nullptr, 1.1f);
+
+    xTexts->setPosition(VORN::Vector3(1, 2, 3));
+    BeamNotationSearch::liftTexts(drawing);
+    EXPECT_EQ(xTexts->getPosition(), VORN::Vector3(1, 0.01f, 3));
+}
+
+}  // namespace
+}  // namespace zel
+
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+
+namespace zel {
+namespace {
+
+TEST(NotationSearch, SavedDirectionsBlockAndItsCutOffPrefixes)
+{
+    BeamNotationSearch notation;
+    notation.savedDirectionsX = {VORN::Vector2(1, 0), VORN::Vector2(0.6f, 0.8f)};
+    notation.savedDirectionsY = {};
+    ArchiveWriter w;
+    notation.saveDirections(w);
+    // Per list a count, then the 32-bit patterns of x and z as varints.
+    ArchiveWriter expected;
+    expected.writeInt(int64_t(2));
+    for (float v : {1.0f, 0.0f, 0.6f, 0.8f})
+        expected.writeFloat(v);
+    expected.writeInt(int64_t(0));
+    EXPECT_EQ(w.bytes(), expected.bytes());
+
+    BeamNotationSearch back;
+    Loader l(w.bytes());
+    back.loadDirections(l, 197);
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(back.savedDirectionsX, notation.savedDirectionsX);
+    ASSERT_EQ(back.savedDirectionsY.size(), 1u);  // an empty list reads as its axis
+    EXPECT_EQ(back.savedDirectionsY[0], VORN::Vector2(0, 1));
+
+    for (size_t cut = 0; cut < w.bytes().size(); ++cut) {
+        BeamNotationSearch shortRead;
+        Loader prefix(w.bytes().substr(0, cut));
+        EXPECT_THROW(shortRead.loadDirections(prefix, 197), LoaderError) << cut;
+    }
+    // Before version 197 there is no block: nothing is read.
+    BeamNotationSearch older;
+    older.savedDirectionsX.clear();
+    Loader none(w.bytes());
+    older.loadDirections(none, 196);
+    EXPECT_FALSE(none.atEnd());
+    ASSERT_EQ(older.savedDirectionsX.size(), 1u);
+    EXPECT_EQ(older.savedDirectionsX[0], VORN::Vector2(1, 0));
+}
+
+}  // namespace
+}  // namespace zel
+
+#include <algorithm>
+#include <random>
+
+namespace zel {
+namespace {
+
+// Polylines cut into segments and shuffled, some segments turned round: the indexed chaining
+// joins exactly what the literal scan of every later leader joins.
+TEST(NotationLeaders, IndexedChainingJoinsAsTheLiteralScan)
+{
+    std::mt19937 random(1587);
+    std::uniform_real_distribution<double> step(-1.0, 1.0);
+    std::vector<std::array<double, 4>> segments;
+    for (int line = 0; line < 40; ++line) {
+        double x = line * 3.0, z = 0;
+        const int pieces = 1 + line % 6;
+        for (int k = 0; k < pieces; ++k) {
+            // Turning pieces (collinear ones would merge in the line set first).
+            const double nx = x + (k % 2 ? 0.0 : 1.0 + 0.1 * step(random)), nz = z + (k % 2 ? 1.0 : 0.0);
+            if (random() % 2)
+                segments.push_back({x, z, nx, nz});
+            else
+                segments.push_back({nx, nz, x, z});
+            x = nx;
+            z = nz;
+        }
+    }
+    segments.push_back({1e300, 0, 1e300, 1});  // far out: one cell for all such ends
+    std::shuffle(segments.begin(), segments.end(), random);
+    NotationChannel literal, indexed;
+    collectNotationTexts({}, segments, kBeamTolerances, literal, NotationScan::literal);
+    collectNotationTexts({}, segments, kBeamTolerances, indexed, NotationScan::sweep);
+    ASSERT_EQ(literal.leaders.size(), indexed.leaders.size());
+    EXPECT_LT(literal.leaders.size(), segments.size());
+    for (size_t i = 0; i < literal.leaders.size(); ++i)
+        EXPECT_EQ(literal.leaders[i]->points, indexed.leaders[i]->points) << i;
+}
+
+}  // namespace
+}  // namespace zel
