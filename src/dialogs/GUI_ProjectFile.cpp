@@ -11,12 +11,12 @@
 #include "app/StartupTasks.h"
 #include "dialogs/GUI_TutorialManager.h"
 #include "foundation/CurrentUser.h"
-#include "foundation/LogBase.h"
 #include "foundation/RecentProjectList.h"
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
 #include "os/MessageBox.h"
 #include "os/Process.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/Widget_AutoScrollXY.h"
 #include "vorn/cegui/GuiNames.h"
@@ -26,19 +26,6 @@ namespace zel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Keeps the page's updating flag set until the scope ends, whatever path it takes.
-class PageUpdatingScope {
-public:
-    explicit PageUpdatingScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~PageUpdatingScope() { flag_ = saved_; }
-    PageUpdatingScope(const PageUpdatingScope&) = delete;
-    PageUpdatingScope& operator=(const PageUpdatingScope&) = delete;
-
-private:
-    bool& flag_;
-    bool saved_;
-};
 
 CEGUI::String guiText(std::string text)
 {
@@ -99,18 +86,9 @@ GUI_ProjectFile::GUI_ProjectFile()
     thumbnailerMissing = defaultThumbnailerMissing;
 
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
-    if (!manager)
+    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "rootwin");
+    if (!manager || !root)
         return;
-    CEGUI::Window* layout = nullptr;
-    try {
-        layout = manager->loadLayoutFromFile(kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
-        return;
-    }
-    CEGUI::Window* root = layout->getChild("rootwin");
-    layout->removeChild(root);
-    manager->destroyWindow(layout);
     root->setSize(CEGUI::USize(CEGUI::UDim(0.4f, -35.0f), CEGUI::UDim(0.8f, 0.0f)));
     root->setPosition(CEGUI::UVector2(CEGUI::UDim(0.3f, 0.0f), CEGUI::UDim(0.1f, 0.0f)));
     root->setVisible(false);
@@ -325,7 +303,7 @@ bool GUI_ProjectFile::onClick(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    PageUpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     const CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (!window)
         return true;
