@@ -215,10 +215,14 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
     }
     // The texts by x once; a sheet looks only at the stretch of its rectangle and joins what it
     // finds in the collected order, as a scan of the whole list would.
-    std::vector<uint32_t> byX(texts.size());
-    for (uint32_t i = 0; i < byX.size(); ++i)
-        byX[i] = i;
-    std::stable_sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) { return texts[a].x < texts[b].x; });
+    // Sorting (x, index) pairs keeps texts of equal x in their collected order.
+    std::vector<std::pair<float, uint32_t>> byX;
+    if (!literalScan) {
+        byX.reserve(texts.size());
+        for (uint32_t i = 0; i < texts.size(); ++i)
+            byX.emplace_back(texts[i].x, i);
+        std::sort(byX.begin(), byX.end());
+    }
     std::vector<uint32_t> found;
     for (DwgDraw_SingleSubPlate* sheet : sheets) {
         // A sheet no naming range reached keeps the number of its table.
@@ -236,10 +240,10 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
                     found.push_back(i);
         } else {
             auto it = std::lower_bound(byX.begin(), byX.end(), r[0] - 0.05f,
-                                       [&](uint32_t i, float x) { return texts[i].x < x; });
-            for (; it != byX.end() && texts[*it].x <= r[2] + 0.05f; ++it)
-                if (inside(texts[*it]))
-                    found.push_back(*it);
+                                       [](const std::pair<float, uint32_t>& e, float x) { return e.first < x; });
+            for (; it != byX.end() && it->first <= r[2] + 0.05f; ++it)
+                if (inside(texts[it->second]))
+                    found.push_back(it->second);
             std::sort(found.begin(), found.end());
         }
         std::string joined;

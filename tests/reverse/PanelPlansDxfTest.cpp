@@ -1,8 +1,10 @@
 // A recognition run over one slab detail sheet written by python3-ezdxf (formwork and
-// reinforcement plans, a section, component and rebar tables): records, view kinds, outlines,
-// bars bound to their rows through the mark leaders, lifting points, thickness and the overlay.
+// reinforcement plans, a section, component, rebar and embedded-part tables): records, view
+// kinds, outlines, bars bound to their rows through the mark leaders, lifting points, thickness
+// and the overlay.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -57,11 +59,17 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
         double v[4];
     };
     std::vector<Drawn> drawn;
+    std::vector<std::array<std::string, 3>> embed;  // name, type, count
     std::istringstream in(listing);
     for (std::string line; std::getline(in, line);) {
         std::istringstream l(line);
         Drawn d;
         l >> d.kind;
+        if (d.kind == "EMBED") {
+            embed.emplace_back();
+            l >> embed.back()[0] >> embed.back()[1] >> embed.back()[2];
+            continue;
+        }
         if (d.kind == "RANGE") {
             int kind = 0;
             l >> kind;
@@ -113,6 +121,14 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     EXPECT_NEAR(r.rebars[0]->unitWeight, 0.395f * 3.5f, 0.395f * 3.5f * 0.005f);
     EXPECT_EQ(r.rebars[1]->count, 10);
     EXPECT_FLOAT_EQ(r.rebars[1]->radius, 0.005f);
+    // The embedded-part table's rows, as drawn.
+    ASSERT_EQ(r.embeds3.size(), embed.size());
+    EXPECT_TRUE(r.embeds1.empty() && r.embeds2.empty());
+    for (size_t i = 0; i < embed.size(); ++i) {
+        EXPECT_EQ(r.embeds3[i]->name, embed[i][0]);
+        EXPECT_EQ(r.embeds3[i]->spec, embed[i][1]);
+        EXPECT_EQ(r.embeds3[i]->count, std::stoi(embed[i][2]));
+    }
 
     std::map<int, const SheetView*> byKind;
     for (const SheetView& v : sheet.views)
