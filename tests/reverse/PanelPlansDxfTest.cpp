@@ -60,11 +60,16 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     };
     std::vector<Drawn> drawn;
     std::vector<std::array<std::string, 3>> embed;  // name, type, count
+    std::string name;                                // the sheet's name under the naming range
     std::istringstream in(listing);
     for (std::string line; std::getline(in, line);) {
         std::istringstream l(line);
         Drawn d;
         l >> d.kind;
+        if (d.kind == "NAME") {
+            l >> name;
+            continue;
+        }
         if (d.kind == "EMBED") {
             embed.emplace_back();
             l >> embed.back()[0] >> embed.back()[1] >> embed.back()[2];
@@ -110,7 +115,9 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     EXPECT_EQ(console.lines.back().text, "共解析出 1 个图纸");
     const DwgDraw_SingleSubPlate& sheet = *p.sheets[0];
     const TabPhaseResoult& r = *sheet.result;
-    EXPECT_EQ(r.plate->number, "DBD67-3620-2");
+    // Named from the naming range, no longer by its table.
+    EXPECT_EQ(r.plate->number, name);
+    EXPECT_EQ(name, "YB-01");
     EXPECT_FLOAT_EQ(r.plate->length, 3.6f);
     EXPECT_FLOAT_EQ(r.plate->castThickness, 0.07f);
     EXPECT_NEAR(r.plate->thickness, 0.06f, 1e-6);  // the table's and the section's

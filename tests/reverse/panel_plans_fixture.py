@@ -1,9 +1,9 @@
 # Writes one slab detail sheet as a DXF with ezdxf and prints a sidecar of what it drew (drawing
-# units are the model's millimetres): a component table, a rebar table with lengths, an
-# embedded-part table, a formwork plan and a reinforcement plan of a 3600 x 2000 panel with one
-# opening, two truss girders, a V lifting symbol on the first girder of the formwork plan, 8 and
-# 10 mm bars drawn as double lines with gaps narrower than the bar, marks with bent leaders and
-# dots where they cross the bars, and a wide section 60 deep.
+# units are the model's millimetres): a sheet name under a naming range, a component table, a rebar
+# table with lengths, an embedded-part table, a formwork plan and a reinforcement plan of a 3600 x
+# 2000 panel with one opening, two truss girders, a V lifting symbol on the first girder of the
+# formwork plan, 8 and 10 mm bars drawn as double lines with gaps narrower than the bar, marks with
+# bent leaders and dots where they cross the bars, and a wide section 60 deep.
 #   panel_plans_fixture.py OUT.dxf
 import sys
 
@@ -45,6 +45,10 @@ head4 = table(15000, 9500, [600, 1400, 800], [["编号", "类型", "数量"], ["
 for kind, head in ((1, head1), (2, head2), (4, head4)):
     print("RANGE %d %.1f %.1f %.1f %.1f" % (kind, head[0] - 20, head[1] - 20, head[2] + 20, head[3] + 20))
 print("EMBED M1 吊钉 4")
+# The sheet's name in the title block, under the naming range.
+text("YB-01", 18500, 500)
+print("RANGE 0 18400.0 400.0 19300.0 700.0")
+print("NAME YB-01")
 
 
 def plan(x0, y0, bars):
