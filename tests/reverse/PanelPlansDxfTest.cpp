@@ -4,6 +4,7 @@
 // and the overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -141,6 +142,11 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     for (const SheetView& v : sheet.views)
         byKind[v.kind] = &v;
     ASSERT_TRUE(byKind.count(0) && byKind.count(1) && byKind.count(2));
+    // The section along the span is a wide view, the one across it a tall view.
+    for (const int kind : {2, 3})
+        EXPECT_EQ(std::count_if(sheet.views.begin(), sheet.views.end(), [&](const SheetView& v) { return v.kind == kind; }),
+                  1)
+            << kind;
     const SheetView& R = *byKind[1];
     const SheetView& F = *byKind[0];
     ASSERT_TRUE(R.outline);

@@ -3,7 +3,7 @@
 # table with lengths, an embedded-part table, a formwork plan and a reinforcement plan of a 3600 x
 # 2000 panel with one opening, two truss girders, a V lifting symbol on the first girder of the
 # formwork plan, 8 and 10 mm bars drawn as double lines with gaps narrower than the bar, marks with
-# bent leaders and dots where they cross the bars, and a wide section 60 deep.
+# bent leaders and dots where they cross the bars, and two sections 60 deep.
 #   panel_plans_fixture.py OUT.dxf
 import sys
 
@@ -98,4 +98,8 @@ plan(1000, 2000, True)
 # The wide section: 3600 x 60.
 msp.add_lwpolyline([(6000, 8500), (9600, 8500), (9600, 8560), (6000, 8560)], close=True, dxfattribs={"layer": "轮廓"})
 msp.add_line((6100, 8530), (9500, 8530), dxfattribs={"layer": "桁架"})
+# The second section, across the span: 60 x 2000.
+msp.add_lwpolyline([(11000, 2000), (11060, 2000), (11060, 4000), (11000, 4000)], close=True,
+                   dxfattribs={"layer": "轮廓"})
+msp.add_line((11030, 2100), (11030, 3900), dxfattribs={"layer": "桁架"})
 doc.saveas(sys.argv[1])
