@@ -129,6 +129,8 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     EXPECT_NEAR(r.rebars[0]->unitWeight, 0.395f * 3.5f, 0.395f * 3.5f * 0.005f);
     EXPECT_EQ(r.rebars[1]->count, 10);
     EXPECT_FLOAT_EQ(r.rebars[1]->radius, 0.005f);
+    EXPECT_FLOAT_EQ(r.rebars[1]->unitLength, 1.9f);
+    EXPECT_NEAR(r.rebars[1]->unitWeight, 0.617f * 1.9f, 0.617f * 1.9f * 0.005f);
     // The embedded-part table's rows, as drawn.
     ASSERT_EQ(r.embeds3.size(), embed.size());
     EXPECT_TRUE(r.embeds1.empty() && r.embeds2.empty());
