@@ -3,6 +3,7 @@
 // numbering, the reading order; and the completeness test and size text of a sheet.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "foundation/LogBase.h"
@@ -202,10 +203,11 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
             if (!batch)
                 continue;
             const VORN::Matrix4 world = batch->sceneNode() ? batch->sceneNode()->_getFullTransform() : batch->getLocalMatrix();
+            const bool affine = world.isAffine();
             for (const std::shared_ptr<TextElement>& element : batch->snapshot()) {
                 if (!element)
                     continue;
-                const VORN::Vector3 p = world * element->position;
+                const VORN::Vector3 p = affine ? world.transformAffine(element->position) : world * element->position;
                 texts.push_back({p.x, p.z, element.get(), {}, false, false});
                 // The plain form takes every text's string at once, as the drawing lists them.
                 if (literalScan)
@@ -213,12 +215,30 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
             }
         }
     }
-    // The texts by x once; a sheet looks only at the stretch of its rectangle and joins what it
-    // finds in the collected order, as a scan of the whole list would.
-    std::vector<uint32_t> byX(texts.size());
-    for (uint32_t i = 0; i < byX.size(); ++i)
-        byX[i] = i;
-    std::stable_sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) { return texts[a].x < texts[b].x; });
+    // The texts ordered by x once, in cells of equal width (a counting sort, so texts of one cell
+    // keep their collected order); a sheet looks only at the cells its rectangle spans and joins
+    // what it finds in the collected order, as a scan of the whole list would.
+    float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+    for (const NamingText& t : texts)
+        lo = std::min(lo, t.x), hi = std::max(hi, t.x);
+    const size_t cells = std::max<size_t>(1, texts.size() / 8);
+    const float scale = std::isfinite(hi - lo) && hi > lo ? float(cells) / (hi - lo) : 0.0f;
+    const auto cellOf = [&](float x) {
+        const float c = (x - lo) * scale;
+        return c > 0 ? std::min(cells - 1, size_t(c)) : size_t(0);  // NaN and below lo in the first
+    };
+    std::vector<uint32_t> cellStart, byX;
+    if (!literalScan) {
+        cellStart.assign(cells + 1, 0);
+        for (const NamingText& t : texts)
+            ++cellStart[cellOf(t.x) + 1];
+        for (size_t c = 0; c < cells; ++c)
+            cellStart[c + 1] += cellStart[c];
+        std::vector<uint32_t> next(cellStart.begin(), cellStart.end() - 1);
+        byX.resize(texts.size());
+        for (uint32_t i = 0; i < texts.size(); ++i)
+            byX[next[cellOf(texts[i].x)]++] = i;
+    }
     std::vector<uint32_t> found;
     for (DwgDraw_SingleSubPlate* sheet : sheets) {
         // A sheet no naming range reached keeps the number of its table.
@@ -235,11 +255,11 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
                 if (inside(texts[i]))
                     found.push_back(i);
         } else {
-            auto it = std::lower_bound(byX.begin(), byX.end(), r[0] - 0.05f,
-                                       [&](uint32_t i, float x) { return texts[i].x < x; });
-            for (; it != byX.end() && texts[*it].x <= r[2] + 0.05f; ++it)
-                if (inside(texts[*it]))
-                    found.push_back(*it);
+            const float a = r[0] - 0.05f, b = r[2] + 0.05f;
+            if (!texts.empty() && !(b < lo) && !(a > hi))
+                for (uint32_t k = cellStart[cellOf(a)]; k < cellStart[cellOf(b) + 1]; ++k)
+                    if (inside(texts[byX[k]]))
+                        found.push_back(byX[k]);
             std::sort(found.begin(), found.end());
         }
         std::string joined;

@@ -1,8 +1,11 @@
 // A recognition run over one slab detail sheet written by python3-ezdxf (formwork and
-// reinforcement plans, a section, component and rebar tables): records, view kinds, outlines,
-// bars bound to their rows through the mark leaders, lifting points, thickness and the overlay.
+// reinforcement plans, a section, component, rebar and embedded-part tables): records, view
+// kinds, outlines, bars bound to their rows through the mark leaders, lifting points, thickness
+// and the overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -57,11 +60,22 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
         double v[4];
     };
     std::vector<Drawn> drawn;
+    std::vector<std::array<std::string, 3>> embed;  // name, type, count
+    std::string name;                                // the sheet's name under the naming range
     std::istringstream in(listing);
     for (std::string line; std::getline(in, line);) {
         std::istringstream l(line);
         Drawn d;
         l >> d.kind;
+        if (d.kind == "NAME") {
+            l >> name;
+            continue;
+        }
+        if (d.kind == "EMBED") {
+            embed.emplace_back();
+            l >> embed.back()[0] >> embed.back()[1] >> embed.back()[2];
+            continue;
+        }
         if (d.kind == "RANGE") {
             int kind = 0;
             l >> kind;
@@ -102,7 +116,9 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     EXPECT_EQ(console.lines.back().text, "共解析出 1 个图纸");
     const DwgDraw_SingleSubPlate& sheet = *p.sheets[0];
     const TabPhaseResoult& r = *sheet.result;
-    EXPECT_EQ(r.plate->number, "DBD67-3620-2");
+    // Named from the naming range, no longer by its table.
+    EXPECT_EQ(r.plate->number, name);
+    EXPECT_EQ(name, "YB-01");
     EXPECT_FLOAT_EQ(r.plate->length, 3.6f);
     EXPECT_FLOAT_EQ(r.plate->castThickness, 0.07f);
     EXPECT_NEAR(r.plate->thickness, 0.06f, 1e-6);  // the table's and the section's
@@ -113,11 +129,26 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     EXPECT_NEAR(r.rebars[0]->unitWeight, 0.395f * 3.5f, 0.395f * 3.5f * 0.005f);
     EXPECT_EQ(r.rebars[1]->count, 10);
     EXPECT_FLOAT_EQ(r.rebars[1]->radius, 0.005f);
+    EXPECT_FLOAT_EQ(r.rebars[1]->unitLength, 1.9f);
+    EXPECT_NEAR(r.rebars[1]->unitWeight, 0.617f * 1.9f, 0.617f * 1.9f * 0.005f);
+    // The embedded-part table's rows, as drawn.
+    ASSERT_EQ(r.embeds3.size(), embed.size());
+    EXPECT_TRUE(r.embeds1.empty() && r.embeds2.empty());
+    for (size_t i = 0; i < embed.size(); ++i) {
+        EXPECT_EQ(r.embeds3[i]->name, embed[i][0]);
+        EXPECT_EQ(r.embeds3[i]->spec, embed[i][1]);
+        EXPECT_EQ(r.embeds3[i]->count, std::stoi(embed[i][2]));
+    }
 
     std::map<int, const SheetView*> byKind;
     for (const SheetView& v : sheet.views)
         byKind[v.kind] = &v;
     ASSERT_TRUE(byKind.count(0) && byKind.count(1) && byKind.count(2));
+    // The section along the span is a wide view, the one across it a tall view.
+    for (const int kind : {2, 3})
+        EXPECT_EQ(std::count_if(sheet.views.begin(), sheet.views.end(), [&](const SheetView& v) { return v.kind == kind; }),
+                  1)
+            << kind;
     const SheetView& R = *byKind[1];
     const SheetView& F = *byKind[0];
     ASSERT_TRUE(R.outline);

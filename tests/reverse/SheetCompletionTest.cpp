@@ -118,6 +118,19 @@ TEST(SheetCompletion, NamesFromRangesAndReadingOrder)
     // Rows by ascending z centre, left to right within a row. The other sheets took the naming
     // rectangle at the same place of their frames; the one at (9, -5.94) finds no text there.
     EXPECT_EQ(numbers, (std::vector<std::string>{"DBD4", "table", "DBD1,DBD2", "DBD3"}));
+    // The plain scan of every text for every sheet and the texts sorted by x give the same numbers.
+    for (const bool literal : {true, false}) {
+        for (auto* sheet : p.sheets) {
+            sheet->nameRectSet = false;
+            sheet->nameRect = {};
+            sheet->result->plate->number = "table";
+        }
+        p.nameSheetsFromRanges(literal);
+        std::vector<std::string> again;
+        for (const auto* sheet : p.sheets)
+            again.push_back(sheet->result->plate->number);
+        EXPECT_EQ(again, numbers) << (literal ? "literal scan" : "sorted texts");
+    }
 
     // Without a sheet under the range no naming rectangle exists: the table numbers stay, also
     // for sheets whose rectangle lies at the origin.

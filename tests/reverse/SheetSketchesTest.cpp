@@ -6,6 +6,8 @@
 
 #include "TestSupport.h"
 #include "geometry/SingleLine.h"
+#include "model/ObjectFactories.h"
+#include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "reverse/ParmTabSearchProssor.h"
 
@@ -114,6 +116,32 @@ print(im.size[0], im.size[1], min(im.getpixel((x, 30)) for x in range(40, 260)),
     EXPECT_EQ(out, "300 60 0 255\n");
     ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", "import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).size)", png}, &out), 0) << out;
     EXPECT_EQ(out, "(300, 60)\n");
+}
+
+// In work phase 2 the floor shown is hidden while the pictures are drawn and shown again
+// afterwards; a floor hidden by the user stays hidden, and the overlay is left as it was.
+TEST(SheetSketches, ShownFloorComesBackAfterThePictures)
+{
+    ObjectManager manager;
+    manager.workPhase = [] { return int32_t(2); };
+    auto hidden = makeShape3D(), shown = makeShape3D(), later = makeShape3D();
+    hidden->setVisible(false);
+    for (const auto& floor : {hidden, shown, later})
+        manager.currentBuilding().floors.push_back(floor);
+    ASSERT_TRUE(shown->isDisplayed());
+    ParmTabSearchProssor p;
+    auto* sheet = newDrawingRecord();
+    sheet->result = makeAttachedDataRecord();
+    p.sheets.push_back(sheet);
+    auto row = sketchedRow(1.0f, 0.2f);
+    sheet->result->rebars = {row};
+    p.buildOverlay();
+    p.encodeSketchImages();
+    EXPECT_FALSE(row->sketchPng.empty());
+    EXPECT_TRUE(shown->isDisplayed());
+    EXPECT_TRUE(later->isDisplayed());
+    EXPECT_FALSE(hidden->isDisplayed());
+    EXPECT_TRUE(p.frameOverlay->isDisplayed());
 }
 
 }  // namespace

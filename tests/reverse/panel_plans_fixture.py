@@ -1,9 +1,9 @@
 # Writes one slab detail sheet as a DXF with ezdxf and prints a sidecar of what it drew (drawing
-# units are the model's millimetres): a component table, a rebar table with lengths, a formwork
-# plan and a reinforcement plan of a 3600 x 2000 panel with one opening, two truss girders, a V
-# lifting symbol on the first girder of the formwork plan, 8 and 10 mm bars drawn as double lines
-# with gaps narrower than the bar, marks with bent leaders and dots where they cross the bars,
-# and a wide section 60 deep.
+# units are the model's millimetres): a sheet name under a naming range, a component table, a rebar
+# table with lengths, an embedded-part table, a formwork plan and a reinforcement plan of a 3600 x
+# 2000 panel with one opening, two truss girders, a V lifting symbol on the first girder of the
+# formwork plan, 8 and 10 mm bars drawn as double lines with gaps narrower than the bar, marks with
+# bent leaders and dots where they cross the bars, and two sections 60 deep.
 #   panel_plans_fixture.py OUT.dxf
 import sys
 
@@ -41,8 +41,14 @@ def table(x0, ytop, widths, rows, rh=300.0):
 msp.add_lwpolyline([(0, 0), (20000, 0), (20000, 14000), (0, 14000)], close=True, dxfattribs={"layer": "图框"})
 head1 = table(15000, 13000, [1400, 2000, 800], [["构件编号", "尺寸", "数量"], ["DBD67-3620-2", "3600*2000*(60+70)", "1"]])
 head2 = table(15000, 11000, [600, 1400, 1400], [["编号", "规格", "单长(mm)"], ["1", "18%%1328", "3500"], ["2", "10%%13210", "1900"]])
-print("RANGE 1 %.1f %.1f %.1f %.1f" % (head1[0] - 20, head1[1] - 20, head1[2] + 20, head1[3] + 20))
-print("RANGE 2 %.1f %.1f %.1f %.1f" % (head2[0] - 20, head2[1] - 20, head2[2] + 20, head2[3] + 20))
+head4 = table(15000, 9500, [600, 1400, 800], [["编号", "类型", "数量"], ["M1", "吊钉", "4"]])
+for kind, head in ((1, head1), (2, head2), (4, head4)):
+    print("RANGE %d %.1f %.1f %.1f %.1f" % (kind, head[0] - 20, head[1] - 20, head[2] + 20, head[3] + 20))
+print("EMBED M1 吊钉 4")
+# The sheet's name in the title block, under the naming range.
+text("YB-01", 18500, 500)
+print("RANGE 0 18400.0 400.0 19300.0 700.0")
+print("NAME YB-01")
 
 
 def plan(x0, y0, bars):
@@ -92,4 +98,8 @@ plan(1000, 2000, True)
 # The wide section: 3600 x 60.
 msp.add_lwpolyline([(6000, 8500), (9600, 8500), (9600, 8560), (6000, 8560)], close=True, dxfattribs={"layer": "轮廓"})
 msp.add_line((6100, 8530), (9500, 8530), dxfattribs={"layer": "桁架"})
+# The second section, across the span: 60 x 2000.
+msp.add_lwpolyline([(11000, 2000), (11060, 2000), (11060, 4000), (11000, 4000)], close=True,
+                   dxfattribs={"layer": "轮廓"})
+msp.add_line((11030, 2100), (11030, 3900), dxfattribs={"layer": "桁架"})
 doc.saveas(sys.argv[1])
