@@ -103,10 +103,12 @@ TEST(WallDetailSheetTest, SwitchesChooseTheTablesAndTheAxonometricView)
     for (auto [it, end] = all.back.equal_range("insert"); it != end; ++it) {
         if (it->second[0] != "*model" || isMarkSymbol(it->second[1]))
             continue;
-        if (it->second[5] == "PC-板")
+        if (it->second[5] == "PC-板") {
             EXPECT_EQ(it->second[4], "0.500");  // the axonometric view at the layout's scale
-        if (it->second[5] == "PC-符号")
+        }
+        if (it->second[5] == "PC-符号") {
             EXPECT_EQ(it->second[4], "1.000");  // bar tables at scale 40 and text scale 1
+        }
     }
     std::set<std::string> texts;
     for (auto [it, end] = all.back.equal_range("mtext"); it != end; ++it)
