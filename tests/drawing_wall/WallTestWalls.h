@@ -38,8 +38,51 @@ inline std::vector<int32_t> kindsOf(const std::vector<subwall_base*>& parts)
 
 #include "TestSupport.h"
 #include "TestPaths.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 
 namespace zel::walltest {
+
+// What drawing must leave as it was: the statistics record's rows, boxes and lines, and the bars of
+// every group of the wall and of its parts (the built-in line group among them).
+inline std::string wallDigest(const Wall_prefab3D& wall)
+{
+    std::ostringstream out;
+    const auto bars = [&](const RebarBatch* g) {
+        if (!g)
+            return;
+        for (const auto& bar : g->copyRebarList(true)) {
+            out << bar.get() << ' ' << bar->barClassCode << ' ' << bar->offset.x << ' ' << bar->offset.y << ' '
+                << bar->offset.z;
+            for (const auto& line : bar->shape.lines)
+                for (const auto& v : line.vertices)
+                    out << ' ' << v.x << ',' << v.y << ',' << v.z;
+            out << '\n';
+        }
+    };
+    for (const auto& r : wall.statistics.barRows)
+        out << r.legendCode << ' ' << r.barClassCode << ' ' << r.bar.get() << ' ' << r.lineIndex << ' ' << r.count
+            << '\n';
+    for (const RebarBatch* g : {wall.barGroupA, wall.barGroupPE, wall.barGroupB, wall.barGroupC, wall.barGroupD,
+                                wall.barGroupCV, wall.barGroupCH, wall.barGroupCS, wall.barGroupE, wall.barGroupF,
+                                wall.barGroupG, wall.barGroupH})
+        bars(g);
+    for (int32_t kind : {1, 16, 32, 256, 512}) {
+        for (subwall_base* part : wall.subWallsOfKind(kind)) {
+            std::vector<RebarBatch*> groups;
+            part->collectRebarBatches(groups);
+            for (RebarBatch* g : groups)
+                bars(g);
+        }
+    }
+    for (const auto& [part, box] : wall.statistics.partBarBoxes)
+        out << part << ' ' << box.min.x << ' ' << box.max.y << '\n';
+    const WallStatistics& s = wall.statistics;
+    out << s.centreLines.size() << ' ' << s.edgeDimLines.size() << ' ' << s.solidDimLines.size() << ' '
+        << s.barMarkLines.size() << ' ' << s.heightMarkLines.size() << ' ' << s.bodyMin.x << ' ' << s.bodyMax.y << ' '
+        << s.overallMin.z << ' ' << s.overallMax.x << '\n';
+    return out.str();
+}
 
 // What wall_sheet_readback.py prints of a drawing, by key.
 using ReadBack = std::multimap<std::string, std::vector<std::string>>;

@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """Reads a drawing with ezdxf and prints, one "key<TAB>values" a line:
   audit               errors and fixes of ezdxf's audit
+  auditentry          the message of every error and fix
+  missingblock        name of every block inserted but not defined
   insert              layout, block name, x, y, x scale, layer of every INSERT
   mtext               layout, text (plain), x, y of every MTEXT
   text                layout, text, x, y, height, layer of every TEXT
   line                layout, x0, y0, x1, y1, layer of every LINE
   circle              layout, x, y, radius, layer of every CIRCLE and ARC
-  block               name of every block definition (not layouts)"""
+  block               name of every block definition (not layouts)
+  layer               layout, entity type, layer of every entity
+  dimension           layout, measurement, layer of every DIMENSION"""
 import sys
 
 import ezdxf
@@ -18,8 +22,14 @@ def r(v):
 
 def main(path):
     doc = ezdxf.readfile(path)
+    # Inserts of blocks the file does not define (the audit deletes them), by name.
+    for name in sorted({e.dxf.name for e in doc.entitydb.values() if e.dxftype() == "INSERT"
+                        and e.dxf.name not in doc.blocks}):
+        print("missingblock\t\"%s\"" % name)
     auditor = doc.audit()
     print("audit\t%d\t%d" % (len(auditor.errors), len(auditor.fixes)))
+    for entry in list(auditor.errors) + list(auditor.fixes):
+        print("auditentry\t%s" % entry.message)
     layouts = [("*model", doc.modelspace())]
     for block in doc.blocks:
         if block.name.lower().startswith("*"):
@@ -29,6 +39,9 @@ def main(path):
     for name, layout in layouts:
         for e in layout:
             t = e.dxftype()
+            print("layer\t%s\t%s\t%s" % (name, t, e.dxf.layer))
+            if t == "DIMENSION":
+                print("dimension\t%s\t%s\t%s" % (name, r(e.get_measurement()), e.dxf.layer))
             if t == "INSERT":
                 print("insert\t%s\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.name, r(e.dxf.insert.x), r(e.dxf.insert.y),
                                                          r(e.dxf.get("xscale", 1)), e.dxf.layer))
