@@ -3,7 +3,8 @@
   audit               errors and fixes of ezdxf's audit
   auditentry          the message of every error and fix
   missingblock        name of every block inserted but not defined
-  insert              layout, block name, x, y, x scale, layer of every INSERT
+  insert              layout, block name, x, y, x scale, layer, line type of every INSERT
+  polyline            layout, layer, line type, closed flag of every LWPOLYLINE
   mtext               layout, text (plain), x, y of every MTEXT
   text                layout, text, x, y, height, layer of every TEXT
   line                layout, x0, y0, x1, y1, layer of every LINE
@@ -43,8 +44,12 @@ def main(path):
             if t == "DIMENSION":
                 print("dimension\t%s\t%s\t%s" % (name, r(e.get_measurement()), e.dxf.layer))
             if t == "INSERT":
-                print("insert\t%s\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.name, r(e.dxf.insert.x), r(e.dxf.insert.y),
-                                                         r(e.dxf.get("xscale", 1)), e.dxf.layer))
+                print("insert\t%s\t%s\t%s\t%s\t%s\t%s\t%s" % (name, e.dxf.name, r(e.dxf.insert.x), r(e.dxf.insert.y),
+                                                             r(e.dxf.get("xscale", 1)), e.dxf.layer,
+                                                             e.dxf.get("linetype", "BYLAYER")))
+            elif t == "LWPOLYLINE":
+                print("polyline\t%s\t%s\t%s\t%d" % (name, e.dxf.layer, e.dxf.get("linetype", "BYLAYER"),
+                                                     1 if e.closed else 0))
             elif t == "MTEXT":
                 print("mtext\t%s\t%s\t%s\t%s" % (name, e.plain_text().replace("\n", "|"), r(e.dxf.insert.x),
                                                  r(e.dxf.insert.y)))
