@@ -41,15 +41,10 @@ SheetRun drawSheet(Wall_prefab3D& wall, const std::array<SheetElementSwitch, 8>&
     wallSheetOptions = saved;
     SheetRun run;
     run.back = readBackDxf(path, run.raw);
-    if (std::filesystem::exists("/usr/bin/librecad")) {
-        const std::string pdf = (dir.path() / "wall_sheet.pdf").string();
-        std::string out;
-        EXPECT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a",
-                                           "-o", pdf, path},
-                                          &out),
-                  0)
-            << out;
-        EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+    const LibreCadPrint print = printWithLibreCad(path);
+    if (print.available) {
+        EXPECT_EQ(print.rc, 0) << print.out;
+        EXPECT_EQ(print.pages, 1) << print.out;
     }
     return run;
 }

@@ -72,8 +72,7 @@ struct Sheet {
     std::string raw;
     std::multiset<std::string> texts;
     std::set<double> measurements;
-    int pages = -1;
-    double ink = 0;
+    LibreCadPrint print;
 };
 
 Sheet drawWholeSheet(Wall_prefab3D& wall)
@@ -101,27 +100,7 @@ Sheet drawWholeSheet(Wall_prefab3D& wall)
             sheet.texts.insert(it->second[1]);
     for (auto [it, end] = sheet.back.equal_range("dimension"); it != end; ++it)
         sheet.measurements.insert(std::stod(it->second[1]));
-    if (std::filesystem::exists("/usr/bin/librecad")) {
-        const std::string pdf = (dir.path() / "wall_sheet.pdf").string();
-        std::string out;
-        EXPECT_EQ(testsupport::runProgram(
-                      {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out),
-                  0)
-            << out;
-        const std::string probe = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_wall/pdf_pages_ink.py";
-        std::string info;
-        if (std::filesystem::exists(pdf) &&
-            testsupport::runProgram({testsupport::debianPython(), probe, pdf}, &info) == 0) {
-            std::istringstream in(info);
-            for (std::string key, value; in >> key >> value;) {
-                if (key == "pages")
-                    sheet.pages = std::stoi(value);
-                if (key == "ink")
-                    sheet.ink = std::stod(value);
-            }
-        }
-        EXPECT_NE(sheet.pages, -1) << out << info;
-    }
+    sheet.print = printWithLibreCad(path);
     return sheet;
 }
 
@@ -215,9 +194,10 @@ TEST(WallSheetKindsTest, FourWallsGiveCleanSheetsOnTheSheetLayers)
                 boltScales.insert(it->second[4]);
         EXPECT_TRUE(boltScales.count("20.000"));
 
-        if (sheet.pages != -1) {
-            EXPECT_EQ(sheet.pages, 1);
-            EXPECT_GT(sheet.ink, 0.0);
+        if (sheet.print.available) {
+            EXPECT_EQ(sheet.print.rc, 0) << sheet.print.out;
+            EXPECT_EQ(sheet.print.pages, 1) << sheet.print.out;
+            EXPECT_GT(sheet.print.ink, 0.0);
         }
         floor->removeChild(wall.get(), true);
     }

@@ -293,12 +293,10 @@ TEST(WallSheetTablesTest, TablesReadBackByEzdxfAndPrintedByLibreCad)
     for (const char* b : {"mj_Lift", "mj_Pierce", "mj_support", "ap_rect", "mj_CircleHole", "mj_RectHole", "B_XH0"})
         EXPECT_TRUE(legends.count(b)) << b << "\n" << raw;
 
-    if (!std::filesystem::exists("/usr/bin/librecad"))
+    const LibreCadPrint print = printWithLibreCad(path);
+    if (!print.available)
         GTEST_SKIP() << "LibreCAD is not installed";
-    const std::string pdf = (dir.path() / "wall_tables.pdf").string();
-    std::string out;
-    const int rc = testsupport::runProgram(
-        {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out);
-    EXPECT_EQ(rc, 0) << out;
-    EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+    EXPECT_EQ(print.rc, 0) << print.out;
+    EXPECT_EQ(print.pages, 1) << print.out;
+    EXPECT_GT(print.ink, 0.0);
 }

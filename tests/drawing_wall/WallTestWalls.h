@@ -32,6 +32,7 @@ inline std::vector<int32_t> kindsOf(const std::vector<subwall_base*>& parts)
 
 }  // namespace zel::walltest
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -106,6 +107,41 @@ inline ReadBack readBackDxf(const std::string& path, std::string& raw)
         rows.emplace(key, fields);
     }
     return rows;
+}
+
+// A drawing printed by LibreCAD's dxf2pdf beside it: whether LibreCAD is there, its exit code and
+// output, and of the PDF (pdf_pages_ink.py) the page count and the share of dark pixels of the
+// first page (-1 pages when the PDF could not be read).
+struct LibreCadPrint {
+    bool available = false;
+    int rc = -1;
+    std::string out;
+    int pages = -1;
+    double ink = 0;
+};
+
+inline LibreCadPrint printWithLibreCad(const std::string& dxfPath)
+{
+    LibreCadPrint print;
+    print.available = std::filesystem::exists("/usr/bin/librecad");
+    if (!print.available)
+        return print;
+    const std::string pdf = std::filesystem::path(dxfPath).replace_extension(".pdf").string();
+    print.rc = testsupport::runProgram(
+        {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, dxfPath}, &print.out);
+    const std::string probe = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_wall/pdf_pages_ink.py";
+    std::string info;
+    if (std::filesystem::exists(pdf) && testsupport::runProgram({testsupport::debianPython(), probe, pdf}, &info) == 0) {
+        std::istringstream in(info);
+        for (std::string key, value; in >> key >> value;) {
+            if (key == "pages")
+                print.pages = std::stoi(value);
+            if (key == "ink")
+                print.ink = std::stod(value);
+        }
+    }
+    print.out += info;
+    return print;
 }
 
 }  // namespace zel::walltest
