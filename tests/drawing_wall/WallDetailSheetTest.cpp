@@ -27,18 +27,9 @@ struct SheetRun {
 
 SheetRun drawSheet(Wall_prefab3D& wall, const std::array<SheetElementSwitch, 8>& switches)
 {
-    const auto saved = wallSheetOptions;
-    wallSheetOptions = switches;
-    auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
-    auto contents = std::make_shared<LayoutSet_Contents>();
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "wall_sheet.dxf").string();
-    auto doc = std::make_shared<DXF_IO>();
-    EXPECT_TRUE(doc->newDocument(path, false));
-    EXPECT_EQ(wall.drawDetailSheet(nullptr, doc, VORN::Vector3(100, 0, 0), layout, contents, 1, {&wall}, "", 0, false),
-              0);
-    EXPECT_TRUE(doc->save()) << doc->lastError();
-    wallSheetOptions = saved;
+    saveWallSheet(wall, path, switches, VORN::Vector3(100, 0, 0));
     SheetRun run;
     run.back = readBackDxf(path, run.raw);
     const LibreCadPrint print = printWithLibreCad(path);

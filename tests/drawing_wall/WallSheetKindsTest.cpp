@@ -77,21 +77,9 @@ struct Sheet {
 
 Sheet drawWholeSheet(Wall_prefab3D& wall)
 {
-    const auto saved = wallSheetOptions;
-    wallSheetOptions = {1, 1, 1, 1, 1, 1, 1, 1};
-    auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
-    auto contents = std::make_shared<LayoutSet_Contents>();
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "wall_sheet.dxf").string();
-    auto doc = std::make_shared<DXF_IO>();
-    EXPECT_TRUE(doc->newDocument(path, false));
-    doc->exportOptions = std::make_shared<ExportDxfParm>();
-    doc->exportOptions->faceMarkSides = 0xF;
-    doc->loadSheetTemplates({layout.get()}, *contents);
-    EXPECT_EQ(wall.drawDetailSheet(nullptr, doc, VORN::Vector3(0, 0, 0), layout, contents, 1, {&wall}, "", 0, false),
-              0);
-    EXPECT_TRUE(doc->save()) << doc->lastError();
-    wallSheetOptions = saved;
+    saveWallSheet(wall, path, {1, 1, 1, 1, 1, 1, 1, 1}, VORN::Vector3::ZERO);
 
     Sheet sheet;
     sheet.back = readBackDxf(path, sheet.raw);

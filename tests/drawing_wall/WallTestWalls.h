@@ -39,6 +39,11 @@ inline std::vector<int32_t> kindsOf(const std::vector<subwall_base*>& parts)
 
 #include "TestSupport.h"
 #include "TestPaths.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_WallOutFrame.h"
+#include "layout/SheetElementLists.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -107,6 +112,25 @@ inline ReadBack readBackDxf(const std::string& path, std::string& raw)
         rows.emplace(key, fields);
     }
     return rows;
+}
+
+// The wall's whole detail sheet on an A1 layout at 1:40 (frame templates loaded, face marks on every
+// side) saved at the path, drawn with the given sheet switches; the switches are restored after.
+inline void saveWallSheet(Wall_prefab3D& wall, const std::string& path, const std::array<SheetElementSwitch, 8>& switches,
+                          const VORN::Vector3& origin)
+{
+    const auto saved = wallSheetOptions;
+    wallSheetOptions = switches;
+    auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    auto doc = std::make_shared<DXF_IO>();
+    EXPECT_TRUE(doc->newDocument(path, false));
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    doc->exportOptions->faceMarkSides = 0xF;
+    doc->loadSheetTemplates({layout.get()}, *contents);
+    EXPECT_EQ(wall.drawDetailSheet(nullptr, doc, origin, layout, contents, 1, {&wall}, "", 0, false), 0);
+    EXPECT_TRUE(doc->save()) << doc->lastError();
+    wallSheetOptions = saved;
 }
 
 // A drawing printed by LibreCAD's dxf2pdf beside it: whether LibreCAD is there, its exit code and
