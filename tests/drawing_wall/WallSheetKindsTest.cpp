@@ -137,6 +137,10 @@ TEST(WallSheetKindsTest, FourWallsGiveCleanSheetsOnTheSheetLayers)
         for (const std::string& s : stray)
             ADD_FAILURE() << "entity off the sheet layers: " << s;
 
+        // Every view, table and mark stands inside the sheet's frame.
+        for (auto [it, end] = sheet.back.equal_range("outside"); it != end; ++it)
+            ADD_FAILURE() << it->second[0] << " on " << it->second[1] << " outside the frame";
+
         for (const char* caption : {"正视图", "背视图", "左视图", "右视图", "俯视图", "仰视图", "正视配筋图", "1-1"})
             EXPECT_TRUE(sheet.texts.count(caption)) << caption;
 

@@ -11,10 +11,13 @@
   circle              layout, x, y, radius, layer of every CIRCLE and ARC
   block               name of every block definition (not layouts)
   layer               layout, entity type, layer of every entity
-  dimension           layout, measurement, layer of every DIMENSION"""
+  dimension           layout, measurement, layer of every DIMENSION
+  outside             type, layer, block name of every model-space INSERT or LINE whose extents
+                      leave those of the sheet frame (layer "PC-图框"), when there is a frame"""
 import sys
 
 import ezdxf
+from ezdxf import bbox
 
 
 def r(v):
@@ -64,5 +67,20 @@ def main(path):
                                                        r(e.dxf.end.y), e.dxf.layer))
 
 
+def outside_frame(doc):
+    msp = doc.modelspace()
+    frame = bbox.extents(e for e in msp if e.dxf.layer == "PC-图框")
+    if not frame.has_data:
+        return
+    lo, hi = frame.extmin, frame.extmax
+    for e in msp:
+        if e.dxftype() not in ("INSERT", "LINE") or e.dxf.layer == "PC-图框":
+            continue
+        b = bbox.extents([e])
+        if b.has_data and (b.extmin.x < lo.x or b.extmin.y < lo.y or b.extmax.x > hi.x or b.extmax.y > hi.y):
+            print("outside\t%s\t%s\t%s" % (e.dxftype(), e.dxf.layer, e.dxf.name if e.dxftype() == "INSERT" else ""))
+
+
 if __name__ == "__main__":
     main(sys.argv[1])
+    outside_frame(ezdxf.readfile(sys.argv[1]))
