@@ -117,3 +117,27 @@ TEST(WallDetailSheetTest, SwitchesChooseTheTablesAndTheAxonometricView)
     for (auto [it, end] = none.back.equal_range("line"); it != end; ++it)
         EXPECT_NE(it->second[0], "*model");
 }
+
+TEST(WallDetailSheetTest, TheGroupIsSortedByNumberAndAnEmptyGroupIsTheWallAlone)
+{
+    ObjectManager manager;
+    LayoutManager layouts;
+    auto floor = manager.currentBuilding().addFloor(1);
+    auto wall = windowWall(false);
+    auto other = windowWall(false);
+    floor->addChild(wall);
+    floor->addChild(other);
+    wall->name = "12";
+    other->name = "3";
+    wall->collectRebarStatistics(false);
+    auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    auto doc = std::make_shared<DXF_IO>();
+    ASSERT_TRUE(doc->newDocument("unused.dxf", false));
+
+    wall->drawDetailSheet(nullptr, doc, VORN::Vector3::ZERO, layout, contents, 1, {wall.get(), other.get()}, "", 0,
+                          false);
+    EXPECT_EQ(wall->groupedObjects, (std::vector<BaseObject*>{other.get(), wall.get()}));
+    wall->drawDetailSheet(nullptr, doc, VORN::Vector3::ZERO, layout, contents, 1, {}, "", 0, false);
+    EXPECT_EQ(wall->groupedObjects, (std::vector<BaseObject*>{wall.get()}));
+}
