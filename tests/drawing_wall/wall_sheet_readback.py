@@ -65,6 +65,7 @@ def main(path):
             elif t == "LINE":
                 print("line\t%s\t%s\t%s\t%s\t%s\t%s" % (name, r(e.dxf.start.x), r(e.dxf.start.y), r(e.dxf.end.x),
                                                        r(e.dxf.end.y), e.dxf.layer))
+    return doc
 
 
 def outside_frame(doc):
@@ -76,11 +77,13 @@ def outside_frame(doc):
     for e in msp:
         if e.dxftype() not in ("INSERT", "LINE") or e.dxf.layer == "PC-图框":
             continue
-        b = bbox.extents([e])
+        try:
+            b = bbox.extents([e])
+        except ezdxf.DXFError:
+            continue
         if b.has_data and (b.extmin.x < lo.x or b.extmin.y < lo.y or b.extmax.x > hi.x or b.extmax.y > hi.y):
             print("outside\t%s\t%s\t%s" % (e.dxftype(), e.dxf.layer, e.dxf.name if e.dxftype() == "INSERT" else ""))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
-    outside_frame(ezdxf.readfile(sys.argv[1]))
+    outside_frame(main(sys.argv[1]))

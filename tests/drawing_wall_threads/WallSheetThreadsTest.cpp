@@ -46,6 +46,7 @@ TEST(WallSheetThreads, TwoWallsDrawnOnTwoThreadsLeaveTheirModelsAlone)
     const std::string path = (dir.path() / "walls.dxf").string();
     auto doc = std::make_shared<DXF_IO>();
     ASSERT_TRUE(doc->newDocument(path, false));
+    doc->loadSheetTemplates({layout.get()}, *contents);
     std::thread workers[2];
     for (int i = 0; i < 2; ++i)
         workers[i] = std::thread([&, i] {
@@ -71,5 +72,5 @@ TEST(WallSheetThreads, TwoWallsDrawnOnTwoThreadsLeaveTheirModelsAlone)
     std::string raw;
     const ReadBack back = readBackDxf(path, raw);
     ASSERT_FALSE(back.empty()) << raw;
-    EXPECT_EQ(back.find("audit")->second.at(0), "0") << raw;
+    EXPECT_EQ(back.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw.substr(0, 3000);
 }
