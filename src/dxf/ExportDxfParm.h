@@ -55,6 +55,9 @@ struct ExportDxfParm {
     bool drawBarsInViews = false;
     // Sides of the wall elevations that get face marks: bit 0 top, 1 bottom, 2 left, 3 right.
     int faceMarkSides = 0;
+    // The wall views hide the bars and outlines behind the wall's concrete; clear, every projected
+    // line is drawn (what the sheets cost without hidden-line removal).
+    bool hideLinesInViews = true;
 };
 
 }  // namespace zel

@@ -19,8 +19,7 @@
 using namespace zel;
 using namespace zel::walltest;
 
-namespace {
-
+// Not in an anonymous namespace: the tests derive from it.
 class WallBarDragTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,8 +72,6 @@ protected:
     subwall_base* flat = nullptr;
     RebarBatch* group = nullptr;
 };
-
-}  // namespace
 
 TEST_F(WallBarDragTest, BarsMoveByTheChangeAwayFromTheMidpointSide)
 {

@@ -27,29 +27,15 @@ struct SheetRun {
 
 SheetRun drawSheet(Wall_prefab3D& wall, const std::array<SheetElementSwitch, 8>& switches)
 {
-    const auto saved = wallSheetOptions;
-    wallSheetOptions = switches;
-    auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
-    auto contents = std::make_shared<LayoutSet_Contents>();
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "wall_sheet.dxf").string();
-    auto doc = std::make_shared<DXF_IO>();
-    EXPECT_TRUE(doc->newDocument(path, false));
-    EXPECT_EQ(wall.drawDetailSheet(nullptr, doc, VORN::Vector3(100, 0, 0), layout, contents, 1, {&wall}, "", 0, false),
-              0);
-    EXPECT_TRUE(doc->save()) << doc->lastError();
-    wallSheetOptions = saved;
+    saveWallSheet(wall, path, switches, VORN::Vector3(100, 0, 0));
     SheetRun run;
     run.back = readBackDxf(path, run.raw);
-    if (std::filesystem::exists("/usr/bin/librecad")) {
-        const std::string pdf = (dir.path() / "wall_sheet.pdf").string();
-        std::string out;
-        EXPECT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a",
-                                           "-o", pdf, path},
-                                          &out),
-                  0)
-            << out;
-        EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+    const LibreCadPrint print = printWithLibreCad(path);
+    if (print.available) {
+        EXPECT_EQ(print.rc, 0) << print.out;
+        EXPECT_EQ(print.pages, 1) << print.out;
     }
     return run;
 }
@@ -103,10 +89,12 @@ TEST(WallDetailSheetTest, SwitchesChooseTheTablesAndTheAxonometricView)
     for (auto [it, end] = all.back.equal_range("insert"); it != end; ++it) {
         if (it->second[0] != "*model" || isMarkSymbol(it->second[1]))
             continue;
-        if (it->second[5] == "PC-板")
+        if (it->second[5] == "PC-板") {
             EXPECT_EQ(it->second[4], "0.500");  // the axonometric view at the layout's scale
-        if (it->second[5] == "PC-符号")
+        }
+        if (it->second[5] == "PC-符号") {
             EXPECT_EQ(it->second[4], "1.000");  // bar tables at scale 40 and text scale 1
+        }
     }
     std::set<std::string> texts;
     for (auto [it, end] = all.back.equal_range("mtext"); it != end; ++it)
@@ -128,4 +116,28 @@ TEST(WallDetailSheetTest, SwitchesChooseTheTablesAndTheAxonometricView)
     EXPECT_TRUE(modelInsertLayers(none.back).empty()) << none.raw;
     for (auto [it, end] = none.back.equal_range("line"); it != end; ++it)
         EXPECT_NE(it->second[0], "*model");
+}
+
+TEST(WallDetailSheetTest, TheGroupIsSortedByNumberAndAnEmptyGroupIsTheWallAlone)
+{
+    ObjectManager manager;
+    LayoutManager layouts;
+    auto floor = manager.currentBuilding().addFloor(1);
+    auto wall = windowWall(false);
+    auto other = windowWall(false);
+    floor->addChild(wall);
+    floor->addChild(other);
+    wall->name = "12";
+    other->name = "3";
+    wall->collectRebarStatistics(false);
+    auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    auto doc = std::make_shared<DXF_IO>();
+    ASSERT_TRUE(doc->newDocument("unused.dxf", false));
+
+    wall->drawDetailSheet(nullptr, doc, VORN::Vector3::ZERO, layout, contents, 1, {wall.get(), other.get()}, "", 0,
+                          false);
+    EXPECT_EQ(wall->groupedObjects, (std::vector<BaseObject*>{other.get(), wall.get()}));
+    wall->drawDetailSheet(nullptr, doc, VORN::Vector3::ZERO, layout, contents, 1, {}, "", 0, false);
+    EXPECT_EQ(wall->groupedObjects, (std::vector<BaseObject*>{wall.get()}));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "WallTestWalls.h"
 #include "catalogue/CableBoxProperty2.h"
@@ -100,6 +101,97 @@ TEST(WallFrontBackViewTest, ItemsOnTheFaceTurnedAwayAreDashedAndMarked)
     ASSERT_EQ(records.size(), 1u);
     EXPECT_NEAR(records[0].top - records[0].bottom, 2.9f, 1e-4);
 
+    items.clear();
+    getPropertyLibrary(kPropertyCableBox).clear();
+}
+
+// What one catalogue item adds to the front view, by property type and face: the new inserts and
+// closed polylines (block or layer, layer, line type) against the view without it, and its label.
+TEST(WallFrontBackViewTest, BuiltInItemsByTypeAndFace)
+{
+    auto& items = getPropertyLibrary(kPropertyWallBuildIn);
+    for (int32_t type = 0; type <= 7; ++type) {
+        auto record = std::dynamic_pointer_cast<WallBuildInProperty>(items.getOrCreate("T" + std::to_string(type)));
+        record->type = type;
+        record->lineFlags = 0;
+    }
+    getOrCreateCableBoxProperty("T0");
+
+    auto wall = windowWall(false);
+    wall->collectRebarStatistics(false);
+    wall->drawingScaleB = 0.1f;
+    wall->drawingScaleC = 1.6f;
+
+    using Entities = std::multiset<std::string>;
+    const auto entitiesOf = [&](std::string* label) {
+        wall->drawingCache.clear();
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "item.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        EXPECT_TRUE(doc->newDocument(path, false));
+        wall->drawFrontBackView(doc, VORN::Vector3(10, 0, 0), true);
+        EXPECT_TRUE(doc->save());
+        std::string raw;
+        const ReadBack back = readBackDxf(path, raw);
+        EXPECT_EQ(back.count("audit"), 1u) << raw;
+        Entities out;
+        for (auto [it, end] = back.equal_range("insert"); it != end; ++it) {
+            std::string block = it->second[1];
+            if (block.rfind("B_XH", 0) == 0)
+                block = "B_XH";
+            // The view's own blocks, named anew on every run, are the same with and without the item.
+            if (block.find_first_not_of("0123456789abcdef") == std::string::npos)
+                continue;
+            out.insert("insert " + block + " " + it->second[5] + " " + it->second[6]);
+        }
+        for (auto [it, end] = back.equal_range("polyline"); it != end; ++it)
+            if (it->second[3] == "1")
+                out.insert("polyline " + it->second[1] + " " + it->second[2]);
+        if (label)
+            for (auto [it, end] = back.equal_range("mtext"); it != end; ++it)
+                if (it->second[1].rfind("T", 0) == 0)
+                    *label = it->second[1];
+        return out;
+    };
+    wall->buildIns.clear();
+    const Entities without = entitiesOf(nullptr);
+
+    struct Case {
+        int32_t type;
+        bool front;
+        const char* added;
+        const char* label;
+    };
+    const Case cases[] = {
+        {0, true, "insert B_XH PC-线盒 BYLAYER", "T0"},
+        {0, false, "insert B_XH PC-背面预埋 DASHED", "T0(背面)"},
+        {1, true, "insert dd_point 预埋件 BYLAYER", "T1"},
+        {1, false, "insert dd_point 预埋件 BYLAYER", "T1"},
+        {2, false, "insert mj_CircleHole 预埋件 BYLAYER", "T2"},
+        {3, false, "insert mj_RectHole 预埋件 BYLAYER", "T3"},
+        {4, true, "polyline 预埋件 BYLAYER", "T4"},
+        {4, false, "polyline PC-背面预埋 DASHED", "T4(背面)"},
+        {5, false, "polyline PC-背面预埋 DASHED", "T5(背面)"},
+        {6, true, "polyline 预埋件 BYLAYER", "T6"},
+        {6, false, "polyline PC-背面预埋 DASHED", "T6(背面)"},
+        {7, true, "insert wbt_LinkHolder 预埋件 DASHED", "T7"},
+        {7, false, "insert wbt_LinkHolder 预埋件 DASHED", "T7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + (c.front ? " front" : " back"));
+        wall->buildIns = {std::make_shared<WallBuildIn_base>(VORN::Vector2(4.6f, 1.2f), uint8_t(c.front ? 1 : 0),
+                                                             "T" + std::to_string(c.type))};
+        std::string label;
+        Entities with = entitiesOf(&label);
+        for (const std::string& e : without) {
+            auto it = with.find(e);
+            if (it != with.end())
+                with.erase(it);
+        }
+        EXPECT_EQ(with, Entities{c.added});
+        EXPECT_EQ(label, c.label);
+    }
+    wall->buildIns.clear();
     items.clear();
     getPropertyLibrary(kPropertyCableBox).clear();
 }

@@ -39,8 +39,9 @@ MarkLines drawMarks(Wall_prefab3D& wall, const std::vector<Record>& records)
     MarkLines out;
     const ReadBack back = readBackDxf(path, out.raw);
     EXPECT_EQ(back.count("audit"), 1u) << out.raw;
-    if (back.count("audit"))
+    if (back.count("audit")) {
         EXPECT_EQ(back.find("audit")->second.at(0), "0") << out.raw;
+    }
     for (auto [it, end] = back.equal_range("line"); it != end; ++it)
         if (it->second[5] == "PC-轴线") {
             out.spans.emplace_back(std::stod(it->second[1]), std::stod(it->second[3]));

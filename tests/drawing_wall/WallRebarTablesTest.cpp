@@ -43,32 +43,6 @@ RebarGroupRecord row(const std::string& code, std::shared_ptr<RebarData> bar, in
     return r;
 }
 
-// Every bar of every group of the wall with its offset and shape, and the statistics rows: what
-// drawing must leave as it found it.
-std::string wallDigest(const Wall_prefab3D& wall)
-{
-    ArchiveWriter out;
-    std::vector<RebarBatch*> groups;
-    for (int32_t kind : {1, 16, 32, 256, 512})
-        for (subwall_base* part : wall.subWallsOfKind(kind))
-            part->collectRebarBatches(groups);
-    for (RebarBatch* g : groups)
-        if (g)
-            for (const auto& bar : g->copyRebarList(true)) {
-                out.writeFloat(bar->offset.x);
-                out.writeFloat(bar->offset.y);
-                out.writeInt(bar->barClassCode);
-                for (const auto& line : bar->shape.lines)
-                    for (const auto& v : line.vertices)
-                        out.writeFloat(v.x + v.y + v.z);
-            }
-    for (const auto& r : wall.statistics.barRows) {
-        out.writeString(r.legendCode);
-        out.writeInt(r.count);
-    }
-    return std::string(out.bytes().begin(), out.bytes().end());
-}
-
 }  // namespace
 
 TEST(WallRebarTablesTest, CodesOrderByLeadingNumberTrailingNumberThenLetters)

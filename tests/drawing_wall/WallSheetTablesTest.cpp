@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <set>
 
@@ -226,6 +227,30 @@ TEST(WallSheetTablesTest, TablesReadBackByEzdxfAndPrintedByLibreCad)
     EXPECT_DOUBLE_EQ(tables[0].second, 2000.0);
     EXPECT_DOUBLE_EQ(tables[1].second, 2000.0 - 1224.0 - 72.0);
 
+    // Table A's grid: the horizontal edges stand at the running sums of the row heights, from the
+    // block's origin down, and every edge spans the whole width or ends on a column edge.
+    std::set<double> edgeYs, edgeXs;
+    std::vector<std::array<double, 4>> horizontal;
+    for (auto [it, end] = rows.equal_range("line"); it != end; ++it) {
+        const auto& f = it->second;
+        if (f[0] != tables[0].first || f[5] != "PC-表格线")
+            continue;
+        const double x0 = std::stod(f[1]), y0 = std::stod(f[2]), x1 = std::stod(f[3]), y1 = std::stod(f[4]);
+        if (y0 == y1) {
+            edgeYs.insert(y0);
+            horizontal.push_back({x0, y0, x1, y1});
+        } else if (x0 == x1) {
+            edgeXs.insert(x0);
+        } else {
+            ADD_FAILURE() << "a slanted grid line in table A";
+        }
+    }
+    EXPECT_EQ(edgeYs, (std::set<double>{0, -216, -432, -612, -648, -864, -1044, -1224})) << raw.substr(0, 3000);
+    for (const auto& h : horizontal) {
+        EXPECT_TRUE(edgeXs.count(std::min(h[0], h[2])) && edgeXs.count(std::max(h[0], h[2])))
+            << h[0] << " " << h[1] << " " << h[2];
+    }
+
     std::map<std::string, std::set<std::string>> texts;
     for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it)
         texts[it->second[0]].insert(it->second[1]);
@@ -249,12 +274,10 @@ TEST(WallSheetTablesTest, TablesReadBackByEzdxfAndPrintedByLibreCad)
     for (const char* b : {"mj_Lift", "mj_Pierce", "mj_support", "ap_rect", "mj_CircleHole", "mj_RectHole", "B_XH0"})
         EXPECT_TRUE(legends.count(b)) << b << "\n" << raw;
 
-    if (!std::filesystem::exists("/usr/bin/librecad"))
+    const LibreCadPrint print = printWithLibreCad(path);
+    if (!print.available)
         GTEST_SKIP() << "LibreCAD is not installed";
-    const std::string pdf = (dir.path() / "wall_tables.pdf").string();
-    std::string out;
-    const int rc = testsupport::runProgram(
-        {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out);
-    EXPECT_EQ(rc, 0) << out;
-    EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+    EXPECT_EQ(print.rc, 0) << print.out;
+    EXPECT_EQ(print.pages, 1) << print.out;
+    EXPECT_GT(print.ink, 0.0);
 }

@@ -42,8 +42,9 @@ TEST(WallSideViewTest, LinkBoltsFaceMarksLiftingArcAndRecord)
         for (auto [it, end] = back.equal_range("insert"); it != end; ++it)
             if (it->second[0] == "*model") {
                 inserts.insert(it->second[1]);
-                if (it->second[1] == "link_bolt")
+                if (it->second[1] == "link_bolt") {
                     EXPECT_EQ(it->second[4], "20.000");
+                }
             }
         for (const char* key : {"mtext", "text"})
             for (auto [it, end] = back.equal_range(key); it != end; ++it)

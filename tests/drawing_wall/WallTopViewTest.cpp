@@ -35,8 +35,9 @@ TopRun drawTop(Wall_prefab3D& wall, bool bars)
     EXPECT_TRUE(doc->save());
     const ReadBack back = readBackDxf(path, run.raw);
     EXPECT_FALSE(back.empty()) << run.raw;
-    if (back.count("audit"))
+    if (back.count("audit")) {
         EXPECT_EQ(back.find("audit")->second.at(0), "0") << run.raw;
+    }
     for (auto [it, end] = back.equal_range("insert"); it != end; ++it)
         if (it->second[0] == "*model")
             run.inserts.insert(it->second[1]);

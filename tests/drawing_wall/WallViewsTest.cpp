@@ -165,14 +165,12 @@ TEST(WallViewsTest, AxonometricViewReadBackByEzdxfAndPrintedByLibreCad)
             caption |= it->second[1] == "轴测图";
     EXPECT_TRUE(caption) << raw;
 
-    if (!std::filesystem::exists("/usr/bin/librecad"))
+    const LibreCadPrint print = printWithLibreCad(path);
+    if (!print.available)
         GTEST_SKIP() << "LibreCAD is not installed";
-    const std::string pdf = (dir.path() / "wall_axonometric.pdf").string();
-    std::string out;
-    const int rc = testsupport::runProgram(
-        {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, path}, &out);
-    EXPECT_EQ(rc, 0) << out;
-    EXPECT_TRUE(std::filesystem::exists(pdf) && std::filesystem::file_size(pdf) > 0) << out;
+    EXPECT_EQ(print.rc, 0) << print.out;
+    EXPECT_EQ(print.pages, 1) << print.out;
+    EXPECT_GT(print.ink, 0.0);
 }
 
 TEST(WallViewsTest, WeightReductionBlocksFaceOnKeepTheirOutlinesEdgeOnOneRectanglePerPosition)

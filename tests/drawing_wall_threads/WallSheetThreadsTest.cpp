@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <thread>
 
 #include "../drawing_wall/WallTestWalls.h"
@@ -23,34 +22,6 @@
 using namespace zel;
 using namespace zel::walltest;
 
-namespace {
-
-std::string wallDigest(const Wall_prefab3D& wall)
-{
-    std::ostringstream out;
-    for (const auto& r : wall.statistics.barRows)
-        out << r.legendCode << ' ' << r.barClassCode << ' ' << r.bar.get() << ' ' << r.lineIndex << ' ' << r.count
-            << '\n';
-    for (int32_t kind : {1, 16, 32, 256, 512}) {
-        for (subwall_base* part : wall.subWallsOfKind(kind)) {
-            std::vector<RebarBatch*> groups;
-            part->collectRebarBatches(groups);
-            for (RebarBatch* g : groups)
-                if (g)
-                    for (const auto& bar : g->copyRebarList(true)) {
-                        out << bar.get() << ' ' << bar->barClassCode << ' ' << bar->offset.x << ' ' << bar->offset.y;
-                        for (const auto& line : bar->shape.lines)
-                            out << ' ' << line.vertices.size();
-                        out << '\n';
-                    }
-        }
-    }
-    for (const auto& [part, box] : wall.statistics.partBarBoxes)
-        out << part << ' ' << box.min.x << ' ' << box.max.y << '\n';
-    return out.str();
-}
-
-}  // namespace
 
 TEST(WallSheetThreads, TwoWallsDrawnOnTwoThreadsLeaveTheirModelsAlone)
 {
@@ -75,6 +46,7 @@ TEST(WallSheetThreads, TwoWallsDrawnOnTwoThreadsLeaveTheirModelsAlone)
     const std::string path = (dir.path() / "walls.dxf").string();
     auto doc = std::make_shared<DXF_IO>();
     ASSERT_TRUE(doc->newDocument(path, false));
+    doc->loadSheetTemplates({layout.get()}, *contents);
     std::thread workers[2];
     for (int i = 0; i < 2; ++i)
         workers[i] = std::thread([&, i] {
@@ -100,5 +72,5 @@ TEST(WallSheetThreads, TwoWallsDrawnOnTwoThreadsLeaveTheirModelsAlone)
     std::string raw;
     const ReadBack back = readBackDxf(path, raw);
     ASSERT_FALSE(back.empty()) << raw;
-    EXPECT_EQ(back.find("audit")->second.at(0), "0") << raw;
+    EXPECT_EQ(back.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw.substr(0, 3000);
 }

@@ -5,6 +5,7 @@
 
 #include "drawing/MemberFloorOrder.h"
 #include "drawing/SheetFrame.h"
+#include "drawing/wall/WallSheetPlacement.h"
 #include "dxf/DXF_IO.h"
 #include "floor/NameLabels.h"
 #include "layout/LayoutManager.h"
@@ -102,12 +103,9 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
     drawBottomView(document, centre(LayoutSet_WallOutFrame::BottomView));
     lastSize = drawSideView(document, centre(LayoutSet_WallOutFrame::RightView), false);
 
-    VORN::Vector3 at = centre(LayoutSet_WallOutFrame::SectionView);
-    int j = 0;
-    for (const auto& [s, e] : statistics.centreLines) {
-        lastSize = drawSectionView(document, at, (s + e) * 0.5f, ++j);
-        at.x += 2 * lastSize.x;
-    }
+    lastSize = placeWallSectionViews(
+        statistics.centreLines, centre(LayoutSet_WallOutFrame::SectionView), lastSize,
+        [&](const VORN::Vector3& at, const VORN::Vector3& middle, int j) { return drawSectionView(document, at, middle, j); });
     if (m && (m->haveWarmComponent || m->haveOutsideComponent))
         lastSize = drawConnectorLayoutView(document, centre(LayoutSet_WallOutFrame::ConnectorLayout));
     if (switches[6])
@@ -119,64 +117,20 @@ int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_p
     elevationSize = drawFrontReinforcementView(document, centre(LayoutSet_WallOutFrame::MainRebarView));
 
     // Cut sections, numbered across the four lists.
-    int n = 0;
-    float d = 0;
-    {
-        VORN::Vector3 p = centre(LayoutSet_WallOutFrame::LargeSectionX);
-        bool first = true;
-        for (const auto& [a, b] : statistics.edgeDimLines) {
-            lastSize = drawCutSection(document, p, a, b, ++n, first ? 0x2500 : 0x8500, true);
-            if (first) {
-                p.y -= 1.2f * lastSize.y + (statistics.hasWindowPlates && m ? m->windowPlateBulgWidth : 0.0f);
-                first = false;
-            }
-            d = centre(LayoutSet_WallOutFrame::LargeSectionX).x - origin.x - (b.x - a.x) / 2;
-        }
-    }
-    {
-        const float rowStart = d + origin.x;
-        float x = rowStart, y = centre(LayoutSet_WallOutFrame::SmallSectionX).y;
-        float remaining = elevationSize.x;
-        for (const auto& [a, b] : statistics.solidDimLines) {
-            const float w = b.x - a.x;
-            if (w > remaining) {
-                y -= lastSize.y + 0.8f;
-                x = rowStart;
-                remaining = elevationSize.x;
-            }
-            x += w / 2;
-            lastSize = drawCutSection(document, VORN::Vector3(x, y, origin.z), a, b, ++n, 0x100, false);
-            x += lastSize.x / 2 + 1;
-            remaining -= w + lastSize.x / 2 + 1;
-        }
-    }
-    {
-        VORN::Vector3 p = centre(LayoutSet_WallOutFrame::LargeSectionY);
-        for (const BarMarkLine& line : statistics.barMarkLines) {
-            lastSize = drawCutSection(document, p, line.bottom, line.top, ++n, int(line.kind) | 0x600, true);
-            p.x += lastSize.x + 0.8f;
-        }
-    }
-    {
-        float x = centre(LayoutSet_WallOutFrame::SmallSectionY).x;
-        const float top = topLeft(LayoutSet_WallOutFrame::SmallSectionY).y;
-        float y = top, remaining = elevationSize.y, rowMax = lastSize.y;
-        for (const auto& [a, b] : statistics.heightMarkLines) {
-            const float h = b.y - a.y;
-            if (h > remaining) {
-                x += lastSize.x + 0.8f;
-                y = top;
-                remaining = elevationSize.y;
-            }
-            const VORN::Vector2 result =
-                drawCutSection(document, VORN::Vector3(x, y - h / 2, origin.z), a, b, ++n, 0x200, false);
-            lastSize.x = result.x;
-            rowMax = std::max(result.y, rowMax);
-            lastSize.y = rowMax;
-            y = y - h / 2 - (rowMax / 2 + 1);
-            remaining -= h + rowMax / 2 + 1;
-        }
-    }
+    WallCutAreas areas;
+    areas.largeHorizontal = centre(LayoutSet_WallOutFrame::LargeSectionX);
+    areas.smallHorizontalY = centre(LayoutSet_WallOutFrame::SmallSectionX).y;
+    areas.largeVertical = centre(LayoutSet_WallOutFrame::LargeSectionY);
+    areas.smallVerticalX = centre(LayoutSet_WallOutFrame::SmallSectionY).x;
+    areas.smallVerticalTop = topLeft(LayoutSet_WallOutFrame::SmallSectionY).y;
+    areas.origin = origin;
+    areas.windowPlateDrop = statistics.hasWindowPlates && m ? m->windowPlateBulgWidth : 0.0f;
+    lastSize = placeWallCutSections(statistics.edgeDimLines, statistics.solidDimLines, statistics.barMarkLines,
+                                    statistics.heightMarkLines, areas, elevationSize, lastSize,
+                                    [&](const VORN::Vector3& at, const VORN::Vector3& a, const VORN::Vector3& b,
+                                        int number, int flags, bool large) {
+                                        return drawCutSection(document, at, a, b, number, flags, large);
+                                    });
     const VORN::Vector3 outerLeafAt = centre(LayoutSet_WallOutFrame::OuterLeafRebar);
     if (outerLeafPart)
         drawOuterLeafRebarView(document, outerLeafAt);

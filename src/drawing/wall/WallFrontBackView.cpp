@@ -141,9 +141,10 @@ VORN::Vector2 Wall_prefab3D::drawFrontBackView(const std::shared_ptr<DXF_IO>& do
             break;
         }
         default: {
-            std::vector<VORN::Vector3> points{at({a.x, a.y, 0}), at({b.x, a.y, 0}), at({b.x, b.y, 0}), at({a.x, b.y, 0}),
-                                              at({a.x, a.y, 0})};
-            doc.addPolyline(points, hidden ? "PC-背面预埋" : "预埋件", 0.0f, hidden ? "DASHED" : "BYLAYER", 256);
+            std::vector<VORN::Vector3> points{at({a.x, a.y, 0}), at({b.x, a.y, 0}), at({b.x, b.y, 0}), at({a.x, b.y, 0})};
+            if (DRW_LWPolyline* outline =
+                    doc.addPolyline(points, hidden ? "PC-背面预埋" : "预埋件", 0.0f, hidden ? "DASHED" : "BYLAYER", 256))
+                outline->flags |= 1;  // closed
             break;
         }
         }

@@ -11,6 +11,7 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "layout/DimProcessor.h"
+#include "dxf/ExportDxfParm.h"
 #include "layout/HiddenLineMesh.h"
 #include "layout/LineProjection.h"
 #include "layout/RebarViewProjection.h"
@@ -43,6 +44,11 @@ void writeSegmentsBlock(DXF_IO& document, const std::string& layer, const VORN::
     for (size_t i = 0; i + 1 < s.size(); i += 2)
         document.addLine(VORN::Vector3(s[i].x * 1000.0f, s[i].y * 1000.0f, 0),
                          VORN::Vector3(s[i + 1].x * 1000.0f, s[i + 1].y * 1000.0f, 0), layer, "BYLAYER", 256);
+}
+
+bool hidesLines(const DXF_IO& document)
+{
+    return !document.exportOptions || document.exportOptions->hideLinesInViews;
 }
 
 bool finiteBox(const std::array<float, 4>& box)
@@ -231,7 +237,7 @@ void Wall_prefab3D::drawWallRebars(const VORN::Matrix4& view, DXF_IO& document, 
     source.bodyPolygons = body && body->polygons ? body->polygons.get() : nullptr;
     source.entries = std::move(entries);
     ViewProjectionContext hiding;
-    if (body && body->positions && body->triangles) {
+    if (body && body->positions && body->triangles && hidesLines(document)) {
         hiding.hidingPoints = body->positions.get();
         hiding.hidingIndices = body->triangles.get();
     }
@@ -521,8 +527,10 @@ VORN::Vector2 Wall_prefab3D::drawAxonometricView(const std::shared_ptr<DXF_IO>& 
     source.bodyPoints = meshA->positions.get();
     source.bodyPolygons = meshA->polygons.get();
     ViewProjectionContext hiding;
-    hiding.hidingPoints = meshB->positions.get();
-    hiding.hidingIndices = meshB->triangles.get();
+    if (hidesLines(doc)) {
+        hiding.hidingPoints = meshB->positions.get();
+        hiding.hidingIndices = meshB->triangles.get();
+    }
     ViewExtent drawn{0, 0, 0, 0};
     {
         auto scope = doc.beginBlock("", position * 1000.0f, "PC-板", true);
