@@ -5,6 +5,8 @@
 #include "EditFixture.h"
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
+#include "column/Column2.h"
+#include "column/ColumnSetting2.h"
 #include "model/ObjectFactory.h"
 #include "model/UndoRecords.h"
 #include "slab/Plate.h"
@@ -53,6 +55,32 @@ TEST_F(EditTest, PreselectedBeamBrushesEveryClickedBeamOneUndoEach)
     manager->cancelAll();
     EXPECT_FALSE(manager->hasActiveCommand());
     EXPECT_TRUE(host.mainSelection.objects.empty());
+}
+
+// Column settings go over whole from a preselected column; a beam clicked with the column target
+// is of another family and keeps its own; one undo per click.
+TEST_F(EditTest, ColumnBrushTakesOnlyColumnsOneUndoEach)
+{
+    auto floor = make(0x10);
+    auto column = [&](float cover) {
+        auto c = std::static_pointer_cast<Column2>(makeObjectByType(Column2::kTypeFlag));
+        floor->addChild(c);
+        c->setting->mProtection_layer_thickness = cover;
+        return c;
+    };
+    auto reference = column(0.035f), target = column(0.02f);
+    auto beam = beamWithKeyHoleDepth(floor, 0.05f);
+    select({reference});
+    type("format");
+    ASSERT_EQ(manager->activeCommand()->stepPosition(), 2);
+    select({target, beam});
+    click(0, 0, 0);
+    EXPECT_EQ(target->getSetting().protectionLayerThickness(), 0.035f);
+    EXPECT_EQ(beam->setting->mKeyHole_Depth, 0.05f);
+    ASSERT_EQ(undoCount(), 1u);
+    undo.undo();
+    EXPECT_EQ(target->getSetting().protectionLayerThickness(), 0.02f);
+    manager->cancelAll();
 }
 
 TEST_F(EditTest, TwoReferencesAreRefusedWithTheSystemsPrompt)
