@@ -1,4 +1,5 @@
-// The move command over item views of a column: a moved cable box comes back with one undo.
+// The move command over item views of hosts: a moved column cable box and a moved wall end handle
+// come back with one undo.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +9,11 @@
 #include "catalogue/PropertyLibrary.h"
 #include "command/CommandManager.h"
 #include "layout/VirtualObjectView.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectRecordText.h"
+#include "model/UndoStack.h"
 #include "wall/WallBuildIn_base.h"
+#include "wall/Wall_prefab3D.h"
 
 using namespace zel;
 
@@ -55,6 +60,41 @@ TEST(MoveItemViews, AColumnCableBoxMovedAlongItsFaceComesBackWithOneUndo)
     EXPECT_NEAR(restored->position.y, startY + 0.2f, 1e-5f);
     manager.clear();
     getPropertyLibrary(kPropertyCableBox).clear();
+}
+
+// An end handle of a wall is no item of the wall's lists: moving it still leaves one undo step,
+// a snapshot of the whole wall, and undo gives the wall's record back byte for byte.
+TEST(MoveItemViews, AWallEndHandleMovedLeavesOneUndoStepWithTheWallsRecord)
+{
+    testsupport::RecordingConsole console;
+    testsupport::TempDir folder;
+    UndoStack undo;
+    cmdtest::RecordingHost host;
+    CommandManager manager(&host);
+    manager.hotkeyPath = (folder.path() / "resource" / "hotkey.txt").string();
+    manager.registerCommands();
+    auto floor = makeObjectByType(0x10);
+    auto wall = std::static_pointer_cast<Wall_prefab3D>(makeObjectByType(Wall_prefab3D::kTypeFlag));
+    ASSERT_NE(wall, nullptr);
+    floor->addChild(wall);
+    wall->viewA = std::make_shared<VirtualObjectView>();
+    wall->addChild(wall->viewA);
+    wall->viewA->target = wall;
+    const std::string before = saveObjectToString(*wall);
+
+    host.mainSelection.objects = {wall->viewA};
+    manager.executeText("move");
+    host.cursor = VORN::Vector3(0, 0, 0);
+    manager.onClick();
+    host.cursor = VORN::Vector3(0.4f, 0, 0);
+    manager.onMouseMove();
+    manager.onClick();
+    EXPECT_FALSE(manager.hasActiveCommand());
+    ASSERT_EQ(undo.activeRecords().size(), 1u);
+    EXPECT_FALSE(undo.activeRecords().back()->isOpen());
+    undo.undo();
+    EXPECT_EQ(saveObjectToString(*wall), before);
+    manager.clear();
 }
 
 }  // namespace
