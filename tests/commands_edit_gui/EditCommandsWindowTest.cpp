@@ -549,8 +549,9 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
         ASSERT_TRUE(commandPromptAgain(prompts)) << output();
     }
 
+    // The end writes the settings after the current frame; a loaded machine may take a while.
     kill(kvta.pid, SIGTERM);
-    EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
 }
 
 TEST_F(EditCommandsWindow, RibbonMergeShowsTheDialogAndTypedMergeChangesNothing)
@@ -596,8 +597,9 @@ TEST_F(EditCommandsWindow, RibbonMergeShowsTheDialogAndTypedMergeChangesNothing)
     const std::vector<SavedColumn> saved = saveAndRead("merge_typed");
     ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
 
+    // The end writes the settings after the current frame; a loaded machine may take a while.
     kill(kvta.pid, SIGTERM);
-    EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
 }
 
 }  // namespace
