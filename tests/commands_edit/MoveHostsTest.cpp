@@ -19,6 +19,19 @@ using namespace zel;
 
 namespace {
 
+// "move" over one selected view: the base point at the origin, the target at the offset.
+void moveView(CommandManager& manager, cmdtest::RecordingHost& host, const std::shared_ptr<BaseObject>& view,
+              const VORN::Vector3& offset)
+{
+    host.mainSelection.objects = {view};
+    manager.executeText("move");
+    host.cursor = VORN::Vector3(0, 0, 0);
+    manager.onClick();
+    host.cursor = offset;
+    manager.onMouseMove();
+    manager.onClick();
+}
+
 TEST(MoveItemViews, AColumnCableBoxMovedAlongItsFaceComesBackWithOneUndo)
 {
     testsupport::RecordingConsole console;
@@ -41,13 +54,7 @@ TEST(MoveItemViews, AColumnCableBoxMovedAlongItsFaceComesBackWithOneUndo)
     ASSERT_NE(box, nullptr);
     const float startY = box->position.y;
 
-    host.mainSelection.objects = {view};
-    manager.executeText("move");
-    host.cursor = VORN::Vector3(0, 0, 0);
-    manager.onClick();
-    host.cursor = VORN::Vector3(0, 0.2f, 0);
-    manager.onMouseMove();
-    manager.onClick();
+    moveView(manager, host, view, VORN::Vector3(0, 0.2f, 0));
     EXPECT_FALSE(manager.hasActiveCommand());
     EXPECT_NEAR(box->position.y, startY + 0.2f, 1e-5f);
     ASSERT_EQ(stack.undo.activeRecords().size(), 1u);
@@ -82,13 +89,7 @@ TEST(MoveItemViews, AWallEndHandleMovedLeavesOneUndoStepWithTheWallsRecord)
     wall->viewA->target = wall;
     const std::string before = saveObjectToString(*wall);
 
-    host.mainSelection.objects = {wall->viewA};
-    manager.executeText("move");
-    host.cursor = VORN::Vector3(0, 0, 0);
-    manager.onClick();
-    host.cursor = VORN::Vector3(0.4f, 0, 0);
-    manager.onMouseMove();
-    manager.onClick();
+    moveView(manager, host, wall->viewA, VORN::Vector3(0.4f, 0, 0));
     EXPECT_FALSE(manager.hasActiveCommand());
     ASSERT_EQ(undo.activeRecords().size(), 1u);
     EXPECT_FALSE(undo.activeRecords().back()->isOpen());
