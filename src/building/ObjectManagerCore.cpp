@@ -221,9 +221,17 @@ void ObjectManager::removeBuilding(BuildingRecord* record)
     auto it = std::find_if(buildings.begin(), buildings.end(), [&](const auto& b) { return b.get() == record; });
     if (it == buildings.end())
         return;
-    std::unique_ptr<BuildingRecord> taken = std::move(*it);
+    std::shared_ptr<BuildingRecord> taken = std::move(*it);
     buildings.erase(it);
     removeAllObjects(taken->floors);
+}
+
+std::shared_ptr<BuildingRecord> ObjectManager::sharedBuilding(const BuildingRecord* record) const
+{
+    for (const auto& b : buildings)
+        if (b.get() == record)
+            return b;
+    return nullptr;
 }
 
 // ---- per-frame work ------------------------------------------------------------------------------
@@ -615,7 +623,7 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     const RecordMergeContext context = mergeContextFor(merge);
     BuildingRecord* target = &currentBuilding();
     if (merge) {
-        buildings.push_back(std::make_unique<BuildingRecord>());
+        buildings.push_back(std::make_shared<BuildingRecord>());
         target = buildings.back().get();
     }
     target->baseLevel = trailBaseLevel;

@@ -63,8 +63,10 @@ bool boundIndex(const BaseObject& proxy, const char* key, int32_t& value)
 
 std::shared_ptr<subPlate> asPanel(const std::shared_ptr<BaseObject>& object)
 {
+    // The flag says which class to look for; the class itself is checked, since other objects
+    // (proxies, stand-ins) may carry a member's flag.
     if (object && object->getTypeFlag() == subPlate::kTypeFlag)
-        return std::static_pointer_cast<subPlate>(object);
+        return std::dynamic_pointer_cast<subPlate>(object);
     return nullptr;
 }
 
@@ -221,15 +223,17 @@ void Command_ObjectRelevant::filterSelection()
         const uint32_t flag = object->getTypeFlag();
         std::shared_ptr<Wall_prefab3D> wall;
         if (flag == Beam2::kTypeFlag) {
-            selectedBeams.insert(std::static_pointer_cast<Beam2>(object));
+            if (auto beam = std::dynamic_pointer_cast<Beam2>(object))
+                selectedBeams.insert(beam);
         } else if (flag == Column2::kTypeFlag) {
-            selectedColumns.insert(std::static_pointer_cast<Column2>(object));
+            if (auto column = std::dynamic_pointer_cast<Column2>(object))
+                selectedColumns.insert(column);
         } else if (flag == Wall_prefab3D::kTypeFlag) {
-            wall = std::static_pointer_cast<Wall_prefab3D>(object);
+            wall = std::dynamic_pointer_cast<Wall_prefab3D>(object);
         } else if (flag == kWallPartFlag) {
             auto owner = object->getOwner().lock();
             if (owner && owner->getTypeFlag() == Wall_prefab3D::kTypeFlag)
-                wall = std::static_pointer_cast<Wall_prefab3D>(owner);
+                wall = std::dynamic_pointer_cast<Wall_prefab3D>(owner);
         } else if (flag == Plate::kTypeFlag) {
             for (const auto& child : object->getChildren())
                 if (auto panel = asPanel(child); panel && !panel->isRemoved())

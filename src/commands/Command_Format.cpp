@@ -100,8 +100,12 @@ void copyStairLayout(Stair& reference, Stair& target)
             to.bottomOffsetEdge = from.bottomOffsetEdge;
             to.topOffsetShaft = from.topOffsetShaft;
             to.topOffsetEdge = from.topOffsetEdge;
+            // The landing lengths the settings panel shows come from the step shift; the setters
+            // leave equal values alone and mark what a change needs rebuilt.
+            to.setStepShift(from.getStepShift());
             to.setSupportLengthA(from.getSupportLengthA());
             to.setSupportLengthB(from.getSupportLengthB());
+            to.setSideExtensionFlags(from.getSideExtensionFlags());
             to.markRenderDataDirty();
         }
     const auto fromLandings = reference.collectPlatforms(true);

@@ -66,12 +66,6 @@ void changedMember(BaseObject& member)
     member.markRenderDataDirty();
 }
 
-void removeBuildingRecord(ObjectManager& objects, BuildingRecord* record)
-{
-    auto& list = objects.buildings;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& b) { return b.get() == record; }), list.end());
-}
-
 }  // namespace
 
 Command_Merge::Command_Merge()
@@ -116,11 +110,14 @@ int Command_Merge::foldSecondBuilding()
         return 0;
     const bool hadSecond = objects->buildings.size() > 1;
     BuildingRecord& current = objects->currentBuilding();
-    BuildingRecord& second = objects->building(1);
-    if (&current == &second)
+    // Held for the walk: the merge dialog may share the record, and it learns from the object
+    // manager's list, not from this command, that the record has gone.
+    const std::shared_ptr<BuildingRecord> held = objects->sharedBuilding(&objects->building(1));
+    if (!held || held.get() == &current)
         return 0;
+    BuildingRecord& second = *held;
     if (!hadSecond) {
-        removeBuildingRecord(*objects, &second);
+        objects->removeBuilding(&second);
         return 0;
     }
     EditUndoRun run;
@@ -187,7 +184,8 @@ int Command_Merge::foldSecondBuilding()
             lost += (lost.empty() ? "" : ", ") + std::to_string(i);
     if (!lost.empty())
         consolePrint("合并项目中以下楼层没有对应的当前楼层，未合并： " + lost, kConsoleError, kConsoleBlack);
-    removeBuildingRecord(*objects, &second);
+    objects->removeBuilding(&second);
+    objects->refreshVisibility();
     for (const auto& floorObject : current.floors)
         if (auto* floor = dynamic_cast<FloorLayer*>(floorObject.get()); floor && floor->search)
             floor->search->rebuildLinks();

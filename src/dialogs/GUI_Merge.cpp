@@ -195,6 +195,7 @@ void GUI_Merge::fillCombo(Row& row, int sourceFloors)
 void GUI_Merge::refresh()
 {
     DialogUpdatingScope scope(updating);
+    sourceStillListed();
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     const size_t floors = objects ? objects->currentBuilding().floors.size() : 0;
     while (rows_.size() < floors)
@@ -340,6 +341,11 @@ bool GUI_Merge::onButton(const CEGUI::EventArgs& args)
 void GUI_Merge::update(double seconds)
 {
     GUI_Base::update(seconds);
+    if (!sourceStillListed()) {
+        dropPreviews();
+        resetMainInteraction(false);
+        refresh();
+    }
     if (alignmentStep == 1)
         if (GUI_Main* main = GUI_Main::getSingletonPtr())
             if (CommandManager* commands = commandManager())
@@ -368,10 +374,21 @@ void GUI_Merge::resetMainInteraction(bool pointPicking)
     main->updateMouseCursor();
 }
 
+bool GUI_Merge::sourceStillListed()
+{
+    if (!sourceBuilding)
+        return true;
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (objects && objects->sharedBuilding(sourceBuilding.get()))
+        return true;
+    resetMergeState();
+    return false;
+}
+
 void GUI_Merge::resetMergeState()
 {
-    sourceBuilding = nullptr;
-    targetBuilding = nullptr;
+    sourceBuilding.reset();
+    targetBuilding.reset();
     basePoint1 = basePoint2 = shift = VORN::Vector3(0, 0, 0);
     shiftPending = true;
     alignmentStep = 0;
@@ -389,11 +406,11 @@ void GUI_Merge::setVisible(bool show)
         refresh();
         return;
     }
-    if (sourceBuilding) {
+    if (sourceStillListed() && sourceBuilding) {
         if (!askMerge(kMergeAbandonQuestion))
             return;
         if (ObjectManager* objects = ObjectManager::getSingletonPtr())
-            objects->removeBuilding(sourceBuilding);
+            objects->removeBuilding(sourceBuilding.get());
     }
     requestRedraw();
     GUI_Base::setVisible(false);
@@ -409,7 +426,7 @@ void GUI_Merge::setVisible(bool show)
 bool GUI_Merge::pickPoint(const VORN::Vector3& point)
 {
     // Base points mean nothing before a project is loaded: other panels keep their points then.
-    if (!visible || !sourceBuilding)
+    if (!visible || !sourceStillListed() || !sourceBuilding)
         return false;
     CommandManager* commands = commandManager();
     if (alignmentStep == 0) {
@@ -463,8 +480,8 @@ void GUI_Merge::openStep()
     }
     const bool loaded = loadMergeProject && loadMergeProject(chosen->front());
     if (loaded && objects->buildings.size() > 1 && !objects->buildings[1]->floors.empty()) {
-        sourceBuilding = objects->buildings[1].get();
-        targetBuilding = &objects->currentBuilding();
+        sourceBuilding = objects->buildings[1];
+        targetBuilding = objects->sharedBuilding(&objects->currentBuilding());
         for (const auto& floor : sourceBuilding->floors) {
             if (!floor)
                 continue;
@@ -480,7 +497,7 @@ void GUI_Merge::openStep()
 
 void GUI_Merge::prepareAlignment()
 {
-    if (!sourceBuilding || sourceBuilding->floors.empty())
+    if (!sourceStillListed() || !sourceBuilding || sourceBuilding->floors.empty())
         return;
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (objects)
@@ -491,8 +508,8 @@ void GUI_Merge::prepareAlignment()
             first->mainReferenceDrawing->setVisible(true);
     }
     VORN::Aabb box = VORN::Aabb::BOX_NULL;
-    if (targetBuilding)
-        for (const auto& floor : targetBuilding->floors)
+    if (const std::shared_ptr<BuildingRecord> target = targetBuilding.lock())
+        for (const auto& floor : target->floors)
             if (floor)
                 BaseObject::accumulateWorldBounds(*floor, box, true, ~uint32_t(0x200000));
     GUI_Main* main = GUI_Main::getSingletonPtr();
@@ -523,7 +540,8 @@ void GUI_Merge::prepareAlignment()
 
 void GUI_Merge::executeMerge()
 {
-    if (!sourceBuilding || !targetBuilding || sourceBuilding == targetBuilding)
+    const std::shared_ptr<BuildingRecord> target = targetBuilding.lock();
+    if (!sourceStillListed() || !sourceBuilding || !target || sourceBuilding == target)
         return;
     if (alignmentStep != 2) {
         consolePrint("请先指定对位关系", kConsoleError);
@@ -535,13 +553,13 @@ void GUI_Merge::executeMerge()
     case MergeChoiceCheck::FloorChosenTwice: consolePrint("请确每个楼层最多只能使用一次", kConsoleError); return;
     case MergeChoiceCheck::Ok: break;
     }
-    handOverMergedFloors(*sourceBuilding, *targetBuilding, choice, chosenKinds(),
+    handOverMergedFloors(*sourceBuilding, *target, choice, chosenKinds(),
                          mergeOffset(basePoint1, basePoint2, shift));
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
-        objects->removeBuilding(sourceBuilding);
-    sourceBuilding = nullptr;
+        objects->removeBuilding(sourceBuilding.get());
+    sourceBuilding.reset();
     requestRedraw();
-    for (const auto& floor : targetBuilding->floors)
+    for (const auto& floor : target->floors)
         if (floor)
             floor->setVisible((floor->displayFlags & 0x101u) == 0x101u);
     resetMergeState();

@@ -70,9 +70,12 @@ public:
 
     bool onButton(const CEGUI::EventArgs& args);
 
-    // The merge state.
-    BuildingRecord* sourceBuilding = nullptr;
-    BuildingRecord* targetBuilding = nullptr;
+    // The merge state. The dialog shares the loaded project's record, so nothing that takes the
+    // record off the object manager's list (the "merge" command's fold, a failed loading) frees
+    // it under the dialog; the current building is only watched. A record the manager no longer
+    // lists is dropped at the dialog's next step (sourceStillListed).
+    std::shared_ptr<BuildingRecord> sourceBuilding;
+    std::weak_ptr<BuildingRecord> targetBuilding;
     int alignmentStep = 0;
     VORN::Vector3 basePoint1{0, 0, 0};
     VORN::Vector3 basePoint2{0, 0, 0};
@@ -80,6 +83,10 @@ public:
     bool shiftPending = true;
     int framesToPreparation = 0;
     int framesToOpening = 0;
+
+    // False, after dropping the record and the merge state, when the object manager no longer
+    // lists the loaded project's record; true while it does or when none is loaded.
+    bool sourceStillListed();
 
     // Loads a project file into building record 1 (the graphics system's merge-mode loading);
     // the tests put their own loading here.

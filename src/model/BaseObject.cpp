@@ -58,7 +58,16 @@ BaseObject::~BaseObject()
 bool BaseObject::hasChild(const BaseObject* child) const
 {
     std::lock_guard<VORN::LightweightMutex> lock(childLock);
-    return std::any_of(children.begin(), children.end(), [&](const auto& c) { return c.get() == child; });
+    // From both ends towards the middle: a child just added (a copy being filled, a new member)
+    // stands at the back, so copying a whole floor does not scan the floor once per copy.
+    const std::shared_ptr<BaseObject>* first = children.data();
+    const std::shared_ptr<BaseObject>* last = first + children.size();
+    while (first < last) {
+        if (first->get() == child || (--last)->get() == child)
+            return true;
+        ++first;
+    }
+    return false;
 }
 
 std::vector<std::shared_ptr<BaseObject>> BaseObject::getChildren() const

@@ -31,7 +31,7 @@ BuildingRecord& ObjectManager::currentBuilding()
 BuildingRecord& ObjectManager::building(int index)
 {
     while (int(buildings.size()) <= index)
-        buildings.push_back(std::make_unique<BuildingRecord>());
+        buildings.push_back(std::make_shared<BuildingRecord>());
     return *buildings[size_t(index)];
 }
 

@@ -85,7 +85,11 @@ public:
     void clear();
     BuildingRecord& currentBuilding();
     BuildingRecord& building(int index);
+    // Takes the record off the list and flags its floors removed; whoever still shares the
+    // record (the merge dialog) keeps it alive and sees it is no longer listed.
     void removeBuilding(BuildingRecord* record);
+    // The list's own pointer to the record; null once the record is no longer listed.
+    std::shared_ptr<BuildingRecord> sharedBuilding(const BuildingRecord* record) const;
 
     // ---- per-frame work -----------------------------------------------------------------------
     void update(double seconds);
@@ -310,7 +314,7 @@ public:
     std::array<std::shared_ptr<StrReferenceGraph>, 2> referenceGraphs;
     StrReferenceGraph* currentReferenceGraph = nullptr;
     std::shared_ptr<Shape3D> rootObject;
-    std::vector<std::unique_ptr<BuildingRecord>> buildings;
+    std::vector<std::shared_ptr<BuildingRecord>> buildings;
     uint8_t startFlag = 1;
     uint32_t numberingOptions = 0x00050300;
     int32_t numberingMode = 0;

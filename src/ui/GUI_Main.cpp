@@ -62,6 +62,7 @@
 #include "foundation/Settings.h"
 #include "model/CollisionManager3.h"
 #include "model/ObjectManager.h"
+#include "model/UndoStack.h"
 #include "render/RenderManager.h"
 #include "ui/CeguiText.h"
 #include "ui/GUI_AutoCalWKType.h"
@@ -637,15 +638,25 @@ void GUI_Main::eraseSelection(void* argument)
 {
     if (commandActive() || isSelectionEmpty(selection))
         return;
+    // The panels file their own records (the speciality strip's held list) in an undo group
+    // slot; the Delete key gives none, so the slot is this run's, and once the erase has pushed
+    // its group the panels' records join it: one undo step brings back both.
+    UndoBase* ownSlot = nullptr;
+    auto** slot = argument ? static_cast<UndoBase**>(argument) : &ownSlot;
+    UndoStack* stack = UndoStack::getSingletonPtr();
+    const UndoBase* newestBefore = stack && !stack->activeRecords().empty() ? stack->activeRecords().back() : nullptr;
     const std::vector<GUI_Base*> panels = registeredPanels;
     for (GUI_Base* panel : panels)
-        panel->onModelChanging(argument);
+        panel->onModelChanging(slot);
     if (runCommand)
         runCommand("erase");
     else if (CommandManager* commands = CommandManager::getSingletonPtr())
         commands->executeText("erase");
+    if (!*slot && stack && !stack->activeRecords().empty() && stack->activeRecords().back() != newestBefore &&
+        !stack->activeRecords().back()->isOpen())
+        *slot = stack->activeRecords().back();
     for (GUI_Base* panel : panels)
-        panel->onModelChanged(argument);
+        panel->onModelChanged(slot);
 }
 
 std::array<float, 4> GUI_Main::backgroundColourAt(int index)

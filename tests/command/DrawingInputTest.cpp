@@ -199,7 +199,7 @@ protected:
     void SetUp() override
     {
         CommandTest::SetUp();
-        objects.buildings.push_back(std::make_unique<BuildingRecord>());
+        objects.buildings.push_back(std::make_shared<BuildingRecord>());
         objects.currentBuilding().addFloor(1);
     }
     std::vector<std::pair<float, float>> plan(const Command_Rect& r)

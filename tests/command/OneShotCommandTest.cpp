@@ -168,7 +168,7 @@ TEST_F(CommandTest, ViewSwitches)
     const uint64_t flags = objects.viewFlags;
     manager->executeText("vv");
     EXPECT_EQ(objects.viewFlags, flags ^ 0x1);
-    objects.buildings.push_back(std::make_unique<BuildingRecord>());
+    objects.buildings.push_back(std::make_shared<BuildingRecord>());
     objects.currentBuilding().addFloor(1);
     manager->executeText("dist");
     manager->executeText("vc");

@@ -109,6 +109,41 @@ TEST_F(EditTest, ThreeTargetsAndEnterAreOneUndoStep)
     EXPECT_EQ(static_cast<Shape3D&>(*shapes[2]).outline->lines.size(), 1u);
 }
 
+// Esc while a floating copy follows the cursor, with and without placed copies before it: the
+// placed ones stay as one undo step, the floating one goes, and the source keeps its exact
+// position and line.
+TEST_F(EditTest, EscapeWhileACopyFloatsKeepsOnlyThePlacedCopies)
+{
+    for (int placed : {0, 2}) {
+        SCOPED_TRACE(placed);
+        undo.clear();
+        auto floor = make(0x10);
+        auto source = lineShape(floor);
+        source->setPositionPlain(Vector3(0.1f, 0.2f, 0.3f));
+        const std::string position = bytesOf(localPosition(*source));
+        const SingleLine::Vertex end = source->outline->lines[0].vertices[1];
+        select({source});
+        type("copy");
+        click(0, 0, 0);
+        for (int i = 0; i < placed; ++i)
+            click(2.0f * float(i + 1), 0, 0);
+        for (float x : {0.37f, 1.91f, -2.3f})
+            hover(x, 0, 0.7f * x);
+        manager->cancelAll();
+        EXPECT_FALSE(manager->hasActiveCommand());
+        EXPECT_EQ(liveShapes(*floor).size(), size_t(1 + placed));
+        EXPECT_EQ(bytesOf(localPosition(*source)), position);
+        const SingleLine::Vertex now = source->outline->lines[0].vertices[1];
+        EXPECT_EQ(bytesOf(Vector3(now.x, now.y, now.z)), bytesOf(Vector3(end.x, end.y, end.z)));
+        EXPECT_EQ(undoCount(), placed ? 1u : 0u);
+        EXPECT_FALSE(newestOpen());
+        if (placed) {
+            undo.undo();
+            EXPECT_EQ(liveShapes(*floor).size(), 1u);
+        }
+    }
+}
+
 TEST_F(EditTest, EnterRightAfterTheBasePointCopiesNothing)
 {
     auto floor = make(0x10);

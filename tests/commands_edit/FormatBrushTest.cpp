@@ -5,6 +5,8 @@
 #include "EditFixture.h"
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
+#include "column/Column2.h"
+#include "column/ColumnSetting2.h"
 #include "model/ObjectFactory.h"
 #include "model/UndoRecords.h"
 #include "slab/Plate.h"
@@ -13,6 +15,7 @@
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
 #include "stair/stairSetting.h"
+#include "stair/subStairStair.h"
 
 using namespace zel;
 using edittest::EditTest;
@@ -52,6 +55,32 @@ TEST_F(EditTest, PreselectedBeamBrushesEveryClickedBeamOneUndoEach)
     manager->cancelAll();
     EXPECT_FALSE(manager->hasActiveCommand());
     EXPECT_TRUE(host.mainSelection.objects.empty());
+}
+
+// Column settings go over whole from a preselected column; a beam clicked with the column target
+// is of another family and keeps its own; one undo per click.
+TEST_F(EditTest, ColumnBrushTakesOnlyColumnsOneUndoEach)
+{
+    auto floor = make(0x10);
+    auto column = [&](float cover) {
+        auto c = std::static_pointer_cast<Column2>(makeObjectByType(Column2::kTypeFlag));
+        floor->addChild(c);
+        c->setting->mProtection_layer_thickness = cover;
+        return c;
+    };
+    auto reference = column(0.035f), target = column(0.02f);
+    auto beam = beamWithKeyHoleDepth(floor, 0.05f);
+    select({reference});
+    type("format");
+    ASSERT_EQ(manager->activeCommand()->stepPosition(), 2);
+    select({target, beam});
+    click(0, 0, 0);
+    EXPECT_EQ(target->getSetting().protectionLayerThickness(), 0.035f);
+    EXPECT_EQ(beam->setting->mKeyHole_Depth, 0.05f);
+    ASSERT_EQ(undoCount(), 1u);
+    undo.undo();
+    EXPECT_EQ(target->getSetting().protectionLayerThickness(), 0.02f);
+    manager->cancelAll();
 }
 
 TEST_F(EditTest, TwoReferencesAreRefusedWithTheSystemsPrompt)
@@ -108,6 +137,84 @@ TEST_F(EditTest, StairScopesBrushTheWholeRecordOrOnlyGradeAndCover)
         undo.undo();
         EXPECT_EQ(target->setting.rebarIntensity, 2);
         EXPECT_EQ(target->setting.width, 3.0f);
+        manager->cancelAll();
+        undo.clear();
+    }
+}
+
+// Two flights of the default stair, so the brush has flights at the same positions to match.
+std::shared_ptr<Stair> stairWithTwoFlights(const std::shared_ptr<BaseObject>& floor)
+{
+    auto stair = std::static_pointer_cast<Stair>(makeObjectByType(Stair::kTypeFlag));
+    floor->addChild(stair);
+    stairSetting s = stair->getSetting();
+    s.flightCount = 2;
+    EXPECT_TRUE(s.setTotalHeight(3.0f));
+    stair->applySetting(s);
+    return stair;
+}
+
+struct FlightScopeCase {
+    const char* what;
+    std::string answer;
+    bool flightsBrushed;
+};
+
+// The shape scopes carry each flight's landing shift (the landing lengths of the settings panel),
+// its ears and seat lengths to the flight at the same position; scope R leaves the flights alone.
+TEST_F(EditTest, StairShapeScopesCarryEachFlightsLandingShiftEarsAndSeats)
+{
+    const FlightScopeCase cases[] = {
+        {"C", "c", true},
+        {"A", "a", true},
+        {"R", "r", false},
+    };
+    for (const FlightScopeCase& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto floor = make(0x10);
+        auto reference = stairWithTwoFlights(floor);
+        auto target = stairWithTwoFlights(floor);
+        const auto from = reference->collectFlights(true);
+        ASSERT_EQ(from.size(), 2u);
+        ASSERT_EQ(target->collectFlights(true).size(), 2u);
+        const float shifts[] = {0.04f, -0.03f};
+        const int32_t ears[] = {0, 2};
+        for (size_t i = 0; i < 2; ++i) {
+            from[i]->setStepShift(shifts[i]);
+            from[i]->setSideExtensionFlags(ears[i]);
+            from[i]->setSupportLengthA(0.01f * float(i + 1));
+        }
+        const stairSetting before = target->getSetting();
+        const float startShift = target->collectFlights(true)[0]->getStepShift();
+        const int32_t startEars = target->collectFlights(true)[0]->getSideExtensionFlags();
+        select({reference});
+        type("format");
+        type(k.answer);
+        select({target});
+        click(0, 0, 0);
+        const auto to = target->collectFlights(true);
+        ASSERT_EQ(to.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            to[i]->regenerate();
+            if (k.flightsBrushed) {
+                EXPECT_EQ(to[i]->getStepShift(), shifts[i]);
+                EXPECT_EQ(to[i]->getSideExtensionFlags(), ears[i]);
+                EXPECT_EQ(to[i]->getSupportLengthA(), 0.01f * float(i + 1));
+                EXPECT_NEAR(to[i]->getTopPlatformLength(), from[i]->getTopPlatformLength(), 1e-6f);
+                EXPECT_NEAR(to[i]->getBottomPlatformLength(), from[i]->getBottomPlatformLength(), 1e-6f);
+            } else {
+                EXPECT_EQ(to[i]->getStepShift(), startShift);
+                EXPECT_EQ(to[i]->getSideExtensionFlags(), startEars);
+            }
+        }
+        ASSERT_EQ(undoCount(), 1u);
+        undo.undo();
+        for (subStairStair* flight : target->collectFlights(true)) {
+            EXPECT_EQ(flight->getStepShift(), startShift);
+            EXPECT_EQ(flight->getSideExtensionFlags(), startEars);
+        }
+        EXPECT_TRUE(target->getSetting().geometryEquals(before));
         manager->cancelAll();
         undo.clear();
     }

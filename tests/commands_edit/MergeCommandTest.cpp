@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "EditFixture.h"
+#include "dialogs/GUI_Merge.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
@@ -62,6 +63,39 @@ TEST_F(EditTest, MergeFoldsMatchingFloorsAtTheirWorldPlacesAndReportsTheRest)
     EXPECT_FALSE(beam->isRemoved());
     (void)stray;
     (void)other;
+}
+
+// A project loaded in the merge dialog and "merge" typed again: the fold takes the record off the
+// object manager's list while the dialog still shares it, so the dialog's record stays readable;
+// the dialog's next step sees it is no longer listed and lets it go.
+TEST_F(EditTest, FoldWhileTheMergeDialogHoldsTheProjectLeavesTheDialogARecordToDrop)
+{
+    auto here0 = floorAt(0, 0);
+    objects.currentBuilding().floors = {here0};
+    auto there0 = floorAt(0, 0), there1 = floorAt(1, 3);
+    objects.building(1).floors = {there0, there1};
+    auto beam = make(0x200, there0);
+    GUI_Merge dialog;
+    dialog.sourceBuilding = objects.sharedBuilding(&objects.building(1));
+    dialog.targetBuilding = objects.sharedBuilding(&objects.currentBuilding());
+    dialog.refresh();
+    ASSERT_TRUE(dialog.mergeEnabled());
+    const std::weak_ptr<BuildingRecord> watched = dialog.sourceBuilding;
+    type("merge");
+    EXPECT_EQ(beam->getOwner().lock(), here0);
+    EXPECT_EQ(objects.buildings.size(), 1u);
+    ASSERT_FALSE(watched.expired());
+    EXPECT_TRUE(dialog.sourceBuilding->floors.empty());
+    EXPECT_TRUE(there1->isRemoved());
+    EXPECT_TRUE(printed("合并项目中以下楼层没有对应的当前楼层，未合并： 1"));
+    dialog.update(0.016);
+    EXPECT_EQ(dialog.sourceBuilding, nullptr);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(dialog.openEnabled());
+    EXPECT_FALSE(dialog.mergeEnabled());
+    dialog.executeMerge();  // nothing left to merge: no effect
+    EXPECT_EQ(beam->getOwner().lock(), here0);
+    ASSERT_EQ(undoCount(), 1u);
 }
 
 }  // namespace

@@ -6,11 +6,17 @@
 #include "EditFixture.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
 #include "model/ObjectFactories.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectRecordText.h"
 #include "model/Shape3D.h"
 #include "model/UndoRecords.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "slab/Plate.h"
+#include "slab/plateSplitData.h"
 
 using namespace zel;
 using edittest::EditTest;
@@ -44,6 +50,65 @@ TEST_F(EditTest, TypedDistanceTowardsTheCursorMovesOnceAndUndoesInOneStep)
     EXPECT_EQ(bytesOf(localPosition(*beam)), bytesOf(Vector3(3, 0, 3)));
     // The option bit cleared during the move is set again.
     EXPECT_TRUE(beam->optionMask & 0x10);
+}
+
+// Real members moved by clicks: undo gives back each member's state text byte for byte and redo
+// the moved one; the moved record saved and loaded into a fresh member saves the same bytes.
+TEST_F(EditTest, MovedMembersUndoRedoAndReloadToTheSameStateTexts)
+{
+    auto floor = make(0x10);
+    std::vector<std::shared_ptr<BaseObject>> members;
+    for (uint32_t kind : {Beam2::kTypeFlag, Column2::kTypeFlag, Plate::kTypeFlag}) {
+        auto member = makeObjectByType(kind);
+        ASSERT_NE(member, nullptr) << kind;
+        floor->addChild(member);
+        if (auto* region = dynamic_cast<Plate*>(member.get()))
+            region->splitData = std::make_shared<plateSplitData>();  // a region without one saves no record
+        member->setPositionPlain(Vector3(0.5f * float(members.size()), 0, 1.25f));
+        members.push_back(member);
+    }
+    const auto texts = [&] {
+        std::vector<std::string> all;
+        for (const auto& m : members)
+            all.push_back(saveObjectToString(*m));
+        return all;
+    };
+    const std::vector<std::string> before = texts();
+    select(members);
+    type("move");
+    click(0, 0, 0);
+    hover(0.7f, 0, 0.2f);
+    click(1.5f, 0, -0.75f);
+    EXPECT_FALSE(manager->hasActiveCommand());
+    ASSERT_EQ(undoCount(), 1u);
+    const std::vector<std::string> moved = texts();
+    for (size_t i = 0; i < members.size(); ++i) {
+        SCOPED_TRACE(members[i]->getTypeFlag());
+        EXPECT_NE(moved[i], before[i]);
+        const Vector3 at = localPosition(*members[i]);
+        EXPECT_NEAR(at.x, 0.5f * float(i) + 1.5f, 1e-6f);
+        EXPECT_EQ(at.y, 0.0f);
+        EXPECT_NEAR(at.z, 0.5f, 1e-6f);
+    }
+    undo.undo();
+    EXPECT_EQ(texts(), before);
+    undo.redo();
+    EXPECT_EQ(texts(), moved);
+    // As a reopened project: the moved members are gone and fresh ones read their records.
+    undo.clear();
+    select({});
+    for (size_t i = 0; i < members.size(); ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t kind = members[i]->getTypeFlag();
+        floor->removeChild(members[i].get(), false);
+        members[i].reset();
+        auto reloaded = makeObjectByType(kind);
+        floor->addChild(reloaded);
+        loadObjectFromString(*reloaded, moved[i]);
+        // A loaded object writes a fresh running id: it takes back the one it was read with.
+        reloaded->runtimeId = reloaded->fileId;
+        EXPECT_EQ(saveObjectToString(*reloaded), moved[i]);
+    }
 }
 
 TEST_F(EditTest, ChildSelectedWithItsOwnerMovesOnlyWithTheOwner)

@@ -5,8 +5,11 @@
 // three times and one "u" takes all three copies back; "mi" with two points on the plan's Y axis
 // and "n" mirrors it in place; "e" erases it and Ctrl+Z brings it back; "f" brushes its settings
 // onto KZ2; "r" with the origin and "90" rotates it; "idir" with "30" sets KZ2's installation
-// direction; the ribbon's move, copy and mirror buttons start those commands. After each step Ctrl+S saves the project, and a copy of the file is read back by a
-// child process. The program runs with KVTA_CONSOLE_ECHO, so its console lines and prompts reach
+// direction; Delete erases and Ctrl+Z restores; "sf" starts the split brush; the ribbon's move,
+// copy, mirror, installation-direction and split-brush buttons start those commands, its merge
+// button shows the merge dialog, and "me" runs the merge command, which changes nothing without a
+// loaded project. After each step Ctrl+S saves the project, and a copy of the file is read back
+// by a child process. The program runs with KVTA_CONSOLE_ECHO, so its console lines and prompts reach
 // its output file, on which the test waits; the screenshots edit_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -115,6 +118,31 @@ bool parsePlanPoint(const std::string& text, double& x, double& y)
     return at != std::string::npos && std::sscanf(text.c_str() + at, "X=%lf , Y=%lf , Z=%lf", &x, &y, &z) == 3;
 }
 
+// Where the ribbon lays a control of the shown page out: from x 4, each control as wide as in the
+// layout and no gap; a control that would pass the host's width less the 22 px show-more button
+// starts the next row (30 px lower), the button standing where the first row ended.
+struct RibbonPlace {
+    int left = 0, row = 0;
+    int showMore = -1;  // left edge of the show-more button, -1 when the page fits one row
+};
+
+RibbonPlace ribbonPlace(const std::vector<int>& widths, size_t index, int hostWidth)
+{
+    RibbonPlace place;
+    int x = 4;
+    for (size_t i = 0; i <= index && i < widths.size(); ++i) {
+        if (hostWidth < x + widths[i] + 22) {
+            if (place.row == 0)
+                place.showMore = x;
+            x = 4;
+            ++place.row;
+        }
+        place.left = x;
+        x += widths[i];
+    }
+    return place;
+}
+
 class EditCommandsWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -171,6 +199,27 @@ protected:
         apptest::Child writer;
         writer.pid = child;
         return apptest::waitChild(writer, 60000) == 0;
+    }
+
+    // Writes the project, starts the program on it (Ctrl+O takes the answered file) and waits
+    // until the opened window stands still; its geometry goes to g.
+    void startWithProject()
+    {
+        ASSERT_TRUE(writeProject(project));
+        kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
+                                   {"KVTA_DIALOG_ANSWERS=" + project.string(), "KVTA_CONSOLE_ECHO=1"}, out());
+        const std::string window = apptest::findWindow("KVTA-", 60000);
+        ASSERT_FALSE(window.empty()) << output();
+        ASSERT_TRUE(apptest::focusWindow(window));
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
+        opened = apptest::findWindow("KVTA-edit.kvtx", 60000);
+        ASSERT_FALSE(opened.empty()) << output();
+        std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", opened}));
+        for (std::string line; std::getline(geometry, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos)
+                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        ASSERT_GT(g["WIDTH"], 400);
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
     }
 
     std::string output() const { return testsupport::readFileBytes(start.path() / "kvta.txt"); }
@@ -272,27 +321,14 @@ protected:
     testsupport::TempDir start;
     fs::path project = start.path() / "edit.kvtx";
     apptest::Child kvta;
+    std::string opened;          // the program's window once the project is open
+    std::map<std::string, int> g;  // its geometry: X, Y, WIDTH, HEIGHT
     double originX = 0, originY = 0, scale = 1;  // pixel of the plan origin, millimetres a pixel
 };
 
 TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
 {
-    ASSERT_TRUE(writeProject(project));
-    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
-                               {"KVTA_DIALOG_ANSWERS=" + project.string(), "KVTA_CONSOLE_ECHO=1"}, out());
-    const std::string window = apptest::findWindow("KVTA-", 60000);
-    ASSERT_FALSE(window.empty()) << output();
-    ASSERT_TRUE(apptest::focusWindow(window));
-    apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
-    const std::string opened = apptest::findWindow("KVTA-edit.kvtx", 60000);
-    ASSERT_FALSE(opened.empty()) << output();
-    std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", opened}));
-    std::map<std::string, int> g;
-    for (std::string line; std::getline(geometry, line);)
-        if (const size_t eq = line.find('='); eq != std::string::npos)
-            g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-    ASSERT_GT(g["WIDTH"], 400);
-    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
+    ASSERT_NO_FATAL_FAILURE(startWithProject());
     const int cx = g["X"] + (g["WIDTH"] - 250) / 2 + 125, cy = g["Y"] + (g["HEIGHT"] + 20) / 2;
 
     // Calibration: "line" with three clicks above the columns; the console prints the start and
@@ -437,6 +473,30 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
         }
     }
 
+    // Erase by the Delete key, then Ctrl+Z.
+    ASSERT_TRUE(selectAt(-1800, 0)) << output();
+    {
+        const size_t erased = apptest::countEchoed(out(), "console", "已删除  1  个物体");
+        apptest::xdotool({"key", "Delete"});
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", "已删除  1  个物体", erased + 1)) << output();
+    }
+    saved = saveAndRead("deleted");
+    ASSERT_EQ(saved.size(), 1u) << describe(saved) << output();
+    EXPECT_EQ(columnsAt(saved, -1800, 0), 0u) << describe(saved);
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    saved = saveAndRead("delete_undone");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+    EXPECT_EQ(columnsAt(saved, -1800, 0), 1u) << describe(saved);
+
+    // The split brush by its alias: a column is no slab region, so it asks for a reference.
+    apptest::xdotool({"key", "Escape"});
+    prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(enterCommand("sf")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "console", "(  splitformat  )")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择参照物")) << output();
+    apptest::xdotool({"key", "Escape"});
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+
     // The ribbon's "common" page (the second tab of the 24 px strip, tabs 52 px wide from x 4)
     // starts the same commands: its controls are laid out from x 4, "search" 58 px wide, then
     // "move", "copy" and "mirror" 40 px each. Each button shows its command's header; Esc ends it.
@@ -454,8 +514,92 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
         ASSERT_TRUE(commandPromptAgain(prompts)) << output();
     }
 
+    // The other pages' buttons of these commands: "edit/move" (the third tab), "function/liftdir"
+    // (the fifth) and "plate/splitBrush" (the sixth, on the page's second row, which the
+    // show-more button unfolds). The widths are the layout's, in its order.
+    struct PageButton {
+        int tab;
+        std::vector<int> widths;  // the page's controls up to the button
+        const char* header;
+        const char* shot;
+    };
+    const PageButton pageButtons[] = {
+        {2, {40, 40, 40, 53, 40}, "(  move  )", "edit_ribbon_edit_move.png"},
+        {4, {233, 53, 53, 53, 66, 53, 40, 66, 66, 66, 66, 66, 66}, "(  installdir  )", "edit_ribbon_liftdir.png"},
+        {5, {71, 53, 53, 53, 53, 53, 53, 53, 53, 53, 84, 66, 66, 66, 66, 53, 40, 66, 66, 53, 66, 66, 66, 66, 66, 66, 66, 40, 71},
+         "(  splitformat  )", "edit_ribbon_split_brush.png"},
+    };
+    for (const PageButton& b : pageButtons) {
+        SCOPED_TRACE(b.header);
+        apptest::xdotool({"key", "Escape"});
+        clickAt(g["X"] + 4 + 52 * b.tab + 26, g["Y"] + 12);
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, 600, 30, 20000));
+        const RibbonPlace place = ribbonPlace(b.widths, b.widths.size() - 1, g["WIDTH"]);
+        if (place.row > 0) {
+            ASSERT_GE(place.showMore, 0);
+            clickAt(g["X"] + place.showMore + 11, g["Y"] + 24 + 15);
+            ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, 600, 30 * (place.row + 1), 20000));
+        }
+        prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+        const size_t shown = apptest::countEchoed(out(), "console", b.header);
+        clickAt(g["X"] + place.left + b.widths.back() / 2, g["Y"] + 24 + 30 * place.row + 15);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", b.header, shown + 1)) << output();
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / b.shot).string()});
+        apptest::xdotool({"key", "Escape"});
+        ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    }
+
+    // The end writes the settings after the current frame; a loaded machine may take a while.
     kill(kvta.pid, SIGTERM);
-    EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
+}
+
+TEST_F(EditCommandsWindow, RibbonMergeShowsTheDialogAndTypedMergeChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithProject());
+    // "file/merge" (the first tab) opens the project-merge dialog over the view; its close button
+    // (23 x 19 px, 8 px from the right edge and 5 px from the top of the dialog, which stands 461 x
+    // 524 px in the window's middle) hides it again. "me" typed then runs the command, which shows
+    // the dialog and ends at once, changing nothing.
+    clickAt(g["X"] + 4 + 26, g["Y"] + 12);
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, 600, 30, 20000));
+    const int viewW = g["WIDTH"] - 250, viewH = g["HEIGHT"] - 140;
+    const auto middle = [&] { return area(g["X"] + viewW / 2, g["Y"] + 60 + viewH / 2, viewH / 2 - 10); };
+    moveTo(g["X"] + 20, g["Y"] + g["HEIGHT"] / 2);
+    apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 20000);
+    const std::string plain = middle();
+    clickAt(g["X"] + 4 + 213 + 20, g["Y"] + 24 + 15);
+    ASSERT_TRUE(apptest::waitUntil([&] { return middle() != plain; }, 20000, 200)) << "the merge dialog did not show";
+    apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 20000);
+    testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / "edit_ribbon_merge.png").string()});
+    // The dialog is a window of its own, which took the keyboard. When it has closed, the main
+    // window gets the focus back (without a window manager the test gives it) and, as a user
+    // does, a click on an empty place of the view, which gives its root the typed characters.
+    const auto closeDialog = [&] {
+        const std::string withDialog = middle();
+        clickAt(g["X"] + (g["WIDTH"] + 461) / 2 - 20, g["Y"] + (g["HEIGHT"] - 524) / 2 + 14);
+        const bool closed = apptest::waitUntil([&] { return middle() != withDialog; }, 20000, 200);
+        const bool focused = apptest::focusWindow(opened);
+        clickAt(g["X"] + 300, g["Y"] + 120);
+        moveTo(g["X"] + 20, g["Y"] + g["HEIGHT"] / 2);
+        apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 20000);
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / "edit_merge_closed.png").string()});
+        return closed && focused;
+    };
+    ASSERT_TRUE(closeDialog()) << "the merge dialog stayed";
+    const size_t prompts = apptest::countEchoed(out(), "prompt", "<命令>");
+    ASSERT_TRUE(enterCommand("me")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "console", "(  merge  )")) << output();
+    ASSERT_TRUE(commandPromptAgain(prompts)) << output();
+    EXPECT_TRUE(apptest::waitUntil([&] { return middle() != plain; }, 20000, 200)) << "the merge dialog did not show";
+    testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / "edit_typed_merge.png").string()});
+    ASSERT_TRUE(closeDialog()) << "the merge dialog stayed";
+    const std::vector<SavedColumn> saved = saveAndRead("merge_typed");
+    ASSERT_EQ(saved.size(), 2u) << describe(saved) << output();
+
+    // The end writes the settings after the current frame; a loaded machine may take a while.
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ TEST_F(MergeDialogFixture, OpenStepAsksBeforeTheUndoHistoryGoes)
     open(dialog);
     EXPECT_EQ(mainRecords(), 0u);
     EXPECT_EQ(loaded, std::vector<std::string>{"/tmp/other.kvtx"});
-    ASSERT_EQ(dialog.sourceBuilding, &manager.building(1));
-    EXPECT_EQ(dialog.targetBuilding, &manager.currentBuilding());
+    ASSERT_EQ(dialog.sourceBuilding.get(), &manager.building(1));
+    EXPECT_EQ(dialog.targetBuilding.lock().get(), &manager.currentBuilding());
     EXPECT_EQ(dialog.framesToPreparation, 6);
     EXPECT_FALSE(dialog.openEnabled());
     EXPECT_TRUE(dialog.mergeEnabled());

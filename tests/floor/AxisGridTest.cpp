@@ -271,7 +271,7 @@ TEST(AxisGridTest, DimensionsFollowTheAxisLayers)
 TEST(AxisGridTest, FrameUpdateRebuildsDirtyDimensionsOnce)
 {
     ObjectManager manager;
-    manager.buildings.push_back(std::make_unique<BuildingRecord>());
+    manager.buildings.push_back(std::make_shared<BuildingRecord>());
     auto floor = makeObject<FloorLayer>();
     manager.buildings.back()->floors.push_back(floor);
     floor->buildAxisGrid({{2, 6.0f}}, {{3, 8.0f}}, 32, 20);

@@ -107,8 +107,8 @@ TEST_F(MergeDialogWindows, LayoutNamesRowsAndLoadedProject)
     BuildingRecord& second = objects.building(1);
     second.addFloor(1);
     second.addFloor(1);
-    dialog->sourceBuilding = &second;
-    dialog->targetBuilding = &objects.currentBuilding();
+    dialog->sourceBuilding = objects.sharedBuilding(&second);
+    dialog->targetBuilding = objects.sharedBuilding(&objects.currentBuilding());
     dialog->refresh();
     EXPECT_FALSE(enabled("mOpenFile"));
     EXPECT_TRUE(enabled("mExcuteMegre"));

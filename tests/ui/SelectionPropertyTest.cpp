@@ -20,6 +20,7 @@
 #include "dialogs/GUI_PrefebProperty.h"
 #include "dialogs/GUI_RebarAttribute.h"
 #include "dialogs/GUI_RebarEdit.h"
+#include "model/CreateUndo2.h"
 #include "rebar/RebarBatch.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -282,6 +283,32 @@ TEST_F(Speciality, PruningAfterAnEraseUndoes)
     graphics.workPhase = 3;
     undo.undo();
     EXPECT_EQ(strip->heldObjects().size(), 3u);
+}
+
+// The Delete key hands the panels no undo slot: the strip's records join the erase's own group,
+// so one undo brings back the member and the list (a null slot was dereferenced before).
+TEST_F(Speciality, DeleteKeyEraseAndTheStripsPruningAreOneUndoStep)
+{
+    auto b1 = addMember(0x200), c = addMember(0x2000);
+    select({b1, c});
+    strip->list()->items.back()->selected = true;  // 全部
+    strip->onCategoriesChosen();
+    main->runCommand = [&](const std::string& keyword) {
+        ASSERT_EQ(keyword, "erase");
+        BaseObject* plain = c.get();
+        plain->setRemoved(true, true, false);
+        CreateUndo2::create(c, [plain] { plain->setRemoved(false, true, false); },
+                            [plain] { plain->setRemoved(true, true, false); }, true);
+    };
+    main->eraseSelection();
+    EXPECT_TRUE(c->isRemoved());
+    EXPECT_EQ(strip->heldObjects().size(), 1u);
+    ASSERT_EQ(undo.activeRecords().size(), 1u);
+    graphics.workPhase = 3;
+    undo.undo();
+    EXPECT_FALSE(c->isRemoved());
+    EXPECT_EQ(strip->heldObjects().size(), 2u);
+    main->runCommand = nullptr;
 }
 
 }  // namespace

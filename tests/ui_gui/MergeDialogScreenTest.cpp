@@ -49,8 +49,8 @@ TEST_F(MergeDialogScreen, RowsAndTheLoadedProjectsFloors)
     BuildingRecord& second = objects->building(1);
     second.addFloor(1);
     second.addFloor(2);
-    dialog->sourceBuilding = &second;
-    dialog->targetBuilding = &current;
+    dialog->sourceBuilding = objects->sharedBuilding(&second);
+    dialog->targetBuilding = objects->sharedBuilding(&current);
     dialog->setVisible(true);
     dialog->setFloorChoice(0, 1);
     frames();
