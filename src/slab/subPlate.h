@@ -26,6 +26,10 @@ namespace zel {
 
 class TextBatch;
 class ArchiveWriter;
+class LayoutSet_Contents;
+class LayoutSet_SubPlate;
+class ThreadTaskBase;
+struct LayoutExportCopy;
 class DXF_IO;
 struct BarLabelRecord;
 class DimProcessor;
@@ -677,6 +681,21 @@ public:
     VORN::Matrix4 quarterTurnTransform = VORN::Matrix4::IDENTITY;
 
     // ---- Detail sheet (defined with the slab sheet, src/drawing/slab) --------------------------
+    // One complete detail sheet of the group of identical panels this panel is the first of, at
+    // the sheet origin (sheet metres): frame, both plan views, sections 1-1 and 2-2, the tables in
+    // a block scaled scale / 25 x the text factor, the floor texts of a TC panel and the location
+    // plan, each at its area of the layout. Runs on an export worker: the panel and the model are
+    // only read; the statistics and the group list are the sheet's own. The switches and the
+    // table text height come from the export's copy when given, else from the program's. Returns 0.
+    int drawDetailSheet(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& origin,
+                        const std::shared_ptr<LayoutSet_SubPlate>& layout,
+                        const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
+                        const std::vector<BaseObject*>& panels, const std::string& planBlock, int floorIndex,
+                        bool duplicate, int32_t holeDimOption, int32_t panelDimOption,
+                        const LayoutExportCopy* exportCopy = nullptr) const;
+    // How many panels of the panel's floor are identical to it (itself included; 1 without a
+    // floor), by their outline identity.
+    int32_t identicalPanelsOnFloor() const;
     // The panel in the location plan of a sheet, at plan scale G: its outline, a marker circle at
     // the box centre or the corner the export options choose, the outline filled around the
     // circle and the installation-direction symbol. Nothing for an outline without vertices.

@@ -1,0 +1,325 @@
+// The slab panel detail sheet end to end: the worked panel of each slab kind written as one sheet,
+// read back by ezdxf (clean audit, inserts naming defined blocks, layers in the layer table, the
+// view titles, the table block and its cells) and printed by LibreCAD; the switches, the text
+// factor, missing areas, a panel without floor, the TC floor texts and an untouched model.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../dxf/EzdxfDump.h"
+#include "TestSupport.h"
+#include "WorkedPanel.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "dxfrw/DRW_Entities.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_SubPlate.h"
+#include "layout/SheetElementLists.h"
+#include "rebar/RebarBatch.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+
+namespace zel {
+namespace {
+
+using slabtest::darkPixels;
+using slabtest::meshedWorkedPanel;
+using slabtest::onFloor;
+using VORN::Vector3;
+
+constexpr const char* kPlanBlock = "FloorPlan-1";
+
+// A floor whose reference drawing spans 12 x 8 m, so that the location plan has a box to fit.
+void giveFloorExtent(FloorLayer& floor)
+{
+    floor.mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+    auto marker = makeObject<Plate>();
+    marker->localBounds = VORN::Aabb(Vector3(6, 0, 4), Vector3(6, 0.1f, 4));
+    floor.mainReferenceDrawing->entityCategory(0).push_back(marker);
+}
+
+struct SheetOutput {
+    test::EzdxfDump dump;
+    std::string path;
+};
+
+struct SheetRequest {
+    std::vector<BaseObject*> panels;
+    bool definePlanBlock = true;
+    std::array<SheetElementSwitch, 13> switches{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    float textFactor = 1.0f;
+    size_t areaCount = LayoutSet_SubPlate::AreaCount;
+    bool print = false;
+};
+
+std::shared_ptr<LayoutSet_SubPlate> slabLayout(const SheetRequest& request)
+{
+    auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.594f, 0.841f, 0), 25.0f);
+    layout->frameName = "default_A2";  // the standard template; no template drawing to read
+    layout->tableTextFactor = request.textFactor;
+    layout->drawAreas.resize(std::min(layout->drawAreas.size(), request.areaCount));
+    return layout;
+}
+
+SheetOutput drawSheet(const subPlate& panel, const testsupport::TempDir& dir, const SheetRequest& request,
+                      const std::shared_ptr<LayoutSet_SubPlate>& layout)
+{
+    SheetOutput out;
+    out.path = (dir.path() / "sheet.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    doc->exportOptions->mExportComponentTable = true;
+    EXPECT_TRUE(doc->newDocument(out.path, false));
+    if (request.definePlanBlock) {
+        doc->beginBlock(kPlanBlock, DRW_Coord(0, 0, 0), "0", false);
+        doc->addLine(Vector3(0, 0, 0), Vector3(12000, 0, 0), "0", "BYLAYER", 256);
+        doc->addLine(Vector3(12000, 0, 0), Vector3(12000, -8000, 0), "0", "BYLAYER", 256);
+        doc->endBlock();
+    }
+    LayoutExportCopy copy;
+    copy.switches.slab = request.switches;
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    contents->templateBlock = "ContentsTemplate";
+    doc->loadSheetTemplates({layout.get()}, *contents);  // as the export does before its sheets
+    EXPECT_EQ(panel.drawDetailSheet(nullptr, doc, Vector3(0, 0, 0), layout, contents, 0, request.panels, kPlanBlock,
+                                    0, false, 1, 1, &copy),
+              0);
+    EXPECT_EQ(doc->openBlockCount(), 0u);
+    EXPECT_TRUE(doc->save()) << doc->lastError();
+    out.dump = test::readWithEzdxf(out.path);
+    if (getenv("KEEP_SHEET")) std::filesystem::copy_file(out.path, getenv("KEEP_SHEET"), std::filesystem::copy_options::overwrite_existing);
+    return out;
+}
+
+std::vector<std::vector<std::string>> entities(const test::EzdxfDump& dump)
+{
+    std::vector<std::vector<std::string>> out;
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, f] : dump.withPrefix(prefix))
+            out.push_back(f);
+    return out;
+}
+
+std::set<std::string> textsOf(const test::EzdxfDump& dump)
+{
+    std::set<std::string> out;
+    for (const auto& f : entities(dump))
+        if (f[0] == "TEXT" || f[0] == "MTEXT")
+            out.insert(f[5]);
+    return out;
+}
+
+// Model-space inserts on a layer.
+std::vector<std::vector<std::string>> modelInserts(const test::EzdxfDump& dump, const std::string& layer)
+{
+    std::vector<std::vector<std::string>> out;
+    for (const auto& [key, f] : dump.withPrefix("model."))
+        if (f[0] == "INSERT" && f[2] == layer)
+            out.push_back(f);
+    return out;
+}
+
+double coordinate(const std::string& point, int index)
+{
+    const size_t comma = point.find(',');
+    return std::stod(index == 0 ? point.substr(0, comma) : point.substr(comma + 1));
+}
+
+// What the sheet must never change: the panel's outline, bars, shapes and truss list.
+std::string panelDigest(const subPlate& panel)
+{
+    std::string digest = std::to_string(panel.baseOutline.lines.size());
+    for (const SingleLine& line : panel.baseOutline.lines)
+        for (const auto& v : line.vertices)
+            digest += "|" + std::to_string(v.x) + "," + std::to_string(v.z);
+    for (const RebarBatch* group : {panel.rxBars, panel.rzBars, panel.trusses}) {
+        if (!group)
+            continue;
+        digest += "#" + std::to_string(group->rebars.size()) + ":" + std::to_string(group->walkingRebars.size());
+        for (const auto& bar : group->rebars)
+            for (const auto& line : bar->shape.lines)
+                for (const auto& v : line.vertices)
+                    digest += "|" + std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+    }
+    digest += "@" + std::to_string(panel.statisticsRows.size()) + "," + std::to_string(panel.drawingAngle);
+    return digest;
+}
+
+TEST(SlabDetailSheet, WorkedPanelOfEachKindWrittenWholeAndReadBack)
+{
+    LayoutManager layouts;
+    for (int32_t kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        auto panel = meshedWorkedPanel(kind);
+        const auto floor = onFloor(panel, "YB1");
+        giveFloorExtent(*floor);
+        const std::string before = panelDigest(*panel);
+        testsupport::TempDir dir;
+        SheetRequest request;
+        request.panels = {panel.get()};
+        const auto layout = slabLayout(request);
+        const SheetOutput out = drawSheet(*panel, dir, request, layout);
+        const test::EzdxfDump& dump = out.dump;
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 3000);
+        EXPECT_EQ(dump.first("audit.fixes"), "0") << testing::PrintToString(dump.get("audit.fix"));
+        EXPECT_EQ(panelDigest(*panel), before);
+
+        for (const auto& f : entities(dump)) {
+            EXPECT_FALSE(dump.get("layer." + f[2]).empty()) << f[0] << " on " << f[2];
+            if (f[0] == "INSERT") {
+                EXPECT_FALSE(dump.get("block." + f[5]).empty()) << f[5];
+            }
+        }
+        const std::set<std::string> texts = textsOf(dump);
+        for (const char* title : {kind == 2 ? "外形尺寸图" : "板模板图", "板配筋图", "1-1", "2-2"})
+            EXPECT_TRUE(texts.count(title)) << title;
+        for (const char* cell : {"底板参数表", "3000", "1200", "YB1", "86X86，高度100，接Φ4X20锁母", "方洞1"})
+            EXPECT_TRUE(texts.count(cell)) << cell;
+        EXPECT_EQ(texts.count("60+70"), kind == 2 ? 0u : 1u);  // a TC panel has no composite thickness
+
+        // The tables: one block on "PC-符号" at the inner top-left corner of area 5, scaled 25 / 25.
+        const auto tableInserts = modelInserts(dump, "PC-符号");
+        ASSERT_FALSE(tableInserts.empty());
+        const LayoutRect inner = layout->drawAreaInnerRect(layout->drawAreas[LayoutSet_SubPlate::Tables]);
+        bool tableFound = false;
+        for (const auto& f : tableInserts)
+            if (std::fabs(coordinate(f[6], 0) - inner.left * 1000) < 0.5 &&
+                std::fabs(coordinate(f[6], 1) - inner.top * 1000) < 0.5) {
+                tableFound = true;
+                EXPECT_NEAR(std::stod(f[7]), 1.0, 1e-9);
+            }
+        EXPECT_TRUE(tableFound);
+
+        // The location plan: the floor's plan inside a block on "PC-方位指示".
+        const auto location = modelInserts(dump, "PC-方位指示");
+        ASSERT_EQ(location.size(), 1u);
+        bool planInside = false;
+        for (const auto& [key, f] : dump.withPrefix("blockent." + location[0][5] + "."))
+            if (f[0] == "INSERT" && f[5] == kPlanBlock && f[2] == "PC-dim1")
+                planInside = true;
+        EXPECT_TRUE(planInside);
+
+        // The TC panel names its storey and its count on the floor beside the tables.
+        EXPECT_EQ(texts.count("所在楼层:第1层"), kind == 2 ? 1u : 0u);
+        EXPECT_EQ(texts.count("构件数量:1"), kind == 2 ? 1u : 0u);
+
+        if (kind != 0 || !std::filesystem::exists("/usr/bin/librecad"))
+            continue;
+        const std::string pdf = (dir.path() / "sheet.pdf").string();
+        std::string log;
+        ASSERT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a",
+                                           "-o", pdf, out.path},
+                                          &log),
+                  0)
+            << log;
+        ASSERT_TRUE(std::filesystem::exists(pdf)) << log;
+        if (std::filesystem::exists("/usr/bin/pdfinfo")) {
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", pdf}, &log), 0) << log;
+            const size_t at = log.find("Pages:");
+            ASSERT_NE(at, std::string::npos) << log;
+            EXPECT_EQ(std::stoi(log.substr(at + 6)), 1) << log;
+        }
+        if (std::filesystem::exists("/usr/bin/pdftoppm")) {
+            const std::string image = (dir.path() / "sheet").string();
+            ASSERT_EQ(
+                testsupport::runProgram({"/usr/bin/pdftoppm", "-r", "40", "-singlefile", "-gray", pdf, image}, &log),
+                0)
+                << log;
+            EXPECT_GT(darkPixels(image + ".pgm"), 100u);
+        }
+    }
+}
+
+TEST(SlabDetailSheet, TwoIdenticalTcPanelsOnTheFloorCountTwo)
+{
+    LayoutManager layouts;
+    auto panel = meshedWorkedPanel(2);
+    const auto floor = onFloor(panel, "TB1");
+    auto twin = meshedWorkedPanel(2);
+    floor->addChild(pipeline::inRegion(twin));
+    auto other = pipeline::rectangle(2.0f, 1.2f, *panel->ownSetting);  // another size: not counted
+    floor->addChild(pipeline::inRegion(other));
+    EXPECT_EQ(panel->identicalPanelsOnFloor(), 2);
+    testsupport::TempDir dir;
+    SheetRequest request;
+    request.panels = {twin.get(), panel.get()};
+    const SheetOutput out = drawSheet(*panel, dir, request, slabLayout(request));
+    EXPECT_TRUE(textsOf(out.dump).count("构件数量:2")) << out.dump.raw.substr(0, 2000);
+    // A panel without a floor counts itself.
+    auto alone = meshedWorkedPanel(2);
+    EXPECT_EQ(alone->identicalPanelsOnFloor(), 1);
+}
+
+TEST(SlabDetailSheet, EdgeCasesOfTheSheet)
+{
+    LayoutManager layouts;
+    struct Case {
+        const char* name;
+        bool onFloor, planBlock, switchesOn;
+        float textFactor;
+        size_t areas;
+        bool locationPlan;
+    };
+    const Case cases[] = {
+        {"empty list, all on", true, true, true, 1.0f, 8, true},
+        {"switches off", true, true, false, 1.0f, 8, false},
+        {"no floor", false, true, true, 1.0f, 8, false},
+        {"plan block missing", true, false, true, 1.0f, 8, false},
+        {"text factor 2", true, true, true, 2.0f, 8, true},
+        {"two areas only", true, true, true, 1.0f, 2, false},  // a zero area fits no plan
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto panel = meshedWorkedPanel(0);
+        std::shared_ptr<FloorLayer> floor;
+        if (c.onFloor) {
+            floor = onFloor(panel, "YB7");
+            giveFloorExtent(*floor);
+        }
+        testsupport::TempDir dir;
+        SheetRequest request;  // an empty panel list: the panel stands for itself
+        request.definePlanBlock = c.planBlock;
+        if (!c.switchesOn)
+            request.switches.fill(0);
+        request.textFactor = c.textFactor;
+        request.areaCount = c.areas;
+        const auto layout = slabLayout(request);
+        const SheetOutput out = drawSheet(*panel, dir, request, layout);
+        ASSERT_EQ(out.dump.first("audit.errors"), "0") << out.dump.raw.substr(0, 3000);
+        EXPECT_EQ(modelInserts(out.dump, "PC-方位指示").size(), c.locationPlan ? 1u : 0u);
+        const std::set<std::string> texts = textsOf(out.dump);
+        // Views and tables are drawn whatever the switches.
+        for (const char* title : {"板模板图", "板配筋图", "1-1", "2-2", "备注:"})
+            EXPECT_TRUE(texts.count(title) || std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+                            return t.rfind(title, 0) == 0;
+                        }))
+                << title;
+        if (c.onFloor && c.switchesOn) {
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [](const std::string& t) { return t.find("YB7") != std::string::npos; }));
+        }
+
+        const auto tableInserts = modelInserts(out.dump, "PC-符号");
+        const DrawAreaSet area = layout->getDrawArea(LayoutSet_SubPlate::Tables);
+        const LayoutRect inner = layout->drawAreaInnerRect(area);
+        const double expectX = (inner.right - (inner.right - inner.left) * c.textFactor) * 1000;
+        bool found = false;
+        for (const auto& f : tableInserts)
+            if (std::fabs(coordinate(f[6], 0) - expectX) < 0.5 && std::fabs(coordinate(f[6], 1) - inner.top * 1000) < 0.5) {
+                found = true;
+                EXPECT_NEAR(std::stod(f[7]), c.textFactor, 1e-6);
+            }
+        EXPECT_TRUE(found);
+        if (c.areas < 8) {
+            EXPECT_NEAR(expectX, 0.0, 1e-6);  // the missing area's view lands on the origin
+            EXPECT_NEAR(inner.top, 0.0, 1e-6);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zel
