@@ -29,6 +29,7 @@ namespace {
 using slabtest::darkPixels;
 using slabtest::meshedWorkedPanel;
 using slabtest::onFloor;
+using slabtest::panelDigest;
 using VORN::Vector3;
 
 constexpr const char* kPlanBlock = "FloorPlan-1";
@@ -58,7 +59,7 @@ struct SheetRequest {
 
 std::shared_ptr<LayoutSet_SubPlate> slabLayout(const SheetRequest& request)
 {
-    auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.594f, 0.841f, 0), 25.0f);
+    auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
     layout->frameName = "default_A2";  // the standard template; no template drawing to read
     layout->tableTextFactor = request.textFactor;
     layout->drawAreas.resize(std::min(layout->drawAreas.size(), request.areaCount));
@@ -91,7 +92,6 @@ SheetOutput drawSheet(const subPlate& panel, const testsupport::TempDir& dir, co
     EXPECT_EQ(doc->openBlockCount(), 0u);
     EXPECT_TRUE(doc->save()) << doc->lastError();
     out.dump = test::readWithEzdxf(out.path);
-    if (getenv("KEEP_SHEET")) std::filesystem::copy_file(out.path, getenv("KEEP_SHEET"), std::filesystem::copy_options::overwrite_existing);
     return out;
 }
 
@@ -127,26 +127,6 @@ double coordinate(const std::string& point, int index)
 {
     const size_t comma = point.find(',');
     return std::stod(index == 0 ? point.substr(0, comma) : point.substr(comma + 1));
-}
-
-// What the sheet must never change: the panel's outline, bars, shapes and truss list.
-std::string panelDigest(const subPlate& panel)
-{
-    std::string digest = std::to_string(panel.baseOutline.lines.size());
-    for (const SingleLine& line : panel.baseOutline.lines)
-        for (const auto& v : line.vertices)
-            digest += "|" + std::to_string(v.x) + "," + std::to_string(v.z);
-    for (const RebarBatch* group : {panel.rxBars, panel.rzBars, panel.trusses}) {
-        if (!group)
-            continue;
-        digest += "#" + std::to_string(group->rebars.size()) + ":" + std::to_string(group->walkingRebars.size());
-        for (const auto& bar : group->rebars)
-            for (const auto& line : bar->shape.lines)
-                for (const auto& v : line.vertices)
-                    digest += "|" + std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
-    }
-    digest += "@" + std::to_string(panel.statisticsRows.size()) + "," + std::to_string(panel.drawingAngle);
-    return digest;
 }
 
 TEST(SlabDetailSheet, WorkedPanelOfEachKindWrittenWholeAndReadBack)

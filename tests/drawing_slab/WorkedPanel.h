@@ -12,6 +12,8 @@
 #include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectFactory.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
@@ -102,6 +104,26 @@ inline size_t darkPixels(const std::string& path)
     std::vector<char> pixels(size_t(width) * size_t(height));
     in.read(pixels.data(), std::streamsize(pixels.size()));
     return size_t(std::count_if(pixels.begin(), pixels.end(), [](char c) { return static_cast<unsigned char>(c) < 128; }));
+}
+
+// What the sheet must never change: the panel's outline, bars, shapes and truss list.
+inline std::string panelDigest(const subPlate& panel)
+{
+    std::string digest = std::to_string(panel.baseOutline.lines.size());
+    for (const SingleLine& line : panel.baseOutline.lines)
+        for (const auto& v : line.vertices)
+            digest += "|" + std::to_string(v.x) + "," + std::to_string(v.z);
+    for (const RebarBatch* group : {panel.rxBars, panel.rzBars, panel.trusses}) {
+        if (!group)
+            continue;
+        digest += "#" + std::to_string(group->rebars.size()) + ":" + std::to_string(group->walkingRebars.size());
+        for (const auto& bar : group->rebars)
+            for (const auto& line : bar->shape.lines)
+                for (const auto& v : line.vertices)
+                    digest += "|" + std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
+    }
+    digest += "@" + std::to_string(panel.statisticsRows.size()) + "," + std::to_string(panel.drawingAngle);
+    return digest;
 }
 
 }  // namespace zel::slabtest
