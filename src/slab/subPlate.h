@@ -30,6 +30,8 @@ class LayoutSet_Contents;
 class LayoutSet_SubPlate;
 class ThreadTaskBase;
 struct LayoutExportCopy;
+struct RebarViewEntry;
+class MoveableMesh;
 class DXF_IO;
 struct BarLabelRecord;
 class DimProcessor;
@@ -693,6 +695,15 @@ public:
                         const std::vector<BaseObject*>& panels, const std::string& planBlock, int floorIndex,
                         bool duplicate, int32_t holeDimOption, int32_t panelDimOption,
                         const LayoutExportCopy* exportCopy = nullptr) const;
+    // The axonometric view "轴测图" centred at the point (sheet metres): body and bar groups in a
+    // block scaled by the axonometric scale (the panel turned by the sheet's quarter turn when
+    // vertical), the title at the layout's text size. Returns the title's placement value.
+    VORN::Vector2 drawAxonometricView(DXF_IO& document, bool vertical, float layoutScale, float axonometricScale,
+                                      const VORN::Vector3& centre, const SlabSheetData& sheet) const;
+    // What the axonometric view shows: the body mesh (also the hiding mesh) and the bar groups
+    // present, each with its layer. Lists cleared first.
+    void collectAxonometricContent(std::shared_ptr<MoveableMesh>& body, std::shared_ptr<MoveableMesh>& occluder,
+                                   std::vector<RebarViewEntry>& content, std::vector<std::string>& layers) const;
     // How many panels of the panel's floor are identical to it (itself included; 1 without a
     // floor), by their outline identity.
     int32_t identicalPanelsOnFloor() const;

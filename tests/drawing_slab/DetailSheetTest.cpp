@@ -12,6 +12,7 @@
 #include "../dxf/EzdxfDump.h"
 #include "TestSupport.h"
 #include "WorkedPanel.h"
+#include "drawing/slab/SlabSheetData.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxfrw/DRW_Entities.h"
@@ -155,7 +156,7 @@ TEST(SlabDetailSheet, WorkedPanelOfEachKindWrittenWholeAndReadBack)
             }
         }
         const std::set<std::string> texts = textsOf(dump);
-        for (const char* title : {kind == 2 ? "外形尺寸图" : "板模板图", "板配筋图", "1-1", "2-2"})
+        for (const char* title : {kind == 2 ? "外形尺寸图" : "板模板图", "板配筋图", "1-1", "2-2", "轴测图"})
             EXPECT_TRUE(texts.count(title)) << title;
         for (const char* cell : {"底板参数表", "3000", "1200", "YB1", "86X86，高度100，接Φ4X20锁母", "方洞1"})
             EXPECT_TRUE(texts.count(cell)) << cell;
@@ -278,6 +279,7 @@ TEST(SlabDetailSheet, EdgeCasesOfTheSheet)
                             return t.rfind(title, 0) == 0;
                         }))
                 << title;
+        EXPECT_EQ(texts.count("轴测图"), c.switchesOn ? 1u : 0u);
         if (c.onFloor && c.switchesOn) {
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                     [](const std::string& t) { return t.find("YB7") != std::string::npos; }));
@@ -299,6 +301,64 @@ TEST(SlabDetailSheet, EdgeCasesOfTheSheet)
             EXPECT_NEAR(inner.top, 0.0, 1e-6);
         }
     }
+}
+
+// Layers of the entities inside the block an insert names, nested blocks followed.
+void collectBlockLayers(const test::EzdxfDump& dump, const std::string& block, std::set<std::string>& layers)
+{
+    for (const auto& [key, f] : dump.withPrefix("blockent." + block + ".")) {
+        layers.insert(f[2]);
+        if (f[0] == "INSERT")
+            collectBlockLayers(dump, f[5], layers);
+    }
+}
+
+TEST(SlabAxonometricView, ScaledThroughTheInsertTitleKeepsItsSize)
+{
+    LayoutManager layouts;
+    struct Case {
+        float axonometricScale;
+        bool bars;
+    };
+    double titleHeights[3] = {0, 0, 0};
+    int index = 0;
+    for (const Case& c : {Case{0.5f, true}, Case{1.0f, true}, Case{0.5f, false}}) {
+        SCOPED_TRACE(index);
+        auto panel = c.bars ? meshedWorkedPanel(0) : pipeline::rectangle(3.0f, 1.2f);
+        if (!c.bars) {
+            panel->thickness = 0.06f;
+            panel->baseOutline.lines.front().updateOrientation();
+            panel->markRenderDataDirty();
+            panel->rebuildMeshFromOutlines();
+        }
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "axonometric.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawAxonometricView(doc, false, 25.0f, c.axonometricScale, Vector3(1, 2, 0), sheet);
+        EXPECT_EQ(doc.openBlockCount(), 0u);
+        ASSERT_TRUE(doc.save()) << doc.lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        const auto inserts = modelInserts(dump, "PC-板");
+        ASSERT_EQ(inserts.size(), 1u);
+        EXPECT_NEAR(std::stod(inserts[0][7]), c.axonometricScale, 1e-6);
+        EXPECT_NEAR(coordinate(inserts[0][6], 0), 1000, 1e-3);
+        EXPECT_NEAR(coordinate(inserts[0][6], 1), 2000, 1e-3);
+        std::set<std::string> layers;
+        collectBlockLayers(dump, inserts[0][5], layers);
+        EXPECT_TRUE(layers.count("PC-板"));
+        EXPECT_EQ(layers.count("PC-X底筋"), c.bars ? 1u : 0u);
+        EXPECT_EQ(layers.count("PC-桁架筋"), c.bars ? 1u : 0u);
+        for (const auto& f : entities(dump)) {
+            if ((f[0] == "MTEXT" || f[0] == "TEXT") && f[5] == "轴测图")
+                titleHeights[index] = std::stod(f[7]);
+        }
+        EXPECT_GT(titleHeights[index], 0.0);
+        ++index;
+    }
+    EXPECT_DOUBLE_EQ(titleHeights[0], titleHeights[1]);
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
     PanelDrawingChoice choice;
     if (options)
         choice.hideHandRingRow = options->PlateBottomRabarTableHideRing;
-    sheet.statistics = rebarStatistics(layout.vertical, options ? &choice : nullptr, false).rows;
+    PanelRebarStatistics statistics = rebarStatistics(layout.vertical, options ? &choice : nullptr, false);
+    sheet.statistics = std::move(statistics.rows);
+    sheet.frame = statistics.frame;
 
     const std::shared_ptr<plateSetting> setting = effectivePlateSetting();
     const int32_t slabKind = setting ? setting->slabType : 0;
@@ -126,6 +128,10 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
     drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::RebarPlan), 0, scale, vertical, holeDimOption, false, 0,
                   true, sheet);
     drawSections(documentPointer, centre(LayoutSet_SubPlate::Section2), 4, 0, scale, vertical, sectionExtend);
+
+    if (sheet.switches[10] != 0)
+        drawAxonometricView(document, vertical, scale, layout.axonometricScale,
+                            centre(LayoutSet_SubPlate::AxonometricView), sheet);
 
     // Tables, in a block at the tables' corner scaled with the layout.
     const LayoutRect tables = inner(LayoutSet_SubPlate::Tables);
