@@ -704,6 +704,13 @@ public:
     // present, each with its layer. Lists cleared first.
     void collectAxonometricContent(std::shared_ptr<MoveableMesh>& body, std::shared_ptr<MoveableMesh>& occluder,
                                    std::vector<RebarViewEntry>& content, std::vector<std::string>& layers) const;
+    // The truss views of a PK3 panel: the elevation "桁架立面图" of a sample truss of two pitches
+    // at the truss point (sheet metres) and its cross-section "桁架剖面图" one pitch to the right.
+    // The sample lives in a group of its own. Returns the section's title placement value.
+    VORN::Vector2 drawTrussViews(DXF_IO& document, const VORN::Vector3& trussPoint, float scale) const;
+    // A detached group holding the sample truss of the settings in force (one straight run of two
+    // pitches from the origin along +X); its pitch and height.
+    std::shared_ptr<RebarBatch> makeSampleTrussGroup(float& pitch, float& height) const;
     // How many panels of the panel's floor are identical to it (itself included; 1 without a
     // floor), by their outline identity.
     int32_t identicalPanelsOnFloor() const;

@@ -184,6 +184,10 @@ TEST(SlabDetailSheet, WorkedPanelOfEachKindWrittenWholeAndReadBack)
                 planInside = true;
         EXPECT_TRUE(planInside);
 
+        // A PK3 panel shows its truss type.
+        EXPECT_EQ(texts.count("桁架立面图"), kind == 1 ? 1u : 0u);
+        EXPECT_EQ(texts.count("桁架剖面图"), kind == 1 ? 1u : 0u);
+
         // The TC panel names its storey and its count on the floor beside the tables.
         EXPECT_EQ(texts.count("所在楼层:第1层"), kind == 2 ? 1u : 0u);
         EXPECT_EQ(texts.count("构件数量:1"), kind == 2 ? 1u : 0u);
@@ -359,6 +363,55 @@ TEST(SlabAxonometricView, ScaledThroughTheInsertTitleKeepsItsSize)
         ++index;
     }
     EXPECT_DOUBLE_EQ(titleHeights[0], titleHeights[1]);
+}
+
+TEST(SlabTrussViews, SampleTrussOfTwoPitchesInItsOwnGroup)
+{
+    LayoutManager layouts;
+    auto panel = meshedWorkedPanel(1);
+    panel->ownSetting->pipeTrussWaveLength = 0.2f;
+    const std::string before = panelDigest(*panel);
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "trusses.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    panel->drawTrussViews(doc, Vector3(2, 1, 0), 25.0f);
+    EXPECT_EQ(doc.openBlockCount(), 0u);
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    // The panel's truss group is as it was: no sample truss added, removed or not.
+    EXPECT_EQ(panelDigest(*panel), before);
+    EXPECT_EQ(panel->trusses->walkingRebars.size(), 2u);
+
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+    const auto blocks = modelInserts(dump, "PC-桁架筋");
+    ASSERT_EQ(blocks.size(), 2u);
+    // The elevation 3 mm above the truss point, the section one pitch (200 mm) right and 30 x 25
+    // mm higher.
+    EXPECT_NEAR(coordinate(blocks[0][6], 0), 2000, 1e-3);
+    EXPECT_NEAR(coordinate(blocks[0][6], 1), 1003, 1e-3);
+    EXPECT_NEAR(coordinate(blocks[1][6], 0), 2200, 1e-3);
+    EXPECT_NEAR(coordinate(blocks[1][6], 1), 1003 + 750, 1e-3);
+    for (const auto& block : blocks)
+        EXPECT_FALSE(dump.withPrefix("blockent." + block[5] + ".").empty());
+    const std::set<std::string> texts = textsOf(dump);
+    EXPECT_TRUE(texts.count("桁架立面图"));
+    EXPECT_TRUE(texts.count("桁架剖面图"));
+    // The elevation's dimensions: the web nodes one pitch apart.
+    bool pitchDim = false;
+    for (const auto& f : entities(dump))
+        if (f[0] == "DIMENSION" && f[2] == "PC-dim1")
+            pitchDim = true;
+    EXPECT_TRUE(pitchDim);
+
+    float pitch = 0, height = 0;
+    const auto sample = panel->makeSampleTrussGroup(pitch, height);
+    EXPECT_FLOAT_EQ(pitch, 0.2f);
+    EXPECT_GT(height, 0.0f);
+    ASSERT_EQ(sample->walkingRebars.size(), 1u);
+    ASSERT_EQ(sample->walkingRebars[0]->pathX.size(), 1u);
+    EXPECT_FLOAT_EQ(sample->walkingRebars[0]->pathX[0].second, 0.4f);
+    EXPECT_TRUE(sample->walkingRebars[0]->steelPipe);
 }
 
 }  // namespace

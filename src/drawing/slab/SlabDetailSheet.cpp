@@ -133,6 +133,12 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
         drawAxonometricView(document, vertical, scale, layout.axonometricScale,
                             centre(LayoutSet_SubPlate::AxonometricView), sheet);
 
+    // A PK3 panel shows its truss type right of the section 1-1 area.
+    if (slabKind == 1) {
+        const LayoutRect section = inner(LayoutSet_SubPlate::Section1);
+        drawTrussViews(document, Vector3(section.right + 1.0f + origin.x, section.top + origin.y, origin.z), scale);
+    }
+
     // Tables, in a block at the tables' corner scaled with the layout.
     const LayoutRect tables = inner(LayoutSet_SubPlate::Tables);
     const float f = layout.tableTextFactor;
