@@ -4,7 +4,9 @@
 // factor, missing areas, a panel without floor, the TC floor texts and an untouched model.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@ using slabtest::darkPixels;
 using slabtest::meshedWorkedPanel;
 using slabtest::onFloor;
 using slabtest::panelDigest;
+using VORN::Vector2;
 using VORN::Vector3;
 
 constexpr const char* kPlanBlock = "FloorPlan-1";
@@ -156,7 +159,7 @@ TEST(SlabDetailSheet, WorkedPanelOfEachKindWrittenWholeAndReadBack)
             }
         }
         const std::set<std::string> texts = textsOf(dump);
-        for (const char* title : {kind == 2 ? "外形尺寸图" : "板模板图", "板配筋图", "1-1", "2-2", "轴测图"})
+        for (const char* title : {kind == 2 ? "外形尺寸图" : "板模板图", "板配筋图", "1-1", "2-2", "轴测图", "水电预埋图"})
             EXPECT_TRUE(texts.count(title)) << title;
         for (const char* cell : {"底板参数表", "3000", "1200", "YB1", "86X86，高度100，接Φ4X20锁母", "方洞1"})
             EXPECT_TRUE(texts.count(cell)) << cell;
@@ -284,6 +287,7 @@ TEST(SlabDetailSheet, EdgeCasesOfTheSheet)
                         }))
                 << title;
         EXPECT_EQ(texts.count("轴测图"), c.switchesOn ? 1u : 0u);
+        EXPECT_EQ(texts.count("水电预埋图"), c.switchesOn ? 1u : 0u);
         if (c.onFloor && c.switchesOn) {
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                     [](const std::string& t) { return t.find("YB7") != std::string::npos; }));
@@ -412,6 +416,87 @@ TEST(SlabTrussViews, SampleTrussOfTwoPitchesInItsOwnGroup)
     ASSERT_EQ(sample->walkingRebars[0]->pathX.size(), 1u);
     EXPECT_FLOAT_EQ(sample->walkingRebars[0]->pathX[0].second, 0.4f);
     EXPECT_TRUE(sample->walkingRebars[0]->steelPipe);
+}
+
+TEST(SlabEmbeddedPartsView, PartsMarksNamesAndTheEmptyView)
+{
+    LayoutManager layouts;
+    struct Case {
+        const char* name;
+        bool parts;
+        int32_t holeMode;
+    };
+    for (const Case& c : {Case{"worked panel, centre marks", true, 1}, Case{"worked panel, extents", true, 0},
+                          Case{"no parts", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        auto panel = c.parts ? meshedWorkedPanel(0) : pipeline::rectangle(3.0f, 1.2f);
+        if (c.parts) {
+            // Cable boxes turned by 30 degrees both ways, long side 0.12 m, short side 0.06 m, no name.
+            for (const auto& [a, centre] : {std::pair{std::numbers::pi_v<float> / 6, Vector3(0.8f, 0, 0.8f)},
+                                            std::pair{-std::numbers::pi_v<float> / 6, Vector3(2.0f, 0, 0.6f)}}) {
+                SingleLine turned;
+                const Vector3 u(std::cos(a), 0, std::sin(a)), v(-std::sin(a), 0, std::cos(a));
+                for (const Vector3& p : {centre - u * 0.06f - v * 0.03f, centre + u * 0.06f - v * 0.03f,
+                                         centre + u * 0.06f + v * 0.03f, centre - u * 0.06f + v * 0.03f})
+                    turned.addPoint(p, 0);
+                turned.closed = true;
+                turned.kind = 3;
+                panel->baseOutline.lines.push_back(turned);
+            }
+        } else {
+            panel->thickness = 0.06f;
+            panel->baseOutline.lines.front().updateOrientation();
+            panel->markRenderDataDirty();
+            panel->rebuildMeshFromOutlines();
+        }
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "parts.dxf").string();
+        DXF_IO doc;
+        ASSERT_TRUE(doc.newDocument(path, false));
+        const Vector2 size = panel->drawEmbeddedPartsView(doc, false, c.holeMode, 1, 25.0f, 0.5f, Vector3(3, 4, 0));
+        EXPECT_GT(size.x, 0.0f);
+        EXPECT_EQ(doc.openBlockCount(), 0u);
+        ASSERT_TRUE(doc.save()) << doc.lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        EXPECT_EQ(dump.first("audit.fixes"), "0") << testing::PrintToString(dump.get("audit.fix"));
+        const std::set<std::string> texts = textsOf(dump);
+        EXPECT_TRUE(texts.count("水电预埋图"));
+        EXPECT_EQ(texts.count("无水电预埋"), c.parts ? 0u : 1u);
+        if (!c.parts)
+            continue;
+        for (const char* name : {"XH-A", "XH-B", "XH", "方洞1"})
+            EXPECT_TRUE(texts.count(name)) << name;
+        // The cable-box marks: the turned ones at -30 and +30 degrees in the view (looking down, +Z of the
+        // model runs down the sheet; the square symbol reads the same half a turn on), 10 x its
+        // sides at the view's scale.
+        std::vector<std::vector<std::string>> marks;
+        for (const auto& f : entities(dump))
+            if (f[0] == "INSERT" && f[2].rfind("PC-线盒", 0) == 0)
+                marks.push_back(f);
+        ASSERT_EQ(marks.size(), 5u);
+        for (double angle : {-30.0, 30.0}) {
+            bool turnedFound = false;
+            for (const auto& f : marks)
+                if (std::fabs(std::remainder(std::stod(f[9]) - angle, 180.0)) < 0.01) {
+                    turnedFound = true;
+                    EXPECT_NEAR(std::stod(f[7]), 10 * 0.12 * 0.5, 1e-4);
+                    EXPECT_NEAR(std::stod(f[8]), 10 * 0.06 * 0.5, 1e-4);
+                }
+            EXPECT_TRUE(turnedFound) << angle;
+        }
+        size_t dimensions = 0;
+        for (const auto& f : entities(dump))
+            dimensions += f[0] == "DIMENSION";
+        EXPECT_GT(dimensions, 0u);
+    }
+    // Without mesh data nothing is drawn.
+    auto bare = pipeline::rectangle(3.0f, 1.2f);
+    bare->mesh.reset();
+    DXF_IO doc;
+    testsupport::TempDir dir;
+    ASSERT_TRUE(doc.newDocument((dir.path() / "none.dxf").string(), false));
+    EXPECT_EQ(bare->drawEmbeddedPartsView(doc, false, 1, 1, 25.0f, 0.5f, Vector3::ZERO), Vector2(0, 0));
 }
 
 }  // namespace
