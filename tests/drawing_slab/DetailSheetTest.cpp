@@ -58,7 +58,7 @@ struct SheetRequest {
     std::array<SheetElementSwitch, 13> switches{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
     float textFactor = 1.0f;
     size_t areaCount = LayoutSet_SubPlate::AreaCount;
-    bool print = false;
+    bool vertical = false;
 };
 
 std::shared_ptr<LayoutSet_SubPlate> slabLayout(const SheetRequest& request)
@@ -66,6 +66,10 @@ std::shared_ptr<LayoutSet_SubPlate> slabLayout(const SheetRequest& request)
     auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
     layout->frameName = "default_A2";  // the standard template; no template drawing to read
     layout->tableTextFactor = request.textFactor;
+    if (request.vertical) {
+        layout->vertical = true;
+        layout->arrangeForOrientation();
+    }
     layout->drawAreas.resize(std::min(layout->drawAreas.size(), request.areaCount));
     return layout;
 }
@@ -251,6 +255,7 @@ TEST(SlabDetailSheet, EdgeCasesOfTheSheet)
         float textFactor;
         size_t areas;
         bool locationPlan;
+        bool vertical = false;
     };
     const Case cases[] = {
         {"empty list, all on", true, true, true, 1.0f, 8, true},
@@ -259,6 +264,7 @@ TEST(SlabDetailSheet, EdgeCasesOfTheSheet)
         {"plan block missing", true, false, true, 1.0f, 8, false},
         {"text factor 2", true, true, true, 2.0f, 8, true},
         {"two areas only", true, true, true, 1.0f, 2, false},  // a zero area fits no plan
+        {"vertical sheet", true, true, true, 1.0f, 8, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,6 +281,7 @@ TEST(SlabDetailSheet, EdgeCasesOfTheSheet)
             request.switches.fill(0);
         request.textFactor = c.textFactor;
         request.areaCount = c.areas;
+        request.vertical = c.vertical;
         const auto layout = slabLayout(request);
         const SheetOutput out = drawSheet(*panel, dir, request, layout);
         ASSERT_EQ(out.dump.first("audit.errors"), "0") << out.dump.raw.substr(0, 3000);
