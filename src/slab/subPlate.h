@@ -713,8 +713,9 @@ public:
     std::shared_ptr<RebarBatch> makeSampleTrussGroup(float& pitch, float& height) const;
     // The view "水电预埋图" at the view centre (sheet metres), drawn at partsScale: outline and
     // openings, cable boxes and water stops as coded marks turned and sized to their outlines,
-    // their positions and names, the title. (0, 0) and nothing drawn without mesh data.
-    VORN::Vector2 drawEmbeddedPartsView(DXF_IO& document, bool rotate, int32_t holeMode, int32_t circleHoleMode,
+    // their positions and names (a circular opening also its radius), the title. (0, 0) and
+    // nothing drawn without mesh data.
+    VORN::Vector2 drawEmbeddedPartsView(const std::shared_ptr<DXF_IO>& document, bool rotate, int32_t holeMode, int32_t circleHoleMode,
                                         float scale, float partsScale, const VORN::Vector3& viewCentre) const;
     // How many panels of the panel's floor are identical to it (itself included; 1 without a
     // floor), by their outline identity.

@@ -450,6 +450,8 @@ TEST(SlabEmbeddedPartsView, PartsMarksNamesAndTheEmptyView)
                 turned.kind = 3;
                 panel->baseOutline.lines.push_back(turned);
             }
+            // A circular opening of 0.2 m: centre marks, its radius and its group's name.
+            panel->baseOutline.lines.push_back(slabtest::circleLine(1.0f, 0.3f, 0.1f));
         } else {
             panel->thickness = 0.06f;
             panel->baseOutline.lines.front().updateOrientation();
@@ -458,12 +460,12 @@ TEST(SlabEmbeddedPartsView, PartsMarksNamesAndTheEmptyView)
         }
         testsupport::TempDir dir;
         const std::string path = (dir.path() / "parts.dxf").string();
-        DXF_IO doc;
-        ASSERT_TRUE(doc.newDocument(path, false));
+        auto doc = std::make_shared<DXF_IO>();
+        ASSERT_TRUE(doc->newDocument(path, false));
         const Vector2 size = panel->drawEmbeddedPartsView(doc, false, c.holeMode, 1, 25.0f, 0.5f, Vector3(3, 4, 0));
         EXPECT_GT(size.x, 0.0f);
-        EXPECT_EQ(doc.openBlockCount(), 0u);
-        ASSERT_TRUE(doc.save()) << doc.lastError();
+        EXPECT_EQ(doc->openBlockCount(), 0u);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
         const test::EzdxfDump dump = test::readWithEzdxf(path);
         ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
         EXPECT_EQ(dump.first("audit.fixes"), "0") << testing::PrintToString(dump.get("audit.fix"));
@@ -472,7 +474,7 @@ TEST(SlabEmbeddedPartsView, PartsMarksNamesAndTheEmptyView)
         EXPECT_EQ(texts.count("无水电预埋"), c.parts ? 0u : 1u);
         if (!c.parts)
             continue;
-        for (const char* name : {"XH-A", "XH-B", "XH", "方洞1"})
+        for (const char* name : {"XH-A", "XH-B", "XH", "方洞1", "圆洞1"})
             EXPECT_TRUE(texts.count(name)) << name;
         // The cable-box marks: the turned ones at -30 and +30 degrees in the view (looking down, +Z of the
         // model runs down the sheet; the square symbol reads the same half a turn on), 10 x its
@@ -492,17 +494,20 @@ TEST(SlabEmbeddedPartsView, PartsMarksNamesAndTheEmptyView)
                 }
             EXPECT_TRUE(turnedFound) << angle;
         }
-        size_t dimensions = 0;
-        for (const auto& f : entities(dump))
+        size_t dimensions = 0, radial = 0;
+        for (const auto& f : entities(dump)) {
             dimensions += f[0] == "DIMENSION";
+            radial += f[0] == "DIMENSION" && (std::stoi(f[5]) & 7) == 4;
+        }
         EXPECT_GT(dimensions, 0u);
+        EXPECT_EQ(radial, 1u);  // the circular opening's radius
     }
     // Without mesh data nothing is drawn.
     auto bare = pipeline::rectangle(3.0f, 1.2f);
     bare->mesh.reset();
-    DXF_IO doc;
+    auto doc = std::make_shared<DXF_IO>();
     testsupport::TempDir dir;
-    ASSERT_TRUE(doc.newDocument((dir.path() / "none.dxf").string(), false));
+    ASSERT_TRUE(doc->newDocument((dir.path() / "none.dxf").string(), false));
     EXPECT_EQ(bare->drawEmbeddedPartsView(doc, false, 1, 1, 25.0f, 0.5f, Vector3::ZERO), Vector2(0, 0));
 }
 

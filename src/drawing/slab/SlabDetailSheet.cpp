@@ -134,7 +134,7 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
                             centre(LayoutSet_SubPlate::AxonometricView), sheet);
 
     if (sheet.switches[11] != 0)
-        drawEmbeddedPartsView(document, vertical, holeDimOption, options ? options->HoleLWCircle : 1, scale,
+        drawEmbeddedPartsView(documentPointer, vertical, holeDimOption, options ? options->HoleLWCircle : 1, scale,
                               layout.embedViewScale, centre(LayoutSet_SubPlate::WaterElectricPlan));
 
     // A PK3 panel shows its truss type right of the section 1-1 area.

@@ -13,6 +13,7 @@
 #include "drawing/slab/SlabSheetData.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/PolarDimensions.h"
 #include "dxfrw/DRW_Entities.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
@@ -111,10 +112,13 @@ void addNameText(DimProcessor& processor, const Vector2& c, const std::string& n
 
 }  // namespace
 
-Vector2 subPlate::drawEmbeddedPartsView(DXF_IO& document, bool rotate, int32_t holeMode, int32_t circleHoleMode,
-                                        float scale, float partsScale, const Vector3& viewCentre) const
+Vector2 subPlate::drawEmbeddedPartsView(const std::shared_ptr<DXF_IO>& documentPointer, bool rotate, int32_t holeMode,
+                                        int32_t circleHoleMode, float scale, float partsScale,
+                                        const Vector3& viewCentre) const
 {
-    (void)circleHoleMode;  // circles are dimensioned like the other openings (no radius row)
+    if (!documentPointer)
+        return {0, 0};
+    DXF_IO& document = *documentPointer;
     {
         const std::shared_ptr<MoveableMesh> body = mesh;
         if (!body || !body->positions || body->positions->empty())
@@ -220,7 +224,13 @@ Vector2 subPlate::drawEmbeddedPartsView(DXF_IO& document, bool rotate, int32_t h
             processor.setGroupLayer(group, line.kind == 3 ? "PC-dim3" : "PC-dim4");
             continue;
         }
-        if (holeMode == 1) {
+        if (line.isCircle && circleHoleMode == 1) {
+            // Centre marks and the model radius.
+            processor.addInnerPointDim(0, c, 0.02f, 0.02f, 2);
+            processor.addInnerPointDim(1, c, 0.02f, 0.02f, 2);
+            writePolarDimensions(documentPointer, Vector3(c.x * 1000 + origin.x, c.y * 1000 + origin.y, origin.z),
+                                 Vector3::ZERO, PolarPointMap{}, box.size().x / 2 / s, t * 1000, true);
+        } else if (!line.isCircle && holeMode == 1) {
             processor.addInnerPointDim(0, c, 0.02f, 0.02f, 2);
             processor.addInnerPointDim(1, c, 0.02f, 0.02f, 2);
         } else {
