@@ -306,7 +306,8 @@ TEST(SlabDetailSheet, EdgeCasesOfTheSheet)
         const double expectX = (inner.right - (inner.right - inner.left) * c.textFactor) * 1000;
         bool found = false;
         for (const auto& f : tableInserts)
-            if (std::fabs(coordinate(f[6], 0) - expectX) < 0.5 && std::fabs(coordinate(f[6], 1) - inner.top * 1000) < 0.5) {
+            if (std::fabs(coordinate(f[6], 0) - expectX) < 0.5 &&
+                std::fabs(coordinate(f[6], 1) - inner.top * 1000) < 0.5) {
                 found = true;
                 EXPECT_NEAR(std::stod(f[7]), c.textFactor, 1e-6);
             }
