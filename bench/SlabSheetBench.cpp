@@ -58,41 +58,42 @@ size_t entityCount(const DXF_IO& doc)
     return n;
 }
 
+// The worked panel on its floor, and the number of entities its sheet writes.
+struct WorkedSheet {
+    std::shared_ptr<subPlate> panel = slabtest::meshedWorkedPanel(0);
+    std::shared_ptr<FloorLayer> floor = slabtest::onFloor(panel, "YB1");
+    size_t entities(const SlabBenchLayout& l) const
+    {
+        auto doc = l.document();
+        const size_t before = entityCount(*doc);
+        l.draw(*panel, doc, 0);
+        return entityCount(*doc) - before;
+    }
+};
+
 void BM_SlabSheet(benchmark::State& state)
 {
     LayoutManager layouts;
-    const auto panel = slabtest::meshedWorkedPanel(0);
-    const auto floor = slabtest::onFloor(panel, "YB1");
+    const WorkedSheet worked;
     const SlabBenchLayout l;
-    size_t written = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = l.document();
-        const size_t before = entityCount(*doc);
         state.ResumeTiming();
-        l.draw(*panel, doc, 0);
+        l.draw(*worked.panel, doc, 0);
         state.PauseTiming();
-        written = entityCount(*doc) - before;
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["entities"] = double(written);
+    state.counters["entities"] = double(worked.entities(l));
 }
 
 // The same number of lines appended to the document in blocks of 100.
 void BM_SlabSheetRawAppend(benchmark::State& state)
 {
     LayoutManager layouts;
-    const auto panel = slabtest::meshedWorkedPanel(0);
-    const auto floor = slabtest::onFloor(panel, "YB1");
     const SlabBenchLayout l;
-    size_t count = 0;
-    {
-        auto doc = l.document();
-        const size_t before = entityCount(*doc);
-        l.draw(*panel, doc, 0);
-        count = entityCount(*doc) - before;
-    }
+    const size_t count = WorkedSheet().entities(l);
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = l.document();
