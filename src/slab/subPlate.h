@@ -26,6 +26,12 @@ namespace zel {
 
 class TextBatch;
 class ArchiveWriter;
+class LayoutSet_Contents;
+class LayoutSet_SubPlate;
+class ThreadTaskBase;
+struct LayoutExportCopy;
+struct RebarViewEntry;
+class MoveableMesh;
 class DXF_IO;
 struct BarLabelRecord;
 class DimProcessor;
@@ -677,6 +683,43 @@ public:
     VORN::Matrix4 quarterTurnTransform = VORN::Matrix4::IDENTITY;
 
     // ---- Detail sheet (defined with the slab sheet, src/drawing/slab) --------------------------
+    // One complete detail sheet of the group of identical panels this panel is the first of, at
+    // the sheet origin (sheet metres): frame, both plan views, sections 1-1 and 2-2, the tables in
+    // a block scaled scale / 25 x the text factor, the floor texts of a TC panel and the location
+    // plan, each at its area of the layout. Runs on an export worker: the panel and the model are
+    // only read; the statistics and the group list are the sheet's own. The switches and the
+    // table text height come from the export's copy when given, else from the program's. Returns 0.
+    int drawDetailSheet(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& origin,
+                        const std::shared_ptr<LayoutSet_SubPlate>& layout,
+                        const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,
+                        const std::vector<BaseObject*>& panels, const std::string& planBlock, int floorIndex,
+                        bool duplicate, int32_t holeDimOption, int32_t panelDimOption,
+                        const LayoutExportCopy* exportCopy = nullptr) const;
+    // The axonometric view "轴测图" centred at the point (sheet metres): body and bar groups in a
+    // block scaled by the axonometric scale (the panel turned by the sheet's quarter turn when
+    // vertical), the title at the layout's text size. Returns the title's placement value.
+    VORN::Vector2 drawAxonometricView(DXF_IO& document, bool vertical, float layoutScale, float axonometricScale,
+                                      const VORN::Vector3& centre, const SlabSheetData& sheet) const;
+    // What the axonometric view shows: the body mesh (also the hiding mesh) and the bar groups
+    // present, each with its layer. Lists cleared first.
+    void collectAxonometricContent(std::shared_ptr<MoveableMesh>& body, std::shared_ptr<MoveableMesh>& occluder,
+                                   std::vector<RebarViewEntry>& content, std::vector<std::string>& layers) const;
+    // The truss views of a PK3 panel: the elevation "桁架立面图" of a sample truss of two pitches
+    // at the truss point (sheet metres) and its cross-section "桁架剖面图" one pitch to the right.
+    // The sample lives in a group of its own. Returns the section's title placement value.
+    VORN::Vector2 drawTrussViews(DXF_IO& document, const VORN::Vector3& trussPoint, float scale) const;
+    // A detached group holding the sample truss of the settings in force (one straight run of two
+    // pitches from the origin along +X); its pitch and height.
+    std::shared_ptr<RebarBatch> makeSampleTrussGroup(float& pitch, float& height) const;
+    // The view "水电预埋图" at the view centre (sheet metres), drawn at partsScale: outline and
+    // openings, cable boxes and water stops as coded marks turned and sized to their outlines,
+    // their positions and names (a circular opening also its radius), the title. (0, 0) and
+    // nothing drawn without mesh data.
+    VORN::Vector2 drawEmbeddedPartsView(const std::shared_ptr<DXF_IO>& document, bool rotate, int32_t holeMode, int32_t circleHoleMode,
+                                        float scale, float partsScale, const VORN::Vector3& viewCentre) const;
+    // How many panels of the panel's floor are identical to it (itself included; 1 without a
+    // floor), by their outline identity.
+    int32_t identicalPanelsOnFloor() const;
     // The panel in the location plan of a sheet, at plan scale G: its outline, a marker circle at
     // the box centre or the corner the export options choose, the outline filled around the
     // circle and the installation-direction symbol. Nothing for an outline without vertices.

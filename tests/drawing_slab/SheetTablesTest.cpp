@@ -14,6 +14,7 @@
 #include "../dxf/EzdxfDump.h"
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
+#include "WorkedPanel.h"
 #include "catalogue/RingRebarProperty.h"
 #include "drawing/slab/HoleGroup.h"
 #include "drawing/slab/SlabSheetData.h"
@@ -28,63 +29,10 @@ namespace {
 
 using VORN::Vector3;
 
-SingleLine rectangleLine(float x0, float z0, float x1, float z1, int kind, const std::string& name = {})
-{
-    SingleLine line;
-    for (const Vector3& p : {Vector3(x0, 0, z0), Vector3(x1, 0, z0), Vector3(x1, 0, z1), Vector3(x0, 0, z1)})
-        line.addPoint(p, 0);
-    line.closed = true;
-    line.kind = kind;
-    line.refName = name;
-    return line;
-}
-
-// A closed circle of four arcs (radius as arc value) around (x, z).
-SingleLine circleLine(float x, float z, float r)
-{
-    SingleLine line;
-    for (const Vector3& p : {Vector3(x + r, 0, z), Vector3(x, 0, z + r), Vector3(x - r, 0, z), Vector3(x, 0, z - r)})
-        line.addPoint(p, r);
-    line.closed = true;
-    line.isCircle = true;
-    line.kind = 1;
-    return line;
-}
-
-// The worked panel: 3.0 x 1.2 m, 60 + 70 mm, a 0.3 x 0.3 m opening, three cable boxes of two
-// types, X and Z bottom bars of 8 mm.
-std::shared_ptr<subPlate> workedPanel()
-{
-    plateSetting s;
-    s.slabType = 0;
-    s.panelThickness = 0.06f;
-    s.toppingThickness = 0.07f;
-    s.steelGradeIndex = 2;
-    auto panel = pipeline::rectangle(3.0f, 1.2f, s);
-    panel->thickness = 0.06f;
-    panel->baseOutline.lines.front().updateOrientation();  // the boundary lies in x/z
-    panel->baseOutline.lines.push_back(rectangleLine(1.35f, 0.45f, 1.65f, 0.75f, 1));
-    panel->baseOutline.lines.push_back(rectangleLine(0.4f, 0.3f, 0.486f, 0.386f, 3, "XH-A"));
-    panel->baseOutline.lines.push_back(rectangleLine(2.4f, 0.3f, 2.486f, 0.386f, 3, "XH-B"));
-    panel->baseOutline.lines.push_back(rectangleLine(2.4f, 0.8f, 2.486f, 0.886f, 3, "XH-A"));
-    auto& rx = pipeline::group(*panel, panel->rxBars);
-    for (float z : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 1.1f})
-        pipeline::xBar(rx, z, 0.02f, 2.98f, 0.004f);
-    auto& rz = pipeline::group(*panel, panel->rzBars);
-    for (float x : {0.2f, 1.0f, 1.8f, 2.6f})
-        pipeline::bar(rz, Vector3(x, 0, 0), Vector3(0, 0, 0.02f), Vector3(0, 0, 1.18f), 0.004f);
-    return panel;
-}
-
-// The panel in a slab region on a floor, named verbatim.
-std::shared_ptr<FloorLayer> onFloor(const std::shared_ptr<subPlate>& panel, const std::string& name)
-{
-    auto floor = makeObject<FloorLayer>();
-    floor->addChild(pipeline::inRegion(panel));
-    panel->name = name;
-    panel->verbatimName = 1;
-    return floor;
-}
+using slabtest::circleLine;
+using slabtest::onFloor;
+using slabtest::rectangleLine;
+using slabtest::workedPanel;
 
 // The block the model-space insert names (the tables' block).
 std::string tableBlock(const test::EzdxfDump& dump)

@@ -16,6 +16,8 @@ class BaseObject;
 struct SlabSheetData {
     // The panel's bar-schedule rows (subPlate::rebarStatistics).
     std::vector<PanelRebarRow> statistics;
+    // The panel's drawing orientation that goes with the rows.
+    PanelDrawingFrame frame;
     // Box of the outline in the plan view: minimum x, maximum y, maximum x, minimum y (metres).
     std::array<float, 4> outlineBox{0, 0, 0, 0};
     // The identical panels of the sheet; the first is the panel that draws.
