@@ -1,5 +1,6 @@
 #include "app/SampleProject.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <filesystem>
@@ -79,6 +80,28 @@ bool makeSampleProject(GraphicsSystem& graphics, const std::string& gfcPath, con
     if (!settle(graphics, 120)) {
         problem = "the sample stair was not generated in time";
         return false;
+    }
+    // The project opens looking straight down on the whole building.
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const auto& floor : building.floors)
+        for (const auto& child : floor->getChildren()) {
+            const VORN::Vector3 p = child->getPosition();
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+        }
+    if (minX <= maxX) {
+        SavedView& view = objects->savedView;
+        const float cx = 0.5f * (minX + maxX), cz = 0.5f * (minZ + maxZ);
+        view.flag = 1;
+        view.orientation = {0.70710678f, -0.70710678f, 0.0f, 0.0f};  // looking down -Y
+        view.position = {cx, 100.0f, cz};
+        view.orthoWidth = std::max(maxX - minX, 1.5f * (maxZ - minZ)) + 8.0f;
+        view.orthoHeight = view.orthoWidth / 1.5f;
+        view.nearClip = 0.1f;
+        view.farClip = 1000.0f;
+        view.shownFloor = -1;
+        view.orbitCentre = {cx, 0.0f, cz};
+        view.orbitDistance = 100.0f;
     }
     graphics.workPhase = 2;
     if (!graphics.writeProject(outPath, true, 0)) {

@@ -18,6 +18,7 @@
 
 #include "../app/AppProcess.h"
 #include "TestSupport.h"
+#include "ScreenPicture.h"
 #include "WindowProjectFixtures.h"
 #include "WindowSearch.h"
 #include "app/GraphicsSystem.h"
@@ -29,31 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A root-window screenshot as RGB rows.
-struct Picture {
-    int width = 0, height = 0;
-    std::string rgb;
-    const unsigned char* at(int x, int y) const
-    {
-        return reinterpret_cast<const unsigned char*>(rgb.data()) + (size_t(y) * size_t(width) + size_t(x)) * 3;
-    }
-};
-
-Picture shoot(const std::string& name)
-{
-    const fs::path shot = fs::current_path() / name;
-    testsupport::runProgram({"/usr/bin/import", "-window", "root", shot.string()});
-    std::string ppm;
-    testsupport::runProgram({"/usr/bin/convert", shot.string(), "-depth", "8", "ppm:-"}, &ppm);
-    Picture p;
-    std::istringstream in(ppm);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> p.width >> p.height >> maxValue;
-    in.get();
-    p.rgb = ppm.substr(size_t(in.tellg()));
-    return p;
-}
+using apptest::Picture;
+using apptest::shoot;
 
 // Pixels of the box around (cx, cy) that look like the auxiliary-line colour (dark red: red
 // clearly above green and blue).

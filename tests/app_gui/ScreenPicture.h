@@ -1,0 +1,41 @@
+// Root-window screenshots of the virtual X server as RGB rows, for the window tests that look
+// at pixels.
+#pragma once
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace apptest {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::string rgb;
+    const unsigned char* at(int x, int y) const
+    {
+        return reinterpret_cast<const unsigned char*>(rgb.data()) + (size_t(y) * size_t(width) + size_t(x)) * 3;
+    }
+};
+
+// Takes the screenshot into the working folder under that name and reads it back.
+inline Picture shoot(const std::string& name)
+{
+    const std::filesystem::path shot = std::filesystem::current_path() / name;
+    testsupport::runProgram({"/usr/bin/import", "-window", "root", shot.string()});
+    std::string ppm;
+    testsupport::runProgram({"/usr/bin/convert", shot.string(), "-depth", "8", "ppm:-"}, &ppm);
+    Picture p;
+    std::istringstream in(ppm);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> p.width >> p.height >> maxValue;
+    in.get();
+    if (!in || p.width <= 0 || p.height <= 0 || ppm.size() < size_t(in.tellg()) + size_t(p.width) * size_t(p.height) * 3)
+        return {};
+    p.rgb = ppm.substr(size_t(in.tellg()));
+    return p;
+}
+
+}  // namespace apptest
