@@ -14,6 +14,7 @@
 #include "foundation/RecentProjectList.h"
 #include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
+#include "model/ObjectManager.h"
 #include "os/MessageBox.h"
 #include "os/Process.h"
 #include "ui/DialogScopes.h"
@@ -57,6 +58,12 @@ int32_t workPhase()
 {
     const GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
     return graphics ? graphics->workPhase : 0;
+}
+
+bool modelIsEmpty()
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    return !objects || objects->buildings.empty() || objects->currentBuilding().floors.empty();
 }
 
 os::MessageBoxRequest request(const char* text, const char* title, os::MessageBoxButtons buttons,
@@ -249,7 +256,8 @@ void GUI_ProjectFile::onResized(uint32_t width, uint32_t height)
 
 void GUI_ProjectFile::setVisible(bool show)
 {
-    if (show && workPhase() == 0) {
+    // Only an empty model shows the page, whoever asks (a phase change, a restored panel state).
+    if (show && workPhase() == 0 && modelIsEmpty()) {
         buildCards();
         if (RecentProjectList* list = recentList())
             list->load();

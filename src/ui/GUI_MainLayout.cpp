@@ -135,9 +135,8 @@ void GUI_Main::switchPhase(int phase)
             if (phase == 0) {
                 // Cards for the recent list of this moment at the next showing.
                 projectFile->setCardsBuilt(false);
-                const ObjectManager* objects = ObjectManager::getSingletonPtr();
-                show = !objects || objects->buildings.empty() || !objects->buildings.front() ||
-                       objects->buildings.front()->floors.empty();
+                ObjectManager* objects = ObjectManager::getSingletonPtr();
+                show = !objects || objects->buildings.empty() || objects->currentBuilding().floors.empty();
             }
             projectFile->setVisible(show);
         }

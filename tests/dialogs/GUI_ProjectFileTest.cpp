@@ -34,6 +34,8 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
+        // A new project: the start page shows only while the model holds no floor.
+        objects.currentBuilding().floors.clear();
         userSettings.clear();
         setCurrentUserName("tester");
         setStartupFolderForTesting(dir.str());
@@ -250,6 +252,16 @@ TEST_F(ProjectStartPage, TheThumbnailerQuestionUntilTheUserDeclines)
     EXPECT_EQ(getSettingValue("tester", "ProjectThumbnail"), "0");
     page->setVisible(true);
     EXPECT_EQ(boxes.asked.size(), 2u);
+}
+
+TEST_F(ProjectStartPage, AModelWithAFloorNeverShowsThePage)
+{
+    page->setVisible(true);
+    EXPECT_TRUE(page->isVisible());
+    objects.currentBuilding().addFloor(1);
+    // Whoever asks, a restored panel state or a phase change.
+    page->setVisible(true);
+    EXPECT_FALSE(page->isVisible());
 }
 
 TEST_F(ProjectStartPage, OnlyPhaseZeroShowsThePage)

@@ -149,6 +149,18 @@ TEST_F(MainWindowScreen, OpenedProjectIsDrawnInsideTheMainWindowAMiddleDragMoves
     // the left area (0 in phase 0, 250 in phase 1; the first column of view pixels).
     Screenshot shot;
     ASSERT_TRUE(shot.take(fs::current_path() / "kvta_view_in_window.png"));
+    // The frame that hides the start page and draws the opened scene can come after a still
+    // pair of the frame before it on a loaded machine: the picture is taken again until the
+    // middle of the view no longer shows the page's light grey.
+    auto pageGrey = [](const Rgb& c) { return c.r >= 220 && c.r <= 226 && c.g >= 220 && c.g <= 226; };
+    apptest::waitUntil(
+        [&] {
+            if (!pageGrey(shot.at(wx + (W - 250) / 2, wy + H / 2)))
+                return true;
+            shot.take(fs::current_path() / "kvta_view_in_window.png");
+            return false;
+        },
+        60000, 500);
     const int viewRight = wx + W - 250;
     const int viewBottom = wy + H - 80;
     int viewTop = -1, viewLeft = -1;

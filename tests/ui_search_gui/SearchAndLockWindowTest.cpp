@@ -178,6 +178,16 @@ TEST_F(SearchAndLockWindow, CtrlFFindsAndFramesTheColumnAndTheContextMenuLocksIt
     // tool bars (its first grey row); in phase 2 the left area is 250 px wide.
     SearchShot before;
     ASSERT_TRUE(before.take(fs::current_path() / "search_before.png"));
+    // The frame that hides the start page can come after a still pair of the frame before it on
+    // a loaded machine: taken again until the middle of the window shows the view's background.
+    apptest::waitUntil(
+        [&] {
+            if (before.isBackground(wx + W / 2, wy + H / 2))
+                return true;
+            before.take(fs::current_path() / "search_before.png");
+            return false;
+        },
+        60000, 500);
     const int viewRight = wx + W - 250, viewBottom = wy + H - 80;
     int viewTop = -1, viewLeft = -1;
     for (int y = wy; y < viewBottom && viewTop < 0; ++y)
