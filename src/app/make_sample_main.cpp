@@ -9,8 +9,9 @@
 #include "app/ObjectMakers.h"
 #include "app/SampleProject.h"
 #include "foundation/StartupFolder.h"
-#include "runtime/ThreadPool.h"
 
+// No worker pool: the import runs its floor chains inline, one after the other, so the file is the
+// same on every run.
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -21,7 +22,6 @@ int main(int argc, char** argv)
     const fs::path start = fs::absolute(argv[1]);
     zel::setStartupFolderForTesting(start.string());
     zel::registerObjectMakers();
-    zel::ThreadPool pool(0);
     zel::GraphicsSystem graphics;
     graphics.createProjectServices();
     std::string problem;
