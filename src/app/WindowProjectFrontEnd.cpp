@@ -31,7 +31,8 @@ void WindowProjectFrontEnd::setWindowTitle(const std::string& title) { window_.s
 
 void WindowProjectFrontEnd::hideStartPage()
 {
-    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile)
+    // Saves call this too: a page already hidden is left alone.
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile && main->projectFile->visible)
         main->projectFile->setVisible(false);
 }
 

@@ -221,6 +221,14 @@ void GUI_ProjectFile::buildCards()
 
 void GUI_ProjectFile::refresh()
 {
+    // The main window forwards every refresh (each undo, each model change); the cards and
+    // their preview texture matter only while the page is shown.
+    if (visible)
+        fillCards();
+}
+
+void GUI_ProjectFile::fillCards()
+{
     if (!grid_)
         return;
     for (const Card& c : cards_)
@@ -261,7 +269,7 @@ void GUI_ProjectFile::setVisible(bool show)
         buildCards();
         if (RecentProjectList* list = recentList())
             list->load();
-        refresh();
+        fillCards();
         askForThumbnailer();
         GUI_Base::setVisible(true);
     } else {

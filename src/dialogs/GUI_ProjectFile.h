@@ -40,7 +40,8 @@ public:
     GUI_ProjectFile();
     ~GUI_ProjectFile() override;
 
-    // Fills the cards from the recent-project list: one shown card per entry.
+    // Fills the cards from the recent-project list, one shown card per entry, while the page is
+    // shown.
     void refresh() override;
     void onResized(uint32_t width, uint32_t height) override;
     // Showing in work phase 0 builds the cards, reloads the list, refreshes and asks once per
@@ -71,6 +72,7 @@ private:
     // Adds cards up to the smaller of the list's size and its maximum; once per cards-built flag.
     void buildCards();
     void addCard();
+    void fillCards();
     // The pending open of the graphics system; the path goes to the front of the recent list.
     void openProject(const std::string& path);
     void removeEntry(size_t index);
