@@ -131,14 +131,11 @@ void GUI_Main::switchPhase(int phase)
             if (panels[i])
                 panels[i]->setVisible(row.panels[i]);
         if (projectFile) {
-            bool show = false;
-            if (phase == 0) {
-                // Cards for the recent list of this moment at the next showing.
+            // Cards for the recent list of this moment at the next showing; the page itself shows
+            // only while the current building holds no floor.
+            if (phase == 0)
                 projectFile->setCardsBuilt(false);
-                ObjectManager* objects = ObjectManager::getSingletonPtr();
-                show = !objects || objects->buildings.empty() || objects->currentBuilding().floors.empty();
-            }
-            projectFile->setVisible(show);
+            projectFile->setVisible(phase == 0);
         }
     }
     if (mainMenu)
