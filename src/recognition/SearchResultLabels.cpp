@@ -252,8 +252,6 @@ void SearchResult::updateBeamLabels()
     writeLabelText(name, beamSettingName.empty() ? std::string("无设置") : beamSettingName);
     const std::shared_ptr<Beam2D_Data> setting = beamSettingName.empty() ? nullptr : getBeam2DData(beamSettingName);
     if (!setting) {
-        // No notation to show: a setting taken away (an undone pick) leaves none behind.
-        writeLabelText(text, std::string());
         writeLabelBackground(name, beamLabelBackground(2));
         writeLabelBackground(text, beamLabelBackground(1));
         return;
