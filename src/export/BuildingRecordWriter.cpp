@@ -44,8 +44,6 @@
 
 namespace zel {
 
-int64_t newUniqueId();
-
 // The most references to one truss item a reverse model's record writes.
 constexpr int32_t kMaxTrussItemRepeat = 10000;
 
