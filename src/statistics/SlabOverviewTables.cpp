@@ -35,28 +35,28 @@
 
 namespace zel {
 
-namespace slab_overview {
+namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kSlabPi = 3.14159265358979f;
 
-const char* const kNote =
+const char* const kSlabNote =
     "    说明：\\P    1、此处标准层，用户只需要在标准层的最底层建一层模型即可，余下的量统计BOM表会整合。"
     "(注：标准的定义和前面的楼层设置有关)";
-const char* const kTrussNote =
+const char* const kSlabTrussNote =
     "\\P    说明：\\P      1、当构件的标志尺寸(图集里有介绍)及配筋、出筋参数和其他画布中的参数相同时，板的编号相同。"
     "\\P      2、同一编号的板，其预留线盒、预埋套管、预埋止水节、柱切角及预留洞等可能不同，会有不同的标识区分，"
     "预埋线盒、套管及附属小洞口在统计时不区分微量的变化。"
     "\\P      3、此处标准层，用户只需在标准层的最底层处建一层模型即可，余下的量统计BOM表会整合。"
     "(注：标准层的定义和前面的楼层设置有关)";
 
-void text(DxfTable& table, const std::string& value, int column, int row, int columnSpan = 1, int rowSpan = 1,
+void slabCell(DxfTable& table, const std::string& value, int column, int row, int columnSpan = 1, int rowSpan = 1,
           int alignment = 5)
 {
     DxfTable::makeCell(table.cells, DxfCell(value, column, row, columnSpan, rowSpan, alignment, 0.0f, 20.0f));
 }
 
 // "%.Nf" of a value first rounded to N decimals (halves away from zero).
-std::string fixed(double value, int decimals)
+std::string slabFixed(double value, int decimals)
 {
     char buffer[64];
     const double rounded = decimals >= 0 ? double(roundToDecimals(float(value), decimals)) : value;
@@ -67,7 +67,7 @@ std::string fixed(double value, int decimals)
     return out;
 }
 // "%.0f" of a value that is already whole millimetres or larger.
-std::string whole(double value)
+std::string slabWhole(double value)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.0f", std::isfinite(value) ? value : 0.0);
@@ -77,16 +77,16 @@ std::string whole(double value)
 
 // Truncation to an integer of a product evaluated in single precision: 0.06 m gives 60 mm and a
 // radius of 0.0045 m a diameter of 9, where the same product in double precision lies just below.
-int32_t truncatedMillimetres(float metres, float factor)
+int32_t slabTruncatedMm(float metres, float factor)
 {
     volatile float product = metres * factor;
     const float value = product;
     return std::isfinite(value) ? int32_t(value) : 0;
 }
 
-bool isTcSetting(const std::shared_ptr<plateSetting>& setting) { return setting && setting->slabType == 2; }
+bool slabIsTc(const std::shared_ptr<plateSetting>& setting) { return setting && setting->slabType == 2; }
 
-subPlate* representativePanel(const baseExportDataSet& group)
+subPlate* slabRepresentative(const baseExportDataSet& group)
 {
     for (const auto& member : group.members)
         if (member)
@@ -94,14 +94,14 @@ subPlate* representativePanel(const baseExportDataSet& group)
     return nullptr;
 }
 
-int32_t memberCount(const baseExportDataSet& group)
+int32_t slabMemberCount(const baseExportDataSet& group)
 {
     return int32_t(std::count_if(group.members.begin(), group.members.end(), [](const auto& m) { return bool(m); }));
 }
 
 // Distinct qualified names of the members sorted by floor and number, escaped for MTEXT, wrapped
 // to the name column.
-std::pair<std::string, int> nameCell(const baseExportDataSet& group)
+std::pair<std::string, int> slabNameCell(const baseExportDataSet& group)
 {
     std::vector<BaseObject*> members;
     for (const auto& m : group.members)
@@ -114,29 +114,29 @@ std::pair<std::string, int> nameCell(const baseExportDataSet& group)
     return {wrapTextToWidth(names, 1.5f, 0.06f, 0.75f).first, int(names.size())};
 }
 
-float growth(int n) { return n > 2 ? float((n - 1) / 2) * 100.0f : 0.0f; }
+float slabRowGrowth(int n) { return n > 2 ? float((n - 1) / 2) * 100.0f : 0.0f; }
 
-double groupWeight(const RebarBatch* group) { return group ? double(group->totalRebarWeight()) : 0.0; }
+double slabBarGroupWeight(const RebarBatch* group) { return group ? double(group->totalRebarWeight()) : 0.0; }
 
-bool holdsLiveBar(const RebarBatch* group) { return group && !group->copyRebarList(false).empty(); }
+bool slabHoldsLiveBar(const RebarBatch* group) { return group && !group->copyRebarList(false).empty(); }
 
 // The bar weight of one panel without its truss bars (kg).
-double panelBarWeight(const subPlate& panel)
+double slabPanelBarWeight(const subPlate& panel)
 {
     double total = 0;
     for (const RebarBatch* g : {panel.rxBars, panel.rzBars, panel.cxBars, panel.czBars, panel.edgeStiffenerBars,
                                 panel.regionBars, panel.ccBars})
-        total += groupWeight(g);
+        total += slabBarGroupWeight(g);
     total += double(panel.liftPointStiffenerWeight());
     const auto settings = panel.effectivePlateSetting();
     if (settings && settings->createHandRings)
-        total += groupWeight(panel.liftingBars);
-    if (holdsLiveBar(panel.liftPointBars))
-        total += groupWeight(panel.liftPointBars);
+        total += slabBarGroupWeight(panel.liftingBars);
+    if (slabHoldsLiveBar(panel.liftPointBars))
+        total += slabBarGroupWeight(panel.liftPointBars);
     return total;
 }
 
-std::shared_ptr<RebarData> privateCopy(RebarData& bar)
+std::shared_ptr<RebarData> slabBarCopy(RebarData& bar)
 {
     auto copy = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
     {
@@ -148,7 +148,7 @@ std::shared_ptr<RebarData> privateCopy(RebarData& bar)
     return copy;
 }
 
-ExportDxfParm sketchOptions(const ExportDxfParm* options, const DXF_IO& document)
+ExportDxfParm slabSketchOptions(const ExportDxfParm* options, const DXF_IO& document)
 {
     if (options)
         return *options;
@@ -157,7 +157,7 @@ ExportDxfParm sketchOptions(const ExportDxfParm* options, const DXF_IO& document
 
 // The sketch of a bar line fitted into the cell box at the corner (metres); framed with the
 // export's detail switch, else schematic; the bar's end points when the export asks for them.
-RebarSketchResult drawBarSketch(DXF_IO& document, const ExportDxfParm& options, const VORN::Vector3& corner,
+RebarSketchResult slabDrawBarSketch(DXF_IO& document, const ExportDxfParm& options, const VORN::Vector3& corner,
                                 float width, float height, RebarData& bar, int32_t line)
 {
     std::vector<VORN::Vector3> marks;
@@ -173,18 +173,18 @@ RebarSketchResult drawBarSketch(DXF_IO& document, const ExportDxfParm& options, 
     return result;
 }
 
-void padRows(DxfTable& table, size_t count)
+void slabPadRows(DxfTable& table, size_t count)
 {
     while (table.rowHeights.size() < count)
         table.rowHeights.push_back(200.0f);
 }
 
-VORN::Vector3 cellCorner(const DxfTable& table, int column, int row)
+VORN::Vector3 slabCellCorner(const DxfTable& table, int column, int row)
 {
     return VORN::Vector3(table.columnLeft(column) / 1000.0f, table.rowTop(row) / 1000.0f, 0.0f);
 }
 
-VORN::Vector3 placeTable(DxfTable& table, VORN::Vector3& position)
+VORN::Vector3 slabPlaceTable(DxfTable& table, VORN::Vector3& position)
 {
     table.origin = VORN::Vector3(position.x * 1000.0f, position.y * 1000.0f, position.z * 1000.0f);
     position.x += 20.0f;
@@ -192,7 +192,7 @@ VORN::Vector3 placeTable(DxfTable& table, VORN::Vector3& position)
 }
 
 // Chunk sizes of a list: 30 each, a last remainder of up to 31 in one.
-std::vector<size_t> chunkSizes(size_t count)
+std::vector<size_t> slabChunkSizes(size_t count)
 {
     std::vector<size_t> sizes;
     for (size_t left = count; left > 0;) {
@@ -203,14 +203,14 @@ std::vector<size_t> chunkSizes(size_t count)
     return sizes;
 }
 
-struct LibraryColumn {
+struct SlabLibraryColumn {
     std::string name;
     std::string header;
 };
 
-std::vector<LibraryColumn> cableBoxColumns()
+std::vector<SlabLibraryColumn> slabCableBoxColumns()
 {
-    std::vector<LibraryColumn> out;
+    std::vector<SlabLibraryColumn> out;
     const PropertyLibrary& library = getPropertyLibrary(kPropertyCableBox);
     for (const auto& record : library.snapshot()) {
         const auto box = std::dynamic_pointer_cast<CableBoxProperty2>(record);
@@ -222,9 +222,9 @@ std::vector<LibraryColumn> cableBoxColumns()
     return out;
 }
 
-std::vector<LibraryColumn> waterStopColumns()
+std::vector<SlabLibraryColumn> slabWaterStopColumns()
 {
-    std::vector<LibraryColumn> out;
+    std::vector<SlabLibraryColumn> out;
     const PropertyLibrary& library = getPropertyLibrary(kPropertyWaterStop);
     for (const auto& record : library.snapshot()) {
         const auto stop = std::dynamic_pointer_cast<WaterStopProperty2>(record);
@@ -238,7 +238,7 @@ std::vector<LibraryColumn> waterStopColumns()
 }
 
 // The outline lines of one kind of the panel's main outline, copied under the panel's lock.
-std::vector<SingleLine> outlineLinesOfKind(subPlate& panel, int32_t kind)
+std::vector<SingleLine> slabOutlineLines(subPlate& panel, int32_t kind)
 {
     std::vector<SingleLine> out;
     std::lock_guard<VORN::LightweightMutex> guard(panel.lock);
@@ -248,15 +248,13 @@ std::vector<SingleLine> outlineLinesOfKind(subPlate& panel, int32_t kind)
     return out;
 }
 
-}  // namespace slab_overview
-
-using namespace slab_overview;
+}  // namespace
 
 void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector<std::shared_ptr<DxfTable>>& tables,
                               const ExportDxfParm* options, const std::string& suffix)
 {
     groups.erase(std::remove_if(groups.begin(), groups.end(),
-                                [](const baseExportDataSet& g) { return !representativePanel(g); }),
+                                [](const baseExportDataSet& g) { return !slabRepresentative(g); }),
                  groups.end());
     if (groups.empty())
         return;
@@ -264,9 +262,9 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
     const bool largeOnly = options && options->VolumeExceptHole300;
     const bool perFloor = !suffix.empty();
 
-    subPlate* first = representativePanel(groups.front());
+    subPlate* first = slabRepresentative(groups.front());
     const std::string title =
-        (isTcSetting(first->effectivePlateSetting()) ? "TC板统计一览表" : "叠合板统计一览表") + suffix;
+        (slabIsTc(first->effectivePlateSetting()) ? "TC板统计一览表" : "叠合板统计一览表") + suffix;
     std::vector<std::string> headers = {"序号",           "构件名称",       "实际跨度(mm)",
                                         "实际宽度(mm)",   "预制板厚度(mm)", "面积(m2)/块",
                                         "体积(m3)/块",    "钢筋(除桁架筋)重量(kg)/块", "桁架筋重量(kg)/块",
@@ -283,21 +281,21 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
     int64_t totalCount = 0;
     float totalArea = 0;
     double totalVolume = 0, totalBars = 0, totalTruss = 0, totalTonnes = 0;
-    const std::vector<size_t> sizes = chunkSizes(groups.size());
+    const std::vector<size_t> sizes = slabChunkSizes(groups.size());
     size_t at = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
         const bool last = k + 1 == sizes.size();
         auto table = std::make_shared<DxfTable>();
         std::vector<float> heights = {300.0f, 200.0f};
-        text(*table, title, 0, 0, columns);
+        slabCell(*table, title, 0, 0, columns);
         for (int c = 0; c < columns; ++c)
-            text(*table, headers[size_t(c)], c, 1);
+            slabCell(*table, headers[size_t(c)], c, 1);
         for (size_t r = 0; r < sizes[k]; ++r) {
             const baseExportDataSet& group = groups[at + r];
-            subPlate& panel = *representativePanel(group);
+            subPlate& panel = *slabRepresentative(group);
             const int row = int(r) + 2;
-            const auto [names, nameCount] = nameCell(group);
-            heights.push_back(200.0f + growth(nameCount));
+            const auto [names, nameCount] = slabNameCell(group);
+            heights.push_back(200.0f + slabRowGrowth(nameCount));
 
             VORN::Vector3 half = VORN::Vector3::ZERO;
             if (panel.mesh)
@@ -305,30 +303,30 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
             const float thickness = panel.getThickness();
             const float volume = panel.getVolume(gross, largeOnly);
             const float area = std::fabs(thickness) > 0.0f ? volume / std::fabs(thickness) : 0.0f;
-            const double bars = panelBarWeight(panel);
+            const double bars = slabPanelBarWeight(panel);
             const double truss = double(subPlate::trussGroupWeight(panel.trusses));
             const double tonnes = double(panel.getWeight(gross, largeOnly)) * 0.001;
-            const int32_t n = memberCount(group);
+            const int32_t n = slabMemberCount(group);
 
             int c = 0;
-            text(*table, std::to_string(k * 30 + r + 1), c++, row);
-            text(*table, names, c++, row);
-            text(*table, std::to_string(std::lround(half.x * 2.0f * 1000.0f)), c++, row);
-            text(*table, std::to_string(std::lround(half.z * 2.0f * 1000.0f)), c++, row);
+            slabCell(*table, std::to_string(k * 30 + r + 1), c++, row);
+            slabCell(*table, names, c++, row);
+            slabCell(*table, std::to_string(std::lround(half.x * 2.0f * 1000.0f)), c++, row);
+            slabCell(*table, std::to_string(std::lround(half.z * 2.0f * 1000.0f)), c++, row);
             if (perFloor)
-                text(*table, std::to_string(n), c++, row);
-            text(*table, std::to_string(truncatedMillimetres(thickness, 1000.0f)), c++, row);
-            text(*table, fixed(area, 3), c++, row);
-            text(*table, fixed(volume, 3), c++, row);
-            text(*table, fixed(bars, 3), c++, row);
-            text(*table, fixed(truss, 3), c++, row);
-            text(*table, fixed(tonnes, 3), c++, row);
-            text(*table, std::to_string(n), c++, row);
-            text(*table, fixed(double(n) * area, 3), c++, row);
-            text(*table, fixed(double(n) * volume, 3), c++, row);
-            text(*table, fixed(double(n) * bars, 3), c++, row);
-            text(*table, fixed(double(n) * truss, 3), c++, row);
-            text(*table, fixed(double(n) * tonnes, 3), c, row);
+                slabCell(*table, std::to_string(n), c++, row);
+            slabCell(*table, std::to_string(slabTruncatedMm(thickness, 1000.0f)), c++, row);
+            slabCell(*table, slabFixed(area, 3), c++, row);
+            slabCell(*table, slabFixed(volume, 3), c++, row);
+            slabCell(*table, slabFixed(bars, 3), c++, row);
+            slabCell(*table, slabFixed(truss, 3), c++, row);
+            slabCell(*table, slabFixed(tonnes, 3), c++, row);
+            slabCell(*table, std::to_string(n), c++, row);
+            slabCell(*table, slabFixed(double(n) * area, 3), c++, row);
+            slabCell(*table, slabFixed(double(n) * volume, 3), c++, row);
+            slabCell(*table, slabFixed(double(n) * bars, 3), c++, row);
+            slabCell(*table, slabFixed(double(n) * truss, 3), c++, row);
+            slabCell(*table, slabFixed(double(n) * tonnes, 3), c, row);
             totalCount += n;
             totalArea += float(n) * area;
             totalVolume += double(n) * double(volume);
@@ -339,17 +337,17 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
         int row = int(sizes[k]) + 2;
         if (last) {
             heights.push_back(200.0f);
-            text(*table, "总计", 0, row, columns - 6);
-            text(*table, std::to_string(totalCount), columns - 6, row);
-            text(*table, fixed(totalArea, 3), columns - 5, row);
-            text(*table, fixed(totalVolume, 3), columns - 4, row);
-            text(*table, fixed(totalBars, 3), columns - 3, row);
-            text(*table, fixed(totalTruss, 3), columns - 2, row);
-            text(*table, fixed(totalTonnes, 3), columns - 1, row);
+            slabCell(*table, "总计", 0, row, columns - 6);
+            slabCell(*table, std::to_string(totalCount), columns - 6, row);
+            slabCell(*table, slabFixed(totalArea, 3), columns - 5, row);
+            slabCell(*table, slabFixed(totalVolume, 3), columns - 4, row);
+            slabCell(*table, slabFixed(totalBars, 3), columns - 3, row);
+            slabCell(*table, slabFixed(totalTruss, 3), columns - 2, row);
+            slabCell(*table, slabFixed(totalTonnes, 3), columns - 1, row);
             ++row;
         }
         heights.push_back(500.0f);
-        text(*table, kNote, 0, row, columns, 1, 1);
+        slabCell(*table, kSlabNote, 0, row, columns, 1, 1);
         table->columnWidths = widths;
         table->rowHeights = std::move(heights);
         tables.push_back(std::move(table));
@@ -361,13 +359,13 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
                              const ExportDxfParm* /*options*/, const std::string& suffix)
 {
     groups.erase(std::remove_if(groups.begin(), groups.end(),
-                                [](const baseExportDataSet& g) { return !representativePanel(g); }),
+                                [](const baseExportDataSet& g) { return !slabRepresentative(g); }),
                  groups.end());
     if (groups.empty())
         return;
     const bool perFloor = !suffix.empty();
-    const std::vector<LibraryColumn> boxTypes = cableBoxColumns();
-    const std::vector<LibraryColumn> stopTypes = waterStopColumns();
+    const std::vector<SlabLibraryColumn> boxTypes = slabCableBoxColumns();
+    const std::vector<SlabLibraryColumn> stopTypes = slabWaterStopColumns();
 
     std::vector<std::string> headers = {"序号", "构件名称"};
     std::vector<float> widths = {300, 1700};
@@ -378,7 +376,7 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
     headers.push_back("预埋套管个数(个)/块");
     widths.push_back(800);
     const int firstBoxColumn = int(headers.size());
-    for (const LibraryColumn& type : boxTypes) {
+    for (const SlabLibraryColumn& type : boxTypes) {
         headers.push_back(type.header);
         widths.push_back(1000);
     }
@@ -387,7 +385,7 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
         widths.push_back(1000);
     }
     const int firstStopColumn = int(headers.size());
-    for (const LibraryColumn& type : stopTypes) {
+    for (const SlabLibraryColumn& type : stopTypes) {
         headers.push_back(type.header);
         widths.push_back(1000);
     }
@@ -402,25 +400,25 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
     const int columns = int(headers.size());
 
     int64_t totalBoxes = 0, totalStops = 0;
-    const std::vector<size_t> sizes = chunkSizes(groups.size());
+    const std::vector<size_t> sizes = slabChunkSizes(groups.size());
     size_t at = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
         const bool last = k + 1 == sizes.size();
         auto table = std::make_shared<DxfTable>();
         std::vector<float> heights = {300.0f, 200.0f};
-        text(*table, "叠合板附属构件一览表" + suffix, 0, 0, columns);
+        slabCell(*table, "叠合板附属构件一览表" + suffix, 0, 0, columns);
         for (int c = 0; c < columns; ++c)
-            text(*table, headers[size_t(c)], c, 1);
+            slabCell(*table, headers[size_t(c)], c, 1);
         for (size_t r = 0; r < sizes[k]; ++r) {
             const baseExportDataSet& group = groups[at + r];
-            subPlate& panel = *representativePanel(group);
+            subPlate& panel = *slabRepresentative(group);
             const int row = int(r) + 2;
-            const int32_t m = memberCount(group);
-            heights.push_back(200.0f + growth(m));
-            text(*table, std::to_string(k * 30 + r + 1), 0, row);
-            text(*table, nameCell(group).first, 1, row);
+            const int32_t m = slabMemberCount(group);
+            heights.push_back(200.0f + slabRowGrowth(m));
+            slabCell(*table, std::to_string(k * 30 + r + 1), 0, row);
+            slabCell(*table, slabNameCell(group).first, 1, row);
             if (perFloor)
-                text(*table, std::to_string(m), 2, row);
+                slabCell(*table, std::to_string(m), 2, row);
 
             // Counts of one panel by library record name; a name missing from the cable-box
             // library is added to it with default values.
@@ -433,12 +431,12 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
                     ++it->second;
             };
             int64_t boxes = 0, stops = 0;
-            for (const SingleLine& line : outlineLinesOfKind(panel, 3)) {
+            for (const SingleLine& line : slabOutlineLines(panel, 3)) {
                 ++boxes;
                 if (const auto record = getOrCreateCableBoxProperty(line.refName))
                     countInto(boxCounts, record->name);
             }
-            for (const SingleLine& line : outlineLinesOfKind(panel, 4)) {
+            for (const SingleLine& line : slabOutlineLines(panel, 4)) {
                 ++stops;
                 if (const auto record = getOrCreateWaterStopProperty(line.refName2))
                     countInto(stopCounts, record->name);
@@ -452,28 +450,28 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
             };
             for (size_t t = 0; t < boxTypes.size(); ++t) {
                 const int64_t c = countOf(boxCounts, boxTypes[t].name);
-                text(*table, c > 0 ? std::to_string(c) : std::string(), firstBoxColumn + int(t), row);
+                slabCell(*table, c > 0 ? std::to_string(c) : std::string(), firstBoxColumn + int(t), row);
             }
             for (size_t t = 0; t < stopTypes.size(); ++t) {
                 const int64_t c = countOf(stopCounts, stopTypes[t].name);
-                text(*table, c > 0 ? std::to_string(c) : std::string(), firstStopColumn + int(t), row);
+                slabCell(*table, c > 0 ? std::to_string(c) : std::string(), firstStopColumn + int(t), row);
             }
             const int64_t boxTotal = boxes * m, stopTotal = stops * m;
-            text(*table, boxTotal ? std::to_string(boxTotal) : std::string(), columns - 2, row);
-            text(*table, stopTotal ? std::to_string(stopTotal) : std::string(), columns - 1, row);
+            slabCell(*table, boxTotal ? std::to_string(boxTotal) : std::string(), columns - 2, row);
+            slabCell(*table, stopTotal ? std::to_string(stopTotal) : std::string(), columns - 1, row);
             totalBoxes += boxTotal;
             totalStops += stopTotal;
         }
         int row = int(sizes[k]) + 2;
         if (last) {
             heights.push_back(200.0f);
-            text(*table, "总计", 0, row, columns - 4);
-            text(*table, std::to_string(totalBoxes), columns - 2, row);
-            text(*table, std::to_string(totalStops), columns - 1, row);
+            slabCell(*table, "总计", 0, row, columns - 4);
+            slabCell(*table, std::to_string(totalBoxes), columns - 2, row);
+            slabCell(*table, std::to_string(totalStops), columns - 1, row);
             ++row;
         }
         heights.push_back(500.0f);
-        text(*table, kNote, 0, row, columns, 1, 1);
+        slabCell(*table, kSlabNote, 0, row, columns, 1, 1);
         table->columnWidths = widths;
         table->rowHeights = std::move(heights);
         tables.push_back(std::move(table));
@@ -507,15 +505,15 @@ void makeSlabTrussBarTables(const ComponentNumbering& numbering, ComponentGroups
                                            "单根重(kg)", "总长(mm)",     "总重(kg)"};
     int64_t totalCount = 0;
     double totalLength = 0, totalWeight = 0;
-    const std::vector<size_t> sizes = chunkSizes(pieces.size());
+    const std::vector<size_t> sizes = slabChunkSizes(pieces.size());
     size_t at = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
         const bool last = k + 1 == sizes.size();
         auto table = std::make_shared<DxfTable>();
         std::vector<float> heights = {300.0f, 200.0f};
-        text(*table, "叠合板桁架筋统计一览表" + suffix, 0, 0, 7);
+        slabCell(*table, "叠合板桁架筋统计一览表" + suffix, 0, 0, 7);
         for (int c = 0; c < 7; ++c)
-            text(*table, headers[c], c, 1);
+            slabCell(*table, headers[c], c, 1);
         for (size_t r = 0; r < sizes[k]; ++r) {
             const auto& group = pieces[at + r];
             walkingReinforcement& truss = *group.front().first;
@@ -524,13 +522,13 @@ void makeSlabTrussBarTables(const ComponentNumbering& numbering, ComponentGroups
             const int64_t s = int64_t(group.size());
             const double length = double(truss.computeLength(group.front().second));
             const double weight = double(truss.computeWeight(group.front().second));
-            text(*table, std::to_string(k * 30 + r + 1), 0, row);
-            text(*table, escapeTableCellText(truss.getSpecificationName()), 1, row);
-            text(*table, std::to_string(s), 2, row);
-            text(*table, whole(length * 1000.0), 3, row);
-            text(*table, fixed(weight, 3), 4, row);
-            text(*table, whole(double(s) * length * 1000.0), 5, row);
-            text(*table, fixed(double(s) * weight, 3), 6, row);
+            slabCell(*table, std::to_string(k * 30 + r + 1), 0, row);
+            slabCell(*table, escapeTableCellText(truss.getSpecificationName()), 1, row);
+            slabCell(*table, std::to_string(s), 2, row);
+            slabCell(*table, slabWhole(length * 1000.0), 3, row);
+            slabCell(*table, slabFixed(weight, 3), 4, row);
+            slabCell(*table, slabWhole(double(s) * length * 1000.0), 5, row);
+            slabCell(*table, slabFixed(double(s) * weight, 3), 6, row);
             totalCount += s;
             totalLength += double(s) * length * 1000.0;
             totalWeight += double(s) * weight;
@@ -538,14 +536,14 @@ void makeSlabTrussBarTables(const ComponentNumbering& numbering, ComponentGroups
         int row = int(sizes[k]) + 2;
         if (last) {
             heights.push_back(200.0f);
-            text(*table, "总计", 0, row, 2);
-            text(*table, std::to_string(totalCount), 2, row);
-            text(*table, whole(totalLength), 5, row);
-            text(*table, fixed(totalWeight, 3), 6, row);
+            slabCell(*table, "总计", 0, row, 2);
+            slabCell(*table, std::to_string(totalCount), 2, row);
+            slabCell(*table, slabWhole(totalLength), 5, row);
+            slabCell(*table, slabFixed(totalWeight, 3), 6, row);
             ++row;
         }
         heights.push_back(600.0f);
-        text(*table, kTrussNote, 0, row, 7, 1, 1);
+        slabCell(*table, kSlabTrussNote, 0, row, 7, 1, 1);
         table->columnWidths = {400, 1200, 1200, 1200, 1200, 1200, 1200};
         table->rowHeights = std::move(heights);
         tables.push_back(std::move(table));
@@ -602,7 +600,7 @@ void makeSlabBarCutTables(const std::vector<FloorLayer*>& floors, std::vector<st
             continue;
         const std::vector<Plate*> regions = floor->childrenOfType<Plate>();
         if (!regions.empty())
-            tc = isTcSetting(regions.front()->effectivePlateSetting());
+            tc = slabIsTc(regions.front()->effectivePlateSetting());
         break;
     }
     BarLineGroups liftingGroups;
@@ -611,13 +609,13 @@ void makeSlabBarCutTables(const std::vector<FloorLayer*>& floors, std::vector<st
     liftingGroups.erase(std::remove_if(liftingGroups.begin(), liftingGroups.end(),
                                        [](const auto& g) { return g.empty() || !g.front().first; }),
                         liftingGroups.end());
-    const ExportDxfParm sketch = sketchOptions(options, document);
+    const ExportDxfParm sketch = slabSketchOptions(options, document);
 
     static const char* const headers[10] = {"序号", "直径",       "钢筋等级", "是否为抗震钢筋", "图例",
                                             "根数", "单根长(mm)", "单根重量(kg)", "总长(mm)", "总重(kg)"};
     const std::string title = "叠合板钢筋下料统计一览表" + suffix;
     double totalLength = 0, totalWeight = 0;
-    const std::vector<size_t> sizes = chunkSizes(records.size());
+    const std::vector<size_t> sizes = slabChunkSizes(records.size());
     size_t at = 0;
     int64_t number = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
@@ -634,32 +632,32 @@ void makeSlabBarCutTables(const std::vector<FloorLayer*>& floors, std::vector<st
             table->rowHeights.push_back(200.0f);
         }
         table->rowHeights.push_back(600.0f);
-        placeTable(*table, position);
-        text(*table, title, 0, 0, 10);
+        slabPlaceTable(*table, position);
+        slabCell(*table, title, 0, 0, 10);
         for (int c = 0; c < 10; ++c)
-            text(*table, headers[c], c, 1);
+            slabCell(*table, headers[c], c, 1);
 
         int row = 2;
         for (size_t r = 0; r < sizes[k]; ++r, ++row) {
             const SlabBarCutRecord& record = records[at + r];
-            const std::shared_ptr<RebarData> bar = privateCopy(*record.bar);
+            const std::shared_ptr<RebarData> bar = slabBarCopy(*record.bar);
             const RebarSketchResult drawn =
-                drawBarSketch(document, sketch, cellCorner(*table, 4, row), 1.6f, 0.2f, *bar, record.line);
+                slabDrawBarSketch(document, sketch, slabCellCorner(*table, 4, row), 1.6f, 0.2f, *bar, record.line);
             if (drawn.first * 1000.0f > table->rowHeights[size_t(row)])
                 table->rowHeights[size_t(row)] = drawn.first * 1000.0f;
             SingleLine line = bar->shape.lines[size_t(record.line)];
             const double length = double(line.getLength());
             const double weight = double(bar->computeWeight(record.line));
             const int32_t n = record.count;
-            text(*table, std::to_string(++number), 0, row);
-            text(*table, whole(double(bar->radius * 2.0f * 1000.0f)), 1, row);
-            text(*table, record.side == 1 ? std::string("HPB300") : steelGradeNameOf(record.gradeIndex), 2, row);
-            text(*table, record.seismic == 2 ? "否" : "是", 3, row);
-            text(*table, std::to_string(n), 5, row);
-            text(*table, whole(length * 1000.0), 6, row);
-            text(*table, fixed(weight, 3), 7, row);
-            text(*table, whole(double(n) * length * 1000.0), 8, row);
-            text(*table, fixed(double(n) * weight, 3), 9, row);
+            slabCell(*table, std::to_string(++number), 0, row);
+            slabCell(*table, slabWhole(double(bar->radius * 2.0f * 1000.0f)), 1, row);
+            slabCell(*table, record.side == 1 ? std::string("HPB300") : steelGradeNameOf(record.gradeIndex), 2, row);
+            slabCell(*table, record.seismic == 2 ? "否" : "是", 3, row);
+            slabCell(*table, std::to_string(n), 5, row);
+            slabCell(*table, slabWhole(length * 1000.0), 6, row);
+            slabCell(*table, slabFixed(weight, 3), 7, row);
+            slabCell(*table, slabWhole(double(n) * length * 1000.0), 8, row);
+            slabCell(*table, slabFixed(double(n) * weight, 3), 9, row);
             totalLength += double(n) * length * 1000.0;
             totalWeight += double(n) * weight;
         }
@@ -670,40 +668,40 @@ void makeSlabBarCutTables(const std::vector<FloorLayer*>& floors, std::vector<st
                 const float length = bar.computeLength();
                 const float radius = bar.radius;
                 RebarSketchResult drawn{0.0f, 0.0f};
-                drawSimpleRebarSketch(drawn, cellCorner(*table, 4, row), document, 1.6f, 0.2f, 0.0f, length);
+                drawSimpleRebarSketch(drawn, slabCellCorner(*table, 4, row), document, 1.6f, 0.2f, 0.0f, length);
                 if (drawn.first * 1000.0f > table->rowHeights[size_t(row)])
                     table->rowHeights[size_t(row)] = drawn.first * 1000.0f;
                 const int64_t m = int64_t(group.size());
                 const int64_t piece = std::lround(double(length) * 1000.0);
-                const float single = density * kPi * radius * radius * length;
-                text(*table, std::to_string(++number), 0, row);
-                text(*table, std::to_string(truncatedMillimetres(radius, 2000.0f)), 1, row);
-                text(*table, "HRB400", 2, row);
-                text(*table, "否", 3, row);
-                text(*table, std::to_string(m), 5, row);
-                text(*table, std::to_string(piece), 6, row);
-                text(*table, fixed(single, 3), 7, row);
-                text(*table, std::to_string(piece * m), 8, row);
-                text(*table, fixed(double(m) * double(single), 3), 9, row);
+                const float single = density * kSlabPi * radius * radius * length;
+                slabCell(*table, std::to_string(++number), 0, row);
+                slabCell(*table, std::to_string(slabTruncatedMm(radius, 2000.0f)), 1, row);
+                slabCell(*table, "HRB400", 2, row);
+                slabCell(*table, "否", 3, row);
+                slabCell(*table, std::to_string(m), 5, row);
+                slabCell(*table, std::to_string(piece), 6, row);
+                slabCell(*table, slabFixed(single, 3), 7, row);
+                slabCell(*table, std::to_string(piece * m), 8, row);
+                slabCell(*table, slabFixed(double(m) * double(single), 3), 9, row);
                 totalLength += double(piece * m);
                 totalWeight += double(m) * double(single);
                 ++row;
             }
-            text(*table, "总计", 0, row, 8);
-            text(*table, whole(totalLength), 8, row);
-            text(*table, fixed(totalWeight, 1), 9, row);
+            slabCell(*table, "总计", 0, row, 8);
+            slabCell(*table, slabWhole(totalLength), 8, row);
+            slabCell(*table, slabFixed(totalWeight, 1), 9, row);
             ++row;
         }
-        text(*table, kTrussNote, 0, row, 10, 1, 1);
+        slabCell(*table, kSlabTrussNote, 0, row, 10, 1, 1);
         tables.push_back(std::move(table));
         at += sizes[k];
     }
 }
 
-namespace slab_overview {
+namespace {
 
 // The rows of one panel's block in the batching list, filled in column order.
-struct BatchingBlock {
+struct SlabBatchingBlock {
     DxfTable* table = nullptr;
     DXF_IO* document = nullptr;
     ExportDxfParm options;
@@ -715,8 +713,8 @@ struct BatchingBlock {
     int open()
     {
         const int row = rowsInTable + 3;
-        padRows(*table, size_t(row) + 1);
-        text(*table, std::to_string(++number), 0, row);
+        slabPadRows(*table, size_t(row) + 1);
+        slabCell(*table, std::to_string(++number), 0, row);
         ++rowsInTable;
         ++panelRows;
         return row;
@@ -730,22 +728,22 @@ struct BatchingBlock {
               const std::string& spec, const std::string& size, const std::string& unit, const std::string& count)
     {
         const int row = open();
-        text(*table, category, 4, row);
-        text(*table, name1, 5, row);
-        text(*table, name2, 6, row);
-        text(*table, spec, 7, row);
-        text(*table, size, 8, row);
-        text(*table, unit, 9, row);
-        text(*table, count, 10, row);
+        slabCell(*table, category, 4, row);
+        slabCell(*table, name1, 5, row);
+        slabCell(*table, name2, 6, row);
+        slabCell(*table, spec, 7, row);
+        slabCell(*table, size, 8, row);
+        slabCell(*table, unit, 9, row);
+        slabCell(*table, count, 10, row);
     }
 };
 
-void addPanelBatchingRows(subPlate& panel, BatchingBlock& block)
+void addSlabPanelBatchingRows(subPlate& panel, SlabBatchingBlock& block)
 {
     const auto settings = panel.effectivePlateSetting();
     const int32_t startRow = block.rowsInTable + 3;
     block.panelRows = 0;
-    const bool tc = isTcSetting(settings);
+    const bool tc = slabIsTc(settings);
     if (!tc) {
         const float radius = settings ? settings->stiffenerRadius : 0.004f;
         const float length = settings ? settings->stiffenerLength : 0.28f;
@@ -756,7 +754,7 @@ void addPanelBatchingRows(subPlate& panel, BatchingBlock& block)
                    std::to_string(lengthMm), "根", std::to_string(2 * lines.size()));
         const int row = block.rowsInTable + 2;
         RebarSketchResult drawn{0.0f, 0.0f};
-        drawSimpleRebarSketch(drawn, cellCorner(*block.table, 11, row), *block.document, 1.4f, 0.2f, 0.0f, length);
+        drawSimpleRebarSketch(drawn, slabCellCorner(*block.table, 11, row), *block.document, 1.4f, 0.2f, 0.0f, length);
         block.grow(row, drawn.first);
     }
     const auto classified = panel.classifyRebarBatches(nullptr);
@@ -807,7 +805,7 @@ void addPanelBatchingRows(subPlate& panel, BatchingBlock& block)
     for (const auto& entry : classified[0]) {
         if (!entry || entry->kind < 1 || entry->kind > 8 || !entry->firstBar)
             continue;
-        const std::shared_ptr<RebarData> bar = privateCopy(*entry->firstBar);
+        const std::shared_ptr<RebarData> bar = slabBarCopy(*entry->firstBar);
         const int32_t sketchLine = std::max(entry->detail, int32_t(0));
         if (size_t(sketchLine) >= bar->shape.lines.size() || bar->shape.lines[size_t(sketchLine)].vertices.empty())
             continue;
@@ -818,11 +816,11 @@ void addPanelBatchingRows(subPlate& panel, BatchingBlock& block)
                 length += double(copy.getLength());
             }
         const int row = block.rowsInTable + 3;
-        padRows(*block.table, size_t(row) + 1);
-        const RebarSketchResult drawn = drawBarSketch(*block.document, block.options, cellCorner(*block.table, 11, row),
+        slabPadRows(*block.table, size_t(row) + 1);
+        const RebarSketchResult drawn = slabDrawBarSketch(*block.document, block.options, slabCellCorner(*block.table, 11, row),
                                                       1.4f, 0.2f, *bar, sketchLine);
         block.item("钢材类", "螺纹钢", "底筋",
-                   grade + " φ" + std::to_string(truncatedMillimetres(bar->radius, 2000.0f)) + " 盘螺",
+                   grade + " φ" + std::to_string(slabTruncatedMm(bar->radius, 2000.0f)) + " 盘螺",
                    std::to_string(std::lround(length * 1000.0)) + "/" +
                        std::to_string(std::lround(double(drawn.second) * 1000.0)),
                    "根", std::to_string(entry->count));
@@ -830,13 +828,13 @@ void addPanelBatchingRows(subPlate& panel, BatchingBlock& block)
     }
     // A panel without rows gets no name cells (a cell spanning no row has no place in the table).
     if (block.panelRows > 0) {
-        text(*block.table, "", 1, startRow, 1, block.panelRows);
-        text(*block.table, "", 2, startRow, 1, block.panelRows);
-        text(*block.table, escapeTableCellText(makeQualifiedName(panel, false)), 3, startRow, 1, block.panelRows);
+        slabCell(*block.table, "", 1, startRow, 1, block.panelRows);
+        slabCell(*block.table, "", 2, startRow, 1, block.panelRows);
+        slabCell(*block.table, escapeTableCellText(makeQualifiedName(panel, false)), 3, startRow, 1, block.panelRows);
     }
 }
 
-}  // namespace slab_overview
+}  // namespace
 
 void makeSlabBatchingListTables(std::vector<subPlate*> panels, std::vector<std::shared_ptr<DxfTable>>& tables,
                                 DXF_IO& document, VORN::Vector3& position, const std::string& suffix,
@@ -847,13 +845,13 @@ void makeSlabBatchingListTables(std::vector<subPlate*> panels, std::vector<std::
         return;
     static const char* const headers[12] = {"序号", "虚拟台车号", "磨具码", "构件名称", "类别", "名称1",
                                             "名称2", "规格", "尺寸(MM)/水平投影(MM)", "单位", "数量", "图形"};
-    BatchingBlock block;
+    SlabBatchingBlock block;
     block.document = &document;
-    block.options = sketchOptions(options, document);
+    block.options = slabSketchOptions(options, document);
     std::shared_ptr<DxfTable> table;
     const auto close = [&] {
         if (table)
-            padRows(*table, size_t(block.rowsInTable) + 3);
+            slabPadRows(*table, size_t(block.rowsInTable) + 3);
         table.reset();
     };
     for (subPlate* panel : panels) {
@@ -861,19 +859,19 @@ void makeSlabBatchingListTables(std::vector<subPlate*> panels, std::vector<std::
             table = std::make_shared<DxfTable>();
             table->columnWidths = {200, 500, 500, 500, 500, 500, 500, 700, 1000, 500, 500, 1400};
             table->rowHeights = {300.0f, 200.0f, 200.0f};
-            placeTable(*table, position);
-            text(*table, "构件配料单导出" + suffix, 0, 0, 12);
+            slabPlaceTable(*table, position);
+            slabCell(*table, "构件配料单导出" + suffix, 0, 0, 12);
             const int spans[8] = {1, 1, 1, 2, 1, 4, 1, 1};
             const char* const info[8] = {"工厂", "", "项目名称", "", "构件类型", "", "楼层段", ""};
             for (int i = 0, c = 0; i < 8; c += spans[i], ++i)
-                text(*table, info[i], c, 1, spans[i]);
+                slabCell(*table, info[i], c, 1, spans[i]);
             for (int c = 0; c < 12; ++c)
-                text(*table, headers[c], c, 2);
+                slabCell(*table, headers[c], c, 2);
             tables.push_back(table);
             block.table = table.get();
             block.rowsInTable = 0;
         }
-        addPanelBatchingRows(*panel, block);
+        addSlabPanelBatchingRows(*panel, block);
         if (block.rowsInTable >= 30)
             close();
     }
