@@ -196,10 +196,12 @@ TEST_P(SlabTableChunks, StatisticsAndAccessoryTables)
                 EXPECT_EQ(textAt(t, 0, r + 2), std::to_string(++number));
             EXPECT_EQ(textAt(t, 0, n + 2), last ? "总计" : kNote);
             EXPECT_EQ(t.rowHeights.back(), 500.0f);
-            if (last && kind == 0)
+            if (last && kind == 0) {
                 EXPECT_EQ(textAt(t, 10, n + 2), std::to_string(2 * c.groups));
-            if (last && kind == 1)  // three cable boxes a panel, two panels a group
+            }
+            if (last && kind == 1) {  // three cable boxes a panel, two panels a group
                 EXPECT_EQ(textAt(t, int(t.columnWidths.size()) - 2, n + 2), std::to_string(6 * c.groups));
+            }
         }
     }
 }
