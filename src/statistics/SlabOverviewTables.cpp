@@ -136,18 +136,6 @@ double slabPanelBarWeight(const subPlate& panel)
     return total;
 }
 
-std::shared_ptr<RebarData> slabBarCopy(RebarData& bar)
-{
-    auto copy = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-    {
-        std::lock_guard lock(bar.mutex);
-        copy->copyFrom(bar);
-        copy->barClassCode = bar.barClassCode;
-    }
-    copy->rebuildPending = false;
-    return copy;
-}
-
 ExportDxfParm slabSketchOptions(const ExportDxfParm* options, const DXF_IO& document)
 {
     if (options)
@@ -369,34 +357,26 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
 
     std::vector<std::string> headers = {"序号", "构件名称"};
     std::vector<float> widths = {300, 1700};
-    if (perFloor) {
-        headers.push_back("每层块数/(块)");
-        widths.push_back(800);
-    }
-    headers.push_back("预埋套管个数(个)/块");
-    widths.push_back(800);
-    const int firstBoxColumn = int(headers.size());
-    for (const SlabLibraryColumn& type : boxTypes) {
-        headers.push_back(type.header);
-        widths.push_back(1000);
-    }
-    if (boxTypes.empty()) {
-        headers.push_back("预埋线盒个数");
-        widths.push_back(1000);
-    }
-    const int firstStopColumn = int(headers.size());
-    for (const SlabLibraryColumn& type : stopTypes) {
-        headers.push_back(type.header);
-        widths.push_back(1000);
-    }
-    if (stopTypes.empty()) {
-        headers.push_back("预埋止水节个数");
-        widths.push_back(1000);
-    }
-    for (const char* h : {"总块数(块)", "预埋套管总数(个)", "预埋线盒总数(个)", "预埋止水节总数(个)"}) {
-        headers.push_back(h);
-        widths.push_back(800);
-    }
+    const auto column = [&](const std::string& header, float width) {
+        headers.push_back(header);
+        widths.push_back(width);
+    };
+    if (perFloor)
+        column("每层块数/(块)", 800);
+    column("预埋套管个数(个)/块", 800);
+    // One column per library type in use, or one placeholder column.
+    const auto typeColumns = [&](const std::vector<SlabLibraryColumn>& types, const char* placeholder) {
+        const int first = int(headers.size());
+        for (const SlabLibraryColumn& type : types)
+            column(type.header, 1000);
+        if (types.empty())
+            column(placeholder, 1000);
+        return first;
+    };
+    const int firstBoxColumn = typeColumns(boxTypes, "预埋线盒个数");
+    const int firstStopColumn = typeColumns(stopTypes, "预埋止水节个数");
+    for (const char* h : {"总块数(块)", "预埋套管总数(个)", "预埋线盒总数(个)", "预埋止水节总数(个)"})
+        column(h, 800);
     const int columns = int(headers.size());
 
     int64_t totalBoxes = 0, totalStops = 0;
@@ -568,13 +548,8 @@ std::vector<std::shared_ptr<RebarData>> makeSlabLiftingPointBars(const std::vect
                     continue;
                 std::vector<BaseObject*> lines;
                 panel->trussLines(lines);
-                for (size_t i = 0; i < 2 * lines.size(); ++i) {
-                    auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-                    bar->radius = radius;
-                    bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-                    bar->shape.addPoint(VORN::Vector3(length, 0, 0));
-                    bars.push_back(std::move(bar));
-                }
+                for (size_t i = 0; i < 2 * lines.size(); ++i)
+                    bars.push_back(makeLiftingPointBar(length, radius));
             }
         }
     }
@@ -640,7 +615,7 @@ void makeSlabBarCutTables(const std::vector<FloorLayer*>& floors, std::vector<st
         int row = 2;
         for (size_t r = 0; r < sizes[k]; ++r, ++row) {
             const SlabBarCutRecord& record = records[at + r];
-            const std::shared_ptr<RebarData> bar = slabBarCopy(*record.bar);
+            const std::shared_ptr<RebarData> bar = sketchCopyOfBar(*record.bar);
             const RebarSketchResult drawn =
                 slabDrawBarSketch(document, sketch, slabCellCorner(*table, 4, row), 1.6f, 0.2f, *bar, record.line);
             if (drawn.first * 1000.0f > table->rowHeights[size_t(row)])
@@ -805,7 +780,7 @@ void addSlabPanelBatchingRows(subPlate& panel, SlabBatchingBlock& block)
     for (const auto& entry : classified[0]) {
         if (!entry || entry->kind < 1 || entry->kind > 8 || !entry->firstBar)
             continue;
-        const std::shared_ptr<RebarData> bar = slabBarCopy(*entry->firstBar);
+        const std::shared_ptr<RebarData> bar = sketchCopyOfBar(*entry->firstBar);
         const int32_t sketchLine = std::max(entry->detail, int32_t(0));
         if (size_t(sketchLine) >= bar->shape.lines.size() || bar->shape.lines[size_t(sketchLine)].vertices.empty())
             continue;
