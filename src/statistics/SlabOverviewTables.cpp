@@ -196,33 +196,34 @@ struct SlabLibraryColumn {
     std::string header;
 };
 
-std::vector<SlabLibraryColumn> slabCableBoxColumns()
+// The records of a library in library order that the building still uses, with their headers.
+template <class Record, class Header>
+std::vector<SlabLibraryColumn> slabTypeColumns(int kind, const Header& header)
 {
     std::vector<SlabLibraryColumn> out;
-    const PropertyLibrary& library = getPropertyLibrary(kPropertyCableBox);
+    const PropertyLibrary& library = getPropertyLibrary(kind);
     for (const auto& record : library.snapshot()) {
-        const auto box = std::dynamic_pointer_cast<CableBoxProperty2>(record);
-        if (!box || !library.isNameInUse(box->name))
-            continue;
-        out.push_back({box->name, escapeTableCellText(box->name) + " 预埋线盒 " + escapeTableCellText(box->materialQuality) +
-                                      "(" + std::to_string(box->width) + " X " + std::to_string(box->length) + ")"});
+        const auto typed = std::dynamic_pointer_cast<Record>(record);
+        if (typed && library.isNameInUse(typed->name))
+            out.push_back({typed->name, header(*typed)});
     }
     return out;
 }
 
+std::vector<SlabLibraryColumn> slabCableBoxColumns()
+{
+    return slabTypeColumns<CableBoxProperty2>(kPropertyCableBox, [](const CableBoxProperty2& box) {
+        return escapeTableCellText(box.name) + " 预埋线盒 " + escapeTableCellText(box.materialQuality) + "(" +
+               std::to_string(box.width) + " X " + std::to_string(box.length) + ")";
+    });
+}
+
 std::vector<SlabLibraryColumn> slabWaterStopColumns()
 {
-    std::vector<SlabLibraryColumn> out;
-    const PropertyLibrary& library = getPropertyLibrary(kPropertyWaterStop);
-    for (const auto& record : library.snapshot()) {
-        const auto stop = std::dynamic_pointer_cast<WaterStopProperty2>(record);
-        if (!stop || !library.isNameInUse(stop->name))
-            continue;
-        out.push_back({stop->name, escapeTableCellText(stop->name) + " 止水节" +
-                                       escapeTableCellText(stop->materialQuality) + "(" +
-                                       std::to_string(stop->diameter) + ")"});
-    }
-    return out;
+    return slabTypeColumns<WaterStopProperty2>(kPropertyWaterStop, [](const WaterStopProperty2& stop) {
+        return escapeTableCellText(stop.name) + " 止水节" + escapeTableCellText(stop.materialQuality) + "(" +
+               std::to_string(stop.diameter) + ")";
+    });
 }
 
 // The outline lines of one kind of the panel's main outline, copied under the panel's lock.

@@ -246,6 +246,37 @@ TEST(SlabAccessoryTable, PlaceholderColumnsAndCountsOfTheWorkedPanel)
     EXPECT_EQ(textAt(*tables[0], 8, 2), "6");
 }
 
+TEST(SlabAccessoryTable, ColumnsOfTheCableBoxTypesInUse)
+{
+    LibraryReset reset;
+    struct WallTypes {
+        ~WallTypes() { getPropertyLibrary(kPropertyWallBuildIn).clear(); }
+    } wallTypes;
+    TwoFloors b;
+    // Types in use in library order: a wall built-in type of the same name uses a cable box.
+    for (const char* name : {"XH-C", "XH-A", "XH-D"}) {
+        auto box = getOrCreateCableBoxProperty(name);
+        box->width = 90;
+        box->length = 120;
+    }
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("XH-A");
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("XH-C");
+    std::vector<std::shared_ptr<DxfTable>> tables;
+    makeSlabAccessoryTables({groupOf({b.p1, b.pa, b.p2})}, tables, nullptr, "");
+    ASSERT_EQ(tables.size(), 1u);
+    const DxfTable& t = *tables[0];
+    expectCellsTileTheGrid(t);
+    EXPECT_EQ(rowTexts(t, 1), (std::vector<std::string>{"序号", "构件名称", "预埋套管个数(个)/块",
+                                                        "XH-C 预埋线盒 PVC(90 X 120)", "XH-A 预埋线盒 PVC(90 X 120)",
+                                                        "预埋止水节个数", "总块数(块)", "预埋套管总数(个)",
+                                                        "预埋线盒总数(个)", "预埋止水节总数(个)"}));
+    // Two boxes of XH-A, none of XH-C; the XH-B box has no column but counts into the total.
+    EXPECT_EQ(textAt(t, 3, 2), "");
+    EXPECT_EQ(textAt(t, 4, 2), "2");
+    EXPECT_EQ(textAt(t, 8, 2), "9");
+    EXPECT_EQ(t.rowHeights[2], 300.0f);
+}
+
 TEST(SlabTrussBarTable, PiecesOfAllPanelsGroupedAndSorted)
 {
     LibraryReset reset;
