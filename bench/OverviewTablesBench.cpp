@@ -196,8 +196,9 @@ std::vector<baseExportDataSet> wallGroups(const Building& b, int storey)
     return groups;
 }
 
-// Every table of the overview file, for the building and per storey, written into the document.
-void buildOverview(const Building& b, DXF_IO& doc)
+// Every table of the overview file, for the building and per storey, written into the document;
+// returns the number of table rows.
+size_t buildOverview(const Building& b, DXF_IO& doc)
 {
     std::vector<std::shared_ptr<DxfTable>> placedByCaller, placedThemselves;
     float band = 0;
@@ -231,23 +232,30 @@ void buildOverview(const Building& b, DXF_IO& doc)
     }
     for (const auto& t : placedByCaller)
         writeDxfTable(*t, doc);
-    for (const auto& t : placedThemselves)
+    size_t rows = 0;
+    for (const auto& t : placedByCaller)
+        rows += t->rowHeights.size();
+    for (const auto& t : placedThemselves) {
         writeDxfTable(*t, doc);
+        rows += t->rowHeights.size();
+    }
+    return rows;
 }
 
 void BM_OverviewTables(benchmark::State& state)
 {
     const Building& b = building();
     const std::string path = (std::filesystem::temp_directory_path() / "overview_tables.dxf").string();
-    size_t entities = 0;
+    size_t entities = 0, rows = 0;
     for (auto _ : state) {
         DXF_IO doc;
         doc.newDocument(path, false);
-        buildOverview(b, doc);
+        rows = buildOverview(b, doc);
         entities = doc.data->modelSpace->entities.size();
         doc.save();
     }
     state.counters["entities"] = double(entities);
+    state.counters["rows"] = double(rows);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_OverviewTables)->Unit(benchmark::kMillisecond)->Iterations(1);
