@@ -201,12 +201,13 @@ std::vector<baseExportDataSet> wallGroups(const Building& b, int storey)
 size_t buildOverview(const Building& b, DXF_IO& doc)
 {
     std::vector<std::shared_ptr<DxfTable>> placedByCaller, placedThemselves;
+    const SlabAccessoryColumns accessoryTypes = collectSlabAccessoryColumns();  // once per export
     float band = 0;
     for (int s = -1; s < kStoreys; ++s) {
         const std::string suffix = s < 0 ? std::string() : "(第" + std::to_string(s + 1) + "层)";
         std::vector<std::shared_ptr<DxfTable>> band1;
         makeSlabStatisticsTables(slabGroups(b, s), band1, nullptr, suffix);
-        makeSlabAccessoryTables(slabGroups(b, s), band1, nullptr, suffix);
+        makeSlabAccessoryTables(slabGroups(b, s), band1, nullptr, suffix, &accessoryTypes);
         makeWallStatisticsTables(wallGroups(b, s), band1, suffix);
         for (size_t i = 0; i < band1.size(); ++i)
             band1[i]->origin = Vector3(20000.0f * float(i), band * 1000.0f, 0);

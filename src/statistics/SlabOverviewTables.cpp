@@ -191,16 +191,11 @@ std::vector<size_t> slabChunkSizes(size_t count)
     return sizes;
 }
 
-struct SlabLibraryColumn {
-    std::string name;
-    std::string header;
-};
-
 // The records of a library in library order that the building still uses, with their headers.
 template <class Record, class Header>
-std::vector<SlabLibraryColumn> slabTypeColumns(int kind, const Header& header)
+std::vector<SlabAccessoryColumns::Column> slabTypeColumns(int kind, const Header& header)
 {
-    std::vector<SlabLibraryColumn> out;
+    std::vector<SlabAccessoryColumns::Column> out;
     const PropertyLibrary& library = getPropertyLibrary(kind);
     for (const auto& record : library.snapshot()) {
         const auto typed = std::dynamic_pointer_cast<Record>(record);
@@ -208,22 +203,6 @@ std::vector<SlabLibraryColumn> slabTypeColumns(int kind, const Header& header)
             out.push_back({typed->name, header(*typed)});
     }
     return out;
-}
-
-std::vector<SlabLibraryColumn> slabCableBoxColumns()
-{
-    return slabTypeColumns<CableBoxProperty2>(kPropertyCableBox, [](const CableBoxProperty2& box) {
-        return escapeTableCellText(box.name) + " 预埋线盒 " + escapeTableCellText(box.materialQuality) + "(" +
-               std::to_string(box.width) + " X " + std::to_string(box.length) + ")";
-    });
-}
-
-std::vector<SlabLibraryColumn> slabWaterStopColumns()
-{
-    return slabTypeColumns<WaterStopProperty2>(kPropertyWaterStop, [](const WaterStopProperty2& stop) {
-        return escapeTableCellText(stop.name) + " 止水节" + escapeTableCellText(stop.materialQuality) + "(" +
-               std::to_string(stop.diameter) + ")";
-    });
 }
 
 // The outline lines of one kind of the panel's main outline, copied under the panel's lock.
@@ -238,6 +217,20 @@ std::vector<SingleLine> slabOutlineLines(subPlate& panel, int32_t kind)
 }
 
 }  // namespace
+
+SlabAccessoryColumns collectSlabAccessoryColumns()
+{
+    SlabAccessoryColumns columns;
+    columns.cableBoxes = slabTypeColumns<CableBoxProperty2>(kPropertyCableBox, [](const CableBoxProperty2& box) {
+        return escapeTableCellText(box.name) + " 预埋线盒 " + escapeTableCellText(box.materialQuality) + "(" +
+               std::to_string(box.width) + " X " + std::to_string(box.length) + ")";
+    });
+    columns.waterStops = slabTypeColumns<WaterStopProperty2>(kPropertyWaterStop, [](const WaterStopProperty2& stop) {
+        return escapeTableCellText(stop.name) + " 止水节" + escapeTableCellText(stop.materialQuality) + "(" +
+               std::to_string(stop.diameter) + ")";
+    });
+    return columns;
+}
 
 void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector<std::shared_ptr<DxfTable>>& tables,
                               const ExportDxfParm* options, const std::string& suffix)
@@ -345,7 +338,8 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
 }
 
 void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<std::shared_ptr<DxfTable>>& tables,
-                             const ExportDxfParm* /*options*/, const std::string& suffix)
+                             const ExportDxfParm* /*options*/, const std::string& suffix,
+                             const SlabAccessoryColumns* typesInUse)
 {
     groups.erase(std::remove_if(groups.begin(), groups.end(),
                                 [](const baseExportDataSet& g) { return !slabRepresentative(g); }),
@@ -353,8 +347,10 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
     if (groups.empty())
         return;
     const bool perFloor = !suffix.empty();
-    const std::vector<SlabLibraryColumn> boxTypes = slabCableBoxColumns();
-    const std::vector<SlabLibraryColumn> stopTypes = slabWaterStopColumns();
+    const SlabAccessoryColumns collected = typesInUse ? SlabAccessoryColumns() : collectSlabAccessoryColumns();
+    const SlabAccessoryColumns& types = typesInUse ? *typesInUse : collected;
+    const std::vector<SlabAccessoryColumns::Column>& boxTypes = types.cableBoxes;
+    const std::vector<SlabAccessoryColumns::Column>& stopTypes = types.waterStops;
 
     std::vector<std::string> headers = {"序号", "构件名称"};
     std::vector<float> widths = {300, 1700};
@@ -366,11 +362,11 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
         column("每层块数/(块)", 800);
     column("预埋套管个数(个)/块", 800);
     // One column per library type in use, or one placeholder column.
-    const auto typeColumns = [&](const std::vector<SlabLibraryColumn>& types, const char* placeholder) {
+    const auto typeColumns = [&](const std::vector<SlabAccessoryColumns::Column>& list, const char* placeholder) {
         const int first = int(headers.size());
-        for (const SlabLibraryColumn& type : types)
+        for (const SlabAccessoryColumns::Column& type : list)
             column(type.header, 1000);
-        if (types.empty())
+        if (list.empty())
             column(placeholder, 1000);
         return first;
     };
@@ -793,7 +789,8 @@ void addSlabPanelBatchingRows(subPlate& panel, SlabBatchingBlock& block)
             }
         const int row = block.rowsInTable + 3;
         slabPadRows(*block.table, size_t(row) + 1);
-        const RebarSketchResult drawn = slabDrawBarSketch(*block.document, block.options, slabCellCorner(*block.table, 11, row),
+        const RebarSketchResult drawn = slabDrawBarSketch(*block.document, block.options,
+                                                          slabCellCorner(*block.table, 11, row),
                                                       1.4f, 0.2f, *bar, sketchLine);
         block.item("钢材类", "螺纹钢", "底筋",
                    grade + " φ" + std::to_string(slabTruncatedMm(bar->radius, 2000.0f)) + " 盘螺",

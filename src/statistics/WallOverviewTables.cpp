@@ -185,8 +185,8 @@ void makeWallStatisticsTables(const std::vector<baseExportDataSet>& groups,
             float volume = 0, weight = 0;
             if (g.wall) {
                 const VORN::Vector3 size = g.wall->mainSetting ? g.wall->precastSize() : VORN::Vector3::ZERO;
-                wallCell(*table, g.wall->mainSetting ? concreteGradeName(g.wall->mainSetting->concrete_Intensity) : "", 2,
-                     row);
+                const int32_t grade = g.wall->mainSetting ? g.wall->mainSetting->concrete_Intensity : -1;
+                wallCell(*table, concreteGradeName(grade), 2, row);
                 wallCell(*table, wallMillimetres(size.x), 3, row);
                 wallCell(*table, wallMillimetres(size.z), 4, row);
                 wallCell(*table, wallMillimetres(size.y), 5, row);

@@ -233,8 +233,8 @@ TEST(SlabAccessoryTable, PlaceholderColumnsAndCountsOfTheWorkedPanel)
     EXPECT_EQ(textAt(t, 7, 3), "15");
     EXPECT_EQ(textAt(t, 8, 3), "0");
     // The cable-box names of the outline were missing from the library: added with defaults.
-    const auto box = std::dynamic_pointer_cast<CableBoxProperty2>(
-        getPropertyLibrary(kPropertyCableBox).snapshot().at(size_t(getPropertyLibrary(kPropertyCableBox).indexOf("XH-B"))));
+    const PropertyLibrary& boxes = getPropertyLibrary(kPropertyCableBox);
+    const auto box = std::dynamic_pointer_cast<CableBoxProperty2>(boxes.snapshot().at(size_t(boxes.indexOf("XH-B"))));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->width, 86);
     // A per-floor table inserts the member count after the names.
@@ -275,6 +275,33 @@ TEST(SlabAccessoryTable, ColumnsOfTheCableBoxTypesInUse)
     EXPECT_EQ(textAt(t, 4, 2), "2");
     EXPECT_EQ(textAt(t, 8, 2), "9");
     EXPECT_EQ(t.rowHeights[2], 300.0f);
+}
+
+TEST(SlabAccessoryTable, ColumnsCollectedOnceServeEveryCall)
+{
+    LibraryReset reset;
+    struct WallTypes {
+        ~WallTypes() { getPropertyLibrary(kPropertyWallBuildIn).clear(); }
+    } wallTypes;
+    TwoFloors b;
+    getOrCreateCableBoxProperty("XH-A");
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("XH-A");
+    const SlabAccessoryColumns types = collectSlabAccessoryColumns();
+    ASSERT_EQ(types.cableBoxes.size(), 1u);
+    EXPECT_EQ(types.cableBoxes[0].header, "XH-A 预埋线盒 PVC(86 X 86)");
+    EXPECT_TRUE(types.waterStops.empty());
+    // A type coming into use afterwards stays out of the calls given the collected columns.
+    getOrCreateCableBoxProperty("XH-B");
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("XH-B");
+    for (const std::string suffix : {"", "(第1层)", "(第2层)"}) {
+        std::vector<std::shared_ptr<DxfTable>> tables;
+        makeSlabAccessoryTables({groupOf({b.p1})}, tables, nullptr, suffix, &types);
+        ASSERT_EQ(tables.size(), 1u);
+        const int first = suffix.empty() ? 3 : 4;
+        EXPECT_EQ(textAt(*tables[0], first, 1), "XH-A 预埋线盒 PVC(86 X 86)");
+        EXPECT_EQ(textAt(*tables[0], first + 1, 1), "预埋止水节个数");
+        EXPECT_EQ(textAt(*tables[0], first, 2), "2");
+    }
 }
 
 TEST(SlabTrussBarTable, PiecesOfAllPanelsGroupedAndSorted)

@@ -68,8 +68,8 @@ TEST(OverviewTablesThreads, EightFloorsAtOnceWithAMissingCableBox)
             makeSlabStatisticsTables({groupOf(mine)}, tables, nullptr, suffix);
             makeSlabAccessoryTables({groupOf(mine)}, tables, nullptr, suffix);
             VORN::Vector3 at(0, 0, 0);
-            makeSlabBarCutTables({floors[size_t(i)].get()}, tables, doc, at, makeSlabLiftingPointBars({floors[size_t(i)].get()}),
-                                 suffix);
+            const std::vector<FloorLayer*> floor{floors[size_t(i)].get()};
+            makeSlabBarCutTables(floor, tables, doc, at, makeSlabLiftingPointBars(floor), suffix);
             makeSlabBatchingListTables({mine[0].get(), mine[1].get()}, tables, doc, at, suffix);
             baseExportDataSet wallSet;
             wallSet.members = {walls[size_t(i)]};
