@@ -191,6 +191,29 @@ std::vector<size_t> slabChunkSizes(size_t count)
     return sizes;
 }
 
+// A table of a chunk with its title row (300) and header row (200); the caller adds the rows.
+std::shared_ptr<DxfTable> slabChunkTable(const std::string& title, const std::vector<std::string>& headers,
+                                         const std::vector<float>& widths)
+{
+    auto table = std::make_shared<DxfTable>();
+    table->columnWidths = widths;
+    table->rowHeights = {300.0f, 200.0f};
+    slabCell(*table, title, 0, 0, int(headers.size()));
+    for (size_t c = 0; c < headers.size(); ++c)
+        slabCell(*table, headers[c], int(c), 1);
+    return table;
+}
+
+// Closes a chunk's table with the note row spanning every column, and appends it.
+void slabCloseChunkTable(std::shared_ptr<DxfTable> table, const char* note, float noteHeight,
+                         std::vector<std::shared_ptr<DxfTable>>& tables)
+{
+    const int row = int(table->rowHeights.size());
+    table->rowHeights.push_back(noteHeight);
+    slabCell(*table, note, 0, row, int(table->columnWidths.size()), 1, 1);
+    tables.push_back(std::move(table));
+}
+
 // The records of a library in library order that the building still uses, with their headers.
 template <class Record, class Header>
 std::vector<SlabAccessoryColumns::Column> slabTypeColumns(int kind, const Header& header)
@@ -267,11 +290,8 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
     size_t at = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
         const bool last = k + 1 == sizes.size();
-        auto table = std::make_shared<DxfTable>();
-        std::vector<float> heights = {300.0f, 200.0f};
-        slabCell(*table, title, 0, 0, columns);
-        for (int c = 0; c < columns; ++c)
-            slabCell(*table, headers[size_t(c)], c, 1);
+        std::shared_ptr<DxfTable> table = slabChunkTable(title, headers, widths);
+        std::vector<float>& heights = table->rowHeights;
         for (size_t r = 0; r < sizes[k]; ++r) {
             const baseExportDataSet& group = groups[at + r];
             subPlate& panel = *slabRepresentative(group);
@@ -316,8 +336,8 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
             totalTruss += double(n) * truss;
             totalTonnes += double(n) * tonnes;
         }
-        int row = int(sizes[k]) + 2;
         if (last) {
+            const int row = int(sizes[k]) + 2;
             heights.push_back(200.0f);
             slabCell(*table, "总计", 0, row, columns - 6);
             slabCell(*table, std::to_string(totalCount), columns - 6, row);
@@ -326,13 +346,8 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
             slabCell(*table, slabFixed(totalBars, 3), columns - 3, row);
             slabCell(*table, slabFixed(totalTruss, 3), columns - 2, row);
             slabCell(*table, slabFixed(totalTonnes, 3), columns - 1, row);
-            ++row;
         }
-        heights.push_back(500.0f);
-        slabCell(*table, kSlabNote, 0, row, columns, 1, 1);
-        table->columnWidths = widths;
-        table->rowHeights = std::move(heights);
-        tables.push_back(std::move(table));
+        slabCloseChunkTable(std::move(table), kSlabNote, 500.0f, tables);
         at += sizes[k];
     }
 }
@@ -381,11 +396,8 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
     size_t at = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
         const bool last = k + 1 == sizes.size();
-        auto table = std::make_shared<DxfTable>();
-        std::vector<float> heights = {300.0f, 200.0f};
-        slabCell(*table, "叠合板附属构件一览表" + suffix, 0, 0, columns);
-        for (int c = 0; c < columns; ++c)
-            slabCell(*table, headers[size_t(c)], c, 1);
+        std::shared_ptr<DxfTable> table = slabChunkTable("叠合板附属构件一览表" + suffix, headers, widths);
+        std::vector<float>& heights = table->rowHeights;
         for (size_t r = 0; r < sizes[k]; ++r) {
             const baseExportDataSet& group = groups[at + r];
             subPlate& panel = *slabRepresentative(group);
@@ -439,19 +451,14 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
             totalBoxes += boxTotal;
             totalStops += stopTotal;
         }
-        int row = int(sizes[k]) + 2;
         if (last) {
+            const int row = int(sizes[k]) + 2;
             heights.push_back(200.0f);
             slabCell(*table, "总计", 0, row, columns - 4);
             slabCell(*table, std::to_string(totalBoxes), columns - 2, row);
             slabCell(*table, std::to_string(totalStops), columns - 1, row);
-            ++row;
         }
-        heights.push_back(500.0f);
-        slabCell(*table, kSlabNote, 0, row, columns, 1, 1);
-        table->columnWidths = widths;
-        table->rowHeights = std::move(heights);
-        tables.push_back(std::move(table));
+        slabCloseChunkTable(std::move(table), kSlabNote, 500.0f, tables);
         at += sizes[k];
     }
 }
@@ -478,19 +485,17 @@ void makeSlabTrussBarTables(const ComponentNumbering& numbering, ComponentGroups
         return;
     std::stable_sort(pieces.begin(), pieces.end(), lessTrussBarEntry);
 
-    static const char* const headers[7] = {"序号",     "桁架钢筋规格", "道数",   "单根长度(mm)",
-                                           "单根重(kg)", "总长(mm)",     "总重(kg)"};
+    const std::vector<std::string> headers = {"序号",       "桁架钢筋规格", "道数",    "单根长度(mm)",
+                                              "单根重(kg)", "总长(mm)",     "总重(kg)"};
     int64_t totalCount = 0;
     double totalLength = 0, totalWeight = 0;
     const std::vector<size_t> sizes = slabChunkSizes(pieces.size());
     size_t at = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
         const bool last = k + 1 == sizes.size();
-        auto table = std::make_shared<DxfTable>();
-        std::vector<float> heights = {300.0f, 200.0f};
-        slabCell(*table, "叠合板桁架筋统计一览表" + suffix, 0, 0, 7);
-        for (int c = 0; c < 7; ++c)
-            slabCell(*table, headers[c], c, 1);
+        std::shared_ptr<DxfTable> table = slabChunkTable("叠合板桁架筋统计一览表" + suffix, headers,
+                                                         {400, 1200, 1200, 1200, 1200, 1200, 1200});
+        std::vector<float>& heights = table->rowHeights;
         for (size_t r = 0; r < sizes[k]; ++r) {
             const auto& group = pieces[at + r];
             walkingReinforcement& truss = *group.front().first;
@@ -510,20 +515,15 @@ void makeSlabTrussBarTables(const ComponentNumbering& numbering, ComponentGroups
             totalLength += double(s) * length * 1000.0;
             totalWeight += double(s) * weight;
         }
-        int row = int(sizes[k]) + 2;
         if (last) {
+            const int row = int(sizes[k]) + 2;
             heights.push_back(200.0f);
             slabCell(*table, "总计", 0, row, 2);
             slabCell(*table, std::to_string(totalCount), 2, row);
             slabCell(*table, slabWhole(totalLength), 5, row);
             slabCell(*table, slabFixed(totalWeight, 3), 6, row);
-            ++row;
         }
-        heights.push_back(600.0f);
-        slabCell(*table, kSlabTrussNote, 0, row, 7, 1, 1);
-        table->columnWidths = {400, 1200, 1200, 1200, 1200, 1200, 1200};
-        table->rowHeights = std::move(heights);
-        tables.push_back(std::move(table));
+        slabCloseChunkTable(std::move(table), kSlabTrussNote, 600.0f, tables);
         at += sizes[k];
     }
 }
