@@ -431,9 +431,9 @@ void GUI_CreateStair::rebuildStoreyList()
         const std::optional<double> typed = stairTypedNumber(stairWindowText(child("mFloorCount")));
         n = typed && *typed > 0 ? size_t(std::min<double>(*typed, kMaxStoreys)) : 0;
     }
-    if (storeys.size() > n) {
+    const size_t before = storeys.size();
+    if (storeys.size() > n)
         storeys.resize(n);
-    }
     while (storeys.size() < n) {
         SectionStorey storey;
         float h = 3.0f;
@@ -447,6 +447,10 @@ void GUI_CreateStair::rebuildStoreyList()
             storey.setting.setTotalHeight(3.0f);
         storeys.push_back(std::move(storey));
     }
+    // The dialog's undo steps hold states of the former storeys, which no longer fit.
+    if (before != storeys.size() && visible)
+        if (UndoStack* undo = UndoStack::getSingletonPtr())
+            undo->clearSecondList();
     if (storeyList) {
         for (size_t i = 0; i < storeys.size(); ++i) {
             TreeView_Item* item = storeyList->addItem();
