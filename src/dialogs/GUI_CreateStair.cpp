@@ -10,12 +10,14 @@
 #include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
 #include "model/ObjectManager.h"
+#include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
 #include "stair/Stair.h"
 #include "ui/DialogScopes.h"
@@ -605,16 +607,23 @@ bool GUI_CreateStair::importSection(const std::string* path)
     if (section)
         section->clear();
     section = std::move(fresh);
+    // The section belongs to no floor: its items hang in the scene on their own.
     for (auto& [layer, items] : section->entityLayerMap)
         for (const auto& item : items)
             if (item) {
                 item->setLayerIndex(1);
                 item->setOptionBits5(false);
+                item->markRenderDataDirty();
+                queueObjectRefresh(item.get());
             }
     for (auto& [layer, batches] : section->textLayerMap)
         for (const auto& batch : batches)
-            if (batch)
+            if (batch) {
                 batch->setLayerIndex(1);
+                batch->createRenderables();
+                if (GUIManager* gui = GUIManager::getSingletonPtr())
+                    gui->registerBatch(batch);
+            }
     updateButtons();
     centreView();
     return true;

@@ -12,6 +12,7 @@
 #include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
+#include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
 #include "os/MessageBox.h"
 #include "render/RenderManager.h"
@@ -209,6 +210,7 @@ void GUI_CreateStair::createStairs()
         stair.setOrientation(kLaidDown * stair.getOrientation(), false);
         stair.setVisible(true);
         stair.markRenderDataDirty();
+        queueRefreshRecursive(&stair);
     }
     requestRedraw();
 }

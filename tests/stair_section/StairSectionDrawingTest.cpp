@@ -266,7 +266,9 @@ TEST_F(StairSectionDrawing, AStoreyRunningToTheLeftIsTurnedAndPlacedAtTheRightWa
 TEST_F(StairSectionDrawing, IncompleteStoreysAreAskedForAndWidthsStillTaken)
 {
     assignWholeWell();
-    dialog->storeys[1].stepStartLines[0].reset();
+    // Storey 2F lacks its middle landing's support line (and so both flights' previews).
+    dialog->storeys[1].supportLines[2].reset();
+    dialog->storeys[1].supportLines[3].reset();
     dialog->rebuildOverlays();
     type("mStairWidth", "2400");
     boxes.answers = {os::MessageBoxAnswer::No};
