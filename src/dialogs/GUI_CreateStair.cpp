@@ -293,26 +293,25 @@ void GUI_CreateStair::acceptEdit(CEGUI::Window* edit)
     const std::string last = lastActivatedText().c_str();
     if (text == last)
         return;
-    const std::optional<double> typed = stairTypedNumber(text);
-    const bool isCount = isStairWindow(edit, "mFloorCount");
-    if (!typed || (isCount && (*typed > kMaxStoreys || *typed < 0))) {
-        // Refused: the last text comes back selected and the box keeps the focus.
+    // Refused: the last text comes back selected and the box keeps the focus.
+    const auto refuse = [&] {
         edit->setText(lastActivatedText());
         if (box)
             box->setSelection(0, box->getText().length());
         edit->activate();
         printHint(kBadInput, kConsoleHint);
+    };
+    const std::optional<double> typed = stairTypedNumber(text);
+    const bool isCount = isStairWindow(edit, "mFloorCount");
+    if (!typed || (isCount && (*typed > kMaxStoreys || *typed < 0))) {
+        refuse();
         return;
     }
     const float n = float(*typed);
     const float x = n * 0.001f;
     if (isStairWindow(edit, "mStairWidth")) {
         if (double(x) <= 0.1 || double(x) > 6.0) {
-            edit->setText(lastActivatedText());
-            if (box)
-                box->setSelection(0, box->getText().length());
-            edit->activate();
-            printHint(kBadInput, kConsoleHint);
+            refuse();
             return;
         }
         lastActivatedText() = edit->getText();

@@ -310,16 +310,12 @@ std::string GUI_CreateStair::getSectionState() const
     for (const SectionStorey& s : storeys)
         for (const OptionalPoint* p : {&s.levelLeft, &s.levelRight, &s.wall1Lower, &s.wall1Upper, &s.wall2Lower, &s.wall2Upper})
             writeSectionPoint(w, *p);
-    for (const SectionStorey& s : storeys) {
-        w.writeVarint(int64_t(s.supportLines.size()));
-        for (const OptionalPoint& p : s.supportLines)
-            writeSectionPoint(w, p);
-    }
-    for (const SectionStorey& s : storeys) {
-        w.writeVarint(int64_t(s.stepStartLines.size()));
-        for (const OptionalPoint& p : s.stepStartLines)
-            writeSectionPoint(w, p);
-    }
+    for (auto list : {&SectionStorey::supportLines, &SectionStorey::stepStartLines})
+        for (const SectionStorey& s : storeys) {
+            w.writeVarint(int64_t((s.*list).size()));
+            for (const OptionalPoint& p : s.*list)
+                writeSectionPoint(w, p);
+        }
     return w.bytes();
 }
 
@@ -338,22 +334,16 @@ void GUI_CreateStair::setSectionState(const std::string& state)
         for (SectionStorey& s : storeys)
             for (OptionalPoint* p : {&s.levelLeft, &s.levelRight, &s.wall1Lower, &s.wall1Upper, &s.wall2Lower, &s.wall2Upper})
                 readSectionPoint(l, *p);
-        for (SectionStorey& s : storeys) {
-            int64_t n = 0;
-            l.readInt64OrThrow(n);
-            if (n != int64_t(s.supportLines.size()))
-                return;
-            for (OptionalPoint& p : s.supportLines)
-                readSectionPoint(l, p);
-        }
-        for (SectionStorey& s : storeys) {
-            int64_t n = 0;
-            l.readInt64OrThrow(n);
-            if (n != int64_t(s.stepStartLines.size()))
-                return;
-            for (OptionalPoint& p : s.stepStartLines)
-                readSectionPoint(l, p);
-        }
+        // Each list's count must be the storey's own; reading stops at the first that is not.
+        for (auto list : {&SectionStorey::supportLines, &SectionStorey::stepStartLines})
+            for (SectionStorey& s : storeys) {
+                int64_t n = 0;
+                l.readInt64OrThrow(n);
+                if (n != int64_t((s.*list).size()))
+                    return;
+                for (OptionalPoint& p : s.*list)
+                    readSectionPoint(l, p);
+            }
     } catch (const LoaderError&) {
     }
     rebuildOverlays();
@@ -509,12 +499,10 @@ void GUI_CreateStair::rebuildOverlays()
             addSectionSegment(*overlays[1]->outline, *s.wall1Lower, *s.wall1Upper);
         if (s.wall2Lower && s.wall2Upper)
             addSectionSegment(*overlays[1]->outline, *s.wall2Lower, *s.wall2Upper);
-        for (size_t i = 0; i + 1 < s.supportLines.size(); i += 2)
-            if (s.supportLines[i] && s.supportLines[i + 1])
-                addSectionSegment(*overlays[2]->outline, *s.supportLines[i], *s.supportLines[i + 1]);
-        for (size_t i = 0; i + 1 < s.stepStartLines.size(); i += 2)
-            if (s.stepStartLines[i] && s.stepStartLines[i + 1])
-                addSectionSegment(*overlays[3]->outline, *s.stepStartLines[i], *s.stepStartLines[i + 1]);
+        for (const auto& [lines, overlay] : {std::pair{&s.supportLines, 2}, std::pair{&s.stepStartLines, 3}})
+            for (size_t i = 0; i + 1 < lines->size(); i += 2)
+                if ((*lines)[i] && (*lines)[i + 1])
+                    addSectionSegment(*overlays[size_t(overlay)]->outline, *(*lines)[i], *(*lines)[i + 1]);
     }
     if (!storeys.empty() && storeys.back().levelLeft && storeys.back().levelRight) {
         const SectionStorey& top = storeys.back();
