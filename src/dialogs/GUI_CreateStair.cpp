@@ -25,6 +25,7 @@
 #include "ui/TreeView_Container.h"
 #include "ui/Widget_AutoScroll.h"
 #include "vorn/core/Camera.h"
+#include "vorn/core/Plane.h"
 #include "vorn/core/Quaternion.h"
 
 namespace zel {
@@ -161,6 +162,12 @@ GUI_CreateStair::~GUI_CreateStair()
         CEGUI::WindowManager::getSingleton().destroyWindow(root);
         setRootWindow(nullptr);
     }
+}
+
+bool GUI_CreateStair::pickRay(const std::array<VORN::Plane, 6>& volume)
+{
+    (void)volume;
+    return false;
 }
 
 CEGUI::Window* GUI_CreateStair::child(const char* name) const

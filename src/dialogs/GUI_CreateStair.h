@@ -110,11 +110,8 @@ public:
     bool pickSegment(const VORN::Vector3& first, const VORN::Vector3& second, uint32_t ownerType) override;
     void leaveMode() override {}
     void reset() override {}
-    bool pickRay(const std::array<VORN::Plane, 6>& volume) override
-    {
-        (void)volume;
-        return false;
-    }
+    // Rectangle picks are not the dialog's: false.
+    bool pickRay(const std::array<VORN::Plane, 6>& volume) override;
 
     // ---- event handlers (also called directly with the window) --------------------------------
     bool onButtonClicked(const CEGUI::EventArgs& args);
