@@ -24,6 +24,7 @@
 #include "ui/GUI_Main.h"
 #include "ui/TreeView_Container.h"
 #include "ui/Widget_AutoScroll.h"
+#include "vorn/cegui/GuiNames.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Plane.h"
 #include "vorn/core/Quaternion.h"
@@ -142,6 +143,11 @@ GUI_CreateStair::GUI_CreateStair()
             box->setValidationString("[0-9.]*");
         if (auto* box = dynamic_cast<CEGUI::Editbox*>(row.count))
             box->setValidationString("[0-9]*");
+        // Tab walks the row edits of every block (the clones subscribe when they are made).
+        for (CEGUI::Window* edit : {row.tread, row.riser, row.count})
+            if (edit)
+                VORN::subscribeGuiEvent(edit, VORN::GuiEvents::SemanticEvent,
+                                        CEGUI::Event::Subscriber(&GUI_Base::onTabNavigation, static_cast<GUI_Base*>(this)));
         for (CEGUI::Window* button : {block.addRow, row.remove})
             if (button)
                 button->subscribeEvent(CEGUI::PushButton::EventClicked,

@@ -611,6 +611,8 @@ bool GUI_Main::onViewportClick(const CEGUI::EventArgs& args)
                     ownerType = owner->getTypeFlag();
             if (offerToPanels(registeredPanels, [&](GUI_Base& p) { return p.pickSegment(a, b, ownerType); }))
                 return true;
+            // Nobody picks lines now: the surface pick goes on without the segment's highlight.
+            cm->showPickedSegment(false, a, b);
         }
         offerToPanels(registeredPanels,
                       [&](GUI_Base& p) { return p.pickSurfacePoint(hitPoint, pickedNormal, float(pickedTypeFlag)); });

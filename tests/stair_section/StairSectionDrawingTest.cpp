@@ -119,6 +119,15 @@ TEST_F(StairSectionDrawing, ImportedSectionLiesInTheGroundPlaneWithItsUpwardDire
     StrReferenceGraph* before = dialog->section.get();
     EXPECT_FALSE(dialog->importSection(&missing));
     EXPECT_EQ(dialog->section.get(), before);
+    // A DWG drawing cannot be read here: refused with its message, the section stays.
+    const std::string dwg = (dir.path() / "section.dwg").string();
+    testsupport::writeFileBytes(dwg, std::string("AC1027") + std::string(200, '\0'));
+    EXPECT_FALSE(dialog->importSection(&dwg));
+    EXPECT_EQ(dialog->section.get(), before);
+    bool told = false;
+    for (const auto& e : console.entries())
+        told |= e.level == kConsoleError && e.text.find("暂不支持直接读取DWG图纸") != std::string::npos;
+    EXPECT_TRUE(told);
 }
 
 TEST_F(StairSectionDrawing, StairsAreMadeFromTheLinesAndPlacedIntoTheirFloorLayers)
@@ -162,6 +171,11 @@ TEST_F(StairSectionDrawing, StairsAreMadeFromTheLinesAndPlacedIntoTheirFloorLaye
             EXPECT_NEAR(f->getSupportLengthA(), 0.0f, 1e-5f);
             EXPECT_NEAR(f->getSupportLengthB(), 0.0f, 1e-5f);
         }
+        // The joint of the two flights lies on one side: the lower flight's top or the upper
+        // flight's bottom, never both or neither.
+        const bool atLower = flights[0]->getSideExtensionFlags() & 0x1;
+        const bool atUpper = flights[1]->getSideExtensionFlags() & 0x2;
+        EXPECT_NE(atLower, atUpper);
     }
     // Pressing again asks before making them anew; No keeps them.
     boxes.answers = {os::MessageBoxAnswer::No};
