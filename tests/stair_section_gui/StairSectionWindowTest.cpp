@@ -3,8 +3,9 @@
 // stair section dialog, its import button reads the section written by ezdxf
 // (tests/data/stair_section/write_section.py), the user assigns the ±0.000 line, the walls, the
 // support ends and the step starts by clicking them in the view (one click undone with "u" and
-// made again), creates the stairs and places them in plan with two clicks. Ctrl+S saves, and a
-// child process reads the file back: one stair on each floor layer. Overlay colours are probed on
+// made again), types a refused storey height and a stair width of 2600, creates the stairs and
+// places them in plan with two clicks. Ctrl+S saves, and a child process reads the file back: one
+// stair 2600 wide on each floor layer. Overlay colours are probed on
 // a screenshot. The program runs with KVTA_CONSOLE_ECHO, so the test waits on its console lines;
 // the screenshots stair_section_*.png lie in the working folder. Run under
 // xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -70,7 +71,8 @@ bool writeTwoStoreyProject(const fs::path& file, const fs::path& start)
     return apptest::waitChild(writer, 60000) == 0;
 }
 
-// The stairs of each floor layer of the saved project, read in a child process.
+// The stairs of each floor layer of the saved project and the width of the last one in
+// millimetres, two numbers a floor, read in a child process.
 std::vector<int> stairsPerFloor(const fs::path& project, const fs::path& start)
 {
     const fs::path listing = project.string() + ".txt";
@@ -84,10 +86,13 @@ std::vector<int> stairsPerFloor(const fs::path& project, const fs::path& start)
             _exit(2);
         std::ofstream out(listing);
         for (const auto& floor : zel::ObjectManager::getSingleton().currentBuilding().floors) {
-            int n = 0;
+            int n = 0, widthMm = 0;
             for (const zel::Stair* s : floor->childrenOfType<zel::Stair>())
-                n += s->isRemoved() ? 0 : 1;
-            out << n << '\n';
+                if (!s->isRemoved()) {
+                    ++n;
+                    widthMm = int(std::lround(double(s->getSetting().width) * 1000.0));
+                }
+            out << n << ' ' << widthMm << '\n';
         }
         out.close();
         _exit(out ? 0 : 3);
@@ -248,6 +253,25 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
                 << "(" << x << ", " << y << ") at " << sx(x) << "," << sy(y) << "\n" << output();
         }
     };
+    // Typed values: a storey height beyond 10 m is refused; the stair width is taken.
+    const auto typeInto = [&](int x, int y, const std::string& value) {
+        ASSERT_TRUE(apptest::focusWindow(dialog));
+        ::usleep(200000);
+        clickAt(d["X"] + x, top + y);
+        ::usleep(300000);
+        // The box's text goes key by key (the edit box knows no select-all key).
+        apptest::xdotool({"key", "End"});
+        for (int i = 0; i < 8; ++i)
+            apptest::xdotool({"key", "BackSpace"});
+        apptest::xdotool({"type", "--delay", "60", value});
+        apptest::xdotool({"key", "Return"});
+    };
+    const size_t refusals = echoed("输入的数据有误，请重新输入......");
+    typeInto(339, 255, "20000");
+    EXPECT_TRUE(apptest::waitForEcho(out(), "console", "输入的数据有误，请重新输入......", refusals + 1, 10000)) << output();
+    typeInto(339, 119, "2600");
+    ::usleep(300000);
+    EXPECT_EQ(echoed("输入的数据有误，请重新输入......"), refusals + 1) << output();
     assign(223, {{2000, 0}});
     assign(339, {{0, 4000}, {4400, 4000}});
     assign(455, {{600, 100}, {3680, 1550}, {600, 3000}, {3680, 4450}, {600, 5700}});
@@ -335,7 +359,7 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
     ASSERT_TRUE(apptest::waitUntil([&] { return fs::last_write_time(project) != before; }, 30000)) << output();
     const fs::path copy = start.path() / "saved.kvtx";
     fs::copy_file(project, copy, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(stairsPerFloor(copy, start.path()), (std::vector<int>{1, 1})) << output();
+    EXPECT_EQ(stairsPerFloor(copy, start.path()), (std::vector<int>{1, 2600, 1, 2600})) << output();
 }
 
 }  // namespace
