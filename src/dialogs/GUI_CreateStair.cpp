@@ -88,10 +88,9 @@ GUI_CreateStair::GUI_CreateStair()
         if (CEGUI::Window* button = child(name))
             button->subscribeEvent(CEGUI::PushButton::EventClicked,
                                    CEGUI::Event::Subscriber(&GUI_CreateStair::onButtonClicked, this));
+    // The edits' validation strings ("[0-9]*", the riser "[0-9.]*") come with the layout.
     for (const char* name : kEdits)
         if (CEGUI::Window* edit = child(name)) {
-            if (auto* box = dynamic_cast<CEGUI::Editbox*>(edit))
-                box->setValidationString("[0-9]*");
             edit->subscribeEvent(CEGUI::Window::EventActivated,
                                  CEGUI::Event::Subscriber(&GUI_Base::rememberActivatedText, static_cast<GUI_Base*>(this)));
             edit->subscribeEvent(CEGUI::Editbox::EventTextAccepted,
@@ -137,12 +136,6 @@ GUI_CreateStair::GUI_CreateStair()
         row.count = child("mStepComp_count");
         row.sign = child("mMultiSymble");
         row.remove = child("mStepComp_deltebutton");
-        if (auto* box = dynamic_cast<CEGUI::Editbox*>(row.tread))
-            box->setValidationString("[0-9]*");
-        if (auto* box = dynamic_cast<CEGUI::Editbox*>(row.riser))
-            box->setValidationString("[0-9.]*");
-        if (auto* box = dynamic_cast<CEGUI::Editbox*>(row.count))
-            box->setValidationString("[0-9]*");
         // Tab walks the row edits of every block (the clones subscribe when they are made).
         for (CEGUI::Window* edit : {row.tread, row.riser, row.count})
             if (edit)
