@@ -164,6 +164,8 @@ bool GUI_Base::pickCapturedPoint(const VORN::Vector3& point)
 
 bool GUI_Base::pickSurfacePoint(const VORN::Vector3&, const VORN::Vector3&, float) { return false; }
 
+bool GUI_Base::pickSegment(const VORN::Vector3&, const VORN::Vector3&, uint32_t) { return false; }
+
 // ---- showing and hiding ---------------------------------------------------------------------------
 
 void GUI_Base::setVisible(bool show)

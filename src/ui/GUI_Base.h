@@ -107,6 +107,9 @@ public:
     virtual bool pickCapturedPoint(const VORN::Vector3& point);
     // A surface pick (point, normal and the surface's value); true when consumed.
     virtual bool pickSurfacePoint(const VORN::Vector3& point, const VORN::Vector3& normal, float value);
+    // A picked line segment (its two world end points and the type flag of the object it belongs
+    // to) offered in the surface-pick mode before the surface point; true when consumed.
+    virtual bool pickSegment(const VORN::Vector3& first, const VORN::Vector3& second, uint32_t ownerType);
 
     // ---- non-virtual ------------------------------------------------------------------------------
     // Visible, with a root window that hangs into a displayed window tree and is effectively

@@ -598,10 +598,26 @@ bool GUI_Main::onViewportClick(const CEGUI::EventArgs& args)
         if (layerSetting)
             layerSetting->updateCreateModelButton();
         return true;
-    case kModeSurfacePick:
+    case kModeSurfacePick: {
+        // The segment under the pointer goes first to the panels that pick lines; the surface
+        // point follows when none of them took it.
+        VORN::Vector3 a, b;
+        std::shared_ptr<CollisionData3> segmentMesh;
+        VORN::Ray ray = pickRay;
+        if (cm && buildPickRay(pointerX, pointerY, ray) && cm->pickSegment(ray, a, b, segmentMesh, pickTolerance())) {
+            uint32_t ownerType = 0;
+            if (segmentMesh)
+                if (auto owner = segmentMesh->owner.lock())
+                    ownerType = owner->getTypeFlag();
+            if (offerToPanels(registeredPanels, [&](GUI_Base& p) { return p.pickSegment(a, b, ownerType); }))
+                return true;
+            // Nobody picks lines now: the surface pick goes on without the segment's highlight.
+            cm->showPickedSegment(false, a, b);
+        }
         offerToPanels(registeredPanels,
                       [&](GUI_Base& p) { return p.pickSurfacePoint(hitPoint, pickedNormal, float(pickedTypeFlag)); });
         return true;
+    }
     case kModeCapturedPick:
         offerToPanels(registeredPanels, [&](GUI_Base& p) { return p.pickCapturedPoint(hitPoint); });
         return true;

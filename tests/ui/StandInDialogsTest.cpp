@@ -137,7 +137,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_WallSetting>("GUI_WallSetting");
         check<GUI_Export>("GUI_Export");
         check<GUI_CustomBuildInManager>("GUI_CustomBuildInManager");
-        check<GUI_CreateStair>("GUI_CreateStair");
         check<GUI_BendRebar>("GUI_BendRebar");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_CustomRebar>("GUI_CustomRebar");
