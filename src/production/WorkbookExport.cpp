@@ -7,6 +7,7 @@
 #include "column/Column2.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
+#include "export/BarShapeSketches.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/FileDialogs.h"
@@ -302,7 +303,17 @@ void exportExcelWorkbooks(std::shared_ptr<ExportDxfParm> parm)
         consolePrint("导出任务正在进行，请完成后再导出Excel", kConsoleError, kConsoleBlack);
         return;
     }
+    // Every distinct bar shape of the building gets its number in the bar lines; the sketches are
+    // drawn into the run's image set where a view renders them (none here: no pictures).
     SketchImageSet sketches;
+    if (ObjectManager* manager = ObjectManager::getSingletonPtr()) {
+        std::vector<FloorLayer*> floors;
+        for (const auto& floor : manager->currentBuilding().floors)
+            if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag)
+                floors.push_back(static_cast<FloorLayer*>(floor.get()));
+        std::vector<BarShapeSketch> shapes;
+        collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, 4, parm.get(), false);
+    }
     std::string folder;
     if (!browseForProjectFolder(folder, "选择文件保存位置") || folder.empty()) {
         destroyExportOptions(sketches);
