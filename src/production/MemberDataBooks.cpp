@@ -179,23 +179,32 @@ std::vector<BaseObject*> storedMembers(const FloorLayer& floor, uint32_t typeFla
 
 }  // namespace
 
-std::vector<std::vector<MemberGroup>> memberGroupsByFloor(const ExportDxfParm& parm, uint32_t typeFlag)
+std::vector<std::vector<MemberGroup>> memberGroupsByFloor(const ExportDxfParm& parm, uint32_t typeFlag,
+                                                          const ComponentNumbering* given)
 {
     std::vector<std::vector<MemberGroup>> out(parm.floors.size());
     const bool slab = typeFlag == 0x100000;
+    auto collected = [&](const std::vector<int32_t>& ids) {
+        ComponentNumbering numbering;
+        if (given)
+            numbering = *given;
+        else if (slab || !ids.empty())
+            numbering.collectComponents(ids, typeFlag, false);
+        else
+            numbering.collectAllFloors(typeFlag, false);
+        for (ComponentRecord& r : numbering.records)
+            r.grouped = false;
+        return numbering;
+    };
     if (parm.classifyByFloor == 0) {
         if (out.empty())
             return out;
-        ComponentNumbering numbering;
-        if (slab) {
-            std::vector<int32_t> ids;
+        std::vector<int32_t> ids;
+        if (slab)
             for (FloorLayer* f : parm.floors)
                 if (f)
                     ids.push_back(f->floorId);
-            numbering.collectComponents(ids, typeFlag, false);
-        } else {
-            numbering.collectAllFloors(typeFlag, false);
-        }
+        ComponentNumbering numbering = collected(ids);
         out[0] = groupsOfNumbering(numbering, parm.identityTolerance);
         sortMemberGroups(out[0]);
         return out;
@@ -205,14 +214,13 @@ std::vector<std::vector<MemberGroup>> memberGroupsByFloor(const ExportDxfParm& p
         if (!floor || floor->isRemoved())
             continue;
         if (parm.mergeByIdentity && !parm.onePerMember) {
-            // The floor's own records only: a floor id beyond 63 would share a mask bit with
-            // another floor, so the records are collected per floor instead.
-            ComponentNumbering numbering;
-            numbering.collectComponents({floor->floorId}, typeFlag, false);
+            // Only the floor's own records take part: a floor id beyond 63 would share its mask
+            // bit with another floor, so the records are chosen by their floor id instead.
+            ComponentNumbering numbering = collected({floor->floorId});
+            numbering.records.erase(std::remove_if(numbering.records.begin(), numbering.records.end(),
+                                                   [&](const ComponentRecord& r) { return r.floorId != floor->floorId; }),
+                                    numbering.records.end());
             std::vector<MemberGroup> groups = groupsOfNumbering(numbering, parm.identityTolerance);
-            for (MemberGroup& g : groups)
-                g.erase(std::remove_if(g.begin(), g.end(), [&](BaseObject* m) { return floorOfMember(m) != floor; }),
-                        g.end());
             sortMemberGroups(groups);
             out[i] = std::move(groups);
         } else {

@@ -68,8 +68,11 @@ std::string memberDataBookName(const std::string& prefix, const std::string& bui
 // the first floor's list), floor by floor grouped by identity, or floor by floor one component a
 // group (live prefabricated members in stored order). One list per floor of parm.floors, each
 // sorted with memberOrderLess / groupOrderLess except in the one-component mode of slab panels.
-// A floor id of 64 or more keeps exactly its own floor's components.
-std::vector<std::vector<MemberGroup>> memberGroupsByFloor(const ExportDxfParm& parm, uint32_t typeFlag);
+// A floor id of 64 or more keeps exactly its own floor's components. The records come from the
+// numbering given (a copy is grouped), else from the building (the chosen floors for slab panels,
+// every floor for the other kinds).
+std::vector<std::vector<MemberGroup>> memberGroupsByFloor(const ExportDxfParm& parm, uint32_t typeFlag,
+                                                          const ComponentNumbering* given = nullptr);
 
 // The reverse-model blocks: one per component entry of the record (main entry, then the further
 // ones), each with the data row, the bar table (bar rows, then truss rows) and the embedded parts;

@@ -313,7 +313,7 @@ void writePanelBlock(SlabBookState& s, const MemberGroup& group, const FloorLaye
 
 }  // namespace
 
-bool writeSlabPanelDataBook(const DataBookContext& context, ComponentNumbering /*numbering*/)
+bool writeSlabPanelDataBook(const DataBookContext& context, ComponentNumbering numbering)
 {
     if (!context.parm)
         return false;
@@ -357,7 +357,7 @@ bool writeSlabPanelDataBook(const DataBookContext& context, ComponentNumbering /
         sheet->writeStr(0, 31 + 2 * s.rmax + k, "洞口(圆形)", s.formats.header);
 
     const bool grouped = !(parm.classifyByFloor != 0 && !(parm.mergeByIdentity && !parm.onePerMember));
-    const std::vector<std::vector<MemberGroup>> groups = memberGroupsByFloor(parm, 0x100000);
+    const std::vector<std::vector<MemberGroup>> groups = memberGroupsByFloor(parm, 0x100000, &numbering);
     int R = 1;
     for (size_t i = 0; i < parm.floors.size(); ++i) {
         FloorLayer* floor = parm.floors[i];

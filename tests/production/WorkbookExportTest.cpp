@@ -24,6 +24,7 @@ struct ExportScope {
     testsupport::RecordingConsole console;
     os::ScriptedMessageBoxes boxes;
     static inline std::string projectPath;
+    std::string (*previousRead)() = OpenProjectPath::read;
 
     explicit ExportScope(int32_t company, std::string path = "/work/项目/塔楼A.kvtx")
     {
@@ -34,7 +35,7 @@ struct ExportScope {
     }
     ~ExportScope()
     {
-        OpenProjectPath::read = nullptr;
+        OpenProjectPath::read = previousRead;
         setAccountCompanyNumber(0);
         os::setMessageBoxBackend(nullptr);
     }
