@@ -28,7 +28,9 @@
 #include "rebar/walkingReinforcement.h"
 #include "reverse/TabPhaseResoult.h"
 #include "reverse/VirtualRevModel.h"
+#include "drawing/stair/StairStatisticsTables.h"
 #include "stair/Stair.h"
+#include "stair/stairSetting.h"
 #include "stair/subStairStair.h"
 #include "statistics/SlabWorkbookRows.h"
 #include "statistics/StairWorkbookRows.h"
@@ -361,6 +363,54 @@ MemberBlockData wallBlock(Wall_prefab3D& wall)
     for (const RebarGroupRecord& r : input->records)
         if (r.bar && !r.legendCode.empty())
             d.bars.push_back(barRowOf(r, r.scheduleName));
+    for (const WallTrussRow& t : wallTrussRows(input->trussBars)) {
+        MemberBarRow row;
+        row.name = t.name;
+        row.gradeText = t.grade;
+        row.radius = t.radius;
+        row.length = t.length;
+        row.count = t.count;
+        row.sketchId = t.sketchId;
+        row.truss = true;
+        d.trussRows.push_back(row);
+    }
+    d.embedded = [input](xl::Sheet& sheet, int& row, xl::Format* f) {
+        int serial = 0;
+        writeWallEmbeddedPartRows(*input, sheet, row, serial, f, f);
+    };
+    return d;
+}
+
+}  // namespace
+
+float stairFlightWidth(const subStairStair& flight)
+{
+    const stairSetting* s = flight.getStairSetting();
+    if (!s)
+        return 0.0f;
+    const int32_t pieces = std::max(s->cutFlightNum, int32_t(1));
+    // The well offset widens every flight alike, whichever side of the well it lies on.
+    return ((s->width - s->shaftWidth) * 0.5f - s->stairGapZ + s->shaftOffset -
+            float(pieces - 1) * s->cutFlightSpan) /
+           float(pieces);
+}
+
+float stairFlightHeight(const subStairStair& flight)
+{
+    const stairSetting* s = flight.getStairSetting();
+    const int32_t k = flight.flightIndex;
+    if (!s || k < 0 || size_t(k) >= s->steps.size())
+        return 0.0f;
+    // The step list holds the top flight first: flight k is entry (entries - 1 - k).
+    float height = 0;
+    for (const StepComp& step : s->steps[s->steps.size() - 1 - size_t(k)])
+        height += float(step.count) * step.height;
+    return height;
+}
+
+std::vector<WallTrussRow> wallTrussRows(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars)
+{
+    std::vector<WallTrussRow> out;
     // Identical truss pieces (same specification and piece length), in the order first met: one
     // row each for the upper chord, the web bar and the lower chord of the group's first piece.
     struct TrussGroup {
@@ -370,7 +420,7 @@ MemberBlockData wallBlock(Wall_prefab3D& wall)
     };
     std::map<std::pair<std::string, int64_t>, size_t> index;
     std::vector<TrussGroup> trussGroups;
-    for (const auto& t : input->trussBars) {
+    for (const auto& t : trussBars) {
         if (!t)
             continue;
         t->updateGeometry();
@@ -392,23 +442,20 @@ MemberBlockData wallBlock(Wall_prefab3D& wall)
                 part->shape.lines[size_t(g.line)].vertices.empty())
                 continue;
             SingleLine line = part->shape.lines[size_t(g.line)];
-            MemberBarRow row;
+            WallTrussRow row;
             row.name = k == 0 ? "上弦" : (k == 1 ? "腹筋" : "下弦");
-            row.gradeText = k == 1 ? "HPB300" : "HRB400";
+            row.grade = k == 1 ? "HPB300" : "HRB400";
             row.radius = part->radius;
             row.length = float(metresToMm(line.getLength())) / 1000.0f;
             row.count = k == 0 ? g.pieces : 2 * g.pieces;
             row.sketchId = line.sketchId;
-            row.truss = true;
-            d.trussRows.push_back(row);
+            out.push_back(row);
         }
     }
-    d.embedded = [input](xl::Sheet& sheet, int& row, xl::Format* f) {
-        int serial = 0;
-        writeWallEmbeddedPartRows(*input, sheet, row, serial, f, f);
-    };
-    return d;
+    return out;
 }
+
+namespace {
 
 MemberBlockData stairBlock(subStairStair& flight)
 {
@@ -417,9 +464,10 @@ MemberBlockData stairBlock(subStairStair& flight)
     auto input = std::make_shared<StairRowsInput>(stairRowsInput(flight));
     MemberBlockData d;
     d.qualifiedName = input->qualifiedName;
-    d.lengthMm = input->lengthMm;
-    d.widthMm = input->widthMm;
-    d.heightMm = input->heightMm;
+    const int64_t length = stairFlightLengthMm(flight);
+    d.lengthMm = length < 0 ? 0 : length;
+    d.widthMm = metresToMm(stairFlightWidth(flight));
+    d.heightMm = metresToMm(stairFlightHeight(flight));
     d.volume = input->volume;
     d.weight = input->weight;
     d.concreteGrade = input->concreteGrade;

@@ -91,6 +91,26 @@ void writeReverseModelBlock(const TabPhaseResoult& record, int& R, xl::Sheet& sh
 void writeReverseModelEmbedRows(const std::vector<std::shared_ptr<embedInfo>>& items, int& R, xl::Sheet& sheet,
                                 xl::Format* cell, bool slabVariant);
 
+class subStairStair;
+// The flight's width (m): (stair width - well width) / 2 - side gap + well offset, less the gaps
+// between the pieces a flight is cut into, shared by the pieces; 0 without a setting.
+float stairFlightWidth(const subStairStair& flight);
+// The flight's height (m): count x riser of every step group of its entry in the step list
+// (stored top flight first); 0 for a flight index outside the list.
+float stairFlightHeight(const subStairStair& flight);
+
+class walkingReinforcement;
+// One truss row of a wall block: per group of identical truss pieces (same specification and
+// piece length, in the order first met) the upper chord with n pieces, the web bar and the lower
+// chord with 2n each; length in whole millimetres (as metres).
+struct WallTrussRow {
+    std::string name, grade;
+    float radius = 0, length = 0;
+    int32_t count = 0;
+    int32_t sketchId = -1;
+};
+std::vector<WallTrussRow> wallTrussRows(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars);
+
 bool writeSlabPanelDataBook(const DataBookContext& context, ComponentNumbering numbering);
 bool writeBeamDataWorkbook(const DataBookContext& context);
 bool writeColumnDataWorkbook(const DataBookContext& context);

@@ -22,6 +22,7 @@
 using namespace zel;
 using productiontest::cellText;
 using productiontest::mergeAt;
+using productiontest::rowsWith;
 using VORN::Vector3;
 
 namespace {
@@ -121,15 +122,6 @@ struct SlabBookFixture {
     }
 };
 
-// Rows of column c whose text is s.
-std::vector<int> rowsWith(const xl::Sheet& sheet, int col, const std::string& text)
-{
-    std::vector<int> rows;
-    for (int r = 0; r <= sheet.lastRow(); ++r)
-        if (cellText(sheet, r, col) == text)
-            rows.push_back(r);
-    return rows;
-}
 
 }  // namespace
 

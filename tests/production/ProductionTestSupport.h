@@ -44,6 +44,16 @@ inline std::string mergeAt(const xl::Sheet& sheet, int row, int col)
     return std::to_string(r1) + "-" + std::to_string(r2) + "," + std::to_string(c1) + "-" + std::to_string(c2);
 }
 
+// Rows whose cell in column col reads text (as cellText gives it).
+inline std::vector<int> rowsWith(const xl::Sheet& sheet, int col, const std::string& text)
+{
+    std::vector<int> rows;
+    for (int r = 0; r < sheet.lastRow(); ++r)
+        if (cellText(sheet, r, col) == text)
+            rows.push_back(r);
+    return rows;
+}
+
 // xlrd's dump of an .xls book (tests/data/xl/dump_xls.py); empty when xlrd failed.
 inline std::vector<std::string> dumpXls(const std::string& path)
 {
