@@ -7,6 +7,8 @@
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "production/MemberDataBooks.h"
+#include "foundation/RebarGrades.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "reverse/TabPhaseResoult.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
@@ -234,4 +236,28 @@ TEST(ReverseModelBlocks, PicturesWithoutBytesOrSizeLeaveTheRowAlone)
         EXPECT_EQ(sheet.rowHeight(2), sheet.defaultRowHeight());
         EXPECT_EQ(cellText(sheet, 2, 3), "s: ");
     }
+}
+
+// Truss names come from the drawing processor of the floor written; without one (or without the
+// floor) the temporary truss bar keeps its default type.
+TEST(ReverseModelBlocks, TrussNamesFromTheFloorsOwnProcessor)
+{
+    RecordFixture fx;
+    auto firstTrussName = [&](const FloorLayer* floor) {
+        xl::Book book(xl::Book::Kind::Xlsx);
+        xl::Sheet& sheet = *book.addSheet("BOM表");
+        DataBookFormats formats{book.addFormat(), book.addFormat(), book.addFormat()};
+        int R = 0;
+        writeReverseModelBlock(fx.record, R, sheet, book, formats, floor, "p", "墙-虚拟", true);
+        const std::vector<int> web = productiontest::rowsWith(sheet, 0, "s:腹筋");
+        return web.empty() ? std::string("none") : cellText(sheet, web.front() - 1, 0);
+    };
+    const std::string plain = firstTrussName(nullptr);
+    EXPECT_EQ(plain, "s:" + trussGirderTypeName(0));
+    EXPECT_EQ(firstTrussName(fx.floor), plain);  // the floor has no processor
+    fx.floor->slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+    fx.floor->slabDrawingProcessor->trussCodes["T-unknown"] = {0, "TRUSS-A80"};
+    EXPECT_EQ(firstTrussName(fx.floor), "s:TRUSS-A80");
+    fx.floor->slabDrawingProcessor->trussCodes["T-unknown"] = {3, ""};
+    EXPECT_EQ(firstTrussName(fx.floor), "s:" + trussGirderTypeName(3));
 }

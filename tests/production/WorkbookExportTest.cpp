@@ -5,13 +5,17 @@
 #include <fstream>
 
 #include "../column_bars/ColumnStackFixture.h"
+#include "../slab_pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "RecordingConsole.h"
 #include "dxf/ExportDxfParm.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/OpenProjectPath.h"
+#include "os/FileDialog.h"
 #include "os/MessageBox.h"
+#include "geometry/SingleLine.h"
+#include "slab/Plate.h"
 #include "production/WorkbookExport.h"
 #include "xl/Book.h"
 
@@ -226,4 +230,62 @@ TEST(ExcelExport, NeverSavedProjectNamesItsBooksVAZozoruz)
     const auto dir = productiontest::workDir("unsaved");
     ASSERT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
     EXPECT_TRUE(std::filesystem::exists(dir / "VAZozoruz-柱-数据导出.xlsx"));
+}
+
+TEST(ExcelExport, WaitsForARunningExportAndEndsSilentlyWhenNoFolderIsChosen)
+{
+    ColumnBuilding b;
+    ExportScope scope(10);
+    os::ScriptedFileDialogs dialogs;
+    os::setFileDialogBackend(&dialogs);
+    auto parm = std::make_shared<ExportDxfParm>(b.parm);
+    // Another export's tasks still read the bar lines: no numbering, no folder question.
+    b.stack.manager.busy = true;
+    exportExcelWorkbooks(parm);
+    EXPECT_TRUE(dialogs.asked.empty());
+    ASSERT_EQ(scope.console.lines.size(), 1u);
+    EXPECT_EQ(scope.console.lines[0].level, kConsoleError);
+    // Idle again, the folder picker cancelled: nothing written, nothing printed.
+    b.stack.manager.busy = false;
+    dialogs.answers = {std::nullopt};
+    exportExcelWorkbooks(parm);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "选择文件保存位置");
+    EXPECT_EQ(scope.console.lines.size(), 1u);
+    os::setFileDialogBackend(nullptr);
+}
+
+TEST(ExcelExport, ABookPastTheXlsLimitsReportsTheFailure)
+{
+    // A panel with 120 rectangular openings: its hole columns run past the last .xls column.
+    zel::testing::ColumnStack stack(1);
+    auto panel = pipeline::rectangle(6.0f, 3.0f);
+    panel->thickness = 0.06f;
+    for (int i = 0; i < 120; ++i) {
+        SingleLine hole;
+        const float x = 0.02f + 0.049f * float(i);
+        for (const VORN::Vector3& p : {VORN::Vector3(x, 0, 1), VORN::Vector3(x + 0.03f, 0, 1),
+                                       VORN::Vector3(x + 0.03f, 0, 1.2f), VORN::Vector3(x, 0, 1.2f)})
+            hole.addPoint(p);
+        hole.closed = true;
+        hole.kind = 1;
+        panel->baseOutline.lines.push_back(hole);
+    }
+    auto region = pipeline::inRegion(panel);
+    stack.floor(0).addChild(region);
+    ExportDxfParm parm;
+    parm.kind = 0;
+    parm.floors = {&stack.floor(0)};
+    parm.classifyByFloor = 1;
+    parm.onePerMember = true;
+    const auto dir = productiontest::workDir("xlslimit");
+    for (const bool xls : {true, false}) {
+        ExportScope scope(0);
+        parm.useXls = xls;
+        EXPECT_EQ(exportExcelWorkbooksTo(parm, dir.string(), nullptr), !xls);
+        EXPECT_EQ(scope.printed("确保EXCEL文件可读写"), xls);
+        EXPECT_EQ(scope.console.count(kConsoleSuccess), xls ? 0 : 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "塔楼A-板-数据导出.xls"));
+    EXPECT_EQ(testsupport::validateWorkbook((dir / "塔楼A-板-数据导出.xlsx").string()), "ok");
 }
