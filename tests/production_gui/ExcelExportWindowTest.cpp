@@ -1,11 +1,12 @@
 // The Excel export in the running program under a virtual X server: a saved two-floor project
-// (beams, columns and slab panels with bars) is opened as a user opens it, and the entry the
-// export dialog's Excel button queues runs as a deferred call on the application thread. The
-// folder picker and the overwrite question are scripted. With company code 10 the run writes the
-// statistics, component-list and rebar-detail books and the member data workbook, for slab
-// panels, beams and columns, as .xlsx (openpyxl and the shared soundness check) and as .xls
-// (xlrd); the console shows "Excel已导出，位于…目录下" after each run that wrote its books, and a
-// cancelled overwrite question leaves the books as they were and prints nothing. Label gui.
+// (beams and columns with bars) is opened as a user opens it, slab panels, a prefabricated wall
+// and a stair are laid into it, and the entry the export dialog's Excel button queues runs as a
+// deferred call on the application thread. The folder picker and the overwrite question are
+// scripted. With company code 10 every run writes the statistics, component-list and
+// rebar-detail books and the member data workbook, for slab panels, beams, columns, walls and
+// stairs, as .xlsx (openpyxl and the shared soundness check) and as .xls (xlrd); the console
+// shows "Excel已导出，位于…目录下" after each run that wrote its books, and a cancelled overwrite
+// question leaves the books as they were and prints nothing. Label gui.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include "../app/AppProcess.h"
 #include "../app_gui/WindowSearch.h"
 #include "../exchange/IfcFixture.h"
+#include "../drawing_stair/StairSheetFixtures.h"
+#include "../drawing_wall/WallTestWalls.h"
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
@@ -94,6 +97,7 @@ protected:
             objects->floorLabels.reset();
         }
         regions.clear();  // before the scene they were shown in
+        members.clear();
         system->deinitialise();
         system->setShell(nullptr);
         system.reset();
@@ -155,6 +159,7 @@ protected:
     os::ScriptedFileDialogs dialogs;
     os::ScriptedMessageBoxes boxes;
     std::vector<std::shared_ptr<Plate>> regions;
+    std::vector<std::shared_ptr<BaseObject>> members;
 };
 
 TEST_F(ExcelExportWindowTest, BooksOfEveryKindOpenInTheIndependentReaders)
@@ -176,13 +181,26 @@ TEST_F(ExcelExportWindowTest, BooksOfEveryKindOpenInTheIndependentReaders)
             layer->addChild(region);
             regions.push_back(region);
         }
+    // A prefabricated wall and a stair on the first floor.
+    {
+        auto* first = dynamic_cast<FloorLayer*>(ObjectManager::getSingleton().currentBuilding().floors.front().get());
+        ASSERT_NE(first, nullptr);
+        auto wall = walltest::windowWall(true);
+        wall->name = "YWQ1";
+        wall->verbatimName = 1;
+        first->addChild(wall);
+        members.push_back(wall);
+        auto stair = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Notched).stair;
+        first->addChild(stair);
+        members.push_back(stair);
+    }
     const fs::path folder = start.path() / "表格";
     fs::create_directories(folder);
     const std::string success = "Excel已导出，位于" + folder.generic_string() + "/目录下";
 
     int runs = 0;
     for (const bool xls : {false, true}) {
-        for (const int kind : {0, 1, 2}) {
+        for (const int kind : {0, 1, 2, 3, 4}) {
             SCOPED_TRACE(std::to_string(kind) + (xls ? " xls" : " xlsx"));
             dialogs.answers = {std::vector<std::string>{folder.string()}};
             exportOnApplicationThread(request(kind, xls));
@@ -215,7 +233,8 @@ TEST_F(ExcelExportWindowTest, BooksOfEveryKindOpenInTheIndependentReaders)
             if (!xls) {
                 const auto lines = testsupport::dumpWorkbook(names.dataBook);
                 EXPECT_TRUE(testsupport::hasDumpLine(lines, "sheet BOM表"));
-                const char* kindText[] = {"cell N2 s:叠合板", "cell N2 s:梁", "cell N2 s:柱"};
+                const char* kindText[] = {"cell N2 s:叠合板", "cell N2 s:梁", "cell N2 s:柱", "cell N2 s:墙",
+                                          "cell N2 s:楼梯"};
                 EXPECT_TRUE(testsupport::hasDumpLine(lines, kindText[kind])) << testsupport::joinedLines(lines);
             }
         }
