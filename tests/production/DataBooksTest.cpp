@@ -12,7 +12,9 @@
 #include "dxf/ExportDxfParm.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
+#include "foundation/NumberHelpers.h"
 #include "production/MemberDataBooks.h"
+#include "rebar/RebarData.h"
 #include "reverse/TabPhaseResoult.h"
 #include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
@@ -341,4 +343,84 @@ TEST(MemberGroups, FloorIdsBeyond63KeepTheirOwnRecords)
         upper += g.size();
     EXPECT_EQ(lower, 2u);
     EXPECT_EQ(upper, 1u);
+}
+
+// Per-piece values are rounded for their cells; the totals take the unrounded values.
+TEST(SlabPanelDataBook, TotalsFromUnroundedPieceValues)
+{
+    ObjectManager manager;
+    FloorLayer* floor = manager.currentBuilding().addFloor(1).get();
+    std::vector<std::shared_ptr<Plate>> regions;
+    std::vector<std::shared_ptr<PanelComponent>> components;
+    ComponentNumbering numbering;
+    for (const char* name : {"A", "B", "C"}) {
+        auto p = pipeline::rectangle(2.0575f, 1.0f);  // 0.12345 m³ at 60 mm
+        p->thickness = 0.06f;
+        p->baseOutline.lines.front().updateOrientation();  // the boundary lies in x/z
+        p->name = name;
+        p->verbatimName = 1;
+        auto region = pipeline::inRegion(p);
+        floor->addChild(region);
+        regions.push_back(region);
+        IDData data;
+        data.lists[0] = {32000 + 2058, 32000 + 1000};
+        data.lists[16] = {32060, 32070};
+        components.push_back(std::make_shared<PanelComponent>(p));
+        numbering.addComponent(data, components.back().get(), floor->floorId);
+    }
+    ExportDxfParm parm;
+    parm.floors = {floor};
+    parm.classifyByFloor = 0;
+    const auto dir = productiontest::workDir("slab_round");
+    DataBookContext context{&parm, nullptr, (dir / "r-板_").string(), "r"};
+    ASSERT_TRUE(writeSlabPanelDataBook(context, numbering));
+    xl::Book book(xl::Book::Kind::Xlsx);
+    ASSERT_TRUE(book.load((dir / "r-板-数据导出.xlsx").string()));
+    const xl::Sheet& sheet = *book.getSheet(0);
+    EXPECT_EQ(cellText(sheet, 1, 4), "s:构件数量:3");
+    EXPECT_EQ(cellText(sheet, 1, 19), "s:0.123");
+    EXPECT_EQ(cellText(sheet, 1, 22), "s:0.370");  // 3 x 0.12345, not 3 x 0.123
+    EXPECT_EQ(cellText(sheet, 1, 15), "n:2058");    // 2057.5 mm, half away from zero
+    auto* panel = static_cast<subPlate*>(regions[0]->childrenOfType<subPlate>().front());
+    const float w = panel->getWeight(false, false) * 0.001f;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "s:%.3f", double(roundToDecimals(3.0f * w, 3)));
+    EXPECT_EQ(cellText(sheet, 1, 24), expected);
+    EXPECT_EQ(cellText(sheet, 1, 28), "s:2.058");  // area of one panel
+    EXPECT_EQ(cellText(sheet, 1, 29), "s:6.173");  // 3 x 2.0575
+}
+
+// Bar weights follow 0.0061654 d² L (kg, d in mm) and stay within 0.5 % of the nominal masses of
+// GB/T 1499.2.
+TEST(BarWeights, NominalMassesOfRibbedBars)
+{
+    const struct {
+        int d;
+        double kgPerMetre;
+    } table[] = {{6, 0.222},  {8, 0.395},  {10, 0.617}, {12, 0.888}, {14, 1.21}, {16, 1.58},
+                 {18, 2.00},  {20, 2.47},  {22, 2.98},  {25, 3.85},  {28, 4.83}, {32, 6.31},
+                 {36, 7.99},  {40, 9.87},  {50, 15.42}};
+    for (const auto& row : table) {
+        const float radius = float(row.d) / 2000.0f;
+        const double perMetre = double(RebarData::computeSteelWeight(radius, 1.0f));
+        EXPECT_NEAR(perMetre, 0.0061654 * row.d * row.d, 0.0061654 * row.d * row.d * 1e-4) << row.d;
+        EXPECT_LE(std::fabs(perMetre - row.kgPerMetre) / row.kgPerMetre, 0.005) << row.d;
+        EXPECT_NEAR(double(RebarData::computeSteelWeight(radius, 12.0f)), 12.0 * perMetre, 1e-3) << row.d;
+    }
+}
+
+TEST(ElevationTexts, ALayerForStoreysThreeToFive)
+{
+    ObjectManager manager;
+    for (int i = 0; i < 2; ++i)
+        manager.currentBuilding().addFloor(1)->storeyHeight = 3.0f;
+    auto layer = manager.currentBuilding().addFloor(3);
+    layer->storeyHeight = 3.0f;
+    EXPECT_EQ(layer->floorRangeText(), "3-5");
+    EXPECT_EQ(elevationRangeText(*layer), "9.000-15.000");
+    MemberGroup group;
+    std::string floors, elevations;
+    writeGroupFloorTexts(group, floors, elevations);
+    EXPECT_EQ(floors, "");
+    EXPECT_EQ(elevations, "");
 }
