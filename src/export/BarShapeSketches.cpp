@@ -32,10 +32,8 @@ void addChildGroups(const BaseObject& owner, std::vector<std::shared_ptr<RebarDa
         addBarGroupBars(group, bars, trussBars);
 }
 
-BarShapeSketch straightSketch(float length, float cellSize, float secondSize, int32_t number)
+BarShapeSketch sketchRecord(const RebarSketch& s, float cellSize, float secondSize, int32_t number)
 {
-    RebarSketch s;
-    buildSimpleRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, length);
     BarShapeSketch out;
     out.texts = s.texts;
     out.lines = s.lines;
@@ -44,16 +42,15 @@ BarShapeSketch straightSketch(float length, float cellSize, float secondSize, in
     return out;
 }
 
-BarShapeSketch waveSketch(float length, float cellSize, float secondSize, int32_t number)
+// A straight bar of that length, or with wave set a bar drawn as a wave (the truss web).
+BarShapeSketch plainSketch(float length, bool wave, float cellSize, float secondSize, int32_t number)
 {
     RebarSketch s;
-    buildWaveRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, length);
-    BarShapeSketch out;
-    out.texts = s.texts;
-    out.lines = s.lines;
-    out.size = {cellSize, std::max(s.height, secondSize)};
-    out.shapeNumber = number;
-    return out;
+    if (wave)
+        buildWaveRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, length);
+    else
+        buildSimpleRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, length);
+    return sketchRecord(s, cellSize, secondSize, number);
 }
 
 BarShapeSketch barSketch(const BarLinePair& first, bool detailed, bool projection, float cellSize, float secondSize,
@@ -72,12 +69,7 @@ BarShapeSketch barSketch(const BarLinePair& first, bool detailed, bool projectio
         }
         buildSimpleRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, length);
     }
-    BarShapeSketch out;
-    out.texts = s.texts;
-    out.lines = s.lines;
-    out.size = {cellSize, std::max(s.height, secondSize)};
-    out.shapeNumber = number;
-    return out;
+    return sketchRecord(s, cellSize, secondSize, number);
 }
 
 void setSketchId(RebarData* bar, size_t line, int32_t number)
@@ -150,7 +142,7 @@ int32_t numberRingBars(const std::vector<PanelRingBars>& panels, std::vector<Bar
                 if (bar)
                     for (auto& line : bar->shape.lines)
                         line.sketchId = next;
-        out.push_back(straightSketch(float(mm) / 1000.0f, cellSize, secondSize, next));
+        out.push_back(plainSketch(float(mm) / 1000.0f, false, cellSize, secondSize, next));
         ++next;
     }
     return next;
@@ -173,8 +165,8 @@ int32_t numberTrussShapes(const std::vector<std::shared_ptr<walkingReinforcement
                 length = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
             }
         }
-        out.push_back(straightSketch(length, cellSize, secondSize, next));
-        out.push_back(waveSketch(length, cellSize, secondSize, next + 1));
+        out.push_back(plainSketch(length, false, cellSize, secondSize, next));
+        out.push_back(plainSketch(length, true, cellSize, secondSize, next + 1));
         for (const TrussLinePair& pair : group) {
             if (!pair.first)
                 continue;

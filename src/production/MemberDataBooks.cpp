@@ -496,12 +496,6 @@ MemberBlockData blockOf(BaseObject& member, uint32_t typeFlag)
     }
 }
 
-void setDataBookColumns(xl::Sheet& sheet, xl::Format* cell)
-{
-    sheet.setCol(0, 25, 15.0);
-    sheet.setCol(9, 10, 22.0);
-    sheet.setCol(3, 3, 27.71, cell);
-}
 
 // The sketch of the key in column 3 through the book's sketch pictures; without a sketch the cell
 // stays empty and the row keeps its height.
@@ -593,14 +587,7 @@ void writeMemberBlock(const MemberKindSpec& spec, const MemberGroup& group, cons
     if (spec.trussTotal)
         sheet.writeStr(R0, 7, "单构件桁架筋总重：" + r3Text(trusses) + "kg", cell);
 
-    sheet.setMerge(R, R, 2, 3);
-    sheet.setMerge(R, R, 5, 7);
-    sheet.writeStr(R, 0, "预埋编号", formats.tableHeader);
-    sheet.writeStr(R, 1, "名称", formats.tableHeader);
-    sheet.writeStr(R, 2, "规格", formats.tableHeader);
-    sheet.writeStr(R, 4, "数量(个)", formats.tableHeader);
-    sheet.writeStr(R, 5, "备注", formats.tableHeader);
-    ++R;
+    writeEmbeddedPartHeader(sheet, R, formats.tableHeader, "数量(个)");
     const int e = R;
     sheet.writeStr(e, 1, d.qualifiedName, cell);
     if (d.embedded)
@@ -625,22 +612,54 @@ std::vector<VirtualRevModel*> floorReverseModels(const FloorLayer& floor, uint32
 
 DataBookFormats makeDataBookFormats(xl::Book& book);
 
+xl::Book* openDataBook(const ExportDxfParm& parm, xl::Sheet*& sheet, DataBookFormats& formats)
+{
+    xl::Book* book = parm.useXls ? xl::xlCreateBookW() : xl::xlCreateXMLBookW();
+    if (!book)
+        return nullptr;
+    sheet = book->addSheet("0");
+    if (!sheet) {
+        book->release();
+        return nullptr;
+    }
+    sheet->setName("BOM表");
+    formats = makeDataBookFormats(*book);
+    sheet->setCol(0, 25, 15.0);
+    sheet->setCol(9, 10, 22.0);
+    sheet->setCol(3, 3, 27.71, formats.cell);
+    return book;
+}
+
+bool saveDataBook(xl::Book* book, const DataBookContext& context, const std::string& ending)
+{
+    const std::string name = memberDataBookName(context.prefix, context.building, ending, context.parm->useXls);
+    const bool saved = !name.empty() && book->save(name);
+    book->release();
+    return saved;
+}
+
+void writeEmbeddedPartHeader(xl::Sheet& sheet, int& R, xl::Format* format, const char* countHeading)
+{
+    sheet.setMerge(R, R, 2, 3);
+    sheet.setMerge(R, R, 5, 7);
+    sheet.writeStr(R, 0, "预埋编号", format);
+    sheet.writeStr(R, 1, "名称", format);
+    sheet.writeStr(R, 2, "规格", format);
+    sheet.writeStr(R, 4, countHeading, format);
+    sheet.writeStr(R, 5, "备注", format);
+    ++R;
+}
+
 bool writeMemberDataBook(const DataBookContext& context, const MemberKindSpec& spec)
 {
     if (!context.parm)
         return false;
     const ExportDxfParm& parm = *context.parm;
-    xl::Book* book = parm.useXls ? xl::xlCreateBookW() : xl::xlCreateXMLBookW();
+    xl::Sheet* sheet = nullptr;
+    DataBookFormats formats;
+    xl::Book* book = openDataBook(parm, sheet, formats);
     if (!book)
         return false;
-    xl::Sheet* sheet = book->addSheet("0");
-    if (!sheet) {
-        book->release();
-        return false;
-    }
-    sheet->setName("BOM表");
-    const DataBookFormats formats = makeDataBookFormats(*book);
-    setDataBookColumns(*sheet, formats.cell);
     for (int c = 0; c < 18; ++c)
         sheet->writeStr(0, 10 + c, kMemberHeaders[c], formats.header);
 
@@ -659,10 +678,7 @@ bool writeMemberDataBook(const DataBookContext& context, const MemberKindSpec& s
                                        spec.revText, spec.trussTotal);
     }
 
-    const std::string name = memberDataBookName(context.prefix, context.building, spec.ending, parm.useXls);
-    const bool saved = !name.empty() && book->save(name);
-    book->release();
-    return saved;
+    return saveDataBook(book, context, spec.ending);
 }
 
 DataBookFormats makeDataBookFormats(xl::Book& book)

@@ -48,6 +48,16 @@ struct DataBookFormats {
     xl::Format* cell = nullptr;
 };
 
+// A data book of the export's kind (.xls with useXls) with its sheet "BOM表" and the three
+// formats; null (nothing left behind) when the library gives no book or no sheet.
+xl::Book* openDataBook(const ExportDxfParm& parm, xl::Sheet*& sheet, DataBookFormats& formats);
+// Saves the book under the prefix's folder + building + ending (.xls in .xls mode) and releases
+// it; false when the prefix has no folder or the save failed.
+bool saveDataBook(xl::Book* book, const DataBookContext& context, const std::string& ending);
+// The embedded-part header row at R (R advances): code, name, specification over 2-3, the count
+// heading in 4, remark over 5-7.
+void writeEmbeddedPartHeader(xl::Sheet& sheet, int& R, xl::Format* format, const char* countHeading);
+
 // "%.3f-%.3f" of the floor's top elevation and that plus (storeys - 1) x storey height.
 std::string elevationRangeText(const FloorLayer& floor);
 // Both texts cleared, then per distinct floor of the group's components (in building order):

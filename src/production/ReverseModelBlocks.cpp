@@ -173,16 +173,10 @@ void writeRevBlock(const TabPhaseResoult& record, const PlateInfo& entry, int& R
         const char* const headers[] = {"预埋类别", "名称1", "名称2", "规格", "尺寸(mm)", "单位", "数量"};
         for (int c = 0; c < 7; ++c)
             sheet.writeStr(R, c, headers[c], formats.tableHeader);
+        ++R;
     } else {
-        sheet.setMerge(R, R, 2, 3);
-        sheet.setMerge(R, R, 5, 7);
-        sheet.writeStr(R, 0, "预埋编号", formats.tableHeader);
-        sheet.writeStr(R, 1, "名称", formats.tableHeader);
-        sheet.writeStr(R, 2, "规格", formats.tableHeader);
-        sheet.writeStr(R, 4, "数量", formats.tableHeader);
-        sheet.writeStr(R, 5, "备注", formats.tableHeader);
+        writeEmbeddedPartHeader(sheet, R, formats.tableHeader, "数量");
     }
-    ++R;
     for (const auto* list : {&record.embeds1, &record.embeds2, &record.embeds3})
         writeReverseModelEmbedRows(*list, R, sheet, cell, slab);
     ++R;

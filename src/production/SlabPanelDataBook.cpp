@@ -30,8 +30,6 @@
 
 namespace zel {
 
-DataBookFormats makeDataBookFormats(xl::Book& book);
-
 namespace {
 
 const char* const kSlabHeaders[] = {"构件编号",   "楼栋",       "楼层",       "构件类型",       "标高段",
@@ -276,14 +274,7 @@ void writePanelBlock(SlabBookState& s, const MemberGroup& group, const FloorLaye
     sheet.writeStr(R0, 7, "单构件桁架筋总重：" + panelT3(T) + "kg", cell);
 
     // Embedded parts: cable boxes and water stops.
-    sheet.writeStr(R, 0, "预埋编号", s.formats.tableHeader);
-    sheet.writeStr(R, 1, "名称", s.formats.tableHeader);
-    sheet.setMerge(R, R, 2, 3);
-    sheet.writeStr(R, 2, "规格", s.formats.tableHeader);
-    sheet.writeStr(R, 4, "数量(个)", s.formats.tableHeader);
-    sheet.setMerge(R, R, 5, 7);
-    sheet.writeStr(R, 5, "备注", s.formats.tableHeader);
-    ++R;
+    writeEmbeddedPartHeader(sheet, R, s.formats.tableHeader, "数量(个)");
     for (const auto& item : classified[2]) {
         if (!item || item->name.empty() || (item->kind != 10 && item->kind != 11))
             continue;
@@ -318,23 +309,14 @@ bool writeSlabPanelDataBook(const DataBookContext& context, ComponentNumbering n
     if (!context.parm)
         return false;
     const ExportDxfParm& parm = *context.parm;
-    xl::Book* book = parm.useXls ? xl::xlCreateBookW() : xl::xlCreateXMLBookW();
+    SlabBookState s;
+    xl::Sheet* sheet = nullptr;
+    xl::Book* book = openDataBook(parm, sheet, s.formats);
     if (!book)
         return false;
-    xl::Sheet* sheet = book->addSheet("0");
-    if (!sheet) {
-        book->release();
-        return false;
-    }
-    sheet->setName("BOM表");
-    SlabBookState s;
     s.book = book;
     s.sheet = sheet;
     s.context = &context;
-    s.formats = makeDataBookFormats(*book);
-    sheet->setCol(0, 25, 15.0);
-    sheet->setCol(9, 10, 22.0);
-    sheet->setCol(3, 3, 27.71, s.formats.cell);
     for (int c = 0; c < 20; ++c)
         sheet->writeStr(0, 10 + c, kSlabHeaders[c], s.formats.header);
 
@@ -370,10 +352,7 @@ bool writeSlabPanelDataBook(const DataBookContext& context, ComponentNumbering n
                 writeReverseModelBlock(*model->record, R, *sheet, *book, s.formats, floor, context.building);
     }
 
-    const std::string name = memberDataBookName(context.prefix, context.building, "-板-数据导出.xlsx", parm.useXls);
-    const bool saved = !name.empty() && book->save(name);
-    book->release();
-    return saved;
+    return saveDataBook(book, context, "-板-数据导出.xlsx");
 }
 
 }  // namespace zel

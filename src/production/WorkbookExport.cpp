@@ -55,6 +55,18 @@ xl::Book* createBook(const ExportDxfParm& parm)
     return parm.useXls ? xl::xlCreateBookW() : xl::xlCreateXMLBookW();
 }
 
+// A format aligned horizontally as asked and centred vertically, with the font when given.
+xl::Format* alignedFormat(xl::Book& book, xl::AlignH alignH, xl::Font* font = nullptr, bool wrap = false)
+{
+    xl::Format* f = book.addFormat();
+    f->setAlignH(alignH);
+    f->setAlignV(xl::ALIGNV_CENTER);
+    f->setWrap(wrap);
+    if (font)
+        f->setFont(font);
+    return f;
+}
+
 bool saveAndRelease(xl::Book* book, const std::string& fileName)
 {
     const bool saved = book->save(fileName);
@@ -176,14 +188,9 @@ bool writeStatisticsBook(const ExportDxfParm& parm, const std::string& fileName,
     xl::Book* book = createBook(parm);
     if (!book)
         return false;
-    xl::Format* centre = book->addFormat();
-    centre->setAlignH(xl::ALIGNH_CENTER);
-    centre->setAlignV(xl::ALIGNV_CENTER);
-    xl::Format* centreWrap = book->addFormat(centre);
-    centreWrap->setWrap(true);
-    xl::Format* left = book->addFormat();
-    left->setAlignH(xl::ALIGNH_LEFT);
-    left->setAlignV(xl::ALIGNV_CENTER);
+    xl::Format* centre = alignedFormat(*book, xl::ALIGNH_CENTER);
+    xl::Format* centreWrap = alignedFormat(*book, xl::ALIGNH_CENTER, nullptr, true);
+    xl::Format* left = alignedFormat(*book, xl::ALIGNH_LEFT);
     if (parm.kind == 0) {
         ComponentNumbering numbering;
         numbering.collectComponents(chosenFloorIds(parm), 0x100000, false);
@@ -208,9 +215,7 @@ bool writeComponentListBook(const ExportDxfParm& parm, const std::string& fileNa
     xl::Book* book = createBook(parm);
     if (!book)
         return false;
-    xl::Format* centre = book->addFormat();
-    centre->setAlignH(xl::ALIGNH_CENTER);
-    centre->setAlignV(xl::ALIGNV_CENTER);
+    alignedFormat(*book, xl::ALIGNH_CENTER);
     // The component lists of the member kinds fill this sheet once they exist; until then the
     // book carries the sheet under its name, empty.
     if (!book->addSheet("计算书")) {
@@ -228,14 +233,9 @@ bool writeRebarDetailBook(const ExportDxfParm& parm, const std::string& fileName
     xl::Font* font = book->addFont();
     font->setSize(9);
     font->setName("宋体");
-    xl::Format* centre = book->addFormat();
-    centre->setAlignH(xl::ALIGNH_CENTER);
-    centre->setAlignV(xl::ALIGNV_CENTER);
-    centre->setFont(font);
-    xl::Format* centreWrap = book->addFormat(centre);
-    centreWrap->setWrap(true);
-    xl::Format* left = book->addFormat(centre);
-    left->setAlignH(xl::ALIGNH_LEFT);
+    xl::Format* centre = alignedFormat(*book, xl::ALIGNH_CENTER, font);
+    xl::Format* centreWrap = alignedFormat(*book, xl::ALIGNH_CENTER, font, true);
+    xl::Format* left = alignedFormat(*book, xl::ALIGNH_LEFT, font);
     xl::Sheet* sheet = book->addSheet("Sheet1");
     MemberBookPictures pictures;
     writeSingleComponentRebarSheet(parm, bookKind(parm.kind), sheet, centre, centreWrap, left, *book, sketches,
