@@ -10,7 +10,9 @@
 #include "ProductionTestSupport.h"
 #include "catalogue/ComponentNumbering.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/SketchImageSet.h"
 #include "floor/FloorLayer.h"
+#include "vorn/core/Image.h"
 #include "model/ObjectManager.h"
 #include "foundation/NumberHelpers.h"
 #include "production/MemberDataBooks.h"
@@ -118,6 +120,16 @@ struct SlabBookFixture {
             copy->number = more;
             model->record->morePlates.push_back(copy);
         }
+        // A bar row with its sketch: a picture in every reverse-model block.
+        auto sketched = std::make_shared<rebarInfo>();
+        sketched->radius = 0.005f;
+        sketched->count = 2;
+        sketched->unitLength = 1.5f;
+        SketchImageSet images;
+        images.images[1] = std::make_shared<VORN::Image>();
+        images.images[1]->create(240, 60, VORN::PF_R8G8B8);
+        sketched->sketchPng = encodeCachedSketchPng(images, 1, sketched->sketchWidth, sketched->sketchHeight);
+        model->record->rebars.push_back(sketched);
         regions.front()->addChild(model);
         parm.floors = {lower, upper};
         parm.classifyByFloor = 0;
@@ -180,6 +192,14 @@ TEST(SlabPanelDataBook, WholeBuildingBookReadBackByEveryReader)
             ASSERT_FALSE(lines.empty());
             EXPECT_TRUE(testsupport::hasDumpLine(lines, "sheet BOM表")) << testsupport::joinedLines(lines);
             EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell AJ1 s:洞口(圆形)")) << testsupport::joinedLines(lines);
+            // The .xls pictures, read by openpyxl from LibreOffice's .xlsx of the book: one in
+            // column D of each reverse-model block.
+            const std::string converted = productiontest::xlsToXlsx(path, dir / "lo_xls");
+            ASSERT_FALSE(converted.empty());
+            size_t pictures = 0;
+            for (const auto& line : testsupport::dumpWorkbook(converted))
+                pictures += line.rfind("image 3 ", 0) == 0;
+            EXPECT_EQ(pictures, 3u);
         }
     }
 }
