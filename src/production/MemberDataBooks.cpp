@@ -117,12 +117,6 @@ std::string memberDataBookName(const std::string& prefix, const std::string& bui
 
 namespace {
 
-FloorLayer* floorOfMember(BaseObject* member)
-{
-    BaseObject* f = member ? member->findFloorLayer() : nullptr;
-    return f && f->getTypeFlag() == FloorLayer::kTypeFlag ? static_cast<FloorLayer*>(f) : nullptr;
-}
-
 std::vector<MemberGroup> groupsOfNumbering(ComponentNumbering& numbering, int tolerance)
 {
     // Every identity list compared, also reversed; the name mode (a bit of the same word) stays
