@@ -4,7 +4,8 @@
 // - numbering the bar shapes of 200,000 bar lines and 6,000 truss bars (goal ≤ 0.5 s), against
 //   the literal greedy grouping of the same lines (every group scanning all later lines; goal
 //   ≥ 100×); both give the same groups;
-// - the slab data workbook of a seeded 30-storey building of 65 panels a storey, .xlsx, against
+// - the slab data workbook of a seeded 30-storey building of 65 slab panels a storey (the book
+//   lists panels only, so the other members are left out of the model), .xlsx, against
 //   libxlsxwriter writing the same cells, merges and pictures (goal ≤ 1.5×), and the .xls book
 //   against the .xlsx one (goal ≤ 1.0×).
 #include <benchmark/benchmark.h>
