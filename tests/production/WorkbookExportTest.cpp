@@ -134,8 +134,10 @@ TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
             ASSERT_FALSE(lines.empty());
             for (const auto& sheet : book.sheets)
                 EXPECT_TRUE(testsupport::hasDumpLine(lines, "sheet " + sheet)) << testsupport::joinedLines(lines);
-            if (!xls)
+            if (!xls) {
                 EXPECT_EQ(testsupport::validateWorkbook(book.path), "ok");
+                EXPECT_EQ(productiontest::libreOfficeAgrees(book.path, dir / "lo"), "ok");
+            }
         }
     }
 }
