@@ -9,6 +9,8 @@
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "catalogue/ComponentNumbering.h"
+#include "column/Column2.h"
+#include "column/ColumnSetting2.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
 #include "floor/FloorLayer.h"
@@ -443,4 +445,39 @@ TEST(ElevationTexts, ALayerForStoreysThreeToFive)
     writeGroupFloorTexts(group, floors, elevations);
     EXPECT_EQ(floors, "");
     EXPECT_EQ(elevations, "");
+}
+
+// Whole-building mode lists the columns of floors not chosen too: each block refreshes its
+// column's schedule, so those blocks carry their bars as well.
+TEST(ColumnDataWorkbook, BlocksOfFloorsNotChosenCarryFreshSchedules)
+{
+    zel::testing::ColumnStack stack(2);
+    stack.detail("Z500", 0.5f, 0.5f, 0.011f, 0.01f);
+    std::vector<std::shared_ptr<Column2>> columns;
+    for (auto [floor, name, detail] : {std::tuple{0, "Z1", "Z600"}, std::tuple{1, "Z2", "Z500"}}) {
+        auto c = stack.column(floor, 0, 0, detail);
+        c->name = name;
+        c->verbatimName = 1;
+        c->setDetailFlag(1);
+        c->setting->mGrountHoleDirMsk = 15;
+        c->setSixFlags(1);
+        c->regenerate();
+        columns.push_back(c);
+    }
+    columns[1]->rebarGroupRecords.clear();  // as the export's preparation leaves an unchosen floor
+    ExportDxfParm parm;
+    parm.floors = {&stack.floor(0)};
+    parm.classifyByFloor = 0;
+    const auto dir = productiontest::workDir("col_fresh");
+    DataBookContext context{&parm, nullptr, (dir / "p-柱_").string(), "p"};
+    ASSERT_TRUE(writeColumnDataWorkbook(context));
+    EXPECT_FALSE(columns[1]->rebarGroupRecords.empty());
+    xl::Book book(xl::Book::Kind::Xlsx);
+    ASSERT_TRUE(book.load((dir / "p-柱-数据导出.xlsx").string()));
+    const xl::Sheet& sheet = *book.getSheet(0);
+    const std::vector<int> z2 = rowsWith(sheet, 10, "s:Z2");
+    ASSERT_EQ(z2.size(), 1u);
+    EXPECT_EQ(cellText(sheet, z2.front() + 1, 0), "s:钢筋类型");
+    EXPECT_NE(cellText(sheet, z2.front() + 2, 0), "s:预埋编号");  // bar rows follow the header
+    EXPECT_NE(cellText(sheet, z2.front(), 5), "s:单构件钢筋总重：0.000kg");
 }
