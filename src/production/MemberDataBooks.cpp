@@ -165,9 +165,11 @@ std::vector<BaseObject*> storedMembers(const FloorLayer& floor, uint32_t typeFla
                 keep(f);
         break;
     default:
+        // Panels of the prefabricated slab regions (those split into panels).
         for (Plate* region : floor.childrenOfType<Plate>())
-            for (subPlate* panel : region->childrenOfType<subPlate>())
-                keep(panel);
+            if (region->splitIntoPanels)
+                for (subPlate* panel : region->childrenOfType<subPlate>())
+                    keep(panel);
         break;
     }
     return out;

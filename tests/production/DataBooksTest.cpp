@@ -211,6 +211,12 @@ TEST(SlabPanelDataBook, OpeningColumnsOfTheDB2Panel)
     SlabBookFixture fx;
     fx.parm.classifyByFloor = 1;
     fx.parm.onePerMember = true;  // one block per panel, in stored order
+    auto cast = pipeline::rectangle(2.0f, 1.0f);  // a cast-in-place region: not listed
+    cast->name = "XB1";
+    cast->verbatimName = 1;
+    auto castRegion = pipeline::inRegion(cast);
+    castRegion->splitIntoPanels = 0;
+    fx.lower->addChild(castRegion);
     const auto dir = productiontest::workDir("slab_single");
     DataBookContext context{&fx.parm, nullptr, (dir / "x-板_").string(), "x"};
     ASSERT_TRUE(writeSlabPanelDataBook(context, fx.numbering));
@@ -219,6 +225,7 @@ TEST(SlabPanelDataBook, OpeningColumnsOfTheDB2Panel)
     const xl::Sheet& sheet = *book.getSheet(0);
     const std::vector<int> db2 = rowsWith(sheet, 10, "s:DB2");
     ASSERT_EQ(db2.size(), 1u);
+    EXPECT_TRUE(rowsWith(sheet, 10, "s:XB1").empty());
     const int r = db2.front();
     EXPECT_EQ(cellText(sheet, r, 31), "n:400");
     EXPECT_EQ(cellText(sheet, r, 32), "n:300");

@@ -274,6 +274,7 @@ TEST(ExcelExport, ABookPastTheXlsLimitsReportsTheFailure)
         panel->baseOutline.lines.push_back(hole);
     }
     auto region = pipeline::inRegion(panel);
+    region->splitIntoPanels = 1;
     stack.floor(0).addChild(region);
     ExportDxfParm parm;
     parm.kind = 0;
