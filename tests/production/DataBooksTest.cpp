@@ -139,6 +139,18 @@ struct SlabBookFixture {
 };
 
 
+// Writes the column data book of the options into a folder of its own and loads it back.
+std::unique_ptr<xl::Book> columnBook(const ExportDxfParm& parm, const std::string& folder, std::string& path)
+{
+    const auto dir = productiontest::workDir(folder);
+    DataBookContext context{&parm, nullptr, (dir / "p-柱_").string(), "p"};
+    if (!writeColumnDataWorkbook(context))
+        return nullptr;
+    path = (dir / "p-柱-数据导出.xlsx").string();
+    auto book = std::make_unique<xl::Book>(xl::Book::Kind::Xlsx);
+    return book->load(path) ? std::move(book) : nullptr;
+}
+
 }  // namespace
 
 TEST(SlabPanelDataBook, WholeBuildingBookReadBackByEveryReader)
@@ -302,14 +314,12 @@ TEST(ColumnDataWorkbook, GroupingModes)
         parm.classifyByFloor = c.classifyByFloor;
         parm.mergeByIdentity = c.mergeByIdentity;
         parm.onePerMember = c.onePerMember;
-        const auto dir = productiontest::workDir(std::string("col_") + std::to_string(c.classifyByFloor) +
-                                                 (c.onePerMember ? "a" : "b"));
-        DataBookContext context{&parm, nullptr, (dir / "p-柱_").string(), "p"};
-        ASSERT_TRUE(writeColumnDataWorkbook(context));
-        const std::string path = (dir / "p-柱-数据导出.xlsx").string();
-        xl::Book book(xl::Book::Kind::Xlsx);
-        ASSERT_TRUE(book.load(path));
-        const xl::Sheet& sheet = *book.getSheet(0);
+        std::string path;
+        const auto book = columnBook(parm, std::string("col_") + std::to_string(c.classifyByFloor) +
+                                               (c.onePerMember ? "a" : "b"),
+                                     path);
+        ASSERT_TRUE(book);
+        const xl::Sheet& sheet = *book->getSheet(0);
         EXPECT_EQ(cellText(sheet, 0, 27), "s:备注1");
         EXPECT_EQ(cellText(sheet, 0, 28), "-");
         const std::vector<int> blocks = rowsWith(sheet, 13, "s:柱");
@@ -337,13 +347,10 @@ TEST(ColumnDataWorkbook, TallGroupRowStopsAtTheSheetLimit)
     ExportDxfParm parm;
     parm.floors = {&stack.floor(0)};
     parm.classifyByFloor = 0;
-    const auto dir = productiontest::workDir("col_tall");
-    DataBookContext context{&parm, nullptr, (dir / "p-柱_").string(), "p"};
-    ASSERT_TRUE(writeColumnDataWorkbook(context));
-    const std::string path = (dir / "p-柱-数据导出.xlsx").string();
-    xl::Book book(xl::Book::Kind::Xlsx);
-    ASSERT_TRUE(book.load(path));
-    const xl::Sheet& sheet = *book.getSheet(0);
+    std::string path;
+    const auto book = columnBook(parm, "col_tall", path);
+    ASSERT_TRUE(book);
+    const xl::Sheet& sheet = *book->getSheet(0);
     ASSERT_EQ(cellText(sheet, 1, 4), "s:构件数量:1");
     EXPECT_DOUBLE_EQ(sheet.rowHeight(1), 409.0);  // 30 x 15 points would be 450
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
@@ -475,13 +482,11 @@ TEST(ColumnDataWorkbook, BlocksOfFloorsNotChosenCarryFreshSchedules)
     ExportDxfParm parm;
     parm.floors = {&stack.floor(0)};
     parm.classifyByFloor = 0;
-    const auto dir = productiontest::workDir("col_fresh");
-    DataBookContext context{&parm, nullptr, (dir / "p-柱_").string(), "p"};
-    ASSERT_TRUE(writeColumnDataWorkbook(context));
+    std::string path;
+    const auto book = columnBook(parm, "col_fresh", path);
+    ASSERT_TRUE(book);
     EXPECT_FALSE(columns[1]->rebarGroupRecords.empty());
-    xl::Book book(xl::Book::Kind::Xlsx);
-    ASSERT_TRUE(book.load((dir / "p-柱-数据导出.xlsx").string()));
-    const xl::Sheet& sheet = *book.getSheet(0);
+    const xl::Sheet& sheet = *book->getSheet(0);
     const std::vector<int> z2 = rowsWith(sheet, 10, "s:Z2");
     ASSERT_EQ(z2.size(), 1u);
     EXPECT_EQ(cellText(sheet, z2.front() + 1, 0), "s:钢筋类型");
