@@ -190,6 +190,10 @@ TEST(SlabPanelDataBook, WholeBuildingBookReadBackByEveryReader)
         EXPECT_EQ(cellText(sheet, 1, 16), "n:1200");
         EXPECT_EQ(cellText(sheet, 1, 17), "n:60");
         EXPECT_EQ(cellText(sheet, 4, 0), "s:钢筋类型");
+        // Both weight totals of the block, merged over 5-6 and 7-9 down the group's rows.
+        EXPECT_EQ(cellText(sheet, 1, 5), "s:单构件钢筋总重：0.000kg");
+        EXPECT_EQ(cellText(sheet, 1, 7), "s:单构件桁架筋总重：0.000kg");
+        EXPECT_EQ(mergeAt(sheet, 2, 8), "1-3,7-9");
         // The reverse model: three blocks after the group, each with its own name.
         EXPECT_EQ(rowsWith(sheet, 13, "s:叠合板-虚拟").size(), 3u);
         EXPECT_EQ(rowsWith(sheet, 10, "s:FX3").size(), 1u);
