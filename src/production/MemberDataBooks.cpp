@@ -573,8 +573,8 @@ void writeMemberBlock(const MemberKindSpec& spec, const MemberGroup& group, cons
         sheet.writeStr(R, col, kMemberBarHeaders[col], formats.tableHeader);
     ++R;
     float bars = 0, trusses = 0;
-    // Wall bar rows keep the sketch's full height; the other kinds 10 points less.
-    const double margin = spec.typeFlag == 0x8000 ? 0.0 : 10.0;
+    // Wall and stair bar rows keep the sketch's full height; beam and column rows 10 points less.
+    const double margin = spec.typeFlag == 0x8000 || spec.typeFlag == 0x400 ? 0.0 : 10.0;
     for (const MemberBarRow& r : d.bars)
         writeMemberBarRow(r, n, R, sheet, book, context, pictures, cell, bars, margin);
     for (const MemberBarRow& r : d.trussRows)

@@ -8,7 +8,11 @@
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "column/ColumnSetting2.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/SketchImageSet.h"
+#include "vorn/core/Image.h"
 #include "model/ObjectFactory.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
@@ -17,6 +21,7 @@
 #include "stair/subStairStair.h"
 #include "wall/Wall_prefab3D.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "xl/Book.h"
 
@@ -192,4 +197,63 @@ TEST(WallDataWorkbook, TrussPiecesCountOneTwoTwo)
     }
     EXPECT_NEAR(rows[0].length, 2.4f, 1e-6f);  // whole millimetres
     EXPECT_TRUE(wallTrussRows({nullptr}).empty());
+}
+
+// A bar row with a sketch is as high as the sketch at column 3's width: walls and stairs keep the
+// full height, beams and columns 10 points less.
+TEST(MemberDataBooks, SketchRowsTakeTheirKindsHeight)
+{
+    SketchImageSet sketches;
+    sketches.images[7] = std::make_shared<VORN::Image>();
+    sketches.images[7]->create(200, 80, VORN::PF_R8G8B8);
+    const struct {
+        const char* kind;
+        double margin;
+    } cases[] = {{"wall", 0.0}, {"column", 10.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        zel::testing::ColumnStack stack(1);
+        std::shared_ptr<BaseObject> member;
+        std::vector<std::shared_ptr<RebarData>> bars;
+        if (std::string(c.kind) == "wall") {
+            auto wall = walltest::windowWall(true);
+            wall->collectRebarStatistics(false);
+            for (const auto& r : wall->statistics.barRows)
+                bars.push_back(r.bar);
+            member = wall;
+        } else {
+            auto column = stack.column(0, 0, 0);
+            column->setDetailFlag(1);
+            column->setting->mGrountHoleDirMsk = 15;
+            column->setSixFlags(1);
+            column->regenerate();
+            column->collectRebarStatistics();
+            for (const auto& r : column->rebarGroupRecords)
+                bars.push_back(r.bar);
+            member = column;
+        }
+        member->name = "M1";
+        member->verbatimName = 1;
+        if (!member->findFloorLayer())
+            stack.floor(0).addChild(member);
+        for (const auto& bar : bars)
+            if (bar)
+                for (auto& line : bar->shape.lines)
+                    line.sketchId = 7;
+        ExportDxfParm parm = onePerComponent(stack.floor(0));
+        const auto dir = productiontest::workDir(std::string("sketch_") + c.kind);
+        DataBookContext context{&parm, &sketches, (dir / "k_").string(), "k"};
+        ASSERT_TRUE(std::string(c.kind) == "wall" ? writeWallDataWorkbook(context) : writeColumnDataWorkbook(context));
+        const std::string path = (dir / (std::string(c.kind) == "wall" ? "k-墙-数据导出.xlsx" : "k-柱-数据导出.xlsx")).string();
+        xl::Book book(xl::Book::Kind::Xlsx);
+        ASSERT_TRUE(book.load(path));
+        const xl::Sheet& sheet = *book.getSheet(0);
+        ASSERT_GT(sheet.pictureSize(), 0);
+        const double h = double(sheet.colWidthPx(3)) * 80.0 / 200.0;
+        int top = 0;
+        sheet.getPicture(0, &top, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_NEAR(sheet.rowHeight(top), h - c.margin, 0.01);
+        EXPECT_EQ(book.pictureSize(), 1);  // one stored picture, placed on every row
+        EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+    }
 }
