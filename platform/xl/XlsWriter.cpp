@@ -112,9 +112,15 @@ std::string uidOf(const std::string& bytes) {
     return b.data;
 }
 
+// A sheet's drawing: its id, its pictures and the shape-id clusters it takes. Shape ids come in
+// clusters of 1024; the patriarch takes the first id of the drawing's first cluster and the
+// pictures the ids after it, running on into the drawing's further clusters.
 struct SheetDrawing {
     int dgId = 0;
     int shapes = 0;  // pictures
+    int firstCluster = 1;
+    int clusters() const { return (shapes + 1 + 1023) / 1024; }
+    int baseId() const { return firstCluster * 1024; }
 };
 
 std::string drawingGroup(const Book& book, const std::vector<SheetDrawing>& drawings,
@@ -147,19 +153,24 @@ std::string drawingGroup(const Book& book, const std::vector<SheetDrawing>& draw
         store.raw(bse.data);
     }
     Bytes dgg;
-    int spidMax = 0, shapes = 0;
+    int spidMax = 0, shapes = 0, clusters = 0;
     for (const SheetDrawing& d : drawings) {
-        spidMax = std::max(spidMax, d.dgId * 1024 + d.shapes + 1);
+        spidMax = std::max(spidMax, d.baseId() + d.shapes + 1);
         shapes += d.shapes + 1;
+        clusters += d.clusters();
     }
-    artHeader(dgg, 0, 0, 0xF006, 16 + 8 * drawings.size());
+    artHeader(dgg, 0, 0, 0xF006, 16 + 8 * static_cast<std::size_t>(clusters));
     dgg.u32(static_cast<std::uint32_t>(spidMax));
-    dgg.u32(static_cast<std::uint32_t>(drawings.size() + 1));
+    dgg.u32(static_cast<std::uint32_t>(clusters + 1));
     dgg.u32(static_cast<std::uint32_t>(shapes));
     dgg.u32(static_cast<std::uint32_t>(drawings.size()));
+    // One entry per cluster: its drawing and the next free id in it (1024 for a full cluster).
     for (const SheetDrawing& d : drawings) {
-        dgg.u32(static_cast<std::uint32_t>(d.dgId));
-        dgg.u32(static_cast<std::uint32_t>(d.shapes + 2));
+        int left = d.shapes + 1;
+        for (int c = 0; c < d.clusters(); ++c, left -= 1024) {
+            dgg.u32(static_cast<std::uint32_t>(d.dgId));
+            dgg.u32(static_cast<std::uint32_t>(left >= 1024 ? 1024 : left + 1));
+        }
     }
     Bytes opt;
     artHeader(opt, 3, 3, 0xF00B, 18);
@@ -431,12 +442,16 @@ bool Writer::write(std::string* result) {
     std::vector<int> refCounts(static_cast<std::size_t>(book.pictureSize()), 0);
     for (const auto& sheetPtr : book.sheets()) {
         int n = sheetPtr->pictureSize();
-        if (n > 1023) {
+        // Object ids of a sheet are 16-bit; shape ids run on through as many clusters as needed.
+        if (n > 65534) {
             book.setError("too many pictures on one .xls sheet");
             return false;
         }
         drawingOfSheet.push_back(n ? static_cast<int>(drawings.size()) : -1);
-        if (n) drawings.push_back(SheetDrawing{static_cast<int>(drawings.size()) + 1, n});
+        if (n) {
+            const int first = drawings.empty() ? 1 : drawings.back().firstCluster + drawings.back().clusters();
+            drawings.push_back(SheetDrawing{static_cast<int>(drawings.size()) + 1, n, first});
+        }
         for (const PlacedPicture& p : sheetPtr->placedPictures()) ++refCounts[static_cast<std::size_t>(p.pictureId)];
     }
 
@@ -636,7 +651,7 @@ bool Writer::write(std::string* result) {
         w.out.swap(cellOut.data);
         if (drawingOfSheet[si] >= 0) {
             const SheetDrawing& d = drawings[static_cast<std::size_t>(drawingOfSheet[si])];
-            const int base = d.dgId * 1024;
+            const int base = d.baseId();
             std::vector<std::string> shapes;
             std::size_t shapesSize = 0;
             for (std::size_t i = 0; i < s.placedPictures().size(); ++i) {

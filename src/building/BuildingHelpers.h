@@ -40,12 +40,12 @@ std::vector<std::vector<Stair*>> stairGroupsByNumberingArea(const BuildingRecord
 // The sort key of a member: floor id (INT_MAX without a floor), numbering-area index (-1 outside
 // every area), qualified name, identity. Computed once per member so that sorting does not ask
 // the model again for every comparison; the name is held as byte strings that compare like the
-// natural order ("B2" before "B10"; digit runs of any length, never converted to numbers).
+// natural order ("B2" before "B10"; digit runs of any length, never converted to numbers); names
+// the natural order holds equivalent ("B01", "B1") are told apart by their bytes.
 struct MemberOrderKey {
     int32_t floorIndex = INT_MAX;
     int32_t areaIndex = -1;
-    std::string naturalKey;   // digit runs as '0', their length and their digits without zeros
-    std::string zeroRunsKey;  // the full length of every digit run, in order
+    std::string naturalKey;   // compares bytewise as naturalOrderLess compares the names
     std::string name;
     const BaseObject* identity = nullptr;
 };

@@ -130,31 +130,32 @@ MemberOrderKey makeMemberOrderKey(int32_t floorIndex, int32_t areaIndex, std::st
     key.floorIndex = floorIndex;
     key.areaIndex = areaIndex;
     key.identity = identity;
-    // A digit run compares with any other byte as its first digit would ('0' stands for it), with
-    // another run by its number: length of the significant digits (four bytes, most significant
-    // first), then the digits. Equal numbers with more leading zeros come later (zeroRunsKey).
+    // The key compares byte by byte (unsigned) as the natural order compares the names: a text
+    // byte becomes 0x01 and the byte with its sign bit flipped (signed order), a digit run 0x00,
+    // the length of its significant digits (four bytes, most significant first) and those digits,
+    // so a digit run sorts before any text byte and leading zeros do not count.
     auto appendLength = [](std::string& out, size_t n) {
         const uint32_t v = n > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(n);
         for (int shift = 24; shift >= 0; shift -= 8)
             out.push_back(char((v >> shift) & 0xFF));
     };
     const std::string& text = name;
+    key.naturalKey.reserve(text.size() * 2);
     for (size_t i = 0; i < text.size();) {
         if (text[i] < '0' || text[i] > '9') {
-            key.naturalKey.push_back(text[i]);
+            key.naturalKey.push_back(char(0x01));
+            key.naturalKey.push_back(char(uint8_t(text[i]) ^ 0x80u));
             ++i;
             continue;
         }
-        size_t start = i;
         while (i < text.size() && text[i] == '0')
             ++i;
         const size_t significant = i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9')
             ++i;
-        key.naturalKey.push_back('0');
+        key.naturalKey.push_back(char(0x00));
         appendLength(key.naturalKey, i - significant);
         key.naturalKey.append(text, significant, i - significant);
-        appendLength(key.zeroRunsKey, i - start);
     }
     key.name = std::move(name);
     return key;
@@ -179,8 +180,6 @@ bool memberOrderLess(const MemberOrderKey& a, const MemberOrderKey& b)
     if (a.areaIndex != b.areaIndex)
         return a.areaIndex < b.areaIndex;
     if (const int c = a.naturalKey.compare(b.naturalKey))
-        return c < 0;
-    if (const int c = a.zeroRunsKey.compare(b.zeroRunsKey))
         return c < 0;
     if (const int c = a.name.compare(b.name))
         return c < 0;

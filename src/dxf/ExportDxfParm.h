@@ -2,6 +2,7 @@
 // export's tasks with every drawing document they create.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace zel {
@@ -58,6 +59,15 @@ struct ExportDxfParm {
     // The wall views hide the bars and outlines behind the wall's concrete; clear, every projected
     // line is drawn (what the sheets cost without hidden-line removal).
     bool hideLinesInViews = true;
+    // The Excel export: member kind (0 slab panels, 1 beams, 2 columns, 3 walls, 4 stairs), the
+    // output file or folder, .xls books instead of .xlsx ("mCheckUseXls"), grouping floor by floor
+    // (1 unless "ClassifyByBuilding" is chosen) and one component per group (the first
+    // "PlateDrawingMergeType" button).
+    int kind = 0;
+    std::string path;
+    bool useXls = false;
+    int classifyByFloor = 1;
+    bool onePerMember = false;
 };
 
 }  // namespace zel

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +229,56 @@ TEST(XlXls, RefusesWhatAnXlsSheetCannotHold) {
     BookPtr ok(xl::xlCreateBookW());
     ok->addSheet("S")->writeStr(0, 0, std::string(32767, 'a'));
     EXPECT_TRUE(ok->saveRaw(&bytes)) << ok->errorMessage();
+}
+
+// Sheets with a picture per row, as the member data workbooks carry them: more pictures than one
+// cluster of shape ids holds. Our reader gets every picture back at its cell, and LibreOffice,
+// converting the book to .xlsx, keeps every one of them (counted by openpyxl).
+TEST(XlXls, SheetsHoldMorePicturesThanOneShapeCluster) {
+    BookPtr book(xl::xlCreateBookW());
+    const std::string png = xltest::fixture("red40x20.png");
+    const int red = book->addPicture2(png.data(), static_cast<unsigned>(png.size()));
+    const int counts[] = {2100, 3, 1024};
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        xl::Sheet* s = book->addSheet("S" + std::to_string(sheet));
+        for (int i = 0; i < counts[sheet]; ++i) {
+            s->writeNum(i, 0, i);
+            ASSERT_TRUE(s->setPicture2(i, 3, red, 40, 10, 1, 1));
+        }
+    }
+    std::string bytes;
+    ASSERT_TRUE(book->saveRaw(&bytes)) << book->errorMessage();
+    BookPtr back(xl::xlCreateBookA());
+    ASSERT_TRUE(back->loadRaw(bytes.data(), bytes.size())) << back->errorMessage();
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        xl::Sheet* s = back->getSheet(sheet);
+        ASSERT_EQ(s->pictureSize(), counts[sheet]) << sheet;
+        int top, left;
+        s->getPicture(counts[sheet] - 1, &top, &left, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(top, counts[sheet] - 1);
+        EXPECT_EQ(left, 3);
+    }
+
+    const auto dir = std::filesystem::temp_directory_path() / ("xlspictures_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "out");
+    const std::string path = (dir / "many.xls").string();
+    ASSERT_TRUE(book->save(path)) << book->errorMessage();
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                       "--headless", "--convert-to", "xlsx", "--outdir", (dir / "out").string(), path},
+                                      &out),
+              0)
+        << out;
+    const auto lines = xltest::runPython(
+        {"-c",
+         "import sys, openpyxl\n"
+         "book = openpyxl.load_workbook(sys.argv[1])\n"
+         "for ws in book.worksheets: print(ws.title, len(ws._images))\n",
+         (dir / "out" / "many.xlsx").string()});
+    EXPECT_TRUE(xltest::hasLine(lines, "S0 2100")) << xltest::joined(lines);
+    EXPECT_TRUE(xltest::hasLine(lines, "S1 3")) << xltest::joined(lines);
+    EXPECT_TRUE(xltest::hasLine(lines, "S2 1024")) << xltest::joined(lines);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+#include "export/BarShapeSketches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "dxf/ExportDxfParm.h"
+#include "dxf/RebarSketch.h"
+#include "floor/FloorLayer.h"
+#include "geometry/SingleLine.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "slab/PanelRebarRow.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_base.h"
+
+namespace zel {
+
+namespace {
+
+void addChildGroups(const BaseObject& owner, std::vector<std::shared_ptr<RebarData>>& bars,
+                    std::vector<std::shared_ptr<walkingReinforcement>>& trussBars)
+{
+    for (RebarBatch* group : owner.childrenOfType<RebarBatch>())
+        addBarGroupBars(group, bars, trussBars);
+}
+
+BarShapeSketch sketchRecord(const RebarSketch& s, float cellSize, float secondSize, int32_t number)
+{
+    BarShapeSketch out;
+    out.texts = s.texts;
+    out.lines = s.lines;
+    out.size = {cellSize, std::max(s.height, secondSize)};
+    out.shapeNumber = number;
+    return out;
+}
+
+// A straight bar of that length, or with wave set a bar drawn as a wave (the truss web).
+BarShapeSketch plainSketch(float length, bool wave, float cellSize, float secondSize, int32_t number)
+{
+    RebarSketch s;
+    if (wave)
+        buildWaveRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, length);
+    else
+        buildSimpleRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, length);
+    return sketchRecord(s, cellSize, secondSize, number);
+}
+
+BarShapeSketch barSketch(const BarLinePair& first, bool detailed, bool projection, float cellSize, float secondSize,
+                         int32_t number)
+{
+    RebarSketch s;
+    RebarData* bar = first.first;
+    if (detailed) {
+        buildRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, bar, first.second, {}, projection, false, false,
+                         1.0f);
+    } else {
+        float length = 0;
+        if (bar && first.second >= 0 && size_t(first.second) < bar->shape.lines.size()) {
+            SingleLine line = bar->shape.lines[size_t(first.second)];
+            length = line.getLength();
+        }
+        buildSimpleRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, length);
+    }
+    return sketchRecord(s, cellSize, secondSize, number);
+}
+
+void setSketchId(RebarData* bar, size_t line, int32_t number)
+{
+    if (bar && line < bar->shape.lines.size())
+        bar->shape.lines[line].sketchId = number;
+}
+
+}  // namespace
+
+void addBarGroupBars(const RebarBatch* group, std::vector<std::shared_ptr<RebarData>>& bars,
+                     std::vector<std::shared_ptr<walkingReinforcement>>& trussBars)
+{
+    if (!group)
+        return;
+    for (const auto& bar : group->copyRebarList(false))
+        if (bar && !bar->removed)
+            bars.push_back(bar);
+    for (const auto& truss : group->copyWalkingList())
+        if (truss)
+            trussBars.push_back(truss);
+}
+
+int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next)
+{
+    BarLineGroups found = collectRebarLineRecords(bars, nullptr, false, 0);
+    for (const auto& group : found) {
+        for (const BarLinePair& pair : group)
+            setSketchId(pair.first, size_t(std::max(pair.second, int32_t(0))), next);
+        ++next;
+    }
+    groups.insert(groups.end(), found.begin(), found.end());
+    return next;
+}
+
+void layoutBarShapeSketches(std::vector<BarShapeSketch>& sketches, float cellSize, int perRow)
+{
+    perRow = std::max(perRow, 1);
+    float x = 0, y = 0, tallest = 0;
+    int inRow = 0;
+    for (BarShapeSketch& s : sketches) {
+        s.position = {x, y};
+        for (const auto& line : s.lines)
+            if (line)
+                for (auto& v : line->vertices) {
+                    v.x += x;
+                    v.y += y;
+                }
+        tallest = std::max(tallest, s.size[1]);
+        x += cellSize;
+        if (++inRow == perRow) {
+            inRow = 0;
+            x = 0;
+            y -= tallest;
+            tallest = 0;
+        }
+    }
+}
+
+int32_t numberRingBars(const std::vector<PanelRingBars>& panels, std::vector<BarShapeSketch>& out, int32_t next,
+                       float cellSize, float secondSize)
+{
+    std::map<int64_t, std::vector<const PanelRingBars*>> byLength;
+    for (const PanelRingBars& p : panels)
+        if (p.lengthMm > 0)
+            byLength[p.lengthMm].push_back(&p);
+    for (const auto& [mm, owners] : byLength) {
+        for (const PanelRingBars* p : owners)
+            for (const auto& bar : p->bars)
+                if (bar)
+                    for (auto& line : bar->shape.lines)
+                        line.sketchId = next;
+        out.push_back(plainSketch(float(mm) / 1000.0f, false, cellSize, secondSize, next));
+        ++next;
+    }
+    return next;
+}
+
+int32_t numberTrussShapes(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
+                          std::vector<BarShapeSketch>& out, int32_t next, float cellSize, float secondSize)
+{
+    for (const auto& group : summarizeTrussBars(trussBars)) {
+        if (group.empty() || !group.front().first)
+            continue;
+        walkingReinforcement& first = *group.front().first;
+        first.updateGeometry();
+        float length = 0;
+        if (const auto& chord = first.getChordShape()[0]; chord) {
+            const size_t index = size_t(std::max(group.front().second, int32_t(0)));
+            if (index < chord->shape.lines.size() && chord->shape.lines[index].vertices.size() >= 2) {
+                const auto& a = chord->shape.lines[index].vertices[0];
+                const auto& b = chord->shape.lines[index].vertices[1];
+                length = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+            }
+        }
+        out.push_back(plainSketch(length, false, cellSize, secondSize, next));
+        out.push_back(plainSketch(length, true, cellSize, secondSize, next + 1));
+        for (const TrussLinePair& pair : group) {
+            if (!pair.first)
+                continue;
+            const auto& parts = pair.first->getChordShape();
+            const size_t index = size_t(std::max(pair.second, int32_t(0)));
+            setSketchId(parts[0].get(), index, next);
+            setSketchId(parts[2].get(), index, next);
+            setSketchId(parts[1].get(), index, next + 1);
+        }
+        next += 2;
+    }
+    return next;
+}
+
+void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector<BarShapeSketch>& out, float cellSize,
+                             float secondSize, int perRow, const ExportDxfParm* request, bool web)
+{
+    out.clear();
+    (void)web;  // the web model reads the same switches from its own fields, none of them here
+    const bool detailedSlabs = request ? request->Detail : false;
+    const bool projection = request ? request->IncludeProjection : true;
+
+    std::vector<std::shared_ptr<RebarData>> slabBars, memberBars, wallBars;
+    std::vector<std::shared_ptr<walkingReinforcement>> trussBars;
+    std::vector<subPlate*> panels;
+    for (FloorLayer* floor : floors) {
+        if (!floor)
+            continue;
+        for (Plate* region : floor->childrenOfType<Plate>())
+            for (subPlate* panel : region->childrenOfType<subPlate>()) {
+                panels.push_back(panel);
+                addChildGroups(*panel, slabBars, trussBars);
+            }
+        for (Stair* stair : floor->childrenOfType<Stair>())
+            for (subStairStair* flight : stair->collectFlights(false))
+                if (flight)
+                    addChildGroups(*flight, memberBars, trussBars);
+        for (Beam2* beam : floor->childrenOfType<Beam2>())
+            addChildGroups(*beam, memberBars, trussBars);
+        for (Column2* column : floor->childrenOfType<Column2>())
+            addChildGroups(*column, memberBars, trussBars);
+        for (Wall_prefab3D* wall : floor->childrenOfType<Wall_prefab3D>()) {
+            std::vector<std::shared_ptr<walkingReinforcement>> ignored;
+            for (subwall_base* part : wall->childrenOfType<subwall_base>())
+                addChildGroups(*part, wallBars, trussBars);
+            addChildGroups(*wall, wallBars, ignored);
+        }
+    }
+
+    int32_t next = 1;
+    std::vector<PanelRingBars> rings;
+    for (subPlate* panel : panels) {
+        if (!panel->liftingBars)
+            continue;
+        const HandRingBarSummary summary = panel->liftingRingSummary();
+        rings.push_back({std::llround(double(summary.length) * 1000.0), panel->liftingBars->copyRebarList(false)});
+    }
+    next = numberRingBars(rings, out, next, cellSize, secondSize);
+    next = numberTrussShapes(trussBars, out, next, cellSize, secondSize);
+
+    BarLineGroups slabGroups, memberGroups, wallGroups;
+    int32_t firstSlab = next;
+    next = numberBarShapes(slabBars, slabGroups, next);
+    int32_t firstMember = next;
+    next = numberBarShapes(memberBars, memberGroups, next);
+    int32_t firstWall = next;
+    next = numberBarShapes(wallBars, wallGroups, next);
+    for (size_t i = 0; i < slabGroups.size(); ++i)
+        if (!slabGroups[i].empty())
+            out.push_back(barSketch(slabGroups[i].front(), detailedSlabs, projection, cellSize, secondSize,
+                                    firstSlab + int32_t(i)));
+    for (size_t i = 0; i < memberGroups.size(); ++i)
+        if (!memberGroups[i].empty())
+            out.push_back(barSketch(memberGroups[i].front(), true, projection, cellSize, secondSize,
+                                    firstMember + int32_t(i)));
+    for (size_t i = 0; i < wallGroups.size(); ++i)
+        if (!wallGroups[i].empty())
+            out.push_back(barSketch(wallGroups[i].front(), true, projection, cellSize, secondSize,
+                                    firstWall + int32_t(i)));
+    layoutBarShapeSketches(out, cellSize, perRow);
+}
+
+}  // namespace zel

@@ -1,0 +1,111 @@
+// Numbering of the distinct bar shapes and the grid of their sketches.
+#include <gtest/gtest.h>
+
+#include "../slab_pipeline/PipelineFixtures.h"
+#include "export/BarShapeSketches.h"
+#include "geometry/SingleLine.h"
+#include "model/ObjectFactory.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+
+using namespace zel;
+using VORN::Vector3;
+
+namespace {
+
+int32_t idOf(const std::shared_ptr<RebarData>& bar)
+{
+    return bar->shape.lines.empty() ? -2 : bar->shape.lines.front().sketchId;
+}
+
+}  // namespace
+
+TEST(BarShapeSketches, RingsThenTrussPairsTakeTheNumbers)
+{
+    auto group = makeObject<RebarBatch>();
+    auto ring = [&] { return pipeline::xBar(*group, 0, 0, 0.3f); };
+    // Two panels with rings of 826 mm, one of 1000 mm, one without rings.
+    std::vector<PanelRingBars> panels = {
+        {826, {ring(), ring()}}, {1000, {ring()}}, {826, {ring()}}, {0, {ring()}}};
+    std::vector<BarShapeSketch> sketches;
+    int32_t next = numberRingBars(panels, sketches, 1, 1.0f, 0.2f);
+    EXPECT_EQ(next, 3);
+    ASSERT_EQ(sketches.size(), 2u);
+    EXPECT_EQ(sketches[0].shapeNumber, 1);
+    EXPECT_EQ(sketches[1].shapeNumber, 2);
+    EXPECT_EQ(idOf(panels[0].bars[0]), 1);
+    EXPECT_EQ(idOf(panels[0].bars[1]), 1);
+    EXPECT_EQ(idOf(panels[2].bars[0]), 1);
+    EXPECT_EQ(idOf(panels[1].bars[0]), 2);
+    EXPECT_EQ(idOf(panels[3].bars[0]), -1);  // no ring length: not numbered
+
+    // Two groups of identical truss bars: chord n, web n + 1 each.
+    auto trusses = makeObject<RebarBatch>();
+    std::vector<std::shared_ptr<walkingReinforcement>> bars = {
+        pipeline::trussX(*trusses, 0, 0.2f, 2.4f), pipeline::trussX(*trusses, 0, 0.8f, 2.4f),
+        pipeline::trussX(*trusses, 0, 1.4f, 1.8f)};
+    next = numberTrussShapes(bars, sketches, next, 1.0f, 0.2f);
+    EXPECT_EQ(next, 7);
+    ASSERT_EQ(sketches.size(), 6u);
+    std::vector<int32_t> numbers;
+    for (const auto& s : sketches)
+        numbers.push_back(s.shapeNumber);
+    EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3, 4, 5, 6}));
+    for (const auto& t : bars) {
+        const auto& parts = t->getChordShape();
+        ASSERT_TRUE(parts[0] && parts[1]);
+        const int32_t chord = parts[0]->shape.lines.front().sketchId;
+        EXPECT_TRUE(chord == 3 || chord == 5);
+        EXPECT_EQ(parts[1]->shape.lines.front().sketchId, chord + 1);
+        if (parts[2] && !parts[2]->shape.lines.empty())
+            EXPECT_EQ(parts[2]->shape.lines.front().sketchId, chord);
+    }
+    EXPECT_EQ(bars[0]->getChordShape()[0]->shape.lines.front().sketchId,
+              bars[1]->getChordShape()[0]->shape.lines.front().sketchId);
+    EXPECT_NE(bars[0]->getChordShape()[0]->shape.lines.front().sketchId,
+              bars[2]->getChordShape()[0]->shape.lines.front().sketchId);
+}
+
+TEST(BarShapeSketches, IdenticalBarsShareOneNumber)
+{
+    auto group = makeObject<RebarBatch>();
+    std::vector<std::shared_ptr<RebarData>> bars = {pipeline::xBar(*group, 0.1f, 0, 2.0f), pipeline::xBar(*group, 0.3f, 0, 2.0f),
+                                                    pipeline::xBar(*group, 0.5f, 0, 1.5f)};
+    BarLineGroups groups;
+    EXPECT_EQ(numberBarShapes(bars, groups, 10), 12);
+    EXPECT_EQ(groups.size(), 2u);
+    EXPECT_EQ(idOf(bars[0]), idOf(bars[1]));
+    EXPECT_NE(idOf(bars[0]), idOf(bars[2]));
+    EXPECT_GE(std::min(idOf(bars[0]), idOf(bars[2])), 10);
+
+    std::vector<std::shared_ptr<RebarData>> added;
+    std::vector<std::shared_ptr<walkingReinforcement>> trusses;
+    addBarGroupBars(nullptr, added, trusses);
+    EXPECT_TRUE(added.empty());
+    bars[2]->removed = true;
+    addBarGroupBars(group.get(), added, trusses);
+    EXPECT_EQ(added.size(), 2u);
+}
+
+TEST(BarShapeSketches, FiveSketchesThreeARow)
+{
+    std::vector<BarShapeSketch> sketches(5);
+    const float heights[] = {0.2f, 0.5f, 0.3f, 0.4f, 0.1f};
+    for (int i = 0; i < 5; ++i) {
+        sketches[size_t(i)].size = {1.0f, heights[i]};
+        auto line = std::make_shared<SingleLine>();
+        line->addPoint(Vector3(0.1f, 0, 0));
+        sketches[size_t(i)].lines.push_back(line);
+    }
+    layoutBarShapeSketches(sketches, 1.0f, 3);
+    const std::array<float, 2> expected[] = {{0, 0}, {1, 0}, {2, 0}, {0, -0.5f}, {1, -0.5f}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FLOAT_EQ(sketches[size_t(i)].position[0], expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(sketches[size_t(i)].position[1], expected[i][1]) << i;
+        EXPECT_FLOAT_EQ(sketches[size_t(i)].lines.front()->vertices.front().x, 0.1f + expected[i][0]);
+    }
+    std::vector<BarShapeSketch> none;
+    collectBarShapeSketches({}, none, 1.0f, 0.2f, 3, nullptr, false);
+    EXPECT_TRUE(none.empty());
+}

@@ -1,0 +1,294 @@
+// The Excel export's frame: file names, the overwrite question on exactly the files a run
+// writes, company codes, the console outcome, and the books read back by openpyxl and xlrd.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../column_bars/ColumnStackFixture.h"
+#include "../slab_pipeline/PipelineFixtures.h"
+#include "ProductionTestSupport.h"
+#include "RecordingConsole.h"
+#include "dxf/ExportDxfParm.h"
+#include "floor/FloorLayer.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/OpenProjectPath.h"
+#include "os/FileDialog.h"
+#include "os/MessageBox.h"
+#include "geometry/SingleLine.h"
+#include "slab/Plate.h"
+#include "production/WorkbookExport.h"
+#include "xl/Book.h"
+
+using namespace zel;
+
+namespace {
+
+// The project path the export reads, the company code and the console, for one test.
+struct ExportScope {
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    static inline std::string projectPath;
+    std::string (*previousRead)() = OpenProjectPath::read;
+
+    explicit ExportScope(int32_t company, std::string path = "/work/项目/塔楼A.kvtx")
+    {
+        projectPath = std::move(path);
+        OpenProjectPath::read = [] { return projectPath; };
+        setAccountCompanyNumber(company);
+        os::setMessageBoxBackend(&boxes);
+    }
+    ~ExportScope()
+    {
+        OpenProjectPath::read = previousRead;
+        setAccountCompanyNumber(0);
+        os::setMessageBoxBackend(nullptr);
+    }
+    bool printed(const std::string& text) const
+    {
+        for (const auto& line : console.lines)
+            if (line.text == text)
+                return true;
+        return false;
+    }
+};
+
+struct ColumnBuilding {
+    zel::testing::ColumnStack stack{2};
+    ExportDxfParm parm;
+    ColumnBuilding()
+    {
+        for (auto [floor, name] : {std::pair{0, "Z1"}, std::pair{1, "Z2"}}) {
+            auto col = stack.column(floor, 0, 0);
+            col->name = name;
+            col->verbatimName = 1;
+            col->setDetailFlag(1);
+        }
+        parm.kind = 2;
+        parm.floors = {&stack.floor(0), &stack.floor(1)};
+    }
+};
+
+}  // namespace
+
+TEST(ExcelExportNames, ByKindCompanyAndBookKind)
+{
+    const struct {
+        int kind, code;
+        bool xls;
+        const char* project;
+        const char* statistics;
+        const char* dataBook;
+    } cases[] = {
+        {0, 0, false, "VAZozoruz", "/d/VAZozoruz-板_bom统计一览.xlsx", "/d/VAZozoruz-板-数据导出.xlsx"},
+        {0, 10, false, "P", "/d/P-板_bom统计一览_10.xlsx", "/d/P-板-数据导出.xlsx"},
+        {0, 110, true, "P", "/d/P-板_bom统计一览_110.xls", "/d/P-板-数据导出.xls"},
+        {1, 10, true, "P", "/d/P-梁_bom统计一览_10.xls", "/d/P-梁-数据导出.xls"},
+        {2, 0, false, "P", "/d/P-柱_bom统计一览.xlsx", "/d/P-柱-数据导出.xlsx"},
+        {3, 110, false, "P", "/d/P-墙_bom统计一览_110.xlsx", "/d/P-墙-数据导出.xlsx"},
+        {4, 10, true, "P", "/d/P-楼梯_bom统计一览_10.xls", "/d/P-楼梯-数据导出.xls"},
+    };
+    for (const auto& c : cases) {
+        const ExcelExportNames n = excelExportNames("/d", c.project, c.kind, c.code, c.xls);
+        EXPECT_EQ(n.statistics, c.statistics);
+        EXPECT_EQ(n.dataBook, c.dataBook);
+        const std::string ext = c.xls ? ".xls" : ".xlsx";
+        EXPECT_EQ(n.componentList, n.prefix + "bom计算书" + ext);
+        EXPECT_EQ(n.rebarDetail, n.prefix + "单构件钢筋明细表" + ext);
+        // The files a run writes, with their real names.
+        const std::vector<std::string> files = filesWrittenByRun(n, c.kind, c.code);
+        if (c.code == 10)
+            EXPECT_EQ(files, (std::vector<std::string>{n.statistics, n.componentList, n.rebarDetail, n.dataBook}));
+        else if (c.code == 110 && c.kind == 0)
+            EXPECT_EQ(files, std::vector<std::string>{n.statistics});
+        else
+            EXPECT_EQ(files, std::vector<std::string>{n.dataBook});
+    }
+    // A folder that already ends in a separator gets no second one.
+    EXPECT_EQ(excelExportNames("/d/", "P", 1, 0, false).prefix, "/d/P-梁_");
+    EXPECT_EQ(memberKindWord(5), "");
+}
+
+TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
+{
+    for (const bool xls : {false, true}) {
+        SCOPED_TRACE(xls ? "xls" : "xlsx");
+        ColumnBuilding b;
+        b.parm.useXls = xls;
+        ExportScope scope(10);
+        const auto dir = productiontest::workDir(xls ? "ten_xls" : "ten");
+        ASSERT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+        EXPECT_TRUE(scope.printed("Excel已导出，位于" + dir.string() + "/目录下"));
+        EXPECT_TRUE(scope.boxes.asked.empty());
+        const ExcelExportNames n = excelExportNames(dir.string(), "塔楼A", 2, 10, xls);
+        const struct {
+            std::string path;
+            std::vector<std::string> sheets;
+        } books[] = {{n.statistics, {"统计一览", "钢筋下料统计表", "预埋件明细表", "总面积统计"}},
+                     {n.componentList, {"计算书"}},
+                     {n.rebarDetail, {"钢筋明细表(选择单构件输入构件)"}},
+                     {n.dataBook, {"BOM表"}}};
+        for (const auto& book : books) {
+            SCOPED_TRACE(book.path);
+            ASSERT_TRUE(std::filesystem::exists(book.path));
+            const auto lines = xls ? productiontest::dumpXls(book.path) : testsupport::dumpWorkbook(book.path);
+            ASSERT_FALSE(lines.empty());
+            for (const auto& sheet : book.sheets)
+                EXPECT_TRUE(testsupport::hasDumpLine(lines, "sheet " + sheet)) << testsupport::joinedLines(lines);
+            if (!xls) {
+                EXPECT_EQ(testsupport::validateWorkbook(book.path), "ok");
+                EXPECT_EQ(productiontest::libreOfficeAgrees(book.path, dir / "lo"), "ok");
+            }
+        }
+    }
+}
+
+TEST(ExcelExport, OverwriteQuestionCoversExactlyTheFilesWritten)
+{
+    const struct {
+        const char* what;
+        int company;
+        bool existingDataBook;    // the data book of the run exists
+        bool existingOtherBook;   // a statistics book that this run does not write exists
+        os::MessageBoxAnswer answer;
+        size_t questions;
+        bool written;
+    } cases[] = {
+        {"nothing there", 0, false, true, os::MessageBoxAnswer::Ok, 0, true},
+        {"data book there, OK", 0, true, false, os::MessageBoxAnswer::Ok, 1, true},
+        {"data book there, Cancel", 0, true, false, os::MessageBoxAnswer::Cancel, 1, false},
+        {"code 10, statistics there, Cancel", 10, false, true, os::MessageBoxAnswer::Cancel, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColumnBuilding b;
+        ExportScope scope(c.company);
+        scope.boxes.answers = {c.answer};
+        const auto dir = productiontest::workDir("overwrite");
+        const ExcelExportNames n = excelExportNames(dir.string(), "塔楼A", 2, c.company, false);
+        const std::string old = "old bytes";
+        if (c.existingDataBook)
+            testsupport::writeFileBytes(n.dataBook, old);
+        if (c.existingOtherBook)
+            testsupport::writeFileBytes(n.statistics, old);
+        EXPECT_EQ(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr), c.written);
+        ASSERT_EQ(scope.boxes.asked.size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(scope.boxes.asked[0].text, "该文件已经存在，确定要覆盖？");
+            EXPECT_EQ(scope.boxes.asked[0].caption, "警告");
+            EXPECT_EQ(scope.boxes.asked[0].buttons, os::MessageBoxButtons::OkCancel);
+        }
+        if (!c.written) {
+            // Cancelled: every file keeps its bytes, nothing is printed.
+            if (c.existingDataBook)
+                EXPECT_EQ(testsupport::readFileBytes(n.dataBook), old);
+            if (c.existingOtherBook)
+                EXPECT_EQ(testsupport::readFileBytes(n.statistics), old);
+            EXPECT_TRUE(scope.console.lines.empty());
+        } else {
+            EXPECT_EQ(testsupport::validateWorkbook(n.dataBook), "ok");
+            if (c.existingOtherBook && c.company != 10)
+                EXPECT_EQ(testsupport::readFileBytes(n.statistics), old);  // not this run's file
+        }
+    }
+}
+
+TEST(ExcelExport, AFolderThatCannotTakeFilesReportsTheFailureOnly)
+{
+    for (const int company : {0, 10}) {
+        ColumnBuilding b;
+        ExportScope scope(company);
+        const auto dir = productiontest::workDir("blocked");
+        testsupport::writeFileBytes(dir / "file", "x");  // a file where the folder would be
+        const std::string folder = (dir / "file" / "sub").string();
+        EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, folder, nullptr));
+        EXPECT_TRUE(scope.printed("确保EXCEL文件可读写"));
+        EXPECT_EQ(scope.console.count(kConsoleError), 1);
+        EXPECT_EQ(scope.console.count(kConsoleSuccess), 0);
+    }
+}
+
+TEST(ExcelExport, CompanyCodeOnehundredTenForSlabsWritesTheCustomisedBookOnly)
+{
+    // Template 110 writes no book yet: the export says so and writes no data book either.
+    ColumnBuilding b;
+    b.parm.kind = 0;
+    ExportScope scope(110);
+    const auto dir = productiontest::workDir("c110");
+    EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+    EXPECT_TRUE(scope.printed("确保EXCEL文件可读写"));
+    EXPECT_FALSE(std::filesystem::exists(excelExportNames(dir.string(), "塔楼A", 0, 110, false).dataBook));
+    // With beams the code writes the beam data book alone.
+    b.parm.kind = 1;
+    EXPECT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+    const ExcelExportNames n = excelExportNames(dir.string(), "塔楼A", 1, 110, false);
+    EXPECT_TRUE(std::filesystem::exists(n.dataBook));
+    EXPECT_FALSE(std::filesystem::exists(n.statistics));
+}
+
+TEST(ExcelExport, NeverSavedProjectNamesItsBooksVAZozoruz)
+{
+    ColumnBuilding b;
+    ExportScope scope(0, "");
+    const auto dir = productiontest::workDir("unsaved");
+    ASSERT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+    EXPECT_TRUE(std::filesystem::exists(dir / "VAZozoruz-柱-数据导出.xlsx"));
+}
+
+TEST(ExcelExport, WaitsForARunningExportAndEndsSilentlyWhenNoFolderIsChosen)
+{
+    ColumnBuilding b;
+    ExportScope scope(10);
+    os::ScriptedFileDialogs dialogs;
+    os::setFileDialogBackend(&dialogs);
+    auto parm = std::make_shared<ExportDxfParm>(b.parm);
+    // Another export's tasks still read the bar lines: no numbering, no folder question.
+    b.stack.manager.busy = true;
+    exportExcelWorkbooks(parm);
+    EXPECT_TRUE(dialogs.asked.empty());
+    ASSERT_EQ(scope.console.lines.size(), 1u);
+    EXPECT_EQ(scope.console.lines[0].level, kConsoleError);
+    // Idle again, the folder picker cancelled: nothing written, nothing printed.
+    b.stack.manager.busy = false;
+    dialogs.answers = {std::nullopt};
+    exportExcelWorkbooks(parm);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "选择文件保存位置");
+    EXPECT_EQ(scope.console.lines.size(), 1u);
+    os::setFileDialogBackend(nullptr);
+}
+
+TEST(ExcelExport, ABookPastTheXlsLimitsReportsTheFailure)
+{
+    // A panel with 120 rectangular openings: its hole columns run past the last .xls column.
+    zel::testing::ColumnStack stack(1);
+    auto panel = pipeline::rectangle(6.0f, 3.0f);
+    panel->thickness = 0.06f;
+    for (int i = 0; i < 120; ++i) {
+        SingleLine hole;
+        const float x = 0.02f + 0.049f * float(i);
+        for (const VORN::Vector3& p : {VORN::Vector3(x, 0, 1), VORN::Vector3(x + 0.03f, 0, 1),
+                                       VORN::Vector3(x + 0.03f, 0, 1.2f), VORN::Vector3(x, 0, 1.2f)})
+            hole.addPoint(p);
+        hole.closed = true;
+        hole.kind = 1;
+        panel->baseOutline.lines.push_back(hole);
+    }
+    auto region = pipeline::inRegion(panel);
+    region->splitIntoPanels = 1;
+    stack.floor(0).addChild(region);
+    ExportDxfParm parm;
+    parm.kind = 0;
+    parm.floors = {&stack.floor(0)};
+    parm.classifyByFloor = 1;
+    parm.onePerMember = true;
+    const auto dir = productiontest::workDir("xlslimit");
+    for (const bool xls : {true, false}) {
+        ExportScope scope(0);
+        parm.useXls = xls;
+        EXPECT_EQ(exportExcelWorkbooksTo(parm, dir.string(), nullptr), !xls);
+        EXPECT_EQ(scope.printed("确保EXCEL文件可读写"), xls);
+        EXPECT_EQ(scope.console.count(kConsoleSuccess), xls ? 0 : 1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "塔楼A-板-数据导出.xls"));
+    EXPECT_EQ(testsupport::validateWorkbook((dir / "塔楼A-板-数据导出.xlsx").string()), "ok");
+}
