@@ -2,6 +2,8 @@
 // export's tasks with every drawing document they create.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zel {
@@ -58,6 +60,10 @@ struct ExportDxfParm {
     // The wall views hide the bars and outlines behind the wall's concrete; clear, every projected
     // line is drawn (what the sheets cost without hidden-line removal).
     bool hideLinesInViews = true;
+    // The folder the production-data export writes into (narrow text, as chosen in the dialog).
+    std::string outputFolder;
+    // Slab panels: 0 follows the sheet layouts, 1-4 put the lifting side left, up, right or down.
+    int32_t layoutByLiftDirection = 1;
 };
 
 }  // namespace zel
