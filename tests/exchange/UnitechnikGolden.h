@@ -70,7 +70,7 @@ inline UnitechnikDocument panelRectangle()
     doc.date = u"15.12.2026";
     UnitechnikSequence s;
     s.shellCode = u"00";
-    s.slab = slabDate(u"YB1-叠合板", u"VAZozoruz", 2.4, 372.5, 60, 0, 60, u"C30", 0.144, false, 2000, 1200,
+    s.slab = slabDate(u"YB1-叠合板", u"VAZozoruz", 2.4, 360.0, 60, 0, 60, u"C30", 0.144, false, 2000, 1200,
                       {90, 90, 0, 0});
     s.contour = rectangleMm(0, 0, 2000, 1200);
     s.rodstock = true;
