@@ -238,15 +238,14 @@ std::optional<std::string> unitechnikFilePath(const std::string& folder, const s
         reason = "构件名称“" + name + "”不能用作文件名";
         return std::nullopt;
     }
-    const fs::path root = fs::path(folder).lexically_normal();
+    fs::path root = fs::path(folder).lexically_normal();
+    // "out/" names the same folder as "out".
+    if (!root.has_filename() && root.has_parent_path() && root != root.root_path())
+        root = root.parent_path();
     const fs::path path = (root / fs::path(element)).lexically_normal();
-    if (path.parent_path() != root && path.parent_path() != root.parent_path() / root.filename()) {
-        reason = "构件名称“" + name + "”会写到目标文件夹之外";
-        return std::nullopt;
-    }
     const fs::path relative = path.lexically_relative(root);
-    if (relative.empty() || relative.begin() == relative.end() || *relative.begin() == ".." ||
-        std::distance(relative.begin(), relative.end()) != 1) {
+    if (relative.empty() || std::distance(relative.begin(), relative.end()) != 1 || *relative.begin() == ".." ||
+        *relative.begin() == ".") {
         reason = "构件名称“" + name + "”会写到目标文件夹之外";
         return std::nullopt;
     }
