@@ -15,7 +15,6 @@
 #include "foundation/LogBase.h"
 #include "foundation/OpenProjectPath.h"
 #include "model/ObjectManager.h"
-#include "os/CodePage.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "runtime/ThreadPool.h"
@@ -196,11 +195,34 @@ double lineArea(const SingleLine& line)
 
 std::u16string unitechnikWide(const std::string& utf8)
 {
-    if (auto wide = os::utf8ToUtf16(utf8))
-        return *wide;
+    // Decoded here rather than through iconv: the floor tasks call it for every element.
     std::u16string out;
-    for (unsigned char c : utf8)
-        out += c < 0x80 ? char16_t(c) : u'?';
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        char32_t code = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        bool valid = n > 0 && i + n <= utf8.size();
+        for (size_t k = 1; valid && k < n; ++k) {
+            const unsigned char t = static_cast<unsigned char>(utf8[i + k]);
+            valid = (t & 0xC0) == 0x80;
+            code = (code << 6) | (t & 0x3F);
+        }
+        const char32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!valid || code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+            out += u'?';
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out += char16_t(0xD800 + (code >> 10));
+            out += char16_t(0xDC00 + (code & 0x3FF));
+        } else {
+            out += char16_t(code);
+        }
+        i += n;
+    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 #include "os/CodePage.h"
@@ -18,6 +19,15 @@ namespace unitechnik_format_detail {
 std::u16string ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 std::u16string blanks(size_t n) { return std::u16string(n, u' '); }
+
+// Code page 936 through iconv, one conversion at a time: glibc opens and closes its conversion
+// modules per call, and the floor tasks of several workers would otherwise do so at once.
+std::optional<std::string> toCp936(std::u16string_view text)
+{
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    return os::utf16ToCp936(text);
+}
 
 // Zero-pads a number text to width after its sign ("-5" -> "-005").
 std::string zeroPad(std::string digits, int width)
@@ -371,6 +381,7 @@ std::u16string unitechnikFitField(const std::u16string& text, size_t bytes, bool
         size_t width;
     };
     std::vector<Piece> pieces;
+    size_t nonAscii = 0;
     for (size_t i = 0; i < text.size();) {
         size_t n = 1;
         if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
@@ -378,18 +389,27 @@ std::u16string unitechnikFitField(const std::u16string& text, size_t bytes, bool
             n = 2;
         Piece piece{text.substr(i, n), 1};
         i += n;
-        if (piece.units.size() == 1 && piece.units[0] < 0x80) {
-            // Control characters would break the line structure.
-            if (piece.units[0] < 0x20 || piece.units[0] == 0x7F)
-                piece.units = u"?";
-        } else if (const auto encoded = os::utf16ToCp936(piece.units); encoded && !encoded->empty()) {
+        // Control characters would break the line structure.
+        if (piece.units.size() == 1 && (piece.units[0] < 0x20 || piece.units[0] == 0x7F))
+            piece.units = u"?";
+        nonAscii += piece.units.size() > 1 || piece.units[0] >= 0x80 ? 1 : 0;
+        pieces.push_back(std::move(piece));
+    }
+    // One conversion of the whole text tells the common case: every other character two bytes.
+    const std::optional<std::string> whole = nonAscii ? toCp936(text) : std::optional<std::string>(std::string());
+    const bool allDouble = whole && whole->size() == pieces.size() + nonAscii;
+    for (Piece& piece : pieces) {
+        if (piece.units.size() == 1 && piece.units[0] < 0x80)
+            continue;
+        if (allDouble) {
+            piece.width = 2;
+        } else if (const auto encoded = toCp936(piece.units); encoded && !encoded->empty()) {
             piece.width = encoded->size();
         } else {
             piece.units = u"?";
             if (replaced)
                 *replaced = true;
         }
-        pieces.push_back(std::move(piece));
     }
     size_t used = 0, first = 0, last = pieces.size();
     if (keepTail) {
@@ -468,7 +488,7 @@ std::optional<std::u16string> composeUnitechnikText(const UnitechnikDocument& do
 
 std::optional<std::string> encodeUnitechnikFile(const std::u16string& text)
 {
-    const std::optional<std::string> bytes = os::utf16ToCp936(text);
+    const std::optional<std::string> bytes = toCp936(text);
     if (!bytes)
         return std::nullopt;
     // A line feed byte never occurs inside a two-byte code page 936 character (trail bytes are

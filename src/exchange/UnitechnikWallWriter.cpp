@@ -21,7 +21,6 @@
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"
-#include "wallpart/subwall_beam.h"
 #include "wallpart/subwall_flat.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_outside.h"
@@ -52,20 +51,7 @@ struct WallBarEntry {
 // of its parts and its own groups, by class code), built here without writing into the bars.
 std::vector<WallBarEntry> wallBarEntries(const Wall_prefab3D& wall)
 {
-    std::vector<subwall_base*> carriers;
-    if (wall.beamPart)
-        carriers.push_back(wall.beamPart);
-    if (wall.outerLeafPart)
-        carriers.push_back(wall.outerLeafPart);
-    for (const auto& segment : wall.segments) {
-        for (subwall_base* part : segment->parts)
-            if (part)
-                carriers.push_back(part);
-        for (const auto& [a, b] : segment->sidePlates)
-            for (subwall_base* plate : {a, b})
-                if (plate)
-                    carriers.push_back(plate);
-    }
+    const std::vector<subwall_base*> carriers = wall.barCarrierParts();
     Wall_prefab3D::RebarBatchClasses classes = wall.classifyRebarBatches(carriers);
     const auto addOwn = [&](RebarBatch* group, int32_t code) {
         if (group)

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "UnitechnikGolden.h"
 #include "exchange/UnitechnikFormat.h"
+#include "exchange/UnitechnikRead.h"
 #include "os/CodePage.h"
 
 namespace zel {
@@ -266,6 +267,21 @@ TEST(UnitechnikFields, NameFieldsCountCodePage936BytesAndCutAtCharacters)
         EXPECT_EQ(replaced, c.replaced);
         EXPECT_EQ(os::utf16ToCp936(field).value_or("").size(), c.bytes) << c.expected;
     }
+}
+
+TEST(UnitechnikFields, NamesAreWidenedFromUtf8WithInvalidBytesAsQuestionMarks)
+{
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"YB1", u"YB1"},
+        {"叠合板-1", u"叠合板-1"},
+        {"\xF0\x9F\x98\x80x", u"\U0001F600x"},
+        {"a\xFF" "b", u"a?b"},
+        {"\xE5\x8F", u"??"},          // cut short
+        {"\xC0\xAF", u"??"},          // overlong
+        {"\xED\xA0\x80", u"???"},    // a surrogate
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(unitechnikWide(bytes), expected) << bytes;
 }
 
 TEST(UnitechnikDocumentText, AValueThatDoesNotFitRefusesTheElementAndNamesTheField)

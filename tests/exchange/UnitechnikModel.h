@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "IfcFixture.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
@@ -27,20 +28,7 @@ namespace unitechniktest {
 
 using VORN::Vector3;
 
-// A w x d profile swept h along z from the origin.
-inline std::shared_ptr<zel::MoveableMesh> boxBody(float w, float d, float h)
-{
-    zel::MultiLine profile;
-    profile.addPoint(Vector3(0, 0, 0));
-    profile.addPoint(Vector3(w, 0, 0));
-    profile.addPoint(Vector3(w, d, 0));
-    profile.addPoint(Vector3(0, d, 0));
-    profile.closeCurrentLine(true);
-    zel::MultiLine path;
-    path.addPoint(Vector3(0, 0, 0));
-    path.addPoint(Vector3(0, 0, h));
-    return std::shared_ptr<zel::MoveableMesh>(zel::buildExtrudedMesh(&profile, path, 3, false, 24));
-}
+using ifctest::boxBody;
 
 inline zel::SingleLine closedLine(const std::vector<Vector3>& points, int32_t kind = 0)
 {
