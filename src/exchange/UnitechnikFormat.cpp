@@ -488,17 +488,25 @@ std::optional<std::u16string> composeUnitechnikText(const UnitechnikDocument& do
 
 std::optional<std::string> encodeUnitechnikFile(const std::u16string& text)
 {
-    const std::optional<std::string> bytes = toCp936(text);
-    if (!bytes)
-        return std::nullopt;
-    // A line feed byte never occurs inside a two-byte code page 936 character (trail bytes are
-    // 0x40 and above), so the line ends can be widened on the encoded bytes.
+    // The text is ASCII but for names, grades and the member-kind word: ASCII is copied, each run
+    // of other characters goes through iconv.
     std::string out;
-    out.reserve(bytes->size() + bytes->size() / 16);
-    for (char ch : *bytes) {
-        if (ch == '\n')
-            out += '\r';
-        out += ch;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] < 0x80) {
+            if (text[i] == u'\n')
+                out += '\r';
+            out += char(text[i++]);
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && text[end] >= 0x80)
+            ++end;
+        const std::optional<std::string> bytes = toCp936(std::u16string_view(text).substr(i, end - i));
+        if (!bytes)
+            return std::nullopt;
+        out += *bytes;
+        i = end;
     }
     return out;
 }

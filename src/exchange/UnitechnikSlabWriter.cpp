@@ -235,7 +235,8 @@ std::map<int32_t, char> layerDigits(const subPlate& panel, const SlabBarLayers& 
 
 // Weight of the panel: concrete of the gross outline (2500 kg/m3, 1450 for TC panels, or the
 // project's values), the truss bars, and the bars when the project counts them or for TC panels.
-double panelWeight(const subPlate& panel, double volume, int32_t slabType)
+double panelWeight(const subPlate& panel, double volume, int32_t slabType,
+                   const std::map<const walkingReinforcement*, double>& trussWeights)
 {
     double concrete = 2500, light = 1450;
     bool bars = false;
@@ -245,10 +246,8 @@ double panelWeight(const subPlate& panel, double volume, int32_t slabType)
         bars = om->includeBarWeight != 0;
     }
     double weight = volume * (slabType == 2 ? light : concrete);
-    if (panel.trusses)
-        for (const auto& truss : panel.trusses->copyWalkingList())
-            if (truss && !truss->removed)
-                weight += trussWeightReadOnly(*truss);
+    for (const auto& [truss, kg] : trussWeights)
+        weight += kg;
     if (bars || slabType == 2) {
         for (const RebarBatch* group : {panel.rxBars, panel.rzBars, panel.rxcBars, panel.rzcBars, panel.cxBars,
                                         panel.czBars, panel.regionBars, panel.edgeStiffenerBars, panel.liftingBars,
@@ -438,7 +437,16 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
     d.area = roundToDecimals(float(area), 3);
     const double thickness = std::fabs(double(panel.thickness));
     d.volume = grossArea * thickness;
-    d.weight = panelWeight(panel, d.volume, setting->slabType);
+    // Truss weights are measured once: the web bars' bends make them the dearest lengths here.
+    std::map<const walkingReinforcement*, double> trussWeights;
+    std::vector<std::shared_ptr<walkingReinforcement>> trusses;
+    if (panel.trusses)
+        for (auto& truss : panel.trusses->copyWalkingList())
+            if (truss && !truss->removed) {
+                trussWeights[truss.get()] = trussWeightReadOnly(*truss);
+                trusses.push_back(std::move(truss));
+            }
+    d.weight = panelWeight(panel, d.volume, setting->slabType, trussWeights);
     d.thickness = unitechnikMillimetres(thickness);
     d.secondThickness = 0;
     d.layerThickness = d.thickness;
@@ -584,10 +592,10 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
                           " 根弯折钢筋的弯折不在首段或末段之前，无法以 Unitechnik 格式描述，未写入");
 
     // BRGIRDER: the truss bars grouped by specification and height, one record per chord run.
-    if (panel.trusses) {
+    {
         std::vector<std::pair<std::string, std::vector<std::shared_ptr<walkingReinforcement>>>> types;
-        for (const auto& truss : panel.trusses->copyWalkingList()) {
-            if (!truss || truss->removed || !truss->bars[0])
+        for (const auto& truss : trusses) {
+            if (!truss->bars[0])
                 continue;
             const int64_t h = unitechnikMillimetres(lookupWalkingHeight(truss->typeIndex, nullptr, false));
             const std::string key = truss->getSpecificationName() + "\n" + std::to_string(h);
@@ -604,7 +612,7 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
             SingleLine chord, chordBase;
             if (copyBarLines(*first.bars[0], 0, chord, chordBase))
                 g.length = unitechnikMillimetres(lineLength(chord));
-            g.weight = trussWeightReadOnly(first);
+            g.weight = trussWeights.at(&first);
             g.chordDiameter = unitechnikMillimetres(2.0 * double(first.bars[0]->radius));
             for (const auto& girder : girders) {
                 const RebarData& top = *girder->bars[0];
