@@ -83,7 +83,11 @@ TEST_F(ExportFixture, AFloorWritesOneFilePerPanelOfEveryRegionAndReplacesOldFile
     testsupport::writeFileBytes(dir.path() / "A1", "old");
     EXPECT_EQ(exportUnitechnikSlabPanels(building, nullptr, dir.str(), *f.floor, options), 0);
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"A1", "A2", "A3", "B1", "B2", "B3"}));
-    EXPECT_NE(testsupport::readFileBytes(dir.path() / "A1"), "old");
+    const std::string a1 = testsupport::readFileBytes(dir.path() / "A1");
+    EXPECT_NE(a1, "old");
+    // Panels without bars: the overhang fields hold zeros, not the bar box's start values.
+    EXPECT_NE(a1.find("02000 01200 +0000 +0000 +0000 +0000 0 00000"), std::string::npos);
+    EXPECT_EQ(a1.find("RODSTOCK"), std::string::npos);
     std::vector<std::string> files;
     for (const auto& name : filesIn(dir.path()))
         files.push_back((dir.path() / name).string());

@@ -328,6 +328,11 @@ TEST_F(WriterFixture, WallsOfEachKindWriteTheirElementsAndAreOnlyRead)
             ASSERT_EQ(second.size(), 5u);
             EXPECT_EQ(first[4].substr(11, 6), "+00020");
             EXPECT_EQ(second[4].substr(11, 6), "+00000");
+            // Openings are shifted by the outer leaf's margin, in both elements.
+            char left[16];
+            std::snprintf(left, sizeof left, "+%05d", int(std::lround((4.0 + std::fabs(o.x)) * 1000)));
+            EXPECT_EQ(first[4].substr(4, 6), left);
+            EXPECT_EQ(second[4].substr(4, 6), left);
         } else {
             EXPECT_EQ(contour[2].substr(0, 17), "P 5 +00000 +00000");
         }
