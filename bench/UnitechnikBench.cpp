@@ -1,7 +1,8 @@
 // The Unitechnik production-data export of a 30-storey building (1,950 slab panels with bars and
 // a lattice girder each, 900 walls) by its floor tasks on 8 workers, against the limit: the same
 // bytes, already composed, written file by file with plain fopen/fwrite/fclose. The counter
-// "ratio" is the export's time over the limit's (the goal is at most 3).
+// "ratio" is the export's time over the limit's (the goal is at most 3). Both write into /dev/shm
+// when there is one.
 //
 // The walls are laid out with their openings but not regenerated (no bars): regenerating 900
 // walls would take minutes of set-up and measures the wall code, not the export.
@@ -93,7 +94,10 @@ struct Building30 {
     CountingConsole console;
     ObjectManager manager;
     std::shared_ptr<ExportDxfParm> options = std::make_shared<ExportDxfParm>();
-    fs::path root = fs::temp_directory_path() / ("kvta-unitechnik-bench-" + std::to_string(::getpid()));
+    // In memory where the machine has it: both sides write the same bytes, so the disk's own
+    // pace (and what other programs ask of it) stays out of the ratio.
+    fs::path root = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                    ("kvta-unitechnik-bench-" + std::to_string(::getpid()));
     MessageQueueSystem* system = nullptr;
     std::unique_ptr<ThreadPool> pool;
 

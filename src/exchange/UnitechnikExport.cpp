@@ -65,6 +65,45 @@ int UnitechnikExportLog::errorCount() const
     return n;
 }
 
+double UnitechnikExportLog::trussWeight(const walkingReinforcement& truss)
+{
+    // The key: every number the weight is computed from, byte for byte.
+    std::string key;
+    const auto add = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), n); };
+    add(&truss.steelPipe, sizeof truss.steelPipe);
+    add(&truss.tubeDiameter, sizeof truss.tubeDiameter);
+    add(&truss.tubeWallThickness, sizeof truss.tubeWallThickness);
+    for (const auto& bar : truss.bars) {
+        key += bar ? 'b' : '-';
+        if (!bar)
+            continue;
+        std::lock_guard lock(bar->mutex);
+        add(&bar->radius, sizeof bar->radius);
+        add(&bar->baseSwapped, sizeof bar->baseSwapped);
+        for (const std::vector<SingleLine>* lines : {&bar->shape.lines, &bar->baseLines})
+            for (const SingleLine& line : *lines) {
+                key += line.closed ? 'c' : 'o';
+                add(&line.arcMode, sizeof line.arcMode);
+                add(&line.sweepRadius, sizeof line.sweepRadius);
+                for (const auto& v : line.vertices) {
+                    const float values[4] = {v.x, v.y, v.z, v.arcValue};
+                    add(values, sizeof values);
+                    add(&v.segmentsPerCircle, sizeof v.segmentsPerCircle);
+                }
+                key += '|';
+            }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = trussWeights_.find(key); it != trussWeights_.end())
+            return it->second;
+    }
+    const double weight = trussWeightReadOnly(truss);
+    std::lock_guard lock(mutex_);
+    trussWeights_.emplace(std::move(key), weight);
+    return weight;
+}
+
 void UnitechnikExportLog::printAll()
 {
     std::vector<std::pair<int, std::string>> out;

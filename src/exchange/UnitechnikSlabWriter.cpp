@@ -443,7 +443,7 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
     if (panel.trusses)
         for (auto& truss : panel.trusses->copyWalkingList())
             if (truss && !truss->removed) {
-                trussWeights[truss.get()] = trussWeightReadOnly(*truss);
+                trussWeights[truss.get()] = report.trussWeight(*truss);
                 trusses.push_back(std::move(truss));
             }
     d.weight = panelWeight(panel, d.volume, setting->slabType, trussWeights);

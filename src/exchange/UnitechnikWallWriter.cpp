@@ -323,7 +323,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                 SingleLine chord, chordBase;
                 if (copyBarLines(*first.bars[0], std::max(0, set.front().second), chord, chordBase))
                     g.length = unitechnikMillimetres(lineLength(chord));
-                g.weight = trussWeightReadOnly(first);
+                g.weight = report.trussWeight(first);
                 g.chordDiameter = unitechnikMillimetres(2.0 * double(first.bars[0]->radius));
                 for (const auto& [girder, line] : set) {
                     if (!girder)

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,7 @@ namespace zel {
 
 class subPlate;
 class Wall_prefab3D;
+class walkingReinforcement;
 struct ExportDxfParm;
 
 // What one production-data export has written and said: the file names it has used (a later
@@ -45,11 +47,15 @@ public:
     // Prints every message through the console and forgets them.
     void printAll();
     int errorCount() const;
+    // The weight of a truss bar (as trussWeightReadOnly), remembered for this export by the exact
+    // geometry of its member bars: the identical girders of a building are measured once.
+    double trussWeight(const walkingReinforcement& truss);
 
 private:
     mutable std::mutex mutex_;
     std::set<std::string> names_;
     std::map<std::string, const void*> planned_;
+    std::unordered_map<std::string, double> trussWeights_;
     std::vector<std::pair<int, std::string>> messages_;
 };
 
