@@ -29,15 +29,16 @@ public:
     void handleMessage(uint32_t, const void*, uint32_t) override {}
 };
 
+// The message system of this thread: the one another test of the program registered first, else
+// one of our own (on the heap and never freed, as the application's own system lives for the
+// whole run).
 MessageQueueSystem& unitechnikThreadSystem()
 {
-    // On the heap and never freed, as the application's own system lives for the whole run.
-    static MessageQueueSystem* system = [] {
-        auto* made = new UnitechnikThreadSystem;
-        registerThreadMessageSystem(made);
-        return made;
-    }();
-    return *system;
+    if (MessageQueueSystem* current = currentThreadMessageSystem())
+        return *current;
+    auto* made = new UnitechnikThreadSystem;
+    registerThreadMessageSystem(made);
+    return *made;
 }
 
 int finishedLines(const testsupport::RecordingConsole& console)
