@@ -343,12 +343,14 @@ std::vector<BendSegment> bendSegmentsOf(const SingleLine& frameLine, int32_t cod
     return legs;
 }
 
-SlabBarLayers analyseSlabBarLayers(const subPlate& panel, const ExportFrame& frame)
+namespace unitechnik_slab_detail {
+
+SlabBarLayers analyseRows(const ClassifiedRows& rows, const ExportFrame& frame)
 {
     std::vector<std::pair<double, int>> histogram[2];
     bool arcs[2] = {false, false};
     ExportFrameOrigin origin;  // only directions and heights are looked at
-    for (const auto& row : barRowsOf(panel))
+    for (const auto& row : rows)
         for (const auto& [bar, index] : row->members) {
             if (!bar)
                 continue;
@@ -383,6 +385,13 @@ SlabBarLayers analyseSlabBarLayers(const subPlate& panel, const ExportFrame& fra
     return out;
 }
 
+}  // namespace unitechnik_slab_detail
+
+SlabBarLayers analyseSlabBarLayers(const subPlate& panel, const ExportFrame& frame)
+{
+    return analyseRows(barRowsOf(panel), frame);
+}
+
 UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportDxfParm* options,
                                             UnitechnikExportLog& report)
 {
@@ -393,8 +402,10 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
     // the turned frame and its origin at the lower left of the outer outline.
     PanelDrawingChoice choice;
     choice.directionCode = options ? options->layoutByLiftDirection : 0;
-    const PanelDrawingFrame drawing = panel.rebarStatistics(false, &choice, false).frame;
-    const SlabBarLayers layers = analyseSlabBarLayers(panel, panelFrame(panel, drawing, false));
+    const PanelDrawingFrame drawing = panel.drawingOrientation(false, &choice);
+    // The bar rows, classified once for the analysis and the records.
+    const ClassifiedRows rows = barRowsOf(panel);
+    const SlabBarLayers layers = analyseRows(rows, panelFrame(panel, drawing, false));
     const ExportFrame frame = panelFrame(panel, drawing, layers.turn);
     const double midLevel = layers.levelFlag ? (layers.lowLevel + layers.highLevel) / 2 : 0.0;
 
@@ -519,7 +530,6 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
     }
 
     // RODSTOCK.
-    const ClassifiedRows rows = barRowsOf(panel);
     size_t foreseen = 0;
     for (const auto& row : rows)
         foreseen += row->members.size();
