@@ -2,6 +2,7 @@
 // export's tasks with every drawing document they create.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct ExportDxfParm {
     bool useXls = false;
     int classifyByFloor = 1;
     bool onePerMember = false;
+    // The folder the production-data export writes into (narrow text, as chosen in the dialog).
+    std::string outputFolder;
+    // Slab panels: 0 follows the sheet layouts, 1-4 put the lifting side left, up, right or down.
+    int32_t layoutByLiftDirection = 1;
 };
 
 }  // namespace zel

@@ -413,6 +413,9 @@ public:
     // Bar-schedule rows and drawing orientation, built from the panel's present bars into a
     // value the caller owns (any thread; one call per panel at a time).
     PanelRebarStatistics rebarStatistics(bool quarterTurn, const PanelDrawingChoice* layout, bool side) const;
+    // Only the drawing orientation of rebarStatistics (angle, axis, quarter turn and half-turn
+    // flip); the label anchors stay at their defaults. Any thread.
+    PanelDrawingFrame drawingOrientation(bool quarterTurn, const PanelDrawingChoice* layout) const;
     // Application thread: the same, kept in statisticsRows and the drawing members below.
     void collectRebarStatistics(bool quarterTurn, const PanelDrawingChoice* layout, bool side);
     // The x (z with alongZ) of the longest free line across the outer boundary, clear of holes.

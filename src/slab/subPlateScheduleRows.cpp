@@ -196,16 +196,9 @@ float subPlate::findLabelLine(bool alongZ) const
     return c;
 }
 
-PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDrawingChoice* layout, bool side) const
+PanelDrawingFrame subPlate::drawingOrientation(bool quarterTurn, const PanelDrawingChoice* layout) const
 {
-    PanelRebarStatistics out;
-    PanelDrawingFrame& F = out.frame;
-    const std::shared_ptr<plateSetting> inForce = effectivePlateSetting();
-    const plateSetting& S = *inForce;
-
-    ScheduleBox bars;
-    addGroupBox(bars, rxBars);
-    addGroupBox(bars, rzBars);
+    PanelDrawingFrame F;
     ScheduleBox extent;
     {
         auto* self = const_cast<subPlate*>(this);
@@ -249,6 +242,20 @@ PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDraw
             F.drawingAngle -= kTwoPi;
         F.drawingFlipTransform = halfTurnAbout(outlineMin.x + outlineMax.x, outlineMin.z + outlineMax.z);
     }
+    return F;
+}
+
+PanelRebarStatistics subPlate::rebarStatistics(bool quarterTurn, const PanelDrawingChoice* layout, bool side) const
+{
+    PanelRebarStatistics out;
+    out.frame = drawingOrientation(quarterTurn, layout);
+    PanelDrawingFrame& F = out.frame;
+    const std::shared_ptr<plateSetting> inForce = effectivePlateSetting();
+    const plateSetting& S = *inForce;
+
+    ScheduleBox bars;
+    addGroupBox(bars, rxBars);
+    addGroupBox(bars, rzBars);
 
     const Vector3 barCentre = bars.centre();
     Vector3 P(barCentre.x + 0.1f, barCentre.y, barCentre.z + 0.1f);

@@ -528,6 +528,9 @@ public:
                         bool secondSleeveGroup) const;
     // The bar groups of the parts (non-empty slots only) by bar class code.
     RebarBatchClasses classifyRebarBatches(const std::vector<subwall_base*>& parts) const;
+    // The parts that carry the wall's bars: the coupling beam, the outer leaf, then every
+    // segment's parts and its side plates.
+    std::vector<subwall_base*> barCarrierParts() const;
     // Refills `statistics` on the application thread before the wall is drawn or exported: the
     // boxes of the concrete layers and parts, the bar rows (class codes written into the bars,
     // identical lines grouped, rows sorted once by legend code), the centre lines of the openings

@@ -20,6 +20,25 @@
 
 namespace zel {
 
+std::vector<subwall_base*> Wall_prefab3D::barCarrierParts() const
+{
+    std::vector<subwall_base*> carriers;
+    if (beamPart)
+        carriers.push_back(beamPart);
+    if (outerLeafPart)
+        carriers.push_back(outerLeafPart);
+    for (const auto& segment : segments) {
+        for (subwall_base* part : segment->parts)
+            if (part)
+                carriers.push_back(part);
+        for (const auto& [a, b] : segment->sidePlates)
+            for (subwall_base* plate : {a, b})
+                if (plate)
+                    carriers.push_back(plate);
+    }
+    return carriers;
+}
+
 void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
 {
     WallStatistics& s = statistics;
@@ -70,21 +89,7 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
     s.overallMax = overall.max;
     s.bodyCentre = (s.bodyMin + s.bodyMax) * 0.5f;
 
-    // The carriers of bars: the coupling beam, the outer leaf, every segment's parts and plates.
-    std::vector<subwall_base*> carriers;
-    if (beamPart)
-        carriers.push_back(beamPart);
-    if (outerLeafPart)
-        carriers.push_back(outerLeafPart);
-    for (const auto& segment : segments) {
-        for (subwall_base* part : segment->parts)
-            if (part)
-                carriers.push_back(part);
-        for (const auto& [a, b] : segment->sidePlates)
-            for (subwall_base* plate : {a, b})
-                if (plate)
-                    carriers.push_back(plate);
-    }
+    const std::vector<subwall_base*> carriers = barCarrierParts();
     s.partBarBoxes.clear();
     for (subwall_base* part : carriers) {
         const RebarBox box = partsRebarBox({part}, false), second = partsRebarBox({part}, true);
