@@ -2,6 +2,8 @@
 // export's tasks with every drawing document they create.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zel {
@@ -58,6 +60,30 @@ struct ExportDxfParm {
     // The wall views hide the bars and outlines behind the wall's concrete; clear, every projected
     // line is drawn (what the sheets cost without hidden-line removal).
     bool hideLinesInViews = true;
+
+    // ---- the drawing and plan exports -----------------------------------------------------------
+    // 0 slab panels, 1 beams, 2 columns, 3 walls, 4 stairs; 0 for the plan export.
+    uint32_t memberKind = 0;
+    // The chosen folder (or a full file name) the export writes into.
+    std::string outputFolder;
+    // One drawing record per member instead of one per group of identical members.
+    bool mergeByFirstType = false;
+    bool eachRebarOneBlock = false;
+    // Only the selected members, into one file.
+    bool selectionOnly = false;
+    bool checkInstallDirection = false;
+    // The largest layout is enlarged until the largest member fits.
+    bool autoScale = false;
+    bool mergeOnlyByOutline = false;
+    bool tryRotate180 = false;
+    // Slab panels: 0 the layouts as set, 1-4 the lift direction left, up, right, down picks
+    // upright or turned layouts.
+    int32_t layoutByLiftDirection = 1;
+    bool stairOrderByNumber = false;
+    // 1: members are grouped and numbered per floor.
+    uint32_t classifyByFloor = 0;
+    // The plan options of the plan export and the plan drawings (bits 32-37 the files).
+    uint64_t contentFlags = ~uint64_t(0);
 };
 
 }  // namespace zel
