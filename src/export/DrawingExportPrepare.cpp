@@ -558,8 +558,9 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
         layout->frameBlock = it->second;
         layout->moveToOrigin();
     }
-    if (out.contents->templateBlock.empty())
-        out.contents->templateBlock = "user_content";
+    // The built-in contents sheet uses the built-in title block; a template file its own block.
+    out.contents->templateBlock =
+        out.contents->templatePath.rfind("default", 0) == 0 ? std::string("tz_template") : std::string("user_content");
     out.contents->moveToOrigin();
 
     // Upright and turned layouts for slab panels chosen by their lift direction.
