@@ -442,6 +442,22 @@ TEST(DrawingExportFloorFiles, SlabFloorsWrittenWholeWithTheirPlanBlock)
         EXPECT_EQ(locationPlans, 2) << facts.raw.substr(0, 3000);
         (void)planInserted;
     }
+    // LibreCAD prints the first floor's file on one page with ink on it.
+    if (fs::exists("/usr/bin/librecad") && fs::exists("/usr/bin/pdftoppm")) {
+        // dxf2pdf writes beside the drawing under the drawing's stem.
+        const std::string pdf = fs::path(inputs[0]->file).replace_extension(".pdf").string();
+        std::string log;
+        ASSERT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a",
+                                           "-o", pdf, inputs[0]->file},
+                                          &log),
+                  0)
+            << log;
+        const std::string image = (dir.path() / "floor").string();
+        ASSERT_TRUE(fs::exists(pdf)) << log;
+        ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdftoppm", "-r", "40", "-singlefile", "-gray", pdf, image}, &log), 0)
+            << log;
+        EXPECT_GT(testsupport::darkPixels(image + ".pgm"), 100u);
+    }
     for (size_t i = 0; i < b.panels.size(); ++i)
         EXPECT_EQ(slabtest::panelDigest(*b.panels[i]), before[i]);
 }
