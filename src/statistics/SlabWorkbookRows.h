@@ -78,6 +78,9 @@ struct SlabBarCutRecord {
 // (side 1), region bars (side 0). Identical lines (same radius, grade and segments) count into
 // the first record.
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const FloorLayer& floor);
+// The same over several floors in their order, identical lines of all floors counted into the
+// first record.
+std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors);
 
 // Sketch pictures of one book: each sketch encoded once, by its key.
 struct SlabSketchPictures {
