@@ -14,6 +14,9 @@
 #include "drawing/stair/StairBatchingList.h"
 #include "drawing/stair/StairStatisticsTables.h"
 #include "beam/BeamListTables.h"
+#include "catalogue/ComponentNumbering.h"
+#include "statistics/SlabOverviewTables.h"
+#include "statistics/WallOverviewTables.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/ExportDxfParm.h"
@@ -121,8 +124,48 @@ void statisticsTables(uint32_t typeFlag, const std::vector<baseExportDataSet>& s
     case kExportBeams: buildBeamStatisticsTables(sets, out, &parm, caption); break;
     case kExportColumns: buildColumnStatisticsTables(sets, out, &parm, caption); break;
     case kExportStairs: buildStairStatisticsTables(sets, out, caption, floor); break;
+    case kExportWalls: makeWallStatisticsTables(sets, out, caption); break;
     default: break;
     }
+}
+
+// The four columns of slab tables of one block (statistics, accessories, truss bars, bar cuts),
+// each starting at its column start; the starts are recorded when starts is empty.
+void slabBlockTables(OverviewCursor& cursor, std::vector<float>& starts, const std::vector<baseExportDataSet>& sets,
+                     const std::vector<FloorLayer*>& floors, const ExportDxfParm& parm, const std::string& caption)
+{
+    const bool record = starts.empty();
+    const auto column = [&](size_t k) {
+        if (record)
+            starts.push_back(cursor.at.x);
+        else if (k < starts.size())
+            cursor.at.x = starts[k];
+    };
+    column(0);
+    Tables statistics;
+    makeSlabStatisticsTables(sets, statistics, &parm, caption);
+    cursor.place(statistics);
+    column(1);
+    Tables accessories;
+    makeSlabAccessoryTables(sets, accessories, &parm, caption);
+    cursor.place(accessories);
+    column(2);
+    {
+        std::vector<int32_t> ids;
+        for (FloorLayer* floor : floors)
+            if (floor)
+                ids.push_back(floor->floorId);
+        ComponentNumbering numbering;
+        numbering.collectComponents(ids, kExportSlabPanels, false);
+        ComponentGroups groups = groupIdenticalComponents(numbering, 0xFFFFFFFFu, ~uint64_t(0), 0);
+        Tables trusses;
+        makeSlabTrussBarTables(numbering, groups, trusses, &parm, caption);
+        cursor.place(trusses);
+    }
+    column(3);
+    Tables cuts;
+    makeSlabBarCutTables(floors, cuts, cursor.document, cursor.at, makeSlabLiftingPointBars(floors), caption, &parm);
+    cursor.draw(cuts);
 }
 
 // The material-list members of a floor in collector order.
@@ -145,6 +188,20 @@ void materialListTables(uint32_t typeFlag, std::vector<BaseObject*> members, DXF
         for (BaseObject* m : members)
             columns.push_back(static_cast<Column2*>(m));
         buildColumnBatchingLists(columns, out, document, cursor, caption);
+        break;
+    }
+    case kExportSlabPanels: {
+        std::vector<subPlate*> panels;
+        for (BaseObject* m : members)
+            panels.push_back(static_cast<subPlate*>(m));
+        makeSlabBatchingListTables(panels, out, document, cursor, caption, document.exportOptions.get());
+        break;
+    }
+    case kExportWalls: {
+        std::vector<Wall_prefab3D*> walls;
+        for (BaseObject* m : members)
+            walls.push_back(static_cast<Wall_prefab3D*>(m));
+        makeWallBatchingListTables(walls, out, document, cursor, caption);
         break;
     }
     case kExportStairs: {
@@ -320,9 +377,14 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
     OverviewCursor cursor{document};
     cursor.title("总览");
 
-    Tables tables;
-    statisticsTables(typeFlag, allSets, *parm, "", nullptr, tables);
-    cursor.place(tables);
+    std::vector<float> columnStarts;
+    if (typeFlag == kExportSlabPanels) {
+        slabBlockTables(cursor, columnStarts, allSets, parm->floors, *parm, "");
+    } else {
+        Tables tables;
+        statisticsTables(typeFlag, allSets, *parm, "", nullptr, tables);
+        cursor.place(tables);
+    }
 
     for (size_t i = 0; i < perFloorSets.size(); ++i) {
         auto it = byId.find(int(i));
@@ -330,7 +392,7 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
             continue;
         FloorLayer& floor = *it->second;
         const bool tc = typeFlag == kExportSlabPanels && isTcFloor(floor);
-        if (perFloorSets[i].empty() && !tc)
+        if (perFloorSets[i].empty())
             continue;
         sortDataSetsForFloor(perFloorSets[i], &floor);
         cursor.nextBlock(5);
@@ -340,6 +402,11 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
                 drawTcNonStandardSlabTable(document, "TC非标板表", groups, cursor.at, 0);
         }
         cursor.title(floorTitle(floor));
+        if (typeFlag == kExportSlabPanels) {
+            slabBlockTables(cursor, columnStarts, onFloorOnly(perFloorSets[i], int(i)), {&floor}, *parm,
+                            floorTitle(floor));
+            continue;
+        }
         Tables floorTables;
         statisticsTables(typeFlag, onFloorOnly(perFloorSets[i], int(i)), *parm, floorTitle(floor), &floor, floorTables);
         cursor.place(floorTables);

@@ -504,17 +504,31 @@ TEST(DrawingExportFloorFiles, EntryWithoutPoolWritesFloorsAndOverview)
         EXPECT_EQ(facts.all("audit").at(0), (std::vector<std::string>{"0", "0"}));
     }
     const DrawingFacts overview = readDrawing((dir.path() / "VAZozoruz-板_Bom表.dxf").string());
+
     std::map<std::string, std::vector<std::string>> titles;
     for (const auto& m : overview.all("mtext"))
-        titles.emplace(m[4], m);  // the first of a title
+        if (m.size() >= 5)
+            titles.emplace(m[4], m);  // the first of a title
     ASSERT_TRUE(titles.count("总览"));
     EXPECT_EQ(titles["总览"][0], "PC-text");
     EXPECT_EQ(titles["总览"][2], "200000.000");
     EXPECT_EQ(titles["总览"][3], "3000.000");
-    // An empty overview block still moves the cursor: the first floor 10 units below.
+    // The overview block's tables are lower than 5 units: the first floor stands 10 units below.
     ASSERT_TRUE(titles.count("(第1层)"));
     EXPECT_EQ(titles["(第1层)"][2], "190000.000");
+    ASSERT_TRUE(titles.count("(第2层)"));
+    EXPECT_EQ(titles["(第2层)"][2], "180000.000");
     EXPECT_TRUE(titles.count("配料单总览"));
+    // The slab tables stand in their columns, the floor blocks' tables below the overview's.
+    std::map<std::string, std::vector<std::string>> tables;
+    for (const auto& m : overview.all("mtext"))
+        if (m.size() >= 5 && (m[4].find("一览表") != std::string::npos || m[4].find("配料单导出") != std::string::npos))
+            tables.emplace(m[4], m);
+    for (const char* title : {"叠合板统计一览表", "叠合板附属构件一览表", "叠合板钢筋下料统计一览表", "叠合板统计一览表(第1层)",
+                              "叠合板钢筋下料统计一览表(第2层)", "构件配料单导出", "构件配料单导出(第2层)"})
+        EXPECT_TRUE(tables.count(title)) << title;
+    if (tables.count("叠合板钢筋下料统计一览表") && tables.count("叠合板钢筋下料统计一览表(第1层)"))
+        EXPECT_EQ(tables["叠合板钢筋下料统计一览表"][1], tables["叠合板钢筋下料统计一览表(第1层)"][1]);
 }
 
 TEST(DrawingExportFloorFiles, ReadOnlyFolderGivesThePartialFailureLine)

@@ -8,6 +8,10 @@ import ezdxf
 from ezdxf import recover
 
 
+def flat(text):
+    return text.replace("\t", " ").replace("\r", " ").replace("\n", " ")
+
+
 def main(path):
     doc, auditor = recover.readfile(path)
     audit = doc.audit()
@@ -21,7 +25,7 @@ def main(path):
             if e.dxftype() == "INSERT":
                 print("blockinsert\t%s\t%s\t%s" % (block.name, e.dxf.name, e.dxf.layer))
             if e.dxftype() in ("TEXT", "MTEXT"):
-                print("blocktext\t%s\t%s" % (block.name, e.dxf.text if e.dxftype() == "TEXT" else e.plain_text()))
+                print("blocktext\t%s\t%s" % (block.name, flat(e.dxf.text if e.dxftype() == "TEXT" else e.plain_text())))
     msp = doc.modelspace()
     for e in msp:
         kind = e.dxftype()
@@ -29,9 +33,9 @@ def main(path):
             print("insert\t%s\t%s\t%.3f\t%.3f" % (e.dxf.name, e.dxf.layer, e.dxf.insert.x, e.dxf.insert.y))
         elif kind == "MTEXT":
             print("mtext\t%s\t%.3f\t%.3f\t%.3f\t%s" % (e.dxf.layer, e.dxf.insert.x, e.dxf.insert.y,
-                                                        e.dxf.char_height, e.plain_text()))
+                                                        e.dxf.char_height, flat(e.plain_text())))
         elif kind == "TEXT":
-            print("text\t%s\t%.3f\t%.3f\t%s" % (e.dxf.layer, e.dxf.insert.x, e.dxf.insert.y, e.dxf.text))
+            print("text\t%s\t%.3f\t%.3f\t%s" % (e.dxf.layer, e.dxf.insert.x, e.dxf.insert.y, flat(e.dxf.text)))
 
 
 if __name__ == "__main__":
