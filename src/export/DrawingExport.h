@@ -55,8 +55,8 @@ bool splitExportFile(const std::string& file, std::string& stem, std::string& ex
 // stem + "_" + first storey [+ "_" + last storey] + "F." + extension.
 std::string floorDrawingFileName(const std::string& stem, const std::string& extension, int firstStorey,
                                  int storeyCount);
-// Whether a file can be written in place without touching an existing one: a temporary file is
-// made and removed in its folder, and an existing file must be writable.
+// Whether a file can be written without touching an existing one: a temporary file is made and
+// removed in its folder; an existing name must be a regular file.
 bool canWriteExportFile(const std::string& file);
 
 // ---- the preparation ----------------------------------------------------------------------------
@@ -74,6 +74,9 @@ struct DrawingExportPreparation {
 // The members of a kind on one floor that the drawings export, in collector order: panels of the
 // regions split into panels, prefabricated beams, columns and walls, the flights of every stair.
 std::vector<std::shared_ptr<BaseObject>> exportMembersOf(FloorLayer& floor, uint32_t typeFlag);
+// Makes the drawing data of the floor's members of the kind current (application thread): wall and
+// column bar statistics, the stair flights' drawing data.
+void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag);
 // Records of identical members (one per member with mergeByFirstType), sorted, numbered, and
 // filed per floor (a record in every floor list that holds one of its members).
 void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members, const ExportDxfParm& parm,

@@ -164,6 +164,28 @@ bool findTemplate(std::string& path, const std::string& projectFile)
 
 }  // namespace
 
+void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag)
+{
+    switch (typeFlag) {
+    case kExportWalls:
+        for (Wall_prefab3D* wall : floor.childrenOfType<Wall_prefab3D>())
+            wall->collectRebarStatistics(false);
+        break;
+    case kExportColumns:
+        for (Column2* column : floor.childrenOfType<Column2>())
+            if (column->layerColours)
+                column->collectRebarStatistics();
+        break;
+    case kExportStairs:
+    case Stair::kTypeFlag:
+        for (Stair* stair : floor.childrenOfType<Stair>())
+            for (subStairStair* flight : stair->collectFlights(false))
+                flight->prepareDrawingData();
+        break;
+    default: break;
+    }
+}
+
 // ---- file names ---------------------------------------------------------------------------------
 
 std::string exportKindSuffix(uint32_t typeFlag)
@@ -216,9 +238,10 @@ bool canWriteExportFile(const std::string& file)
 {
     std::error_code ec;
     const fs::path path(file);
-    if (fs::exists(path, ec))
-        return fs::is_regular_file(path, ec) && ::access(file.c_str(), W_OK) == 0 &&
-               ::access(path.parent_path().empty() ? "." : path.parent_path().c_str(), W_OK) == 0;
+    // An existing name must be a file (through its links); whether it may be replaced is the
+    // save's to find out, which reports a refusal as a failed file.
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+        return false;
     fs::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
@@ -388,6 +411,11 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
         printError(printMessages, "没有楼层，无法导出......");
         return kPrepareNoFloor;
     }
+
+    // The members' drawing data made current on this thread, so that the tasks only read.
+    for (FloorLayer* floor : parm->floors)
+        if (floor)
+            refreshExportMembers(*floor, typeFlag);
 
     // Numbering check.
     if (printMessages) {

@@ -110,7 +110,12 @@ TEST(DrawingExportFileNames, WriteTestLeavesExistingFilesAlone)
     EXPECT_FALSE(fs::exists(dir.path() / "new.dxf"));
     // No probe is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
     EXPECT_FALSE(canWriteExportFile((dir.path() / "missing" / "a.dxf").string()));
+    // A folder under the name cannot be written as a drawing.
+    fs::create_directories(dir.path() / "taken.dxf");
+    EXPECT_FALSE(canWriteExportFile((dir.path() / "taken.dxf").string()));
+    fs::remove(dir.path() / "taken.dxf");
     if (::geteuid() != 0) {
         const fs::path locked = dir.path() / "locked";
         fs::create_directories(locked);
@@ -531,21 +536,30 @@ TEST(DrawingExportFloorFiles, EntryWithoutPoolWritesFloorsAndOverview)
         EXPECT_EQ(tables["叠合板钢筋下料统计一览表"][1], tables["叠合板钢筋下料统计一览表(第1层)"][1]);
 }
 
-TEST(DrawingExportFloorFiles, ReadOnlyFolderGivesThePartialFailureLine)
+TEST(DrawingExportFloorFiles, ReadOnlyTargetGivesThePartialFailureLine)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes everywhere";
+    // The first floor's file is a link to a file of a read-only place: the preparation lets it
+    // pass (it never opens the file), the save is refused, and the finish says so.
+    if (!fs::is_regular_file("/proc/version"))
+        GTEST_SKIP() << "no /proc";
     LayoutManager layouts;
     testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    os::setMessageBoxBackend(&boxes);
     TwoFloorBuilding b;
     testsupport::TempDir dir;
+    fs::create_symlink("/proc/version", dir.path() / "VAZozoruz-板_1F.dxf");
     auto parm = optionsFor(b, dir.str());
-    DrawingExportPreparation prepared;
-    const auto inputs = floorInputs(b, parm, kExportSlabPanels, prepared);
-    ::chmod(dir.path().c_str(), 0555);
-    EXPECT_EQ(drawSubPlateSheets(nullptr, inputs[0]), -1);
-    ::chmod(dir.path().c_str(), 0755);
-    EXPECT_FALSE(fs::exists(inputs[0]->file));
+    EXPECT_EQ(exportSubPlateDrawings(b.building, parm), 0);
+    os::setMessageBoxBackend(nullptr);
+    EXPECT_EQ(boxes.asked.size(), 1u);  // the overwrite question
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.back().text, "部分文件保存失败！请确保  \"" + dir.str() + "\"  可读写！");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "VAZozoruz-板_1F.dxf"));
+    // The other files are still written.
+    EXPECT_TRUE(fs::exists(dir.path() / "VAZozoruz-板_2F.dxf"));
+    EXPECT_TRUE(fs::exists(dir.path() / "VAZozoruz-板_Bom表.dxf"));
 }
 
 TEST(TcNonStandardTable, CellsOfOneGroupOfFourPanels)

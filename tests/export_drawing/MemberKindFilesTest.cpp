@@ -58,6 +58,7 @@ FileFacts readFile(const fs::path& path)
 using Entry = int (*)(BuildingRecord&, std::shared_ptr<ExportDxfParm>);
 
 struct KindRun {
+    uint32_t typeFlag;
     Entry entry;
     std::string suffix;
     bool markerBlock;
@@ -75,6 +76,9 @@ void exportAndCheck(BuildingRecord& building, FloorLayer& floor, const KindRun& 
     auto parm = std::make_shared<ExportDxfParm>();
     parm->outputFolder = dir.str();
     parm->floors = {&floor};
+    // The preparation's refresh (bar statistics, drawing data) is the member's own update; after
+    // it the export only reads.
+    refreshExportMembers(floor, run.typeFlag);
     const std::string before = digest();
     ASSERT_EQ(run.entry(building, parm), 0) << (console.lines.empty() ? "" : console.lines.back().text);
     os::setMessageBoxBackend(nullptr);
@@ -122,7 +126,7 @@ TEST(MemberKindFiles, Walls)
     auto wall = walltest::windowWall(true);
     wall->name = "W1";
     floor->addChild(wall);
-    exportAndCheck(building, *floor, {exportWallDrawings, "-墙", false}, [&] { return walltest::wallDigest(*wall); });
+    exportAndCheck(building, *floor, {kExportWalls, exportWallDrawings, "-墙", false}, [&] { return walltest::wallDigest(*wall); });
 }
 
 TEST(MemberKindFiles, Stairs)
@@ -133,7 +137,7 @@ TEST(MemberKindFiles, Stairs)
     stairsheet::FlightFixture fixture = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Plain);
     floor->addChild(fixture.stair);
     fixture.flight->prepareDrawingData();
-    exportAndCheck(building, *floor, {exportStairDrawings, "-楼梯", false}, [&] {
+    exportAndCheck(building, *floor, {kExportStairs, exportStairDrawings, "-楼梯", false}, [&] {
         std::ostringstream out;
         for (double v : stairsheet::barGroupState(*fixture.flight))
             out << v << ",";
@@ -148,7 +152,7 @@ TEST(MemberKindFiles, Beams)
     auto beam = test::beam::plainSheetBeam(f);
     BuildingRecord building;
     building.floors.push_back(f.floor);
-    exportAndCheck(building, *f.floor, {exportBeamDrawings, "-梁", true}, [&] { return test::beam::sheetBeamDigest(*beam); });
+    exportAndCheck(building, *f.floor, {kExportBeams, exportBeamDrawings, "-梁", true}, [&] { return test::beam::sheetBeamDigest(*beam); });
 }
 
 TEST(MemberKindFiles, Columns)
@@ -160,7 +164,7 @@ TEST(MemberKindFiles, Columns)
     column->regenerate();
     column->collectRebarStatistics();
     BuildingRecord& building = stack.manager.currentBuilding();
-    exportAndCheck(building, stack.floor(0), {exportColumnDrawings, "-柱", true},
+    exportAndCheck(building, stack.floor(0), {kExportColumns, exportColumnDrawings, "-柱", true},
                    [&] { return zel::testing::columnBarDigest(*column); });
 }
 
