@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "layout/baseExportDataSet.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
@@ -126,6 +128,13 @@ struct SheetGrid {
 // down, the first row on top; uniform: every column as wide as the widest sheet (+8 across).
 SheetGrid layoutSheetGrid(const std::vector<std::pair<float, float>>& sizes, bool uniform);
 
+// Draws the sheets of one file: with a task each sheet is a stage task at its grid point and the
+// document is saved after the last (a failed save fails the task); without one all runs here.
+// Returns -1 when a save made here failed, else 0.
+using SheetStageDrawer = std::function<int(ThreadTaskBase* stage, DXF_IO& document, size_t index,
+                                           const VORN::Vector3& at)>;
+int drawSheetGrid(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const SheetGrid& grid,
+                  SheetStageDrawer draw);
 // The stage callable of the drawing tasks: saves the document; a failed save marks failed.
 void saveDrawing(ThreadTaskBase* task, DXF_IO& document, int* failed);
 // The block of the symbol the beam and column sheets insert.

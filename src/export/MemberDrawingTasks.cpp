@@ -38,7 +38,6 @@ struct SheetJob {
     std::shared_ptr<DXF_IO> document;
     std::shared_ptr<DrawingTaskInput> input;
     std::string planBlock;
-    int failed = 0;
 };
 
 std::vector<BaseObject*> rawMembers(const baseExportDataSet& set)
@@ -126,36 +125,10 @@ int runDrawingTask(ThreadTaskBase* task, const std::shared_ptr<DrawingTaskInput>
         sizes.push_back(chooseLayout(set));
     const SheetGrid grid = layoutSheetGrid(sizes, kind.uniformGrid);
 
-    const auto save = [job](ThreadTaskBase* owner) {
-        saveDrawing(owner, *job->document, &job->failed);
-        if (job->failed)
-            failFromStage(owner);
-    };
-    if (!task) {
-        for (size_t n = 0; n < sets.size(); ++n)
-            drawSheet(nullptr, *job, sets[n], VORN::Vector3(grid.origins[n].first, grid.origins[n].second, 0));
-        saveDrawing(nullptr, document, &job->failed);
-        return job->failed ? -1 : 0;
-    }
-    for (size_t n = 0; n < sets.size(); ++n) {
-        const VORN::Vector3 at(grid.origins[n].first, grid.origins[n].second, 0);
-        task->addStageTask(
-            [job, n, at, drawSheet](ThreadTaskBase* stage) {
-                job->document->closeThreadBlocks();
-                const int result = drawSheet(stage, *job, job->input->sets[n], at);
-                job->document->closeThreadBlocks();
-                return result;
-            },
-            [save](ThreadTaskBase* owner) { save(owner); });
-    }
-    task->setShare(std::max(1, 90000));
-    // Without stages the document is saved here, on this worker; a failed save fails the task.
-    int inlineFailed = 0;
-    task->submitChildrenOrRun([job, &inlineFailed](ThreadTaskBase* owner) {
-        saveDrawing(owner, *job->document, &job->failed);
-        inlineFailed = job->failed;
-    });
-    return inlineFailed ? -1 : 0;
+    return drawSheetGrid(task, job->document, grid,
+                         [job, drawSheet](ThreadTaskBase* stage, DXF_IO&, size_t n, const VORN::Vector3& at) {
+                             return drawSheet(stage, *job, job->input->sets[n], at);
+                         });
 }
 
 }  // namespace
@@ -240,6 +213,46 @@ SheetGrid layoutSheetGrid(const std::vector<std::pair<float, float>>& sizes, boo
         }
     }
     return grid;
+}
+
+int drawSheetGrid(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const SheetGrid& grid,
+                  SheetStageDrawer draw)
+{
+    const size_t count = grid.origins.size();
+    const auto origin = [&grid](size_t n) { return VORN::Vector3(grid.origins[n].first, grid.origins[n].second, 0); };
+    if (!task) {
+        for (size_t n = 0; n < count; ++n)
+            draw(nullptr, *document, n, origin(n));
+        int failed = 0;
+        saveDrawing(nullptr, *document, &failed);
+        return failed ? -1 : 0;
+    }
+    auto shared = std::make_shared<SheetStageDrawer>(std::move(draw));
+    for (size_t n = 0; n < count; ++n) {
+        const VORN::Vector3 at = origin(n);
+        task->addStageTask(
+            [document, shared, n, at](ThreadTaskBase* stage) {
+                // A stage starts and ends without blocks of its thread open in the document.
+                document->closeThreadBlocks();
+                const int result = (*shared)(stage, *document, n, at);
+                document->closeThreadBlocks();
+                return result;
+            },
+            [document](ThreadTaskBase* owner) {
+                // The last stage to finish saves; a failed save fails the task.
+                int failed = 0;
+                saveDrawing(owner, *document, &failed);
+                if (failed)
+                    failFromStage(owner);
+            });
+    }
+    task->setShare(90000);
+    // Without stages the document is saved here, on this worker.
+    int inlineFailed = 0;
+    task->submitChildrenOrRun([document, &inlineFailed](ThreadTaskBase* owner) {
+        saveDrawing(owner, *document, &inlineFailed);
+    });
+    return inlineFailed ? -1 : 0;
 }
 
 // ---- save and symbol ----------------------------------------------------------------------------
