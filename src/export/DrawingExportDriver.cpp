@@ -79,15 +79,6 @@ ThreadTaskBase* createExportGroup(const std::string& outputPath)
     });
 }
 
-// The first floor of the building that is shown, drawable and not removed.
-FloorLayer* firstShownFloor(BuildingRecord& building)
-{
-    for (const auto& object : building.floors)
-        if (object && !object->isRemoved() && (object->displayFlags & 0x101) == 0x101)
-            return static_cast<FloorLayer*>(object.get());
-    return nullptr;
-}
-
 int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfParm>& parm, uint32_t typeFlag)
 {
     DrawingExportPreparation prepared;
@@ -124,7 +115,7 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
     };
     std::vector<std::shared_ptr<DrawingTaskInput>> inputs;
     if (parm->selectionOnly) {
-        inputs.push_back(makeInput(prepared.files.front(), prepared.all, firstShownFloor(building)));
+        inputs.push_back(makeInput(prepared.files.front(), prepared.all, static_cast<FloorLayer*>(building.shownFloor())));
     } else {
         for (size_t i = 0; i < parm->floors.size(); ++i) {
             FloorLayer* floor = parm->floors[i];

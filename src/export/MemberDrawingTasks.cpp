@@ -88,8 +88,8 @@ int runDrawingTask(ThreadTaskBase* task, const std::shared_ptr<DrawingTaskInput>
                    const ChooseLayout& chooseLayout, const DrawSheet& drawSheet)
 {
     if (!input || !input->floor) {
-        consolePrint("没有可导出的楼层，未写出文件：" + escapeConsoleMarkup(input ? input->file : std::string()),
-                     kConsoleError, kConsoleBlack);
+        // Selection mode with no shown floor: nothing is written, and that is no success.
+        consolePrint("没有可导出的楼层……", kConsoleError, kConsoleBlack);
         return -1;
     }
     auto job = std::make_shared<SheetJob>();

@@ -482,7 +482,7 @@ TEST(DrawingExportFloorFiles, FailedSaveAndMissingFloorFailTheTask)
     EXPECT_FALSE(fs::exists(inputs[0]->file));
     inputs[1]->floor = nullptr;
     EXPECT_EQ(drawSubPlateSheets(nullptr, inputs[1]), -1);
-    EXPECT_NE(console.lines.back().text.find("没有可导出的楼层"), std::string::npos);
+    EXPECT_EQ(console.lines.back().text, "没有可导出的楼层……");
     EXPECT_EQ(console.lines.back().level, kConsoleError);
 
     onExportFinished(nullptr, 0, 1, "/out/dir");
