@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 
 #include "building/BuildingMembers.h"
 #include "building/NumberingChecks.h"
@@ -326,15 +327,38 @@ bool exportDataSetLess(const baseExportDataSet& a, const baseExportDataSet& b)
 void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members, const ExportDxfParm& parm,
                          size_t floorCount, bool restartPerFloor, DataSetList& all, std::vector<DataSetList>& perFloor)
 {
+    // The sort keys of every member, taken once: floor index, numbering area, qualified name.
+    struct Key {
+        int floor = -1, area = -1;
+        std::string name;
+    };
+    std::unordered_map<const BaseObject*, Key> keys;
+    keys.reserve(members.size());
+    for (const std::shared_ptr<BaseObject>& member : members)
+        keys[member.get()] = {floorIndexOf(member.get()), areaIndexOf(member.get()), makeQualifiedName(*member, false)};
+    const auto less = [&keys](const BaseObject* a, const BaseObject* b, bool byAddress) {
+        const Key& x = keys.at(a);
+        const Key& y = keys.at(b);
+        if (x.floor != y.floor)
+            return x.floor < y.floor;
+        if (x.area != y.area)
+            return x.area < y.area;
+        if (naturalOrderLess(x.name, y.name))
+            return true;
+        if (naturalOrderLess(y.name, x.name))
+            return false;
+        return byAddress && std::less<const BaseObject*>()(a, b);
+    };
+
     // Identical members carry one number and so one qualified name: they form one record (per
     // floor when classifying by floor). A member without a name stands alone.
     std::map<std::pair<std::string, int>, size_t> index;
     all.clear();
     for (const std::shared_ptr<BaseObject>& member : members) {
-        const std::string name = makeQualifiedName(*member, false);
-        const int floorKey = parm.classifyByFloor ? floorIndexOf(member.get()) : -1;
-        if (!parm.mergeByFirstType && !name.empty()) {
-            auto [it, fresh] = index.try_emplace({name, floorKey}, all.size());
+        const Key& key = keys.at(member.get());
+        const int floorKey = parm.classifyByFloor ? key.floor : -1;
+        if (!parm.mergeByFirstType && !key.name.empty()) {
+            auto [it, fresh] = index.try_emplace({key.name, floorKey}, all.size());
             if (!fresh) {
                 all[it->second].members.push_back(member);
                 continue;
@@ -346,10 +370,13 @@ void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members
     }
     for (baseExportDataSet& set : all) {
         std::sort(set.members.begin(), set.members.end(),
-                  [](const auto& a, const auto& b) { return exportMemberLess(a.get(), b.get()); });
-        set.floorIndex = floorIndexOf(set.members.front().get());
+                  [&less](const auto& a, const auto& b) { return less(a.get(), b.get(), true); });
+        set.floorIndex = keys.at(set.members.front().get()).floor;
     }
-    std::stable_sort(all.begin(), all.end(), exportDataSetLess);
+    // Records by their first members, without a further tie-break (equal ones keep their order).
+    std::stable_sort(all.begin(), all.end(), [&less](const baseExportDataSet& a, const baseExportDataSet& b) {
+        return less(a.members.front().get(), b.members.front().get(), false);
+    });
     int32_t sequence = 0;
     for (size_t i = 0; i < all.size(); ++i) {
         if (restartPerFloor && i > 0 && all[i].floorIndex != all[i - 1].floorIndex)
@@ -360,7 +387,7 @@ void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members
     for (const baseExportDataSet& set : all) {
         std::vector<bool> filed(floorCount, false);
         for (size_t m = 0; m < set.members.size(); ++m) {
-            const int f = floorIndexOf(set.members[m].get());
+            const int f = keys.at(set.members[m].get()).floor;
             if (f < 0 || size_t(f) >= floorCount || filed[size_t(f)])
                 continue;
             filed[size_t(f)] = true;
