@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "building/BuildingHelpers.h"
 #include "building/BuildingMembers.h"
 #include "building/NumberingChecks.h"
 #include "export/DrawingExport.h"
@@ -19,7 +21,6 @@
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "foundation/LogBase.h"
-#include "foundation/NaturalOrder.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Beam.h"
 #include "layout/LayoutSet_Column.h"
@@ -69,18 +70,6 @@ int layoutKindOf(uint32_t typeFlag)
     case kExportWalls: return 3;
     default: return 4;
     }
-}
-
-int floorIndexOf(BaseObject* member)
-{
-    BaseObject* floor = member ? member->findFloorLayer() : nullptr;
-    return floor ? static_cast<FloorLayer*>(floor)->floorId : -1;
-}
-
-int areaIndexOf(BaseObject* member)
-{
-    BaseObject* floor = member ? member->findFloorLayer() : nullptr;
-    return floor ? static_cast<FloorLayer*>(floor)->findNumberingAreaIndex(*member) : -1;
 }
 
 std::string projectFileOf()
@@ -293,61 +282,39 @@ std::vector<std::shared_ptr<BaseObject>> exportMembersOf(FloorLayer& floor, uint
     return out;
 }
 
-bool exportMemberLess(BaseObject* a, BaseObject* b)
+bool exportMemberLess(BaseObject* a, BaseObject* b) { return memberOrderLess(a, b); }
+
+namespace {
+
+// Member order without the identity: records compare by their first members' floor, area and
+// name only, so that equal ones keep their order.
+bool keyLessWithoutIdentity(const MemberOrderKey& a, const MemberOrderKey& b)
 {
-    const int fa = floorIndexOf(a), fb = floorIndexOf(b);
-    if (fa != fb)
-        return fa < fb;
-    const int aa = areaIndexOf(a), ab = areaIndexOf(b);
-    if (aa != ab)
-        return aa < ab;
-    const std::string na = makeQualifiedName(*a, false), nb = makeQualifiedName(*b, false);
-    if (naturalOrderLess(na, nb))
-        return true;
-    if (naturalOrderLess(nb, na))
-        return false;
-    return std::less<BaseObject*>()(a, b);
+    MemberOrderKey x = a, y = b;
+    x.identity = y.identity = nullptr;
+    return memberOrderLess(x, y);
 }
+
+}  // namespace
 
 bool exportDataSetLess(const baseExportDataSet& a, const baseExportDataSet& b)
 {
     if (a.members.empty() || b.members.empty())
         return !a.members.empty() && b.members.empty();
-    BaseObject* x = a.members.front().get();
-    BaseObject* y = b.members.front().get();
-    const int fa = floorIndexOf(x), fb = floorIndexOf(y);
-    if (fa != fb)
-        return fa < fb;
-    const int aa = areaIndexOf(x), ab = areaIndexOf(y);
-    if (aa != ab)
-        return aa < ab;
-    return naturalOrderLess(makeQualifiedName(*x, false), makeQualifiedName(*y, false));
+    return keyLessWithoutIdentity(memberOrderKey(*a.members.front()), memberOrderKey(*b.members.front()));
 }
 
 void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members, const ExportDxfParm& parm,
                          size_t floorCount, bool restartPerFloor, DataSetList& all, std::vector<DataSetList>& perFloor)
 {
-    // The sort keys of every member, taken once: floor index, numbering area, qualified name.
-    struct Key {
-        int floor = -1, area = -1;
-        std::string name;
-    };
-    std::unordered_map<const BaseObject*, Key> keys;
+    // The member order's keys, taken once per member.
+    std::unordered_map<const BaseObject*, MemberOrderKey> keys;
     keys.reserve(members.size());
     for (const std::shared_ptr<BaseObject>& member : members)
-        keys[member.get()] = {floorIndexOf(member.get()), areaIndexOf(member.get()), makeQualifiedName(*member, false)};
-    const auto less = [&keys](const BaseObject* a, const BaseObject* b, bool byAddress) {
-        const Key& x = keys.at(a);
-        const Key& y = keys.at(b);
-        if (x.floor != y.floor)
-            return x.floor < y.floor;
-        if (x.area != y.area)
-            return x.area < y.area;
-        if (naturalOrderLess(x.name, y.name))
-            return true;
-        if (naturalOrderLess(y.name, x.name))
-            return false;
-        return byAddress && std::less<const BaseObject*>()(a, b);
+        keys.emplace(member.get(), memberOrderKey(*member));
+    const auto floorOf = [&keys](const BaseObject* m) {
+        const int32_t f = keys.at(m).floorIndex;
+        return f == INT_MAX ? -1 : int(f);
     };
 
     // Identical members carry one number and so one qualified name: they form one record (per
@@ -355,8 +322,8 @@ void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members
     std::map<std::pair<std::string, int>, size_t> index;
     all.clear();
     for (const std::shared_ptr<BaseObject>& member : members) {
-        const Key& key = keys.at(member.get());
-        const int floorKey = parm.classifyByFloor ? key.floor : -1;
+        const MemberOrderKey& key = keys.at(member.get());
+        const int floorKey = parm.classifyByFloor ? floorOf(member.get()) : -1;
         if (!parm.mergeByFirstType && !key.name.empty()) {
             auto [it, fresh] = index.try_emplace({key.name, floorKey}, all.size());
             if (!fresh) {
@@ -370,12 +337,12 @@ void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members
     }
     for (baseExportDataSet& set : all) {
         std::sort(set.members.begin(), set.members.end(),
-                  [&less](const auto& a, const auto& b) { return less(a.get(), b.get(), true); });
-        set.floorIndex = keys.at(set.members.front().get()).floor;
+                  [&keys](const auto& a, const auto& b) { return memberOrderLess(keys.at(a.get()), keys.at(b.get())); });
+        set.floorIndex = floorOf(set.members.front().get());
     }
     // Records by their first members, without a further tie-break (equal ones keep their order).
-    std::stable_sort(all.begin(), all.end(), [&less](const baseExportDataSet& a, const baseExportDataSet& b) {
-        return less(a.members.front().get(), b.members.front().get(), false);
+    std::stable_sort(all.begin(), all.end(), [&keys](const baseExportDataSet& a, const baseExportDataSet& b) {
+        return keyLessWithoutIdentity(keys.at(a.members.front().get()), keys.at(b.members.front().get()));
     });
     int32_t sequence = 0;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -387,7 +354,7 @@ void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members
     for (const baseExportDataSet& set : all) {
         std::vector<bool> filed(floorCount, false);
         for (size_t m = 0; m < set.members.size(); ++m) {
-            const int f = keys.at(set.members[m].get()).floor;
+            const int f = floorOf(set.members[m].get());
             if (f < 0 || size_t(f) >= floorCount || filed[size_t(f)])
                 continue;
             filed[size_t(f)] = true;
@@ -680,7 +647,7 @@ int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfP
     const std::vector<const std::string*> order{&out.numberingPlan, &out.barAssemblyPlan, &out.workbook,
                                                 &out.planLayout};
     std::error_code ec;
-    if (std::any_of(order.begin(), order.end(), [&](const std::string* f) { return !f->empty() && fs::exists(*f, ec); }) &&
+    if (std::any_of(order.begin(), order.end(), [&](const std::string* name) { return !name->empty() && fs::exists(*name, ec); }) &&
         !askYesNo("文件已存在,您确定要覆盖吗?"))
         return fail(kPrepareCancelled, "已取消导出......");
     consolePrint("正在输出到CAD文件......", kConsoleHint, kConsoleBlack);

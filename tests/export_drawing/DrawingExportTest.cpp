@@ -532,8 +532,9 @@ TEST(DrawingExportFloorFiles, EntryWithoutPoolWritesFloorsAndOverview)
     for (const char* title : {"叠合板统计一览表", "叠合板附属构件一览表", "叠合板钢筋下料统计一览表", "叠合板统计一览表(第1层)",
                               "叠合板钢筋下料统计一览表(第2层)", "构件配料单导出", "构件配料单导出(第2层)"})
         EXPECT_TRUE(tables.count(title)) << title;
-    if (tables.count("叠合板钢筋下料统计一览表") && tables.count("叠合板钢筋下料统计一览表(第1层)"))
+    if (tables.count("叠合板钢筋下料统计一览表") && tables.count("叠合板钢筋下料统计一览表(第1层)")) {
         EXPECT_EQ(tables["叠合板钢筋下料统计一览表"][1], tables["叠合板钢筋下料统计一览表(第1层)"][1]);
+    }
 }
 
 TEST(DrawingExportFloorFiles, ReadOnlyTargetGivesThePartialFailureLine)
