@@ -271,47 +271,22 @@ int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared
         return -1;
     auto document = newPlanDocument(file, parm);
     const uint64_t word = assemblyPlanWord(parm->contentFlags, variant);
-    auto failed = std::make_shared<int>(0);
+    // One row per floor, each floor a stage of its own; the document is saved after the last.
     float y = 0;
-    std::vector<std::pair<FloorLayer*, float>> rows;
+    std::vector<FloorLayer*> floors;
+    SheetGrid rows;
     for (FloorLayer* floor : parm->floors) {
         if (!floor)
             continue;
-        rows.emplace_back(floor, y);
+        floors.push_back(floor);
+        rows.origins.emplace_back(0.0f, y);
         const VORN::Aabb box = floor->getWorldBounds(false, 0x18F211);
         y += (box.isFinite() ? 2 * box.getHalfSize().z : 0.0f) + 30;
     }
-    if (!task) {
-        for (const auto& [floor, at] : rows)
-            exportFloorDrawing(nullptr, *document, *floor, VORN::Vector3(0, at, 0), word);
-        saveDrawing(nullptr, *document, failed.get());
-        return *failed ? -1 : 0;
-    }
-    for (const auto& [floor, at] : rows) {
-        FloorLayer* f = floor;
-        const float rowY = at;
-        task->addStageTask(
-            [document, f, rowY, word](ThreadTaskBase* stage) {
-                document->closeThreadBlocks();
-                exportFloorDrawing(stage, *document, *f, VORN::Vector3(0, rowY, 0), word);
-                document->closeThreadBlocks();
-                return 0;
-            },
-            [document, failed](ThreadTaskBase* owner) {
-                saveDrawing(owner, *document, failed.get());
-                if (*failed) {
-                    owner->addChildTask([](ThreadTaskBase*) { return -1; });
-                    owner->submitChildren(true);
-                }
-            });
-    }
-    task->setShare(90000);
-    int inlineFailed = 0;
-    task->submitChildrenOrRun([document, failed, &inlineFailed](ThreadTaskBase* owner) {
-        saveDrawing(owner, *document, failed.get());
-        inlineFailed = *failed;
-    });
-    return inlineFailed ? -1 : 0;
+    return drawSheetGrid(task, document, rows,
+                         [floors, word](ThreadTaskBase* stage, DXF_IO& doc, size_t n, const VORN::Vector3& at) {
+                             return exportFloorDrawing(stage, doc, *floors[n], at, word);
+                         });
 }
 
 std::string panelTableSheetName(int firstStorey, int storeyCount)

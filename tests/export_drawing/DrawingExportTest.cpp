@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "../drawing_slab/WorkedPanel.h"
+#include "DrawingFacts.h"
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
@@ -33,39 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using VORN::Vector3;
 
-// What drawing_check.py prints, by the first field.
-struct DrawingFacts {
-    std::multimap<std::string, std::vector<std::string>> rows;
-    std::string raw;
-    std::vector<std::vector<std::string>> all(const std::string& kind) const
-    {
-        std::vector<std::vector<std::string>> out;
-        auto [a, b] = rows.equal_range(kind);
-        for (auto it = a; it != b; ++it)
-            out.push_back(it->second);
-        return out;
-    }
-};
-
-DrawingFacts readDrawing(const std::string& path)
-{
-    DrawingFacts facts;
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/export_drawing/drawing_check.py";
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, path}, &facts.raw), 0) << facts.raw;
-    std::istringstream in(facts.raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string f; std::getline(ls, f, '\t');)
-            fields.push_back(f);
-        if (fields.empty())
-            continue;
-        const std::string key = fields.front();
-        fields.erase(fields.begin());
-        facts.rows.emplace(key, fields);
-    }
-    return facts;
-}
+using drawingtest::DrawingFacts;
+using drawingtest::readDrawing;
 
 // ---- file names --------------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "../drawing_column/ColumnBarDigest.h"
 #include "../drawing_stair/StairSheetFixtures.h"
 #include "../drawing_wall/WallTestWalls.h"
+#include "DrawingFacts.h"
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "dxf/ExportDxfParm.h"
@@ -26,34 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FileFacts {
-    std::string raw;
-    std::vector<std::vector<std::string>> lines;
-    std::vector<std::vector<std::string>> of(const std::string& kind) const
-    {
-        std::vector<std::vector<std::string>> out;
-        for (const auto& l : lines)
-            if (!l.empty() && l[0] == kind)
-                out.emplace_back(l.begin() + 1, l.end());
-        return out;
-    }
-};
-
-FileFacts readFile(const fs::path& path)
-{
-    FileFacts facts;
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/export_drawing/drawing_check.py";
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, path.string()}, &facts.raw), 0) << facts.raw;
-    std::istringstream in(facts.raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string f; std::getline(ls, f, '\t');)
-            fields.push_back(f);
-        facts.lines.push_back(fields);
-    }
-    return facts;
-}
+using drawingtest::DrawingFacts;
+using drawingtest::readDrawing;
 
 using Entry = int (*)(BuildingRecord&, std::shared_ptr<ExportDxfParm>);
 
@@ -93,14 +68,14 @@ void exportAndCheck(BuildingRecord& building, FloorLayer& floor, const KindRun& 
     for (const fs::path& file : {floorFile, overview}) {
         SCOPED_TRACE(file.filename().string());
         ASSERT_TRUE(fs::exists(file));
-        const FileFacts facts = readFile(file);
-        ASSERT_FALSE(facts.of("audit").empty()) << facts.raw.substr(0, 2000);
-        EXPECT_EQ(facts.of("audit")[0], (std::vector<std::string>{"0", "0"}))
-            << ::testing::PrintToString(facts.of("auditmessage"));
+        const DrawingFacts facts = readDrawing(file);
+        ASSERT_FALSE(facts.all("audit").empty()) << facts.raw.substr(0, 2000);
+        EXPECT_EQ(facts.all("audit")[0], (std::vector<std::string>{"0", "0"}))
+            << ::testing::PrintToString(facts.all("auditmessage"));
     }
-    const FileFacts facts = readFile(floorFile);
+    const DrawingFacts facts = readDrawing(floorFile);
     bool plan = false, marker = false;
-    for (const auto& block : facts.of("block")) {
+    for (const auto& block : facts.all("block")) {
         if (block.size() >= 3 && block[0] == "FloorPlan-" + std::to_string(floor.floorId)) {
             plan = true;
             EXPECT_EQ(block[2], "PC-方位指示");
@@ -111,9 +86,9 @@ void exportAndCheck(BuildingRecord& building, FloorLayer& floor, const KindRun& 
     EXPECT_EQ(marker, run.markerBlock);
     // The member's sheet is there: its frame inserts the built-in title block.
     int frames = 0;
-    for (const auto& insert : facts.of("insert"))
+    for (const auto& insert : facts.all("insert"))
         frames += insert.size() >= 2 && insert[0] == "tz_template" && insert[1] == "PC-图框";
-    for (const auto& insert : facts.of("blockinsert"))
+    for (const auto& insert : facts.all("blockinsert"))
         frames += insert.size() >= 3 && insert[1] == "tz_template" && insert[2] == "PC-图框";
     EXPECT_GE(frames, 1) << facts.raw.substr(0, 4000);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../drawing_slab/WorkedPanel.h"
+#include "DrawingFacts.h"
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
@@ -26,31 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using VORN::Vector3;
 
-struct Lines {
-    std::string raw;
-    std::vector<std::vector<std::string>> of(const std::string& kind) const
-    {
-        std::vector<std::vector<std::string>> out;
-        std::istringstream in(raw);
-        for (std::string line; std::getline(in, line);) {
-            std::vector<std::string> fields;
-            std::istringstream ls(line);
-            for (std::string f; std::getline(ls, f, '\t');)
-                fields.push_back(f);
-            if (!fields.empty() && fields[0] == kind)
-                out.emplace_back(fields.begin() + 1, fields.end());
-        }
-        return out;
-    }
-};
-
-Lines readDrawing(const fs::path& path)
-{
-    Lines lines;
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/export_drawing/drawing_check.py";
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, path.string()}, &lines.raw), 0) << lines.raw;
-    return lines;
-}
+using drawingtest::readDrawing;
 
 // Floors for storeys 1, 2 and 3-5, each with a reference drawing of 12 x 8 m and a TC region of
 // two panels (one of a non-standard width) on the last two.
@@ -95,19 +72,19 @@ TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
     parm->contentFlags = (1ull << 32) | (1ull << 35);
     const fs::path file = dir.path() / "b_pm.dxf";
     ASSERT_EQ(drawNumberingPlans(nullptr, file.string(), parm), 0);
-    const Lines lines = readDrawing(file);
-    ASSERT_FALSE(lines.of("audit").empty()) << lines.raw.substr(0, 2000);
-    EXPECT_EQ(lines.of("audit")[0], (std::vector<std::string>{"0", "0"}));
+    const drawingtest::DrawingFacts lines = readDrawing(file);
+    ASSERT_FALSE(lines.all("audit").empty()) << lines.raw.substr(0, 2000);
+    EXPECT_EQ(lines.all("audit")[0], (std::vector<std::string>{"0", "0"}));
     // The heading, then per floor two plans: at x = 100 and x = 100 + plan width, the next floor
     // one plan depth higher.
     bool heading = false;
-    for (const auto& t : lines.of("text"))
+    for (const auto& t : lines.all("text"))
         heading |= t.size() >= 4 && t[3] == "编号说明:楼层-序号(预制板编号)" && t[0] == "PC-text";
     EXPECT_TRUE(heading);
     const VORN::Aabb box = b.floor(0)->contentBounds();
     const float width = 2 * box.getHalfSize().x + 30, depth = 2 * box.getHalfSize().z + 30;
     std::vector<std::pair<double, double>> at;
-    for (const auto& insert : lines.of("insert"))
+    for (const auto& insert : lines.all("insert"))
         if (insert[0].rfind("FloorPlan-", 0) == 0) {
             EXPECT_EQ(insert[1], "PC-方位指示");
             at.emplace_back(std::stod(insert[2]), std::stod(insert[3]));
@@ -133,10 +110,10 @@ TEST(PlanExport, AssemblyPlansOfBothVariants)
     for (int variant : {0, 1}) {
         const fs::path file = dir.path() / (variant ? "b_平面布置图.dxf" : "b_钢筋拼装图.dxf");
         ASSERT_EQ(drawAssemblyPlans(nullptr, file.string(), parm, variant), 0);
-        const Lines lines = readDrawing(file);
-        EXPECT_EQ(lines.of("audit").at(0), (std::vector<std::string>{"0", "0"}));
+        const drawingtest::DrawingFacts lines = readDrawing(file);
+        EXPECT_EQ(lines.all("audit").at(0), (std::vector<std::string>{"0", "0"}));
         int plans = 0;
-        for (const auto& insert : lines.of("insert"))
+        for (const auto& insert : lines.all("insert"))
             plans += insert[0].rfind("FloorPlan-", 0) == 0 && insert[1] == "PC-方位指示";
         EXPECT_EQ(plans, 2);
     }

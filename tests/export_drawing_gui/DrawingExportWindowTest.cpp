@@ -21,6 +21,7 @@
 #include "../drawing_slab/WorkedPanel.h"
 #include "../drawing_stair/StairSheetFixtures.h"
 #include "../drawing_wall/WallTestWalls.h"
+#include "../export_drawing/DrawingFacts.h"
 #include "TestSupport.h"
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
@@ -318,11 +319,8 @@ TEST_F(DrawingExportWindowTest, EveryMemberKindWritesItsFilesAndLeavesTheMembers
         for (const std::string& name : {stem + "_1F.dxf", stem + "_2F.dxf", stem + "_Bom表.dxf"}) {
             SCOPED_TRACE(name);
             ASSERT_TRUE(fs::exists(out / name));
-            std::string raw;
-            const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/export_drawing/drawing_check.py";
-            ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, (out / name).string()}, &raw), 0)
-                << raw;
-            EXPECT_EQ(raw.substr(0, raw.find('\n')), "audit\t0\t0") << raw.substr(0, 2000);
+            const drawingtest::DrawingFacts facts = drawingtest::readDrawing(out / name);
+            EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
         }
     }
 }
