@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "layout/baseExportDataSet.h"
+#include "vorn/core/Aabb.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -109,7 +110,11 @@ int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfP
 // the natural order of their qualified names; records by their first members.
 void sortDataSetsForFloor(DataSetList& sets, const FloorLayer* floor);
 
-// ---- member drawing tasks ------------------------------------------------------------------------
+// ---- member drawing tasks ---
+
+// The box a member's sheet must show, in the member's frame: its own box (or its mesh's) merged
+// with the boxes of its bar groups; null when it has none.
+VORN::Aabb memberSheetBox(const BaseObject& member);
 
 // The first layout of the list (narrowest first) that is not too small for the extent, by a
 // linear scan; the last one when none fits; -1 for an empty list.

@@ -109,7 +109,8 @@ std::string numberingQuestion(uint32_t typeFlag)
 // The extent (width, height) a member's sheet needs, in model metres.
 std::pair<float, float> memberExtent(uint32_t typeFlag, BaseObject& member)
 {
-    const VORN::Vector3 half = member.localBounds.isFinite() ? member.localBounds.getHalfSize() : VORN::Vector3::ZERO;
+    const VORN::Aabb own = memberSheetBox(member);
+    const VORN::Vector3 half = own.isFinite() ? own.getHalfSize() : VORN::Vector3::ZERO;
     switch (typeFlag) {
     case kExportWalls: {
         auto& wall = static_cast<Wall_prefab3D&>(member);
@@ -117,7 +118,7 @@ std::pair<float, float> memberExtent(uint32_t typeFlag, BaseObject& member)
     }
     case kExportColumns: {
         auto& column = static_cast<Column2&>(member);
-        VORN::Aabb box = column.localBounds;
+        VORN::Aabb box = own;
         if (column.barBounds.isFinite())
             box.merge(column.barBounds);
         BaseObject* floor = member.findFloorLayer();

@@ -24,6 +24,9 @@
 #include "layout/LayoutSet_SubPlate.h"
 #include "layout/LayoutSet_SubStair.h"
 #include "layout/LayoutSet_WallOutFrame.h"
+#include "model/Shape3D.h"
+#include "geometry/MoveableMesh.h"
+#include "rebar/RebarBatch.h"
 #include "runtime/ThreadTaskBase.h"
 #include "slab/subPlate.h"
 #include "stair/subStairStair.h"
@@ -152,6 +155,25 @@ void sortDataSetsForFloor(DataSetList& sets, const FloorLayer* floor)
             return !a.members.empty() && b.members.empty();
         return less(a.members.front().get(), b.members.front().get());
     });
+}
+
+VORN::Aabb memberSheetBox(const BaseObject& member)
+{
+    VORN::Aabb box = VORN::Aabb::BOX_NULL;
+    const auto take = [&box](const VORN::Aabb& other) {
+        if (!other.isFinite())
+            return;
+        const VORN::Vector3 h = other.getHalfSize();
+        if (h.x > 1e-4f || h.y > 1e-4f || h.z > 1e-4f)
+            box.merge(other);
+    };
+    take(member.localBounds);
+    if (const auto* shape = dynamic_cast<const SimpleMesh*>(&member); shape && shape->mesh)
+        take(shape->mesh->getBounds());
+    for (const auto& child : member.getChildren())
+        if (child && !child->isRemoved() && child->getTypeFlag() == RebarBatch::kTypeFlag)
+            take(child->localBounds);
+    return box;
 }
 
 // ---- grid and layout choice -----------------------------------------------------------------------
@@ -304,7 +326,8 @@ int drawSubPlateSheets(ThreadTaskBase* task, std::shared_ptr<DrawingTaskInput> i
     const auto turned = input ? rawLayouts(input->turnedLayouts) : std::vector<const LayoutSet_Base*>();
     const ChooseLayout choose = [&](baseExportDataSet& set) -> std::pair<float, float> {
         auto& panel = static_cast<subPlate&>(*set.members.front());
-        const VORN::Vector3 half = panel.localBounds.isFinite() ? panel.localBounds.getHalfSize() : VORN::Vector3::ZERO;
+        const VORN::Aabb box = memberSheetBox(panel);
+        const VORN::Vector3 half = box.isFinite() ? box.getHalfSize() : VORN::Vector3::ZERO;
         const float width = 2 * half.x, height = 2 * half.z;
         bool useTurned = false;
         if (!turned.empty()) {
@@ -396,7 +419,8 @@ int drawStairSheets(ThreadTaskBase* task, std::shared_ptr<DrawingTaskInput> inpu
 {
     TaskKind kind{kExportStairs, true, false, 0x1410, false};
     const auto choose = indexChoice(input, [](BaseObject& m) {
-        const VORN::Vector3 half = m.localBounds.isFinite() ? m.localBounds.getHalfSize() : VORN::Vector3::ZERO;
+        const VORN::Aabb box = memberSheetBox(m);
+        const VORN::Vector3 half = box.isFinite() ? box.getHalfSize() : VORN::Vector3::ZERO;
         return std::pair<float, float>(2 * half.x, 2 * half.z);
     });
     const DrawSheet draw = [](ThreadTaskBase* stage, SheetJob& job, const baseExportDataSet& set,
@@ -464,7 +488,7 @@ int drawColumnSheets(ThreadTaskBase* task, std::shared_ptr<DrawingTaskInput> inp
     TaskKind kind{kExportColumns, false, true, 0x1010, false};
     const auto choose = indexChoice(input, [](BaseObject& m) {
         auto& column = static_cast<Column2&>(m);
-        VORN::Aabb box = column.localBounds;
+        VORN::Aabb box = memberSheetBox(column);
         if (column.barBounds.isFinite())
             box.merge(column.barBounds);
         BaseObject* floor = m.findFloorLayer();

@@ -290,6 +290,36 @@ TEST(DrawingExportPrepare, ResultsAndTheirMessages)
     os::setMessageBoxBackend(nullptr);
 }
 
+TEST(DrawingExportPrepare, AutoScaleGrowsTheLargestLayoutWithinABound)
+{
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    TwoFloorBuilding b;
+    testsupport::TempDir dir;
+    auto parm = optionsFor(b, dir.str());
+    parm->autoScale = true;
+    parm->layoutByLiftDirection = 0;
+    // A layout without drawing areas never fits: the enlargement stops at its bound.
+    auto never = std::make_shared<LayoutSet_SubPlate>("never", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
+    never->frameName = "default_A2";
+    never->drawAreas.clear();
+    layouts.slabPanelSets = {never};
+    DrawingExportPreparation out;
+    ASSERT_EQ(prepareDrawingExport(b.building, parm, kExportSlabPanels, out, true), kPrepareOk);
+    ASSERT_GE(out.layouts.size(), 3u);
+    EXPECT_EQ(out.layouts[0]->scale, 25.0f);
+    EXPECT_EQ(out.layouts[1]->scale, 30.0f);
+    EXPECT_EQ(out.layouts[2]->scale, 40.0f);
+    EXPECT_LE(out.layouts.size(), 51u);
+    bool bounded = false;
+    for (const auto& line : console.lines)
+        bounded |= line.text.find("自动放大比例已到上限") != std::string::npos;
+    EXPECT_TRUE(bounded);
+    // The manager's own layout is never changed: the export works on clones.
+    EXPECT_EQ(never->scale, 25.0f);
+    EXPECT_EQ(layouts.slabPanelSets.size(), 1u);
+}
+
 TEST(DrawingExportPrepare, RecordsGroupIdenticalNamesAndFileEveryFloor)
 {
     TwoFloorBuilding b;
