@@ -136,18 +136,6 @@ double slabPanelBarWeight(const subPlate& panel)
     return total;
 }
 
-std::shared_ptr<RebarData> slabBarCopy(RebarData& bar)
-{
-    auto copy = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-    {
-        std::lock_guard lock(bar.mutex);
-        copy->copyFrom(bar);
-        copy->barClassCode = bar.barClassCode;
-    }
-    copy->rebuildPending = false;
-    return copy;
-}
-
 ExportDxfParm slabSketchOptions(const ExportDxfParm* options, const DXF_IO& document)
 {
     if (options)
@@ -203,36 +191,39 @@ std::vector<size_t> slabChunkSizes(size_t count)
     return sizes;
 }
 
-struct SlabLibraryColumn {
-    std::string name;
-    std::string header;
-};
-
-std::vector<SlabLibraryColumn> slabCableBoxColumns()
+// A table of a chunk with its title row (300) and header row (200); the caller adds the rows.
+std::shared_ptr<DxfTable> slabChunkTable(const std::string& title, const std::vector<std::string>& headers,
+                                         const std::vector<float>& widths)
 {
-    std::vector<SlabLibraryColumn> out;
-    const PropertyLibrary& library = getPropertyLibrary(kPropertyCableBox);
-    for (const auto& record : library.snapshot()) {
-        const auto box = std::dynamic_pointer_cast<CableBoxProperty2>(record);
-        if (!box || !library.isNameInUse(box->name))
-            continue;
-        out.push_back({box->name, escapeTableCellText(box->name) + " 预埋线盒 " + escapeTableCellText(box->materialQuality) +
-                                      "(" + std::to_string(box->width) + " X " + std::to_string(box->length) + ")"});
-    }
-    return out;
+    auto table = std::make_shared<DxfTable>();
+    table->columnWidths = widths;
+    table->rowHeights = {300.0f, 200.0f};
+    slabCell(*table, title, 0, 0, int(headers.size()));
+    for (size_t c = 0; c < headers.size(); ++c)
+        slabCell(*table, headers[c], int(c), 1);
+    return table;
 }
 
-std::vector<SlabLibraryColumn> slabWaterStopColumns()
+// Closes a chunk's table with the note row spanning every column, and appends it.
+void slabCloseChunkTable(std::shared_ptr<DxfTable> table, const char* note, float noteHeight,
+                         std::vector<std::shared_ptr<DxfTable>>& tables)
 {
-    std::vector<SlabLibraryColumn> out;
-    const PropertyLibrary& library = getPropertyLibrary(kPropertyWaterStop);
+    const int row = int(table->rowHeights.size());
+    table->rowHeights.push_back(noteHeight);
+    slabCell(*table, note, 0, row, int(table->columnWidths.size()), 1, 1);
+    tables.push_back(std::move(table));
+}
+
+// The records of a library in library order that the building still uses, with their headers.
+template <class Record, class Header>
+std::vector<SlabAccessoryColumns::Column> slabTypeColumns(int kind, const Header& header)
+{
+    std::vector<SlabAccessoryColumns::Column> out;
+    const PropertyLibrary& library = getPropertyLibrary(kind);
     for (const auto& record : library.snapshot()) {
-        const auto stop = std::dynamic_pointer_cast<WaterStopProperty2>(record);
-        if (!stop || !library.isNameInUse(stop->name))
-            continue;
-        out.push_back({stop->name, escapeTableCellText(stop->name) + " 止水节" +
-                                       escapeTableCellText(stop->materialQuality) + "(" +
-                                       std::to_string(stop->diameter) + ")"});
+        const auto typed = std::dynamic_pointer_cast<Record>(record);
+        if (typed && library.isNameInUse(typed->name))
+            out.push_back({typed->name, header(*typed)});
     }
     return out;
 }
@@ -249,6 +240,20 @@ std::vector<SingleLine> slabOutlineLines(subPlate& panel, int32_t kind)
 }
 
 }  // namespace
+
+SlabAccessoryColumns collectSlabAccessoryColumns()
+{
+    SlabAccessoryColumns columns;
+    columns.cableBoxes = slabTypeColumns<CableBoxProperty2>(kPropertyCableBox, [](const CableBoxProperty2& box) {
+        return escapeTableCellText(box.name) + " 预埋线盒 " + escapeTableCellText(box.materialQuality) + "(" +
+               std::to_string(box.width) + " X " + std::to_string(box.length) + ")";
+    });
+    columns.waterStops = slabTypeColumns<WaterStopProperty2>(kPropertyWaterStop, [](const WaterStopProperty2& stop) {
+        return escapeTableCellText(stop.name) + " 止水节" + escapeTableCellText(stop.materialQuality) + "(" +
+               std::to_string(stop.diameter) + ")";
+    });
+    return columns;
+}
 
 void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector<std::shared_ptr<DxfTable>>& tables,
                               const ExportDxfParm* options, const std::string& suffix)
@@ -285,11 +290,8 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
     size_t at = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
         const bool last = k + 1 == sizes.size();
-        auto table = std::make_shared<DxfTable>();
-        std::vector<float> heights = {300.0f, 200.0f};
-        slabCell(*table, title, 0, 0, columns);
-        for (int c = 0; c < columns; ++c)
-            slabCell(*table, headers[size_t(c)], c, 1);
+        std::shared_ptr<DxfTable> table = slabChunkTable(title, headers, widths);
+        std::vector<float>& heights = table->rowHeights;
         for (size_t r = 0; r < sizes[k]; ++r) {
             const baseExportDataSet& group = groups[at + r];
             subPlate& panel = *slabRepresentative(group);
@@ -334,8 +336,8 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
             totalTruss += double(n) * truss;
             totalTonnes += double(n) * tonnes;
         }
-        int row = int(sizes[k]) + 2;
         if (last) {
+            const int row = int(sizes[k]) + 2;
             heights.push_back(200.0f);
             slabCell(*table, "总计", 0, row, columns - 6);
             slabCell(*table, std::to_string(totalCount), columns - 6, row);
@@ -344,19 +346,15 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
             slabCell(*table, slabFixed(totalBars, 3), columns - 3, row);
             slabCell(*table, slabFixed(totalTruss, 3), columns - 2, row);
             slabCell(*table, slabFixed(totalTonnes, 3), columns - 1, row);
-            ++row;
         }
-        heights.push_back(500.0f);
-        slabCell(*table, kSlabNote, 0, row, columns, 1, 1);
-        table->columnWidths = widths;
-        table->rowHeights = std::move(heights);
-        tables.push_back(std::move(table));
+        slabCloseChunkTable(std::move(table), kSlabNote, 500.0f, tables);
         at += sizes[k];
     }
 }
 
 void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<std::shared_ptr<DxfTable>>& tables,
-                             const ExportDxfParm* /*options*/, const std::string& suffix)
+                             const ExportDxfParm* /*options*/, const std::string& suffix,
+                             const SlabAccessoryColumns* typesInUse)
 {
     groups.erase(std::remove_if(groups.begin(), groups.end(),
                                 [](const baseExportDataSet& g) { return !slabRepresentative(g); }),
@@ -364,39 +362,33 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
     if (groups.empty())
         return;
     const bool perFloor = !suffix.empty();
-    const std::vector<SlabLibraryColumn> boxTypes = slabCableBoxColumns();
-    const std::vector<SlabLibraryColumn> stopTypes = slabWaterStopColumns();
+    const SlabAccessoryColumns collected = typesInUse ? SlabAccessoryColumns() : collectSlabAccessoryColumns();
+    const SlabAccessoryColumns& types = typesInUse ? *typesInUse : collected;
+    const std::vector<SlabAccessoryColumns::Column>& boxTypes = types.cableBoxes;
+    const std::vector<SlabAccessoryColumns::Column>& stopTypes = types.waterStops;
 
     std::vector<std::string> headers = {"序号", "构件名称"};
     std::vector<float> widths = {300, 1700};
-    if (perFloor) {
-        headers.push_back("每层块数/(块)");
-        widths.push_back(800);
-    }
-    headers.push_back("预埋套管个数(个)/块");
-    widths.push_back(800);
-    const int firstBoxColumn = int(headers.size());
-    for (const SlabLibraryColumn& type : boxTypes) {
-        headers.push_back(type.header);
-        widths.push_back(1000);
-    }
-    if (boxTypes.empty()) {
-        headers.push_back("预埋线盒个数");
-        widths.push_back(1000);
-    }
-    const int firstStopColumn = int(headers.size());
-    for (const SlabLibraryColumn& type : stopTypes) {
-        headers.push_back(type.header);
-        widths.push_back(1000);
-    }
-    if (stopTypes.empty()) {
-        headers.push_back("预埋止水节个数");
-        widths.push_back(1000);
-    }
-    for (const char* h : {"总块数(块)", "预埋套管总数(个)", "预埋线盒总数(个)", "预埋止水节总数(个)"}) {
-        headers.push_back(h);
-        widths.push_back(800);
-    }
+    const auto column = [&](const std::string& header, float width) {
+        headers.push_back(header);
+        widths.push_back(width);
+    };
+    if (perFloor)
+        column("每层块数/(块)", 800);
+    column("预埋套管个数(个)/块", 800);
+    // One column per library type in use, or one placeholder column.
+    const auto typeColumns = [&](const std::vector<SlabAccessoryColumns::Column>& list, const char* placeholder) {
+        const int first = int(headers.size());
+        for (const SlabAccessoryColumns::Column& type : list)
+            column(type.header, 1000);
+        if (list.empty())
+            column(placeholder, 1000);
+        return first;
+    };
+    const int firstBoxColumn = typeColumns(boxTypes, "预埋线盒个数");
+    const int firstStopColumn = typeColumns(stopTypes, "预埋止水节个数");
+    for (const char* h : {"总块数(块)", "预埋套管总数(个)", "预埋线盒总数(个)", "预埋止水节总数(个)"})
+        column(h, 800);
     const int columns = int(headers.size());
 
     int64_t totalBoxes = 0, totalStops = 0;
@@ -404,11 +396,8 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
     size_t at = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
         const bool last = k + 1 == sizes.size();
-        auto table = std::make_shared<DxfTable>();
-        std::vector<float> heights = {300.0f, 200.0f};
-        slabCell(*table, "叠合板附属构件一览表" + suffix, 0, 0, columns);
-        for (int c = 0; c < columns; ++c)
-            slabCell(*table, headers[size_t(c)], c, 1);
+        std::shared_ptr<DxfTable> table = slabChunkTable("叠合板附属构件一览表" + suffix, headers, widths);
+        std::vector<float>& heights = table->rowHeights;
         for (size_t r = 0; r < sizes[k]; ++r) {
             const baseExportDataSet& group = groups[at + r];
             subPlate& panel = *slabRepresentative(group);
@@ -462,19 +451,14 @@ void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<
             totalBoxes += boxTotal;
             totalStops += stopTotal;
         }
-        int row = int(sizes[k]) + 2;
         if (last) {
+            const int row = int(sizes[k]) + 2;
             heights.push_back(200.0f);
             slabCell(*table, "总计", 0, row, columns - 4);
             slabCell(*table, std::to_string(totalBoxes), columns - 2, row);
             slabCell(*table, std::to_string(totalStops), columns - 1, row);
-            ++row;
         }
-        heights.push_back(500.0f);
-        slabCell(*table, kSlabNote, 0, row, columns, 1, 1);
-        table->columnWidths = widths;
-        table->rowHeights = std::move(heights);
-        tables.push_back(std::move(table));
+        slabCloseChunkTable(std::move(table), kSlabNote, 500.0f, tables);
         at += sizes[k];
     }
 }
@@ -501,19 +485,17 @@ void makeSlabTrussBarTables(const ComponentNumbering& numbering, ComponentGroups
         return;
     std::stable_sort(pieces.begin(), pieces.end(), lessTrussBarEntry);
 
-    static const char* const headers[7] = {"序号",     "桁架钢筋规格", "道数",   "单根长度(mm)",
-                                           "单根重(kg)", "总长(mm)",     "总重(kg)"};
+    const std::vector<std::string> headers = {"序号",       "桁架钢筋规格", "道数",    "单根长度(mm)",
+                                              "单根重(kg)", "总长(mm)",     "总重(kg)"};
     int64_t totalCount = 0;
     double totalLength = 0, totalWeight = 0;
     const std::vector<size_t> sizes = slabChunkSizes(pieces.size());
     size_t at = 0;
     for (size_t k = 0; k < sizes.size(); ++k) {
         const bool last = k + 1 == sizes.size();
-        auto table = std::make_shared<DxfTable>();
-        std::vector<float> heights = {300.0f, 200.0f};
-        slabCell(*table, "叠合板桁架筋统计一览表" + suffix, 0, 0, 7);
-        for (int c = 0; c < 7; ++c)
-            slabCell(*table, headers[c], c, 1);
+        std::shared_ptr<DxfTable> table = slabChunkTable("叠合板桁架筋统计一览表" + suffix, headers,
+                                                         {400, 1200, 1200, 1200, 1200, 1200, 1200});
+        std::vector<float>& heights = table->rowHeights;
         for (size_t r = 0; r < sizes[k]; ++r) {
             const auto& group = pieces[at + r];
             walkingReinforcement& truss = *group.front().first;
@@ -533,20 +515,15 @@ void makeSlabTrussBarTables(const ComponentNumbering& numbering, ComponentGroups
             totalLength += double(s) * length * 1000.0;
             totalWeight += double(s) * weight;
         }
-        int row = int(sizes[k]) + 2;
         if (last) {
+            const int row = int(sizes[k]) + 2;
             heights.push_back(200.0f);
             slabCell(*table, "总计", 0, row, 2);
             slabCell(*table, std::to_string(totalCount), 2, row);
             slabCell(*table, slabWhole(totalLength), 5, row);
             slabCell(*table, slabFixed(totalWeight, 3), 6, row);
-            ++row;
         }
-        heights.push_back(600.0f);
-        slabCell(*table, kSlabTrussNote, 0, row, 7, 1, 1);
-        table->columnWidths = {400, 1200, 1200, 1200, 1200, 1200, 1200};
-        table->rowHeights = std::move(heights);
-        tables.push_back(std::move(table));
+        slabCloseChunkTable(std::move(table), kSlabTrussNote, 600.0f, tables);
         at += sizes[k];
     }
 }
@@ -568,13 +545,8 @@ std::vector<std::shared_ptr<RebarData>> makeSlabLiftingPointBars(const std::vect
                     continue;
                 std::vector<BaseObject*> lines;
                 panel->trussLines(lines);
-                for (size_t i = 0; i < 2 * lines.size(); ++i) {
-                    auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-                    bar->radius = radius;
-                    bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-                    bar->shape.addPoint(VORN::Vector3(length, 0, 0));
-                    bars.push_back(std::move(bar));
-                }
+                for (size_t i = 0; i < 2 * lines.size(); ++i)
+                    bars.push_back(makeLiftingPointBar(length, radius));
             }
         }
     }
@@ -640,7 +612,7 @@ void makeSlabBarCutTables(const std::vector<FloorLayer*>& floors, std::vector<st
         int row = 2;
         for (size_t r = 0; r < sizes[k]; ++r, ++row) {
             const SlabBarCutRecord& record = records[at + r];
-            const std::shared_ptr<RebarData> bar = slabBarCopy(*record.bar);
+            const std::shared_ptr<RebarData> bar = sketchCopyOfBar(*record.bar);
             const RebarSketchResult drawn =
                 slabDrawBarSketch(document, sketch, slabCellCorner(*table, 4, row), 1.6f, 0.2f, *bar, record.line);
             if (drawn.first * 1000.0f > table->rowHeights[size_t(row)])
@@ -805,7 +777,7 @@ void addSlabPanelBatchingRows(subPlate& panel, SlabBatchingBlock& block)
     for (const auto& entry : classified[0]) {
         if (!entry || entry->kind < 1 || entry->kind > 8 || !entry->firstBar)
             continue;
-        const std::shared_ptr<RebarData> bar = slabBarCopy(*entry->firstBar);
+        const std::shared_ptr<RebarData> bar = sketchCopyOfBar(*entry->firstBar);
         const int32_t sketchLine = std::max(entry->detail, int32_t(0));
         if (size_t(sketchLine) >= bar->shape.lines.size() || bar->shape.lines[size_t(sketchLine)].vertices.empty())
             continue;
@@ -817,7 +789,8 @@ void addSlabPanelBatchingRows(subPlate& panel, SlabBatchingBlock& block)
             }
         const int row = block.rowsInTable + 3;
         slabPadRows(*block.table, size_t(row) + 1);
-        const RebarSketchResult drawn = slabDrawBarSketch(*block.document, block.options, slabCellCorner(*block.table, 11, row),
+        const RebarSketchResult drawn = slabDrawBarSketch(*block.document, block.options,
+                                                          slabCellCorner(*block.table, 11, row),
                                                       1.4f, 0.2f, *bar, sketchLine);
         block.item("钢材类", "螺纹钢", "底筋",
                    grade + " φ" + std::to_string(slabTruncatedMm(bar->radius, 2000.0f)) + " 盘螺",

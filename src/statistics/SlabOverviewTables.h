@@ -33,9 +33,23 @@ struct baseExportDataSet;
 void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector<std::shared_ptr<DxfTable>>& tables,
                               const ExportDxfParm* options, const std::string& suffix);
 
-// Cable boxes and water stops of one panel per group, a column per library type in use.
+// The type columns of the accessory table: the cable-box and water-stop records, in library
+// order, whose names the building still uses, with their header texts. Asking the model whether a
+// name is in use walks it, so an export collects these once and hands them to every call.
+struct SlabAccessoryColumns {
+    struct Column {
+        std::string name;
+        std::string header;
+    };
+    std::vector<Column> cableBoxes, waterStops;
+};
+SlabAccessoryColumns collectSlabAccessoryColumns();
+
+// Cable boxes and water stops of one panel per group, a column per library type in use (the
+// columns given, else collected for this call).
 void makeSlabAccessoryTables(std::vector<baseExportDataSet> groups, std::vector<std::shared_ptr<DxfTable>>& tables,
-                             const ExportDxfParm* options, const std::string& suffix);
+                             const ExportDxfParm* options, const std::string& suffix,
+                             const SlabAccessoryColumns* typesInUse = nullptr);
 
 // The truss pieces of every panel of the groups (record indices of the numbering), grouped
 // into identical pieces and ordered by lessTrussBarEntry. Nothing when no panel has a truss bar.

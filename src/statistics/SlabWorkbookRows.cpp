@@ -344,6 +344,15 @@ void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& r
     ++row;
 }
 
+std::shared_ptr<RebarData> makeLiftingPointBar(float length, float radius)
+{
+    auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+    bar->radius = radius;
+    bar->shape.addPoint(VORN::Vector3(0, 0, 0));
+    bar->shape.addPoint(VORN::Vector3(length, 0, 0));
+    return bar;
+}
+
 void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int& row, int& serial,
                                  xl::Format* format, xl::Book& book, const SketchImageSet* cache,
                                  SlabSketchPictures& pictures)
@@ -365,13 +374,8 @@ void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int&
             const MultiLine& outline = panels.front()->baseOutline;
             sketchByLength[mm] = outline.lines.empty() ? -1 : outline.lines.front().sketchId;
         }
-        for (size_t i = 0; i < 2 * lines; ++i) {
-            auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-            bar->radius = radius;
-            bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-            bar->shape.addPoint(VORN::Vector3(length, 0, 0));
-            bars.push_back(std::move(bar));
-        }
+        for (size_t i = 0; i < 2 * lines; ++i)
+            bars.push_back(makeLiftingPointBar(length, radius));
     }
     if (bars.empty())
         return;

@@ -115,18 +115,6 @@ void wallPadRows(DxfTable& table, size_t count)
         table.rowHeights.push_back(200.0f);
 }
 
-std::shared_ptr<RebarData> wallBarCopy(RebarData& bar)
-{
-    auto copy = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-    {
-        std::lock_guard lock(bar.mutex);
-        copy->copyFrom(bar);
-        copy->barClassCode = bar.barClassCode;
-    }
-    copy->rebuildPending = false;
-    return copy;
-}
-
 // The size text of a built-in record of kind 1 to 7 as the batching list gives it.
 std::string wallBuiltInBatchingSize(const Wall_prefab3D& wall, const WallBuildInProperty& record)
 {
@@ -197,8 +185,8 @@ void makeWallStatisticsTables(const std::vector<baseExportDataSet>& groups,
             float volume = 0, weight = 0;
             if (g.wall) {
                 const VORN::Vector3 size = g.wall->mainSetting ? g.wall->precastSize() : VORN::Vector3::ZERO;
-                wallCell(*table, g.wall->mainSetting ? concreteGradeName(g.wall->mainSetting->concrete_Intensity) : "", 2,
-                     row);
+                const int32_t grade = g.wall->mainSetting ? g.wall->mainSetting->concrete_Intensity : -1;
+                wallCell(*table, concreteGradeName(grade), 2, row);
                 wallCell(*table, wallMillimetres(size.x), 3, row);
                 wallCell(*table, wallMillimetres(size.z), 4, row);
                 wallCell(*table, wallMillimetres(size.y), 5, row);
@@ -286,7 +274,7 @@ void addWallBatchingRows(Wall_prefab3D& wall, DxfTable& table, DXF_IO& document,
         previous = record.legendCode;
         if (!record.bar)
             continue;
-        const std::shared_ptr<RebarData> bar = wallBarCopy(*record.bar);
+        const std::shared_ptr<RebarData> bar = sketchCopyOfBar(*record.bar);
         const int row = context.usedRows + 3;
         wallPadRows(table, size_t(row) + 1);
         const VORN::Vector3 corner(table.columnLeft(10) / 1000.0f, table.rowTop(row) / 1000.0f, 0.0f);

@@ -196,10 +196,12 @@ TEST_P(SlabTableChunks, StatisticsAndAccessoryTables)
                 EXPECT_EQ(textAt(t, 0, r + 2), std::to_string(++number));
             EXPECT_EQ(textAt(t, 0, n + 2), last ? "总计" : kNote);
             EXPECT_EQ(t.rowHeights.back(), 500.0f);
-            if (last && kind == 0)
+            if (last && kind == 0) {
                 EXPECT_EQ(textAt(t, 10, n + 2), std::to_string(2 * c.groups));
-            if (last && kind == 1)  // three cable boxes a panel, two panels a group
+            }
+            if (last && kind == 1) {  // three cable boxes a panel, two panels a group
                 EXPECT_EQ(textAt(t, int(t.columnWidths.size()) - 2, n + 2), std::to_string(6 * c.groups));
+            }
         }
     }
 }
@@ -231,8 +233,8 @@ TEST(SlabAccessoryTable, PlaceholderColumnsAndCountsOfTheWorkedPanel)
     EXPECT_EQ(textAt(t, 7, 3), "15");
     EXPECT_EQ(textAt(t, 8, 3), "0");
     // The cable-box names of the outline were missing from the library: added with defaults.
-    const auto box = std::dynamic_pointer_cast<CableBoxProperty2>(
-        getPropertyLibrary(kPropertyCableBox).snapshot().at(size_t(getPropertyLibrary(kPropertyCableBox).indexOf("XH-B"))));
+    const PropertyLibrary& boxes = getPropertyLibrary(kPropertyCableBox);
+    const auto box = std::dynamic_pointer_cast<CableBoxProperty2>(boxes.snapshot().at(size_t(boxes.indexOf("XH-B"))));
     ASSERT_TRUE(box);
     EXPECT_EQ(box->width, 86);
     // A per-floor table inserts the member count after the names.
@@ -242,6 +244,64 @@ TEST(SlabAccessoryTable, PlaceholderColumnsAndCountsOfTheWorkedPanel)
     EXPECT_EQ(textAt(*tables[0], 2, 1), "每层块数/(块)");
     EXPECT_EQ(textAt(*tables[0], 2, 2), "2");
     EXPECT_EQ(textAt(*tables[0], 8, 2), "6");
+}
+
+TEST(SlabAccessoryTable, ColumnsOfTheCableBoxTypesInUse)
+{
+    LibraryReset reset;
+    struct WallTypes {
+        ~WallTypes() { getPropertyLibrary(kPropertyWallBuildIn).clear(); }
+    } wallTypes;
+    TwoFloors b;
+    // Types in use in library order: a wall built-in type of the same name uses a cable box.
+    for (const char* name : {"XH-C", "XH-A", "XH-D"}) {
+        auto box = getOrCreateCableBoxProperty(name);
+        box->width = 90;
+        box->length = 120;
+    }
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("XH-A");
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("XH-C");
+    std::vector<std::shared_ptr<DxfTable>> tables;
+    makeSlabAccessoryTables({groupOf({b.p1, b.pa, b.p2})}, tables, nullptr, "");
+    ASSERT_EQ(tables.size(), 1u);
+    const DxfTable& t = *tables[0];
+    expectCellsTileTheGrid(t);
+    EXPECT_EQ(rowTexts(t, 1), (std::vector<std::string>{"序号", "构件名称", "预埋套管个数(个)/块",
+                                                        "XH-C 预埋线盒 PVC(90 X 120)", "XH-A 预埋线盒 PVC(90 X 120)",
+                                                        "预埋止水节个数", "总块数(块)", "预埋套管总数(个)",
+                                                        "预埋线盒总数(个)", "预埋止水节总数(个)"}));
+    // Two boxes of XH-A, none of XH-C; the XH-B box has no column but counts into the total.
+    EXPECT_EQ(textAt(t, 3, 2), "");
+    EXPECT_EQ(textAt(t, 4, 2), "2");
+    EXPECT_EQ(textAt(t, 8, 2), "9");
+    EXPECT_EQ(t.rowHeights[2], 300.0f);
+}
+
+TEST(SlabAccessoryTable, ColumnsCollectedOnceServeEveryCall)
+{
+    LibraryReset reset;
+    struct WallTypes {
+        ~WallTypes() { getPropertyLibrary(kPropertyWallBuildIn).clear(); }
+    } wallTypes;
+    TwoFloors b;
+    getOrCreateCableBoxProperty("XH-A");
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("XH-A");
+    const SlabAccessoryColumns types = collectSlabAccessoryColumns();
+    ASSERT_EQ(types.cableBoxes.size(), 1u);
+    EXPECT_EQ(types.cableBoxes[0].header, "XH-A 预埋线盒 PVC(86 X 86)");
+    EXPECT_TRUE(types.waterStops.empty());
+    // A type coming into use afterwards stays out of the calls given the collected columns.
+    getOrCreateCableBoxProperty("XH-B");
+    getPropertyLibrary(kPropertyWallBuildIn).getOrCreate("XH-B");
+    for (const std::string suffix : {"", "(第1层)", "(第2层)"}) {
+        std::vector<std::shared_ptr<DxfTable>> tables;
+        makeSlabAccessoryTables({groupOf({b.p1})}, tables, nullptr, suffix, &types);
+        ASSERT_EQ(tables.size(), 1u);
+        const int first = suffix.empty() ? 3 : 4;
+        EXPECT_EQ(textAt(*tables[0], first, 1), "XH-A 预埋线盒 PVC(86 X 86)");
+        EXPECT_EQ(textAt(*tables[0], first + 1, 1), "预埋止水节个数");
+        EXPECT_EQ(textAt(*tables[0], first, 2), "2");
+    }
 }
 
 TEST(SlabTrussBarTable, PiecesOfAllPanelsGroupedAndSorted)

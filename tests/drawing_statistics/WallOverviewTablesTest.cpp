@@ -143,8 +143,9 @@ TEST_P(WallStatisticsChunks, TablesNumbersAndTheTotalsRow)
         for (int r = 0; r < rows[k]; ++r)
             EXPECT_EQ(textAt(*tables[k], 0, r + 2), std::to_string(++number));
         EXPECT_EQ(textAt(*tables[k], 0, rows[k] + 2), last ? "总计" : "<none>");
-        if (last)
+        if (last) {
             EXPECT_EQ(textAt(*tables[k], 6, rows[k] + 2), std::to_string(groups));
+        }
     }
 }
 
@@ -179,11 +180,14 @@ TEST(WallBarNumbers, OrderOfNumberTexts)
     for (const auto& a : all) {
         EXPECT_FALSE(compareRebarNumbers(a, a)) << a;
         for (const auto& b : all) {
-            if (compareRebarNumbers(a, b))
+            if (compareRebarNumbers(a, b)) {
                 EXPECT_FALSE(compareRebarNumbers(b, a)) << a << " / " << b;
-            for (const auto& c : all)
-                if (compareRebarNumbers(a, b) && compareRebarNumbers(b, c))
+            }
+            for (const auto& c : all) {
+                if (compareRebarNumbers(a, b) && compareRebarNumbers(b, c)) {
                     EXPECT_TRUE(compareRebarNumbers(a, c)) << a << " / " << b << " / " << c;
+                }
+            }
         }
     }
 }
