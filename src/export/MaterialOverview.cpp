@@ -132,7 +132,8 @@ void statisticsTables(uint32_t typeFlag, const std::vector<baseExportDataSet>& s
 // The four columns of slab tables of one block (statistics, accessories, truss bars, bar cuts),
 // each starting at its column start; the starts are recorded when starts is empty.
 void slabBlockTables(OverviewCursor& cursor, std::vector<float>& starts, const std::vector<baseExportDataSet>& sets,
-                     const std::vector<FloorLayer*>& floors, const ExportDxfParm& parm, const std::string& caption)
+                     const std::vector<FloorLayer*>& floors, const ExportDxfParm& parm, const std::string& caption,
+                     const SlabAccessoryColumns& accessoryColumns)
 {
     const bool record = starts.empty();
     const auto column = [&](size_t k) {
@@ -147,7 +148,7 @@ void slabBlockTables(OverviewCursor& cursor, std::vector<float>& starts, const s
     cursor.place(statistics);
     column(1);
     Tables accessories;
-    makeSlabAccessoryTables(sets, accessories, &parm, caption);
+    makeSlabAccessoryTables(sets, accessories, &parm, caption, &accessoryColumns);
     cursor.place(accessories);
     column(2);
     {
@@ -378,8 +379,11 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
     cursor.title("总览");
 
     std::vector<float> columnStarts;
+    // The accessory types in use, asked of the model once for the whole sheet.
+    const SlabAccessoryColumns accessoryColumns =
+        typeFlag == kExportSlabPanels ? collectSlabAccessoryColumns() : SlabAccessoryColumns();
     if (typeFlag == kExportSlabPanels) {
-        slabBlockTables(cursor, columnStarts, allSets, parm->floors, *parm, "");
+        slabBlockTables(cursor, columnStarts, allSets, parm->floors, *parm, "", accessoryColumns);
     } else {
         Tables tables;
         statisticsTables(typeFlag, allSets, *parm, "", nullptr, tables);
@@ -404,7 +408,7 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
         cursor.title(floorTitle(floor));
         if (typeFlag == kExportSlabPanels) {
             slabBlockTables(cursor, columnStarts, onFloorOnly(perFloorSets[i], int(i)), {&floor}, *parm,
-                            floorTitle(floor));
+                            floorTitle(floor), accessoryColumns);
             continue;
         }
         Tables floorTables;
