@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,15 @@ struct DrawingExportPreparation {
 // The members of a kind on one floor that the drawings export, in collector order: panels of the
 // regions split into panels, prefabricated beams, columns and walls, the flights of every stair.
 std::vector<std::shared_ptr<BaseObject>> exportMembersOf(FloorLayer& floor, uint32_t typeFlag);
-// Makes the drawing data of the floor's members of the kind current (application thread): wall and
-// column bar statistics, the stair flights' drawing data.
+// Makes the drawing data of the floor's members of the kind current (application thread): pending
+// bar rebuilds, wall and column bar statistics, the stair flights' drawing data.
 void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag);
 // Records of identical members (one per member with mergeByFirstType), sorted, numbered, and
 // filed per floor (a record in every floor list that holds one of its members).
 void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members, const ExportDxfParm& parm,
                          size_t floorCount, bool restartPerFloor, DataSetList& all, std::vector<DataSetList>& perFloor);
+// Inserts the member into the set unless it is there; true when it was inserted.
+bool addUniqueMember(std::set<BaseObject*>& set, BaseObject* member);
 // Members: floor index, numbering area, natural order of qualified names, address.
 bool exportMemberLess(BaseObject* a, BaseObject* b);
 // Records by the same keys of their first members.

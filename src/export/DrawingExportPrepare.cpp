@@ -31,6 +31,8 @@
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
 #include "beam/Beam2.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "column/Column2.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -155,8 +157,29 @@ bool findTemplate(std::string& path, const std::string& projectFile)
 
 }  // namespace
 
+namespace {
+
+// Bars rebuild their shape lazily when first weighed; that write must not happen on the export's
+// workers while a sheet reads the same bar, so pending rebuilds are done here.
+void settlePendingBarRebuilds(BaseObject& member)
+{
+    for (const auto& child : member.getChildren()) {
+        if (!child || child->isRemoved() || child->getTypeFlag() != RebarBatch::kTypeFlag)
+            continue;
+        for (const auto& bar : static_cast<RebarBatch&>(*child).copyRebarList(true))
+            if (bar && bar->rebuildPending) {
+                bar->rebuildPending = false;
+                bar->rebuild();
+            }
+    }
+}
+
+}  // namespace
+
 void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag)
 {
+    for (const auto& member : exportMembersOf(floor, typeFlag))
+        settlePendingBarRebuilds(*member);
     switch (typeFlag) {
     case kExportWalls:
         for (Wall_prefab3D* wall : floor.childrenOfType<Wall_prefab3D>())
@@ -285,6 +308,8 @@ std::vector<std::shared_ptr<BaseObject>> exportMembersOf(FloorLayer& floor, uint
 
 bool exportMemberLess(BaseObject* a, BaseObject* b) { return memberOrderLess(a, b); }
 
+bool addUniqueMember(std::set<BaseObject*>& set, BaseObject* member) { return member && set.insert(member).second; }
+
 namespace {
 
 // Member order without the identity: records compare by their first members' floor, area and
@@ -408,9 +433,15 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
     }
 
     // The members' drawing data made current on this thread, so that the tasks only read.
-    for (FloorLayer* floor : parm->floors)
-        if (floor)
-            refreshExportMembers(*floor, typeFlag);
+    if (parm->selectionOnly) {
+        for (const auto& object : building.floors)
+            if (object && !object->isRemoved())
+                refreshExportMembers(static_cast<FloorLayer&>(*object), typeFlag);
+    } else {
+        for (FloorLayer* floor : parm->floors)
+            if (floor)
+                refreshExportMembers(*floor, typeFlag);
+    }
 
     // Numbering check.
     if (printMessages) {
@@ -490,7 +521,7 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
                         continue;
                     if (typeFlag == kExportSlabPanels && static_cast<subPlate&>(*member).isNonStandardWidth())
                         continue;
-                    if (taken.insert(member.get()).second)
+                    if (addUniqueMember(taken, member.get()))
                         members.push_back(member);
                 }
     } else {

@@ -446,4 +446,35 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
     return failed ? -1 : 0;
 }
 
+int exportSlabOverview(ThreadTaskBase* task, const std::string& fileName, std::vector<std::vector<baseExportDataSet>> perFloorSets,
+        std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm)
+{
+    return exportMaterialOverview(kExportSlabPanels, task, fileName, std::move(perFloorSets), std::move(allSets), std::move(parm));
+}
+
+int exportWallOverview(ThreadTaskBase* task, const std::string& fileName, std::vector<std::vector<baseExportDataSet>> perFloorSets,
+        std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm)
+{
+    return exportMaterialOverview(kExportWalls, task, fileName, std::move(perFloorSets), std::move(allSets), std::move(parm));
+}
+
+int exportStairOverview(ThreadTaskBase* task, const std::string& fileName, std::vector<std::vector<baseExportDataSet>> perFloorSets,
+        std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm)
+{
+    return exportMaterialOverview(kExportStairs, task, fileName, std::move(perFloorSets), std::move(allSets), std::move(parm));
+}
+
+int exportBeamOverview(ThreadTaskBase* task, const std::string& fileName, std::vector<std::vector<baseExportDataSet>> perFloorSets,
+        std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm)
+{
+    return exportMaterialOverview(kExportBeams, task, fileName, std::move(perFloorSets), std::move(allSets), std::move(parm));
+}
+
+int exportColumnOverview(ThreadTaskBase* task, const std::string& fileName, std::vector<std::vector<baseExportDataSet>> perFloorSets,
+        std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm)
+{
+    return exportMaterialOverview(kExportColumns, task, fileName, std::move(perFloorSets), std::move(allSets), std::move(parm));
+}
+
+
 }  // namespace zel

@@ -24,6 +24,23 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
                            std::vector<std::vector<baseExportDataSet>> perFloorSets,
                            std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm);
 
+// The five tasks by member kind.
+int exportSlabOverview(ThreadTaskBase* task, const std::string& fileName,
+                       std::vector<std::vector<baseExportDataSet>> perFloorSets, std::vector<baseExportDataSet> allSets,
+                       std::shared_ptr<ExportDxfParm> parm);
+int exportWallOverview(ThreadTaskBase* task, const std::string& fileName,
+                       std::vector<std::vector<baseExportDataSet>> perFloorSets, std::vector<baseExportDataSet> allSets,
+                       std::shared_ptr<ExportDxfParm> parm);
+int exportStairOverview(ThreadTaskBase* task, const std::string& fileName,
+                        std::vector<std::vector<baseExportDataSet>> perFloorSets,
+                        std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm);
+int exportBeamOverview(ThreadTaskBase* task, const std::string& fileName,
+                       std::vector<std::vector<baseExportDataSet>> perFloorSets, std::vector<baseExportDataSet> allSets,
+                       std::shared_ptr<ExportDxfParm> parm);
+int exportColumnOverview(ThreadTaskBase* task, const std::string& fileName,
+                         std::vector<std::vector<baseExportDataSet>> perFloorSets,
+                         std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm);
+
 // The table "TC非标板表" of one floor's non-standard TC panel groups (never empty lists), its top
 // at position.y (layout units), left edge xBase - 40000 drawing units. Returns the table drawn.
 std::shared_ptr<DxfTable> drawTcNonStandardSlabTable(DXF_IO& document, const std::string& title,
