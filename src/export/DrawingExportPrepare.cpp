@@ -33,6 +33,7 @@
 #include "beam/Beam2.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "column/Column2.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -166,11 +167,19 @@ void settlePendingBarRebuilds(BaseObject& member)
     for (const auto& child : member.getChildren()) {
         if (!child || child->isRemoved() || child->getTypeFlag() != RebarBatch::kTypeFlag)
             continue;
-        for (const auto& bar : static_cast<RebarBatch&>(*child).copyRebarList(true))
+        const auto settle = [](const std::shared_ptr<RebarData>& bar) {
             if (bar && bar->rebuildPending) {
                 bar->rebuildPending = false;
                 bar->rebuild();
             }
+        };
+        auto& group = static_cast<RebarBatch&>(*child);
+        for (const auto& bar : group.copyRebarList(true))
+            settle(bar);
+        // The member bars of the trusses are weighed the same way.
+        for (const auto& truss : group.copyWalkingList())
+            for (const auto& bar : truss->bars)
+                settle(bar);
     }
 }
 
