@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "app/DrawingExportWiring.h"
 #include "app/GraphicsShell.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ParmtabPhase.h"
@@ -112,6 +113,7 @@ bool GraphicsSystem::initialise()
     purgeImportedResources(importedResourceFolder(startupFolder));
     createProjectServices();
     installIfcBusyHooks(this);
+    installDrawingExportHooks(this);
     installDetailParseHooks(this);
     if (!LogBase::getSingletonPtr())
         ownConsole_ = std::make_unique<GUI_Console>();
@@ -206,6 +208,7 @@ void GraphicsSystem::updateModel(float seconds)
 void GraphicsSystem::deinitialise()
 {
     installIfcBusyHooks(nullptr);
+    installDrawingExportHooks(nullptr);
     // A parse under way stops here: its steps are awaited before the model goes.
     cancelDetailParses();
     installDetailParseHooks(nullptr);

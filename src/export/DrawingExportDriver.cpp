@@ -1,0 +1,422 @@
+// The entries of the drawing and plan exports: prepared on the application thread, then one group
+// task with a child per file on the worker pool; the group's finish reports the result and leaves
+// the busy state. The plan tasks and the TC panel workbook live here too.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "beam/Beam2.h"
+#include "beam/BeamSheetSnapshot.h"
+#include "drawing/plan/FloorPlanDrawing.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "export/DrawingExport.h"
+#include "export/MaterialOverview.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "foundation/LogBase.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "model/ObjectManager.h"
+#include "runtime/ThreadPool.h"
+#include "runtime/ThreadTaskBase.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "xl/Book.h"
+#include "xl/Format.h"
+#include "xl/Sheet.h"
+
+namespace zel {
+
+void (*DrawingExportHooks::enterBusy)() = nullptr;
+void (*DrawingExportHooks::leaveBusy)() = nullptr;
+std::string (*DrawingExportHooks::projectFile)() = nullptr;
+std::vector<std::shared_ptr<BaseObject>> (*DrawingExportHooks::selectedObjects)() = nullptr;
+
+namespace {
+
+void showConsoleProgress(float fraction)
+{
+    if (LogBase* log = LogBase::getSingletonPtr())
+        log->setProgress(fraction);
+}
+
+void enterExportBusy()
+{
+    if (DrawingExportHooks::enterBusy)
+        DrawingExportHooks::enterBusy();
+    else if (ObjectManager* manager = ObjectManager::getSingletonPtr())
+        manager->beginBusy();
+}
+
+void leaveExportBusy()
+{
+    if (DrawingExportHooks::leaveBusy)
+        DrawingExportHooks::leaveBusy();
+    else if (ObjectManager* manager = ObjectManager::getSingletonPtr())
+        manager->finishRun();
+}
+
+// The console progress of the group: shown when it moved by at least 0.05, or at 0 and 1.
+void showExportProgress(ThreadTaskBase*, float fraction, const std::string&)
+{
+    static float shown = -1.0f;
+    if (fraction <= 0.0f || fraction >= 1.0f || shown < 0 || std::abs(fraction - shown) >= 0.05f) {
+        shown = fraction;
+        showConsoleProgress(fraction);
+    }
+}
+
+// A group on the pool, or null when there is no pool.
+ThreadTaskBase* createExportGroup(const std::string& outputPath)
+{
+    ThreadPool* pool = ThreadPool::getSingletonPtr();
+    if (!pool)
+        return nullptr;
+    return pool->createGroupTask(showExportProgress, [outputPath](ThreadTaskBase* task, int cancelled, int result) {
+        onExportFinished(task, cancelled, result, outputPath);
+    });
+}
+
+int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfParm>& parm, uint32_t typeFlag)
+{
+    DrawingExportPreparation prepared;
+    if (prepareDrawingExport(building, parm, typeFlag, prepared, true) != kPrepareOk)
+        return -1;
+    auto layoutCopy = std::make_shared<LayoutExportCopy>();
+    if (LayoutManager* manager = LayoutManager::getSingletonPtr())
+        *layoutCopy = manager->exportCopy();
+    // Beam sheets are drawn from snapshots taken here, so that no worker reads a live beam.
+    std::shared_ptr<std::map<const BaseObject*, std::shared_ptr<BeamSheetSnapshot>>> snapshots;
+    if (typeFlag == kExportBeams) {
+        snapshots = std::make_shared<std::map<const BaseObject*, std::shared_ptr<BeamSheetSnapshot>>>();
+        for (const baseExportDataSet& set : prepared.all) {
+            auto& beam = static_cast<Beam2&>(*set.members.front());
+            BeamSnapshotOptions options;
+            options.drawing = true;
+            for (const auto& member : set.members)
+                options.sheetMembers.push_back(member.get());
+            (*snapshots)[&beam] = std::make_shared<BeamSheetSnapshot>(buildBeamSheetSnapshot(beam, options));
+        }
+    }
+    const auto makeInput = [&](const std::string& file, DataSetList sets, FloorLayer* floor) {
+        auto input = std::make_shared<DrawingTaskInput>();
+        input->file = file;
+        input->sets = std::move(sets);
+        input->floor = floor;
+        input->layouts = prepared.layouts;
+        input->turnedLayouts = prepared.turnedLayouts;
+        input->contents = prepared.contents;
+        input->parm = parm;
+        input->layoutCopy = layoutCopy;
+        input->beamSnapshots = snapshots;
+        return input;
+    };
+    std::vector<std::shared_ptr<DrawingTaskInput>> inputs;
+    if (parm->selectionOnly) {
+        inputs.push_back(makeInput(prepared.files.front(), prepared.all, static_cast<FloorLayer*>(building.shownFloor())));
+    } else {
+        for (size_t i = 0; i < parm->floors.size(); ++i) {
+            FloorLayer* floor = parm->floors[i];
+            const int id = floor ? floor->floorId : -1;
+            DataSetList sets = id >= 0 && size_t(id) < prepared.perFloor.size() ? prepared.perFloor[size_t(id)]
+                                                                                 : DataSetList();
+            inputs.push_back(makeInput(prepared.files[i], std::move(sets), floor));
+        }
+    }
+
+    enterExportBusy();
+    ThreadTaskBase* group = createExportGroup(parm->outputFolder);
+    if (!group) {
+        // No pool: everything runs here.
+        int failed = 0;
+        if (!parm->selectionOnly)
+            failed |= exportMaterialOverview(typeFlag, nullptr, prepared.overviewFile, prepared.perFloor, prepared.all,
+                                             parm) != 0;
+        for (const auto& input : inputs)
+            failed |= drawMemberSheets(typeFlag, nullptr, input) != 0;
+        onExportFinished(nullptr, 0, failed, parm->outputFolder);
+        return 0;
+    }
+    if (!parm->selectionOnly) {
+        group->addChildTask([typeFlag, file = prepared.overviewFile, perFloor = prepared.perFloor, all = prepared.all,
+                             parm](ThreadTaskBase* task) {
+            return exportMaterialOverview(typeFlag, task, file, perFloor, all, parm);
+        });
+    }
+    for (const auto& input : inputs)
+        group->addChildTask([typeFlag, input](ThreadTaskBase* task) { return drawMemberSheets(typeFlag, task, input); });
+    group->submitChildren(true);
+    return 0;
+}
+
+}  // namespace
+
+void onExportFinished(ThreadTaskBase*, int cancelled, int failed, const std::string& outputPath)
+{
+    if (cancelled != 0 || failed != 0)
+        consolePrint("部分文件保存失败！请确保  \"" + escapeConsoleMarkup(outputPath) + "\"  可读写！", kConsoleError,
+                     kConsoleBlack);
+    else
+        consolePrint("全部文件导出成功 , 文件位于 \"" + escapeConsoleMarkup(outputPath) + "\" 中。", kConsoleSuccess,
+                     kConsoleBlack);
+    leaveExportBusy();
+    showConsoleProgress(1.0f);
+}
+
+int exportSubPlateDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
+{
+    return runDrawingEntry(building, parm, kExportSlabPanels);
+}
+int exportBeamDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
+{
+    return runDrawingEntry(building, parm, kExportBeams);
+}
+int exportColumnDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
+{
+    return runDrawingEntry(building, parm, kExportColumns);
+}
+int exportWallDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
+{
+    return runDrawingEntry(building, parm, kExportWalls);
+}
+int exportStairDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
+{
+    return runDrawingEntry(building, parm, kExportStairs);
+}
+
+int exportMemberDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
+{
+    static constexpr uint32_t kinds[] = {kExportSlabPanels, kExportBeams, kExportColumns, kExportWalls, kExportStairs};
+    if (!parm || parm->memberKind > 4)
+        return -1;
+    return runDrawingEntry(building, parm, kinds[parm->memberKind]);
+}
+
+// ---- plans ---------------------------------------------------------------------------------------
+
+uint64_t numberingPlanWord(uint64_t f, int plan)
+{
+    const uint64_t base = f & 0x3e000800ull;
+    switch (plan) {
+    case 1: return base | (f & 0x200000ull) | 0x1001311ull;
+    case 2: return base | (f & 0x400805f2000ull) | 0x201312ull;
+    case 3: return base | (f & 0x8000ull) | 0x40205314ull;
+    default: return base | (f & 0x5f0000ull) | 0x201313ull;
+    }
+}
+
+uint64_t assemblyPlanWord(uint64_t f, int variant)
+{
+    uint64_t word = (f & 0x3e000868ull) | 0x5010ull;
+    if (variant == 0) {
+        if (f & (1ull << 40))
+            word |= f & 0x5f0000ull;
+    } else {
+        word |= (f & 0x800000ull) | 0x200083ull;
+        if (f & (1ull << 41))
+            word |= f & 0x5f0000ull;
+    }
+    return word;
+}
+
+namespace {
+
+std::shared_ptr<DXF_IO> newPlanDocument(const std::string& file, const std::shared_ptr<ExportDxfParm>& parm)
+{
+    auto document = std::make_shared<DXF_IO>();
+    document->exportOptions = parm;
+    document->blockSwitch = parm && parm->eachRebarOneBlock;
+    document->newDocument(file, false);
+    return document;
+}
+
+}  // namespace
+
+int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm)
+{
+    if (!parm)
+        return -1;
+    auto document = newPlanDocument(file, parm);
+    document->addText("编号说明:楼层-序号(预制板编号)", VORN::Vector3::ZERO, 5000, "PC-text", 256, 1.0f);
+    float x = 100, y = 0;
+    const uint64_t f = parm->contentFlags;
+    for (FloorLayer* floor : parm->floors) {
+        if (!floor)
+            continue;
+        const VORN::Aabb box = floor->contentBounds();
+        const VORN::Vector3 half = box.isFinite() ? box.getHalfSize() : VORN::Vector3::ZERO;
+        const float width = 2 * half.x + 30, depth = 2 * half.z + 30;
+        for (int plan = 1; plan <= 4; ++plan) {
+            if (!(f & (1ull << (31 + plan))))
+                continue;
+            exportFloorDrawing(nullptr, *document, *floor, VORN::Vector3(x, y, 0), numberingPlanWord(f, plan));
+            if (plan < 4)
+                x += width;
+        }
+        x = 100;
+        y += depth;
+    }
+    int failed = 0;
+    saveDrawing(nullptr, *document, &failed);
+    if (task)
+        task->addProgress(1.0f, "");
+    return failed ? -1 : 0;
+}
+
+int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm, int variant)
+{
+    if (!parm)
+        return -1;
+    auto document = newPlanDocument(file, parm);
+    const uint64_t word = assemblyPlanWord(parm->contentFlags, variant);
+    // One row per floor, each floor a stage of its own; the document is saved after the last.
+    float y = 0;
+    std::vector<FloorLayer*> floors;
+    SheetGrid rows;
+    for (FloorLayer* floor : parm->floors) {
+        if (!floor)
+            continue;
+        floors.push_back(floor);
+        rows.origins.emplace_back(0.0f, y);
+        const VORN::Aabb box = floor->getWorldBounds(false, 0x18F211);
+        y += (box.isFinite() ? 2 * box.getHalfSize().z : 0.0f) + 30;
+    }
+    return drawSheetGrid(task, document, rows,
+                         [floors, word](ThreadTaskBase* stage, DXF_IO& doc, size_t n, const VORN::Vector3& at) {
+                             return exportFloorDrawing(stage, doc, *floors[n], at, word);
+                         });
+}
+
+std::string panelTableSheetName(int firstStorey, int storeyCount)
+{
+    std::string name = std::to_string(firstStorey) + "F";
+    if (storeyCount > 1)
+        name += "_" + std::to_string(firstStorey + storeyCount - 1) + "F";
+    return name;
+}
+
+// The TC panel tables of one floor: standard rectangular panels, standard panels with cut-outs and
+// non-standard panels, each titled, one row per panel type with its size and count.
+bool writePanelTablesSheet(const FloorLayer& floor, xl::Sheet& sheet, xl::Format* format)
+{
+    struct Row {
+        std::string name, size;
+        int count = 0;
+    };
+    std::map<std::string, Row> tables[3];
+    for (const Plate* region : floor.childrenOfType<Plate>()) {
+        const auto setting = region->effectivePlateSetting();
+        if (!setting || setting->slabType != 2)
+            continue;
+        for (subPlate* panel : region->childrenOfType<subPlate>()) {
+            int table = 0;
+            if (panel->isNonStandardWidth())
+                table = 2;
+            else if (panel->baseOutline.lines.size() > 1 ||
+                     (!panel->baseOutline.lines.empty() && panel->baseOutline.lines.front().vertices.size() > 4))
+                table = 1;
+            const std::string name = makeQualifiedName(*panel, false);
+            const auto [length, width] = panel->sizeInMillimetres();
+            Row& row = tables[table][name];
+            row.name = name;
+            row.size = std::to_string(length) + " X " + std::to_string(width);
+            ++row.count;
+        }
+    }
+    static const char* const titles[3] = {"TC标准矩形板", "TC标准有缺口板", "TC非标板表"};
+    int r = 0;
+    bool ok = true;
+    for (int t = 0; t < 3; ++t) {
+        ok &= sheet.writeStr(r, 0, titles[t], format);
+        ++r;
+        ok &= sheet.writeStr(r, 0, "板编号", format) && sheet.writeStr(r, 1, "长宽(mm)", format) &&
+              sheet.writeStr(r, 2, "数量", format);
+        ++r;
+        for (const auto& [key, row] : tables[t]) {
+            ok &= sheet.writeStr(r, 0, row.name, format) && sheet.writeStr(r, 1, row.size, format) &&
+                  sheet.writeNum(r, 2, row.count, format);
+            ++r;
+        }
+        ++r;
+    }
+    return ok;
+}
+
+bool exportPanelTableWorkbook(const ExportDxfParm& parm, const std::string& file)
+{
+    if (file.empty())
+        return true;
+    xl::Book* book = xl::xlCreateXMLBookW();
+    if (!book) {
+        consolePrint("无法创建表格文件：" + escapeConsoleMarkup(file), kConsoleError, kConsoleBlack);
+        return false;
+    }
+    xl::Format* centred = book->addFormat();
+    if (centred) {
+        centred->setAlignH(xl::ALIGNH_CENTER);
+        centred->setAlignV(xl::ALIGNV_CENTER);
+    }
+    bool ok = true;
+    for (FloorLayer* floor : parm.floors) {
+        if (!floor)
+            continue;
+        xl::Sheet* sheet = book->addSheet(panelTableSheetName(floor->startFloorNumber(), floor->storeyCount));
+        if (!sheet || !writePanelTablesSheet(*floor, *sheet, centred)) {
+            consolePrint("无法写入表格页：" + escapeConsoleMarkup(floor->floorRangeText()), kConsoleError, kConsoleBlack);
+            ok = false;
+            break;
+        }
+    }
+    if (ok && !book->save(file)) {
+        consolePrint("表格文件保存失败：" + escapeConsoleMarkup(file), kConsoleError, kConsoleBlack);
+        ok = false;
+    }
+    book->release();
+    return ok;
+}
+
+int exportPlanDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
+{
+    if (!parm)
+        return -1;
+    const uint64_t f = parm->contentFlags;
+    if (!(f & (0x3full << 32))) {
+        consolePrint("没有选择导出图纸", kConsoleError, kConsoleBlack);
+        return -1;
+    }
+    PlanExportFiles files;
+    if (preparePlanExport(building, parm, files) != 0)
+        return -1;
+    if (building.floors.empty())
+        return 0;
+    enterExportBusy();
+    ThreadTaskBase* group = createExportGroup(parm->outputFolder);
+    int failed = 0;
+    std::vector<TaskWork> works;
+    if (f & (0xfull << 32))
+        works.push_back([file = files.numberingPlan, parm](ThreadTaskBase* t) { return drawNumberingPlans(t, file, parm); });
+    if (f & (1ull << 36))
+        works.push_back([file = files.barAssemblyPlan, parm](ThreadTaskBase* t) { return drawAssemblyPlans(t, file, parm, 0); });
+    if (f & (1ull << 37)) {
+        works.push_back([file = files.planLayout, parm](ThreadTaskBase* t) { return drawAssemblyPlans(t, file, parm, 1); });
+        if (!files.workbook.empty() && !exportPanelTableWorkbook(*parm, files.workbook))
+            failed = 1;
+    }
+    if (failed)
+        // The workbook's failure fails the group as any failed file does.
+        works.push_back([](ThreadTaskBase*) { return -1; });
+    if (!group) {
+        for (const TaskWork& work : works)
+            failed |= work(nullptr) != 0;
+        onExportFinished(nullptr, 0, failed, parm->outputFolder);
+        return 0;
+    }
+    for (TaskWork& work : works)
+        group->addChildTask(std::move(work));
+    group->submitChildren(true);
+    return 0;
+}
+
+}  // namespace zel

@@ -1,0 +1,701 @@
+// The preparation of the drawing and plan exports on the application thread: members gathered
+// into ordered records, layouts cloned and ordered, file names made, the user asked about
+// numbering gaps and existing files, and every file tested for writing without emptying it.
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <system_error>
+#include <unordered_map>
+
+#include "building/BuildingHelpers.h"
+#include "building/BuildingMembers.h"
+#include "building/NumberingChecks.h"
+#include "export/DrawingExport.h"
+#include "dxf/ExportDxfParm.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "foundation/LogBase.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Beam.h"
+#include "layout/LayoutSet_Column.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_SubPlate.h"
+#include "layout/LayoutSet_SubStair.h"
+#include "layout/LayoutSet_WallOutFrame.h"
+#include "model/ObjectManager.h"
+#include "os/MessageBox.h"
+#include "beam/Beam2.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "column/Column2.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "wall/Wall_prefab3D.h"
+
+namespace zel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void printError(bool on, const std::string& text)
+{
+    if (on)
+        consolePrint(text, kConsoleError, kConsoleBlack);
+}
+
+bool askYesNo(const std::string& text)
+{
+    os::MessageBoxRequest request;
+    request.text = text;
+    request.caption = "确认";
+    request.buttons = os::MessageBoxButtons::YesNo;
+    request.icon = os::MessageBoxIcon::Question;
+    return os::showMessageBox(request) == os::MessageBoxAnswer::Yes;
+}
+
+int layoutKindOf(uint32_t typeFlag)
+{
+    switch (typeFlag) {
+    case kExportSlabPanels: return 0;
+    case kExportBeams: return 1;
+    case kExportColumns: return 2;
+    case kExportWalls: return 3;
+    default: return 4;
+    }
+}
+
+std::string projectFileOf()
+{
+    return DrawingExportHooks::projectFile ? DrawingExportHooks::projectFile() : std::string();
+}
+
+// The numbering question: empty when the numbers have neither gaps nor duplicates.
+std::string numberingQuestion(uint32_t typeFlag)
+{
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    if (!manager)
+        return {};
+    NumberingCheckSource& source = manager->buildingMembers();
+    const NumberGapReport gaps = findNumberGaps(source, typeFlag);
+    const std::vector<std::string> duplicates = findDuplicateNames(source, typeFlag);
+    if (gaps.empty() && duplicates.empty())
+        return {};
+    std::string text = "检测到编号\n";
+    if (!gaps.empty()) {
+        text += "不连续：\n";
+        for (const auto& [label, numbers] : gaps) {
+            text += label + "  ";
+            for (int64_t n : numbers)
+                text += std::to_string(n) + "  ";
+            text += "\n";
+        }
+    }
+    if (!duplicates.empty()) {
+        text += "有重复：\n";
+        for (const std::string& name : duplicates)
+            text += name + "  ";
+    }
+    return text + "\n是否要继续导出？";
+}
+
+// The extent (width, height) a member's sheet needs, in model metres.
+std::pair<float, float> memberExtent(uint32_t typeFlag, BaseObject& member)
+{
+    const VORN::Aabb own = memberSheetBox(member);
+    const VORN::Vector3 half = own.isFinite() ? own.getHalfSize() : VORN::Vector3::ZERO;
+    switch (typeFlag) {
+    case kExportWalls: {
+        auto& wall = static_cast<Wall_prefab3D&>(member);
+        return {wall.length(), 1.5f * wall.precastSize().y};
+    }
+    case kExportColumns: {
+        auto& column = static_cast<Column2&>(member);
+        VORN::Aabb box = own;
+        if (column.barBounds.isFinite())
+            box.merge(column.barBounds);
+        BaseObject* floor = member.findFloorLayer();
+        const float storey = floor ? static_cast<FloorLayer*>(floor)->storeyHeight : 3.0f;
+        return {box.isFinite() ? 2 * box.getHalfSize().x : 0.0f, storey + 0.3f};
+    }
+    case kExportBeams: return {2 * half.x, 2 * half.y};
+    default: return {2 * half.x, 2 * half.z};
+    }
+}
+
+std::shared_ptr<LayoutSet_Contents> defaultContents()
+{
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    contents->templatePath = "default";
+    return contents;
+}
+
+// Test-free template lookup: a missing template file is looked up in the project's folder.
+bool findTemplate(std::string& path, const std::string& projectFile)
+{
+    std::error_code ec;
+    if (path.rfind("default", 0) == 0 || fs::is_regular_file(path, ec))
+        return true;
+    if (projectFile.empty())
+        return false;
+    const fs::path candidate = fs::path(projectFile).parent_path() / fs::path(path).filename();
+    if (fs::is_regular_file(candidate, ec)) {
+        path = candidate.string();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// Bars rebuild their shape lazily when first weighed; that write must not happen on the export's
+// workers while a sheet reads the same bar, so pending rebuilds are done here.
+void settlePendingBarRebuilds(BaseObject& member)
+{
+    for (const auto& child : member.getChildren()) {
+        if (!child || child->isRemoved() || child->getTypeFlag() != RebarBatch::kTypeFlag)
+            continue;
+        const auto settle = [](const std::shared_ptr<RebarData>& bar) {
+            if (bar && bar->rebuildPending) {
+                bar->rebuildPending = false;
+                bar->rebuild();
+            }
+        };
+        auto& group = static_cast<RebarBatch&>(*child);
+        for (const auto& bar : group.copyRebarList(true))
+            settle(bar);
+        // The member bars of the trusses are weighed the same way.
+        for (const auto& truss : group.copyWalkingList())
+            for (const auto& bar : truss->bars)
+                settle(bar);
+    }
+}
+
+}  // namespace
+
+void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag)
+{
+    for (const auto& member : exportMembersOf(floor, typeFlag))
+        settlePendingBarRebuilds(*member);
+    switch (typeFlag) {
+    case kExportWalls:
+        for (Wall_prefab3D* wall : floor.childrenOfType<Wall_prefab3D>())
+            wall->collectRebarStatistics(false);
+        break;
+    case kExportColumns:
+        for (Column2* column : floor.childrenOfType<Column2>())
+            if (column->layerColours)
+                column->collectRebarStatistics();
+        break;
+    case kExportStairs:
+    case Stair::kTypeFlag:
+        for (Stair* stair : floor.childrenOfType<Stair>())
+            for (subStairStair* flight : stair->collectFlights(false))
+                flight->prepareDrawingData();
+        break;
+    default: break;
+    }
+}
+
+// ---- file names ---------------------------------------------------------------------------------
+
+std::string exportKindSuffix(uint32_t typeFlag)
+{
+    switch (typeFlag) {
+    case kExportSlabPanels: return "-板";
+    case kExportBeams: return "-梁";
+    case kExportColumns: return "-柱";
+    case kExportWalls: return "-墙";
+    case kExportStairs:
+    case Stair::kTypeFlag: return "-楼梯";
+    default: return {};
+    }
+}
+
+std::string exportBaseFile(const std::string& outputPath, const std::string& projectFile, const std::string& suffix)
+{
+    std::error_code ec;
+    if (!outputPath.empty() && fs::is_directory(outputPath, ec)) {
+        std::string name = projectFile.empty() ? std::string() : fs::path(projectFile).stem().string();
+        if (name.empty())
+            name = "VAZozoruz";
+        return (fs::path(outputPath) / (name + suffix + ".dxf")).string();
+    }
+    return outputPath;
+}
+
+bool splitExportFile(const std::string& file, std::string& stem, std::string& extension)
+{
+    const size_t slash = file.find_last_of('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = file.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart || dot == nameStart)
+        return false;
+    stem = file.substr(0, dot);
+    extension = file.substr(dot + 1);
+    return true;
+}
+
+std::string floorDrawingFileName(const std::string& stem, const std::string& extension, int firstStorey,
+                                 int storeyCount)
+{
+    std::string name = stem + "_" + std::to_string(firstStorey);
+    if (storeyCount > 1)
+        name += "_" + std::to_string(firstStorey + storeyCount - 1);
+    return name + "F." + extension;
+}
+
+bool canWriteExportFile(const std::string& file)
+{
+    std::error_code ec;
+    const fs::path path(file);
+    // An existing name must be a file (through its links); whether it may be replaced is the
+    // save's to find out, which reports a refusal as a failed file.
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec))
+        return false;
+    fs::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    if (!fs::is_directory(folder, ec))
+        return false;
+    // A probe beside the file, removed again: the real file is never created or emptied here.
+    std::string probe = (folder / ".kvta-write-test-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    fs::remove(probe, ec);
+    return true;
+}
+
+// ---- records ------------------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<BaseObject>> exportMembersOf(FloorLayer& floor, uint32_t typeFlag)
+{
+    std::vector<std::shared_ptr<BaseObject>> out;
+    switch (typeFlag) {
+    case kExportSlabPanels:
+        for (Plate* region : floor.childrenOfType<Plate>())
+            if (region->splitIntoPanels)
+                for (subPlate* panel : region->childrenOfType<subPlate>())
+                    out.push_back(panel->shared_from_this());
+        break;
+    case kExportBeams:
+        for (Beam2* beam : floor.childrenOfType<Beam2>())
+            if (beam->isPrecast())
+                out.push_back(beam->shared_from_this());
+        break;
+    case kExportColumns:
+        for (Column2* column : floor.childrenOfType<Column2>())
+            if (column->layerColours)
+                out.push_back(column->shared_from_this());
+        break;
+    case kExportWalls:
+        for (Wall_prefab3D* wall : floor.childrenOfType<Wall_prefab3D>())
+            out.push_back(wall->shared_from_this());
+        break;
+    default:
+        for (Stair* stair : floor.childrenOfType<Stair>())
+            for (subStairStair* flight : stair->collectFlights(false))
+                out.push_back(flight->shared_from_this());
+        break;
+    }
+    return out;
+}
+
+bool exportMemberLess(BaseObject* a, BaseObject* b) { return memberOrderLess(a, b); }
+
+bool addUniqueMember(std::set<BaseObject*>& set, BaseObject* member) { return member && set.insert(member).second; }
+
+namespace {
+
+// Member order without the identity: records compare by their first members' floor, area and
+// name only, so that equal ones keep their order.
+bool keyLessWithoutIdentity(const MemberOrderKey& a, const MemberOrderKey& b)
+{
+    MemberOrderKey x = a, y = b;
+    x.identity = y.identity = nullptr;
+    return memberOrderLess(x, y);
+}
+
+}  // namespace
+
+bool exportDataSetLess(const baseExportDataSet& a, const baseExportDataSet& b)
+{
+    if (a.members.empty() || b.members.empty())
+        return !a.members.empty() && b.members.empty();
+    return keyLessWithoutIdentity(memberOrderKey(*a.members.front()), memberOrderKey(*b.members.front()));
+}
+
+void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members, const ExportDxfParm& parm,
+                         size_t floorCount, bool restartPerFloor, DataSetList& all, std::vector<DataSetList>& perFloor)
+{
+    // The member order's keys, taken once per member.
+    std::unordered_map<const BaseObject*, MemberOrderKey> keys;
+    keys.reserve(members.size());
+    for (const std::shared_ptr<BaseObject>& member : members)
+        keys.emplace(member.get(), memberOrderKey(*member));
+    const auto floorOf = [&keys](const BaseObject* m) {
+        const int32_t f = keys.at(m).floorIndex;
+        return f == INT_MAX ? -1 : int(f);
+    };
+
+    // Identical members carry one number and so one qualified name: they form one record (per
+    // floor when classifying by floor). A member without a name stands alone.
+    std::map<std::pair<std::string, int>, size_t> index;
+    all.clear();
+    for (const std::shared_ptr<BaseObject>& member : members) {
+        const MemberOrderKey& key = keys.at(member.get());
+        const int floorKey = parm.classifyByFloor ? floorOf(member.get()) : -1;
+        if (!parm.mergeByFirstType && !key.name.empty()) {
+            auto [it, fresh] = index.try_emplace({key.name, floorKey}, all.size());
+            if (!fresh) {
+                all[it->second].members.push_back(member);
+                continue;
+            }
+        }
+        baseExportDataSet set;
+        set.members.push_back(member);
+        all.push_back(std::move(set));
+    }
+    for (baseExportDataSet& set : all) {
+        std::sort(set.members.begin(), set.members.end(),
+                  [&keys](const auto& a, const auto& b) { return memberOrderLess(keys.at(a.get()), keys.at(b.get())); });
+        set.floorIndex = floorOf(set.members.front().get());
+    }
+    // Records by their first members, without a further tie-break (equal ones keep their order).
+    std::stable_sort(all.begin(), all.end(), [&keys](const baseExportDataSet& a, const baseExportDataSet& b) {
+        return keyLessWithoutIdentity(keys.at(a.members.front().get()), keys.at(b.members.front().get()));
+    });
+    int32_t sequence = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (restartPerFloor && i > 0 && all[i].floorIndex != all[i - 1].floorIndex)
+            sequence = 0;
+        all[i].sheetNumber = sequence++;
+    }
+    perFloor.assign(floorCount, {});
+    for (const baseExportDataSet& set : all) {
+        std::vector<bool> filed(floorCount, false);
+        for (size_t m = 0; m < set.members.size(); ++m) {
+            const int f = floorOf(set.members[m].get());
+            if (f < 0 || size_t(f) >= floorCount || filed[size_t(f)])
+                continue;
+            filed[size_t(f)] = true;
+            baseExportDataSet copy = set;
+            copy.onOtherFloor = m != 0;
+            perFloor[size_t(f)].push_back(std::move(copy));
+        }
+    }
+}
+
+// ---- layouts ------------------------------------------------------------------------------------
+
+float layoutSortWidth(const LayoutSet_Base& layout)
+{
+    return layout.vertical ? layoutRectHeight(layout.sheetRect) : layoutRectWidth(layout.sheetRect);
+}
+
+std::shared_ptr<LayoutSet_Base> makeDefaultLayout(uint32_t typeFlag, const std::string& sheetName, float scale)
+{
+    float height = 0.42f, width = 0.594f;
+    if (sheetName == "a1")
+        height = 0.62f, width = 0.794f;
+    else if (sheetName == "a3")
+        height = 0.32f, width = 0.394f;
+    if (typeFlag == kExportWalls)
+        width *= 2;
+    const LayoutRect sheet(0, height, width, 0);
+    std::shared_ptr<LayoutSet_Base> layout;
+    switch (typeFlag) {
+    case kExportSlabPanels: layout = std::make_shared<LayoutSet_SubPlate>(sheetName, sheet, scale); break;
+    case kExportBeams: layout = std::make_shared<LayoutSet_Beam>(sheetName, sheet, scale); break;
+    case kExportColumns: layout = std::make_shared<LayoutSet_Column>(sheetName, sheet, scale); break;
+    case kExportWalls: layout = std::make_shared<LayoutSet_WallOutFrame>(sheetName, sheet, scale); break;
+    default: layout = std::make_shared<LayoutSet_SubStair>(sheetName, sheet, scale); break;
+    }
+    return layout;
+}
+
+std::shared_ptr<LayoutSet_Base> cloneLayout(const LayoutSet_Base& source) { return source.clone(); }
+
+// ---- the preparation ----------------------------------------------------------------------------
+
+int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportDxfParm>& parm, uint32_t typeFlag,
+                         DrawingExportPreparation& out, bool printMessages)
+{
+    out = {};
+    if (!parm || parm->floors.empty()) {
+        printError(printMessages, "没有楼层，无法导出......");
+        return kPrepareNoFloor;
+    }
+
+    // The members' drawing data made current on this thread, so that the tasks only read.
+    if (parm->selectionOnly) {
+        for (const auto& object : building.floors)
+            if (object && !object->isRemoved())
+                refreshExportMembers(static_cast<FloorLayer&>(*object), typeFlag);
+    } else {
+        for (FloorLayer* floor : parm->floors)
+            if (floor)
+                refreshExportMembers(*floor, typeFlag);
+    }
+
+    // Numbering check.
+    if (printMessages) {
+        const std::string question = numberingQuestion(typeFlag == Stair::kTypeFlag ? kExportStairs : typeFlag);
+        if (!question.empty() && !askYesNo(question)) {
+            printError(true, "已取消导出......");
+            return kPrepareCancelled;
+        }
+    }
+
+    // Layouts: clones of the manager's, so that the export never changes them.
+    const std::string projectFile = projectFileOf();
+    LayoutManager* manager = LayoutManager::getSingletonPtr();
+    LayoutList layouts;
+    if (manager) {
+        manager->ensureRows(int32_t(building.floors.size()));
+        for (const std::shared_ptr<LayoutSet_Base>& layout : manager->setList(layoutKindOf(typeFlag))) {
+            if (!layout)
+                continue;
+            std::shared_ptr<LayoutSet_Base> copy = cloneLayout(*layout);
+            if (!findTemplate(copy->frameName, projectFile)) {
+                printError(printMessages, "无法找到文件：" + fs::path(copy->frameName).filename().string() + " ，" +
+                                              " 已忽略该布局...");
+                continue;
+            }
+            layouts.push_back(copy);
+        }
+        if (manager->contents) {
+            auto contents = std::make_shared<LayoutSet_Contents>(*manager->contents);
+            if (findTemplate(contents->templatePath, projectFile)) {
+                out.contents = contents;
+            } else {
+                printError(printMessages, "无法找到文件：" + fs::path(contents->templatePath).filename().string() +
+                                              " ，" + " 已忽略该目录...");
+            }
+        }
+    }
+    if (!out.contents)
+        out.contents = defaultContents();
+    if (layouts.empty()) {
+        const int32_t paper = manager ? manager->defaultPaper : 1;
+        const std::string sheet = paper == 0 ? "a3" : paper == 2 ? "a1" : "a2";
+        float scale = 25;
+        if (typeFlag == kExportBeams)
+            scale = paper == 2 ? 30 : 40;
+        else if (typeFlag == kExportColumns)
+            scale = 30;
+        else if (typeFlag != kExportSlabPanels)
+            scale = 40;
+        auto layout = makeDefaultLayout(typeFlag, sheet, scale);
+        layout->frameName = paper == 0 ? "default_A3" : paper == 2 ? "default_A1" : "default_A2";
+        layouts.push_back(layout);
+    }
+    std::stable_sort(layouts.begin(), layouts.end(),
+                     [](const auto& a, const auto& b) { return layoutSortWidth(*a) < layoutSortWidth(*b); });
+
+    // Members and records.
+    std::vector<std::shared_ptr<BaseObject>> members;
+    size_t floorCount = 0;
+    for (const auto& object : building.floors)
+        if (object)
+            floorCount = std::max(floorCount, size_t(std::max(0, static_cast<FloorLayer&>(*object).floorId)) + 1);
+    if (parm->selectionOnly) {
+        // The selected members of the kind, and the members of selected owners (slab regions,
+        // stairs); each once.
+        std::set<BaseObject*> chosen;
+        if (DrawingExportHooks::selectedObjects)
+            for (const auto& object : DrawingExportHooks::selectedObjects())
+                if (object)
+                    chosen.insert(object.get());
+        std::set<BaseObject*> taken;
+        for (const auto& object : building.floors)
+            if (object && !object->isRemoved())
+                for (const auto& member : exportMembersOf(static_cast<FloorLayer&>(*object), typeFlag)) {
+                    const auto owner = member->getOwner().lock();
+                    if (!chosen.count(member.get()) && !(owner && chosen.count(owner.get())))
+                        continue;
+                    if (typeFlag == kExportSlabPanels && static_cast<subPlate&>(*member).isNonStandardWidth())
+                        continue;
+                    if (addUniqueMember(taken, member.get()))
+                        members.push_back(member);
+                }
+    } else {
+        for (const auto& object : building.floors)
+            if (object && !object->isRemoved())
+                for (const auto& member : exportMembersOf(static_cast<FloorLayer&>(*object), typeFlag))
+                    members.push_back(member);
+    }
+    const bool restart = manager && manager->numberPerFloor;
+    buildExportDataSets(members, *parm, parm->selectionOnly ? 1 : floorCount, restart, out.all, out.perFloor);
+    if (parm->selectionOnly && !out.perFloor.empty()) {
+        out.perFloor[0] = out.all;
+    }
+    if (out.all.empty()) {
+        printError(printMessages, "没有选中要导出的构件或者楼层中没有构件，已退出......");
+        return kPrepareNothingToExport;
+    }
+
+    // Auto scale: the largest layout is enlarged, within bounds, until the largest member fits.
+    if (printMessages && parm->autoScale) {
+        float width = 0, height = 0;
+        for (const baseExportDataSet& set : out.all)
+            for (const auto& member : set.members) {
+                const auto [w, h] = memberExtent(typeFlag, *member);
+                width = std::max(width, w), height = std::max(height, h);
+            }
+        const float textHeight = manager ? manager->tableTextHeight : kDefaultTableTextHeight;
+        int clones = 0;
+        while (layouts.back()->exceedsFirstArea(width, height, textHeight)) {
+            if (clones >= 50 || layouts.back()->scale >= 1000) {
+                consolePrint("自动放大比例已到上限，最大的构件仍放不下", kConsoleHint, kConsoleBlack);
+                break;
+            }
+            std::shared_ptr<LayoutSet_Base> bigger = cloneLayout(*layouts.back());
+            const float next = (std::floor(bigger->scale * 0.1f) + 1) * 10;
+            bigger->setScale(next / bigger->scale);
+            bigger->scale = next;
+            layouts.push_back(bigger);
+            ++clones;
+        }
+    }
+    float smallest = layouts.front()->scale;
+    for (const auto& layout : layouts)
+        smallest = std::min(smallest, layout->scale);
+    out.contents->setScale(smallest);
+
+    // File names.
+    const std::string base = exportBaseFile(parm->outputFolder, projectFile, exportKindSuffix(typeFlag));
+    std::string stem, extension;
+    if (!splitExportFile(base, stem, extension)) {
+        printError(printMessages, "文件名错误，无法导出......");
+        return kPrepareBadFileName;
+    }
+    if (parm->selectionOnly) {
+        out.files.push_back(stem + "_手动选择." + extension);
+    } else {
+        out.overviewFile = stem + "_Bom表." + extension;
+        for (FloorLayer* floor : parm->floors)
+            out.files.push_back(floor ? floorDrawingFileName(stem, extension, floor->startFloorNumber(), floor->storeyCount)
+                                      : std::string());
+    }
+    std::vector<std::string> named;
+    if (!out.overviewFile.empty())
+        named.push_back(out.overviewFile);
+    named.insert(named.end(), out.files.begin(), out.files.end());
+    std::error_code ec;
+    if (std::any_of(named.begin(), named.end(), [&](const std::string& f) { return fs::exists(f, ec); }) &&
+        !askYesNo("文件已存在,您确定要覆盖吗?")) {
+        printError(printMessages, "已取消导出......");
+        return kPrepareCancelled;
+    }
+    consolePrint("正在输出到CAD文件......", kConsoleHint, kConsoleBlack);
+    for (const std::string& file : named)
+        if (!canWriteExportFile(file)) {
+            printError(printMessages, "无法读写文件，请请确保没有程序打开了要导出的文件......");
+            return kPrepareCannotWrite;
+        }
+
+    // Title blocks: one block name per distinct template; the frames moved to the origin.
+    std::map<std::string, std::string> blocks;
+    int counter = 1;
+    for (const auto& layout : layouts) {
+        const bool standard = layout->frameName.rfind("default", 0) == 0;
+        const std::string key = standard ? "default" : layout->frameName;
+        auto it = blocks.find(key);
+        if (it == blocks.end())
+            it = blocks.emplace(key, standard ? std::string("default") : "user_tk" + std::to_string(counter++)).first;
+        layout->frameBlock = it->second;
+        layout->moveToOrigin();
+    }
+    // The built-in contents sheet uses the built-in title block; a template file its own block.
+    out.contents->templateBlock =
+        out.contents->templatePath.rfind("default", 0) == 0 ? std::string("tz_template") : std::string("user_content");
+    out.contents->moveToOrigin();
+
+    // Upright and turned layouts for slab panels chosen by their lift direction.
+    if (typeFlag == kExportSlabPanels && parm->layoutByLiftDirection != 0) {
+        LayoutList upright, turned;
+        for (const auto& layout : layouts)
+            (layout->vertical ? turned : upright).push_back(layout);
+        const auto flipped = [](const LayoutList& from, bool vertical) {
+            LayoutList list;
+            for (const auto& layout : from) {
+                auto copy = cloneLayout(*layout);
+                copy->vertical = vertical;
+                copy->arrangeForOrientation();
+                list.push_back(copy);
+            }
+            return list;
+        };
+        if (turned.empty())
+            turned = flipped(upright, true);
+        else if (upright.empty())
+            upright = flipped(turned, false);
+        out.layouts = upright;
+        out.turnedLayouts = turned;
+    } else {
+        out.layouts = layouts;
+    }
+    return kPrepareOk;
+}
+
+int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfParm>& parm, PlanExportFiles& out)
+{
+    (void)building;
+    out = {};
+    const auto fail = [](int code, const std::string& text) {
+        consolePrint(text, kConsoleError, kConsoleBlack);
+        return code & 0xff;
+    };
+    if (!parm || parm->floors.empty())
+        return fail(kPrepareNoFloor, "没有楼层，无法导出......");
+    const std::string base = exportBaseFile(parm->outputFolder, projectFileOf(), "");
+    std::string stem, extension;
+    if (!splitExportFile(base, stem, extension))
+        return fail(kPrepareBadFileName, "文件名错误，无法导出......");
+    const uint64_t f = parm->contentFlags;
+    if (f & (uint64_t(0xf) << 32))
+        out.numberingPlan = stem + "_pm." + extension;
+    if (f & (uint64_t(1) << 36))
+        out.barAssemblyPlan = stem + "_钢筋拼装图." + extension;
+    if (f & (uint64_t(1) << 37)) {
+        out.planLayout = stem + "_平面布置图." + extension;
+        const bool tc = std::any_of(parm->floors.begin(), parm->floors.end(), [](FloorLayer* floor) {
+            if (!floor)
+                return false;
+            for (Plate* region : floor->childrenOfType<Plate>())
+                if (auto setting = region->effectivePlateSetting(); setting && setting->slabType == 2)
+                    return true;
+            return false;
+        });
+        if (tc)
+            out.workbook = stem + "_TC.xlsx";
+    }
+    const std::vector<const std::string*> order{&out.numberingPlan, &out.barAssemblyPlan, &out.workbook,
+                                                &out.planLayout};
+    std::error_code ec;
+    if (std::any_of(order.begin(), order.end(), [&](const std::string* name) { return !name->empty() && fs::exists(*name, ec); }) &&
+        !askYesNo("文件已存在,您确定要覆盖吗?"))
+        return fail(kPrepareCancelled, "已取消导出......");
+    consolePrint("正在输出到CAD文件......", kConsoleHint, kConsoleBlack);
+    for (const std::string* file : order)
+        if (!file->empty() && !canWriteExportFile(*file))
+            return fail(kPrepareCannotWrite, "无法读写文件，请请确保没有程序打开了要导出的文件......");
+    return kPrepareOk;
+}
+
+}  // namespace zel

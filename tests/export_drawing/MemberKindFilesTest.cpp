@@ -1,0 +1,147 @@
+// The drawing export of walls, beams, columns and stairs, each through its entry (without a worker
+// pool, everything on this thread): the floor file and the overview are written and read back by
+// ezdxf audit-clean, the floor's plan block is defined on "PC-方位指示", the marker block
+// "beam_detlgenf" stands in beam and column files only, the console ends with the success line,
+// and the member is unchanged by the drawing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "../column_bars/ColumnStackFixture.h"
+#include "../drawing_beam/WorkedBeam.h"
+#include "../drawing_column/ColumnBarDigest.h"
+#include "../drawing_stair/StairSheetFixtures.h"
+#include "../drawing_wall/WallTestWalls.h"
+#include "DrawingFacts.h"
+#include "RecordingConsole.h"
+#include "TestSupport.h"
+#include "dxf/ExportDxfParm.h"
+#include "export/DrawingExport.h"
+#include "layout/LayoutManager.h"
+#include "os/MessageBox.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+using drawingtest::DrawingFacts;
+using drawingtest::readDrawing;
+
+using Entry = int (*)(BuildingRecord&, std::shared_ptr<ExportDxfParm>);
+
+struct KindRun {
+    uint32_t typeFlag;
+    Entry entry;
+    std::string suffix;
+    bool markerBlock;
+};
+
+// Exports the floor's members of one kind into a fresh folder and checks both files.
+void exportAndCheck(BuildingRecord& building, FloorLayer& floor, const KindRun& run,
+                    const std::function<std::string()>& digest)
+{
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    boxes.answers.assign(4, os::MessageBoxAnswer::Yes);  // a numbering question goes on
+    os::setMessageBoxBackend(&boxes);
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = {&floor};
+    // The preparation's refresh (bar statistics, drawing data) is the member's own update; after
+    // it the export only reads.
+    refreshExportMembers(floor, run.typeFlag);
+    const std::string before = digest();
+    ASSERT_EQ(run.entry(building, parm), 0) << (console.lines.empty() ? "" : console.lines.back().text);
+    os::setMessageBoxBackend(nullptr);
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.back().text, "全部文件导出成功 , 文件位于 \"" + dir.str() + "\" 中。");
+    EXPECT_EQ(digest(), before);
+
+    const std::string stem = "VAZozoruz" + run.suffix;
+    const fs::path floorFile =
+        dir.path() / (stem + "_" + std::to_string(floor.startFloorNumber()) + "F.dxf");
+    const fs::path overview = dir.path() / (stem + "_Bom表.dxf");
+    for (const fs::path& file : {floorFile, overview}) {
+        SCOPED_TRACE(file.filename().string());
+        ASSERT_TRUE(fs::exists(file));
+        const DrawingFacts facts = readDrawing(file);
+        ASSERT_FALSE(facts.all("audit").empty()) << facts.raw.substr(0, 2000);
+        EXPECT_EQ(facts.all("audit")[0], (std::vector<std::string>{"0", "0"}))
+            << ::testing::PrintToString(facts.all("auditmessage"));
+    }
+    const DrawingFacts facts = readDrawing(floorFile);
+    bool plan = false, marker = false;
+    for (const auto& block : facts.all("block")) {
+        if (block.size() >= 3 && block[0] == "FloorPlan-" + std::to_string(floor.floorId)) {
+            plan = true;
+            EXPECT_EQ(block[2], "PC-方位指示");
+        }
+        marker |= !block.empty() && block[0] == "beam_detlgenf";
+    }
+    EXPECT_TRUE(plan);
+    EXPECT_EQ(marker, run.markerBlock);
+    // The member's sheet is there: its frame inserts the built-in title block.
+    int frames = 0;
+    for (const auto& insert : facts.all("insert"))
+        frames += insert.size() >= 2 && insert[0] == "tz_template" && insert[1] == "PC-图框";
+    for (const auto& insert : facts.all("blockinsert"))
+        frames += insert.size() >= 3 && insert[1] == "tz_template" && insert[2] == "PC-图框";
+    EXPECT_GE(frames, 1) << facts.raw.substr(0, 4000);
+}
+
+TEST(MemberKindFiles, Walls)
+{
+    LayoutManager layouts;
+    BuildingRecord building;
+    auto floor = building.addFloor(1);
+    auto wall = walltest::windowWall(true);
+    wall->name = "W1";
+    floor->addChild(wall);
+    exportAndCheck(building, *floor, {kExportWalls, exportWallDrawings, "-墙", false}, [&] { return walltest::wallDigest(*wall); });
+}
+
+TEST(MemberKindFiles, Stairs)
+{
+    LayoutManager layouts;
+    BuildingRecord building;
+    auto floor = building.addFloor(1);
+    stairsheet::FlightFixture fixture = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Plain);
+    floor->addChild(fixture.stair);
+    fixture.flight->prepareDrawingData();
+    exportAndCheck(building, *floor, {kExportStairs, exportStairDrawings, "-楼梯", false}, [&] {
+        std::ostringstream out;
+        for (double v : stairsheet::barGroupState(*fixture.flight))
+            out << v << ",";
+        return out.str();
+    });
+}
+
+TEST(MemberKindFiles, Beams)
+{
+    LayoutManager layouts;
+    test::beam::BeamFloor f;
+    auto beam = test::beam::plainSheetBeam(f);
+    BuildingRecord building;
+    building.floors.push_back(f.floor);
+    exportAndCheck(building, *f.floor, {kExportBeams, exportBeamDrawings, "-梁", true}, [&] { return test::beam::sheetBeamDigest(*beam); });
+}
+
+TEST(MemberKindFiles, Columns)
+{
+    LayoutManager layouts;
+    zel::testing::ColumnStack stack;
+    auto column = stack.column(0, 3, 4);
+    column->setSixFlags(1);
+    column->regenerate();
+    column->collectRebarStatistics();
+    BuildingRecord& building = stack.manager.currentBuilding();
+    exportAndCheck(building, stack.floor(0), {kExportColumns, exportColumnDrawings, "-柱", true},
+                   [&] { return zel::testing::columnBarDigest(*column); });
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,172 @@
+// The plan export: the numbering plans side by side per floor and the floors stacked, the
+// assembly plans, both read by ezdxf audit-clean with the floor plan block on "PC-方位指示";
+// the TC panel workbook read by openpyxl (sheets named by storeys, centred cells, the three
+// titles); and failed saves reported as failures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "../drawing_slab/WorkedPanel.h"
+#include "DrawingFacts.h"
+#include "RecordingConsole.h"
+#include "TestSupport.h"
+#include "WorkbookCheck.h"
+#include "dxf/ExportDxfParm.h"
+#include "export/DrawingExport.h"
+#include "layout/LayoutManager.h"
+#include "model/ObjectManager.h"
+#include "os/MessageBox.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+using VORN::Vector3;
+
+using drawingtest::readDrawing;
+
+// Floors for storeys 1, 2 and 3-5, each with a reference drawing of 12 x 8 m and a TC region of
+// two panels (one of a non-standard width) on the last two.
+struct PlanBuilding {
+    BuildingRecord building;
+    std::vector<std::shared_ptr<subPlate>> panels;
+    PlanBuilding()
+    {
+        for (int storeys : {1, 1, 3}) {
+            auto floor = building.addFloor(storeys);
+            floor->mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+            auto marker = makeObject<Plate>();
+            marker->localBounds = VORN::Aabb(Vector3(6, 0, 4), Vector3(6, 0.1f, 4));
+            floor->mainReferenceDrawing->entityCategory(0).push_back(marker);
+        }
+        for (size_t f = 1; f < 3; ++f) {
+            auto& floor = static_cast<FloorLayer&>(*building.floors[f]);
+            auto region = makeObject<Plate>();
+            region->splitIntoPanels = 1;
+            region->ownSetting = std::make_shared<plateSetting>();
+            region->ownSetting->slabType = 2;
+            floor.addChild(region);
+            for (int p = 0; p < 2; ++p) {
+                auto panel = slabtest::meshedWorkedPanel(2);
+                panel->name = "TC" + std::to_string(f) + std::to_string(p);
+                panel->verbatimName = 1;
+                region->addChild(panel);
+                panels.push_back(panel);
+            }
+        }
+    }
+    FloorLayer* floor(size_t i) { return static_cast<FloorLayer*>(building.floors[i].get()); }
+};
+
+TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
+{
+    testsupport::RecordingConsole console;
+    PlanBuilding b;
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->floors = {b.floor(0), b.floor(1)};
+    parm->contentFlags = (1ull << 32) | (1ull << 35);
+    const fs::path file = dir.path() / "b_pm.dxf";
+    ASSERT_EQ(drawNumberingPlans(nullptr, file.string(), parm), 0);
+    const drawingtest::DrawingFacts lines = readDrawing(file);
+    ASSERT_FALSE(lines.all("audit").empty()) << lines.raw.substr(0, 2000);
+    EXPECT_EQ(lines.all("audit")[0], (std::vector<std::string>{"0", "0"}));
+    // The heading, then per floor two plans: at x = 100 and x = 100 + plan width, the next floor
+    // one plan depth higher.
+    bool heading = false;
+    for (const auto& t : lines.all("text"))
+        heading |= t.size() >= 4 && t[3] == "编号说明:楼层-序号(预制板编号)" && t[0] == "PC-text";
+    EXPECT_TRUE(heading);
+    const VORN::Aabb box = b.floor(0)->contentBounds();
+    const float width = 2 * box.getHalfSize().x + 30, depth = 2 * box.getHalfSize().z + 30;
+    std::vector<std::pair<double, double>> at;
+    for (const auto& insert : lines.all("insert"))
+        if (insert[0].rfind("FloorPlan-", 0) == 0) {
+            EXPECT_EQ(insert[1], "PC-方位指示");
+            at.emplace_back(std::stod(insert[2]), std::stod(insert[3]));
+        }
+    ASSERT_EQ(at.size(), 4u) << lines.raw.substr(0, 3000);
+    EXPECT_NEAR(at[0].first, 100000, 1);
+    EXPECT_NEAR(at[0].second, 0, 1);
+    EXPECT_NEAR(at[1].first, (100 + width) * 1000, 1);
+    EXPECT_NEAR(at[2].first, 100000, 1);
+    EXPECT_NEAR(at[2].second, depth * 1000, 1);
+
+    // A file that cannot be saved ends the task with -1.
+    EXPECT_EQ(drawNumberingPlans(nullptr, (dir.path() / "gone" / "b_pm.dxf").string(), parm), -1);
+}
+
+TEST(PlanExport, AssemblyPlansOfBothVariants)
+{
+    testsupport::RecordingConsole console;
+    PlanBuilding b;
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->floors = {b.floor(1), b.floor(2)};
+    for (int variant : {0, 1}) {
+        const fs::path file = dir.path() / (variant ? "b_平面布置图.dxf" : "b_钢筋拼装图.dxf");
+        ASSERT_EQ(drawAssemblyPlans(nullptr, file.string(), parm, variant), 0);
+        const drawingtest::DrawingFacts lines = readDrawing(file);
+        EXPECT_EQ(lines.all("audit").at(0), (std::vector<std::string>{"0", "0"}));
+        int plans = 0;
+        for (const auto& insert : lines.all("insert"))
+            plans += insert[0].rfind("FloorPlan-", 0) == 0 && insert[1] == "PC-方位指示";
+        EXPECT_EQ(plans, 2);
+    }
+    EXPECT_EQ(drawAssemblyPlans(nullptr, (dir.path() / "gone" / "x.dxf").string(), parm, 0), -1);
+}
+
+TEST(PlanExport, TcWorkbookSheetsByStoreys)
+{
+    testsupport::RecordingConsole console;
+    PlanBuilding b;
+    testsupport::TempDir dir;
+    ExportDxfParm parm;
+    parm.floors = {b.floor(2), b.floor(1)};
+    const fs::path file = dir.path() / "b_TC.xlsx";
+    ASSERT_TRUE(exportPanelTableWorkbook(parm, file.string()));
+    const std::vector<std::string> dump = testsupport::dumpWorkbook(file.string());
+    ASSERT_FALSE(dump.empty());
+    const std::string all = testsupport::joinedLines(dump);
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "sheet 3F_5F")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "sheet 2F")) << all;
+    EXPECT_LT(all.find("sheet 3F_5F"), all.find("sheet 2F"));  // in the order of the chosen floors
+    for (const char* title : {"TC标准矩形板", "TC标准有缺口板", "TC非标板表"})
+        EXPECT_NE(all.find(std::string("s:") + title), std::string::npos) << title;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell A1 s:TC标准矩形板")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "align A1 center center False")) << all;
+    EXPECT_EQ(testsupport::validateWorkbook(file.string()), "ok");
+
+    // An unsaveable workbook is a failure with a console line, not silence.
+    EXPECT_FALSE(exportPanelTableWorkbook(parm, (dir.path() / "gone" / "b_TC.xlsx").string()));
+    EXPECT_EQ(console.lines.back().level, kConsoleError);
+}
+
+TEST(PlanExport, EntryWithoutPlanOutputsOrFloors)
+{
+    testsupport::RecordingConsole console;
+    PlanBuilding b;
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = {b.floor(0)};
+    parm->contentFlags = 0x3e000800ull;  // member bits only, no output
+    EXPECT_EQ(exportPlanDrawings(b.building, parm), -1);
+    EXPECT_EQ(console.lines.back().text, "没有选择导出图纸");
+
+    // Only the plan layout and its workbook: one file, and the workbook of the TC floors.
+    parm->contentFlags = 1ull << 37;
+    parm->floors = {b.floor(1), b.floor(2)};
+    EXPECT_EQ(exportPlanDrawings(b.building, parm), 0);
+    EXPECT_EQ(console.lines.back().text, "全部文件导出成功 , 文件位于 \"" + dir.str() + "\" 中。");
+    EXPECT_TRUE(fs::exists(dir.path() / "VAZozoruz_平面布置图.dxf"));
+    EXPECT_TRUE(fs::exists(dir.path() / "VAZozoruz_TC.xlsx"));
+    EXPECT_FALSE(fs::exists(dir.path() / "VAZozoruz_pm.dxf"));
+}
+
+}  // namespace
+}  // namespace zel
