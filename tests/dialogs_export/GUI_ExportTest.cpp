@@ -11,6 +11,7 @@
 #include "ExportDialogFixture.h"
 #include "TestSupport.h"
 #include "dialogs/ExportOptionStore.h"
+#include "foundation/Settings.h"
 
 namespace zel {
 namespace {
@@ -467,6 +468,55 @@ TEST_F(ExportDialog, StoredTextReadByPython)
         EXPECT_NE(out.find(std::string(key) + " "), std::string::npos) << key;
     EXPECT_EQ(out.find("mCheckUseXls"), std::string::npos);
     EXPECT_EQ(out.find("mSpLabelThick"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+class ExportQrPanel : public testsupport::ExportDialogFixture {};
+
+TEST_F(ExportQrPanel, SavedPictureDecodesToTheAddress)
+{
+    show();
+    ::testsupport::TempDir dir;
+    const std::string shortAddress = "https://viewer.example/index.html?pid=7/42";
+    const std::string longAddress = "https://viewer.example/index.html?pid=7/42&project=" + std::string(100, 'a') +
+                                    "&楼=1";
+    struct Case {
+        std::string address;
+        int minModules;
+    };
+    // Version 10 and up has 57 modules or more.
+    const Case cases[] = {{shortAddress, 21}, {longAddress, 57}};
+    int lastSide = 0;
+    for (const Case& c : cases) {
+        setGlobalSettingValue("WebViewerPlaceholderPage", c.address);
+        dialog->refreshWebPage();
+        ASSERT_GE(dialog->qrModules, c.minModules) << c.address;
+        EXPECT_EQ(dialog->qrTextureSide, 4 * dialog->qrModules);
+        EXPECT_NE(dialog->qrTextureSide, lastSide) << "a longer address needs a new texture side";
+        lastSide = dialog->qrTextureSide;
+        const std::string file = GUI_Export::jpgFileName((dir.path() / ("qr" + std::to_string(c.minModules))).string());
+        ASSERT_TRUE(dialog->saveQrPicture(file));
+        std::string decoded;
+        ASSERT_EQ(::testsupport::runProgram({"zbarimg", "--raw", "-q", file}, &decoded), 0) << file;
+        while (!decoded.empty() && (decoded.back() == '\n' || decoded.back() == '\r'))
+            decoded.pop_back();
+        EXPECT_EQ(decoded, GUI_Export::qrText(c.address));
+        std::string info;
+        ASSERT_EQ(::testsupport::runProgram({"identify", "-format", "%m %w %h", file}, &info), 0);
+        const CEGUI::Sizef panel = w("webBim/mRQImage_background")->getPixelSize();
+        EXPECT_EQ(info, "JPEG " + std::to_string(int(panel.d_width)) + " " + std::to_string(int(panel.d_height)));
+    }
+    // The same address again keeps the side.
+    dialog->refreshWebPage();
+    EXPECT_EQ(dialog->qrTextureSide, lastSide);
+    // A folder that cannot be written: reported, not claimed.
+    EXPECT_FALSE(dialog->saveQrPicture((dir.path() / "missing" / "qr.jpg").string()));
+    setGlobalSettingValue("WebViewerPlaceholderPage", "");
 }
 
 }  // namespace
