@@ -151,8 +151,10 @@ GUI_Export::GUI_Export()
     if (!root)
         return;
     setRootWindow(root);
-    width = uint32_t(root->getPixelSize().d_width);
-    height = uint32_t(root->getPixelSize().d_height);
+    // The layout's own size, not the pixel size (clamped to the display while the root has no parent).
+    width = uint32_t(root->getWidth().d_offset);
+    height = uint32_t(root->getHeight().d_offset);
+    root->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
 
     CEGUI::Window* plate = child("plate_frame");
     for (int i = 0; i < kKindCount; ++i) {

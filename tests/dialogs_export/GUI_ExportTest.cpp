@@ -521,3 +521,46 @@ TEST_F(ExportQrPanel, SavedPictureDecodesToTheAddress)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+class ExportDialogFrame : public testsupport::GuiTestFixture {};
+
+// Built like every dialog of the main window: its layout's root "export", hidden, its titles and
+// the layout's size; docked and undocked, and gone with its windows.
+TEST_F(ExportDialogFrame, RootTitlesSizeAndDocking)
+{
+    CEGUI::Window* area = make("DefaultWindow", 0, 0, 400, 400);
+    GUI_Base owner;
+    {
+        GUI_Export dialog;
+        CEGUI::Window* root = dialog.rootWindow();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(std::string(root->getName().c_str()), "export");
+        EXPECT_FALSE(root->isVisible());
+        EXPECT_EQ(dialog.caption, "导出");
+        EXPECT_EQ(dialog.windowTitle, "导出");
+        EXPECT_EQ(dialog.width, uint32_t(root->getWidth().d_offset));
+        EXPECT_EQ(dialog.height, uint32_t(root->getHeight().d_offset));
+        EXPECT_GT(dialog.width, 800u);
+        EXPECT_EQ(dialog.makeWindowPositionKey(), "WINPOS_GUI_Export");
+        // Every page hangs directly under the root with the slab page's area.
+        for (CEGUI::Window* page : dialog.pages) {
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->getParent(), root);
+            EXPECT_EQ(page->getArea(), dialog.child("plate_frame")->getArea());
+        }
+        dialog.attach(area, &owner);
+        EXPECT_EQ(root->getParent(), area);
+        dialog.setVisible(true);
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.setVisible(false);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_TRUE(owner.children().empty());
+    EXPECT_EQ(area->getChildCount(), 0u);
+}
+
+}  // namespace
+}  // namespace zel

@@ -21,7 +21,6 @@
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_CustomRebar.h"
 #include "dialogs/GUI_DraftManage.h"
-#include "dialogs/GUI_Export.h"
 #include "dialogs/GUI_ExportNUBRA.h"
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
@@ -135,7 +134,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_CreateNameID>("GUI_CreateNameID");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSetting>("GUI_WallSetting");
-        check<GUI_Export>("GUI_Export");
         check<GUI_CustomBuildInManager>("GUI_CustomBuildInManager");
         check<GUI_CreateStair>("GUI_CreateStair");
         check<GUI_BendRebar>("GUI_BendRebar");
