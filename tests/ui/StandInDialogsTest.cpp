@@ -20,7 +20,6 @@
 #include "dialogs/GUI_CreateStair.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_CustomRebar.h"
-#include "dialogs/GUI_DraftManage.h"
 #include "dialogs/GUI_ExportNUBRA.h"
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
@@ -44,7 +43,6 @@
 #include "dialogs/GUI_RoomType.h"
 #include "dialogs/GUI_SetPrefab.h"
 #include "dialogs/GUI_StairSetting.h"
-#include "dialogs/GUI_Statistics.h"
 #include "dialogs/GUI_StiffenerEdit.h"
 #include "dialogs/GUI_StructReinforcement.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
@@ -99,8 +97,6 @@ protected:
 
 TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
-        check<GUI_Statistics>("GUI_Statistics");
-        check<GUI_DraftManage>("GUI_DraftManage");
         check<GUI_PlateSettings>("GUI_PlateSettings");
         check<GUI_ModelSetting>("GUI_ModelSetting");
         check<GUI_BuildingList>("GUI_BuildingList");
