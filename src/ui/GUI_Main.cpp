@@ -348,6 +348,7 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     make(conflictListManager, nullptr, true, false);
     make(subWallSettingManager, nullptr, false, true);
     make(autoSaveSet, nullptr, true, true);
+    autoSaveSet->bindPolicy({&alwaysAutoSave, &autoSaveInterval, &autoSaveThreshold});
     make(stairSetting, nullptr, true, false);
     make(wallSetting, nullptr, true, false);
     make(customBuildInManager, nullptr, true, true);

@@ -8,7 +8,6 @@
 #include "GuiTestFixture.h"
 #include "dialogs/GUI_AnimationController.h"
 #include "dialogs/GUI_AppointReference.h"
-#include "dialogs/GUI_AutoSaveSet.h"
 #include "dialogs/GUI_BeamHeight.h"
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_BendRebar.h"
@@ -120,7 +119,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_ColumnSetting>("GUI_ColumnSetting");
         check<GUI_ConflictListManager>("GUI_ConflictListManager");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
-        check<GUI_AutoSaveSet>("GUI_AutoSaveSet");
         check<GUI_PlaneDesign_ZJ>("GUI_PlaneDesign_ZJ");
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_PartitionType>("GUI_PartitionType");

@@ -1,4 +1,4 @@
-#include "building/CheckToolSetting.h"
+#include "rebar/CheckToolSetting.h"
 
 #include <charconv>
 #include <climits>
