@@ -14,7 +14,6 @@
 #include "dialogs/GUI_BuildingList.h"
 #include "dialogs/GUI_ColumnSetting.h"
 #include "dialogs/GUI_Conflict.h"
-#include "dialogs/GUI_ConflictListManager.h"
 #include "dialogs/GUI_CreateNameID.h"
 #include "dialogs/GUI_CreateStair.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
@@ -117,7 +116,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_BeamSetting>("GUI_BeamSetting");
         check<GUI_StructReinforcement>("GUI_StructReinforcement");
         check<GUI_ColumnSetting>("GUI_ColumnSetting");
-        check<GUI_ConflictListManager>("GUI_ConflictListManager");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
         check<GUI_PlaneDesign_ZJ>("GUI_PlaneDesign_ZJ");
         check<GUI_RoomType>("GUI_RoomType");
