@@ -14,7 +14,6 @@
 #include "dialogs/GUI_BuildingList.h"
 #include "dialogs/GUI_ColumnSetting.h"
 #include "dialogs/GUI_Conflict.h"
-#include "dialogs/GUI_CreateNameID.h"
 #include "dialogs/GUI_CreateStair.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_CustomRebar.h"
@@ -123,7 +122,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_Partition_OrnamentType>("GUI_Partition_OrnamentType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_BeamHeight>("GUI_BeamHeight");
-        check<GUI_CreateNameID>("GUI_CreateNameID");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSetting>("GUI_WallSetting");
         check<GUI_CustomBuildInManager>("GUI_CustomBuildInManager");
