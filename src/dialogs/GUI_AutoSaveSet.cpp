@@ -37,18 +37,6 @@ constexpr Validation kValidations[] = {
     {"mConcreteUnitWeightTC", "[0-9]*"},
 };
 
-bool toggled(CEGUI::Window* window)
-{
-    auto* button = dynamic_cast<CEGUI::ToggleButton*>(window);
-    return button && button->isSelected();
-}
-
-void select(CEGUI::Window* window, bool on)
-{
-    if (auto* button = dynamic_cast<CEGUI::ToggleButton*>(window))
-        button->setSelected(on);
-}
-
 }  // namespace
 
 GUI_AutoSaveSet::GUI_AutoSaveSet()
@@ -70,13 +58,9 @@ GUI_AutoSaveSet::GUI_AutoSaveSet()
         std::snprintf(text, sizeof text, "%.3f", double(ownMultiClick_));
         setCurrentUserSettingValue("MultiClickTime", text);
     };
-    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "AutoSaveSet");
+    CEGUI::Window* root = takeDialogRoot(*this, kLayout, "AutoSaveSet");
     if (!root)
         return;
-    setRootWindow(root);
-    width = uint32_t(root->getWidth().d_offset);
-    height = uint32_t(root->getHeight().d_offset);
-    root->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     for (const Validation& v : kValidations)
         if (auto* box = dynamic_cast<CEGUI::Editbox*>(child(v.name)))
             box->setValidationString(v.pattern);
@@ -101,18 +85,14 @@ GUI_AutoSaveSet::GUI_AutoSaveSet()
         setText("mRebarUnitWeight", "7850");
         setText("mConcreteUnitWeight", "2500");
         setText("mConcreteUnitWeightTC", "1450");
-        select(child("mSeperateRebarWeight"), true);
+        setToggleSelected(child("mSeperateRebarWeight"), true);
     }
     GUI_Base::setVisible(false);
 }
 
 GUI_AutoSaveSet::~GUI_AutoSaveSet()
 {
-    if (CEGUI::Window* root = rootWindow(); root && CEGUI::WindowManager::getSingletonPtr()) {
-        detach();
-        CEGUI::WindowManager::getSingleton().destroyWindow(root);
-        setRootWindow(nullptr);
-    }
+    destroyDialogRoot(*this);
 }
 
 CEGUI::Window* GUI_AutoSaveSet::child(const char* name) const
@@ -166,11 +146,11 @@ std::string GUI_AutoSaveSet::autoSaveText(bool always, float intervalSeconds, in
 void GUI_AutoSaveSet::refresh()
 {
     DialogUpdatingScope scope(updating);
-    select(child("Always"), *policy.always);
-    select(child("AfterOnce"), !*policy.always);
+    setToggleSelected(child("Always"), *policy.always);
+    setToggleSelected(child("AfterOnce"), !*policy.always);
     setText("TimeInterval", std::to_string(int(std::lround(*policy.intervalSeconds / 60.0f))));
     setText("StartActCount", std::to_string(*policy.startCount));
-    select(child("mUseLowShaderForStakeOutObject"), BaseObject::useLowShaderForRebar());
+    setToggleSelected(child("mUseLowShaderForStakeOutObject"), BaseObject::useLowShaderForRebar());
     if (ObjectManager* om = ObjectManager::getSingletonPtr()) {
         char value[64];
         std::snprintf(value, sizeof value, "%0.3f", double(om->rebarWeightFactor));
@@ -178,11 +158,11 @@ void GUI_AutoSaveSet::refresh()
         setText("mRebarUnitWeight", std::to_string(std::lround(om->steelDensity)));
         setText("mConcreteUnitWeight", std::to_string(std::lround(om->concreteDensity)));
         setText("mConcreteUnitWeightTC", std::to_string(std::lround(om->lightSlabDensity)));
-        select(child("mSeperateRebarWeight"), om->includeBarWeight == 0);
+        setToggleSelected(child("mSeperateRebarWeight"), om->includeBarWeight == 0);
     }
     const int tool = readCheckToolSetting();
     for (int i = 0; i < 3; ++i)
-        select(child(("checkTool_" + std::to_string(i)).c_str()), i == tool);
+        setToggleSelected(child(("checkTool_" + std::to_string(i)).c_str()), i == tool);
     char clickTime[32];
     std::snprintf(clickTime, sizeof clickTime, "%.3f", double(multiClickTime ? multiClickTime() : 0.3f));
     setText("mMultiClickTime", clickTime);
@@ -197,7 +177,7 @@ void GUI_AutoSaveSet::setVisible(bool show)
 
 void GUI_AutoSaveSet::applyAutoSave()
 {
-    const bool always = toggled(child("Always"));
+    const bool always = isToggleSelected(child("Always"));
     const std::optional<double> minutes = readDecimal(text("TimeInterval"));
     const std::optional<int> count = readWhole(text("StartActCount"));
     *policy.always = always;
@@ -274,7 +254,7 @@ bool GUI_AutoSaveSet::onChoiceChanged(const CEGUI::EventArgs& args)
     DialogUpdatingScope scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     // A click changes two buttons of a group; only the one now selected acts.
-    if (!toggled(sender))
+    if (!isToggleSelected(sender))
         return true;
     if (sender == child("Always") || sender == child("AfterOnce")) {
         applyAutoSave();
@@ -295,14 +275,14 @@ bool GUI_AutoSaveSet::onFlagChanged(const CEGUI::EventArgs& args)
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (sender == child("mSeperateRebarWeight")) {
         if (ObjectManager* om = ObjectManager::getSingletonPtr()) {
-            const uint8_t include = toggled(sender) ? 0 : 1;
+            const uint8_t include = isToggleSelected(sender) ? 0 : 1;
             if (include != om->includeBarWeight) {
                 om->includeBarWeight = include;
                 om->requestFullRegeneration();
             }
         }
     } else if (sender == child("mUseLowShaderForStakeOutObject")) {
-        BaseObject::setUseLowShaderForRebar(toggled(sender));
+        BaseObject::setUseLowShaderForRebar(isToggleSelected(sender));
     }
     return true;
 }

@@ -20,18 +20,6 @@ namespace {
 
 constexpr const char* kClashTitle = "碰撞列表管理器";
 
-bool clashSelected(CEGUI::Window* window)
-{
-    auto* button = dynamic_cast<CEGUI::ToggleButton*>(window);
-    return button && button->isSelected();
-}
-
-void clashSelect(CEGUI::Window* window, bool on)
-{
-    if (auto* button = dynamic_cast<CEGUI::ToggleButton*>(window))
-        button->setSelected(on);
-}
-
 bool holdsPair(const RebarConflictProcessor& p, const ConflictMemberPair& pair)
 {
     return std::find(p.typePairs.begin(), p.typePairs.end(), std::pair<int32_t, int32_t>(pair.first, pair.second)) !=
@@ -48,13 +36,9 @@ GUI_ConflictListManager::GUI_ConflictListManager()
         if (ObjectManager* om = ObjectManager::getSingletonPtr())
             om->checkBuildingClashes(true, true, true, nullptr);
     };
-    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "ConflictListManager");
+    CEGUI::Window* root = takeDialogRoot(*this, kLayout, "ConflictListManager");
     if (!root)
         return;
-    setRootWindow(root);
-    width = uint32_t(root->getWidth().d_offset);
-    height = uint32_t(root->getHeight().d_offset);
-    root->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     const auto subscribe = [this](CEGUI::Window* window, auto handler) {
         if (window)
             window->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
@@ -103,11 +87,7 @@ GUI_ConflictListManager::~GUI_ConflictListManager()
 {
     rows.clear();
     kindList.reset();
-    if (CEGUI::Window* root = rootWindow(); root && CEGUI::WindowManager::getSingletonPtr()) {
-        detach();
-        CEGUI::WindowManager::getSingleton().destroyWindow(root);
-        setRootWindow(nullptr);
-    }
+    destroyDialogRoot(*this);
 }
 
 CEGUI::Window* GUI_ConflictListManager::child(const std::string& path) const
@@ -133,7 +113,7 @@ void GUI_ConflictListManager::setVisible(bool show)
     rebuildBarKindRows();
     const int tool = readCheckToolSetting();
     if (tool >= 0 && tool <= 2)
-        clashSelect(child("Check_Tool_Frame/checkTool_" + std::to_string(tool)), true);
+        setToggleSelected(child("Check_Tool_Frame/checkTool_" + std::to_string(tool)), true);
     showAvoidDistance(storedDistanceMillimetres());
 }
 
@@ -144,10 +124,10 @@ void GUI_ConflictListManager::syncPairChecks()
     bool all = true;
     for (size_t i = 0; i < 6; ++i) {
         const bool held = holdsPair(p, kConflictMemberPairs[i]);
-        clashSelect(pairBoxes[i], held);
+        setToggleSelected(pairBoxes[i], held);
         all = all && held;
     }
-    clashSelect(allPairsBox, all);
+    setToggleSelected(allPairsBox, all);
 }
 
 void GUI_ConflictListManager::rebuildBarKindRows()
@@ -198,10 +178,10 @@ void GUI_ConflictListManager::rebuildBarKindRows()
         if (rows[i].label)
             rows[i].label->setText(reinterpret_cast<const CEGUI::utf8*>(kConflictBarKindTable[i].caption));
         const bool on = (mask & kConflictBarKindTable[i].bit) != 0;
-        clashSelect(rows[i].checkBox, on);
+        setToggleSelected(rows[i].checkBox, on);
         all = all && on;
     }
-    clashSelect(allKindsBox, all);
+    setToggleSelected(allKindsBox, all);
     kindList->layoutChildren();
 }
 
@@ -246,7 +226,7 @@ bool GUI_ConflictListManager::onToolChanged(const CEGUI::EventArgs& args)
         return true;
     DialogUpdatingScope scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
-    if (!clashSelected(sender))
+    if (!isToggleSelected(sender))
         return true;
     for (int i = 0; i < 3; ++i)
         if (sender == child("Check_Tool_Frame/checkTool_" + std::to_string(i)))
@@ -262,7 +242,7 @@ bool GUI_ConflictListManager::onPairToggled(const CEGUI::EventArgs& args)
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (int i = 0; i < 6; ++i)
         if (sender == pairBoxes[size_t(i)])
-            processor().setTypePair(clashSelected(sender), i);
+            processor().setTypePair(isToggleSelected(sender), i);
     syncPairChecks();
     return true;
 }
@@ -272,7 +252,7 @@ bool GUI_ConflictListManager::onAllPairsToggled(const CEGUI::EventArgs&)
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    if (clashSelected(allPairsBox)) {
+    if (isToggleSelected(allPairsBox)) {
         for (int i = 0; i < 6; ++i)
             processor().setTypePair(true, i);
     } else {
@@ -290,7 +270,7 @@ bool GUI_ConflictListManager::onBarKindToggled(const CEGUI::EventArgs& args)
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (size_t i = 0; i < rows.size() && i < std::size(kConflictBarKindTable); ++i)
         if (rows[i].checkBox == sender) {
-            if (clashSelected(sender))
+            if (isToggleSelected(sender))
                 processor().kindMask |= kConflictBarKindTable[i].bit;
             else
                 processor().kindMask &= ~kConflictBarKindTable[i].bit;
@@ -304,7 +284,7 @@ bool GUI_ConflictListManager::onAllBarKindsToggled(const CEGUI::EventArgs&)
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    processor().kindMask = clashSelected(allKindsBox) ? kAllBarKinds : 0;
+    processor().kindMask = isToggleSelected(allKindsBox) ? kAllBarKinds : 0;
     rebuildBarKindRows();
     return true;
 }

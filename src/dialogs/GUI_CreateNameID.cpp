@@ -94,13 +94,9 @@ GUI_CreateNameID::GUI_CreateNameID()
     showNumberingAreas = [](uint32_t, bool) {};
     membersInArea = [](FloorLayer&, BaseObject&) { return std::vector<std::shared_ptr<BaseObject>>(); };
     refreshBuildingList = [] {};
-    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "StaticImage");
+    CEGUI::Window* root = takeDialogRoot(*this, kLayout, "StaticImage");
     if (!root)
         return;
-    setRootWindow(root);
-    width = uint32_t(root->getWidth().d_offset);
-    height = uint32_t(root->getHeight().d_offset);
-    root->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     for (const char* name : {"mButtonReID_FullBuilding", "mButtonReID_selection", "mButtonReID_selectedArea",
                              "mBtAddNameIdArea", "mBtNameIdMatch"})
         if (CEGUI::Window* button = child(name))
@@ -127,11 +123,7 @@ GUI_CreateNameID::GUI_CreateNameID()
 
 GUI_CreateNameID::~GUI_CreateNameID()
 {
-    if (CEGUI::Window* root = rootWindow(); root && CEGUI::WindowManager::getSingletonPtr()) {
-        detach();
-        CEGUI::WindowManager::getSingleton().destroyWindow(root);
-        setRootWindow(nullptr);
-    }
+    destroyDialogRoot(*this);
 }
 
 CEGUI::Window* GUI_CreateNameID::child(const char* name) const
@@ -140,17 +132,9 @@ CEGUI::Window* GUI_CreateNameID::child(const char* name) const
     return root && root->isChild(name) ? root->getChild(name) : nullptr;
 }
 
-bool GUI_CreateNameID::selected(const char* name) const
-{
-    auto* button = dynamic_cast<CEGUI::ToggleButton*>(child(name));
-    return button && button->isSelected();
-}
+bool GUI_CreateNameID::selected(const char* name) const { return isToggleSelected(child(name)); }
 
-void GUI_CreateNameID::setSelected(const char* name, bool on)
-{
-    if (auto* button = dynamic_cast<CEGUI::ToggleButton*>(child(name)))
-        button->setSelected(on);
-}
+void GUI_CreateNameID::setSelected(const char* name, bool on) { setToggleSelected(child(name), on); }
 
 uint32_t GUI_CreateNameID::kindTypeFlag() const
 {

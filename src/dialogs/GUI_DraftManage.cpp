@@ -32,13 +32,9 @@ GUI_DraftManage::GUI_DraftManage()
 {
     caption = kDraftTitle;
     windowTitle = kDraftTitle;
-    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "StaticImageMain_v2");
+    CEGUI::Window* root = takeDialogRoot(*this, kLayout, "StaticImageMain_v2");
     if (!root)
         return;
-    setRootWindow(root);
-    width = uint32_t(root->getWidth().d_offset);
-    height = uint32_t(root->getHeight().d_offset);
-    root->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     CEGUI::Window* content = draftContent(root);
     if (content && content->isChild("ButtonTextDel"))
         content->getChild("ButtonTextDel")
@@ -63,11 +59,7 @@ GUI_DraftManage::~GUI_DraftManage()
     settingRows.clear();
     groupingSettings.clear();
     list.reset();
-    if (CEGUI::Window* root = rootWindow(); root && CEGUI::WindowManager::getSingletonPtr()) {
-        detach();
-        CEGUI::WindowManager::getSingleton().destroyWindow(root);
-        setRootWindow(nullptr);
-    }
+    destroyDialogRoot(*this);
 }
 
 std::string GUI_DraftManage::featureNames(int featureMask)

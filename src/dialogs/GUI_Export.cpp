@@ -147,14 +147,9 @@ GUI_Export::GUI_Export()
                graphics->frontEnd().showFileDialog(std::string("JPG文件(*.jpg)\0*.jpg\0\0", 24), file, true, nullptr);
     };
 
-    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "export");
+    CEGUI::Window* root = takeDialogRoot(*this, kLayout, "export");
     if (!root)
         return;
-    setRootWindow(root);
-    // The layout's own size, not the pixel size (clamped to the display while the root has no parent).
-    width = uint32_t(root->getWidth().d_offset);
-    height = uint32_t(root->getHeight().d_offset);
-    root->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
 
     CEGUI::Window* plate = child("plate_frame");
     for (int i = 0; i < kKindCount; ++i) {
@@ -241,11 +236,7 @@ GUI_Export::~GUI_Export()
     floorRows.clear();
     floorList.reset();
     ifcExporter.reset();
-    if (CEGUI::Window* root = rootWindow(); root && CEGUI::WindowManager::getSingletonPtr()) {
-        detach();
-        CEGUI::WindowManager::getSingleton().destroyWindow(root);
-        setRootWindow(nullptr);
-    }
+    destroyDialogRoot(*this);
 }
 
 CEGUI::Window* GUI_Export::child(const char* path) const
@@ -261,17 +252,9 @@ CEGUI::ToggleButton* GUI_Export::toggle(const char* path) const
     return dynamic_cast<CEGUI::ToggleButton*>(child(path));
 }
 
-bool GUI_Export::selected(const char* path) const
-{
-    const CEGUI::ToggleButton* button = toggle(path);
-    return button && button->isSelected();
-}
+bool GUI_Export::selected(const char* path) const { return isToggleSelected(child(path)); }
 
-void GUI_Export::setSelected(const char* path, bool on)
-{
-    if (CEGUI::ToggleButton* button = toggle(path))
-        button->setSelected(on);
-}
+void GUI_Export::setSelected(const char* path, bool on) { setToggleSelected(child(path), on); }
 
 void GUI_Export::createOptionCombobox(const char* path, const std::vector<const char*>& items, int selectedIndex)
 {

@@ -106,13 +106,9 @@ GUI_Statistics::GUI_Statistics()
         os::showMessageBox({text, title, os::MessageBoxButtons::Ok,
                             title == "错误" ? os::MessageBoxIcon::Error : os::MessageBoxIcon::Information});
     };
-    CEGUI::Window* root = loadDialogLayoutRoot(kLayout, "StaticImageMain_v2");
+    CEGUI::Window* root = takeDialogRoot(*this, kLayout, "StaticImageMain_v2");
     if (!root)
         return;
-    setRootWindow(root);
-    width = uint32_t(root->getWidth().d_offset);
-    height = uint32_t(root->getHeight().d_offset);
-    root->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     for (int i = 0; i < 10; ++i)
         if (CEGUI::Window* box = content(("Checkbox" + std::to_string(i)).c_str()))
             box->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
@@ -140,11 +136,7 @@ GUI_Statistics::~GUI_Statistics()
 {
     resultRows.clear();
     list.reset();
-    if (CEGUI::Window* root = rootWindow(); root && CEGUI::WindowManager::getSingletonPtr()) {
-        detach();
-        CEGUI::WindowManager::getSingleton().destroyWindow(root);
-        setRootWindow(nullptr);
-    }
+    destroyDialogRoot(*this);
 }
 
 CEGUI::Window* GUI_Statistics::content(const char* name) const
