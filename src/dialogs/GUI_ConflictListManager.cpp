@@ -96,9 +96,9 @@ CEGUI::Window* GUI_ConflictListManager::child(const std::string& path) const
     return root && root->isChild(path) ? root->getChild(path) : nullptr;
 }
 
-RebarConflictProcessor& GUI_ConflictListManager::processor() const
+RebarConflictProcessor* GUI_ConflictListManager::processor() const
 {
-    return processorOverride ? *processorOverride : *RebarConflictProcessor::instance();
+    return processorOverride ? processorOverride : RebarConflictProcessor::instance();
 }
 
 int GUI_ConflictListManager::storedDistanceMillimetres() { return int(std::lround(getRebarAvoidDistance() * 1000.0f)); }
@@ -120,10 +120,11 @@ void GUI_ConflictListManager::setVisible(bool show)
 void GUI_ConflictListManager::syncPairChecks()
 {
     DialogUpdatingScope scope(updating);
-    const RebarConflictProcessor& p = processor();
+    // Without a clash processor (none made yet) nothing is held.
+    const RebarConflictProcessor* p = processor();
     bool all = true;
     for (size_t i = 0; i < 6; ++i) {
-        const bool held = holdsPair(p, kConflictMemberPairs[i]);
+        const bool held = p && holdsPair(*p, kConflictMemberPairs[i]);
         setToggleSelected(pairBoxes[i], held);
         all = all && held;
     }
@@ -171,7 +172,7 @@ void GUI_ConflictListManager::rebuildBarKindRows()
     }
     for (size_t i = std::size(kConflictBarKindTable); i < rows.size(); ++i)
         rows[i].row->setVisible(false);
-    const uint32_t mask = processor().kindMask;
+    const uint32_t mask = processor() ? processor()->kindMask : 0;
     bool all = true;
     for (size_t i = 0; i < std::size(kConflictBarKindTable); ++i) {
         rows[i].row->setVisible(true);
@@ -241,8 +242,8 @@ bool GUI_ConflictListManager::onPairToggled(const CEGUI::EventArgs& args)
     DialogUpdatingScope scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (int i = 0; i < 6; ++i)
-        if (sender == pairBoxes[size_t(i)])
-            processor().setTypePair(isToggleSelected(sender), i);
+        if (sender == pairBoxes[size_t(i)] && processor())
+            processor()->setTypePair(isToggleSelected(sender), i);
     syncPairChecks();
     return true;
 }
@@ -252,11 +253,13 @@ bool GUI_ConflictListManager::onAllPairsToggled(const CEGUI::EventArgs&)
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    if (isToggleSelected(allPairsBox)) {
-        for (int i = 0; i < 6; ++i)
-            processor().setTypePair(true, i);
-    } else {
-        processor().typePairs.clear();
+    if (RebarConflictProcessor* p = processor()) {
+        if (isToggleSelected(allPairsBox)) {
+            for (int i = 0; i < 6; ++i)
+                p->setTypePair(true, i);
+        } else {
+            p->typePairs.clear();
+        }
     }
     syncPairChecks();
     return true;
@@ -269,11 +272,11 @@ bool GUI_ConflictListManager::onBarKindToggled(const CEGUI::EventArgs& args)
     DialogUpdatingScope scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (size_t i = 0; i < rows.size() && i < std::size(kConflictBarKindTable); ++i)
-        if (rows[i].checkBox == sender) {
+        if (rows[i].checkBox == sender && processor()) {
             if (isToggleSelected(sender))
-                processor().kindMask |= kConflictBarKindTable[i].bit;
+                processor()->kindMask |= kConflictBarKindTable[i].bit;
             else
-                processor().kindMask &= ~kConflictBarKindTable[i].bit;
+                processor()->kindMask &= ~kConflictBarKindTable[i].bit;
         }
     rebuildBarKindRows();
     return true;
@@ -284,7 +287,8 @@ bool GUI_ConflictListManager::onAllBarKindsToggled(const CEGUI::EventArgs&)
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    processor().kindMask = isToggleSelected(allKindsBox) ? kAllBarKinds : 0;
+    if (RebarConflictProcessor* p = processor())
+        p->kindMask = isToggleSelected(allKindsBox) ? kAllBarKinds : 0;
     rebuildBarKindRows();
     return true;
 }

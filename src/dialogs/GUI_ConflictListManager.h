@@ -69,7 +69,8 @@ public:
     bool onCheckClicked(const CEGUI::EventArgs& args);
 
     CEGUI::Window* child(const std::string& path) const;
-    RebarConflictProcessor& processor() const;
+    // The processor edited; none before the program made one.
+    RebarConflictProcessor* processor() const;
 
     std::array<CEGUI::Window*, 6> pairBoxes{};
     CEGUI::Window* allPairsBox = nullptr;
