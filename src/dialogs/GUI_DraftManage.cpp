@@ -106,7 +106,7 @@ void GUI_DraftManage::refresh()
     }
 }
 
-void GUI_DraftManage::notify() { eraseSelected(); }
+void GUI_DraftManage::onModelChanging(void*) { eraseSelected(); }
 
 void GUI_DraftManage::setVisible(bool show)
 {
@@ -136,7 +136,7 @@ void GUI_DraftManage::eraseSelected()
 
 bool GUI_DraftManage::onDeleteClicked(const CEGUI::EventArgs&)
 {
-    notify();
+    onModelChanging(nullptr);
     return true;
 }
 

@@ -35,8 +35,8 @@ public:
 
     // Rebuilds the list from groupingSettings.
     void refresh() override;
-    // The main window's erase of the selected model objects: the selected entries go too.
-    void notify() override;
+    // The main window is about to erase the selected model objects: the selected entries go too.
+    void onModelChanging(void* argument) override;
     void setVisible(bool show) override;
 
     // True when the same setting is there already (nothing added); false when appended. The

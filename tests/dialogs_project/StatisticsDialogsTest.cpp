@@ -154,7 +154,7 @@ TEST_F(ProjectStatistics, FeatureBoxesRunAndHandOver)
     draft->eraseSelected();
     EXPECT_EQ(draft->groupingSettings.size(), 2u);
     draft->settingRows[0].item->selected = true;
-    draft->notify();
+    draft->onModelChanging(nullptr);
     ASSERT_EQ(draft->groupingSettings.size(), 1u);
     EXPECT_EQ(draft->groupingSettings[0]->floorRange, "1-3;4");
 }

@@ -12,6 +12,7 @@
 #include "dialogs/GUI_AutoSaveSet.h"
 #include "dialogs/GUI_ConflictListManager.h"
 #include "dialogs/GUI_CreateNameID.h"
+#include "dialogs/GUI_DraftManage.h"
 #include "dialogs/GUI_Export.h"
 #include "dialogs/GUI_Statistics.h"
 #include "dxf/ExportDxfParm.h"
@@ -20,6 +21,7 @@
 #include "foundation/StartupFolder.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
+#include "ui/TreeView_Item.h"
 
 namespace zel {
 namespace {
@@ -107,6 +109,22 @@ TEST_F(ProjectDialogsMenu, ExportOfTheTickedFloorAndStoredOptions)
     EXPECT_EQ(restarted.buildDrawingOptions()->excelPictureSize, 320);
     startupFolder = savedFolder;
     recordedExportCalls().clear();
+}
+
+// Erasing the selected model objects also deletes the selected grouping settings.
+TEST_F(ProjectDialogsMenu, EraseTakesSelectedGroupingSettings)
+{
+    GUI_DraftManage& draft = *main->draftManage;
+    draft.addGroupingSetting(0, 1, "1-3");
+    draft.addGroupingSetting(0, 1, "4");
+    draft.refresh();
+    ASSERT_EQ(draft.settingRows.size(), 2u);
+    draft.settingRows[1].item->selected = true;
+    main->runCommand = [](const std::string&) {};
+    main->selection = setOf({addMember()});
+    main->eraseSelection();
+    ASSERT_EQ(draft.groupingSettings.size(), 1u);
+    EXPECT_EQ(draft.groupingSettings[0]->floorRange, "1-3");
 }
 
 }  // namespace
