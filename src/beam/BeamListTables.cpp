@@ -267,33 +267,40 @@ void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowCo
     context.beamStartRow += context.beamRows;
 }
 
-void buildBeamMaterialListTables(const std::vector<const BeamSheetSnapshot*>& beams,
-                                 std::vector<std::shared_ptr<DxfTable>>& tables, const BeamSketchDrawer& drawSketch,
-                                 VORN::Vector3& cursor, const std::string& suffix)
+std::shared_ptr<DxfTable> openMaterialListTable(std::vector<std::shared_ptr<DxfTable>>& tables, VORN::Vector3& cursor,
+                                                const std::string& suffix)
 {
     static const float widths[12] = {200, 500, 500, 1000, 700, 700, 500, 500, 500, 500, 1400, 1800};
     static const char* const headers[12] = {"序号", "构件名称", "编号", "名称",       "规格",     "尺寸(MM)",
                                             "单位", "数量",     "单根重(kg)", "总重(kg)", "图形", "备注"};
+    auto table = std::make_shared<DxfTable>();
+    tables.push_back(table);
+    table->columnWidths.assign(std::begin(widths), std::end(widths));
+    table->rowHeights = {300.0f, 200.0f, 200.0f};
+    table->origin = VORN::Vector3(cursor.x * 1000.0f, cursor.y * 1000.0f, cursor.z * 1000.0f);
+    cursor.x += 20.0f;
+    addText(*table, "构件配料单导出" + suffix, 0, 0, 12, 1);
+    addText(*table, "工厂", 0, 1);
+    addText(*table, "", 1, 1);
+    addText(*table, "项目名称", 2, 1);
+    addText(*table, "", 3, 1);
+    addText(*table, "构件类型", 4, 1);
+    addText(*table, "", 5, 1, 5, 1);
+    addText(*table, "楼层段", 10, 1);
+    addText(*table, "", 11, 1);
+    for (int k = 0; k < 12; ++k)
+        addText(*table, headers[k], k, 2);
+    return table;
+}
+
+void buildBeamMaterialListTables(const std::vector<const BeamSheetSnapshot*>& beams,
+                                 std::vector<std::shared_ptr<DxfTable>>& tables, const BeamSketchDrawer& drawSketch,
+                                 VORN::Vector3& cursor, const std::string& suffix)
+{
     MaterialListRowContext context;
     size_t next = 0;
     while (next < beams.size()) {
-        auto table = std::make_shared<DxfTable>();
-        tables.push_back(table);
-        table->columnWidths.assign(std::begin(widths), std::end(widths));
-        table->rowHeights = {300.0f, 200.0f, 200.0f};
-        table->origin = VORN::Vector3(cursor.x * 1000.0f, cursor.y * 1000.0f, cursor.z * 1000.0f);
-        cursor.x += 20.0f;
-        addText(*table, "构件配料单导出" + suffix, 0, 0, 12, 1);
-        addText(*table, "工厂", 0, 1);
-        addText(*table, "", 1, 1);
-        addText(*table, "项目名称", 2, 1);
-        addText(*table, "", 3, 1);
-        addText(*table, "构件类型", 4, 1);
-        addText(*table, "", 5, 1, 5, 1);
-        addText(*table, "楼层段", 10, 1);
-        addText(*table, "", 11, 1);
-        for (int k = 0; k < 12; ++k)
-            addText(*table, headers[k], k, 2);
+        const std::shared_ptr<DxfTable> table = openMaterialListTable(tables, cursor, suffix);
         context.table = table.get();
         context.usedRows = 0;
         context.beamStartRow = 0;

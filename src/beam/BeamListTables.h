@@ -96,6 +96,11 @@ struct MaterialListRowContext {
 // The row writer of every member kind's batching list.
 using BatchingRowWriter = MaterialListRowContext;
 
+// Opens a batching-list table of the twelve member columns ("构件配料单导出" + suffix, the
+// information row and the headers) at the cursor (metres; x then grows by 20) and appends it.
+std::shared_ptr<DxfTable> openMaterialListTable(std::vector<std::shared_ptr<DxfTable>>& tables, VORN::Vector3& cursor,
+                                                const std::string& suffix);
+
 // Appends one beam's bar rows (sorted by mark), part rows and name cell.
 void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowContext& context,
                                 const BeamSketchDrawer& drawSketch);

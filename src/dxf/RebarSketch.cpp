@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "dxf/DXF_IO.h"
@@ -12,6 +13,7 @@
 #include "layout/BoundProcessor.h"
 #include "layout/RebarSketchLines.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
 
 namespace zel {
 
@@ -531,6 +533,18 @@ void drawSimpleRebarSketch(RebarSketchResult& result, const Vector3& topLeft, DX
     RebarSketch sketch;
     buildSimpleRebarSketch(sketch, topLeft, width, height, length);
     writeRebarSketch(result, document, sketch);
+}
+
+std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar)
+{
+    auto copy = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+    {
+        std::lock_guard lock(bar.mutex);
+        copy->copyFrom(bar);
+        copy->barClassCode = bar.barClassCode;
+    }
+    copy->rebuildPending = false;
+    return copy;
 }
 
 }  // namespace zel

@@ -56,6 +56,10 @@ void drawFramedRebarSketch(RebarSketchResult& result, const VORN::Vector3& topLe
 void drawSimpleRebarSketch(RebarSketchResult& result, const VORN::Vector3& topLeft, DXF_IO& document, float width,
                            float height, float ignored, float length);
 
+// A private copy of a bar for sketching (a sketch measures the lines, which caches inside them),
+// taken under the bar's lock: its shape, radius, ends and class code; no owner.
+std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar);
+
 // Bounds of a line's tessellated points: minimum x, maximum y, maximum x, minimum y.
 struct SketchLineBounds {
     float minX = 0, maxY = 0, maxX = 0, minY = 0;

@@ -7,11 +7,15 @@
 #include <set>
 
 #include "beam/Beam2.h"
+#include "beam/BeamSheetSnapshot.h"
+#include "beam/beamSetting2.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/WaterStopProperty2.h"
 #include "column/Column2.h"
+#include "column/ColumnSetting2.h"
+#include "drawing/EmbeddedPartEntry.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "foundation/LogBase.h"
@@ -28,14 +32,17 @@
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "stair/stairSetting.h"
 #include "stair/subStairStair.h"
+#include "catalogue/WallBuildInProperty.h"
+#include "rebar/RebarGroupRecord.h"
+#include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_outside.h"
 
 namespace zel {
-
-int64_t newUniqueId();
 
 // The most references to one truss item a reverse model's record writes.
 constexpr int32_t kMaxTrussItemRepeat = 10000;
@@ -169,6 +176,46 @@ std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting*
             out.push_back(std::move(r));
         }
     }
+    return out;
+}
+
+// One bar row of a member's bar entry: weight and length of the entry's line, the name or "条筋",
+// the second name or the name.
+RebarItemValues barEntryRow(RebarData& bar, int32_t kind, int32_t lineIndex, int32_t count, const std::string& name,
+                            const std::string& secondName, int32_t gradeIndex)
+{
+    RebarItemValues r;
+    r.kind = kind;
+    r.lineIndex = lineIndex;
+    const bool inRange = lineIndex >= 0 && size_t(lineIndex) < bar.shape.lines.size();
+    r.weight = inRange ? bar.computeWeight(lineIndex) : 0.0f;
+    r.count = count;
+    r.label = -1;
+    r.length = lineLengthAt(bar, lineIndex);
+    r.diameter = 2 * bar.radius;
+    r.name = name.empty() ? std::string("条筋") : name;
+    r.specText = secondName.empty() ? r.name : secondName;
+    r.grade = recordSteelGradeText(gradeIndex);
+    return r;
+}
+
+// Bar rows of the grouped bar records of a wall, a flight or a column: one row a record that
+// holds a bar.
+std::vector<RebarItemValues> groupRecordRows(const std::vector<RebarGroupRecord>& records)
+{
+    std::vector<RebarItemValues> out;
+    for (const RebarGroupRecord& record : records)
+        if (record.bar)
+            out.push_back(barEntryRow(*record.bar, record.barClassCode, record.lineIndex, record.count,
+                                      record.displayName, record.scheduleName, record.gradeIndex));
+    return out;
+}
+
+std::vector<PartItemValues> partRows(const std::vector<EmbeddedPartEntry>& entries)
+{
+    std::vector<PartItemValues> out;
+    for (const EmbeddedPartEntry& e : entries)
+        out.push_back({e.code, e.name, e.count, e.remark});
     return out;
 }
 
@@ -508,24 +555,57 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         case BuildingRecordSet::kBeams: {
             auto& beam = static_cast<Beam2&>(*m.object);
             ComponentValues v = componentValues(beam, *m.floor, beam.mesh->getBounds(), beam.makeIdData(), false);
+            const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(beam);
+            v.info.concreteGrade = recordConcreteGradeText(beam.setting ? beam.setting->mConcrete_Intensity : -1);
+            for (const BeamRebarTableRow& row : snapshot.barRows)
+                if (row.firstBar)
+                    v.rebars.push_back(barEntryRow(*row.firstBar, row.category, row.lineIndex, row.count,
+                                                   row.categoryName, row.scheduleName, row.grade));
+            for (BeamAccessoryRecord& part : buildBeamAccessoryList(beam, snapshot.plateRows))
+                v.parts.push_back({part.code, std::move(part.name), part.count, std::move(part.description)});
             records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
             break;
         }
         case BuildingRecordSet::kColumns: {
             auto& column = static_cast<Column2&>(*m.object);
             ComponentValues v = componentValues(column, *m.floor, column.mesh->getBounds(), column.makeIdData(0), false);
+            column.collectRebarStatistics();
+            v.info.concreteGrade = recordConcreteGradeText(column.getSetting().concreteGrade());
+            v.rebars = groupRecordRows(column.rebarGroupRecords);
+            v.parts = partRows(column.listEmbeddedParts());
             records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
             break;
         }
         case BuildingRecordSet::kStairs: {
             auto& flight = static_cast<subStairStair&>(*m.object);
             ComponentValues v = componentValues(flight, *m.floor, flight.meshData->getBounds(), nullptr, false);
+            flight.prepareDrawingData();
+            const stairSetting* setting = flight.getStairSetting();
+            v.info.concreteGrade = recordConcreteGradeText(setting ? setting->concreteIntensity : -1);
+            v.steelGrade = recordSteelGradeText(setting ? setting->rebarIntensity : -1);
+            v.rebars = groupRecordRows(flight.drawingData.schedule);
+            std::vector<EmbeddedPartEntry> parts;
+            v.parts = partRows(flight.collectEmbeddedParts(parts));
             records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
             break;
         }
         case BuildingRecordSet::kWalls: {
             auto& wall = static_cast<Wall_prefab3D&>(*m.object);
+            wall.collectRebarStatistics(false);
             ComponentValues v = componentValues(wall, *m.floor, wall.getWorldBounds(false, ~0u), wall.makeIdData(), true);
+            wall.collectRebarStatistics(true);
+            const subwall_mainSetting* setting = wall.mainSetting.get();
+            v.info.concreteGrade = recordConcreteGradeText(setting ? setting->concrete_Intensity : -1);
+            v.steelGrade = recordSteelGradeText(setting ? setting->rebar_Intensity : -1);
+            v.rebars = groupRecordRows(wall.statistics.barRows);
+            v.parts = partRows(wall.collectEmbeddedPartList());
+            // Built-in items whose catalogue type is 0, counted by name.
+            std::vector<std::pair<std::string, int32_t>> items;
+            for (const auto& item : wall.buildIns)
+                if (item)
+                    if (const auto property = getWallBuildInProperty(item->name); property && property->type == 0)
+                        items.emplace_back(item->name, 1);
+            v.itemTypes = countByName(items);
             records.add(m.kind, name, [&](flatbuffers::FlatBufferBuilder& b) { return writeComponentRecord(b, v); });
             break;
         }

@@ -346,6 +346,10 @@ private:
     std::atomic<bool> inPendingSet_{false};
 };
 
+// A fresh object id: (seconds since 1970 << 32) | (running counter << 8); what getUniqueId gives an
+// object without one.
+int64_t newUniqueId();
+
 // The children of owner with that type flag that are not removed, in child order.
 std::vector<std::shared_ptr<BaseObject>> liveChildrenOfType(const BaseObject& owner, uint32_t typeFlag);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <ctime>
+#include <unordered_set>
 
 #include "geometry/MultiLine.h"
 #include "model/BaseObject.h"
@@ -138,12 +139,34 @@ void ObjectManager::applyDetailFlags()
 void ObjectManager::assignUniqueIds()
 {
     getProjectId();
+    // The floors, their members and the members' own children (panels of a region, flights of a
+    // stair), in model order. A copy made by value carries its source's id: every holder of an id
+    // that an earlier holder has gets a fresh one, never 0 and never one held anywhere here.
+    std::vector<BaseObject*> holders;
     for (const auto& b : buildings)
         for (const auto& f : b->floors) {
-            f->getUniqueId();
-            for (const auto& c : f->getChildren())
-                c->getUniqueId();
+            holders.push_back(f.get());
+            for (const auto& c : f->getChildren()) {
+                holders.push_back(c.get());
+                for (const auto& g : c->getChildren())
+                    holders.push_back(g.get());
+            }
         }
+    std::unordered_set<int64_t> held;
+    for (BaseObject* h : holders)
+        if (h->uniqueId != 0)
+            held.insert(h->uniqueId);
+    std::unordered_set<int64_t> taken;
+    for (BaseObject* h : holders) {
+        if (taken.insert(h->getUniqueId()).second)
+            continue;
+        int64_t fresh = 0;
+        do
+            fresh = newUniqueId();
+        while (fresh == 0 || held.count(fresh) || taken.count(fresh));
+        h->uniqueId = fresh;
+        taken.insert(fresh);
+    }
 }
 
 uint64_t ObjectManager::getProjectId()

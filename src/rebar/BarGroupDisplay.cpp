@@ -262,6 +262,7 @@ int32_t RebarBatch::barLineStyle(const RebarData& bar, int32_t line, bool folded
 
 void RebarBatch::updateRenderData()
 {
+    std::lock_guard<std::recursive_mutex> guard(displayLock);
     if (!dirtyFlags[2]) return;
     dirtyFlags[2] = 0;
     displayBounds = Aabb::BOX_NULL;
@@ -452,6 +453,7 @@ void RebarBatch::attachSecondRenderables()
 
 void RebarBatch::updateTessellationParameter()
 {
+    std::lock_guard<std::recursive_mutex> guard(displayLock);
     const int32_t word = tubeTessellationWord(tubeSegments);
     if (word == tessellationWord) return;
     tessellationWord = word;
@@ -469,6 +471,7 @@ void RebarBatch::updateTessellationParameter()
 
 void RebarBatch::updateLevelOfDetail(uint32_t viewMask, float distance, bool recurse)
 {
+    std::unique_lock<std::recursive_mutex> guard(displayLock);
     if (lineRenderable &&
         (viewMask & lineRenderable->getVisibilityFlags() & VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS)) {
         const int32_t sides = tubeSegmentsFor(maxBarRadius, distance);
@@ -488,6 +491,7 @@ void RebarBatch::updateLevelOfDetail(uint32_t viewMask, float distance, bool rec
             if (changed) truss->markOwnerDirty();
         }
     }
+    guard.unlock();
     BaseObject::updateLevelOfDetail(viewMask, distance, recurse);
 }
 

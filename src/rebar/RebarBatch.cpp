@@ -69,6 +69,7 @@ RebarBatch::~RebarBatch() = default;
 
 void RebarBatch::updateCollisionData()
 {
+    std::lock_guard<std::recursive_mutex> guard(displayLock);
     dirtyFlags[0] = 0;
     for (const auto& truss : copyWalkingList()) truss->applyPendingLiftingCheck();
     updateRenderData();
@@ -77,6 +78,7 @@ void RebarBatch::updateCollisionData()
 
 void RebarBatch::updateCollisionDataEx()
 {
+    std::lock_guard<std::recursive_mutex> guard(displayLock);
     dirtyFlags[1] = 0;
     updateRenderData();
     attachSecondRenderables();

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -95,6 +96,9 @@ public:
     std::map<int32_t, std::pair<std::weak_ptr<RebarData>, int32_t>> rebarLineIndex;
     std::map<int32_t, std::pair<std::weak_ptr<walkingReinforcement>, int32_t>> walkingLineIndex;
     mutable VORN::LightweightMutex mutex;
+    // Held while the display arrays are rebuilt or handed to the renderables: a worker
+    // regenerating the member and the frame's refresh pass may both come to a dirty group.
+    std::recursive_mutex displayLock;
 
     // ---- tube display (BarGroupDisplay.cpp) ----
     // Rebuilds the display arrays from the bars, their plates and the truss bars when dirty.

@@ -219,43 +219,52 @@ bool lessTrussBarEntry(const std::vector<TrussLinePair>& a, const std::vector<Tr
 
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const FloorLayer& floor)
 {
+    return collectSlabBarCutRecords(std::vector<FloorLayer*>{const_cast<FloorLayer*>(&floor)});
+}
+
+std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors)
+{
     std::vector<SlabBarCutRecord> out;
     std::unordered_map<BarLineIdentity, std::vector<size_t>, BarLineIdentityHash> known;
-    for (Plate* region : floor.childrenOfType<Plate>()) {
-        if (!region->splitIntoPanels)
+    for (const FloorLayer* floor : floors) {
+        if (!floor)
             continue;
-        for (subPlate* panel : region->panels()) {
-            if (!panel || panel->isRemoved())
+        for (Plate* region : floor->childrenOfType<Plate>()) {
+            if (!region->splitIntoPanels)
                 continue;
-            const auto settings = panel->effectivePlateSetting();
-            const std::pair<const RebarBatch*, int32_t> groups[] = {
-                {panel->rxBars, 0},
-                {panel->rzBars, 0},
-                {panel->ccBars, 0},
-                {panel->cxBars, 0},
-                {panel->czBars, 0},
-                {settings->createHandRings ? panel->liftingBars : nullptr, 1},
-                {panel->liftPointBars, 1},
-                {panel->regionBars, 0},
-            };
-            for (const auto& [group, side] : groups) {
-                if (!group)
+            for (subPlate* panel : region->panels()) {
+                if (!panel || panel->isRemoved())
                     continue;
-                for (const auto& bar : group->copyRebarList(false)) {
-                    if (!bar)
+                const auto settings = panel->effectivePlateSetting();
+                const std::pair<const RebarBatch*, int32_t> groups[] = {
+                    {panel->rxBars, 0},
+                    {panel->rzBars, 0},
+                    {panel->ccBars, 0},
+                    {panel->cxBars, 0},
+                    {panel->czBars, 0},
+                    {settings->createHandRings ? panel->liftingBars : nullptr, 1},
+                    {panel->liftPointBars, 1},
+                    {panel->regionBars, 0},
+                };
+                for (const auto& [group, side] : groups) {
+                    if (!group)
                         continue;
-                    for (int32_t i = 0; i < int32_t(bar->shape.lines.size()); ++i) {
-                        BarLineIdentity id = barLineIdentity(*bar, settings->steelGradeIndex, i, false);
-                        auto& candidates = known[id];
-                        auto same = std::find_if(candidates.begin(), candidates.end(), [&](size_t k) {
-                            return out[k].seismic == settings->seismicClassIndex;
-                        });
-                        if (same != candidates.end()) {
-                            ++out[*same].count;
+                    for (const auto& bar : group->copyRebarList(false)) {
+                        if (!bar)
                             continue;
+                        for (int32_t i = 0; i < int32_t(bar->shape.lines.size()); ++i) {
+                            BarLineIdentity id = barLineIdentity(*bar, settings->steelGradeIndex, i, false);
+                            auto& candidates = known[id];
+                            auto same = std::find_if(candidates.begin(), candidates.end(), [&](size_t k) {
+                                return out[k].seismic == settings->seismicClassIndex;
+                            });
+                            if (same != candidates.end()) {
+                                ++out[*same].count;
+                                continue;
+                            }
+                            candidates.push_back(out.size());
+                            out.push_back({bar, i, settings->steelGradeIndex, settings->seismicClassIndex, 1, side});
                         }
-                        candidates.push_back(out.size());
-                        out.push_back({bar, i, settings->steelGradeIndex, settings->seismicClassIndex, 1, side});
                     }
                 }
             }
@@ -335,6 +344,15 @@ void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& r
     ++row;
 }
 
+std::shared_ptr<RebarData> makeLiftingPointBar(float length, float radius)
+{
+    auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+    bar->radius = radius;
+    bar->shape.addPoint(VORN::Vector3(0, 0, 0));
+    bar->shape.addPoint(VORN::Vector3(length, 0, 0));
+    return bar;
+}
+
 void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int& row, int& serial,
                                  xl::Format* format, xl::Book& book, const SketchImageSet* cache,
                                  SlabSketchPictures& pictures)
@@ -356,13 +374,8 @@ void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int&
             const MultiLine& outline = panels.front()->baseOutline;
             sketchByLength[mm] = outline.lines.empty() ? -1 : outline.lines.front().sketchId;
         }
-        for (size_t i = 0; i < 2 * lines; ++i) {
-            auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
-            bar->radius = radius;
-            bar->shape.addPoint(VORN::Vector3(0, 0, 0));
-            bar->shape.addPoint(VORN::Vector3(length, 0, 0));
-            bars.push_back(std::move(bar));
-        }
+        for (size_t i = 0; i < 2 * lines; ++i)
+            bars.push_back(makeLiftingPointBar(length, radius));
     }
     if (bars.empty())
         return;

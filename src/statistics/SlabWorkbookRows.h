@@ -78,6 +78,9 @@ struct SlabBarCutRecord {
 // (side 1), region bars (side 0). Identical lines (same radius, grade and segments) count into
 // the first record.
 std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const FloorLayer& floor);
+// The same over several floors in their order, identical lines of all floors counted into the
+// first record.
+std::vector<SlabBarCutRecord> collectSlabBarCutRecords(const std::vector<FloorLayer*>& floors);
 
 // Sketch pictures of one book: each sketch encoded once, by its key.
 struct SlabSketchPictures {
@@ -104,6 +107,8 @@ bool placeSlabSketch(xl::Book& book, xl::Sheet& sheet, int row, int column, int3
 void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& row, int serial, int storeys,
                         xl::Format* format, xl::Format* nameFormat, xl::Book& book, const SketchImageSet* cache,
                         SlabSketchPictures& pictures);
+// A straight lifting-point bar from the origin to (length, 0, 0) of the radius, without owner.
+std::shared_ptr<RebarData> makeLiftingPointBar(float length, float radius);
 // The rows of the floor's lifting-point bars (two per truss line of the panels of each slab
 // region, length and radius from the region's settings), one per group of identical bars; row
 // and serial advance per row. The storey count is not applied.

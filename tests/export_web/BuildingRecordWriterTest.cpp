@@ -4,14 +4,25 @@
 
 #include <flatbuffers/flatbuffers.h>
 
+#include <algorithm>
 #include <set>
 
+#include "../column_bars/ColumnStackFixture.h"
+#include "../drawing_beam/WorkedBeam.h"
+#include "../drawing_stair/StairSheetFixtures.h"
+#include "../drawing_wall/WallTestWalls.h"
 #include "../model/PostLoadTestFakes.h"
 #include "../support/RecordingConsole.h"
 #include "catalogue/PropertyLookups.h"
 #include "export/BuildingRecordWriter.h"
 #include "export/building_generated.h"
+#include "column/Column2.h"
+#include "drawing/EmbeddedPartEntry.h"
 #include "floor/FloorLayer.h"
+#include "rebar/RebarGroupRecord.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "wall/Wall_prefab3D.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
@@ -256,4 +267,119 @@ TEST(BuildingRecordWriterTest, ReverseModelsWriteTheirDrawingRecords)
     EXPECT_EQ(column->parts()->Get(0)->code(), 1000);
     EXPECT_EQ(column->parts()->Get(0)->description()->str(), "2.5t");
     EXPECT_EQ(column->item_types2()->size(), 0u);
+}
+
+// Columns, walls and stair flights write the bar rows of their grouped bar records, their embedded
+// parts and their grades; a wall counts its built-ins of catalogue type 0.
+TEST(BuildingRecordWriterTest, ColumnsWallsAndFlightsCarryTheirBarsPartsAndGrades)
+{
+    zel::testing::ColumnStack stack(1);
+    FloorLayer& floor = stack.floor(0);
+    auto column = stack.column(0, 0, 0);
+    column->setDetailFlag(1);
+    zel::testing::ColumnStack::verticalBars(*column);
+    column->regenerate();
+    auto wall = walltest::windowWall(true);
+    floor.addChild(wall);
+    auto fx = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Notched);
+    floor.addChild(fx.stair);
+
+    BuildingRecordSet set;
+    std::vector<PictureEntry> pictures;
+    writeBuildingRecords(stack.manager.currentBuilding(), set, pictures);
+
+    const auto component = [&](BuildingRecordSet::Kind kind, size_t i) {
+        flatbuffers::Verifier verifier(set.data(kind, i), set.size(kind, i));
+        EXPECT_TRUE(verifier.VerifyBuffer<web::Component>(nullptr));
+        return flatbuffers::GetRoot<web::Component>(set.data(kind, i));
+    };
+    const auto barRecords = [](const std::vector<RebarGroupRecord>& records) {
+        return size_t(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.bar != nullptr; }));
+    };
+
+    ASSERT_EQ(set.kinds[BuildingRecordSet::kColumns].names.size(), 1u);
+    const web::Component* c = component(BuildingRecordSet::kColumns, 0);
+    ASSERT_NE(c->rebars(), nullptr);
+    EXPECT_GT(c->rebars()->size(), 0u);
+    EXPECT_EQ(c->rebars()->size(), barRecords(column->rebarGroupRecords));
+    for (const auto* row : *c->rebars()) {
+        EXPECT_GT(row->weight(), 0.0f);
+        EXPECT_GT(row->diameter(), 0.0f);
+        EXPECT_FALSE(row->grade()->str().empty());
+    }
+    EXPECT_EQ(c->parts() ? c->parts()->size() : 0u, column->listEmbeddedParts().size());
+    EXPECT_EQ(c->info()->concrete_grade()->str(), "C30");
+    EXPECT_EQ(c->steel_grade()->str(), "");
+
+    ASSERT_EQ(set.kinds[BuildingRecordSet::kWalls].names.size(), 1u);
+    const web::Component* w = component(BuildingRecordSet::kWalls, 0);
+    ASSERT_NE(w->rebars(), nullptr);
+    EXPECT_GT(w->rebars()->size(), 0u);
+    EXPECT_EQ(w->rebars()->size(), barRecords(wall->statistics.barRows));
+    const auto parts = wall->collectEmbeddedPartList();
+    ASSERT_NE(w->parts(), nullptr);
+    ASSERT_EQ(w->parts()->size(), parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(w->parts()->Get(flatbuffers::uoffset_t(i))->code(), parts[i].code);
+        EXPECT_EQ(w->parts()->Get(flatbuffers::uoffset_t(i))->count(), parts[i].count);
+    }
+    EXPECT_FALSE(w->steel_grade()->str().empty());
+    EXPECT_EQ(w->item_types2(), nullptr);
+
+    const auto& stairs = set.kinds[BuildingRecordSet::kStairs];
+    // The flights whose solid has been built are exported.
+    std::vector<subStairStair*> built;
+    for (subStairStair* flight : fx.stair->collectFlights(false))
+        if (flight->meshData && flight->meshData->positions->size() >= 4 && flight->meshData->triangles->size() >= 4)
+            built.push_back(flight);
+    ASSERT_FALSE(built.empty());
+    ASSERT_EQ(stairs.names.size(), built.size());
+    size_t flightRows = 0, recordRows = 0;
+    for (size_t i = 0; i < stairs.names.size(); ++i) {
+        const web::Component* f = component(BuildingRecordSet::kStairs, i);
+        flightRows += f->rebars() ? f->rebars()->size() : 0;
+        EXPECT_EQ(f->steel_grade()->str(), "HRB400");
+        EXPECT_EQ(f->info()->concrete_grade()->str(), "C30");
+        ASSERT_NE(f->item_types(), nullptr);
+        EXPECT_EQ(f->item_types()->size(), 0u);
+    }
+    for (subStairStair* flight : built)
+        recordRows += barRecords(flight->drawingData.schedule);
+    EXPECT_GT(flightRows, 0u);
+    EXPECT_EQ(flightRows, recordRows);
+}
+
+// A precast beam writes one bar row per bar row of its bar table and its accessory list as parts.
+TEST(BuildingRecordWriterTest, BeamsCarryTheirBarTableAndAccessories)
+{
+    WriterModel m;
+    zel::test::beam::BeamFloor f;
+    auto beam = zel::test::beam::workedSheetBeam(f);
+    m.manager.currentBuilding().floors.push_back(f.floor);
+
+    BuildingRecordSet set;
+    std::vector<PictureEntry> pictures;
+    writeBuildingRecords(m.manager.currentBuilding(), set, pictures);
+    ASSERT_EQ(set.kinds[BuildingRecordSet::kBeams].names.size(), 1u);
+    flatbuffers::Verifier verifier(set.data(BuildingRecordSet::kBeams, 0), set.size(BuildingRecordSet::kBeams, 0));
+    ASSERT_TRUE(verifier.VerifyBuffer<web::Component>(nullptr));
+    const auto* r = flatbuffers::GetRoot<web::Component>(set.data(BuildingRecordSet::kBeams, 0));
+
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam);
+    size_t bars = 0;
+    for (const auto& row : snapshot.barRows)
+        bars += row.firstBar ? 1 : 0;
+    ASSERT_GT(bars, 0u);
+    ASSERT_NE(r->rebars(), nullptr);
+    EXPECT_EQ(r->rebars()->size(), bars);
+    const auto accessories = buildBeamAccessoryList(*beam, snapshot.plateRows);
+    ASSERT_FALSE(accessories.empty());
+    ASSERT_NE(r->parts(), nullptr);
+    ASSERT_EQ(r->parts()->size(), accessories.size());
+    for (size_t i = 0; i < accessories.size(); ++i) {
+        EXPECT_EQ(r->parts()->Get(flatbuffers::uoffset_t(i))->code(), accessories[i].code);
+        EXPECT_EQ(r->parts()->Get(flatbuffers::uoffset_t(i))->name()->str(), accessories[i].name);
+    }
+    EXPECT_EQ(r->steel_grade()->str(), "");
+    EXPECT_FALSE(r->info()->concrete_grade()->str().empty());
 }

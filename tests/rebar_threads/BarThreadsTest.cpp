@@ -92,3 +92,35 @@ TEST(BarThreads, GroupListCopiesWhileBarsAreAdded)
     reader.join();
     EXPECT_EQ(group.copyRebarList(true).size(), 2000u);
 }
+
+// A worker regenerating a member rebuilds its bar groups' display while the frame's refresh pass
+// may come to the same dirty group: both rebuild it in turn, and every finished display has one
+// run a bar line.
+TEST(BarThreads, TwoThreadsRebuildingOneGroupsDisplayTakeTurns)
+{
+    RebarBatch group;
+    for (int i = 0; i < 40; ++i)
+        group.addExistingRebar(straightBar(0.5f + 0.01f * float(i)));
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    const auto check = [&] {
+        std::lock_guard lock(group.displayLock);
+        if (group.display.runs && group.display.runs->size() != 40 && group.display.runs->size() != 0) ++bad;
+    };
+    std::thread frame([&] {
+        while (!done) {
+            group.updateCollisionData();
+            check();
+        }
+    });
+    for (int i = 0; i < 400; ++i) {
+        group.markRenderDataDirty();
+        group.updateRenderData();
+        check();
+    }
+    done = true;
+    frame.join();
+    EXPECT_EQ(bad.load(), 0);
+    ASSERT_TRUE(group.display.runs);
+    EXPECT_EQ(group.display.runs->size(), 40u);
+}

@@ -238,9 +238,15 @@ TEST_F(SearchAndLockWindow, CtrlFFindsAndFramesTheColumnAndTheContextMenuLocksIt
     ASSERT_TRUE(framed.take(fs::current_path() / "search_framed.png"));
     EXPECT_FALSE(framed.isBackground(cx, cy)) << "the found column is not at the view's centre";
 
-    // A right click on it, "锁定" (the menu's first row, right of its icon column), Ctrl+S.
+    // A right click on it, "锁定" (the menu's first row, right of its icon column), Ctrl+S. The
+    // pointer comes first and rests while frames find what lies under it (the column's face shows
+    // no hover change here): a right click with nothing under the pointer cancels instead.
+    const std::string unhovered = area(cx - 30, cy - 30, 60, 60);
+    move(cx, cy);
+    apptest::waitUntil([&] { return area(cx - 30, cy - 30, 60, 60) != unhovered; }, 3000, 100);
+    apptest::waitForStillArea(cx - 30, cy - 30, 60, 60, 10000);
     const std::string noMenu = area(cx, cy, 200, 40);
-    click(cx, cy, 3);
+    apptest::xdotool({"click", "3"});
     ASSERT_TRUE(waitForChange(noMenu, cx, cy, 200, 40)) << "no context menu";
     framed.take(fs::current_path() / "search_context_menu.png");
     click(cx + 80, cy + 17);
