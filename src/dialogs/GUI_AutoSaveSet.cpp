@@ -261,7 +261,7 @@ bool GUI_AutoSaveSet::onChoiceChanged(const CEGUI::EventArgs& args)
     } else {
         for (int i = 0; i < 3; ++i)
             if (sender == child(("checkTool_" + std::to_string(i)).c_str()))
-                setCurrentUserSettingValue("CheckTool", std::to_string(i));
+                writeCheckToolSetting(i);
     }
     refresh();
     return true;

@@ -6,8 +6,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "foundation/CurrentUser.h"
-#include "foundation/Settings.h"
 #include "model/ObjectManager.h"
 #include "rebar/CheckToolSetting.h"
 #include "rebar/RebarConflictProcessor.h"
@@ -231,7 +229,7 @@ bool GUI_ConflictListManager::onToolChanged(const CEGUI::EventArgs& args)
         return true;
     for (int i = 0; i < 3; ++i)
         if (sender == child("Check_Tool_Frame/checkTool_" + std::to_string(i)))
-            setSettingValue(currentUserName(), "CheckTool", std::to_string(i));
+            writeCheckToolSetting(i);
     return true;
 }
 

@@ -27,4 +27,6 @@ int readCheckToolSetting()
     return static_cast<int>(negative ? -value : value);
 }
 
+void writeCheckToolSetting(int tool) { setCurrentUserSettingValue("CheckTool", std::to_string(tool)); }
+
 }  // namespace zel
