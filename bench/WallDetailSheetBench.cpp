@@ -74,7 +74,7 @@ struct SheetWalls {
         auto doc = std::make_shared<DXF_IO>();
         doc->newDocument("unused.dxf", false);
         doc->exportOptions = std::make_shared<ExportDxfParm>();
-        doc->exportOptions->drawBarsInViews = true;
+        doc->exportOptions->drawRebarAtWallMain = true;
         doc->exportOptions->hideLinesInViews = hideLines;
         doc->loadSheetTemplates({layout.get()}, *contents);
         return doc;

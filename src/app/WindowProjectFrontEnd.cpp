@@ -4,6 +4,7 @@
 #include "dialogs/GUI_ProjectFile.h"
 #include "foundation/FileDialogs.h"
 #include "os/MessageBox.h"
+#include "dialogs/GUI_Export.h"
 #include "ui/GUI_Main.h"
 
 namespace zel {
@@ -34,6 +35,14 @@ void WindowProjectFrontEnd::hideStartPage()
     // Saves call this too: a page already hidden is left alone.
     if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile && main->projectFile->visible)
         main->projectFile->setVisible(false);
+}
+
+std::optional<std::string> WindowProjectFrontEnd::exportOptionsJson()
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main || !main->exportDialog || !main->exportDialog->rootWindow())
+        return std::nullopt;
+    return main->exportDialog->optionsText();
 }
 
 }  // namespace zel

@@ -22,7 +22,8 @@ public:
     void closeCustomBuildInDialog() override {}
     bool leaveLayoutView() override { return false; }
     void enterLayoutView() override {}
-    std::optional<std::string> exportOptionsJson() override { return std::nullopt; }
+    // The main window's export dialog's option states.
+    std::optional<std::string> exportOptionsJson() override;
     bool alwaysAutoSave() override { return false; }
     bool captureViewportPicture(ViewportPicture&) override { return false; }
 

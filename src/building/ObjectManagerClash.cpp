@@ -3,7 +3,7 @@
 // floor's reinforcement drawn as red crosses in one line renderable.
 #include <algorithm>
 
-#include "building/CheckToolSetting.h"
+#include "rebar/CheckToolSetting.h"
 #include "building/ClashMarks.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"

@@ -3,11 +3,11 @@
 // window calls do nothing.
 #pragma once
 
-#include "ui/GUI_Base.h"
+#include "ui/GUI_AttachAbleFoldWin.h"
 
 namespace zel {
 
-class GUI_WallSetting : public GUI_Base {
+class GUI_WallSetting : public GUI_AttachAbleFoldWin {
 public:
     static constexpr const char* kLayout = "wallsetting.layout";
     // Makes the hidden root window when the GUI is up (none without it).

@@ -126,7 +126,7 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
     }
 
     // 4. Names text.
-    const bool bigGroup = names.size() >= 10 && document.exportOptions && document.exportOptions->ExtraTableBeyond9;
+    const bool bigGroup = names.size() >= 10 && document.exportOptions && document.exportOptions->extraTableBeyond9;
     std::string S;
     if (bigGroup) {
         S = "详见表 " + Q;

@@ -60,7 +60,7 @@ DRW_Insert* DXF_IO::addSectionMarkRight(const VORN::Vector3& position, std::stri
 
 DRW_Insert* DXF_IO::addCableBoxMark(const VORN::Vector3& position, std::string_view baseLayer, int code, float scale)
 {
-    const bool perKind = exportOptions && exportOptions->perKindLayers;
+    const bool perKind = exportOptions && exportOptions->cableBoxAndWaterStopOwnLayers;
     std::string layer(baseLayer);
     if (perKind && code != 0)
         layer += std::to_string(code);
@@ -74,7 +74,7 @@ DRW_Insert* DXF_IO::addCableBoxMark(const VORN::Vector3& position, std::string_v
 
 DRW_Insert* DXF_IO::addWaterStopMark(const VORN::Vector3& position, int code, float scale)
 {
-    const bool perKind = exportOptions && exportOptions->perKindLayers;
+    const bool perKind = exportOptions && exportOptions->cableBoxAndWaterStopOwnLayers;
     std::string layer("PC-止水节");
     if (perKind && code != 0)
         layer += std::to_string(code);

@@ -101,9 +101,41 @@ void stairSetting::rebuildDefaultSteps()
         return;
     const float share = height / float(n);
     // At least one step: a flight lower than one 150 mm riser still gets a single step.
-    const int32_t k = std::max<int32_t>(1, int32_t(share / 0.15f));
+    const int32_t k = std::max<int32_t>(1, stepCountForHeight(share));
     const float riser = share / float(k);
     steps.assign(size_t(n), StepCompList{StepComp{going, riser, k}});
+}
+
+int32_t stairSetting::stepCountForHeight(float flightHeight)
+{
+    const double k = std::floor(double(flightHeight) / 0.15 + 1e-4);
+    if (!(k > 0))
+        return 0;
+    return k > double(kMaxFlightSteps) * 100 ? kMaxFlightSteps * 100 : int32_t(k);
+}
+
+void stairSetting::resetFlights()
+{
+    const float going = !steps.empty() && !steps.front().empty() ? steps.front().front().width : 0.26f;
+    steps.clear();
+    if (flightCount <= 0)
+        return;
+    const float share = height / float(flightCount);
+    const int32_t k = stepCountForHeight(share);
+    const float riser = k > 0 ? share / float(k) : 0.0f;
+    steps.assign(size_t(flightCount), StepCompList{StepComp{going, riser, k}});
+}
+
+bool stairSetting::setFlightCount(int32_t count)
+{
+    const int32_t limited = std::max<int32_t>(1, std::min<int32_t>(count, 4));
+    if (limited == flightCount)
+        return false;
+    if (stepCountForHeight(height / float(limited)) < 1)
+        return false;
+    flightCount = limited;
+    resetFlights();
+    return true;
 }
 
 const StepCompList* stairSetting::flightSteps(int i) const

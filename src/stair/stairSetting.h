@@ -48,6 +48,15 @@ public:
     // Every flight gets as many 150 mm risers as fit (at least one), spread evenly over its share
     // of the height; the going is kept from the first group.
     void rebuildDefaultSteps();
+    // Steps of a flight of that height: as many 150 mm risers as fit, a height that is a whole
+    // number of risers within 1e-4 of one counting in full (3.6 m in three flights: 8 each).
+    static int32_t stepCountForHeight(float flightHeight);
+    // Rebuilds the step lists from the total height and the flight count: one list per flight,
+    // each with one entry (going of the first entry or 0.26, riser, step count).
+    void resetFlights();
+    // The flight count brought into 1..4; false and nothing changed when that is the stored count
+    // or when a flight would be lower than one step; else stores it and resets the flights.
+    bool setFlightCount(int32_t count);
     // The groups of flight i (0 = bottom flight), or null for a bad index.
     const StepCompList* flightSteps(int i) const;
     // Six points of the flight's side section without its steps; empty when the index is bad,

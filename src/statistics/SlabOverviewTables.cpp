@@ -149,15 +149,15 @@ RebarSketchResult slabDrawBarSketch(DXF_IO& document, const ExportDxfParm& optio
                                 float width, float height, RebarData& bar, int32_t line)
 {
     std::vector<VORN::Vector3> marks;
-    if (options.mRebarDiagramIncludeSubPlateEdge)
+    if (options.rebarDiagramIncludesPanelEdge)
         marks = {bar.axisStart, bar.axisEnd};
     RebarSketchResult result{0.0f, 0.0f};
-    if (options.Detail)
-        drawFramedRebarSketch(result, corner, width, height, 0, &bar, line, document, marks, options.IncludeProjection,
+    if (options.bomStyle != 0)
+        drawFramedRebarSketch(result, corner, width, height, 0, &bar, line, document, marks, options.includeProjection,
                               false);
     else
         drawSegmentRebarSketch(result, corner, width, height, 0, &bar, line, document, marks,
-                               options.IncludeProjection, false);
+                               options.includeProjection, false);
     return result;
 }
 
@@ -263,8 +263,8 @@ void makeSlabStatisticsTables(std::vector<baseExportDataSet> groups, std::vector
                  groups.end());
     if (groups.empty())
         return;
-    const bool gross = options && options->AreaVolumeIncludeHole;
-    const bool largeOnly = options && options->VolumeExceptHole300;
+    const bool gross = options && options->areaVolumeIncludeHole;
+    const bool largeOnly = options && options->volumeExceptHole300;
     const bool perFloor = !suffix.empty();
 
     subPlate* first = slabRepresentative(groups.front());

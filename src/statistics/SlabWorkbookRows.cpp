@@ -134,8 +134,8 @@ void writeSlabStatisticsRow(subPlate& panel, xl::Sheet& sheet, int row, const Co
                             const PanelGroup& group, int serial, int storeys, xl::Format* format,
                             xl::Format* nameFormat, bool grouped, const ExportDxfParm* options)
 {
-    const bool gross = options && options->AreaVolumeIncludeHole;
-    const bool largeOnly = options && options->VolumeExceptHole300;
+    const bool gross = options && options->areaVolumeIncludeHole;
+    const bool largeOnly = options && options->volumeExceptHole300;
     const auto [names, n] = slabGroupNamesAndCount(panel, numbering, group, storeys, grouped);
 
     sheet.writeNum(row, 0, serial, format);

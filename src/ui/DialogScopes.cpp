@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/LogBase.h"
+#include "ui/GUI_Base.h"
 
 namespace zel {
 
@@ -26,6 +27,40 @@ CEGUI::Window* loadDialogLayoutRoot(const char* layout, const char* rootName)
     root->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     root->setVisible(false);
     return root;
+}
+
+CEGUI::Window* takeDialogRoot(GUI_Base& dialog, const char* layout, const char* rootName)
+{
+    CEGUI::Window* root = loadDialogLayoutRoot(layout, rootName);
+    if (!root)
+        return nullptr;
+    dialog.setRootWindow(root);
+    dialog.width = uint32_t(root->getWidth().d_offset);
+    dialog.height = uint32_t(root->getHeight().d_offset);
+    root->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+    return root;
+}
+
+void destroyDialogRoot(GUI_Base& dialog)
+{
+    CEGUI::Window* root = dialog.rootWindow();
+    if (!root || !CEGUI::WindowManager::getSingletonPtr())
+        return;
+    dialog.detach();
+    CEGUI::WindowManager::getSingleton().destroyWindow(root);
+    dialog.setRootWindow(nullptr);
+}
+
+bool isToggleSelected(const CEGUI::Window* window)
+{
+    const auto* button = dynamic_cast<const CEGUI::ToggleButton*>(window);
+    return button && button->isSelected();
+}
+
+void setToggleSelected(CEGUI::Window* window, bool on)
+{
+    if (auto* button = dynamic_cast<CEGUI::ToggleButton*>(window))
+        button->setSelected(on);
 }
 
 }  // namespace zel

@@ -8,6 +8,8 @@ class Window;
 
 namespace zel {
 
+class GUI_Base;
+
 // Keeps a dialog's updating flag set until the scope ends, whatever path it takes; the former
 // value comes back then.
 class DialogUpdatingScope {
@@ -26,5 +28,14 @@ private:
 // corner and hidden; the rest of the layout is destroyed. Null without a GUI, or when the file
 // cannot be read (the console says so).
 CEGUI::Window* loadDialogLayoutRoot(const char* layout, const char* rootName);
+
+// loadDialogLayoutRoot, made the dialog's root window; the dialog takes the layout's size of it
+// (not its pixel size, clamped to the display while it has no parent) and the root no maximum.
+CEGUI::Window* takeDialogRoot(GUI_Base& dialog, const char* layout, const char* rootName);
+// Undocks the dialog and destroys its root window with everything below it (nothing without a GUI).
+void destroyDialogRoot(GUI_Base& dialog);
+// A toggle button's state (false for any other window or none), and setting it.
+bool isToggleSelected(const CEGUI::Window* window);
+void setToggleSelected(CEGUI::Window* window, bool on);
 
 }  // namespace zel

@@ -292,6 +292,8 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     exportDialog->loadExportParameters();
     make(statistics, nullptr, true, false);
     make(draftManage, nullptr, true, false);
+    // The statistics dialog hands its grouping settings to the drawing management list.
+    statistics->draftManage = draftManage.get();
     make(layerSetting, areaRight, true, true);
     make(modelSetting, areaRight, true, true);
     make(platePointProperty, nullptr, false, true);
@@ -346,6 +348,7 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     make(conflictListManager, nullptr, true, false);
     make(subWallSettingManager, nullptr, false, true);
     make(autoSaveSet, nullptr, true, true);
+    autoSaveSet->bindPolicy({&alwaysAutoSave, &autoSaveInterval, &autoSaveThreshold});
     make(stairSetting, nullptr, true, false);
     make(wallSetting, nullptr, true, false);
     make(customBuildInManager, nullptr, true, true);

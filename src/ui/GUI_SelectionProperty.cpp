@@ -23,6 +23,7 @@
 #include "dialogs/GUI_WallSetting.h"
 #include "foundation/LogBase.h"
 #include "model/BaseObject.h"
+#include "rebar/RebarBatch.h"
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"

@@ -47,16 +47,18 @@ Widget_FoldWin::Widget_FoldWin(const std::u16string& caption)
 
 Widget_FoldWin::~Widget_FoldWin()
 {
-    if (!CEGUI::WindowManager::getSingletonPtr())
-        return;
+    // Nested fold windows are owned: each leaves its parent window and is deleted (recursively);
+    // the windows themselves stay with the window system.
     for (Widget_FoldWin* nested : nestedFoldWins) {
-        if (!nested || !nested->outer)
+        if (!nested)
             continue;
-        if (CEGUI::Window* parent = nested->outer->getParent())
-            parent->removeChild(nested->outer);
-        CEGUI::WindowManager::getSingleton().destroyWindow(nested->outer);
-        nested->outer = nullptr;
+        if (nested->outer && CEGUI::WindowManager::getSingletonPtr())
+            if (CEGUI::Window* parent = nested->outer->getParent())
+                parent->removeChild(nested->outer);
+        delete nested;
     }
+    nestedFoldWins.clear();
+    toggleHandlers.clear();
 }
 
 bool Widget_FoldWin::removeChild(CEGUI::Window* window)

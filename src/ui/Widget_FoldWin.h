@@ -18,7 +18,8 @@ class Widget_FoldWin : public Widget_Base {
 public:
     // Loads the layout; caption in UTF-16. Throws CEGUI's exception when the layout is missing.
     explicit Widget_FoldWin(const std::u16string& caption);
-    // Detaches and destroys the outer windows of the nested fold windows.
+    // Deletes the nested fold windows (owned), each first taken out of its parent window; no
+    // window is destroyed.
     ~Widget_FoldWin();
     Widget_FoldWin(const Widget_FoldWin&) = delete;
     Widget_FoldWin& operator=(const Widget_FoldWin&) = delete;

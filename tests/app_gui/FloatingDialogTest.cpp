@@ -27,8 +27,11 @@ TEST_F(FloatingDialog, ShownInAViewWindowAtItsStoredPlaceAndGivenBackWhenHidden)
     SDL_GetWindowSize(view->sdlWindow, &w, &h);
     EXPECT_EQ(x, 120);
     EXPECT_EQ(y, 80);
-    EXPECT_EQ(w, 300);
-    EXPECT_EQ(h, 200 + AppWindow::kTitleBarHeight);
+    // The window is the size of the dialog's layout root, with the title bar on top.
+    EXPECT_EQ(w, int(dialog.width));
+    EXPECT_EQ(h, int(dialog.height) + AppWindow::kTitleBarHeight);
+    EXPECT_EQ(dialog.width, 400u);
+    EXPECT_EQ(dialog.height, 420u);
     // The view window tells the dialog of its size changes and keys.
     EXPECT_EQ(view->windowEventListeners.size(), 1u);
     EXPECT_EQ(view->keyboardListeners.size(), 1u);

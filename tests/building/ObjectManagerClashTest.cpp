@@ -10,7 +10,7 @@
 
 #include "../rebar/ClashSignature.h"
 #include "TestSupport.h"
-#include "building/CheckToolSetting.h"
+#include "rebar/CheckToolSetting.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/LogBase.h"

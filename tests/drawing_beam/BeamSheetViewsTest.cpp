@@ -200,7 +200,7 @@ TEST(BeamSheetViews, SectionMarksOfASimpleSheetFollowTheDrawnLayerSections)
     snapshot.layerSections.resize(1);
     ASSERT_FALSE(snapshot.crossSections.empty());
     ExportDxfParm options;
-    options.isSimpleDWG = true;
+    options.beamSimpleDwg = true;
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "simple.dxf").string();
     DXF_IO doc;
@@ -353,7 +353,7 @@ TEST(BeamSheetViews, HolesByViewKindAndVerticalFlag)
             data->builtIns.push_back({"item", kind, vertical, {}, {}});
         snapshot.drawing = data;
         ExportDxfParm options;
-        options.isSimpleDWG = c.simple;
+        options.beamSimpleDwg = c.simple;
         EXPECT_EQ(beamSheetHasTieHoleLayout(makeBeamSheetContext(snapshot, 40.0f, &options)), c.drawn)
             << c.items.size() << " " << c.simple;
     }

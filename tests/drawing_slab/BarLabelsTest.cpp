@@ -89,7 +89,7 @@ TEST(SlabBarLabels, GroupsBandsAndTrusses)
     EXPECT_TRUE(textsOf(records, 8).empty());
     EXPECT_EQ(textsOf(records, 0), (std::vector<std::string>{"a#预应力筋", "b#预应力筋"}));
     ExportDxfParm options;
-    options.PKPlateDrawWalking = true;
+    options.drawWalkingRebar = true;
     DimProcessor r;
     panel->drawBarLabels(records, plan, framed(r), false, &options);
     EXPECT_EQ(textsOf(records, 8), (std::vector<std::string>{"钢管桁架", "钢管桁架-1"}));

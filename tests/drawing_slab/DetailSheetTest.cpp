@@ -81,7 +81,7 @@ SheetOutput drawSheet(const subPlate& panel, const testsupport::TempDir& dir, co
     out.path = (dir.path() / "sheet.dxf").string();
     auto doc = std::make_shared<DXF_IO>();
     doc->exportOptions = std::make_shared<ExportDxfParm>();
-    doc->exportOptions->mExportComponentTable = true;
+    doc->exportOptions->exportComponentTable = true;
     EXPECT_TRUE(doc->newDocument(out.path, false));
     if (request.definePlanBlock) {
         doc->beginBlock(kPlanBlock, DRW_Coord(0, 0, 0), "0", false);

@@ -42,7 +42,7 @@ TEST(LocationMark, MarkerCornerDirectionAndFilledOutline)
         const std::string path = (dir.path() / "location.dxf").string();
         DXF_IO doc;
         doc.exportOptions = std::make_shared<ExportDxfParm>();
-        doc.exportOptions->CBLiftPos = c.corner;
+        doc.exportOptions->liftPosition = c.corner;
         ASSERT_TRUE(doc.newDocument(path, false));
         doc.beginBlock({}, DRW_Coord(0, 0, 0), "PC-方位指示", true);
         panel->drawLocationMark(doc, c.scale);

@@ -70,7 +70,7 @@ TEST(SlabSheetTables, WorkedPanelReadBackByEzdxf)
     const std::string path = (dir.path() / "tables.dxf").string();
     DXF_IO doc;
     doc.exportOptions = std::make_shared<ExportDxfParm>();
-    doc.exportOptions->mExportComponentTable = true;
+    doc.exportOptions->exportComponentTable = true;
     ASSERT_TRUE(doc.newDocument(path, false));
     VORN::Vector3 cursor(0, 0, 0);
     doc.beginBlock({}, DRW_Coord(0, 0, 0), "PC-表格线", true);

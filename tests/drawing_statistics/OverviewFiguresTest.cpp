@@ -85,8 +85,8 @@ TEST(OverviewFigures, PanelAreasMatchShapelyForEveryHoleOption)
                           Case{false, true, "large"}}) {
         SCOPED_TRACE(c.key);
         ExportDxfParm options;
-        options.AreaVolumeIncludeHole = c.includeHoles;
-        options.VolumeExceptHole300 = c.largeOnly;
+        options.areaVolumeIncludeHole = c.includeHoles;
+        options.volumeExceptHole300 = c.largeOnly;
         std::vector<std::shared_ptr<DxfTable>> tables;
         makeSlabStatisticsTables({groupOf({panel})}, tables, &options, "");
         ASSERT_EQ(tables.size(), 1u);

@@ -34,7 +34,7 @@ ElevationRun drawElevation(Wall_prefab3D& wall, bool front)
     auto doc = std::make_shared<DXF_IO>();
     EXPECT_TRUE(doc->newDocument(path, false));
     doc->exportOptions = std::make_shared<ExportDxfParm>();
-    doc->exportOptions->faceMarkSides = 0xF;
+    doc->exportOptions->wallSides = 0xF;
     wall.drawFrontBackView(doc, VORN::Vector3(10, 0, 0), front);
     EXPECT_TRUE(doc->save());
     ElevationRun run;

@@ -160,7 +160,7 @@ inline void saveWallSheet(Wall_prefab3D& wall, const std::string& path, const st
     auto doc = std::make_shared<DXF_IO>();
     EXPECT_TRUE(doc->newDocument(path, false));
     doc->exportOptions = std::make_shared<ExportDxfParm>();
-    doc->exportOptions->faceMarkSides = 0xF;
+    doc->exportOptions->wallSides = 0xF;
     doc->loadSheetTemplates({layout.get()}, *contents);
     EXPECT_EQ(wall.drawDetailSheet(nullptr, doc, origin, layout, contents, 1, {&wall}, "", 0, false), 0);
     EXPECT_TRUE(doc->save()) << doc->lastError();

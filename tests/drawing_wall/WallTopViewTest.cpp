@@ -29,7 +29,7 @@ TopRun drawTop(Wall_prefab3D& wall, bool bars)
     auto doc = std::make_shared<DXF_IO>();
     EXPECT_TRUE(doc->newDocument(path, false));
     doc->exportOptions = std::make_shared<ExportDxfParm>();
-    doc->exportOptions->drawBarsInViews = bars;
+    doc->exportOptions->drawRebarAtWallMain = bars;
     TopRun run;
     run.size = wall.drawTopView(doc, VORN::Vector3(5, 5, 0));
     EXPECT_TRUE(doc->save());

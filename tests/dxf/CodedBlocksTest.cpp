@@ -56,7 +56,7 @@ TEST(CodedBlocks, CableBoxesWaterStopsAndLegendMarkers)
     const std::string path = (dir.path() / "coded.dxf").string();
     DXF_IO doc;
     doc.exportOptions = std::make_shared<ExportDxfParm>();
-    doc.exportOptions->perKindLayers = true;
+    doc.exportOptions->cableBoxAndWaterStopOwnLayers = true;
     ASSERT_TRUE(doc.newDocument(path, false));
     for (int code = -1; code <= 20; ++code)
         doc.addCableBoxMark(Vector3(float(code) * 200, 0, 0), "PC-线盒", code, 1.0f);

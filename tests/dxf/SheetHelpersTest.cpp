@@ -524,7 +524,7 @@ TEST_F(SheetFrameTest, NamesTableBeyondNineNames)
     for (int i = 0; i < 10; ++i)
         (i < 9 ? nine : ten).push_back("YB" + std::to_string(i));
     ten.insert(ten.begin(), nine.begin(), nine.end());
-    doc.exportOptions->ExtraTableBeyond9 = true;
+    doc.exportOptions->extraTableBeyond9 = true;
 
     draw(0, nine);
     const size_t blocksBefore = doc.data->blocks.size();
@@ -551,7 +551,7 @@ TEST_F(SheetFrameTest, NamesTableBeyondNineNames)
     EXPECT_TRUE(referred);
 
     // Without the option ten names are wrapped into the title.
-    doc.exportOptions->ExtraTableBeyond9 = false;
+    doc.exportOptions->extraTableBeyond9 = false;
     const size_t before = doc.data->blocks.size();
     draw(4, ten);
     EXPECT_EQ(doc.data->blocks.size(), before);
@@ -746,7 +746,7 @@ TEST(SheetReadback, FrameTemplatesTablesSketchesAndBubblesOpenCleanInEzdxf)
     DXF_IO doc;
     ASSERT_TRUE(doc.newDocument(path, false));
     doc.exportOptions = std::make_shared<ExportDxfParm>();
-    doc.exportOptions->ExtraTableBeyond9 = true;
+    doc.exportOptions->extraTableBeyond9 = true;
     LayoutSet_SubPlate builtIn("p", LayoutRect{0, 0.42f, 0.594f, 0}, 1.0f), custom("q", LayoutRect{0, 0.297f, 0.42f, 0}, 1.0f);
     builtIn.frameName = "default";
     custom.frameName = userTemplate;

@@ -8,20 +8,15 @@
 #include "GuiTestFixture.h"
 #include "dialogs/GUI_AnimationController.h"
 #include "dialogs/GUI_AppointReference.h"
-#include "dialogs/GUI_AutoSaveSet.h"
 #include "dialogs/GUI_BeamHeight.h"
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_BendRebar.h"
 #include "dialogs/GUI_BuildingList.h"
 #include "dialogs/GUI_ColumnSetting.h"
 #include "dialogs/GUI_Conflict.h"
-#include "dialogs/GUI_ConflictListManager.h"
-#include "dialogs/GUI_CreateNameID.h"
 #include "dialogs/GUI_CreateStair.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_CustomRebar.h"
-#include "dialogs/GUI_DraftManage.h"
-#include "dialogs/GUI_Export.h"
 #include "dialogs/GUI_ExportNUBRA.h"
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
@@ -45,7 +40,6 @@
 #include "dialogs/GUI_RoomType.h"
 #include "dialogs/GUI_SetPrefab.h"
 #include "dialogs/GUI_StairSetting.h"
-#include "dialogs/GUI_Statistics.h"
 #include "dialogs/GUI_StiffenerEdit.h"
 #include "dialogs/GUI_StructReinforcement.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
@@ -100,8 +94,6 @@ protected:
 
 TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
-        check<GUI_Statistics>("GUI_Statistics");
-        check<GUI_DraftManage>("GUI_DraftManage");
         check<GUI_PlateSettings>("GUI_PlateSettings");
         check<GUI_ModelSetting>("GUI_ModelSetting");
         check<GUI_BuildingList>("GUI_BuildingList");
@@ -123,19 +115,15 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_BeamSetting>("GUI_BeamSetting");
         check<GUI_StructReinforcement>("GUI_StructReinforcement");
         check<GUI_ColumnSetting>("GUI_ColumnSetting");
-        check<GUI_ConflictListManager>("GUI_ConflictListManager");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
-        check<GUI_AutoSaveSet>("GUI_AutoSaveSet");
         check<GUI_PlaneDesign_ZJ>("GUI_PlaneDesign_ZJ");
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_PartitionType>("GUI_PartitionType");
         check<GUI_Partition_OrnamentType>("GUI_Partition_OrnamentType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_BeamHeight>("GUI_BeamHeight");
-        check<GUI_CreateNameID>("GUI_CreateNameID");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSetting>("GUI_WallSetting");
-        check<GUI_Export>("GUI_Export");
         check<GUI_CustomBuildInManager>("GUI_CustomBuildInManager");
         check<GUI_BendRebar>("GUI_BendRebar");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");

@@ -108,10 +108,11 @@ TEST_F(ScrollFold, FoldWindowFoldsToItsTitle)
     EXPECT_FLOAT_EQ(fold.outer->getHeight().d_offset, 70 + fold.titleHeight);
     EXPECT_EQ(toggles, 2);
     // Names stay unique: a second section from the same layout.
-    Widget_FoldWin second(u"第二");
-    EXPECT_NE(second.outer->getName(), fold.outer->getName());
-    fold.nestedFoldWins.push_back(&second);
-    second.attachTo(fold.content);
+    // The outer fold window owns its nested ones and deletes them with itself.
+    auto* second = new Widget_FoldWin(u"第二");
+    EXPECT_NE(second->outer->getName(), fold.outer->getName());
+    fold.nestedFoldWins.push_back(second);
+    second->attachTo(fold.content);
     fold.relayout();
 }
 

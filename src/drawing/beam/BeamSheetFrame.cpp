@@ -82,9 +82,9 @@ BeamSheetContext makeBeamSheetContext(const BeamSheetSnapshot& snapshot, float l
     for (size_t i = 0; i < c.sheetOptions.size(); ++i)
         c.sheetOptions[i] = beamSheetOptions[i] != 0;
     if (options) {
-        c.isExportSection = options->isExportSection;
-        c.isSimpleDWG = options->isSimpleDWG;
-        c.isSimpleMainDim = options->isSimpleMainDim;
+        c.isExportSection = options->beamSection;
+        c.isSimpleDWG = options->beamSimpleDwg;
+        c.isSimpleMainDim = options->beamSimpleMainDim;
     }
     return c;
 }

@@ -62,17 +62,17 @@ void BarTableRowWriter::writeRow(VORN::Vector3& cursor, const PanelRebarRow& ent
 
     // 1. The sketch fills column 2 and gives the row its height.
     std::vector<VORN::Vector3> marks;
-    if (options.mRebarDiagramIncludeSubPlateEdge)
+    if (options.rebarDiagramIncludesPanelEdge)
         marks = {bar->axisStart, bar->axisEnd};
     const VORN::Vector3 topLeft(cursor.x + (w0 + w1) / 1000.0f, cursor.y, cursor.z);
     const float width = slabKind2_ ? 1.45f : 1.65f;
     RebarSketchResult sketch{0, 0};
-    if (options.Detail)
+    if (options.bomStyle != 0)
         drawFramedRebarSketch(sketch, topLeft, width, 0.2f, 0, bar.get(), piece, document_, marks,
-                              options.IncludeProjection, false);
+                              options.includeProjection, false);
     else
         drawSegmentRebarSketch(sketch, topLeft, width, 0.2f, 0, bar.get(), piece, document_, marks,
-                               options.IncludeProjection, false);
+                               options.includeProjection, false);
     const float c = sketch.first > 0 ? sketch.first : 0.2f;
     heights_.push_back(c * 1000.0f);
 

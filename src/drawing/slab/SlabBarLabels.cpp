@@ -187,7 +187,7 @@ std::vector<BarLabelRecord>& subPlate::drawBarLabels(std::vector<BarLabelRecord>
     labelBarGroup(run, 7, regionBars, true);
 
     // Truss bars, labelled at their top chords.
-    if (trusses && (run.slabKind != 1 || (options && options->PKPlateDrawWalking))) {
+    if (trusses && (run.slabKind != 1 || (options && options->drawWalkingRebar))) {
         std::vector<std::shared_ptr<walkingReinforcement>> live;
         for (auto& truss : trusses->copyWalkingList())
             if (truss && !truss->removed)

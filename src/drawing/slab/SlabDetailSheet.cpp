@@ -101,7 +101,7 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
         sheet.group.push_back(const_cast<subPlate*>(this));
     PanelDrawingChoice choice;
     if (options)
-        choice.hideHandRingRow = options->PlateBottomRabarTableHideRing;
+        choice.hideHandRingRow = options->bottomRebarTableHidesRings;
     PanelRebarStatistics statistics = rebarStatistics(layout.vertical, options ? &choice : nullptr, false);
     sheet.statistics = std::move(statistics.rows);
     sheet.frame = statistics.frame;
@@ -110,8 +110,8 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
     const int32_t slabKind = setting ? setting->slabType : 0;
     const bool vertical = layout.vertical;
     const float scale = layout.scale;
-    const bool mainExtend = options && options->PlateMainExtendDim;
-    const bool sectionExtend = options && options->PlateSectionExtendDim;
+    const bool mainExtend = options && options->mainViewExtendedDims;
+    const bool sectionExtend = options && options->sectionExtendedDims;
 
     // Frame and title block.
     std::string drawingNumber;
@@ -134,7 +134,7 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
                             centre(LayoutSet_SubPlate::AxonometricView), sheet);
 
     if (sheet.switches[11] != 0)
-        drawEmbeddedPartsView(documentPointer, vertical, holeDimOption, options ? options->HoleLWCircle : 1, scale,
+        drawEmbeddedPartsView(documentPointer, vertical, holeDimOption, options ? options->roundHoleDimStyle : 1, scale,
                               layout.embedViewScale, centre(LayoutSet_SubPlate::WaterElectricPlan));
 
     // A PK3 panel shows its truss type right of the section 1-1 area.

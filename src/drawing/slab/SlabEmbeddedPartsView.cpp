@@ -203,7 +203,7 @@ Vector2 subPlate::drawEmbeddedPartsView(const std::shared_ptr<DXF_IO>& documentP
     // Positions and names.
     std::vector<HoleGroup> holeGroups;
     collectHoleGroups(holeGroups);
-    const bool separate = document.exportOptions && document.exportOptions->mHoleSeparateDim;
+    const bool separate = document.exportOptions && document.exportOptions->holeSeparateDim;
     if (outline.lines.size() == 1) {
         const Vector2 c = boxOf(outline.lines.front()).centre();
         processor.addText(c, c, c, VORN::UTFString(std::string("无水电预埋")), t, 0.8f, 2, 0, false);

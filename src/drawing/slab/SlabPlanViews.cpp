@@ -141,7 +141,7 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     std::vector<Vector3> liftPoints;
     const PlanDimensionResult boxes = layoutPlanDimensions(view, outlineView, viewCentre, document, processor, outlines,
                                                            liftPoints, rotate, holeMode, dimStyle,
-                                                           options.HoleLWCircle);
+                                                           options.roundHoleDimStyle);
     const PlanBox& O = boxes.outline;
     const PlanBox& B = boxes.bars;
     // Row offsets in text heights, the processor's in metres.
@@ -192,7 +192,7 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     }
 
     // Truss bars projected into the view (nothing hides them here).
-    const bool trussesShown = outlineView ? kind != 2 : (kind != 1 || options.PKPlateDrawWalking);
+    const bool trussesShown = outlineView ? kind != 2 : (kind != 1 || options.drawWalkingRebar);
     if (trussesShown && trusses) {
         HiddenLineMesh hidden;
         ProjectionResult set = projectMeshView(hidden, *trusses, view, nullptr, nullptr, MeshViewOptions{});
@@ -207,10 +207,10 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     // The direction symbol: the box centre, or the chosen corner when it lies inside the panel.
     Vector3 symbol((O[0] + O[2]) / 2, (O[1] + O[3]) / 2, 0);
     sheet.outlineBox = O;
-    if (options.CBLiftPos != 0 && !outlines.empty() && !outlines.front()->lines.empty()) {
+    if (options.liftPosition != 0 && !outlines.empty() && !outlines.front()->lines.empty()) {
         const float w = O[2] - O[0], ht = O[1] - O[3];
-        const bool left = options.CBLiftPos == 1 || options.CBLiftPos == 2;
-        const bool top = options.CBLiftPos == 1 || options.CBLiftPos == 3;
+        const bool left = options.liftPosition == 1 || options.liftPosition == 2;
+        const bool top = options.liftPosition == 1 || options.liftPosition == 3;
         const Vector2 candidate(symbol.x + (left ? -1 : 1) * (w / 2 - 0.12f),
                                 symbol.y + (top ? 1 : -1) * (ht / 2 - 0.12f));
         VORN::FastArray<Vector3> polygon;

@@ -177,7 +177,7 @@ void drawSlabPartsTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
     const PartGroups parts = collectPartGroups(baseOutlineCopy(panel));
     const bool rings = panel.liftingBars && settings->createHandRings;
     const bool secondRings = panel.liftPointBars && !panel.liftPointBars->copyRebarList(true).empty();
-    const bool ringRow = (rings && !options.PlateBottomRabarTableHideRing) || secondRings;
+    const bool ringRow = (rings && !options.bottomRebarTableHidesRings) || secondRings;
     if (parts.cableBoxes.empty() && parts.waterStops.empty() && !ringRow)
         return;
 
@@ -205,7 +205,7 @@ void drawSlabCountTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
 {
     (void)panel;
     const ExportDxfParm options = document.exportOptions ? *document.exportOptions : ExportDxfParm{};
-    const bool elevation = options.mCheckExportElevation;
+    const bool elevation = options.exportElevation;
     cursor.y -= 0.03f;
     std::vector<float> widths{325, 325, 575, 400, 300, 200, 1050};
     std::vector<std::string> headers{"所在楼层", "层数(层)", "标高段", "混凝土强度", "件数/层", "件数", "对应\"构件名称\""};
@@ -253,7 +253,7 @@ void drawSlabCountTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& 
         partsCell(table, std::to_string(long(s) * k), 5 - shift, row);
         total += long(s) * k;
         const SlabNamesText names =
-            slabGroupNamesText(group, first, end, drawingNumber, options.ExtraTableBeyond9, 1050.0f, 60.0f);
+            slabGroupNamesText(group, first, end, drawingNumber, options.extraTableBeyond9, 1050.0f, 60.0f);
         partsCell(table, names.text, 6 - shift, row);
         const bool separate = names.text.rfind("详见表 ", 0) == 0;
         const float height = separate ? 125.0f : 125.0f + 75.0f * float(names.lines);

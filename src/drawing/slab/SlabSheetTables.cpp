@@ -111,7 +111,7 @@ void drawSlabParameterTable(subPlate& panel, DXF_IO& document, VORN::Vector3& cu
                       {"底板编号", "实际板跨(mm)", "实际板宽(mm)", "板厚(mm)", "混凝土体积(m3)", "底板自重(t)"});
 
     const SlabNamesText names =
-        slabGroupNamesText(sheet.group, 0, sheet.group.size(), drawingNumber, options.ExtraTableBeyond9);
+        slabGroupNamesText(sheet.group, 0, sheet.group.size(), drawingNumber, options.extraTableBeyond9);
     slabTableCell(table, names.text, 0, 2);
     float h = 0.375f;
     if (names.lines >= 2) {
@@ -131,11 +131,11 @@ void drawSlabParameterTable(subPlate& panel, DXF_IO& document, VORN::Vector3& cu
                       std::to_string(slabMm(settings->panelThickness)) + "+" +
                           std::to_string(slabMm(settings->toppingThickness)),
                       3, 2);
-        slabTableCell(table, formatDecimals(panel.getVolume(options.AreaVolumeIncludeHole, options.VolumeExceptHole300), 3),
+        slabTableCell(table, formatDecimals(panel.getVolume(options.areaVolumeIncludeHole, options.volumeExceptHole300), 3),
                       4, 2);
         slabTableCell(table,
-                      formatDecimals(float(double(panel.getWeight(options.AreaVolumeIncludeHole,
-                                                                  options.VolumeExceptHole300)) *
+                      formatDecimals(float(double(panel.getWeight(options.areaVolumeIncludeHole,
+                                                                  options.volumeExceptHole300)) *
                                            0.001),
                                      3),
                       5, 2);
@@ -181,7 +181,7 @@ void drawSlabBarTable(const subPlate& panel, DXF_IO& document, VORN::Vector3& cu
     for (const PanelRebarRow& entry : sheet.statistics) {
         if (entry.kind != 9 || entry.count == 0)
             continue;
-        if (rings && options.PlateBottomRabarTableHideRing)
+        if (rings && options.bottomRebarTableHidesRings)
             break;
         const int N = entry.count;
         const float r = entry.diameter / 2, L = entry.length;
@@ -281,7 +281,7 @@ void subPlate::drawSheetTables(DXF_IO& document, VORN::Vector3& cursor, const st
     }
     if (sheet.switches[3])
         drawSlabPartsTable(*this, document, cursor, sheet);
-    if (sheet.switches[4] && options.mExportComponentTable)
+    if (sheet.switches[4] && options.exportComponentTable)
         drawSlabCountTable(*this, document, cursor, drawingNumber, sheet);
     if (sheet.switches[5])
         drawSlabHoleLegend(*this, document, cursor, sheet);

@@ -200,7 +200,7 @@ void subPlate::drawLocationMark(DXF_IO& document, float planScale) const
             v.arcValue *= G;
     DRW_Entity* boundary = document.addSingleLine(outline, Vector3::ZERO, "PC-板", 0, 1.0f, false);
 
-    const int corner = document.exportOptions ? document.exportOptions->CBLiftPos : 0;
+    const int corner = document.exportOptions ? document.exportOptions->liftPosition : 0;
     constexpr float kInset = 0.12f;
     Vector3 m((minX + maxX) / 2, (minY + maxY) / 2, 0);
     switch (corner) {

@@ -59,7 +59,7 @@ VORN::Vector2 Wall_prefab3D::drawBottomView(const std::shared_ptr<DXF_IO>& docum
     drawPartOutlineBlock(V, doc, "墙主体", origin, mergedPart, 0, true, false);
     drawPartOutlineBlock(V, doc, "外墙", origin, outerLeafPart, 0, false, false);
     drawPartOutlineBlock(V, doc, "墙保温层", origin, insulationPart, 0, false, false);
-    if (doc.exportOptions && doc.exportOptions->drawBarsInViews)
+    if (doc.exportOptions && doc.exportOptions->drawRebarAtWallMain)
         drawWallRebars(V, doc, position, false, false);
     drawOpeningOutlines(V, doc, position, false, true, false, false, true, D, false, true, false, false, false);
 

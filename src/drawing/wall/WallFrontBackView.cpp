@@ -201,7 +201,7 @@ VORN::Vector2 Wall_prefab3D::drawFrontBackView(const std::shared_ptr<DXF_IO>& do
     {
         const float top = D.memberExtent[1] - (m ? m->onsiteHeight_upper_main : 0.0f);
         const float bottom = D.memberExtent[3] + (m ? m->onsiteHeight_bottom_main : 0.0f);
-        const int bits = doc.exportOptions ? doc.exportOptions->faceMarkSides : 0;
+        const int bits = doc.exportOptions ? doc.exportOptions->wallSides : 0;
         drawFaceMarks({D.memberExtent[0], top, D.memberExtent[2], bottom}, doc, O, {"c", "c", "c", "c"},
                       {(bits & 4) != 0, (bits & 1) != 0, (bits & 8) != 0, (bits & 2) != 0}, drawingScaleC, D);
     }
@@ -231,7 +231,7 @@ VORN::Vector2 Wall_prefab3D::drawFrontBackView(const std::shared_ptr<DXF_IO>& do
     }
 
     // O. Bars.
-    if (doc.exportOptions && doc.exportOptions->drawBarsInViews)
+    if (doc.exportOptions && doc.exportOptions->drawRebarAtWallMain)
         drawWallRebars(V, doc, position, true, false);
 
     // P. Lifting parts (front only).

@@ -47,7 +47,7 @@ VORN::Vector2 Wall_prefab3D::drawSideView(const std::shared_ptr<DXF_IO>& documen
     drawPartOutlineBlock(V, doc, "墙主体", origin, mergedPart, 0, true, false);
     drawPartOutlineBlock(V, doc, "外墙", origin, outerLeafPart, 0, false, false);
     drawPartOutlineBlock(V, doc, "墙保温层", origin, insulationPart, 0, false, false);
-    if (doc.exportOptions && doc.exportOptions->drawBarsInViews)
+    if (doc.exportOptions && doc.exportOptions->drawRebarAtWallMain)
         drawWallRebars(V, doc, position, true, true);
 
     // Link bolts at the ends, scaled to their diameter in millimetres.

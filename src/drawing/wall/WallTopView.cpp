@@ -84,7 +84,7 @@ VORN::Vector2 Wall_prefab3D::drawTopView(const std::shared_ptr<DXF_IO>& document
     drawPartOutlineBlock(V, doc, "外墙", origin, outerLeafPart, 0, false, false);
     drawPartOutlineBlock(V, doc, "墙保温层", origin, insulationPart, 0, false, false);
 
-    if (doc.exportOptions && doc.exportOptions->drawBarsInViews)
+    if (doc.exportOptions && doc.exportOptions->drawRebarAtWallMain)
         drawWallRebars(V, doc, position, true, false);
 
     if (m && m->createHoisting && barGroupA) {

@@ -8,5 +8,7 @@ namespace zel {
 // C's atoi reads it: leading blanks and a sign allowed, digits up to the first other character;
 // 0 when it is empty or starts with no number.
 int readCheckToolSetting();
+// Stores the tool (0, 1 or 2) as the current user's setting "CheckTool".
+void writeCheckToolSetting(int tool);
 
 }  // namespace zel

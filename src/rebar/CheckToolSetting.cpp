@@ -1,4 +1,4 @@
-#include "building/CheckToolSetting.h"
+#include "rebar/CheckToolSetting.h"
 
 #include <charconv>
 #include <climits>
@@ -26,5 +26,7 @@ int readCheckToolSetting()
         return 0;
     return static_cast<int>(negative ? -value : value);
 }
+
+void writeCheckToolSetting(int tool) { setCurrentUserSettingValue("CheckTool", std::to_string(tool)); }
 
 }  // namespace zel

@@ -1,0 +1,191 @@
+// The numbering dialog without a display: the options word from its windows and back, the scope
+// refusals, and a 3 x 3 grid of beams on two floors numbered in the chosen order with one undo
+// step that undo and redo replay.
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "GuiTestFixture.h"
+#include "RecordingConsole.h"
+#include "beam/Beam2.h"
+#include "dialogs/GUI_CreateNameID.h"
+#include "floor/FloorLayer.h"
+#include "model/AutoNumbering.h"
+#include "model/ObjectManager.h"
+#include "model/UndoStack.h"
+
+namespace zel {
+namespace {
+
+class Numbering : public testsupport::GuiTestFixture {
+protected:
+    void SetUp() override
+    {
+        GuiTestFixture::SetUp();
+        undo = std::make_unique<UndoStack>();
+        objects = std::make_unique<ObjectManager>();
+        dialog = std::make_unique<GUI_CreateNameID>();
+        ASSERT_NE(dialog->rootWindow(), nullptr);
+        dialog->selection = [this] { return selected; };
+        objects->numberingPlanRect = [this](const BaseObject& object, NumberingRect& rect) {
+            const auto it = places.find(&object);
+            if (it == places.end())
+                return false;
+            rect = {it->second.first, it->second.second, it->second.first + 2.0, it->second.second + 0.3};
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        beams.clear();
+        objects.reset();
+        undo.reset();
+        GuiTestFixture::TearDown();
+    }
+    // Beams at x, z in {0, 10, 20} m on each of two floors, in a shuffled order.
+    void makeGrid()
+    {
+        for (int f = 0; f < 2; ++f) {
+            auto floor = objects->currentBuilding().addFloor(1);
+            for (int k : {4, 0, 8, 2, 6, 1, 7, 3, 5}) {
+                auto beam = std::make_shared<Beam2>();
+                floor->addChild(beam);
+                places[beam.get()] = {10.0 * (k % 3), 10.0 * (k / 3)};
+                beams.push_back(beam);
+            }
+        }
+    }
+    // The numbers as a grid per floor: rows z = 0, 10, 20, columns x = 0, 10, 20.
+    std::vector<std::vector<int64_t>> grid() const
+    {
+        std::vector<std::vector<int64_t>> out(2, std::vector<int64_t>(9, 0));
+        for (size_t i = 0; i < beams.size(); ++i) {
+            const auto& [x, z] = places.at(beams[i].get());
+            out[i / 9][size_t(z / 10) * 3 + size_t(x / 10)] = beams[i]->number;
+        }
+        return out;
+    }
+    void choose(int kind)
+    {
+        dialog->memberKind = kind;
+        dialog->refresh();
+    }
+
+    ::testsupport::RecordingConsole console;
+    std::unique_ptr<UndoStack> undo;
+    std::unique_ptr<ObjectManager> objects;
+    std::unique_ptr<GUI_CreateNameID> dialog;
+    std::vector<std::shared_ptr<BaseObject>> selected;
+    std::vector<std::shared_ptr<Beam2>> beams;
+    std::map<const BaseObject*, std::pair<double, double>> places;
+};
+
+TEST_F(Numbering, OptionsWordFromTheWindows)
+{
+    // Nothing chosen: run left, rows up, per floor, automatic corner.
+    for (const char* name : {"RadiobuttonMultiLU", "RadioButtonA", "RadioButtonB", "RadioButtonC", "Auto"})
+        dialog->setSelected(name, false);
+    EXPECT_EQ(dialog->optionsFromWindows(), 0x50002u);
+    struct Case {
+        std::vector<const char*> chosen;
+        uint32_t word;
+    };
+    const Case cases[] = {
+        {{"RadiobuttonMultiDL", "RadioButtonB"}, 0x50300u},
+        {{"RadiobuttonMultiRD", "RadioButtonC", "RB"}, 0x30060103u},
+        {{"RadiobuttonMultiUR", "RadioButtonA", "LT", "CheckboxSameIdMerge"}, 0x11040201u},
+        {{"RadiobuttonMultiLU", "RadioButtonD", "RT", "mSeperateKLBeam"}, 0xC2050002u},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"RadioButtonA", "RadioButtonB", "RadioButtonC", "RadioButtonD", "CheckboxSameIdMerge",
+                                 "mSeperateKLBeam"})
+            dialog->setSelected(name, false);
+        for (const char* name : c.chosen)
+            dialog->setSelected(name, true);
+        EXPECT_EQ(dialog->optionsFromWindows(), c.word) << c.chosen.front();
+        // The stored word shows the same windows again (the stair grouping only for stairs).
+        objects->numberingOptions = c.word;
+        choose((c.word & 0x2000000u) ? 1 : 2);
+        EXPECT_EQ(dialog->optionsFromWindows(), c.word) << c.chosen.front();
+    }
+    choose(1);
+    EXPECT_EQ(dialog->caption, "楼梯编号编辑");
+    EXPECT_TRUE(dialog->child("RadioButtonD")->isVisible());
+    EXPECT_FALSE(dialog->child("CheckboxTj")->isVisible());
+    choose(4);
+    EXPECT_EQ(std::string(dialog->child("CheckboxTj")->getText().c_str()), "包含柱详图编号");
+}
+
+TEST_F(Numbering, RefusalsKeepTheModel)
+{
+    makeGrid();
+    choose(0);  // slab panels
+    selected = {beams[0], beams[1]};
+    EXPECT_EQ(dialog->renumber(GUI_CreateNameID::Scope::Selection), -1);
+    EXPECT_EQ(console.lines.back().text, "没有可更改编号的构件，请确认选择是否正确......");
+    EXPECT_EQ(dialog->renumber(GUI_CreateNameID::Scope::SelectedAreas), -1);
+    EXPECT_EQ(console.lines.back().text, "没有选中的编号前缀区域，请确认选择是否正确......");
+    for (const auto& beam : beams)
+        EXPECT_EQ(beam->number, -1);
+}
+
+TEST_F(Numbering, GridOrderAndOneUndoStep)
+{
+    makeGrid();
+    choose(2);  // beams
+    struct Case {
+        std::vector<const char*> chosen;
+        std::vector<std::vector<int64_t>> numbers;
+    };
+    const Case cases[] = {
+        // Run left, rows up, per floor.
+        {{"RadiobuttonMultiLU", "RadioButtonB", "Auto"},
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}},
+        // The same over the whole building: the second floor goes on.
+        {{"RadiobuttonMultiLU", "RadioButtonC", "Auto"},
+         {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}}},
+        // Run down from the left: columns from x = 0, each from z = 20 down.
+        {{"RadiobuttonMultiDL", "RadioButtonB", "Auto"},
+         {{3, 6, 9, 2, 5, 8, 1, 4, 7}, {3, 6, 9, 2, 5, 8, 1, 4, 7}}},
+        // Run right, rows down: from x = 20, rows from z = 20.
+        {{"RadiobuttonMultiRD", "RadioButtonB", "Auto"},
+         {{9, 8, 7, 6, 5, 4, 3, 2, 1}, {9, 8, 7, 6, 5, 4, 3, 2, 1}}},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : c.chosen)
+            dialog->setSelected(name, true);
+        ASSERT_EQ(dialog->renumber(GUI_CreateNameID::Scope::WholeBuilding), 18) << c.chosen.front();
+        EXPECT_EQ(grid(), c.numbers) << c.chosen.front() << " " << c.chosen[1];
+        EXPECT_EQ(console.lines.back().text, "共更改了 18 个构件编号");
+    }
+    // A name of its own is kept and not renumbered; with "CheckboxClear" it goes.
+    beams[0]->name = "K1";
+    dialog->setSelected("RadiobuttonMultiLU", true);
+    dialog->setSelected("RadioButtonB", true);
+    ASSERT_EQ(dialog->renumber(GUI_CreateNameID::Scope::WholeBuilding), 18);
+    EXPECT_EQ(beams[0]->name, "K1");
+    dialog->setSelected("CheckboxClear", true);
+    ASSERT_EQ(dialog->renumber(GUI_CreateNameID::Scope::WholeBuilding), 18);
+    EXPECT_EQ(beams[0]->name, "");
+    EXPECT_EQ(grid()[0], (std::vector<int64_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    // One undo step restores the numbers and settings before it; redo repeats it.
+    const auto after = grid();
+    const uint32_t wordAfter = objects->numberingOptions;
+    dialog->setSelected("CheckboxClear", false);
+    dialog->setSelected("RadiobuttonMultiRD", true);
+    ASSERT_EQ(dialog->renumber(GUI_CreateNameID::Scope::WholeBuilding), 18);
+    const auto reversed = grid();
+    EXPECT_NE(reversed, after);
+    undo->undo();
+    EXPECT_EQ(grid(), after);
+    EXPECT_EQ(objects->numberingOptions, wordAfter);
+    undo->redo();
+    EXPECT_EQ(grid(), reversed);
+}
+
+}  // namespace
+}  // namespace zel
