@@ -7,7 +7,9 @@
 
 #include "app/GraphicsSystem.h"
 #include "app/ProjectFrontEnd.h"
-#include "dialogs/ExportEntryStandIns.h"
+#include "dialogs/ExportEntries.h"
+#include "export/DrawingExport.h"
+#include "production/WorkbookExport.h"
 #include "dialogs/ExportOptionStore.h"
 #include "dxf/ExportDxfParm.h"
 #include "exchange/IFC_IO.h"
@@ -124,7 +126,9 @@ GUI_Export::GUI_Export()
     entries.ifc = [](IFC_IO& io, BuildingRecord& building, const std::vector<int32_t>& floors) {
         io.exportBuilding(u"", building, floors);
     };
-    entries.plannedFiles = [](const ExportDxfParm& parm, uint32_t typeFlag) { return plannedDrawingFiles(parm, typeFlag); };
+    // The drawing export's preparation asks about the files it is going to write itself (with the
+    // names it makes): the dialog asks nothing more.
+    entries.plannedFiles = [](const ExportDxfParm&, uint32_t) { return std::vector<std::string>(); };
     entries.chooseFolder = [](std::string& folder) {
         GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
         return graphics && graphics->frontEnd().browseForProjectFolder(folder, "选择文件保存位置");

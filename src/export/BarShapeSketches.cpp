@@ -186,8 +186,8 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
 {
     out.clear();
     (void)web;  // the web model reads the same switches from its own fields, none of them here
-    const bool detailedSlabs = request ? request->Detail : false;
-    const bool projection = request ? request->IncludeProjection : true;
+    const bool detailedSlabs = request ? request->bomStyle != 0 : false;
+    const bool projection = request ? request->includeProjection : true;
 
     std::vector<std::shared_ptr<RebarData>> slabBars, memberBars, wallBars;
     std::vector<std::shared_ptr<walkingReinforcement>> trussBars;

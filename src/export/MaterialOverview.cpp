@@ -299,8 +299,8 @@ std::shared_ptr<DxfTable> drawTcNonStandardSlabTable(DXF_IO& document, const std
     header("垫块数量", 450);
     header("同尺寸数量", 450);
 
-    const bool outerOnly = document.exportOptions && document.exportOptions->AreaVolumeIncludeHole;
-    const bool bigHolesOnly = document.exportOptions && document.exportOptions->VolumeExceptHole300;
+    const bool outerOnly = document.exportOptions && document.exportOptions->areaVolumeIncludeHole;
+    const bool bigHolesOnly = document.exportOptions && document.exportOptions->volumeExceptHole300;
     double totalArea = 0;
     int64_t totalBlocks = 0, totalPanels = 0;
     int row = 2;

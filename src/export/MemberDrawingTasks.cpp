@@ -357,8 +357,8 @@ int drawSubPlateSheets(ThreadTaskBase* task, std::shared_ptr<DrawingTaskInput> i
         const auto& parm = job.input->parm;
         return static_cast<subPlate&>(*set.members.front())
             .drawDetailSheet(stage, job.document, at, layout, job.input->contents, set.sheetNumber, rawMembers(set),
-                             job.planBlock, set.floorIndex, set.onOtherFloor != 0, parm ? parm->HoleLW : 0,
-                             parm ? parm->Export_DimType : 0, job.input->layoutCopy.get());
+                             job.planBlock, set.floorIndex, set.onOtherFloor != 0, parm ? parm->rectHoleDimStyle : 0,
+                             parm ? parm->dimensionStyle : 0, job.input->layoutCopy.get());
     };
     return runDrawingTask(task, input, kind, choose, draw);
 }

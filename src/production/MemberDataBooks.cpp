@@ -211,7 +211,7 @@ std::vector<std::vector<MemberGroup>> memberGroupsByFloor(const ExportDxfParm& p
         FloorLayer* floor = parm.floors[i];
         if (!floor || floor->isRemoved())
             continue;
-        if (parm.mergeByIdentity && !parm.onePerMember) {
+        if (parm.mergeByIdentity && !parm.mergeByFirstType) {
             // Only the floor's own records take part: a floor id beyond 63 would share its mask
             // bit with another floor, so the records are chosen by their floor id instead.
             ComponentNumbering numbering = collected({floor->floorId});
@@ -532,7 +532,7 @@ void writeMemberBlock(const MemberKindSpec& spec, const MemberGroup& group, cons
     const ExportDxfParm& parm = *context.parm;
     xl::Format* cell = formats.cell;
     BaseObject& c = *group.front();
-    const bool single = parm.classifyByFloor != 0 && !(parm.mergeByIdentity && !parm.onePerMember);
+    const bool single = parm.classifyByFloor != 0 && !(parm.mergeByIdentity && !parm.mergeByFirstType);
     std::string F, E;
     writeGroupFloorTexts(group, F, E);
     if (single) {

@@ -160,7 +160,7 @@ void writePanelBlock(SlabBookState& s, const MemberGroup& group, const FloorLaye
     sheet.writeNum(R0, 17, double(metresToMm(panel.getThickness())), cell);
     if (setting)
         sheet.writeStr(R0, 18, concreteGradeName(setting->concreteGradeIndex), cell);
-    const bool A = parm.AreaVolumeIncludeHole, B = parm.VolumeExceptHole300;
+    const bool A = parm.areaVolumeIncludeHole, B = parm.volumeExceptHole300;
     const float v1 = panel.getVolume(true, false);
     const float v2 = panel.getVolume(false, false);
     const float w = panel.getWeight(A, B) * 0.001f;
@@ -338,7 +338,7 @@ bool writeSlabPanelDataBook(const DataBookContext& context, ComponentNumbering n
     for (int k = 0; k < s.cmax; ++k)
         sheet->writeStr(0, 31 + 2 * s.rmax + k, "洞口(圆形)", s.formats.header);
 
-    const bool grouped = !(parm.classifyByFloor != 0 && !(parm.mergeByIdentity && !parm.onePerMember));
+    const bool grouped = !(parm.classifyByFloor != 0 && !(parm.mergeByIdentity && !parm.mergeByFirstType));
     const std::vector<std::vector<MemberGroup>> groups = memberGroupsByFloor(parm, 0x100000, &numbering);
     int R = 1;
     for (size_t i = 0; i < parm.floors.size(); ++i) {

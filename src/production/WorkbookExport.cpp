@@ -94,7 +94,7 @@ void prepareMembers(const ExportDxfParm& parm)
     for (FloorLayer* floor : parm.floors) {
         if (!floor)
             continue;
-        switch (parm.kind) {
+        switch (int(parm.memberKind)) {
         case 2:
             for (Column2* column : floor->childrenOfType<Column2>())
                 if (column->layerColours)
@@ -124,7 +124,7 @@ bool writeDataBook(const ExportDxfParm& parm, const ExcelExportNames& names, con
     context.sketches = sketches;
     context.prefix = names.prefix;
     context.building = project;
-    switch (parm.kind) {
+    switch (int(parm.memberKind)) {
     case 0: {
         ComponentNumbering numbering;
         numbering.collectComponents(chosenFloorIds(parm), 0x100000, false);
@@ -191,12 +191,12 @@ bool writeStatisticsBook(const ExportDxfParm& parm, const std::string& fileName,
     xl::Format* centre = alignedFormat(*book, xl::ALIGNH_CENTER);
     xl::Format* centreWrap = alignedFormat(*book, xl::ALIGNH_CENTER, nullptr, true);
     xl::Format* left = alignedFormat(*book, xl::ALIGNH_LEFT);
-    if (parm.kind == 0) {
+    if (int(parm.memberKind) == 0) {
         ComponentNumbering numbering;
         numbering.collectComponents(chosenFloorIds(parm), 0x100000, false);
         writeSlabStatisticsSheets(parm, *book, copyComponentGroups(numbering), sketches);
     } else {
-        const MemberBookKind kind = bookKind(parm.kind);
+        const MemberBookKind kind = bookKind(int(parm.memberKind));
         xl::Sheet* s1 = book->addSheet("Sheet1");
         xl::Sheet* s2 = book->addSheet("Sheet2");
         xl::Sheet* s3 = book->addSheet("Sheet3");
@@ -238,22 +238,22 @@ bool writeRebarDetailBook(const ExportDxfParm& parm, const std::string& fileName
     xl::Format* left = alignedFormat(*book, xl::ALIGNH_LEFT, font);
     xl::Sheet* sheet = book->addSheet("Sheet1");
     MemberBookPictures pictures;
-    writeSingleComponentRebarSheet(parm, bookKind(parm.kind), sheet, centre, centreWrap, left, *book, sketches,
+    writeSingleComponentRebarSheet(parm, bookKind(int(parm.memberKind)), sheet, centre, centreWrap, left, *book, sketches,
                                    pictures, varkonProjectName());
     return saveAndRelease(book, fileName);
 }
 
 bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder, const SketchImageSet* sketches)
 {
-    if (parm.kind < 0 || parm.kind > 4)
+    if (parm.memberKind > 4)
         return false;
     prepareMembers(parm);
     const std::string project = varkonProjectName();
     const int32_t code = accountCompanyIndex();
-    const ExcelExportNames names = excelExportNames(folder, project, parm.kind, code, parm.useXls);
+    const ExcelExportNames names = excelExportNames(folder, project, int(parm.memberKind), code, parm.useXls);
 
     // Ask once before replacing any file this run really writes, as it will be named.
-    for (const std::string& file : filesWrittenByRun(names, parm.kind, code)) {
+    for (const std::string& file : filesWrittenByRun(names, int(parm.memberKind), code)) {
         std::error_code ec;
         if (!std::filesystem::exists(std::filesystem::u8path(file), ec))
             continue;
@@ -272,7 +272,7 @@ bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder
     if (code == 10) {
         ok = writeStatisticsBook(parm, names.statistics, sketches) &&
              writeComponentListBook(parm, names.componentList) && writeRebarDetailBook(parm, names.rebarDetail, sketches);
-    } else if (code == 110 && parm.kind == 0) {
+    } else if (code == 110 && int(parm.memberKind) == 0) {
         dataBook = false;
         std::unique_ptr<CustomizedExcel> book = CustomizedExcel::makeTemplate(110);
         ok = book && book->writeModelWorkbook(names.statistics, nullptr);

@@ -226,7 +226,7 @@ TEST(SlabPanelDataBook, OpeningColumnsOfTheDB2Panel)
 {
     SlabBookFixture fx;
     fx.parm.classifyByFloor = 1;
-    fx.parm.onePerMember = true;  // one block per panel, in stored order
+    fx.parm.mergeByFirstType = true;  // one block per panel, in stored order
     auto cast = pipeline::rectangle(2.0f, 1.0f);  // a cast-in-place region: not listed
     cast->name = "XB1";
     cast->verbatimName = 1;
@@ -293,7 +293,7 @@ TEST(ColumnDataWorkbook, GroupingModes)
         const char* mode;
         int classifyByFloor;
         bool mergeByIdentity;
-        bool onePerMember;
+        bool mergeByFirstType;
         size_t blocks;         // blocks of the book
         const char* countText;  // of the first block
     } cases[] = {
@@ -317,10 +317,10 @@ TEST(ColumnDataWorkbook, GroupingModes)
         parm.floors = {&stack.floor(0), &stack.floor(1)};
         parm.classifyByFloor = c.classifyByFloor;
         parm.mergeByIdentity = c.mergeByIdentity;
-        parm.onePerMember = c.onePerMember;
+        parm.mergeByFirstType = c.mergeByFirstType;
         std::string path;
         const auto book = columnBook(parm, std::string("col_") + std::to_string(c.classifyByFloor) +
-                                               (c.onePerMember ? "a" : "b"),
+                                               (c.mergeByFirstType ? "a" : "b"),
                                      path);
         ASSERT_TRUE(book);
         const xl::Sheet& sheet = *book->getSheet(0);
@@ -331,7 +331,7 @@ TEST(ColumnDataWorkbook, GroupingModes)
         EXPECT_EQ(cellText(sheet, blocks.front(), 4), c.countText);
         EXPECT_TRUE(rowsWith(sheet, 10, "s:Z99").empty());
         // Natural order: Z2 before Z10 in the one-component mode of the first floor.
-        if (c.onePerMember) {
+        if (c.mergeByFirstType) {
             EXPECT_EQ(cellText(sheet, blocks[0], 10), "s:Z2");
             EXPECT_EQ(cellText(sheet, blocks[1], 10), "s:Z10");
         }

@@ -38,7 +38,7 @@ ExportDxfParm onePerComponent(FloorLayer& floor)
     ExportDxfParm parm;
     parm.floors = {&floor};
     parm.classifyByFloor = 1;
-    parm.onePerMember = true;
+    parm.mergeByFirstType = true;
     return parm;
 }
 

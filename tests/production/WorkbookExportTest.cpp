@@ -63,7 +63,7 @@ struct ColumnBuilding {
             col->verbatimName = 1;
             col->setDetailFlag(1);
         }
-        parm.kind = 2;
+        parm.memberKind = 2;
         parm.floors = {&stack.floor(0), &stack.floor(1)};
     }
 };
@@ -211,14 +211,14 @@ TEST(ExcelExport, CompanyCodeOnehundredTenForSlabsWritesTheCustomisedBookOnly)
 {
     // Template 110 writes no book yet: the export says so and writes no data book either.
     ColumnBuilding b;
-    b.parm.kind = 0;
+    b.parm.memberKind = 0;
     ExportScope scope(110);
     const auto dir = productiontest::workDir("c110");
     EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
     EXPECT_TRUE(scope.printed("确保EXCEL文件可读写"));
     EXPECT_FALSE(std::filesystem::exists(excelExportNames(dir.string(), "塔楼A", 0, 110, false).dataBook));
     // With beams the code writes the beam data book alone.
-    b.parm.kind = 1;
+    b.parm.memberKind = 1;
     EXPECT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
     const ExcelExportNames n = excelExportNames(dir.string(), "塔楼A", 1, 110, false);
     EXPECT_TRUE(std::filesystem::exists(n.dataBook));
@@ -277,10 +277,10 @@ TEST(ExcelExport, ABookPastTheXlsLimitsReportsTheFailure)
     region->splitIntoPanels = 1;
     stack.floor(0).addChild(region);
     ExportDxfParm parm;
-    parm.kind = 0;
+    parm.memberKind = 0;
     parm.floors = {&stack.floor(0)};
     parm.classifyByFloor = 1;
-    parm.onePerMember = true;
+    parm.mergeByFirstType = true;
     const auto dir = productiontest::workDir("xlslimit");
     for (const bool xls : {true, false}) {
         ExportScope scope(0);

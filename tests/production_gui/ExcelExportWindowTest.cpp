@@ -130,7 +130,7 @@ protected:
     std::shared_ptr<ExportDxfParm> request(int kind, bool xls)
     {
         auto parm = std::make_shared<ExportDxfParm>();
-        parm->kind = kind;
+        parm->memberKind = uint32_t(kind);
         parm->useXls = xls;
         parm->classifyByFloor = 1;
         parm->mergeByIdentity = true;

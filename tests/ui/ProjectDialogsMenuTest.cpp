@@ -8,7 +8,6 @@
 
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
-#include "dialogs/ExportEntryStandIns.h"
 #include "dialogs/GUI_AutoSaveSet.h"
 #include "dialogs/GUI_ConflictListManager.h"
 #include "dialogs/GUI_CreateNameID.h"
@@ -87,14 +86,18 @@ TEST_F(ProjectDialogsMenu, ExportOfTheTickedFloorAndStoredOptions)
     };
     // Only the second floor.
     static_cast<CEGUI::ToggleButton*>(dialog.floorRows[0].checkBox)->setSelected(false);
-    recordedExportCalls().clear();
+    std::vector<std::pair<int, std::shared_ptr<ExportDxfParm>>> calls;
+    dialog.entries.drawings = [&calls](int kind, BuildingRecord&, std::shared_ptr<ExportDxfParm> parm) {
+        calls.emplace_back(kind, std::move(parm));
+        return 0;
+    };
     click(dialog.child("plate_frame/export"));
-    ASSERT_EQ(recordedExportCalls().size(), 1u);
-    const auto& call = recordedExportCalls().front();
-    EXPECT_EQ(call.entry, "exportSubPlateDrawings");
-    ASSERT_EQ(call.parm->floors.size(), 1u);
-    EXPECT_EQ(call.parm->floors[0], objects.currentBuilding().floors[1].get());
-    EXPECT_EQ(call.parm->outputFolder, folder);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls.front().first, 0);  // slab panels
+    const auto& parm = calls.front().second;
+    ASSERT_EQ(parm->floors.size(), 1u);
+    EXPECT_EQ(parm->floors[0], objects.currentBuilding().floors[1].get());
+    EXPECT_EQ(parm->outputFolder, folder);
 
     // The options as changed, stored, and read back by a new dialog (a restart).
     dialog.setSelected("plate_frame/mPMDetail/HoleCentre", true);
@@ -108,7 +111,6 @@ TEST_F(ProjectDialogsMenu, ExportOfTheTickedFloorAndStoredOptions)
     EXPECT_TRUE(restarted.selected("plate_frame/mPMDetail/HoleCentre"));
     EXPECT_EQ(restarted.buildDrawingOptions()->excelPictureSize, 320);
     startupFolder = savedFolder;
-    recordedExportCalls().clear();
 }
 
 // Erasing the selected model objects also deletes the selected grouping settings.

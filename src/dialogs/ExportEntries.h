@@ -1,0 +1,21 @@
+// The export entries the export dialog starts besides the drawing, workbook and IFC exports
+// (whose owners declare them): the production (CAM) data of slab panels and walls, and the web
+// model upload.
+#pragma once
+
+#include <memory>
+
+namespace zel {
+
+struct BuildingRecord;
+struct ExportDxfParm;
+
+// Production (CAM) data of slab panels and walls into the options' folder: 0 when started, -1
+// when refused.
+int exportSlabPanelCam(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm);
+int exportWallCam(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm);
+// The web model upload: 0 done, 1 cancelled by the user, -5 failed. The production platform's
+// upload package is not part of this program yet: the call says so and fails.
+int uploadWebModel(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm);
+
+}  // namespace zel
