@@ -170,17 +170,32 @@ protected:
         const int x = g.at("X") + int(r.left() + r.getWidth() / 2);
         const int y = g.at("Y") + int(r.top() + r.getHeight() / 2);
         apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        frames(3);
+        frames(2);
         apptest::xdotool({"mousedown", "1"});
-        frames(3);
+        frames(2);
         apptest::xdotool({"mouseup", "1"});
-        frames(5);
+        frames(3);
     }
 
+    // Clicks into an edit box, empties it and types the text, then Return.
+    void typeInto(const std::string& xId, CEGUI::Window* box, const std::string& text)
+    {
+        click(xId, box);
+        apptest::xdotool({"key", "End"});
+        frames(2);
+        for (size_t i = box->getText().length(); i > 0; --i)
+            apptest::xdotool({"key", "BackSpace"});
+        framesUntil([&] { return box->getText().empty(); }, 10000);
+        apptest::xdotool({"type", "--delay", "40", text});
+        framesUntil([&] { return std::string(box->getText().c_str()) == text; }, 10000);
+        apptest::xdotool({"key", "Return"});
+        frames(5);
+    }
     // A screenshot into the folder the test was started in (the program's own folder is the
     // temporary start folder, which goes with the test).
     void shoot(const std::string& name)
     {
+
         testsupport::runProgram({"/usr/bin/import", "-window", "root", (previous / name).string()});
     }
 
@@ -342,6 +357,22 @@ TEST_F(LiftVerifySample, ChecksEveryMemberKindAndWritesTheirReports)
     shoot("lift_dialog.png");
 
     CEGUI::Window* root = dialog.rootWindow();
+    // Settings typed as the user types them: a safety factor of 2.5 is refused with the note and
+    // the box shows the factor again; 4.6 rings are stored as 5.
+    ObjectManager& objects = ObjectManager::getSingleton();
+    const float factor = objects.liftCoefficientA;
+    typeInto(dialogX, root->getChild("mLiftSafityRatio"), "2.5");
+    ASSERT_TRUE(framesUntil([&] { return consoleHas("输入的数据有误，请重新输入......"); }, 10000)) << consoleText();
+    EXPECT_FLOAT_EQ(objects.liftCoefficientA, factor);
+    EXPECT_NE(std::string(root->getChild("mLiftSafityRatio")->getText().c_str()), "2.5");
+    // The refused box keeps the keyboard until it takes a value: the user corrects it to 2.0.
+    EXPECT_TRUE(root->getChild("mLiftSafityRatio")->isActive());
+    typeInto(dialogX, root->getChild("mLiftSafityRatio"), "2.0");
+    ASSERT_TRUE(framesUntil([&] { return objects.liftCoefficientA == 2.0f; }, 10000)) << consoleText();
+    typeInto(dialogX, root->getChild("mEditbox_useRingCount"), "4.6");
+    ASSERT_TRUE(framesUntil([&] { return objects.liftCount == 5; }, 10000))
+        << objects.liftCount << " shown " << root->getChild("mEditbox_useRingCount")->getText().c_str() << "\n"
+        << consoleText();
     click(dialogX, root->getChild("mVerifySelectedObjects"));
     ASSERT_TRUE(framesUntil([&] { return !dialog.checks.rows.empty(); })) << consoleText();
     frames(20);
@@ -407,6 +438,43 @@ TEST_F(LiftVerifySample, ChecksEveryMemberKindAndWritesTheirReports)
     EXPECT_EQ(std::string(root->getChild("mResoultFrame/title/mOrderType_0/arrow")->getProperty("Image").c_str()),
               "centre/SmallDownArrow");
     shoot("lift_sorted.png");
+
+    // The filters: passed lines only, failed lines only, all again.
+    size_t passedRows = 0;
+    for (const LiftCheckRow& row : rows)
+        passedRows += row.resultCode == kLiftPassed;
+    click(dialogX, root->getChild("mFilterType_0"));
+    EXPECT_EQ(shownNames(dialog).size(), passedRows);
+    for (const LiftCheckRow* row : dialog.shownRows)
+        EXPECT_EQ(row->resultCode, kLiftPassed);
+    click(dialogX, root->getChild("mFilterType_1"));
+    EXPECT_EQ(shownNames(dialog).size(), rows.size() - passedRows);
+    for (const LiftCheckRow* row : dialog.shownRows)
+        EXPECT_NE(row->resultCode, kLiftPassed);
+    shoot("lift_failed_only.png");
+    click(dialogX, root->getChild("mFilterType_2"));
+    EXPECT_EQ(shownNames(dialog).size(), rows.size());
+
+    // A click on a line shows its member alone, selected (the isolation takes members with
+    // parts of their own; the sample's beam without bars has none, so a line of another member).
+    size_t line = 0;
+    while (line < dialog.shownRows.size() &&
+           (!dialog.shownRows[line]->member.lock() || dialog.shownRows[line]->member.lock()->getChildren().empty()))
+        ++line;
+    ASSERT_LT(line, dialog.shownRows.size());
+    const std::shared_ptr<BaseObject> lineMember = dialog.shownRows[line]->member.lock();
+    click(dialogX, dialog.rowWindows()[line].frame);
+    const bool isolated = framesUntil([&] {
+        return !main.isolationStack.empty() && main.isolationStack.back().size() == 1 &&
+               main.isolationStack.back().front() == lineMember;
+    }, 10000);
+    EXPECT_TRUE(isolated) << "the line's member is not isolated: " << dialog.shownRows[line]->name << " kind 0x" << std::hex
+                          << lineMember->getTypeFlag() << std::dec << " stack " << main.isolationStack.size()
+                          << " selected " << main.selection.objects.size() << " marked " << lineMember->isMarked()
+                          << " children " << lineMember->getChildren().size();
+    EXPECT_EQ(main.selection.objects, std::vector<std::shared_ptr<BaseObject>>{lineMember});
+    frames(20);
+    shoot("lift_isolated.png");
 
     // The report button: the scripted folder dialog names an empty folder.
     const fs::path reports = start.path() / "reports";
