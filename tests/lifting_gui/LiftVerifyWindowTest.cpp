@@ -21,8 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "../app_gui/ScreenPicture.h"
-#include "../app_gui/WindowSearch.h"
+#include "../app_gui/InProcessWindow.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/AppShell.h"
@@ -70,97 +69,22 @@ void collectMembers(const BaseObject& object, std::vector<std::shared_ptr<BaseOb
     }
 }
 
-class LiftVerifyWindow : public ::testing::Test {
+class LiftVerifyWindow : public apptest::InProcessWindowTest {
 protected:
+    // The program's working folder is its start folder, where "resource/docx" is found.
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
         previous = fs::current_path();
         fs::current_path(start.path());
-        setStartupFolderForTesting(start.str());
-        resetEnvelopeKeysForTesting();
-        setCurrentUserName("tester");
-        userSettings.clear();
-        pool = std::make_unique<ThreadPool>(0);
-        window = std::make_unique<AppWindow>();
-        shell = std::make_unique<AppShell>(*window, &console);
-        system = std::make_unique<GraphicsSystem>();
-        system->setShell(shell.get());
-        ASSERT_TRUE(system->initialise()) << shell->failure();
-        os::setFileDialogBackend(&files);
-        os::setMessageBoxBackend(&boxes);
+        apptest::InProcessWindowTest::SetUp();
     }
     void TearDown() override
     {
-        os::setFileDialogBackend(nullptr);
-        os::setMessageBoxBackend(nullptr);
-        resetEnvelopeKeysForTesting();
-        if (system) {
-            if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
-                objects->clear();
-                objects->floorLabels.reset();
-            }
-            system->deinitialise();
-            system->setShell(nullptr);
-        }
-        system.reset();
-        shell.reset();
-        window.reset();
-        pool.reset();
-        userSettings.clear();
+        apptest::InProcessWindowTest::TearDown();
         if (!previous.empty())
             fs::current_path(previous);
     }
 
-    void frame()
-    {
-        system->processIncoming();
-        system->update(0.016f);
-        system->lock().lock();
-        system->flushOutgoing();
-        system->lock().unlock();
-    }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
-    // Frames until done() or the time is up.
-    bool framesUntil(const std::function<bool()>& done, int timeoutMs = 30000)
-    {
-        return apptest::waitUntil(
-            [&] {
-                frame();
-                return done();
-            },
-            timeoutMs, 10);
-    }
-
-    // The X window of the program's main window or of a dialog's own window, by its title.
-    std::string xWindow(const std::string& title)
-    {
-        std::string id;
-        framesUntil(
-            [&] {
-                const std::string out =
-                    apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", title});
-                id = out.substr(0, out.find('\n'));
-                return !id.empty();
-            },
-            30000);
-        return id;
-    }
-    std::map<std::string, int> geometryOf(const std::string& id)
-    {
-        std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", id}));
-        std::map<std::string, int> g;
-        for (std::string line; std::getline(geometry, line);)
-            if (const size_t eq = line.find('='); eq != std::string::npos)
-                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-        return g;
-    }
     // A click of the pointer at the middle of a GUI window, inside the X window that shows it;
     // then frames until the program has taken it.
     void click(const std::string& xId, const CEGUI::Window* target)
@@ -195,34 +119,10 @@ protected:
     // temporary start folder, which goes with the test).
     void shoot(const std::string& name)
     {
-
         testsupport::runProgram({"/usr/bin/import", "-window", "root", (previous / name).string()});
     }
 
-    bool consoleHas(const std::string& text) const
-    {
-        for (const ConsoleEntry& e : console.entries())
-            if (e.text.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::string consoleText() const
-    {
-        std::string all;
-        for (const ConsoleEntry& e : console.entries())
-            all += e.text + "\n";
-        return all;
-    }
-
     fs::path previous;
-    testsupport::TempDir start;
-    std::unique_ptr<ThreadPool> pool;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<GraphicsSystem> system;
-    os::ScriptedFileDialogs files;
-    os::ScriptedMessageBoxes boxes;
 };
 
 // Reads every report with python3-docx: prints "LEFT <text>" for a placeholder left in a paragraph

@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "../app_gui/ScreenPicture.h"
-#include "../app_gui/WindowSearch.h"
+#include "../app_gui/InProcessWindow.h"
+#include "../reverse/DetailSheetsListing.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/AppShell.h"
@@ -50,93 +51,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct DrawnSheet {
-    double box[4];  // minX, minY, maxX, maxY in the drawing's millimetres
-    size_t tables = 0;
-};
-struct DrawnRange {
-    int kind;
-    double box[4];
-};
+using namespace detailsheets;
 
-class DetailParseWindow : public ::testing::Test {
+class DetailParseWindow : public apptest::InProcessWindowTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-        setStartupFolderForTesting(start.str());
-        resetEnvelopeKeysForTesting();
-        setCurrentUserName("tester");
-        userSettings.clear();
-        // Workers, so that the run goes on beside the frames.
-        pool = std::make_unique<ThreadPool>(3);
-        window = std::make_unique<AppWindow>();
-        shell = std::make_unique<AppShell>(*window, &console);
-        system = std::make_unique<GraphicsSystem>();
-        system->setShell(shell.get());
-        ASSERT_TRUE(system->initialise()) << shell->failure();
-        os::setFileDialogBackend(&files);
-        os::setMessageBoxBackend(&boxes);
-    }
+    // Workers, so that the run goes on beside the frames.
+    DetailParseWindow() : apptest::InProcessWindowTest(3) {}
     void TearDown() override
     {
         ParmTabSearchProssor::runHooks().sheetAnalysed = nullptr;
-        os::setFileDialogBackend(nullptr);
-        os::setMessageBoxBackend(nullptr);
-        resetEnvelopeKeysForTesting();
-        if (system) {
-            if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
-                objects->clear();
-                objects->floorLabels.reset();
-            }
-            system->deinitialise();
-            system->setShell(nullptr);
-        }
-        system.reset();
-        shell.reset();
-        window.reset();
-        pool.reset();
-        userSettings.clear();
-    }
-
-    void frame()
-    {
-        system->processIncoming();
-        system->update(0.016f);
-        system->lock().lock();
-        system->flushOutgoing();
-        system->lock().unlock();
-    }
-    void frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame();
-    }
-    template <class Done>
-    bool framesUntil(Done done, int timeoutMs = 60000)
-    {
-        return apptest::waitUntil(
-            [&] {
-                frame();
-                return done();
-            },
-            timeoutMs, 10);
-    }
-    size_t consoleCount(const std::string& text) const
-    {
-        size_t n = 0;
-        for (const ConsoleEntry& e : console.entries())
-            n += e.text.find(text) != std::string::npos;
-        return n;
-    }
-    std::string consoleText() const
-    {
-        std::string all;
-        for (const ConsoleEntry& e : console.entries())
-            all += e.text + "\n";
-        return all;
+        apptest::InProcessWindowTest::TearDown();
     }
     ParmTabSearchProssor* processor()
     {
@@ -144,15 +68,6 @@ protected:
         auto* floor = floors.empty() ? nullptr : dynamic_cast<FloorLayer*>(floors.front().get());
         return floor ? floor->slabDrawingProcessor.get() : nullptr;
     }
-
-    testsupport::TempDir start;
-    std::unique_ptr<ThreadPool> pool;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<GraphicsSystem> system;
-    os::ScriptedFileDialogs files;
-    os::ScriptedMessageBoxes boxes;
 };
 
 // Pixels that differ between two screenshots of one size, and their bounding box.
@@ -199,34 +114,9 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     // The fixture drawing and the listing of what it drew.
     const std::string dxf = (start.path() / "sheets.dxf").string();
     const std::string json = (start.path() / "sheets.json").string();
-    std::string listing;
-    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
-                                       std::string(KVTA_SOURCE_DIR) + "/tests/reverse/detail_sheets_fixture.py", dxf,
-                                       json},
-                                      &listing),
-              0)
-        << listing;
-    std::vector<DrawnSheet> drawn;
-    std::vector<DrawnRange> ranges;
-    std::istringstream in(listing);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream l(line);
-        std::string kind;
-        l >> kind;
-        if (kind == "SHEET") {
-            drawn.emplace_back();
-            for (double& v : drawn.back().box)
-                l >> v;
-        } else if (kind == "TABLE" || kind == "KVTABLE" || kind == "MTABLE") {
-            ++drawn.back().tables;
-        } else if (kind == "RANGE") {
-            DrawnRange r;
-            l >> r.kind;
-            for (double& v : r.box)
-                l >> v;
-            ranges.push_back(r);
-        }
-    }
+    const Drawn fixture = drawDetailSheets(dxf, json);
+    ASSERT_TRUE(fixture.written) << fixture.listing;
+    const std::vector<DrawnSheet>& drawn = fixture.sheets;
     ASSERT_EQ(drawn.size(), 3u);
 
     // A project with one floor in work phase 2, its floor shown.
@@ -253,18 +143,9 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     const auto planZ = [&](double y) { return float(-(y - cy) / 1000.0); };
 
     // The user's layer assignments and head ranges.
-    const std::map<std::string, int> categories = {{"图框", 19}, {"表格", 20}, {"轮廓", 21}, {"桁架", 22}, {"底筋", 23}};
-    for (const auto& [layer, category] : categories) {
+    for (const char* layer : {"图框", "表格", "轮廓"})
         ASSERT_FALSE(drawing.entityLayerMap[layer].empty()) << layer;
-        drawing.entityCategory(category) = drawing.entityLayerMap[layer];
-    }
-    drawing.textCategories[5] = drawing.textLayerMap["引注"];
-    for (const DrawnRange& r : ranges) {
-        StrReferenceGraph::Range range;
-        range.min[0] = planX(r.box[0]), range.max[0] = planX(r.box[2]);
-        range.min[2] = planZ(r.box[3]), range.max[2] = planZ(r.box[1]);
-        drawing.ranges[size_t(r.kind)].push_back(range);
-    }
+    assignDetailSheetLayers(drawing, fixture.ranges, cx, cy);
 
     // The sheet analyses wait until the test has seen the program busy and answering.
     std::promise<void> release;
@@ -326,7 +207,7 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
                                      planZ(drawn[s].box[3])};
         for (size_t k = 0; k < 4; ++k)
             EXPECT_NEAR(sheet.frameRect[k], frameRect[k], 1e-4) << "sheet " << s;
-        EXPECT_EQ(sheet.tables.size(), drawn[s].tables) << "sheet " << s;
+        EXPECT_EQ(sheet.tables.size(), drawn[s].tables.size()) << "sheet " << s;
         ASSERT_TRUE(sheet.result && sheet.result->plate);
         EXPECT_EQ(sheet.result->plate->number, "DBD67-36" + std::to_string(s + 1) + "0-2");
     }
