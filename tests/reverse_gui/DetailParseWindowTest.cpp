@@ -126,6 +126,7 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     system->workPhase = 2;
     frames(10);
     const bool floorShownBefore = floor->isDisplayed();
+    EXPECT_TRUE(floorShownBefore) << "the new floor is shown";
 
     // The drawing as the user imports it: the file dialog names the fixture.
     StrReferenceGraph& drawing = *objects.currentReferenceGraph;
