@@ -202,7 +202,11 @@ void ObjectManager::clear()
         removeAllObjects(b->floors);
     buildings.clear();
     for (auto& g : referenceGraphs) {
-        // Emptied in place: the graphs keep their identity for the whole run.
+        // Emptied in place: the graphs keep their identity for the whole run. The drawing's
+        // entities and text groups go now, while their scene is alive; left in the layer maps
+        // they would die with the manager after the scene, or stay registered in the next
+        // project.
+        g->clear();
         g->entityLayers.clear();
         g->textLayers.clear();
         g->sourcePath.clear();

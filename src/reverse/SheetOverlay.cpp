@@ -40,7 +40,9 @@ void prepareOverlay(std::shared_ptr<Shape3D>& shape, uint32_t colourClass)
     if (!shape) {
         shape = makeShape3D();
         shape->setOptionBits5(false);
-        shape->displayFlags = (shape->displayFlags & ~0xFu) | colourClass;
+        // The colour class picks the line width and the render group drawn after the reference
+        // drawing, so that the overlay lies over lines it shares with the drawing.
+        shape->lineStyle = int32_t((uint32_t(shape->lineStyle) & ~0xFu) | colourClass);
         shape->applyColourClassRenderQueue();
         shape->customColour = {0.5f, 0.0f, 0.0f};
         for (const auto& child : shape->children)

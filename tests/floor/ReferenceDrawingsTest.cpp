@@ -164,3 +164,27 @@ TEST(ReferenceDrawingsTest, AxesRefreshNeedsLinesAndLabels)
     EXPECT_TRUE(withMarker->axisDimensionsDirty);
     EXPECT_TRUE(without->axisLinesInRange.empty());
 }
+
+TEST(ReferenceDrawingsTest, ClearingTheManagerLetsTheReferenceDrawingsItemsGo)
+{
+    ObjectManager objects;
+    StrReferenceGraph& drawing = *objects.referenceGraphs[0];
+    auto entity = std::make_shared<Member>(0x1);
+    auto texts = TextBatch::create();
+    drawing.entityLayerMap["图框"].push_back(entity);
+    drawing.textLayerMap["文字"].push_back(texts);
+    drawing.entityCategory(19).push_back(entity);
+    drawing.textCategories[5].push_back(texts);
+    const std::weak_ptr<BaseObject> entityLeft = entity;
+    const std::weak_ptr<TextBatch> textsLeft = texts;
+    entity.reset();
+    texts.reset();
+    objects.clear();
+    // The graph stays the same object, empty; nothing holds the items any more.
+    EXPECT_EQ(objects.currentReferenceGraph, &drawing);
+    EXPECT_TRUE(drawing.entityLayerMap.empty());
+    EXPECT_TRUE(drawing.textLayerMap.empty());
+    EXPECT_TRUE(drawing.textCategories[5].empty());
+    EXPECT_TRUE(entityLeft.expired());
+    EXPECT_TRUE(textsLeft.expired());
+}

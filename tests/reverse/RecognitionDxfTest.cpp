@@ -3,9 +3,11 @@
 // and sub-tables equal what the script says it drew.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 
+#include "DetailSheetsListing.h"
 #include "RecordingConsole.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
@@ -18,25 +20,7 @@
 namespace zel {
 namespace {
 
-struct DrawnCell {
-    int row, column;
-    double box[4];  // minX, minY, maxX, maxY in the drawing's millimetres
-    std::string text;
-};
-struct DrawnTable {
-    bool transposed = false;
-    bool multi = false;
-    double box[4];
-    std::vector<DrawnCell> cells;
-};
-struct DrawnSheet {
-    double box[4];
-    std::vector<DrawnTable> tables;
-};
-struct DrawnRange {
-    int kind;
-    double box[4];
-};
+using namespace detailsheets;
 
 TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
 {
@@ -44,45 +28,9 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
     testsupport::TempDir dir;
     const std::string dxf = (dir.path() / "sheets.dxf").string();
     const std::string json = (dir.path() / "sheets.json").string();
-    std::string listing;
-    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
-                                       std::string(KVTA_SOURCE_DIR) + "/tests/reverse/detail_sheets_fixture.py", dxf,
-                                       json},
-                                      &listing),
-              0)
-        << listing;
-    std::vector<DrawnSheet> sheets;
-    std::vector<DrawnRange> ranges;
-    std::istringstream in(listing);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream l(line);
-        std::string kind;
-        l >> kind;
-        if (kind == "SHEET") {
-            sheets.emplace_back();
-            for (double& v : sheets.back().box)
-                l >> v;
-        } else if (kind == "TABLE" || kind == "KVTABLE" || kind == "MTABLE") {
-            sheets.back().tables.emplace_back();
-            sheets.back().tables.back().transposed = kind == "KVTABLE";
-            sheets.back().tables.back().multi = kind == "MTABLE";
-            for (double& v : sheets.back().tables.back().box)
-                l >> v;
-        } else if (kind == "CELL") {
-            DrawnCell c;
-            l >> c.row >> c.column;
-            for (double& v : c.box)
-                l >> v;
-            l >> c.text;
-            sheets.back().tables.back().cells.push_back(c);
-        } else if (kind == "RANGE") {
-            DrawnRange r;
-            l >> r.kind;
-            for (double& v : r.box)
-                l >> v;
-            ranges.push_back(r);
-        }
-    }
+    const Drawn fixture = drawDetailSheets(dxf, json);
+    ASSERT_TRUE(fixture.written) << fixture.listing;
+    const std::vector<DrawnSheet>& sheets = fixture.sheets;
     ASSERT_EQ(sheets.size(), 3u);
 
     DXF_IO doc;
@@ -93,16 +41,7 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
     const auto planX = [&](double x) { return float((x - cx) / 1000.0); };
     const auto planZ = [&](double y) { return float(-(y - cy) / 1000.0); };
     const auto planRect = [&](const double b[4]) { return SheetRect{planX(b[0]), planZ(b[1]), planX(b[2]), planZ(b[3])}; };
-    const std::map<std::string, int> categories = {{"图框", 19}, {"表格", 20}, {"轮廓", 21}, {"桁架", 22}, {"底筋", 23}};
-    for (const auto& [layer, category] : categories)
-        drawing.entityCategory(category) = drawing.entityLayerMap[layer];
-    drawing.textCategories[5] = drawing.textLayerMap["引注"];
-    for (const DrawnRange& r : ranges) {
-        StrReferenceGraph::Range range;
-        range.min[0] = planX(r.box[0]), range.max[0] = planX(r.box[2]);
-        range.min[2] = planZ(r.box[3]), range.max[2] = planZ(r.box[1]);
-        drawing.ranges[size_t(r.kind)].push_back(range);
-    }
+    assignDetailSheetLayers(drawing, fixture.ranges, cx, cy);
 
     ParmTabSearchProssor p;
     p.refGraph = &drawing;
@@ -169,6 +108,41 @@ TEST(RecognitionDxf, SheetsTablesAndCellsAsDrawn)
     }
     // The bar description cell of the second sheet is read as one.
     EXPECT_NE(p.sheets[1]->tables[1].rowBlocks[0][1][1]->kinds & CK_BAR_SPEC_TEXT, 0u);
+}
+
+// Sheets drawn in two rows, out of reading order: the run gives them in reading order (the upper
+// row first, each row from the left), each with the number of its own table.
+TEST(RecognitionDxf, SheetsInTwoRowsComeInReadingOrder)
+{
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    const std::string dxf = (dir.path() / "rows.dxf").string();
+    const std::string json = (dir.path() / "rows.json").string();
+    const Drawn fixture = drawDetailSheets(dxf, json, "rows");
+    ASSERT_TRUE(fixture.written) << fixture.listing;
+    ASSERT_EQ(fixture.sheets.size(), 3u);
+    DXF_IO doc;
+    StrReferenceGraph drawing;
+    ASSERT_TRUE(doc.importDrawing(false, drawing, &dxf));
+    const double cx = doc.pointSum[0], cy = doc.pointSum[1];
+    const auto planX = [&](double x) { return float((x - cx) / 1000.0); };
+    const auto planZ = [&](double y) { return float(-(y - cy) / 1000.0); };
+    assignDetailSheetLayers(drawing, fixture.ranges, cx, cy);
+    ParmTabSearchProssor p;
+    p.refGraph = &drawing;
+    ASSERT_TRUE(p.startSearch(SearchParams()));
+    ASSERT_EQ(p.sheets.size(), 3u);
+    EXPECT_EQ(console.lines.back().text, "共解析出 3 个图纸");
+    // Drawn as sheets 1, 2, 3: reading order is 2 (upper row), then 3 and 1 (lower row).
+    const size_t drawnIndex[3] = {1, 2, 0};
+    for (size_t s = 0; s < 3; ++s) {
+        const double* f = fixture.sheets[drawnIndex[s]].box;
+        const SheetRect expected = {planX(f[0]), planZ(f[1]), planX(f[2]), planZ(f[3])};
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_NEAR(p.sheets[s]->frameRect[k], expected[k], 1e-4) << "sheet " << s;
+        EXPECT_EQ(p.sheets[s]->result->plate->number, "DBD67-36" + std::to_string(drawnIndex[s] + 1) + "0-2");
+        EXPECT_EQ(p.sheets[s]->tables.size(), drawnIndex[s] == 1 ? 3u : 2u) << "sheet " << s;
+    }
 }
 
 }  // namespace

@@ -62,6 +62,15 @@ TEST(SheetOverlay, ShapesOfTwoRunsAndSerials)
     p.buildOverlay();
     p.takeRowSnapshots();
     ASSERT_TRUE(p.frameOverlay && p.rebarOverlay && p.markOverlay);
+    // Each shape draws in its colour class (line width and a render group after the reference
+    // drawing's), and keeps the display switches of a fresh shape.
+    const uint32_t freshDisplay = Shape3D().displayFlags;
+    const std::pair<const Shape3D*, int32_t> classes[] = {
+        {p.frameOverlay.get(), 7}, {p.rebarOverlay.get(), 9}, {p.markOverlay.get(), 6}};
+    for (const auto& [shape, colourClass] : classes) {
+        EXPECT_EQ(shape->lineStyle & 0xF, colourClass);
+        EXPECT_EQ(shape->displayFlags, freshDisplay);
+    }
     // Frames of both sheets, one naming rectangle, the view box, the truss box, the lifting point.
     EXPECT_EQ(p.frameOverlay->outline->lines.size(), 6u);
     EXPECT_EQ(p.frameOverlay->outline->lines.back().vertices.size(), 3u);

@@ -2,13 +2,16 @@
 # drawing's millimetres, y up): A3 frames at 1:20 with a component table in 15G366-1 layout, a
 # rebar table of its own on the second sheet and one stacked under the component table on the
 # third, and a drawing view with outline, truss and bar lines and a leader note on every sheet.
-#   detail_sheets_fixture.py OUT.dxf OUT.json
+#   detail_sheets_fixture.py OUT.dxf OUT.json [rows]
+# With "rows" the sheets lie in two rows out of reading order: the first sheet right in the lower
+# row, the second alone in the upper row, the third left in the lower row.
 import json
 import sys
 
 import ezdxf
 
 out_dxf, out_json = sys.argv[1], sys.argv[2]
+in_rows = len(sys.argv) > 3 and sys.argv[3] == "rows"
 doc = ezdxf.new("R2010")
 msp = doc.modelspace()
 for name in ("图框", "表格", "轮廓", "桁架", "底筋", "文字", "引注"):
@@ -48,7 +51,7 @@ def table(x0, ytop, widths, row_height, rows):
 
 
 for s in range(3):
-    X0, Y0 = s * 9000.0, 0.0
+    X0, Y0 = ((9000.0, 0.0), (0.0, 7000.0), (0.0, 0.0))[s] if in_rows else (s * 9000.0, 0.0)
     msp.add_lwpolyline([(X0, Y0), (X0 + 8400, Y0), (X0 + 8400, Y0 + 5940), (X0, Y0 + 5940)], close=True,
                        dxfattribs={"layer": "图框"})
     sheet = {"frame": [X0, Y0, X0 + 8400, Y0 + 5940], "tables": []}
