@@ -180,8 +180,8 @@ void placeRevModelOnPosition(DwgDraw_SingleSubPlate& sheet, BaseObject* position
         const TabPhaseResoult* r = rev->drawingResult.get();
         if (r && r->plate && (r->plate->thickness == 0 || r->plate->length == 0 || r->plate->width == 0)) {
             rev->setSize(size);
-            rev->updateRenderData();
         }
+        rev->updateRenderData();  // the corners come from the mesh
         VORN::Vector3 unused;
         if (!positionCorners(*rev, M, unused))
             return;

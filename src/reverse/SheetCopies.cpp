@@ -114,8 +114,11 @@ void DwgDraw_SingleSubPlate::copyModelFromSheet(DwgDraw_SingleSubPlate& copy, Dw
 void ParmTabSearchProssor::makeSheetKeysUnique()
 {
     for (DwgDraw_SingleSubPlate* sheet : sheets)
-        if (sheet->result && sheet->result->sheetKey == 0)
+        if (sheet->result && sheet->result->sheetKey == 0) {
             sheet->result->sheetKey = makeObjectId();
+            if (sheet->revModel)
+                sheet->revModel->uniqueId = sheet->result->sheetKey;  // the model's id is the key
+        }
     std::map<uint64_t, std::vector<DwgDraw_SingleSubPlate*>> groups;
     std::set<uint64_t> used;
     for (DwgDraw_SingleSubPlate* sheet : sheets)
