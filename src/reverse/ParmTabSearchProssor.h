@@ -32,6 +32,7 @@ class SingleLine;
 class StrReferenceGraph;
 class TabPhaseResoult;
 class TextBatch;
+class TextElement;
 class ThreadTaskBase;
 struct LineRect;
 struct TextPoint;
@@ -71,6 +72,13 @@ bool reverseBuildingHasContent(const BuildingRecord& building);
 // A deep copy of a sheet's table results through the archive record (version 516), with the
 // key; raises LoaderError when the bytes do not read back.
 std::shared_ptr<TabPhaseResoult> copySheetResult(const TabPhaseResoult& source);
+// Copies the lines whose first vertex lies in the box B and the texts standing in it (bounds
+// included) from the source drawing into the target, moved into the slot; `shifted` gives texts
+// that stand elsewhere for this copy (mark texts read from the formwork plan) their extra offset.
+// Target layers join the categories of the source layers of the same names. The source is not
+// changed.
+void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& target, const SheetRect& B,
+                       const SheetRect& slot, const std::map<const TextElement*, VORN::Vector3>& shifted);
 // "图纸数量异常（<count>），已取消复制".
 std::string copyRefusalText(int64_t count);
 
@@ -150,6 +158,12 @@ public:
     // Slot of every sheet without source sheet: the reinforcement plan's size or the component's,
     // at least 2 x 2, plus 0.5.
     void computeSlotSizes();
+    // Every sheet without source sheet that has a reinforcement plan gets its own copy of the
+    // plan's part of the reference drawing, laid into its slot (SheetDrawingCopies.cpp).
+    void buildSheetDrawings();
+    // The sheets' results go to their models (a region's first panel); a slab region also takes
+    // the sheet drawing in its own frame on display layer 20.
+    void attachSheetDrawings();
     // A reverse model for every sheet without source sheet and without model, in the floor.
     void createReverseModels(BaseObject& floor);
     // Models into the grid of ten columns; the box of the grid (left 0, bottom 0).

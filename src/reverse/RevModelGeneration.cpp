@@ -248,7 +248,9 @@ bool ParmTabSearchProssor::generateReverseModels()
         floor->mainReferenceDrawing->clear();
 
     computeSlotSizes();
+    buildSheetDrawings();
     createReverseModels(*F);
+    attachSheetDrawings();
     for (DwgDraw_SingleSubPlate* sheet : sheets)
         if (sheet->sourceSheet)
             DwgDraw_SingleSubPlate::copyModelFromSheet(*sheet, *sheet->sourceSheet);
