@@ -34,6 +34,7 @@ class TabPhaseResoult;
 class TextBatch;
 class TextElement;
 class ThreadTaskBase;
+class FloorLayer;
 struct LineRect;
 struct TextPoint;
 
@@ -79,6 +80,12 @@ std::shared_ptr<TabPhaseResoult> copySheetResult(const TabPhaseResoult& source);
 // changed.
 void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& target, const SheetRect& B,
                        const SheetRect& slot, const std::map<const TextElement*, VORN::Vector3>& shifted);
+// A slab sheet that becomes a full slab region: thickness 0.01..0.2, truss and rebar rows, and a
+// reinforcement plan with an outline, bar marks and truss boxes.
+bool sheetQualifiesForSlabPanel(const DwgDraw_SingleSubPlate& sheet);
+// The panel's turn about +Y (degrees) from the region's angle and the summed widths and heights
+// of the truss boxes.
+int32_t panelTurnFor(int32_t regionAngle, float widthSum, float heightSum);
 // "图纸数量异常（<count>），已取消复制".
 std::string copyRefusalText(int64_t count);
 
@@ -164,6 +171,10 @@ public:
     // The sheets' results go to their models (a region's first panel); a slab region also takes
     // the sheet drawing in its own frame on display layer 20.
     void attachSheetDrawings();
+    // With slab sheets (component type 0): every qualifying sheet becomes a slab region of one
+    // panel in the floor, with its outline, settings, truss bars and bottom bars
+    // (SlabPanelsFromSheets.cpp). Sheets that do not qualify are left without model.
+    void buildSlabPanels(FloorLayer& floor);
     // A reverse model for every sheet without source sheet and without model, in the floor.
     void createReverseModels(BaseObject& floor);
     // Models into the grid of ten columns; the box of the grid (left 0, bottom 0).

@@ -249,6 +249,8 @@ bool ParmTabSearchProssor::generateReverseModels()
 
     computeSlotSizes();
     buildSheetDrawings();
+    if (floor)
+        buildSlabPanels(*floor);
     createReverseModels(*F);
     attachSheetDrawings();
     for (DwgDraw_SingleSubPlate* sheet : sheets)
