@@ -329,6 +329,7 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
                     bar->reverse();
                 (runsAlongX ? alongX : alongZ)[key].push_back(bar);
             }
+        float bendMultiple = 0;
         DrawnBarGroups regularX, extraX, regularZ, extraZ;
         const int32_t sX = classifyBarGroups(alongX, 0, 2, regularX, extraX);
         const int32_t sZ = classifyBarGroups(alongZ, 2, 0, regularZ, extraZ);
@@ -352,16 +353,55 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
                         line.addPoint(p - s, 0);
                     bar->shape.clear();
                     bar->shape.addLine(line);
-                    bar->endPoints[0].type = int32_t(drawn->startEnd);
-                    bar->endPoints[1].type = int32_t(drawn->endEnd);
+                    // End treatments with the extensions of the drawn ends beyond the outline.
+                    VORN::Vector3 u = e - s;
+                    u.y = 0;
+                    u.normalise();
+                    const VORN::Vector3 first = s + line.vertices.front().position();
+                    const VORN::Vector3 last = s + line.vertices.back().position();
+                    const auto planDistance = [](const VORN::Vector3& a, const VORN::Vector3& b) {
+                        return std::hypot(a.x - b.x, a.z - b.z);
+                    };
+                    RebarData::EndPointProperty start, end;
+                    start.type = int32_t(drawn->startEnd);
+                    start.extension = planDistance(s, first) * ((first - s).dotProduct(u) > 0 ? -1.0f : 1.0f);
+                    end.type = int32_t(drawn->endEnd);
+                    end.extension = planDistance(e, last) * ((last - e).dotProduct(u) < 0 ? -1.0f : 1.0f);
+                    bar->setStartExtraProperty(start);
+                    bar->setEndExtraProperty(end);
+                    bar->setStartTreatment(int32_t(drawn->startEnd), 0, VORN::Vector3::UNIT_Y);
+                    bar->setEndTreatment(int32_t(drawn->endEnd), 0, VORN::Vector3::UNIT_Y);
                     bar->rebuildPending = true;
-                    (void)e;
+                    // The bend multiple of 45-degree hooks: the one whose rebuilt length comes
+                    // closer to the row's unit length (5.0 on a tie), shared by the panel.
+                    if (bendMultiple == 0 && (drawn->startEnd == 4 || drawn->endEnd == 4)) {
+                        float misses[2] = {0, 0};
+                        const float candidates[2] = {5.0f, 3.5f};
+                        for (int k = 0; k < 2; ++k) {
+                            bar->bendFactor = candidates[k];
+                            bar->rebuild();
+                            float L = 0;
+                            for (SingleLine& l : bar->shape.lines)
+                                L += l.getLength();
+                            misses[k] = std::fabs(drawn->rowUnitLength - L);
+                        }
+                        bendMultiple = misses[1] < misses[0] ? 3.5f : 5.0f;
+                    }
                 }
         };
         makeBars(regularX, panel.rxBars);
         makeBars(regularZ, panel.rzBars);
         makeBars(extraX, panel.cxBars);
         makeBars(extraZ, panel.czBars);
+        if (bendMultiple != 0) {
+            setting->setBendRadiusFactor(bendMultiple);
+            for (RebarBatch* group : {panel.rxBars, panel.rzBars, panel.cxBars, panel.czBars})
+                if (group)
+                    for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(true)) {
+                        bar->bendFactor = bendMultiple;
+                        bar->rebuildPending = true;
+                    }
+        }
 
         sheet->revModel = region;
         region->setOwnSetting(*setting);

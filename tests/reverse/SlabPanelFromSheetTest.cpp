@@ -13,6 +13,7 @@
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "slab/Plate.h"
@@ -177,4 +178,54 @@ TEST(SlabPanelFromSheet, GenerationMakesOnePanelWithTrussesAndBars)
     ASSERT_TRUE(panel.rzBars);
     EXPECT_EQ(panel.rxBars->copyRebarList(true).size(), 6u);
     EXPECT_EQ(panel.rzBars->copyRebarList(true).size(), 20u);
+}
+
+TEST(SlabPanelFromSheet, HookedBarsPickTheBendMultipleOfTheirRowLength)
+{
+    // The lengths a hooked bar of this shape has when rebuilt with each multiple.
+    const auto rebuiltLength = [](float multiple) {
+        RebarBatch group;
+        std::shared_ptr<RebarData> bar = group.addRebar(1);
+        bar->radius = 0.004f;
+        SingleLine line;
+        line.addPoint(VORN::Vector3(0, 0, 0), 0);
+        line.addPoint(VORN::Vector3(2.96f, 0, 0), 0);
+        bar->shape.addLine(line);
+        bar->setStartTreatment(4, 0, VORN::Vector3::UNIT_Y);
+        bar->setEndTreatment(4, 0, VORN::Vector3::UNIT_Y);
+        bar->bendFactor = multiple;
+        bar->rebuild();
+        float L = 0;
+        for (SingleLine& l : bar->shape.lines)
+            L += l.getLength();
+        return L;
+    };
+    const float at5 = rebuiltLength(5.0f), at35 = rebuiltLength(3.5f);
+    ASSERT_NE(at5, at35) << "the rebuild does not depend on the multiple";
+    struct Case {
+        float rowLength;
+        float expected;
+    };
+    for (const Case& c : {Case{at35, 3.5f}, Case{at5, 5.0f}}) {
+        testsupport::RecordingConsole console;
+        ObjectManager manager;
+        manager.reset();
+        manager.currentBuilding().addFloor(1);
+        UndoStack undo;
+        ParmTabSearchProssor proc;
+        DwgDraw_SingleSubPlate* sheet = slabSheet();
+        for (MarkTarget& t : sheet->views.front().rebarMarks.front().targets) {
+            t.bar->startEnd = 4;
+            t.bar->endEnd = 4;
+            t.bar->rowUnitLength = c.rowLength;
+        }
+        proc.sheets.push_back(sheet);
+        ASSERT_TRUE(proc.generateReverseModels());
+        ASSERT_EQ(sheet->revModel->getTypeFlag(), Plate::kTypeFlag);
+        const auto s = static_cast<Plate&>(*sheet->revModel).effectivePlateSetting();
+        EXPECT_FLOAT_EQ(s->bendRadiusFactor, c.expected);
+        subPlate& panel = *sheet->revModel->childrenOfType<subPlate>().front();
+        for (const auto& bar : panel.rxBars->copyRebarList(true))
+            EXPECT_FLOAT_EQ(bar->bendFactor, c.expected);
+    }
 }
