@@ -367,14 +367,14 @@ uint32_t positionTypeOf(int32_t componentType)
     }
 }
 
-// The candidate with both extents within 0.03 and the smallest sum of differences (below 1.0;
-// the earliest on a tie); -1 when none.
-int bestBySize(const PendingSheet& s, const std::vector<PositionCandidate>& c, const std::string* name)
+// The available candidate with both extents within 0.03 and the smallest sum of differences
+// (below 1.0; the earliest on a tie); -1 when none.
+int bestBySize(const PendingSheet& s, const std::vector<PositionCandidate>& c)
 {
     int best = -1;
     float bestSum = 1.0f;
     for (size_t i = 0; i < c.size(); ++i) {
-        if (!c[i].object || (name && c[i].name != *name))
+        if (!c[i].object)
             continue;
         const float dl = std::fabs(s.larger - c[i].larger), ds = std::fabs(s.smaller - c[i].smaller);
         if (dl <= 0.03f && ds <= 0.03f && dl + ds < bestSum) {
@@ -396,18 +396,44 @@ void addBoxCandidate(std::vector<PositionCandidate>& list, BaseObject& object, B
 }
 
 void matchPendingSheetsByName(std::vector<PendingSheet>& pending, std::vector<PositionCandidate>& candidates,
-                              bool strict)
+                              bool strict, const CandidateNameIndex* index)
 {
+    std::vector<size_t> all;
     for (PendingSheet& s : pending) {
         if (s.matched)
             continue;
         const PlateInfo* info = s.sheet->result ? s.sheet->result->plate.get() : nullptr;
         const std::string number = info ? info->number : std::string();
+        // The candidates of that name, in candidate order: from the index, or every candidate.
+        const std::vector<size_t>* named = nullptr;
+        if (index) {
+            auto it = index->find(number);
+            if (it == index->end())
+                continue;
+            named = &it->second;
+        } else {
+            if (all.size() != candidates.size()) {
+                all.resize(candidates.size());
+                for (size_t i = 0; i < all.size(); ++i)
+                    all[i] = i;
+            }
+            named = &all;
+        }
         int chosen = -1;
         if (strict || (info && info->length != 0 && info->width != 0)) {
-            chosen = bestBySize(s, candidates, &number);
+            float bestSum = 1.0f;
+            for (size_t i : *named) {
+                const PositionCandidate& c = candidates[i];
+                if (!c.object || c.name != number)
+                    continue;
+                const float dl = std::fabs(s.larger - c.larger), ds = std::fabs(s.smaller - c.smaller);
+                if (dl <= 0.03f && ds <= 0.03f && dl + ds < bestSum) {
+                    bestSum = dl + ds;
+                    chosen = int(i);
+                }
+            }
         } else {
-            for (size_t i = 0; i < candidates.size(); ++i)
+            for (size_t i : *named)
                 if (candidates[i].object && candidates[i].name == number)
                     chosen = int(i);
         }
@@ -423,7 +449,7 @@ void matchPendingSheetsBySize(std::vector<PendingSheet>& pending, std::vector<Po
     for (PendingSheet& s : pending) {
         if (s.matched)
             continue;
-        const int chosen = bestBySize(s, candidates, nullptr);
+        const int chosen = bestBySize(s, candidates);
         if (chosen >= 0) {
             s.matched = candidates[size_t(chosen)].object;
             candidates[size_t(chosen)].object = nullptr;
@@ -512,11 +538,17 @@ std::vector<PendingSheet> ParmTabSearchProssor::collectPendingSheets() const
     return out;
 }
 
-void decidePositionMatches(std::vector<PendingSheet>& pending, std::vector<PositionCandidate>& candidates)
+void decidePositionMatches(std::vector<PendingSheet>& pending, std::vector<PositionCandidate>& candidates,
+                           bool literal)
 {
-    matchPendingSheetsByName(pending, candidates, true);
+    CandidateNameIndex index;
+    if (!literal)
+        for (size_t i = 0; i < candidates.size(); ++i)
+            index[candidates[i].name].push_back(i);
+    const CandidateNameIndex* byName = literal ? nullptr : &index;
+    matchPendingSheetsByName(pending, candidates, true, byName);
     matchPendingSheetsBySize(pending, candidates);
-    matchPendingSheetsByName(pending, candidates, false);
+    matchPendingSheetsByName(pending, candidates, false, byName);
 }
 
 void ParmTabSearchProssor::matchPositions(UndoBase*& group, BaseObject* floor)

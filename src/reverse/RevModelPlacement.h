@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "vorn/core/Vector3.h"
@@ -45,14 +46,19 @@ bool reverseModelMarksMatch(uint32_t typeFlag);
 // A candidate with the qualified name of the object and the x and z extents of the mesh box of
 // meshOwner (the object itself, or a flight's own mesh).
 void addBoxCandidate(std::vector<PositionCandidate>& list, BaseObject& object, BaseObject& meshOwner);
+// Candidate indexes by name, each list in candidate order.
+using CandidateNameIndex = std::unordered_map<std::string, std::vector<size_t>>;
 // One name pass: strict takes the name-equal candidate of the closest size within 0.03 on both
 // extents; lenient does the same for sheets with a length and a width, and otherwise the last
-// name-equal candidate.
+// name-equal candidate. With an index only the candidates of the sheet's name are looked at;
+// without, every candidate is tested (the same choices).
 void matchPendingSheetsByName(std::vector<PendingSheet>& pending, std::vector<PositionCandidate>& candidates,
-                              bool strict);
+                              bool strict, const CandidateNameIndex* index);
 // The size-only pass over all available candidates.
 void matchPendingSheetsBySize(std::vector<PendingSheet>& pending, std::vector<PositionCandidate>& candidates);
-// The three passes in order: strict names, sizes, lenient names.
-void decidePositionMatches(std::vector<PendingSheet>& pending, std::vector<PositionCandidate>& candidates);
+// The three passes in order: strict names, sizes, lenient names; the name passes through a name
+// index unless literal is set.
+void decidePositionMatches(std::vector<PendingSheet>& pending, std::vector<PositionCandidate>& candidates,
+                           bool literal = false);
 
 }  // namespace zel

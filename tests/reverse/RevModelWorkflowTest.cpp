@@ -565,9 +565,14 @@ TEST(RevModelMatching, Passes)
             ids.push_back(p.object);
             candidates.push_back(p);
         }
-        decidePositionMatches(pending, candidates);
-        for (size_t i = 0; i < pending.size(); ++i)
-            EXPECT_EQ(pending[i].matched, c.expected[i] < 0 ? nullptr : ids[size_t(c.expected[i])]) << "sheet " << i;
+        for (const bool literal : {false, true}) {
+            std::vector<PendingSheet> p = pending;
+            std::vector<PositionCandidate> k = candidates;
+            decidePositionMatches(p, k, literal);
+            for (size_t i = 0; i < p.size(); ++i)
+                EXPECT_EQ(p[i].matched, c.expected[i] < 0 ? nullptr : ids[size_t(c.expected[i])])
+                    << "sheet " << i << (literal ? " (every candidate tested)" : " (name index)");
+        }
     }
 }
 
