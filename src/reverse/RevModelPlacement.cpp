@@ -356,17 +356,6 @@ void addExtentsCandidate(std::vector<PositionCandidate>& list, BaseObject& objec
     list.push_back(std::move(c));
 }
 
-uint32_t positionTypeOf(int32_t componentType)
-{
-    switch (componentType) {
-    case 1: return 0x8000;
-    case 2: return 0x200;
-    case 3: return 0x2000;
-    case 4: return 0x400;
-    default: return 0x100000;
-    }
-}
-
 // The available candidate with both extents within 0.03 and the smallest sum of differences
 // (below 1.0; the earliest on a tie); -1 when none.
 int bestBySize(const PendingSheet& s, const std::vector<PositionCandidate>& c)
@@ -460,7 +449,7 @@ void matchPendingSheetsBySize(std::vector<PendingSheet>& pending, std::vector<Po
 std::vector<PositionCandidate> ParmTabSearchProssor::collectPositionCandidates(BaseObject& floor) const
 {
     std::vector<PositionCandidate> out;
-    const uint32_t wanted = positionTypeOf(params.componentType);
+    const uint32_t wanted = reverseModelKindOf(params.componentType);  // positions are of the models' kind
     const auto addModels = [&](BaseObject& owner) {
         for (VirtualRevModel* m : owner.childrenOfType<VirtualRevModel>())
             if (m->memberType == wanted && !isMatchedPosition(m, nullptr))
