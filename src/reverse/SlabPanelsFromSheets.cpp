@@ -307,6 +307,37 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
             i = j;
         }
 
+        // Lifting points on the nearest acceptable top point of a truss bar.
+        if (!view.liftingPoints.empty()) {
+            region->setOwnSetting(*setting);  // the truss geometry follows the region's settings
+            const std::vector<std::shared_ptr<walkingReinforcement>> bars = panel.trusses->copyWalkingList();
+            for (const std::shared_ptr<walkingReinforcement>& bar : bars)
+                bar->updateGeometry();
+            for (const LiftingPoint& lp : view.liftingPoints) {
+                const VORN::Vector3 p = f.drawingToPanel(lp.x, lp.z);
+                float best = 1000;
+                walkingReinforcement* winner = nullptr;
+                VORN::Vector3 at;
+                for (const std::shared_ptr<walkingReinforcement>& bar : bars)
+                    for (const VORN::Vector3& q : bar->topContactPoints) {
+                        const float d = (q - p).squaredLength();
+                        if (d < best && bar->isNodeOnChord(q)) {
+                            best = d;
+                            winner = bar.get();
+                            at = q;
+                        }
+                    }
+                if (!winner)
+                    continue;
+                std::shared_ptr<BaseObject> lift = makeObjectByType(0x80);
+                if (!lift)
+                    continue;
+                panel.addChild(lift);
+                lift->setPosition(at, false, true);
+                winner->addLink(lift);
+            }
+        }
+
         // Bars: grade, the drawn bars by direction and diameter, the settings they give.
         if (!sheet->result->rebars.empty())
             setting->setSteelGradeIndex(sheet->result->rebars.front()->grade);

@@ -296,6 +296,11 @@ TEST(PanelPlansDxf, GenerationBuildsTheDrawnSlabPanel)
     EXPECT_NEAR(s->panelThickness, 0.06f, 1e-4);
     EXPECT_NEAR(s->toppingThickness, 0.07f, 1e-4);
     EXPECT_EQ(s->trussTypeIndex, 1);  // A80
+    // The drawn lifting symbol became a lifting point of the panel.
+    size_t lifts = 0;
+    for (const auto& child : panel.children)
+        lifts += child && child->getTypeFlag() == 0x80 ? 1 : 0;
+    EXPECT_EQ(lifts, 1u);
 }
 
 }  // namespace

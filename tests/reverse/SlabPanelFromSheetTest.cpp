@@ -71,6 +71,7 @@ DwgDraw_SingleSubPlate* slabSheet()
     for (float x = 10.075f; x < 13.0f; x += 0.15f)
         bars.targets.push_back({drawnBar(x, 0.02f, x, 1.18f, 0.005f), {}, {}});
     v.rebarMarks.push_back(bars);
+    v.liftingPoints = {{10.8f, 0.6f, 0}, {12.2f, 0.6f, 0}};
     s->views.push_back(v);
     return s;
 }
@@ -163,6 +164,12 @@ TEST(SlabPanelFromSheet, GenerationMakesOnePanelWithTrussesAndBars)
     ASSERT_EQ(path.size(), 2u);
     EXPECT_NEAR(path[0].second, 1.2f, 1e-4);
     EXPECT_NEAR(path[1].first.x - path[0].first.x, 1.4f, 1e-4);
+    // Both lifting marks lie on the truss line: a lifting point each, linked to the truss bar.
+    size_t lifts = 0;
+    for (const auto& child : panel.children)
+        lifts += child && child->getTypeFlag() == 0x80 ? 1 : 0;
+    EXPECT_EQ(lifts, 2u);
+    EXPECT_EQ(trusses.front()->links.size(), 2u);
 
     // Settings read back: thickness, topping, bar spacings and diameters.
     const std::shared_ptr<plateSetting> s = static_cast<Plate&>(*sheet->revModel).effectivePlateSetting();
