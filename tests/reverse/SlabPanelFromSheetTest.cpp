@@ -12,10 +12,12 @@
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
+#include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "reverse/RevModelPlacement.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -235,4 +237,47 @@ TEST(SlabPanelFromSheet, HookedBarsPickTheBendMultipleOfTheirRowLength)
         for (const auto& bar : panel.rxBars->copyRebarList(true))
             EXPECT_FLOAT_EQ(bar->bendFactor, c.expected);
     }
+}
+
+TEST(SlabPanelFromSheet, CommittedPanelHandsItsSettingsToTheStructuralRegion)
+{
+    testsupport::RecordingConsole console;
+    ObjectManager manager;
+    manager.reset();
+    std::shared_ptr<FloorLayer> floor = manager.currentBuilding().addFloor(1);
+    UndoStack undo;
+    os::ScriptedMessageBoxes boxes;
+    os::setMessageBoxBackend(&boxes);
+    ParmTabSearchProssor proc;
+    auto region = std::dynamic_pointer_cast<Plate>(makeObjectByType(Plate::kTypeFlag));
+    floor->addChild(region);
+    auto position = std::dynamic_pointer_cast<subPlate>(makeObjectByType(subPlate::kTypeFlag));
+    region->addChild(position);
+    MultiLine outline;
+    outline.addLine(loop(20, 5, 21.2f, 8));  // long along z: the panel turns onto it
+    position->setOutline(outline);
+    DwgDraw_SingleSubPlate* sheet = slabSheet();
+    proc.sheets.push_back(sheet);
+    ASSERT_TRUE(proc.generateReverseModels());
+    std::shared_ptr<BaseObject> model = sheet->revModel;
+    subPlate* panel = model->childrenOfType<subPlate>().front();
+    ASSERT_TRUE(proc.matchModel(panel, position.get()));  // a panel pick stands for its region
+    EXPECT_EQ(sheet->matchedObject, position);
+
+    boxes.answers = {os::MessageBoxAnswer::No};
+    proc.commitReverseModels();
+    os::setMessageBoxBackend(nullptr);
+    EXPECT_EQ(panel->getOwner().lock(), region);
+    // In place of the position, turned onto its long edge, set back down by the 1 mm.
+    std::array<VORN::Vector3, 4> P, M;
+    VORN::Vector3 size;
+    ASSERT_TRUE(positionCorners(*position, P, size));
+    ASSERT_TRUE(positionCorners(*panel, M, size));
+    const VORN::Vector3 d = (M[0] + M[1] + M[2] + M[3] - P[0] - P[1] - P[2] - P[3]) * 0.25f;
+    EXPECT_LT(d.length(), 1e-4f);
+    ASSERT_TRUE(region->ownSetting);
+    EXPECT_NEAR(region->ownSetting->bottomBarSpacingZ, 0.15f, 1e-6);
+    EXPECT_NEAR(region->ownSetting->toppingThickness, 0.07f, 1e-6);
+    EXPECT_FALSE(position->isRemoved());
+    EXPECT_EQ(manager.buildings.size(), 1u);
 }
