@@ -78,8 +78,22 @@ std::shared_ptr<TabPhaseResoult> copySheetResult(const TabPhaseResoult& source);
 // that stand elsewhere for this copy (mark texts read from the formwork plan) their extra offset.
 // Target layers join the categories of the source layers of the same names. The source is not
 // changed.
+// The drawing lines of a reference drawing (two vertices or more) by the x of their first vertex,
+// with their order in the drawing's walk (layers by name, entities, lines).
+struct DrawingLineIndex {
+    struct Entry {
+        float x = 0, z = 0;
+        size_t order = 0;
+        const std::string* layer = nullptr;
+        const SingleLine* line = nullptr;
+    };
+    explicit DrawingLineIndex(const StrReferenceGraph& source);
+    std::vector<Entry> entries;  // ascending x
+};
+// With an index the lines are found through it (the same copies in the same order).
 void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& target, const SheetRect& B,
-                       const SheetRect& slot, const std::map<const TextElement*, VORN::Vector3>& shifted);
+                       const SheetRect& slot, const std::map<const TextElement*, VORN::Vector3>& shifted,
+                       const DrawingLineIndex* index = nullptr);
 // A slab sheet that becomes a full slab region: thickness 0.01..0.2, truss and rebar rows, and a
 // reinforcement plan with an outline, bar marks and truss boxes.
 bool sheetQualifiesForSlabPanel(const DwgDraw_SingleSubPlate& sheet);
@@ -166,8 +180,9 @@ public:
     // at least 2 x 2, plus 0.5.
     void computeSlotSizes();
     // Every sheet without source sheet that has a reinforcement plan gets its own copy of the
-    // plan's part of the reference drawing, laid into its slot (SheetDrawingCopies.cpp).
-    void buildSheetDrawings();
+    // plan's part of the reference drawing, laid into its slot (SheetDrawingCopies.cpp); the lines
+    // are found through an x-sorted index unless literalScan walks every line for every sheet.
+    void buildSheetDrawings(bool literalScan = false);
     // The sheets' results go to their models (a region's first panel); a slab region also takes
     // the sheet drawing in its own frame on display layer 20.
     void attachSheetDrawings();

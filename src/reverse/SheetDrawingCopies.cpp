@@ -1,6 +1,7 @@
 // Each sheet's own copy of its reinforcement plan: the lines and texts of the reference drawing
 // inside the plan's box, moved into the sheet's slot, with the layers and categories of the
 // reference drawing; and its hand-over to the sheet's model once the models exist.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,10 +43,9 @@ void showOnSheetLayer(TextBatch& batch)
 
 }  // namespace
 
-void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& target, const SheetRect& B,
-                       const SheetRect& slot, const std::map<const TextElement*, VORN::Vector3>& shifted)
+DrawingLineIndex::DrawingLineIndex(const StrReferenceGraph& source)
 {
-    const VORN::Vector3 T(slot[0] - B[0], 0, slot[3] - B[3]);
+    size_t order = 0;
     for (const auto& [layer, entities] : source.entityLayerMap)
         for (const std::shared_ptr<BaseObject>& entity : entities) {
             const auto* shape = dynamic_cast<const Shape3D*>(entity.get());
@@ -55,22 +55,58 @@ void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& targe
                 if (line.vertices.size() < 2)
                     continue;
                 const VORN::Vector3 first = line.vertices.front().position();
-                if (!inBox(B, first.x, first.z))
-                    continue;
-                std::vector<std::shared_ptr<BaseObject>>& list = target.entityLayerMap[layer];
-                if (list.empty())
-                    list.push_back(makeShape3D());
-                auto& last = static_cast<Shape3D&>(*list.back());
-                if (!last.outline)
-                    last.outline = std::make_shared<MultiLine>();
-                SingleLine copy = line;
-                for (SingleLine::Vertex& v : copy.vertices) {
-                    v.x += T.x;
-                    v.z += T.z;
-                }
-                last.outline->addLine(copy);
+                entries.push_back({first.x, first.z, order++, &layer, &line});
             }
         }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.x < b.x; });
+}
+
+void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& target, const SheetRect& B,
+                       const SheetRect& slot, const std::map<const TextElement*, VORN::Vector3>& shifted,
+                       const DrawingLineIndex* index)
+{
+    const VORN::Vector3 T(slot[0] - B[0], 0, slot[3] - B[3]);
+    const auto copyLine = [&](const std::string& layer, const SingleLine& line) {
+        std::vector<std::shared_ptr<BaseObject>>& list = target.entityLayerMap[layer];
+        if (list.empty())
+            list.push_back(makeShape3D());
+        auto& last = static_cast<Shape3D&>(*list.back());
+        if (!last.outline)
+            last.outline = std::make_shared<MultiLine>();
+        SingleLine copy = line;
+        for (SingleLine::Vertex& v : copy.vertices) {
+            v.x += T.x;
+            v.z += T.z;
+        }
+        last.outline->addLine(copy);
+    };
+    if (index) {
+        // The lines whose first vertex lies in the box's x range, taken in drawing order.
+        using Entry = DrawingLineIndex::Entry;
+        auto from = std::lower_bound(index->entries.begin(), index->entries.end(), B[0],
+                                     [](const Entry& e, float x) { return e.x < x; });
+        std::vector<const Entry*> hits;
+        for (auto it = from; it != index->entries.end() && it->x <= B[2]; ++it)
+            if (inBox(B, it->x, it->z))
+                hits.push_back(&*it);
+        std::sort(hits.begin(), hits.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
+        for (const Entry* e : hits)
+            copyLine(*e->layer, *e->line);
+    } else {
+        for (const auto& [layer, entities] : source.entityLayerMap)
+            for (const std::shared_ptr<BaseObject>& entity : entities) {
+                const auto* shape = dynamic_cast<const Shape3D*>(entity.get());
+                if (!shape || !shape->outline)
+                    continue;
+                for (const SingleLine& line : shape->outline->lines) {
+                    if (line.vertices.size() < 2)
+                        continue;
+                    const VORN::Vector3 first = line.vertices.front().position();
+                    if (inBox(B, first.x, first.z))
+                        copyLine(layer, line);
+                }
+            }
+    }
     for (const auto& [layer, batches] : source.textLayerMap)
         for (const std::shared_ptr<TextBatch>& batch : batches) {
             if (!batch)
@@ -132,10 +168,13 @@ void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& targe
     }
 }
 
-void ParmTabSearchProssor::buildSheetDrawings()
+void ParmTabSearchProssor::buildSheetDrawings(bool literalScan)
 {
     if (!refGraph)
         return;
+    std::unique_ptr<DrawingLineIndex> index;
+    if (!literalScan)
+        index = std::make_unique<DrawingLineIndex>(*refGraph);
     for (DwgDraw_SingleSubPlate* sheet : sheets) {
         if (sheet->sourceSheet)
             continue;
@@ -153,7 +192,7 @@ void ParmTabSearchProssor::buildSheetDrawings()
             if (mark.text && mark.text->flag && mark.text->source)
                 shifted[mark.text->source] =
                     VORN::Vector3(mark.text->point[0], mark.text->point[1], mark.text->point[2]);
-        copyDrawingRegion(*refGraph, *sheet->sheetGraph, view->clusterRect, sheet->slotRect, shifted);
+        copyDrawingRegion(*refGraph, *sheet->sheetGraph, view->clusterRect, sheet->slotRect, shifted, index.get());
         sheet->sheetGraph->refreshDisplay();
     }
 }

@@ -3,6 +3,7 @@
 // drawing that is the same before and after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -135,4 +136,36 @@ TEST_F(SheetDrawingCopy, NoReinforcementPlanNoDrawing)
     sheet->views.front().kind = 2;
     ASSERT_TRUE(proc.generateReverseModels());
     EXPECT_FALSE(sheet->sheetGraph);
+}
+
+TEST_F(SheetDrawingCopy, IndexedAndLiteralScansCopyTheSame)
+{
+    // More lines in and around the box, in several layers, so that order matters.
+    for (int i = 0; i < 40; ++i) {
+        const float x = 8.0f + 0.25f * float(i);
+        drawing.addEntity(i % 2 ? "PC-Y底筋" : "PC-X底筋", {3}, {{{x, 0.1f * float(i % 9)}, {x + 0.5f, 1}}});
+    }
+    proc.computeSlotSizes();
+    // What was copied, layer by layer, line by line (the records also carry running ids).
+    const auto contents = [](const StrReferenceGraph& g) {
+        std::string out;
+        for (const auto& [layer, entities] : g.entityLayerMap)
+            for (const auto& e : entities)
+                for (const SingleLine& line : static_cast<const Shape3D&>(*e).outline->lines) {
+                    out += layer + ":";
+                    for (const SingleLine::Vertex& v : line.vertices)
+                        out += std::to_string(v.x) + "," + std::to_string(v.z) + " ";
+                    out += "\n";
+                }
+        for (const auto& [layer, batches] : g.textLayerMap)
+            for (const auto& b : batches)
+                for (const auto& t : b->snapshot())
+                    out += layer + ":" + t->text.asUTF8() + "@" + std::to_string(t->position.x) + "\n";
+        return out;
+    };
+    proc.buildSheetDrawings(true);
+    const std::string literal = contents(*sheet->sheetGraph);
+    EXPECT_GT(std::count(literal.begin(), literal.end(), '\n'), 20);
+    proc.buildSheetDrawings(false);
+    EXPECT_EQ(contents(*sheet->sheetGraph), literal);
 }
