@@ -45,6 +45,12 @@ void showOnSheetLayer(TextBatch& batch)
 
 DrawingLineIndex::DrawingLineIndex(const StrReferenceGraph& source)
 {
+    size_t count = 0;
+    for (const auto& [layer, entities] : source.entityLayerMap)
+        for (const std::shared_ptr<BaseObject>& entity : entities)
+            if (const auto* shape = dynamic_cast<const Shape3D*>(entity.get()); shape && shape->outline)
+                count += shape->outline->lines.size();
+    entries.reserve(count);
     size_t order = 0;
     for (const auto& [layer, entities] : source.entityLayerMap)
         for (const std::shared_ptr<BaseObject>& entity : entities) {
@@ -54,7 +60,7 @@ DrawingLineIndex::DrawingLineIndex(const StrReferenceGraph& source)
             for (const SingleLine& line : shape->outline->lines) {
                 if (line.vertices.size() < 2)
                     continue;
-                const VORN::Vector3 first = line.vertices.front().position();
+                const SingleLine::Vertex& first = line.vertices.front();
                 entries.push_back({first.x, first.z, order++, &layer, &line});
             }
         }
