@@ -22,6 +22,8 @@
 #include "model/ObjectRefresh.h"
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
+#include "render/RenderPackage.h"
+#include "vorn/core/SceneManager.h"
 #include "render/SceneNodePool.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "runtime/MessageQueueSystem.h"
@@ -73,12 +75,33 @@ bool parseTookBusy = false;
 void installDetailParseHooks(GraphicsSystem* system)
 {
     ParmTabSearchProssor::RunHooks& hooks = ParmTabSearchProssor::runHooks();
+    ReverseModelHooks& models = reverseModelHooks();
     if (!system) {
         hooks.setBusy = nullptr;
         hooks.showProgress = nullptr;
         hooks.onFinished = nullptr;
+        models = ReverseModelHooks{};
         return;
     }
+    // Reverse-model generation and commit: the scene's transforms, the main viewport's framing
+    // and the parsing dialog.
+    models.updateAllTransforms = [] {
+        if (RenderManager* render = RenderManager::getSingletonPtr(); render && render->sceneManager)
+            render->sceneManager->updateSceneGraph();
+    };
+    models.zoomToBox = [](const VORN::Vector3& centre, const VORN::Vector3& half) {
+        RenderManager* render = RenderManager::getSingletonPtr();
+        if (render && render->currentPackage && render->currentPackage->camera)
+            render->currentPackage->zoomToBox(VORN::Aabb(centre, half));
+    };
+    models.showParsingDialog = [](bool show) {
+        if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->parmtabPhase)
+            main->parmtabPhase->setVisible(show);
+    };
+    models.refreshParsingDialog = [] {
+        if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->parmtabPhase && main->parmtabPhase->isVisible())
+            main->parmtabPhase->refresh();
+    };
     hooks.setBusy = [system](bool on) {
         if (on) {
             parseTookBusy = !system->busy;

@@ -362,4 +362,9 @@ std::shared_ptr<T> makeObject(Args&&... args)
     return object;
 }
 
+// A new 64-bit object id: the calendar seconds in the high word, a process-wide running counter
+// shifted left by 8 (kept to 32 bits) in the low word.
+int64_t newUniqueId();
+inline int64_t makeObjectId() { return newUniqueId(); }
+
 }  // namespace zel

@@ -264,6 +264,14 @@ public:
     // "3120*2400*(60+70)" for a slab panel, "3120*2400*200" for other components (millimetres).
     std::string sizeText(const PlateInfo* p) const;
 
+    // ---- Copies (SheetCopies.cpp) -------------------------------------------------------------
+    // The frame and name rectangles, the source link, a deep copy of the result (decoded into a
+    // temporary first; raises LoaderError when it does not read back), then the model.
+    static void copyFromSheet(DwgDraw_SingleSubPlate& copy, DwgDraw_SingleSubPlate& source);
+    // The slot, the generated pose, a copy of the sheet drawing and of the live reverse model
+    // (same id, same owner). Nothing when the source has no live model.
+    static void copyModelFromSheet(DwgDraw_SingleSubPlate& copy, DwgDraw_SingleSubPlate& source);
+
     int32_t runningId = 0;
     int32_t storedId = 0;
     uint64_t uniqueId = 0;

@@ -10,6 +10,7 @@
 #include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
+#include "reverse/RevModelPlacement.h"
 
 namespace zel {
 
@@ -18,18 +19,6 @@ namespace {
 // Smallest sheet record in the stream (of the oldest format): an empty tag, the id, an empty
 // result (type, component record, five empty lists) and three rectangles: 1 + 1 + 21 + 12.
 constexpr size_t kMinSheetBytes = 35;
-
-// Types whose state bit 0x10000 the reset clears: reverse model, stair, beam, column, wall,
-// prefabricated wall and slab region.
-bool clearsMatchBit(uint32_t typeFlag)
-{
-    switch (typeFlag) {
-    case 0x40: case 0x100: case 0x200: case 0x2000: case 0x4000: case 0x8000: case 0x80000:
-        return true;
-    default:
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -68,7 +57,7 @@ void ParmTabSearchProssor::resetModels()
 {
     for (DwgDraw_SingleSubPlate* sheet : sheets) {
         if (const std::shared_ptr<BaseObject>& model = sheet->revModel) {
-            if (clearsMatchBit(model->getTypeFlag()))
+            if (reverseModelMarksMatch(model->getTypeFlag()))
                 model->setFlag10000Recursive(false, true);
             model->setPosition(sheet->revModelPosition, true, true);
             model->setOrientationAndNotify(sheet->revModelOrientation);

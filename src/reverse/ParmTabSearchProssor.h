@@ -32,12 +32,76 @@ class SingleLine;
 class StrReferenceGraph;
 class TabPhaseResoult;
 class TextBatch;
+class TextElement;
 class ThreadTaskBase;
+class FloorLayer;
 struct LineRect;
 struct TextPoint;
 
 class BoundProcessor;
 struct SketchImageSet;
+class BaseObject;
+class CreateUndo2;
+class ObjectManager;
+class UndoBase;
+struct BuildingRecord;
+struct PendingSheet;
+struct PositionCandidate;
+
+// What reverse-model generation and commit need of the frame, installed by the window layer
+// (unset in headless use): the scene's transforms brought up to date, the main viewport framing
+// a box (centre, half sizes), the parsing dialog shown or hidden, and its refresh.
+struct ReverseModelHooks {
+    std::function<void()> updateAllTransforms;
+    std::function<void(const VORN::Vector3&, const VORN::Vector3&)> zoomToBox;
+    std::function<void(bool)> showParsingDialog;
+    std::function<void()> refreshParsingDialog;
+};
+ReverseModelHooks& reverseModelHooks();
+
+// The start storey a floor text such as "3F", "F3-5" or "-1" names (false, unchanged, for a
+// text without digits or for 0).
+bool startStoreyFromText(const std::string& text, int32_t& storey);
+// The base level an elevation text such as "3.000~6.000", "3.000m" or "-0.050" names; a text
+// that ends with its number (a bare "3.000") leaves it unchanged (false).
+bool baseLevelFromText(const std::string& text, float& level);
+// The represented kind of the reverse models of a component type (0 slab panel ... 4 flight).
+uint32_t reverseModelKindOf(int32_t componentType);
+// Whether a floor of the building holds a reference drawing layer, a recognition result of the
+// kinds 1, 2, 3, 4 or 8, or a slab region, column, beam, wall or reverse model.
+bool reverseBuildingHasContent(const BuildingRecord& building);
+// A deep copy of a sheet's table results through the archive record (version 516), with the
+// key; raises LoaderError when the bytes do not read back.
+std::shared_ptr<TabPhaseResoult> copySheetResult(const TabPhaseResoult& source);
+// Copies the lines whose first vertex lies in the box B and the texts standing in it (bounds
+// included) from the source drawing into the target, moved into the slot; `shifted` gives texts
+// that stand elsewhere for this copy (mark texts read from the formwork plan) their extra offset.
+// Target layers join the categories of the source layers of the same names. The source is not
+// changed.
+// The drawing lines of a reference drawing (two vertices or more) by the x of their first vertex,
+// with their order in the drawing's walk (layers by name, entities, lines).
+struct DrawingLineIndex {
+    struct Entry {
+        float x = 0, z = 0;
+        size_t order = 0;
+        const std::string* layer = nullptr;
+        const SingleLine* line = nullptr;
+    };
+    explicit DrawingLineIndex(const StrReferenceGraph& source);
+    std::vector<Entry> entries;  // ascending x
+};
+// With an index the lines are found through it (the same copies in the same order).
+void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& target, const SheetRect& B,
+                       const SheetRect& slot, const std::map<const TextElement*, VORN::Vector3>& shifted,
+                       const DrawingLineIndex* index = nullptr);
+// A slab sheet that becomes a full slab region: thickness 0.01..0.2, truss and rebar rows, and a
+// reinforcement plan with an outline, bar marks and truss boxes.
+bool sheetQualifiesForSlabPanel(const DwgDraw_SingleSubPlate& sheet);
+// The panel's turn about +Y (degrees) from the region's angle and the summed widths and heights
+// of the truss boxes.
+int32_t panelTurnFor(int32_t regionAngle, float widthSum, float heightSum);
+// "图纸数量异常（<count>），已取消复制".
+std::string copyRefusalText(int64_t count);
 
 // One cell of the bar-sketch sheet: its texts, its lines (sheet coordinates after the layout),
 // the size of its drawing, its offset in the sheet and its running number from 1.
@@ -103,6 +167,77 @@ public:
     // Rows of two alternating diameters become one row per diameter (the smaller one inserted
     // before), the weights shared by count x radius squared.
     void splitTwoDiameterRows();
+
+    // --- reverse models (RevModelGeneration.cpp, SheetCopies.cpp, RevModelPlacement.cpp,
+    // RevModelCommit.cpp); application thread ------------------------------------------------
+    // The whole generation: asks first when the reverse-model building holds anything (Cancel
+    // changes nothing), then resets the matches, empties the undo history, clears the old
+    // models of the reverse-model floor, makes one model per sheet, copies the models of copied
+    // sheets, separates the keys, lays the models out in ten columns beyond the structural
+    // model. False when nothing was generated (no sheets, no manager, Cancel).
+    bool generateReverseModels();
+    // Slot of every sheet without source sheet: the reinforcement plan's size or the component's,
+    // at least 2 x 2, plus 0.5.
+    void computeSlotSizes();
+    // Every sheet without source sheet that has a reinforcement plan gets its own copy of the
+    // plan's part of the reference drawing, laid into its slot (SheetDrawingCopies.cpp); the lines
+    // are found through an x-sorted index unless literalScan walks every line for every sheet.
+    void buildSheetDrawings(bool literalScan = false);
+    // The sheets' results go to their models (a region's first panel); a slab region also takes
+    // the sheet drawing in its own frame on display layer 20.
+    void attachSheetDrawings();
+    // With slab sheets (component type 0): every qualifying sheet becomes a slab region of one
+    // panel in the floor, with its outline, settings, truss bars and bottom bars
+    // (SlabPanelsFromSheets.cpp). Sheets that do not qualify are left without model.
+    void buildSlabPanels(FloorLayer& floor);
+    // A reverse model for every sheet without source sheet and without model, in the floor.
+    void createReverseModels(BaseObject& floor);
+    // Models into the grid of ten columns; the box of the grid (left 0, bottom 0).
+    SheetRect layoutModels();
+    // The models' poses become the poses that unmatching and the reset restore.
+    void storeGeneratedPoses();
+    // N - 1 copies of every sheet whose total count N is above 1 (each copy and the source then
+    // count 1), laid out beyond the unmatched models. A sheet above kMaxCopiesPerSheet or a run
+    // above kMaxCopiesPerRun copies is refused, as is a run whose records do not read back; then
+    // nothing is copied. The number of copies, or -1 when refused.
+    int32_t copySheetsByQuantity();
+    static constexpr int32_t kMaxCopiesPerSheet = 1000;
+    static constexpr int64_t kMaxCopiesPerRun = 20000;
+    void layoutCopies(const std::vector<DwgDraw_SingleSubPlate*>& copies);
+    // Every sheet gets a key; equal keys are separated in steps of 2^40 (models and panels take
+    // the new key as id); each sheet's stored id takes its key.
+    void makeSheetKeysUnique();
+    // Places the model of the sheet that holds it (a panel stands for its region) on the
+    // position. Refused, with a console note, when another sheet stands on that position. True
+    // when the model was placed. No undo record.
+    bool matchModel(BaseObject* model, BaseObject* position);
+    // matchModel and one undo record of the match pushed.
+    bool matchModelUndoable(BaseObject* model, BaseObject* position);
+    // Takes the match of the sheet holding the model back: the model returns to its generated
+    // pose, the position gets its option bits again.
+    void unmatchModel(BaseObject* model);
+    // The undo record of a match: undo unmatches, redo matches again.
+    CreateUndo2* makeMatchUndo(BaseObject* model, BaseObject* position);
+    // Moves the unmatched models along +z so that the lowest lies 8 beyond the largest member
+    // position of the floor; the distance (0 when nothing moved).
+    float shiftUnmatchedModels(BaseObject* floor);
+    // The automatic matching over the floor's positions in three passes; every match one undo
+    // record, the first offered to the stack and kept in group, the others its children.
+    void matchPositions(UndoBase*& group, BaseObject* floor);
+    std::vector<PositionCandidate> collectPositionCandidates(BaseObject& floor) const;
+    std::vector<PendingSheet> collectPendingSheets() const;
+    DwgDraw_SingleSubPlate* sheetOfModel(const BaseObject* model) const;
+    // Whether a sheet other than `except` stands on the position.
+    bool isMatchedPosition(const BaseObject* position, const DwgDraw_SingleSubPlate* except) const;
+    // Asks whether the positions go, moves the matched models under their positions' owners and
+    // the others (and models no sheet holds) to the first floor of the current building, then
+    // discards the reverse-model building and the sheets.
+    void commitReverseModels();
+    // Empties the processor for another reference drawing.
+    void clearSheets();
+    // After a project was read: every sheet without model takes the model whose object id is its
+    // stored id, and its key from that id. The number linked.
+    int32_t relinkModels(ObjectManager& manager);
 
     // --- recognition run (RecognitionRun.cpp) ---------------------------------------------------
     // The lists of one run (SheetGathering.h); shared by all its tasks.

@@ -20,21 +20,112 @@
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "foundation/ArchiveWriter.h"
+#include "model/ObjectManager.h"
+#include "model/UndoStack.h"
+#include "os/MessageBox.h"
+#include "rebar/RebarBatch.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
 
 namespace zel {
 namespace {
 
+struct Drawn {
+    std::string kind;
+    double v[4];
+};
+
+// The fixture sheet written by the script and read through the reference-drawing import, with
+// the layer categories, the naming ranges and the text boxes the run needs, and what the script
+// says it drew.
+struct PanelPlans {
+    testsupport::TempDir dir;
+    std::string dxf = (dir.path() / "panel.dxf").string();
+    std::string listing;
+    DXF_IO doc;
+    StrReferenceGraph drawing;
+    double cx = 0, cy = 0;
+    std::vector<Drawn> drawn;
+    std::vector<std::array<std::string, 3>> embed;  // name, type, count
+    std::string name;                                // the sheet's name under the naming range
+
+    float planX(double x) const { return float((x - cx) / 1000.0); }
+    float planZ(double y) const { return float(-(y - cy) / 1000.0); }
+
+    void load()
+    {
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                           std::string(KVTA_SOURCE_DIR) + "/tests/reverse/panel_plans_fixture.py", dxf},
+                                          &listing),
+                  0)
+            << listing;
+        ASSERT_TRUE(doc.importDrawing(false, drawing, &dxf));
+        cx = doc.pointSum[0];
+        cy = doc.pointSum[1];
+        const std::map<std::string, int> categories = {{"图框", 19}, {"表格", 20}, {"轮廓", 21}, {"桁架", 22}, {"底筋", 23}};
+        for (const auto& [layer, category] : categories)
+            drawing.entityCategory(category) = drawing.entityLayerMap[layer];
+        drawing.textCategories[5] = drawing.textLayerMap["引注"];
+        std::istringstream in(listing);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream l(line);
+            Drawn d;
+            l >> d.kind;
+            if (d.kind == "NAME") {
+                l >> name;
+                continue;
+            }
+            if (d.kind == "EMBED") {
+                embed.emplace_back();
+                l >> embed.back()[0] >> embed.back()[1] >> embed.back()[2];
+                continue;
+            }
+            if (d.kind == "RANGE") {
+                int kind = 0;
+                l >> kind;
+                for (double& x : d.v)
+                    l >> x;
+                StrReferenceGraph::Range range;
+                range.min[0] = planX(d.v[0]), range.max[0] = planX(d.v[2]);
+                range.min[2] = planZ(d.v[3]), range.max[2] = planZ(d.v[1]);
+                drawing.ranges[size_t(kind)].push_back(range);
+                continue;
+            }
+            for (int k = 0; k < (d.kind == "LIFT" ? 2 : 4); ++k)
+                l >> d.v[k];
+            drawn.push_back(d);
+        }
+
+        // Text boxes as the frame's layout gives them: without a font here, every glyph 0.7 of
+        // the character height wide.
+        for (const auto& [layer, batches] : drawing.textLayerMap)
+            for (const auto& batch : batches)
+                for (const auto& e : batch->snapshot()) {
+                    if (e->bounds[2] != e->bounds[0])
+                        continue;
+                    const float h = e->fontSize, w = 0.7f * h;
+                    TextLine line;
+                    for (size_t i = 0; i < e->text.size(); ++i) {
+                        GlyphQuad q;
+                        q.x0 = w * float(i), q.x1 = q.x0 + w, q.bottom = 0, q.top = h;
+                        line.glyphs.push_back(q);
+                    }
+                    e->lines = {line};
+                    e->bounds = {0, 0, w * float(e->text.size()), h};
+                }
+    }
+};
+
 TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
 {
     testsupport::RecordingConsole console;
-    testsupport::TempDir dir;
-    const std::string dxf = (dir.path() / "panel.dxf").string();
-    std::string listing;
-    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
-                                       std::string(KVTA_SOURCE_DIR) + "/tests/reverse/panel_plans_fixture.py", dxf},
-                                      &listing),
-              0)
-        << listing;
+    PanelPlans f;
+    f.load();
+    if (HasFatalFailure())
+        return;
+    const std::string& dxf = f.dxf;
     // ezdxf's own audit finds nothing to mend in the drawing.
     std::string audit;
     ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c",
@@ -45,70 +136,12 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
               0)
         << audit;
     EXPECT_EQ(audit.substr(0, 2), "0 ");
-    DXF_IO doc;
-    StrReferenceGraph drawing;
-    ASSERT_TRUE(doc.importDrawing(false, drawing, &dxf));
-    const double cx = doc.pointSum[0], cy = doc.pointSum[1];
-    const auto planX = [&](double x) { return float((x - cx) / 1000.0); };
-    const auto planZ = [&](double y) { return float(-(y - cy) / 1000.0); };
-    const std::map<std::string, int> categories = {{"图框", 19}, {"表格", 20}, {"轮廓", 21}, {"桁架", 22}, {"底筋", 23}};
-    for (const auto& [layer, category] : categories)
-        drawing.entityCategory(category) = drawing.entityLayerMap[layer];
-    drawing.textCategories[5] = drawing.textLayerMap["引注"];
-    struct Drawn {
-        std::string kind;
-        double v[4];
-    };
-    std::vector<Drawn> drawn;
-    std::vector<std::array<std::string, 3>> embed;  // name, type, count
-    std::string name;                                // the sheet's name under the naming range
-    std::istringstream in(listing);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream l(line);
-        Drawn d;
-        l >> d.kind;
-        if (d.kind == "NAME") {
-            l >> name;
-            continue;
-        }
-        if (d.kind == "EMBED") {
-            embed.emplace_back();
-            l >> embed.back()[0] >> embed.back()[1] >> embed.back()[2];
-            continue;
-        }
-        if (d.kind == "RANGE") {
-            int kind = 0;
-            l >> kind;
-            for (double& x : d.v)
-                l >> x;
-            StrReferenceGraph::Range range;
-            range.min[0] = planX(d.v[0]), range.max[0] = planX(d.v[2]);
-            range.min[2] = planZ(d.v[3]), range.max[2] = planZ(d.v[1]);
-            drawing.ranges[size_t(kind)].push_back(range);
-            continue;
-        }
-        for (int k = 0; k < (d.kind == "LIFT" ? 2 : 4); ++k)
-            l >> d.v[k];
-        drawn.push_back(d);
-    }
-
-    // Text boxes as the frame's layout gives them: without a font here, every glyph 0.7 of the
-    // character height wide.
-    for (const auto& [layer, batches] : drawing.textLayerMap)
-        for (const auto& batch : batches)
-            for (const auto& e : batch->snapshot()) {
-                if (e->bounds[2] != e->bounds[0])
-                    continue;
-                const float h = e->fontSize, w = 0.7f * h;
-                TextLine line;
-                for (size_t i = 0; i < e->text.size(); ++i) {
-                    GlyphQuad q;
-                    q.x0 = w * float(i), q.x1 = q.x0 + w, q.bottom = 0, q.top = h;
-                    line.glyphs.push_back(q);
-                }
-                e->lines = {line};
-                e->bounds = {0, 0, w * float(e->text.size()), h};
-            }
+    StrReferenceGraph& drawing = f.drawing;
+    const auto planX = [&](double x) { return f.planX(x); };
+    const auto planZ = [&](double y) { return f.planZ(y); };
+    const std::vector<Drawn>& drawn = f.drawn;
+    const auto& embed = f.embed;
+    const std::string& name = f.name;
     ParmTabSearchProssor p;
     p.refGraph = &drawing;
     ASSERT_TRUE(p.startSearch(SearchParams()));
@@ -194,6 +227,80 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     ASSERT_TRUE(p.rebarOverlay);
     EXPECT_EQ(p.rebarOverlay->outline->lines.size(), 4u);
     EXPECT_EQ(r.rebars[0]->serial, 1);
+}
+
+// The fixture sheet through the run and the generation: its slab region holds one panel with
+// the drawn outline and opening, truss bars and the bars' settings as drawn.
+TEST(PanelPlansDxf, GenerationBuildsTheDrawnSlabPanel)
+{
+    testsupport::RecordingConsole console;
+    PanelPlans f;
+    f.load();
+    if (HasFatalFailure())
+        return;
+    ObjectManager manager;
+    manager.reset();
+    manager.currentBuilding().addFloor(1);
+    UndoStack undo;
+    ParmTabSearchProssor p;
+    p.refGraph = &f.drawing;
+    ASSERT_TRUE(p.startSearch(SearchParams()));
+    ASSERT_EQ(p.sheets.size(), 1u);
+    DwgDraw_SingleSubPlate& sheet = *p.sheets[0];
+    const std::string before = [&] {
+        ArchiveWriter w;
+        f.drawing.save(w);
+        return w.bytes();
+    }();
+    ASSERT_TRUE(p.generateReverseModels());
+    {
+        ArchiveWriter w;
+        f.drawing.save(w);
+        EXPECT_EQ(w.bytes(), before);  // the reference drawing is left as it was
+    }
+    ASSERT_TRUE(sheet.revModel);
+    // The fixture draws its truss girders but no truss table: without truss rows the sheet is no
+    // complete slab panel and gets a placeholder model. With the row of its girders (as a truss
+    // table would give it) the next generation builds the panel.
+    ASSERT_TRUE(sheet.result->trusses.empty());
+    EXPECT_EQ(sheet.revModel->getTypeFlag(), 0x40u);
+    sheet.result->trusses.push_back(std::make_shared<rebarInfo>());
+    sheet.result->trusses.back()->name = "A80";
+    p.trussCodes["A80"] = {1, "A80"};
+    os::ScriptedMessageBoxes boxes;
+    boxes.answers = {os::MessageBoxAnswer::Ok};
+    os::setMessageBoxBackend(&boxes);
+    const bool again = p.generateReverseModels();
+    os::setMessageBoxBackend(nullptr);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(sheet.revModel->getTypeFlag(), Plate::kTypeFlag);
+    const std::vector<subPlate*> panels = sheet.revModel->childrenOfType<subPlate>();
+    ASSERT_EQ(panels.size(), 1u);
+    const subPlate& panel = *panels.front();
+    const MultiLine& outline = panel.getOutline();
+    ASSERT_EQ(outline.lines.size(), 2u);  // the slab and its opening
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const SingleLine::Vertex& v : outline.lines[0].vertices) {
+        minX = std::min(minX, v.position().x);
+        maxX = std::max(maxX, v.position().x);
+        minZ = std::min(minZ, v.position().z);
+        maxZ = std::max(maxZ, v.position().z);
+    }
+    // 3600 x 2000 as drawn, in either turn of the panel.
+    EXPECT_NEAR(std::max(maxX - minX, maxZ - minZ), 3.6f, 1e-3);
+    EXPECT_NEAR(std::min(maxX - minX, maxZ - minZ), 2.0f, 1e-3);
+    EXPECT_NE(outline.lines[1].kind, outline.lines[0].kind);
+    ASSERT_TRUE(panel.trusses);
+    EXPECT_FALSE(panel.trusses->copyWalkingList().empty());
+    const auto s = static_cast<Plate&>(*sheet.revModel).effectivePlateSetting();
+    EXPECT_NEAR(s->panelThickness, 0.06f, 1e-4);
+    EXPECT_NEAR(s->toppingThickness, 0.07f, 1e-4);
+    EXPECT_EQ(s->trussTypeIndex, 1);  // A80
+    // The drawn lifting symbol became a lifting point of the panel.
+    size_t lifts = 0;
+    for (const auto& child : panel.children)
+        lifts += child && child->getTypeFlag() == 0x80 ? 1 : 0;
+    EXPECT_EQ(lifts, 1u);
 }
 
 }  // namespace

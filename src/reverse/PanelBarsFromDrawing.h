@@ -1,0 +1,32 @@
+// The bar settings of a slab panel read back from the bars drawn on its sheet: which diameter
+// groups form regular bar layers (by a histogram of their spacings) and which are additional
+// bars, and the spacings and diameters that the panel's settings take from them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace zel {
+
+struct rebarData2D;
+class plateSetting;
+
+// Drawn bars by diameter key (whole millimetres), in ascending key order.
+using DrawnBarGroups = std::map<int32_t, std::vector<rebarData2D*>>;
+
+// Sorts each group by the across coordinate (across axis 0: x, 2: z) of the bars' first 3D
+// points, scores its gap histogram and files it as regular or additional; with mergeSwitch 0,
+// gaps of 300..400 mm count as missing bars of half that gap. At most two regular groups stay
+// (the largest keys move to the additional ones). Returns the most frequent gap (mm) of the
+// regular groups, 0 when none had two bars.
+int32_t classifyBarGroups(const DrawnBarGroups& bars, int32_t mergeSwitch, int32_t acrossAxis, DrawnBarGroups& regular,
+                          DrawnBarGroups& additional);
+// The radius (m) of the regular group with the most bars (the first key on ties), 0 when none.
+float dominantBarRadius(const DrawnBarGroups& regular);
+// The setting takes the spacings (mm) and diameters (2 x radius) of both directions, exchanged
+// when the panel's x axis runs along world z, each through the setting's own validated setter.
+void applyDrawnBarSettings(plateSetting& setting, int32_t spacingX, int32_t spacingZ, float radiusX, float radiusZ,
+                           bool panelTurned);
+
+}  // namespace zel

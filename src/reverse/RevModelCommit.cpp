@@ -1,0 +1,214 @@
+// Ending reverse modelling: the matched reverse models take the places of their positions in the
+// structural model (set back down by the placement's 1 mm), the unmatched ones go to the first
+// floor of the structural model, and the reverse-model building and the sheets are discarded;
+// and emptying the processor for another reference drawing. Also the re-linking of the sheets
+// with their models after a project was read.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/Shape3D.h"
+#include "os/MessageBox.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/overlay/TextBatch.h"
+#include "geometry/MultiLine.h"
+#include "reverse/ParmTabSearchProssor.h"
+#include "reverse/RevModelPlacement.h"
+#include "reverse/VirtualRevModel.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+
+namespace {
+
+void worldPose(const BaseObject& object, VORN::Vector3& position, VORN::Quaternion& orientation)
+{
+    position = VORN::Vector3::ZERO;
+    orientation = VORN::Quaternion::IDENTITY;
+    const BaseObject* o = &object;
+    while (o) {
+        position = o->getPosition() + o->getOrientation() * position;
+        orientation = o->getOrientation() * orientation;
+        std::shared_ptr<BaseObject> up = o->getOwner().lock();
+        o = up.get();
+    }
+}
+
+// Re-expresses the object's pose in the frame of the new owner, lowered by the 1 mm of the
+// placement.
+void poseUnder(BaseObject& object, const VORN::Vector3& oL, const VORN::Quaternion& R)
+{
+    VORN::Vector3 p;
+    VORN::Quaternion q;
+    worldPose(object, p, q);
+    object.setPosition(R * (p - VORN::Vector3(0, 0.001f, 0) - oL), false, true);
+    object.setOrientationAndNotify(R * q);
+}
+
+}  // namespace
+
+void ParmTabSearchProssor::commitReverseModels()
+{
+    if (sheets.empty())
+        return;
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    if (!manager)
+        return;
+    os::MessageBoxRequest ask;
+    ask.text = "是否要删除已经匹配位置的参照模型？";
+    ask.caption = "问题";
+    ask.buttons = os::MessageBoxButtons::YesNo;
+    ask.icon = os::MessageBoxIcon::Question;
+    const bool removePositions = os::showMessageBox(ask) == os::MessageBoxAnswer::Yes;
+
+    BuildingRecord& current = manager->currentBuilding();
+    std::shared_ptr<BaseObject> target = current.floors.empty() ? std::shared_ptr<BaseObject>(current.addFloor(1))
+                                                                 : current.floors.front();
+    BuildingRecord* reverseBuilding = manager->buildings.size() > 1 ? manager->buildings[1].get() : nullptr;
+    if (reverseBuilding == &current)
+        reverseBuilding = nullptr;
+
+    std::set<Plate*> regions;
+    std::set<const BaseObject*> held;
+    const auto toTarget = [&](const std::shared_ptr<BaseObject>& model) {
+        std::shared_ptr<BaseObject> owner = model->getOwner().lock();
+        if (owner.get() == target.get())
+            return;
+        if (owner)
+            owner->removeChild(model.get(), true);
+        target->addChild(model);
+        if (reverseModelMarksMatch(model->getTypeFlag()))
+            model->setFlag10000Recursive(false, true);
+    };
+    for (DwgDraw_SingleSubPlate* sheet : sheets) {
+        const std::shared_ptr<BaseObject> model = sheet->revModel;
+        if (!model || model->isRemoved())
+            continue;
+        held.insert(model.get());
+        std::shared_ptr<BaseObject> positionOwner =
+            sheet->matchedObject ? sheet->matchedObject->getOwner().lock() : nullptr;
+        if (sheet->matchedObject && !positionOwner) {
+            // The position's owner is gone: the match cannot be kept, the model is treated as
+            // unmatched and the position stays.
+            sheet->matchedObject->setOptionBits5(true);
+            sheet->matchedObject.reset();
+        }
+        if (!sheet->matchedObject) {
+            toTarget(model);
+            continue;
+        }
+        if (reverseModelMarksMatch(model->getTypeFlag()))
+            model->setFlag10000Recursive(false, true);
+        std::shared_ptr<BaseObject> J = model;
+        if (model->getTypeFlag() == Plate::kTypeFlag) {
+            const std::vector<subPlate*> panels = model->childrenOfType<subPlate>();
+            if (panels.empty()) {
+                toTarget(model);
+                continue;
+            }
+            J = panels.front()->shared_from_this();
+            J->needsRefresh = 1;
+        }
+        VORN::Vector3 oL;
+        VORN::Quaternion qL;
+        worldPose(*positionOwner, oL, qL);
+        const VORN::Quaternion R = qL.Inverse();
+        poseUnder(*J, oL, R);
+        if (sheet->sheetGraph) {
+            for (auto& [name, entities] : sheet->sheetGraph->entityLayerMap)
+                for (const std::shared_ptr<BaseObject>& e : entities)
+                    poseUnder(*e, oL, R);
+        }
+        if (model->getTypeFlag() == Plate::kTypeFlag && sheet->matchedObject->getTypeFlag() == subPlate::kTypeFlag) {
+            if (auto* S = dynamic_cast<Plate*>(positionOwner.get())) {
+                S->setOwnSetting(*static_cast<Plate&>(*model).effectivePlateSetting());
+                regions.insert(S);
+            }
+        }
+        if (std::shared_ptr<BaseObject> owner = J->getOwner().lock())
+            owner->removeChild(J.get(), true);
+        positionOwner->addChild(J);
+        if (sheet->sheetGraph) {
+            for (auto& [name, entities] : sheet->sheetGraph->entityLayerMap)
+                for (const std::shared_ptr<BaseObject>& e : entities)
+                    if (std::shared_ptr<BaseObject> o = e->getOwner().lock())
+                        o->removeChild(e.get(), true);
+            positionOwner->referenceGraph = sheet->sheetGraph;
+        }
+        if (removePositions)
+            sheet->matchedObject->setRemoved(true, true, false);
+    }
+    // Reverse models that no sheet holds (a project reopened before the sheets were linked
+    // again) are kept as well: they go to the target floor with the unmatched ones.
+    if (reverseBuilding)
+        for (const std::shared_ptr<BaseObject>& f : reverseBuilding->floors) {
+            std::vector<std::shared_ptr<BaseObject>> orphans;
+            for (VirtualRevModel* m : f->childrenOfType<VirtualRevModel>())
+                if (!held.count(m))
+                    orphans.push_back(m->shared_from_this());
+            for (const std::shared_ptr<BaseObject>& m : orphans)
+                toTarget(m);
+        }
+    for (Plate* S : regions)
+        S->assignBarShiftSides();
+    if (reverseBuilding)
+        manager->removeBuilding(reverseBuilding);
+    clearDrawings();
+    if (reverseModelHooks().showParsingDialog)
+        reverseModelHooks().showParsingDialog(false);
+}
+
+void ParmTabSearchProssor::clearSheets()
+{
+    refGraph = nullptr;
+    clearDrawings();
+    trussCodes.clear();
+    embedNames.clear();
+    tableHeads.clear();
+    params.keywordRules.clear();
+    importedResults.clear();
+    sketchRenderer.reset();
+    for (const std::shared_ptr<Shape3D>& overlay : {frameOverlay, rebarOverlay, markOverlay})
+        if (overlay && overlay->outline)
+            overlay->outline->clear();
+    keywordLists.clear();
+    if (reverseModelHooks().refreshParsingDialog)
+        reverseModelHooks().refreshParsingDialog();
+}
+
+int32_t ParmTabSearchProssor::relinkModels(ObjectManager& manager)
+{
+    int32_t linked = 0;
+    for (DwgDraw_SingleSubPlate* sheet : sheets) {
+        if (sheet->revModel || sheet->uniqueId == 0)
+            continue;
+        if (sheet->result)
+            sheet->result->sheetKey = int64_t(sheet->uniqueId);
+        for (const std::shared_ptr<BuildingRecord>& building : manager.buildings) {
+            for (const std::shared_ptr<BaseObject>& floor : building->floors) {
+                for (const std::shared_ptr<BaseObject>& child : floor->children) {
+                    if (!child || child->isRemoved() || uint64_t(child->uniqueId) != sheet->uniqueId)
+                        continue;
+                    const uint32_t flag = child->getTypeFlag();
+                    if (flag != VirtualRevModel::kTypeFlag && flag != Plate::kTypeFlag)
+                        continue;
+                    sheet->revModel = child;
+                    if (!child->drawingResult)
+                        child->drawingResult = sheet->result;
+                    ++linked;
+                    break;
+                }
+                if (sheet->revModel)
+                    break;
+            }
+            if (sheet->revModel)
+                break;
+        }
+    }
+    return linked;
+}
+
+}  // namespace zel
