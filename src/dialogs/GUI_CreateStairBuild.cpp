@@ -50,15 +50,6 @@ bool stairValueDiffers(float a, float b)
     return std::fabs(double(a) - double(b)) > 0.0001;
 }
 
-float stairRowsRise(const StepCompList* rows)
-{
-    float rise = 0;
-    if (rows)
-        for (const StepComp& row : *rows)
-            rise += float(row.count) * row.height;
-    return rise;
-}
-
 void setPartsFlag10(Stair& stair, bool value)
 {
     for (subStariPlatform* landing : stair.collectPlatforms(false))

@@ -346,10 +346,6 @@ private:
     std::atomic<bool> inPendingSet_{false};
 };
 
-// A fresh object id: (seconds since 1970 << 32) | (running counter << 8); what getUniqueId gives an
-// object without one.
-int64_t newUniqueId();
-
 // The children of owner with that type flag that are not removed, in child order.
 std::vector<std::shared_ptr<BaseObject>> liveChildrenOfType(const BaseObject& owner, uint32_t typeFlag);
 
@@ -363,7 +359,7 @@ std::shared_ptr<T> makeObject(Args&&... args)
 }
 
 // A new 64-bit object id: the calendar seconds in the high word, a process-wide running counter
-// shifted left by 8 (kept to 32 bits) in the low word.
+// shifted left by 8 (kept to 32 bits) in the low word; what getUniqueId gives an object without one.
 int64_t newUniqueId();
 inline int64_t makeObjectId() { return newUniqueId(); }
 

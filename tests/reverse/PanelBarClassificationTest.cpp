@@ -19,11 +19,11 @@ struct Group {
     std::vector<float> at;
 };
 
-struct Drawn {
+struct DrawnBarSet {
     std::vector<std::unique_ptr<rebarData2D>> bars;
     DrawnBarGroups groups;
 
-    Drawn(const std::vector<Group>& groupsIn, int32_t axis)
+    DrawnBarSet(const std::vector<Group>& groupsIn, int32_t axis)
     {
         for (const Group& g : groupsIn)
             for (float a : g.at) {
@@ -68,7 +68,7 @@ TEST(PanelBarClassification, Cases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Drawn drawn(c.groups, 2);
+        DrawnBarSet drawn(c.groups, 2);
         DrawnBarGroups regular, additional;
         EXPECT_EQ(classifyBarGroups(drawn.groups, c.mergeSwitch, 2, regular, additional), c.spacing);
         std::vector<int32_t> r, a;
@@ -86,7 +86,7 @@ TEST(PanelBarClassification, MergeOnlyAlongX)
     // 150 spacing with every other bar gone from one stretch: along x the 300 gaps count for the
     // 150 gap; along z they stand as gaps of their own (and are scored as too wide).
     const std::vector<Group> groups{{8, {0.0f, 0.15f, 0.30f, 0.60f, 0.90f, 1.20f}}};
-    Drawn drawn(groups, 2);
+    DrawnBarSet drawn(groups, 2);
     DrawnBarGroups r1, a1, r2, a2;
     EXPECT_EQ(classifyBarGroups(drawn.groups, 0, 2, r1, a1), 150);
     EXPECT_EQ(r1.size(), 1u);
@@ -123,7 +123,7 @@ TEST(PanelBarClassification, SettingsTakeSpacingsAndDiameters)
 
 TEST(PanelBarClassification, DominantRadius)
 {
-    Drawn drawn({{8, row(0, 0.2f, 3)}, {10, row(0, 0.15f, 5)}, {12, row(0, 0.1f, 5)}}, 2);
+    DrawnBarSet drawn({{8, row(0, 0.2f, 3)}, {10, row(0, 0.15f, 5)}, {12, row(0, 0.1f, 5)}}, 2);
     EXPECT_NEAR(dominantBarRadius(drawn.groups), 0.005f, 1e-7);  // most bars; the first key on ties
     EXPECT_EQ(dominantBarRadius({}), 0.0f);
 }

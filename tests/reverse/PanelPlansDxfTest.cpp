@@ -32,7 +32,7 @@
 namespace zel {
 namespace {
 
-struct Drawn {
+struct DrawnPlans {
     std::string kind;
     double v[4];
 };
@@ -47,7 +47,7 @@ struct PanelPlans {
     DXF_IO doc;
     StrReferenceGraph drawing;
     double cx = 0, cy = 0;
-    std::vector<Drawn> drawn;
+    std::vector<DrawnPlans> drawn;
     std::vector<std::array<std::string, 3>> embed;  // name, type, count
     std::string name;                                // the sheet's name under the naming range
 
@@ -71,7 +71,7 @@ struct PanelPlans {
         std::istringstream in(listing);
         for (std::string line; std::getline(in, line);) {
             std::istringstream l(line);
-            Drawn d;
+            DrawnPlans d;
             l >> d.kind;
             if (d.kind == "NAME") {
                 l >> name;
@@ -139,7 +139,7 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     StrReferenceGraph& drawing = f.drawing;
     const auto planX = [&](double x) { return f.planX(x); };
     const auto planZ = [&](double y) { return f.planZ(y); };
-    const std::vector<Drawn>& drawn = f.drawn;
+    const std::vector<DrawnPlans>& drawn = f.drawn;
     const auto& embed = f.embed;
     const std::string& name = f.name;
     ParmTabSearchProssor p;
@@ -199,7 +199,7 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     EXPECT_EQ(bound["1"], 2);
     EXPECT_EQ(bound["2"], 2);
     EXPECT_TRUE(R.bars.empty());
-    for (const Drawn& d : drawn) {
+    for (const DrawnPlans& d : drawn) {
         if (d.kind != "BAR8" && d.kind != "BAR10")
             continue;
         bool found = false;
@@ -218,7 +218,7 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
     }
     // The lifting point of the formwork plan, moved into the reinforcement plan (6 m lower).
     ASSERT_EQ(R.liftingPoints.size(), 1u);
-    for (const Drawn& d : drawn)
+    for (const DrawnPlans& d : drawn)
         if (d.kind == "LIFT") {
             EXPECT_NEAR(R.liftingPoints[0].x, planX(d.v[0]), 1e-3);
             EXPECT_NEAR(R.liftingPoints[0].z, planZ(d.v[1] - 6000), 1e-3);

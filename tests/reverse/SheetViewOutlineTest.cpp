@@ -17,7 +17,7 @@
 namespace zel {
 namespace {
 
-struct Drawn {
+struct DrawnOutlines {
     std::vector<std::unique_ptr<SingleLine>> lines;
 
     const SingleLine* polyline(const std::vector<std::array<float, 2>>& points, bool closed)
@@ -107,7 +107,7 @@ SheetView viewOf(const std::vector<const SingleLine*>& lines, SheetRect rect)
 
 TEST(SheetViewOutline, OutlineWithOpeningsAgainstShapely)
 {
-    Drawn d;
+    DrawnOutlines d;
     // A 3.6 x 2.0 slab: its top edge drawn in two pieces with a gap of 0.004, the other edges
     // drawn past the corners by 0.002 or short of them by 0.003.
     std::vector<const SingleLine*> lines = {
@@ -188,7 +188,7 @@ for h in face.interiors:
 
 TEST(SheetViewOutline, ViewsWithoutOutline)
 {
-    Drawn d;
+    DrawnOutlines d;
     // Lines whose face does not match the view's box, a view of nothing but points, and one of
     // non-finite coordinates: no outline and no failure.
     SheetView off = viewOf({d.box(0, 0, 1, 1)}, {0, 2.0f, 2.0f, 0});
@@ -206,7 +206,7 @@ TEST(SheetViewOutline, ViewsWithoutOutline)
 
 TEST(SheetViewOutline, ViewKindsAndTrussBoxes)
 {
-    Drawn d;
+    DrawnOutlines d;
     const auto plan = [&](float x0, bool marks) {
         SheetView v = viewOf({d.box(x0, 0, x0 + 3.6f, 2.0f)}, {x0, 2.0f, x0 + 3.6f, 0});
         findViewOutline(OutlineTolerances{}, v);
