@@ -114,7 +114,11 @@ TEST(BarThreads, TwoThreadsRebuildingOneGroupsDisplayTakeTurns)
         }
     });
     for (int i = 0; i < 400; ++i) {
-        group.markRenderDataDirty();
+        {
+            // The dirty flags are plain bytes: this test marks them under the display lock.
+            std::lock_guard lock(group.displayLock);
+            group.markRenderDataDirty();
+        }
         group.updateRenderData();
         check();
     }
