@@ -601,7 +601,7 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
         report.add(2, "构件 " + name + " 有 " + std::to_string(dropped) +
                           " 根弯折钢筋的弯折不在首段或末段之前，无法以 Unitechnik 格式描述，未写入");
 
-    // BRGIRDER: the truss bars grouped by specification and height, one record per chord run.
+    // BRGIRDER: the truss bars grouped by type designation and height, one record per chord run.
     {
         std::vector<std::pair<std::string, std::vector<std::shared_ptr<walkingReinforcement>>>> types;
         for (const auto& truss : trusses) {

@@ -46,7 +46,7 @@ int exportColumnOverview(ThreadTaskBase* task, const std::string& fileName,
 std::shared_ptr<DxfTable> drawTcNonStandardSlabTable(DXF_IO& document, const std::string& title,
                                                      const std::vector<std::vector<subPlate*>>& groups,
                                                      const VORN::Vector3& position, float xBase);
-// The truss specification name of a panel: the settings' name, else the standard type name.
+// The truss type designation of a panel: the settings' name, else the standard type name.
 std::string tcTrussName(const subPlate& panel);
 
 }  // namespace zel

@@ -407,7 +407,7 @@ float stairFlightHeight(const subStairStair& flight)
 std::vector<WallTrussRow> wallTrussRows(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars)
 {
     std::vector<WallTrussRow> out;
-    // Identical truss pieces (same specification and piece length), in the order first met: one
+    // Identical truss pieces (same type designation and piece length), in the order first met: one
     // row each for the upper chord, the web bar and the lower chord of the group's first piece.
     struct TrussGroup {
         walkingReinforcement* truss = nullptr;

@@ -54,7 +54,7 @@ xl::Book* openDataBook(const ExportDxfParm& parm, xl::Sheet*& sheet, DataBookFor
 // Saves the book under the prefix's folder + building + ending (.xls in .xls mode) and releases
 // it; false when the prefix has no folder or the save failed.
 bool saveDataBook(xl::Book* book, const DataBookContext& context, const std::string& ending);
-// The embedded-part header row at R (R advances): code, name, specification over 2-3, the count
+// The embedded-part header row at R (R advances): code, name, size designation over 2-3, the count
 // heading in 4, remark over 5-7.
 void writeEmbeddedPartHeader(xl::Sheet& sheet, int& R, xl::Format* format, const char* countHeading);
 
@@ -95,8 +95,8 @@ void writeReverseModelBlock(const TabPhaseResoult& record, int& R, xl::Sheet& sh
 void writeReverseModelBlock(const TabPhaseResoult& record, int& R, xl::Sheet& sheet, xl::Book& book,
                             const DataBookFormats& formats, const FloorLayer* floor, const std::string& building,
                             const std::string& typeText, bool trussTotal);
-// One row per item at R (R advances): slab variant name, second name, specification, count in
-// columns 0, 1, 2-3, 4 (5-8 merged and empty); general variant name 0, specification 2-3,
+// One row per item at R (R advances): slab variant name, second name, size designation, count in
+// columns 0, 1, 2-3, 4 (5-8 merged and empty); general variant name 0, size designation 2-3,
 // count 4, remark 5-7.
 void writeReverseModelEmbedRows(const std::vector<std::shared_ptr<embedInfo>>& items, int& R, xl::Sheet& sheet,
                                 xl::Format* cell, bool slabVariant);
@@ -110,7 +110,7 @@ float stairFlightWidth(const subStairStair& flight);
 float stairFlightHeight(const subStairStair& flight);
 
 class walkingReinforcement;
-// One truss row of a wall block: per group of identical truss pieces (same specification and
+// One truss row of a wall block: per group of identical truss pieces (same type designation and
 // piece length, in the order first met) the upper chord with n pieces, the web bar and the lower
 // chord with 2n each; length in whole millimetres (as metres).
 struct WallTrussRow {

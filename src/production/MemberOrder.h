@@ -26,8 +26,8 @@ bool groupOrderLess(const MemberGroup& a, const MemberGroup& b);
 void sortMemberGroups(std::vector<MemberGroup>& groups);
 
 // Rewrites the embedded-part rows first..last (both included; nothing when first > last) from
-// the writers' layout (running number 0, code 2, name 3, specification 4, quantity 5, remark 6)
-// to the block's: code 0, name 1, specification 2-3 merged, quantity 4, remark 5-7 merged;
+// the writers' layout (running number 0, code 2, name 3, size designation 4, quantity 5, remark 6)
+// to the block's: code 0, name 1, size designation 2-3 merged, quantity 4, remark 5-7 merged;
 // columns 9-11 are left empty and column 8 untouched. Merges holding columns 0-9 of a row go.
 void arrangeEmbeddedPartRows(xl::Sheet& sheet, int firstRow, int lastRow);
 

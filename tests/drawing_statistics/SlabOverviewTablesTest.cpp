@@ -308,7 +308,7 @@ TEST(SlabTrussBarTable, PiecesOfAllPanelsGroupedAndSorted)
 {
     LibraryReset reset;
     TwoFloors b;
-    // A shorter truss on panel 2: same specification, sorted first.
+    // A shorter truss on panel 2: same type designation, sorted first.
     pipeline::trussX(*b.p2->trusses, 0.1f, 0.6f, 1.5f);
     PanelNumbering n;
     n.add({b.p1, b.pa});

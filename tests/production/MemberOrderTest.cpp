@@ -13,7 +13,7 @@ using productiontest::mergeAt;
 
 TEST(ArrangeEmbeddedPartRows, RowsTakeTheBlockLayout)
 {
-    // Rows as the writers leave them: running number 0, code 2, name 3, specification 4,
+    // Rows as the writers leave them: running number 0, code 2, name 3, size designation 4,
     // quantity 5, remark 6; the second row lacks a name and a remark; column 8 holds a mark.
     xl::Book book(xl::Book::Kind::Xlsx);
     xl::Sheet& sheet = *book.addSheet("s");
