@@ -50,6 +50,13 @@ public:
     void useSecondList();
     void useMainList();
 
+    // An edit that keeps no undo record still counts as a change: the close question and the
+    // auto-save see it. Nothing is recorded and the lists are untouched.
+    void markChanged()
+    {
+        ++changeCounter;
+        notifyChanged();
+    }
     // The saved state is the present one.
     void markSaved() { savedCounter = changeCounter; }
     bool hasUnsavedChanges() const { return changeCounter - savedCounter > 0; }

@@ -226,6 +226,21 @@ TEST_F(UndoStackTest, UndoingPastTheSaveCountsAsUnchanged)
     EXPECT_TRUE(stack->hasUnsavedChanges());
 }
 
+// An edit without a record is a change the close question sees, and the lists stay as they were.
+TEST_F(UndoStackTest, ChangeMarkCountsWithoutRecording)
+{
+    stack->push(new Logged("a", &log));
+    stack->markSaved();
+    const int changedBefore = listener.changed;
+    stack->markChanged();
+    EXPECT_TRUE(stack->hasUnsavedChanges());
+    EXPECT_EQ(stack->activeRecords().size(), 1u);
+    EXPECT_EQ(stack->cursorIndex(), 1u);
+    EXPECT_EQ(listener.changed, changedBefore + 1);
+    stack->markSaved();
+    EXPECT_FALSE(stack->hasUnsavedChanges());
+}
+
 // A getter or setter that throws leaves the cursor where it was, so the history never runs
 // ahead of or behind the model; the failure is reported on the console.
 TEST_F(UndoStackTest, ThrowingRecordsLeaveTheCursorWhereItWas)
