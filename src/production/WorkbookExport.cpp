@@ -1,6 +1,5 @@
 #include "production/WorkbookExport.h"
 
-
 #include <filesystem>
 #include <system_error>
 
