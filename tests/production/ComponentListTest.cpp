@@ -140,7 +140,7 @@ TEST(ComponentListTest, LineExtentsPutTheLargerFirst)
 TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
 {
     ListFixture f;
-    OpenProjectPath::set("");
+    OpenProjectPath::read = nullptr;
     const auto dir = productiontest::workDir("componentlist");
     const std::string path = (dir / "list.xlsx").string();
     ASSERT_TRUE(writeComponentListBook(f.parm, path));
