@@ -36,30 +36,31 @@ uint64_t floorMaskOf(int32_t floorId)
     return uint64_t{1} << unsigned(((floorId % 64) + 64) % 64);
 }
 
-// One exchange with the online server: the body (a leading 0, the user header, then extra) as
-// the message; the reply, or nothing received (id 0) when sending failed.
-bool exchange(const OnlineEndpoint& endpoint, uint32_t message, const std::string& extra, Reply& reply)
+// One exchange with the online server; the reply, or nothing received (id 0) when sending failed.
+// False when no connection was made.
+bool exchange(const OnlineEndpoint& endpoint, uint32_t message, const std::string* companyId, Reply& reply)
 {
     if (!endpoint.context)
         return false;
     auto s = makeSession(*endpoint.context);
     if (!s->connect(endpoint.host, endpoint.port))
         return false;
+    // The stream's own leading 0, the user header, then the message's fields.
     ArchiveWriter w;
-    w.writeVarint(0);
     writeUserHeader(w);
-    std::string body = w.bytes();
-    body += extra;
+    if (companyId)
+        w.writeString(*companyId);
+    const std::string body = w.bytes();
     if (s->sendMessage(message, body))
         reply = s->receiveReply();
     s->close();
     return true;
 }
 
+// A reply to that message number with both the reply and the accepted bit.
 bool acceptedReply(const Reply& reply, uint32_t message)
 {
-    const uint32_t wanted = (message & kMessageNumberMask) | kReplyFlag | kOkFlag;
-    return reply.id == wanted;
+    return reply.succeeded(message);
 }
 
 }  // namespace
@@ -98,7 +99,7 @@ int fetchPlatformTicket(const OnlineEndpoint& endpoint, std::string& ticket)
 {
     ticket.clear();
     Reply reply;
-    if (!exchange(endpoint, kPlatformTicketMessage, {}, reply))
+    if (!exchange(endpoint, kPlatformTicketMessage, nullptr, reply))
         return kTicketNoConnection;
     if (!acceptedReply(reply, kPlatformTicketMessage))
         return kTicketRefused;
@@ -122,10 +123,8 @@ int bindPlatformCompany(const OnlineEndpoint& endpoint, const BindInput& input)
         return kBindIdsDiffer;
     if (input.companyId.empty())
         return kBindNoCompanyId;
-    ArchiveWriter extra;
-    extra.writeString(input.companyId);
     Reply reply;
-    if (!exchange(endpoint, kBindCompanyMessage, extra.bytes(), reply))
+    if (!exchange(endpoint, kBindCompanyMessage, &input.companyId, reply))
         return kBindNoConnection;
     if (!acceptedReply(reply, kBindCompanyMessage))
         return kBindRefused;

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
+#include <json/reader.h>
+#include <json/value.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <memory>
@@ -29,11 +33,11 @@ namespace {
 
 using onlinetest::StubProcess;
 
-const std::string kExchangePass = "Shared-pass-phrase-of-33-chars!!x";
-const std::string kPassword = "Secret-Pw-7731";
+const std::string kPlatformPass = "Shared-pass-phrase-of-33-chars!!x";
+const std::string kPlatformPassword = "Secret-Pw-7731";
 
 // A reply body: the flag, then an archive string.
-std::string replyHex(const std::string& text, bool withString = true)
+std::string platformReplyHex(const std::string& text, bool withString = true)
 {
     ArchiveWriter w;
     w.writeBool(true);
@@ -42,7 +46,7 @@ std::string replyHex(const std::string& text, bool withString = true)
     return onlinetest::plainHex(w.bytes());
 }
 
-std::vector<std::string> lines(const std::string& text)
+std::vector<std::string> outputLines(const std::string& text)
 {
     std::vector<std::string> out;
     size_t s = 0;
@@ -55,22 +59,22 @@ std::vector<std::string> lines(const std::string& text)
 std::vector<std::string> checkedPosts(const StubProcess& stub, bool keys = false)
 {
     std::string out;
-    std::vector<std::string> args{testsupport::debianPython(),
+    std::vector<std::string> args{::testsupport::debianPython(),
                                   std::string(KVTA_SOURCE_DIR) + "/tests/online/check_platform_posts.py",
                                   stub.recordPath()};
     if (keys)
         args.push_back("--keys");
-    EXPECT_EQ(testsupport::runProgram(args, &out), 0) << out;
-    return lines(out);
+    EXPECT_EQ(::testsupport::runProgram(args, &out), 0) << out;
+    return outputLines(out);
 }
 
 class PlatformRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        globalSettings["SessionPassPhrase"] = kExchangePass;
+        globalSettings["SessionPassPhrase"] = kPlatformPass;
         setCurrentUserName("tester");
-        setAccountPassword(kPassword);
+        setAccountPassword(kPlatformPassword);
         sessionLimits().readMs = 1500;
         sessionLimits().connectMs = 1500;
         httpLimits().connectTimeoutSeconds = 3;
@@ -88,7 +92,7 @@ protected:
     {
         args.insert(args.end(), {"--connections", "1"});
         auto p = std::make_unique<StubProcess>("session_stub.py", args,
-                                               std::map<std::string, std::string>{{"STUB_PASS", kExchangePass}});
+                                               std::map<std::string, std::string>{{"STUB_PASS", kPlatformPass}});
         EXPECT_TRUE(p->started());
         return p;
     }
@@ -128,10 +132,10 @@ TEST_F(PlatformRequestsTest, TicketOutcomesFollowTheServersReply)
         int result;
         std::string ticket;
     } cases[] = {
-        {"accepted", {"--reply-body-hex", replyHex("T+k/1")}, kTicketReceived, "T+k/1"},
-        {"refused (no OK bit)", {"--reply-id", "0x8026", "--reply-body-hex", replyHex("T1")}, kTicketRefused, ""},
-        {"empty ticket", {"--reply-body-hex", replyHex("")}, kTicketEmpty, ""},
-        {"malformed body", {"--reply-body-hex", replyHex("", false)}, kTicketMalformed, ""},
+        {"accepted", {"--reply-body-hex", platformReplyHex("T+k/1")}, kTicketReceived, "T+k/1"},
+        {"refused (no OK bit)", {"--reply-id", "0x8026", "--reply-body-hex", platformReplyHex("T1")}, kTicketRefused, ""},
+        {"empty ticket", {"--reply-body-hex", platformReplyHex("")}, kTicketEmpty, ""},
+        {"malformed body", {"--reply-body-hex", platformReplyHex("", false)}, kTicketMalformed, ""},
         {"length past the end", {"--reply-body-hex", "0105ab"}, kTicketMalformed, ""},
         {"silence", {"--fault", "silence"}, kTicketRefused, ""},
     };
@@ -145,9 +149,8 @@ TEST_F(PlatformRequestsTest, TicketOutcomesFollowTheServersReply)
             continue;
         ASSERT_EQ(records.size(), 1u) << c.what;
         EXPECT_EQ(onlinetest::recordNumber(records[0], "id"), 38) << c.what;
-        // A leading 0, then the user header (1007 ...).
+        // The stream's leading 0, then the user header (1007 ...).
         ArchiveWriter expected;
-        expected.writeVarint(0);
         writeUserHeader(expected);
         EXPECT_EQ(onlinetest::recordField(records[0], "body"), onlinetest::plainHex(expected.bytes())) << c.what;
     }
@@ -162,10 +165,10 @@ TEST_F(PlatformRequestsTest, BindingJudgesTheTypedAccountBeforeConnecting)
         BindInput input;
         int result;
     } cases[] = {
-        {"other user", {"someone", kPassword, "C1", "C1"}, kBindWrongAccount},
+        {"other user", {"someone", kPlatformPassword, "C1", "C1"}, kBindWrongAccount},
         {"wrong password", {"tester", "nope", "C1", "C1"}, kBindWrongAccount},
-        {"ids differ", {"tester", kPassword, "C1", "C2"}, kBindIdsDiffer},
-        {"both ids empty", {"tester", kPassword, "", ""}, kBindNoCompanyId},
+        {"ids differ", {"tester", kPlatformPassword, "C1", "C2"}, kBindIdsDiffer},
+        {"both ids empty", {"tester", kPlatformPassword, "", ""}, kBindNoCompanyId},
     };
     for (const Case& c : cases) {
         auto stub = sessionStub({});
@@ -183,8 +186,8 @@ TEST_F(PlatformRequestsTest, BindingStoresTheCompanyTheServerConfirms)
         int result;
         std::string bound;
     } cases[] = {
-        {"accepted", {"--reply-body-hex", replyHex("公司-7")}, kBindDone, "公司-7"},
-        {"refused", {"--reply-id", "0x8025", "--reply-body-hex", replyHex("C9")}, kBindRefused, ""},
+        {"accepted", {"--reply-body-hex", platformReplyHex("公司-7")}, kBindDone, "公司-7"},
+        {"refused", {"--reply-id", "0x8025", "--reply-body-hex", platformReplyHex("C9")}, kBindRefused, ""},
         {"malformed", {"--reply-body-hex", "01"}, kBindMalformed, ""},
         {"length past the end", {"--reply-body-hex", "0109ab"}, kBindMalformed, ""},
     };
@@ -192,18 +195,17 @@ TEST_F(PlatformRequestsTest, BindingStoresTheCompanyTheServerConfirms)
         setBoundCompanyId("");
         auto stub = sessionStub(c.args);
         // The name is compared lower-cased.
-        EXPECT_EQ(bindPlatformCompany(endpointOf(*stub), {"TeSter", kPassword, "公司-7", "公司-7"}), c.result) << c.what;
+        EXPECT_EQ(bindPlatformCompany(endpointOf(*stub), {"TeSter", kPlatformPassword, "公司-7", "公司-7"}), c.result) << c.what;
         EXPECT_EQ(boundCompanyId(), c.bound) << c.what;
         const auto records = stub->records();
         ASSERT_EQ(records.size(), 1u) << c.what;
         EXPECT_EQ(onlinetest::recordNumber(records[0], "id"), 37);
         ArchiveWriter expected;
-        expected.writeVarint(0);
         writeUserHeader(expected);
         expected.writeString("公司-7");
         EXPECT_EQ(onlinetest::recordField(records[0], "body"), onlinetest::plainHex(expected.bytes())) << c.what;
     }
-    EXPECT_EQ(bindPlatformCompany({&context, "127.0.0.1", "1"}, {"tester", kPassword, "C1", "C1"}), kBindNoConnection);
+    EXPECT_EQ(bindPlatformCompany({&context, "127.0.0.1", "1"}, {"tester", kPlatformPassword, "C1", "C1"}), kBindNoConnection);
 }
 
 TEST_F(PlatformRequestsTest, ProjectSearchNeedsTheKeywordAndAnId)
@@ -245,9 +247,9 @@ TEST_F(PlatformRequestsTest, ProjectWithoutAnIdIsNotFound)
 
 // ---- the component upload ---------------------------------------------------------------------
 
-class PanelComponent : public NumberedComponent {
+class UploadPanelComponent : public NumberedComponent {
 public:
-    explicit PanelComponent(std::shared_ptr<BaseObject> object) : object_(std::move(object)) {}
+    explicit UploadPanelComponent(std::shared_ptr<BaseObject> object) : object_(std::move(object)) {}
     int64_t componentNumber() const override { return -1; }
     void setComponentNumber(int64_t) override {}
     std::string qualifiedName() const override { return object_->name; }
@@ -261,13 +263,14 @@ struct UploadBuilding {
     BuildingRecord building;
     std::vector<std::shared_ptr<FloorLayer>> floors;
     std::vector<std::shared_ptr<Plate>> regions;
-    std::vector<std::shared_ptr<PanelComponent>> components;
+    std::vector<std::shared_ptr<UploadPanelComponent>> components;
     ComponentNumbering numbering;
 
     std::shared_ptr<subPlate> addPanel(FloorLayer& floor, const std::string& name, float length, float width)
     {
         auto p = pipeline::rectangle(length, width);
         p->thickness = 0.06f;
+        p->baseOutline.lines.front().updateOrientation();  // the boundary lies in x/z
         p->name = name;
         p->verbatimName = 1;
         auto region = pipeline::inRegion(p);
@@ -277,7 +280,7 @@ struct UploadBuilding {
         IDData data;
         data.lists[0] = {uint32_t(32000 + int(length * 1000 + 0.5f)), uint32_t(32000 + int(width * 1000 + 0.5f))};
         data.lists[16] = {32060, 32070};
-        components.push_back(std::make_shared<PanelComponent>(p));
+        components.push_back(std::make_shared<UploadPanelComponent>(p));
         numbering.addComponent(data, components.back().get(), floor.floorId);
         return p;
     }
@@ -306,13 +309,22 @@ struct CountingPost {
     std::vector<size_t> batchSizes() const
     {
         std::vector<size_t> sizes;
-        for (const auto& b : bodies) {
-            size_t n = 0;
-            for (size_t at = 0; (at = b.find("\"spuGroupName\"", at)) != std::string::npos; ++at)
-                ++n;
-            sizes.push_back(n);
-        }
+        for (const auto& b : bodies)
+            sizes.push_back(records(b).size());
         return sizes;
+    }
+    // (spuCode, count, startFloor) of every record of a body, read by jsoncpp.
+    static std::vector<std::string> records(const std::string& body)
+    {
+        Json::Value root;
+        Json::Reader reader;
+        std::vector<std::string> out;
+        if (!reader.parse(body, root))
+            return {"BAD JSON"};
+        for (const auto& r : root["spuList"])
+            out.push_back(r["spuCode"].asString() + "|" + r["spuRequired"][0]["count"].asString() + "|" +
+                          r["spuRequired"][0]["startFloor"].asString());
+        return out;
     }
 };
 
@@ -391,15 +403,14 @@ TEST(SlabUploadTest, GroupingAndStoreysShapeTheRecords)
     SpuUploadReport report;
     ASSERT_EQ(uploadSlabComponents(b.numbering, b.floorList(), options, report, grouped.post()), kUploadDone);
     // Two groups on each of three storeys.
-    EXPECT_EQ(grouped.batchSizes(), std::vector<size_t>{6});
-    EXPECT_NE(grouped.bodies[0].find("\"spuCode\" : \"1、2、3、4\""), std::string::npos);
-    EXPECT_NE(grouped.bodies[0].find("\"count\" : \"4\""), std::string::npos);
-    for (const char* storey : {"\"startFloor\" : \"1\"", "\"startFloor\" : \"2\"", "\"startFloor\" : \"3\""})
-        EXPECT_NE(grouped.bodies[0].find(storey), std::string::npos) << storey;
+    ASSERT_EQ(grouped.bodies.size(), 1u);
+    EXPECT_EQ(CountingPost::records(grouped.bodies[0]),
+              (std::vector<std::string>{"9|1|1", "1、2、3、4|4|1", "9|1|2", "1、2、3、4|4|2", "9|1|3", "1、2、3、4|4|3"}));
     options.grouped = false;
     ASSERT_EQ(uploadSlabComponents(b.numbering, b.floorList(), options, report, single.post()), kUploadDone);
     EXPECT_EQ(single.batchSizes(), std::vector<size_t>{15});
-    EXPECT_EQ(single.bodies[0].find("\"count\" : \"4\""), std::string::npos);
+    const auto singles = CountingPost::records(single.bodies[0]);
+    EXPECT_EQ(std::count_if(singles.begin(), singles.end(), [](const std::string& r) { return r.find("|1|") == std::string::npos; }), 0);
 }
 
 TEST_F(PlatformRequestsTest, UploadReachesThePlatformWithStoreysAroundGround)

@@ -29,7 +29,7 @@ namespace {
 
 using VORN::Vector3;
 
-SingleLine rectangleLine(float x, float z, float a, float b, int kind)
+SingleLine listOpening(float x, float z, float a, float b, int kind)
 {
     SingleLine line;
     for (const Vector3& p : {Vector3(x, 0, z), Vector3(x + a, 0, z), Vector3(x + a, 0, z + b), Vector3(x, 0, z + b)})
@@ -40,7 +40,7 @@ SingleLine rectangleLine(float x, float z, float a, float b, int kind)
 }
 
 // A circle of diameter d through four vertices, each edge a half-circle bulge.
-SingleLine roundLine(float x, float z, float d)
+SingleLine listRoundOpening(float x, float z, float d)
 {
     SingleLine line;
     line.arcMode = 1;
@@ -52,14 +52,14 @@ SingleLine roundLine(float x, float z, float d)
     return line;
 }
 
-struct ListFixture {
+struct ComponentListFixture {
     ObjectManager manager;
     std::shared_ptr<FloorLayer> lower, upper;
     std::vector<std::shared_ptr<Plate>> regions;
     std::vector<std::shared_ptr<subPlate>> panels;
     ExportDxfParm parm;
 
-    ListFixture()
+    ComponentListFixture()
     {
         BuildingRecord& b = manager.currentBuilding();
         lower = b.addFloor(2);
@@ -69,6 +69,7 @@ struct ListFixture {
         for (const char* name : {"B10", "B9", "B12", "B11"}) {
             auto p = pipeline::rectangle(3.0f, 1.2f, s);
             p->thickness = 0.06f;
+            p->baseOutline.lines.front().updateOrientation();  // the boundary lies in x/z
             p->name = name;
             p->verbatimName = 1;
             auto region = pipeline::inRegion(p);
@@ -77,20 +78,20 @@ struct ListFixture {
             panels.push_back(p);
         }
         auto& lines9 = panels[1]->baseOutline.lines;
-        lines9.push_back(rectangleLine(0.2f, 0.2f, 0.6f, 0.4f, 1));
-        lines9.push_back(roundLine(1.2f, 0.6f, 0.15f));
-        lines9.push_back(rectangleLine(2.0f, 0.2f, 0.2f, 0.3f, 1));
+        lines9.push_back(listOpening(0.2f, 0.2f, 0.6f, 0.4f, 1));
+        lines9.push_back(listRoundOpening(1.2f, 0.6f, 0.15f));
+        lines9.push_back(listOpening(2.0f, 0.2f, 0.2f, 0.3f, 1));
         for (float x : {0.1f, 2.6f}) {
-            auto box = rectangleLine(x, 1.0f, 0.086f, 0.086f, 3);
+            auto box = listOpening(x, 1.0f, 0.086f, 0.086f, 3);
             box.refName = "A";
             lines9.push_back(box);
         }
         auto& lines10 = panels[0]->baseOutline.lines;
-        lines10.push_back(rectangleLine(0.2f, 0.2f, 0.6f, 0.4f, 1));
-        auto boxB = rectangleLine(1.5f, 1.0f, 0.086f, 0.086f, 3);
+        lines10.push_back(listOpening(0.2f, 0.2f, 0.6f, 0.4f, 1));
+        auto boxB = listOpening(1.5f, 1.0f, 0.086f, 0.086f, 3);
         boxB.refName = "B";
         lines10.push_back(boxB);
-        auto stop = rectangleLine(2.5f, 0.5f, 0.1f, 0.1f, 4);
+        auto stop = listOpening(2.5f, 0.5f, 0.1f, 0.1f, 4);
         stop.refName2 = "W";
         lines10.push_back(stop);
 
@@ -127,9 +128,9 @@ struct ListFixture {
 
 TEST(ComponentListTest, LineExtentsPutTheLargerFirst)
 {
-    EXPECT_EQ(lineExtentsMillimetres(rectangleLine(0, 0, 0.6f, 0.4f, 1)), std::make_pair(600, 400));
-    EXPECT_EQ(lineExtentsMillimetres(rectangleLine(0, 0, 0.4f, 0.6f, 1)), std::make_pair(600, 400));
-    EXPECT_EQ(lineExtentsMillimetres(rectangleLine(0, 0, 0.5f, 0.5f, 1)), std::make_pair(500, 500));
+    EXPECT_EQ(lineExtentsMillimetres(listOpening(0, 0, 0.6f, 0.4f, 1)), std::make_pair(600, 400));
+    EXPECT_EQ(lineExtentsMillimetres(listOpening(0, 0, 0.4f, 0.6f, 1)), std::make_pair(600, 400));
+    EXPECT_EQ(lineExtentsMillimetres(listOpening(0, 0, 0.5f, 0.5f, 1)), std::make_pair(500, 500));
     EXPECT_EQ(lineExtentsMillimetres(SingleLine{}), std::make_pair(0, 0));
     EXPECT_EQ(concreteGradeLabel(8), ">=60");
     EXPECT_EQ(concreteGradeLabel(9), "未设置");
@@ -139,7 +140,7 @@ TEST(ComponentListTest, LineExtentsPutTheLargerFirst)
 
 TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
 {
-    ListFixture f;
+    ComponentListFixture f;
     OpenProjectPath::read = nullptr;
     const auto dir = productiontest::workDir("componentlist");
     const std::string path = (dir / "list.xlsx").string();
@@ -173,28 +174,28 @@ TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
         has("cell D" + r + " s:VAZozoruz");
         has("cell E" + r + " s:3-5");
         has("cell G" + r + " s:1");
-        has("cell J" + r + " n:3000");
-        has("cell K" + r + " n:1200");
-        has("cell L" + r + " n:60");
+        has("cell J" + r + " n:3000.0");
+        has("cell K" + r + " n:1200.0");
+        has("cell L" + r + " n:60.0");
         has("cell M" + r + " s:>=60");
         hasNot("cell S" + r + " ");
         hasNot("cell T" + r + " ");
     }
     has("cell V2 s:" + r3Text(f.panels[1]->getVolume(true, false)));
     has("cell W2 s:" + r3Text(f.panels[1]->getVolume(false, false)));
-    has("cell X2 n:600");
-    has("cell Y2 n:400");
-    has("cell Z2 n:300");
-    has("cell AA2 n:200");
-    has("cell AB2 n:150");
+    has("cell X2 n:600.0");
+    has("cell Y2 n:400.0");
+    has("cell Z2 n:300.0");
+    has("cell AA2 n:200.0");
+    has("cell AB2 n:150.0");
     const float roundVolume = 0.15f * 0.15f * 0.25f * 3.14159265f * 0.06f;
     has("cell AC2 s:" + r3Text(0.0144f + 0.0036f + roundVolume));
-    has("cell AD2 n:2");
+    has("cell AD2 n:2.0");
     hasNot("cell AE2 ");
-    has("cell X3 n:600");
+    has("cell X3 n:600.0");
     has("cell AC3 s:0.014");
-    has("cell AE3 n:1");
-    has("cell AF3 n:1");
+    has("cell AE3 n:1.0");
+    has("cell AF3 n:1.0");
     has("cell AC4 s:0.000");
     // Reverse models: rows 6-8 (three components), 9.
     has("cell A6 s:FX1");
@@ -203,10 +204,10 @@ TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
     has("cell A9 s:FY1");
     has("cell G6 s:3");
     has("cell I6 s:0.432");
-    has("cell J6 n:2400");
+    has("cell J6 n:2400.0");
     has("cell M6 s:>=60");
-    has("cell S6 n:3");
-    has("cell T6 n:3");
+    has("cell S6 n:3.0");
+    has("cell T6 n:3.0");
     has("cell V6 s:0.518");
     has("cell W6 s:0.518");
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
