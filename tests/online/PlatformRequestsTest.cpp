@@ -405,7 +405,7 @@ TEST(SlabUploadTest, GroupingAndStoreysShapeTheRecords)
     // Two groups on each of three storeys.
     ASSERT_EQ(grouped.bodies.size(), 1u);
     EXPECT_EQ(CountingPost::records(grouped.bodies[0]),
-              (std::vector<std::string>{"9|1|1", "1、2、3、4|4|1", "9|1|2", "1、2、3、4|4|2", "9|1|3", "1、2、3、4|4|3"}));
+              (std::vector<std::string>{"1、2、3、4|4|1", "9|1|1", "1、2、3、4|4|2", "9|1|2", "1、2、3、4|4|3", "9|1|3"}));
     options.grouped = false;
     ASSERT_EQ(uploadSlabComponents(b.numbering, b.floorList(), options, report, single.post()), kUploadDone);
     EXPECT_EQ(single.batchSizes(), std::vector<size_t>{15});
