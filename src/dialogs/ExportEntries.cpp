@@ -1,15 +1,21 @@
 #include "dialogs/ExportEntries.h"
 
+#include <string>
 #include <vector>
 
+#include "app/GraphicsSystem.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
 #include "exchange/UnitechnikExport.h"
 #include "export/BarShapeSketches.h"
+#include "export/ProjectUploadPackage.h"
 #include "export/RebarTaskBook.h"
+#include "export/ThreeJsScene.h"
 #include "floor/FloorLayer.h"
+#include "foundation/EngineNames.h"
 #include "foundation/LogBase.h"
 #include "model/ObjectManager.h"
+#include "os/MessageBox.h"
 
 namespace zel {
 
@@ -45,10 +51,41 @@ int exportWallCam(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
     return runMachineExport(building, std::move(parm), true);
 }
 
-int uploadWebModel(BuildingRecord&, std::shared_ptr<ExportDxfParm>)
+int uploadWebModel(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
 {
-    consolePrint("网页模型上传暂不可用：未连接生产平台。", kConsoleError);
-    return -5;
+    ProjectUploadHooks hooks;
+    hooks.confirm = [] {
+        os::MessageBoxRequest request;
+        request.text = "需要要保存项目后才能上传，是否继续？";
+        request.caption = "确认";
+        request.buttons = os::MessageBoxButtons::YesNo;
+        request.icon = os::MessageBoxIcon::Question;
+        return os::showMessageBox(request) == os::MessageBoxAnswer::Yes;
+    };
+    GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
+    hooks.save = [graphics]() -> std::string {
+        if (!graphics || !graphics->saveProject())
+            return {};
+        return graphics->projectPath;
+    };
+    hooks.content = [](BuildingRecord& b) {
+        UploadContent content;
+        ObjectManager* objects = ObjectManager::getSingletonPtr();
+        content.sceneJson = writeThreeJsSceneText(b, objects ? objects->getProjectId() : 0);
+        if (objects) {
+            content.info.rebarCorrection = objects->rebarWeightFactor;
+            content.info.steelUnitWeight = objects->steelDensity;
+            content.info.concreteUnitWeight = objects->concreteDensity;
+            content.info.lightConcreteUnitWeight = objects->lightSlabDensity;
+            content.info.barWeightsIncluded = objects->includeBarWeight != 0;
+        }
+        return content;
+    };
+    if (graphics)
+        hooks.context = graphics->ioContext;
+    hooks.host = connectionAddress;
+    hooks.port = connectionPort;
+    return uploadProjectPackage(building, std::move(parm), hooks);
 }
 
 }  // namespace zel

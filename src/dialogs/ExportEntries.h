@@ -14,8 +14,8 @@ struct ExportDxfParm;
 // folder: 0 when done or started, -1 without floors, -3 when the user kept the existing files.
 int exportSlabPanelCam(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm);
 int exportWallCam(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm);
-// The web model upload: 0 done, 1 cancelled by the user, -5 failed. The production platform's
-// upload package is not part of this program yet: the call says so and fails.
+// The web model upload (the project saved, packed and sent to the online server): 0 done, 1
+// cancelled by the user, -5 failed.
 int uploadWebModel(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm);
 
 }  // namespace zel
