@@ -15,7 +15,6 @@
 #include "foundation/EngineNames.h"
 #include "foundation/LogBase.h"
 #include "model/ObjectManager.h"
-#include "os/MessageBox.h"
 
 namespace zel {
 
@@ -54,14 +53,7 @@ int exportWallCam(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
 int uploadWebModel(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm)
 {
     ProjectUploadHooks hooks;
-    hooks.confirm = [] {
-        os::MessageBoxRequest request;
-        request.text = "需要要保存项目后才能上传，是否继续？";
-        request.caption = "确认";
-        request.buttons = os::MessageBoxButtons::YesNo;
-        request.icon = os::MessageBoxIcon::Question;
-        return os::showMessageBox(request) == os::MessageBoxAnswer::Yes;
-    };
+    hooks.confirm = [] { return askYesNoQuestion("需要要保存项目后才能上传，是否继续？", "确认"); };
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
     hooks.save = [graphics]() -> std::string {
         if (!graphics || !graphics->saveProject())

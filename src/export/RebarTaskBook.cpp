@@ -338,12 +338,7 @@ bool anyExists(const std::vector<std::string>& paths)
 
 bool askToReplace()
 {
-    os::MessageBoxRequest request;
-    request.text = "文件已存在,您确定要覆盖吗?";
-    request.caption = "确认";
-    request.buttons = os::MessageBoxButtons::YesNo;
-    request.icon = os::MessageBoxIcon::Question;
-    return os::showMessageBox(request) == os::MessageBoxAnswer::Yes;
+    return askYesNoQuestion("文件已存在,您确定要覆盖吗?", "确认");
 }
 
 void reportBook(const std::string& folder)
@@ -399,6 +394,16 @@ int runRebarTasks(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm,
 }
 
 }  // namespace
+
+bool askYesNoQuestion(const std::string& text, const std::string& caption)
+{
+    os::MessageBoxRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.buttons = os::MessageBoxButtons::YesNo;
+    request.icon = os::MessageBoxIcon::Question;
+    return os::showMessageBox(request) == os::MessageBoxAnswer::Yes;
+}
 
 RebarTaskNames rebarTaskNames(const std::string& folder, const std::string& project, int companyCode)
 {

@@ -50,6 +50,9 @@ int exportWallRebarTasks(BuildingRecord& building, std::shared_ptr<ExportDxfParm
 bool writeRebarTaskBook(BuildingRecord& building, const std::string& bookName, const ExportDxfParm& parm,
                         const SketchImageSet* sketches);
 
+// A modal question with Yes and No (question icon); true for Yes.
+bool askYesNoQuestion(const std::string& text, const std::string& caption);
+
 // A bend's rotation axis replaced by the signed coordinate axis of its largest component, by the
 // bar's direction class (1 +x, 2 -x, 3 +y, 4 -y, 5 +z, 6 -z).
 void bendReferenceAxis(int directionClass, VORN::Vector3& axis);

@@ -342,12 +342,7 @@ std::pair<int, int> lineExtentsMillimetres(const SingleLine& line)
 void writeRevModelComponentRows(const TabPhaseResoult& record, xl::Sheet& sheet, int& row, const std::string& kind,
                                 xl::Format* format)
 {
-    std::vector<const PlateInfo*> entries;
-    if (record.plate)
-        entries.push_back(record.plate.get());
-    for (const auto& more : record.morePlates)
-        if (more)
-            entries.push_back(more.get());
+    const std::vector<const PlateInfo*> entries = revModelEntries(record);
     if (entries.empty()) {
         --row;  // nothing written: the next record starts on this row
         return;

@@ -17,7 +17,7 @@ namespace zel {
 
 class SingleLine;
 struct ExportDxfParm;
-struct TabPhaseResoult;
+class TabPhaseResoult;
 
 void writeSlabPanelComponentList(const ExportDxfParm& parm, xl::Sheet* sheet, xl::Format* centreFormat);
 void writeBeamComponentList(const ExportDxfParm& parm, xl::Sheet* sheet, xl::Format* centreFormat);
