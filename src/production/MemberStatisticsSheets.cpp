@@ -308,17 +308,6 @@ void writeRevModelDiameter(xl::Sheet& sheet, int row, int col, const rebarInfo& 
         sheet.writeNum(row, col, double(d1), format);
 }
 
-std::vector<const PlateInfo*> revModelEntries(const TabPhaseResoult& record)
-{
-    std::vector<const PlateInfo*> out;
-    if (record.plate)
-        out.push_back(record.plate.get());
-    for (const auto& more : record.morePlates)
-        if (more)
-            out.push_back(more.get());
-    return out;
-}
-
 }  // namespace
 
 void writeRevModelCuttingRows(const TabPhaseResoult& record, xl::Sheet& sheet, int& row, int& serial,
