@@ -93,7 +93,8 @@ bool packArchive(const std::vector<PackageEntry>& entries, std::string& archive)
             ok = false;
             break;
         }
-        if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 0) < 0) {
+        // Level 6, zlib's default: libzip would take the slowest level otherwise.
+        if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) < 0) {
             ok = false;
             break;
         }
