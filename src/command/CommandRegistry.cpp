@@ -36,6 +36,7 @@
 #include "commands/Command_DrawPlate.h"
 #include "commands/Command_EditHotkey.h"
 #include "commands/Command_EditPlate.h"
+#include "commands/Command_ExportNubra.h"
 #include "commands/Command_Erase.h"
 #include "commands/Command_ExtendWall2d.h"
 #include "commands/Command_Format.h"
@@ -100,6 +101,7 @@ void registerAllCommands(CommandManager& manager)
     auto add = [&manager](std::unique_ptr<Command_Base> command) { manager.registerCommand(std::move(command)); };
     add(std::make_unique<Command_EditHotkey>());
     add(std::make_unique<Command_LoadHotkey>());
+    add(std::make_unique<Command_ExportNubra>());
     add(std::make_unique<Command_Move>());
     add(std::make_unique<Command_Rotate>());
     add(std::make_unique<Command_Erase>());
