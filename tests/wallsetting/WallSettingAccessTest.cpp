@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "dialogs/WallSettingAccess.h"
+#include "dialogs/WallSettingEdits.h"
 #include "foundation/ArchiveWriter.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
@@ -337,4 +338,111 @@ TEST_F(WallSettingAccess, MainSettingApplyEqualSettingRecordsNothing)
     wallA->applyMainSetting(changed, group, false);
     EXPECT_EQ(group, nullptr);
     EXPECT_FLOAT_EQ(wallA->mainSetting->walkSpan, 0.5f);
+}
+
+TEST_F(WallSettingAccess, KindSplitBoxesTakeBothRangesInOneUndoStep)
+{
+    const SelectedObjects both = select({wallA, wallB});
+    WallEditResult r = applyWallSettingEdit("mOnsiteHeight_upper_main", "150", both);
+    EXPECT_TRUE(r.known);
+    EXPECT_FALSE(r.refused);
+    EXPECT_FLOAT_EQ(wallA->mainSetting->onsiteHeight_upper_main, 0.15f);
+    EXPECT_FLOAT_EQ(wallB->mainSetting->onsiteHeight_upper_main, 0.15f);
+    EXPECT_EQ(undoRecords(), 1u);
+
+    r = applyWallSettingEdit("mOnsiteHeight_upper_main", "500", both);
+    EXPECT_TRUE(r.refused);  // above 0.2001 on the kind-3 wall
+    EXPECT_FLOAT_EQ(wallA->mainSetting->onsiteHeight_upper_main, 0.5f);
+    EXPECT_FLOAT_EQ(wallB->mainSetting->onsiteHeight_upper_main, 0.15f);
+
+    // Both groups changed by one edit: one undo step takes both back.
+    r = applyWallSettingEdit("mOnsiteHeight_bottom_main", "100", both);
+    EXPECT_FALSE(r.refused);
+    const size_t steps = undoRecords();
+    stack->undo();
+    EXPECT_EQ(undoRecords(), steps);  // the cursor moved, the records stay
+    EXPECT_FLOAT_EQ(wallA->mainSetting->onsiteHeight_bottom_main, 0.02f);
+    EXPECT_FLOAT_EQ(wallB->mainSetting->onsiteHeight_bottom_main, 0.02f);
+
+    // The band margin of 120 mm: the kind-3 wall's body takes it, the kind-0 walls refuse it.
+    r = applyWallSettingEdit("mRbBandMargin", "120", both);
+    EXPECT_TRUE(r.refused);
+    EXPECT_FLOAT_EQ(bodyB->hoopSetting->rbBandMargin, 0.12f);
+    EXPECT_FLOAT_EQ(bodies[0]->hoopSetting->rbBandMargin, 0.05f);
+}
+
+TEST_F(WallSettingAccess, LiftingBoxSplitsByKind)
+{
+    auto cavity = makeWall(1);
+    cavity->mainSetting->mainComponentWidth = 0.2f;
+    const WallEditResult r = applyWallSettingEdit("mHoistingMargin", "16", select({wallA, cavity}));
+    EXPECT_TRUE(r.known);
+    EXPECT_FALSE(r.refused);
+    EXPECT_FLOAT_EQ(cavity->mainSetting->auxiliaryRadius, 0.008f);  // a 16 mm bar
+    EXPECT_FLOAT_EQ(cavity->mainSetting->hoistingMargin, 0.0f);
+    EXPECT_FLOAT_EQ(wallA->mainSetting->hoistingMargin, 0.016f);  // a 16 mm offset
+    EXPECT_FLOAT_EQ(wallA->mainSetting->auxiliaryRadius, 0.006f);
+    EXPECT_EQ(undoRecords(), 1u);
+    stack->undo();
+    EXPECT_FLOAT_EQ(cavity->mainSetting->auxiliaryRadius, 0.006f);
+    EXPECT_FLOAT_EQ(wallA->mainSetting->hoistingMargin, 0.0f);
+}
+
+TEST_F(WallSettingAccess, OrdinaryAndSpecialBoxes)
+{
+    struct Case {
+        const char* control;
+        const char* text;
+        bool refused;
+    };
+    const std::string huge(39, '9');
+    const Case cases[] = {
+        {"mProtection_Layer_Thickness", "25", false},
+        {"mProtection_Layer_Thickness", "25", true},  // unchanged
+        {"mBottomRebar_Radius", "20", false},
+        {"Settingframe/mBottomRebar_Radius", "41", true},
+        {"mVerticalRebar_link_Spacing", "250", false},
+        {"mConRebea_Len", "1000", false},
+        {"mAdditionalHoop_count", "11", true},
+        {"mAdditionalHoop_count", "4.9", false},  // fraction dropped: 4
+        {"mHoistingCount", "3", false},
+        {"mEndPoinComponentMinLength2", "300", true},  // kind 0 needs 400 mm
+        {"mMainComponentWidth", huge.c_str(), true},
+    };
+    for (const Case& c : cases) {
+        const WallEditResult r = applyWallSettingEdit(c.control, c.text, select({wallA}));
+        EXPECT_TRUE(r.known) << c.control;
+        EXPECT_EQ(r.refused, c.refused) << c.control << " " << c.text;
+    }
+    EXPECT_EQ(beam->setting->additionalHoop_count, 4);
+    EXPECT_FLOAT_EQ(beam->setting->bottomRebar_Radius, 0.01f);
+    EXPECT_FALSE(applyWallSettingEdit("mNoSuchBox", "1", select({wallA})).known);
+
+    // The brace count uses the least precast height of the owner walls of selected parts.
+    wallA->mainSetting->bracePartCount_y = 1;
+    const float h = leastPrecastHeight({}, collectSelectedWallParts(select({bodies[0]})));
+    EXPECT_FLOAT_EQ(h, wallA->precastSize().y);
+    EXPECT_TRUE(applyWallSettingEdit("mBracePartCount_y", "3", select({bodies[0]})).refused);  // 3.23 > h
+    EXPECT_FALSE(applyWallSettingEdit("mBracePartCount_y", "2", select({bodies[0]})).refused);
+
+    // The extra-anchor boxes reach every body and edge member of a selected part's wall.
+    EXPECT_FALSE(applyWallSettingEdit("mExtraAPMargin", "30", select({bodies[0]})).refused);
+    EXPECT_FLOAT_EQ(bodies[2]->hoopSetting->extraAPMargin, 0.03f);
+    EXPECT_FLOAT_EQ(endRight->hoopSetting->extraAPMargin, 0.03f);
+}
+
+TEST_F(WallSettingAccess, MouldNameOfTwoWallsInOneUndoStep)
+{
+    wallA->mouldName = "A1";
+    wallB->mouldName = "B1";
+    applyWallSettingEdit("mMouldName", "M-7", select({wallA, wallB}));
+    EXPECT_EQ(wallA->mouldName, "M-7");
+    EXPECT_EQ(wallB->mouldName, "M-7");
+    EXPECT_EQ(undoRecords(), 1u);
+    stack->undo();
+    EXPECT_EQ(wallA->mouldName, "A1");
+    EXPECT_EQ(wallB->mouldName, "B1");
+    // Parts alone: nothing changes.
+    applyWallSettingEdit("mMouldName", "X", select({bodies[0]}));
+    EXPECT_EQ(wallA->mouldName, "A1");
 }

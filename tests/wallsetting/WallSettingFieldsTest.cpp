@@ -386,3 +386,27 @@ TEST(WallSettingFields, TablesAreWellFormed)
     check(linkSettingFields(), "link");
     check(outsideSettingFields(), "outside");
 }
+
+// A number box edits one field of one record: no box name is bound in two records.
+TEST(WallSettingFields, EveryNumberBoxBelongsToOneRecord)
+{
+    std::multiset<std::string> boxes;
+    auto collect = [&boxes](const auto& table) {
+        std::set<std::string> own;
+        for (const auto& row : table.floats)
+            own.insert(std::string(row.control));
+        for (const auto& row : table.ints)
+            if (row.conversion != TypedConversion::Entry)
+                own.insert(std::string(row.control));
+        boxes.insert(own.begin(), own.end());
+    };
+    collect(mainSettingFields());
+    collect(hoopSettingFields());
+    collect(flatSettingFields());
+    collect(endpointSettingFields());
+    collect(beamSettingFields());
+    collect(linkSettingFields());
+    collect(outsideSettingFields());
+    for (const std::string& box : boxes)
+        EXPECT_EQ(boxes.count(box), 1u) << box;
+}
