@@ -3,6 +3,7 @@
 // against GB 50010 (loop capacity and bend of HPB300 bars).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -393,6 +394,33 @@ TEST(WallDevicesTest, TrussWallGridWhateverTheCreateFlags)
     EXPECT_EQ(bars.size() % 7, 0u);
     EXPECT_FLOAT_EQ(bars[0]->radius, m.cMKRadius);
     EXPECT_FLOAT_EQ(wall->halfLength(), 1.5f);
+}
+
+// The automatic span meets the halves at the middle whatever span is stored; without it the
+// stored span holds.
+TEST(WallDevicesTest, TrussWallAutomaticMidSpanIsHalfTheLength)
+{
+    auto wall = laidOutWall(3.0f);
+    subwall_mainSetting& m = *wall->mainSetting;
+    m.wallPrefabType = 3;
+    m.cMKDisToLR = 0.2f;
+    m.cMKMidLeftSpan = 0.9f;
+    m.cMKSpanX = 0.6f;
+    auto columnsOf = [&wall] {
+        wall->regenFlags[2] = 1;
+        wall->generatePiercesTruss();
+        std::vector<float> columns;
+        for (RebarData* bar : liveBars(wall->barGroupPE))
+            if (columns.empty() || std::fabs(columns.back() - bar->offset.x) > 1e-5f)
+                columns.push_back(bar->offset.x);
+        return columns;
+    };
+    m.cMKAutoSetMidLeftSpan = 1;
+    expectNear(columnsOf(), {0.2f, 0.55f, 1.15f, 1.5f, 1.85f, 2.45f, 2.8f}, 1e-4f, "automatic span");
+    EXPECT_FLOAT_EQ(m.cMKMidLeftSpan, 0.9f) << "the stored span is left as it was";
+    m.cMKAutoSetMidLeftSpan = 0;
+    const std::vector<float> stored = columnsOf();
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [](float x) { return std::fabs(x - 0.9f) < 1e-4f; }));
 }
 
 // ---- Brace anchors, door-side anchors, link bolts ------------------------------------------------
