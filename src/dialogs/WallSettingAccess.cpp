@@ -80,6 +80,28 @@ bool partDirty(const subwall_base& part)
     return part.barsDirty != 0 || std::any_of(part.dirtyFlags.begin(), part.dirtyFlags.end(), [](uint8_t f) { return f != 0; });
 }
 
+// The common walk of the part writers: each part of the kinds that holds the record gets a copy
+// through the setter, and an accepted copy goes to the part's own replacing operation.
+template <class Part, class Record, class RecordOf, class Apply>
+bool writePartRecords(int32_t mask, const SettingSetter<Record>& setter, const WallSet& walls,
+                      const WallPartSet& parts, RecordOf recordOf, Apply apply)
+{
+    UndoBase* group = nullptr;
+    bool refused = false;
+    for (subwall_base* base : collectWallPartsOfKind(mask, walls, parts)) {
+        auto* part = dynamic_cast<Part*>(base);
+        Record* own = part ? recordOf(*part) : nullptr;
+        if (!own)
+            continue;
+        Record copy = *own;
+        if (setter(copy))
+            apply(*part, copy, group);
+        else
+            refused = true;
+    }
+    return refused;
+}
+
 }  // namespace
 
 // ---- Selection collection ----------------------------------------------------------------------
@@ -364,102 +386,59 @@ bool applyToHoops(const SettingSetter<subwall_flatHoopSetting>& setter, const Wa
 
 bool applyToFlats(const SettingSetter<subwall_flatSetting2>& setter, const WallSet& walls, const WallPartSet& parts)
 {
-    UndoBase* group = nullptr;
-    bool refused = false;
-    for (subwall_base* part : collectWallPartsOfKind(kFlatPartMask, walls, parts)) {
-        auto* flat = dynamic_cast<subwall_flat*>(part);
-        if (!flat || !flat->flatSetting || !flat->hoopSetting)
-            continue;
-        subwall_flatSetting2 copy = *flat->flatSetting;
-        if (setter(copy))
-            flat->applySettings(*flat->hoopSetting, copy, group);
-        else
-            refused = true;
-    }
-    return refused;
+    return writePartRecords<subwall_flat>(
+        kFlatPartMask, setter, walls, parts,
+        [](subwall_flat& f) { return f.hoopSetting ? f.flatSetting.get() : nullptr; },
+        [](subwall_flat& f, const subwall_flatSetting2& copy, UndoBase*& group) {
+            f.applySettings(*f.hoopSetting, copy, group);
+        });
 }
 
 bool applyToEndpoints(const SettingSetter<subwall_endpointSetting2>& setter, const WallSet& walls,
                       const WallPartSet& parts)
 {
-    UndoBase* group = nullptr;
-    bool refused = false;
-    for (subwall_base* part : collectWallPartsOfKind(kEndpointPartMask, walls, parts)) {
-        auto* endpoint = dynamic_cast<subwall_endpoint*>(part);
-        if (!endpoint || !endpoint->setting || !endpoint->hoopSetting)
-            continue;
-        subwall_endpointSetting2 copy = *endpoint->setting;
-        if (!setter(copy)) {
-            refused = true;
-            continue;
-        }
+    auto apply = [](subwall_endpoint& endpoint, const subwall_endpointSetting2& copy, UndoBase*& group) {
         // The neighbouring body lays its bars against the edge member's margins and spacing.
-        const subwall_endpointSetting2& old = *endpoint->setting;
+        const subwall_endpointSetting2& old = *endpoint.setting;
         const bool spacingChanged = !wallrec::near(old.verticalRebarMarginLeft, copy.verticalRebarMarginLeft, 0.0005f) ||
                                     !wallrec::near(old.verticalRebarMarginLeft2, copy.verticalRebarMarginLeft2, 0.0005f) ||
                                     !wallrec::near(old.verticalRebarSpace, copy.verticalRebarSpace, 0.0005f);
         if (spacingChanged) {
-            const auto [previous, next] = endpoint->neighbourFlatWalls();
+            const auto [previous, next] = endpoint.neighbourFlatWalls();
             if (subwall_base* body = previous ? previous : next) {
                 body->recordStateUndo(group);
                 body->markBarsDirty();
             }
         }
-        endpoint->applySettings(*endpoint->hoopSetting, copy, group);
-    }
-    return refused;
+        endpoint.applySettings(*endpoint.hoopSetting, copy, group);
+    };
+    return writePartRecords<subwall_endpoint>(
+        kEndpointPartMask, setter, walls, parts,
+        [](subwall_endpoint& e) { return e.hoopSetting ? e.setting.get() : nullptr; }, apply);
 }
 
 bool applyToLinks(const SettingSetter<subwall_linkSetting2>& setter, const WallSet& walls, const WallPartSet& parts)
 {
-    UndoBase* group = nullptr;
-    bool refused = false;
-    for (subwall_base* part : collectWallPartsOfKind(kLinkPartMask, walls, parts)) {
-        auto* link = dynamic_cast<subwall_link_base*>(part);
-        if (!link || !link->linkSetting)
-            continue;
-        subwall_linkSetting2 copy = *link->linkSetting;
-        if (setter(copy))
-            link->applyLinkSetting(copy, group);
-        else
-            refused = true;
-    }
-    return refused;
+    return writePartRecords<subwall_link_base>(
+        kLinkPartMask, setter, walls, parts, [](subwall_link_base& l) { return l.linkSetting.get(); },
+        [](subwall_link_base& l, const subwall_linkSetting2& copy, UndoBase*& group) { l.applyLinkSetting(copy, group); });
 }
 
 bool applyToOutsides(const SettingSetter<subwall_outsideSetting2>& setter, const WallSet& walls,
                      const WallPartSet& parts)
 {
-    UndoBase* group = nullptr;
-    bool refused = false;
-    for (subwall_base* part : collectWallPartsOfKind(kOutsidePartMask, walls, parts)) {
-        auto* outside = dynamic_cast<subwall_outside*>(part);
-        if (!outside || !outside->outsideSetting || !outside->owningWall())
-            continue;
-        subwall_outsideSetting2 copy = *outside->outsideSetting;
-        if (setter(copy))
-            outside->applySettings(copy, group);  // nothing when all values stay within 0.0004
-        else
-            refused = true;
-    }
-    return refused;
+    // The facing takes nothing when all its values stay within 0.0004 of the old ones.
+    return writePartRecords<subwall_outside>(
+        kOutsidePartMask, setter, walls, parts,
+        [](subwall_outside& o) { return o.owningWall() ? o.outsideSetting.get() : nullptr; },
+        [](subwall_outside& o, const subwall_outsideSetting2& copy, UndoBase*& group) { o.applySettings(copy, group); });
 }
 
 bool applyToBeams(const SettingSetter<subwall_beamSetting2>& setter, const WallSet& walls, const WallPartSet& parts)
 {
-    UndoBase* group = nullptr;
-    bool refused = false;
-    for (subwall_base* part : collectWallPartsOfKind(kBeamPartMask, walls, parts)) {
-        auto* beam = dynamic_cast<subwall_beam*>(part);
-        if (!beam || !beam->setting)
-            continue;
-        subwall_beamSetting2 copy = *beam->setting;
-        if (setter(copy))
-            beam->applySetting(copy, group);
-        else
-            refused = true;
-    }
-    return refused;
+    return writePartRecords<subwall_beam>(
+        kBeamPartMask, setter, walls, parts, [](subwall_beam& b) { return b.setting.get(); },
+        [](subwall_beam& b, const subwall_beamSetting2& copy, UndoBase*& group) { b.applySetting(copy, group); });
 }
 
 }  // namespace zel
