@@ -105,12 +105,11 @@ std::optional<int32_t> convertTypedInt(std::string_view text, TypedConversion co
     double value = 0.0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     (void)end;
-    if (ec != std::errc() || !std::isfinite(value))
-        return std::nullopt;
-    if (conversion == TypedConversion::WholeTruncated)
-        value = std::trunc(value);
-    else
-        value = std::round(float(value));  // the typed number is read in single precision
+    if (ec != std::errc() || !std::isfinite(value) || std::fabs(value) > 4.0e9)
+        return std::nullopt;  // far outside the int range (and no float cast of a huge double)
+    // The typed number is read in single precision, then rounded or cut toward zero.
+    const double e = double(float(value));
+    value = conversion == TypedConversion::WholeTruncated ? std::trunc(e) : std::round(e);
     if (value < double(std::numeric_limits<int32_t>::min()) || value > double(std::numeric_limits<int32_t>::max()))
         return std::nullopt;
     return int32_t(value);

@@ -186,6 +186,7 @@ TEST(WallSettingFields, WholeNumberFields)
                          {"bottomBarCount", "1", false},         {"bottomBarCount", "9", false},
                          {"bottomBarCount", "8.9", true},        {"bottomBarCount", "-3", false},
                          {"bottomBarCount", "4294967298", false}, {"bottomBarCount", "", false},
+                         {"bottomBarCount", "2.99999999", true},  // read as the float 3, then cut: 3
                          {"additionalHoopCount", "0", true},     {"additionalHoopCount", "10", true},
                          {"additionalHoopCount", "11", false},   {"twistBarCount", "7", false}};
     for (const Case& c : beam)
@@ -358,6 +359,8 @@ TEST(WallSettingFields, TypedTextConversions)
     EXPECT_EQ(convertTypedInt("2.9", TypedConversion::WholeTruncated), 2);
     EXPECT_FALSE(convertTypedInt("x", TypedConversion::WholeTruncated).has_value());
     EXPECT_FALSE(convertTypedInt("3000000000", TypedConversion::WholeRounded).has_value());
+    EXPECT_FALSE(convertTypedInt("1" + std::string(400, '0'), TypedConversion::WholeTruncated).has_value());
+    EXPECT_EQ(convertTypedInt("2.99999999", TypedConversion::WholeTruncated), 3);
     EXPECT_EQ(roundTypedNumber(-0.5f), -1);
     EXPECT_FALSE(roundTypedNumber(3e9f).has_value());
 }
