@@ -446,3 +446,34 @@ TEST_F(WallSettingAccess, MouldNameOfTwoWallsInOneUndoStep)
     applyWallSettingEdit("mMouldName", "X", select({bodies[0]}));
     EXPECT_EQ(wallA->mouldName, "A1");
 }
+
+TEST_F(WallSettingAccess, HoopEditOfOneBodyReachesTheEdgeMembersOverlappingIt)
+{
+    auto inner = addPart<subwall_endpoint>(*wallA, 1.5f);  // inside the second body's span
+    inner->hoopSetting->hoopSpace = 0.15f;                 // already holds the new value
+    auto bytes = [](const subwall_flatHoopSetting& h) {
+        ArchiveWriter w;
+        h.save(w);
+        return std::string(w.bytes());
+    };
+    const std::string before = bytes(*bodies[1]->hoopSetting);
+    const FloatFieldSpec<subwall_flatHoopSetting>* spacing = hoopSettingFields().floatField("hoopSpacing");
+    // The edge member refuses (unchanged) although the body takes the value.
+    EXPECT_TRUE(applyToHoops([spacing](subwall_flatHoopSetting& h) { return spacing->set(h, 0.15f); }, {},
+                             collectSelectedWallParts(select({bodies[1]}))));
+    EXPECT_FLOAT_EQ(bodies[1]->hoopSetting->hoopSpace, 0.15f);
+    EXPECT_FLOAT_EQ(bodies[0]->hoopSetting->hoopSpace, 0.2f);
+    EXPECT_EQ(undoRecords(), 1u);
+    stack->undo();
+    EXPECT_EQ(bytes(*bodies[1]->hoopSetting), before);
+}
+
+TEST_F(WallSettingAccess, OuterLeafKeepsValuesWithinItsTolerance)
+{
+    const float old = outside->outsideSetting->conRebea_Len;
+    // The setter takes a change of 0.0003, the facing keeps its record within 0.0004.
+    EXPECT_FALSE(applyToOutsides([old](subwall_outsideSetting2& o) { return setBoundedFloat(o.conRebea_Len, old + 0.0003f, 0.2999f, false, 1.5001f); },
+                                 collectSelectedWalls(select({wallA})), {}));
+    EXPECT_FLOAT_EQ(outside->outsideSetting->conRebea_Len, old);
+    EXPECT_EQ(undoRecords(), 0u);
+}
