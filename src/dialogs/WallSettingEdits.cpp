@@ -96,6 +96,35 @@ constexpr HoopsWriter kHoopsWithGroup = &applyToHoops;
 
 }  // namespace
 
+void applyWeightReduceBlocks(bool place, const WallSet& walls, const WallPartSet& parts)
+{
+    UndoBase* group = nullptr;
+    auto apply = [place, &group](subwall_base* part) {
+        if (!part || (part->kind != subwall_base::kFlat && part->kind != subwall_base::kLinkBottom))
+            return;
+        if (place)
+            part->layoutWeightReduceBlocks(&group);
+        else
+            part->clearWeightReduceBlocks(group);
+    };
+    for (const auto& wall : walls)
+        for (const auto& segment : wall->segments)
+            for (subwall_base* part : segment->parts)
+                apply(part);
+    for (const auto& part : parts)
+        apply(part.get());
+}
+
+int endCodeToRadioIndex(int32_t code)
+{
+    switch (code & 0xff) {
+    case 3: return 1;
+    case 6: return 2;
+    case 4: return 3;
+    default: return 0;
+    }
+}
+
 float leastPrecastHeight(const WallSet& walls, const WallPartSet& parts)
 {
     float least = 100.0f;

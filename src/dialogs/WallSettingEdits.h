@@ -24,6 +24,15 @@ WallEditResult applyWallSettingEdit(std::string_view control, std::string_view t
 // step for all of them; never refused.
 void applyMouldName(std::string_view text, const WallSet& walls);
 
+// The weight-reduce buttons: every body (kind 16) and bottom link part (kind 512) of the selected
+// walls in segment order, then the selected parts of those kinds, get their blocks laid out anew
+// (place) or removed, all in one undo step; nothing and no step when no such part is reached.
+void applyWeightReduceBlocks(bool place, const WallSet& walls, const WallPartSet& parts);
+
+// The radio button (0 .. 3) of a bar-end code: its low byte 3 gives 1, 6 gives 2, 4 gives 3,
+// anything else 0; the anchor bit 0x800 is not looked at.
+int endCodeToRadioIndex(int32_t code);
+
 // The least precast height of the walls and of the owner walls of the parts; 100 when none.
 float leastPrecastHeight(const WallSet& walls, const WallPartSet& parts);
 

@@ -477,3 +477,27 @@ TEST_F(WallSettingAccess, OuterLeafKeepsValuesWithinItsTolerance)
     EXPECT_FLOAT_EQ(outside->outsideSetting->conRebea_Len, old);
     EXPECT_EQ(undoRecords(), 0u);
 }
+
+TEST_F(WallSettingAccess, WeightReduceButtonsMakeOneStepOrNone)
+{
+    // Only an edge member: nothing, no undo step.
+    applyWeightReduceBlocks(true, {}, collectSelectedWallParts(select({endLeft})));
+    EXPECT_EQ(undoRecords(), 0u);
+    // Two walls: one step for both.
+    applyWeightReduceBlocks(true, collectSelectedWalls(select({wallA, wallB})), {});
+    EXPECT_EQ(undoRecords(), 1u);
+    applyWeightReduceBlocks(false, collectSelectedWalls(select({wallA, wallB})), {});
+    EXPECT_EQ(undoRecords(), 2u);
+    EXPECT_TRUE(bodies[0]->weightReduceBlocks().empty());
+    EXPECT_TRUE(bodyB->weightReduceBlocks().empty());
+}
+
+TEST(WallSettingEndCodes, RadioIndexOfABarEndCode)
+{
+    struct Case {
+        int32_t code;
+        int index;
+    };
+    for (const Case& c : {Case{0x806, 2}, Case{1, 0}, Case{2, 0}, Case{0, 0}, Case{3, 1}, Case{0x804, 3}})
+        EXPECT_EQ(endCodeToRadioIndex(c.code), c.index) << c.code;
+}
