@@ -162,41 +162,44 @@ const FloatFieldSpec<Record>* WallSettingFieldTable<Record>::floatField(std::str
     return any;
 }
 
+namespace wallsettingparse {
+
+// The first row whose field (or control) has the name.
+template <class Row>
+const Row* firstRow(std::span<const Row> rows, std::string_view name, std::string_view Row::*column)
+{
+    for (const Row& row : rows)
+        if (row.*column == name)
+            return &row;
+    return nullptr;
+}
+
+}  // namespace wallsettingparse
+
 template <class Record>
 const IntFieldSpec<Record>* WallSettingFieldTable<Record>::intField(std::string_view field) const
 {
-    for (const IntFieldSpec<Record>& row : ints)
-        if (row.field == field)
-            return &row;
-    return nullptr;
+    return firstRow(ints, field, &IntFieldSpec<Record>::field);
 }
 
 template <class Record>
 const FlagFieldSpec<Record>* WallSettingFieldTable<Record>::flagField(std::string_view field) const
 {
-    for (const FlagFieldSpec<Record>& row : flags)
-        if (row.field == field)
-            return &row;
-    return nullptr;
+    return firstRow(flags, field, &FlagFieldSpec<Record>::field);
 }
 
 template <class Record>
 const FloatFieldSpec<Record>* WallSettingFieldTable<Record>::floatControl(std::string_view control,
                                                                           int32_t wallKind) const
 {
-    for (const FloatFieldSpec<Record>& row : floats)
-        if (row.control == control)
-            return floatField(row.field, wallKind);
-    return nullptr;
+    const FloatFieldSpec<Record>* row = firstRow(floats, control, &FloatFieldSpec<Record>::control);
+    return row ? floatField(row->field, wallKind) : nullptr;
 }
 
 template <class Record>
 const IntFieldSpec<Record>* WallSettingFieldTable<Record>::intControl(std::string_view control) const
 {
-    for (const IntFieldSpec<Record>& row : ints)
-        if (row.control == control)
-            return &row;
-    return nullptr;
+    return firstRow(ints, control, &IntFieldSpec<Record>::control);
 }
 
 template struct WallSettingFieldTable<subwall_mainSetting>;
