@@ -84,6 +84,9 @@ public:
     virtual void setBrushCursor(bool /*on*/) {}
     // Asks the main window to redraw its panels after a model change.
     virtual void refreshPanels() {}
+    // Whether the world point lies outside at least one of the four side clipping planes of the
+    // active viewport's camera (the boundary search leaves edges out whose ends both do).
+    virtual bool isOutsideView(const VORN::Vector3& /*point*/) const { return false; }
 };
 
 }  // namespace zel
