@@ -7,26 +7,13 @@
 
 namespace zel {
 
-namespace {
-
-bool isCurrentFloorObject(const std::shared_ptr<BaseObject>& floor)
-{
-    const uint32_t shown = BaseObject::kVisible | BaseObject::kDrawable;
-    return floor && (floor->displayFlags & shown) == shown && !floor->isRemoved() &&
-           dynamic_cast<FloorLayer*>(floor.get()) != nullptr;
-}
-
-}  // namespace
 
 FloorLayer* currentFloorLayer()
 {
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!objects || objects->buildings.empty())
         return nullptr;
-    for (const auto& floor : objects->currentBuilding().floors)
-        if (isCurrentFloorObject(floor))
-            return static_cast<FloorLayer*>(floor.get());
-    return nullptr;
+    return dynamic_cast<FloorLayer*>(objects->currentBuilding().shownFloor());
 }
 
 int currentFloorNumber()
@@ -34,9 +21,10 @@ int currentFloorNumber()
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!objects || objects->buildings.empty())
         return 0;
-    const auto& floors = objects->currentBuilding().floors;
-    for (size_t i = 0; i < floors.size(); ++i)
-        if (isCurrentFloorObject(floors[i]))
+    const BuildingRecord& building = objects->currentBuilding();
+    const BaseObject* shown = building.shownFloor();
+    for (size_t i = 0; shown && i < building.floors.size(); ++i)
+        if (building.floors[i].get() == shown)
             return static_cast<int>(i) + 1;
     return 0;
 }
