@@ -1,6 +1,10 @@
 #include "commands/Command_SearchBoundery.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <set>
+#include <unordered_map>
 
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
@@ -52,6 +56,81 @@ void collectFloorObjects(const BaseObject& node, std::vector<const BaseObject*>&
         collectFloorObjects(*child, out);
     }
 }
+
+// Even-odd crossing test without tolerance: true only for points well inside, the quick answer
+// for most seeds of a bay found already.
+bool strictlyInside(const VORN::Vector2& p, const VORN::FastArray<VORN::Vector2>& polygon)
+{
+    bool inside = false;
+    const size_t n = polygon.size();
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const VORN::Vector2& a = polygon[i];
+        const VORN::Vector2& b = polygon[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+// Boxes in a grid of square cells: a point's cell lists the boxes that may hold it.
+class BoxIndex {
+public:
+    struct Box {
+        float minX, minY, maxX, maxY;
+        bool holds(const VORN::Vector2& p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
+    };
+    template <class Points, class Plan>
+    static Box boxOf(const Points& points, Plan plan)
+    {
+        Box b{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+        for (const auto& p : points) {
+            const VORN::Vector2 q = plan(p);
+            b = {std::min(b.minX, q.x), std::min(b.minY, q.y), std::max(b.maxX, q.x), std::max(b.maxY, q.y)};
+        }
+        return b;
+    }
+    // The box grown by the margin within which the point tests count a point as on the edge.
+    static Box grown(const Box& b) { return {b.minX - kMargin, b.minY - kMargin, b.maxX + kMargin, b.maxY + kMargin}; }
+    // A box over more cells than this is listed apart and tested for every point.
+    static constexpr int64_t kMostCells = 4096;
+
+    void insert(const Box& box, size_t index)
+    {
+        if (box.minX > box.maxX)
+            return;
+        // A little margin, so that points on the edge within the tests' tolerance are listed.
+        const int64_t x0 = cell(box.minX - kMargin), x1 = cell(box.maxX + kMargin);
+        const int64_t y0 = cell(box.minY - kMargin), y1 = cell(box.maxY + kMargin);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostCells) {
+            large_.push_back(index);
+            return;
+        }
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                cells_[key(x, y)].push_back(index);
+    }
+    // The boxes that may hold the point, in insertion order.
+    const std::vector<size_t>& at(const VORN::Vector2& p)
+    {
+        const auto found = cells_.find(key(cell(p.x), cell(p.y)));
+        if (large_.empty())
+            return found != cells_.end() ? found->second : large_;
+        result_ = large_;
+        if (found != cells_.end()) {
+            result_.insert(result_.end(), found->second.begin(), found->second.end());
+            std::sort(result_.begin(), result_.end());
+        }
+        return result_;
+    }
+
+private:
+    static constexpr float kCell = 1.0f, kMargin = 0.001f;
+    static int64_t cell(float v) { return static_cast<int64_t>(std::floor(v / kCell)); }
+    static uint64_t key(int64_t x, int64_t y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
+    std::unordered_map<uint64_t, std::vector<size_t>> cells_;
+    std::vector<size_t> large_;
+    std::vector<size_t> result_;
+};
 
 }  // namespace
 
@@ -187,34 +266,43 @@ void Command_SearchBoundery::searchBoundaries(const std::vector<VORN::Vector2>& 
                 segments.addSegment(a.x, a.z, b.x, b.z, 0);
             }
         }
-        segments.mergeCollinear(static_cast<float>(kMergeAngle), static_cast<float>(kMergeDistance));
-        segments.extendEnds(kLengthening);
+        segments.mergeCollinearSegments(kMergeAngle, kMergeDistance);
 
         cgal::SegmentArrangement arrangement;
-        for (const auto& s : segments.planSegments())
-            arrangement.insertSegment({s.a.x, s.a.y}, {s.b.x, s.b.y});
+        for (const SegmentProcessor::Segment* line : segments.mergedLines) {
+            // Lengthened at both ends, so that members that nearly meet close the bay.
+            const double ux = line->length > 0 ? line->dirX : 0, uy = line->length > 0 ? line->dirY : 0;
+            arrangement.insertSegment({line->x0 - ux * kLengthening, line->y0 - uy * kLengthening},
+                                      {line->x1 + ux * kLengthening, line->y1 + uy * kLengthening});
+        }
+
+        // Boxes first, found through a grid of cells: most seeds lie in no member and in no
+        // boundary found before them.
+        BoxIndex recordIndex, foundIndex;
+        std::vector<BoxIndex::Box> recordBoxes;
+        for (size_t i = 0; i < visited.size(); ++i) {
+            recordBoxes.push_back(BoxIndex::grown(
+                BoxIndex::boxOf(visited[i]->outline(), [](const VORN::Vector3& p) { return VORN::Vector2(p.x, p.z); })));
+            recordIndex.insert(recordBoxes.back(), i);
+        }
+        std::vector<VORN::FastArray<VORN::Vector2>> found;
 
         for (const VORN::Vector2& seed : seeds) {
-            const VORN::Vector3 local = back * (VORN::Vector3(seed.x, 0, seed.y) - origin);
-            bool insideMember = false;
-            for (const SearchResult* record : visited)
-                if (record->containsPoint(VORN::Vector2(local.x, local.z))) {
-                    insideMember = true;
+            const VORN::Vector3 local3 = back * (VORN::Vector3(seed.x, 0, seed.y) - origin);
+            const VORN::Vector2 local(local3.x, local3.z);
+            bool skipped = false;
+            for (size_t i : recordIndex.at(local))
+                if (recordBoxes[i].holds(local) && visited[i]->containsPoint(local)) {
+                    skipped = true;
                     break;
                 }
-            if (insideMember)
-                continue;
-            bool found = false;
-            for (const auto& boundary : boundaries) {
-                VORN::FastArray<VORN::Vector2> polygon;
-                for (const auto& p : boundary)
-                    polygon.push_back(p);
-                if (classifyPointToPolygon2D(seed, polygon) != -1) {
-                    found = true;
-                    break;
-                }
-            }
-            if (found)
+            if (!skipped)
+                for (size_t i : foundIndex.at(seed))
+                    if (strictlyInside(seed, found[i]) || classifyPointToPolygon2D(seed, found[i]) != -1) {
+                        skipped = true;
+                        break;
+                    }
+            if (skipped)
                 continue;
             const auto& loops = arrangement.faceLoopsAt({seed.x, seed.y});
             if (loops.empty() || static_cast<int>(loops.size()) != requiredCycleCount)
@@ -228,7 +316,9 @@ void Command_SearchBoundery::searchBoundaries(const std::vector<VORN::Vector2>& 
                 removeCollinearPoints2D(points, kCollinearTolerance);
                 if (points.size() < 4)
                     continue;
+                foundIndex.insert(BoxIndex::boxOf(points, [](const VORN::Vector2& p) { return p; }), found.size());
                 boundaries.emplace_back(points.begin(), points.end());
+                found.push_back(std::move(points));
             }
         }
     }
