@@ -237,6 +237,7 @@ void Command_SearchBoundery::end(bool completed)
 void Command_SearchBoundery::searchBoundaries(const std::vector<VORN::Vector2>& seeds)
 {
     boundaries.clear();
+    searchedSegments.clear();
     FloorLayer* floor = currentFloorLayer();
     CommandHost* host = commandHost();
     if (floor) {
@@ -272,8 +273,10 @@ void Command_SearchBoundery::searchBoundaries(const std::vector<VORN::Vector2>& 
         for (const SegmentProcessor::Segment* line : segments.mergedLines) {
             // Lengthened at both ends, so that members that nearly meet close the bay.
             const double ux = line->length > 0 ? line->dirX : 0, uy = line->length > 0 ? line->dirY : 0;
-            arrangement.insertSegment({line->x0 - ux * kLengthening, line->y0 - uy * kLengthening},
-                                      {line->x1 + ux * kLengthening, line->y1 + uy * kLengthening});
+            const std::array<double, 4> s{line->x0 - ux * kLengthening, line->y0 - uy * kLengthening,
+                                          line->x1 + ux * kLengthening, line->y1 + uy * kLengthening};
+            arrangement.insertSegment({s[0], s[1]}, {s[2], s[3]});
+            searchedSegments.push_back(s);
         }
 
         // Boxes first, found through a grid of cells: most seeds lie in no member and in no

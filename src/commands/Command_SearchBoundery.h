@@ -4,6 +4,7 @@
 // slab-region command owns one as its point-pick mode and also searches with many seeds.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     int requiredCycleCount = 1;
     bool savedPointCapture = false;
     bool savedOrtho = false;
+    // The segments of the last search's arrangement (x0, z0, x1, z1): the member edges merged
+    // and lengthened.
+    std::vector<std::array<double, 4>> searchedSegments;
     // Set while the run holds the switches off; only such a run puts them back.
     bool snappingSuspended = false;
 
