@@ -24,19 +24,6 @@ bool isBeamCoordinateText(const std::string& text)
     return parseCoordinateList(text, !text.empty() && text.front() == '@').valid;
 }
 
-void hideBeamPreview(int index)
-{
-    CommandManager* manager = commandManager();
-    if (!manager || index >= static_cast<int>(manager->previewPool.size()))
-        return;
-    Shape3D& shape = *manager->previewPool[static_cast<size_t>(index)];
-    shape.setVisible(false);
-    if ((shape.lineStyle & 0xF) != 6) {
-        shape.lineStyle = (shape.lineStyle & ~0xF) | 6;
-        shape.applyColourClassRenderQueue();
-    }
-}
-
 }  // namespace
 
 Command_DrawBeam::Command_DrawBeam()
@@ -187,7 +174,7 @@ void Command_DrawBeam::onMouseMove()
         const auto outline = beamOutline(startPoint, beamCursor());
         manager->showPreviewPointArray(outline.data(), static_cast<int>(outline.size()), 0);
     } else {
-        hideBeamPreview(0);
+        hidePreviewObject(0);
     }
 }
 
@@ -207,7 +194,7 @@ void Command_DrawBeam::end(bool completed)
         }
     }
     Command_Base::end(completed);
-    hideBeamPreview(0);
+    hidePreviewObject(0);
     startPoint = endPoint = VORN::Vector3(0, 0, 0);
     returnStep = -1;
 }

@@ -33,19 +33,6 @@ VORN::Vector3 columnCursor()
     return host ? host->cursorPoint() : VORN::Vector3(0, 0, 0);
 }
 
-void hideColumnPreview(int index)
-{
-    CommandManager* manager = commandManager();
-    if (!manager || index >= static_cast<int>(manager->previewPool.size()))
-        return;
-    Shape3D& shape = *manager->previewPool[static_cast<size_t>(index)];
-    shape.setVisible(false);
-    if ((shape.lineStyle & 0xF) != 6) {
-        shape.lineStyle = (shape.lineStyle & ~0xF) | 6;
-        shape.applyColourClassRenderQueue();
-    }
-}
-
 std::string millimetres(float metres)
 {
     return std::to_string(static_cast<long>(std::lround(metres * 1000.0f)));
@@ -134,14 +121,7 @@ bool Command_DrawColumn::addColumnFromOutline(const std::vector<VORN::Vector3>& 
     FloorLayer* floor = currentFloorLayer();
     if (!floor || !floor->search)
         return false;
-    const VORN::Vector3 origin = floor->getPosition();
-    const VORN::Quaternion back = floor->getOrientation().Inverse();
-    VORN::FastArray<VORN::Vector3> local;
-    for (const auto& p : outline) {
-        VORN::Vector3 q = back * (p - origin);
-        q.y = 0;
-        local.push_back(q);
-    }
+    const VORN::FastArray<VORN::Vector3> local = outlineInFloor(*floor, outline);
     const auto found = floor->search->results.find(1);
     if (found != floor->search->results.end())
         for (const auto& record : found->second) {
@@ -220,7 +200,7 @@ void Command_DrawColumn::placeColumnsAtAxisCrossings()
     consolePrint(text, kConsoleHint, kConsoleBlack);
     if (CommandHost* host = commandHost())
         host->refreshPanels();
-    hideColumnPreview(0);
+    hidePreviewObject(0);
 }
 
 // ---- steps ----------------------------------------------------------------------------------------------
@@ -420,7 +400,7 @@ void Command_DrawColumn::onMouseMove()
         for (const auto& c : plan)
             box.emplace_back(c.x, lastPoint.y, c.y);
         manager->showPreviewPointArray(box.data(), static_cast<int>(box.size()), 0);
-        hideColumnPreview(1);
+        hidePreviewObject(1);
     }
 }
 
@@ -458,8 +438,8 @@ void Command_DrawColumn::end(bool completed)
         rectanglePart().Command_Rect::end(completed);
     else if (placementMode == kPolyline)
         outlinePart().Command_Closedline::end(completed);
-    hideColumnPreview(0);
-    hideColumnPreview(1);
+    hidePreviewObject(0);
+    hidePreviewObject(1);
     own().Command_Base::end(completed);
 }
 

@@ -286,14 +286,7 @@ bool Command_DrawPlate::overlapsExistingSlab(const std::vector<VORN::Vector3>& o
     FloorLayer* floor = currentFloorLayer();
     if (!floor)
         return false;
-    const VORN::Vector3 origin = floor->getPosition();
-    const VORN::Quaternion back = floor->getOrientation().Inverse();
-    VORN::FastArray<VORN::Vector3> local;
-    for (const auto& p : outline) {
-        VORN::Vector3 q = back * (p - origin);
-        q.y = 0;
-        local.push_back(q);
-    }
+    const VORN::FastArray<VORN::Vector3> local = outlineInFloor(*floor, outline);
     for (Plate* region : floor->childrenOfType<Plate>()) {
         const SearchResult* record = region->getSearchResult();
         if (!record)

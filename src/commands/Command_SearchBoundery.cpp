@@ -143,20 +143,7 @@ Command_SearchBoundery::Command_SearchBoundery()
 
 bool Command_SearchBoundery::phaseAllowsRun() const
 {
-    CommandHost* host = commandHost();
-    const int phase = host ? host->workPhase() : 0;
-    bool phaseOk = false;
-    for (int allowed : allowedPhases)
-        phaseOk = phaseOk || allowed == phase;
-    if (phaseOk && currentFloorLayer())
-        return true;
-    std::string text = "请切换到模型阶段";
-    for (size_t i = 1; i < allowedPhases.size(); ++i)
-        if (allowedPhases[i] == 1)
-            text += "/识别(搜索)完成阶段";
-    text += "，并确保在相应楼层的时候进行此操作。";
-    consolePrint(text, kConsoleHint, kConsoleBlack);
-    return false;
+    return drawingPhaseAllows(allowedPhases);
 }
 
 void Command_SearchBoundery::suspendSnapping()

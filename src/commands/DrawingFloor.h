@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "vorn/core/FastArray.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -20,6 +21,16 @@ class UndoBase;
 FloorLayer* currentFloorLayer();
 // Its position (index + 1) in the current building's floor list; 0 without a current floor.
 int currentFloorNumber();
+
+// The work phase allows the run (one of the phases) and a current floor exists; otherwise the
+// refusal naming the phases is printed.
+bool drawingPhaseAllows(const std::vector<int>& allowedPhases);
+
+// A world outline in the floor's frame, at height 0: what its records hold.
+VORN::FastArray<VORN::Vector3> outlineInFloor(const FloorLayer& floor, const std::vector<VORN::Vector3>& outline);
+
+// Hides the command manager's preview object and puts its display style back to the plain 6.
+void hidePreviewObject(int index);
 
 struct DrawnMember {
     std::shared_ptr<SearchResult> record;

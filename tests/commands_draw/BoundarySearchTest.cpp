@@ -7,25 +7,8 @@
 using namespace zel;
 using drawtest::DrawTest;
 
-namespace {
-
-struct Extent {
-    float minX, maxX, minZ, maxZ;
-};
-
-Extent extentOf(const std::vector<VORN::Vector2>& points)
-{
-    Extent e{points[0].x, points[0].x, points[0].y, points[0].y};
-    for (const auto& p : points) {
-        e.minX = std::min(e.minX, p.x);
-        e.maxX = std::max(e.maxX, p.x);
-        e.minZ = std::min(e.minZ, p.y);
-        e.maxZ = std::max(e.maxZ, p.y);
-    }
-    return e;
-}
-
-}  // namespace
+using drawtest::Extent;
+using drawtest::extentOf;
 
 TEST_F(DrawTest, BoundaryAroundAPointInABay)
 {

@@ -39,20 +39,6 @@ protected:
         for (float z : {0.0f, 4.0f})
             addAxis(-1, z, 7, z);
     }
-    struct Box {
-        float minX, maxX, minZ, maxZ;
-    };
-    static Box boxOf(const VORN::FastArray<V>& outline)
-    {
-        Box b{outline[0].x, outline[0].x, outline[0].z, outline[0].z};
-        for (const auto& p : outline) {
-            b.minX = std::min(b.minX, p.x);
-            b.maxX = std::max(b.maxX, p.x);
-            b.minZ = std::min(b.minZ, p.z);
-            b.maxZ = std::max(b.maxZ, p.z);
-        }
-        return b;
-    }
     size_t columns() const { return floor->childrenOfType<Column2>().size(); }
 };
 
@@ -76,7 +62,7 @@ TEST_F(DrawColumnTest, FootprintByAnchor)
         VORN::FastArray<V> outline;
         for (const auto& p : command().footprintAt(V(1, 0, 2), c.anchor))
             outline.push_back(p);
-        const Box b = boxOf(outline);
+        const drawtest::Extent b = drawtest::extentOf(outline);
         EXPECT_NEAR(b.minX, c.minX, 1e-5f);
         EXPECT_NEAR(b.maxX, c.maxX, 1e-5f);
         EXPECT_NEAR(b.minZ, c.minZ, 1e-5f);
@@ -104,7 +90,7 @@ TEST_F(DrawColumnTest, PointModeWithSizeAndAnchorSteps)
     click(1, 0, 2);
     EXPECT_FALSE(manager->hasActiveCommand());
     ASSERT_EQ(records(1), 1u);
-    const Box b = boxOf(floor->search->results[1].front()->outline());
+    const drawtest::Extent b = drawtest::extentOf(floor->search->results[1].front()->outline());
     EXPECT_NEAR(b.minX, 1.0f, 1e-5f);
     EXPECT_NEAR(b.maxX, 1.6f, 1e-5f);
     EXPECT_NEAR(b.minZ, 1.6f, 1e-5f);

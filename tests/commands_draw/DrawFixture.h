@@ -2,6 +2,7 @@
 // building with one current floor, and helpers that put members on it from plan rectangles.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,24 @@ using V = VORN::Vector3;
 inline std::vector<V> rectangle(float x0, float z0, float x1, float z1)
 {
     return {V(x0, 0, z0), V(x1, 0, z0), V(x1, 0, z1), V(x0, 0, z1)};
+}
+
+// The plan extent of points: x and z of 3D points, x and y of plan points.
+struct Extent {
+    float minX, maxX, minZ, maxZ;
+};
+inline VORN::Vector2 planOf(const V& p) { return VORN::Vector2(p.x, p.z); }
+inline VORN::Vector2 planOf(const VORN::Vector2& p) { return p; }
+template <class Points>
+Extent extentOf(const Points& points)
+{
+    const VORN::Vector2 first = planOf(points[0]);
+    Extent e{first.x, first.x, first.y, first.y};
+    for (const auto& p : points) {
+        const VORN::Vector2 q = planOf(p);
+        e = {std::min(e.minX, q.x), std::max(e.maxX, q.x), std::min(e.minZ, q.y), std::max(e.maxZ, q.y)};
+    }
+    return e;
 }
 
 class DrawTest : public cmdtest::CommandTest {
