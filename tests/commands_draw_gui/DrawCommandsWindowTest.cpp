@@ -2,7 +2,8 @@
 // one floor in phase 2 with 0.2 m beams framing two bays (x 0.2..1.9 and 2.1..3.8 m, z 0.2..2.8 m)
 // and one column, seen from a stored top view. "dp", "ra" and a rectangle dragged over both bays,
 // then "y", give two slab regions split into panels; "db" and two clicks add a beam; "DrawColumn",
-// "p" and a click add a column, and Ctrl+Z takes it back. After each step Ctrl+S saves the project
+// "p" and a click add a column, and Ctrl+Z takes it back; "dpa" draws a slab numbering area; the
+// edit page's ribbon buttons start the three drawing commands. After each step Ctrl+S saves the project
 // and a child process reads a copy. The console lines reach the program's output file
 // (KVTA_CONSOLE_ECHO); the screenshots draw_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -41,14 +42,14 @@ namespace fs = std::filesystem;
 
 // What a saved floor holds of the drawn members.
 struct SavedFloor {
-    int regions = -1, regionsWithPanels = 0, beams = 0, columns = 0;
+    int regions = -1, regionsWithPanels = 0, beams = 0, columns = 0, slabAreas = 0;
 };
 
 std::string describe(const SavedFloor& f)
 {
     std::ostringstream out;
     out << f.regions << " regions (" << f.regionsWithPanels << " with panels), " << f.beams << " beams, " << f.columns
-        << " columns";
+        << " columns, " << f.slabAreas << " slab numbering areas";
     return out.str();
 }
 
@@ -67,7 +68,10 @@ SavedFloor readFloor(const fs::path& project, const fs::path& start)
             _exit(2);
         SavedFloor f;
         f.regions = 0;
-        for (const auto& floor : zel::ObjectManager::getSingleton().currentBuilding().floors)
+        for (const auto& floor : zel::ObjectManager::getSingleton().currentBuilding().floors) {
+            if (auto* layer = dynamic_cast<zel::FloorLayer*>(floor.get()))
+                for (const auto& area : layer->numberingAreas[zel::FloorLayer::kPanelAreas])
+                    f.slabAreas += area && !area->isRemoved() ? 1 : 0;
             for (const auto& c : floor->getChildren()) {
                 if (c->isRemoved())
                     continue;
@@ -78,8 +82,10 @@ SavedFloor readFloor(const fs::path& project, const fs::path& start)
                 f.beams += dynamic_cast<zel::Beam2*>(c.get()) ? 1 : 0;
                 f.columns += dynamic_cast<zel::Column2*>(c.get()) ? 1 : 0;
             }
+        }
         std::ofstream out(listing);
-        out << f.regions << ' ' << f.regionsWithPanels << ' ' << f.beams << ' ' << f.columns << '\n';
+        out << f.regions << ' ' << f.regionsWithPanels << ' ' << f.beams << ' ' << f.columns << ' ' << f.slabAreas
+            << '\n';
         out.close();
         _exit(out ? 0 : 3);
     }
@@ -89,7 +95,7 @@ SavedFloor readFloor(const fs::path& project, const fs::path& start)
     if (apptest::waitChild(reader, 60000) != 0)
         return f;
     std::istringstream in(testsupport::readFileBytes(listing));
-    in >> f.regions >> f.regionsWithPanels >> f.beams >> f.columns;
+    in >> f.regions >> f.regionsWithPanels >> f.beams >> f.columns >> f.slabAreas;
     return f;
 }
 
@@ -293,6 +299,47 @@ TEST_F(DrawCommandsWindow, SlabRegionsBeamAndColumnByTypedCommandsAndClicks)
     EXPECT_EQ(saved.columns, 1) << describe(saved) << output();
     EXPECT_EQ(saved.beams, 6) << describe(saved);
     EXPECT_EQ(saved.regions, 2) << describe(saved);
+
+    // A slab numbering area: "dpa", the slab kind, drawn by hand, a triangle closed on its first
+    // vertex.
+    before = prompts("请选择作用类型");
+    ASSERT_TRUE(typeLine("dpa")) << output();
+    ASSERT_TRUE(promptShows("请选择作用类型", before)) << output();
+    before = prompts("请选择添加方式：[ 手动绘制");
+    ASSERT_TRUE(typeLine("b")) << output();
+    ASSERT_TRUE(promptShows("请选择添加方式：[ 手动绘制", before)) << output();
+    ASSERT_TRUE(typeLine("s")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入起始点")) << output();
+    const double triangle[][2] = {{500, -500}, {1500, -500}, {1000, -2000}, {500, -500}};
+    for (const auto& p : triangle) {
+        const size_t points = apptest::countEchoed(out(), "console", "点 ：");
+        idle = prompts("<命令>");
+        clickPlan(p[0], p[1]);
+        apptest::waitUntil([&] { return apptest::countEchoed(out(), "console", "点 ：") > points || prompts("<命令>") > idle; },
+                           10000);
+    }
+    ASSERT_TRUE(promptShows("<命令>", idle)) << output();
+    saved = saveAndRead("numbering_area");
+    EXPECT_EQ(saved.slabAreas, 1) << describe(saved) << output();
+
+    // The edit page's buttons start the three drawing commands (its tab is the third; the
+    // buttons are 40 px wide from x 4).
+    apptest::xdotool({"key", "Escape"});
+    clickAt(g["X"] + 4 + 52 * 2 + 26, g["Y"] + 12);
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, 600, 30, 20000));
+    const std::pair<int, const char*> buttons[] = {
+        {4, "(  DrawPlate  )"}, {44, "(  DrawBeam  )"}, {84, "(  DrawColumn  )"}};
+    for (const auto& [left, header] : buttons) {
+        SCOPED_TRACE(header);
+        idle = prompts("<命令>");
+        const size_t shown = apptest::countEchoed(out(), "console", header);
+        clickAt(g["X"] + left + 20, g["Y"] + 24 + 15);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", header, shown + 1)) << output();
+        testsupport::runProgram({"/usr/bin/import", "-window", "root",
+                                 (fs::current_path() / ("draw_ribbon_" + std::to_string(left) + ".png")).string()});
+        apptest::xdotool({"key", "Escape"});
+        ASSERT_TRUE(promptShows("<命令>", idle)) << output();
+    }
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
