@@ -215,6 +215,20 @@ VORN::Vector3 MainWindowCommandHost::cameraUp() const
     return CommandHost::cameraUp();
 }
 
+bool MainWindowCommandHost::isOutsideView(const VORN::Vector3& point) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (!package || !package->camera)
+        return false;
+    // The side planes: left, right, top, bottom (after near and far); normals point inside.
+    const VORN::Plane* planes = package->camera->getFrustumPlanes();
+    for (int side = 2; side < 6; ++side)
+        if (planes[side].getDistance(point) < 0)
+            return true;
+    return false;
+}
+
 int MainWindowCommandHost::workPhase() const
 {
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();

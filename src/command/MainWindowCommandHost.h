@@ -31,6 +31,7 @@ public:
     void setBrushCursor(bool on) override;
     void showMergeDialog() override;
     VORN::Vector3 cameraUp() const override;
+    bool isOutsideView(const VORN::Vector3& point) const override;
     int workPhase() const override;
     uint32_t snapFlags() const override;
     void setSnapFlags(uint32_t flags) override;

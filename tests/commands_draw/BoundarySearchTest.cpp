@@ -121,3 +121,38 @@ TEST_F(DrawTest, BoundarySearchRefusesWithoutACurrentFloor)
     EXPECT_EQ(search.step, -1);
     EXPECT_TRUE(printed("请切换到模型阶段/识别(搜索)完成阶段，并确保在相应楼层的时候进行此操作。"));
 }
+
+namespace {
+
+// A view that ends at x = 3.5: the edges of the right bay's far beam lie beyond it.
+class NarrowViewHost : public cmdtest::RecordingHost {
+public:
+    bool isOutsideView(const VORN::Vector3& p) const override { return p.x > 3.5f; }
+};
+
+class NarrowViewTest : public DrawTest {
+protected:
+    void SetUp() override
+    {
+        DrawTest::SetUp();
+        manager->clear();
+        manager.reset();
+        manager = std::make_unique<zel::CommandManager>(&narrow);
+        manager->hotkeyPath = (folder.path() / "resource" / "hotkey.txt").string();
+        manager->registerCommands();
+    }
+    NarrowViewHost narrow;
+};
+
+}  // namespace
+
+TEST_F(NarrowViewTest, EdgesWithBothEndsOutsideTheViewAreLeftOut)
+{
+    addTwoBays();
+    Command_SearchBoundery search;
+    search.searchBoundaries({VORN::Vector2(1.0f, 1.0f), VORN::Vector2(4.0f, 1.0f)});
+    // The right bay lost its far side, the beam whose ends both lie beyond the view (the frame
+    // beams that reach into the view keep their long edges): only the left bay is closed.
+    ASSERT_EQ(search.boundaries.size(), 1u);
+    EXPECT_NEAR(extentOf(search.boundaries[0]).maxX, 2.85f, 1e-4f);
+}
