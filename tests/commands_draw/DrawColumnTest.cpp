@@ -179,3 +179,30 @@ TEST_F(DrawColumnTest, CornerModeOutsideTheModelPhaseIsBackAtTheChoice)
     EXPECT_EQ(activeKeyword(), "DrawColumn");
     EXPECT_EQ(command().own().step, 0);
 }
+
+TEST_F(DrawColumnTest, APartEndingItselfReachesTheComposite)
+{
+    struct Case {
+        const char* mode;
+        bool throughRectangle;
+    };
+    for (const Case& c : {Case{"c", true}, Case{"pl", false}}) {
+        SCOPED_TRACE(c.mode);
+        freshFloor();
+        type("DrawColumn");
+        type(c.mode);
+        Command_DrawColumn& column = command();
+        if (c.throughRectangle) {
+            column.rectanglePart().corners = drawtest::rectangle(0, 0, 0.5f, 0.5f);
+            static_cast<Command_Rect&>(column).end(true);
+        } else {
+            for (auto [x, z] : {std::pair{0.0f, 0.0f}, {0.5f, 0.0f}, {0.5f, 0.5f}})
+                click(x, 0, z);
+            // The polyline's own cancel completes a drawn outline through the composite's end.
+            static_cast<Command_PLine&>(column).cancel();
+        }
+        EXPECT_EQ(records(1), 1u);
+        EXPECT_EQ(column.own().step, -1);
+        manager->cancelAll();
+    }
+}
