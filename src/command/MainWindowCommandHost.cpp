@@ -229,6 +229,20 @@ bool MainWindowCommandHost::isOutsideView(const VORN::Vector3& point) const
     return false;
 }
 
+bool MainWindowCommandHost::edgeUnderCursor(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    VORN::Ray ray;
+    if (!main || !collisions || !main->buildPickRay(main->pointerX, main->pointerY, ray))
+        return false;
+    std::shared_ptr<CollisionData3> mesh;
+    if (!collisions->pickSegment(ray, a, b, mesh, main->pickTolerance()))
+        return false;
+    rayDirection = ray.getDirection();
+    return true;
+}
+
 int MainWindowCommandHost::workPhase() const
 {
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
