@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kLongestWallLine = 10.0f;
 
-VORN::Vector3 toWorld(const BaseObject& object, const VORN::Vector3& local)
+VORN::Vector3 boundaryToWorld(const BaseObject& object, const VORN::Vector3& local)
 {
     VORN::Vector3 position, scale;
     VORN::Quaternion orientation;
@@ -25,7 +25,7 @@ VORN::Vector3 toWorld(const BaseObject& object, const VORN::Vector3& local)
     return position + orientation * (local * scale);
 }
 
-VORN::Vector3 toLocal(const BaseObject& object, const VORN::Vector3& world)
+VORN::Vector3 boundaryToLocal(const BaseObject& object, const VORN::Vector3& world)
 {
     VORN::Vector3 position, scale;
     VORN::Quaternion orientation;
@@ -44,9 +44,9 @@ std::optional<BoundaryPlane> boundaryPlaneOf(const Shape3D& reference)
     const auto& vertices = reference.outline->lines.front().vertices;
     if (vertices.size() < 3)
         return std::nullopt;
-    const VORN::Vector3 p0 = toWorld(reference, vertices[0].position());
-    const VORN::Vector3 p1 = toWorld(reference, vertices[1].position());
-    const VORN::Vector3 p2 = toWorld(reference, vertices[2].position());
+    const VORN::Vector3 p0 = boundaryToWorld(reference, vertices[0].position());
+    const VORN::Vector3 p1 = boundaryToWorld(reference, vertices[1].position());
+    const VORN::Vector3 p2 = boundaryToWorld(reference, vertices[2].position());
     VORN::Vector3 normal = (p1 - p0).crossProduct(p2 - p0);
     const float length = normal.length();
     if (!(length > 1e-9f))
@@ -93,8 +93,8 @@ void extendWallLinesToPlane(const Shape3D& reference, const std::vector<std::sha
         if (!wall || !wall->outline || wall->outline->lines.empty() || wall->outline->lines.front().vertices.size() != 2)
             return;
         const auto& vertices = wall->outline->lines.front().vertices;
-        const VORN::Vector3 s = toWorld(*wall, vertices[0].position());
-        const VORN::Vector3 e = toWorld(*wall, vertices[1].position());
+        const VORN::Vector3 s = boundaryToWorld(*wall, vertices[0].position());
+        const VORN::Vector3 e = boundaryToWorld(*wall, vertices[1].position());
         const float ds = plane->distance(s), de = plane->distance(e);
         if (ds == 0 || de == 0 || (ds > 0) != (de > 0))
             continue;
@@ -114,8 +114,8 @@ void extendWallLinesToPlane(const Shape3D& reference, const std::vector<std::sha
         if (t > kLongestWallLine)
             return;
         const VORN::Vector3 moved = from + direction * t;
-        const VORN::Vector3 newStart = toLocal(*floor, moveStart ? moved : s);
-        const VORN::Vector3 newEnd = toLocal(*floor, moveStart ? e : moved);
+        const VORN::Vector3 newStart = boundaryToLocal(*floor, moveStart ? moved : s);
+        const VORN::Vector3 newEnd = boundaryToLocal(*floor, moveStart ? e : moved);
         std::shared_ptr<Wall2D> line = floor->createWallLine(newStart, newEnd, wall->wallKind);
         if (!line)
             continue;

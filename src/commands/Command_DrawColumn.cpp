@@ -33,12 +33,12 @@ VORN::Vector3 columnCursor()
     return host ? host->cursorPoint() : VORN::Vector3(0, 0, 0);
 }
 
-std::string millimetres(float metres)
+std::string columnMillimetres(float metres)
 {
     return std::to_string(static_cast<long>(std::lround(metres * 1000.0f)));
 }
 
-const char* anchorName(int anchor)
+const char* columnAnchorName(int anchor)
 {
     switch (anchor) {
     case 1: return "左上";
@@ -217,9 +217,9 @@ std::string Command_DrawColumn::prompt()
         static const char* const kModes[] = {" < P > ", " < C > ", " < PL > ", " < R > "};
         text += kModes[std::clamp(placementMode, 0, 3)];
     } else if (step >= 1 && step <= 4) {
-        text += "当前设定  " + millimetres(columnWidth) + "*" + millimetres(columnHeight);
+        text += "当前设定  " + columnMillimetres(columnWidth) + "*" + columnMillimetres(columnHeight);
         if (step == 1)
-            text += std::string("，定位点：") + anchorName(anchor) + "，ESC退出......";
+            text += std::string("，定位点：") + columnAnchorName(anchor) + "，ESC退出......";
     }
     return text;
 }

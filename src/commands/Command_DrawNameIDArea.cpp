@@ -14,7 +14,7 @@ namespace zel {
 
 namespace {
 
-bool isOneInteger(const std::string& text)
+bool isOneFloorNumber(const std::string& text)
 {
     const IntegerList typed = parseIntegerList(text);
     return typed.valid && typed.values.size() == 1;
@@ -109,7 +109,7 @@ bool Command_DrawNameIDArea::acceptsInput(const std::string& text)
     case 1:
         return text.empty() || text == "s" || text == "c";
     case 2:
-        return isOneInteger(text);
+        return isOneFloorNumber(text);
     default:
         return false;
     }
