@@ -84,6 +84,15 @@ public:
     virtual void setBrushCursor(bool /*on*/) {}
     // Asks the main window to redraw its panels after a model change.
     virtual void refreshPanels() {}
+    // Whether the world point lies outside at least one of the four side clipping planes of the
+    // active viewport's camera (the boundary search leaves edges out whose ends both do).
+    virtual bool isOutsideView(const VORN::Vector3& /*point*/) const { return false; }
+    // Edge capture: the model edge under the mouse (its two ends as captured) and the direction of
+    // the pick ray through the mouse; false when no edge lies within the pick tolerance.
+    virtual bool edgeUnderCursor(VORN::Vector3& /*a*/, VORN::Vector3& /*b*/, VORN::Vector3& /*rayDirection*/) const
+    {
+        return false;
+    }
 };
 
 }  // namespace zel

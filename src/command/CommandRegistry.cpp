@@ -119,10 +119,10 @@ void registerAllCommands(CommandManager& manager)
     add(std::make_unique<Command_BeamShear>());
     add(std::make_unique<Command_BeamExtend>());
     add(std::make_unique<Command_ExtendWall2d>());
-    add(std::make_unique<Command_DrawPlate>());
+    add(compositeCommand(std::make_unique<Command_DrawPlate>()));
     add(std::make_unique<Command_DrawNameIDArea>());
     add(std::make_unique<Command_DrawBeam>());
-    add(std::make_unique<Command_DrawColumn>());
+    add(compositeCommand(std::make_unique<Command_DrawColumn>()));
     add(std::make_unique<Command_Column_AddCable>());
     add(std::make_unique<Command_Format>());
     add(std::make_unique<Command_SplitFormat>());

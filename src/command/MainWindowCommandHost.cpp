@@ -215,6 +215,34 @@ VORN::Vector3 MainWindowCommandHost::cameraUp() const
     return CommandHost::cameraUp();
 }
 
+bool MainWindowCommandHost::isOutsideView(const VORN::Vector3& point) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (!package || !package->camera)
+        return false;
+    // The side planes: left, right, top, bottom (after near and far); normals point inside.
+    const VORN::Plane* planes = package->camera->getFrustumPlanes();
+    for (int side = 2; side < 6; ++side)
+        if (planes[side].getDistance(point) < 0)
+            return true;
+    return false;
+}
+
+bool MainWindowCommandHost::edgeUnderCursor(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    VORN::Ray ray;
+    if (!main || !collisions || !main->buildPickRay(main->pointerX, main->pointerY, ray))
+        return false;
+    std::shared_ptr<CollisionData3> mesh;
+    if (!collisions->pickSegment(ray, a, b, mesh, main->pickTolerance()))
+        return false;
+    rayDirection = ray.getDirection();
+    return true;
+}
+
 int MainWindowCommandHost::workPhase() const
 {
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
