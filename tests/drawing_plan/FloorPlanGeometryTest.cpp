@@ -1,0 +1,359 @@
+// The floor plan geometry: the cable-box placement rule, the sections chosen by the option word,
+// and a worked floor written as DXF and read back by ezdxf (audit, entities per layer, the
+// cross-hatch and solid-fill recipes, symbol inserts, the legend).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <sstream>
+
+#include "../drawing_slab/WorkedPanel.h"
+#include "TestSupport.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "drawing/plan/FloorPlanGeometry.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
+#include "dxfrw/DRW_Entities.h"
+#include "floor/FloorLayer.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "layout/ViewMatrices.h"
+#include "model/Shape3D.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+#include "wall/WallBuildIn_Mesh.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_allMerged.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+using VORN::Vector3;
+
+constexpr double kPi = std::numbers::pi;
+
+// ---- placement of cable-box symbols ----------------------------------------------------------------
+
+TEST(FloorPlanGeometry, CableBoxPlacementFollowsTheLongestEdge)
+{
+    struct Case {
+        const char* what;
+        std::vector<Vector3> points;  // plan metres
+        float x, y, xScale, yScale, rotation;
+    };
+    const float h = float(kPi / 2);
+    const Case cases[] = {
+        {"a circle of two vertices stands unrotated", {{1, 1, 0}, {1.2f, 1, 0}}, 1100, 1000, 0.86f, 0.86f, 0},
+        {"a box along +x", {{0, 0, 0}, {0.2f, 0, 0}, {0.2f, 0.1f, 0}, {0, 0.1f, 0}}, 100, 50, 2, 1, 0},
+        // The edge into vertex 0 (from the last vertex) runs along +y.
+        {"a box along +y", {{0.1f, 0.3f, 0}, {0, 0.3f, 0}, {0, 0, 0}, {0.1f, 0, 0}}, 50, 150, 3, 1, h},
+        // Along -y: the edge into vertex 0 is as long as the one into vertex 2 and comes first.
+        {"a box along -y", {{0, 0, 0}, {0.1f, 0, 0}, {0.1f, 0.3f, 0}, {0, 0.3f, 0}}, 50, 150, 3, 1, -h},
+        // A square: the first of the equal edges wins (into vertex 0, along -y).
+        {"a square takes the first longest edge", {{0, 0, 0}, {0.1f, 0, 0}, {0.1f, 0.1f, 0}, {0, 0.1f, 0}}, 50, 50, 1,
+         1, -h},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CableBoxPlacement p = cableBoxPlacement(c.points);
+        EXPECT_NEAR(p.insertion.x, c.x, 1e-3);
+        EXPECT_NEAR(p.insertion.y, c.y, 1e-3);
+        EXPECT_NEAR(p.xScale, c.xScale, 1e-4);
+        EXPECT_NEAR(p.yScale, c.yScale, 1e-4);
+        EXPECT_NEAR(p.rotation, c.rotation, 1e-5);
+    }
+}
+
+// ---- a worked floor --------------------------------------------------------------------------------
+
+// A closed box mesh of the size around the origin of its owner.
+std::shared_ptr<MoveableMesh> boxMesh(const Vector3& half)
+{
+    auto mesh = std::make_shared<MoveableMesh>();
+    for (int i = 0; i < 8; ++i)
+        mesh->positions->push_back(Vector3(i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z));
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& face : faces) {
+        PolygonData polygon;
+        VORN::FastArray<int> loop;
+        for (int corner : face)
+            loop.push_back(corner);
+        polygon.loops.push_back(std::move(loop));
+        mesh->polygons->push_back(std::move(polygon));
+    }
+    mesh->updatePolygonNormals();
+    mesh->computeBounds();
+    return mesh;
+}
+
+std::shared_ptr<Shape3D> lineShape(const std::vector<Vector3>& points)
+{
+    auto shape = makeObject<Shape3D>();
+    shape->outline = std::make_shared<MultiLine>();
+    for (const Vector3& p : points)
+        shape->outline->addPoint(p);
+    return shape;
+}
+
+struct WorkedFloor {
+    std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();
+    std::shared_ptr<subPlate> panel;
+
+    WorkedFloor()
+    {
+        // The worked panel (a hole, cable boxes "XH-A" twice and "XH-B"), one cable box without a
+        // type, one tall box along the panel's z and a water stop.
+        panel = slabtest::workedPanel(0);
+        panel->baseOutline.lines.push_back(slabtest::rectangleLine(1.0f, 0.2f, 1.05f, 0.2f + 0.01f, 3));
+        panel->baseOutline.lines.push_back(slabtest::rectangleLine(0.8f, 0.5f, 0.9f, 0.8f, 3, "XH-A"));
+        SingleLine stop = slabtest::rectangleLine(2.0f, 0.5f, 2.2f, 0.6f, 4);
+        stop.refName2 = "ZS-1";
+        panel->baseOutline.lines.push_back(stop);
+        floor->addChild(pipeline::inRegion(panel));
+
+        // Recognised outlines: a column, a hidden column, a cast-in-place wall and a beam.
+        for (auto [kind, hidden, x] : {std::tuple{1, false, 5.0f}, std::tuple{1, true, 6.0f}, std::tuple{2, false, 7.0f},
+                                        std::tuple{3, false, 8.0f}}) {
+            auto result = floor->search->createResult(kind);
+            result->hidden = hidden;
+            for (const Vector3& p : {Vector3(x, 0, 0), Vector3(x + 0.4f, 0, 0), Vector3(x + 0.4f, 0, 0.4f),
+                                     Vector3(x, 0, 0.4f)})
+                result->recognisedOutline.push_back(p);
+        }
+        // Reference drawing: one beam line, two axis lines and no labels.
+        auto& drawing = *floor->mainReferenceDrawing;
+        drawing.entityCategory(1).push_back(lineShape({{0, 0, -1}, {10, 0, -1}}));
+        drawing.entityCategory(7).push_back(lineShape({{0, 0, -2}, {10, 0, -2}}));
+        drawing.entityCategory(7).push_back(lineShape({{0, 0, -2}, {0, 0, 8}}));
+
+        // A precast wall with its merged body and a hand hole, a beam and a column with bodies: seen
+        // from above each body shows its four outline edges.
+        auto wall = makeObject<Wall_prefab3D>();
+        wall->size = {4, 2.9f, 0.2f};
+        wall->setPositionPlain({0, 0, 4});
+        floor->addChild(wall);
+        auto merged = makeObject<subwall_allMerged>();
+        merged->size = {4, 2.9f, 0.2f};
+        wall->addChild(merged);
+        wall->mergedPart = merged.get();
+        auto holes = makeObject<WallBuildIn_Mesh>();
+        holes->mesh = boxMesh({0.1f, 0.1f, 0.05f});
+        wall->addChild(holes);
+        wall->itemMeshB = holes.get();
+
+        auto beam = makeObject<Beam2>();
+        beam->mesh = boxMesh({2, 0.25f, 0.1f});
+        beam->setPositionPlain({2, 0, 6});
+        floor->addChild(beam);
+        auto column = makeObject<Column2>();
+        column->mesh = boxMesh({0.25f, 1.5f, 0.25f});
+        column->setPositionPlain({5, 0, 6});
+        floor->addChild(column);
+    }
+};
+
+VORN::Matrix4 planView() { return makeViewMatrix(viewRotationForKind(1), Vector3::ZERO, VORN::Vector2(0, 0), 0, true); }
+
+size_t modelSpaceCount(DXF_IO& document) { return document.data->modelSpace->entities.size(); }
+
+TEST(FloorPlanGeometry, OptionsChooseTheSections)
+{
+    WorkedFloor f;
+    const VORN::Matrix4 v = planView();
+    struct Case {
+        const char* what;
+        uint64_t options;
+        std::map<std::string, int> layers;  // entity count per layer, all of them
+    };
+    const Case cases[] = {
+        {"no bits draw nothing", 0, {}},
+        {"members alone, unhatched",
+         kPlanMembers,
+         {{"PC-预制墙", 1}, {"PC-梁", 4}, {"PC-柱", 4}}},
+        {"hand holes alone", kPlanHandHoles, {{"洞口", 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DXF_IO document;
+        testsupport::TempDir dir;
+        ASSERT_TRUE(document.newDocument((dir.path() / "p.dxf").string(), false));
+        const size_t before = modelSpaceCount(document);
+        drawPlanGeometry(nullptr, document, *f.floor, v, v, c.options);
+        std::map<std::string, int> layers;
+        const auto& all = document.data->modelSpace->entities;
+        for (size_t i = before; i < all.size(); ++i)
+            ++layers[all[i]->layer];
+        EXPECT_EQ(layers, c.layers);
+    }
+}
+
+TEST(FloorPlanGeometry, HolesNeedTheirBitEvenWhenPanelsAreDrawn)
+{
+    WorkedFloor f;
+    const VORN::Matrix4 v = planView();
+    for (uint64_t options : {kPlanReferenceAndPanels, kPlanReferenceAndPanels | kPlanHolesAndBoxes}) {
+        DXF_IO document;
+        testsupport::TempDir dir;
+        ASSERT_TRUE(document.newDocument((dir.path() / "p.dxf").string(), false));
+        drawPlanGeometry(nullptr, document, *f.floor, v, v, options);
+        int holes = 0, panels = 0, boxes = 0;
+        for (const DRW_Entity* e : document.data->modelSpace->entities) {
+            holes += e->layer == "PC-洞";
+            panels += e->layer == "PC-板";
+            boxes += e->layer == "PC-线盒";
+        }
+        EXPECT_EQ(panels, 1);
+        EXPECT_EQ(holes, options & kPlanHolesAndBoxes ? 1 : 0);
+        EXPECT_EQ(boxes, options & kPlanHolesAndBoxes ? 5 + 3 + 4 : 0);  // five boxes, three legend symbols, four legend texts
+    }
+}
+
+// ---- read back by ezdxf -------------------------------------------------------------------------
+
+struct PlanFacts {
+    std::string raw;
+    std::vector<std::vector<std::string>> entities;  // model space: type, layer, details
+    bool auditClean = false;
+    std::vector<std::vector<std::string>> of(const std::string& type, const std::string& layer) const
+    {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& e : entities)
+            if (e.size() >= 2 && e[0] == type && e[1] == layer)
+                out.emplace_back(e.begin() + 2, e.end());
+        return out;
+    }
+};
+
+PlanFacts readPlan(const fs::path& file)
+{
+    PlanFacts facts;
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_plan/plan_check.py";
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &facts.raw), 0)
+        << facts.raw;
+    std::istringstream in(facts.raw);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream ls(line);
+        for (std::string field; std::getline(ls, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() >= 3 && fields[0] == "audit")
+            facts.auditClean = fields[1] == "0" && fields[2] == "0";
+        if (fields.size() >= 3 && fields[0] == "entity")
+            facts.entities.emplace_back(fields.begin() + 1, fields.end());
+    }
+    return facts;
+}
+
+double number(const std::string& text) { return std::stod(text); }
+
+TEST(FloorPlanGeometry, WorkedFloorReadsBackClean)
+{
+    WorkedFloor f;
+    testsupport::TempDir dir;
+    const fs::path file = dir.path() / "plan.dxf";
+    DXF_IO document;
+    ASSERT_TRUE(document.newDocument(file.string(), false));
+    const VORN::Matrix4 v = planView();
+    const uint64_t all = kPlanReferenceAndPanels | kPlanFillColumns | kPlanFillWalls | kPlanHatchPanels | kPlanAxisNet |
+                         kPlanMembers | kPlanHolesAndBoxes | kPlanHandHoles;
+    drawPlanGeometry(nullptr, document, *f.floor, v, v, all);
+    ASSERT_TRUE(document.save()) << document.lastError();
+    const PlanFacts facts = readPlan(file);
+    ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 3000);
+
+    // Outlines: the panel, its hole, the recognised column (the hidden one is left out), cast wall
+    // and beam, the reference beam line and the two axis lines, the wall body.
+    EXPECT_EQ(facts.of("LWPOLYLINE", "PC-板").size(), 1u);
+    EXPECT_EQ(facts.of("LWPOLYLINE", "PC-洞").size(), 1u);
+    EXPECT_EQ(facts.of("LWPOLYLINE", "PC-柱").size(), 1u);
+    EXPECT_EQ(facts.of("LWPOLYLINE", "PC-现浇墙").size(), 1u);
+    EXPECT_EQ(facts.of("LWPOLYLINE", "PC-梁").size(), 2u);
+    EXPECT_EQ(facts.of("LWPOLYLINE", "PC-轴线").size(), 2u);
+    EXPECT_EQ(facts.of("LWPOLYLINE", "PC-预制墙").size(), 1u);
+    EXPECT_EQ(facts.of("LINE", "PC-梁").size(), 4u);
+    EXPECT_EQ(facts.of("LINE", "PC-柱").size(), 4u);
+    EXPECT_EQ(facts.of("LINE", "洞口").size(), 4u);
+    for (const auto& p : facts.of("LWPOLYLINE", "PC-柱"))
+        EXPECT_EQ(p, (std::vector<std::string>{"1", "4"}));
+
+    // Solid fills of the column and the cast wall; the beam outline is never filled.
+    const auto fills = facts.of("HATCH", "PC-填充");
+    ASSERT_EQ(fills.size(), 2u);
+    for (const auto& h : fills) {
+        EXPECT_EQ(h[0], "SOLID");
+        EXPECT_EQ(h[1], "1");
+        EXPECT_EQ(h[4], "4");
+    }
+    // Cross-hatches of the panel and of the wall body: "ANSI37", two lines, the four seeds first.
+    const auto hatches = facts.of("HATCH", "PC-板");
+    ASSERT_EQ(hatches.size(), 2u);
+    for (const auto& h : hatches) {
+        EXPECT_EQ(h[0], "ANSI37");
+        EXPECT_EQ(h[1], "0");
+        EXPECT_EQ(h[2], "45.000000/0.000000,0.000000/-449.0128060534575,449.0128060534576/0;"
+                        "135.000000/0.000000,0.000000/-449.0128060534575,-449.0128060534576/0");
+        EXPECT_EQ(h[3].rfind("3014.637313062755,5895.338196841612;11557.68034859745,5895.338196841612;"
+                             "3014.637313062755,1483.640646886098;11557.68034859745,1483.640646886098",
+                             0),
+                  0u)
+            << h[3];
+        EXPECT_EQ(h[4], "4");
+        EXPECT_NEAR(number(h[5]), 2.470603739672716, 1e-12);
+    }
+
+    // Cable boxes: five in the plan, the legend's three rows (scale 5) at x -3000.
+    const auto boxes = facts.of("INSERT", "PC-线盒");
+    ASSERT_EQ(boxes.size(), 8u);
+    std::vector<std::vector<std::string>> legend;
+    for (const auto& b : boxes)
+        if (number(b[1]) == -3000)
+            legend.push_back(b);
+    ASSERT_EQ(legend.size(), 3u);
+    for (size_t i = 0; i < legend.size(); ++i) {
+        EXPECT_EQ(legend[i][0], "B_XH0");  // no type of the library: index 0
+        EXPECT_NEAR(number(legend[i][2]), 800.0 * double(i), 1e-6);
+        EXPECT_NEAR(number(legend[i][3]), 5, 1e-9);
+    }
+    // The square boxes of the worked panel stand at 0.86; the tall one (along the panel's z, which
+    // is the plan's -y) is turned by a quarter.
+    int squares = 0, tall = 0;
+    for (const auto& b : boxes) {
+        if (number(b[1]) == -3000)
+            continue;
+        if (std::abs(number(b[3]) - 0.86) < 1e-4 && std::abs(number(b[4]) - 0.86) < 1e-4)
+            ++squares;
+        if (std::abs(number(b[3]) - 3.0) < 1e-4 && std::abs(std::abs(number(b[5])) - 90.0) < 1e-3)
+            ++tall;
+    }
+    EXPECT_EQ(squares, 3);
+    EXPECT_EQ(tall, 1);
+    // Legend texts in byte order of the names, 800 apart, middle aligned, cable boxes first.
+    const auto texts = facts.of("TEXT", "PC-线盒");
+    ASSERT_EQ(texts.size(), 4u);
+    const char* names[] = {"XH", "XH-A", "XH-B", "ZS-1"};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i][4], names[i]);
+        EXPECT_NEAR(number(texts[i][0]), -2500, 1e-6);
+        EXPECT_NEAR(number(texts[i][1]), 800.0 * double(i), 1e-6);
+        EXPECT_NEAR(number(texts[i][2]), 500, 1e-6);
+        EXPECT_EQ(texts[i][3], "2");
+    }
+    // Water stop: the plan's and the legend's, scaled by its box over 0.1 m.
+    const auto stops = facts.of("INSERT", "PC-止水节");
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_NEAR(number(stops[0][3]), 2.0, 1e-4);
+    EXPECT_NEAR(number(stops[0][4]), 1.0, 1e-4);
+    EXPECT_NEAR(number(stops[0][1]), 2100, 1e-2);
+    EXPECT_NEAR(number(stops[0][2]), -550, 1e-2);
+    EXPECT_NEAR(number(stops[1][2]), 2400, 1e-6);  // the fourth legend row
+}
+
+}  // namespace
+}  // namespace zel
