@@ -12,6 +12,7 @@
 #include "../drawing_slab/WorkedPanel.h"
 #include "TestSupport.h"
 #include "beam/Beam2.h"
+#include "beam/beamSetting2.h"
 #include "column/Column2.h"
 #include "drawing/plan/FloorPlanGeometry.h"
 #include "dxf/DXF_IO.h"
@@ -213,6 +214,75 @@ TEST(FloorPlanGeometry, HolesNeedTheirBitEvenWhenPanelsAreDrawn)
         EXPECT_EQ(holes, options & kPlanHolesAndBoxes ? 1 : 0);
         EXPECT_EQ(boxes, options & kPlanHolesAndBoxes ? 5 + 3 + 4 : 0);  // five boxes, three legend symbols, four legend texts
     }
+}
+
+// Entities of the document's model space on the layer, in order.
+std::vector<const DRW_Entity*> onLayer(DXF_IO& document, const std::string& layer)
+{
+    std::vector<const DRW_Entity*> out;
+    for (const DRW_Entity* e : document.data->modelSpace->entities)
+        if (e->layer == layer)
+            out.push_back(e);
+    return out;
+}
+
+TEST(FloorPlanGeometry, JointRegionsAreHatchedByTheirOuterLoopOnly)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto region = makeObject<Plate>();
+    region->setPositionPlain({1, 0, 0});
+    floor->addChild(region);
+    // One piece between the panels with an island in it; the list is taken as built.
+    MultiLine piece;
+    piece.addLine(slabtest::rectangleLine(0, 1.2f, 3, 1.5f, 0));
+    piece.addLine(slabtest::rectangleLine(1, 1.3f, 1.2f, 1.4f, 0));
+    region->regionPieces = {piece};
+    region->regionPiecesDirty = 0;
+
+    DXF_IO document;
+    testsupport::TempDir dir;
+    ASSERT_TRUE(document.newDocument((dir.path() / "p.dxf").string(), false));
+    drawPlanGeometry(nullptr, document, *floor, planView(), planView(), kPlanSlabJoints);
+    const auto joints = onLayer(document, "PC-板缝");
+    ASSERT_EQ(joints.size(), 2u);
+    const auto* outer = static_cast<const DRW_LWPolyline*>(joints[0]);
+    ASSERT_EQ(outer->vertlist.size(), 4u);
+    EXPECT_TRUE(outer->flags & 1);
+    EXPECT_NEAR(outer->vertlist[0].x, 1000, 1e-3);  // moved with the region
+    EXPECT_NEAR(outer->vertlist[0].y, -1200, 1e-3);
+    const auto hatches = onLayer(document, "PC-板");
+    ASSERT_EQ(hatches.size(), 1u);
+    const auto* hatch = static_cast<const DRW_Hatch*>(hatches[0]);
+    ASSERT_EQ(hatch->patternLines.size(), 2u);
+    EXPECT_EQ(hatch->patternLines[0].offsetY, kJointHatchSpacing);
+    EXPECT_EQ(hatch->patternLines[0].offsetX, -180.0128060534575);
+    ASSERT_EQ(hatch->looplist.size(), 1u);
+    EXPECT_EQ(hatch->looplist[0]->objlist.front().get(), joints[0]);
+}
+
+TEST(FloorPlanGeometry, BeamHaunchesArePlacedWithTheirBeam)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto beam = makeObject<Beam2>();
+    beam->setting = std::make_shared<beamSetting2>();
+    beam->length = 4;
+    beam->setting->haunches[0].AxillData_Create = 1;
+    beam->setting->haunches[0].mAxillData_length = 0.5f;
+    beam->setting->haunches[0].mAxillData_width = 0.2f;
+    beam->setPositionPlain({2, 0, 6});
+    floor->addChild(beam);
+    DXF_IO document;
+    testsupport::TempDir dir;
+    ASSERT_TRUE(document.newDocument((dir.path() / "p.dxf").string(), false));
+    drawPlanGeometry(nullptr, document, *floor, planView(), planView(), kPlanReferenceAndPanels);
+    const auto lines = onLayer(document, "PC-梁加腋");
+    ASSERT_EQ(lines.size(), 1u);
+    const auto* line = static_cast<const DRW_Line*>(lines[0]);
+    // The inclined face from the beam's start end, 0.2 m aside, to 0.5 m along its axis.
+    EXPECT_NEAR(line->basePoint.x, 0, 1e-3);
+    EXPECT_NEAR(line->basePoint.y, -5800, 1e-3);
+    EXPECT_NEAR(line->secPoint.x, 500, 1e-3);
+    EXPECT_NEAR(line->secPoint.y, -6000, 1e-3);
 }
 
 // ---- read back by ezdxf -------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "floor/FloorLayer.h"
 #include "floor/PanelPlanLines.h"
+#include "geometry/MultiLine.h"
 #include "geometry/MoveableMesh.h"
 #include "layout/LineProjection.h"
 #include "layout/ViewMatrices.h"
@@ -19,6 +20,7 @@
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
 #include "render/overlay/TextBatch.h"
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
@@ -267,6 +269,29 @@ void drawMembers(DXF_IO& document, const FloorLayer& floor, const Matrix4& view,
                 addMeshOutline(document, flight->meshData, view * worldPlacement(*flight), "楼梯");
 }
 
+// The regions between the panels (the parts of each slab region that no panel covers), the outer
+// loop of each cross-hatched at the joint spacing.
+void drawSlabJoints(DXF_IO& document, const FloorLayer& floor, const Matrix4& view)
+{
+    for (Plate* region : floor.childrenOfType<Plate>()) {
+        Vector3 position = Vector3::ZERO, scale(1, 1, 1);
+        VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+        region->worldTransform(position, orientation, scale);
+        for (const MultiLine& piece : region->computeRegionPieces()) {
+            bool outer = true;
+            for (const SingleLine& line : piece.lines) {
+                std::vector<Vector3> points;
+                for (const auto& vertex : line.vertices)
+                    points.push_back(planMillimetres(orientation * vertex.position() + position, view));
+                DRW_LWPolyline* polyline = addClosedPolyline(document, points, "PC-板缝");
+                if (polyline && outer)
+                    addPlanCrossHatch(document, polyline, kJointHatchSpacing);
+                outer = false;
+            }
+        }
+    }
+}
+
 void drawHandHoles(DXF_IO& document, const FloorLayer& floor, const Matrix4& view)
 {
     for (const Wall_prefab3D* wall : floor.childrenOfType<Wall_prefab3D>()) {
@@ -367,6 +392,8 @@ void drawPlanGeometry(ThreadTaskBase* task, DXF_IO& document, const FloorLayer& 
     }
     if (options & kPlanMembers)
         drawMembers(document, floor, view, options);
+    if (options & kPlanSlabJoints)
+        drawSlabJoints(document, floor, view);
     if (options & kPlanHandHoles)
         drawHandHoles(document, floor, view);
 }
