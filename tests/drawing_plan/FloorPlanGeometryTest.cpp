@@ -350,8 +350,12 @@ TEST(FloorPlanGeometry, WorkedFloorReadsBackClean)
     EXPECT_EQ(facts.of("LINE", "PC-梁").size(), 4u);
     EXPECT_EQ(facts.of("LINE", "PC-柱").size(), 4u);
     EXPECT_EQ(facts.of("LINE", "洞口").size(), 4u);
-    for (const auto& p : facts.of("LWPOLYLINE", "PC-柱"))
-        EXPECT_EQ(p, (std::vector<std::string>{"1", "4"}));
+    for (const auto& p : facts.of("LWPOLYLINE", "PC-柱")) {
+        EXPECT_EQ(p[0], "1");
+        EXPECT_EQ(p[1], "4");
+        EXPECT_NEAR(number(p[2]), 5000, 1e-3);
+        EXPECT_NEAR(number(p[3]), 0, 1e-3);
+    }
 
     // Solid fills of the column and the cast wall; the beam outline is never filled.
     const auto fills = facts.of("HATCH", "PC-填充");

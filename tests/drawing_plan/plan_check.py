@@ -1,7 +1,7 @@
 """Reads a floor plan drawing with ezdxf and prints one fact a line, tab separated:
 audit <errors> <fixes>; entity <type> <layer> and, by type, insert <name> <x> <y> <xscale>
 <yscale> <rotation degrees>, hatch <pattern> <solid> <pattern lines as angle/base/offset>
-<seed points> <boundary vertex count>, polyline <closed> <vertex count>, line <x0> <y0> <x1> <y1>,
+<seed points> <boundary vertex count>, polyline <closed> <vertex count> <first x> <first y>, line <x0> <y0> <x1> <y1>,
 text <x> <y> <height> <valign> <text>, circle <x> <y> <r>. Entities of model space and of every
 block; block entities start with "in <block name>"."""
 import sys
@@ -32,7 +32,8 @@ def describe(e):
         out += [e.dxf.pattern_name, str(e.dxf.solid_fill), ";".join(lines), seeds, counts,
                 repr(e.dxf.get("pixel_size", 0.0))]
     elif kind == "LWPOLYLINE":
-        out += [str(int(e.closed)), str(len(e))]
+        first = e.get_points("xy")[0] if len(e) else (0.0, 0.0)
+        out += [str(int(e.closed)), str(len(e)), fmt(first[0]), fmt(first[1])]
     elif kind == "LINE":
         out += [fmt(e.dxf.start.x), fmt(e.dxf.start.y), fmt(e.dxf.end.x), fmt(e.dxf.end.y)]
     elif kind == "TEXT":
