@@ -167,10 +167,16 @@ TEST(PlanExport, TcWorkbookSheetsByStoreys)
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "sheet 3F_5F")) << all;
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "sheet 2F")) << all;
     EXPECT_LT(all.find("sheet 3F_5F"), all.find("sheet 2F"));  // in the order of the chosen floors
-    for (const char* title : {"TC标准矩形板", "TC标准有缺口板", "TC非标板表"})
-        EXPECT_NE(all.find(std::string("s:") + title), std::string::npos) << title;
+    // Both panels of a floor are rectangular: one table, its title merged over the four columns,
+    // the header, a row per panel and the total row; tables without panels are left out.
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell A1 s:TC标准矩形板")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "merge A1:D1")) << all;
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "align A1 center center False")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell D2 s:垫块数量")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell B3 s:3000 X 1200")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell A5 s:合计")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell B5 s:2")) << all;
+    EXPECT_EQ(all.find("s:TC非标板表"), std::string::npos) << all;
     EXPECT_EQ(testsupport::validateWorkbook(file.string()), "ok");
 
     // An unsaveable workbook is a failure with a console line, not silence.

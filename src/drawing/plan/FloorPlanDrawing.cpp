@@ -1,6 +1,7 @@
 #include "drawing/plan/FloorPlanDrawing.h"
 
 #include "drawing/plan/FloorPlanGeometry.h"
+#include "drawing/plan/FloorSlabTables.h"
 #include "layout/ViewMatrices.h"
 #include "dxf/DXF_IO.h"
 #include "floor/FloorLayer.h"
@@ -61,6 +62,13 @@ int exportFloorDrawing(ThreadTaskBase* task, DXF_IO& document, const FloorLayer&
                 const VORN::Vector3 p = projectPointToView(centre, m.view) * 1000.0f;
                 document.addText(makeQualifiedName(*panel, true), p, 250.0f, "PC-text", 256, 1.0f);
             }
+    // The slab tables beside the plan: the TC tables when one region is of slab type 2.
+    if ((options & kPlanSlabTables) == kPlanSlabTables) {
+        if (floor.hasSlabTypeTwoRegion())
+            writeTcPanelTables(document, floor, VORN::Vector2(at.x, at.y));
+        else
+            writeBottomPlateTable(document, floor, VORN::Vector2(at.x, at.y));
+    }
     return 0;
 }
 

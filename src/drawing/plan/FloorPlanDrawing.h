@@ -18,6 +18,8 @@ class ThreadTaskBase;
 
 // Panel names written beside the panel outlines.
 inline constexpr uint64_t kPlanPanelLabels = 0x10000;
+// Slab panels of detailed regions together with the table bit: the slab tables beside the plan.
+inline constexpr uint64_t kPlanSlabTables = 0x2000000 | 0x800000;
 
 // The matrices of a floor's plan: `view` takes world points (metres) to plan metres seen from
 // above the floor's position, moved by the sheet offset; `floor` takes the floor's own reference
@@ -33,7 +35,8 @@ std::string floorPlanBlockName(const FloorLayer& floor);
 // geometry the option word chooses, drawn at offset zero. Returns the block name.
 std::string exportFloorBlock(DXF_IO& document, const FloorLayer& floor, uint64_t options);
 // Draws the floor's plan with the sheet offset of the point (metres): the plan geometry the
-// option word chooses and, with the label bit, the panel names. Reads the floor only. Returns 0.
+// option word chooses, with the label bit the panel names, with the table bits the slab tables.
+// Reads the floor only. Returns 0.
 int exportFloorDrawing(ThreadTaskBase* task, DXF_IO& document, const FloorLayer& floor, const VORN::Vector3& at,
                        uint64_t options);
 
