@@ -18,6 +18,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "floor/FloorLayer.h"
 #include "layout/LayoutManager.h"
+#include "model/ObjectManager.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 
@@ -231,6 +232,38 @@ TEST(FloorSlabTables, IdenticalPanelsMakeOneRowAndCountInTheTotals)
     EXPECT_EQ(texts.count("2"), 1u);  // two truss bars in the panel's row
     EXPECT_EQ(texts.count("6"), 1u);  // six in the total row
     EXPECT_EQ(texts.count("3"), 2u);  // the group size and the panel total
+}
+
+TEST(FloorSlabTables, IdenticalPanelsOfTheBuildingGroupWithoutNumbers)
+{
+    LayoutManager layouts;
+    ObjectManager manager;  // the numbering reads the current building's members
+    auto& floor = static_cast<FloorLayer&>(*manager.currentBuilding().addFloor(1));
+    auto region = makeObject<Plate>();
+    region->splitIntoPanels = 1;
+    region->ownSetting = std::make_shared<plateSetting>();
+    region->ownSetting->slabType = 2;
+    floor.addChild(region);
+    std::vector<std::shared_ptr<subPlate>> panels;
+    for (int i = 0; i < 2; ++i) {
+        panels.push_back(slabtest::meshedWorkedPanel(2));
+        panels.back()->name = "TC" + std::to_string(i);
+        panels.back()->verbatimName = 1;
+        region->addChild(panels.back());
+    }
+    const int64_t before = identityGroup(*panels[0]);
+    const auto groups = groupTcPanels(floor);
+    size_t filed = 0;
+    for (const auto& byClass : groups)
+        for (const auto& [code, group] : byClass)
+            filed += group.size();
+    EXPECT_EQ(filed, 2u);
+    // The two worked panels are of one size: one group.
+    size_t groupCount = 0;
+    for (const auto& byClass : groups)
+        groupCount += byClass.size();
+    EXPECT_EQ(groupCount, 1u);
+    EXPECT_EQ(identityGroup(*panels[0]), before);
 }
 
 TEST(FloorSlabTables, WorkbookTablesNineRowsApart)
