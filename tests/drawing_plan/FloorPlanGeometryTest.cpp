@@ -1,6 +1,6 @@
 // The floor plan geometry: the cable-box placement rule, the sections chosen by the option word,
 // and a worked floor written as DXF and read back by ezdxf (audit, entities per layer, the
-// cross-hatch and solid-fill recipes, symbol inserts, the legend).
+// cross-hatch and solid-fill recipes, symbol inserts, the legend) and printed by LibreCAD.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -333,7 +333,9 @@ TEST(FloorPlanGeometry, WorkedFloorReadsBackClean)
     const VORN::Matrix4 v = planView();
     const uint64_t all = kPlanReferenceAndPanels | kPlanFillColumns | kPlanFillWalls | kPlanHatchPanels | kPlanAxisNet |
                          kPlanMembers | kPlanHolesAndBoxes | kPlanHandHoles;
+    const std::string before = slabtest::panelDigest(*f.panel);
     drawPlanGeometry(nullptr, document, *f.floor, v, v, all);
+    EXPECT_EQ(slabtest::panelDigest(*f.panel), before);  // the plan only reads the floor
     ASSERT_TRUE(document.save()) << document.lastError();
     const PlanFacts facts = readPlan(file);
     ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 3000);
@@ -427,6 +429,22 @@ TEST(FloorPlanGeometry, WorkedFloorReadsBackClean)
     EXPECT_NEAR(number(stops[0][1]), 2100, 1e-2);
     EXPECT_NEAR(number(stops[0][2]), -550, 1e-2);
     EXPECT_NEAR(number(stops[1][2]), 2400, 1e-6);  // the fourth legend row
+
+    // LibreCAD prints the plan with ink on the page.
+    if (fs::exists("/usr/bin/librecad") && fs::exists("/usr/bin/pdftoppm")) {
+        const std::string pdf = (dir.path() / "plan.pdf").string();
+        std::string log;
+        ASSERT_EQ(testsupport::runProgram(
+                      {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a", "-o", pdf, file.string()},
+                      &log),
+                  0)
+            << log;
+        ASSERT_TRUE(fs::exists(pdf)) << log;
+        const std::string image = (dir.path() / "plan").string();
+        ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdftoppm", "-r", "40", "-singlefile", "-gray", pdf, image}, &log), 0)
+            << log;
+        EXPECT_GT(testsupport::darkPixels(image + ".pgm"), 100u);
+    }
 }
 
 }  // namespace
