@@ -9,6 +9,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "PlanFacts.h"
 #include "WorkedFloor.h"
 #include "TestSupport.h"
 #include "beam/Beam2.h"
@@ -201,39 +202,8 @@ TEST(FloorPlanGeometry, BeamHaunchesArePlacedWithTheirBeam)
 
 // ---- read back by ezdxf -------------------------------------------------------------------------
 
-struct PlanFacts {
-    std::string raw;
-    std::vector<std::vector<std::string>> entities;  // model space: type, layer, details
-    bool auditClean = false;
-    std::vector<std::vector<std::string>> of(const std::string& type, const std::string& layer) const
-    {
-        std::vector<std::vector<std::string>> out;
-        for (const auto& e : entities)
-            if (e.size() >= 2 && e[0] == type && e[1] == layer)
-                out.emplace_back(e.begin() + 2, e.end());
-        return out;
-    }
-};
-
-PlanFacts readPlan(const fs::path& file)
-{
-    PlanFacts facts;
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_plan/plan_check.py";
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &facts.raw), 0)
-        << facts.raw;
-    std::istringstream in(facts.raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string field; std::getline(ls, field, '\t');)
-            fields.push_back(field);
-        if (fields.size() >= 3 && fields[0] == "audit")
-            facts.auditClean = fields[1] == "0" && fields[2] == "0";
-        if (fields.size() >= 3 && fields[0] == "entity")
-            facts.entities.emplace_back(fields.begin() + 1, fields.end());
-    }
-    return facts;
-}
+using plantest::PlanFacts;
+using plantest::readPlan;
 
 double number(const std::string& text) { return std::stod(text); }
 

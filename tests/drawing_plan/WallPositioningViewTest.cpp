@@ -9,6 +9,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "PlanFacts.h"
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "drawing/plan/FloorPlanDrawing.h"
@@ -104,34 +105,22 @@ struct Entities {
     }
 };
 
-// The entities of the drawing: "model" or "block" first, then the plan reader's fields.
+// The entities of the drawing: "model" or "block" (the unnamed blocks of the sheet) first, then
+// the plan reader's fields.
 Entities readBack(const fs::path& file)
 {
+    const plantest::PlanFacts facts = plantest::readPlan(file);
     Entities out;
-    std::string raw;
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_plan/plan_check.py";
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &raw), 0) << raw;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> f;
-        std::istringstream ls(line);
-        for (std::string field; std::getline(ls, field, '\t');)
-            f.push_back(field);
-        if (f.size() >= 3 && f[0] == "audit")
-            out.auditClean = f[1] == "0" && f[2] == "0";
-        else if (!f.empty() && f[0] == "entity")
-            out.lines.push_back([&] {
-                std::vector<std::string> l{"model"};
-                l.insert(l.end(), f.begin() + 1, f.end());
-                return l;
-            }());
-        else if (f.size() >= 3 && f[0] == "in" && f[1].rfind("FloorPlan-", 0) != 0 && f[1].rfind("mian_", 0) != 0)
-            out.lines.push_back([&] {
-                std::vector<std::string> l{"block"};
-                l.insert(l.end(), f.begin() + 2, f.end());
-                return l;
-            }());
+    out.auditClean = facts.auditClean;
+    for (const auto& e : facts.entities) {
+        out.lines.push_back({"model"});
+        out.lines.back().insert(out.lines.back().end(), e.begin(), e.end());
     }
+    for (const auto& e : facts.blocks)
+        if (e[0].rfind("FloorPlan-", 0) != 0 && e[0].rfind("mian_", 0) != 0) {
+            out.lines.push_back({"block"});
+            out.lines.back().insert(out.lines.back().end(), e.begin() + 1, e.end());
+        }
     return out;
 }
 

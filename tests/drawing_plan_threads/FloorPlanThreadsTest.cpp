@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "../drawing_plan/PlanFacts.h"
 #include "../drawing_plan/WorkedFloor.h"
 #include "TestSupport.h"
 #include "drawing/plan/FloorPlanGeometry.h"
@@ -47,10 +48,8 @@ TEST(FloorPlanThreads, ThirtyFloorsOnEightThreadsIntoOneDocument)
         EXPECT_EQ(slabtest::panelDigest(*floors[size_t(i)]->panel), before[size_t(i)]) << i;
     }
     ASSERT_TRUE(document.save()) << document.lastError();
-    std::string raw;
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_plan/plan_check.py";
-    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file}, &raw), 0) << raw;
-    EXPECT_EQ(raw.rfind("audit\t0\t0\n", 0), 0u) << raw.substr(0, 2000);
+    const plantest::PlanFacts facts = plantest::readPlan(file);
+    EXPECT_TRUE(facts.auditClean) << facts.raw.substr(0, 2000);
 }
 
 }  // namespace

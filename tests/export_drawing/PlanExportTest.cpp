@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "../drawing_plan/PlanFacts.h"
 #include "../drawing_slab/WorkedPanel.h"
 #include "DrawingFacts.h"
 #include "RecordingConsole.h"
@@ -66,19 +67,10 @@ struct PlanBuilding {
 // drawing order, as the plan reader of the floor plan tests reads them.
 std::vector<std::pair<double, double>> panelOutlineStarts(const fs::path& file)
 {
-    std::string raw;
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_plan/plan_check.py";
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &raw), 0) << raw;
     std::vector<std::pair<double, double>> out;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> f;
-        std::istringstream ls(line);
-        for (std::string field; std::getline(ls, field, '\t');)
-            f.push_back(field);
-        if (f.size() >= 7 && f[0] == "entity" && f[1] == "LWPOLYLINE" && (f[2] == "PC-板" || f[2] == "PC-非标板"))
-            out.emplace_back(std::stod(f[5]), std::stod(f[6]));
-    }
+    for (const auto& e : plantest::readPlan(file).entities)
+        if (e.size() >= 6 && e[0] == "LWPOLYLINE" && (e[1] == "PC-板" || e[1] == "PC-非标板"))
+            out.emplace_back(std::stod(e[4]), std::stod(e[5]));
     return out;
 }
 

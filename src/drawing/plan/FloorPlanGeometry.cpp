@@ -8,6 +8,7 @@
 #include "beam/Beam2.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
+#include "drawing/wall/WallViewHelpers.h"
 #include "dxf/DXF_IO.h"
 #include "dxfrw/DRW_Entities.h"
 #include "floor/FloorLayer.h"
@@ -77,16 +78,6 @@ int libraryIndex(int kind, const std::string& name)
 {
     const int index = getPropertyLibrary(kind).indexOf(name);
     return index < 1 ? 0 : index;
-}
-
-Matrix4 worldPlacement(const BaseObject& object)
-{
-    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
-    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
-    object.worldTransform(position, orientation, scale);
-    Matrix4 placement;
-    placement.makeTransform(position, scale, orientation);
-    return placement;
 }
 
 // The visible outline edges of a mesh seen through the view, as LINEs on the layer.
@@ -260,13 +251,13 @@ void drawMembers(DXF_IO& document, const FloorLayer& floor, const Matrix4& view,
                 addPlanCrossHatch(document, line, kPanelHatchSpacing);
         }
     for (const Beam2* beam : floor.childrenOfType<Beam2>())
-        addMeshOutline(document, beam->mesh, view * worldPlacement(*beam), "PC-梁");
+        addMeshOutline(document, beam->mesh, view * wallWorldMatrix(*beam), "PC-梁");
     for (const Column2* column : floor.childrenOfType<Column2>())
-        addMeshOutline(document, column->mesh, view * worldPlacement(*column), "PC-柱");
+        addMeshOutline(document, column->mesh, view * wallWorldMatrix(*column), "PC-柱");
     for (const Stair* stair : floor.childrenOfType<Stair>())
         for (const subStairStair* flight : stair->collectFlights(false))
             if (flight)
-                addMeshOutline(document, flight->meshData, view * worldPlacement(*flight), "楼梯");
+                addMeshOutline(document, flight->meshData, view * wallWorldMatrix(*flight), "楼梯");
 }
 
 // The regions between the panels (the parts of each slab region that no panel covers), the outer
@@ -295,7 +286,7 @@ void drawSlabJoints(DXF_IO& document, const FloorLayer& floor, const Matrix4& vi
 void drawHandHoles(DXF_IO& document, const FloorLayer& floor, const Matrix4& view)
 {
     for (const Wall_prefab3D* wall : floor.childrenOfType<Wall_prefab3D>()) {
-        const Matrix4 matrix = view * worldPlacement(*wall);
+        const Matrix4 matrix = view * wallWorldMatrix(*wall);
         // The hand holes of the wall's two faces.
         for (const WallBuildIn_Mesh* holes : {wall->itemMeshB, wall->itemMeshC})
             if (holes)

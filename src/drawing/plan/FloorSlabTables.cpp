@@ -235,6 +235,19 @@ void orderPanelsByWidth(std::vector<subPlate*>& panels)
     panels = orderByWidthClasses(given, &itself, [&](size_t a, size_t b) { return panelNameLess(given[a], given[b]); });
 }
 
+TcTrussSums tcTrussSums(const subPlate& panel)
+{
+    TcTrussSums sums;
+    if (!panel.trusses)
+        return sums;
+    for (const auto& truss : panel.trusses->copyWalkingList()) {
+        sums.lengthMillimetres += int64_t(std::lround(double(truss->computeLength(-1)) * 1000.0));
+        sums.weight += truss->computeWeight(-1);
+        ++sums.count;
+    }
+    return sums;
+}
+
 void writeTcPanelTable(TcPanelTableContext& context, const std::string& title, const std::vector<TcPanelGroup>& groups)
 {
     struct Totals {
@@ -282,21 +295,15 @@ void writeTcPanelTable(TcPanelTableContext& context, const std::string& title, c
         const float area = areaOf(p, parm);
         textCell(table, fixed3(area), 2, row);
         totalArea += double(n) * area;
-        const auto trusses = p.trusses ? p.trusses->copyWalkingList() : std::vector<std::shared_ptr<walkingReinforcement>>();
-        if (!trusses.empty()) {
+        const TcTrussSums trusses = tcTrussSums(p);
+        if (trusses.count > 0) {
             const size_t i = size_t(std::find(names.begin(), names.end(), tcTrussName(p)) - names.begin());
-            int64_t length = 0;
-            double weight = 0;
-            for (const auto& truss : trusses) {
-                length += int64_t(std::lround(double(truss->computeLength(-1)) * 1000.0));
-                weight += truss->computeWeight(-1);
-            }
-            textCell(table, std::to_string(length), 3 + 3 * int(i), row);
-            textCell(table, fixed3(weight), 4 + 3 * int(i), row);
-            textCell(table, std::to_string(trusses.size()), 5 + 3 * int(i), row);
-            totals[i].length += n * length;
-            totals[i].weight += double(n) * weight;
-            totals[i].count += n * int64_t(trusses.size());
+            textCell(table, std::to_string(trusses.lengthMillimetres), 3 + 3 * int(i), row);
+            textCell(table, fixed3(trusses.weight), 4 + 3 * int(i), row);
+            textCell(table, std::to_string(trusses.count), 5 + 3 * int(i), row);
+            totals[i].length += n * trusses.lengthMillimetres;
+            totals[i].weight += double(n) * trusses.weight;
+            totals[i].count += n * trusses.count;
         }
         const int32_t blocks = p.tcPieceCount();
         textCell(table, std::to_string(blocks), 3 + 3 * k, row);

@@ -57,6 +57,15 @@ std::vector<TcPanelGroup> orderPanelGroupsByWidth(const std::map<uint64_t, TcPan
 // The same order for single panels, in place.
 void orderPanelsByWidth(std::vector<subPlate*>& panels);
 
+// The live truss bars of a panel: their summed length (each rounded to whole millimetres), weight
+// (kg) and count.
+struct TcTrussSums {
+    int64_t lengthMillimetres = 0;
+    float weight = 0;
+    int64_t count = 0;
+};
+TcTrussSums tcTrussSums(const subPlate& panel);
+
 // Where a TC panel table goes: the document, the sheet offset (metres) and the running shift
 // (drawing units) from one table to the next.
 struct TcPanelTableContext {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "drawing/column/ColumnViewContext.h"
+#include "drawing/wall/WallViewHelpers.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
@@ -20,18 +21,6 @@ using VORN::Vector3;
 namespace {
 
 constexpr const char* kPlanLayer = "PC-方位指示";
-
-VORN::Matrix4 worldMatrixOf(const BaseObject& object, VORN::Quaternion* orientationOut = nullptr)
-{
-    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
-    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
-    object.worldTransform(position, orientation, scale);
-    VORN::Matrix4 world;
-    world.makeTransform(position, scale, orientation);
-    if (orientationOut)
-        *orientationOut = orientation;
-    return world;
-}
 
 Vector3 planPoint(const PlanRectangleContext& context, const Vector3& world)
 {
@@ -73,8 +62,10 @@ void fillPlanRectangle(const PlanRectangleContext& context, const VORN::Matrix4&
 
 void drawWallPlanMarks(const Wall_prefab3D& wall, DXF_IO& document, float planScale)
 {
+    const VORN::Matrix4 world = wallWorldMatrix(wall);
+    Vector3 position, scale;
     VORN::Quaternion orientation;
-    const VORN::Matrix4 world = worldMatrixOf(wall, &orientation);
+    wall.worldTransform(position, orientation, scale);
     const PlanRectangleContext context{planScale, DXF_IO::zUpToYUpRotation(), &document};
     fillPlanRectangle(context, world, Vector3::ZERO, wall.size);
     const Vector3 d = orientation * Vector3::UNIT_Z;
