@@ -20,6 +20,9 @@
 #include "dxf/dx_data.h"
 #include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
+#include "drawing/column/ColumnPlanBars.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
@@ -198,6 +201,86 @@ TEST(FloorPlanGeometry, BeamHaunchesArePlacedWithTheirBeam)
     EXPECT_NEAR(line->basePoint.y, -5800, 1e-3);
     EXPECT_NEAR(line->secPoint.x, 500, 1e-3);
     EXPECT_NEAR(line->secPoint.y, -6000, 1e-3);
+}
+
+// One bar group in each of the column's bar slots given, each with one horizontal bar (seen from
+// above a line of 0.5 m).
+std::vector<std::shared_ptr<RebarBatch>> addBarGroups(Column2& column, const std::vector<int>& slots)
+{
+    std::vector<std::shared_ptr<RebarBatch>> groups;
+    for (int slot : slots) {
+        auto group = makeObject<RebarBatch>();
+        column.addChild(group);
+        column.barSlots[size_t(slot)] = group.get();
+        auto bar = group->addRebar(RebarKind::Plain);
+        MultiLine shape;
+        shape.addPoint({0, 0.2f, 0});
+        shape.addPoint({0.5f, 0.2f, 0});
+        bar->setShape(shape);
+        groups.push_back(group);
+    }
+    return groups;
+}
+
+// The inserts of blocks made by the column writers: their layers in order.
+std::vector<std::string> insertLayers(DXF_IO& document)
+{
+    std::vector<std::string> layers;
+    for (const DRW_Entity* e : document.data->modelSpace->entities)
+        if (dynamic_cast<const DRW_Insert*>(e))
+            layers.push_back(e->layer);
+    return layers;
+}
+
+TEST(FloorPlanGeometry, ColumnBarsInPlanBlocks)
+{
+    const std::string v = "PC-纵筋", h = "PC-箍筋", r = "PC-吊环";
+    struct Run {
+        const char* what;
+        std::vector<int> slots;  // bar slot numbers
+        std::vector<std::string> occluded, longitudinal;
+    };
+    const Run runs[] = {
+        {"corner bars only", {0}, {v}, {v}},
+        {"longitudinal bars without hoops or rings", {0, 1, 2, 3}, {v, v, v, v}, {v, v, v}},
+        {"every group", {0, 1, 2, 3, 4, 5, 7}, {v, v, v, v, h, h, r}, {v, v, v}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        auto column = makeObject<Column2>();
+        const auto keep = addBarGroups(*column, run.slots);
+        testsupport::TempDir dir;
+        auto document = std::make_shared<DXF_IO>();
+        ASSERT_TRUE(document->newDocument((dir.path() / "c.dxf").string(), false));
+        drawPlanBarsOccluded(nullptr, document, *column, planView(), Vector3::ZERO, false, nullptr, nullptr);
+        EXPECT_EQ(insertLayers(*document), run.occluded);
+        auto second = std::make_shared<DXF_IO>();
+        ASSERT_TRUE(second->newDocument((dir.path() / "d.dxf").string(), false));
+        drawPlanLongitudinalBars(nullptr, second, *column, planView(), Vector3::ZERO);
+        EXPECT_EQ(insertLayers(*second), run.longitudinal);
+    }
+}
+
+TEST(FloorPlanGeometry, SectionsDrawTheColumnsLongitudinalBars)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto column = makeObject<Column2>();
+    floor->addChild(column);
+    const auto keep = addBarGroups(*column, {0, 1, 4});
+    testsupport::TempDir dir;
+    const fs::path file = dir.path() / "s.dxf";
+    DXF_IO document;
+    ASSERT_TRUE(document.newDocument(file.string(), false));
+    drawPlanGeometry(nullptr, document, *floor, planView(), planView(), kPlanSections);
+    EXPECT_EQ(insertLayers(document), (std::vector<std::string>{"PC-纵筋", "PC-纵筋"}));
+    ASSERT_TRUE(document.save());
+    const plantest::PlanFacts facts = plantest::readPlan(file);
+    EXPECT_TRUE(facts.auditClean) << facts.raw.substr(0, 2000);
+    // Each block holds its bar's line; the hoops are no longitudinal bars.
+    size_t lines = 0;
+    for (const auto& e : facts.blocks)
+        lines += e.size() >= 3 && e[1] == "LINE" && e[2] == "PC-纵筋";
+    EXPECT_GE(lines, 2u);
 }
 
 // ---- read back by ezdxf -------------------------------------------------------------------------

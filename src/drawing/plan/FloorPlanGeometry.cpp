@@ -8,6 +8,7 @@
 #include "beam/Beam2.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
+#include "drawing/column/ColumnPlanBars.h"
 #include "drawing/wall/WallViewHelpers.h"
 #include "dxf/DXF_IO.h"
 #include "dxfrw/DRW_Entities.h"
@@ -387,6 +388,13 @@ void drawPlanGeometry(ThreadTaskBase* task, DXF_IO& document, const FloorLayer& 
         drawSlabJoints(document, floor, view);
     if (options & kPlanHandHoles)
         drawHandHoles(document, floor, view);
+    if (options & kPlanSections) {
+        // The section writers take the document shared; the plan holds it only for this call,
+        // so they run at once, each column's bars in blocks of their own.
+        const std::shared_ptr<DXF_IO> shared(std::shared_ptr<DXF_IO>(), &document);
+        for (const Column2* column : floor.childrenOfType<Column2>())
+            drawPlanLongitudinalBars(task, shared, *column, view, Vector3::ZERO);
+    }
 }
 
 }  // namespace zel

@@ -33,6 +33,7 @@ inline constexpr uint64_t kPlanMembers = 0x1000;           // walls, beams, colu
 inline constexpr uint64_t kPlanSlabJoints = 0x2000;        // joints between the panels
 inline constexpr uint64_t kPlanHolesAndBoxes = 0x4000;     // holes, cable boxes, water stops, legend
 inline constexpr uint64_t kPlanHandHoles = 0x8000;         // hand holes of the precast walls
+inline constexpr uint64_t kPlanSections = 1ull << 42;      // column (and wall) plan sections with bars
 
 // Pattern line offset of the plan cross-hatch: panels and walls, and slab joints.
 inline constexpr double kPanelHatchSpacing = 449.0128060534576;
@@ -57,8 +58,8 @@ DRW_Entity* addPlanCrossHatch(DXF_IO& document, DRW_Entity* boundary, double spa
 DRW_Entity* addPlanSolidFill(DXF_IO& document, DRW_Entity* boundary, const VORN::Vector3& last);
 
 // Writes the chosen sections of the floor's plan into the calling thread's current block (or
-// model space). The floor and its members are only read. The task is kept for the section
-// writers that run as its child tasks; none runs them at once.
+// model space). The floor and its members are only read. The section writers run at once, on the
+// calling thread, whether or not a task is given.
 void drawPlanGeometry(ThreadTaskBase* task, DXF_IO& document, const FloorLayer& floor, const VORN::Matrix4& view,
                       const VORN::Matrix4& floorMatrix, uint64_t options);
 
