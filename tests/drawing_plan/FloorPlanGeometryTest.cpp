@@ -95,7 +95,7 @@ TEST(FloorPlanGeometry, OptionsChooseTheSections)
         {"no bits draw nothing", 0, {}},
         {"members alone, unhatched",
          kPlanMembers,
-         {{"PC-预制墙", 1}, {"PC-梁", 4}, {"PC-柱", 4}}},
+         {{"PC-预制墙", 1}, {"PC-梁", 4}, {"PC-柱", 4}, {"楼梯", 4}}},
         {"hand holes alone", kPlanHandHoles, {{"洞口", 4}}},
     };
     for (const Case& c : cases) {
@@ -319,6 +319,7 @@ TEST(FloorPlanGeometry, WorkedFloorReadsBackClean)
     EXPECT_EQ(facts.of("LINE", "PC-梁").size(), 4u);
     EXPECT_EQ(facts.of("LINE", "PC-柱").size(), 4u);
     EXPECT_EQ(facts.of("LINE", "洞口").size(), 4u);
+    EXPECT_EQ(facts.of("LINE", "楼梯").size(), 4u);
     for (const auto& p : facts.of("LWPOLYLINE", "PC-柱")) {
         EXPECT_EQ(p[0], "1");
         EXPECT_EQ(p[1], "4");

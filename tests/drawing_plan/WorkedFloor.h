@@ -1,7 +1,7 @@
 // A worked floor for the floor plan tests: a slab region with the worked panel (a hole, cable
 // boxes of two types, one without a type, one along the panel's z, a water stop), recognised
 // outlines (one hidden), reference beam and axis lines, a precast wall with its merged body and a
-// hand hole, a beam and a column with box bodies.
+// hand hole, a beam, a column and a stair flight with box bodies.
 #pragma once
 
 #include <memory>
@@ -19,6 +19,8 @@
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
+#include "stair/Stair.h"
+#include "stair/subStairBase.h"
 #include "wall/WallBuildIn_Mesh.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
@@ -110,6 +112,13 @@ struct WorkedFloor {
         column->mesh = boxMesh({0.25f, 1.5f, 0.25f});
         column->setPositionPlain({5, 0, 6});
         floor->addChild(column);
+
+        // A stair of one flight with a body.
+        auto stair = makeObject<Stair>();
+        stair->setPositionPlain({8, 0, 6});
+        floor->addChild(stair);
+        if (auto flight = stair->createPart(1))
+            flight->meshData = boxMesh({1.2f, 1.5f, 0.6f});
     }
 };
 

@@ -216,8 +216,7 @@ void drawCableBoxesAndWaterStops(DXF_IO& document, const PanelPlanLines& lines, 
     }
     // The legend: one row per name, cable boxes first, 800 apart upwards.
     Vector3 symbolAt(-3000, 0, 0), textAt(-2500, 0, 0);
-    auto row = [&](const std::string& name, DRW_Insert* symbol) {
-        (void)symbol;
+    auto row = [&](const std::string& name) {
         if (DRW_Text* text = document.addText(name, textAt, 500.0f, "PC-线盒", kColourByLayer, 1.0f)) {
             text->secPoint = text->basePoint;
             text->alignV = DRW_Text::VMiddle;
@@ -225,10 +224,14 @@ void drawCableBoxesAndWaterStops(DXF_IO& document, const PanelPlanLines& lines, 
         symbolAt.y += 800.0f;
         textAt.y += 800.0f;
     };
-    for (const std::string& name : cableBoxNames)
-        row(name, document.addCableBoxMark(symbolAt, "PC-线盒", libraryIndex(kCableBoxLibrary, name), 5.0f));
-    for (const std::string& name : waterStopNames)
-        row(name, document.addWaterStopMark(symbolAt, libraryIndex(kWaterStopLibrary, name), 5.0f));
+    for (const std::string& name : cableBoxNames) {
+        document.addCableBoxMark(symbolAt, "PC-线盒", libraryIndex(kCableBoxLibrary, name), 5.0f);
+        row(name);
+    }
+    for (const std::string& name : waterStopNames) {
+        document.addWaterStopMark(symbolAt, libraryIndex(kWaterStopLibrary, name), 5.0f);
+        row(name);
+    }
 }
 
 void drawMembers(DXF_IO& document, const FloorLayer& floor, const Matrix4& view, uint64_t options)

@@ -33,7 +33,7 @@ inline constexpr uint64_t kPlanMembers = 0x1000;           // walls, beams, colu
 inline constexpr uint64_t kPlanSlabJoints = 0x2000;        // joints between the panels
 inline constexpr uint64_t kPlanHolesAndBoxes = 0x4000;     // holes, cable boxes, water stops, legend
 inline constexpr uint64_t kPlanHandHoles = 0x8000;         // hand holes of the precast walls
-inline constexpr uint64_t kPlanSections = 1ull << 42;      // column (and wall) plan sections with bars
+inline constexpr uint64_t kPlanSections = 1ull << 42;      // plan sections: the columns' longitudinal bars
 
 // Pattern line offset of the plan cross-hatch: panels and walls, and slab joints.
 inline constexpr double kPanelHatchSpacing = 449.0128060534576;
