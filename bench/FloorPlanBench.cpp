@@ -1,9 +1,12 @@
 // One floor plan: a seeded floor of 200 worked panels (holes, cable boxes, water stops), 40 walls,
 // 40 beams and 40 columns drawn with every geometry section, against appending the same entities
-// (copies of what the plan wrote) to the document directly.
+// (copies of what the plan wrote) to the document directly; and 30 such floors drawn into one
+// document by eight threads (each floor in a block of its own) against one thread.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <thread>
 #include <random>
 #include <vector>
 
@@ -116,8 +119,41 @@ void BM_FloorPlanRawAppend(benchmark::State& state)
     state.counters["entities"] = double(plan.size());
 }
 
+// Thirty floors, each plan in a block of its own, drawn by the given number of threads.
+void drawFloors(benchmark::State& state, int threads)
+{
+    constexpr int kFloors = 30;
+    std::vector<std::unique_ptr<SeededFloor>> floors;
+    for (int i = 0; i < kFloors; ++i)
+        floors.push_back(std::make_unique<SeededFloor>());
+    const VORN::Matrix4 view = plantest::planView();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = freshDocument();
+        state.ResumeTiming();
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                for (int i = t; i < kFloors; i += threads) {
+                    auto block = document->beginBlock("Plan-" + std::to_string(i), VORN::Vector3::ZERO, "0", false);
+                    drawPlanGeometry(nullptr, *document, *floors[size_t(i)]->worked.floor, view, view, kAllSections);
+                }
+            });
+        for (auto& worker : workers)
+            worker.join();
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ThirtyFloorsEightThreads(benchmark::State& state) { drawFloors(state, 8); }
+void BM_ThirtyFloorsOneThread(benchmark::State& state) { drawFloors(state, 1); }
+
 }  // namespace
 
+BENCHMARK(BM_ThirtyFloorsEightThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ThirtyFloorsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FloorPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorPlanRawAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
