@@ -320,6 +320,9 @@ TEST(FloorPlanGeometry, WorkedFloorReadsBackClean)
     EXPECT_EQ(facts.of("LINE", "PC-柱").size(), 4u);
     EXPECT_EQ(facts.of("LINE", "洞口").size(), 4u);
     EXPECT_EQ(facts.of("LINE", "楼梯").size(), 4u);
+    const auto axisLabels = facts.of("TEXT", "PC-轴号");
+    ASSERT_EQ(axisLabels.size(), 1u);
+    EXPECT_EQ(axisLabels[0][4], "A");
     for (const auto& p : facts.of("LWPOLYLINE", "PC-柱")) {
         EXPECT_EQ(p[0], "1");
         EXPECT_EQ(p[1], "4");

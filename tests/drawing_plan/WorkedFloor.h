@@ -1,6 +1,6 @@
 // A worked floor for the floor plan tests: a slab region with the worked panel (a hole, cable
 // boxes of two types, one without a type, one along the panel's z, a water stop), recognised
-// outlines (one hidden), reference beam and axis lines, a precast wall with its merged body and a
+// outlines (one hidden), reference beam and axis lines with an axis label, a precast wall with its merged body and a
 // hand hole, a beam, a column and a stair flight with box bodies.
 #pragma once
 
@@ -19,6 +19,8 @@
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
 #include "stair/Stair.h"
 #include "stair/subStairBase.h"
 #include "wall/WallBuildIn_Mesh.h"
@@ -88,6 +90,13 @@ struct WorkedFloor {
         drawing.entityCategory(1).push_back(lineShape({{0, 0, -1}, {10, 0, -1}}));
         drawing.entityCategory(7).push_back(lineShape({{0, 0, -2}, {10, 0, -2}}));
         drawing.entityCategory(7).push_back(lineShape({{0, 0, -2}, {0, 0, 8}}));
+        // An axis label far from any bubble: a plain text on the axis-number layer.
+        auto labels = TextBatch::create();
+        auto label = labels->addText();
+        label->text = VORN::UTFString("A");
+        label->position = Vector3(-1, -3, 0);
+        label->bounds = {0, 0, 0.3f, 0.2f};
+        drawing.textCategories[0].push_back(labels);
 
         // A precast wall with its merged body and a hand hole, a beam and a column with bodies: seen
         // from above each body shows its four outline edges.
