@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "building/BuildingHelpers.h"
 #include "catalogue/ComponentNumbering.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
@@ -121,31 +122,14 @@ std::string bottomPlateRemark(const subPlate& panel)
     return remark;
 }
 
-bool componentOrderLess(BaseObject* a, BaseObject* b)
-{
-    auto* fa = dynamic_cast<FloorLayer*>(a->findFloorLayer());
-    auto* fb = dynamic_cast<FloorLayer*>(b->findFloorLayer());
-    const int32_t ida = fa ? fa->floorId : -1, idb = fb ? fb->floorId : -1;
-    if (ida != idb)
-        return ida < idb;
-    const int ia = fa ? fa->findNumberingAreaIndex(*a) : -1, ib = fb ? fb->findNumberingAreaIndex(*b) : -1;
-    if (ia != ib)
-        return ia < ib;
-    const std::string na = makeQualifiedName(*a, false), nb = makeQualifiedName(*b, false);
-    if (naturalOrderLess(na, nb))
-        return true;
-    if (naturalOrderLess(nb, na))
-        return false;
-    return a < b;
-}
-
 void writeBottomPlateTable(DXF_IO& document, const FloorLayer& floor, const VORN::Vector2& sheetOffset)
 {
-    std::vector<subPlate*> panels;
+    // In member order: floor, numbering area, natural order of the names, identity.
+    std::vector<BaseObject*> panels;
     for (const Plate* region : floor.childrenOfType<Plate>())
         for (subPlate* panel : region->childrenOfType<subPlate>())
             panels.push_back(panel);
-    std::stable_sort(panels.begin(), panels.end(), [](subPlate* a, subPlate* b) { return componentOrderLess(a, b); });
+    sortByMemberOrder(panels);
 
     const ExportDxfParm* parm = document.exportOptions.get();
     DxfTable table;
@@ -158,7 +142,8 @@ void writeBottomPlateTable(DXF_IO& document, const FloorLayer& floor, const VORN
     for (int c = 0; c < 4; ++c)
         textCell(table, headers[c], c, 1);
     int row = 2;
-    for (subPlate* panel : panels) {
+    for (BaseObject* member : panels) {
+        auto* panel = static_cast<subPlate*>(member);
         table.addRowHeight(kRow);
         const auto setting = panel->effectivePlateSetting();
         textCell(table, nameOf(panel), 0, row);

@@ -33,10 +33,6 @@ std::string panelThicknessText(float thickness, float topping);
 // "线盒:<n> " when the panel has cable boxes, then "止水节:<n> " when it has water stops.
 std::string bottomPlateRemark(const subPlate& panel);
 
-// Members in component order: by the floor id of their floors, the numbering area that holds
-// them, their qualified names in natural order, then their addresses.
-bool componentOrderLess(BaseObject* a, BaseObject* b);
-
 // The table "叠合板预制底板表" of every panel of the floor, at (-30000, sheet y) millimetres.
 void writeBottomPlateTable(DXF_IO& document, const FloorLayer& floor, const VORN::Vector2& sheetOffset);
 
