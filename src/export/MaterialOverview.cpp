@@ -248,17 +248,6 @@ std::vector<std::vector<subPlate*>> tcNonStandardGroups(const FloorLayer& floor)
 
 }  // namespace
 
-std::string tcTrussName(const subPlate& panel)
-{
-    const auto setting = panel.effectivePlateSetting();
-    if (!setting)
-        return {};
-    if (!setting->trussSpecName.empty())
-        return setting->trussSpecName;
-    const int32_t index = setting->trussTypeIndex;
-    return index >= 0 && size_t(index) < TrussTypeNames.size() ? TrussTypeNames[size_t(index)].asUTF8() : std::string();
-}
-
 std::shared_ptr<DxfTable> drawTcNonStandardSlabTable(DXF_IO& document, const std::string& title,
                                                      const std::vector<std::vector<subPlate*>>& groups,
                                                      const VORN::Vector3& position, float xBase)

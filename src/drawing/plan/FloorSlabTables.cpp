@@ -10,11 +10,11 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/ExportDxfParm.h"
-#include "export/MaterialOverview.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "foundation/DxfTable.h"
 #include "foundation/NaturalOrder.h"
+#include "foundation/SharedNameTables.h"
 #include "geometry/MultiLine.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/walkingReinforcement.h"
@@ -218,6 +218,17 @@ void orderPanelsByWidth(std::vector<subPlate*>& panels)
 {
     const std::vector<subPlate*> given = panels;
     panels = orderByWidthClasses(given, &itself, [&](size_t a, size_t b) { return panelNameLess(given[a], given[b]); });
+}
+
+std::string tcTrussName(const subPlate& panel)
+{
+    const auto setting = panel.effectivePlateSetting();
+    if (!setting)
+        return {};
+    if (!setting->trussSpecName.empty())
+        return setting->trussSpecName;
+    const int32_t index = setting->trussTypeIndex;
+    return index >= 0 && size_t(index) < TrussTypeNames.size() ? TrussTypeNames[size_t(index)].asUTF8() : std::string();
 }
 
 TcTrussSums tcTrussSums(const subPlate& panel)

@@ -53,6 +53,9 @@ std::vector<TcPanelGroup> orderPanelGroupsByWidth(const std::map<uint64_t, TcPan
 // The same order for single panels, in place.
 void orderPanelsByWidth(std::vector<subPlate*>& panels);
 
+// The truss type designation of a panel: the settings' name, else the standard type name.
+std::string tcTrussName(const subPlate& panel);
+
 // The live truss bars of a panel: their summed length (each rounded to whole millimetres), weight
 // (kg) and count.
 struct TcTrussSums {
