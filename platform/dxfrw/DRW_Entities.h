@@ -396,6 +396,15 @@ public:
     std::vector<std::shared_ptr<DRW_HatchLoop>> looplist;
     int seednum = 0;                // 98; the writer writes the list's size
     std::vector<DRW_Coord> seedlist;  // 10, 20 per seed point
+    // One line of a pattern's definition (a pattern hatch only), degrees and drawing units.
+    struct PatternLine {
+        double angle = 0.0;             // 53
+        double baseX = 0.0, baseY = 0.0;      // 43, 44
+        double offsetX = 0.0, offsetY = 0.0;  // 45, 46
+        std::vector<double> dashes;     // 79 count, 49 each
+    };
+    std::vector<PatternLine> patternLines;  // 78 count
+    double pixelSize = 0.0;         // 47; written when above 0
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1804,8 +1804,20 @@ bool dxfRW::writeHatch(DRW_Hatch* ent) {
         w.writeDouble(52, ent->angle);
         w.writeDouble(41, ent->scale);
         w.writeInt16(77, ent->doubleflag);
-        w.writeInt16(78, 0);
+        w.writeInt16(78, static_cast<int>(ent->patternLines.size()));
+        for (const DRW_Hatch::PatternLine& line : ent->patternLines) {
+            w.writeDouble(53, line.angle);
+            w.writeDouble(43, line.baseX);
+            w.writeDouble(44, line.baseY);
+            w.writeDouble(45, line.offsetX);
+            w.writeDouble(46, line.offsetY);
+            w.writeInt16(79, static_cast<int>(line.dashes.size()));
+            for (double dash : line.dashes)
+                w.writeDouble(49, dash);
+        }
     }
+    if (ent->pixelSize > 0.0)
+        w.writeDouble(47, ent->pixelSize);
     ent->seednum = static_cast<int>(ent->seedlist.size());
     w.writeInt32(98, ent->seednum);
     for (const auto& p : ent->seedlist) {

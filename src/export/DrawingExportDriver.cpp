@@ -8,6 +8,7 @@
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "drawing/plan/FloorPlanDrawing.h"
+#include "drawing/plan/FloorSlabTables.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
@@ -297,53 +298,6 @@ std::string panelTableSheetName(int firstStorey, int storeyCount)
     return name;
 }
 
-// The TC panel tables of one floor: standard rectangular panels, standard panels with cut-outs and
-// non-standard panels, each titled, one row per panel type with its size and count.
-bool writePanelTablesSheet(const FloorLayer& floor, xl::Sheet& sheet, xl::Format* format)
-{
-    struct Row {
-        std::string name, size;
-        int count = 0;
-    };
-    std::map<std::string, Row> tables[3];
-    for (const Plate* region : floor.childrenOfType<Plate>()) {
-        const auto setting = region->effectivePlateSetting();
-        if (!setting || setting->slabType != 2)
-            continue;
-        for (subPlate* panel : region->childrenOfType<subPlate>()) {
-            int table = 0;
-            if (panel->isNonStandardWidth())
-                table = 2;
-            else if (panel->baseOutline.lines.size() > 1 ||
-                     (!panel->baseOutline.lines.empty() && panel->baseOutline.lines.front().vertices.size() > 4))
-                table = 1;
-            const std::string name = makeQualifiedName(*panel, false);
-            const auto [length, width] = panel->sizeInMillimetres();
-            Row& row = tables[table][name];
-            row.name = name;
-            row.size = std::to_string(length) + " X " + std::to_string(width);
-            ++row.count;
-        }
-    }
-    static const char* const titles[3] = {"TC标准矩形板", "TC标准有缺口板", "TC非标板表"};
-    int r = 0;
-    bool ok = true;
-    for (int t = 0; t < 3; ++t) {
-        ok &= sheet.writeStr(r, 0, titles[t], format);
-        ++r;
-        ok &= sheet.writeStr(r, 0, "板编号", format) && sheet.writeStr(r, 1, "长宽(mm)", format) &&
-              sheet.writeStr(r, 2, "数量", format);
-        ++r;
-        for (const auto& [key, row] : tables[t]) {
-            ok &= sheet.writeStr(r, 0, row.name, format) && sheet.writeStr(r, 1, row.size, format) &&
-                  sheet.writeNum(r, 2, row.count, format);
-            ++r;
-        }
-        ++r;
-    }
-    return ok;
-}
-
 bool exportPanelTableWorkbook(const ExportDxfParm& parm, const std::string& file)
 {
     if (file.empty())
@@ -363,7 +317,7 @@ bool exportPanelTableWorkbook(const ExportDxfParm& parm, const std::string& file
         if (!floor)
             continue;
         xl::Sheet* sheet = book->addSheet(panelTableSheetName(floor->startFloorNumber(), floor->storeyCount));
-        if (!sheet || !writePanelTablesSheet(*floor, *sheet, centred)) {
+        if (!sheet || !writeTcPanelSheet(*floor, sheet, centred, parm)) {
             consolePrint("无法写入表格页：" + escapeConsoleMarkup(floor->floorRangeText()), kConsoleError, kConsoleBlack);
             ok = false;
             break;

@@ -17,6 +17,7 @@
 #include "catalogue/ComponentNumbering.h"
 #include "statistics/SlabOverviewTables.h"
 #include "statistics/WallOverviewTables.h"
+#include "drawing/plan/FloorSlabTables.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
 #include "dxf/ExportDxfParm.h"
@@ -247,17 +248,6 @@ std::vector<std::vector<subPlate*>> tcNonStandardGroups(const FloorLayer& floor)
 
 }  // namespace
 
-std::string tcTrussName(const subPlate& panel)
-{
-    const auto setting = panel.effectivePlateSetting();
-    if (!setting)
-        return {};
-    if (!setting->trussSpecName.empty())
-        return setting->trussSpecName;
-    const int32_t index = setting->trussTypeIndex;
-    return index >= 0 && size_t(index) < TrussTypeNames.size() ? TrussTypeNames[size_t(index)].asUTF8() : std::string();
-}
-
 std::shared_ptr<DxfTable> drawTcNonStandardSlabTable(DXF_IO& document, const std::string& title,
                                                      const std::vector<std::vector<subPlate*>>& groups,
                                                      const VORN::Vector3& position, float xBase)
@@ -315,23 +305,15 @@ std::shared_ptr<DxfTable> drawTcNonStandardSlabTable(DXF_IO& document, const std
         const float area = outline.getArea(outerOnly, bigHolesOnly);
         cell(fixed3(area), 2, row);
         totalArea += area;
-        std::vector<std::shared_ptr<walkingReinforcement>> trusses;
-        if (p.trusses)
-            trusses = p.trusses->copyWalkingList();
-        if (!trusses.empty()) {
+        const TcTrussSums trusses = tcTrussSums(p);
+        if (trusses.count > 0) {
             const int k = int(std::find(names.begin(), names.end(), tcTrussName(p)) - names.begin());
-            int64_t lengthMm = 0;
-            float weight = 0;
-            for (const auto& truss : trusses) {
-                lengthMm += int64_t(std::lround(double(truss->computeLength(-1)) * 1000.0));
-                weight += truss->computeWeight(-1);
-            }
-            cell(std::to_string(lengthMm), 3 + 3 * k, row);
-            cell(fixed3(weight), 4 + 3 * k, row);
-            cell(std::to_string(trusses.size()), 5 + 3 * k, row);
-            totals[size_t(k)].length += lengthMm * count;
-            totals[size_t(k)].weight += weight * float(count);
-            totals[size_t(k)].count += int64_t(trusses.size()) * count;
+            cell(std::to_string(trusses.lengthMillimetres), 3 + 3 * k, row);
+            cell(fixed3(trusses.weight), 4 + 3 * k, row);
+            cell(std::to_string(trusses.count), 5 + 3 * k, row);
+            totals[size_t(k)].length += trusses.lengthMillimetres * count;
+            totals[size_t(k)].weight += trusses.weight * float(count);
+            totals[size_t(k)].count += trusses.count * count;
         }
         const int32_t blocks = p.tcPieceCount();
         cell(std::to_string(blocks), 3 + 3 * n, row);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/plan/FloorSlabTables.h"  // tcTrussName, the TC tables' truss designation
 #include "layout/baseExportDataSet.h"
 #include "vorn/core/Vector3.h"
 
@@ -46,7 +47,5 @@ int exportColumnOverview(ThreadTaskBase* task, const std::string& fileName,
 std::shared_ptr<DxfTable> drawTcNonStandardSlabTable(DXF_IO& document, const std::string& title,
                                                      const std::vector<std::vector<subPlate*>>& groups,
                                                      const VORN::Vector3& position, float xBase);
-// The truss type designation of a panel: the settings' name, else the standard type name.
-std::string tcTrussName(const subPlate& panel);
 
 }  // namespace zel

@@ -434,7 +434,8 @@ TEST(DrawingExportFloorFiles, SlabFloorsWrittenWholeWithTheirPlanBlock)
         for (const auto& block : facts.all("block")) {
             if (block[0] == planBlock) {
                 planDefined = true;
-                EXPECT_EQ(block[2], "PC-方位指示");
+                // The key plan draws the floor's panels.
+                EXPECT_NE(("," + block[2] + ",").find(",PC-板,"), std::string::npos) << block[2];
             }
             markerBlock |= block[0] == "beam_detlgenf";
         }

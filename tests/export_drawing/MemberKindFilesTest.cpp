@@ -1,6 +1,6 @@
 // The drawing export of walls, beams, columns and stairs, each through its entry (without a worker
 // pool, everything on this thread): the floor file and the overview are written and read back by
-// ezdxf audit-clean, the floor's plan block is defined on "PC-方位指示", the marker block
+// ezdxf audit-clean, the floor's key plan block is defined, the marker block
 // "beam_detlgenf" stands in beam and column files only, the console ends with the success line,
 // and the member is unchanged by the drawing.
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ void exportAndCheck(BuildingRecord& building, FloorLayer& floor, const KindRun& 
     for (const auto& block : facts.all("block")) {
         if (block.size() >= 3 && block[0] == "FloorPlan-" + std::to_string(floor.floorId)) {
             plan = true;
-            EXPECT_EQ(block[2], "PC-方位指示");
+            EXPECT_NE(("," + block[2] + ",").find(",PC-方位指示,"), std::string::npos) << block[2];
         }
         marker |= !block.empty() && block[0] == "beam_detlgenf";
     }

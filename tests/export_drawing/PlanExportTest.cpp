@@ -1,5 +1,5 @@
 // The plan export: the numbering plans side by side per floor and the floors stacked, the
-// assembly plans, both read by ezdxf audit-clean with the floor plan block on "PC-方位指示";
+// assembly plans, both read by ezdxf audit-clean with the floors' panel outlines drawn;
 // the TC panel workbook read by openpyxl (sheets named by storeys, centred cells, the three
 // titles); and failed saves reported as failures.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "../drawing_plan/PlanFacts.h"
 #include "../drawing_slab/WorkedPanel.h"
 #include "DrawingFacts.h"
 #include "RecordingConsole.h"
@@ -62,6 +63,17 @@ struct PlanBuilding {
     FloorLayer* floor(size_t i) { return static_cast<FloorLayer*>(building.floors[i].get()); }
 };
 
+// The first vertex of every panel outline polyline ("PC-板", "PC-非标板") of model space, in
+// drawing order, as the plan reader of the floor plan tests reads them.
+std::vector<std::pair<double, double>> panelOutlineStarts(const fs::path& file)
+{
+    std::vector<std::pair<double, double>> out;
+    for (const auto& e : plantest::readPlan(file).entities)
+        if (e.size() >= 6 && e[0] == "LWPOLYLINE" && (e[1] == "PC-板" || e[1] == "PC-非标板"))
+            out.emplace_back(std::stod(e[4]), std::stod(e[5]));
+    return out;
+}
+
 TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
 {
     testsupport::RecordingConsole console;
@@ -81,20 +93,32 @@ TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
     for (const auto& t : lines.all("text"))
         heading |= t.size() >= 4 && t[3] == "编号说明:楼层-序号(预制板编号)" && t[0] == "PC-text";
     EXPECT_TRUE(heading);
-    const VORN::Aabb box = b.floor(0)->contentBounds();
-    const float width = 2 * box.getHalfSize().x + 30, depth = 2 * box.getHalfSize().z + 30;
-    std::vector<std::pair<double, double>> at;
-    for (const auto& insert : lines.all("insert"))
-        if (insert[0].rfind("FloorPlan-", 0) == 0) {
-            EXPECT_EQ(insert[1], "PC-方位指示");
-            at.emplace_back(std::stod(insert[2]), std::stod(insert[3]));
-        }
-    ASSERT_EQ(at.size(), 4u) << lines.raw.substr(0, 3000);
-    EXPECT_NEAR(at[0].first, 100000, 1);
-    EXPECT_NEAR(at[0].second, 0, 1);
-    EXPECT_NEAR(at[1].first, (100 + width) * 1000, 1);
-    EXPECT_NEAR(at[2].first, 100000, 1);
-    EXPECT_NEAR(at[2].second, depth * 1000, 1);
+    // Floor 0 has no panels; floor 1's two panels are drawn in both plans, one plan width apart
+    // and one plan depth up.
+    const float width = 2 * b.floor(1)->contentBounds().getHalfSize().x + 30;
+    const float depth = 2 * b.floor(0)->contentBounds().getHalfSize().z + 30;
+    const auto outlines = panelOutlineStarts(file);
+    ASSERT_EQ(outlines.size() % 2, 0u);
+    ASSERT_GE(outlines.size(), 4u);
+    const size_t half = outlines.size() / 2;
+    for (size_t i = 0; i < half; ++i) {
+        EXPECT_NEAR(outlines[i + half].first - outlines[i].first, width * 1000, 1);
+        EXPECT_NEAR(outlines[i + half].second, outlines[i].second, 1);
+    }
+    const auto single = [&] {
+        testsupport::TempDir one;
+        auto alone = std::make_shared<ExportDxfParm>();
+        alone->floors = {b.floor(1)};
+        alone->contentFlags = 1ull << 32;
+        const fs::path path = one.path() / "one_pm.dxf";
+        EXPECT_EQ(drawNumberingPlans(nullptr, path.string(), alone), 0);
+        return panelOutlineStarts(path);
+    }();
+    ASSERT_EQ(single.size(), half);
+    for (size_t i = 0; i < half; ++i) {
+        EXPECT_NEAR(outlines[i].first, single[i].first, 1);
+        EXPECT_NEAR(outlines[i].second - single[i].second, depth * 1000, 1);
+    }
 
     // A file that cannot be saved ends the task with -1.
     EXPECT_EQ(drawNumberingPlans(nullptr, (dir.path() / "gone" / "b_pm.dxf").string(), parm), -1);
@@ -112,10 +136,10 @@ TEST(PlanExport, AssemblyPlansOfBothVariants)
         ASSERT_EQ(drawAssemblyPlans(nullptr, file.string(), parm, variant), 0);
         const drawingtest::DrawingFacts lines = readDrawing(file);
         EXPECT_EQ(lines.all("audit").at(0), (std::vector<std::string>{"0", "0"}));
-        int plans = 0;
-        for (const auto& insert : lines.all("insert"))
-            plans += insert[0].rfind("FloorPlan-", 0) == 0 && insert[1] == "PC-方位指示";
-        EXPECT_EQ(plans, 2);
+        // Both floors' panels (two each, with the joint lines of their modules).
+        const auto outlines = panelOutlineStarts(file);
+        EXPECT_GE(outlines.size(), 4u);
+        EXPECT_EQ(outlines.size() % 2, 0u);
     }
     EXPECT_EQ(drawAssemblyPlans(nullptr, (dir.path() / "gone" / "x.dxf").string(), parm, 0), -1);
 }
@@ -135,10 +159,16 @@ TEST(PlanExport, TcWorkbookSheetsByStoreys)
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "sheet 3F_5F")) << all;
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "sheet 2F")) << all;
     EXPECT_LT(all.find("sheet 3F_5F"), all.find("sheet 2F"));  // in the order of the chosen floors
-    for (const char* title : {"TC标准矩形板", "TC标准有缺口板", "TC非标板表"})
-        EXPECT_NE(all.find(std::string("s:") + title), std::string::npos) << title;
+    // Both panels of a floor are rectangular: one table, its title merged over the four columns,
+    // the header, a row per panel and the total row; tables without panels are left out.
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell A1 s:TC标准矩形板")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "merge A1:D1")) << all;
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "align A1 center center False")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell D2 s:垫块数量")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell B3 s:3000 X 1200")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell A5 s:合计")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell B5 s:2")) << all;
+    EXPECT_EQ(all.find("s:TC非标板表"), std::string::npos) << all;
     EXPECT_EQ(testsupport::validateWorkbook(file.string()), "ok");
 
     // An unsaveable workbook is a failure with a console line, not silence.

@@ -132,10 +132,11 @@ void GroupProjector::drawGroup(RebarBatch* group, const Matrix4& matrix, const s
 {
     if (!group || !document)
         return;
-    HiddenLineMesh noHiding;
+    HiddenLineMesh hiding;
     MeshViewOptions options;
     options.allTrussBars = true;
-    ProjectionResult set = projectMeshView(noHiding, *group, matrix, nullptr, nullptr, options);
+    options.clipAtViewPlane = clipAtViewPlane;
+    ProjectionResult set = projectMeshView(hiding, *group, matrix, hidingPoints, hidingIndices, options);
     // A generated block name: a plan of many beams never repeats a name; the group's name is the
     // insert's layer.
     document->beginBlock({}, DRW_Coord(insertPoint.x, insertPoint.y, insertPoint.z), layer, true);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "render/MeshArrays.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector3.h"
 
@@ -45,9 +46,14 @@ void drawInPlan(const BeamSheetSnapshot& snapshot, bool withPlates, DXF_IO& docu
 // Writes one bar group of a member into a plan: the group's projection through the matrix in a
 // block of a generated name inserted at insertPoint on the layer named `name` (a fixed block name
 // would repeat for every member of a drawing). Nothing for a null group.
+// With hiding arrays the group's lines behind that mesh are removed; `clipAtViewPlane` cuts away
+// what lies in front of the view plane.
 struct GroupProjector {
     DXF_IO* document = nullptr;
     VORN::Vector3 insertPoint = VORN::Vector3::ZERO;
+    const Vector3Array* hidingPoints = nullptr;
+    const IndexArray* hidingIndices = nullptr;
+    bool clipAtViewPlane = false;
     void drawGroup(RebarBatch* group, const VORN::Matrix4& matrix, const std::string& name) const;
 };
 

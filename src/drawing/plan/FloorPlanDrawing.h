@@ -1,11 +1,13 @@
-// The floor plan of a floor layer as DXF: the plan outlines of its slab panels, prefabricated
-// walls, beams, columns and stair flights, in plan coordinates (x, -z) in drawing units. The
-// detail sheets insert it as the location plan; the plan exports draw it per floor.
+// The floor plan of a floor layer as DXF, in plan millimetres seen from above. The detail sheets
+// insert the floor's key plan block as their location plan; the plan exports draw the plan per
+// floor and plan kind.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "vorn/core/Matrix4.h"
+#include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -14,19 +16,27 @@ class DXF_IO;
 class FloorLayer;
 class ThreadTaskBase;
 
-// Bits of the plan option word this drawer reads: the member kinds it draws.
-inline constexpr uint64_t kPlanDrawSlabs = 0x2000000, kPlanDrawBeams = 0x4000000, kPlanDrawColumns = 0x8000000,
-                          kPlanDrawWalls = 0x10000000, kPlanDrawStairs = 0x20000000;
 // Panel names written beside the panel outlines.
 inline constexpr uint64_t kPlanPanelLabels = 0x10000;
+// Slab panels of detailed regions together with the table bit: the slab tables beside the plan.
+inline constexpr uint64_t kPlanSlabTables = 0x2000000 | 0x800000;
+
+// The matrices of a floor's plan: `view` takes world points (metres) to plan metres seen from
+// above the floor's position, moved by the sheet offset; `floor` takes the floor's own reference
+// data, stored relative to the floor, to the same plan.
+struct FloorPlanMatrices {
+    VORN::Matrix4 view, floor;
+};
+FloorPlanMatrices floorPlanMatrices(const FloorLayer& floor, const VORN::Vector2& sheetOffset);
 
 // The block name of a floor's plan in a document: "FloorPlan-<floor id>".
 std::string floorPlanBlockName(const FloorLayer& floor);
-// Defines the floor's plan block (once per document) with the outlines on "PC-方位指示"; the
-// option word's member bits choose the kinds (none set: every kind). Returns the block name.
+// Defines the floor's key plan block (once per document; inserted on "PC-方位指示"): the plan
+// geometry the option word chooses, drawn at offset zero. Returns the block name.
 std::string exportFloorBlock(DXF_IO& document, const FloorLayer& floor, uint64_t options);
-// Draws the floor's plan at the point (metres): the plan block inserted there and, with the label
-// bit, the panel names. Reads the floor only. Returns 0.
+// Draws the floor's plan with the sheet offset of the point (metres): the plan geometry the
+// option word chooses, with the label bit the panel names, with the table bits the slab tables.
+// Reads the floor only. Returns 0.
 int exportFloorDrawing(ThreadTaskBase* task, DXF_IO& document, const FloorLayer& floor, const VORN::Vector3& at,
                        uint64_t options);
 

@@ -27,13 +27,6 @@ DrawAreaSet areaAt(const LayoutSet_Base& layout, int index)
 
 }  // namespace
 
-// Views of the sheet still without a drawing of their own reserve no room.
-VORN::Vector2 Wall_prefab3D::drawPositioningView(const std::shared_ptr<DXF_IO>&, const VORN::Vector3&,
-                                                 const std::string&) const
-{
-    return {0, 0};
-}
-
 int Wall_prefab3D::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DXF_IO>& document,
                                    const VORN::Vector3& origin, const std::shared_ptr<LayoutSet_WallOutFrame>& layout,
                                    const std::shared_ptr<LayoutSet_Contents>& contents, int sheetNumber,

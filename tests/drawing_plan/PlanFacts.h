@@ -1,0 +1,54 @@
+// A floor plan drawing as plan_check.py (ezdxf) reads it: the audit, and every entity of model
+// space and of the named blocks with its type, layer and details.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace zel::plantest {
+
+struct PlanFacts {
+    std::string raw;
+    bool auditClean = false;
+    std::vector<std::vector<std::string>> entities;  // model space: type, layer, details
+    std::vector<std::vector<std::string>> blocks;    // block name, type, layer, details
+    // The details of the model-space entities of the type on the layer.
+    std::vector<std::vector<std::string>> of(const std::string& type, const std::string& layer) const
+    {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& e : entities)
+            if (e.size() >= 2 && e[0] == type && e[1] == layer)
+                out.emplace_back(e.begin() + 2, e.end());
+        return out;
+    }
+};
+
+inline PlanFacts readPlan(const std::filesystem::path& file)
+{
+    PlanFacts facts;
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_plan/plan_check.py";
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &facts.raw), 0)
+        << facts.raw;
+    std::istringstream in(facts.raw);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream ls(line);
+        for (std::string field; std::getline(ls, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() >= 3 && fields[0] == "audit")
+            facts.auditClean = fields[1] == "0" && fields[2] == "0";
+        else if (fields.size() >= 3 && fields[0] == "entity")
+            facts.entities.emplace_back(fields.begin() + 1, fields.end());
+        else if (fields.size() >= 4 && fields[0] == "in")
+            facts.blocks.emplace_back(fields.begin() + 1, fields.end());
+    }
+    return facts;
+}
+
+}  // namespace zel::plantest
