@@ -40,6 +40,8 @@ GUI_BeamHeight::GUI_BeamHeight()
 
 GUI_BeamHeight::~GUI_BeamHeight()
 {
+    // Destroying the active box deactivates it; its handler must not run then.
+    updating = true;
     destroyDialogRoot(*this);
 }
 

@@ -418,6 +418,8 @@ GUI_BeamSetting::GUI_BeamSetting()
 
 GUI_BeamSetting::~GUI_BeamSetting()
 {
+    // Destroying an active box deactivates it: its handler must not run on a panel going away.
+    updating = true;
     // The fold windows' windows (and the pages in them) go with the panel.
     if (CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr()) {
         detach();
@@ -443,8 +445,10 @@ void GUI_BeamSetting::buildWidgets()
         case BeamWidgetKind::Number:
             if (auto* box = dynamic_cast<CEGUI::Editbox*>(w)) {
                 box->setValidationString(spec.validation ? spec.validation : "[0-9]*");
-                box->subscribeEvent(CEGUI::Window::EventActivated,
-                                    CEGUI::Event::Subscriber(&GUI_Base::rememberActivatedText, static_cast<GUI_Base*>(this)));
+                box->subscribeEvent(CEGUI::Window::EventActivated, [this, box](const CEGUI::EventArgs& args) {
+                    activatedTexts[box] = box->getText();
+                    return rememberActivatedText(args);
+                });
                 box->subscribeEvent(CEGUI::Editbox::EventTextAccepted,
                                     CEGUI::Event::Subscriber(&GUI_BeamSetting::onEditAccepted, this));
                 box->subscribeEvent(CEGUI::Window::EventDeactivated,
@@ -551,9 +555,14 @@ void GUI_BeamSetting::acceptEdit(CEGUI::Window* w)
         DialogUpdatingScope scope(updating);
         box->setSelection(0, 0);
         const CEGUI::String text = box->getText();
-        if (text == GUI_Base::lastActivatedText())
+        // Each box against the text it had when it was activated: the toolkit activates the
+        // next box before the last one hears that it lost the focus.
+        // A box never activated was never typed into.
+        const auto remembered = activatedTexts.find(box);
+        if (remembered == activatedTexts.end() || text == remembered->second)
             return;
         GUI_Base::lastActivatedText() = text;
+        activatedTexts[box] = text;
         const std::string name = windowName(box);
         const std::string typed = text.c_str();
         const auto beams = collectSelectedBeams();
@@ -598,12 +607,20 @@ void GUI_BeamSetting::acceptEdit(CEGUI::Window* w)
             }
             if (refused) {
                 GUI_Base::lastActivatedText() = box->getText();
+                activatedTexts[box] = box->getText();
                 consolePrint(kRefused, kConsoleHint, kConsoleBlack);
             }
         }
     }
     refresh();
+    // Moving the focus deactivates another box: its handler must not run inside this one.
+    DialogUpdatingScope scope(updating);
     if (refused) {
+        // The refresh shows the stored value again; that text is the remembered one, so leaving
+        // the box without typing does nothing (else two refused boxes would take the focus from
+        // each other for ever).
+        GUI_Base::lastActivatedText() = box->getText();
+        activatedTexts[box] = box->getText();
         box->setSelection(0, box->getText().length());
         box->activate();
     } else {

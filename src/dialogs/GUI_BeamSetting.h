@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <CEGUI/String.h>
+
 #include "beam/beamSetting2.h"
 #include "ui/GUI_AttachAbleFoldWin.h"
 
@@ -136,6 +138,8 @@ public:
 
     std::map<std::string, CEGUI::Window*, std::less<>> pages;
     std::map<std::string, CEGUI::Window*, std::less<>> widgets;
+    // The text each number box had when it was last activated (or last processed).
+    std::map<const CEGUI::Window*, CEGUI::String> activatedTexts;
 
     // The window of that name anywhere below the page.
     CEGUI::Window* findBelowPage(const char* page, const char* name) const;
