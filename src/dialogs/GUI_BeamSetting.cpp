@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
 #include "beam/beamSettingFields.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLookups.h"
+#include "catalogue/RingRebarProperty.h"
 #include "dialogs/DialogNumbers.h"
 #include "foundation/LogBase.h"
 #include "model/UndoRecords.h"
@@ -20,6 +22,7 @@
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/GUI_SelectionProperty.h"
+#include "ui/GUI_keyTips_rules.h"
 #include "ui/Widget_FoldWin.h"
 
 namespace zel {
@@ -103,6 +106,22 @@ void fillCombo(CEGUI::Combobox* combo, const std::vector<std::string>& texts)
 }
 
 }  // namespace
+
+std::vector<std::string> planNotationNamesContaining(const std::string& typed)
+{
+    auto lower = [](std::string t) {
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return t;
+    };
+    const std::string needle = lower(typed);
+    std::vector<std::string> out;
+    for (const auto& record : getPropertyLibrary(kPropertyBeamSection).records())
+        if (lower(record->name).find(needle) != std::string::npos)
+            out.push_back(record->name);
+    return out;
+}
 
 // ---- selection -------------------------------------------------------------------------------
 
@@ -474,10 +493,20 @@ void GUI_BeamSetting::buildWidgets()
                 combo->setReadOnly(std::strcmp(spec.name, "mB2dName") != 0);
                 combo->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted,
                                       CEGUI::Event::Subscriber(&GUI_BeamSetting::onListAccepted, this));
+                combo->setMouseInputPropagationEnabled(true);
+                combo->subscribeEvent(CEGUI::Window::EventMouseButtonDown, [](const CEGUI::EventArgs&) { return false; });
+                combo->subscribeEvent(CEGUI::Combobox::EventDropListRemoved, [combo](const CEGUI::EventArgs&) {
+                    combo->setClippedByParent(true);
+                    combo->getPushButton()->moveToFront();
+                    return true;
+                });
                 combo->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, [this, combo](const CEGUI::EventArgs&) {
                     if (updating)
                         return true;
                     DialogUpdatingScope scope(updating);
+                    combo->setClippedByParent(false);
+                    if (combo->getEditbox()->isActive())
+                        combo->getPushButton()->moveToFront();
                     // The two library lists are filled when they open.
                     std::vector<std::string> names;
                     if (combo->getName() == "mB2dName") {
@@ -486,15 +515,39 @@ void GUI_BeamSetting::buildWidgets()
                         fillCombo(combo, names);
                     } else if (combo->getName() == "mRingTypeName") {
                         for (const auto& record : getPropertyLibrary(kPropertyRingRebar).records())
-                            names.push_back(record->name);
+                            if (auto ring = std::dynamic_pointer_cast<RingRebarProperty>(record); ring && ring->type != 0)
+                                names.push_back(record->name);
                         fillCombo(combo, names);
                     }
                     return true;
                 });
+                if (combo->getName() == "mB2dName")
+                    combo->getEditbox()->subscribeEvent(CEGUI::Window::EventTextChanged, [this, combo](const CEGUI::EventArgs&) {
+                        if (!updating)
+                            fillCombo(combo, planNotationNamesContaining(combo->getEditbox()->getText().c_str()));
+                        return true;
+                    });
             }
             break;
-        case BeamWidgetKind::Button:
-        case BeamWidgetKind::Window: break;
+        case BeamWidgetKind::Window:
+            if (spec.name == std::string_view("show_tips_rules")) {
+                w->setAlpha(0.8f);
+                w->subscribeEvent(CEGUI::Window::EventMouseClick, [this](const CEGUI::EventArgs&) {
+                    if (GUI_Main* main = GUI_Main::getSingletonPtr(); !updating && main && main->keyTipsRules)
+                        main->keyTipsRules->setVisible(true);
+                    return true;
+                });
+                w->subscribeEvent(CEGUI::Window::EventMouseEntersArea, [w](const CEGUI::EventArgs&) {
+                    w->setAlpha(1.0f);
+                    return true;
+                });
+                w->subscribeEvent(CEGUI::Window::EventMouseLeavesArea, [w](const CEGUI::EventArgs&) {
+                    w->setAlpha(0.8f);
+                    return true;
+                });
+            }
+            break;
+        case BeamWidgetKind::Button: break;
         }
     }
     // At construction the haunch list shows its first item; no handler runs.
@@ -835,8 +888,20 @@ void GUI_BeamSetting::acceptListChoice(CEGUI::Window* w)
                 return true;
             });
         } else if (name == "mB2dName") {
-            for (const auto& beam : beams)
-                beam->assignNotationRecord(text, group);
+            const GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
+            if (graphics && graphics->workPhase == 1) {
+                // Recognition phase: the beam groups take the name, the beams stay as they are.
+                for (const auto& result : collectSelectedBeamGroups()) {
+                    addToGesture(group, ModifyUndo2<std::string>::make(
+                                            [result] { return result->getBeamSettingName(); },
+                                            [result](const std::string& v) { result->setBeamSettingName(v); },
+                                            std::string()));
+                    result->setBeamSettingName(text);
+                }
+            } else {
+                for (const auto& beam : beams)
+                    beam->assignNotationRecord(text, group);
+            }
         }
     }
     if (std::string_view(windowName(combo)) == "mB2dName")

@@ -61,6 +61,9 @@ std::vector<std::shared_ptr<Beam2>> collectSelectedBeams();
 std::vector<std::shared_ptr<SearchResult>> collectSelectedBeamGroups();
 // The plan-notation records named by the selected objects' beam groups, without duplicates.
 std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations();
+// The names of the plan-notation records that contain the typed text (ASCII letters compared
+// without case), in library order.
+std::vector<std::string> planNotationNamesContaining(const std::string& typed);
 // Whether the beam's side bars are torsion bars: it has a plan-notation record and the resolved
 // torsion choice holds.
 bool beamHasTorsionSideBars(Beam2& beam);
@@ -154,6 +157,8 @@ private:
     void fillSwitches(const std::vector<std::shared_ptr<Beam2>>& beams);
     void fillOptions(const std::vector<std::shared_ptr<Beam2>>& beams);
     void markPagesMixed();
+    // The enabled states that follow from the shown values.
+    void enableByValues(const std::vector<std::shared_ptr<Beam2>>& beams);
 };
 
 }  // namespace zel

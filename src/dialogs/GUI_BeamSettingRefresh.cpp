@@ -117,6 +117,52 @@ OptionalValue<bool> commonFlag(const BeamList& beams, F&& get)
     return {v.present, v.value != 0};
 }
 
+// The value a box shows where the beam works with another than the stored one (automatic
+// lengths, the plan-notation bar radius of the haunch bars, the computed edge height).
+bool effectiveValue(Beam2& b, std::string_view widget, int haunch, float& out)
+{
+    using Getter = float (Beam2::*)();
+    static const std::pair<const char*, Getter> plain[] = {
+        {"mOnsite_Height_Edge", nullptr},
+        {"mRebarExtend_Bottom_left", &Beam2::bottomBarExtensionLeft},
+        {"mRebarExtend_Bottom_right", &Beam2::bottomBarExtensionRight},
+        {"mRebarEndPointLen_Bottom_left", &Beam2::bottomBarEndLengthLeft},
+        {"mRebarEndPointLen_Bottom_right", &Beam2::bottomBarEndLengthRight},
+        {"mRebarExtend_Twist_left", &Beam2::sideBarExtensionLeft},
+        {"mRebarExtend_Twist_right", &Beam2::sideBarExtensionRight},
+        {"mRebarExtend_Construction_left", &Beam2::sideBarExtensionLeft},
+        {"mRebarExtend_Construction_right", &Beam2::sideBarExtensionRight},
+        {"mRebarEndPointLen_Twist_left", &Beam2::sideBarEndLengthLeft},
+        {"mRebarEndPointLen_Twist_right", &Beam2::sideBarEndLengthRight},
+        {"mRebarEndPointLen_Construction_left", &Beam2::sideBarEndLengthLeft},
+        {"mRebarEndPointLen_Construction_right", &Beam2::sideBarEndLengthRight},
+        {"mRebarTwistExtLength_AtBrake", &Beam2::sideBarExtensionAtBreak},
+        {"mRebarConstructionExtLength_AtBrake", &Beam2::sideBarExtensionAtBreak},
+        {"mShroudRadius", &Beam2::resolveShroudRadius},
+    };
+    if (widget == "mAxillData_rbradius") {
+        out = b.haunchBarRadius(haunch);
+        return true;
+    }
+    if (widget == "mAxillData_rbExtendlenth" || widget == "mAxillData_rbExtendlenth_D") {
+        out = b.haunchBarExtension(haunch);
+        return true;
+    }
+    if (widget == "mAxillData_rbEndPointLen") {
+        out = b.haunchBarEndLength(haunch);
+        return true;
+    }
+    for (const auto& [name, getter] : plain)
+        if (widget == name) {
+            out = getter ? (b.*getter)() : b.onsiteHeightAtEdge();
+            return true;
+        }
+    // The _D boxes divide the effective length of their plain box.
+    if (widget.size() > 2 && widget.substr(widget.size() - 2) == "_D")
+        return effectiveValue(b, widget.substr(0, widget.size() - 2), haunch, out);
+    return false;
+}
+
 }  // namespace
 
 void GUI_BeamSetting::markPagesMixed()
@@ -228,6 +274,113 @@ void GUI_BeamSetting::refresh()
     fillNumberBoxes(beams, true);
     fillSwitches(beams);
     fillOptions(beams);
+    enableByValues(beams);
+}
+
+void GUI_BeamSetting::enableByValues(const BeamList& beams)
+{
+    const int haunch = haunchIndex();
+    auto on = [&](const BeamList& list, auto get) {
+        const auto v = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        return v.present && v.value != 0;
+    };
+    auto off = [&](const BeamList& list, auto get) {
+        const auto v = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        return v.present && v.value == 0;
+    };
+    using S = const beamSetting2&;
+    // Haunch details.
+    const bool fromBottom = on(beams, [&](S s) { return s.haunches[size_t(haunch)].mAxillData_rbRadiusFromBottomRb; });
+    const bool autoLength = on(beams, [&](S s) { return s.haunches[size_t(haunch)].mAxillData_rbAtuoExtendLength; });
+    const bool anchored = on(beams, [&](S s) { return s.haunches[size_t(haunch)].mAxillData_rbExtendType & 0x800; });
+    setEnabled(widget("mAxillData_rbradius"), !fromBottom);
+    for (const char* name : {"mAxillData_rbExtendlenth", "mAxillData_rbExtendlenth_D", "mAxillData_rbEndPointLen"})
+        setEnabled(widget(name), !(autoLength || !anchored));
+    setEnabled(widget("mAxillData_rbAutoExtend_Ratio"), autoLength);
+    // Overall, keys, lifting points, plates.
+    setEnabled(widget("mOnsite_Height_Edge"), off(beams, [](S s) { return s.mAutoOnsiteHeight_Edge; }));
+    const bool manualFrame = off(beams, [](S s) { return s.mAutoCalIsKL; });
+    setEnabled(widget("mIsKL"), manualFrame);
+    setEnabled(widget("mIsNotKL"), manualFrame);
+    const auto key = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->setting->mKeyType; });
+    setEnabled(widget("mKeyHole_Space"), key.present && key.value != 1);
+    const bool percent = on(beams, [](S s) { return s.mUseRingMagrPecent; });
+    const bool lengths = off(beams, [](S s) { return s.mUseRingMagrPecent; });
+    setEnabled(widget("mRingMagrPecent_min"), percent);
+    setEnabled(widget("mRingMagrPecent_max"), percent);
+    setEnabled(widget("mRingMagr_min"), lengths);
+    setEnabled(widget("mRingMagr_max"), lengths);
+    setEnabled(widget("mBreak_EdgeAngle"), on(beams, [](S s) { return s.mCreateAngleEdgeAtBreak; }));
+    setEnabled(widget("mConsolidatePlateType"), on(beams, [](S s) { return s.mIsSetConsolidatePlate; }));
+    // Bottom bars.
+    setEnabled(widget("mBootomRebar_stagger_distance"), on(beams, [](S s) { return s.mBootomRebar_stagger; }));
+    setEnabled(widget("mRebarMargin_left"), off(beams, [](S s) { return s.mAutoRebarMarg_left; }));
+    setEnabled(widget("mRebarMargin_bottom"), off(beams, [](S s) { return s.mAutoRebarMarg_bottom; }));
+    const bool autoBottom = on(beams, [](S s) { return s.mAutoExtendLength_bottom; });
+    const bool manualBottom = off(beams, [](S s) { return s.mAutoExtendLength_bottom; });
+    setEnabled(widget("mAutoExtendLength_MarginToColumnEdgeWhenUnPrefab"), autoBottom);
+    setEnabled(widget("mRebarExtend_Bottom_Ratio"), autoBottom);
+    // The three boxes of an end: its option uniform and not 0, the automatic length off.
+    auto enableEnd = [&](const BeamList& list, int32_t beamSetting2::*code, bool manual, const std::string& stem,
+                         const char* endLength) {
+        const auto c = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return (*b->setting).*code; });
+        const bool open = c.present && decodeEndExtensionType(c.value) != 0 && manual;
+        setEnabled(widget(stem), open);
+        setEnabled(widget(stem + "_D"), open);
+        setEnabled(widget(endLength), open);
+    };
+    enableEnd(beams, &beamSetting2::mRebarExtendType_Bottom_left, manualBottom, "mRebarExtend_Bottom_left",
+              "mRebarEndPointLen_Bottom_left");
+    enableEnd(beams, &beamSetting2::mRebarExtendType_Bottom_right, manualBottom, "mRebarExtend_Bottom_right",
+              "mRebarEndPointLen_Bottom_right");
+    // Side bars: the torsion page for torsion beams, the construction page for the others.
+    const BeamList torsion = targetsOf(beams, BeamFieldTarget::Torsion);
+    const BeamList construction = targetsOf(beams, BeamFieldTarget::Construction);
+    setEnabled(page("RebarSetting_twist"), !torsion.empty());
+    if (CEGUI::Window* p = page("RebarSetting_construction")) {
+        if (!construction.empty())
+            p->setEnabled(true);
+        for (size_t i = 0; i < p->getChildCount(); ++i) {
+            CEGUI::Window* child = p->getChildAtIdx(i);
+            const std::string name = child->getName().c_str();
+            if (name != "mHwThresholdValue" && name != "mHwRebarRadius" && name != "mUseHwThreshold" &&
+                name != "mHwThresholdValue_label" && name != "mHwRebarRadius_label")
+                child->setEnabled(!construction.empty());
+        }
+    }
+    const bool threshold = on(beams, [](S s) { return s.mUseHwThreshold; });
+    setEnabled(widget("mHwThresholdValue"), threshold);
+    setEnabled(widget("mHwRebarRadius"), threshold);
+    struct SidePage {
+        const BeamList& list;
+        const char* stem;        // "Twist" / "Construction"
+        const char* extAtBreak;  // the break-length box
+        const char* autoAtBreak;
+        const char* ignoreBreak;
+    };
+    for (const SidePage& side : {SidePage{torsion, "Twist", "mRebarTwistExtLength_AtBrake", "mAutoTwistExtLength_AtBrake",
+                                          "mTwistIngoreBreak"},
+                                 SidePage{construction, "Construction", "mRebarConstructionExtLength_AtBrake",
+                                          "mAutoConstructionExtLength_AtBrake", "mConstructionIngoreBreak"}}) {
+        if (side.list.empty())
+            continue;
+        const bool manual = off(side.list, [](S s) { return s.mAutoExtendLength_twist; });
+        const std::string stem = side.stem;
+        enableEnd(side.list, &beamSetting2::mRebarExtendType_Twist_left, manual, "mRebarExtend_" + stem + "_left",
+                  ("mRebarEndPointLen_" + stem + "_left").c_str());
+        enableEnd(side.list, &beamSetting2::mRebarExtendType_Twist_right, manual, "mRebarExtend_" + stem + "_right",
+                  ("mRebarEndPointLen_" + stem + "_right").c_str());
+        setEnabled(widget("mRebarExtend_" + stem + "_Ratio"), on(side.list, [](S s) { return s.mAutoExtendLength_twist; }));
+        const bool ignore = on(side.list, [](S s) { return s.mTwistIngoreBreak; });
+        setEnabled(widget(side.autoAtBreak), !ignore);
+        setEnabled(widget(side.extAtBreak), !ignore && !on(side.list, [](S s) { return s.mAutoTwistExtLength_AtBrake; }));
+    }
+    // Hoops, additional and erection bars, shroud.
+    setEnabled(widget("mRebarArea_DensityHoop"), off(beams, [](S s) { return s.mAutoRebarArea_DensityHoop; }));
+    setEnabled(widget("mRebarHoriLen_AdditionalErection"), off(beams, [](S s) { return s.mAutoAdditionalErectionHorLength; }));
+    setEnabled(widget("mRebarAngle_AdditionalErection"), off(beams, [](S s) { return s.mAutoAdditionalErectionAngle; }));
+    setEnabled(widget("mErection_DuplicateLen"), off(beams, [](S s) { return s.mMakeErecTangent; }));
+    setEnabled(widget("mShroudRadius"), off(beams, [](S s) { return s.mAutoRebarRadius_shroud; }));
 }
 
 CEGUI::Window* GUI_BeamSetting::findBelowPage(const char* pageName, const char* name) const
@@ -291,7 +444,9 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                     missing = true;
                     return int32_t(0);
                 }
-                return int32_t(std::lround(beamSettingFieldValue(*b->setting, field, haunch) / (2.0 * r)));
+                float length = float(beamSettingFieldValue(*b->setting, field, haunch));
+                effectiveValue(*b, field.widget, haunch, length);
+                return int32_t(std::lround(length / (2.0 * r)));
             });
             setOptionalIntText(box, {v.present && !missing, v.value});
             continue;
@@ -305,10 +460,20 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         float scale = 1;
         int precision = 0;
         displayOf(field, scale, precision);
-        setOptionalFloatText(box, commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
-                                 return float(beamSettingFieldValue(*b->setting, field, haunch));
-                             }),
-                             scale, precision);
+        auto shown = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
+            float v = float(beamSettingFieldValue(*b->setting, field, haunch));
+            effectiveValue(*b, field.widget, haunch, v);
+            return v;
+        });
+        if (std::string_view(field.widget) == "mRebarArea_DensityHoop" && shown.present) {
+            // The automatic dense zone: 2.0 h for seismic grade one, else 1.5 h.
+            const auto autoOn = commonValue(targets, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->setting->mAutoRebarArea_DensityHoop); });
+            const auto grade = commonValue(targets, [](const std::shared_ptr<Beam2>& b) { return b->setting->mAnti_Earthquake_Level; });
+            const auto h = commonValue(targets, [](const std::shared_ptr<Beam2>& b) { return b->resolveAutoDrawingValue(); });
+            if (autoOn.present && autoOn.value && grade.present && h.present)
+                shown.value = (grade.value == 0 ? 2.0f : 1.5f) * h.value;
+        }
+        setOptionalFloatText(box, shown, scale, precision);
     }
 }
 
@@ -370,9 +535,6 @@ void GUI_BeamSetting::fillOptions(const BeamList& beams)
                               }));
     const auto ring = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->setting->mRingTypeName; });
     setOptionalComboText(widget("mRingTypeName"), {ring.present, ring.value});
-    // The torsion page applies to torsion beams only.
-    setEnabled(page("RebarSetting_twist"), !targetsOf(beams, BeamFieldTarget::Torsion).empty() &&
-                                               page("RebarSetting_twist") && true);
 }
 
 }  // namespace zel

@@ -100,8 +100,9 @@ TEST(BeamSettingFields, TypedValuesAreStoredOrRefusedByTheirRanges)
     for (const Case& c : cases) {
         const Typed t = typeInto(c.widget, c.typed);
         EXPECT_EQ(t.accepted, c.accepted) << c.widget << " " << c.typed;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_NEAR(t.stored, c.stored, 1e-6) << c.widget << " " << c.typed;
+        }
     }
 }
 

@@ -210,7 +210,9 @@ TEST_F(BeamSettingPanel, RoundingTruncationAndDiameterMultiples)
     EXPECT_EQ(a->setting->mRebarCount_Top, 3);
     type("mRingsCount", "2.9");
     EXPECT_EQ(a->setting->mRingsCount, 2);
-    // 15 bottom-bar diameters of 22 mm.
+    // 15 bottom-bar diameters of 22 mm, shown back as 15 while the length is not automatic.
+    click("mAutoExtendLength_bottom", false);
+    EXPECT_EQ(a->setting->mAutoExtendLength_bottom, 0);
     type("mRebarExtend_Bottom_left_D", "15");
     EXPECT_NEAR(a->setting->mRebarExtend_Bottom_left, 0.33f, 1e-6);
     EXPECT_EQ(text("mRebarExtend_Bottom_left_D"), "15");
@@ -296,6 +298,59 @@ TEST_F(BeamSettingPanel, WithoutPlanNotationOnlyTheFirstPagesAreFilledAndTheRest
     EXPECT_FLOAT_EQ(bare->setting->mHeight, 0.6f);
     EXPECT_EQ(text("mHeight"), "600");
     EXPECT_EQ(text("mProtection_Layer_Thickness"), "\xE2\x80\x94");
+}
+
+TEST_F(BeamSettingPanel, ShownValuesFollowTheirDisplayRules)
+{
+    planNotation("KL1");
+    auto a = beam(0), b = beam(2);
+    for (const auto& x : {a, b})
+        for (auto& h : x->setting->haunches) {
+            h.mAxillData_rbRadiusFromBottomRb = 0;
+            h.mAxillData_rbradius = 0.008f;
+        }
+    a->setting->mRebarExtend_Bottom_Ratio = 1.2f;
+    select({a});
+    EXPECT_EQ(text("mRebarExtend_Bottom_Ratio"), "1.2");
+    EXPECT_EQ(text("mKeyHole_EdgeAngle"), "22.5");
+    select({a, b});
+    EXPECT_EQ(text("mAxillData_rbradius"), "16");
+    EXPECT_EQ(text("mRebarExtend_Bottom_Ratio"), "\xE2\x80\x94");
+    b->setting->haunches[0].mAxillData_rbradius = 0.01f;
+    b->setting->mRebarExtend_Bottom_Ratio = 1.2f;
+    select({b});
+    select({a, b});
+    EXPECT_EQ(text("mAxillData_rbradius"), "\xE2\x80\x94");
+    EXPECT_EQ(colour("mAxillData_rbradius"), "ffed0e0e");
+    EXPECT_EQ(text("mRebarExtend_Bottom_Ratio"), "1.2");
+    a->setting->mRebarExtend_Bottom_Ratio = 1.0f;
+    select({a});
+    EXPECT_EQ(text("mRebarExtend_Bottom_Ratio"), "1");
+}
+
+TEST_F(BeamSettingPanel, PhaseOneKeepsOnlyTheCorrectionAndPlanNotationFolds)
+{
+    planNotation("KL1");
+    auto a = beam(0);
+    graphics.workPhase = 1;
+    main->selectionProperty->setVisible(true);
+    panel->setVisible(true);
+    select({a});
+    panel->refresh();
+    const auto& folds = panel->foldWindows();
+    for (size_t i = 0; i < folds.size(); ++i)
+        EXPECT_EQ(folds[i]->outer->isVisible(), i == 2 || i == 3) << i;
+}
+
+TEST_F(BeamSettingPanel, TypingIntoThePlanNotationListFiltersItsNames)
+{
+    for (const char* name : {"KL1", "kl2", "L3", "WKL4"})
+        planNotation(name);
+    const auto names = planNotationNamesContaining("Kl");
+    EXPECT_EQ(names, (std::vector<std::string>{"KL1", "kl2", "WKL4"}));
+    auto* list = dynamic_cast<CEGUI::Combobox*>(w("mB2dName"));
+    list->getEditbox()->setText("l3");
+    EXPECT_EQ(list->getItemCount(), 1u);
 }
 
 class BeamHeightPanel : public BeamPanelsFixture {};
