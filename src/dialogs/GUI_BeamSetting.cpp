@@ -880,7 +880,10 @@ void GUI_BeamSetting::acceptListChoice(CEGUI::Window* w)
                     copy.*member = index;
                     return true;
                 });
-        if (name == "mRingTypeName") {
+        if (name == "mPullMouldName") {
+            // Only shown: the batch button reads the type.
+            showPullMould(text);
+        } else if (name == "mRingTypeName") {
             applyToBeams(beams, group, [&](Beam2&, beamSetting2& copy) {
                 if (copy.mRingTypeName == text)
                     return false;

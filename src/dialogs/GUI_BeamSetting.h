@@ -157,6 +157,10 @@ private:
     void fillSwitches(const std::vector<std::shared_ptr<Beam2>>& beams);
     void fillOptions(const std::vector<std::shared_ptr<Beam2>>& beams);
     void markPagesMixed();
+    // The pull-mould list from the form-tie hole records (the former choice kept by its id).
+    void fillPullMouldList();
+    // The diameter and remark of the named pull-mould record; nothing for an unknown name.
+    void showPullMould(const std::string& name);
     // The enabled states that follow from the shown values.
     void enableByValues(const std::vector<std::shared_ptr<Beam2>>& beams);
 };

@@ -8,6 +8,8 @@
 #include "beam/Beam2.h"
 #include "beam/beamSettingFields.h"
 #include "catalogue/Beam2D_Data.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "catalogue/PropertyLibrary.h"
 #include "dialogs/GUI_BeamSetting.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
@@ -233,6 +235,8 @@ void GUI_BeamSetting::refresh()
         setEnabled(findBelowPage("mAxillDataSetting", "mAxillData_rbsetting"), exists.present && exists.value);
     }
 
+    fillPullMouldList();
+
     // Plan-notation name, mould name.
     setOptionalComboText(widget("mB2dName"),
                          [&] {
@@ -381,6 +385,43 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
     setEnabled(widget("mRebarAngle_AdditionalErection"), off(beams, [](S s) { return s.mAutoAdditionalErectionAngle; }));
     setEnabled(widget("mErection_DuplicateLen"), off(beams, [](S s) { return s.mMakeErecTangent; }));
     setEnabled(widget("mShroudRadius"), off(beams, [](S s) { return s.mAutoRebarRadius_shroud; }));
+}
+
+void GUI_BeamSetting::fillPullMouldList()
+{
+    auto* list = dynamic_cast<CEGUI::Combobox*>(widget("mPullMouldName"));
+    if (!list)
+        return;
+    const CEGUI::ListboxItem* chosen = list->getSelectedItem();
+    const size_t keep = chosen ? size_t(chosen->getID()) : 0;
+    std::vector<std::string> names;
+    for (const auto& record : getPropertyLibrary(kPropertyBeamBuildIn).records())
+        if (auto item = std::dynamic_pointer_cast<BeamBuildInProperty>(record); item && item->type == 2)
+            names.push_back(item->name);
+    list->resetList();
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto* item = new CEGUI::ListboxTextItem(utf8(names[i]), CEGUI::uint(i));
+        item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
+        list->addItem(item);
+    }
+    list->setReadOnly(true);
+    if (names.empty())
+        return;
+    const size_t index = keep < names.size() ? keep : 0;
+    list->setItemSelectState(index, true);
+    list->setText(utf8(names[index]));
+    showPullMould(names[index]);
+}
+
+void GUI_BeamSetting::showPullMould(const std::string& name)
+{
+    auto record = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).find(name));
+    if (!record)
+        return;
+    if (CEGUI::Window* diameter = widget("mPullMouldDiameter"))
+        diameter->setText(utf8(std::to_string(std::lround(double(record->halfSize_x) * 2000.0))));
+    if (CEGUI::Window* remark = widget("mPullMouldRemark"))
+        remark->setText(utf8(record->comment));
 }
 
 CEGUI::Window* GUI_BeamSetting::findBelowPage(const char* pageName, const char* name) const

@@ -12,6 +12,7 @@
 #include "BeamPanelsFixture.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "catalogue/BeamBuildInProperty.h"
 #include "model/ObjectManager.h"
 #include "ui/Widget_FoldWin.h"
 
@@ -351,6 +352,28 @@ TEST_F(BeamSettingPanel, TypingIntoThePlanNotationListFiltersItsNames)
     auto* list = dynamic_cast<CEGUI::Combobox*>(w("mB2dName"));
     list->getEditbox()->setText("l3");
     EXPECT_EQ(list->getItemCount(), 1u);
+}
+
+TEST_F(BeamSettingPanel, ThePullMouldListShowsTheFormTieHoleRecords)
+{
+    auto& library = getPropertyLibrary(kPropertyBeamBuildIn);
+    library.clear();
+    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(library.getOrCreate("圆孔"));
+    ASSERT_NE(hole, nullptr);
+    hole->type = 0;
+    auto tie = std::dynamic_pointer_cast<BeamBuildInProperty>(library.getOrCreate("拉模孔"));
+    tie->type = 2;
+    tie->halfSize_x = 0.01f;
+    tie->comment = "对拉螺杆";
+    planNotation("KL1");
+    select({beam(0)});
+    auto* list = dynamic_cast<CEGUI::Combobox*>(w("mPullMouldName"));
+    ASSERT_EQ(list->getItemCount(), 1u);
+    EXPECT_EQ(text("mPullMouldName"), "拉模孔");
+    EXPECT_EQ(text("mPullMouldDiameter"), "20");
+    EXPECT_EQ(text("mPullMouldRemark"), "对拉螺杆");
+    EXPECT_TRUE(w("mPullMouldDiameter")->isDisabled());
+    library.clear();
 }
 
 class BeamHeightPanel : public BeamPanelsFixture {};
