@@ -207,6 +207,16 @@ std::vector<std::shared_ptr<Beam2>> beamsOf(const std::vector<std::shared_ptr<Be
     return out;
 }
 
+// The setter of a choice: stores the value unless it is the stored one.
+template <typename T, typename V>
+bool storeIfChanged(T& field, const V& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 // The first record of a gesture is pushed and becomes its group; later ones are its children. A
 // refused push leaves the slot empty, so the next record is offered the same way.
 void addToGesture(UndoBase*& group, UndoBase* record)
@@ -704,12 +714,7 @@ void GUI_BeamSetting::selectOption(CEGUI::Window* button)
         const auto beams = collectSelectedBeams();
         UndoBase* group = nullptr;
         auto setInt = [&](const std::vector<std::shared_ptr<Beam2>>& targets, int32_t beamSetting2::*member, int32_t v) {
-            applyToBeams(targets, group, [&](Beam2&, beamSetting2& copy) {
-                if (copy.*member == v)
-                    return false;
-                copy.*member = v;
-                return true;
-            });
+            applyToBeams(targets, group, [&](Beam2&, beamSetting2& copy) { return storeIfChanged(copy.*member, v); });
         };
         int option = -1;
         if (name == "mIsPrefab_0" || name == "mIsPrefab_1") {
@@ -739,13 +744,8 @@ void GUI_BeamSetting::selectOption(CEGUI::Window* button)
                 return true;
             });
         } else if (name == "mIsKL" || name == "mIsNotKL") {
-            applyToBeams(beams, group, [&](Beam2&, beamSetting2& copy) {
-                const uint8_t v = name == "mIsKL" ? 1 : 0;
-                if (copy.mIsKL == v)
-                    return false;
-                copy.mIsKL = v;
-                return true;
-            });
+            const uint8_t frame = name == "mIsKL" ? 1 : 0;
+            applyToBeams(beams, group, [&](Beam2&, beamSetting2& copy) { return storeIfChanged(copy.mIsKL, frame); });
         } else if ((option = optionIndex(name, "mRebar_Type_Hooping")) >= 0) {
             setInt(beams, &beamSetting2::mRebar_Type_Hooping, encodeHoopType(option));
         } else if ((option = optionIndex(name, "mShroudLayout")) >= 0) {
@@ -773,11 +773,7 @@ void GUI_BeamSetting::writeEndCode(const BeamEndGroup& end, const std::vector<st
     const int32_t code = encodeEndExtensionType(option, isToggleSelected(widget(end.anchor)));
     const int haunch = haunchIndex();
     applyToBeams(beams, group, [&](Beam2&, beamSetting2& copy) {
-        int32_t& stored = end.code ? copy.*end.code : copy.haunches[size_t(haunch)].mAxillData_rbExtendType;
-        if (stored == code)
-            return false;
-        stored = code;
-        return true;
+        return storeIfChanged(end.code ? copy.*end.code : copy.haunches[size_t(haunch)].mAxillData_rbExtendType, code);
     });
 }
 
@@ -810,11 +806,7 @@ void GUI_BeamSetting::toggleCheck(CEGUI::Window* box)
             handled = true;
             const int haunch = sw.fixedHaunch >= 0 ? sw.fixedHaunch : haunchIndex();
             applyToBeams(beamsOf(beams, sw.target), group, [&](Beam2&, beamSetting2& copy) {
-                uint8_t& stored = sw.byte ? copy.*sw.byte : copy.haunches[size_t(haunch)].*sw.haunchByte;
-                if (stored == on)
-                    return false;
-                stored = on;
-                return true;
+                return storeIfChanged(sw.byte ? copy.*sw.byte : copy.haunches[size_t(haunch)].*sw.haunchByte, on);
             });
         }
         if (name == "UseSpecialEnd")
@@ -875,21 +867,13 @@ void GUI_BeamSetting::acceptListChoice(CEGUI::Window* w)
         for (const auto& [list, member] : lists)
             if (name == list)
                 applyToBeams(beams, group, [&, member = member](Beam2&, beamSetting2& copy) {
-                    if (copy.*member == index)
-                        return false;
-                    copy.*member = index;
-                    return true;
+                    return storeIfChanged(copy.*member, index);
                 });
         if (name == "mPullMouldName") {
             // Only shown: the batch button reads the type.
             showPullMould(text);
         } else if (name == "mRingTypeName") {
-            applyToBeams(beams, group, [&](Beam2&, beamSetting2& copy) {
-                if (copy.mRingTypeName == text)
-                    return false;
-                copy.mRingTypeName = text;
-                return true;
-            });
+            applyToBeams(beams, group, [&](Beam2&, beamSetting2& copy) { return storeIfChanged(copy.mRingTypeName, text); });
         } else if (name == "mB2dName") {
             const GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
             if (graphics && graphics->workPhase == 1) {
