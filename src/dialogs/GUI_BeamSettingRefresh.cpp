@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
@@ -87,10 +88,29 @@ void displayOf(const BeamSettingField& field, float& scale, int& precision)
     }
 }
 
+// What one refresh learns once per beam: its plan-notation record and the torsion split.
+struct RefreshSplit {
+    std::unordered_map<const Beam2*, std::shared_ptr<Beam2D_Data>> plans;
+    BeamList torsion, construction;
+};
+// The split of the refresh that runs now (application thread only), null outside one.
+const RefreshSplit* gSplit = nullptr;
+
+std::shared_ptr<Beam2D_Data> planOf(const Beam2& beam)
+{
+    if (gSplit) {
+        const auto it = gSplit->plans.find(&beam);
+        return it == gSplit->plans.end() ? nullptr : it->second;
+    }
+    return beam.findDrawingSetting();
+}
+
 BeamList targetsOf(const BeamList& beams, BeamFieldTarget target)
 {
     if (target == BeamFieldTarget::All)
         return beams;
+    if (gSplit)
+        return target == BeamFieldTarget::Torsion ? gSplit->torsion : gSplit->construction;
     BeamList out;
     for (const auto& beam : beams)
         if (beam->findDrawingSetting() && beamHasTorsionSideBars(*beam) == (target == BeamFieldTarget::Torsion))
@@ -190,6 +210,17 @@ void GUI_BeamSetting::refresh()
         return;
     DialogUpdatingScope scope(updating);
     const BeamList beams = collectSelectedBeams();
+    RefreshSplit split;
+    for (const auto& beam : beams) {
+        auto plan = beam->findDrawingSetting();
+        if (plan)
+            (beam->resolveIsTwistMatchTwist() == 1 ? split.torsion : split.construction).push_back(beam);
+        split.plans.emplace(beam.get(), std::move(plan));
+    }
+    struct SplitScope {
+        explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
+        ~SplitScope() { gSplit = nullptr; }
+    } splitScope(split);
     const auto planNotations = collectSelectedPlanNotations();
 
     const auto prefab = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->isPrecast() ? 1 : 0); });
@@ -457,7 +488,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 const auto v = commonValueWithAuto(
                     targets, [&](const std::shared_ptr<Beam2>& b) { return int32_t(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
-                        const auto r = b->findDrawingSetting();
+                        const auto r = planOf(*b);
                         return r ? (*r).*plan->integer : int32_t(0);
                     });
                 setTrackedIntText(box, v.tracked());
@@ -465,7 +496,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 const auto v = commonValueWithAuto(
                     targets, [&](const std::shared_ptr<Beam2>& b) { return float(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
-                        const auto r = b->findDrawingSetting();
+                        const auto r = planOf(*b);
                         return r ? (*r).*plan->real : 0.0f;
                     });
                 setTrackedFloatText(box, v.tracked(), field.input == BeamFieldInput::Radius ? 2000.0f : 1000.0f);
@@ -479,7 +510,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 float r = 0;
                 if (field.radius == BeamFieldRadius::Haunch)
                     r = b->haunchBarRadius(haunch);
-                else if (auto plan = b->findDrawingSetting())
+                else if (auto plan = planOf(*b))
                     r = field.radius == BeamFieldRadius::PlanBottom ? plan->rebarRadius_Bottom : plan->rebarRadius_Twist;
                 if (r <= 0) {
                     missing = true;
