@@ -13,6 +13,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/RingRebarProperty.h"
+#include "dialogs/BeamOutlineCorrection.h"
 #include "dialogs/DialogNumbers.h"
 #include "foundation/LogBase.h"
 #include "model/UndoRecords.h"
@@ -557,7 +558,16 @@ void GUI_BeamSetting::buildWidgets()
                 });
             }
             break;
-        case BeamWidgetKind::Button: break;
+        case BeamWidgetKind::Button:
+            if (spec.name == std::string_view("mCorrecting_Exctue"))
+                w->subscribeEvent(CEGUI::PushButton::EventClicked, [this](const CEGUI::EventArgs&) {
+                    if (!updating) {
+                        correctOutlineByPlanNotation();
+                        refresh();
+                    }
+                    return true;
+                });
+            break;
         }
     }
     // At construction the haunch list shows its first item; no handler runs.
@@ -717,7 +727,9 @@ void GUI_BeamSetting::selectOption(CEGUI::Window* button)
             applyToBeams(targets, group, [&](Beam2&, beamSetting2& copy) { return storeIfChanged(copy.*member, v); });
         };
         int option = -1;
-        if (name == "mIsPrefab_0" || name == "mIsPrefab_1") {
+        if (optionIndex(name, "mCorrecting_BaseLine") >= 0) {
+            previewOutlineCorrection();
+        } else if (name == "mIsPrefab_0" || name == "mIsPrefab_1") {
             const uint8_t precast = name == "mIsPrefab_1" ? 1 : 0;
             bool skipped = false;
             for (const auto& beam : beams) {

@@ -30,6 +30,7 @@ class Beam2D_Data;
 class SearchResult;
 class UndoBase;
 struct BeamSettingField;
+struct BeamOutlineCorrection;
 
 enum class BeamWidgetKind : uint8_t { Number, Option, Check, List, Button, Window };
 
@@ -143,6 +144,15 @@ public:
     std::map<std::string, CEGUI::Window*, std::less<>> widgets;
     // The text each number box had when it was last activated (or last processed).
     std::map<const CEGUI::Window*, CEGUI::String> activatedTexts;
+
+    // The plan-notation width rectangle of the group for the chosen base line (empty when no
+    // correction applies); enables the correction page when one applies.
+    BeamOutlineCorrection computeCorrectedOutline(const SearchResult& group);
+    // Shows the corrected outline of the one selected beam group as preview 2.
+    void previewOutlineCorrection();
+    // Replaces the one selected beam group's outline by the corrected rectangle; the touching
+    // beam and slab groups follow the moved edges; one undo step. False when nothing applies.
+    bool correctOutlineByPlanNotation();
 
     // The window of that name anywhere below the page.
     CEGUI::Window* findBelowPage(const char* page, const char* name) const;

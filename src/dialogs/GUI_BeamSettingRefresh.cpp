@@ -249,6 +249,7 @@ void GUI_BeamSetting::refresh()
         return;
     }
 
+    previewOutlineCorrection();
     const int haunch = haunchIndex();
     // Haunches.
     for (const BeamSettingSwitch& sw : beamSettingSwitches())
