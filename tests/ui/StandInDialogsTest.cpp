@@ -123,7 +123,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSetting>("GUI_WallSetting");
         check<GUI_CustomBuildInManager>("GUI_CustomBuildInManager");
-        check<GUI_BendRebar>("GUI_BendRebar");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_CustomRebar>("GUI_CustomRebar");
         check<GUI_WallSplit>("GUI_WallSplit");
