@@ -14,6 +14,7 @@
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/RingRebarProperty.h"
 #include "dialogs/BeamOutlineCorrection.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/DialogNumbers.h"
 #include "foundation/LogBase.h"
 #include "model/UndoRecords.h"
@@ -75,20 +76,6 @@ const std::vector<const char*>& itemTable(int table)
     case 5: return plate;
     default: return none;
     }
-}
-
-CEGUI::Window* findBelow(CEGUI::Window* parent, const char* name)
-{
-    if (!parent)
-        return nullptr;
-    for (size_t i = 0; i < parent->getChildCount(); ++i) {
-        CEGUI::Window* child = parent->getChildAtIdx(i);
-        if (child->getName() == name)
-            return child;
-        if (CEGUI::Window* found = findBelow(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 const char* windowName(const CEGUI::Window* window)
@@ -216,23 +203,6 @@ bool storeIfChanged(T& field, const V& value)
         return false;
     field = value;
     return true;
-}
-
-// The first record of a gesture is pushed and becomes its group; later ones are its children. A
-// refused push leaves the slot empty, so the next record is offered the same way.
-void addToGesture(UndoBase*& group, UndoBase* record)
-{
-    if (!record)
-        return;
-    if (group) {
-        group->addChild(record);
-        return;
-    }
-    UndoStack* stack = UndoStack::getSingletonPtr();
-    if (stack && stack->push(record))
-        group = record;
-    else
-        delete record;
 }
 
 // Hands an accepted copy back to the beam and re-derives the frame-beam flag when its automatic
@@ -467,7 +437,7 @@ GUI_BeamSetting::~GUI_BeamSetting()
 void GUI_BeamSetting::buildWidgets()
 {
     for (const BeamSettingWidget& spec : widgetTable()) {
-        CEGUI::Window* w = findBelow(pages[spec.page], spec.name);
+        CEGUI::Window* w = findWindowBelow(pages[spec.page], spec.name);
         widgets[spec.name] = w;
         if (!w)
             continue;
@@ -644,8 +614,8 @@ void GUI_BeamSetting::acceptEdit(CEGUI::Window* w)
         if (name == "mMouldName") {
             for (const auto& beam : beams) {
                 std::shared_ptr<BaseObject> object = beam;
-                addToGesture(group, FillValueUndo2::create([object] { object->markRenderDataDirty(); }, false));
-                addToGesture(group, ModifyUndo2<std::string>::make([object] { return object->mouldName; },
+                addToGestureUndo(group, FillValueUndo2::create([object] { object->markRenderDataDirty(); }, false));
+                addToGestureUndo(group, ModifyUndo2<std::string>::make([object] { return object->mouldName; },
                                                                    [object](const std::string& v) { object->mouldName = v; },
                                                                    std::string()));
                 if (beam->mouldName != typed)
@@ -738,7 +708,7 @@ void GUI_BeamSetting::selectOption(CEGUI::Window* button)
                     continue;
                 }
                 std::shared_ptr<BaseObject> object = beam;
-                addToGesture(group, ModifyUndo2<uint8_t>::make([object] { return object->layerColours; },
+                addToGestureUndo(group, ModifyUndo2<uint8_t>::make([object] { return object->layerColours; },
                                                                [object](const uint8_t& v) { object->setDetailFlag(v); },
                                                                uint8_t(0)));
                 beam->setDetailFlag(precast);
@@ -891,7 +861,7 @@ void GUI_BeamSetting::acceptListChoice(CEGUI::Window* w)
             if (graphics && graphics->workPhase == 1) {
                 // Recognition phase: the beam groups take the name, the beams stay as they are.
                 for (const auto& result : collectSelectedBeamGroups()) {
-                    addToGesture(group, ModifyUndo2<std::string>::make(
+                    addToGestureUndo(group, ModifyUndo2<std::string>::make(
                                             [result] { return result->getBeamSettingName(); },
                                             [result](const std::string& v) { result->setBeamSettingName(v); },
                                             std::string()));

@@ -11,6 +11,7 @@
 #include "catalogue/PropertyLookups.h"
 #include "command/CommandManager.h"
 #include "dialogs/BeamOutlineCorrection.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_BuildingList.h"
 #include "dialogs/GUI_Conflict.h"
@@ -46,27 +47,12 @@ Outline SearchResult::*shownOutline(const SearchResult& r)
     return r.editedOutline.empty() ? &SearchResult::recognisedOutline : &SearchResult::editedOutline;
 }
 
-void pushOrAdd(UndoBase*& group, UndoBase* record)
-{
-    if (!record)
-        return;
-    if (group) {
-        group->addChild(record);
-        return;
-    }
-    UndoStack* stack = UndoStack::getSingletonPtr();
-    if (stack && stack->push(record))
-        group = record;
-    else
-        delete record;
-}
-
 // Undo of a group's outline: its refresh flags, then the outline itself.
 void recordOutline(UndoBase*& group, const std::shared_ptr<SearchResult>& r)
 {
-    pushOrAdd(group, FillValueUndo2::create([r] { raiseRefreshFlags(*r), r->resetOutline(); }, false));
+    addToGestureUndo(group, FillValueUndo2::create([r] { raiseRefreshFlags(*r), r->resetOutline(); }, false));
     Outline SearchResult::*member = shownOutline(*r);
-    pushOrAdd(group, ModifyUndo2<Outline>::make([r, member] { return (*r).*member; },
+    addToGestureUndo(group, ModifyUndo2<Outline>::make([r, member] { return (*r).*member; },
                                                 [r, member](const Outline& v) { (*r).*member = v; }, Outline()));
 }
 
@@ -124,14 +110,14 @@ bool GUI_BeamSetting::correctOutlineByPlanNotation()
     const float planWidth = getBeam2DData(r->getBeamSettingName())->width;
     UndoBase* group = nullptr;
     std::vector<std::shared_ptr<SearchResult>> changed;
-    pushOrAdd(group, FillValueUndo2::create([r] { raiseRefreshFlags(*r), r->resetOutline(); }, false));
+    addToGestureUndo(group, FillValueUndo2::create([r] { raiseRefreshFlags(*r), r->resetOutline(); }, false));
     for (const auto& model : r->liveModels())
         if (model->getTypeFlag() == Beam2::kTypeFlag) {
-            pushOrAdd(group, FillValueUndo2::create([model] { model->markRenderDataDirty(); }, false));
+            addToGestureUndo(group, FillValueUndo2::create([model] { model->markRenderDataDirty(); }, false));
             model->markRenderDataDirty();
         }
     Outline SearchResult::*member = shownOutline(*r);
-    pushOrAdd(group, ModifyUndo2<Outline>::make([r, member] { return (*r).*member; },
+    addToGestureUndo(group, ModifyUndo2<Outline>::make([r, member] { return (*r).*member; },
                                                 [r, member](const Outline& v) { (*r).*member = v; }, Outline()));
     Outline corrected;
     for (const auto& p : c.corners)

@@ -11,6 +11,7 @@
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/PropertyLibrary.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/GUI_BeamSetting.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
@@ -458,21 +459,7 @@ void GUI_BeamSetting::showPullMould(const std::string& name)
 
 CEGUI::Window* GUI_BeamSetting::findBelowPage(const char* pageName, const char* name) const
 {
-    CEGUI::Window* p = page(pageName);
-    if (!p)
-        return nullptr;
-    std::vector<CEGUI::Window*> open{p};
-    while (!open.empty()) {
-        CEGUI::Window* w = open.back();
-        open.pop_back();
-        for (size_t i = 0; i < w->getChildCount(); ++i) {
-            CEGUI::Window* child = w->getChildAtIdx(i);
-            if (child->getName() == name)
-                return child;
-            open.push_back(child);
-        }
-    }
-    return nullptr;
+    return findWindowBelow(page(pageName), name);
 }
 
 void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "beam/Beam2.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/DialogNumbers.h"
 #include "foundation/LogBase.h"
 #include "geometry/SpatialTests.h"
@@ -26,20 +27,6 @@ namespace zel {
 namespace {
 
 using V3 = VORN::Vector3;
-
-CEGUI::Window* below(CEGUI::Window* parent, const char* name)
-{
-    if (!parent)
-        return nullptr;
-    for (size_t i = 0; i < parent->getChildCount(); ++i) {
-        CEGUI::Window* c = parent->getChildAtIdx(i);
-        if (c->getName() == name)
-            return c;
-        if (CEGUI::Window* found = below(c, name))
-            return found;
-    }
-    return nullptr;
-}
 
 // The whole number a box holds; a text that is no number, or one beyond the settings bound, 0.
 int boxInteger(const CEGUI::Window* box)
@@ -91,21 +78,6 @@ void collectGroups(const std::shared_ptr<BaseObject>& object, int depth, std::ve
         collectGroups(child, depth + 1, out);
 }
 
-void addToGroup(UndoBase*& group, UndoBase* record)
-{
-    if (!record)
-        return;
-    if (group) {
-        group->addChild(record);
-        return;
-    }
-    UndoStack* stack = UndoStack::getSingletonPtr();
-    if (stack && stack->push(record))
-        group = record;
-    else
-        delete record;
-}
-
 }  // namespace
 
 GUI_BendRebar::GUI_BendRebar()
@@ -117,8 +89,8 @@ GUI_BendRebar::GUI_BendRebar()
     CEGUI::Window* root = takeDialogRoot(*this, kLayout, "bendRebarFrame");
     if (!root)
         return;
-    typeFrame = below(root, "mTypeFrame");
-    conFormFrame = below(root, "mConFormFrame");
+    typeFrame = findWindowBelow(root, "mTypeFrame");
+    conFormFrame = findWindowBelow(root, "mConFormFrame");
     for (int i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
         if (CEGUI::Window* option = child(("mBendDir_" + n).c_str()))
@@ -135,7 +107,7 @@ GUI_BendRebar::GUI_BendRebar()
     if (auto* box = dynamic_cast<CEGUI::Editbox*>(child("mExtendLength")))
         box->setValidationString("[0-9-]*");
     // The hook kinds: the layout's "Example" and copies of it, stacked 10 px apart.
-    CEGUI::Window* example = below(typeFrame, "Example");
+    CEGUI::Window* example = findWindowBelow(typeFrame, "Example");
     float y = 10;
     for (size_t i = 0; i < hookKinds.size() && example; ++i) {
         CEGUI::Window* option = example;
@@ -155,7 +127,7 @@ GUI_BendRebar::GUI_BendRebar()
         y += option->getPixelSize().d_height + 10;
         hookKinds[i].option = option;
     }
-    if (CEGUI::Window* anchor = below(typeFrame, "mAnchorEndPoint")) {
+    if (CEGUI::Window* anchor = findWindowBelow(typeFrame, "mAnchorEndPoint")) {
         anchor->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, y)));
         y += anchor->getPixelSize().d_height + 10;
     }
@@ -181,7 +153,7 @@ GUI_BendRebar::~GUI_BendRebar()
 
 CEGUI::Window* GUI_BendRebar::child(const char* name) const
 {
-    return below(rootWindow(), name);
+    return findWindowBelow(rootWindow(), name);
 }
 
 void GUI_BendRebar::updateEnabledStates()
@@ -428,7 +400,7 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
             beams.push_back(member);
     }
     for (const auto& beam : beams)
-        addToGroup(group, FillValueUndo2::create([beam] { beam->markRenderDataDirty(); }, false));
+        addToGestureUndo(group, FillValueUndo2::create([beam] { beam->markRenderDataDirty(); }, false));
     for (RebarBatch* batch : groups)
         pushRebarGroupSnapshotUndo(group, batch);
     if (!group && UndoStack::getSingletonPtr())
