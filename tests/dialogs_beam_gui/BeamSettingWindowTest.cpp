@@ -3,7 +3,8 @@
 // clicks into the width box and the keyboard types a width and Return: both beams take it in one
 // undo step, which undo takes back. A screenshot (beam_setting_panel.png in the working folder)
 // is probed for red glyphs in a box of differing values and blue glyphs in a box that shows the
-// plan notation's value. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+// plan notation's value. In work phase 4 the beam height panel takes a typed height
+// (beam_height_panel.png). Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -20,6 +21,7 @@
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
+#include "dialogs/GUI_BeamHeight.h"
 #include "dialogs/GUI_BeamSetting.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
@@ -182,6 +184,23 @@ TEST_F(BeamSettingWindow, ATypedWidthChangesBothSelectedBeamsInOneUndoStep)
     EXPECT_GT(pixelsNear(shot, count, 0xed, 0x0e, 0x0e), 3);
     EXPECT_GT(pixelsNear(shot, height, 0x0a, 0x7a, 0xea), 3);
     EXPECT_EQ(pixelsNear(shot, height, 0xed, 0x0e, 0x0e), 0);
+}
+
+TEST_F(BeamSettingWindow, PhaseFourSetsTheProjectBeamHeight)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(4);
+    frames(10);
+    main.setSelection(SelectionSet{}, nullptr, true, false);
+    GUI_BeamHeight& panel = *main.beamHeight;
+    ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
+    ASSERT_NE(panel.beamHeight, nullptr);
+    EXPECT_EQ(std::string(panel.beamHeight->getText().c_str()), "600");
+    typeInto(panel.beamHeight, "650");
+    ASSERT_TRUE(framesUntil([&] { return ObjectManager::getSingleton().defaultBeamHeight == 0.65f; }, 10000))
+        << ObjectManager::getSingleton().defaultBeamHeight;
+    EXPECT_EQ(std::string(panel.beamHeight->getText().c_str()), "650");
+    apptest::shoot((previous / "beam_height_panel.png").string());
 }
 
 }  // namespace
