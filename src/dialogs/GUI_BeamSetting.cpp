@@ -13,6 +13,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/RingRebarProperty.h"
+#include "command/CommandManager.h"
 #include "dialogs/BeamOutlineCorrection.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/DialogNumbers.h"
@@ -576,6 +577,10 @@ int GUI_BeamSetting::haunchIndex() const
 void GUI_BeamSetting::setVisible(bool show)
 {
     GUI_AttachAbleFoldWin::setVisible(show);
+    // The correction preview goes with the panel.
+    if (!show)
+        if (CommandManager* commands = commandManager())
+            commands->hidePreview(2);
 }
 
 // ---- number boxes -----------------------------------------------------------------------------
