@@ -110,7 +110,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_StiffenerEdit>("GUI_StiffenerEdit");
         check<GUI_PrefebProperty>("GUI_PrefebProperty");
         check<GUI_PlaneDesignTables>("GUI_PlaneDesignTables");
-        check<GUI_BeamSetting>("GUI_BeamSetting");
         check<GUI_StructReinforcement>("GUI_StructReinforcement");
         check<GUI_ColumnSetting>("GUI_ColumnSetting");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
@@ -119,11 +118,9 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_PartitionType>("GUI_PartitionType");
         check<GUI_Partition_OrnamentType>("GUI_Partition_OrnamentType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
-        check<GUI_BeamHeight>("GUI_BeamHeight");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSetting>("GUI_WallSetting");
         check<GUI_CustomBuildInManager>("GUI_CustomBuildInManager");
-        check<GUI_BendRebar>("GUI_BendRebar");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_CustomRebar>("GUI_CustomRebar");
         check<GUI_WallSplit>("GUI_WallSplit");

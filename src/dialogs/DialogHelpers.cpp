@@ -1,0 +1,39 @@
+#include "dialogs/DialogHelpers.h"
+
+#include <CEGUI/CEGUI.h>
+
+#include "model/UndoBase.h"
+#include "model/UndoStack.h"
+
+namespace zel {
+
+void addToGestureUndo(UndoBase*& group, UndoBase* record)
+{
+    if (!record)
+        return;
+    if (group) {
+        group->addChild(record);
+        return;
+    }
+    UndoStack* stack = UndoStack::getSingletonPtr();
+    if (stack && stack->push(record))
+        group = record;
+    else
+        delete record;
+}
+
+CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name)
+{
+    if (!parent)
+        return nullptr;
+    for (size_t i = 0; i < parent->getChildCount(); ++i) {
+        CEGUI::Window* child = parent->getChildAtIdx(i);
+        if (child->getName() == name)
+            return child;
+        if (CEGUI::Window* found = findWindowBelow(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+}  // namespace zel

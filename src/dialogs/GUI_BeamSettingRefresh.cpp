@@ -1,0 +1,600 @@
+// The refresh of the beam settings panel: every widget from the values the selected beams share.
+#include <CEGUI/CEGUI.h>
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "app/GraphicsSystem.h"
+#include "beam/Beam2.h"
+#include "beam/beamSettingFields.h"
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "catalogue/PropertyLibrary.h"
+#include "dialogs/DialogHelpers.h"
+#include "dialogs/GUI_BeamSetting.h"
+#include "ui/CeguiText.h"
+#include "ui/DialogScopes.h"
+#include "ui/FieldValueDisplay.h"
+#include "ui/SelectionValueQueries.h"
+#include "ui/Widget_FoldWin.h"
+
+namespace zel {
+
+namespace {
+
+using BeamList = std::vector<std::shared_ptr<Beam2>>;
+
+// The plan-notation values of a beam record and the member of the plan-notation record they
+// override.
+struct PlanValue {
+    const char* widget;
+    float Beam2D_Data::*real = nullptr;
+    int32_t Beam2D_Data::*integer = nullptr;
+};
+
+const PlanValue kPlanValues[] = {
+    {"mWidth", &Beam2D_Data::width},
+    {"mHeight", &Beam2D_Data::height},
+    {"mOffset_y", &Beam2D_Data::offset_y},
+    {"mHeightOnsite_0", &Beam2D_Data::heightOnsite_0},
+    {"mHeightOnsite_1", &Beam2D_Data::heightOnsite_1},
+    {"mRebarRadius_Top", &Beam2D_Data::rebarRadius_Top},
+    {"mRebarRadius_Top2", &Beam2D_Data::rebarRadius_Top2},
+    {"mRebarRadius2_Top", &Beam2D_Data::rebarRadius2_Top},
+    {"mRebarRadius2_Top2", &Beam2D_Data::rebarRadius2_Top2},
+    {"mRebarCount_Top", nullptr, &Beam2D_Data::rebarCount_Top},
+    {"mRebarCount_Top2", nullptr, &Beam2D_Data::rebarCount_Top2},
+    {"mRebarCount2_Top", nullptr, &Beam2D_Data::rebarCount2_Top},
+    {"mRebarCount2_Top2", nullptr, &Beam2D_Data::rebarCount2_Top2},
+    {"mRebarCount_Top_UnExtended", nullptr, &Beam2D_Data::rebarCount_Top_UnExtended},
+    {"mRebarCount2_Top_UnExtended", nullptr, &Beam2D_Data::rebarCount2_Top_UnExtended},
+    {"mRebarRadius_Bottom", &Beam2D_Data::rebarRadius_Bottom},
+    {"mRebarRadius_Bottom2", &Beam2D_Data::rebarRadius_Bottom2},
+    {"mRebarRadius2_Bottom", &Beam2D_Data::rebarRadius2_Bottom},
+    {"mRebarRadius2_Bottom2", &Beam2D_Data::rebarRadius2_Bottom2},
+    {"mRebarCount_Bottom", nullptr, &Beam2D_Data::rebarCount_Bottom},
+    {"mRebarCount_Bottom2", nullptr, &Beam2D_Data::rebarCount_Bottom2},
+    {"mRebarCount2_Bottom", nullptr, &Beam2D_Data::rebarCount2_Bottom},
+    {"mRebarCount2_Bottom2", nullptr, &Beam2D_Data::rebarCount2_Bottom2},
+    {"mRebarCount_Bottom_UnExtended", nullptr, &Beam2D_Data::rebarCount_Bottom_UnExtended},
+    {"mRebarCount2_Bottom_UnExtended", nullptr, &Beam2D_Data::rebarCount2_Bottom_UnExtended},
+    {"mRebarRadius_Twist", &Beam2D_Data::rebarRadius_Twist},
+    {"mRebarCount_Twist", nullptr, &Beam2D_Data::rebarCount_Twist},
+    {"mRebarRadius_Hoop", &Beam2D_Data::rebarRadius_Hoop},
+    {"mRebarCount_HoopLimb", nullptr, &Beam2D_Data::rebarCount_HoopLimb},
+    {"mRebarSpaceDensty_Hoop", &Beam2D_Data::rebarSpaceDensty_Hoop},
+    {"mRebarSpace_Hoop", &Beam2D_Data::rebarSpace_Hoop},
+};
+
+const PlanValue* planValueOf(std::string_view widget)
+{
+    for (const PlanValue& v : kPlanValues)
+        if (widget == v.widget)
+            return &v;
+    return nullptr;
+}
+
+// Display factor and decimals of a number box.
+void displayOf(const BeamSettingField& field, float& scale, int& precision)
+{
+    precision = 0;
+    switch (field.input) {
+    case BeamFieldInput::Length: scale = 1000; break;
+    case BeamFieldInput::Radius: scale = 2000; break;
+    case BeamFieldInput::Angle: scale = 57.29578f, precision = 1; break;
+    case BeamFieldInput::Percent: scale = 100; break;
+    case BeamFieldInput::AsTyped: scale = 1, precision = 1; break;
+    default: scale = 1; break;
+    }
+}
+
+// What one refresh learns once per beam: its plan-notation record and the torsion split.
+struct RefreshSplit {
+    std::unordered_map<const Beam2*, std::shared_ptr<Beam2D_Data>> plans;
+    BeamList torsion, construction;
+};
+// The split of the refresh that runs now (application thread only), null outside one.
+const RefreshSplit* gSplit = nullptr;
+
+std::shared_ptr<Beam2D_Data> planOf(const Beam2& beam)
+{
+    if (gSplit) {
+        const auto it = gSplit->plans.find(&beam);
+        return it == gSplit->plans.end() ? nullptr : it->second;
+    }
+    return beam.findDrawingSetting();
+}
+
+BeamList targetsOf(const BeamList& beams, BeamFieldTarget target)
+{
+    if (target == BeamFieldTarget::All)
+        return beams;
+    if (gSplit)
+        return target == BeamFieldTarget::Torsion ? gSplit->torsion : gSplit->construction;
+    BeamList out;
+    for (const auto& beam : beams)
+        if (beam->findDrawingSetting() && beamHasTorsionSideBars(*beam) == (target == BeamFieldTarget::Torsion))
+            out.push_back(beam);
+    return out;
+}
+
+void setRadios(const GUI_BeamSetting& panel, const std::string& stem, int count, const OptionalValue<int32_t>& value)
+{
+    std::vector<CEGUI::Window*> buttons;
+    for (int i = 0; i < count; ++i)
+        buttons.push_back(panel.widget(stem + "_" + char('0' + i)));
+    setOptionalRadioGroup(buttons, value);
+}
+
+void setEnabled(CEGUI::Window* w, bool on)
+{
+    if (w)
+        w->setEnabled(on);
+}
+
+template <typename F>
+OptionalValue<bool> commonFlag(const BeamList& beams, F&& get)
+{
+    const auto v = commonValue(beams, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b) ? 1 : 0); });
+    return {v.present, v.value != 0};
+}
+
+// The value a box shows where the beam works with another than the stored one (automatic
+// lengths, the plan-notation bar radius of the haunch bars, the computed edge height).
+bool effectiveValue(Beam2& b, std::string_view widget, int haunch, float& out)
+{
+    using Getter = float (Beam2::*)();
+    static const std::pair<const char*, Getter> plain[] = {
+        {"mOnsite_Height_Edge", nullptr},
+        {"mRebarExtend_Bottom_left", &Beam2::bottomBarExtensionLeft},
+        {"mRebarExtend_Bottom_right", &Beam2::bottomBarExtensionRight},
+        {"mRebarEndPointLen_Bottom_left", &Beam2::bottomBarEndLengthLeft},
+        {"mRebarEndPointLen_Bottom_right", &Beam2::bottomBarEndLengthRight},
+        {"mRebarExtend_Twist_left", &Beam2::sideBarExtensionLeft},
+        {"mRebarExtend_Twist_right", &Beam2::sideBarExtensionRight},
+        {"mRebarExtend_Construction_left", &Beam2::sideBarExtensionLeft},
+        {"mRebarExtend_Construction_right", &Beam2::sideBarExtensionRight},
+        {"mRebarEndPointLen_Twist_left", &Beam2::sideBarEndLengthLeft},
+        {"mRebarEndPointLen_Twist_right", &Beam2::sideBarEndLengthRight},
+        {"mRebarEndPointLen_Construction_left", &Beam2::sideBarEndLengthLeft},
+        {"mRebarEndPointLen_Construction_right", &Beam2::sideBarEndLengthRight},
+        {"mRebarTwistExtLength_AtBrake", &Beam2::sideBarExtensionAtBreak},
+        {"mRebarConstructionExtLength_AtBrake", &Beam2::sideBarExtensionAtBreak},
+        {"mShroudRadius", &Beam2::resolveShroudRadius},
+    };
+    if (widget == "mAxillData_rbradius") {
+        out = b.haunchBarRadius(haunch);
+        return true;
+    }
+    if (widget == "mAxillData_rbExtendlenth" || widget == "mAxillData_rbExtendlenth_D") {
+        out = b.haunchBarExtension(haunch);
+        return true;
+    }
+    if (widget == "mAxillData_rbEndPointLen") {
+        out = b.haunchBarEndLength(haunch);
+        return true;
+    }
+    for (const auto& [name, getter] : plain)
+        if (widget == name) {
+            out = getter ? (b.*getter)() : b.onsiteHeightAtEdge();
+            return true;
+        }
+    // The _D boxes divide the effective length of their plain box.
+    if (widget.size() > 2 && widget.substr(widget.size() - 2) == "_D")
+        return effectiveValue(b, widget.substr(0, widget.size() - 2), haunch, out);
+    return false;
+}
+
+}  // namespace
+
+void GUI_BeamSetting::markPagesMixed()
+{
+    // Pages that a refresh without plan notation does not fill show the mixed mark rather than
+    // the values of an earlier selection.
+    for (const BeamSettingField& field : beamSettingFields()) {
+        if (field.isHaunchValue() || planValueOf(field.widget))
+            continue;
+        if (CEGUI::Window* box = widget(field.widget))
+            setOptionalFloatText(box, {}, 1, 0);
+    }
+    for (const BeamSettingSwitch& sw : beamSettingSwitches())
+        if (sw.byte)
+            setOptionalCheck(widget(sw.widget), {});
+    for (const char* list : {"mAnti_Earthquake_Level", "mConcrete_Intensity", "mConsolidatePlateType"})
+        setOptionalComboIndex(widget(list), {});
+}
+
+void GUI_BeamSetting::refresh()
+{
+    if (!isVisible())
+        return;
+    DialogUpdatingScope scope(updating);
+    const BeamList beams = collectSelectedBeams();
+    RefreshSplit split;
+    for (const auto& beam : beams) {
+        auto plan = beam->findDrawingSetting();
+        if (plan)
+            (beam->resolveIsTwistMatchTwist() == 1 ? split.torsion : split.construction).push_back(beam);
+        split.plans.emplace(beam.get(), std::move(plan));
+    }
+    struct SplitScope {
+        explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
+        ~SplitScope() { gSplit = nullptr; }
+    } splitScope(split);
+    const auto planNotations = collectSelectedPlanNotations();
+
+    const auto prefab = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->isPrecast() ? 1 : 0); });
+    setRadios(*this, "mIsPrefab", 2, prefab);
+
+    const GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
+    const int phase = graphics ? graphics->workPhase : 2;
+    bool editable = false;
+    if (phase == 1) {
+        for (size_t i = 0; i < foldWindows_.size(); ++i)
+            if (i != 2 && i != 3 && foldWindows_[i]->outer)
+                foldWindows_[i]->outer->setVisible(false);
+    } else if (phase == 2) {
+        for (Widget_FoldWin* fold : foldWindows_)
+            if (fold->outer)
+                fold->outer->setVisible(true);
+        const bool mainDisabled = page("mBeamMainSetting") && page("mBeamMainSetting")->isDisabled();
+        setEnabled(page("mBeamPFSetting"), !mainDisabled);
+        setEnabled(page("mModifyBeamFromPF"), !mainDisabled);
+        editable = prefab.present && prefab.value != 0 && !mainDisabled;
+        for (const char* name : {"mKeyHoleSetting", "LiftPointSetting", "ConPlateSetting", "RebarSetting_bottom",
+                                 "RebarSetting_twist", "RebarSetting_hoop", "RebarSetting_brake", "RebarSetting_Erection",
+                                 "RebarSetting_shoud", "RebarSettingEnd", "LapSetting", "mBatchPullMould", "mLine"})
+            setEnabled(page(name), editable);
+    } else {
+        return;
+    }
+
+    previewOutlineCorrection();
+    const int haunch = haunchIndex();
+    // Haunches.
+    for (const BeamSettingSwitch& sw : beamSettingSwitches())
+        if (sw.haunchByte) {
+            const int h = sw.fixedHaunch >= 0 ? sw.fixedHaunch : haunch;
+            setOptionalCheck(widget(sw.widget), commonFlag(beams, [&](Beam2& b) { return b.setting->haunches[size_t(h)].*sw.haunchByte; }));
+        }
+    {
+        const auto code = commonValue(beams, [&](const std::shared_ptr<Beam2>& b) {
+            return int32_t(b->setting->haunches[size_t(haunch)].mAxillData_rbExtendType);
+        });
+        setRadios(*this, "mAxillData_rbExtendType", 5, {code.present, decodeEndExtensionType(code.value)});
+        setOptionalCheck(widget("mAxillData_achorEndPoint"), {code.present, (code.value & 0x800) != 0});
+        const auto exists = commonFlag(beams, [&](Beam2& b) { return b.setting->haunches[size_t(haunch)].AxillData_Create; });
+        setEnabled(findBelowPage("mAxillDataSetting", "mAxillData_rbsetting"), exists.present && exists.value);
+    }
+
+    fillPullMouldList();
+
+    // Plan-notation name, mould name.
+    setOptionalComboText(widget("mB2dName"),
+                         [&] {
+                             const auto v = commonValue(planNotations, [](const std::shared_ptr<Beam2D_Data>& r) { return r->name; });
+                             return OptionalString{v.present, v.value};
+                         }());
+    if (CEGUI::Window* mould = widget("mMouldName")) {
+        const auto v = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->mouldName; });
+        mould->setText(utf8(v.present || beams.empty() ? v.value : std::string("--")));
+    }
+
+    // Plan-notation page.
+    if (CEGUI::Window* frame = findBelowPage("mBeamPFSetting", "B2dFrame"))
+        for (size_t i = 0; i < frame->getChildCount(); ++i) {
+            CEGUI::Window* child = frame->getChildAtIdx(i);
+            const std::string name = child->getName().c_str();
+            if (name != "mHeight" && name != "mOffset_y" && name != "mHeight_label" && name != "mOffset_y_label" &&
+                name != "LabelBlack222322223333" && name != "LabelBlack2223222233332")
+                child->setEnabled(editable);
+        }
+    if (planNotations.empty()) {
+        // Beams without plan notation take the plain defaults of their unset height and offset.
+        for (const auto& beam : beams) {
+            if (beam->setting->mHeight == beamSetting2::kAutomatic)
+                beam->setting->mHeight = 0.6f;
+            if (beam->setting->mOffset_y == beamSetting2::kAutomatic)
+                beam->setting->mOffset_y = 0.0f;
+        }
+        for (const char* name : {"mHeight", "mOffset_y"}) {
+            const BeamSettingField* field = findBeamSettingField(name);
+            setOptionalFloatText(widget(name), commonValue(beams, [&](const std::shared_ptr<Beam2>& b) {
+                                     return float(beamSettingFieldValue(*b->setting, *field));
+                                 }),
+                                 1000, 0);
+        }
+        markPagesMixed();
+        return;
+    }
+    fillNumberBoxes(beams, true);
+    fillSwitches(beams);
+    fillOptions(beams);
+    enableByValues(beams);
+}
+
+void GUI_BeamSetting::enableByValues(const BeamList& beams)
+{
+    const int haunch = haunchIndex();
+    auto on = [&](const BeamList& list, auto get) {
+        const auto v = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        return v.present && v.value != 0;
+    };
+    auto off = [&](const BeamList& list, auto get) {
+        const auto v = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+        return v.present && v.value == 0;
+    };
+    using S = const beamSetting2&;
+    // Haunch details.
+    const bool fromBottom = on(beams, [&](S s) { return s.haunches[size_t(haunch)].mAxillData_rbRadiusFromBottomRb; });
+    const bool autoLength = on(beams, [&](S s) { return s.haunches[size_t(haunch)].mAxillData_rbAtuoExtendLength; });
+    const bool anchored = on(beams, [&](S s) { return s.haunches[size_t(haunch)].mAxillData_rbExtendType & 0x800; });
+    setEnabled(widget("mAxillData_rbradius"), !fromBottom);
+    for (const char* name : {"mAxillData_rbExtendlenth", "mAxillData_rbExtendlenth_D", "mAxillData_rbEndPointLen"})
+        setEnabled(widget(name), !(autoLength || !anchored));
+    setEnabled(widget("mAxillData_rbAutoExtend_Ratio"), autoLength);
+    // Overall, keys, lifting points, plates.
+    setEnabled(widget("mOnsite_Height_Edge"), off(beams, [](S s) { return s.mAutoOnsiteHeight_Edge; }));
+    const bool manualFrame = off(beams, [](S s) { return s.mAutoCalIsKL; });
+    setEnabled(widget("mIsKL"), manualFrame);
+    setEnabled(widget("mIsNotKL"), manualFrame);
+    const auto key = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->setting->mKeyType; });
+    setEnabled(widget("mKeyHole_Space"), key.present && key.value != 1);
+    const bool percent = on(beams, [](S s) { return s.mUseRingMagrPecent; });
+    const bool lengths = off(beams, [](S s) { return s.mUseRingMagrPecent; });
+    setEnabled(widget("mRingMagrPecent_min"), percent);
+    setEnabled(widget("mRingMagrPecent_max"), percent);
+    setEnabled(widget("mRingMagr_min"), lengths);
+    setEnabled(widget("mRingMagr_max"), lengths);
+    setEnabled(widget("mBreak_EdgeAngle"), on(beams, [](S s) { return s.mCreateAngleEdgeAtBreak; }));
+    setEnabled(widget("mConsolidatePlateType"), on(beams, [](S s) { return s.mIsSetConsolidatePlate; }));
+    // Bottom bars.
+    setEnabled(widget("mBootomRebar_stagger_distance"), on(beams, [](S s) { return s.mBootomRebar_stagger; }));
+    setEnabled(widget("mRebarMargin_left"), off(beams, [](S s) { return s.mAutoRebarMarg_left; }));
+    setEnabled(widget("mRebarMargin_bottom"), off(beams, [](S s) { return s.mAutoRebarMarg_bottom; }));
+    const bool autoBottom = on(beams, [](S s) { return s.mAutoExtendLength_bottom; });
+    const bool manualBottom = off(beams, [](S s) { return s.mAutoExtendLength_bottom; });
+    setEnabled(widget("mAutoExtendLength_MarginToColumnEdgeWhenUnPrefab"), autoBottom);
+    setEnabled(widget("mRebarExtend_Bottom_Ratio"), autoBottom);
+    // The three boxes of an end: its option uniform and not 0, the automatic length off.
+    auto enableEnd = [&](const BeamList& list, int32_t beamSetting2::*code, bool manual, const std::string& stem,
+                         const char* endLength) {
+        const auto c = commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return (*b->setting).*code; });
+        const bool open = c.present && decodeEndExtensionType(c.value) != 0 && manual;
+        setEnabled(widget(stem), open);
+        setEnabled(widget(stem + "_D"), open);
+        setEnabled(widget(endLength), open);
+    };
+    enableEnd(beams, &beamSetting2::mRebarExtendType_Bottom_left, manualBottom, "mRebarExtend_Bottom_left",
+              "mRebarEndPointLen_Bottom_left");
+    enableEnd(beams, &beamSetting2::mRebarExtendType_Bottom_right, manualBottom, "mRebarExtend_Bottom_right",
+              "mRebarEndPointLen_Bottom_right");
+    // Side bars: the torsion page for torsion beams, the construction page for the others.
+    const BeamList torsion = targetsOf(beams, BeamFieldTarget::Torsion);
+    const BeamList construction = targetsOf(beams, BeamFieldTarget::Construction);
+    setEnabled(page("RebarSetting_twist"), !torsion.empty());
+    if (CEGUI::Window* p = page("RebarSetting_construction")) {
+        if (!construction.empty())
+            p->setEnabled(true);
+        for (size_t i = 0; i < p->getChildCount(); ++i) {
+            CEGUI::Window* child = p->getChildAtIdx(i);
+            const std::string name = child->getName().c_str();
+            if (name != "mHwThresholdValue" && name != "mHwRebarRadius" && name != "mUseHwThreshold" &&
+                name != "mHwThresholdValue_label" && name != "mHwRebarRadius_label")
+                child->setEnabled(!construction.empty());
+        }
+    }
+    const bool threshold = on(beams, [](S s) { return s.mUseHwThreshold; });
+    setEnabled(widget("mHwThresholdValue"), threshold);
+    setEnabled(widget("mHwRebarRadius"), threshold);
+    struct SidePage {
+        const BeamList& list;
+        const char* stem;        // "Twist" / "Construction"
+        const char* extAtBreak;  // the break-length box
+        const char* autoAtBreak;
+        const char* ignoreBreak;
+    };
+    for (const SidePage& side : {SidePage{torsion, "Twist", "mRebarTwistExtLength_AtBrake", "mAutoTwistExtLength_AtBrake",
+                                          "mTwistIngoreBreak"},
+                                 SidePage{construction, "Construction", "mRebarConstructionExtLength_AtBrake",
+                                          "mAutoConstructionExtLength_AtBrake", "mConstructionIngoreBreak"}}) {
+        if (side.list.empty())
+            continue;
+        const bool manual = off(side.list, [](S s) { return s.mAutoExtendLength_twist; });
+        const std::string stem = side.stem;
+        enableEnd(side.list, &beamSetting2::mRebarExtendType_Twist_left, manual, "mRebarExtend_" + stem + "_left",
+                  ("mRebarEndPointLen_" + stem + "_left").c_str());
+        enableEnd(side.list, &beamSetting2::mRebarExtendType_Twist_right, manual, "mRebarExtend_" + stem + "_right",
+                  ("mRebarEndPointLen_" + stem + "_right").c_str());
+        setEnabled(widget("mRebarExtend_" + stem + "_Ratio"), on(side.list, [](S s) { return s.mAutoExtendLength_twist; }));
+        const bool ignore = on(side.list, [](S s) { return s.mTwistIngoreBreak; });
+        setEnabled(widget(side.autoAtBreak), !ignore);
+        setEnabled(widget(side.extAtBreak), !ignore && !on(side.list, [](S s) { return s.mAutoTwistExtLength_AtBrake; }));
+    }
+    // Hoops, additional and erection bars, shroud.
+    setEnabled(widget("mRebarArea_DensityHoop"), off(beams, [](S s) { return s.mAutoRebarArea_DensityHoop; }));
+    setEnabled(widget("mRebarHoriLen_AdditionalErection"), off(beams, [](S s) { return s.mAutoAdditionalErectionHorLength; }));
+    setEnabled(widget("mRebarAngle_AdditionalErection"), off(beams, [](S s) { return s.mAutoAdditionalErectionAngle; }));
+    setEnabled(widget("mErection_DuplicateLen"), off(beams, [](S s) { return s.mMakeErecTangent; }));
+    setEnabled(widget("mShroudRadius"), off(beams, [](S s) { return s.mAutoRebarRadius_shroud; }));
+}
+
+void GUI_BeamSetting::fillPullMouldList()
+{
+    auto* list = dynamic_cast<CEGUI::Combobox*>(widget("mPullMouldName"));
+    if (!list)
+        return;
+    const CEGUI::ListboxItem* chosen = list->getSelectedItem();
+    const size_t keep = chosen ? size_t(chosen->getID()) : 0;
+    std::vector<std::string> names;
+    for (const auto& record : getPropertyLibrary(kPropertyBeamBuildIn).records())
+        if (auto item = std::dynamic_pointer_cast<BeamBuildInProperty>(record); item && item->type == 2)
+            names.push_back(item->name);
+    list->resetList();
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto* item = new CEGUI::ListboxTextItem(utf8(names[i]), CEGUI::uint(i));
+        item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
+        list->addItem(item);
+    }
+    list->setReadOnly(true);
+    if (names.empty())
+        return;
+    const size_t index = keep < names.size() ? keep : 0;
+    list->setItemSelectState(index, true);
+    list->setText(utf8(names[index]));
+    showPullMould(names[index]);
+}
+
+void GUI_BeamSetting::showPullMould(const std::string& name)
+{
+    auto record = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kPropertyBeamBuildIn).find(name));
+    if (!record)
+        return;
+    if (CEGUI::Window* diameter = widget("mPullMouldDiameter"))
+        diameter->setText(utf8(std::to_string(std::lround(double(record->halfSize_x) * 2000.0))));
+    if (CEGUI::Window* remark = widget("mPullMouldRemark"))
+        remark->setText(utf8(record->comment));
+}
+
+CEGUI::Window* GUI_BeamSetting::findBelowPage(const char* pageName, const char* name) const
+{
+    return findWindowBelow(page(pageName), name);
+}
+
+void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
+{
+    const int haunch = haunchIndex();
+    for (const BeamSettingField& field : beamSettingFields()) {
+        CEGUI::Window* box = widget(field.widget);
+        if (!box)
+            continue;
+        const BeamList targets = targetsOf(beams, field.target);
+        if (const PlanValue* plan = planValueOf(field.widget)) {
+            // Each beam against its own plan-notation record.
+            if (plan->integer) {
+                const auto v = commonValueWithAuto(
+                    targets, [&](const std::shared_ptr<Beam2>& b) { return int32_t(beamSettingFieldValue(*b->setting, field)); },
+                    [&](const std::shared_ptr<Beam2>& b) {
+                        const auto r = planOf(*b);
+                        return r ? (*r).*plan->integer : int32_t(0);
+                    });
+                setTrackedIntText(box, v.tracked());
+            } else {
+                const auto v = commonValueWithAuto(
+                    targets, [&](const std::shared_ptr<Beam2>& b) { return float(beamSettingFieldValue(*b->setting, field)); },
+                    [&](const std::shared_ptr<Beam2>& b) {
+                        const auto r = planOf(*b);
+                        return r ? (*r).*plan->real : 0.0f;
+                    });
+                setTrackedFloatText(box, v.tracked(), field.input == BeamFieldInput::Radius ? 2000.0f : 1000.0f);
+            }
+            continue;
+        }
+        if (field.input == BeamFieldInput::DiameterMultiple) {
+            // The stored length in bar diameters; a beam without the radius leaves it mixed.
+            bool missing = false;
+            const auto v = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
+                float r = 0;
+                if (field.radius == BeamFieldRadius::Haunch)
+                    r = b->haunchBarRadius(haunch);
+                else if (auto plan = planOf(*b))
+                    r = field.radius == BeamFieldRadius::PlanBottom ? plan->rebarRadius_Bottom : plan->rebarRadius_Twist;
+                if (r <= 0) {
+                    missing = true;
+                    return int32_t(0);
+                }
+                float length = float(beamSettingFieldValue(*b->setting, field, haunch));
+                effectiveValue(*b, field.widget, haunch, length);
+                return int32_t(std::lround(length / (2.0 * r)));
+            });
+            setOptionalIntText(box, {v.present && !missing, v.value});
+            continue;
+        }
+        if (field.isInteger()) {
+            setOptionalIntText(box, commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
+                                   return int32_t(beamSettingFieldValue(*b->setting, field, haunch));
+                               }));
+            continue;
+        }
+        float scale = 1;
+        int precision = 0;
+        displayOf(field, scale, precision);
+        auto shown = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
+            float v = float(beamSettingFieldValue(*b->setting, field, haunch));
+            effectiveValue(*b, field.widget, haunch, v);
+            return v;
+        });
+        if (std::string_view(field.widget) == "mRebarArea_DensityHoop" && shown.present) {
+            // The automatic dense zone: 2.0 h for seismic grade one, else 1.5 h.
+            const auto autoOn = commonValue(targets, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->setting->mAutoRebarArea_DensityHoop); });
+            const auto grade = commonValue(targets, [](const std::shared_ptr<Beam2>& b) { return b->setting->mAnti_Earthquake_Level; });
+            const auto h = commonValue(targets, [](const std::shared_ptr<Beam2>& b) { return b->resolveAutoDrawingValue(); });
+            if (autoOn.present && autoOn.value && grade.present && h.present)
+                shown.value = (grade.value == 0 ? 2.0f : 1.5f) * h.value;
+        }
+        setOptionalFloatText(box, shown, scale, precision);
+    }
+}
+
+void GUI_BeamSetting::fillSwitches(const BeamList& beams)
+{
+    for (const BeamSettingSwitch& sw : beamSettingSwitches())
+        if (sw.byte) {
+            const BeamList targets = sw.target == 0 ? beams
+                                                    : targetsOf(beams, sw.target == 1 ? BeamFieldTarget::Torsion
+                                                                                      : BeamFieldTarget::Construction);
+            setOptionalCheck(widget(sw.widget), commonFlag(targets, [&](Beam2& b) { return (*b.setting).*sw.byte; }));
+        }
+    auto uniformlyOn = [&](uint8_t beamSetting2::*byte) {
+        const auto v = commonFlag(beams, [&](Beam2& b) { return (*b.setting).*byte; });
+        return v.present && v.value;
+    };
+    enablePageBut("RebarSettingEnd", "UseSpecialEnd", uniformlyOn(&beamSetting2::UseSpecialEnd));
+    enablePageBut("mLine", "mLineSet", uniformlyOn(&beamSetting2::mLineSet));
+    for (const char* lap : {"EditBoxLapHeight", "EditBoxLapLength"})
+        setEnabled(widget(lap), uniformlyOn(&beamSetting2::NotThrough));
+}
+
+void GUI_BeamSetting::fillOptions(const BeamList& beams)
+{
+    auto common = [&](const BeamList& list, auto get) {
+        return commonValue(list, [&](const std::shared_ptr<Beam2>& b) { return int32_t(get(*b->setting)); });
+    };
+    for (const BeamEndGroup& end : beamEndGroups()) {
+        if (!end.code)
+            continue;
+        const BeamList targets = end.target == 0 ? beams
+                                                 : targetsOf(beams, end.target == 1 ? BeamFieldTarget::Torsion
+                                                                                    : BeamFieldTarget::Construction);
+        const auto code = common(targets, [&](const beamSetting2& s) { return s.*end.code; });
+        setRadios(*this, end.stem, 5, {code.present, decodeEndExtensionType(code.value)});
+        setOptionalCheck(widget(end.anchor), {code.present, (code.value & 0x800) != 0});
+    }
+    setRadios(*this, "mKeyType", 3, common(beams, [](const beamSetting2& s) { return s.mKeyType; }));
+    const auto hoop = common(beams, [](const beamSetting2& s) { return s.mRebar_Type_Hooping; });
+    setRadios(*this, "mRebar_Type_Hooping", 4, {hoop.present, decodeHoopType(hoop.value)});
+    setRadios(*this, "mShroudLayout", 2, common(beams, [](const beamSetting2& s) { return s.mShroudLayout; }));
+    const auto frame = common(beams, [](const beamSetting2& s) { return s.mIsKL; });
+    std::vector<CEGUI::Window*> kl{widget("mIsKL"), widget("mIsNotKL")};
+    setOptionalRadioGroup(kl, {frame.present, frame.value ? 0 : 1});
+    const auto twist = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->resolveIsTwistMatchTwist(); });
+    setRadios(*this, "mIsTwistMatchTwist", 2, twist);
+    setOptionalComboIndex(widget("mAnti_Earthquake_Level"), common(beams, [](const beamSetting2& s) { return s.mAnti_Earthquake_Level; }));
+    setOptionalComboIndex(widget("mConcrete_Intensity"), common(beams, [](const beamSetting2& s) { return s.mConcrete_Intensity; }));
+    setOptionalComboIndex(widget("mConsolidatePlateType"), common(beams, [](const beamSetting2& s) { return s.mConsolidatePlateType; }));
+    const std::pair<const char*, int32_t (Beam2::*)()> grades[] = {
+        {"mRebarIntensity_Top", &Beam2::resolveRebarIntensity_Top},
+        {"mRebarIntensity_Bottom", &Beam2::resolveRebarIntensity_Bottom},
+        {"mRebarIntensity_Twist", &Beam2::resolveRebarIntensity_Twist},
+        {"mRebarIntensity_Hoop", &Beam2::resolveRebarIntensity_Hoop},
+    };
+    for (const auto& [list, resolve] : grades)
+        setOptionalComboIndex(widget(list), commonValue(beams, [&, resolve = resolve](const std::shared_ptr<Beam2>& b) {
+                                  return ((*b).*resolve)();
+                              }));
+    const auto ring = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->setting->mRingTypeName; });
+    setOptionalComboText(widget("mRingTypeName"), {ring.present, ring.value});
+}
+
+}  // namespace zel

@@ -1,0 +1,406 @@
+// The beam settings panel and the beam height panel on the null renderer: the layout and the
+// windows the panel looks up, typed values applied to every selected beam with one undo step, the
+// mixed and inherited colours, refusals and their message, the torsion/construction split, the
+// choice widgets and the precast switch.
+#include <gtest/gtest.h>
+#include <CEGUI/CEGUI.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "BeamPanelsFixture.h"
+#include "TestPaths.h"
+#include "TestSupport.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "model/ObjectManager.h"
+#include "ui/Widget_FoldWin.h"
+
+namespace zel::beampaneltest {
+namespace {
+
+constexpr const char* kRefused = "输入的数据有误，请重新输入......";
+
+TEST(BeamPanelLayouts, ValidateAgainstTheToolkitSchema)
+{
+    for (const char* file : {"BeamSetting2.layout", "prefeb.layout"}) {
+        const std::string layout =
+            (std::filesystem::path(KVTA_SOURCE_DIR) / "resource/CEGUIdatafiles/layouts" / file).string();
+        std::string out;
+        EXPECT_EQ(::testsupport::runProgram(
+                      {"xmllint", "--noout", "--schema", "/usr/share/cegui-0.8.7/xml_schemas/GUILayout.xsd", layout},
+                      &out),
+                  0)
+            << out;
+    }
+}
+
+int windowsNamed(const CEGUI::Window* window, const std::string& name)
+{
+    int n = name == window->getName().c_str() ? 1 : 0;
+    for (size_t i = 0; i < window->getChildCount(); ++i)
+        n += windowsNamed(window->getChildAtIdx(i), name);
+    return n;
+}
+
+class BeamSettingPanel : public BeamPanelsFixture {};
+
+TEST_F(BeamSettingPanel, EveryLookedUpNameIsOnItsPageOnceWithItsType)
+{
+    for (const BeamSettingWidget& spec : GUI_BeamSetting::widgetTable()) {
+        CEGUI::Window* page = panel->page(spec.page);
+        ASSERT_NE(page, nullptr) << spec.page;
+        EXPECT_EQ(windowsNamed(page, spec.name), 1) << spec.page << "/" << spec.name;
+        CEGUI::Window* x = w(spec.name);
+        ASSERT_NE(x, nullptr) << spec.name;
+        switch (spec.kind) {
+        case BeamWidgetKind::Number: EXPECT_NE(dynamic_cast<CEGUI::Editbox*>(x), nullptr) << spec.name; break;
+        case BeamWidgetKind::Option: EXPECT_NE(dynamic_cast<CEGUI::RadioButton*>(x), nullptr) << spec.name; break;
+        case BeamWidgetKind::Check: EXPECT_NE(dynamic_cast<CEGUI::ToggleButton*>(x), nullptr) << spec.name; break;
+        case BeamWidgetKind::List: EXPECT_NE(dynamic_cast<CEGUI::Combobox*>(x), nullptr) << spec.name; break;
+        case BeamWidgetKind::Button: EXPECT_NE(dynamic_cast<CEGUI::PushButton*>(x), nullptr) << spec.name; break;
+        case BeamWidgetKind::Window: break;
+        }
+    }
+    // Each option group has its own group id on its parent.
+    std::map<std::pair<const CEGUI::Window*, CEGUI::ulong>, std::set<std::string>> groups;
+    for (const BeamSettingWidget& spec : GUI_BeamSetting::widgetTable())
+        if (auto* radio = dynamic_cast<CEGUI::RadioButton*>(w(spec.name))) {
+            std::string stem = spec.name;
+            if (stem == "mIsNotKL")
+                stem = "mIsKL";
+            else if (stem.size() > 2 && stem[stem.size() - 2] == '_')
+                stem.resize(stem.size() - 2);
+            groups[{radio->getParent(), radio->getGroupID()}].insert(stem);
+        }
+    for (const auto& [key, stems] : groups)
+        EXPECT_EQ(stems.size(), 1u) << *stems.begin();
+}
+
+TEST_F(BeamSettingPanel, ThirteenFoldWindowsHoldTheEighteenPagesInOrder)
+{
+    const auto& folds = panel->foldWindows();
+    ASSERT_EQ(folds.size(), 13u);
+    EXPECT_EQ(panel->rootWindow(), folds.front()->outer);
+    EXPECT_EQ(std::string(folds[0]->title->getText().c_str()), "梁——总体设置");
+    EXPECT_EQ(std::string(folds[12]->title->getText().c_str()), "下挂线条");
+    auto inFold = [&](int fold, const char* page) {
+        for (CEGUI::Window* p = panel->page(page); p; p = p->getParent())
+            if (p == folds[size_t(fold)]->outer)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(inFold(0, "mBeamMainSetting"));
+    EXPECT_TRUE(inFold(4, "mKeyHoleSetting") && inFold(4, "ConPlateSetting"));
+    EXPECT_TRUE(inFold(6, "RebarSetting_bottom") && inFold(6, "RebarSetting_twist") && inFold(6, "RebarSetting_construction"));
+    EXPECT_TRUE(inFold(7, "RebarSetting_hoop") && inFold(7, "RebarSetting_shoud"));
+    EXPECT_TRUE(inFold(8, "RebarSetting_Erection") && inFold(8, "RebarSetting_brake"));
+    EXPECT_LT(panel->page("mKeyHoleSetting")->getYPosition().d_offset, panel->page("ConPlateSetting")->getYPosition().d_offset);
+}
+
+TEST_F(BeamSettingPanel, BoxesListsAndTabGroupsAsBuilt)
+{
+    auto validation = [&](const char* name) {
+        return std::string(dynamic_cast<CEGUI::Editbox*>(w(name))->getValidationString().c_str());
+    };
+    EXPECT_EQ(validation("mWidth"), "[0-9]*");
+    EXPECT_EQ(validation("mOffset_y"), "[0-9-]*");
+    EXPECT_EQ(validation("mKeyHole_EdgeAngle"), "[0-9.]*");
+    EXPECT_EQ(validation("mRebarTwistExtLength_AtBrake"), "[-0-9.]*");
+    EXPECT_EQ(validation("mMouldName"), ".*");
+    auto* plates = dynamic_cast<CEGUI::Combobox*>(w("mConsolidatePlateType"));
+    ASSERT_EQ(plates->getItemCount(), 29u);
+    EXPECT_EQ(std::string(plates->getListboxItemFromIndex(28)->getText().c_str()), "");
+    EXPECT_EQ(text("mAxillData_SettingSelecter"), "左上  水平加腋");
+    EXPECT_EQ(panel->haunchIndex(), 0);
+    // Shroud and special end share group 14; plan-notation boxes take no part in tabbing.
+    const auto& group14 = panel->tabGroups()[14];
+    auto holds = [&](const std::vector<CEGUI::Window*>& g, const char* name) {
+        return std::find(g.begin(), g.end(), w(name)) != g.end();
+    };
+    EXPECT_TRUE(holds(group14, "mShroudRadius") && holds(group14, "EditBoxEndLength") && holds(group14, "mLineWidth"));
+    for (const auto& [group, boxes] : panel->tabGroups())
+        EXPECT_FALSE(holds(boxes, "mWidth")) << group;
+}
+
+TEST_F(BeamSettingPanel, ATypedWidthChangesEverySelectedBeamInOneUndoStep)
+{
+    planNotation("KL1");
+    auto a = beam(0), b = beam(2);
+    select({a, b});
+    ASSERT_TRUE(panel->isVisible());
+    // Inherited from the plan notation: blue.
+    EXPECT_EQ(text("mWidth"), "300");
+    EXPECT_EQ(colour("mWidth"), "ff0a7aea");
+    const size_t before = undoSteps();
+    type("mWidth", "400");
+    EXPECT_FLOAT_EQ(a->setting->mWidth, 0.4f);
+    EXPECT_FLOAT_EQ(b->setting->mWidth, 0.4f);
+    EXPECT_EQ(undoSteps(), before + 1);
+    EXPECT_EQ(text("mWidth"), "400");
+    EXPECT_EQ(colour("mWidth"), "ff000000");
+    EXPECT_EQ(printed(kRefused), 0);
+    // Leaving the box with the text it had changes nothing.
+    panel->acceptEdit(w("mWidth"));
+    EXPECT_EQ(undoSteps(), before + 1);
+    undo.undo();
+    EXPECT_FLOAT_EQ(a->setting->mWidth, beamSetting2::kAutomatic);
+    EXPECT_FLOAT_EQ(b->setting->mWidth, beamSetting2::kAutomatic);
+}
+
+TEST_F(BeamSettingPanel, DifferingValuesShowTheMixedMarkInRed)
+{
+    planNotation("KL1");
+    auto a = beam(0), b = beam(2);
+    a->setting->mProtection_Layer_Thickness = 0.025f;
+    select({a, b});
+    EXPECT_EQ(text("mProtection_Layer_Thickness"), "\xE2\x80\x94");
+    EXPECT_EQ(colour("mProtection_Layer_Thickness"), "ffed0e0e");
+    EXPECT_EQ(colour("mProtection_Layer_Thickness", "SelectedTextColour"), "ffce2020");
+    select({a});
+    EXPECT_EQ(text("mProtection_Layer_Thickness"), "25");
+    EXPECT_EQ(colour("mProtection_Layer_Thickness"), "ff000000");
+}
+
+TEST_F(BeamSettingPanel, TwoBeamsOfOnePlanNotationShowItsValue)
+{
+    planNotation("KL1", 0.35f);
+    auto a = beam(0), b = beam(2);
+    select({a, b});
+    EXPECT_EQ(text("mWidth"), "350");
+    EXPECT_EQ(colour("mWidth"), "ff0a7aea");
+    EXPECT_EQ(text("mRebarCount_Top"), "4");
+}
+
+TEST_F(BeamSettingPanel, RefusedValuesPrintTheHintAndKeepTheBoxActive)
+{
+    planNotation("KL1", 0.3f, 0.5f);
+    auto a = beam(0), b = beam(2);
+    a->setting->mRebarCount_Top = 6;
+    select({a, b});
+    const size_t before = undoSteps();
+    // b takes the value, a holds it already: refused once, both end at 6, one step.
+    type("mRebarCount_Top", "6");
+    EXPECT_EQ(b->setting->mRebarCount_Top, 6);
+    EXPECT_EQ(printed(kRefused), 1);
+    EXPECT_EQ(undoSteps(), before + 1);
+    EXPECT_TRUE(w("mRebarCount_Top")->isActive());
+    // Thirty-one digits: refused before any integer conversion, nothing changes.
+    type("mRebarCount_Top", "1000000000000000000000000000000");
+    EXPECT_EQ(printed(kRefused), 2);
+    EXPECT_EQ(a->setting->mRebarCount_Top, 6);
+    EXPECT_EQ(undoSteps(), before + 1);
+    // Outside the range.
+    type("mWidth", "900");
+    EXPECT_EQ(printed(kRefused), 3);
+    // A special end as high as the 0.5 m beam: nothing applied; 480 goes on to the setter.
+    type("EditBoxEndHeight", "495");
+    EXPECT_EQ(printed(kRefused), 4);
+    EXPECT_FLOAT_EQ(a->setting->EditBoxEndHeight, 0.2f);
+    type("EditBoxEndHeight", "480");
+    EXPECT_FLOAT_EQ(a->setting->EditBoxEndHeight, 0.48f);
+    EXPECT_FLOAT_EQ(b->setting->EditBoxEndHeight, 0.48f);
+}
+
+TEST_F(BeamSettingPanel, RoundingTruncationAndDiameterMultiples)
+{
+    planNotation("KL1");
+    auto a = beam(0);
+    select({a});
+    type("mRebarCount_Top", "2.5");
+    EXPECT_EQ(a->setting->mRebarCount_Top, 3);
+    type("mRingsCount", "2.9");
+    EXPECT_EQ(a->setting->mRingsCount, 2);
+    // 15 bottom-bar diameters of 22 mm, shown back as 15 while the length is not automatic.
+    click("mAutoExtendLength_bottom", false);
+    EXPECT_EQ(a->setting->mAutoExtendLength_bottom, 0);
+    type("mRebarExtend_Bottom_left_D", "15");
+    EXPECT_NEAR(a->setting->mRebarExtend_Bottom_left, 0.33f, 1e-6);
+    EXPECT_EQ(text("mRebarExtend_Bottom_left_D"), "15");
+}
+
+TEST_F(BeamSettingPanel, TorsionAndConstructionPagesWriteTheirOwnBeams)
+{
+    planNotation("KL1");
+    planNotation("KLT", 0.3f, 0.6f, true);
+    auto torsion = beam(0, "KLT"), plain = beam(2, "KL1"), bare = beam(4, "");
+    ASSERT_TRUE(beamHasTorsionSideBars(*torsion));
+    ASSERT_FALSE(beamHasTorsionSideBars(*plain));
+    select({torsion, plain, bare});
+    type("mRebarExtend_Twist_left", "300");
+    EXPECT_FLOAT_EQ(torsion->setting->mRebarExtend_Twist_left, 0.3f);
+    EXPECT_FLOAT_EQ(plain->setting->mRebarExtend_Twist_left, 0.15f);
+    EXPECT_FLOAT_EQ(bare->setting->mRebarExtend_Twist_left, 0.15f);
+    type("mRebarExtend_Construction_left", "250");
+    EXPECT_FLOAT_EQ(torsion->setting->mRebarExtend_Twist_left, 0.3f);
+    EXPECT_FLOAT_EQ(plain->setting->mRebarExtend_Twist_left, 0.25f);
+    EXPECT_FLOAT_EQ(bare->setting->mRebarExtend_Twist_left, 0.25f);
+    type("mHwThresholdValue", "500");
+    for (const auto& b : {torsion, plain, bare})
+        EXPECT_FLOAT_EQ(b->setting->mHwThresholdValue, 0.5f);
+}
+
+TEST_F(BeamSettingPanel, EndCodesChecksAndLists)
+{
+    planNotation("KL1");
+    auto a = beam(0), b = beam(2);
+    select({a, b});
+    click("mAnchorEndPoint_Bottom_left", true);
+    click("mRebarExtendType_Bottom_left_2");
+    EXPECT_EQ(a->setting->mRebarExtendType_Bottom_left, 2051);
+    EXPECT_EQ(b->setting->mRebarExtendType_Bottom_left, 2051);
+    click("mAnchorEndPoint_Bottom_left", false);
+    EXPECT_EQ(a->setting->mRebarExtendType_Bottom_left, 3);
+    click("mRebar_Type_Hooping_3");
+    EXPECT_EQ(a->setting->mRebar_Type_Hooping, 9);
+    EXPECT_TRUE(isToggleSelected(w("mRebar_Type_Hooping_3")));
+    click("mThrough", true);
+    EXPECT_EQ(a->setting->mThrough, 1);
+    EXPECT_EQ(b->setting->mThrough, 1);
+    click("AxillData_Create_4", true);
+    EXPECT_EQ(a->setting->haunches[4].AxillData_Create, 1);
+    EXPECT_EQ(a->setting->haunches[0].AxillData_Create, 0);
+    auto* grades = dynamic_cast<CEGUI::Combobox*>(w("mConcrete_Intensity"));
+    grades->setItemSelectState(size_t(4), true);
+    panel->acceptListChoice(grades);
+    EXPECT_EQ(a->setting->mConcrete_Intensity, 4);
+    EXPECT_EQ(text("mConcrete_Intensity"), "C40");
+    const size_t before = undoSteps();
+    undo.undo();
+    EXPECT_EQ(a->setting->mConcrete_Intensity, 2);
+    EXPECT_EQ(b->setting->mConcrete_Intensity, 2);
+    EXPECT_EQ(undoSteps(), before);
+}
+
+TEST_F(BeamSettingPanel, PrecastNeedsAPlanNotation)
+{
+    planNotation("KL1");
+    auto a = beam(0), bare = beam(2, "");
+    a->setDetailFlag(0);
+    bare->setDetailFlag(0);
+    select({a, bare});
+    click("mIsPrefab_1");
+    EXPECT_TRUE(a->isPrecast());
+    EXPECT_FALSE(bare->isPrecast());
+    EXPECT_EQ(printed("部分没有梁平法，无法设置为预制，请先指定梁平法"), 1);
+    undo.undo();
+    EXPECT_FALSE(a->isPrecast());
+}
+
+TEST_F(BeamSettingPanel, WithoutPlanNotationOnlyTheFirstPagesAreFilledAndTheRestShowTheMixedMark)
+{
+    planNotation("KL1");
+    auto a = beam(0);
+    select({a});
+    EXPECT_EQ(text("mProtection_Layer_Thickness"), "20");
+    auto bare = beam(2, "");
+    select({bare});
+    // The unset height becomes 0.6 m, the offset 0.
+    EXPECT_FLOAT_EQ(bare->setting->mHeight, 0.6f);
+    EXPECT_EQ(text("mHeight"), "600");
+    EXPECT_EQ(text("mProtection_Layer_Thickness"), "\xE2\x80\x94");
+}
+
+TEST_F(BeamSettingPanel, ShownValuesFollowTheirDisplayRules)
+{
+    planNotation("KL1");
+    auto a = beam(0), b = beam(2);
+    for (const auto& x : {a, b})
+        for (auto& h : x->setting->haunches) {
+            h.mAxillData_rbRadiusFromBottomRb = 0;
+            h.mAxillData_rbradius = 0.008f;
+        }
+    a->setting->mRebarExtend_Bottom_Ratio = 1.2f;
+    select({a});
+    EXPECT_EQ(text("mRebarExtend_Bottom_Ratio"), "1.2");
+    EXPECT_EQ(text("mKeyHole_EdgeAngle"), "22.5");
+    select({a, b});
+    EXPECT_EQ(text("mAxillData_rbradius"), "16");
+    EXPECT_EQ(text("mRebarExtend_Bottom_Ratio"), "\xE2\x80\x94");
+    b->setting->haunches[0].mAxillData_rbradius = 0.01f;
+    b->setting->mRebarExtend_Bottom_Ratio = 1.2f;
+    select({b});
+    select({a, b});
+    EXPECT_EQ(text("mAxillData_rbradius"), "\xE2\x80\x94");
+    EXPECT_EQ(colour("mAxillData_rbradius"), "ffed0e0e");
+    EXPECT_EQ(text("mRebarExtend_Bottom_Ratio"), "1.2");
+    a->setting->mRebarExtend_Bottom_Ratio = 1.0f;
+    select({a});
+    EXPECT_EQ(text("mRebarExtend_Bottom_Ratio"), "1");
+}
+
+TEST_F(BeamSettingPanel, PhaseOneKeepsOnlyTheCorrectionAndPlanNotationFolds)
+{
+    planNotation("KL1");
+    auto a = beam(0);
+    graphics.workPhase = 1;
+    main->selectionProperty->setVisible(true);
+    panel->setVisible(true);
+    select({a});
+    panel->refresh();
+    const auto& folds = panel->foldWindows();
+    for (size_t i = 0; i < folds.size(); ++i)
+        EXPECT_EQ(folds[i]->outer->isVisible(), i == 2 || i == 3) << i;
+}
+
+TEST_F(BeamSettingPanel, TypingIntoThePlanNotationListFiltersItsNames)
+{
+    for (const char* name : {"KL1", "kl2", "L3", "WKL4"})
+        planNotation(name);
+    const auto names = planNotationNamesContaining("Kl");
+    EXPECT_EQ(names, (std::vector<std::string>{"KL1", "kl2", "WKL4"}));
+    auto* list = dynamic_cast<CEGUI::Combobox*>(w("mB2dName"));
+    list->getEditbox()->setText("l3");
+    EXPECT_EQ(list->getItemCount(), 1u);
+}
+
+TEST_F(BeamSettingPanel, ThePullMouldListShowsTheFormTieHoleRecords)
+{
+    auto& library = getPropertyLibrary(kPropertyBeamBuildIn);
+    library.clear();
+    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(library.getOrCreate("圆孔"));
+    ASSERT_NE(hole, nullptr);
+    hole->type = 0;
+    auto tie = std::dynamic_pointer_cast<BeamBuildInProperty>(library.getOrCreate("拉模孔"));
+    tie->type = 2;
+    tie->halfSize_x = 0.01f;
+    tie->comment = "对拉螺杆";
+    planNotation("KL1");
+    select({beam(0)});
+    auto* list = dynamic_cast<CEGUI::Combobox*>(w("mPullMouldName"));
+    ASSERT_EQ(list->getItemCount(), 1u);
+    EXPECT_EQ(text("mPullMouldName"), "拉模孔");
+    EXPECT_EQ(text("mPullMouldDiameter"), "20");
+    EXPECT_EQ(text("mPullMouldRemark"), "对拉螺杆");
+    EXPECT_TRUE(w("mPullMouldDiameter")->isDisabled());
+    library.clear();
+}
+
+class BeamHeightPanel : public BeamPanelsFixture {};
+
+TEST_F(BeamHeightPanel, TypedHeightsAreClampedAndShownAsStored)
+{
+    graphics.workPhase = 4;
+    select({});
+    GUI_BeamHeight* height = main->beamHeight.get();
+    ASSERT_TRUE(height->visible);
+    ASSERT_NE(height->beamHeight, nullptr);
+    EXPECT_EQ(std::string(height->beamHeight->getText().c_str()), "600");
+    struct Case {
+        const char* typed;
+        float stored;
+        const char* shown;
+    };
+    const Case cases[] = {{"650", 0.65f, "650"},  {"2500", 2.0f, "2000"}, {"100", 0.3f, "300"},
+                          {"", 0.6f, "600"},      {"1000000000000000000000000000000", 2.0f, "2000"},
+                          {"650.9", 0.65f, "650"}};
+    for (const Case& c : cases) {
+        height->beamHeight->setText(c.typed);
+        height->applyTypedHeight();
+        EXPECT_FLOAT_EQ(objects.defaultBeamHeight, c.stored) << c.typed;
+        EXPECT_EQ(std::string(height->beamHeight->getText().c_str()), c.shown) << c.typed;
+    }
+}
+
+}  // namespace
+}  // namespace zel::beampaneltest
