@@ -57,18 +57,6 @@ const char* const kSlabRebarLayoutTips[] = {
 
 constexpr float kSlabCommonTolerance = 1e-4f;
 
-int slabPanelPhase()
-{
-    const GraphicsSystem* system = GraphicsSystem::getSingletonPtr();
-    return system ? system->workPhase : 0;
-}
-
-CEGUI::Window* slabEventWindow(const CEGUI::EventArgs& args)
-{
-    const auto* windowArgs = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
-    return windowArgs ? windowArgs->window : nullptr;
-}
-
 void slabPanelPrint(const std::string& text, int level)
 {
     if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->console())
@@ -201,6 +189,18 @@ int32_t slabComboValue(const std::string& name, int32_t position)
 }
 
 }  // namespace
+
+int currentWorkPhase()
+{
+    const GraphicsSystem* system = GraphicsSystem::getSingletonPtr();
+    return system ? system->workPhase : 0;
+}
+
+CEGUI::Window* eventWindowOf(const CEGUI::EventArgs& args)
+{
+    const auto* windowArgs = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
+    return windowArgs ? windowArgs->window : nullptr;
+}
 
 // ---- common values ------------------------------------------------------------------------------
 
@@ -418,7 +418,7 @@ void GUI_PlateSettings::setEnabled(const std::string& path, bool on)
 
 bool GUI_PlateSettings::isPhaseOne() const
 {
-    return slabPanelPhase() == 1;
+    return currentWorkPhase() == 1;
 }
 
 void GUI_PlateSettings::layoutHost()
@@ -546,6 +546,12 @@ void GUI_PlateSettings::refresh()
 {
     if (!visible || !rootWindow())
         return;
+    // While a batch split or a load rebuilds the regions on the workers they are not read; the
+    // next frame after it tries again.
+    if (const ObjectManager* objects = ObjectManager::getSingletonPtr(); objects && objects->loading) {
+        needsRefresh = true;
+        return;
+    }
     needsRefresh = false;
     DialogUpdatingScope scope(updating);
     const std::vector<std::shared_ptr<plateSetting>> records = isPhaseOne() ? phaseOneRecords(false) : shownSettings();
@@ -1102,20 +1108,24 @@ void GUI_PlateSettings::updateTrussMarginLabel(bool on)
 
 // ---- edits ----------------------------------------------------------------------------------------------
 
+const PlateSettingItem* GUI_PlateSettings::eventRow(const CEGUI::EventArgs& args, CEGUI::Window*& window) const
+{
+    window = eventWindowOf(args);
+    return updating ? nullptr : rowOf(window);
+}
+
 bool GUI_PlateSettings::onEditActivated(const CEGUI::EventArgs& args)
 {
     if (!updating)
-        if (CEGUI::Window* window = slabEventWindow(args))
+        if (CEGUI::Window* window = eventWindowOf(args))
             lastActivatedText() = window->getText();
     return true;
 }
 
 bool GUI_PlateSettings::onEditAccepted(const CEGUI::EventArgs& args)
 {
-    if (updating)
-        return true;
-    CEGUI::Window* window = slabEventWindow(args);
-    const PlateSettingItem* row = rowOf(window);
+    CEGUI::Window* window = nullptr;
+    const PlateSettingItem* row = eventRow(args, window);
     if (!row)
         return true;
     DialogUpdatingScope scope(updating);
@@ -1174,10 +1184,8 @@ void GUI_PlateSettings::applySetterOfRow(const PlateSettingItem& row, CEGUI::Win
 
 bool GUI_PlateSettings::onToggleChanged(const CEGUI::EventArgs& args)
 {
-    if (updating)
-        return true;
-    CEGUI::Window* window = slabEventWindow(args);
-    const PlateSettingItem* row = rowOf(window);
+    CEGUI::Window* window = nullptr;
+    const PlateSettingItem* row = eventRow(args, window);
     if (!row)
         return true;
     DialogUpdatingScope scope(updating);
@@ -1200,7 +1208,7 @@ bool GUI_PlateSettings::onRadioSelected(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    CEGUI::Window* window = slabEventWindow(args);
+    CEGUI::Window* window = eventWindowOf(args);
     const PlateSettingItem* row = rowOf(window);
     if (!row || !isToggleSelected(window))
         return true;
@@ -1240,10 +1248,8 @@ bool GUI_PlateSettings::onRadioSelected(const CEGUI::EventArgs& args)
 
 bool GUI_PlateSettings::onComboAccepted(const CEGUI::EventArgs& args)
 {
-    if (updating)
-        return true;
-    CEGUI::Window* window = slabEventWindow(args);
-    const PlateSettingItem* row = rowOf(window);
+    CEGUI::Window* window = nullptr;
+    const PlateSettingItem* row = eventRow(args, window);
     if (!row)
         return true;
     DialogUpdatingScope scope(updating);
@@ -1274,7 +1280,7 @@ bool GUI_PlateSettings::onComboAccepted(const CEGUI::EventArgs& args)
 
 bool GUI_PlateSettings::onDropListShown(const CEGUI::EventArgs& args)
 {
-    CEGUI::Window* window = slabEventWindow(args);
+    CEGUI::Window* window = eventWindowOf(args);
     const PlateSettingItem* row = rowOf(window);
     if (!row || updating)
         return true;
@@ -1299,10 +1305,8 @@ bool GUI_PlateSettings::onDropListShown(const CEGUI::EventArgs& args)
 
 bool GUI_PlateSettings::onButtonClicked(const CEGUI::EventArgs& args)
 {
-    if (updating)
-        return true;
-    CEGUI::Window* window = slabEventWindow(args);
-    const PlateSettingItem* row = rowOf(window);
+    CEGUI::Window* window = nullptr;
+    const PlateSettingItem* row = eventRow(args, window);
     if (!row)
         return true;
     const std::string name = slabLeafName(row->path);

@@ -118,6 +118,8 @@ private:
     void fillHandRingCombo(const std::vector<std::shared_ptr<plateSetting>>& records);
     void applyValueRules(const std::vector<std::shared_ptr<plateSetting>>& records);
     bool isPhaseOne() const;
+    // The event's window and its table row; no row while the panel writes its own widgets.
+    const PlateSettingItem* eventRow(const CEGUI::EventArgs& args, CEGUI::Window*& window) const;
     bool isOn(const std::string& path) const;
     void setEnabled(const std::string& path, bool on);
     void layoutHost();
@@ -135,6 +137,10 @@ private:
     std::map<const CEGUI::Window*, size_t> rowOfWindow_;
     std::vector<RadioGroup> radioGroups_;
 };
+
+// The work phase of the graphics system (0 without one), and the window of a window event.
+int currentWorkPhase();
+CEGUI::Window* eventWindowOf(const CEGUI::EventArgs& args);
 
 // Applies one setter to every record the panel edits: outside phase 1 a copy of each target
 // region's settings in force takes the value and replaces them with undo, and the changed regions

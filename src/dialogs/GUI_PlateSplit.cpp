@@ -9,6 +9,7 @@
 #include "app/GraphicsSystem.h"
 #include "building/SelectionSet.h"
 #include "dialogs/GUI_BuildingList.h"
+#include "dialogs/GUI_PlateSettings.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
 #include "model/ObjectManager.h"
@@ -23,18 +24,6 @@
 namespace zel {
 
 namespace {
-
-int splitTabPhase()
-{
-    const GraphicsSystem* system = GraphicsSystem::getSingletonPtr();
-    return system ? system->workPhase : 0;
-}
-
-CEGUI::Window* splitEventWindow(const CEGUI::EventArgs& args)
-{
-    const auto* windowArgs = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
-    return windowArgs ? windowArgs->window : nullptr;
-}
 
 void refreshBuildingList()
 {
@@ -154,7 +143,7 @@ void GUI_PlateSplit::leaveMode()
 
 bool GUI_PlateSplit::onSelectionChanged(void* undoSlot)
 {
-    if (!isVisible() || splitTabPhase() != 2)
+    if (!isVisible() || currentWorkPhase() != 2)
         return false;
     {
         DialogUpdatingScope scope(updating);
@@ -199,7 +188,7 @@ void GUI_PlateSplit::refreshFromSelection()
 
 bool GUI_PlateSplit::onSplitTypeChanged(const CEGUI::EventArgs& args)
 {
-    if (updating || splitEventWindow(args) != window("mSplitType"))
+    if (updating || eventWindowOf(args) != window("mSplitType"))
         return true;
     const auto* type = static_cast<CEGUI::Combobox*>(window("mSplitType"));
     const CEGUI::ListboxItem* chosen = type->getSelectedItem();
@@ -230,7 +219,7 @@ bool GUI_PlateSplit::onSideChanged(const CEGUI::EventArgs& args)
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    CEGUI::Window* button = splitEventWindow(args);
+    CEGUI::Window* button = eventWindowOf(args);
     const bool longSide = button == window("RadiobuttonMulti0");
     splitAlongLongSide = longSide;
     splitSideUndetermined = false;
@@ -267,7 +256,7 @@ bool GUI_PlateSplit::onSplitButton(const CEGUI::EventArgs& args)
     if (!first)
         return true;
     rememberedRegion = first;
-    CEGUI::Window* button = splitEventWindow(args);
+    CEGUI::Window* button = eventWindowOf(args);
     const bool evenly = button == window("mButtonSplitAverage");
     if (button == window("ButtonManualSplit"))
         return true;

@@ -199,8 +199,9 @@ TEST_F(PlateSplitTab, OneRegionIsSplitWithUndo)
     ASSERT_GE(strips.size(), 2u);
     for (size_t i = 0; i < strips.size(); ++i) {
         total += strips[i].width + (i + 1 < strips.size() ? strips[i].joint : 0.0f);
-        if (i + 1 < strips.size())
+        if (i + 1 < strips.size()) {
             EXPECT_TRUE(std::fabs(strips[i].width - 1.2f) < 1e-4f || std::fabs(strips[i].width - 2.4f) < 1e-4f) << i;
+        }
     }
     EXPECT_NEAR(total, 7.0f, 1e-3f);
     EXPECT_EQ(longer->panels().size(), strips.size());
