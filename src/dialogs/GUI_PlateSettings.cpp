@@ -240,16 +240,10 @@ CommonText commonText(const std::vector<std::shared_ptr<plateSetting>>& records,
 
 GUI_PlateSettings::GUI_PlateSettings()
 {
+    CEGUI::Window* top = loadLayoutTop(kLayout);
+    if (!top)
+        return;
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
-    if (!manager)
-        return;
-    CEGUI::Window* top = nullptr;
-    try {
-        top = manager->loadLayoutFromFile(kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
-        return;
-    }
     for (int i = 0; i < kFoldCount; ++i) {
         folds_[size_t(i)] = std::make_unique<Widget_FoldWin>(kSlabFoldTitles[i]);
         folds_[size_t(i)]->addToggleHandler([this] { layoutHost(); });

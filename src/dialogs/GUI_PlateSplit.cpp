@@ -49,16 +49,10 @@ void showRegion(Plate& region)
 
 GUI_PlateSplit::GUI_PlateSplit()
 {
+    CEGUI::Window* top = loadLayoutTop(kLayout);
+    if (!top)
+        return;
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
-    if (!manager)
-        return;
-    CEGUI::Window* top = nullptr;
-    try {
-        top = manager->loadLayoutFromFile(kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
-        return;
-    }
     auto take = [top](const char* name) {
         CEGUI::Window* w = top->getChild(name);
         top->removeChild(w);
