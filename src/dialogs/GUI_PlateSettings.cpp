@@ -115,6 +115,12 @@ void slabFillCombo(CEGUI::Window* window, const std::vector<std::string>& texts)
     auto* combo = dynamic_cast<CEGUI::Combobox*>(window);
     if (!combo)
         return;
+    // A list that already holds these entries stays as it is (with its choice).
+    bool same = combo->getItemCount() == texts.size();
+    for (size_t i = 0; same && i < texts.size(); ++i)
+        same = texts[i] == combo->getListboxItemFromIndex(i)->getText().c_str();
+    if (same)
+        return;
     combo->resetList();
     for (size_t i = 0; i < texts.size(); ++i)
         combo->addItem(new CEGUI::ListboxTextItem(utf8(texts[i]), CEGUI::uint(i)));
@@ -317,6 +323,9 @@ void GUI_PlateSettings::lookUpItems()
         CEGUI::Window* window = groupWindow(row.group)->getChild(row.path);
         itemWindows_[i] = window;
         rowOfWindow_[window] = i;
+        rowsByName_.emplace(row.path, i);
+        if (slabLeafName(row.path) != row.path)
+            rowsByName_.emplace(slabLeafName(row.path), i);
         switch (row.widget) {
         case PlateItemWidget::Edit:
             if (auto* box = dynamic_cast<CEGUI::Editbox*>(window))
@@ -375,11 +384,8 @@ CEGUI::Window* GUI_PlateSettings::groupWindow(const std::string& name) const
 
 CEGUI::Window* GUI_PlateSettings::item(const std::string& path) const
 {
-    const auto rows = plateSettingItems();
-    for (size_t i = 0; i < rows.size() && i < itemWindows_.size(); ++i)
-        if (rows[i].path == path || slabLeafName(rows[i].path) == path)
-            return itemWindows_[i];
-    return nullptr;
+    const auto it = rowsByName_.find(path);
+    return it == rowsByName_.end() ? nullptr : itemWindows_[it->second];
 }
 
 CEGUI::Window* GUI_PlateSettings::item(const std::string& group, const std::string& path) const
@@ -404,10 +410,9 @@ bool GUI_PlateSettings::isOn(const std::string& path) const
 
 void GUI_PlateSettings::setEnabled(const std::string& path, bool on)
 {
-    const auto rows = plateSettingItems();
-    for (size_t i = 0; i < rows.size() && i < itemWindows_.size(); ++i)
-        if (rows[i].path == path || slabLeafName(rows[i].path) == path)
-            itemWindows_[i]->setEnabled(on);
+    const auto [first, last] = rowsByName_.equal_range(path);
+    for (auto it = first; it != last; ++it)
+        itemWindows_[it->second]->setEnabled(on);
 }
 
 bool GUI_PlateSettings::isPhaseOne() const

@@ -135,6 +135,8 @@ private:
     std::map<std::string, CEGUI::Window*> groups_;
     std::vector<CEGUI::Window*> itemWindows_;  // parallel to the table rows
     std::map<const CEGUI::Window*, size_t> rowOfWindow_;
+    // Rows by path and by the last name of the path, in table order.
+    std::multimap<std::string, size_t> rowsByName_;
     std::vector<RadioGroup> radioGroups_;
 };
 
