@@ -1,17 +1,356 @@
 #include "dialogs/GUI_PlateSplit.h"
 
-#include "ui/StandInRoot.h"
+#include <CEGUI/CEGUI.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "app/GraphicsSystem.h"
+#include "building/SelectionSet.h"
+#include "dialogs/GUI_BuildingList.h"
+#include "dialogs/GUI_PlateSettings.h"
+#include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectManagerServices.h"
+#include "model/UndoStack.h"
+#include "slab/Plate.h"
+#include "ui/CeguiText.h"
+#include "ui/DialogScopes.h"
+#include "ui/GUI_Main.h"
+#include "ui/Widget_FoldWin.h"
 
 namespace zel {
 
+namespace {
+
+void refreshBuildingList()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->buildingList && !main->buildingList->updating)
+        main->buildingList->refresh();
+}
+
+// The region shown again, its highlight redrawn over the new panels when it is selected.
+void showRegion(Plate& region)
+{
+    region.setVisible(true);
+    const GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main)
+        return;
+    for (const auto& object : main->selection.objects)
+        if (object.get() == &region) {
+            region.setHighlighted(false);
+            region.setHighlighted(true);
+        }
+}
+
+}  // namespace
+
 GUI_PlateSplit::GUI_PlateSplit()
 {
-    makeStandInRoot(*this, "GUI_PlateSplit");
+    CEGUI::Window* top = loadLayoutTop(kLayout);
+    if (!top)
+        return;
+    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+    auto take = [top](const char* name) {
+        CEGUI::Window* w = top->getChild(name);
+        top->removeChild(w);
+        return w;
+    };
+    content_ = take("PlateSplit");
+    subWin1_ = take("PlateSplitSubWin1");
+    subWin2_ = take("PlateSplitSubWin2");
+    manager->destroyWindow(top);
+    content_->setMaxSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+    for (CEGUI::Window* sub : {subWin1_, subWin2_}) {
+        content_->addChild(sub);
+        sub->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 85)));
+    }
+    subWin2_->setVisible(false);
+    const float needed = 85 + std::max(subWin1_->getPixelSize().d_height, subWin2_->getHeight().d_offset);
+    content_->setHeight(CEGUI::UDim(0, std::max(content_->getHeight().d_offset, needed)));
+    fold_ = std::make_unique<Widget_FoldWin>(u"板分割");
+    fold_->addContent(content_);
+    fold_->addToggleHandler([this] { setVisible(true); });
+    CEGUI::Window* root = fold_->outer;
+    root->setHorizontalAlignment(CEGUI::HA_LEFT);
+    root->setVerticalAlignment(CEGUI::VA_TOP);
+    root->setVisible(false);
+    setRootWindow(root);
+    for (const char* name : {"mButtonSplitAverage", "mButtonSplit", "ButtonManualSplit"})
+        window(name)->subscribeEvent(CEGUI::PushButton::EventClicked,
+                                     CEGUI::Event::Subscriber(&GUI_PlateSplit::onSplitButton, this));
+    auto* type = static_cast<CEGUI::Combobox*>(window("mSplitType"));
+    type->addItem(new CEGUI::ListboxTextItem(utf8("均分"), 0));
+    type->addItem(new CEGUI::ListboxTextItem(utf8("按照预设板宽切分"), 1));
+    type->setReadOnly(true);
+    type->setItemSelectState(size_t(0), true);
+    type->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted,
+                         CEGUI::Event::Subscriber(&GUI_PlateSplit::onSplitTypeChanged, this));
+    for (const char* name : {"Split1", "Split2", "Split3", "Split4", "Split5", "mSplitAverageCount"})
+        static_cast<CEGUI::Editbox*>(window(name))->setValidationString("[0-9]*");
+    CEGUI::Window* count = window("mSplitAverageCount");
+    count->subscribeEvent(CEGUI::Window::EventActivated,
+                          CEGUI::Event::Subscriber(&GUI_Base::rememberActivatedText, static_cast<GUI_Base*>(this)));
+    count->subscribeEvent(CEGUI::Editbox::EventTextAccepted,
+                          CEGUI::Event::Subscriber(&GUI_PlateSplit::onAverageCountEdited, this));
+    count->subscribeEvent(CEGUI::Window::EventDeactivated,
+                          CEGUI::Event::Subscriber(&GUI_PlateSplit::onAverageCountEdited, this));
+    for (const char* name : {"RadiobuttonMulti0", "RadiobuttonMulti1"})
+        window(name)->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
+                                     CEGUI::Event::Subscriber(&GUI_PlateSplit::onSideChanged, this));
+    // The manual seam mode is not offered yet.
+    window("ButtonManualSplit")->setVisible(false);
+    GUI_Base::setVisible(false);
 }
 
 GUI_PlateSplit::~GUI_PlateSplit()
 {
-    destroyStandInRoot(*this);
+    rememberedRegion.reset();
+    if (!CEGUI::WindowManager::getSingletonPtr() || !fold_)
+        return;
+    detach();
+    CEGUI::Window* outer = fold_->outer;
+    if (content_ && content_->getParent())
+        content_->getParent()->removeChild(content_);
+    fold_.reset();
+    setRootWindow(nullptr);
+    CEGUI::WindowManager::getSingleton().destroyWindow(content_);
+    CEGUI::WindowManager::getSingleton().destroyWindow(outer);
+}
+
+CEGUI::Window* GUI_PlateSplit::window(const std::string& name) const
+{
+    if (!content_)
+        return nullptr;
+    for (CEGUI::Window* parent : {content_, subWin1_, subWin2_})
+        if (parent->isChild(name))
+            return parent->getChild(name);
+    return nullptr;
+}
+
+void GUI_PlateSplit::leaveMode()
+{
+    GUI_Base::leaveMode();
+}
+
+bool GUI_PlateSplit::onSelectionChanged(void* undoSlot)
+{
+    if (!isVisible() || currentWorkPhase() != 2)
+        return false;
+    {
+        DialogUpdatingScope scope(updating);
+        refreshFromSelection();
+    }
+    GUI_Base::onSelectionChanged(undoSlot);
+    return false;
+}
+
+void GUI_PlateSplit::refreshFromSelection()
+{
+    const GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main || !content_)
+        return;
+    DialogUpdatingScope scope(updating);
+    auto choose = [this](int side) {
+        setToggleSelected(window("RadiobuttonMulti0"), side == 0);
+        setToggleSelected(window("RadiobuttonMulti1"), side == 1);
+        splitSideUndetermined = side < 0;
+        if (side >= 0)
+            splitAlongLongSide = side == 0;
+    };
+    const auto& objects = main->selection.objects;
+    if (objects.size() == 1) {
+        choose(0);
+        return;
+    }
+    // While a batch split rebuilds the regions on the workers they are not read.
+    if (batchRunning)
+        return;
+    std::set<int32_t> states;
+    for (const auto& object : objects)
+        if (const auto* region = dynamic_cast<const Plate*>(object.get()))
+            states.insert(region->panelRowOverlap());
+    if (!states.count(-1) && !states.count(0))
+        choose(0);
+    else if (!states.count(1) && !states.count(0))
+        choose(1);
+    else
+        choose(-1);
+}
+
+bool GUI_PlateSplit::onSplitTypeChanged(const CEGUI::EventArgs& args)
+{
+    if (updating || eventWindowOf(args) != window("mSplitType"))
+        return true;
+    const auto* type = static_cast<CEGUI::Combobox*>(window("mSplitType"));
+    const CEGUI::ListboxItem* chosen = type->getSelectedItem();
+    const bool even = !chosen || type->getItemIndex(chosen) == 0;
+    subWin1_->setVisible(even);
+    subWin2_->setVisible(!even);
+    return true;
+}
+
+bool GUI_PlateSplit::onAverageCountEdited(const CEGUI::EventArgs& args)
+{
+    if (updating)
+        return true;
+    DialogUpdatingScope scope(updating);
+    auto* box = static_cast<CEGUI::Editbox*>(window("mSplitAverageCount"));
+    (void)args;
+    box->setSelection(0, 0);
+    const int v = std::atoi(box->getText().c_str());
+    if (v <= 0 || v > 6)
+        box->setText(utf8(std::to_string(averageCount)));
+    else
+        averageCount = v;
+    return true;
+}
+
+bool GUI_PlateSplit::onSideChanged(const CEGUI::EventArgs& args)
+{
+    if (updating)
+        return true;
+    DialogUpdatingScope scope(updating);
+    CEGUI::Window* button = eventWindowOf(args);
+    const bool longSide = button == window("RadiobuttonMulti0");
+    splitAlongLongSide = longSide;
+    splitSideUndetermined = false;
+    if (isToggleSelected(button))
+        if (auto region = rememberedRegion.lock()) {
+            region->splitAlongLongSide = longSide;
+            region->markSplitDisplayDirty();
+        }
+    return true;
+}
+
+std::vector<float> GUI_PlateSplit::presetWidths() const
+{
+    std::vector<float> widths;
+    for (int i = 1; i <= 5; ++i) {
+        const int v = std::atoi(window("Split" + std::to_string(i))->getText().c_str());
+        if (v != 0)
+            widths.push_back(float(v) / 1000.0f);
+    }
+    std::sort(widths.begin(), widths.end());
+    return widths;
+}
+
+bool GUI_PlateSplit::onSplitButton(const CEGUI::EventArgs& args)
+{
+    if (updating)
+        return true;
+    DialogUpdatingScope scope(updating);
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!main || !objects || main->selection.objects.empty())
+        return true;
+    auto first = std::dynamic_pointer_cast<Plate>(main->selection.objects.front());
+    if (!first)
+        return true;
+    rememberedRegion = first;
+    CEGUI::Window* button = eventWindowOf(args);
+    const bool evenly = button == window("mButtonSplitAverage");
+    if (button == window("ButtonManualSplit"))
+        return true;
+    if (!manualSplitActive && splitSideUndetermined) {
+        objects->services().messageBox("提示", kChooseSideText);
+        refreshFromSelection();
+        return true;
+    }
+    if (main->selection.objects.size() == 1)
+        splitOne(first, evenly);
+    else
+        splitMany(evenly);
+    refreshFromSelection();
+    return true;
+}
+
+void GUI_PlateSplit::splitOne(const std::shared_ptr<Plate>& region, bool evenly)
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    ObjectManager& objects = ObjectManager::getSingleton();
+    region->splitAlongLongSide = splitAlongLongSide;
+    UndoBase* group = nullptr;
+    if (evenly) {
+        region->recordStateUndo(group);
+        region->splitEvenly(averageCount);
+        showRegion(*region);
+        refreshBuildingList();
+        main->clearSelection(&group, true, false);
+        SelectionSet set;
+        set.objects.push_back(region);
+        main->setSelection(set, &group, true, false);
+        return;
+    }
+    const std::vector<float> widths = presetWidths();
+    if (widths.empty()) {
+        objects.services().messageBox("错误", kBadWidthsText);
+        return;
+    }
+    region->recordStateUndo(group);
+    region->splitByModules(widths, isToggleSelected(window("mOddNum")));
+    showRegion(*region);
+    refreshBuildingList();
+}
+
+void GUI_PlateSplit::splitMany(bool evenly)
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    ObjectManager& objects = ObjectManager::getSingleton();
+    if (!objects.services().askYesNo("请确认", kConfirmText))
+        return;
+    std::vector<float> widths;
+    if (!evenly) {
+        widths = presetWidths();
+        if (widths.empty()) {
+            objects.services().messageBox("错误", kBadWidthsText);
+            return;
+        }
+    }
+    const bool longSide = isToggleSelected(window("RadiobuttonMulti0"));
+    const bool odd = isToggleSelected(window("mOddNum"));
+    const int32_t count = averageCount;
+    // The regions split here are precast, live slab regions; each task writes its region alone.
+    std::vector<std::shared_ptr<Plate>> regions;
+    std::set<int32_t> floors;
+    for (const auto& object : main->selection.objects) {
+        auto region = std::dynamic_pointer_cast<Plate>(object);
+        if (!region || region->isRemoved() || region->splitIntoPanels == 0)
+            continue;
+        region->splitAlongLongSide = longSide;
+        regions.push_back(region);
+    }
+    objects.beginLoad();
+    batchRunning = true;
+    std::vector<std::function<void()>> jobs;
+    for (const auto& region : regions)
+        jobs.push_back([region, evenly, count, widths, odd] {
+            if (evenly)
+                region->splitEvenly(count, true);
+            else
+                region->splitByModules(widths, odd, true);
+        });
+    SelectionSet kept = main->selection;
+    // The selection and the regions' floors are taken up when the last task has finished, on
+    // this thread: until then the tasks still rebuild the regions.
+    objects.services().runGroupThenReport(std::move(jobs), [this, regions, kept] {
+        ObjectManager* manager = ObjectManager::getSingletonPtr();
+        for (const auto& region : regions)
+            if (const auto floor = std::dynamic_pointer_cast<FloorLayer>(region->getOwner().lock()); floor && manager)
+                manager->relinkFloors.insert(floor->floorId);
+        batchRunning = false;
+        if (UndoStack* undo = UndoStack::getSingletonPtr()) {
+            undo->clear();
+            undo->clearSecondList();
+        }
+        if (GUI_Main* m = GUI_Main::getSingletonPtr())
+            m->setSelection(kept, nullptr, true, false);
+        if (manager)
+            manager->finishPlateReload();
+        refreshBuildingList();
+    });
 }
 
 }  // namespace zel

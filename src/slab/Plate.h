@@ -225,6 +225,18 @@ public:
     // into the split data, whose local outline and extents are recomputed.
     void updateSplitFrame();
 
+    // ---- Re-splitting into strips (the slab split tab) ------------------------------------------
+    // The split frame is first turned so that its X axis runs along the side that splitAlongLongSide
+    // names; the strips then follow each other along X. n equal strips (nothing for n < 1), their
+    // widths on the 5 mm grid when the joint may vary; or the module widths that leave the least
+    // remainder (oddOnly: rows of an odd count). Both lay the panels out again; onWorker leaves the
+    // floor's relinking to the caller (a task touches only its region).
+    void splitEvenly(int32_t count, bool onWorker = false);
+    void splitByModules(const std::vector<float>& moduleWidths, bool oddOnly, bool onWorker = false);
+    // 0 with fewer than two panels; 1 when the panels' extents along the divided side overlap,
+    // else -1.
+    int32_t panelRowOverlap() const;
+
     // The pieces as last built, read and written under the mutex; panels set the dirty flag
     // whenever they change.
     std::vector<MultiLine> regionPieces;

@@ -9,18 +9,25 @@
 
 namespace zel {
 
-CEGUI::Window* loadDialogLayoutRoot(const char* layout, const char* rootName)
+CEGUI::Window* loadLayoutTop(const char* layout)
 {
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     if (!manager)
         return nullptr;
-    CEGUI::Window* top = nullptr;
     try {
-        top = manager->loadLayoutFromFile(layout);
+        return manager->loadLayoutFromFile(layout);
     } catch (const CEGUI::Exception& error) {
         consolePrint(std::string("无法读取界面文件 ") + layout + ": " + error.getMessage().c_str(), kConsoleError);
         return nullptr;
     }
+}
+
+CEGUI::Window* loadDialogLayoutRoot(const char* layout, const char* rootName)
+{
+    CEGUI::Window* top = loadLayoutTop(layout);
+    if (!top)
+        return nullptr;
+    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     CEGUI::Window* root = top->getChild(rootName);
     top->removeChild(root);
     manager->destroyWindow(top);

@@ -24,6 +24,10 @@ private:
     bool saved_;
 };
 
+// The top window of a layout file; null without a GUI, or when the file cannot be read (the
+// console says so).
+CEGUI::Window* loadLayoutTop(const char* layout);
+
 // The child of that name of the layout file's top window, taken out of it, at the top-left
 // corner and hidden; the rest of the layout is destroyed. Null without a GUI, or when the file
 // cannot be read (the console says so).

@@ -131,7 +131,7 @@ GUI_SelectionProperty::GUI_SelectionProperty()
         return;
     }
     // The slab split and speciality panels load their own windows.
-    for (const char* name : {"PlateSplit", "Speciality"})
+    for (const char* name : {"PlateSplit", "PlateSplitSubWin1", "PlateSplitSubWin2", "Speciality"})
         if (root->isChild(name))
             manager->destroyWindow(root->getChild(name));
     root->setHorizontalAlignment(CEGUI::HA_LEFT);

@@ -93,12 +93,10 @@ protected:
 
 TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
-        check<GUI_PlateSettings>("GUI_PlateSettings");
         check<GUI_ModelSetting>("GUI_ModelSetting");
         check<GUI_BuildingList>("GUI_BuildingList");
         check<GUI_SetPrefab>("GUI_SetPrefab");
         check<GUI_Conflict>("GUI_Conflict");
-        check<GUI_PlateSplit>("GUI_PlateSplit");
         check<GUI_RebarEdit>("GUI_RebarEdit");
         check<GUI_RebarInfo>("GUI_RebarInfo");
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
