@@ -244,7 +244,7 @@ WallEditResult applyWallSettingEdit(std::string_view control, std::string_view t
         partEdit(hoopSettingFields(), control, text, walls, parts, hoopsWriter, result) ||
         partEdit(flatSettingFields(), control, text, walls, parts, applyToFlats, result) ||
         partEdit(endpointSettingFields(), control, text, walls, parts, applyToEndpoints, result) ||
-        partEdit(beamSettingFields(), control, text, walls, parts, applyToBeams, result) ||
+        partEdit(wallBeamSettingFields(), control, text, walls, parts, applyToBeams, result) ||
         partEdit(linkSettingFields(), control, text, walls, parts, applyToLinks, result) ||
         partEdit(outsideSettingFields(), control, text, walls, parts, applyToOutsides, result))
         return result;

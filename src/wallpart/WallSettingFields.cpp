@@ -641,7 +641,7 @@ const WallSettingFieldTable<subwall_endpointSetting2>& endpointSettingFields()
     static const WallSettingFieldTable<subwall_endpointSetting2> table{kEndpointFloats, kEndpointInts, kEndpointFlags};
     return table;
 }
-const WallSettingFieldTable<subwall_beamSetting2>& beamSettingFields()
+const WallSettingFieldTable<subwall_beamSetting2>& wallBeamSettingFields()
 {
     static const WallSettingFieldTable<subwall_beamSetting2> table{kBeamFloats, kBeamInts, kBeamFlags};
     return table;

@@ -120,7 +120,7 @@ const WallSettingFieldTable<subwall_mainSetting>& mainSettingFields();
 const WallSettingFieldTable<subwall_flatHoopSetting>& hoopSettingFields();
 const WallSettingFieldTable<subwall_flatSetting2>& flatSettingFields();
 const WallSettingFieldTable<subwall_endpointSetting2>& endpointSettingFields();
-const WallSettingFieldTable<subwall_beamSetting2>& beamSettingFields();
+const WallSettingFieldTable<subwall_beamSetting2>& wallBeamSettingFields();
 const WallSettingFieldTable<subwall_linkSetting2>& linkSettingFields();
 const WallSettingFieldTable<subwall_outsideSetting2>& outsideSettingFields();
 

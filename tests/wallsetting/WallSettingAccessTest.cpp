@@ -302,7 +302,7 @@ TEST_F(WallSettingAccess, HoopWriterReachesOverlappingEdgeMembers)
 TEST_F(WallSettingAccess, PartWritersReportRefusals)
 {
     const WallSet walls = collectSelectedWalls(select({wallA}));
-    const FloatFieldSpec<subwall_beamSetting2>* beamRadius = beamSettingFields().floatField("bottomBarRadius");
+    const FloatFieldSpec<subwall_beamSetting2>* beamRadius = wallBeamSettingFields().floatField("bottomBarRadius");
     const FloatFieldSpec<subwall_linkSetting2>* linkSpacing = linkSettingFields().floatField("verticalBarSpacing");
     const FloatFieldSpec<subwall_outsideSetting2>* conLength = outsideSettingFields().floatField("conBarLength");
     const FloatFieldSpec<subwall_flatSetting2>* bold = flatSettingFields().floatField("verticalBarSpacingBold");

@@ -152,12 +152,12 @@ TEST(WallSettingFields, PartRecordRanges)
     EXPECT_FALSE(typeInto(hoopSettingFields(), "flatRadiusValueR", "1"));
     EXPECT_FALSE(typeInto(hoopSettingFields(), "flatRadiusValueR", "11"));
     // Beam, end point, link, outside and flat rows.
-    EXPECT_TRUE(typeInto(beamSettingFields(), "extendLengthLeft", "-1000"));
-    EXPECT_FALSE(typeInto(beamSettingFields(), "extendLengthLeft", "-1100"));
-    EXPECT_TRUE(typeInto(beamSettingFields(), "customWindowHeight", "300"));
-    EXPECT_TRUE(typeInto(beamSettingFields(), "customWindowHeight", "5800"));
-    EXPECT_FALSE(typeInto(beamSettingFields(), "customWindowHeight", "5900"));
-    EXPECT_FALSE(typeInto(beamSettingFields(), "topBarEndLengthLeft", "0"));
+    EXPECT_TRUE(typeInto(wallBeamSettingFields(), "extendLengthLeft", "-1000"));
+    EXPECT_FALSE(typeInto(wallBeamSettingFields(), "extendLengthLeft", "-1100"));
+    EXPECT_TRUE(typeInto(wallBeamSettingFields(), "customWindowHeight", "300"));
+    EXPECT_TRUE(typeInto(wallBeamSettingFields(), "customWindowHeight", "5800"));
+    EXPECT_FALSE(typeInto(wallBeamSettingFields(), "customWindowHeight", "5900"));
+    EXPECT_FALSE(typeInto(wallBeamSettingFields(), "topBarEndLengthLeft", "0"));
     EXPECT_TRUE(typeInto(endpointSettingFields(), "edgeBarIntoBeam", "-100"));
     EXPECT_FALSE(typeInto(endpointSettingFields(), "edgeBarIntoBeam", "-110"));
     EXPECT_TRUE(typeInto(endpointSettingFields(), "verticalBarMarginSide", "15"));
@@ -175,7 +175,7 @@ TEST(WallSettingFields, WholeNumberFields)
         bool taken;
     };
     auto beamCount = [](const char* field, const char* typed) {
-        const IntFieldSpec<subwall_beamSetting2>* row = beamSettingFields().intField(field);
+        const IntFieldSpec<subwall_beamSetting2>* row = wallBeamSettingFields().intField(field);
         EXPECT_NE(row, nullptr);
         subwall_beamSetting2 beam;
         beam.*(row->member) = 5;
@@ -385,7 +385,7 @@ TEST(WallSettingFields, TablesAreWellFormed)
     check(hoopSettingFields(), "hoop");
     check(flatSettingFields(), "flat");
     check(endpointSettingFields(), "endpoint");
-    check(beamSettingFields(), "beam");
+    check(wallBeamSettingFields(), "beam");
     check(linkSettingFields(), "link");
     check(outsideSettingFields(), "outside");
 }
@@ -407,7 +407,7 @@ TEST(WallSettingFields, EveryNumberBoxBelongsToOneRecord)
     collect(hoopSettingFields());
     collect(flatSettingFields());
     collect(endpointSettingFields());
-    collect(beamSettingFields());
+    collect(wallBeamSettingFields());
     collect(linkSettingFields());
     collect(outsideSettingFields());
     for (const std::string& box : boxes)
