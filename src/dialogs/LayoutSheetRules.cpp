@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "layout/LayoutManager.h"
+#include "layout/LinkedExtents.h"
 #include "model/UndoStack.h"
 
 namespace zel::layoutsheet {
@@ -267,19 +268,59 @@ std::string layoutProjectPath(const std::string& chosen)
 
 // --- write-back of a moved view frame --------------------------------------------------------
 
+TextAreaSet* textArea(LayoutSet_Base& set, int textFrame)
+{
+    switch (textFrame) {
+    case 0:
+        return &set.titleArea;
+    case 1:
+        return &set.scaleArea;
+    case 2:
+        return &set.numberArea;
+    case 3:
+        return &set.mouldNumberArea;
+    default:
+        return nullptr;
+    }
+}
+
+int textAreaUndoCode(int textFrame)
+{
+    constexpr int codes[] = {1006, 1008, 1010, 1011};
+    return textFrame >= 0 && textFrame < 4 ? codes[textFrame] : 0;
+}
+
+namespace {
+
+// Every edge of r moved by the change of the same edge from `before` to `after`.
+void shiftRect(LayoutRect& r, const LayoutRect& before, const LayoutRect& after)
+{
+    r.left += after.left - before.left;
+    r.top += after.top - before.top;
+    r.right += after.right - before.right;
+    r.bottom += after.bottom - before.bottom;
+}
+
+bool contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
 void applyViewFrame(LayoutSet_Base& set, const DrawAreaSet& area, int view, const ViewLinks& links, UndoBase*& group)
 {
     if (view < 0 || static_cast<size_t>(view) >= set.drawAreas.size())
         return;
+    const bool table = contains(links.tableViews, view);
     std::vector<const ViewLinkGroup*> holding;
     std::vector<int> codes{view};
-    for (const ViewLinkGroup& link : links.groups) {
-        if (std::find(link.views.begin(), link.views.end(), view) == link.views.end())
-            continue;
-        holding.push_back(&link);
-        codes.insert(codes.end(), link.views.begin(), link.views.end());
-    }
-    const bool table = view == links.tableView;
+    if (!table)
+        for (const ViewLinkGroup& link : links.groups)
+            if (contains(link.views, view)) {
+                holding.push_back(&link);
+                codes.insert(codes.end(), link.views.begin(), link.views.end());
+            }
     if (table)
         codes.push_back(1002);
     set.recordUndoCodes(group, codes);
@@ -302,20 +343,41 @@ void applyViewFrame(LayoutSet_Base& set, const DrawAreaSet& area, int view, cons
         return;
     }
 
+    const LayoutRect old = set.getDrawArea(view).rect;
     set.setDrawArea(area, view);
     const float newWidth = std::fabs(area.rect.right - area.rect.left);
     const float newHeight = std::fabs(area.rect.top - area.rect.bottom);
-    for (const ViewLinkGroup* link : holding) {
-        for (int member : link->views) {
-            if (member < 0 || static_cast<size_t>(member) >= set.drawAreas.size())
-                continue;
-            DrawAreaSet linked = set.getDrawArea(member);
-            if (link->width)
-                linked.rect.right = linked.rect.left + newWidth;
-            else
-                linked.rect.bottom = linked.rect.top - newHeight;
-            set.setDrawArea(linked, member);
+    for (const ViewLinkGroup* link : holding)
+        if (link->resize)
+            link->resize(set, newWidth, newHeight);
+    if (contains(links.selfViews, view)) {
+        DrawAreaSet self = set.getDrawArea(view);
+        setLengthRule(self, newWidth);
+        setWidthRule(self, newHeight);
+        set.setDrawArea(self, view);
+    }
+    for (const ViewTextLink& link : links.viewMovesText) {
+        if (link.view != view)
+            continue;
+        if (TextAreaSet* text = textArea(set, link.textFrame)) {
+            set.recordUndo(group, textAreaUndoCode(link.textFrame));
+            shiftRect(text->rect, old, area.rect);
         }
+    }
+}
+
+void applyTextFrame(LayoutSet_Base& set, const LayoutRect& before, const LayoutRect& after, int textFrame,
+                    const ViewLinks& links, UndoBase*& group)
+{
+    for (const ViewTextLink& link : links.textMovesView) {
+        if (link.textFrame != textFrame)
+            continue;
+        set.recordUndo(group, link.view);
+        if (link.view < 0 || static_cast<size_t>(link.view) >= set.drawAreas.size())
+            continue;
+        DrawAreaSet moved = set.getDrawArea(link.view);
+        shiftRect(moved.rect, before, after);
+        set.setDrawArea(moved, link.view);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,24 +130,48 @@ std::string layoutProjectPath(const std::string& chosen);
 
 // --- write-back of a moved view frame --------------------------------------------------------
 
-// Views of a kind that keep one width or one height.
+// Views of a kind that keep one width, one height or both. `resize` gives the group the new
+// width and height (a width group reads only the width, a height group only the height); left
+// and top edges stay, and an area turned a quarter (orientation 1 or 3) takes a width as its
+// vertical extent.
 struct ViewLinkGroup {
-    bool width = true;  // false: the group shares a height
     std::vector<int> views;
+    std::function<void(LayoutSet_Base&, float width, float height)> resize;
+};
+// A view that moves a text area with it, or a text area that moves a view.
+struct ViewTextLink {
+    int view = 0;
+    int textFrame = 0;
 };
 struct ViewLinks {
-    int tableView = -1;
+    std::vector<int> tableViews;
     std::vector<ViewLinkGroup> groups;
+    // Views that take the new width and height again after being stored (turned areas swap).
+    std::vector<int> selfViews;
+    std::vector<ViewTextLink> viewMovesText;
+    std::vector<ViewTextLink> textMovesView;
 };
+
+// The text area of text frame 0-3 (title, scale, drawing number, mould number) and its undo
+// code (1006, 1008, 1010, 1011); none and 0 for other indices.
+TextAreaSet* textArea(LayoutSet_Base& set, int textFrame);
+int textAreaUndoCode(int textFrame);
+
 // Stores the moved frame's area as view `view` of the set, recording for undo into `group`
-// first every area that changes (the view, the members of its groups, 1002 for the table view):
-// - the table view keeps its size and takes the new right and top edges; its text factor
+// first every area that changes (the view, the members of its groups, 1002 for a table view,
+// a linked text area):
+// - a table view keeps its size and takes the new right and top edges; the set's text factor
 //   becomes new width / stored width. A stored width of 0 takes the new width as the area's
-//   width and keeps the factor (the factor would be infinite).
-// - any other view stores the whole area, then every width group holding it sets the new width
-//   on each member (left edges kept), every height group the new height (top edges kept).
+//   width and keeps the factor (it would be infinite).
+// - any other view stores the whole area, then every group holding it is resized to the new
+//   width and height, a self view is resized by itself, and a linked text area moves by the
+//   change of each edge.
 // A view outside the set's areas does nothing.
 void applyViewFrame(LayoutSet_Base& set, const DrawAreaSet& area, int view, const ViewLinks& links, UndoBase*& group);
+// After text frame `textFrame` moved from `before` to `after` (its area already stored): a view
+// linked to it moves by the change of each edge, recorded into `group` first.
+void applyTextFrame(LayoutSet_Base& set, const LayoutRect& before, const LayoutRect& after, int textFrame,
+                    const ViewLinks& links, UndoBase*& group);
 
 // --- slab panel sizes ------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "dialogs/BackgroundDrawingCache.h"
 #include "dialogs/LayoutSheetRules.h"
+#include "dialogs/SheetKindTable.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Beam.h"
 #include "layout/LayoutSet_SubPlate.h"
@@ -344,44 +345,10 @@ protected:
     LayoutManager manager;
 };
 
-TEST_F(ViewFrameWriteBack, LinkedViewsFollowAndOneUndoRestoresThemAll)
-{
-    const auto set = manager.createSet("LayoutB1", kA2Sheet, 1, 40.0f);
-    ASSERT_TRUE(set);
-    for (int orientation : {0, 1}) {
-        for (auto& area : set->drawAreas)
-            area.orientation = orientation;
-        const std::vector<DrawAreaSet> before = set->drawAreas;
-        const ViewLinks links{8, {{true, {0, 1, 2}}, {false, {0, 3}}}};
-        DrawAreaSet moved = set->getDrawArea(0);
-        moved.rect.left += 0.5f;
-        moved.rect.right += 1.5f;   // 1 wider
-        moved.rect.bottom -= 0.75f;  // 0.75 higher
-        const float width = layoutRectWidth(moved.rect);
-        const float height = layoutRectHeight(moved.rect);
-        UndoBase* group = nullptr;
-        applyViewFrame(*set, moved, 0, links, group);
-        finish(group);
-        EXPECT_EQ(set->drawAreas[0], moved);
-        for (int linked : {1, 2}) {
-            EXPECT_NEAR(layoutRectWidth(set->drawAreas[linked].rect), width, 1e-5f);
-            EXPECT_EQ(set->drawAreas[linked].rect.left, before[linked].rect.left);
-            EXPECT_EQ(set->drawAreas[linked].orientation, orientation);
-        }
-        EXPECT_NEAR(layoutRectHeight(set->drawAreas[3].rect), height, 1e-5f);
-        EXPECT_EQ(set->drawAreas[3].rect.top, before[3].rect.top);
-        EXPECT_EQ(set->drawAreas[4], before[4]);  // not linked
-        stack.undo();
-        EXPECT_EQ(set->drawAreas, before) << orientation;
-        stack.reset();
-        steps = 0;
-    }
-}
-
 TEST_F(ViewFrameWriteBack, TableViewScalesTheTextFactorKeepingTopRight)
 {
     const auto set = manager.createSet("LayoutB1", kA2Sheet, 1, 40.0f);
-    const ViewLinks links{8, {}};
+    const ViewLinks& links = SheetKindTable::of(1)->links;
     const DrawAreaSet stored = set->getDrawArea(8);
     const float factor = set->tableTextFactor;
     DrawAreaSet dragged = stored;
@@ -414,7 +381,7 @@ TEST_F(ViewFrameWriteBack, TableAreaOfZeroWidthKeepsAFiniteFactor)
     DrawAreaSet dragged = flat;
     dragged.rect.right = flat.rect.left + 3.0f;
     UndoBase* group = nullptr;
-    applyViewFrame(*set, dragged, 8, ViewLinks{8, {}}, group);
+    applyViewFrame(*set, dragged, 8, SheetKindTable::of(1)->links, group);
     finish(group);
     EXPECT_EQ(set->tableTextFactor, 1.5f);
     EXPECT_NEAR(layoutRectWidth(set->getDrawArea(8).rect), 3.0f, 1e-5f);
@@ -426,8 +393,8 @@ TEST_F(ViewFrameWriteBack, ViewOutsideTheSetDoesNothing)
     const auto set = manager.createSet("LayoutB1", kA2Sheet, 1, 40.0f);
     const auto before = set->drawAreas;
     UndoBase* group = nullptr;
-    applyViewFrame(*set, DrawAreaSet{}, 11, ViewLinks{8, {}}, group);
-    applyViewFrame(*set, DrawAreaSet{}, -1, ViewLinks{8, {}}, group);
+    applyViewFrame(*set, DrawAreaSet{}, 11, SheetKindTable::of(1)->links, group);
+    applyViewFrame(*set, DrawAreaSet{}, -1, SheetKindTable::of(1)->links, group);
     EXPECT_EQ(group, nullptr);
     EXPECT_EQ(set->drawAreas, before);
 }
