@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+
+#include "RecordingConsole.h"
+#include "TestSupport.h"
 
 #include "dialogs/LayoutSheetRules.h"
 #include "dialogs/SheetKindTable.h"
@@ -201,6 +205,47 @@ TEST_F(LinkedDrag, BothWallTablesShareOneFactor)
     EXPECT_NEAR(set->tableTextFactor, 2.0f * factor, 1e-4f);
     const FrameRelative other = tableFrame(set->sheetRect, set->getDrawArea(10).rect, set->tableTextFactor);
     EXPECT_NEAR(other.width, 2.0f * relativeFrame(set->sheetRect, set->getDrawArea(10).rect).width, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+// A project saved after editor edits (a dragged linked view, a rescaled table) under the name the
+// save dialog makes is read to its end by the independent reader of layout files.
+TEST(LayoutProjectSave, EditedProjectReadByTheIndependentReader)
+{
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    UndoStack stack;
+    LayoutManager manager;
+    stack.useSecondList();
+    for (int kind = 0; kind < 5; ++kind) {
+        const auto set = manager.createUniqueSet(kSheet, kind, newLayoutScale(kind));
+        const SheetKindTable* t = SheetKindTable::of(kind);
+        DrawAreaSet area = set->getDrawArea(0);
+        area.rect.right += 0.5f;
+        UndoBase* group = nullptr;
+        applyViewFrame(*set, area, 0, t->links, group);
+        DrawAreaSet table = set->getDrawArea(t->tableViewIndex);
+        table.rect.left -= 0.25f;
+        group = nullptr;
+        applyViewFrame(*set, table, t->tableViewIndex, t->links, group);
+    }
+    const std::string path = layoutProjectPath((dir.path() / "edited").string());
+    ASSERT_TRUE(manager.saveFile(path));
+    const std::string reader = (std::filesystem::path(KVTA_TEST_DATA_DIR) / "layout" / "read_layout.py").string();
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), reader, path}, &out), 0) << out;
+    EXPECT_NE(out.find("0 LayoutP1 25 8 "), std::string::npos) << out;
+    EXPECT_NE(out.find("2 LayoutC1 30 17 "), std::string::npos) << out;
+    EXPECT_NE(out.find("end\n"), std::string::npos) << out;
+    // Read back by the program, the dragged area is the stored one.
+    const DrawAreaSet dragged = manager.setList(1)[0]->getDrawArea(0);
+    manager.reset();
+    ASSERT_TRUE(manager.loadFile(path, false, true));
+    ASSERT_EQ(manager.setList(1).size(), 1u);
+    EXPECT_EQ(manager.setList(1)[0]->getDrawArea(0).rect, dragged.rect);
 }
 
 }  // namespace
