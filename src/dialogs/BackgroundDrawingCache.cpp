@@ -8,31 +8,34 @@
 
 namespace zel {
 
-void BackgroundDrawingCache::clear()
+void BackgroundDrawingCache::clear() { kept_.clear(); }
+
+void BackgroundDrawingCache::forget(const std::string& path)
 {
-    held_ = false;
-    entry_ = {};
-    path_.clear();
+    kept_.remove_if([&](const Kept& k) { return k.path == path; });
 }
 
 BackgroundDrawingCache::Entry BackgroundDrawingCache::load(const std::string& path)
 {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
+    const auto stamp = ec ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, ec);
     if (ec) {
-        clear();
-        return {};
-    }
-    const auto stamp = std::filesystem::last_write_time(path, ec);
-    if (ec) {
-        clear();
+        forget(path);
         return {};
     }
     const int64_t modified = stamp.time_since_epoch().count();
-    if (held_ && path == path_ && size == size_ && modified == modified_)
-        return entry_;
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+        if (it->path != path)
+            continue;
+        if (it->size == size && it->modified == modified) {
+            kept_.splice(kept_.begin(), kept_, it);
+            return kept_.front().entry;
+        }
+        kept_.erase(it);
+        break;
+    }
 
-    clear();
     ++parses_;
     auto drawing = std::make_shared<StrReferenceGraph>();
     DXF_IO reader;
@@ -49,11 +52,9 @@ BackgroundDrawingCache::Entry BackgroundDrawingCache::load(const std::string& pa
         entry.sheet = LayoutRect(lo.x, hi.z, hi.x, lo.z);
         entry.check = layoutsheet::checkBackground(false, hi.x - lo.x, hi.z - lo.z);
     }
-    path_ = path;
-    size_ = size;
-    modified_ = modified;
-    entry_ = entry;
-    held_ = true;
+    kept_.push_front({path, size, modified, entry});
+    if (kept_.size() > kCapacity)
+        kept_.pop_back();
     return entry;
 }
 

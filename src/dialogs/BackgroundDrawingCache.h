@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ public:
         layoutsheet::BackgroundCheck check = layoutsheet::BackgroundCheck::Unreadable;
     };
 
+    // Drawings kept at most; the one used longest ago is dropped first.
+    static constexpr size_t kCapacity = 8;
+
     // The drawing at path: the kept one while the file's size and modification time are those
     // it was read with, else read anew (through the DXF reader; a real DWG file is refused with
     // the reader's message). A file that is missing or cannot be read gives an entry without a
@@ -34,11 +38,15 @@ public:
     void clear();
 
 private:
-    std::string path_;
-    uintmax_t size_ = 0;
-    int64_t modified_ = 0;
-    Entry entry_;
-    bool held_ = false;
+    struct Kept {
+        std::string path;
+        uintmax_t size = 0;
+        int64_t modified = 0;
+        Entry entry;
+    };
+    void forget(const std::string& path);
+
+    std::list<Kept> kept_;  // most recently used first
     int64_t parses_ = 0;
 };
 

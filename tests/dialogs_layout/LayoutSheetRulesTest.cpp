@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 
 #include "RecordingConsole.h"
@@ -238,13 +239,39 @@ TEST_F(FrameDrawings, CacheParsesOnceUntilTheFileChanges)
     const auto again = cache.load(path);
     EXPECT_EQ(cache.parseCount(), 1);
     EXPECT_EQ(first.drawing, again.drawing);
-    frame("a2.dxf", 841, 594);  // another size on disk
+    frame("a2.dxf", 1189, 841);  // another drawing on disk (longer numbers: another file size)
     const auto changed = cache.load(path);
     EXPECT_EQ(cache.parseCount(), 2);
-    EXPECT_NEAR(layoutRectWidth(changed.sheet), 0.841, 1e-4);
+    EXPECT_NEAR(layoutRectWidth(changed.sheet), 1.189, 1e-4);
     EXPECT_FALSE(cache.load((dir.path() / "missing.dxf").string()).drawing);
     cache.load(path);
-    EXPECT_EQ(cache.parseCount(), 3);  // a miss in between forgets the kept drawing
+    EXPECT_EQ(cache.parseCount(), 2);  // a missing file elsewhere does not drop this one
+    std::filesystem::remove(path);
+    EXPECT_FALSE(cache.load(path).drawing);
+    frame("a2.dxf", 594, 420);
+    cache.load(path);
+    EXPECT_EQ(cache.parseCount(), 3);  // the vanished file was forgotten
+}
+
+TEST_F(FrameDrawings, CacheKeepsTheRecentDrawingsOfSeveralLayouts)
+{
+    BackgroundDrawingCache cache;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i <= BackgroundDrawingCache::kCapacity; ++i)
+        paths.push_back(frame("f" + std::to_string(i) + ".dxf", 594, 420));
+    // Switching between two layouts with different frames parses each once.
+    for (int round = 0; round < 3; ++round) {
+        cache.load(paths[0]);
+        cache.load(paths[1]);
+    }
+    EXPECT_EQ(cache.parseCount(), 2);
+    for (const auto& p : paths)
+        cache.load(p);  // one more than the cache keeps: the oldest goes
+    EXPECT_EQ(cache.parseCount(), static_cast<int64_t>(paths.size()));
+    cache.load(paths.back());
+    EXPECT_EQ(cache.parseCount(), static_cast<int64_t>(paths.size()));
+    cache.load(paths[0]);
+    EXPECT_EQ(cache.parseCount(), static_cast<int64_t>(paths.size()) + 1);
 }
 
 // --- layout list -----------------------------------------------------------------------------
