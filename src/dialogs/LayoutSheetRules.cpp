@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 #include "layout/LayoutManager.h"
@@ -122,6 +123,34 @@ std::optional<PixelPoint> snapFramePosition(size_t active, const std::vector<Pix
 }
 
 // --- background drawings and paper -----------------------------------------------------------
+
+std::optional<std::string> findBackgroundFile(const std::string& stored, const std::string& projectPath,
+                                              const std::string& layoutFilePath)
+{
+    namespace fs = std::filesystem;
+    auto regular = [](const fs::path& p) {
+        std::error_code ec;
+        return fs::is_regular_file(p, ec);
+    };
+    if (stored.empty())
+        return std::nullopt;
+    if (regular(stored))
+        return stored;
+    // Drawings named on another machine may carry backslash separators.
+    std::string portable = stored;
+    std::replace(portable.begin(), portable.end(), '\\', '/');
+    const fs::path name = fs::path(portable).filename();
+    if (name.empty())
+        return std::nullopt;
+    for (const std::string& beside : {projectPath, layoutFilePath}) {
+        if (beside.empty())
+            continue;
+        const fs::path candidate = fs::path(beside).parent_path() / name;
+        if (regular(candidate))
+            return candidate.string();
+    }
+    return std::nullopt;
+}
 
 BackgroundCheck checkBackground(bool emptyBox, float extentX, float extentZ)
 {

@@ -70,6 +70,13 @@ inline constexpr const char* kBackgroundUnreadable =
     "请尝试将需要的图纸炸开后wblock成新文件，并另存为cad2014版本，或者将原图导出成dxf文件再导入，"
     "当导入dxf时请保证dxf和原dwg在同一目录，并保持文件名一致";
 
+// Where a layout's frame drawing (or the contents template) is found: the stored path when that
+// file exists, else the file of the same name in the folder of the open project file, else in
+// the folder of the last layout project file; none when neither exists (an empty project or
+// layout project path is skipped). The path found is written back into the layout.
+std::optional<std::string> findBackgroundFile(const std::string& stored, const std::string& projectPath,
+                                              const std::string& layoutFilePath);
+
 enum class BackgroundCheck { Accepted, Unreadable, WrongSize };
 // A frame drawing must be a sheet at 1:1 in millimetres (read in metres): its shorter extent
 // between A4's 0.21 and A1's 0.841, each bound met within 0.0001. An empty bounding box is

@@ -274,6 +274,32 @@ TEST_F(FrameDrawings, CacheKeepsTheRecentDrawingsOfSeveralLayouts)
     EXPECT_EQ(cache.parseCount(), static_cast<int64_t>(paths.size()) + 1);
 }
 
+TEST(BackgroundSearch, StoredPathThenProjectFolderThenLayoutFolder)
+{
+    testsupport::TempDir dir;
+    const auto make = [&](const std::filesystem::path& p) {
+        std::filesystem::create_directories(p.parent_path());
+        testsupport::writeFileBytes(p, "0\nEOF\n");
+        return p.string();
+    };
+    const std::string stored = make(dir.path() / "frames" / "A2.dxf");
+    const std::string project = (dir.path() / "project" / "tower.kvtx").string();
+    const std::string layouts = (dir.path() / "layouts" / "beams.layout").string();
+    EXPECT_EQ(findBackgroundFile(stored, project, layouts), stored);
+    const std::string moved = "C:\\old\\frames\\A1.dxf";
+    EXPECT_FALSE(findBackgroundFile(moved, project, layouts));
+    const std::string inLayouts = make(dir.path() / "layouts" / "A1.dxf");
+    EXPECT_EQ(findBackgroundFile(moved, project, layouts), inLayouts);
+    const std::string inProject = make(dir.path() / "project" / "A1.dxf");
+    EXPECT_EQ(findBackgroundFile(moved, project, layouts), inProject);  // the project folder first
+    EXPECT_EQ(findBackgroundFile(moved, "", layouts), inLayouts);
+    EXPECT_FALSE(findBackgroundFile(moved, "", ""));
+    EXPECT_FALSE(findBackgroundFile("", project, layouts));
+    // A folder of that name is no drawing.
+    std::filesystem::create_directories(dir.path() / "project" / "A3.dxf");
+    EXPECT_FALSE(findBackgroundFile("/nowhere/A3.dxf", project, ""));
+}
+
 // --- layout list -----------------------------------------------------------------------------
 
 TEST(LayoutList, CurrentAfterDelete)
