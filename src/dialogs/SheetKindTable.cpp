@@ -161,21 +161,7 @@ const SheetKindTable* SheetKindTable::of(int kind)
     return &tables[kind];
 }
 
-uint8_t* SheetKindTable::switches() const
-{
-    switch (kind) {
-    case 0:
-        return slabSheetOptions.data();
-    case 1:
-        return beamSheetOptions.data();
-    case 2:
-        return columnSheetOptions.data();
-    case 3:
-        return wallSheetOptions.data();
-    default:
-        return stairSheetOptions.data();
-    }
-}
+uint8_t* SheetKindTable::switches() const { return sheetSwitchesOfKind(kind); }
 
 std::string SheetKindTable::optionName(size_t index) const
 {
