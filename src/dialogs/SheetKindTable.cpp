@@ -1,5 +1,7 @@
 #include "dialogs/SheetKindTable.h"
 
+#include <cstdlib>
+
 #include "layout/LayoutSet_SubPlate.h"
 #include "layout/LayoutSet_SubStair.h"
 #include "layout/LayoutSet_WallOutFrame.h"
@@ -51,6 +53,8 @@ SheetKindTable slabPanelTable()
     t.kind = 0;
     t.viewCount = 8;
     t.tableViewIndex = t.tableTextView = 5;
+    t.axonometricView = 6;
+    t.serviceView = 7;
     t.kindPanel = "PlateTotalSetting";
     t.foldTitle = "板布局";
     t.views = {{"板模板图", H::All},   {"板配筋图", H::All},   {"1-1剖面图", H::WidthOnly}, {"2-2剖面图", H::HeightOnly},
@@ -69,6 +73,7 @@ SheetKindTable beamTable()
     t.kind = 1;
     t.viewCount = 11;
     t.tableViewIndex = t.tableTextView = 8;
+    t.axonometricView = 10;
     t.kindPanel = "BeamTotalSetting";
     t.foldTitle = "梁布局";
     t.views = {{"正视图", H::All},   {"正视配筋图", H::All},    {"俯视图", H::All}, {"左视图", H::All},
@@ -87,6 +92,7 @@ SheetKindTable columnTable()
     t.kind = 2;
     t.viewCount = 17;
     t.tableViewIndex = t.tableTextView = 16;
+    t.axonometricView = 13;
     t.kindPanel = "ColumnTotalSetting";
     t.foldTitle = "柱布局";
     t.views = {{"B面(下)立面", H::All}, {"俯视图", H::All},   {"仰视图", H::All},      {"1-1剖面", H::All},
@@ -110,6 +116,7 @@ SheetKindTable wallTable()
     t.viewCount = 23;
     t.tableViewIndex = 10;
     t.tableTextView = 22;
+    t.axonometricView = 9;
     t.kindPanel = "WallTotalSetting";
     t.foldTitle = "墙布局";
     t.views = {{"主视图", H::All},      {"左视图", H::All},     {"俯视图", H::All},     {"仰视图", H::All},
@@ -136,6 +143,7 @@ SheetKindTable stairTable()
     t.kind = 4;
     t.viewCount = 14;
     t.tableViewIndex = t.tableTextView = 13;
+    t.axonometricView = 12;
     t.kindPanel = "StairTotalSetting";
     t.foldTitle = "楼梯布局";
     t.views = {{"平面图", H::All},  {"平面钢筋布置图", H::All}, {"底面图", H::All},  {"底面钢筋布置图", H::All},
@@ -202,6 +210,65 @@ SheetKindTable::Visibility SheetKindTable::visibility(const uint8_t* on) const
         if (!textGoverned[text])
             v.textFrames[text] = true;
     return v;
+}
+
+namespace {
+
+// The view rescaled by `factor` about its left and top edges, written back with its links.
+void rescaleView(LayoutSet_Base& set, int view, float factor, const layoutsheet::ViewLinks& links, UndoBase*& group)
+{
+    DrawAreaSet area = set.getDrawArea(view);
+    area.rect.right = area.rect.left + (area.rect.right - area.rect.left) * factor;
+    area.rect.bottom = area.rect.top - (area.rect.top - area.rect.bottom) * factor;
+    layoutsheet::applyViewFrame(set, area, view, links, group);
+}
+
+}  // namespace
+
+bool SheetKindTable::applyDrawingScale(LayoutSet_Base& set, const std::string& text)
+{
+    // An empty box reads as 0, which the set takes as 1; anything else must be a plain number.
+    if (!text.empty() && !layoutsheet::viewScaleFromText(text))
+        return false;
+    set.setScale(text.empty() ? 0.0f : std::strtof(text.c_str(), nullptr));
+    set.titleArea.height = set.scale * 0.0028f;
+    set.scaleArea.height = set.scale * 0.0025f;
+    set.numberArea.height = set.scale * 0.0025f;
+    set.mouldNumberArea.height = set.scale * 0.0025f;
+    return true;
+}
+
+bool SheetKindTable::applyAxonometricScale(LayoutSet_Base& set, const std::string& text, UndoBase*& group) const
+{
+    const std::optional<float> value = layoutsheet::viewScaleFromText(text);
+    if (!value)
+        return false;
+    const float old = set.axonometricScale;
+    set.recordUndo(group, 1013);
+    set.axonometricScale = *value;
+    if (axonometricView >= 0 && old > 0.0f)
+        rescaleView(set, axonometricView, *value / old, links, group);
+    return true;
+}
+
+bool SheetKindTable::applyServiceScale(LayoutSet_Base& set, const std::string& text, UndoBase*& group) const
+{
+    const std::optional<float> value = layoutsheet::viewScaleFromText(text);
+    if (!value)
+        return false;
+    const float old = set.embedViewScale;
+    set.recordUndo(group, 1014);
+    set.embedViewScale = *value;
+    if (serviceView >= 0 && old > 0.0f)
+        rescaleView(set, serviceView, *value / old, links, group);
+    return true;
+}
+
+void SheetKindTable::applyVertical(LayoutSet_Base& set, bool vertical, UndoBase*& group)
+{
+    set.recordUndo(group, 1012);
+    set.vertical = vertical;
+    set.arrangeForOrientation();
 }
 
 }  // namespace zel

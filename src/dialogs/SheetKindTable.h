@@ -38,6 +38,9 @@ public:
     int tableViewIndex = 0;
     // The view whose frame holds the table text height label (the wall's second table).
     int tableTextView = 0;
+    // The axonometric view, and the water/electric view (-1: the kind has none).
+    int axonometricView = -1;
+    int serviceView = -1;
     const char* kindPanel = "";
     const char* foldTitle = "";
     std::vector<View> views;
@@ -57,6 +60,20 @@ public:
         bool textFrames[4] = {true, true, true, true};
     };
     Visibility visibility(const uint8_t* switches) const;
+
+    // --- row boxes of a layout (no undo unless said) ------------------------------------------
+    // The drawing scale box: the set rescales to the number (0 as 1), then its title text height
+    // becomes scale x 0.0028 and the other three scale x 0.0025. False, nothing changed, for a
+    // text that is not a plain number.
+    static bool applyDrawingScale(LayoutSet_Base& set, const std::string& text);
+    // The axonometric (or water/electric) scale box: the scale, recorded first (1013, or 1014)
+    // into `group`, becomes max(0.1, value); the view is rescaled by new / old about its left and
+    // top edges and written back with its links. A kind without the view stores the scale only.
+    // False, nothing changed, for a text that is not a number.
+    bool applyAxonometricScale(LayoutSet_Base& set, const std::string& text, UndoBase*& group) const;
+    bool applyServiceScale(LayoutSet_Base& set, const std::string& text, UndoBase*& group) const;
+    // The vertical switch (slab panels): recorded (1012), stored, the areas re-arranged.
+    static void applyVertical(LayoutSet_Base& set, bool vertical, UndoBase*& group);
 };
 
 }  // namespace zel

@@ -249,3 +249,78 @@ TEST(LayoutProjectSave, EditedProjectReadByTheIndependentReader)
 }
 
 }  // namespace
+
+namespace {
+
+class RowBoxes : public ::testing::Test {
+protected:
+    void SetUp() override { stack.useSecondList(); }
+    UndoStack stack;
+    LayoutManager manager;
+};
+
+TEST_F(RowBoxes, DrawingScaleRescalesAndSetsTextHeights)
+{
+    const auto set = manager.createSet("LayoutB1", kSheet, 1, 40.0f);
+    const float sheetWidth = layoutRectWidth(set->sheetRect);
+    EXPECT_TRUE(SheetKindTable::applyDrawingScale(*set, "20"));
+    EXPECT_EQ(set->scale, 20.0f);
+    EXPECT_NEAR(layoutRectWidth(set->sheetRect), sheetWidth / 2.0f, 1e-4f);
+    EXPECT_NEAR(set->titleArea.height, 0.056f, 1e-6f);
+    EXPECT_NEAR(set->mouldNumberArea.height, 0.05f, 1e-6f);
+    EXPECT_TRUE(SheetKindTable::applyDrawingScale(*set, "0"));
+    EXPECT_EQ(set->scale, 1.0f);
+    EXPECT_FALSE(SheetKindTable::applyDrawingScale(*set, "1.2.3"));
+    EXPECT_EQ(set->scale, 1.0f);
+    EXPECT_EQ(stack.cursorIndex(), 0u);  // no undo
+}
+
+TEST_F(RowBoxes, AxonometricScaleRescalesItsViewWithUndo)
+{
+    const auto set = manager.createSet("LayoutP1", kSheet, 0, 25.0f);
+    const SheetKindTable* slab = SheetKindTable::of(0);
+    set->axonometricScale = 0.5f;
+    const DrawAreaSet before = set->getDrawArea(6);
+    UndoBase* group = nullptr;
+    EXPECT_TRUE(slab->applyAxonometricScale(*set, "1.", group));
+    EXPECT_EQ(set->axonometricScale, 1.0f);
+    const DrawAreaSet now = set->getDrawArea(6);
+    EXPECT_EQ(now.rect.left, before.rect.left);
+    EXPECT_EQ(now.rect.top, before.rect.top);
+    EXPECT_NEAR(width(now), 2.0f * width(before), 1e-4f);
+    EXPECT_NEAR(height(now), 2.0f * height(before), 1e-4f);
+    EXPECT_EQ(stack.cursorIndex(), 1u);
+    stack.undo();
+    EXPECT_EQ(set->axonometricScale, 0.5f);
+    EXPECT_EQ(set->getDrawArea(6), before);
+
+    group = nullptr;
+    EXPECT_TRUE(slab->applyServiceScale(*set, "0.05", group));
+    EXPECT_EQ(set->embedViewScale, 0.1f);
+    group = nullptr;
+    EXPECT_FALSE(slab->applyServiceScale(*set, "", group));
+    EXPECT_EQ(group, nullptr);
+
+    // A beam sheet has no water/electric view: the scale is stored only.
+    const auto beam = manager.createSet("LayoutB1", kSheet, 1, 40.0f);
+    const auto areas = beam->drawAreas;
+    group = nullptr;
+    EXPECT_TRUE(SheetKindTable::of(1)->applyServiceScale(*beam, "2", group));
+    EXPECT_EQ(beam->embedViewScale, 2.0f);
+    EXPECT_EQ(beam->drawAreas, areas);
+}
+
+TEST_F(RowBoxes, VerticalSwitchUndoesToTheOldArrangement)
+{
+    const auto set = manager.createSet("LayoutP1", kSheet, 0, 25.0f);
+    const std::string before = set->snapshot();
+    UndoBase* group = nullptr;
+    SheetKindTable::applyVertical(*set, true, group);
+    EXPECT_TRUE(set->vertical);
+    EXPECT_NE(set->snapshot(), before);
+    stack.undo();
+    EXPECT_FALSE(set->vertical);
+    EXPECT_EQ(set->snapshot(), before);
+}
+
+}  // namespace
