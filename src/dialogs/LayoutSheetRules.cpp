@@ -410,6 +410,30 @@ void applyTextFrame(LayoutSet_Base& set, const LayoutRect& before, const LayoutR
     }
 }
 
+ReleasedFrame releasedFrame(const std::vector<bool>& viewMoved, const std::vector<bool>& textMoved)
+{
+    for (size_t i = 0; i < viewMoved.size(); ++i)
+        if (viewMoved[i])
+            return {ReleasedFrame::Kind::View, static_cast<int>(i)};
+    for (size_t i = 0; i < textMoved.size(); ++i)
+        if (textMoved[i])
+            return {ReleasedFrame::Kind::Text, static_cast<int>(i)};
+    return {};
+}
+
+void releaseTextFrame(LayoutSet_Base& set, int textFrame, const LayoutRect& rect, const ViewLinks& links,
+                      UndoBase*& group)
+{
+    TextAreaSet* text = textArea(set, textFrame);
+    if (!text)
+        return;
+    set.recordUndo(group, textAreaUndoCode(textFrame));
+    const LayoutRect old = text->rect;
+    text->rect = rect;
+    if (set.getKind() != 0)
+        applyTextFrame(set, old, rect, textFrame, links, group);
+}
+
 // --- slab panel sizes ------------------------------------------------------------------------
 
 std::string panelSizeRangeText(const std::vector<std::pair<float, float>>& extents)

@@ -180,6 +180,19 @@ void applyViewFrame(LayoutSet_Base& set, const DrawAreaSet& area, int view, cons
 void applyTextFrame(LayoutSet_Base& set, const LayoutRect& before, const LayoutRect& after, int textFrame,
                     const ViewLinks& links, UndoBase*& group);
 
+// What one release on the sheet writes back: the first view frame (index order) that was moved
+// or resized, else the first such text frame, else nothing. A view frame wins over a text frame.
+struct ReleasedFrame {
+    enum class Kind { None, View, Text } kind = Kind::None;
+    int index = -1;
+};
+ReleasedFrame releasedFrame(const std::vector<bool>& viewMoved, const std::vector<bool>& textMoved);
+// Text frame `textFrame` released at `rect`: its text area is recorded (1006, 1008, 1010, 1011)
+// into `group`, takes the rectangle (text and height kept), and on sheets of kinds other than
+// slab panels the views linked to it follow (applyTextFrame).
+void releaseTextFrame(LayoutSet_Base& set, int textFrame, const LayoutRect& rect, const ViewLinks& links,
+                      UndoBase*& group);
+
 // --- slab panel sizes ------------------------------------------------------------------------
 
 // "Max：" A " X " B "，Min：" C " X " D over panel extents (x, z in metres), in millimetres

@@ -324,3 +324,53 @@ TEST_F(RowBoxes, VerticalSwitchUndoesToTheOldArrangement)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SheetRelease, ViewFrameWinsOverTextFrame)
+{
+    EXPECT_EQ(releasedFrame({false, true, true}, {true}).kind, ReleasedFrame::Kind::View);
+    EXPECT_EQ(releasedFrame({false, true, true}, {true}).index, 1);
+    EXPECT_EQ(releasedFrame({false, false}, {false, false, true}).kind, ReleasedFrame::Kind::Text);
+    EXPECT_EQ(releasedFrame({false, false}, {false, false, true}).index, 2);
+    EXPECT_EQ(releasedFrame({false}, {false}).kind, ReleasedFrame::Kind::None);
+}
+
+class TextRelease : public ::testing::Test {
+protected:
+    void SetUp() override { stack.useSecondList(); }
+    UndoStack stack;
+    LayoutManager manager;
+};
+
+TEST_F(TextRelease, SlabTextMovesAloneWallTextCarriesItsView)
+{
+    // Off the sheet: a text frame may leave it, and the rectangle is written as it lies.
+    const LayoutRect outside(-2.0f, 30.0f, -1.0f, 29.0f);
+    const auto slab = manager.createSet("LayoutP1", kSheet, 0, 25.0f);
+    const auto areas = slab->drawAreas;
+    const TextAreaSet before = slab->titleArea;
+    UndoBase* group = nullptr;
+    releaseTextFrame(*slab, 0, outside, SheetKindTable::of(0)->links, group);
+    EXPECT_EQ(slab->titleArea.rect, outside);
+    EXPECT_EQ(slab->titleArea.text, before.text);
+    EXPECT_EQ(slab->drawAreas, areas);
+    stack.undo();
+    EXPECT_EQ(slab->titleArea, before);
+
+    const auto wall = manager.createSet("LayoutW1", kSheet, 3, 40.0f);
+    const DrawAreaSet view13 = wall->getDrawArea(13);
+    LayoutRect moved = wall->scaleArea.rect;
+    moved.left += 0.5f;
+    moved.right += 0.5f;
+    group = nullptr;
+    releaseTextFrame(*wall, 1, moved, SheetKindTable::of(3)->links, group);
+    EXPECT_NEAR(wall->getDrawArea(13).rect.left - view13.rect.left, 0.5f, 1e-4f);
+    stack.undo();
+    EXPECT_EQ(wall->getDrawArea(13), view13);
+    group = nullptr;
+    releaseTextFrame(*wall, 4, moved, SheetKindTable::of(3)->links, group);
+    EXPECT_EQ(group, nullptr);
+}
+
+}  // namespace
