@@ -82,6 +82,36 @@ std::optional<std::vector<std::string>> ScriptedFileDialogs::run(const FileDialo
 
 void setFileDialogBackend(FileDialogBackend* backend) { gFileDialogBackend = backend; }
 
+std::string caseInsensitivePattern(const std::string& pattern)
+{
+    std::string out;
+    out.reserve(pattern.size() * 4);
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '[') {
+            // A bracket expression of the caller's stays as written.
+            const size_t close = pattern.find(']', i + 1);
+            if (close != std::string::npos) {
+                out.append(pattern, i, close - i + 1);
+                i = close;
+                continue;
+            }
+        }
+        const bool lower = c >= 'a' && c <= 'z';
+        const bool upper = c >= 'A' && c <= 'Z';
+        if (!lower && !upper) {
+            out += c;
+            continue;
+        }
+        const char l = lower ? c : static_cast<char>(c - 'A' + 'a');
+        out += '[';
+        out += l;
+        out += static_cast<char>(l - 'a' + 'A');
+        out += ']';
+    }
+    return out;
+}
+
 std::vector<std::string> zenityArguments(const FileDialogRequest& request)
 {
     std::vector<std::string> args{"--file-selection"};
@@ -105,7 +135,7 @@ std::vector<std::string> zenityArguments(const FileDialogRequest& request)
     }
     for (const FileFilter& filter : request.filters) {
         // zenity separates patterns with blanks; ours come separated by ";".
-        std::string patterns = filter.patterns;
+        std::string patterns = caseInsensitivePattern(filter.patterns);
         for (char& c : patterns)
             if (c == ';')
                 c = ' ';

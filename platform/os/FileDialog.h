@@ -41,7 +41,11 @@ std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& r
 // Null restores the default (environment script, then zenity).
 void setFileDialogBackend(FileDialogBackend* backend);
 
-// zenity's arguments for a request (argv[1] on): save dialogs confirm overwriting.
+// The pattern with every ASCII letter turned into a bracket of both cases ("*.Layout" ->
+// "*.[lL][aA][yY][oO][uU][tT]"), so that a filter lists "a.layout", "a.LAYOUT" and "a.Layout"
+// alike; the dialog's own globbing is case-sensitive. Brackets already in the pattern are kept.
+std::string caseInsensitivePattern(const std::string& pattern);
+// zenity's arguments for a request (filters matched without regard to letter case) (argv[1] on): save dialogs confirm overwriting.
 std::vector<std::string> zenityArguments(const FileDialogRequest& request);
 // The user's desktop folder from xdg-user-dir, else the home folder, with a trailing "/".
 std::string desktopFolder();

@@ -203,7 +203,12 @@ BlockReadResult readBlock(Loader& loader, LayoutManagerState& state, bool takeCo
     if (version >= 159) {
         loader.readIntOrThrow(state.firstDrawingNumber).readIntOrThrow(state.spareNumber);
         loader.readIntOrThrow(state.firstCatalogueNumber).readStringOrThrow(state.numberPrefix);
-        loader.readIntOrThrow(state.contentsRowCount);
+        // A row count below 1 would divide the contents table into rows of infinite height:
+        // the count held before the read stays.
+        int32_t rowCount = 0;
+        loader.readIntOrThrow(rowCount);
+        if (rowCount >= 1)
+            state.contentsRowCount = rowCount;
         readIntList(loader, state.floorFirstNumbers);
         readIntList(loader, state.floorFirstCatalogueNumbers);
         int32_t prefixCount = 0;

@@ -294,20 +294,7 @@ uint8_t* LayoutSet_Base::activeSwitches(int kind)
 {
     if (SheetSwitchSet* target = ScopedSheetSwitchTarget::active())
         return target->forKind(kind);
-    switch (kind) {
-    case 0:
-        return slabSheetOptions.data();
-    case 1:
-        return beamSheetOptions.data();
-    case 2:
-        return columnSheetOptions.data();
-    case 3:
-        return wallSheetOptions.data();
-    case 4:
-        return stairSheetOptions.data();
-    default:
-        return nullptr;
-    }
+    return sheetSwitchesOfKind(kind);
 }
 
 void LayoutSet_Base::readSwitchRun(Loader& loader, uint8_t* switches, std::initializer_list<int> indices)

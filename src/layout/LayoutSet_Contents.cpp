@@ -26,7 +26,10 @@ void LayoutSet_Contents::load(Loader& loader, int32_t version)
     if (version >= 130)
         for (float& top : columnTops)
             loader.readFloatOrThrow(top);
-    loader.readStringOrThrow(templatePath).readIntOrThrow(rowCount);
+    int32_t readRows = 0;
+    loader.readStringOrThrow(templatePath).readIntOrThrow(readRows);
+    if (readRows >= 1)  // below 1 the table has no row height: the count held stays
+        rowCount = readRows;
     for (size_t i = 0; i < columnSwitches.size(); ++i) {
         bool on = false;
         loader.readBoolOrThrow(on);

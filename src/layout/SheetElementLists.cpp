@@ -6,6 +6,24 @@ namespace {
 thread_local SheetSwitchSet* tActiveTarget = nullptr;
 }  // namespace
 
+SheetElementSwitch* sheetSwitchesOfKind(int kind)
+{
+    switch (kind) {
+    case 0:
+        return slabSheetOptions.data();
+    case 1:
+        return beamSheetOptions.data();
+    case 2:
+        return columnSheetOptions.data();
+    case 3:
+        return wallSheetOptions.data();
+    case 4:
+        return stairSheetOptions.data();
+    default:
+        return nullptr;
+    }
+}
+
 SheetSwitchSet SheetSwitchSet::current()
 {
     SheetSwitchSet set;

@@ -57,6 +57,9 @@ inline std::array<SheetElementSwitch, 9>& columnSheetOptions = ColumnSheetElemen
 inline std::array<SheetElementSwitch, 8>& wallSheetOptions = WallSheetElementSwitches;
 inline std::array<SheetElementSwitch, 7>& stairSheetOptions = StairSheetElementSwitches;
 
+// The process-wide switch array of a kind (0 slab panel ... 4 stair flight); null for others.
+SheetElementSwitch* sheetSwitchesOfKind(int kind);
+
 // A copy of all five switch arrays: what an export reads, or what a layout read collects before
 // it is known to be complete.
 struct SheetSwitchSet {

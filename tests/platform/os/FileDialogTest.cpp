@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "TestSupport.h"
 #include "os/FileDialog.h"
 
 namespace {
@@ -15,14 +16,14 @@ TEST(FileDialogTest, ZenityArgumentsByKind)
     save.filters = {{"KVTX Project(*.kvtx)", "*.kvtx"}};
     EXPECT_EQ(os::zenityArguments(save),
               (std::vector<std::string>{"--file-selection", "--save", "--confirm-overwrite", "--title=另存为",
-                                        "--filename=/home/u/projects/", "--file-filter=KVTX Project(*.kvtx) | *.kvtx"}));
+                                        "--filename=/home/u/projects/", "--file-filter=KVTX Project(*.kvtx) | *.[kK][vV][tT][xX]"}));
 
     os::FileDialogRequest excel;
     excel.multiple = true;
     excel.filters = {{"*.xlsx | *.xls", "*.xlsx;*.xls"}};
     EXPECT_EQ(os::zenityArguments(excel),
               (std::vector<std::string>{"--file-selection", "--multiple", "--separator=\n",
-                                        "--file-filter=*.xlsx | *.xls | *.xlsx *.xls"}));
+                                        "--file-filter=*.xlsx | *.xls | *.[xX][lL][sS][xX] *.[xX][lL][sS]"}));
 
     os::FileDialogRequest folder;
     folder.kind = os::FileDialogRequest::Kind::Folder;
@@ -53,6 +54,41 @@ TEST(FileDialogTest, DesktopFolderIsAnAbsoluteFolder)
     ASSERT_FALSE(desktop.empty());
     EXPECT_EQ(desktop.front(), '/');
     EXPECT_EQ(desktop.back(), '/');
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog's filters list a program's saves whatever the letter case of the pattern or of the
+// file name; checked with Python's case-sensitive shell-style matcher.
+TEST(FileDialogTest, FiltersMatchWithoutRegardToCase)
+{
+    EXPECT_EQ(os::caseInsensitivePattern("*.Layout;"), "*.[lL][aA][yY][oO][uU][tT];");
+    EXPECT_EQ(os::caseInsensitivePattern("*.[ch]"), "*.[ch]");
+    EXPECT_EQ(os::caseInsensitivePattern("a_1?"), "[aA]_1?");
+    const std::string script =
+        "import fnmatch, sys\n"
+        "for line in sys.stdin.read().splitlines():\n"
+        "    pattern, name = line.split(' ')\n"
+        "    print(int(fnmatch.fnmatchcase(name, pattern)))\n";
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool listed;
+    };
+    const Case cases[] = {{"*.Layout", "beams.layout", true}, {"*.Layout", "beams.LAYOUT", true},
+                          {"*.layout", "beams.Layout", true}, {"*.DXF", "a2.dxf", true},
+                          {"*.DWG", "a2.dxf", false},         {"*.Layout", "beams.layout.bak", false}};
+    std::string input;
+    std::string expected;
+    for (const Case& c : cases) {
+        input += os::caseInsensitivePattern(c.pattern) + " " + c.name + "\n";
+        expected += c.listed ? "1\n" : "0\n";
+    }
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", script}, &out, input), 0) << out;
+    EXPECT_EQ(out, expected);
 }
 
 }  // namespace
