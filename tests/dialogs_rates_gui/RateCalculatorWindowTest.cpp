@@ -1,0 +1,183 @@
+// The rate calculators in the running program under a virtual X server: a building with 2D walls,
+// the ribbon's "方案编辑" opens the chooser in work phase 4 by a click of the pointer, "浙江" shows
+// the Zhejiang calculator, a tick scores the enclosure walls of the model and "calculate" gives
+// the total; the tick is saved with the project and, after opening it again, restored with the
+// score of the loaded model. The partition type panel sets the type of two selected walls.
+// Screenshots rates_*.png lie in the working folder. Run under
+// xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "../app_gui/InProcessWindow.h"
+#include "TestSupport.h"
+#include "app/GraphicsSystem.h"
+#include "dialogs/GUI_PartitionType.h"
+#include "dialogs/GUI_PlaneDesignTables.h"
+#include "dialogs/GUI_PlaneDesign_ZJ.h"
+#include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectManager.h"
+#include "ui/DialogScopes.h"
+#include "ui/GUI_Main.h"
+#include "ui/ToolBarManager.h"
+#include "ui/ToolBar_Function.h"
+#include "ui/TreeRowWindows.h"
+#include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
+#include "wall/Wall2D.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RateCalculatorWindow : public apptest::InProcessWindowTest {
+protected:
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        apptest::InProcessWindowTest::SetUp();
+    }
+
+    void click(const std::string& xId, const CEGUI::Window* target)
+    {
+        const std::map<std::string, int> g = geometryOf(xId);
+        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+        const int x = g.at("X") + int(r.left() + r.getWidth() / 2);
+        const int y = g.at("Y") + int(r.top() + r.getHeight() / 2);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        frames(2);
+        apptest::xdotool({"mousedown", "1"});
+        frames(2);
+        apptest::xdotool({"mouseup", "1"});
+        frames(3);
+    }
+    void shoot(const std::string& name)
+    {
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", (previous / name).string()});
+    }
+    // A floor of storey height 3 (beam height 0.5 of the project): kind-0 walls of 4 m
+    // (prefabricated) and 1 m, and two kind-0 walls for the type panel.
+    void buildWalls()
+    {
+        ObjectManager& objects = ObjectManager::getSingleton();
+        objects.defaultBeamHeight = 0.5f;
+        FloorLayer& f = *objects.currentBuilding().addFloor(1);
+        f.storeyHeight = 3.0f;
+        auto add = [&](float length, float z, bool prefab) {
+            auto w = makeObject<Wall2D>();
+            f.addChild(w);
+            w->outline = std::make_shared<MultiLine>();
+            w->outline->addPoint({0, 0, z});
+            w->outline->addPoint({length, 0, z});
+            w->outline->closeCurrentLine(false);
+            w->wallKind = 0;
+            w->layerColours = prefab ? 1 : 0;
+            return w;
+        };
+        walls = {add(4, 0, true), add(1, 2, false)};
+    }
+    std::string text(const CEGUI::Window* w) const { return w ? std::string(w->getText().c_str()) : "<none>"; }
+
+    void openChooserFromTheRibbon()
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* functionPage = ribbon->findWindow("function");
+        ASSERT_NE(functionPage, nullptr);
+        CEGUI::Window* functionTab = nullptr;
+        for (const auto& [tab, page] : ribbon->tabButtons())
+            if (page == functionPage)
+                functionTab = tab;
+        ASSERT_NE(functionTab, nullptr);
+        click(mainX, functionTab);
+        ASSERT_TRUE(framesUntil([&] { return functionPage->isEffectiveVisible(); }));
+        CEGUI::Window* button = main.mainMenu->control("function/planedesign");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(text(button), "方案编辑");
+        click(mainX, button);
+        ASSERT_TRUE(framesUntil([&] { return main.planeDesignTables->isVisible(); })) << consoleText();
+        EXPECT_EQ(system->workPhase, 4);
+        chooserX = xWindow(GUI_PlaneDesignTables::kTitle);
+        ASSERT_FALSE(chooserX.empty());
+        frames(10);
+    }
+    void chooseZhejiang()
+    {
+        GUI_PlaneDesignTables& tables = *GUI_Main::getSingleton().planeDesignTables;
+        TreeView_Item* zhejiang = tables.regionTree()->items[0].get();
+        ASSERT_TRUE(framesUntil([&] { return zhejiang->rowWindows && zhejiang->rowWindows->frame; }));
+        click(chooserX, zhejiang->rowWindows->frame);
+        ASSERT_TRUE(framesUntil([&] { return tables.zhejiangTable()->rootWindow()->isEffectiveVisible(); }));
+        frames(5);
+    }
+
+    fs::path previous;
+    fs::path project = start.path() / "rates.kvtx";
+    std::vector<std::shared_ptr<Wall2D>> walls;
+    std::string mainX, chooserX;
+};
+
+TEST_F(RateCalculatorWindow, ZhejiangTickIsScoredSavedAndRestored)
+{
+    frames(5);
+    system->startNewProject();
+    buildWalls();
+    frames(10);
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
+    ASSERT_NO_FATAL_FAILURE(openChooserFromTheRibbon());
+    ASSERT_NO_FATAL_FAILURE(chooseZhejiang());
+    GUI_PlaneDesign_ZJ& zj = *GUI_Main::getSingleton().planeDesignTables->zhejiangTable();
+
+    const ScoreItem& enclosure = zj.item(4);
+    click(chooserX, enclosure.toggle);
+    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(enclosure.toggle); }));
+    EXPECT_EQ(text(enclosure.ratioLabel), "10.000/12.500=0.800");
+    EXPECT_EQ(text(enclosure.scoreLabel), "5.00");
+    zj.totalLabel()->setText("");
+    click(chooserX, zj.calculateButton());
+    EXPECT_TRUE(framesUntil([&] { return text(zj.totalLabel()) == "5.00"; }, 10000)) << text(zj.totalLabel());
+    shoot("rates_zhejiang.png");
+
+    ASSERT_TRUE(system->writeProject(project.string(), true, 0)) << consoleText();
+    system->startNewProject();
+    frames(10);
+    setToggleSelected(enclosure.toggle, false);
+    EXPECT_FALSE(isToggleSelected(enclosure.toggle));
+    ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(enclosure.toggle); }, 30000));
+    EXPECT_EQ(text(enclosure.ratioLabel), "10.000/12.500=0.800");
+    EXPECT_EQ(text(enclosure.scoreLabel), "5.00");
+    EXPECT_EQ(text(zj.totalLabel()), "5.00");
+}
+
+TEST_F(RateCalculatorWindow, PartitionTypeOfTwoSelectedWalls)
+{
+    frames(5);
+    system->startNewProject();
+    buildWalls();
+    frames(10);
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
+    ObjectManager::getSingleton().rebuildScene(4);
+    frames(10);
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.selectObjects({walls[0], walls[1]}, true, nullptr, true, false);
+    frames(10);
+    GUI_PartitionType& panel = *main.partitionType;
+    ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 10000)) << "the panel is not shown for 2D walls";
+    shoot("rates_partition_panel.png");
+    click(mainX, panel.typeButton(3));
+    ASSERT_TRUE(framesUntil([&] { return walls[0]->partitionType() == 3; }, 10000));
+    EXPECT_EQ(walls[1]->partitionType(), 3);
+}
+
+}  // namespace
+}  // namespace zel
