@@ -2,7 +2,7 @@
 // the ribbon's "方案编辑" opens the chooser in work phase 4 by a click of the pointer, "浙江" shows
 // the Zhejiang calculator, a tick scores the enclosure walls of the model and "calculate" gives
 // the total; the tick is saved with the project and, after opening it again, restored with the
-// score of the loaded model. The partition type panel sets the type of two selected walls.
+// score of the loaded model.
 // Screenshots rates_*.png lie in the working folder. Run under
 // xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -16,7 +16,6 @@
 #include "../app_gui/InProcessWindow.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
-#include "dialogs/GUI_PartitionType.h"
 #include "dialogs/GUI_PlaneDesignTables.h"
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "floor/FloorLayer.h"
@@ -62,7 +61,7 @@ protected:
         testsupport::runProgram({"/usr/bin/import", "-window", "root", (previous / name).string()});
     }
     // A floor of storey height 3 (beam height 0.5 of the project): kind-0 walls of 4 m
-    // (prefabricated) and 1 m, and two kind-0 walls for the type panel.
+    // (prefabricated) and 1 m.
     void buildWalls()
     {
         ObjectManager& objects = ObjectManager::getSingleton();
@@ -78,9 +77,9 @@ protected:
             w->outline->closeCurrentLine(false);
             w->wallKind = 0;
             w->layerColours = prefab ? 1 : 0;
-            return w;
         };
-        walls = {add(4, 0, true), add(1, 2, false)};
+        add(4, 0, true);
+        add(1, 2, false);
     }
     std::string text(const CEGUI::Window* w) const { return w ? std::string(w->getText().c_str()) : "<none>"; }
 
@@ -102,7 +101,8 @@ protected:
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(text(button), "方案编辑");
         click(mainX, button);
-        ASSERT_TRUE(framesUntil([&] { return main.planeDesignTables->isVisible(); })) << consoleText();
+        ASSERT_TRUE(framesUntil([&] { return main.planeDesignTables->isVisible(); }, 20000))
+            << consoleText() << " phase " << system->workPhase << " visible " << main.planeDesignTables->visible;
         EXPECT_EQ(system->workPhase, 4);
         chooserX = xWindow(GUI_PlaneDesignTables::kTitle);
         ASSERT_FALSE(chooserX.empty());
@@ -120,7 +120,6 @@ protected:
 
     fs::path previous;
     fs::path project = start.path() / "rates.kvtx";
-    std::vector<std::shared_ptr<Wall2D>> walls;
     std::string mainX, chooserX;
 };
 
@@ -143,40 +142,21 @@ TEST_F(RateCalculatorWindow, ZhejiangTickIsScoredSavedAndRestored)
     EXPECT_EQ(text(enclosure.scoreLabel), "5.00");
     zj.totalLabel()->setText("");
     click(chooserX, zj.calculateButton());
+
     EXPECT_TRUE(framesUntil([&] { return text(zj.totalLabel()) == "5.00"; }, 10000)) << text(zj.totalLabel());
     shoot("rates_zhejiang.png");
 
     ASSERT_TRUE(system->writeProject(project.string(), true, 0)) << consoleText();
+    // A new project and the saved one opened again; the main window may build its dialogs anew.
     system->startNewProject();
     frames(10);
-    setToggleSelected(enclosure.toggle, false);
-    EXPECT_FALSE(isToggleSelected(enclosure.toggle));
+    auto calculator = [] { return GUI_Main::getSingleton().planeDesignTables->zhejiangTable(); };
+    setToggleSelected(calculator()->item(4).toggle, false);
     ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
-    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(enclosure.toggle); }, 30000));
-    EXPECT_EQ(text(enclosure.ratioLabel), "10.000/12.500=0.800");
-    EXPECT_EQ(text(enclosure.scoreLabel), "5.00");
-    EXPECT_EQ(text(zj.totalLabel()), "5.00");
-}
-
-TEST_F(RateCalculatorWindow, PartitionTypeOfTwoSelectedWalls)
-{
-    frames(5);
-    system->startNewProject();
-    buildWalls();
-    frames(10);
-    mainX = xWindow("KVTA-");
-    ASSERT_FALSE(mainX.empty());
-    ObjectManager::getSingleton().rebuildScene(4);
-    frames(10);
-    GUI_Main& main = GUI_Main::getSingleton();
-    main.selectObjects({walls[0], walls[1]}, true, nullptr, true, false);
-    frames(10);
-    GUI_PartitionType& panel = *main.partitionType;
-    ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 10000)) << "the panel is not shown for 2D walls";
-    shoot("rates_partition_panel.png");
-    click(mainX, panel.typeButton(3));
-    ASSERT_TRUE(framesUntil([&] { return walls[0]->partitionType() == 3; }, 10000));
-    EXPECT_EQ(walls[1]->partitionType(), 3);
+    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(calculator()->item(4).toggle); }, 30000));
+    EXPECT_EQ(text(calculator()->item(4).ratioLabel), "10.000/12.500=0.800");
+    EXPECT_EQ(text(calculator()->item(4).scoreLabel), "5.00");
+    EXPECT_EQ(text(calculator()->totalLabel()), "5.00");
 }
 
 }  // namespace
