@@ -2,7 +2,9 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "dialogs/GUI_PlaneDesign_ShangHai.h"
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
+#include "dialogs/RateCalculatorWindows.h"
 #include "foundation/Utf8Text.h"
 #include "model/ObjectManager.h"
 #include "ui/DialogScopes.h"
@@ -14,21 +16,11 @@ namespace zel {
 
 namespace {
 
-constexpr int32_t kCalculatorPhase = 4;
-
 enum TableId : int32_t { kZhejiang = 1, kNingbo = 2, kNingboAssembly = 3, kNingboPrefab = 4, kShanghai = 5,
                          kShanghaiCorrection = 6, kShanghaiWeight = 7 };
 
-bool inCalculatorPhase()
-{
-    ObjectManager* objects = ObjectManager::getSingletonPtr();
-    return objects && objects->services().workPhase() == kCalculatorPhase;
-}
-
-CEGUI::Window* find(CEGUI::Window* parent, const char* path)
-{
-    return parent && parent->isChild(path) ? parent->getChild(path) : nullptr;
-}
+using ratewin::find;
+using ratewin::inCalculatorPhase;
 
 }  // namespace
 
@@ -53,6 +45,13 @@ GUI_PlaneDesignTables::GUI_PlaneDesignTables()
     tableWindow_ = find(root, "TableWindow");
     tableList_ = std::make_unique<Widget_AutoScroll>();
     tableList_->attachTo(tableWindow_);
+
+    shanghaiTable_ = std::make_unique<GUI_PlaneDesign_ShangHai>();
+    shanghaiTable_->attach(root, this);
+    shanghaiTable_->windowPreparer = &GUI_PlaneDesignTables::prepareWindowTree;
+    prepareWindowTree(shanghaiTable_->weightTable());
+    for (int i = 0; i < 3; ++i)
+        prepareWindowTree(shanghaiTable_->correctionTable(i));
 
     zhejiangTable_ = std::make_unique<GUI_PlaneDesign_ZJ>();
     zhejiangTable_->attach(root, this);
@@ -80,6 +79,7 @@ GUI_PlaneDesignTables::~GUI_PlaneDesignTables()
     regionTree_.reset();
     if (tableList_)
         tableList_->removeAllChildren();
+    shanghaiTable_.reset();
     zhejiangTable_.reset();
     tableList_.reset();
     destroyDialogRoot(*this);
@@ -157,8 +157,17 @@ void GUI_PlaneDesignTables::onRegionItemSelected()
             zhejiangTable_->setVisible(true);
         }
         break;
+    case kShanghaiCorrection:
+        if (shanghaiTable_)
+            for (int i = 0; i < 3; ++i)
+                addToList(shanghaiTable_->correctionTable(i));
+        break;
+    case kShanghaiWeight:
+        if (shanghaiTable_)
+            addToList(shanghaiTable_->weightTable());
+        break;
     default:
-        // The Ningbo and Shanghai tables, and the region nodes themselves, show nothing here.
+        // The Ningbo tables, and the region nodes themselves, show nothing here.
         break;
     }
     tableList_->layoutChildren();
@@ -169,6 +178,8 @@ void GUI_PlaneDesignTables::storeRecords()
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (objects && zhejiangTable_ && zhejiangTable_->rootWindow())
         zhejiangTable_->storeChoices(objects->zhejiangRecord);
+    if (objects && shanghaiTable_ && shanghaiTable_->rootWindow())
+        shanghaiTable_->storeChoices(objects->shanghaiRecord);
 }
 
 void GUI_PlaneDesignTables::applyRecords()
@@ -176,6 +187,8 @@ void GUI_PlaneDesignTables::applyRecords()
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (objects && zhejiangTable_ && zhejiangTable_->rootWindow())
         zhejiangTable_->applyChoices(objects->zhejiangRecord);
+    if (objects && shanghaiTable_ && shanghaiTable_->rootWindow())
+        shanghaiTable_->applyChoices(objects->shanghaiRecord);
 }
 
 }  // namespace zel

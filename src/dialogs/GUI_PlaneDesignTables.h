@@ -13,6 +13,7 @@
 
 namespace zel {
 
+class GUI_PlaneDesign_ShangHai;
 class GUI_PlaneDesign_ZJ;
 class TreeView_Container;
 class TreeView_Item;
@@ -56,6 +57,7 @@ public:
     TreeView_Container* regionTree() const { return regionTree_.get(); }
     Widget_AutoScroll* tableList() const { return tableList_.get(); }
     GUI_PlaneDesign_ZJ* zhejiangTable() const { return zhejiangTable_.get(); }
+    GUI_PlaneDesign_ShangHai* shanghaiTable() const { return shanghaiTable_.get(); }
 
 private:
     void onRegionItemSelected();
@@ -66,6 +68,7 @@ private:
     CEGUI::Window* tableWindow_ = nullptr;
     std::unique_ptr<TreeView_Container> regionTree_;
     std::unique_ptr<Widget_AutoScroll> tableList_;
+    std::unique_ptr<GUI_PlaneDesign_ShangHai> shanghaiTable_;
     std::unique_ptr<GUI_PlaneDesign_ZJ> zhejiangTable_;
 };
 

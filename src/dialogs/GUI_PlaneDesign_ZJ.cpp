@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dialogs/RateCalculatorWindows.h"
 #include "model/ObjectManager.h"
 #include "model/RateCalculatorRecords.h"
 #include "model/UndoStack.h"
@@ -62,21 +63,9 @@ constexpr ItemSpec kItems[GUI_PlaneDesign_ZJ::kItemCount] = {
 };
 constexpr size_t kFirstFitting = 11;
 
-CEGUI::Window* find(CEGUI::Window* parent, const std::string& path)
-{
-    return parent && parent->isChild(path) ? parent->getChild(path) : nullptr;
-}
-
-void setText(CEGUI::Window* window, const std::string& text)
-{
-    if (window)
-        window->setText(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
-}
-
-std::string textOf(const CEGUI::Window* window)
-{
-    return window ? std::string(window->getText().c_str()) : std::string();
-}
+using ratewin::find;
+using ratewin::setText;
+using ratewin::textOf;
 
 // The whole text, blanks around it aside, read as one decimal number.
 bool readWholeNumber(const std::string& text, float& out)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "building/MainWindowHooks.h"
+#include "dialogs/RateCalculatorWindows.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
@@ -17,8 +18,7 @@ namespace {
 
 bool inPhase()
 {
-    ObjectManager* objects = ObjectManager::getSingletonPtr();
-    return objects && objects->services().workPhase() == WallTypePanel::kPhase;
+    return ratewin::inCalculatorPhase();
 }
 
 std::vector<std::shared_ptr<BaseObject>> selectedObjects()
