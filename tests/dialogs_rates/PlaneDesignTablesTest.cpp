@@ -5,6 +5,7 @@
 
 #include "RateFixture.h"
 #include "dialogs/GUI_PlaneDesignTables.h"
+#include "dialogs/GUI_PlaneDesign_ShangHai.h"
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -69,6 +70,15 @@ TEST_F(PlaneDesignTables, ChosenTableFillsTheList)
     choose(item(0));
     ASSERT_EQ(listed(), 1u);
     EXPECT_EQ(tables->tableList()->content->getChildAtIdx(0), tables->zhejiangTable()->rootWindow());
+    // The Shanghai correction tables, three panels, then the weight table alone.
+    GUI_PlaneDesign_ShangHai& sh = *tables->shanghaiTable();
+    choose(item(2, 0));
+    ASSERT_EQ(listed(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tables->tableList()->content->getChildAtIdx(size_t(i)), sh.correctionTable(i));
+    choose(item(2, 1));
+    ASSERT_EQ(listed(), 1u);
+    EXPECT_EQ(tables->tableList()->content->getChildAtIdx(0), sh.weightTable());
     // A region without a table of its own empties the list.
     choose(item(1));
     EXPECT_EQ(listed(), 0u);
@@ -96,6 +106,9 @@ TEST_F(PlaneDesignTables, ChoicesSurviveSaveAndOpen)
     GUI_PlaneDesign_ZJ& zj = *tables->zhejiangTable();
     setToggleSelected(zj.item(4).toggle, true);
     setToggleSelected(zj.item(12).toggle, true);
+    GUI_PlaneDesign_ShangHai& sh = *tables->shanghaiTable();
+    setToggleSelected(sh.methodButton(1), true);
+    sh.correctionBox(2)->setText("1.25");
     EXPECT_EQ(std::string(zj.item(4).ratioLabel->getText().c_str()), "10.000/12.500=0.800");
     ArchiveWriter w;
     objects->save(w, 0);
@@ -105,7 +118,10 @@ TEST_F(PlaneDesignTables, ChoicesSurviveSaveAndOpen)
     // Another model in the running program: the opened project's walls must decide the score.
     setToggleSelected(zj.item(4).toggle, false);
     setToggleSelected(zj.item(12).toggle, false);
+    setToggleSelected(sh.methodButton(1), false);
+    sh.correctionBox(2)->setText("");
     objects->zhejiangRecord = {};
+    objects->shanghaiRecord = {};
     objects->clear();
     objects->reset();
     Loader l(w.bytes());
@@ -119,6 +135,8 @@ TEST_F(PlaneDesignTables, ChoicesSurviveSaveAndOpen)
     EXPECT_TRUE(isToggleSelected(zj.item(12).toggle));
     EXPECT_EQ(std::string(zj.item(4).ratioLabel->getText().c_str()), "10.000/12.500=0.800");
     EXPECT_EQ(std::string(zj.item(4).scoreLabel->getText().c_str()), "5.00");
+    EXPECT_TRUE(isToggleSelected(sh.methodButton(1)));
+    EXPECT_EQ(std::string(sh.correctionBox(2)->getText().c_str()), "1.25");
 }
 
 TEST_F(PlaneDesignTables, HooksLeaveWithTheWindow)
