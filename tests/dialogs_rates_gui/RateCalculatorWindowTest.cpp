@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_PlaneDesignTables.h"
+#include "dialogs/GUI_PlaneDesign_ShangHai.h"
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
@@ -157,6 +158,35 @@ TEST_F(RateCalculatorWindow, ZhejiangTickIsScoredSavedAndRestored)
     EXPECT_EQ(text(calculator()->item(4).ratioLabel), "10.000/12.500=0.800");
     EXPECT_EQ(text(calculator()->item(4).scoreLabel), "5.00");
     EXPECT_EQ(text(calculator()->totalLabel()), "5.00");
+}
+
+// The Shanghai weight table with its Chinese captions: a weight chosen under the weighted method
+// whose caption holds no number makes the wall row "—" (looked at in rates_shanghai.png).
+TEST_F(RateCalculatorWindow, ShanghaiWeightTableShowsMissingNumbers)
+{
+    frames(5);
+    system->startNewProject();
+    buildWalls();
+    frames(10);
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
+    ASSERT_NO_FATAL_FAILURE(openChooserFromTheRibbon());
+    GUI_PlaneDesignTables& tables = *GUI_Main::getSingleton().planeDesignTables;
+    TreeView_Item* weights = tables.regionTree()->items[2]->children[1].get();
+    tables.regionTree()->items[2]->setExpanded(true, false);
+    ASSERT_TRUE(framesUntil([&] { return weights->rowWindows && weights->rowWindows->frame; }, 10000));
+    click(chooserX, weights->rowWindows->frame);
+    GUI_PlaneDesign_ShangHai& sh = *tables.shanghaiTable();
+    ASSERT_TRUE(framesUntil([&] { return sh.weightTable()->isEffectiveVisible(); }, 10000));
+    click(chooserX, sh.methodButton(1));
+    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(sh.methodButton(1)); }, 10000));
+    CEGUI::Window* weight = sh.toggles()[GUI_PlaneDesign_ShangHai::kWeightRows[0].first];
+    click(chooserX, weight);
+    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(weight); }, 10000));
+    EXPECT_EQ(text(sh.resultLabel(0)), "—");
+    EXPECT_EQ(text(sh.totalLabel()), "—");
+    EXPECT_TRUE(consoleHas("上海预制率计算表缺少系数数据：权重系数表")) << consoleText();
+    shoot("rates_shanghai.png");
 }
 
 }  // namespace
