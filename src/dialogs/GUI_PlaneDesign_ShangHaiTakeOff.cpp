@@ -130,16 +130,20 @@ ShanghaiQuantities collectShanghaiQuantities(BuildingRecord& building, int defau
             auto it = floor.search->results.find(kind);
             return it == floor.search->results.end() ? nullptr : &it->second;
         };
-        if (auto* list = results(1))
-            for (const auto& r : *list) {
-                if (!r || r->hidden)
-                    continue;
-                const bool pre = resultPrefabricated(*r);
-                MultiLine shape = r->outlineShape();
-                const float a = shape.getArea(false, false);
-                add(&q.CV, &q.CpV, a * (H - h), pre);
-                add(&q.CL, &q.CpL, longestEdge(shape), pre);
-            }
+        // Columns and beams: volume over the storey less the beam height, or over the beam height
+        // less the slab; length the longest outline edge.
+        auto members = [&](int32_t kind, float height, float& V, float& pV, float& L, float& pL) {
+            if (auto* list = results(kind))
+                for (const auto& r : *list) {
+                    if (!r || r->hidden)
+                        continue;
+                    const bool pre = resultPrefabricated(*r);
+                    MultiLine shape = r->outlineShape();
+                    add(&V, &pV, shape.getArea(false, false) * height, pre);
+                    add(&L, &pL, longestEdge(shape), pre);
+                }
+        };
+        members(1, H - h, q.CV, q.CpV, q.CL, q.CpL);
         for (int32_t kind : {2, 8})
             if (auto* list = results(kind))
                 for (const auto& r : *list) {
@@ -184,16 +188,7 @@ ShanghaiQuantities collectShanghaiQuantities(BuildingRecord& building, int defau
                 }
             }
         }
-        if (auto* list = results(3))
-            for (const auto& r : *list) {
-                if (!r || r->hidden)
-                    continue;
-                const bool pre = resultPrefabricated(*r);
-                MultiLine shape = r->outlineShape();
-                const float a = shape.getArea(false, false);
-                add(&q.BV, &q.BpV, a * (h - t), pre);
-                add(&q.BL, &q.BpL, longestEdge(shape), pre);
-            }
+        members(3, h - t, q.BV, q.BpV, q.BL, q.BpL);
         for (Plate* plate : floor.childrenListOf<Plate>()) {
             SearchResult* area = plate ? plate->getSearchResult() : nullptr;
             if (!area)

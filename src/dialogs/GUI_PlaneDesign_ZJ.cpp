@@ -305,21 +305,20 @@ void GUI_PlaneDesign_ZJ::keepExclusive(const CEGUI::EventArgs& args, size_t firs
 
 bool GUI_PlaneDesign_ZJ::onEnclosureFinishToggled(const CEGUI::EventArgs& args)
 {
-    if (updating)
-        return true;
-    DialogUpdatingScope scope(updating);
-    keepExclusive(args, 5, 7);
-    markProjectChanged();
-    recalculate();
-    return true;
+    return onExclusiveToggled(args, 5, 7);
 }
 
 bool GUI_PlaneDesign_ZJ::onPartitionFinishToggled(const CEGUI::EventArgs& args)
 {
+    return onExclusiveToggled(args, 9, 10);
+}
+
+bool GUI_PlaneDesign_ZJ::onExclusiveToggled(const CEGUI::EventArgs& args, size_t first, size_t last)
+{
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    keepExclusive(args, 9, 10);
+    keepExclusive(args, first, last);
     markProjectChanged();
     recalculate();
     return true;

@@ -85,7 +85,9 @@ private:
     bool onPartitionFinishToggled(const CEGUI::EventArgs& args);
     bool onRatioEdited(const CEGUI::EventArgs& args);
     bool onCalculateClicked(const CEGUI::EventArgs& args);
-    // Keeps the toggle of `index` the only selected one of the items first..last.
+    // A selected item of first..last deselects the others of them; then a recalculation.
+    bool onExclusiveToggled(const CEGUI::EventArgs& args, size_t first, size_t last);
+    // Keeps the toggle that raised the event the only selected one of the items first..last.
     void keepExclusive(const CEGUI::EventArgs& args, size_t first, size_t last);
 
     std::array<ScoreItem, kItemCount> items_{};

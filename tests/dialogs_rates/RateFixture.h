@@ -8,6 +8,7 @@
 
 #include "../model/PostLoadTestFakes.h"
 #include "GuiTestFixture.h"
+#include "RateBuilding.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "building/MainWindowHooks.h"
@@ -61,25 +62,11 @@ protected:
     static std::shared_ptr<SearchResult> rect(FloorLayer& f, int32_t kind, float x0, float z0, float x1, float z1,
                                               bool prefab, int32_t subKind = 0)
     {
-        auto r = f.search->createResult(kind);
-        for (auto [x, z] : {std::pair{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}})
-            r->recognisedOutline.push_back({x, 0, z});
-        r->prefab = prefab;
-        r->subKind = subKind;
-        return r;
+        return addRect(f, kind, x0, z0, x1, z1, prefab, subKind);
     }
     static std::shared_ptr<Wall2D> wall(FloorLayer& f, int32_t kind, float length, float z, bool prefab)
     {
-        auto w = makeObject<Wall2D>();
-        f.addChild(w);
-        w->outline = std::make_shared<MultiLine>();
-        w->outline->addPoint({0, 0, z});
-        w->outline->addPoint({length, 0, z});
-        w->outline->closeCurrentLine(false);
-        w->wallKind = kind;
-        w->thickness = 0.25f;
-        w->layerColours = prefab ? 1 : 0;
-        return w;
+        return addWall(f, kind, length, z, prefab);
     }
 
     std::shared_ptr<modeltest::RecordingServices> services = std::make_shared<modeltest::RecordingServices>();

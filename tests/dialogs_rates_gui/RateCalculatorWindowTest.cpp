@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../app_gui/InProcessWindow.h"
+#include "../dialogs_rates/RateBuilding.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_PlaneDesignTables.h"
@@ -69,21 +70,22 @@ protected:
         objects.defaultBeamHeight = 0.5f;
         FloorLayer& f = *objects.currentBuilding().addFloor(1);
         f.storeyHeight = 3.0f;
-        auto add = [&](float length, float z, bool prefab) {
-            auto w = makeObject<Wall2D>();
-            f.addChild(w);
-            w->outline = std::make_shared<MultiLine>();
-            w->outline->addPoint({0, 0, z});
-            w->outline->addPoint({length, 0, z});
-            w->outline->closeCurrentLine(false);
-            w->wallKind = 0;
-            w->layerColours = prefab ? 1 : 0;
-        };
-        add(4, 0, true);
-        add(1, 2, false);
+        ratetest::addWall(f, 0, 4, 0, true);
+        ratetest::addWall(f, 0, 1, 2, false);
     }
     std::string text(const CEGUI::Window* w) const { return w ? std::string(w->getText().c_str()) : "<none>"; }
 
+    // A new project with the walls, the main window's X window, then the chooser from the ribbon.
+    void startAndOpenChooser()
+    {
+        frames(5);
+        system->startNewProject();
+        buildWalls();
+        frames(10);
+        mainX = xWindow("KVTA-");
+        ASSERT_FALSE(mainX.empty());
+        ASSERT_NO_FATAL_FAILURE(openChooserFromTheRibbon());
+    }
     void openChooserFromTheRibbon()
     {
         GUI_Main& main = GUI_Main::getSingleton();
@@ -126,13 +128,7 @@ protected:
 
 TEST_F(RateCalculatorWindow, ZhejiangTickIsScoredSavedAndRestored)
 {
-    frames(5);
-    system->startNewProject();
-    buildWalls();
-    frames(10);
-    mainX = xWindow("KVTA-");
-    ASSERT_FALSE(mainX.empty());
-    ASSERT_NO_FATAL_FAILURE(openChooserFromTheRibbon());
+    ASSERT_NO_FATAL_FAILURE(startAndOpenChooser());
     ASSERT_NO_FATAL_FAILURE(chooseZhejiang());
     GUI_PlaneDesign_ZJ& zj = *GUI_Main::getSingleton().planeDesignTables->zhejiangTable();
 
@@ -164,13 +160,7 @@ TEST_F(RateCalculatorWindow, ZhejiangTickIsScoredSavedAndRestored)
 // whose caption holds no number makes the wall row "—" (looked at in rates_shanghai.png).
 TEST_F(RateCalculatorWindow, ShanghaiWeightTableShowsMissingNumbers)
 {
-    frames(5);
-    system->startNewProject();
-    buildWalls();
-    frames(10);
-    mainX = xWindow("KVTA-");
-    ASSERT_FALSE(mainX.empty());
-    ASSERT_NO_FATAL_FAILURE(openChooserFromTheRibbon());
+    ASSERT_NO_FATAL_FAILURE(startAndOpenChooser());
     GUI_PlaneDesignTables& tables = *GUI_Main::getSingleton().planeDesignTables;
     TreeView_Item* weights = tables.regionTree()->items[2]->children[1].get();
     tables.regionTree()->items[2]->setExpanded(true, false);
