@@ -8,17 +8,40 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/GUI_Base.h"
 
 namespace zel {
 
+class FloorLayer;
+class SearchResult;
 struct BuildingRecord;
 struct ShanghaiRecord;
+
+// Which plan points of a floor lie in or on a recognised wall (kinds 2 and 8) or column (kind 1)
+// that is not hidden: the outlines' boxes in a grid of 4 m cells, so that a point is tested only
+// against the outlines whose boxes hold it.
+class RecognisedMemberIndex {
+public:
+    explicit RecognisedMemberIndex(FloorLayer& floor);
+    bool contains(float x, float z) const;
+
+private:
+    struct Entry {
+        const SearchResult* result;
+        float x0, z0, x1, z1;
+    };
+    static int64_t cellKey(int64_t ix, int64_t iz) { return (ix << 32) ^ (iz & 0xFFFFFFFF); }
+    std::vector<Entry> entries_;
+    std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
+    std::vector<uint32_t> large_;  // boxes over too many cells: always tested
+};
 
 // The take-off of one building (all floors), in metres, square and cubic metres.
 struct ShanghaiQuantities {

@@ -97,20 +97,69 @@ float roomSurfaceArea(SearchResult& area, float H)
     return shape.lines[0].getLength() * H + 2 * net;
 }
 
-bool insideRecognisedMember(FloorLayer& floor, const VORN::Vector2& p)
+constexpr float kCell = 4.0f;
+// Boxes grow by this much, so that points on an outline (within the plan test's tolerance) stay in.
+constexpr float kBoxMargin = 0.05f;
+constexpr int64_t kMostCells = 4096;
+
+}  // namespace
+
+RecognisedMemberIndex::RecognisedMemberIndex(FloorLayer& floor)
 {
+    if (!floor.search)
+        return;
     for (int32_t kind : {2, 8, 1}) {
         auto it = floor.search->results.find(kind);
         if (it == floor.search->results.end())
             continue;
-        for (const auto& r : it->second)
-            if (r && !r->hidden && pointInPolygon2D(p, r->outline(), 1) >= 0)
-                return true;
+        for (const auto& r : it->second) {
+            if (!r || r->hidden || r->outline().empty())
+                continue;
+            Entry e{r.get(), FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+            for (const VORN::Vector3& v : r->outline()) {
+                e.x0 = std::min(e.x0, v.x - kBoxMargin);
+                e.z0 = std::min(e.z0, v.z - kBoxMargin);
+                e.x1 = std::max(e.x1, v.x + kBoxMargin);
+                e.z1 = std::max(e.z1, v.z + kBoxMargin);
+            }
+            if (!std::isfinite(e.x0) || !std::isfinite(e.z0) || !std::isfinite(e.x1) || !std::isfinite(e.z1))
+                continue;
+            const uint32_t index = uint32_t(entries_.size());
+            entries_.push_back(e);
+            const double ix0 = std::floor(e.x0 / kCell), ix1 = std::floor(e.x1 / kCell);
+            const double iz0 = std::floor(e.z0 / kCell), iz1 = std::floor(e.z1 / kCell);
+            if ((ix1 - ix0 + 1) * (iz1 - iz0 + 1) > double(kMostCells) || std::fabs(ix0) > 1e9 ||
+                std::fabs(iz0) > 1e9 || std::fabs(ix1) > 1e9 || std::fabs(iz1) > 1e9) {
+                large_.push_back(index);
+                continue;
+            }
+            for (int64_t ix = int64_t(ix0); ix <= int64_t(ix1); ++ix)
+                for (int64_t iz = int64_t(iz0); iz <= int64_t(iz1); ++iz)
+                    cells_[cellKey(ix, iz)].push_back(index);
+        }
     }
-    return false;
 }
 
-}  // namespace
+bool RecognisedMemberIndex::contains(float x, float z) const
+{
+    const VORN::Vector2 p(x, z);
+    auto test = [&](uint32_t i) {
+        const Entry& e = entries_[i];
+        return x >= e.x0 && x <= e.x1 && z >= e.z0 && z <= e.z1 && pointInPolygon2D(p, e.result->outline(), 1) >= 0;
+    };
+    for (uint32_t i : large_)
+        if (test(i))
+            return true;
+    if (!std::isfinite(x) || !std::isfinite(z) || std::fabs(x) > 1e9f || std::fabs(z) > 1e9f)
+        return false;
+    auto it = cells_.find(cellKey(int64_t(std::floor(x / kCell)), int64_t(std::floor(z / kCell))));
+    if (it == cells_.end())
+        return false;
+    for (uint32_t i : it->second)
+        if (test(i))
+            return true;
+    return false;
+}
 
 ShanghaiQuantities collectShanghaiQuantities(BuildingRecord& building, int defaultPartitionType)
 {
@@ -156,13 +205,14 @@ ShanghaiQuantities collectShanghaiQuantities(BuildingRecord& building, int defau
                     q.BV += a * (h - t);
                     q.WL += linkedWallLength(*r);
                 }
+        const RecognisedMemberIndex memberIndex(floor);
         for (Wall2D* w : floor.childrenOfType<Wall2D>()) {
             if (!w || w->isRemoved() || !w->outline || w->outline->lines.empty() ||
                 w->outline->lines[0].vertices.size() < 2)
                 continue;
             const auto& v = w->outline->lines[0].vertices;
             const VORN::Vector2 mid((v[0].x + v[1].x) * 0.5f, (v[0].z + v[1].z) * 0.5f);
-            const bool inside = floor.search && insideRecognisedMember(floor, mid);
+            const bool inside = memberIndex.contains(mid.x, mid.y);
             const float l = summedLength(*w->outline);
             const float volume = l * w->thickness * (H - h);
             const bool pre = w->layerColours != 0;

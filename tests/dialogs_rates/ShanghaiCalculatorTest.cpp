@@ -191,6 +191,24 @@ TEST_F(ShanghaiCalculator, TakeOffOfWallsInsideRecognisedWalls)
     EXPECT_NEAR(q.BV, 1 * (0.5f - 0.13f), 1e-6);
 }
 
+TEST_F(ShanghaiCalculator, MemberIndexFindsPointsInAndOnOutlines)
+{
+    FloorLayer& f = addFloor(3.0f);
+    rect(f, 2, 0, 0, 4, 0.25f, true);
+    rect(f, 1, 10, 10, 10.6f, 10.6f, true);
+    rect(f, 8, -40, -40, 40, -39, true);          // a long wall over many cells
+    rect(f, 2, 20, 20, 24, 21, true)->hidden = true;  // hidden: left out
+    rect(f, 3, 30, 30, 34, 31, true);             // a beam: not a member the walls lie in
+    const RecognisedMemberIndex index(f);
+    struct Case {
+        float x, z;
+        bool inside;
+    } cases[] = {{2, 0.125f, true}, {4, 0.1f, true},   {4.3f, 0.1f, false}, {10.3f, 10.3f, true},
+                 {-3.99f, -39.5f, true}, {22, 20.5f, false}, {32, 30.5f, false}, {1e12f, 0, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(index.contains(c.x, c.z), c.inside) << c.x << ", " << c.z;
+}
+
 TEST_F(ShanghaiCalculator, ExclusiveGroupsAndMethodsWhileShownInPhase4)
 {
     select(Self::kPartitions, 1);

@@ -1,11 +1,12 @@
-// The Zhejiang calculator's ratios over a 30-floor building (per floor 40 columns, 40 cast walls,
+// The Zhejiang calculator's ratios and the Shanghai calculator's take-off over a 30-floor building (per floor 40 columns, 40 cast walls,
 // 60 beams, 40 slab areas with kitchens and bathrooms among them, and 600 2D walls of all kinds)
 // against one pass that only sums the outline areas of every recognised result and the lengths
-// of every 2D wall: the calculator should stay within a few such passes.
+// of every 2D wall: each calculator should stay within a few such passes.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "dialogs/GUI_PlaneDesign_ShangHai.h"
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
@@ -89,6 +90,14 @@ void BM_ZhejiangRatios(benchmark::State& state)
         benchmark::DoNotOptimize(computeZhejiangRatios(t.manager.currentBuilding()));
 }
 BENCHMARK(BM_ZhejiangRatios)->Unit(benchmark::kMillisecond);
+
+void BM_ShanghaiTakeOff(benchmark::State& state)
+{
+    Tower& t = tower();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(collectShanghaiQuantities(t.manager.currentBuilding(), 0));
+}
+BENCHMARK(BM_ShanghaiTakeOff)->Unit(benchmark::kMillisecond);
 
 void BM_OutlineAreaPass(benchmark::State& state)
 {
