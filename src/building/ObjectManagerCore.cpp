@@ -482,6 +482,10 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         if (empty)
             return true;
     }
+    // The calculators' records first mirror the calculators, so that what a file does not hold
+    // (older versions, a record that ends early) leaves their choices as they were.
+    if (!merge && collectRateCalculatorRecords)
+        collectRateCalculatorRecords();
     try {
         if (!merge) {
             referenceGraphs[0]->load(l, n);

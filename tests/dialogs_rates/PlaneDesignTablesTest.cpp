@@ -139,6 +139,21 @@ TEST_F(PlaneDesignTables, ChoicesSurviveSaveAndOpen)
     EXPECT_EQ(std::string(sh.correctionBox(2)->getText().c_str()), "1.25");
 }
 
+// A file of version 154 holds no calculator records: the choices made since stay.
+TEST_F(PlaneDesignTables, OldFileLeavesTheChoices)
+{
+    GUI_PlaneDesign_ZJ& zj = *tables->zhejiangTable();
+    ArchiveWriter w;
+    objects->save(w, 0);
+    setToggleSelected(zj.item(2).toggle, true);
+    objects->clear();
+    objects->reset();
+    Loader l(w.bytes());
+    objects->load(l, 154, false);  // the rest of these bytes need not read at 154
+    objects->applyRateCalculatorRecords();
+    EXPECT_TRUE(isToggleSelected(zj.item(2).toggle));
+}
+
 TEST_F(PlaneDesignTables, HooksLeaveWithTheWindow)
 {
     EXPECT_TRUE(objects->collectRateCalculatorRecords);
