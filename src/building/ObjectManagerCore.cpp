@@ -393,9 +393,11 @@ void ObjectManager::save(ArchiveWriter& w, int buildingIndex)
     projectDefaultPlateSetting()->save(w);
     w.writeFloat(current.beamPairWidth);
     w.writeFloat(current.wallPairWidth);
-    for (bool t : planeDesignToggles)
-        w.writeBool(t);
-    // The two regional plan-design dialogs keep no state yet: their blocks are empty.
+    if (collectRateCalculatorRecords)
+        collectRateCalculatorRecords();
+    saveZhejiangRecord(w, zhejiangRecord);
+    saveNingboRecord(w, ningboRecord);
+    saveShanghaiRecord(w, shanghaiRecord);
 
     const std::vector<std::shared_ptr<BaseObject>> shapes = freeShapes();
     w.writeVarint(int64_t(shapes.size()));
@@ -480,6 +482,10 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         if (empty)
             return true;
     }
+    // The calculators' records first mirror the calculators, so that what a file does not hold
+    // (older versions, a record that ends early) leaves their choices as they were.
+    if (!merge && collectRateCalculatorRecords)
+        collectRateCalculatorRecords();
     try {
         if (!merge) {
             referenceGraphs[0]->load(l, n);
@@ -495,12 +501,10 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
                 currentBuilding().beamPairWidth = clampPairWidth(beamWidth);
                 currentBuilding().wallPairWidth = clampPairWidth(wallWidth);
             }
-            if (n >= 155)
-                for (bool& t : planeDesignToggles) {
-                    int32_t v = 0;
-                    l.readIntOrThrow(v);
-                    t = v > 0;
-                }
+            // Plain values only: the calculators take them over once the floors are read.
+            loadZhejiangRecord(l, n, zhejiangRecord);
+            loadNingboRecord(l, n, ningboRecord);
+            loadShanghaiRecord(l, n, shanghaiRecord);
             if (n >= 158) {
                 int32_t count = 0;
                 l.readCountOrThrow(count, 2);

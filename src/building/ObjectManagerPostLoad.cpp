@@ -200,6 +200,9 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
         steps.showKeyTips();
     }
     steps.managerPostLoadUpdate();
+    // The calculators score the model now that it is whole.
+    if (mode == kProjectOpened && applyRateCalculatorRecords)
+        applyRateCalculatorRecords();
 
     // Faulty bars: reported, not repaired. Panels whose bar groups could not be read are listed
     // once per failed group (their groups were emptied while loading).

@@ -1,17 +1,14 @@
 #include "dialogs/GUI_PartitionType.h"
 
-#include "ui/StandInRoot.h"
+#include "wall/Wall2D.h"
 
 namespace zel {
 
-GUI_PartitionType::GUI_PartitionType()
-{
-    makeStandInRoot(*this, "GUI_PartitionType");
-}
+GUI_PartitionType::GUI_PartitionType() : WallTypePanel("Wall", kTypeCount, 0) {}
 
-GUI_PartitionType::~GUI_PartitionType()
+int32_t& GUI_PartitionType::typeOf(Wall2D& wall) const
 {
-    destroyStandInRoot(*this);
+    return wall.partitionType();
 }
 
 }  // namespace zel

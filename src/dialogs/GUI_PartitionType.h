@@ -1,18 +1,16 @@
-// The partition type panel (its windows will come from "prefeb.layout").
-// Until its contents are built its root window only names the class, and the hooks the main
-// window calls do nothing.
+// The partition type panel: sets `partitionType` (0..6) of the selected kind-0 2D walls, for the
+// rate calculators. Root "Wall" of "prefeb.layout".
 #pragma once
 
-#include "ui/GUI_Base.h"
+#include "dialogs/WallTypePanel.h"
 
 namespace zel {
 
-class GUI_PartitionType : public GUI_Base {
+class GUI_PartitionType : public WallTypePanel {
 public:
-    static constexpr const char* kLayout = "prefeb.layout";
-    // Makes the hidden root window when the GUI is up (none without it).
+    static constexpr int32_t kTypeCount = 7;
     GUI_PartitionType();
-    ~GUI_PartitionType() override;
+    int32_t& typeOf(Wall2D& wall) const override;
 };
 
 }  // namespace zel

@@ -1,17 +1,14 @@
 #include "dialogs/GUI_Partition_OrnamentType.h"
 
-#include "ui/StandInRoot.h"
+#include "wall/Wall2D.h"
 
 namespace zel {
 
-GUI_Partition_OrnamentType::GUI_Partition_OrnamentType()
-{
-    makeStandInRoot(*this, "GUI_Partition_OrnamentType");
-}
+GUI_Partition_OrnamentType::GUI_Partition_OrnamentType() : WallTypePanel("Wall22", kTypeCount, 2) {}
 
-GUI_Partition_OrnamentType::~GUI_Partition_OrnamentType()
+int32_t& GUI_Partition_OrnamentType::typeOf(Wall2D& wall) const
 {
-    destroyStandInRoot(*this);
+    return wall.partitionFinishType();
 }
 
 }  // namespace zel

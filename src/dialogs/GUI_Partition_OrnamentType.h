@@ -1,18 +1,16 @@
-// The partition ornament type panel (its windows will come from "prefeb.layout").
-// Until its contents are built its root window only names the class, and the hooks the main
-// window calls do nothing.
+// The partition finish type panel: sets `partitionFinishType` (0..2) of the selected kind-2 2D
+// walls, for the rate calculators. Root "Wall22" of "prefeb.layout".
 #pragma once
 
-#include "ui/GUI_Base.h"
+#include "dialogs/WallTypePanel.h"
 
 namespace zel {
 
-class GUI_Partition_OrnamentType : public GUI_Base {
+class GUI_Partition_OrnamentType : public WallTypePanel {
 public:
-    static constexpr const char* kLayout = "prefeb.layout";
-    // Makes the hidden root window when the GUI is up (none without it).
+    static constexpr int32_t kTypeCount = 3;
     GUI_Partition_OrnamentType();
-    ~GUI_Partition_OrnamentType() override;
+    int32_t& typeOf(Wall2D& wall) const override;
 };
 
 }  // namespace zel

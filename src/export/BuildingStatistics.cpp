@@ -406,4 +406,19 @@ RatioResult wallOrnamentRatio(BuildingRecord& building, bool exterior, bool inte
     return makeRatio(numerator, denominator, false);
 }
 
+RatioResult kindElevationPrefabRatio(BuildingRecord& building, int kind)
+{
+    float numerator = 0, denominator = 0;
+    for (FloorFigures& f : floorFigures(building))
+        for (Wall2D* w : wallsOf(f)) {
+            if (w->wallKind != kind)
+                continue;
+            const float F = wallLength(*w) * f.Hb;
+            denominator += F;
+            if (wallPrefab(*w))
+                numerator += F;
+        }
+    return makeRatio(numerator, denominator, false);
+}
+
 }  // namespace zel

@@ -37,4 +37,8 @@ RatioResult repetitionRatio(BuildingRecord& building, int group);
 RatioResult wallOrnamentRatio(BuildingRecord& building, bool exterior, bool interior, int exteriorType,
                               int interiorType);
 
+// Elevation area (outline length times storey height less the beam height) of the prefabricated
+// 2D walls of one kind over that of all 2D walls of that kind. Text without blanks.
+RatioResult kindElevationPrefabRatio(BuildingRecord& building, int kind);
+
 }  // namespace zel

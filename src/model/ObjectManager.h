@@ -18,6 +18,7 @@
 #include "model/AutoNumbering.h"
 #include "model/ObjectManagerServices.h"
 #include "model/PostLoad.h"
+#include "model/RateCalculatorRecords.h"
 #include "vorn/core/Singleton.h"
 
 namespace VORN {
@@ -349,10 +350,18 @@ public:
     double elapsedTime = 0.0;
     double nextTick = 0.0;
 
-    // Stand-ins of the state kept by the main window's viewport, the plan-design dialogs and the
-    // clash processor, until those come: stored and restored with the project.
+    // Stand-ins of the state kept by the main window's viewport and the clash processor, until
+    // those come: stored and restored with the project.
     uint32_t viewportVisibilityMask = 0xEFFFFFFF;
-    std::array<bool, 17> planeDesignToggles{};
+    // The rate calculators' choices as saved with the project (read on open, not on merge).
+    ZhejiangRecord zhejiangRecord;
+    NingboRecord ningboRecord;
+    ShanghaiRecord shanghaiRecord;
+    // Set by the calculators' window: fills the records from the widgets before a save, and
+    // applies them to the widgets (recomputing every score from the loaded model) once an opened
+    // project is completely read.
+    std::function<void()> collectRateCalculatorRecords;
+    std::function<void()> applyRateCalculatorRecords;
     std::vector<std::pair<uint32_t, uint32_t>> clashExceptions;
     uint32_t clashOptionWord = 0;
 

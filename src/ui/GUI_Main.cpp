@@ -38,7 +38,6 @@
 #include "dialogs/GUI_PartitionType.h"
 #include "dialogs/GUI_Partition_OrnamentType.h"
 #include "dialogs/GUI_PlaneDesignTables.h"
-#include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "dialogs/GUI_PlatePointProperty.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_PrefebProperty.h"
@@ -329,7 +328,6 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     make(stiffenerEdit, nullptr, false, true);
     make(prefebProperty, nullptr, false, true);
     make(planeDesignTables, nullptr, false, true);
-    make(planeDesignZJ, nullptr, false, true);
     make(roomType, nullptr, false, true);
     make(partitionType, nullptr, false, true);
     make(retainingOrnamentType, nullptr, false, true);
@@ -442,7 +440,6 @@ GUI_Main::~GUI_Main()
     partitionOrnamentType.reset();
     partitionType.reset();
     roomType.reset();
-    planeDesignZJ.reset();
     search.reset();
     autoSaveSet.reset();
     subWallSettingManager.reset();

@@ -73,7 +73,6 @@ class GUI_ParmtabPhase;
 class GUI_PartitionType;
 class GUI_Partition_OrnamentType;
 class GUI_PlaneDesignTables;
-class GUI_PlaneDesign_ZJ;
 class GUI_PlatePointProperty;
 class GUI_PlateSettings;
 class GUI_PrefebProperty;
@@ -349,7 +348,6 @@ public:
     std::unique_ptr<GUI_SubWallSettingManager> subWallSettingManager;
     std::unique_ptr<GUI_AutoSaveSet> autoSaveSet;
     std::unique_ptr<GUI_Search> search;
-    std::unique_ptr<GUI_PlaneDesign_ZJ> planeDesignZJ;
     std::unique_ptr<GUI_RoomType> roomType;
     std::unique_ptr<GUI_PartitionType> partitionType;
     std::unique_ptr<GUI_Partition_OrnamentType> partitionOrnamentType;

@@ -25,6 +25,7 @@
 #include "dialogs/GUI_LiftVerify.h"
 #include "dialogs/GUI_Merge.h"
 #include "dialogs/GUI_ParmtabPhase.h"
+#include "dialogs/GUI_PlaneDesignTables.h"
 #include "dialogs/GUI_RebarAvoid.h"
 #include "dialogs/GUI_Statistics.h"
 #include "dialogs/GUI_TutorialManager.h"
@@ -92,6 +93,7 @@ enum MenuAction : int {
     kSharedToggle,  // shared bar toggles by path
     kColourList,
     kNothing,
+    kPlaneDesign,   // work phase 4 and the rate calculators' window
 };
 
 // Dialogs a row opens (kDialog).
@@ -230,6 +232,7 @@ std::vector<ToolBar_Function::Row> makeMenuTable()
     act("function/liftVerify", kFunction, kDialog, kDlgLiftVerify);
     act("function/overlapcheck", kFunction, kOverlapCheck);
     act("function/mBtReCreateNearby", kFunction, kNeighbourhood);
+    act("function/planedesign", kFunction, kPlaneDesign);
     // help
     cmd("help/hotkey", kHelp, "edithotkey");
     act("help/communicate", kHelp, kCommunicate);
@@ -734,6 +737,12 @@ void ToolBar_Function::act(const Row& row, CEGUI::Window*)
     case kNeighbourhood:
         if (objects)
             rebuildNeighbourhood(*objects);
+        break;
+    case kPlaneDesign:
+        if (objects)
+            objects->rebuildScene(4);
+        if (main)
+            open(main->planeDesignTables.get());
         break;
     case kCommunicate: {
         os::MessageBoxRequest request;

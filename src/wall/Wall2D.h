@@ -42,6 +42,11 @@ public:
     bool labelMade = false;
     int32_t wallKind = 0;
     int32_t attrA = 0, attrB = 0, attrC = 0;
+    // The three attributes by what they hold: the partition type (kind-0 walls, 0..6), the
+    // enclosure finish type (kind-0 walls, 0..3) and the partition finish type (kind-2 walls, 0..2).
+    int32_t& partitionType() { return attrA; }
+    int32_t& enclosureFinishType() { return attrB; }
+    int32_t& partitionFinishType() { return attrC; }
     float thickness = 0.24f;
     // The recognition label (the shape's own label is its text).
     std::shared_ptr<TextElement> recognitionLabel;

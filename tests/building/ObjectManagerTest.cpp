@@ -80,8 +80,20 @@ struct HandSection {
             w.writeFloat(pairWidth);
             w.writeFloat(0.01f);
         }
-        if (n >= 155)
+        if (n >= 155) {
+            // The Zhejiang, Ningbo and Shanghai calculator records.
             for (int i = 0; i < 17; ++i) w.writeBool(i == 3);
+            for (int i = 0; i < 21; ++i) w.writeBool(i == 0);
+            for (const char* t : {"0.5", "", "", "1200"}) w.writeString(t);
+            for (int i = 0; i < 18; ++i) w.writeInt(i == 1 ? 1 : 0);
+            for (int i = 0; i < 3; ++i) w.writeString("");
+            if (n >= 159) {
+                for (int i = 0; i < 3; ++i) w.writeString("2");
+                w.writeBool(true);
+            }
+            for (int i = 0; i < 53; ++i) w.writeBool(i == 1);
+            for (int i = 0; i < 7; ++i) w.writeString(i == 0 ? "600" : "");
+        }
         if (n >= 158) w.writeInt(0);
         if (n >= 167) w.writeWord32(numberingOptions);
         if (n >= 183) {
@@ -339,8 +351,14 @@ TEST(ObjectManagerSection, HandWrittenOldVersions)
         EXPECT_EQ(m.currentBuilding().beamPairWidth, 0.7f);
         EXPECT_EQ(m.currentBuilding().wallPairWidth, 0.05f);  // 0.01 is raised to 0.05
         EXPECT_EQ(m.currentBuilding().baseLevel, c.section.version >= 206 ? -3.0f : 0.0f);
-        EXPECT_TRUE(m.planeDesignToggles[3]);
-        EXPECT_FALSE(m.planeDesignToggles[2]);
+        EXPECT_TRUE(m.zhejiangRecord.items[3]);
+        EXPECT_FALSE(m.zhejiangRecord.items[2]);
+        EXPECT_TRUE(m.ningboRecord.pairTicks[0]);
+        EXPECT_EQ(m.ningboRecord.referenceArea, "1200");
+        EXPECT_TRUE(m.ningboRecord.memberKinds[1]);
+        EXPECT_EQ(m.ningboRecord.countItem, c.section.version >= 159);
+        EXPECT_TRUE(m.shanghaiRecord.toggles[1]);
+        EXPECT_EQ(m.shanghaiRecord.beamHeightText, "600");
     }
     HandSection wide{516};
     wide.pairWidth = 2.5f;

@@ -22,10 +22,6 @@
 #include "dialogs/GUI_LayoutManager.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_ParmtabPhase.h"
-#include "dialogs/GUI_PartitionType.h"
-#include "dialogs/GUI_Partition_OrnamentType.h"
-#include "dialogs/GUI_PlaneDesignTables.h"
-#include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "dialogs/GUI_PlatePointProperty.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_PlateSplit.h"
@@ -107,14 +103,10 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_HoleProperty>("GUI_HoleProperty");
         check<GUI_StiffenerEdit>("GUI_StiffenerEdit");
         check<GUI_PrefebProperty>("GUI_PrefebProperty");
-        check<GUI_PlaneDesignTables>("GUI_PlaneDesignTables");
         check<GUI_StructReinforcement>("GUI_StructReinforcement");
         check<GUI_ColumnSetting>("GUI_ColumnSetting");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
-        check<GUI_PlaneDesign_ZJ>("GUI_PlaneDesign_ZJ");
         check<GUI_RoomType>("GUI_RoomType");
-        check<GUI_PartitionType>("GUI_PartitionType");
-        check<GUI_Partition_OrnamentType>("GUI_Partition_OrnamentType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSetting>("GUI_WallSetting");
