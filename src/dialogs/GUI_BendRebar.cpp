@@ -26,7 +26,7 @@ namespace zel {
 
 namespace {
 
-using V3 = VORN::Vector3;
+using BendVector = VORN::Vector3;
 
 // The whole number a box holds; a text that is no number, or one beyond the settings bound, 0.
 int boxInteger(const CEGUI::Window* box)
@@ -49,9 +49,9 @@ bool qualifies(const RebarData& bar)
 
 // Group-local points to world space.
 struct Transform {
-    V3 position{0, 0, 0}, scale{1, 1, 1};
+    BendVector position{0, 0, 0}, scale{1, 1, 1};
     VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
-    V3 operator()(const V3& p) const { return position + orientation * (scale * p); }
+    BendVector operator()(const BendVector& p) const { return position + orientation * (scale * p); }
 };
 
 Transform transformOf(const RebarData& bar)
@@ -62,8 +62,8 @@ Transform transformOf(const RebarData& bar)
     return t;
 }
 
-V3 startOf(const RebarData& bar) { return bar.shape.lines.front().vertices.front().position() + bar.offset; }
-V3 endOf(const RebarData& bar) { return bar.shape.lines.back().vertices.back().position() + bar.offset; }
+BendVector startOf(const RebarData& bar) { return bar.shape.lines.front().vertices.front().position() + bar.offset; }
+BendVector endOf(const RebarData& bar) { return bar.shape.lines.back().vertices.back().position() + bar.offset; }
 
 void collectGroups(const std::shared_ptr<BaseObject>& object, int depth, std::vector<std::shared_ptr<RebarBatch>>& out)
 {
@@ -261,13 +261,13 @@ std::vector<GUI_BendRebar::BarEnd> GUI_BendRebar::pickBarEnds(const std::vector<
     float best = std::numeric_limits<float>::max();
     for (const auto& bar : bars) {
         const Transform t = transformOf(*bar);
-        const V3 s = t(startOf(*bar)), e = t(endOf(*bar));
+        const BendVector s = t(startOf(*bar)), e = t(endOf(*bar));
         bool done = false;
         for (const SingleLine& line : bar->shape.lines) {
             for (size_t i = 0; !done && i + 1 < line.vertices.size(); ++i) {
-                const V3 a = t(line.vertices[i].position() + bar->offset);
-                const V3 b = t(line.vertices[i + 1].position() + bar->offset);
-                V3 hit;
+                const BendVector a = t(line.vertices[i].position() + bar->offset);
+                const BendVector b = t(line.vertices[i + 1].position() + bar->offset);
+                BendVector hit;
                 if (volume) {
                     if (clipSegmentToPlanes(volume->data(), 1, a, b, &hit)) {
                         out.push_back({bar, (hit - s).length() < (hit - e).length()});
@@ -316,7 +316,7 @@ void GUI_BendRebar::refresh()
 void GUI_BendRebar::readBarEnd(const BarEnd& end)
 {
     const RebarData& bar = *end.bar;
-    const V3 bend = end.atStart ? bar.startBend : bar.endBend;
+    const BendVector bend = end.atStart ? bar.startBend : bar.endBend;
     const float shown[3] = {bend.x, bend.y, -bend.z};
     for (int i = 0; i < 3; ++i)
         if (CEGUI::Window* box = child(("mBendDistance_" + std::to_string(i)).c_str()))
@@ -335,8 +335,8 @@ void GUI_BendRebar::readBarEnd(const BarEnd& end)
     setToggleSelected(child(("mUpdir_" + std::to_string(2 * axis + (d[axis] > 0 ? 1 : 0))).c_str()), true);
     if (CEGUI::Window* box = child("mEndPointLength"))
         box->setText(utf8(std::to_string(std::lround(double(p.hookLength) * 1000.0))));
-    const V3 base = end.atStart ? bar.axisStart : bar.axisEnd;
-    const V3 vertex = end.atStart ? bar.shape.lines.front().vertices.front().position()
+    const BendVector base = end.atStart ? bar.axisStart : bar.axisEnd;
+    const BendVector vertex = end.atStart ? bar.shape.lines.front().vertices.front().position()
                                   : bar.shape.lines.back().vertices.back().position();
     if (CEGUI::Window* box = child("mExtendLength"))
         box->setText(utf8(std::to_string(std::lround(double((vertex - base).length()) * 1000.0))));
@@ -349,7 +349,7 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
         return count;
     DialogUpdatingScope scope(updating);
     // The offset: the chosen axes' millimetres, the third negated.
-    V3 offset(0, 0, 0);
+    BendVector offset(0, 0, 0);
     bool offsetOn = false;
     for (int i = 0; i < 3; ++i)
         if (isToggleSelected(child(("mBendDir_" + std::to_string(i)).c_str()))) {
@@ -371,15 +371,15 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
         treatment.hookLength = float(boxInteger(child("mEndPointLength"))) * 0.001f;
         treatment.extension = float(boxInteger(child("mExtendLength"))) * 0.001f;
         // The same sense as the reading step: the third axis negated.
-        V3 direction(0, 0, 0);
+        BendVector direction(0, 0, 0);
         for (int i = 0; i < 6; ++i)
             if (isToggleSelected(child(("mUpdir_" + std::to_string(i)).c_str()))) {
                 direction[size_t(i / 2)] = (i % 2) ? 1.0f : -1.0f;
                 break;
             }
         direction.z = -direction.z;
-        if (direction == V3(0, 0, 0))
-            direction = V3(0, 1, 0);
+        if (direction == BendVector(0, 0, 0))
+            direction = BendVector(0, 1, 0);
         treatment.hookDirection = direction;
     }
     if (!offsetOn && !modify) {
@@ -410,7 +410,7 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
         ++count.records;
         bool changed = false;
         if (offsetOn) {
-            V3 w = end.atStart ? bar.startBend : bar.endBend;
+            BendVector w = end.atStart ? bar.startBend : bar.endBend;
             for (int i = 0; i < 3; ++i)
                 if (isToggleSelected(child(("mBendDir_" + std::to_string(i)).c_str())))
                     w[size_t(i)] = offset[size_t(i)];
@@ -420,15 +420,15 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
                 ++count.refused;
         }
         if (modify) {
-            V3 d = bar.axisEnd - bar.axisStart;
+            BendVector d = bar.axisEnd - bar.axisStart;
             d.normalise();
             const bool alongBar = std::fabs(d.dotProduct(treatment.hookDirection)) > 0.999f;
             if ((treatment.type & 1) || !alongBar) {
                 auto& lines = bar.shape.lines;
-                V3 vertex = end.atStart ? lines.front().vertices.front().position() : lines.back().vertices.back().position();
+                BendVector vertex = end.atStart ? lines.front().vertices.front().position() : lines.back().vertices.back().position();
                 const float current = end.atStart ? (bar.axisStart - vertex).dotProduct(d) : (vertex - bar.axisEnd).dotProduct(d);
                 if (std::fabs(current - treatment.extension) > 1.1920929e-7f) {
-                    const V3 move = end.atStart ? d * (current - treatment.extension) : d * (treatment.extension - current);
+                    const BendVector move = end.atStart ? d * (current - treatment.extension) : d * (treatment.extension - current);
                     SingleLine::Vertex& v = end.atStart ? lines.front().vertices.front() : lines.back().vertices.back();
                     v.x += move.x, v.y += move.y, v.z += move.z;
                 }

@@ -125,6 +125,7 @@ GuiWindow* GuiSystem::createWindow(const CEGUI::Sizef& size, float multiClickTim
     window->mInput->setMouseButtonClickTimeout(multiClickTime);
     window->mInput->setMouseButtonMultiClickTimeout(multiClickTime);
     window->mInput->initialise();
+    constrainCursor(*window);
     mWindows.push_back(std::move(window));
     return mWindows.back().get();
 }
@@ -146,6 +147,19 @@ void GuiSystem::resizeWindow(GuiWindow* window, const CEGUI::Sizef& size)
 {
     window->mSize = size;
     mBackend->setTargetSize(window->mTarget, size);
+    constrainCursor(*window);
+}
+
+// A context's pointer stays inside its own window. Without an area of its own, CEGUI keeps the
+// pointer inside the display size, the main window's: in a dialog window taller or wider than
+// the main window the pointer stopped at the main window's edge and the dialog's lower or
+// right part took no clicks.
+void GuiSystem::constrainCursor(GuiWindow& window)
+{
+    // In pixels: the plain area form would be cut down to the display size again.
+    const CEGUI::URect area(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, window.mSize.d_width),
+                            CEGUI::UDim(0, window.mSize.d_height));
+    window.mContext->getMouseCursor().setUnifiedConstraintArea(&area);
 }
 
 void GuiSystem::setDisplaySize(const CEGUI::Sizef& size)

@@ -104,6 +104,7 @@ public:
 private:
     void setupResourceGroups(const GuiResourcePaths& paths);
     void loadSchemes();
+    static void constrainCursor(GuiWindow& window);
 
     static GuiSystem* sInstance;
     std::unique_ptr<GuiBackend> mBackend;
