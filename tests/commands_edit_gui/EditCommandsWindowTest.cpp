@@ -326,10 +326,7 @@ protected:
     double originX = 0, originY = 0, scale = 1;  // pixel of the plan origin, millimetres a pixel
 };
 
-// Disabled: on a loaded machine the click that selects the column again after the copy was undone
-// (before the mirror) sometimes selects nothing, and the run then stalls; the cause is not found.
-// Run it by hand with --gtest_also_run_disabled_tests.
-TEST_F(EditCommandsWindow, DISABLED_MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
+TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
 {
     ASSERT_NO_FATAL_FAILURE(startWithProject());
     const int cx = g["X"] + (g["WIDTH"] - 250) / 2 + 125, cy = g["Y"] + (g["HEIGHT"] + 20) / 2;
