@@ -1,0 +1,285 @@
+// The export dialog used as a user uses it, under a virtual X server: the sample project is
+// opened (with a prefabricated wall added on its first floor), the ribbon's file tab and its
+// export button are clicked, and in the dialog's own window the member kind, the first floor's
+// row and the page's buttons are clicked with the pointer. The folder picker and the overwrite
+// question are scripted. Each kind's drawings are read by ezdxf (audit clean); the statistics
+// and rebar detail books of company code 10 are read by openpyxl with the sheets each kind's book
+// carries. The dialog's window is taller than the main window: its buttons below the main
+// window's height take the clicks. Label gui.
+#include <gtest/gtest.h>
+#include <CEGUI/CEGUI.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../app_gui/InProcessWindow.h"
+#include "../export_drawing/DrawingFacts.h"
+#include "TestPaths.h"
+#include "TestSupport.h"
+#include "WorkbookCheck.h"
+#include "app/SampleProject.h"
+#include "app/WindowProjectFrontEnd.h"
+#include "dialogs/GUI_Export.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "floor/FloorLayer.h"
+#include "foundation/CurrentUser.h"
+#include "production/WorkbookExport.h"
+#include "ui/GUI_Main.h"
+#include "ui/ToolBarManager.h"
+#include "ui/ToolBar_Function.h"
+#include "wall/Wall_prefab3D.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExportDialogClicks : public apptest::InProcessWindowTest {
+protected:
+    ExportDialogClicks() : apptest::InProcessWindowTest(2) {}
+
+    // The program's working folder is its start folder, where its resources are found.
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        fs::current_path(start.path());
+        apptest::InProcessWindowTest::SetUp();
+        // The program's own front end: the folder pickers and questions go through the window
+        // layer's dialogs, which the fixture scripts.
+        if (system)
+            system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
+        setAccountCompanyNumber(10);
+    }
+    void TearDown() override
+    {
+        setAccountCompanyNumber(0);
+        precastWall.reset();
+        apptest::InProcessWindowTest::TearDown();
+        if (!previous.empty())
+            fs::current_path(previous);
+    }
+
+    // A click of the pointer at the middle of a GUI window inside the X window that shows it,
+    // then frames until the program has taken it.
+    void click(const std::string& xId, const CEGUI::Window* target)
+    {
+        ASSERT_NE(target, nullptr);
+        const std::map<std::string, int> g = geometryOf(xId);
+        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+        const int x = g.at("X") + int(r.left() + r.getWidth() / 2);
+        const int y = g.at("Y") + int(r.top() + r.getHeight() / 2);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        frames(2);
+        apptest::xdotool({"mousedown", "1"});
+        frames(2);
+        apptest::xdotool({"mouseup", "1"});
+        frames(3);
+    }
+    void shoot(const std::string& name)
+    {
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", (previous / name).string()});
+    }
+
+    void openSample()
+    {
+        frames(5);
+        std::string problem;
+        ASSERT_TRUE(makeSampleProject(*system,
+                                      (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
+                                      project.string(), problem))
+            << problem;
+        system->startNewProject();
+        ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+        system->projectPath = project.string();
+        frames(30);
+        BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
+        ASSERT_FALSE(building.floors.empty());
+        auto* first = static_cast<FloorLayer*>(building.floors.front().get());
+        auto precast = makeObject<Wall_prefab3D>();
+        precast->size = {6, 2.9f, 0.2f};
+        precast->layoutSegments(true);
+        precast->name = "YWQ1";
+        precast->verbatimName = 1;
+        first->addChild(precast);
+        precast->setPosition(VORN::Vector3(0, first->elevation, 0), false, false);
+        precast->regenerate();
+        precastWall = precast;
+        // The sample's beams and columns are cast in place: those of the first floor are made
+        // precast, as the prefabrication assignment makes them.
+        for (Beam2* beam : first->childrenOfType<Beam2>()) {
+            beam->setDetailFlag(1);
+            beam->regenerate();
+        }
+        for (Column2* column : first->childrenOfType<Column2>()) {
+            column->setDetailFlag(1);
+            column->regenerate();
+        }
+        frames(30);
+        mainX = xWindow("KVTA-");
+        ASSERT_FALSE(mainX.empty());
+    }
+
+    // The ribbon's file page by its tab, then its export button; the dialog's own window.
+    void openDialogFromTheRibbon()
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* filePage = ribbon->findWindow("file");
+        ASSERT_NE(filePage, nullptr);
+        CEGUI::Window* fileTab = nullptr;
+        for (const auto& [tab, page] : ribbon->tabButtons())
+            if (page == filePage)
+                fileTab = tab;
+        ASSERT_NE(fileTab, nullptr);
+        click(mainX, fileTab);
+        ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
+        CEGUI::Window* exportButton = main.mainMenu->control("file/export");
+        ASSERT_NE(exportButton, nullptr);
+        click(mainX, exportButton);
+        ASSERT_TRUE(framesUntil([&] { return main.exportDialog && main.exportDialog->isVisible(); })) << consoleText();
+        dialogX = xWindow("导出");
+        ASSERT_FALSE(dialogX.empty());
+        frames(20);
+        shoot("export_dialog.png");
+    }
+
+    // The kind's button, then only the first floor's row ticked: a click on each other ticked
+    // row's box clears it, and a click on the first row's box ticks it when it is clear.
+    void chooseKindAndFirstFloor(int kind)
+    {
+        GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
+        click(dialogX, dialog.kindButtons[size_t(kind)]);
+        ASSERT_TRUE(framesUntil([&] { return dialog.selectedKind() == kind; }, 10000));
+        ASSERT_TRUE(dialog.pages[size_t(kind)]->isEffectiveVisible());
+        const auto ticked = [&](size_t row) {
+            return static_cast<CEGUI::ToggleButton*>(dialog.floorRows[row].checkBox)->isSelected();
+        };
+        for (size_t row = 0; row < dialog.floorRows.size(); ++row) {
+            if (!dialog.floorRows[row].frame->isVisible() || ticked(row) == (row == 0))
+                continue;
+            click(dialogX, dialog.floorRows[row].checkBox);
+            ASSERT_TRUE(framesUntil([&] { return ticked(row) == (row == 0); }, 10000)) << row;
+        }
+        ASSERT_EQ(dialog.selectedFloors().size(), 1u);
+        ASSERT_EQ(dialog.selectedFloors().front().get(),
+                  ObjectManager::getSingleton().currentBuilding().floors.front().get());
+    }
+
+    // A button of the kind's page clicked; frames until a console line starting with one of the
+    // finish texts is printed after the click.
+    bool clickAndWaitFor(const std::string& path, const std::vector<std::string>& finish, int timeoutMs = 240000)
+    {
+        GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
+        const size_t from = console.entries().size();
+        click(dialogX, dialog.child(path.c_str()));
+        return framesUntil(
+            [&] {
+                const auto& entries = console.entries();
+                for (size_t i = from; i < entries.size(); ++i)
+                    for (const std::string& f : finish)
+                        if (entries[i].text.rfind(f, 0) == 0)
+                            return !system->busy.load();
+                return false;
+            },
+            timeoutMs);
+    }
+
+    std::string askedBoxes() const
+    {
+        std::string all;
+        for (const auto& box : boxes.asked)
+            all += "box: " + box.caption + ": " + box.text + "\n";
+        return all;
+    }
+    std::string lastText() const { return console.entries().empty() ? std::string() : console.entries().back().text; }
+    std::string firstFloorName() const
+    {
+        auto* first = static_cast<FloorLayer*>(ObjectManager::getSingleton().currentBuilding().floors.front().get());
+        return first->floorRangeText() + "F";
+    }
+
+    fs::path project = start.path() / "sample.kvtx";
+    std::shared_ptr<BaseObject> precastWall;
+    std::string mainX, dialogX;
+    fs::path previous;
+};
+
+std::string listing(const fs::path& folder)
+{
+    std::string names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names += e.path().filename().string() + "\n";
+    return names;
+}
+
+TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon());
+    GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
+    ASSERT_FALSE(dialog.floorRows.empty());
+
+    struct Kind {
+        int button;  // the kind button and page
+        const char* page;
+        const char* word;  // the file names' kind word
+        int bookKind;      // member kind of the workbooks, -1 without books
+    };
+    const Kind kinds[] = {{0, "plate_frame", "板", 0},
+                          {1, "BeamFrame", "梁", 1},
+                          {2, "ColumnFrame", "柱", 2},
+                          {3, "WallFrame", "墙", 3},
+                          {5, "Stair", "楼梯", 4}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.word);
+        ASSERT_NO_FATAL_FAILURE(chooseKindAndFirstFloor(kind.button));
+        shoot(std::string("export_dialog_") + kind.page + ".png");
+
+        // The drawings.
+        const fs::path drawings = start.path() / (std::string("出图-") + kind.word);
+        fs::create_directories(drawings);
+        files.answers = {std::vector<std::string>{drawings.string()}};
+        boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export", {"全部文件导出成功", "部分文件保存失败"}))
+            << consoleText() << askedBoxes();
+        EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + drawings.string() + "\" 中。") << consoleText();
+        const fs::path sheet = drawings / ("sample-" + std::string(kind.word) + "_" + firstFloorName() + ".dxf");
+        ASSERT_TRUE(fs::exists(sheet)) << listing(drawings);
+        const drawingtest::DrawingFacts facts = drawingtest::readDrawing(sheet);
+        EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
+
+        // The books of company code 10.
+        const fs::path books = start.path() / (std::string("表格-") + kind.word);
+        fs::create_directories(books);
+        files.answers = {std::vector<std::string>{books.string()}};
+        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export2", {"Excel已导出"})) << consoleText();
+        const ExcelExportNames names = excelExportNames(books.string(), "sample", kind.bookKind, 10, false);
+        for (const std::string& book : filesWrittenByRun(names, kind.bookKind, 10)) {
+            SCOPED_TRACE(book);
+            ASSERT_TRUE(fs::exists(book)) << listing(books);
+            EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
+        }
+        const std::vector<std::string> statistics = testsupport::dumpWorkbook(names.statistics);
+        std::vector<std::string> sheets;
+        if (kind.bookKind == 0)
+            sheets = {"叠合板", "叠合板附属构件", "叠合板桁架筋统计表", "钢筋下料统计表", "构件配料单", "总面积统计"};
+        else if (kind.bookKind == 3)
+            sheets = {"统计一览", "钢筋下料统计表", "预埋件明细表", "总面积统计"};
+        for (const std::string& name : sheets)
+            EXPECT_TRUE(testsupport::hasDumpLine(statistics, "sheet " + name)) << testsupport::joinedLines(statistics);
+        if (kind.bookKind == 3) {
+            const std::vector<std::string> detail = testsupport::dumpWorkbook(names.rebarDetail);
+            EXPECT_NE(testsupport::joinedLines(detail).find("YWQ1"), std::string::npos)
+                << testsupport::joinedLines(detail);
+        }
+    }
+    shoot("export_dialog_done.png");
+}
+
+}  // namespace
+}  // namespace zel
