@@ -11,6 +11,7 @@
 #include "dialogs/GUI_Merge.h"
 #include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
+#include "render/CollisionData3.h"
 #include "model/Shape3D.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Console.h"
@@ -277,6 +278,63 @@ void MainWindowCommandHost::refreshMainMenu()
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
         if (main->mainMenu)
             main->mainMenu->refresh();
+}
+
+// ---- add-object placement ------------------------------------------------------------------------
+
+bool MainWindowCommandHost::buildPickRay(VORN::Ray& ray) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main && main->buildPickRay(main->pointerX, main->pointerY, ray);
+}
+
+void MainWindowCommandHost::setWorkPlaneTracking(bool on)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->placing = on;
+}
+
+void MainWindowCommandHost::setWorkPlane(const VORN::Plane& plane)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        main->placementPlaneNormal = plane.normal;
+        main->placementPlaneDistance = plane.d;
+    }
+}
+
+VORN::Vector3 MainWindowCommandHost::workPlanePoint() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main ? main->placementPoint : cursorPoint();
+}
+
+bool MainWindowCommandHost::ctrlHeld() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main && main->ctrlHeld;
+}
+
+void MainWindowCommandHost::setIsolationLock(bool on)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->isolationLocked = on;
+}
+
+bool MainWindowCommandHost::capturedLine(VORN::Vector3& a, VORN::Vector3& b, uint32_t& kind) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    VORN::Ray ray;
+    if (!main || !collisions || !main->buildPickRay(main->pointerX, main->pointerY, ray))
+        return false;
+    std::shared_ptr<CollisionData3> mesh;
+    if (!collisions->pickSegment(ray, a, b, mesh, main->pickTolerance()))
+        return false;
+    kind = 0;
+    if (mesh)
+        if (auto owner = mesh->owner.lock())
+            kind = owner->getTypeFlag();
+    return true;
 }
 
 }  // namespace zel

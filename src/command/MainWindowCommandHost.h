@@ -40,6 +40,13 @@ public:
     void requestControlPointRebuild() override;
     void requestBarControlPointRebuild() override;
     void refreshMainMenu() override;
+    bool buildPickRay(VORN::Ray& ray) const override;
+    void setWorkPlaneTracking(bool on) override;
+    void setWorkPlane(const VORN::Plane& plane) override;
+    VORN::Vector3 workPlanePoint() const override;
+    bool ctrlHeld() const override;
+    void setIsolationLock(bool on) override;
+    bool capturedLine(VORN::Vector3& a, VORN::Vector3& b, uint32_t& kind) const override;
 
     // Used while no main window exists.
     std::string prompt;
