@@ -170,6 +170,8 @@ void Command_AddRebar::placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<
     const bool alongZ = addCtrlHeld();
     PanelUndoScope scope;
     (alongZ ? scope.zBottomBars : scope.xBottomBars) = 1;
+    // The group exists before its state is recorded, so that undo takes the new bar out.
+    target.ensureBarGroup(alongZ ? target.rzBars : target.rxBars);
     target.recordStateUndo(undoGroup, scope);
     target.addBarLine(manager->placementPoint, alongZ);
     target.regenerateRequested = 1;
@@ -255,6 +257,7 @@ void Command_AddStiffenerPoint::placeOnPanel(UndoBase*& undoGroup, const std::sh
     const bool alongZ = addCtrlHeld();
     PanelUndoScope scope;
     scope.openingBars = 1;
+    target.ensureBarGroup(alongZ ? target.czBars : target.cxBars);
     target.recordStateUndo(undoGroup, scope);
     VORN::Vector3 a = manager->placementPoint;
     a.y = 0;
@@ -281,6 +284,7 @@ void Command_AddWalking::placeOnPanel(UndoBase*& undoGroup, const std::shared_pt
     subPlate& target = addTargetPanel(panel);
     PanelUndoScope scope;
     scope.trusses = 1;
+    target.ensureBarGroup(target.trusses);
     target.recordStateUndo(undoGroup, scope);
     target.placeTrussBar(nullptr, manager->placementPoint);
     target.regenerateRequested = 1;
