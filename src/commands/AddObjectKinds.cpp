@@ -1,6 +1,7 @@
 // The add-object kinds: cable boxes, water stops, bottom bars, free stiffeners and truss bars put
 // into the opened slab panels through the shared placement of Command_AddObjectBase.
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -9,6 +10,8 @@
 #include "command/Command_AddObjectManager.h"
 #include "commands/AddObjectDialog.h"
 #include "commands/Command_AddCablebox.h"
+#include "commands/Command_AddLift.h"
+#include "commands/Command_AddRing.h"
 #include "commands/Command_AddRebar.h"
 #include "commands/Command_AddStiffenerPoint.h"
 #include "commands/Command_AddWalking.h"
@@ -16,6 +19,7 @@
 #include "catalogue/propertyBase.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "foundation/LogBase.h"
+#include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "ui/GUI_Main.h"
 
@@ -289,6 +293,87 @@ void Command_AddWalking::placeOnPanel(UndoBase*& undoGroup, const std::shared_pt
     target.placeTrussBar(nullptr, manager->placementPoint);
     target.regenerateRequested = 1;
     queueObjectUpdate(target);
+}
+
+// ---- lifting rings and lifting points --------------------------------------------------------------
+
+namespace {
+
+// Every slab panel of the opened group, and with regions the panels of each opened region.
+void forOpenedPanels(bool withRegions, const std::function<void(subPlate&)>& visit)
+{
+    CommandHost* host = commandHost();
+    if (!host)
+        return;
+    for (const auto& object : host->openedGroup()) {
+        if (!object)
+            continue;
+        if (object->getTypeFlag() == subPlate::kTypeFlag)
+            visit(static_cast<subPlate&>(*object));
+        else if (withRegions && object->getTypeFlag() == Plate::kTypeFlag)
+            for (subPlate* panel : object->childrenOfType<subPlate>())
+                visit(*panel);
+    }
+}
+
+}  // namespace
+
+void Command_AddRing::setRingMarksVisible(bool visible)
+{
+    forOpenedPanels(!visible, [visible](subPlate& panel) {
+        if (visible)
+            panel.showRingCandidates();
+        else
+            panel.clearRingCandidates();
+    });
+}
+
+void Command_AddRing::beginPlacement()
+{
+    Command_AddObjectBase::beginPlacement();
+    if (manager)
+        manager->follow = false;
+    setRingMarksVisible(true);
+}
+
+void Command_AddRing::finishPlacement()
+{
+    Command_AddObjectBase::finishPlacement();
+    setRingMarksVisible(false);
+}
+
+void Command_AddRing::placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel)
+{
+    addTargetPanel(panel).addLiftRingAt(undoGroup, manager->placementPoint);
+}
+
+void Command_AddLift::setLiftMarksVisible(bool visible)
+{
+    forOpenedPanels(!visible, [visible](subPlate& panel) {
+        if (visible)
+            panel.showLiftPointCandidates();
+        else
+            panel.clearLiftPointCandidates();
+    });
+}
+
+void Command_AddLift::beginPlacement()
+{
+    Command_AddObjectBase::beginPlacement();
+    if (manager)
+        manager->follow = false;
+    setLiftMarksVisible(true);
+}
+
+void Command_AddLift::finishPlacement()
+{
+    Command_AddObjectBase::finishPlacement();
+    setLiftMarksVisible(false);
+}
+
+void Command_AddLift::placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel)
+{
+    addTargetPanel(panel).addLiftPointAt(undoGroup, manager->placementPoint);
 }
 
 }  // namespace zel

@@ -389,6 +389,34 @@ public:
     void restoreLinkedObjects(const std::string& text);
     // Objects linked to the panel (its lifting rings); guarded by childLock.
     std::vector<std::weak_ptr<BaseObject>> linkedObjects;
+    // The live, not removed entries of linkedObjects, in list order.
+    std::vector<BaseObject*> liveLinkedObjects() const;
+
+    // ---- Lifting rings and points placed by hand -----------------------------------------------
+    // A candidate position shown while a placement command runs: its marker (a child of the
+    // panel) and whether it was used.
+    struct LiftCandidate {
+        std::shared_ptr<bool> used;
+        std::shared_ptr<Shape3D> preview;
+    };
+    // [0] lifting-point candidates, [1] ring candidates ([2] unused).
+    std::array<std::vector<LiftCandidate>, 3> liftRingLists;
+    // Ring candidates between neighbouring truss bars along X, at the lifting windows' nodes of
+    // the longest one; none without two such trusses.
+    void showRingCandidates();
+    void clearRingCandidates();
+    // A ring bar at each ring candidate whose footprint holds the plan point and where no ring
+    // stands yet (within 0.001).
+    void addLiftRingAt(class UndoBase*& undoGroup, const VORN::Vector3& point);
+    // Lifting-point candidates on every node of the truss bars along X that has no lifting point.
+    void showLiftPointCandidates();
+    void clearLiftPointCandidates();
+    // A lifting point at the first unused candidate whose footprint holds the point, linked to
+    // the truss bar that has its node.
+    void addLiftPointAt(class UndoBase*& undoGroup, const VORN::Vector3& point);
+    // The lifting points on the truss bars, truss by truss; none when the settings place no
+    // lifting points and no hand rings.
+    std::vector<BaseObject*> trussLiftPoints() const;
     // Live lifting points on the truss bars of `trusses` (truss bars along X).
     int32_t trussLiftPointCount() const;
 
