@@ -12,6 +12,7 @@
 #include "commands/Command_AddCablebox.h"
 #include "commands/Command_AddLift.h"
 #include "commands/Command_AddRing.h"
+#include "commands/Command_AddStiffenerLine.h"
 #include "commands/Command_AddRebar.h"
 #include "commands/Command_AddStiffenerPoint.h"
 #include "commands/Command_AddWalking.h"
@@ -374,6 +375,77 @@ void Command_AddLift::finishPlacement()
 void Command_AddLift::placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel)
 {
     addTargetPanel(panel).addLiftPointAt(undoGroup, manager->placementPoint);
+}
+
+// ---- stiffeners beside a picked line -------------------------------------------------------------
+
+void Command_AddStiffenerLine::onInput(const std::string& text)
+{
+    inputRefused = false;
+    if (step == -1) {
+        startRun();
+        return;
+    }
+    switch (stepPosition()) {
+    case 0:
+        if (text.empty() || text == "y") {
+            throughLength = true;
+            nextStep();
+        } else if (text == "n") {
+            throughLength = false;
+            nextStep();
+        } else {
+            inputRefused = true;
+        }
+        break;
+    case 1:
+        if (readStiffenerDiameter(text, diameter) && diameter > 0)
+            nextStep();
+        break;
+    default: break;
+    }
+}
+
+bool Command_AddStiffenerLine::acceptsInput(const std::string& text)
+{
+    if (stepPosition() == 0)
+        return text == "y" || text == "n";
+    return stepPosition() == 1 && acceptsStiffenerDiameter(text);
+}
+
+std::string Command_AddStiffenerLine::prompt()
+{
+    switch (stepPosition()) {
+    case 0:
+        if (inputRefused)
+            return "命令输入有误，请重新输入：";
+        return std::string("是否启用通长（y：启用，n：不启用，") + (throughLength ? "当前已启用" : "当前没有启用") + "）：";
+    case 1: return stiffenerDiameterPrompt(diameter);
+    case 2: return prompts[2] + currentDiameterText(diameter);
+    default: return {};
+    }
+}
+
+void Command_AddStiffenerLine::beginPlacement()
+{
+    Command_AddObjectBase::beginPlacement();
+    if (CommandHost* host = commandHost()) {
+        host->clearCaptureList();
+        host->setInteractionMode(0x200000);
+    }
+}
+
+void Command_AddStiffenerLine::placeOnPanel(UndoBase*& /*undoGroup*/, const std::shared_ptr<BaseObject>& /*panel*/)
+{
+    CommandHost* host = commandHost();
+    VORN::Vector3 a, b;
+    uint32_t kind = 0;
+    if (!host || !host->capturedLine(a, b, kind) || kind == 0)
+        return;
+    // Each opened panel decides for itself whether the line is one of its edges or holes.
+    for (const auto& object : host->openedGroup())
+        if (object && object->getTypeFlag() == subPlate::kTypeFlag)
+            addTargetPanel(object).addStiffenerAlongEdge(a, b, kind, throughLength ? 0 : 1, diameter);
 }
 
 }  // namespace zel

@@ -872,6 +872,12 @@ public:
     void buildCableBoxBar(float extension, std::vector<struct OutlineCrossing> crossings, VORN::Vector3 P,
                           VORN::Vector3 Q, bool alongZ, bool noExtension);
     void addFreeStiffener(const VORN::Vector3& worldP, const VORN::Vector3& worldQ, float diameter);
+    // A stiffener beside a picked straight panel edge (type flag 0x100000) or a side of a round
+    // hole's bounding square (world points), at the first position one spacing or more inside
+    // that is clear of the bars there; refused with a console hint otherwise. The extension flag
+    // and diameter are handed to addStiffenerThroughPoint.
+    void addStiffenerAlongEdge(const VORN::Vector3& worldP1, const VORN::Vector3& worldP2, uint32_t pickedType,
+                               int extension, float diameter);
     void refitOpeningBarLines(bool alongZ);
     // ---- Bottom bars: fitting to the outline and the layouts of the slab types ---------------------
     // Lays the bar along the panel's X (Z) axis at its offset over the outline its bars are laid
