@@ -201,7 +201,7 @@ bool Command_AddObjectManager::onIsolationChanged()
         return false;
     bool result = false;
     for (const auto& object : group)
-        if (object && object->getTypeFlag() == kAddPanelFlag && panelFirstLine(*object))
+        if (object && object->getTypeFlag() == kAddPanelFlag)
             result = true;
     if (result) {
         workPlane = kAddWorkPlane;
