@@ -6,6 +6,8 @@
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
+#include <CEGUI/CEGUI.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +30,8 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "ui/GUI_Main.h"
+#include "ui/ToolBarManager.h"
+#include "ui/Toolbar_Plate.h"
 #include "vorn/core/Plane.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Ray.h"
@@ -125,6 +129,35 @@ protected:
         apptest::xdotool({"click", "1"});
         frames(8);
     }
+    // A click of the pointer at the middle of a GUI window.
+    void clickWindow(const CEGUI::Window* target)
+    {
+        const std::map<std::string, int> g = geometryOf(mainX);
+        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+        const int x = g.at("X") + int(r.left() + r.getWidth() / 2), y = g.at("Y") + int(r.top() + r.getHeight() / 2);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        frames(3);
+        apptest::xdotool({"click", "1"});
+        frames(8);
+    }
+    // The ribbon's plate page by its tab, then one of its buttons.
+    void clickPlateButton(const std::string& path)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* page = ribbon->findWindow("plate");
+        ASSERT_NE(page, nullptr);
+        if (!page->isEffectiveVisible())
+            for (const auto& [tab, shown] : ribbon->tabButtons())
+                if (shown == page)
+                    clickWindow(tab);
+        ASSERT_TRUE(framesUntil([&] { return page->isEffectiveVisible(); }, 10000));
+        CEGUI::Window* button = main.plateBar ? main.plateBar->button(path) : nullptr;
+        ASSERT_NE(button, nullptr) << path;
+        EXPECT_FALSE(button->isDisabled()) << path;
+        clickWindow(button);
+    }
     // A plan point of the panel (its own coordinates) in the world.
     VORN::Vector3 worldOf(const VORN::Vector3& local) const
     {
@@ -202,6 +235,14 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     EXPECT_EQ(undo.cursorIndex(), stepBefore + 1);
     key("Escape");
     EXPECT_EQ(activeKeyword(), "");
+    EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 1);
+    // The ribbon's button starts the same command; its box is taken back by one undo.
+    ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/add_cablebox"));
+    ASSERT_EQ(activeKeyword(), "addcablebox") << consoleText();
+    clickAt(worldOf(threeQuarters));
+    EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 2) << consoleText();
+    key("Escape");
+    typeLine("u");
     EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 1);
     // Saved: the file holds the box (read back at the end).
     const fs::path saved = start.path() / "with_box.kvtx";
