@@ -23,12 +23,8 @@ protected:
     void SetUp() override
     {
         SlabCommandTest::SetUp();
-        GUI_CustomBuildInManager* dialog = builtInDialog();
-        dialog->chosenCableBox = 0;
-        dialog->chosenWaterStop = 0;
-        dialog->cableBoxWidthText = "100";
-        dialog->cableBoxDepthText = "80";
-        dialog->waterStopSizeText = "100";
+        resetBuiltInDialog();
+        builtInDialog()->cableBoxDepthText = "80";
         panel = rectanglePanel(3, 1.2f);
         open({panel});
     }

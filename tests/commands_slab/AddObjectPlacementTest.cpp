@@ -29,12 +29,7 @@ protected:
         SlabCommandTest::SetUp();
         getPropertyLibrary(kPropertyCableBox).getOrCreate("XH1");
         getPropertyLibrary(kPropertyWaterStop).getOrCreate("ZS1");
-        GUI_CustomBuildInManager* dialog = builtInDialog();
-        dialog->chosenCableBox = 0;
-        dialog->chosenWaterStop = 0;
-        dialog->cableBoxWidthText = "100";
-        dialog->cableBoxDepthText = "100";
-        dialog->waterStopSizeText = "100";
+        resetBuiltInDialog();
     }
     static size_t cableBoxes(const subPlate& panel)
     {

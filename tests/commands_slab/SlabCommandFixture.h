@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "../command/CommandFixture.h"
+#include "../slab_services/PanelFixtures.h"
 #include "catalogue/PropertyLibrary.h"
 #include "command/Command_AddObjectManager.h"
+#include "commands/AddObjectDialog.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
 #include "model/ObjectFactory.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -49,20 +52,10 @@ public:
     uint32_t lineKind = 0;
 };
 
+// A rectangular panel from the origin of its frame, placed at `at`.
 inline std::shared_ptr<zel::subPlate> rectanglePanel(float length, float width, const VORN::Vector3& at = {0, 0, 0})
 {
-    auto panel = zel::makeObject<zel::subPlate>();
-    panel->ownSetting = std::make_shared<zel::plateSetting>();
-    panel->baseOutline.clear();
-    zel::SingleLine boundary;
-    for (const VORN::Vector3& p : {VORN::Vector3(0, 0, 0), VORN::Vector3(length, 0, 0), VORN::Vector3(length, 0, width),
-                                   VORN::Vector3(0, 0, width)}) {
-        zel::SingleLine::Vertex v(p, 0);
-        v.edgeFlags = 1;
-        boundary.vertices.push_back(v);
-    }
-    boundary.closed = true;
-    panel->baseOutline.lines.push_back(boundary);
+    auto panel = testpanel::rectangle(length, width);
     panel->setPositionPlain(at);
     return panel;
 }
@@ -84,6 +77,16 @@ protected:
         zel::getPropertyLibrary(zel::kPropertyWaterStop).clear();
     }
 
+    // The built-in settings dialog with the first records chosen and sizes of 100 mm.
+    static void resetBuiltInDialog()
+    {
+        zel::GUI_CustomBuildInManager* dialog = zel::builtInDialog();
+        dialog->chosenCableBox = 0;
+        dialog->chosenWaterStop = 0;
+        dialog->cableBoxWidthText = "100";
+        dialog->cableBoxDepthText = "100";
+        dialog->waterStopSizeText = "100";
+    }
     // Opens the panels (the opened group) and tells the add-object manager.
     void open(std::vector<std::shared_ptr<zel::BaseObject>> panels)
     {
