@@ -86,6 +86,15 @@ public:
     virtual void setBrushCursor(bool /*on*/) {}
     // Asks the main window to redraw its panels after a model change.
     virtual void refreshPanels() {}
+    // Whether the world point lies outside at least one of the four side clipping planes of the
+    // active viewport's camera (the boundary search leaves edges out whose ends both do).
+    virtual bool isOutsideView(const VORN::Vector3& /*point*/) const { return false; }
+    // Edge capture: the model edge under the mouse (its two ends as captured) and the direction of
+    // the pick ray through the mouse; false when no edge lies within the pick tolerance.
+    virtual bool edgeUnderCursor(VORN::Vector3& /*a*/, VORN::Vector3& /*b*/, VORN::Vector3& /*rayDirection*/) const
+    {
+        return false;
+    }
 
     // ---- add-object placement ------------------------------------------------------------------
     // The camera ray through the mouse pointer; false (ray untouched) when the pointer lies
@@ -100,8 +109,8 @@ public:
     virtual bool ctrlHeld() const { return false; }
     // While locked the opened group cannot change.
     virtual void setIsolationLock(bool /*on*/) {}
-    // In edge capture (0x200000): the model edge under the cursor, its world end points and the
-    // type flag of the object it belongs to; false when there is none.
+    // The edge of edgeUnderCursor with the type flag of the object it belongs to (0 when it
+    // belongs to none); false when there is none.
     virtual bool capturedLine(VORN::Vector3& /*a*/, VORN::Vector3& /*b*/, uint32_t& /*kind*/) const { return false; }
 };
 

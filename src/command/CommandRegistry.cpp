@@ -36,6 +36,7 @@
 #include "commands/Command_DrawPlate.h"
 #include "commands/Command_EditHotkey.h"
 #include "commands/Command_EditPlate.h"
+#include "commands/Command_ExportNubra.h"
 #include "commands/Command_Erase.h"
 #include "commands/Command_ExtendWall2d.h"
 #include "commands/Command_Format.h"
@@ -100,6 +101,7 @@ void registerAllCommands(CommandManager& manager)
     auto add = [&manager](std::unique_ptr<Command_Base> command) { manager.registerCommand(std::move(command)); };
     add(std::make_unique<Command_EditHotkey>());
     add(std::make_unique<Command_LoadHotkey>());
+    add(std::make_unique<Command_ExportNubra>());
     add(std::make_unique<Command_Move>());
     add(std::make_unique<Command_Rotate>());
     add(std::make_unique<Command_Erase>());
@@ -117,10 +119,10 @@ void registerAllCommands(CommandManager& manager)
     add(std::make_unique<Command_BeamShear>());
     add(std::make_unique<Command_BeamExtend>());
     add(std::make_unique<Command_ExtendWall2d>());
-    add(std::make_unique<Command_DrawPlate>());
+    add(compositeCommand(std::make_unique<Command_DrawPlate>()));
     add(std::make_unique<Command_DrawNameIDArea>());
     add(std::make_unique<Command_DrawBeam>());
-    add(std::make_unique<Command_DrawColumn>());
+    add(compositeCommand(std::make_unique<Command_DrawColumn>()));
     add(std::make_unique<Command_Column_AddCable>());
     add(std::make_unique<Command_Format>());
     add(std::make_unique<Command_SplitFormat>());

@@ -216,6 +216,26 @@ VORN::Vector3 MainWindowCommandHost::cameraUp() const
     return CommandHost::cameraUp();
 }
 
+bool MainWindowCommandHost::isOutsideView(const VORN::Vector3& point) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (!package || !package->camera)
+        return false;
+    // The side planes: left, right, top, bottom (after near and far); normals point inside.
+    const VORN::Plane* planes = package->camera->getFrustumPlanes();
+    for (int side = 2; side < 6; ++side)
+        if (planes[side].getDistance(point) < 0)
+            return true;
+    return false;
+}
+
+bool MainWindowCommandHost::edgeUnderCursor(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection) const
+{
+    uint32_t kind = 0;
+    return pickEdge(a, b, rayDirection, kind);
+}
+
 int MainWindowCommandHost::workPhase() const
 {
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
@@ -322,6 +342,13 @@ void MainWindowCommandHost::setIsolationLock(bool on)
 
 bool MainWindowCommandHost::capturedLine(VORN::Vector3& a, VORN::Vector3& b, uint32_t& kind) const
 {
+    VORN::Vector3 direction;
+    return pickEdge(a, b, direction, kind);
+}
+
+bool MainWindowCommandHost::pickEdge(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection,
+                                     uint32_t& kind) const
+{
     GUI_Main* main = GUI_Main::getSingletonPtr();
     CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
     VORN::Ray ray;
@@ -330,6 +357,7 @@ bool MainWindowCommandHost::capturedLine(VORN::Vector3& a, VORN::Vector3& b, uin
     std::shared_ptr<CollisionData3> mesh;
     if (!collisions->pickSegment(ray, a, b, mesh, main->pickTolerance()))
         return false;
+    rayDirection = ray.getDirection();
     kind = 0;
     if (mesh)
         if (auto owner = mesh->owner.lock())

@@ -31,6 +31,8 @@ public:
     void setBrushCursor(bool on) override;
     void showMergeDialog() override;
     VORN::Vector3 cameraUp() const override;
+    bool isOutsideView(const VORN::Vector3& point) const override;
+    bool edgeUnderCursor(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection) const override;
     int workPhase() const override;
     uint32_t snapFlags() const override;
     void setSnapFlags(uint32_t flags) override;
@@ -47,6 +49,10 @@ public:
     bool ctrlHeld() const override;
     void setIsolationLock(bool on) override;
     bool capturedLine(VORN::Vector3& a, VORN::Vector3& b, uint32_t& kind) const override;
+
+    // The snappable edge under the mouse, the pick ray's direction and the type flag of the
+    // edge's object.
+    bool pickEdge(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection, uint32_t& kind) const;
 
     // Used while no main window exists.
     std::string prompt;

@@ -1,25 +1,22 @@
-// The command "ExtendWall2d" (墙线延长): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "ExtendWall2d" (墙线延长): in the scheme phase, 2D wall lines are lengthened up to a
+// boundary line picked on the screen.
 #pragma once
 
 #include <string>
 
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Edit.h"
 
 namespace zel {
 
-class Command_ExtendWall2d final : public Command_Base {
+class Command_ExtendWall2d final : public Command_Edit {
 public:
-    Command_ExtendWall2d()
-    {
-        keyword = "ExtendWall2d";
-        title = "墙线延长";
-    }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    Command_ExtendWall2d();
+
+    // Step 1: the selected wall lines are extended to the boundary; the step stays.
+    void onClick() override;
+    // Only in the scheme phase.
+    void onInput(const std::string& text) override;
+    void nextStep() override { Command_Edit::nextStep(); }
 };
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 #include "command/CommandText.h"
 #include "commands/Command_Closedline.h"
 #include "commands/Command_PLine.h"
+#include "commands/DrawingFloor.h"
 #include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "model/CreateUndo2.h"
@@ -20,19 +21,6 @@ namespace zel {
 namespace {
 
 constexpr const char* kFirstPointPrompt = "请选择或者输入起始点，ESC退出......  ";
-
-void hidePreviewSegment()
-{
-    CommandManager* manager = commandManager();
-    if (!manager || manager->previewPool.empty())
-        return;
-    Shape3D& shape = *manager->previewPool[0];
-    shape.setVisible(false);
-    if ((shape.lineStyle & 0xF) != 6) {
-        shape.lineStyle = (shape.lineStyle & ~0xF) | 6;
-        shape.applyColourClassRenderQueue();
-    }
-}
 
 bool isPointText(const std::string& text)
 {
@@ -286,7 +274,7 @@ void Command_Line::handOnLines()
 
 void Command_Line::finishDrawing()
 {
-    hidePreviewSegment();
+    hidePreviewObject(0);
     lastPoint = VORN::Vector3(0, 0, 0);
     currentPoint = VORN::Vector3(0, 0, 0);
     if (drawShape) {

@@ -3,6 +3,7 @@
 #include "command/CommandHost.h"
 #include "command/CommandInput.h"
 #include "command/CommandManager.h"
+#include "commands/DrawingFloor.h"
 #include "foundation/LogBase.h"
 #include "geometry/RectangleFromDiagonal.h"
 #include "model/BaseObject.h"
@@ -15,19 +16,6 @@ namespace {
 
 constexpr uint32_t kOrthoSuspended = 0x800000;
 
-void hidePreview()
-{
-    CommandManager* manager = commandManager();
-    if (!manager || manager->previewPool.empty())
-        return;
-    Shape3D& shape = *manager->previewPool[0];
-    shape.setVisible(false);
-    if ((shape.lineStyle & 0xF) != 6) {
-        shape.lineStyle = (shape.lineStyle & ~0xF) | 6;
-        shape.applyColourClassRenderQueue();
-    }
-}
-
 // Clears the ortho suspension and, unless 0x100 or 0x200 is set, the capture candidates.
 void releaseSnap(CommandHost& host)
 {
@@ -35,19 +23,6 @@ void releaseSnap(CommandHost& host)
     host.setSnapFlags(flags & ~kOrthoSuspended);
     if ((flags & 0x300) == 0)
         host.clearCaptureList();
-}
-
-bool hasCurrentFloor()
-{
-    ObjectManager* objects = ObjectManager::getSingletonPtr();
-    if (!objects || objects->buildings.empty())
-        return false;
-    for (const auto& floor : objects->currentBuilding().floors) {
-        const uint32_t shown = BaseObject::kVisible | BaseObject::kDrawable;
-        if (floor && (floor->displayFlags & shown) == shown && !floor->isRemoved())
-            return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -64,20 +39,7 @@ Command_Rect::Command_Rect()
 
 bool Command_Rect::phaseAllowsRun() const
 {
-    CommandHost* host = commandHost();
-    const int phase = host ? host->workPhase() : 0;
-    bool phaseOk = false;
-    for (int allowed : allowedPhases)
-        phaseOk = phaseOk || allowed == phase;
-    if (phaseOk && hasCurrentFloor())
-        return true;
-    std::string text = "请切换到模型阶段";
-    for (size_t i = 1; i < allowedPhases.size(); ++i)
-        if (allowedPhases[i] == 1)
-            text += "/识别(搜索)完成阶段";
-    text += "，并确保在相应楼层的时候进行此操作。";
-    consolePrint(text, kConsoleHint, kConsoleBlack);
-    return false;
+    return drawingPhaseAllows(allowedPhases);
 }
 
 void Command_Rect::onInput(const std::string& text)
@@ -97,7 +59,7 @@ void Command_Rect::onInput(const std::string& text)
         step = 1;
         nextStep();
     }
-    hidePreview();
+    hidePreviewObject(0);
 }
 
 bool Command_Rect::acceptsInput(const std::string& text)
@@ -190,7 +152,7 @@ void Command_Rect::prepareStep()
 void Command_Rect::end(bool completed)
 {
     Command_Base::end(completed);
-    hidePreview();
+    hidePreviewObject(0);
     firstPoint = secondPoint = thirdPoint = VORN::Vector3(0, 0, 0);
     if (CommandHost* host = commandHost()) {
         host->clearSelection(false);

@@ -10,12 +10,12 @@ namespace zel {
 struct BuildingRecord;
 struct ExportDxfParm;
 
-// Production (CAM) data of slab panels and walls into the options' folder: 0 when started, -1
-// when refused.
+// The rebar task book and the production (CAM) data of slab panels and walls into the options'
+// folder: 0 when done or started, -1 without floors, -3 when the user kept the existing files.
 int exportSlabPanelCam(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm);
 int exportWallCam(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm);
-// The web model upload: 0 done, 1 cancelled by the user, -5 failed. The production platform's
-// upload package is not part of this program yet: the call says so and fails.
+// The web model upload (the project saved, packed and sent to the online server): 0 done, 1
+// cancelled by the user, -5 failed.
 int uploadWebModel(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm);
 
 }  // namespace zel

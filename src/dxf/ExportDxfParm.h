@@ -105,6 +105,10 @@ struct ExportDxfParm {
     // The floors of `floors`, held as long as the record lives so that an export's tasks never
     // read a floor the model has dropped meanwhile.
     std::vector<std::shared_ptr<FloorLayer>> floorHolds;
+    // The web model upload: the production status list sent with the package, and the web
+    // model's identifier the server returned (empty until an upload succeeded).
+    std::string statusList;
+    std::string webModelId;
 };
 
 }  // namespace zel

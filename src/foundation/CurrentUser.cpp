@@ -18,6 +18,7 @@ struct AccountRecord {
     std::string platformAccount;
     int32_t companyNumber = 0;
     CompanyList companies;
+    std::string boundCompanyId;
 };
 
 // Readers take the lock too: workers build requests while the application thread may sign in.
@@ -126,6 +127,18 @@ void writeUserHeader(ArchiveWriter& writer)
     writer.writeInt(kProgramVersion);
     // Present since data-format version 1007.
     writer.writeVarint(0);
+}
+
+std::string boundCompanyId()
+{
+    std::lock_guard lock(accountMutex);
+    return record().boundCompanyId;
+}
+
+void setBoundCompanyId(const std::string& companyId)
+{
+    std::lock_guard lock(accountMutex);
+    record().boundCompanyId = companyId;
 }
 
 void resetAccountRecord()

@@ -43,6 +43,11 @@ void setSelectedCompanyIndex(int32_t index);
 // Appends the user header: 1007, user name, password, 0, 2600, 0.
 void writeUserHeader(ArchiveWriter& writer);
 
+// The production-platform company the account is bound to (empty: none), as the online server
+// last confirmed it.
+std::string boundCompanyId();
+void setBoundCompanyId(const std::string& companyId);
+
 // Forgets the signed-in user (texts empty, numbers 0, no company list).
 void resetAccountRecord();
 

@@ -362,6 +362,10 @@ public:
     // Show switches of the floors' numbering areas, by kind: slab regions and panels, stairs and
     // flights, prefabricated walls, beams, columns.
     std::array<bool, 5> numberingAreasShown{};
+    // Shows the numbering areas of the member kind of the type flag alone (on), or hides them
+    // (off); the floors apply the switches again and the scene is redrawn. Flags of no kind
+    // change no switch.
+    void setNameIDAreaKindShown(uint32_t typeFlag, bool on);
 
     // Set while a project is being read or a long run works; the frame loop stays out.
     bool busy = false;

@@ -65,8 +65,10 @@ size_t appendResponse(const char* data, size_t size, size_t count, std::string* 
     return size * count;
 }
 
-int postJson(const std::string& url, const std::string& body, std::string& response)
+int postJson(const std::string& url, const std::string& body, std::string& response, long* httpStatus)
 {
+    if (httpStatus)
+        *httpStatus = 0;
     ensureCurlInitialised();
     std::unique_ptr<curl_slist, CurlListDeleter> headers;
     for (const char* line : {"Accept:application/json", "Content-Type: application/json"}) {
@@ -103,6 +105,11 @@ int postJson(const std::string& url, const std::string& body, std::string& respo
         return kPostBodyFailed;
     if (curl_easy_perform(h) != CURLE_OK)
         return kPostTransferFailed;
+    if (httpStatus) {
+        long code = 0;
+        if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK)
+            *httpStatus = code;
+    }
     // The answer is handed on only when the transfer succeeded, so a failure leaves it as it was.
     response.append(answer);
     return kPostDone;

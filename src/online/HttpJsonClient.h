@@ -41,8 +41,9 @@ void initHttpClient();
 void shutDownHttpClient();
 
 // Posts the body to the URL and appends the answer to response (never cleared first). An HTTP
-// error status with an answer is not a failure here; the caller judges the answer.
-int postJson(const std::string& url, const std::string& body, std::string& response);
+// error status with an answer is not a failure here; the caller judges the answer (httpStatus,
+// when given, receives the final response's status code, 0 when no response came).
+int postJson(const std::string& url, const std::string& body, std::string& response, long* httpStatus = nullptr);
 
 // libcurl's write callback: appends size x count bytes to the target text; 0 when the target is
 // missing.

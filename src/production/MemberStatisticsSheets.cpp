@@ -161,8 +161,7 @@ std::vector<VirtualRevModel*> memberReverseModels(const FloorLayer& floor, Membe
     return out;
 }
 
-void writeRevModelStatisticsRows(const TabPhaseResoult& record, xl::Sheet& sheet, int& row, int serial,
-                                 xl::Format* centreFormat, xl::Format* centreWrapFormat)
+std::vector<const PlateInfo*> revModelEntries(const TabPhaseResoult& record)
 {
     std::vector<const PlateInfo*> entries;
     if (record.plate)
@@ -170,6 +169,13 @@ void writeRevModelStatisticsRows(const TabPhaseResoult& record, xl::Sheet& sheet
     for (const auto& more : record.morePlates)
         if (more)
             entries.push_back(more.get());
+    return entries;
+}
+
+void writeRevModelStatisticsRows(const TabPhaseResoult& record, xl::Sheet& sheet, int& row, int serial,
+                                 xl::Format* centreFormat, xl::Format* centreWrapFormat)
+{
+    const std::vector<const PlateInfo*> entries = revModelEntries(record);
     if (entries.empty())
         return;
     float bars = 0;
@@ -300,17 +306,6 @@ void writeRevModelDiameter(xl::Sheet& sheet, int row, int col, const rebarInfo& 
                        format);
     else
         sheet.writeNum(row, col, double(d1), format);
-}
-
-std::vector<const PlateInfo*> revModelEntries(const TabPhaseResoult& record)
-{
-    std::vector<const PlateInfo*> out;
-    if (record.plate)
-        out.push_back(record.plate.get());
-    for (const auto& more : record.morePlates)
-        if (more)
-            out.push_back(more.get());
-    return out;
 }
 
 }  // namespace

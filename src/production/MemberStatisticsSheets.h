@@ -27,6 +27,7 @@ struct SketchImageSet;
 struct SlabSketchPictures;
 class FloorLayer;
 class ParmTabSearchProssor;
+struct PlateInfo;
 class TabPhaseResoult;
 class VirtualRevModel;
 class Wall_prefab3D;
@@ -57,6 +58,9 @@ std::vector<BaseObject*> floorMembersOfKind(const FloorLayer& floor, MemberBookK
 // (slab kind) or its stairs (stair kind), then its own by the kind they stand for. Models
 // without table data are left out.
 std::vector<VirtualRevModel*> memberReverseModels(const FloorLayer& floor, MemberBookKind kind);
+// The component entries of a reverse model's table data: its main entry, then the further ones
+// (absent entries left out).
+std::vector<const PlateInfo*> revModelEntries(const TabPhaseResoult& record);
 
 // Returns the number of entries listed (members and reverse models).
 int writeComponentStatisticsSheet(const ExportDxfParm& parm, MemberBookKind kind, xl::Sheet* sheet,

@@ -14,6 +14,7 @@
 #include "foundation/LogBase.h"
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
+#include "production/ComponentLists.h"
 #include "production/MemberDataBooks.h"
 #include "production/MemberStatisticsSheets.h"
 #include "production/SlabStatisticsSheets.h"
@@ -215,12 +216,19 @@ bool writeComponentListBook(const ExportDxfParm& parm, const std::string& fileNa
     xl::Book* book = createBook(parm);
     if (!book)
         return false;
-    alignedFormat(*book, xl::ALIGNH_CENTER);
-    // The component lists of the member kinds fill this sheet once they exist; until then the
-    // book carries the sheet under its name, empty.
-    if (!book->addSheet("计算书")) {
+    xl::Format* centre = alignedFormat(*book, xl::ALIGNH_CENTER);
+    xl::Sheet* sheet = book->addSheet("计算书");
+    if (!sheet) {
         book->release();
         return false;
+    }
+    switch (int(parm.memberKind)) {
+    case 0: writeSlabPanelComponentList(parm, sheet, centre); break;
+    case 1: writeBeamComponentList(parm, sheet, centre); break;
+    case 2: writeColumnComponentList(parm, sheet, centre); break;
+    case 3: writeWallComponentList(parm, sheet, centre); break;
+    case 4: writeStairComponentList(parm, sheet, centre); break;
+    default: break;
     }
     return saveAndRelease(book, fileName);
 }

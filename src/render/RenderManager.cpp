@@ -5,6 +5,8 @@
 #include "render/HlmsDR.h"
 #include "render/HlmsLE.h"
 #include "render/RenderPackage.h"
+#include "vorn/core/RenderSystem.h"
+#include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/gl/Rectangle2D.h"
 
@@ -53,6 +55,12 @@ bool RenderManager::renderFrame()
         p->render();
     }
     currentPackage = nullptr;
+    // The frame ends once every package is drawn: the material systems hand their per-draw
+    // buffers out again from the first next frame and the dynamic buffers' fences move on.
+    // Without it every drawn frame made new per-draw buffers and the memory grew with each.
+    if (VORN::Root* root = VORN::Root::getSingletonPtr())
+        if (VORN::RenderSystem* rs = root->getRenderSystem())
+            rs->_endFrame();
     sceneRendered = true;
     return true;
 }

@@ -52,17 +52,18 @@ void setText(CEGUI::Window* w, const std::string& text)
         w->setText(utf8(text));
 }
 
-// The nearest integer, halves away from zero, kept inside the 32-bit range.
-int32_t nearestInt(double v)
+// The nearest integer, halves away from zero, kept inside the 64-bit range (a length of more than
+// 2^31 mm still shows as itself).
+int64_t nearestInt(double v)
 {
     if (!std::isfinite(v))
         return 0;
     const double r = std::round(v);
-    if (r >= double(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (r <= double(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(r);
+    if (r >= double(std::numeric_limits<int64_t>::max()))
+        return std::numeric_limits<int64_t>::max();
+    if (r <= double(std::numeric_limits<int64_t>::min()))
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(r);
 }
 
 std::string formatted(const char* format, double v)
@@ -72,7 +73,7 @@ std::string formatted(const char* format, double v)
     return text;
 }
 
-std::string intText(int32_t v) { return std::to_string(v); }
+std::string intText(int64_t v) { return std::to_string(v); }
 
 void setSelected(CEGUI::Window* w, bool on)
 {
@@ -114,7 +115,7 @@ std::string optionalFloatText(const OptionalValue<float>& value, float scale, in
     const int p = precision == -1 ? 0 : precision;
     if (p == 0)
         return intText(nearestInt(v));
-    const int32_t tenths = nearestInt(v * 10.0);
+    const int64_t tenths = nearestInt(v * 10.0);
     if (tenths % 10 == 0)
         return intText(nearestInt(v));
     return formatted(("%." + std::to_string(p) + "f").c_str(), v);

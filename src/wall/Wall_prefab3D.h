@@ -176,6 +176,10 @@ public:
     // names (layout 11/12/40, zones 40-42, bar groups 13-15, built-in items 37, sub-wall groups
     // and positions 0-10 and 16-22, size 0).
     void recordChangeUndo(UndoBase*& group, uint64_t changeMask);
+    // A settings edit of the wall's main setting: nothing when the new setting equals the wall's
+    // own; otherwise (with recordUndo) a record of the old setting goes into the group slot, the
+    // setting is stored and every generation step is raised.
+    void applyMainSetting(const subwall_mainSetting& value, UndoBase*& group, bool recordUndo);
     // State texts (archive bytes) of the sub-wall layout with the size, of one added bar group
     // (selector 0 "[ch]", 1 "[cv]", 2 "[cs]") and of the built-in items and tubes; each restore
     // raises LoaderError on a short or damaged text, keeping what was read.

@@ -431,8 +431,11 @@ void Wall_prefab3D::generatePiercesTruss()
     removeAllBars(group);
     const subwall_mainSetting& m = *mainSetting;
     const float L = size.x, H = size.y, T = size.z;
-    std::vector<float> xs = distributeBarPositions(m.cMKDisToLR, m.cMKMidLeftSpan, m.cMKSpanX, 0, 0);
-    const std::vector<float> second = distributeBarPositions(m.cMKMidLeftSpan, L - m.cMKDisToLR, m.cMKSpanX, 0, 0);
+    // With the automatic span the two halves of the grid meet at the middle of the wall, whatever
+    // span is stored.
+    const float midLeft = m.cMKAutoSetMidLeftSpan ? halfLength() : m.cMKMidLeftSpan;
+    std::vector<float> xs = distributeBarPositions(m.cMKDisToLR, midLeft, m.cMKSpanX, 0, 0);
+    const std::vector<float> second = distributeBarPositions(midLeft, L - m.cMKDisToLR, m.cMKSpanX, 0, 0);
     if (!second.empty())
         xs.insert(xs.end(), second.begin() + 1, second.end());
     xs = cappedPositions(xs, 0, L, "穿墙孔");

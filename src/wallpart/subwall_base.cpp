@@ -23,6 +23,7 @@
 #include "vorn/core/VisibilityFlags.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/BarCranking.h"
+#include "wallpart/WallBarPositions.h"
 #include "wallpart/WallPartBarSlots.h"
 #include "wallpart/WallPartBodyMesh.h"
 #include "wallpart/WeightReduceLayout.h"
@@ -410,6 +411,19 @@ RebarBatch* subwall_base::prepareBars(RebarBatch*& slot, int colourIndex, int32_
     for (size_t i = size_t(std::max(count, 0)); i < live.size(); ++i)
         live[i]->setRemoved(true, true);
     return batch;
+}
+
+std::vector<std::shared_ptr<RebarData>> freshBars(subwall_base& part, RebarBatch*& slot, int colour, size_t count,
+                                                  int32_t barKind)
+{
+    if (!usableBarCount(int64_t(count)))
+        count = 0;
+    RebarBatch* batch = part.prepareBars(slot, colour, int32_t(count), barKind);
+    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
+    bars.resize(std::min(bars.size(), count));
+    for (const auto& bar : bars)
+        bar->reset(false);
+    return bars;
 }
 
 std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, RebarBatch*& slot, int32_t count)

@@ -71,6 +71,10 @@ class subwall_base;
 // The slot's live bent bars made ready for n bars (colour 2), each reset; none for n = 0 (the
 // slot's bars are then all removed).
 std::vector<std::shared_ptr<RebarData>> prepareBentBars(subwall_base& part, RebarBatch*& slot, int32_t count);
+// The slot's group made ready for exactly `count` live bars of the kind, each cleared for a new
+// layout; an unusable count empties the group.
+std::vector<std::shared_ptr<RebarData>> freshBars(subwall_base& part, RebarBatch*& slot, int colour, size_t count,
+                                                  int32_t barKind);
 
 // Merges bar lines per line: sorted by the cross coordinate quantised to a 0.001 grid, then by
 // the start along the line; a line starting within the current one's extent on the same grid

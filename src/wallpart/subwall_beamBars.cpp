@@ -32,19 +32,6 @@ void redrawBeamBars(RebarBatch* batch)
         batch->markRenderDataDirty();
 }
 
-// The group made ready for exactly `count` live bars of the kind, each cleared for a new layout.
-std::vector<std::shared_ptr<RebarData>> freshBars(subwall_base& part, RebarBatch*& slot, int colour, size_t count,
-                                                  int32_t barKind)
-{
-    if (!usableBarCount(int64_t(count)))
-        count = 0;
-    RebarBatch* batch = part.prepareBars(slot, colour, int32_t(count), barKind);
-    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
-    bars.resize(std::min(bars.size(), count));
-    for (const auto& bar : bars)
-        bar->reset(false);
-    return bars;
-}
 
 MultiLine straightAlongX(float x0, float x1)
 {

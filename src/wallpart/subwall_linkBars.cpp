@@ -139,18 +139,6 @@ RebarBatch* wallFrameBatch(subwall_base& part, RebarBatch*& slot, int colour)
     return batch;
 }
 
-std::vector<std::shared_ptr<RebarData>> freshBars(subwall_base& part, RebarBatch*& slot, int colour, size_t count,
-                                                  int32_t kind)
-{
-    if (!usableBarCount(int64_t(count)))
-        count = 0;
-    RebarBatch* batch = part.prepareBars(slot, colour, int32_t(count), kind);
-    std::vector<std::shared_ptr<RebarData>> bars = batch->copyRebarList(true);
-    bars.resize(std::min(bars.size(), count));
-    for (const auto& bar : bars)
-        bar->reset(false);
-    return bars;
-}
 
 SingleLine segmentLine(const Vector3& a, const Vector3& b)
 {

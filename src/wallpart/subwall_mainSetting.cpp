@@ -506,7 +506,7 @@ void subwall_mainSetting::applyWallTypeDefaults(int32_t wallType)
 
 bool subwall_mainSetting::setWallPrefabType(int32_t type)
 {
-    if (type == wallPrefabType)
+    if (type < 0 || type > 3 || type == wallPrefabType)
         return false;
     wallPrefabType = type;
     applyWallTypeDefaults(type);

@@ -37,7 +37,8 @@ public:
 
     // The wall-type defaults of the fields they touch; other types change nothing.
     void applyWallTypeDefaults(int32_t wallType);
-    // False when unchanged; else stores the type and applies its defaults.
+    // False when unchanged or not one of the four types 0 .. 3; else stores the type and applies
+    // its defaults.
     bool setWallPrefabType(int32_t type);
     bool setRingTypeName(const std::string& name);
 

@@ -26,6 +26,7 @@ struct RegistryRow {
 const RegistryRow kRegistry[] = {
     {"edithotkey", "Command_EditHotkey", {"ehk"}},
     {"loadhotkey", "Command_LoadHotkey", {"lhk"}},
+    {"ExportNubra", "Command_ExportNubra", {}},
     {"move", "Command_Move", {"m", "v"}},
     {"rotate", "Command_Rotate", {"r", "ro"}},
     {"erase", "Command_Erase", {"e"}},

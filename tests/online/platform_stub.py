@@ -4,6 +4,10 @@
 Listens on 127.0.0.1 only (port printed as "PORT <n>"), records every request (method, path,
 query, headers, body) as a JSON line into --record, and answers by path. Exits after --requests
 requests or when no request came for 20 s.
+
+The platform's own paths: getList answers with the projects of --projects (a JSON array, default
+one project), addSpus with {"code": 0}; --fail-spus K answers the K-th addSpus post (1-based) and
+every later one with --fail-status (default 500).
 """
 import argparse
 import json
@@ -26,7 +30,12 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--record", required=True)
     ap.add_argument("--requests", type=int, default=1)
+    ap.add_argument("--projects", default='[{"code": "P-001", "name": "示范项目", "id": "prj-77"}]')
+    ap.add_argument("--fail-spus", type=int, default=0)
+    ap.add_argument("--fail-status", type=int, default=500)
     args = ap.parse_args()
+    projects = json.loads(args.projects)
+    spus_posts = [0]
     record = open(args.record, "a")
 
     class Handler(BaseHTTPRequestHandler):
@@ -54,7 +63,15 @@ def main():
                                      "body": body.decode("utf-8", "replace")}) + "\n")
             record.flush()
             path = parts.path
-            if path in ANSWERS:
+            if path == "/request/pro/Project/getList/":
+                self.answer(200, json.dumps({"code": 0, "data": projects}, ensure_ascii=False))
+            elif path == "/request/pro/Project/addSpus/":
+                spus_posts[0] += 1
+                if args.fail_spus and spus_posts[0] >= args.fail_spus:
+                    self.answer(args.fail_status, json.dumps({"code": args.fail_status, "msg": "refused"}))
+                else:
+                    self.answer(200, json.dumps({"code": 0, "msg": "ok"}))
+            elif path in ANSWERS:
                 self.answer(200, json.dumps(ANSWERS[path], ensure_ascii=False))
             elif path == "/notjson":
                 self.answer(200, "<html>not json</html>", "text/html")

@@ -160,6 +160,8 @@ def main():
     ap.add_argument("--chunk", type=int, default=2089984, help="bytes per chunk message, header included")
     ap.add_argument("--reply-id", type=lambda s: int(s, 0), default=None)
     ap.add_argument("--reply-body-hex", default="01024f4b")
+    ap.add_argument("--reply-for", action="append", default=[],
+                    help="NUMBER=HEX: the reply body to that message number (else --reply-body-hex)")
     ap.add_argument("--hostile-name", default="")
     ap.add_argument("--hostile-size", type=lambda s: int(s, 0), default=None)
     ap.add_argument("--no-greeting", action="store_true")
@@ -243,7 +245,8 @@ def serve(conn, args, default_pass, new_pass, note):
             send_unasked_file(conn, args)
             continue
         reply_id = args.reply_id if args.reply_id is not None else (0xC000 | number)
-        reply = encipher(bytes.fromhex(args.reply_body_hex), passphrase)
+        bodies = dict(item.split("=", 1) for item in args.reply_for)
+        reply = encipher(bytes.fromhex(bodies.get(str(number), args.reply_body_hex)), passphrase)
         if fault == "close-mid":
             wire = b"".join(fragments(reply, reply_id))
             conn.sendall(wire[:len(wire) // 2])

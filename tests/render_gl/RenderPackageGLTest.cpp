@@ -492,6 +492,28 @@ TEST_F(RenderGLTest, ManyDrawsKeepTheirOwnRecords)
     EXPECT_EQ(wrong, 0);
 }
 
+// Every frame hands the per-draw buffers out again from the first: a scene that needs more than
+// one buffer per frame draws frame after frame without making new ones.
+TEST_F(RenderGLTest, FramesReuseTheirPerDrawBuffers)
+{
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x) {
+            const float wx = float(x) - float(kW / 2), wz = float(y) - float(kH / 2);
+            quad(wx, wz, wx + 1, wz + 1, 0, manager->layerSets[1][0], 0);
+        }
+    for (int extra = 0; extra < 200; ++extra)
+        quad(-32, -32, 32, 32, -5, manager->layerSets[2][0], 0);
+    draw("render_reuse_1");
+    draw("render_reuse_2");
+    const size_t made = manager->hlmsDR->perDrawBufferCount();
+    EXPECT_GE(made, 3u);  // two constant buffers and a texture buffer at least
+    for (int frame = 0; frame < 20; ++frame) {
+        requestRedraw();
+        ASSERT_TRUE(manager->renderFrame());
+    }
+    EXPECT_EQ(manager->hlmsDR->perDrawBufferCount(), made);
+}
+
 TEST_F(RenderGLTest, GeometryOutlivingTheRenderSystemIsNotFreedTwice)
 {
     auto kept = std::make_unique<DynamicRenderable>(7, scene->_getEntityMemoryManager(VORN::SCENE_DYNAMIC), scene);

@@ -41,7 +41,7 @@ TEST(FieldValueText, FloatTexts)
         {{true, 2.25f}, 1, 0, "2.250"},  {{true, 2.25f}, 1000, 0, "2250"}, {{true, 2.25f}, 1, 2, "2.25"},
         {{true, 2.04f}, 1, 2, "2"},      {{true, 2.25f}, 1, -1, "2"},      {{true, -2.5f}, 1, -1, "-3"},
         {{true, 1.5f}, 10, 0, "15"},     {{false, 2.25f}, 1, 0, kDash},    {{true, 1.26f}, 1, 1, "1.3"},
-        {{true, 3e30f}, 1000, 0, "2147483647"},
+        {{true, 3e6f}, 1000, 0, "3000000000"},  {{true, 3e30f}, 1000, 0, "9223372036854775807"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(optionalFloatText(c.value, c.scale, c.precision), c.text)

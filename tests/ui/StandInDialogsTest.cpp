@@ -17,7 +17,6 @@
 #include "dialogs/GUI_CreateStair.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_CustomRebar.h"
-#include "dialogs/GUI_ExportNUBRA.h"
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_LayoutManager.h"
@@ -111,7 +110,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_StiffenerEdit>("GUI_StiffenerEdit");
         check<GUI_PrefebProperty>("GUI_PrefebProperty");
         check<GUI_PlaneDesignTables>("GUI_PlaneDesignTables");
-        check<GUI_ExportNUBRA>("GUI_ExportNUBRA");
         check<GUI_BeamSetting>("GUI_BeamSetting");
         check<GUI_StructReinforcement>("GUI_StructReinforcement");
         check<GUI_ColumnSetting>("GUI_ColumnSetting");

@@ -3,6 +3,7 @@
 // against GB 50010 (loop capacity and bend of HPB300 bars).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -368,14 +369,35 @@ TEST(WallDevicesTest, PierceRowsMoveAroundFreeOpeningBoxes)
     EXPECT_TRUE(movedUp);
 }
 
-TEST(WallDevicesTest, TrussWallGridWhateverTheCreateFlags)
+namespace {
+
+// A truss wall of length 3 with its grid inputs, and the x of its pierce grid's columns.
+std::shared_ptr<Wall_prefab3D> trussWall(float midLeftSpan)
 {
     auto wall = laidOutWall(3.0f);
     subwall_mainSetting& m = *wall->mainSetting;
     m.wallPrefabType = 3;
     m.cMKDisToLR = 0.2f;
-    m.cMKMidLeftSpan = 1.5f;
+    m.cMKMidLeftSpan = midLeftSpan;
     m.cMKSpanX = 0.6f;
+    return wall;
+}
+
+std::vector<float> trussColumns(Wall_prefab3D& wall)
+{
+    std::vector<float> columns;
+    for (RebarData* bar : liveBars(wall.barGroupPE))
+        if (columns.empty() || std::fabs(columns.back() - bar->offset.x) > 1e-5f)
+            columns.push_back(bar->offset.x);
+    return columns;
+}
+
+}  // namespace
+
+TEST(WallDevicesTest, TrussWallGridWhateverTheCreateFlags)
+{
+    auto wall = trussWall(1.5f);
+    subwall_mainSetting& m = *wall->mainSetting;
     // Left half [0.2, 1.5]: e = 1.3, f = 3, g = (1.3 - 0.6) / 2 = 0.35 -> 0.2, 0.55, 1.15, 1.5;
     // right half [1.5, 2.8] likewise without its first -> 1.85, 2.45, 2.8.
     wall->regenFlags[2] = 1;
@@ -385,14 +407,29 @@ TEST(WallDevicesTest, TrussWallGridWhateverTheCreateFlags)
     EXPECT_EQ(wall->regenFlags[2], 0);
     const auto bars = liveBars(wall->barGroupPE);
     ASSERT_FALSE(bars.empty());
-    std::vector<float> columns;
-    for (RebarData* bar : bars)
-        if (columns.empty() || std::fabs(columns.back() - bar->offset.x) > 1e-5f)
-            columns.push_back(bar->offset.x);
-    expectNear(columns, {0.2f, 0.55f, 1.15f, 1.5f, 1.85f, 2.45f, 2.8f}, 1e-4f, "grid columns");
+    expectNear(trussColumns(*wall), {0.2f, 0.55f, 1.15f, 1.5f, 1.85f, 2.45f, 2.8f}, 1e-4f, "grid columns");
     EXPECT_EQ(bars.size() % 7, 0u);
     EXPECT_FLOAT_EQ(bars[0]->radius, m.cMKRadius);
     EXPECT_FLOAT_EQ(wall->halfLength(), 1.5f);
+}
+
+// The automatic span meets the halves at the middle whatever span is stored; without it the
+// stored span holds.
+TEST(WallDevicesTest, TrussWallAutomaticMidSpanIsHalfTheLength)
+{
+    auto wall = trussWall(0.9f);
+    subwall_mainSetting& m = *wall->mainSetting;
+    auto columnsOf = [&wall] {
+        wall->regenFlags[2] = 1;
+        wall->generatePiercesTruss();
+        return trussColumns(*wall);
+    };
+    m.cMKAutoSetMidLeftSpan = 1;
+    expectNear(columnsOf(), {0.2f, 0.55f, 1.15f, 1.5f, 1.85f, 2.45f, 2.8f}, 1e-4f, "automatic span");
+    EXPECT_FLOAT_EQ(m.cMKMidLeftSpan, 0.9f) << "the stored span is left as it was";
+    m.cMKAutoSetMidLeftSpan = 0;
+    const std::vector<float> stored = columnsOf();
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [](float x) { return std::fabs(x - 0.9f) < 1e-4f; }));
 }
 
 // ---- Brace anchors, door-side anchors, link bolts ------------------------------------------------

@@ -22,6 +22,8 @@ public:
     void frameEnded() override;
     void _changeRenderSystem(RenderSystem* newRs) override;
     virtual void destroyAllBuffers();
+    // The per-draw buffers made so far (constant and texture buffers).
+    size_t perDrawBufferCount() const { return mConstBuffers.size() + mTexBuffers.size(); }
 
     // Slots the per-draw buffers are bound at: constant buffer slot of both stages, and the
     // texture unit of the texture buffer.

@@ -1,0 +1,143 @@
+#include "commands/BoundaryEdits.h"
+
+#include <cmath>
+
+#include "commands/DrawingFloor.h"
+#include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
+#include "geometry/MultiLine.h"
+#include "model/CreateUndo2.h"
+#include "model/ObjectRefresh.h"
+#include "model/Shape3D.h"
+#include "wall/Wall2D.h"
+
+namespace zel {
+
+namespace {
+
+constexpr float kLongestWallLine = 10.0f;
+
+VORN::Vector3 boundaryToWorld(const BaseObject& object, const VORN::Vector3& local)
+{
+    VORN::Vector3 position, scale;
+    VORN::Quaternion orientation;
+    object.worldTransform(position, orientation, scale);
+    return position + orientation * (local * scale);
+}
+
+VORN::Vector3 boundaryToLocal(const BaseObject& object, const VORN::Vector3& world)
+{
+    VORN::Vector3 position, scale;
+    VORN::Quaternion orientation;
+    object.worldTransform(position, orientation, scale);
+    const VORN::Vector3 turned = orientation.Inverse() * (world - position);
+    return VORN::Vector3(scale.x != 0 ? turned.x / scale.x : turned.x, scale.y != 0 ? turned.y / scale.y : turned.y,
+                         scale.z != 0 ? turned.z / scale.z : turned.z);
+}
+
+}  // namespace
+
+std::optional<BoundaryPlane> boundaryPlaneOf(const Shape3D& reference)
+{
+    if (!reference.outline || reference.outline->lines.empty())
+        return std::nullopt;
+    const auto& vertices = reference.outline->lines.front().vertices;
+    if (vertices.size() < 3)
+        return std::nullopt;
+    const VORN::Vector3 p0 = boundaryToWorld(reference, vertices[0].position());
+    const VORN::Vector3 p1 = boundaryToWorld(reference, vertices[1].position());
+    const VORN::Vector3 p2 = boundaryToWorld(reference, vertices[2].position());
+    VORN::Vector3 normal = (p1 - p0).crossProduct(p2 - p0);
+    const float length = normal.length();
+    if (!(length > 1e-9f))
+        return std::nullopt;
+    return BoundaryPlane{p0, normal / length};
+}
+
+std::optional<MarkerPose> boundaryMarkerPose(const VORN::Vector3& a, const VORN::Vector3& b,
+                                             const VORN::Vector3& viewDirection)
+{
+    VORN::Vector3 v = viewDirection;
+    VORN::Vector3 s = b - a;
+    const float length = s.length();
+    if (!(v.normalise() > 0) || !(length > 0))
+        return std::nullopt;
+    s = s / length;
+    VORN::Vector3 z = s.crossProduct(v);
+    // An edge along the view ray has no plane through it and the view.
+    if (!(z.normalise() > 1e-6f))
+        return std::nullopt;
+    VORN::Vector3 y = z.crossProduct(v);
+    y.normalise();
+    VORN::Quaternion orientation;
+    orientation.FromAxes(v, y, z);
+    orientation.normalise();
+    return MarkerPose{b, orientation, VORN::Vector3(1, length, 1)};
+}
+
+void extendWallLinesToPlane(const Shape3D& reference, const std::vector<std::shared_ptr<BaseObject>>& selection)
+{
+    FloorLayer* floor = currentFloorLayer();
+    if (!floor)
+        return;
+    const std::optional<BoundaryPlane> plane = boundaryPlaneOf(reference);
+    if (!plane) {
+        consolePrint("边界线无效，请重新选择边界", kConsoleHint, kConsoleBlack);
+        return;
+    }
+    UndoBase* chain = nullptr;
+    for (const auto& object : selection) {
+        if (!object || object->getTypeFlag() != Wall2D::kTypeFlag)
+            continue;
+        auto wall = std::dynamic_pointer_cast<Wall2D>(object);
+        if (!wall || !wall->outline || wall->outline->lines.empty() || wall->outline->lines.front().vertices.size() != 2)
+            return;
+        const auto& vertices = wall->outline->lines.front().vertices;
+        const VORN::Vector3 s = boundaryToWorld(*wall, vertices[0].position());
+        const VORN::Vector3 e = boundaryToWorld(*wall, vertices[1].position());
+        const float ds = plane->distance(s), de = plane->distance(e);
+        if (ds == 0 || de == 0 || (ds > 0) != (de > 0))
+            continue;
+        // The nearer end moves along the line, away from the other end, onto the plane.
+        const bool moveStart = std::fabs(ds) <= std::fabs(de);
+        const VORN::Vector3 from = moveStart ? e : s;
+        const VORN::Vector3 through = moveStart ? s : e;
+        VORN::Vector3 direction = through - from;
+        if (!(direction.normalise() > 0))
+            continue;
+        const float along = plane->normal.dotProduct(direction);
+        if (along == 0)
+            continue;
+        const float t = -plane->distance(from) / along;
+        if (t < 0)
+            continue;
+        if (t > kLongestWallLine)
+            return;
+        const VORN::Vector3 moved = from + direction * t;
+        const VORN::Vector3 newStart = boundaryToLocal(*floor, moveStart ? moved : s);
+        const VORN::Vector3 newEnd = boundaryToLocal(*floor, moveStart ? e : moved);
+        std::shared_ptr<Wall2D> line = floor->createWallLine(newStart, newEnd, wall->wallKind);
+        if (!line)
+            continue;
+        line->thickness = wall->thickness;
+        std::weak_ptr<BaseObject> made = line, old = wall;
+        auto removed = [](const std::weak_ptr<BaseObject>& weak, bool value) {
+            return [weak, value] {
+                if (auto o = weak.lock())
+                    o->setRemoved(value, true, false);
+            };
+        };
+        UndoBase::group(chain, CreateUndo2::make(line, removed(made, true), removed(made, false)));
+        queueObjectRefresh(line.get());
+        UndoBase::group(chain, CreateUndo2::make(wall, removed(old, false), removed(old, true)));
+        wall->setRemoved(true, true, false);
+    }
+    if (chain) {
+        if (UndoStack* stack = UndoStack::getSingletonPtr())
+            stack->pushAppliedEdit(chain);
+        else
+            delete chain;
+    }
+}
+
+}  // namespace zel

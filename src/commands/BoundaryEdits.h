@@ -1,0 +1,44 @@
+// Bringing things up to a boundary the user picked: the boundary is the plane through the first
+// three points of the first polyline of a reference shape (in world coordinates).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/Vector3.h"
+
+namespace zel {
+
+class BaseObject;
+class Shape3D;
+
+struct BoundaryPlane {
+    VORN::Vector3 point;
+    VORN::Vector3 normal;  // unit length
+    float distance(const VORN::Vector3& p) const { return normal.dotProduct(p - point); }
+};
+
+// The plane of the reference shape; none when its polyline has fewer than three points or they
+// lie on one line (no normal longer than 1e-9).
+std::optional<BoundaryPlane> boundaryPlaneOf(const Shape3D& reference);
+
+// The pose that lays the unit square of a boundary marker on the segment a-b seen along the
+// view direction: first axis along the view, second from b back to a over the segment's
+// length. None when the segment has no length or runs along the view (no plane).
+struct MarkerPose {
+    VORN::Vector3 position;
+    VORN::Quaternion orientation;
+    VORN::Vector3 scale;
+};
+std::optional<MarkerPose> boundaryMarkerPose(const VORN::Vector3& a, const VORN::Vector3& b,
+                                             const VORN::Vector3& viewDirection);
+
+// Each selected 2D wall line that lies wholly on one side of the plane is lengthened at its
+// nearer end up to it: a new line replaces it, in one undo chain. A selected wall line without
+// exactly two points, or one that would pass 10 m, stops the walk (the lines before it keep their
+// change). A reference without a plane prints one hint and changes nothing.
+void extendWallLinesToPlane(const Shape3D& reference, const std::vector<std::shared_ptr<BaseObject>>& selection);
+
+}  // namespace zel

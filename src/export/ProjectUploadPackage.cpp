@@ -1,0 +1,217 @@
+#include "export/ProjectUploadPackage.h"
+
+#include <zip.h>
+
+#include <flatbuffers/flatbuffers.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "dxf/ExportDxfParm.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Loader.h"
+#include "model/ObjectManager.h"
+#include "online/session.h"
+
+namespace zel {
+
+namespace {
+
+constexpr size_t kSmallestArchive = 101;
+
+// Reads the bytes of a closed in-memory source.
+bool readSource(zip_source_t* source, std::string& out)
+{
+    out.clear();
+    if (zip_source_open(source) < 0)
+        return false;
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t n = zip_source_read(source, buffer, sizeof buffer);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, size_t(n));
+    }
+    zip_source_close(source);
+    return ok;
+}
+
+}  // namespace
+
+std::string projectInfoTable(const ProjectInfoValues& values)
+{
+    flatbuffers::FlatBufferBuilder builder(1024);
+    const flatbuffers::uoffset_t start = builder.StartTable();
+    // Slots 5 down to 0, zeros left out (defaults not forced).
+    builder.AddElement<int32_t>(14, values.barWeightsIncluded ? 1 : 0, 0);
+    builder.AddElement<float>(12, values.lightConcreteUnitWeight, 0.0f);
+    builder.AddElement<float>(10, values.concreteUnitWeight, 0.0f);
+    builder.AddElement<float>(8, values.steelUnitWeight, 0.0f);
+    builder.AddElement<float>(6, values.rebarCorrection, 0.0f);
+    builder.AddElement<int32_t>(4, 1, 0);
+    builder.EndTable(start);
+    return std::string(reinterpret_cast<const char*>(builder.GetCurrentBufferPointer()), builder.GetSize());
+}
+
+bool packArchive(const std::vector<PackageEntry>& entries, std::string& archive)
+{
+    archive.clear();
+    zip_error_t error;
+    zip_error_init(&error);
+    // An empty growing buffer: no capacity is fixed beforehand.
+    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_error_fini(&error);
+    if (!source)
+        return false;
+    zip_error_init(&error);
+    zip_t* zip = zip_open_from_source(source, ZIP_TRUNCATE, &error);
+    zip_error_fini(&error);
+    if (!zip) {
+        zip_source_free(source);
+        return false;
+    }
+    // The archive's bytes are read back after closing.
+    zip_source_keep(source);
+    bool ok = true;
+    for (const PackageEntry& e : entries) {
+        zip_source_t* data = e.filePath.empty()
+                                 ? zip_source_buffer(zip, e.bytes.empty() ? "" : e.bytes.data(), e.bytes.size(), 0)
+                                 : zip_source_file(zip, e.filePath.c_str(), 0, -1);
+        if (!data) {
+            ok = false;
+            break;
+        }
+        const zip_int64_t index = zip_file_add(zip, e.name.c_str(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(data);
+            ok = false;
+            break;
+        }
+        // Level 6, zlib's default: libzip would take the slowest level otherwise.
+        if (zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6) < 0) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) {
+        zip_discard(zip);
+        zip_source_free(source);
+        return false;
+    }
+    // A file that cannot be read shows only here.
+    if (zip_close(zip) < 0) {
+        zip_discard(zip);
+        zip_source_free(source);
+        return false;
+    }
+    ok = readSource(source, archive);
+    zip_source_free(source);
+    return ok;
+}
+
+bool buildUploadArchives(const UploadContent& content, const std::string& projectFile, std::string& jsonArchive,
+                         std::string& resourceArchive)
+{
+    jsonArchive.clear();
+    resourceArchive.clear();
+    if (!packArchive({{"building.json", content.sceneJson + "\n", {}}}, jsonArchive))
+        return false;
+    std::vector<PackageEntry> entries;
+    for (size_t i = 0; i < content.images.size(); ++i)
+        entries.push_back({std::to_string(10000000 + i) + ".png", content.images[i], {}});
+    for (const auto& [shape, png] : content.shapeImages)
+        entries.push_back({std::to_string(shape) + ".png", png, {}});
+    for (const auto& [name, bytes] : content.buffers)
+        entries.push_back({name + ".minfo", bytes, {}});
+    entries.push_back({"projectInfo.minfo", projectInfoTable(content.info), {}});
+    entries.push_back({"00model.kvtx", {}, projectFile});
+    if (!packArchive(entries, resourceArchive))
+        return false;
+    return jsonArchive.size() >= kSmallestArchive && resourceArchive.size() >= kSmallestArchive;
+}
+
+std::string webUploadBody(uint64_t projectId, const std::string& projectName, const std::string& statusList,
+                          const std::string& jsonArchive, const std::string& resourceArchive)
+{
+    ArchiveWriter w;  // the stream's leading 0
+    writeUserHeader(w);
+    w.writeVarint(int64_t(projectId & ~uint64_t(0xF)));
+    w.writeString(projectName);
+    w.writeString(statusList);
+    w.writeString(jsonArchive);
+    w.writeString(resourceArchive);
+    return w.bytes();
+}
+
+bool isUrlSafeIdentifier(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    for (unsigned char c : text)
+        if (!std::isalnum(c) && c != '-' && c != '.' && c != '_' && c != '~')
+            return false;
+    return true;
+}
+
+int uploadProjectPackage(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm, const ProjectUploadHooks& hooks)
+{
+    if (!parm)
+        return -5;
+    if (hooks.confirm && !hooks.confirm())
+        return 1;
+    parm->statusList = kProductionStatusList;
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!objects)
+        return -5;
+    objects->assignUniqueIds();
+    const bool markedBefore = (objects->projectId & kUploadedMark) != 0;
+    if (objects->projectId != 0)
+        objects->projectId |= kUploadedMark;
+    // The mark goes back when the upload fails, and the project is saved without it again.
+    auto fail = [&](bool saved) {
+        if (!markedBefore) {
+            objects->projectId &= ~kUploadedMark;
+            if (saved && hooks.save)
+                hooks.save();
+        }
+        return -5;
+    };
+    const std::string projectFile = hooks.save ? hooks.save() : std::string();
+    if (projectFile.empty())
+        return fail(false);
+
+    UploadContent content = hooks.content ? hooks.content(building) : UploadContent{};
+    std::string jsonArchive, resourceArchive;
+    if (!buildUploadArchives(content, projectFile, jsonArchive, resourceArchive))
+        return fail(true);
+    const std::string body = webUploadBody(objects->projectId, objects->exportText, parm->statusList, jsonArchive,
+                                           resourceArchive);
+    jsonArchive.clear();
+    resourceArchive.clear();
+    if (!hooks.context)
+        return fail(true);
+    auto s = makeSession(*hooks.context);
+    if (!s->connect(hooks.host, hooks.port))
+        return fail(true);
+    Reply reply;
+    if (s->sendMessage(kWebModelUploadMessage, body))
+        reply = s->receiveReply();
+    s->close();
+    if (!reply.succeeded(kWebModelUploadMessage))
+        return fail(true);
+    Loader l(reply.body);
+    bool flag = false;
+    std::string id;
+    if (!l.readBool(flag) || !l.readString(id) || !isUrlSafeIdentifier(id))
+        return fail(true);
+    parm->webModelId = id;
+    return 0;
+}
+
+}  // namespace zel

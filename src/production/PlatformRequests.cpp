@@ -1,0 +1,253 @@
+#include "production/PlatformRequests.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "catalogue/ComponentNumbering.h"
+#include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Loader.h"
+#include "foundation/Settings.h"
+#include "online/HttpJsonClient.h"
+#include "online/PlatformRequest.h"
+#include "online/session.h"
+#include "slab/subPlate.h"
+#include "statistics/SlabWorkbookRows.h"
+
+namespace zel {
+
+namespace {
+
+constexpr uint32_t kSlabPanelFlag = 0x100000;
+// Only the first identity criterion: the list that holds the panel's plan extents.
+constexpr uint32_t kPlanExtentsOnly = 0x1;
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
+
+uint64_t floorMaskOf(int32_t floorId)
+{
+    return uint64_t{1} << unsigned(((floorId % 64) + 64) % 64);
+}
+
+// One exchange with the online server; the reply, or nothing received (id 0) when sending failed.
+// False when no connection was made.
+bool exchange(const OnlineEndpoint& endpoint, uint32_t message, const std::string* companyId, Reply& reply)
+{
+    if (!endpoint.context)
+        return false;
+    auto s = makeSession(*endpoint.context);
+    if (!s->connect(endpoint.host, endpoint.port))
+        return false;
+    // The stream's own leading 0, the user header, then the message's fields.
+    ArchiveWriter w;
+    writeUserHeader(w);
+    if (companyId)
+        w.writeString(*companyId);
+    const std::string body = w.bytes();
+    if (s->sendMessage(message, body))
+        reply = s->receiveReply();
+    s->close();
+    return true;
+}
+
+// A reply to that message number with both the reply and the accepted bit.
+bool acceptedReply(const Reply& reply, uint32_t message)
+{
+    return reply.succeeded(message);
+}
+
+}  // namespace
+
+std::string platformBaseAddress()
+{
+    std::string base = getSettingValue(currentUserName(), kPlatformAddressKey);
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base;
+}
+
+std::string percentEncode(const std::string& text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string platformUrl(const std::string& base, const char* path, const std::string& ticket)
+{
+    return base + path + percentEncode(ticket);
+}
+
+int fetchPlatformTicket(const OnlineEndpoint& endpoint, std::string& ticket)
+{
+    ticket.clear();
+    Reply reply;
+    if (!exchange(endpoint, kPlatformTicketMessage, nullptr, reply))
+        return kTicketNoConnection;
+    if (!acceptedReply(reply, kPlatformTicketMessage))
+        return kTicketRefused;
+    Loader l(reply.body);
+    bool flag = false;
+    std::string received;
+    if (!l.readBool(flag) || !l.readString(received))
+        return kTicketMalformed;
+    if (received.empty())
+        return kTicketEmpty;
+    ticket = std::move(received);
+    return kTicketReceived;
+}
+
+int bindPlatformCompany(const OnlineEndpoint& endpoint, const BindInput& input)
+{
+    // Everything the user typed is judged before anything goes out.
+    if (lowerAscii(input.userName) != currentUserName() || input.password != accountPassword())
+        return kBindWrongAccount;
+    if (input.companyId != input.companyIdAgain)
+        return kBindIdsDiffer;
+    if (input.companyId.empty())
+        return kBindNoCompanyId;
+    Reply reply;
+    if (!exchange(endpoint, kBindCompanyMessage, &input.companyId, reply))
+        return kBindNoConnection;
+    if (!acceptedReply(reply, kBindCompanyMessage))
+        return kBindRefused;
+    Loader l(reply.body);
+    bool flag = false;
+    std::string bound;
+    if (!l.readBool(flag) || !l.readString(bound) || bound.empty())
+        return kBindMalformed;
+    setBoundCompanyId(bound);
+    return kBindDone;
+}
+
+PlatformPost defaultPlatformPost()
+{
+    return [](const std::string& url, const std::string& body, std::string& reply, long* status) {
+        return postJson(url, body, reply, status);
+    };
+}
+
+bool findPlatformProject(const std::string& base, const std::string& ticket, const std::string& keyword,
+                         std::string& projectId, std::map<std::string, std::string>& reply, const PlatformPost& post)
+{
+    reply.clear();
+    if (keyword.empty())
+        return false;
+    PlatformRequest request(2);
+    request.setDefaults();
+    request.values["keyword"] = keyword;
+    std::string answer;
+    long status = 0;
+    if (post(platformUrl(base, kProjectListPath, ticket), request.toStyledText(), answer, &status) != kPostDone ||
+        status < 200 || status >= 300)
+        return false;
+    readPlatformReply(reply, answer);
+    const std::string& id = reply["data0/id"];
+    if (id.empty())
+        return false;
+    if (keyword != reply["data0/code"] && keyword != reply["data0/name"])
+        return false;
+    projectId = id;
+    return true;
+}
+
+std::vector<int32_t> floorStoreys(const FloorLayer& floor)
+{
+    std::vector<int32_t> storeys;
+    int32_t storey = floor.startFloorNumber();
+    for (int32_t i = 0; i < std::max<int32_t>(floor.storeyCount, 0); ++i) {
+        if (storey == 0)
+            storey = 1;
+        storeys.push_back(storey);
+        ++storey;
+    }
+    return storeys;
+}
+
+int uploadSlabComponents(ComponentNumbering& numbering, const std::vector<FloorLayer*>& floors,
+                         const SpuUploadOptions& options, SpuUploadReport& report, const PlatformPost& post)
+{
+    report = SpuUploadReport{};
+    if (floors.empty())
+        return kUploadNoFloors;
+    const size_t batchSize = size_t(std::max(options.batchSize, 1));
+    std::vector<JsonRecord> pending;
+    // Posts the pending records; false (the report says which batch) when the platform did not
+    // take them.
+    auto flush = [&]() -> bool {
+        PlatformRequest request(1);
+        request.setDefaults();
+        request.values["projectId"] = options.projectId;
+        request.setList("spuList", pending);
+        std::string answer;
+        long status = 0;
+        const int result = post(options.url, request.toStyledText(), answer, &status);
+        if (result != kPostDone || status < 200 || status >= 300) {
+            report.failedBatch = report.batchesAccepted + 1;
+            report.postResult = result;
+            report.httpStatus = status;
+            return false;
+        }
+        report.recordsAccepted += int(pending.size());
+        ++report.batchesAccepted;
+        pending.clear();
+        return true;
+    };
+    for (FloorLayer* floor : floors) {
+        if (!floor)
+            continue;
+        ComponentGroups groups =
+            groupIdenticalComponents(numbering, kPlanExtentsOnly, floorMaskOf(floor->floorId), options.tolerance);
+        sortPanelGroups(numbering, groups);
+        for (int32_t storey : floorStoreys(*floor)) {
+            for (const auto& group : groups) {
+                if (group.empty())
+                    continue;
+                for (size_t member = 0; member < (options.grouped ? 1 : group.size()); ++member) {
+                    auto* panel = dynamic_cast<subPlate*>(numberingRecordObject(numbering, group[member]));
+                    if (!panel)
+                        continue;
+                    JsonRecord record;
+                    makeSlabSpuRecord(*panel, record, numbering, group, storey, options.building, options.grouped,
+                                      options.holes);
+                    pending.push_back(std::move(record));
+                    if (pending.size() >= batchSize && !flush())
+                        return kUploadFailed;
+                }
+            }
+        }
+    }
+    if (!pending.empty() && !flush())
+        return kUploadFailed;
+    return kUploadDone;
+}
+
+std::string uploadFailureText(const SpuUploadReport& report)
+{
+    std::string text = "导出失败：第" + std::to_string(report.failedBatch) + "批构件未被平台接收";
+    if (report.httpStatus)
+        text += "（HTTP " + std::to_string(report.httpStatus) + "）";
+    else
+        text += "（连接错误 " + std::to_string(report.postResult) + "）";
+    text += "，平台已接收" + std::to_string(report.recordsAccepted) + "条构件记录";
+    return text;
+}
+
+}  // namespace zel

@@ -1,0 +1,348 @@
+// The drawing commands in the running program under a virtual X server, on a project written here:
+// one floor in phase 2 with 0.2 m beams framing two bays (x 0.2..1.9 and 2.1..3.8 m, z 0.2..2.8 m)
+// and one column, seen from a stored top view. "dp", "ra" and a rectangle dragged over both bays,
+// then "y", give two slab regions split into panels; "db" and two clicks add a beam; "DrawColumn",
+// "p" and a click add a column, and Ctrl+Z takes it back; "dpa" draws a slab numbering area; the
+// edit page's ribbon buttons start the three drawing commands. After each step Ctrl+S saves the project
+// and a child process reads a copy. The console lines reach the program's output file
+// (KVTA_CONSOLE_ECHO); the screenshots draw_*.png lie in the working folder.
+// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../app/AppProcess.h"
+#include "../app_gui/WindowProjectFixtures.h"
+#include "../app_gui/WindowSearch.h"
+#include "TestSupport.h"
+#include "app/GraphicsSystem.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "floor/FloorLayer.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/StartupFolder.h"
+#include "model/ObjectManager.h"
+#include "model/UndoStack.h"
+#include "recognition/BPCSearch.h"
+#include "slab/Plate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a saved floor holds of the drawn members.
+struct SavedFloor {
+    int regions = -1, regionsWithPanels = 0, beams = 0, columns = 0, slabAreas = 0;
+};
+
+std::string describe(const SavedFloor& f)
+{
+    std::ostringstream out;
+    out << f.regions << " regions (" << f.regionsWithPanels << " with panels), " << f.beams << " beams, " << f.columns
+        << " columns, " << f.slabAreas << " slab numbering areas";
+    return out.str();
+}
+
+// Reads the project in a child process (the graphics system and the object manager are
+// singletons).
+SavedFloor readFloor(const fs::path& project, const fs::path& start)
+{
+    const fs::path listing = project.string() + ".txt";
+    const pid_t child = fork();
+    if (child == 0) {
+        zel::setStartupFolderForTesting(start.string());
+        zel::setCurrentUserName("");
+        zel::GraphicsSystem graphics;
+        graphics.createProjectServices();
+        if (!graphics.loadProject(project.string(), zel::ProjectLoadMode{}))
+            _exit(2);
+        SavedFloor f;
+        f.regions = 0;
+        for (const auto& floor : zel::ObjectManager::getSingleton().currentBuilding().floors) {
+            if (auto* layer = dynamic_cast<zel::FloorLayer*>(floor.get()))
+                for (const auto& area : layer->numberingAreas[zel::FloorLayer::kPanelAreas])
+                    f.slabAreas += area && !area->isRemoved() ? 1 : 0;
+            for (const auto& c : floor->getChildren()) {
+                if (c->isRemoved())
+                    continue;
+                if (auto* region = dynamic_cast<zel::Plate*>(c.get())) {
+                    ++f.regions;
+                    f.regionsWithPanels += region->panels().empty() ? 0 : 1;
+                }
+                f.beams += dynamic_cast<zel::Beam2*>(c.get()) ? 1 : 0;
+                f.columns += dynamic_cast<zel::Column2*>(c.get()) ? 1 : 0;
+            }
+        }
+        std::ofstream out(listing);
+        out << f.regions << ' ' << f.regionsWithPanels << ' ' << f.beams << ' ' << f.columns << ' ' << f.slabAreas
+            << '\n';
+        out.close();
+        _exit(out ? 0 : 3);
+    }
+    apptest::Child reader;
+    reader.pid = child;
+    SavedFloor f;
+    if (apptest::waitChild(reader, 60000) != 0)
+        return f;
+    std::istringstream in(testsupport::readFileBytes(listing));
+    in >> f.regions >> f.regionsWithPanels >> f.beams >> f.columns >> f.slabAreas;
+    return f;
+}
+
+// A plan point as the console prints it, "X=<mm> , Y=<mm> , Z=<mm>".
+bool planPointOf(const std::string& text, double& x, double& y)
+{
+    const size_t at = text.find("X=");
+    double z = 0;
+    return at != std::string::npos && std::sscanf(text.c_str() + at, "X=%lf , Y=%lf , Z=%lf", &x, &y, &z) == 3;
+}
+
+class DrawCommandsWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
+        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
+    }
+    void TearDown() override { apptest::killChild(kvta); }
+
+    bool writeProject()
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            zel::setStartupFolderForTesting(start.str());
+            zel::setCurrentUserName("");
+            zel::GraphicsSystem graphics;
+            graphics.createProjectServices();
+            graphics.workPhase = 2;
+            zel::ObjectManager& m = zel::ObjectManager::getSingleton();
+            m.workPhase = [] { return 2; };
+            std::shared_ptr<zel::FloorLayer> floor = m.currentBuilding().addFloor(1);
+            floor->storeyHeight = 3.0f;
+            if (!floor->search)
+                floor->search = std::make_shared<zel::BPCSearch>();
+            const auto member = [&](int kind, float x0, float z0, float x1, float z1) {
+                zel::UndoBase* group = nullptr;
+                floor->addReferenceLines({{x0, 0, z0}, {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}}, kind, false, group);
+            };
+            member(3, 0, 0, 4, 0.2f);
+            member(3, 0, 2.8f, 4, 3);
+            member(3, 0, 0.2f, 0.2f, 2.8f);
+            member(3, 3.8f, 0.2f, 4, 2.8f);
+            member(3, 1.9f, 0.2f, 2.1f, 2.8f);
+            member(1, -0.8f, -0.8f, -0.2f, -0.2f);
+            if (zel::UndoStack* undo = zel::UndoStack::getSingletonPtr())
+                undo->clear();
+            m.savedView = apptest::storedTopView(2.0f, 1.5f);
+            _exit(graphics.writeProject(project.string(), true, 0) ? 0 : 1);
+        }
+        apptest::Child writer;
+        writer.pid = child;
+        return apptest::waitChild(writer, 60000) == 0;
+    }
+
+    void startWithProject()
+    {
+        ASSERT_TRUE(writeProject());
+        kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
+                                   {"KVTA_DIALOG_ANSWERS=" + project.string(), "KVTA_CONSOLE_ECHO=1"}, out());
+        const std::string window = apptest::findWindow("KVTA-", 60000);
+        ASSERT_FALSE(window.empty()) << output();
+        ASSERT_TRUE(apptest::focusWindow(window));
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
+        const std::string opened = apptest::findWindow("KVTA-draw.kvtx", 60000);
+        ASSERT_FALSE(opened.empty()) << output();
+        std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", opened}));
+        for (std::string line; std::getline(geometry, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos)
+                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        ASSERT_GT(g["WIDTH"], 400);
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
+    }
+
+    std::string output() const { return testsupport::readFileBytes(out()); }
+    fs::path out() const { return start.path() / "kvta.txt"; }
+    static void clickAt(int x, int y)
+    {
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        apptest::xdotool({"click", "1"});
+    }
+    int px(double x) const { return int(std::lround(originX + x / scale)); }
+    int py(double y) const { return int(std::lround(originY - y / scale)); }
+    void clickPlan(double x, double y) { clickAt(px(x), py(y)); }
+
+    bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text, 20000); }
+    bool promptShows(const std::string& text, size_t before)
+    {
+        return apptest::waitForEcho(out(), "prompt", text, before + 1);
+    }
+    size_t prompts(const std::string& text) const { return apptest::countEchoed(out(), "prompt", text); }
+
+    // Pixel scale and origin from a "line" with two clicks 200 px apart, whose plan points the
+    // console prints; Esc ends it.
+    void calibrate()
+    {
+        const int cx = g["X"] + (g["WIDTH"] - 250) / 2 + 125, cy = g["Y"] + (g["HEIGHT"] + 20) / 2;
+        ASSERT_TRUE(typeLine("line")) << output();
+        ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入起始点")) << output();
+        const size_t starts = apptest::countEchoed(out(), "console", "起始点");
+        clickAt(cx - 100, cy - 150);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", "起始点", starts + 1)) << output();
+        for (int y : {cy - 150, cy - 250}) {
+            const size_t currents = apptest::countEchoed(out(), "console", "当前点");
+            clickAt(cx + 100, y);
+            ASSERT_TRUE(apptest::waitForEcho(out(), "console", "当前点", currents + 1)) << output();
+        }
+        std::vector<std::pair<double, double>> points;
+        for (const std::string& line : apptest::echoedLines(out(), "console"))
+            if (double x = 0, y = 0; (line.find("起始点") != std::string::npos || line.find("当前点") != std::string::npos) &&
+                                     planPointOf(line, x, y))
+                points.emplace_back(x, y);
+        ASSERT_GE(points.size(), 3u) << output();
+        const auto [x1, y1] = points.back();
+        const auto [x0, y0] = points[points.size() - 3];
+        const size_t idle = prompts("<命令>");
+        apptest::xdotool({"key", "Escape"});
+        ASSERT_TRUE(promptShows("<命令>", idle)) << output();
+        scale = (x1 - x0) / 200.0;
+        ASSERT_GT(scale, 1.0) << output();
+        originX = cx - 100 - x0 / scale;
+        originY = cy - 150 + y0 / scale;
+        // The calibration line is no member; Ctrl+Z takes it off the drawing again.
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    }
+
+    SavedFloor saveAndRead(const std::string& step)
+    {
+        const auto written = fs::last_write_time(project);
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+s"});
+        EXPECT_TRUE(apptest::waitUntil([&] { return fs::last_write_time(project) != written; }, 30000))
+            << step << "\n" << output();
+        const fs::path copy = start.path() / (step + ".kvtx");
+        fs::copy_file(project, copy, fs::copy_options::overwrite_existing);
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / ("draw_" + step + ".png")).string()});
+        return readFloor(copy, start.path());
+    }
+
+    testsupport::TempDir start;
+    fs::path project = start.path() / "draw.kvtx";
+    apptest::Child kvta;
+    std::map<std::string, int> g;
+    double originX = 0, originY = 0, scale = 1;
+};
+
+TEST_F(DrawCommandsWindow, SlabRegionsBeamAndColumnByTypedCommandsAndClicks)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithProject());
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+    SavedFloor saved = saveAndRead("start");
+    ASSERT_EQ(saved.beams, 5) << describe(saved) << output();
+    ASSERT_EQ(saved.columns, 1) << describe(saved);
+    ASSERT_EQ(saved.regions, 0) << describe(saved);
+
+    // Slab regions: both bays found inside one dragged rectangle (plan Y is -z).
+    size_t before = prompts("请选择添加方式");
+    ASSERT_TRUE(typeLine("dp")) << output();
+    ASSERT_TRUE(promptShows("请选择添加方式", before)) << output();
+    before = prompts("请选择点（矩形角点）");
+    ASSERT_TRUE(typeLine("ra")) << output();
+    ASSERT_TRUE(promptShows("请选择点（矩形角点）", before)) << output();
+    clickPlan(-100, 100);
+    apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
+    before = prompts("是否要将底图的洞口");
+    clickPlan(4100, -3100);
+    ASSERT_TRUE(promptShows("是否要将底图的洞口", before)) << output();
+    testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / "draw_outlines.png").string()});
+    ASSERT_TRUE(typeLine("y")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "console", "成功添加了 2 个板区域")) << output();
+    saved = saveAndRead("slabs");
+    EXPECT_EQ(saved.regions, 2) << describe(saved) << output();
+    EXPECT_EQ(saved.regionsWithPanels, 2) << describe(saved);
+
+    // A beam by two clicks below the frame.
+    before = prompts("请选择或者输入终点");
+    ASSERT_TRUE(typeLine("db")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入起点")) << output();
+    clickPlan(0, -3350);
+    ASSERT_TRUE(promptShows("请选择或者输入终点", before)) << output();
+    size_t idle = prompts("<命令>");
+    clickPlan(3000, -3350);
+    ASSERT_TRUE(promptShows("<命令>", idle)) << output();
+    saved = saveAndRead("beam");
+    EXPECT_EQ(saved.beams, 6) << describe(saved) << output();
+
+    // A column at a clicked point; one Ctrl+Z takes it back.
+    before = prompts("请选择柱中心点");
+    ASSERT_TRUE(typeLine("DrawColumn")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择添加方式 [ 点选添加（P）")) << output();
+    ASSERT_TRUE(typeLine("p")) << output();
+    ASSERT_TRUE(promptShows("请选择柱中心点", before)) << output();
+    const size_t added = apptest::countEchoed(out(), "console", "添加成功");
+    clickPlan(4700, -1500);
+    ASSERT_TRUE(apptest::waitForEcho(out(), "console", "添加成功", added + 1)) << output();
+    saved = saveAndRead("column");
+    EXPECT_EQ(saved.columns, 2) << describe(saved) << output();
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    saved = saveAndRead("column_undone");
+    EXPECT_EQ(saved.columns, 1) << describe(saved) << output();
+    EXPECT_EQ(saved.beams, 6) << describe(saved);
+    EXPECT_EQ(saved.regions, 2) << describe(saved);
+
+    // A slab numbering area: "dpa", the slab kind, drawn by hand, a triangle closed on its first
+    // vertex.
+    before = prompts("请选择作用类型");
+    ASSERT_TRUE(typeLine("dpa")) << output();
+    ASSERT_TRUE(promptShows("请选择作用类型", before)) << output();
+    before = prompts("请选择添加方式：[ 手动绘制");
+    ASSERT_TRUE(typeLine("b")) << output();
+    ASSERT_TRUE(promptShows("请选择添加方式：[ 手动绘制", before)) << output();
+    ASSERT_TRUE(typeLine("s")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入起始点")) << output();
+    const double triangle[][2] = {{500, -500}, {1500, -500}, {1000, -2000}, {500, -500}};
+    for (const auto& p : triangle) {
+        const size_t points = apptest::countEchoed(out(), "console", "点 ：");
+        idle = prompts("<命令>");
+        clickPlan(p[0], p[1]);
+        apptest::waitUntil([&] { return apptest::countEchoed(out(), "console", "点 ：") > points || prompts("<命令>") > idle; },
+                           10000);
+    }
+    ASSERT_TRUE(promptShows("<命令>", idle)) << output();
+    saved = saveAndRead("numbering_area");
+    EXPECT_EQ(saved.slabAreas, 1) << describe(saved) << output();
+
+    // The edit page's buttons start the three drawing commands (its tab is the third; the
+    // buttons are 40 px wide from x 4).
+    apptest::xdotool({"key", "Escape"});
+    clickAt(g["X"] + 4 + 52 * 2 + 26, g["Y"] + 12);
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, 600, 30, 20000));
+    const std::pair<int, const char*> buttons[] = {
+        {4, "(  DrawPlate  )"}, {44, "(  DrawBeam  )"}, {84, "(  DrawColumn  )"}};
+    for (const auto& [left, header] : buttons) {
+        SCOPED_TRACE(header);
+        idle = prompts("<命令>");
+        const size_t shown = apptest::countEchoed(out(), "console", header);
+        clickAt(g["X"] + left + 20, g["Y"] + 24 + 15);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", header, shown + 1)) << output();
+        testsupport::runProgram({"/usr/bin/import", "-window", "root",
+                                 (fs::current_path() / ("draw_ribbon_" + std::to_string(left) + ".png")).string()});
+        apptest::xdotool({"key", "Escape"});
+        ASSERT_TRUE(promptShows("<命令>", idle)) << output();
+    }
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// The rebar task book of the processing machines: the bend columns of bar lines, the signed
+// reference axes, the three machine sheets read back by xlrd, and the export entry's question
+// and folders (scripted answers; a user's file in an existing "pdf" folder stays).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../production/ProductionTestSupport.h"
+#include "../slab_pipeline/PipelineFixtures.h"
+#include "RecordingConsole.h"
+#include "TestSupport.h"
+#include "dxf/ExportDxfParm.h"
+#include "export/RebarTaskBook.h"
+#include "floor/FloorLayer.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/OpenProjectPath.h"
+#include "geometry/SingleLine.h"
+#include "model/ObjectManager.h"
+#include "os/MessageBox.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+using VORN::Vector3;
+
+SingleLine polyline(std::initializer_list<Vector3> points)
+{
+    SingleLine line;
+    for (const Vector3& p : points)
+        line.addPoint(p);
+    return line;
+}
+
+TEST(RebarTaskBends, BendColumnsByLegLengths)
+{
+    struct Case {
+        const char* what;
+        SingleLine line;
+        std::string left, right;
+    } cases[] = {
+        {"straight", polyline({Vector3(0, 0, 0), Vector3(1, 0, 0)}), "", ""},
+        {"L, first leg longer than 1.1 x the second", polyline({Vector3(0, 0, 0), Vector3(0.3f, 0, 0), Vector3(0.3f, 0, 0.2f)}),
+         "", "200(90)"},
+        {"L, first leg shorter", polyline({Vector3(0, 0, 0), Vector3(0.2f, 0, 0), Vector3(0.2f, 0, 0.3f)}), "200(-90)", ""},
+        {"L, legs within 1.1", polyline({Vector3(0, 0, 0), Vector3(0.21f, 0, 0), Vector3(0.21f, 0, 0.2f)}), "210(90)", ""},
+        {"a bend of 5 degrees or less", polyline({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1.5f, 0, 0.04f)}), "", ""},
+        {"U", polyline({Vector3(0, 0, 0.1f), Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 0, 0.15f)}), "100(90)",
+         "150(90)"},
+        {"collinear points fold away", polyline({Vector3(0, 0, 0), Vector3(0.1f, 0, 0), Vector3(0.3f, 0, 0), Vector3(0.3f, 0, 0.2f)}),
+         "", "200(90)"},
+    };
+    for (const Case& c : cases) {
+        const BarBendTexts t = barBendTexts(c.line);
+        EXPECT_EQ(t.left, c.left) << c.what;
+        EXPECT_EQ(t.right, c.right) << c.what;
+    }
+    EXPECT_EQ(barDirectionClass(SingleLine{}), 1);
+    EXPECT_EQ(barDirectionClass(polyline({Vector3(1, 0, 0), Vector3(0, 0, 0)})), 2);
+    EXPECT_EQ(barDirectionClass(polyline({Vector3(0, 0, 1), Vector3(0, 0, 0)})), 6);
+}
+
+TEST(RebarTaskBends, ReferenceAxisTable)
+{
+    struct Case {
+        int directionClass;
+        Vector3 in, out;
+    } cases[] = {
+        {1, Vector3(2, 1, 0), Vector3(-1, 0, 0)}, {1, Vector3(0, -3, 1), Vector3(0, -1, 0)},
+        {1, Vector3(0, 0, -2), Vector3(0, 0, 1)}, {2, Vector3(0, 0, 5), Vector3(0, 0, -1)},
+        {3, Vector3(0, 4, 0), Vector3(0, -1, 0)}, {4, Vector3(3, 0, 0), Vector3(-1, 0, 0)},
+        {5, Vector3(0, 4, 0), Vector3(0, 1, 0)},  {6, Vector3(0, 0, 1), Vector3(0, 0, -1)},
+        {9, Vector3(1, 1, 1), Vector3(-1, 0, 0)},  // no strict largest: x; outside 1-6 as class 1
+    };
+    for (const Case& c : cases) {
+        Vector3 v = c.in;
+        bendReferenceAxis(c.directionClass, v);
+        EXPECT_EQ(v, c.out) << c.directionClass;
+    }
+}
+
+struct TaskBuilding {
+    ObjectManager manager;
+    std::shared_ptr<FloorLayer> floor;
+    std::vector<std::shared_ptr<Plate>> regions;
+    std::shared_ptr<ExportDxfParm> parm = std::make_shared<ExportDxfParm>();
+
+    TaskBuilding()
+    {
+        floor = manager.currentBuilding().addFloor(3);
+        for (const char* name : {"DB2", "DB1"}) {
+            auto p = pipeline::rectangle(3.0f, 1.2f);
+            p->thickness = 0.06f;
+            p->baseOutline.lines.front().updateOrientation();
+            p->name = name;
+            p->verbatimName = 1;
+            auto region = pipeline::inRegion(p);
+            region->splitIntoPanels = 1;
+            floor->addChild(region);
+            regions.push_back(region);
+            auto& bars = pipeline::group(*p, p->rxBars);
+            for (float z : {0.2f, 1.0f})
+                pipeline::xBar(bars, z, 0.02f, 2.98f, 0.004f);
+            auto& trusses = pipeline::group(*p, p->trusses);
+            pipeline::trussX(trusses, 0.1f, 0.6f, 2.4f);
+        }
+        parm->floors = {floor.get()};
+    }
+};
+
+std::vector<std::string> rowTexts(const std::vector<std::string>& dump, const std::string& sheet)
+{
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& line : dump) {
+        if (line.rfind("sheet ", 0) == 0)
+            in = line == "sheet " + sheet;
+        else if (in && line.rfind("cell ", 0) == 0)
+            out.push_back(line);
+    }
+    return out;
+}
+
+bool holds(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
+{
+    TaskBuilding b;
+    OpenProjectPath::read = nullptr;
+    const auto dir = productiontest::workDir("rebartasks");
+    const std::string path = (dir / "VAZozoruz_0.xls").string();
+    ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, nullptr));
+    const auto dump = productiontest::dumpXls(path);
+    ASSERT_FALSE(dump.empty());
+    const std::string all = testsupport::joinedLines(dump);
+    std::string today;
+    ASSERT_EQ(testsupport::runProgram({"date", "+%Y/%-m/%-d"}, &today), 0);
+    while (!today.empty() && today.back() == '\n')
+        today.pop_back();
+    for (const char* sheet : {"弯箍机", "调直机", "桁架机"}) {
+        SCOPED_TRACE(sheet);
+        const auto cells = rowTexts(dump, sheet);
+        EXPECT_TRUE(holds(dump, std::string("sheet ") + sheet)) << all;
+        EXPECT_TRUE(holds(cells, "cell A1 s:VAZozoruz项目钢筋任务表"));
+        EXPECT_TRUE(holds(cells, "cell A2 s:日期：" + today + std::string(100, ' ') + "编号："));
+        EXPECT_TRUE(holds(cells, "cell A3 s:序号"));
+        EXPECT_TRUE(holds(cells, "cell C3 s:规格"));
+        EXPECT_TRUE(holds(cells, "cell K3 s:总重"));
+    }
+    EXPECT_NE(all.find("font A1 "), std::string::npos);
+    EXPECT_NE(all.find("merge 0 1 0 11"), std::string::npos) << all;
+    EXPECT_NE(all.find("merge 2 3 2 4"), std::string::npos);
+    // The title in 16 points (320 twips), bold.
+    EXPECT_NE(all.find(" 320 True "), std::string::npos) << all;
+
+    const auto bend = rowTexts(dump, "弯箍机");
+    const auto straight = rowTexts(dump, "调直机");
+    const auto truss = rowTexts(dump, "桁架机");
+    // Panels in natural order: DB1 first; bars x storeys.
+    EXPECT_TRUE(holds(bend, "cell B4 s:DB1")) << testsupport::joinedLines(bend);
+    EXPECT_TRUE(holds(straight, "cell B4 s:DB1")) << testsupport::joinedLines(straight);
+    EXPECT_TRUE(holds(straight, "cell C4 s:C"));
+    EXPECT_TRUE(holds(straight, "cell D4 n:8.0"));
+    EXPECT_TRUE(holds(straight, "cell H4 s:2960"));
+    EXPECT_TRUE(holds(straight, "cell I4 s:6")) << "2 bars x 3 storeys";
+    for (const auto& c : straight)
+        EXPECT_EQ(c.find("s:桁架"), std::string::npos) << c;
+    for (const auto& c : truss)
+        EXPECT_EQ(c.find(" s:C"), std::string::npos) << c;
+    EXPECT_TRUE(std::any_of(truss.begin(), truss.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }))
+        << testsupport::joinedLines(truss);
+    EXPECT_TRUE(std::any_of(bend.begin(), bend.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }));
+}
+
+class RebarTaskEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        os::setMessageBoxBackend(&boxes);
+        OpenProjectPath::read = nullptr;
+    }
+    void TearDown() override { os::setMessageBoxBackend(nullptr); }
+
+    os::ScriptedMessageBoxes boxes;
+    testsupport::RecordingConsole console;
+};
+
+TEST_F(RebarTaskEntry, NoKeepsEverythingAndYesKeepsTheUsersFiles)
+{
+    TaskBuilding b;
+    const auto dir = productiontest::workDir("rebartask_entry");
+    b.parm->outputFolder = dir.string();
+    fs::create_directories(dir / "pdf");
+    std::ofstream(dir / "pdf" / "mine.txt") << "keep me";
+    int started = 0;
+    const StartProductionFiles start = [&](BuildingRecord&, std::shared_ptr<ExportDxfParm>) { return ++started, 0; };
+
+    boxes.answers = {os::MessageBoxAnswer::No};
+    EXPECT_EQ(exportSlabRebarTasks(b.manager.currentBuilding(), b.parm, nullptr, start), kRebarTasksCancelled);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "文件已存在,您确定要覆盖吗?");
+    EXPECT_EQ(boxes.asked[0].caption, "确认");
+    EXPECT_FALSE(fs::exists(dir / "VAZozoruz_0.xls"));
+    EXPECT_FALSE(fs::exists(dir / "pxml"));
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(console.lines.back().text, "已取消导出...");
+
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    EXPECT_EQ(exportSlabRebarTasks(b.manager.currentBuilding(), b.parm, nullptr, start), kRebarTasksStarted);
+    EXPECT_TRUE(fs::exists(dir / "VAZozoruz_0.xls"));
+    EXPECT_TRUE(fs::is_directory(dir / "pxml"));
+    EXPECT_TRUE(fs::exists(dir / "pdf" / "mine.txt")) << "nothing in an existing folder is removed";
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(console.lines.back().text, "Excel已导出，位于" + dir.string() + "/目录下");
+
+    // The wall entry asks about the book and "pxml"; without walls it starts nothing.
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    EXPECT_EQ(exportWallRebarTasks(b.manager.currentBuilding(), b.parm, nullptr, start), kRebarTasksStarted);
+    EXPECT_EQ(started, 1);
+
+    auto none = std::make_shared<ExportDxfParm>();
+    EXPECT_EQ(exportSlabRebarTasks(b.manager.currentBuilding(), none, nullptr, start), kRebarTasksNoFloors);
+}
+
+TEST_F(RebarTaskEntry, AnUnwritableBookIsNotReportedAsWritten)
+{
+    TaskBuilding b;
+    const auto dir = productiontest::workDir("rebartask_unwritable");
+    // A folder under a plain file cannot be made, not even by root.
+    std::ofstream(dir / "plain") << "x";
+    b.parm->outputFolder = (dir / "plain" / "deeper").string();
+    int started = 0;
+    const StartProductionFiles start = [&](BuildingRecord&, std::shared_ptr<ExportDxfParm>) { return ++started, 0; };
+    EXPECT_EQ(exportSlabRebarTasks(b.manager.currentBuilding(), b.parm, nullptr, start), kRebarTasksStarted);
+    bool failed = false, success = false;
+    for (const auto& l : console.lines) {
+        failed |= l.text == "请确保Excel文件可读写!";
+        success |= l.text.rfind("Excel已导出", 0) == 0;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(success);
+}
+
+}  // namespace
+}  // namespace zel

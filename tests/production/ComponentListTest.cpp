@@ -1,0 +1,244 @@
+// The component-list book "计算书" of slab panels: member order, the opening columns and their
+// volume, the part columns by type name, grade labels, the floor text and the reverse-model rows;
+// written as .xlsx and read back by openpyxl and LibreOffice, and as .xls by xlrd.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../slab_pipeline/PipelineFixtures.h"
+#include "ProductionTestSupport.h"
+#include "TestSupport.h"
+#include "WorkbookCheck.h"
+#include "dxf/ExportDxfParm.h"
+#include "floor/FloorLayer.h"
+#include "foundation/OpenProjectPath.h"
+#include "geometry/SingleLine.h"
+#include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
+#include "production/ComponentLists.h"
+#include "production/WorkbookExport.h"
+#include "reverse/TabPhaseResoult.h"
+#include "reverse/VirtualRevModel.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "varkon/VarkonWorkbook.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+SingleLine listOpening(float x, float z, float a, float b, int kind)
+{
+    SingleLine line;
+    for (const Vector3& p : {Vector3(x, 0, z), Vector3(x + a, 0, z), Vector3(x + a, 0, z + b), Vector3(x, 0, z + b)})
+        line.addPoint(p);
+    line.closed = true;
+    line.kind = kind;
+    return line;
+}
+
+// A circle of diameter d through four vertices, each edge a half-circle bulge.
+SingleLine listRoundOpening(float x, float z, float d)
+{
+    SingleLine line;
+    line.arcMode = 1;
+    for (const Vector3& p : {Vector3(x, 0, z), Vector3(x + d / 2, 0, z + d / 2), Vector3(x + d, 0, z),
+                             Vector3(x + d / 2, 0, z - d / 2)})
+        line.addPoint(p, 0.414f);
+    line.closed = true;
+    line.kind = 2;
+    return line;
+}
+
+struct ComponentListFixture {
+    ObjectManager manager;
+    std::shared_ptr<FloorLayer> lower, upper;
+    std::vector<std::shared_ptr<Plate>> regions;
+    std::vector<std::shared_ptr<subPlate>> panels;
+    ExportDxfParm parm;
+
+    ComponentListFixture()
+    {
+        BuildingRecord& b = manager.currentBuilding();
+        lower = b.addFloor(2);
+        upper = b.addFloor(3);  // storeys 3-5
+        plateSetting s;
+        s.concreteGradeIndex = 8;
+        for (const char* name : {"B10", "B9", "B12", "B11"}) {
+            auto p = pipeline::rectangle(3.0f, 1.2f, s);
+            p->thickness = 0.06f;
+            p->baseOutline.lines.front().updateOrientation();  // the boundary lies in x/z
+            p->name = name;
+            p->verbatimName = 1;
+            auto region = pipeline::inRegion(p);
+            upper->addChild(region);
+            regions.push_back(region);
+            panels.push_back(p);
+        }
+        auto& lines9 = panels[1]->baseOutline.lines;
+        lines9.push_back(listOpening(0.2f, 0.2f, 0.6f, 0.4f, 1));
+        lines9.push_back(listRoundOpening(1.2f, 0.6f, 0.15f));
+        lines9.push_back(listOpening(2.0f, 0.2f, 0.2f, 0.3f, 1));
+        for (float x : {0.1f, 2.6f}) {
+            auto box = listOpening(x, 1.0f, 0.086f, 0.086f, 3);
+            box.refName = "A";
+            lines9.push_back(box);
+        }
+        auto& lines10 = panels[0]->baseOutline.lines;
+        lines10.push_back(listOpening(0.2f, 0.2f, 0.6f, 0.4f, 1));
+        auto boxB = listOpening(1.5f, 1.0f, 0.086f, 0.086f, 3);
+        boxB.refName = "B";
+        lines10.push_back(boxB);
+        auto stop = listOpening(2.5f, 0.5f, 0.1f, 0.1f, 4);
+        stop.refName2 = "W";
+        lines10.push_back(stop);
+
+        // Two reverse models: three components, then one.
+        for (int m = 0; m < 2; ++m) {
+            auto record = makeAttachedDataRecord();
+            PlateInfo& main = *record->plate;
+            main.number = m == 0 ? "FX1" : "FY1";
+            main.floorText = "3-5";
+            main.totalCount = 3;
+            main.floorCount = 3;
+            main.length = 2.4f;
+            main.width = 1.2f;
+            main.thickness = 0.06f;
+            main.volume = 0.1728f;
+            main.totalVolume = 0.5184f;
+            main.weight = 0.432f;
+            main.concreteGrade = 8;
+            if (m == 0)
+                for (const char* more : {"FX2", "FX3"}) {
+                    auto copy = std::make_shared<PlateInfo>(main);
+                    copy->number = more;
+                    record->morePlates.push_back(copy);
+                }
+            auto model = makeObject<VirtualRevModel>();
+            model->memberType = subPlate::kTypeFlag;
+            model->record = record;
+            regions[size_t(m)]->addChild(model);
+        }
+        parm.memberKind = 0;
+        parm.floors = {upper.get()};
+    }
+};
+
+TEST(ComponentListTest, LineExtentsPutTheLargerFirst)
+{
+    EXPECT_EQ(lineExtentsMillimetres(listOpening(0, 0, 0.6f, 0.4f, 1)), std::make_pair(600, 400));
+    EXPECT_EQ(lineExtentsMillimetres(listOpening(0, 0, 0.4f, 0.6f, 1)), std::make_pair(600, 400));
+    EXPECT_EQ(lineExtentsMillimetres(listOpening(0, 0, 0.5f, 0.5f, 1)), std::make_pair(500, 500));
+    EXPECT_EQ(lineExtentsMillimetres(SingleLine{}), std::make_pair(0, 0));
+    EXPECT_EQ(concreteGradeLabel(8), ">=60");
+    EXPECT_EQ(concreteGradeLabel(9), "未设置");
+    EXPECT_EQ(concreteGradeLabel(10), "");
+    EXPECT_EQ(concreteGradeLabel(-1), "");
+}
+
+TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
+{
+    ComponentListFixture f;
+    OpenProjectPath::read = nullptr;
+    const auto dir = productiontest::workDir("componentlist");
+    const std::string path = (dir / "list.xlsx").string();
+    ASSERT_TRUE(writeComponentListBook(f.parm, path));
+    const auto lines = testsupport::dumpWorkbook(path);
+    ASSERT_FALSE(lines.empty());
+    const std::string all = testsupport::joinedLines(lines);
+    auto has = [&](const std::string& line) { EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << all; };
+    auto hasNot = [&](const std::string& prefix) { EXPECT_EQ(all.find(prefix), std::string::npos) << prefix; };
+    has("sheet 计算书");
+    has("cell A1 s:*构件编号");
+    has("cell W1 s:总方量(扣减)");
+    // R = 2, C = 1: two merged pairs, one round column, the volume, then A, B and W.
+    has("merge X1:Y1");
+    has("merge Z1:AA1");
+    has("cell X1 s:洞口(矩形)");
+    has("cell Z1 s:洞口(矩形)");
+    has("cell AB1 s:洞口(圆形)");
+    has("cell AC1 s:洞口体积");
+    has("cell AD1 s:A");
+    has("cell AE1 s:B");
+    has("cell AF1 s:W");
+    // Natural order: B9, B10, B11, B12.
+    has("cell A2 s:B9");
+    has("cell A3 s:B10");
+    has("cell A4 s:B11");
+    has("cell A5 s:B12");
+    for (const char* row : {"2", "3", "4", "5"}) {
+        const std::string r = row;
+        has("cell B" + r + " s:叠合板");
+        has("cell D" + r + " s:VAZozoruz");
+        has("cell E" + r + " s:3-5");
+        has("cell G" + r + " s:1");
+        has("cell J" + r + " n:3000.0");
+        has("cell K" + r + " n:1200.0");
+        has("cell L" + r + " n:60.0");
+        has("cell M" + r + " s:>=60");
+        hasNot("cell S" + r + " ");
+        hasNot("cell T" + r + " ");
+    }
+    has("cell V2 s:" + r3Text(f.panels[1]->getVolume(true, false)));
+    has("cell W2 s:" + r3Text(f.panels[1]->getVolume(false, false)));
+    has("cell X2 n:600.0");
+    has("cell Y2 n:400.0");
+    has("cell Z2 n:300.0");
+    has("cell AA2 n:200.0");
+    has("cell AB2 n:150.0");
+    const float roundVolume = 0.15f * 0.15f * 0.25f * 3.14159265f * 0.06f;
+    has("cell AC2 s:" + r3Text(0.0144f + 0.0036f + roundVolume));
+    has("cell AD2 n:2.0");
+    hasNot("cell AE2 ");
+    has("cell X3 n:600.0");
+    has("cell AC3 s:0.014");
+    has("cell AE3 n:1.0");
+    has("cell AF3 n:1.0");
+    has("cell AC4 s:0.000");
+    // Reverse models: rows 6-8 (three components), 9.
+    has("cell A6 s:FX1");
+    has("cell A7 s:FX2");
+    has("cell A8 s:FX3");
+    has("cell A9 s:FY1");
+    has("cell G6 s:3");
+    has("cell I6 s:0.432");
+    has("cell J6 n:2400.0");
+    has("cell M6 s:>=60");
+    has("cell S6 n:3.0");
+    has("cell T6 n:3.0");
+    has("cell V6 s:0.518");
+    has("cell W6 s:0.518");
+    EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+    EXPECT_EQ(productiontest::libreOfficeAgrees(path, dir / "lo"), "ok");
+
+    // The same list as .xls, read by xlrd.
+    f.parm.useXls = true;
+    const std::string xls = (dir / "list.xls").string();
+    ASSERT_TRUE(writeComponentListBook(f.parm, xls));
+    const auto old = productiontest::dumpXls(xls);
+    ASSERT_FALSE(old.empty());
+    EXPECT_NE(testsupport::joinedLines(old).find("B9"), std::string::npos) << testsupport::joinedLines(old);
+}
+
+TEST(ComponentListTest, NoFloorsGiveTheHeaderOnly)
+{
+    ObjectManager manager;
+    ExportDxfParm parm;
+    parm.memberKind = 0;
+    const auto dir = productiontest::workDir("componentlist_empty");
+    const std::string path = (dir / "empty.xlsx").string();
+    ASSERT_TRUE(writeComponentListBook(parm, path));
+    const auto lines = testsupport::dumpWorkbook(path);
+    EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell X1 s:洞口体积")) << testsupport::joinedLines(lines);
+    EXPECT_EQ(testsupport::joinedLines(lines).find("cell A2 "), std::string::npos);
+    parm.memberKind = 3;
+    ASSERT_TRUE(writeComponentListBook(parm, path));
+    const auto walls = testsupport::dumpWorkbook(path);
+    EXPECT_TRUE(testsupport::hasDumpLine(walls, "cell H1 s:方量(m3)")) << testsupport::joinedLines(walls);
+    EXPECT_EQ(testsupport::joinedLines(walls).find("cell W1 "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zel
