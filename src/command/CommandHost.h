@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "vorn/core/Plane.h"
+#include "vorn/core/Ray.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -93,6 +95,23 @@ public:
     {
         return false;
     }
+
+    // ---- add-object placement ------------------------------------------------------------------
+    // The camera ray through the mouse pointer; false (ray untouched) when the pointer lies
+    // outside the viewport image.
+    virtual bool buildPickRay(VORN::Ray& /*ray*/) const { return false; }
+    // While tracking is on, the main window intersects the pick ray with its work plane every
+    // frame and keeps the point (workPlanePoint).
+    virtual void setWorkPlaneTracking(bool /*on*/) {}
+    virtual void setWorkPlane(const VORN::Plane& /*plane*/) {}
+    virtual VORN::Vector3 workPlanePoint() const { return cursorPoint(); }
+    // Whether a Ctrl key is held.
+    virtual bool ctrlHeld() const { return false; }
+    // While locked the opened group cannot change.
+    virtual void setIsolationLock(bool /*on*/) {}
+    // The edge of edgeUnderCursor with the type flag of the object it belongs to (0 when it
+    // belongs to none); false when there is none.
+    virtual bool capturedLine(VORN::Vector3& /*a*/, VORN::Vector3& /*b*/, uint32_t& /*kind*/) const { return false; }
 };
 
 }  // namespace zel

@@ -11,6 +11,7 @@
 #include "dialogs/GUI_Merge.h"
 #include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
+#include "render/CollisionData3.h"
 #include "model/Shape3D.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Console.h"
@@ -231,16 +232,8 @@ bool MainWindowCommandHost::isOutsideView(const VORN::Vector3& point) const
 
 bool MainWindowCommandHost::edgeUnderCursor(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection) const
 {
-    GUI_Main* main = GUI_Main::getSingletonPtr();
-    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
-    VORN::Ray ray;
-    if (!main || !collisions || !main->buildPickRay(main->pointerX, main->pointerY, ray))
-        return false;
-    std::shared_ptr<CollisionData3> mesh;
-    if (!collisions->pickSegment(ray, a, b, mesh, main->pickTolerance()))
-        return false;
-    rayDirection = ray.getDirection();
-    return true;
+    uint32_t kind = 0;
+    return pickEdge(a, b, rayDirection, kind);
 }
 
 int MainWindowCommandHost::workPhase() const
@@ -305,6 +298,71 @@ void MainWindowCommandHost::refreshMainMenu()
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
         if (main->mainMenu)
             main->mainMenu->refresh();
+}
+
+// ---- add-object placement ------------------------------------------------------------------------
+
+bool MainWindowCommandHost::buildPickRay(VORN::Ray& ray) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main && main->buildPickRay(main->pointerX, main->pointerY, ray);
+}
+
+void MainWindowCommandHost::setWorkPlaneTracking(bool on)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->placing = on;
+}
+
+void MainWindowCommandHost::setWorkPlane(const VORN::Plane& plane)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        main->placementPlaneNormal = plane.normal;
+        main->placementPlaneDistance = plane.d;
+    }
+}
+
+VORN::Vector3 MainWindowCommandHost::workPlanePoint() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main ? main->placementPoint : cursorPoint();
+}
+
+bool MainWindowCommandHost::ctrlHeld() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main && main->ctrlHeld;
+}
+
+void MainWindowCommandHost::setIsolationLock(bool on)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        main->isolationLocked = on;
+}
+
+bool MainWindowCommandHost::capturedLine(VORN::Vector3& a, VORN::Vector3& b, uint32_t& kind) const
+{
+    VORN::Vector3 direction;
+    return pickEdge(a, b, direction, kind);
+}
+
+bool MainWindowCommandHost::pickEdge(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection,
+                                     uint32_t& kind) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    VORN::Ray ray;
+    if (!main || !collisions || !main->buildPickRay(main->pointerX, main->pointerY, ray))
+        return false;
+    std::shared_ptr<CollisionData3> mesh;
+    if (!collisions->pickSegment(ray, a, b, mesh, main->pickTolerance()))
+        return false;
+    rayDirection = ray.getDirection();
+    kind = 0;
+    if (mesh)
+        if (auto owner = mesh->owner.lock())
+            kind = owner->getTypeFlag();
+    return true;
 }
 
 }  // namespace zel

@@ -42,6 +42,17 @@ public:
     void requestControlPointRebuild() override;
     void requestBarControlPointRebuild() override;
     void refreshMainMenu() override;
+    bool buildPickRay(VORN::Ray& ray) const override;
+    void setWorkPlaneTracking(bool on) override;
+    void setWorkPlane(const VORN::Plane& plane) override;
+    VORN::Vector3 workPlanePoint() const override;
+    bool ctrlHeld() const override;
+    void setIsolationLock(bool on) override;
+    bool capturedLine(VORN::Vector3& a, VORN::Vector3& b, uint32_t& kind) const override;
+
+    // The snappable edge under the mouse, the pick ray's direction and the type flag of the
+    // edge's object.
+    bool pickEdge(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection, uint32_t& kind) const;
 
     // Used while no main window exists.
     std::string prompt;

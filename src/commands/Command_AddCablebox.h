@@ -1,25 +1,30 @@
-// The command "addcablebox" (添加线盒): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "addcablebox" (添加线盒): cable boxes of the chosen catalogue record, placed centred on a click in an opened slab panel; the box under the cursor follows the size fields of the built-in settings dialog.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "command/Command_AddObjectBase.h"
 
 namespace zel {
 
-class Command_AddCablebox final : public Command_Base {
+class GUI_CustomBuildInManager;
+
+class Command_AddCablebox final : public Command_AddObjectBase {
 public:
     Command_AddCablebox()
     {
         keyword = "addcablebox";
         title = "添加线盒";
+        prompts = {""};
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    void beginPlacement() override;
+    void finishPlacement() override;
+    void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
+    // The preview rectangle from the dialog's size fields.
+    void updatePreviewOutline();
+
+    float boxWidth = 0, boxDepth = 0;
 };
 
 }  // namespace zel

@@ -1,25 +1,27 @@
-// The command "addlift" (添加吊点): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "addlift" (添加吊点): the opened slab panels show their candidate lifting points on
+// the truss-bar nodes; a click on one places a lifting point linked to its truss bar.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "command/Command_AddObjectBase.h"
 
 namespace zel {
 
-class Command_AddLift final : public Command_Base {
+class Command_AddLift final : public Command_AddObjectBase {
 public:
     Command_AddLift()
     {
         keyword = "addlift";
         title = "添加吊点";
+        prompts = {""};
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    void beginPlacement() override;
+    void finishPlacement() override;
+    void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
+    // Shows (or removes) the lifting-point candidates of the opened panels.
+    void setLiftMarksVisible(bool visible);
 };
 
 }  // namespace zel

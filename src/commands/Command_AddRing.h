@@ -1,25 +1,27 @@
-// The command "addring" (添加吊环): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "addring" (添加吊环): the opened slab panels show their candidate ring positions; a
+// click on one places a lifting ring there (one ring per position).
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "command/Command_AddObjectBase.h"
 
 namespace zel {
 
-class Command_AddRing final : public Command_Base {
+class Command_AddRing final : public Command_AddObjectBase {
 public:
     Command_AddRing()
     {
         keyword = "addring";
         title = "添加吊环";
+        prompts = {""};
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    void beginPlacement() override;
+    void finishPlacement() override;
+    void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
+    // Shows (or removes) the ring candidates of the opened panels.
+    void setRingMarksVisible(bool visible);
 };
 
 }  // namespace zel

@@ -1,25 +1,35 @@
-// The command "addstiffenerline" (选线添加加强筋): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "addstiffenerline" (选线添加加强筋): asks whether the stiffener runs the full length and
+// for its diameter, then lays a stiffener beside each picked slab edge or round-hole side, on
+// every opened panel that accepts the line.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "command/Command_AddObjectBase.h"
 
 namespace zel {
 
-class Command_AddStiffenerLine final : public Command_Base {
+class Command_AddStiffenerLine final : public Command_AddObjectBase {
 public:
     Command_AddStiffenerLine()
     {
         keyword = "addstiffenerline";
         title = "选线添加加强筋";
+        prompts = {"", "", "开始添加"};
+        acceptStep = 2;
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    void onInput(const std::string& text) override;
+    bool acceptsInput(const std::string& text) override;
+    std::string prompt() override;
+    // Base steps, then edge capture: the main window keeps the line under the cursor.
+    void beginPlacement() override;
+    void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
+
+    // Kept from run to run.
+    bool throughLength = true;
+    float diameter = 0.012f;
+    bool inputRefused = false;
 };
 
 }  // namespace zel

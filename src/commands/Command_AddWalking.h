@@ -1,25 +1,25 @@
-// The command "addwalking" (添加桁架筋): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "addwalking" (添加桁架筋): a truss bar through the click, in the panel's truss direction.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "command/Command_AddObjectBase.h"
 
 namespace zel {
 
-class Command_AddWalking final : public Command_Base {
+class GUI_CustomBuildInManager;
+
+class Command_AddWalking final : public Command_AddObjectBase {
 public:
     Command_AddWalking()
     {
         keyword = "addwalking";
         title = "添加桁架筋";
+        prompts = {""};
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    void beginPlacement() override;
+    void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
 };
 
 }  // namespace zel

@@ -1,25 +1,30 @@
-// The command "addWaterStop" (添加止水节): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "addWaterStop" (添加止水节): water stops of the chosen catalogue record, placed centred on a click in an opened slab panel; a circle of the dialog's size follows the cursor.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "command/Command_AddObjectBase.h"
 
 namespace zel {
 
-class Command_AddWaterStop final : public Command_Base {
+class GUI_CustomBuildInManager;
+
+class Command_AddWaterStop final : public Command_AddObjectBase {
 public:
     Command_AddWaterStop()
     {
         keyword = "addWaterStop";
         title = "添加止水节";
+        prompts = {""};
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    void beginPlacement() override;
+    void finishPlacement() override;
+    void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
+    // The preview circle from the dialog's size field.
+    void updatePreviewOutline();
+
+    float size = 0;
 };
 
 }  // namespace zel

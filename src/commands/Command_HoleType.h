@@ -1,11 +1,10 @@
-// The command "HoleType" (设置是否剪切钢筋): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "HoleType" (设置是否剪切钢筋): switches the selected holes of slab panels between
+// bars cut at the hole ("c", hole type 1) and bars running through ("n", hole type 2).
 #pragma once
 
 #include <string>
 
 #include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
 
 namespace zel {
 
@@ -15,14 +14,13 @@ public:
     {
         keyword = "HoleType";
         title = "设置是否剪切钢筋";
+        prompts = {"请选择要设置属性的洞  ", "请选择洞类型 ： 剪切钢筋[ C ] / 不剪切钢筋 [ N ] ： < C >"};
     }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    void onInput(const std::string& text) override;
+    bool acceptsInput(const std::string& text) override;
+    // Gives the selected holes of another type the target type (1 cut, 2 kept) in one undo
+    // step; the bars around them are laid again. Returns how many changed.
+    int applyHoleType(bool cut);
 };
 
 }  // namespace zel

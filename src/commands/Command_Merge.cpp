@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "commands/EditUndoRun.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"

@@ -1,25 +1,18 @@
-// The command "resetrebar" (重布底筋): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "resetrebar" (重布底筋): the bottom bars of the selected slab panels laid again, in one undo step.
 #pragma once
 
-#include <string>
-
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_ResetBase.h"
 
 namespace zel {
 
-class Command_ResetRebar final : public Command_Base {
+class Command_ResetRebar final : public Command_ResetBase {
 public:
     Command_ResetRebar()
     {
         keyword = "resetrebar";
         title = "重布底筋";
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    void resetPanel(subPlate& panel, UndoBase*& undoGroup) override;
 };
 
 }  // namespace zel

@@ -1,25 +1,18 @@
-// The command "resetstiffener" (重布加强筋): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "resetstiffener" (重布加强筋): the stiffener bars of the selected slab panels laid again, in one undo step.
 #pragma once
 
-#include <string>
-
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_ResetBase.h"
 
 namespace zel {
 
-class Command_ResetStiffener final : public Command_Base {
+class Command_ResetStiffener final : public Command_ResetBase {
 public:
     Command_ResetStiffener()
     {
         keyword = "resetstiffener";
         title = "重布加强筋";
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    void resetPanel(subPlate& panel, UndoBase*& undoGroup) override;
 };
 
 }  // namespace zel

@@ -389,6 +389,34 @@ public:
     void restoreLinkedObjects(const std::string& text);
     // Objects linked to the panel (its lifting rings); guarded by childLock.
     std::vector<std::weak_ptr<BaseObject>> linkedObjects;
+    // The live, not removed entries of linkedObjects, in list order.
+    std::vector<BaseObject*> liveLinkedObjects() const;
+
+    // ---- Lifting rings and points placed by hand -----------------------------------------------
+    // A candidate position shown while a placement command runs: its marker (a child of the
+    // panel) and whether it was used.
+    struct LiftCandidate {
+        std::shared_ptr<bool> used;
+        std::shared_ptr<Shape3D> preview;
+    };
+    // [0] lifting-point candidates, [1] ring candidates ([2] unused).
+    std::array<std::vector<LiftCandidate>, 3> liftRingLists;
+    // Ring candidates between neighbouring truss bars along X, at the lifting windows' nodes of
+    // the longest one; none without two such trusses.
+    void showRingCandidates();
+    void clearRingCandidates();
+    // A ring bar at each ring candidate whose footprint holds the plan point and where no ring
+    // stands yet (within 0.001).
+    void addLiftRingAt(class UndoBase*& undoGroup, const VORN::Vector3& point);
+    // Lifting-point candidates on every node of the truss bars along X that has no lifting point.
+    void showLiftPointCandidates();
+    void clearLiftPointCandidates();
+    // A lifting point at the first unused candidate whose footprint holds the point, linked to
+    // the truss bar that has its node.
+    void addLiftPointAt(class UndoBase*& undoGroup, const VORN::Vector3& point);
+    // The lifting points on the truss bars, truss by truss; none when the settings place no
+    // lifting points and no hand rings.
+    std::vector<BaseObject*> trussLiftPoints() const;
     // Live lifting points on the truss bars of `trusses` (truss bars along X).
     int32_t trussLiftPointCount() const;
 
@@ -844,6 +872,12 @@ public:
     void buildCableBoxBar(float extension, std::vector<struct OutlineCrossing> crossings, VORN::Vector3 P,
                           VORN::Vector3 Q, bool alongZ, bool noExtension);
     void addFreeStiffener(const VORN::Vector3& worldP, const VORN::Vector3& worldQ, float diameter);
+    // A stiffener beside a picked straight panel edge (type flag 0x100000) or a side of a round
+    // hole's bounding square (world points), at the first position one spacing or more inside
+    // that is clear of the bars there; refused with a console hint otherwise. The extension flag
+    // and diameter are handed to addStiffenerThroughPoint.
+    void addStiffenerAlongEdge(const VORN::Vector3& worldP1, const VORN::Vector3& worldP2, uint32_t pickedType,
+                               int extension, float diameter);
     void refitOpeningBarLines(bool alongZ);
     // ---- Bottom bars: fitting to the outline and the layouts of the slab types ---------------------
     // Lays the bar along the panel's X (Z) axis at its offset over the outline its bars are laid

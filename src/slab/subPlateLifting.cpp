@@ -15,6 +15,9 @@
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 #include "slab/subPlateBarSteps.h"
+#include "geometry/PlaneClassification.h"
+#include "model/UndoBase.h"
+#include "stair/LiftRing.h"
 
 namespace zel {
 
@@ -410,6 +413,219 @@ HandRingBarSummary subPlate::liftingRingSummary() const
     if (!record || record->lengthL2 == 0)
         return {};
     return {int32_t(2 * rings.size()), 2 * record->rebarRadius, record->lengthL2};
+}
+
+// ---- lifting rings and points placed by hand -------------------------------------------------------
+
+namespace {
+
+// The marker's outline moved to its position, closed, every vertex with the arc value 0.4.
+MultiLine candidateFootprint(const Shape3D& preview)
+{
+    MultiLine footprint;
+    if (!preview.outline || preview.outline->lines.empty())
+        return footprint;
+    const Vector3 at = preview.MultiThreadSceneNodePack::getPosition();
+    for (const auto& v : preview.outline->lines.front().vertices)
+        footprint.addPoint(v.position() + at, 0.4f);
+    footprint.closeCurrentLine(true);
+    return footprint;
+}
+
+bool hasFootprint(const Shape3D& preview)
+{
+    return preview.outline && !preview.outline->lines.empty() && !preview.outline->lines.front().vertices.empty();
+}
+
+void clearCandidates(std::vector<subPlate::LiftCandidate>& list)
+{
+    for (auto& candidate : list)
+        if (candidate.preview)
+            candidate.preview->setRemoved(true, false, false);
+    list.clear();
+}
+
+std::shared_ptr<Shape3D> makeCandidateMarker(subPlate& panel, uint32_t type, const Vector3& position)
+{
+    // Ring markers are not made by type flag (they are not saved).
+    std::shared_ptr<Shape3D> marker = type == LiftRing::kTypeFlag
+                                          ? std::static_pointer_cast<Shape3D>(makeObject<LiftRing>())
+                                          : std::dynamic_pointer_cast<Shape3D>(makeObjectByType(type));
+    if (!marker)
+        return nullptr;
+    panel.addChild(marker);
+    marker->setPosition(position, false, false);
+    marker->setScaleIfChanged(Vector3(0.5f, 1, 0.5f));
+    return marker;
+}
+
+}  // namespace
+
+std::vector<BaseObject*> subPlate::liveLinkedObjects() const
+{
+    std::vector<BaseObject*> out;
+    std::lock_guard<VORN::LightweightMutex> guard(childLock);
+    for (const auto& link : linkedObjects)
+        if (auto object = link.lock(); object && !object->isRemoved())
+            out.push_back(object.get());
+    return out;
+}
+
+std::vector<BaseObject*> subPlate::trussLiftPoints() const
+{
+    std::vector<BaseObject*> out;
+    const auto s = effectivePlateSetting();
+    if (s->noLiftPoints && !s->createHandRings)
+        return out;
+    trussLines(out);
+    return out;
+}
+
+void subPlate::showRingCandidates()
+{
+    if (!trusses)
+        return;
+    const auto list = trusses->copyWalkingList();
+    const size_t lead = leadingTrussCount(list);
+    if (lead < 2)
+        return;
+    const auto setting = effectivePlateSetting();
+    LiftWindows w;
+    if (!outerBounds(baseOutline, w))
+        return;
+    setWindows(w, sizeRule(w) || autoRule(*setting, w));
+    size_t reference = 0;
+    float longest = -1.0f;
+    for (size_t i = 0; i < lead; ++i) {
+        list[i]->updateGeometry();
+        const float length = list[i]->computeLength(-1);
+        if (length > longest)
+            longest = length, reference = i;
+    }
+    LiftRule rule;
+    rule.windows = w;
+    std::vector<float> xs;
+    collectLiftNodes(rule, *list[reference], xs);
+    for (size_t i = 0; i + 1 < lead; ++i) {
+        walkingReinforcement& truss = *list[i];
+        const float z = (truss.getPosition().z + list[i + 1]->getPosition().z) / 2;
+        const std::string* spec = truss.specName.empty() ? nullptr : &truss.specName;
+        const float top = lookupWalkingHeight(truss.typeIndex, spec, truss.steelPipe) -
+                          lookupWalkingChordDiameterA(truss.typeIndex, spec, truss.steelPipe);
+        float y = top;
+        bool first = true;
+        for (const auto& chord : truss.getChordShape())
+            if (chord) {
+                y = first ? top + chord->offset.y : std::max(y, top + chord->offset.y);
+                first = false;
+            }
+        for (const float x : xs)
+            if (auto marker = makeCandidateMarker(*this, LiftRing::kTypeFlag, Vector3(x, y, z)))
+                liftRingLists[1].push_back({std::make_shared<bool>(false), marker});
+    }
+}
+
+void subPlate::clearRingCandidates()
+{
+    clearCandidates(liftRingLists[1]);
+}
+
+void subPlate::showLiftPointCandidates()
+{
+    if (!trusses)
+        return;
+    std::vector<Vector3> taken;
+    for (BaseObject* point : trussLiftPoints())
+        taken.push_back(point->MultiThreadSceneNodePack::getPosition());
+    for (const auto& truss : trusses->copyWalkingList()) {
+        if (truss->alongZ)
+            continue;
+        for (const Vector3& node : chordNodes(*truss)) {
+            // A node listed twice (both top contacts) gets one candidate.
+            if (std::find(taken.begin(), taken.end(), node) != taken.end())
+                continue;
+            taken.push_back(node);
+            if (auto marker = makeCandidateMarker(*this, kLiftPointType, node))
+                liftRingLists[0].push_back({std::make_shared<bool>(false), marker});
+        }
+    }
+}
+
+void subPlate::clearLiftPointCandidates()
+{
+    clearCandidates(liftRingLists[0]);
+}
+
+void subPlate::addLiftRingAt(UndoBase*& undoGroup, const Vector3& point)
+{
+    std::vector<Vector3> rings;
+    if (liftPointBars) {
+        for (const auto& bar : liftPointBars->copyRebarList(true))
+            rings.emplace_back(bar->offset.x, 0, bar->offset.z);
+        for (const auto& ring : liftPointBars->copyRingRebarList())
+            rings.emplace_back(ring->offset.x, 0, ring->offset.z);
+    }
+    const auto setting = effectivePlateSetting();
+    for (const auto& candidate : liftRingLists[1]) {
+        if (!candidate.preview || !hasFootprint(*candidate.preview))
+            continue;
+        if (pointInMultiLine2D(point, candidateFootprint(*candidate.preview)) == -1)
+            continue;
+        const Vector3 at = candidate.preview->MultiThreadSceneNodePack::getPosition();
+        const bool occupied = std::any_of(rings.begin(), rings.end(), [&at](const Vector3& r) {
+            return VORN::Vector2(r.x - at.x, r.z - at.z).length() < 0.001f;
+        });
+        if (occupied)
+            continue;
+        // The group exists before its state is recorded, so that undo takes the ring out.
+        ensureBarGroup(liftPointBars);
+        if (!liftPointBars)
+            break;
+        PanelUndoScope scope;
+        scope.liftPointBars = 1;
+        recordStateUndo(undoGroup, scope);
+        const auto record = setting->findHandRingProperty();
+        addRing(*liftPointBars, Vector3(at.x, 0, at.z), record ? record->name : std::string());
+        rings.emplace_back(at.x, 0, at.z);
+        steps.dimensionsDirty = 1;
+        needsRefresh = 1;
+    }
+    steps.barHeightsDirty = 1;
+}
+
+void subPlate::addLiftPointAt(UndoBase*& undoGroup, const Vector3& point)
+{
+    if (!trusses)
+        return;
+    for (auto& candidate : liftRingLists[0]) {
+        if (!candidate.preview || (candidate.used && *candidate.used) || !hasFootprint(*candidate.preview))
+            continue;
+        if (pointInMultiLine2D(point, candidateFootprint(*candidate.preview)) == -1)
+            continue;
+        const Vector3 at = candidate.preview->MultiThreadSceneNodePack::getPosition();
+        for (const auto& truss : trusses->copyWalkingList()) {
+            const auto nodes = chordNodes(*truss);
+            if (std::find(nodes.begin(), nodes.end(), at) == nodes.end())
+                continue;
+            PanelUndoScope scope;
+            scope.trussLiftPoints = 1;
+            recordStateUndo(undoGroup, scope);
+            auto lift = makeObjectByType(kLiftPointType);
+            if (!lift)
+                return;
+            addChild(lift);
+            lift->setPosition(at, false, false);
+            truss->addLink(lift);
+            lift->setRemoved(false, false, false);
+            if (candidate.used)
+                *candidate.used = true;
+            candidate.preview->setVisible(false);
+            steps.dimensionsDirty = 1;
+            needsRefresh = 1;
+            regenerateRequested = 1;
+            return;
+        }
+    }
 }
 
 }  // namespace zel

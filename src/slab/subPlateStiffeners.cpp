@@ -2,12 +2,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/LogBase.h"
 #include "geometry/PlaneClassification.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "slab/StiffenerAlongEdge.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 #include "slab/subPlateTrussLayout.h"
+#include "vorn/core/Quaternion.h"
 
 namespace zel {
 
@@ -411,6 +414,170 @@ void subPlate::refitOpeningBarLines(bool alongZ)
         bar->axisEnd = c.back().point;
         bar->axisSet = true;
     }
+}
+
+// ---- stiffener beside a picked edge ----------------------------------------------------------------
+namespace {
+
+float& edgeAlong(Vector3& v, int axis) { return axis == 0 ? v.x : v.z; }
+float edgeAlong(const Vector3& v, int axis) { return axis == 0 ? v.x : v.z; }
+
+bool edgeStrictlyBetween(float value, float a, float b)
+{
+    return (value > a && value < b) || (value > b && value < a);
+}
+
+void refuseEdgeStiffener() { consolePrint("所选边不适合添加加强筋，请重新选择......", kConsoleHint, kConsoleBlack); }
+
+}  // namespace
+
+bool StiffenerSideFinder::findInwardSide(const MultiLine& outline)
+{
+    middle = p1;
+    const int other = 2 - axis;
+    edgeAlong(middle, other) = (edgeAlong(p1, other) + edgeAlong(p2, other)) / 2;
+    for (const float sign : {1.0f, -1.0f}) {
+        Vector3 probe = middle;
+        edgeAlong(probe, axis) += sign * spacing;
+        if (pointInMultiLine2D(probe, outline) == 1) {
+            inward = Vector3::ZERO;
+            edgeAlong(inward, axis) = sign;
+            return true;
+        }
+    }
+    return false;
+}
+
+void StiffenerPositionCollector::collect(const RebarBatch* group, int kind, bool lineAlongZ)
+{
+    if (!group || group->isRemoved())
+        return;
+    for (const auto& bar : group->copyRebarList(true)) {
+        Vector3 position = bar->offset;
+        if (kind == 1) {
+            if (bar->shape.lines.empty() || bar->shape.lines.front().vertices.size() < 2)
+                continue;
+            const auto& vertices = bar->shape.lines.front().vertices;
+            const Vector3 a = vertices[0].position(), b = vertices[1].position();
+            const float dx = std::fabs(b.x - a.x), dz = std::fabs(b.z - a.z);
+            if (lineAlongZ ? dx > dz : dz > dx)
+                continue;
+            position = a + bar->offset;
+        }
+        const float w = edgeAlong(position, axis);
+        if (edgeStrictlyBetween(w, from, to))
+            occupied[w] = kind;
+    }
+}
+
+void subPlate::addStiffenerAlongEdge(const Vector3& worldP1, const Vector3& worldP2, uint32_t pickedType,
+                                     int extension, float diameter)
+{
+    Vector3 position, scale;
+    VORN::Quaternion orientation;
+    worldTransform(position, orientation, scale);
+    const VORN::Quaternion back = orientation.Inverse();
+    Vector3 p1 = back * (worldP1 - position), p2 = back * (worldP2 - position);
+    if (scale.x != 0 && scale.y != 0 && scale.z != 0)
+        p1 = p1 / scale, p2 = p2 / scale;
+    p1.y = p2.y = 0;
+
+    const MultiLine& outline = activeOutline();
+    bool holeSide = false;
+    for (size_t i = 1; i < outline.lines.size() && !holeSide; ++i) {
+        const SingleLine& loop = outline.lines[i];
+        const bool arcs = loop.isCircle || std::any_of(loop.vertices.begin(), loop.vertices.end(),
+                                                       [](const SingleLine::Vertex& v) { return v.arcValue != 0; });
+        if ((loop.kind != 1 && loop.kind != 2) || !arcs || loop.vertices.empty())
+            continue;
+        float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+        for (const auto& v : loop.vertices)
+            minX = std::min(minX, v.x), maxX = std::max(maxX, v.x), minZ = std::min(minZ, v.z), maxZ = std::max(maxZ, v.z);
+        const float side = maxX - minX;
+        const Vector3 centre((minX + maxX) / 2, 0, (minZ + maxZ) / 2);
+        const Vector3 mid = (p1 + p2) / 2;
+        holeSide = std::fabs(p1.distance(p2) - side) <= 0.001f && std::fabs(centre.distance(mid) - side / 2) <= 0.001f;
+    }
+    if (pickedType != kTypeFlag && !holeSide) {
+        consolePrint("只允许选中板边线或洞线，请重新选择......", kConsoleHint, kConsoleBlack);
+        return;
+    }
+    const bool sameX = std::fabs(p1.x - p2.x) <= 0.001f, sameZ = std::fabs(p1.z - p2.z) <= 0.001f;
+    if (!sameX && !sameZ) {
+        refuseEdgeStiffener();
+        return;
+    }
+    // The coordinate the ends agree in is the one the stiffener is offset along.
+    const int axis = sameZ && !sameX ? 2 : 0;
+    const bool lineAlongZ = axis == 0;
+    const auto s = effectivePlateSetting();
+    const float spacing = s->stiffenerSpacing, D = s->stiffenerDiameter;
+    const std::array<float, 2> bars = lineAlongZ ? zBarDiameters() : xBarDiameters();
+    const float d = std::max(bars[0], bars[1]);
+
+    StiffenerSideFinder side{p1, p2, axis, spacing};
+    if (!side.findInwardSide(outline)) {
+        refuseEdgeStiffener();
+        return;
+    }
+    const Vector3 M = side.middle, n = side.inward;
+    const Vector3 E = M + n * (4 * spacing);
+    StiffenerPositionCollector collector{axis, edgeAlong(M, axis), edgeAlong(E, axis)};
+    collector.collect(lineAlongZ ? rzBars : rxBars, 0, lineAlongZ);
+    collector.collect(lineAlongZ ? czBars : cxBars, 1, lineAlongZ);
+
+    const float clearance = D / 2 + d / 2;
+    // A bar blocks within its clearance; a spacing below the clearance would land the candidate
+    // beside the same bar again, so it moves at least past the clearance.
+    const float barStep = std::max(spacing, clearance + 0.002f);
+    Vector3 C = M + n * spacing;
+    float last = edgeAlong(M, axis);
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        if (!edgeStrictlyBetween(edgeAlong(C, axis), edgeAlong(M, axis), edgeAlong(E, axis)))
+            break;
+        for (const auto& [w, kind] : collector.occupied) {
+            const float c = edgeAlong(C, axis);
+            const bool blocks = kind == 0 ? std::fabs(w - c) < clearance || std::fabs(std::fabs(w - c) - clearance) <= 0.001f
+                                          : edgeStrictlyBetween(w, last, c) || std::fabs(w - c) <= 0.001f;
+            if (!blocks)
+                continue;
+            last = w;
+            C = M;
+            edgeAlong(C, axis) = w;
+            C = C + n * (kind == 0 ? barStep : spacing);
+            moved = true;
+            break;
+        }
+    }
+    if (!edgeStrictlyBetween(edgeAlong(C, axis), edgeAlong(M, axis), edgeAlong(E, axis))) {
+        refuseEdgeStiffener();
+        return;
+    }
+
+    ensureBarGroup(lineAlongZ ? czBars : cxBars);
+    UndoBase* group = nullptr;
+    PanelUndoScope scope;
+    scope.openingBars = 1;
+    scope.finishPass = 1;
+    recordStateUndo(group, scope);
+
+    Vector3 q1 = p1 + (C - M), q2 = p2 + (C - M);
+    const float k = D / 2 + s->coverThickness;
+    const int run = lineAlongZ ? 2 : 0;
+    if (edgeAlong(q1, run) > edgeAlong(q2, run))
+        edgeAlong(q1, run) -= k, edgeAlong(q2, run) += k;
+    else
+        edgeAlong(q1, run) += k, edgeAlong(q2, run) -= k;
+    q1.y = q2.y = 0;
+    addStiffenerThroughPoint(q1, q2, lineAlongZ, extension, diameter);
+    steps.dimensionsDirty = 1;
+    steps.userEdited = 1;
+    steps.barHeightsDirty = 1;
+    steps.barEndRelayoutPending = 1;
+    needsRefresh = 1;
+    regenerateRequested = 1;
 }
 
 }  // namespace zel

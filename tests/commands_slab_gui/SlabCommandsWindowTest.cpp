@@ -1,0 +1,304 @@
+// The slab panel commands in the running program under a virtual X server, on the sample project
+// (its split slab regions made by the program's own sample code): a panel is opened, "ac" and a
+// click of the pointer inside it place a cable box that a save and a reload keep; "ah", "g", a
+// typed size "300*200" and a click cut a hole; "wd" with "90" turns the panel's trusses; one
+// typed undo ("u") per run takes each back. Screenshots slab_cmd_*.png lie in the working folder.
+// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../app_gui/InProcessWindow.h"
+#include "TestPaths.h"
+#include "TestSupport.h"
+#include "app/GraphicsSystem.h"
+#include "app/SampleProject.h"
+#include "catalogue/PropertyLibrary.h"
+#include "command/CommandManager.h"
+#include "command/Command_Base.h"
+#include "commands/AddObjectDialog.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/UndoStack.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+#include "ui/GUI_Main.h"
+#include "ui/ToolBarManager.h"
+#include "ui/Toolbar_Plate.h"
+#include "vorn/core/Plane.h"
+#include "vorn/core/Quaternion.h"
+#include "vorn/core/Ray.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+void collectPanels(const BaseObject& object, std::vector<std::shared_ptr<subPlate>>& out)
+{
+    for (const auto& child : object.getChildren()) {
+        if (!child || child->isRemoved())
+            continue;
+        if (child->getTypeFlag() == subPlate::kTypeFlag)
+            out.push_back(std::static_pointer_cast<subPlate>(child));
+        collectPanels(*child, out);
+    }
+}
+
+size_t linesOfKind(const subPlate& panel, int32_t kind)
+{
+    size_t n = 0;
+    for (const auto& line : panel.baseOutline.lines)
+        n += line.kind == kind ? 1 : 0;
+    return n;
+}
+
+class SlabCommandsWindow : public apptest::InProcessWindowTest {
+protected:
+    void SetUp() override
+    {
+        previous = fs::current_path();
+        fs::current_path(start.path());
+        apptest::InProcessWindowTest::SetUp();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        apptest::InProcessWindowTest::TearDown();
+        if (!previous.empty())
+            fs::current_path(previous);
+    }
+    void shoot(const std::string& name)
+    {
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", (previous / name).string()});
+    }
+    std::string activeKeyword() const
+    {
+        CommandManager* commands = CommandManager::getSingletonPtr();
+        return commands && commands->activeCommand() ? commands->activeCommand()->keyword : std::string();
+    }
+    // Typed into the program as the user types: the characters go to its command line.
+    void typeLine(const std::string& text)
+    {
+        apptest::xdotool({"windowfocus", "--sync", mainX});
+        if (!text.empty())
+            apptest::xdotool({"type", "--delay", "40", text});
+        frames(5);
+        apptest::xdotool({"key", "Return"});
+        frames(8);
+    }
+    void key(const std::string& combination)
+    {
+        apptest::xdotool({"windowfocus", "--sync", mainX});
+        apptest::xdotool({"key", "--clearmodifiers", combination});
+        frames(8);
+    }
+    // Where the pick ray through a window pixel meets the plane y = 1.5 (the placement plane).
+    VORN::Vector3 planePointAt(int x, int y)
+    {
+        VORN::Ray ray;
+        GUI_Main::getSingleton().buildPickRay(x, y, ray);
+        const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, VORN::Vector3(0, 1.5f, 0)));
+        return hit ? ray.getPoint(t) : VORN::Vector3(1e9f, 0, 1e9f);
+    }
+    // The window pixel over a plan point: the top view maps pixels to the plane linearly.
+    std::pair<int, int> pixelOver(const VORN::Vector3& world)
+    {
+        const auto rect = GUI_Main::getSingleton().viewportPixelRect();
+        const int x0 = int(rect[0] + rect[2] / 2), y0 = int(rect[1] + rect[3] / 2);
+        const VORN::Vector3 o = planePointAt(x0, y0), ex = planePointAt(x0 + 100, y0) - o,
+                            ey = planePointAt(x0, y0 + 100) - o;
+        const float det = ex.x * ey.z - ex.z * ey.x;
+        const VORN::Vector3 d = world - o;
+        const float a = (d.x * ey.z - d.z * ey.x) / det, b = (ex.x * d.z - ex.z * d.x) / det;
+        return {x0 + int(a * 100), y0 + int(b * 100)};
+    }
+    void clickAt(const VORN::Vector3& world)
+    {
+        const auto [x, y] = pixelOver(world);
+        const std::map<std::string, int> g = geometryOf(mainX);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + y)});
+        frames(5);
+        apptest::xdotool({"click", "1"});
+        frames(8);
+    }
+    // A click of the pointer at the middle of a GUI window.
+    void clickWindow(const CEGUI::Window* target)
+    {
+        const std::map<std::string, int> g = geometryOf(mainX);
+        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+        const int x = g.at("X") + int(r.left() + r.getWidth() / 2), y = g.at("Y") + int(r.top() + r.getHeight() / 2);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        frames(3);
+        apptest::xdotool({"click", "1"});
+        frames(8);
+    }
+    // The ribbon's plate page by its tab, then one of its buttons.
+    void clickPlateButton(const std::string& path)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* page = ribbon->findWindow("plate");
+        ASSERT_NE(page, nullptr);
+        if (!page->isEffectiveVisible())
+            for (const auto& [tab, shown] : ribbon->tabButtons())
+                if (shown == page)
+                    clickWindow(tab);
+        ASSERT_TRUE(framesUntil([&] { return page->isEffectiveVisible(); }, 10000));
+        CEGUI::Window* button = main.plateBar ? main.plateBar->button(path) : nullptr;
+        ASSERT_NE(button, nullptr) << path;
+        EXPECT_FALSE(button->isDisabled()) << path;
+        clickWindow(button);
+    }
+    // A plan point of the panel (its own coordinates) in the world.
+    VORN::Vector3 worldOf(const VORN::Vector3& local) const
+    {
+        VORN::Vector3 position, scale;
+        VORN::Quaternion orientation;
+        panel->worldTransform(position, orientation, scale);
+        return orientation * local + position;
+    }
+
+    void openSampleAndPanel()
+    {
+        frames(5);
+        std::string problem;
+        ASSERT_TRUE(makeSampleProject(*system,
+                                      (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
+                                      project.string(), problem))
+            << problem;
+        system->startNewProject();
+        ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+        frames(30);
+        std::vector<std::shared_ptr<subPlate>> panels;
+        for (const auto& floor : ObjectManager::getSingleton().currentBuilding().floors)
+            if (floor && panels.empty())
+                collectPanels(*floor, panels);
+        ASSERT_FALSE(panels.empty());
+        // The largest panel: room for the items.
+        panel = panels.front();
+        for (const auto& p : panels)
+            if (p->sizeInMillimetres().first * p->sizeInMillimetres().second >
+                panel->sizeInMillimetres().first * panel->sizeInMillimetres().second)
+                panel = p;
+        mainX = xWindow("KVTA-");
+        ASSERT_FALSE(mainX.empty());
+        GUI_Main& main = GUI_Main::getSingleton();
+        main.selectObjects({panel}, true, nullptr, true, false);
+        main.isolateSelection(nullptr, true);
+        frames(5);
+        main.viewTop();
+        main.zoomExtents();
+        frames(20);
+        ASSERT_FALSE(main.isolationStack.empty());
+        shoot("slab_cmd_opened.png");
+    }
+
+    fs::path previous;
+    fs::path project = start.path() / "sample.kvtx";
+    std::shared_ptr<subPlate> panel;
+    std::string mainX;
+};
+
+TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
+{
+    ASSERT_NO_FATAL_FAILURE(openSampleAndPanel());
+    const auto [length, width] = panel->sizeInMillimetres();
+    ASSERT_GT(length, 800);
+    ASSERT_GT(width, 500);
+    // The panel's own plan: a point a quarter in and one three quarters in.
+    VORN::Vector3 max, min;
+    panel->baseOutline.getBounds(max, min);
+    const VORN::Vector3 quarter(min.x + (max.x - min.x) * 0.3f, 0, min.z + (max.z - min.z) * 0.5f);
+    const VORN::Vector3 threeQuarters(min.x + (max.x - min.x) * 0.7f, 0, min.z + (max.z - min.z) * 0.5f);
+    UndoStack& undo = *UndoStack::getSingletonPtr();
+
+    // ---- a cable box by the alias and a click ----
+    if (getPropertyLibrary(kPropertyCableBox).size() == 0)
+        getPropertyLibrary(kPropertyCableBox).getOrCreate("XH-test");
+    builtInDialog()->chosenCableBox = 0;
+    const size_t boxesBefore = linesOfKind(*panel, 3);
+    typeLine("ac");
+    ASSERT_EQ(activeKeyword(), "addcablebox") << consoleText();
+    const size_t stepBefore = undo.cursorIndex();
+    clickAt(worldOf(quarter));
+    shoot("slab_cmd_cablebox.png");
+    ASSERT_EQ(linesOfKind(*panel, 3), boxesBefore + 1) << consoleText();
+    EXPECT_EQ(undo.cursorIndex(), stepBefore + 1);
+    key("Escape");
+    EXPECT_EQ(activeKeyword(), "");
+    EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 1);
+    // The ribbon's button starts the same command; its box is taken back by one undo.
+    ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/add_cablebox"));
+    ASSERT_EQ(activeKeyword(), "addcablebox") << consoleText();
+    clickAt(worldOf(threeQuarters));
+    EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 2) << consoleText();
+    key("Escape");
+    typeLine("u");
+    EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 1);
+    // Saved: the file holds the box (read back at the end).
+    const fs::path saved = start.path() / "with_box.kvtx";
+    ASSERT_TRUE(system->writeProject(saved.string(), true, 0)) << consoleText();
+    typeLine("u");
+    EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore);
+    typeLine("y");
+    EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 1);
+
+    // ---- a hole by size and a click ----
+    const size_t holesBefore = linesOfKind(*panel, 1) + linesOfKind(*panel, 2);
+    typeLine("ah");
+    ASSERT_EQ(activeKeyword(), "Plate_AddHole") << consoleText();
+    typeLine("g");
+    typeLine("s");
+    typeLine("300*200");
+    clickAt(worldOf(threeQuarters));
+    typeLine("");
+    shoot("slab_cmd_hole.png");
+    EXPECT_EQ(activeKeyword(), "");
+    ASSERT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore + 1) << consoleText();
+    EXPECT_TRUE(consoleHas("完成添加洞口"));
+    typeLine("u");
+    EXPECT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore);
+
+    // ---- the truss direction by a typed angle ----
+    GUI_Main::getSingleton().selectObjects({panel}, true, nullptr, true, false);
+    frames(5);
+    const VORN::Vector3 axisBefore = panel->getWorldXAxis();
+    typeLine("wd");
+    typeLine("90");
+    const VORN::Vector3 axis = panel->getWorldXAxis();
+    if (std::fabs(axisBefore.z) < 0.99f) {
+        EXPECT_NEAR(axis.z, -1.0f, 1e-3f) << consoleText();
+        EXPECT_TRUE(consoleHas("成功旋转"));
+        typeLine("u");
+        EXPECT_NEAR(panel->getWorldXAxis().dotProduct(axisBefore), 1.0f, 1e-3f);
+    }
+    shoot("slab_cmd_truss.png");
+
+    // ---- the saved project keeps the cable box ----
+    const std::string name = panel->name;
+    panel.reset();
+    system->startNewProject();
+    frames(5);
+    ASSERT_TRUE(system->loadProject(saved.string(), kProjectOpen)) << consoleText();
+    frames(10);
+    std::vector<std::shared_ptr<subPlate>> reloaded;
+    for (const auto& floor : ObjectManager::getSingleton().currentBuilding().floors)
+        if (floor)
+            collectPanels(*floor, reloaded);
+    size_t boxes = 0;
+    for (const auto& p : reloaded)
+        boxes += linesOfKind(*p, 3);
+    EXPECT_GE(boxes, boxesBefore + 1);
+}
+
+}  // namespace
+}  // namespace zel
