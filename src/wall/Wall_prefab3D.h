@@ -599,6 +599,20 @@ public:
     void collectAxonometricGeometry(std::shared_ptr<MoveableMesh>& meshA, std::shared_ptr<MoveableMesh>& meshB,
                                     std::vector<RebarViewEntry>& entries, std::vector<std::string>& layers) const;
 
+    // ---- The wall in a floor's drawings (src/drawing/wall/WallFloorDrawing.cpp) -----------------
+    // Worker tasks of a floor drawing, one per wall, into one shared document; both return 0 and
+    // leave the task unused. The whole wall (body and bars, hidden parts removed) in one block on
+    // "PC-预制墙" at the origin (drawing units), seen through the view of the world; prepares the
+    // wall's drawing data under its drawing lock when it is missing.
+    int drawGeometryInFloorDrawing(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document,
+                                   const VORN::Vector3& origin, const VORN::Matrix4& viewMatrix);
+    // The bar groups (option bit 1) and grout sleeves (bit 2) of the wall and its parts, a block
+    // per group, hidden behind the occluder triangles when both lists are given.
+    int drawBarsInFloorDrawing(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document,
+                               const VORN::Matrix4& viewMatrix, const VORN::Vector3& origin, bool projectionOption,
+                               const Vector3Array* occluderPoints, const IndexArray* occluderIndices,
+                               int options) const;
+
     // ---- Wall sheet tables and marks (defined with the wall sheet, src/drawing/wall) ---------------
     // The parameter and count tables in one block at the anchor (metres), the embedded-part table
     // in a second block 72 drawing units below them.
