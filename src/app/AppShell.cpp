@@ -14,6 +14,7 @@
 #include "app/StartupTasks.h"
 #include "command/CommandManager.h"
 #include "dialogs/GUI_BuildingList.h"
+#include "dxf/SketchImageSet.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/ResourceLocations.h"
 #include "foundation/Settings.h"
@@ -24,6 +25,7 @@
 #include "render/HlmsDR.h"
 #include "render/HlmsLE.h"
 #include "render/RenderManager.h"
+#include "render/RenderPackage.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
 #include "vorn/core/ArchiveManager.h"
@@ -33,6 +35,7 @@
 #include "vorn/core/ResourceGroupManager.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
+#include "vorn/core/Texture.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
 #include "vorn/gl/Hlms.h"
 #include "vorn/gl/HlmsManager.h"
@@ -207,6 +210,15 @@ void AppShell::createMainWindow()
         }
     };
     wireObjectManager(main_.get());
+    // Sketch pictures are drawn at the size of the view the user works in.
+    sketchViewportSource = [main = main_.get()](int& width, int& height) {
+        RenderPackage* package = main->currentPackage();
+        if (!package || !package->targets[0])
+            return false;
+        width = int(package->targets[0]->getWidth());
+        height = int(package->targets[0]->getHeight());
+        return true;
+    };
     main_->setVisible(true);
     int width = 0, height = 0;
     if (window_.mainSdlWindow())
@@ -235,6 +247,7 @@ void AppShell::destroyMainWindow()
     if (capture_)
         capture_->stop();
     wireObjectManager(nullptr);
+    sketchViewportSource = nullptr;
     if (main_)
         main_->setVisible(false);
     main_.reset();

@@ -21,8 +21,8 @@ namespace zel {
 namespace {
 
 // The machines' entries: every distinct bar shape of the building is numbered into its bar lines
-// first (the sketches of those numbers are drawn where a view renders them), then the rebar task
-// book is written and the per-floor production files are started.
+// first and gets its picture (rendered through the active view), then the rebar task book is
+// written and the per-floor production files are started.
 int runMachineExport(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm, bool walls)
 {
     SketchImageSet sketches;
@@ -31,7 +31,8 @@ int runMachineExport(BuildingRecord& building, std::shared_ptr<ExportDxfParm> pa
         if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag)
             floors.push_back(static_cast<FloorLayer*>(floor.get()));
     std::vector<BarShapeSketch> shapes;
-    collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, 4, parm.get(), false);
+    collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, sketchItemsPerRow(parm.get(), 4), parm.get(), false);
+    renderBarShapeSketches(sketches, shapes, parm.get());
     const int result = walls ? exportWallRebarTasks(building, std::move(parm), &sketches, exportWallProductionData)
                              : exportSlabRebarTasks(building, std::move(parm), &sketches, exportSlabPanelProductionData);
     destroyExportOptions(sketches);
@@ -60,10 +61,23 @@ int uploadWebModel(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm
             return {};
         return graphics->projectPath;
     };
-    hooks.content = [](BuildingRecord& b) {
+    hooks.content = [parm](BuildingRecord& b) {
         UploadContent content;
         ObjectManager* objects = ObjectManager::getSingletonPtr();
         content.sceneJson = writeThreeJsSceneText(b, objects ? objects->getProjectId() : 0);
+        // The web model shows every distinct bar shape by its number: one picture each.
+        std::vector<FloorLayer*> floors;
+        for (const auto& floor : b.floors)
+            if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag)
+                floors.push_back(static_cast<FloorLayer*>(floor.get()));
+        std::vector<BarShapeSketch> shapes;
+        collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, sketchItemsPerRow(parm.get(), 4), parm.get(), true);
+        SketchImageSet sketches;
+        if (renderBarShapeSketches(sketches, shapes, parm.get()))
+            sketches.writePngEntries([&](const std::string& name, const std::string& bytes) {
+                content.shapeImages[std::stoi(name)] = bytes;
+                return true;
+            });
         if (objects) {
             content.info.rebarCorrection = objects->rebarWeightFactor;
             content.info.steelUnitWeight = objects->steelDensity;

@@ -10,6 +10,7 @@
 #include "dxf/RebarSketch.h"
 #include "floor/FloorLayer.h"
 #include "geometry/SingleLine.h"
+#include "layout/BoundProcessor.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -113,11 +114,18 @@ void layoutBarShapeSketches(std::vector<BarShapeSketch>& sketches, float cellSiz
     for (BarShapeSketch& s : sketches) {
         s.position = {x, y};
         for (const auto& line : s.lines)
-            if (line)
+            if (line) {
                 for (auto& v : line->vertices) {
                     v.x += x;
                     v.y += y;
                 }
+                line->markArcsStale();
+            }
+        // The labels go with their sketch.
+        if (s.texts)
+            for (BoundProcessor::TextData* text : s.texts->texts)
+                if (text && text->kind == 5)
+                    text->position = text->position + VORN::Vector2(x, y);
         tallest = std::max(tallest, s.size[1]);
         x += cellSize;
         if (++inRow == perRow) {
@@ -247,6 +255,25 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
             out.push_back(barSketch(wallGroups[i].front(), true, projection, cellSize, secondSize,
                                     firstWall + int32_t(i)));
     layoutBarShapeSketches(out, cellSize, perRow);
+}
+
+bool renderBarShapeSketches(SketchImageSet& set, const std::vector<BarShapeSketch>& sketches,
+                            const ExportDxfParm* options)
+{
+    std::vector<SketchItem> items;
+    items.reserve(sketches.size());
+    for (const BarShapeSketch& s : sketches) {
+        SketchItem item;
+        item.content = s.texts;
+        item.lines = s.lines;
+        item.width = s.size[0];
+        item.height = s.size[1];
+        item.x = s.position[0];
+        item.y = s.position[1];
+        item.key = s.shapeNumber;
+        items.push_back(std::move(item));
+    }
+    return renderSketchPages(set, items, options, true);
 }
 
 }  // namespace zel

@@ -62,7 +62,13 @@ int32_t numberTrussShapes(const std::vector<std::shared_ptr<walkingReinforcement
 void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector<BarShapeSketch>& out, float cellSize,
                              float secondSize, int perRow, const ExportDxfParm* request, bool web);
 
-// Places the sketches on the grid (the layout step of collectBarShapeSketches).
+// Places the sketches on the grid (the layout step of collectBarShapeSketches): lines and labels
+// move by each sketch's position.
 void layoutBarShapeSketches(std::vector<BarShapeSketch>& sketches, float cellSize, int perRow);
+
+// One image per sketch, keyed by its shape number, rendered through the active view at the
+// options' scale (lay the sketches out sketchItemsPerRow to a row). False without a view.
+bool renderBarShapeSketches(SketchImageSet& set, const std::vector<BarShapeSketch>& sketches,
+                            const ExportDxfParm* options);
 
 }  // namespace zel

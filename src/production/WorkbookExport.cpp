@@ -311,8 +311,8 @@ void exportExcelWorkbooks(std::shared_ptr<ExportDxfParm> parm)
         consolePrint("导出任务正在进行，请完成后再导出Excel", kConsoleError, kConsoleBlack);
         return;
     }
-    // Every distinct bar shape of the building gets its number in the bar lines; the sketches are
-    // drawn into the run's image set where a view renders them (none here: no pictures).
+    // Every distinct bar shape of the building gets its number in the bar lines and one picture in
+    // the run's image set, rendered through the active view (none without a view: no pictures).
     SketchImageSet sketches;
     if (ObjectManager* manager = ObjectManager::getSingletonPtr()) {
         std::vector<FloorLayer*> floors;
@@ -320,7 +320,8 @@ void exportExcelWorkbooks(std::shared_ptr<ExportDxfParm> parm)
             if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag)
                 floors.push_back(static_cast<FloorLayer*>(floor.get()));
         std::vector<BarShapeSketch> shapes;
-        collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, 4, parm.get(), false);
+        collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, sketchItemsPerRow(parm.get(), 4), parm.get(), false);
+        renderBarShapeSketches(sketches, shapes, parm.get());
     }
     std::string folder;
     if (!browseForProjectFolder(folder, "选择文件保存位置") || folder.empty()) {

@@ -4,6 +4,7 @@
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "export/BarShapeSketches.h"
 #include "geometry/SingleLine.h"
+#include "layout/BoundProcessor.h"
 #include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -97,6 +98,11 @@ TEST(BarShapeSketches, FiveSketchesThreeARow)
         auto line = std::make_shared<SingleLine>();
         line->addPoint(Vector3(0.1f, 0, 0));
         sketches[size_t(i)].lines.push_back(line);
+        // A length label: it moves with its sketch.
+        auto texts = std::make_shared<BoundProcessor>();
+        texts->addText(VORN::Vector2(0.5f, -0.1f), VORN::Vector2(0.5f, -0.1f), VORN::Vector2(0.5f, -0.1f), "2600", 0.05f, 0.6f, 0, 0,
+                       1, false);
+        sketches[size_t(i)].texts = texts;
     }
     layoutBarShapeSketches(sketches, 1.0f, 3);
     const std::array<float, 2> expected[] = {{0, 0}, {1, 0}, {2, 0}, {0, -0.5f}, {1, -0.5f}};
@@ -104,6 +110,10 @@ TEST(BarShapeSketches, FiveSketchesThreeARow)
         EXPECT_FLOAT_EQ(sketches[size_t(i)].position[0], expected[i][0]) << i;
         EXPECT_FLOAT_EQ(sketches[size_t(i)].position[1], expected[i][1]) << i;
         EXPECT_FLOAT_EQ(sketches[size_t(i)].lines.front()->vertices.front().x, 0.1f + expected[i][0]);
+        const BoundProcessor& texts = *sketches[size_t(i)].texts;
+        ASSERT_EQ(texts.texts.size(), 1u);
+        EXPECT_FLOAT_EQ(texts.texts.front()->position.x, 0.5f + expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(texts.texts.front()->position.y, -0.1f + expected[i][1]) << i;
     }
     std::vector<BarShapeSketch> none;
     collectBarShapeSketches({}, none, 1.0f, 0.2f, 3, nullptr, false);

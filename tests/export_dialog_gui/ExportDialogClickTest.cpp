@@ -7,6 +7,8 @@
 // carries. The dialog's window is taller than the main window: its buttons below the main
 // window's height take the clicks. Label gui.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <CEGUI/CEGUI.h>
 
 #include <filesystem>
@@ -272,6 +274,12 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
             sheets = {"统计一览", "钢筋下料统计表", "预埋件明细表", "总面积统计"};
         for (const std::string& name : sheets)
             EXPECT_TRUE(testsupport::hasDumpLine(statistics, "sheet " + name)) << testsupport::joinedLines(statistics);
+        // The cutting lists show each bar's shape as a picture drawn through the program's view.
+        if (!sheets.empty()) {
+            const bool pictures = std::any_of(statistics.begin(), statistics.end(),
+                                              [](const std::string& line) { return line.rfind("image ", 0) == 0; });
+            EXPECT_TRUE(pictures) << testsupport::joinedLines(statistics);
+        }
         if (kind.bookKind == 3) {
             const std::vector<std::string> detail = testsupport::dumpWorkbook(names.rebarDetail);
             EXPECT_NE(testsupport::joinedLines(detail).find("YWQ1"), std::string::npos)
