@@ -18,6 +18,7 @@
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "vorn/core/Matrix4.h"
 
 using namespace zel;
 using namespace zel::walltest;
@@ -68,6 +69,52 @@ TEST(WallSheetThreads, TwoWallsDrawnOnTwoThreadsLeaveTheirModelsAlone)
     ASSERT_TRUE(doc->save()) << doc->lastError();
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(wallDigest(*walls[i]), before[i]) << i;
+
+    std::string raw;
+    const ReadBack back = readBackDxf(path, raw);
+    ASSERT_FALSE(back.empty()) << raw;
+    EXPECT_EQ(back.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw.substr(0, 3000);
+}
+
+// A floor drawing asks a wall for its geometry and its bars while the wall's own sheet is drawn on
+// another thread: the geometry request prepares the drawing data under the wall's drawing lock,
+// so the two never interleave, and the wall stays as it was.
+TEST(WallSheetThreads, FloorDrawingOfAWallBesideItsOwnSheet)
+{
+    ObjectManager manager;
+    auto floor = manager.currentBuilding().addFloor(1);
+    floor->storeyHeight = 2.9f;
+    std::shared_ptr<Wall_prefab3D> wall = windowWall(true);
+    floor->addChild(wall);
+    wall->name = "1";
+    wall->groupedObjects = {wall.get()};
+    wall->collectRebarStatistics(false);
+    const std::string before = wallDigest(*wall);
+
+    LayoutManager layouts;
+    auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "floor_and_sheet.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    doc->loadSheetTemplates({layout.get()}, *contents);
+    const VORN::Matrix4 top(1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1);
+    std::thread sheet([&] {
+        for (int round = 0; round < 2; ++round)
+            wall->drawDetailSheet(nullptr, doc, VORN::Vector3(0, -40, 0), layout, contents, 1, {wall.get()}, "", 0,
+                                  false);
+    });
+    std::thread plan([&] {
+        for (int round = 0; round < 3; ++round) {
+            wall->drawGeometryInFloorDrawing(nullptr, doc, VORN::Vector3(40000, 0, 0), top);
+            wall->drawBarsInFloorDrawing(nullptr, doc, top, VORN::Vector3(40000, 10000, 0), false, nullptr, nullptr, 3);
+        }
+    });
+    sheet.join();
+    plan.join();
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    EXPECT_EQ(wallDigest(*wall), before);
 
     std::string raw;
     const ReadBack back = readBackDxf(path, raw);
