@@ -525,7 +525,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     };
     const PageButton pageButtons[] = {
         {2, {40, 40, 40, 53, 40}, "(  move  )", "edit_ribbon_edit_move.png"},
-        {4, {233, 53, 53, 53, 66, 53, 40, 66, 66, 66, 66, 66, 66}, "(  installdir  )", "edit_ribbon_liftdir.png"},
+        {4, {233, 66, 53, 53, 53, 66, 53, 40, 66, 66, 66, 66, 66, 66}, "(  installdir  )", "edit_ribbon_liftdir.png"},
         {5, {71, 53, 53, 53, 53, 53, 53, 53, 53, 53, 84, 66, 66, 66, 66, 53, 40, 66, 66, 53, 66, 66, 66, 66, 66, 66, 66, 40, 71},
          "(  splitformat  )", "edit_ribbon_split_brush.png"},
     };
