@@ -2,7 +2,8 @@
 audit <errors> <fixes>; entity <type> <layer> and, by type, insert <name> <x> <y> <xscale>
 <yscale> <rotation degrees>, hatch <pattern> <solid> <pattern lines as angle/base/offset>
 <seed points> <boundary vertex count>, polyline <closed> <vertex count> <first x> <first y>, line <x0> <y0> <x1> <y1>,
-text <x> <y> <height> <valign> <text>, circle <x> <y> <r>. Entities of model space and of every
+text <x> <y> <height> <valign> <text>, circle <x> <y> <r>, mtext <x> <y> <plain text, lines joined by |>,
+dimension <measurement mm> <def point x> <def point y>. Entities of model space and of every
 block; block entities start with "in <block name>"."""
 import sys
 
@@ -40,6 +41,10 @@ def describe(e):
         out += [fmt(e.dxf.insert.x), fmt(e.dxf.insert.y), fmt(e.dxf.height), str(e.dxf.valign), e.dxf.text]
     elif kind == "CIRCLE":
         out += [fmt(e.dxf.center.x), fmt(e.dxf.center.y), fmt(e.dxf.radius)]
+    elif kind == "MTEXT":
+        out += [fmt(e.dxf.insert.x), fmt(e.dxf.insert.y), e.plain_text().replace("\n", "|")]
+    elif kind == "DIMENSION":
+        out += [fmt(e.get_measurement()), fmt(e.dxf.defpoint.x), fmt(e.dxf.defpoint.y)]
     return out
 
 

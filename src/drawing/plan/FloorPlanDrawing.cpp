@@ -1,5 +1,6 @@
 #include "drawing/plan/FloorPlanDrawing.h"
 
+#include "drawing/plan/FloorPlanAnnotations.h"
 #include "drawing/plan/FloorPlanGeometry.h"
 #include "drawing/plan/FloorSlabTables.h"
 #include "layout/ViewMatrices.h"
@@ -52,16 +53,7 @@ int exportFloorDrawing(ThreadTaskBase* task, DXF_IO& document, const FloorLayer&
         return 0;
     const FloorPlanMatrices m = floorPlanMatrices(floor, VORN::Vector2(at.x, at.y));
     drawPlanGeometry(task, document, floor, m.view, m.floor, options);
-    if (options & kPlanPanelLabels)
-        for (const Plate* region : floor.childrenOfType<Plate>())
-            for (subPlate* panel : region->childrenOfType<subPlate>()) {
-                VORN::Vector3 position, scale;
-                VORN::Quaternion orientation;
-                panel->worldTransform(position, orientation, scale);
-                const VORN::Vector3 centre = orientation * (scale * panel->localBounds.getCenter()) + position;
-                const VORN::Vector3 p = projectPointToView(centre, m.view) * 1000.0f;
-                document.addText(makeQualifiedName(*panel, true), p, 250.0f, "PC-text", 256, 1.0f);
-            }
+    drawPlanAnnotations(document, floor, m.view, m.floor, options);
     // The slab tables beside the plan: the TC tables when one region is of slab type 2.
     if ((options & kPlanSlabTables) == kPlanSlabTables) {
         if (floor.hasSlabTypeTwoRegion())

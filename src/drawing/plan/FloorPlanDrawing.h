@@ -16,8 +16,6 @@ class DXF_IO;
 class FloorLayer;
 class ThreadTaskBase;
 
-// Panel names written beside the panel outlines.
-inline constexpr uint64_t kPlanPanelLabels = 0x10000;
 // Slab panels of detailed regions together with the table bit: the slab tables beside the plan.
 inline constexpr uint64_t kPlanSlabTables = 0x2000000 | 0x800000;
 

@@ -1,0 +1,596 @@
+#include "drawing/plan/FloorPlanAnnotations.h"
+
+#include <algorithm>
+#include <any>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "dxfrw/DRW_Entities.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "layout/DimBatch.h"
+#include "layout/DimProcessor.h"
+#include "layout/ViewMatrices.h"
+#include "model/Shape3D.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "wall/WallBuildIn_base.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_base.h"
+
+namespace zel {
+
+using VORN::Matrix4;
+using VORN::Quaternion;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+constexpr int kPlanAxisCategory = 7;
+constexpr float kPlanTextHeight = 0.16f;
+constexpr uint32_t kPlanBoundsMask = ~(RebarBatch::kTypeFlag | DimBatch::kTypeFlag);
+
+Matrix4 objectWorldMatrix(const BaseObject& object)
+{
+    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
+    Quaternion orientation = Quaternion::IDENTITY;
+    object.worldTransform(position, orientation, scale);
+    Matrix4 m;
+    m.makeTransform(position, scale, orientation);
+    return m;
+}
+
+Quaternion objectWorldRotation(const BaseObject& object)
+{
+    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
+    Quaternion orientation = Quaternion::IDENTITY;
+    object.worldTransform(position, orientation, scale);
+    return orientation;
+}
+
+Vector2 planPoint(const Vector3& world, const Matrix4& view)
+{
+    const Vector3 p = projectPointToView(world, view);
+    return Vector2(p.x, p.y);
+}
+
+// The box of a member's body in its frame (its local bounds without a body), as the four corners
+// in the x-z plane.
+std::vector<Vector3> boxOutline(const BaseObject& object, const std::shared_ptr<MoveableMesh>& mesh)
+{
+    const VORN::Aabb& b = mesh ? mesh->getBounds() : object.localBounds;
+    if (b.isNull() || !b.isFinite())
+        return {};
+    const Vector3 lo = b.getMinimum(), hi = b.getMaximum();
+    return {Vector3(lo.x, 0, lo.z), Vector3(hi.x, 0, lo.z), Vector3(hi.x, 0, hi.z), Vector3(lo.x, 0, hi.z)};
+}
+
+// A wall's plan rectangle: its length along x, its thickness along z.
+std::vector<Vector3> wallOutline(const Wall_prefab3D& wall)
+{
+    const float l = wall.size.x, t = wall.size.z;
+    return {Vector3(0, 0, 0), Vector3(l, 0, 0), Vector3(l, 0, t), Vector3(0, 0, t)};
+}
+
+std::vector<Vector3> panelOutline(const subPlate& panel)
+{
+    const MultiLine& outline = panel.activeOutline();
+    std::vector<Vector3> points;
+    if (!outline.lines.empty())
+        for (const auto& v : outline.lines.front().vertices)
+            points.push_back(v.position());
+    return points;
+}
+
+// The label's box from its point: centre (place 0) or the side the place moved it to.
+void labelBox(int place, const Vector2& p, float size, Vector2& low, Vector2& high)
+{
+    switch (place) {
+    case 1: low = Vector2(p.x, p.y - size); high = Vector2(p.x + size, p.y); break;
+    case 2: low = Vector2(p.x, p.y); high = Vector2(p.x + size, p.y + size); break;
+    case 3: low = Vector2(p.x - size, p.y - size); high = Vector2(p.x, p.y); break;
+    case 4: low = Vector2(p.x - size, p.y); high = Vector2(p.x, p.y + size); break;
+    default: low = Vector2(p.x - size, p.y - size); high = Vector2(p.x + size, p.y + size); break;
+    }
+}
+
+std::string fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string millimetres(float metres) { return std::to_string(std::lround(double(metres) * 1000.0)); }
+
+struct PlanTextLabel {
+    std::string text;
+    Vector2 point, boxMin, boxMax;
+    float rotation = 0;
+};
+
+void addLabelText(DimProcessor& processor, const PlanTextLabel& label)
+{
+    std::string text = label.text;
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    processor.addText(label.point, label.boxMin, label.boxMax, text, kPlanTextHeight, 0.6f, 2, label.rotation, false);
+}
+
+// Step 1: the axis net's dimensions, on a processor of their own.
+void addAxisNetDimensions(DXF_IO& document, const FloorLayer& floor, const Matrix4& floorMatrix)
+{
+    const StrReferenceGraph* drawing = floor.mainReferenceDrawing.get();
+    if (!drawing)
+        return;
+    auto it = drawing->objectLists.find(kPlanAxisCategory);
+    if (it == drawing->objectLists.end())
+        return;
+    std::vector<std::vector<Vector3>> polylines;
+    VORN::Aabb all;
+    for (const auto& entity : it->second) {
+        const auto* shape = dynamic_cast<const Shape3D*>(entity.get());
+        if (!shape || !shape->outline)
+            continue;
+        for (const SingleLine& line : shape->outline->lines) {
+            std::vector<Vector3> counted;
+            for (const auto& v : line.vertices)
+                if (v.arcValue == 0)
+                    counted.push_back(v.position());
+            if (counted.size() < 2)
+                continue;
+            for (const Vector3& p : counted)
+                all.merge(p);
+            polylines.push_back(std::move(counted));
+        }
+    }
+    if (polylines.empty())
+        return;
+    const Vector3 centre = projectPointToView(all.getCenter(), floorMatrix);
+    DimProcessor processor;
+    float minX = FLT_MAX, maxX = -FLT_MAX, minY = FLT_MAX, maxY = -FLT_MAX;
+    bool vertical = false, horizontal = false;
+    constexpr float eps = 1.1920929e-7f;
+    for (const auto& line : polylines)
+        for (size_t k = 1; k < line.size(); ++k) {
+            const Vector3 p = projectPointToView(line[k - 1], floorMatrix);
+            const Vector3 q = projectPointToView(line[k], floorMatrix);
+            const bool isVertical = std::fabs(p.x - q.x) <= eps;
+            const bool isHorizontal = !isVertical && std::fabs(p.y - q.y) <= eps;
+            if (!isVertical && !isHorizontal)
+                continue;
+            const bool after = isVertical ? p.y > centre.y : p.x > centre.x;
+            const Vector3 near = (p - centre).squaredLength() < (q - centre).squaredLength() ? p : q;
+            Vector2 a(near.x, near.y), b = a;
+            if (isVertical) {
+                vertical = true;
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                b.y += 0.3f;
+            } else {
+                horizontal = true;
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+                b.x += 0.3f;
+            }
+            processor.addOuterDim(after ? 1 : 0, a, b, 0.02f, 12, 0);
+        }
+    if (!vertical || !horizontal)
+        return;
+    processor.textHeight = kPlanTextHeight;
+    processor.frameExtent = processor.memberExtent = {minX, maxY, maxX, minY};
+    processor.rowShift = {-2, 2, -2, 2};
+    processor.sideOptions = {26, 26, 26, 26};
+    buildDimensionEntities(processor, document, "PC-dim1", Vector3::ZERO);
+}
+
+// The dimension chain of a wall along its length (positions in the wall's frame).
+void addWallDimensions(PlanDimContext& dims, const Wall_prefab3D& wall, uint64_t options)
+{
+    std::vector<float> positions{0.0f, wall.size.x};
+    if (options & (1ull << 42))
+        for (int32_t kind : {subwall_base::kFlat, subwall_base::kEndpoint})
+            for (const subwall_base* part : wall.subWallsOfKind(kind)) {
+                if (!part->isDisplayed())
+                    continue;
+                const Matrix4 toWall = objectWorldMatrix(wall).inverseAffine() * objectWorldMatrix(*part);
+                std::vector<RebarBatch*> groups;
+                const_cast<subwall_base*>(part)->collectRebarBatches(groups);
+                const size_t count = kind == subwall_base::kFlat ? 1 : 2;
+                for (size_t g = 0; g < std::min(count, groups.size()); ++g)
+                    for (const auto& bar : groups[g]->copyRebarList(false))
+                        if (bar && !bar->shape.lines.empty() && !bar->shape.lines.front().vertices.empty())
+                            positions.push_back(
+                                toWall.transformAffine(bar->shape.lines.front().vertices.front().position() + bar->offset)
+                                    .x);
+            }
+    if (options & 0x8000)
+        for (const auto& item : wall.buildIns)
+            if (dynamic_cast<const WallBuildIn_HandHole*>(item.get()))
+                positions.push_back(item->position.x);
+    if (positions.size() <= 2)
+        return;
+    std::sort(positions.begin(), positions.end());
+    std::vector<float> kept;
+    for (float x : positions)
+        if (kept.empty() || x - kept.back() >= 0.01f)
+            kept.push_back(x);
+    const Matrix4 world = objectWorldMatrix(wall);
+    const Quaternion rotation = objectWorldRotation(wall);
+    const Vector3 xAxis = rotation * Vector3::UNIT_X;
+    const float t = wall.size.z;
+    const float side = xAxis.dotProduct(Vector3(0.7071f, 0, -0.7071f)) > 0 ? -1.0f : 1.0f;
+    const Vector3 offset = rotation * Vector3(0, 0, side * (t / 2 + 0.25f));
+    for (size_t i = 1; i < kept.size(); ++i)
+        dims.addAlignedDimension(offset, world.transformAffine(Vector3(kept[i - 1], 0, 0)),
+                                 world.transformAffine(Vector3(kept[i], 0, 0)));
+}
+
+// The width and length dimensions of a region's panels and the joints between them.
+void addPanelDimensions(PlanDimContext& dims, const Plate& plate, uint64_t options)
+{
+    const Matrix4 plateWorld = objectWorldMatrix(plate);
+    const Matrix4 toPlate = plateWorld.inverseAffine();
+    const Quaternion rotation = objectWorldRotation(plate);
+    const bool rotated = !(rotation == Quaternion::IDENTITY);
+    struct Extent {
+        float minX, maxX, minZ, maxZ;
+    };
+    std::vector<Extent> extents;
+    for (const subPlate* panel : plate.panels()) {
+        if (!panel || panel->isRemoved())
+            continue;
+        const Matrix4 toPlateFrame = toPlate * objectWorldMatrix(*panel);
+        Extent e{FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX};
+        for (const Vector3& p : panelOutline(*panel)) {
+            const Vector3 q = toPlateFrame.transformAffine(p);
+            e.minX = std::min(e.minX, q.x);
+            e.maxX = std::max(e.maxX, q.x);
+            e.minZ = std::min(e.minZ, q.z);
+            e.maxZ = std::max(e.maxZ, q.z);
+        }
+        if (e.minX <= e.maxX)
+            extents.push_back(e);
+    }
+    if (extents.empty())
+        return;
+    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.minX < b.minX; });
+    float minZ = FLT_MAX, minX = FLT_MAX, maxX = -FLT_MAX;
+    for (const Extent& e : extents) {
+        minZ = std::min(minZ, e.minZ);
+        minX = std::min(minX, e.minX);
+        maxX = std::max(maxX, e.maxX);
+    }
+    const float zSideX = rotated ? maxX : minX;
+    const auto world = [&](float x, float z) { return plateWorld.transformAffine(Vector3(x, 0, z)); };
+    if (options & kPlanPanelDims) {
+        const Vector3 along = rotation * Vector3(0, 0, 0.25f);
+        const Vector3 across = rotation * Vector3(rotated ? 0.25f : -0.25f, 0, 0);
+        for (const Extent& e : extents) {
+            dims.addAlignedDimension(along, world(e.minX, minZ), world(e.maxX, minZ));
+            dims.addAlignedDimension(across, world(zSideX, e.minZ), world(zSideX, e.maxZ));
+        }
+    }
+    if (options & kPlanJointDims) {
+        const Vector3 along = rotation * Vector3(0, 0, 0.25f);
+        for (size_t i = 1; i < extents.size(); ++i)
+            dims.addAlignedDimension(along, world(extents[i - 1].maxX, minZ), world(extents[i].minX, minZ));
+    }
+}
+
+}  // namespace
+
+PlanLabelPlace placeLabel(const Matrix4& view, const BaseObject& object, const std::vector<Vector3>& outline, int place,
+                          bool keepUpright, float along, float across)
+{
+    PlanLabelPlace result;
+    if (outline.empty())
+        return result;
+    float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+    for (const Vector3& p : outline) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z);
+        maxZ = std::max(maxZ, p.z);
+    }
+    const Quaternion rotation = objectWorldRotation(object);
+    const Matrix4 world = objectWorldMatrix(object);
+    Vector3 direction = rotation * (maxX - minX > maxZ - minZ ? Vector3::UNIT_X : Vector3::UNIT_Z);
+    direction.y = 0;
+    direction.normalise();
+    if (keepUpright && direction.dotProduct(Vector3::UNIT_X) < 0.70710677f)
+        direction = direction.z > 0 ? Vector3(direction.z, 0, -direction.x) : Vector3(-direction.z, 0, direction.x);
+    if (std::fabs(direction.x) < 0.01f) {
+        if (direction.z > 0)
+            direction = -direction;
+    } else if (direction.x < -0.02f) {
+        direction = -direction;
+    }
+    // The label frame: x along the direction, z across it, both in the world's plan.
+    const Vector3 side(-direction.z, 0, direction.x);
+    std::vector<Vector3> points;
+    for (const Vector3& p : outline)
+        points.push_back(world.transformAffine(p));
+    float a0 = FLT_MAX, a1 = -FLT_MAX, c0 = FLT_MAX, c1 = -FLT_MAX;
+    const Vector3 origin = points.front();
+    for (const Vector3& p : points) {
+        const Vector3 d = p - origin;
+        a0 = std::min(a0, d.dotProduct(direction));
+        a1 = std::max(a1, d.dotProduct(direction));
+        c0 = std::min(c0, d.dotProduct(side));
+        c1 = std::max(c1, d.dotProduct(side));
+    }
+    const auto fromFrame = [&](float a, float c) { return origin + direction * a + side * c; };
+    Vector3 at;
+    if (place < 1 || place > 4) {
+        at = fromFrame((a0 + a1) / 2, (c0 + c1) / 2);
+    } else {
+        const float ca = place <= 2 ? a0 : a1;
+        const float cc = place == 1 || place == 3 ? c0 : c1;
+        const Vector3 corner = fromFrame(ca, cc);
+        Vector3 nearest = points.front();
+        float best = FLT_MAX;
+        for (const Vector3& p : points)
+            if (const float d = (p - corner).squaredLength(); d < best) {
+                best = d;
+                nearest = p;
+            }
+        const float sa = place <= 2 ? along : -along;
+        const float sc = place == 1 || place == 3 ? across : -across;
+        at = nearest + direction * sa + side * sc;
+    }
+    result.point = projectPointToView(at, view);
+    float angle = std::atan2(-direction.z, direction.x);
+    if (angle < 0)
+        angle += float(2 * M_PI);
+    if (std::fabs(angle) < 0.01f || std::fabs(angle - float(2 * M_PI)) < 0.01f)
+        angle = 0;
+    result.rotation = angle;
+    return result;
+}
+
+void PlanDimContext::addAlignedDimension(const Vector3& offset, const Vector3& first, const Vector3& second)
+{
+    if (!document || !processor)
+        return;
+    const Vector3 turned = viewRotation * offset;
+    const Vector3 a = projectPointToView(first, view), b = projectPointToView(second, view);
+    const Vector3 shift(turned.x, turned.y, 0);
+    const bool vertical = std::fabs(a.x - b.x) <= 0.01f;
+    const float h = textHeight, v = 4 * 0.35f * h;
+    const Vector3 middle = (a + b) / 2 + shift;
+    processor->addAvoidBox(Vector2(middle.x, middle.y), vertical ? 0.0f : v, vertical ? v : 0.0f, 1);
+    const Vector3 text = vertical ? middle + Vector3(-0.35f * h * scale, 0, 0) : middle + Vector3(0, 0.35f * h * scale, 0);
+    processor->addAvoidBox(Vector2(text.x, text.y), vertical ? h : v, vertical ? v : h, 1);
+    if ((a - b).length() <= 9e-4f || !document->hasDrawing())
+        return;
+    const auto mm = [](const Vector3& p) { return Vector3(p.x * 1000.0f, p.y * 1000.0f, 0.0f); };
+    DRW_DimAligned* dim = document->addLinearDimension(mm(a + shift), mm(text), mm(a), mm(b), "PC-dim1", 2, 0.0);
+    DXF_IO::setDimScaleOverride(dim, scale);
+}
+
+void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix4& view, const Matrix4& floorMatrix,
+                         uint64_t options)
+{
+    const ExportDxfParm* exportOptions = document.exportOptions.get();
+    const int liftPlace = exportOptions ? std::clamp(exportOptions->liftPosition, 0, 4) : 0;
+    const int labelPlace = exportOptions ? std::clamp(exportOptions->labelPosition, 0, 4) : 0;
+
+    if (options & 0x800)
+        addAxisNetDimensions(document, floor, floorMatrix);
+
+    DimProcessor main;
+    main.textHeight = kPlanTextHeight;
+    main.rowSpacing[4] = 1.5f;
+    main.sideOptions = {16, 16, 16, 16};
+    main.innerEndExtension = 0;
+    PlanDimContext dims;
+    dims.document = &document;
+    dims.view = view;
+    dims.viewRotation = view.extractQuaternion();
+    dims.processor = &main;
+
+    const auto plates = floor.childrenOfType<Plate>();
+    const auto beams = floor.childrenOfType<Beam2>();
+    const auto columns = floor.childrenOfType<Column2>();
+    const auto walls = floor.childrenOfType<Wall_prefab3D>();
+
+    // Columns keep the labels off their footprint.
+    for (const Column2* column : columns) {
+        const VORN::Aabb box = column->getWorldBounds(false, kPlanBoundsMask);
+        if (box.isNull() || !box.isFinite())
+            continue;
+        const Vector2 c = planPoint(box.getCenter(), view);
+        const Vector3 half = box.getHalfSize();
+        main.addAvoidBox(c, 2 * half.x, 2 * half.z, 1);
+    }
+
+    if (options & (kPlanPanelDims | kPlanJointDims))
+        for (const Plate* plate : plates)
+            addPanelDimensions(dims, *plate, options);
+    for (const Wall_prefab3D* wall : walls)
+        addWallDimensions(dims, *wall, options);
+
+    // Lifting-direction and truss-direction symbols.
+    std::vector<std::pair<BoundProcessor::BoundData*, const char*>> symbols;
+    const auto addSymbol = [&](const PlanLabelPlace& at, const Vector2& low, const Vector2& high, float reach,
+                               const char* tag, float value) {
+        BoundProcessor::BoundData* box = main.addBox(Vector2(at.point.x, at.point.y), low, high, 2 * reach, 2 * reach);
+        box->map[tag] = value;
+        symbols.emplace_back(box, tag);
+    };
+    const auto liftAngle = [](const BaseObject& object) {
+        return float(std::fmod(double(object.orientationMarkAngle) + 270.0, 360.0) * M_PI / 180.0);
+    };
+    if (options & kPlanLiftSymbols) {
+        if (options & kPlanPanelInfo)
+            for (const Plate* plate : plates)
+                for (const subPlate* panel : plate->panels()) {
+                    if (!panel || panel->isRemoved())
+                        continue;
+                    const PlanLabelPlace at = placeLabel(view, *panel, panelOutline(*panel), liftPlace, true, 0.24f, 0.24f);
+                    Vector2 low, high;
+                    labelBox(liftPlace, Vector2(at.point.x, at.point.y), 0.4f, low, high);
+                    addSymbol(at, low, high, 0.12f, "bbhfx_x", liftAngle(*panel));
+                }
+        const auto memberSymbol = [&](const BaseObject& member, const std::vector<Vector3>& outline, int place,
+                                      bool upright, float box) {
+            const PlanLabelPlace at = placeLabel(view, member, outline, place, upright, 0.24f, 0.24f);
+            const Vector2 p(at.point.x, at.point.y);
+            const Vector2 low = place == 3 ? p - Vector2(box, box) : p - Vector2(box, box);
+            const Vector2 high = place == 3 ? p : p + Vector2(box, box);
+            addSymbol(at, low, high, 0.12f, "bbhfx_x", liftAngle(member));
+        };
+        if (options & kPlanBeamInfo)
+            for (const Beam2* beam : beams)
+                if (beam->mesh && beam->setting)
+                    memberSymbol(*beam, boxOutline(*beam, beam->mesh), 0, false, 0.1f);
+        if (options & kPlanColumnInfo)
+            for (const Column2* column : columns)
+                if (column->mesh)
+                    memberSymbol(*column, boxOutline(*column, column->mesh), 3, true, 0.1f);
+        if (options & kPlanWallInfo)
+            for (const Wall_prefab3D* wall : walls)
+                memberSymbol(*wall, wallOutline(*wall), 0, false, 0.1f);
+    }
+    if ((options & kPlanTrussSymbols) && (options & kPlanPanelInfo))
+        for (const Plate* plate : plates)
+            for (const subPlate* panel : plate->panels()) {
+                if (!panel || panel->isRemoved())
+                    continue;
+                const PlanLabelPlace at = placeLabel(view, *panel, panelOutline(*panel), 0, true, 1.6f, 0.5f);
+                const Vector2 p(at.point.x, at.point.y);
+                Vector3 axis;
+                VORN::Radian angle;
+                objectWorldRotation(*panel).ToAngleAxis(angle, axis);
+                addSymbol(at, p - Vector2(0.4f, 0.4f), p + Vector2(0.4f, 0.4f), 0.8f, "wkdirfx_x",
+                          angle.valueRadians());
+            }
+
+    // Labels.
+    const uint64_t labelBits = 0x10000 | 0x20000 | 0x40000 | 0x80000 | 0x100000 | 0x200000 | 0x400000 | 0x1000000;
+    std::vector<PlanTextLabel> labels;
+    if (options & labelBits) {
+        const auto nameAndWeight = [&](BaseObject& member, std::string& text) {
+            if (options & kPlanLabelName)
+                text += makeQualifiedName(member, true) + "\n";
+            if (options & kPlanLabelWeight)
+                text += "(W=" + fixed(double(member.getWeight()) / 1000.0, 3) + "t)\n";
+        };
+        if (options & kPlanPanelInfo)
+            for (const Plate* plate : plates) {
+                const std::shared_ptr<plateSetting> setting = plate->effectivePlateSetting();
+                for (subPlate* panel : plate->panels()) {
+                    if (!panel || panel->isRemoved())
+                        continue;
+                    const PlanLabelPlace at =
+                        placeLabel(view, *panel, panelOutline(*panel), labelPlace, true, 0.08f, 0.08f);
+                    PlanTextLabel label;
+                    label.point = Vector2(at.point.x, at.point.y);
+                    label.rotation = at.rotation;
+                    labelBox(labelPlace, label.point, 0.2f, label.boxMin, label.boxMax);
+                    std::string& text = label.text;
+                    if (options & kPlanLabelName)
+                        text += makeQualifiedName(*panel, true) + "\n";
+                    if (options & kPlanLabelWeight)
+                        text += "(W=" + fixed(double(panel->getWeight()) / 1000.0, 3) + "t)\n";
+                    if ((options & kPlanLabelSizes) && setting)
+                        text += millimetres(setting->panelThickness) + "+" + millimetres(setting->toppingThickness) +
+                                "\n";
+                    if (options & kPlanLabelArea) {
+                        MultiLine outline = panel->activeOutline();
+                        const bool includeHoles = exportOptions && exportOptions->areaVolumeIncludeHole;
+                        text += "S=" + fixed(double(outline.getArea(includeHoles, false)), 2) + "m2\n";
+                    }
+                    if ((options & kPlanLabelTruss) && setting && setting->slabType == 0)
+                        text += setting->trussName() + "\n";
+                    labels.push_back(std::move(label));
+                }
+            }
+        const auto memberLabel = [&](BaseObject& member, const std::vector<Vector3>& outline, bool upright,
+                                     const std::string& sizes) {
+            const PlanLabelPlace at = placeLabel(view, member, outline, 1, upright, 0.04f, 0.04f);
+            PlanTextLabel label;
+            label.point = Vector2(at.point.x, at.point.y);
+            label.rotation = at.rotation;
+            label.boxMin = label.point - Vector2(0.1f, 0.1f);
+            label.boxMax = label.point + Vector2(0.1f, 0.1f);
+            nameAndWeight(member, label.text);
+            if ((options & kPlanLabelSizes) && !sizes.empty())
+                label.text += sizes + "\n";
+            labels.push_back(std::move(label));
+        };
+        if (options & kPlanBeamInfo)
+            for (Beam2* beam : beams)
+                if (beam->mesh && beam->setting)
+                    memberLabel(*beam, boxOutline(*beam, beam->mesh), false, {});
+        if (options & kPlanColumnInfo)
+            for (Column2* column : columns)
+                if (column->mesh)
+                    memberLabel(*column, boxOutline(*column, column->mesh), true, {});
+        if (options & kPlanWallInfo)
+            for (Wall_prefab3D* wall : walls) {
+                const Vector3 precast = wall->precastSize();
+                memberLabel(*wall, wallOutline(*wall), false,
+                            millimetres(wall->size.x) + "*" + millimetres(wall->size.z) + "(" +
+                                millimetres(precast.y) + "+" + millimetres(wall->size.y - precast.y) + ")");
+            }
+    }
+    for (const PlanTextLabel& label : labels)
+        addLabelText(main, label);
+
+    // Installation order of the beams.
+    if (options & kPlanInstallOrder)
+        for (Beam2* beam : beams) {
+            if (!beam->mesh)
+                continue;
+            const PlanLabelPlace at = placeLabel(view, *beam, boxOutline(*beam, beam->mesh), 1, false, 0.04f, 0.04f);
+            const float c = std::cos(at.rotation), s = std::sin(at.rotation);
+            const Vector2 p(at.point.x + 0.08f * c + 0.08f * s, at.point.y + 0.08f * s - 0.08f * c);
+            PlanTextLabel label;
+            label.point = p;
+            label.rotation = at.rotation;
+            label.boxMin = p - Vector2(0.1f, 0.1f);
+            label.boxMax = p + Vector2(0.1f, 0.1f);
+            label.text = std::to_string(beam->installOrder[0]);
+            addLabelText(main, label);
+        }
+
+    // The layout over the floor's extent: rows, texts, then the symbols where they ended up.
+    const VORN::Aabb box = floor.getWorldBounds(false, kPlanBoundsMask);
+    if (!box.isNull() && box.isFinite()) {
+        const Vector2 c = planPoint(box.getCenter(), view);
+        const Vector3 half = box.getHalfSize();
+        main.frameExtent = main.memberExtent = {c.x - half.x, c.y + half.z, c.x + half.x, c.y - half.z};
+    }
+    buildDimensionEntities(main, document, "PC-dim1", Vector3::ZERO);
+    writeTexts(main, document, "PC-text", Vector3::ZERO);
+    for (BoundProcessor::BoundData* box : main.placedBoxes()) {
+        for (const auto& [item, tag] : symbols) {
+            if (item != box)
+                continue;
+            const Vector2 at = box->placed();
+            const float value = std::any_cast<float>(box->map[tag]);
+            const bool lift = std::string(tag) == "bbhfx_x";
+            document.addInsert(Vector3(at.x * 1000.0f, at.y * 1000.0f, 0), "PC-安装方向", tag,
+                               lift ? 0.6666666f : 1.0f, value, Vector3(0, 0, 1));
+        }
+    }
+}
+
+}  // namespace zel

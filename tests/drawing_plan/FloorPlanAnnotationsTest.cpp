@@ -1,0 +1,165 @@
+// The annotations of a floor plan on the worked floor, read back by ezdxf: the axis net's
+// dimensions (none with axes in one direction), the panel's width and length, the wall's chain
+// through its hand hole, the labels' lines, the lifting symbols' rotation from the installation
+// direction; and the placement rule and the aligned dimension on their own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "PlanFacts.h"
+#include "TestSupport.h"
+#include "WorkedFloor.h"
+#include "drawing/plan/FloorPlanAnnotations.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "layout/DimProcessor.h"
+#include "wall/WallBuildIn_base.h"
+
+using namespace zel;
+using plantest::PlanFacts;
+using plantest::planView;
+using plantest::readPlan;
+using plantest::WorkedFloor;
+using VORN::Vector3;
+namespace fs = std::filesystem;
+
+namespace {
+
+double number(const std::string& text) { return std::stod(text); }
+
+PlanFacts annotate(WorkedFloor& f, uint64_t options, const fs::path& file, int labelPosition = 0)
+{
+    DXF_IO document;
+    EXPECT_TRUE(document.newDocument(file.string(), false));
+    document.exportOptions = std::make_shared<ExportDxfParm>();
+    document.exportOptions->labelPosition = labelPosition;
+    const VORN::Matrix4 v = planView();
+    drawPlanAnnotations(document, *f.floor, v, v, options);
+    EXPECT_TRUE(document.save()) << document.lastError();
+    return readPlan(file);
+}
+
+std::multiset<long> measurements(const PlanFacts& facts)
+{
+    std::multiset<long> out;
+    for (const auto& d : facts.of("DIMENSION", "PC-dim1"))
+        out.insert(std::lround(number(d[0])));
+    return out;
+}
+
+}  // namespace
+
+TEST(FloorPlanAnnotations, PanelWallAndAxisDimensions)
+{
+    WorkedFloor f;
+    // A second axis each way: the axis rows dimension 6 m between them.
+    auto& drawing = *f.floor->mainReferenceDrawing;
+    drawing.entityCategory(7).push_back(plantest::lineShape({{0, 0, 4}, {10, 0, 4}}));
+    drawing.entityCategory(7).push_back(plantest::lineShape({{6, 0, -2}, {6, 0, 8}}));
+    // A hand hole 1.5 m along the 4 m wall.
+    Wall_prefab3D* wall = f.floor->childrenOfType<Wall_prefab3D>().front();
+    wall->buildIns.push_back(makeWallBuildInHandHole(1));
+    wall->buildIns.back()->position = VORN::Vector2(1.5f, 1.0f);
+
+    testsupport::TempDir dir;
+    const PlanFacts facts = annotate(f, kPlanPanelDims | 0x800 | 0x8000, dir.path() / "dims.dxf");
+    ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 3000);
+    const std::multiset<long> m = measurements(facts);
+    // The panel's 3 m length and 1.2 m width, the wall's 1.5 + 2.5 m chain.
+    for (long expected : {3000L, 1200L, 1500L, 2500L})
+        EXPECT_TRUE(m.count(expected)) << expected << "\n" << facts.raw.substr(0, 3000);
+    // The axis rows: 6 m between the axes.
+    EXPECT_GE(m.count(6000L), 2u) << facts.raw.substr(0, 3000);
+
+    // Without the hand-hole bit the wall has only its two ends: no chain.
+    WorkedFloor plain;
+    const PlanFacts wallOnly = annotate(plain, 0, dir.path() / "nothing.dxf");
+    ASSERT_TRUE(wallOnly.auditClean);
+    EXPECT_TRUE(wallOnly.of("DIMENSION", "PC-dim1").empty()) << wallOnly.raw.substr(0, 2000);
+
+    // Axes in one direction only: no axis dimensions at all.
+    WorkedFloor oneWay;
+    oneWay.floor->mainReferenceDrawing->entityCategory(7).clear();
+    oneWay.floor->mainReferenceDrawing->entityCategory(7).push_back(plantest::lineShape({{0, 0, -2}, {10, 0, -2}}));
+    oneWay.floor->mainReferenceDrawing->entityCategory(7).push_back(plantest::lineShape({{0, 0, 4}, {10, 0, 4}}));
+    const PlanFacts axes = annotate(oneWay, 0x800, dir.path() / "oneway.dxf");
+    EXPECT_TRUE(axes.of("DIMENSION", "PC-dim1").empty()) << axes.raw.substr(0, 2000);
+}
+
+TEST(FloorPlanAnnotations, LabelsAndLiftingSymbols)
+{
+    WorkedFloor f;
+    f.panel->name = "B1";
+    f.panel->verbatimName = 1;
+    f.panel->orientationMarkAngle = 90;
+    Wall_prefab3D* wall = f.floor->childrenOfType<Wall_prefab3D>().front();
+    wall->name = "W1";
+    wall->verbatimName = 1;
+    wall->orientationMarkAngle = 0;
+    testsupport::TempDir dir;
+    const uint64_t options = kPlanLabelName | kPlanLabelArea | kPlanLabelSizes | kPlanLiftSymbols | kPlanPanelInfo |
+                             kPlanWallInfo;
+    const PlanFacts facts = annotate(f, options, dir.path() / "labels.dxf", 1);
+    ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 3000);
+
+    std::set<std::string> texts;
+    for (const auto& t : facts.of("MTEXT", "PC-text"))
+        texts.insert(t[2]);
+    // The panel: name, thickness + topping, area (3 x 1.2 less the opening, the boxes and the stop).
+    bool panelLabel = false, wallLabel = false;
+    for (const std::string& t : texts) {
+        panelLabel |= t.find("B1") != std::string::npos && t.find("60+70") != std::string::npos &&
+                      t.find("S=3.44m2") != std::string::npos;
+        wallLabel |= t.find("W1") != std::string::npos && t.find("4000*200(") != std::string::npos;
+    }
+    EXPECT_TRUE(panelLabel) << facts.raw.substr(0, 4000);
+    EXPECT_TRUE(wallLabel) << facts.raw.substr(0, 4000);
+
+    // Lifting symbols: 90 degrees gives a rotation of 0, 0 degrees 270.
+    std::multiset<long> rotations;
+    for (const auto& insert : facts.of("INSERT", "PC-安装方向")) {
+        EXPECT_EQ(insert[0], "bbhfx_x");
+        EXPECT_NEAR(number(insert[3]), 0.6666666, 1e-5);
+        rotations.insert(std::lround(number(insert[5])) % 360);
+    }
+    EXPECT_EQ(rotations, (std::multiset<long>{0, 270})) << facts.raw.substr(0, 3000);
+}
+
+TEST(FloorPlanAnnotations, PlacementRuleAndCloseDimensionPoints)
+{
+    auto object = makeObject<Shape3D>();
+    const std::vector<Vector3> outline{{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {0, 0, 1}};
+    const VORN::Matrix4 v = planView();
+    const PlanLabelPlace centre = placeLabel(v, *object, outline, 0, true, 0.1f, 0.1f);
+    const Vector3 expectedCentre = projectPointToView(Vector3(1, 0, 0.5f), v);
+    EXPECT_NEAR(centre.point.x, expectedCentre.x, 1e-5);
+    EXPECT_NEAR(centre.point.y, expectedCentre.y, 1e-5);
+    EXPECT_FLOAT_EQ(centre.rotation, 0);
+    // Place 1: from the vertex at the low corner, along and across into the box.
+    const PlanLabelPlace corner = placeLabel(v, *object, outline, 1, true, 0.1f, 0.2f);
+    const Vector3 a = projectPointToView(Vector3(0, 0, 0), v);
+    EXPECT_NEAR(std::fabs(corner.point.x - a.x), 0.1f, 1e-5);
+    EXPECT_NEAR(std::fabs(corner.point.y - a.y), 0.2f, 1e-5);
+
+    // Two points 0.5 mm apart: no dimension, but the keep-out boxes are there.
+    testsupport::TempDir dir;
+    DXF_IO document;
+    ASSERT_TRUE(document.newDocument((dir.path() / "close.dxf").string(), false));
+    DimProcessor processor;
+    PlanDimContext dims;
+    dims.document = &document;
+    dims.view = v;
+    dims.viewRotation = v.extractQuaternion();
+    dims.processor = &processor;
+    const size_t boxesBefore = processor.bounds.items.size() + processor.avoidByX.size() + processor.avoidByY.size();
+    dims.addAlignedDimension(Vector3(0, 0, 0.25f), Vector3(1, 0, 1), Vector3(1.0005f, 0, 1));
+    EXPECT_GT(processor.bounds.items.size() + processor.avoidByX.size() + processor.avoidByY.size(), boxesBefore);
+    dims.addAlignedDimension(Vector3(0, 0, 0.25f), Vector3(1, 0, 1), Vector3(3, 0, 1));
+    ASSERT_TRUE(document.save()) << document.lastError();
+    const PlanFacts facts = readPlan(dir.path() / "close.dxf");
+    ASSERT_EQ(facts.of("DIMENSION", "PC-dim1").size(), 1u) << facts.raw;
+    EXPECT_NEAR(number(facts.of("DIMENSION", "PC-dim1")[0][0]), 2000, 0.5);
+}
