@@ -163,3 +163,26 @@ TEST(FloorPlanAnnotations, PlacementRuleAndCloseDimensionPoints)
     ASSERT_EQ(facts.of("DIMENSION", "PC-dim1").size(), 1u) << facts.raw;
     EXPECT_NEAR(number(facts.of("DIMENSION", "PC-dim1")[0][0]), 2000, 0.5);
 }
+
+TEST(FloorPlanAnnotations, PanelBarTextAndCableBoxDimensions)
+{
+    WorkedFloor f;
+    testsupport::TempDir dir;
+    const uint64_t options = kPlanLabelBars | kPlanPanelInfo | 0x4 | 0x4000;
+    const PlanFacts facts = annotate(f, options, dir.path() / "boxes.dxf");
+    ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 3000);
+    std::multiset<std::string> texts;
+    for (const auto& t : facts.of("MTEXT", "PC-text"))
+        texts.insert(t[2]);
+    // The slab settings' bottom bars, 8 mm at 200 both ways, with the grade's symbol first.
+    bool bars = false;
+    for (const std::string& t : texts)
+        bars |= t.find("8@200, ") != std::string::npos && t.rfind("8@200") > t.find(", ");
+    EXPECT_TRUE(bars) << facts.raw.substr(0, 4000);
+    // The worked panel's cable boxes by type, the one without a type as "XH".
+    EXPECT_EQ(texts.count("XH-A"), 3u) << facts.raw.substr(0, 4000);
+    EXPECT_EQ(texts.count("XH-B"), 1u);
+    EXPECT_EQ(texts.count("XH"), 1u);
+    // Their centres are dimensioned from the panel's edges.
+    EXPECT_FALSE(facts.of("DIMENSION", "PC-dim1").empty()) << facts.raw.substr(0, 4000);
+}

@@ -9,12 +9,15 @@
 #include <string>
 
 #include "beam/Beam2.h"
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/Column2D_Data.h"
 #include "column/Column2.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxfrw/DRW_Entities.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
+#include "foundation/RebarGrades.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
@@ -293,6 +296,61 @@ void addPanelDimensions(PlanDimContext& dims, const Plate& plate, uint64_t optio
     }
 }
 
+// The cable boxes of a panel whose x axis lies along a plan axis: their centres dimensioned from
+// the panel's edges along both axes, each labelled with its type name ("XH" without one).
+void addCableBoxDimensions(DimProcessor& processor, const subPlate& panel, const Matrix4& view)
+{
+    const MultiLine& outline = panel.activeOutline();
+    if (outline.lines.size() < 2)
+        return;
+    const Vector3 xAxis = objectWorldRotation(panel) * Vector3::UNIT_X;
+    const bool square = std::fabs(xAxis.x) > 1 - 0.001f || std::fabs(xAxis.z) > 1 - 0.001f;
+    if (!square)
+        return;
+    const Matrix4 world = objectWorldMatrix(panel);
+    const auto planBox = [&](const SingleLine& line, Vector2& low, Vector2& high) {
+        low = Vector2(FLT_MAX, FLT_MAX);
+        high = Vector2(-FLT_MAX, -FLT_MAX);
+        for (const auto& v : line.vertices) {
+            const Vector2 p = planPoint(world.transformAffine(v.position()), view);
+            low.makeFloor(p);
+            high.makeCeil(p);
+        }
+        return low.x <= high.x;
+    };
+    bool any = false;
+    for (size_t i = 1; i < outline.lines.size(); ++i)
+        any |= outline.lines[i].kind == 3;
+    if (!any)
+        return;
+    Vector2 low, high;
+    if (!planBox(outline.lines.front(), low, high))
+        return;
+    processor.clearInnerRows();
+    processor.addInnerDim(Vector2(low.x, low.y), Vector2(high.x, low.y), 0, 1);
+    processor.addInnerDim(Vector2(low.x, high.y), Vector2(high.x, high.y), 0, 1);
+    processor.addInnerDim(Vector2(low.x, low.y), Vector2(low.x, high.y), 0, 1);
+    processor.addInnerDim(Vector2(high.x, low.y), Vector2(high.x, high.y), 0, 1);
+    for (size_t i = 1; i < outline.lines.size(); ++i) {
+        const SingleLine& box = outline.lines[i];
+        if (box.kind != 3)
+            continue;
+        Vector2 bl, bh;
+        if (!planBox(box, bl, bh))
+            continue;
+        const Vector2 centre = (bl + bh) / 2;
+        const float size = 2.2f * std::max(bh.x - bl.x, bh.y - bl.y) / 2;
+        processor.addInnerPointDim(0, centre, 0.5f, size, 1);
+        processor.addInnerPointDim(1, centre, 0.5f, size, 1);
+        const std::string name = box.refName.empty() ? "XH" : box.refName;
+        const VORN::UTFString text(name);
+        const float halfWidth = (float(text.size()) * kPlanTextHeight * 0.8f + size) / 2;
+        const float halfHeight = (kPlanTextHeight + size) / 2;
+        processor.addText(centre, centre - Vector2(halfWidth, halfHeight), centre + Vector2(halfWidth, halfHeight),
+                          text, kPlanTextHeight, 0.8f, 2, 0, false);
+    }
+}
+
 }  // namespace
 
 PlanLabelPlace placeLabel(const Matrix4& view, const BaseObject& object, const std::vector<Vector3>& outline, int place,
@@ -426,6 +484,13 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
     for (const Wall_prefab3D* wall : walls)
         addWallDimensions(dims, *wall, options);
 
+    // Cable-box positions against the edges of panels standing square to the plan.
+    if ((options & 0x4) && (options & 0x4000) && (options & kPlanPanelInfo))
+        for (const Plate* plate : plates)
+            for (const subPlate* panel : plate->panels())
+                if (panel && !panel->isRemoved())
+                    addCableBoxDimensions(main, *panel, view);
+
     // Lifting-direction and truss-direction symbols.
     std::vector<std::pair<BoundProcessor::BoundData*, const char*>> symbols;
     const auto addSymbol = [&](const PlanLabelPlace& at, const Vector2& low, const Vector2& high, float reach,
@@ -517,13 +582,28 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                         const bool includeHoles = exportOptions && exportOptions->areaVolumeIncludeHole;
                         text += "S=" + fixed(double(outline.getArea(includeHoles, false)), 2) + "m2\n";
                     }
+                    if ((options & kPlanLabelBars) && setting) {
+                        const std::string grade = rebarGradeSymbolCad(setting->steelGradeIndex);
+                        const auto direction = [&](float diameter, float second, float spacing) {
+                            std::string t = grade + millimetres(diameter);
+                            if (second > 0 && std::fabs(second - diameter) > 1e-4f)
+                                t += "/" + millimetres(second);
+                            return t + "@" + millimetres(spacing);
+                        };
+                        text += direction(setting->bottomBarDiameterX, setting->bottomBarDiameterX2,
+                                          setting->bottomBarSpacingX) +
+                                ", " +
+                                direction(setting->bottomBarDiameterZ, setting->bottomBarDiameterZ2,
+                                          setting->bottomBarSpacingZ) +
+                                "\n";
+                    }
                     if ((options & kPlanLabelTruss) && setting && setting->slabType == 0)
                         text += setting->trussName() + "\n";
                     labels.push_back(std::move(label));
                 }
             }
         const auto memberLabel = [&](BaseObject& member, const std::vector<Vector3>& outline, bool upright,
-                                     const std::string& sizes) {
+                                     const std::string& sizes, const std::string& bars = {}) {
             const PlanLabelPlace at = placeLabel(view, member, outline, 1, upright, 0.04f, 0.04f);
             PlanTextLabel label;
             label.point = Vector2(at.point.x, at.point.y);
@@ -533,16 +613,29 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
             nameAndWeight(member, label.text);
             if ((options & kPlanLabelSizes) && !sizes.empty())
                 label.text += sizes + "\n";
+            if ((options & kPlanLabelBars) && !bars.empty())
+                label.text += bars + "\n";
             labels.push_back(std::move(label));
         };
         if (options & kPlanBeamInfo)
             for (Beam2* beam : beams)
-                if (beam->mesh && beam->setting)
-                    memberLabel(*beam, boxOutline(*beam, beam->mesh), false, {});
+                if (beam->mesh && beam->setting) {
+                    const std::shared_ptr<Beam2D_Data> drawing = beam->findDrawingSetting();
+                    std::string sizes, bars;
+                    if (drawing) {
+                        const float a = drawing->width, b = beam->resolveAutoDrawingValue(), c = drawing->heightOnsite_0;
+                        sizes = millimetres(a) + "*" + millimetres(b) + "(" + millimetres(b) + "+" + millimetres(c) + ")";
+                        bars = drawing->annotationText(false, false);
+                    }
+                    memberLabel(*beam, boxOutline(*beam, beam->mesh), false, sizes, bars);
+                }
         if (options & kPlanColumnInfo)
             for (Column2* column : columns)
-                if (column->mesh)
-                    memberLabel(*column, boxOutline(*column, column->mesh), true, {});
+                if (column->mesh) {
+                    const std::shared_ptr<Column2D_Data> drawing = column->findDrawingSetting();
+                    memberLabel(*column, boxOutline(*column, column->mesh), true, {},
+                                drawing ? drawing->reinforcementText(false) : std::string());
+                }
         if (options & kPlanWallInfo)
             for (Wall_prefab3D* wall : walls) {
                 const Vector3 precast = wall->precastSize();
