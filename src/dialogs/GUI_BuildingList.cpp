@@ -2,14 +2,142 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GraphicsSystem.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
 #include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "foundation/NaturalOrder.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
+#include "model/Wall.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "ui/GUI_Main.h"
 #include "ui/StandInRoot.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
 
 namespace zel {
+
+namespace {
+
+constexpr const char* kBuildingListKindTexts[] = {"板", "梁", "柱", "墙", "楼梯"};
+
+// Sets the panel's updating flag for a scope and gives the earlier value back on every way out.
+class UpdatingScope {
+public:
+    explicit UpdatingScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+    ~UpdatingScope() { flag_ = before_; }
+    UpdatingScope(const UpdatingScope&) = delete;
+    UpdatingScope& operator=(const UpdatingScope&) = delete;
+
+private:
+    bool& flag_;
+    bool before_;
+};
+
+// The work phase of the graphics system, else the one the object manager is told.
+int currentWorkPhase()
+{
+    if (GraphicsSystem* system = GraphicsSystem::getSingletonPtr())
+        return system->workPhase;
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    return objects && objects->workPhase ? objects->workPhase() : 0;
+}
+
+std::vector<std::shared_ptr<BaseObject>>* buildingFloors()
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    return objects ? &objects->currentBuilding().floors : nullptr;
+}
+
+// The floor's number: its index in the building's floor list (-1 when not there).
+int64_t floorNumber(const BaseObject* floor)
+{
+    const auto* floors = buildingFloors();
+    if (!floors || !floor)
+        return -1;
+    for (size_t i = 0; i < floors->size(); ++i)
+        if ((*floors)[i].get() == floor)
+            return int64_t(i);
+    return -1;
+}
+
+std::vector<BaseObject*> membersOfKind(const FloorLayer& floor, int kind)
+{
+    std::vector<BaseObject*> out;
+    switch (BuildingListMemberKind(kind)) {
+    case BuildingListMemberKind::Panels:
+        for (const Plate* plate : floor.childrenOfType<Plate>())
+            for (subPlate* panel : plate->panels())
+                out.push_back(panel);
+        break;
+    case BuildingListMemberKind::Beams:
+        for (Beam2* beam : floor.childrenOfType<Beam2>())
+            out.push_back(beam);
+        break;
+    case BuildingListMemberKind::Columns:
+        for (Column2* column : floor.childrenOfType<Column2>())
+            out.push_back(column);
+        break;
+    case BuildingListMemberKind::Walls:
+        for (Wall* wall : floor.childrenOfType<Wall>())
+            out.push_back(wall);
+        break;
+    case BuildingListMemberKind::Flights:
+        out = floor.collectStairFlights();
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+int64_t identityValue(const BaseObject* object) { return int64_t(reinterpret_cast<intptr_t>(object)); }
+
+void selectQuietly(TreeView_Item* item)
+{
+    if (!item || item->selected)
+        return;
+    item->selected = true;
+    item->refresh();
+}
+
+TreeView_Item* topItemWithValue(TreeView_Container& tree, int64_t value)
+{
+    for (const auto& item : tree.items)
+        if (item && item->userData == value)
+            return item.get();
+    return nullptr;
+}
+
+}  // namespace
+
+bool compareListedMembers(BaseObject* a, BaseObject* b)
+{
+    BaseObject* fa = a->findFloorLayer();
+    BaseObject* fb = b->findFloorLayer();
+    if (fa != fb)
+        return floorNumber(fa) < floorNumber(fb);
+    if (const auto* floor = dynamic_cast<const FloorLayer*>(fa)) {
+        const int ia = floor->findNumberingAreaIndex(*a), ib = floor->findNumberingAreaIndex(*b);
+        if (ia != ib)
+            return ia < ib;
+    }
+    const std::string na = makeQualifiedName(*a, false), nb = makeQualifiedName(*b, false);
+    if (na == nb)
+        return a < b;
+    return naturalOrderLess(na, nb);
+}
 
 GUI_BuildingList::GUI_BuildingList()
 {
@@ -18,7 +146,7 @@ GUI_BuildingList::GUI_BuildingList()
 
 GUI_BuildingList::~GUI_BuildingList()
 {
-    floors_.reset();
+    tree_.reset();
     destroyStandInRoot(*this);
 }
 
@@ -27,29 +155,276 @@ void GUI_BuildingList::buildContents()
     CEGUI::Window* root = rootWindow();
     if (!root || !CEGUI::WindowManager::getSingletonPtr())
         return;
-    floors_ = std::make_unique<TreeView_Container>();
-    floors_->attachTo(root);
-    refresh();
+    tree_ = std::make_unique<TreeView_Container>();
+    tree_->attachTo(root);
+    tree_->setMultiSelect(false);
+    tree_->setFilterBarVisible(true);
+    tree_->setRefreshButtonVisible(true);
+    tree_->layoutHeader();
+    tree_->setRefreshHandler([this] { requestRefresh(); });
+    tree_->subscribeEvent(TreeView_Container::EventItemSelectionStateChanged,
+                          [this](TreeView_Container&) { onItemSelectionChanged(); });
+}
+
+bool GUI_BuildingList::inPhase(bool alsoPhase4) const
+{
+    const int phase = currentWorkPhase();
+    return phase == 2 || (alsoPhase4 && phase == 4);
 }
 
 void GUI_BuildingList::refresh()
 {
-    GUI_Base::refresh();
-    ObjectManager* objects = ObjectManager::getSingletonPtr();
-    if (!floors_ || !objects)
+    auto* floors = buildingFloors();
+    if (!tree_ || !floors || !visible || !inPhase(true)) {
         return;
-    const bool before = updating;
-    updating = true;
-    floors_->clear();
-    const auto& floors = objects->currentBuilding().floors;
-    for (size_t i = 0; i < floors.size(); ++i) {
-        TreeView_Item* item = floors_->addItem();
-        const auto* floor = dynamic_cast<const FloorLayer*>(floors[i].get());
-        item->setText(floor ? floor->storeyText() : std::string());
-        item->userData = int64_t(i);
-        item->setTextColour("FF000000");
     }
-    updating = before;
+    const bool modelling = currentWorkPhase() == 2;
+    {
+        UpdatingScope scope(updating);
+        tree_->clear();
+        const size_t n = floors->size();
+        for (size_t k = n; k-- > 0;) {
+            const auto* floor = dynamic_cast<const FloorLayer*>((*floors)[k].get());
+            TreeView_Item* floorItem = tree_->addItem();
+            floorItem->setText((floor ? floor->floorRangeText() : std::string()) + "F (3D)");
+            floorItem->setUserData(int64_t(k));
+            floorItem->setTextColour("FF000000");
+            if (currentFloor_ == kNoFloor)
+                currentFloor_ = 0;
+            if (!modelling || !floor)
+                continue;
+            for (int kind = 0; kind < int(BuildingListMemberKind::Count); ++kind) {
+                std::vector<BaseObject*> members = membersOfKind(*floor, kind);
+                if (members.empty())
+                    continue;
+                TreeView_Item* kindItem = floorItem->addChild();
+                kindItem->setText(kBuildingListKindTexts[kind]);
+                kindItem->setUserData(kind);
+                kindItem->setTextColour("FF000000");
+                std::stable_sort(members.begin(), members.end(), compareListedMembers);
+                for (BaseObject* member : members) {
+                    TreeView_Item* memberItem = kindItem->addChild();
+                    memberItem->setText(member->layerColours != 0 ? makeQualifiedName(*member, false) : "非预制");
+                    memberItem->setUserData(identityValue(member));
+                    memberItem->setTextColour("FF000000");
+                }
+            }
+        }
+        const auto* only = n == 1 ? dynamic_cast<const FloorLayer*>((*floors)[0].get()) : nullptr;
+        if (modelling && (n >= 2 || (only && only->storeyCount != 1))) {
+            TreeView_Item* all = tree_->addItem();
+            all->setText("全部(3D)");
+            all->setUserData(int64_t(n));
+            all->setTextColour("FF000000");
+        }
+        if (n > 0) {
+            int shown = 0;
+            for (size_t i = 0; i < n; ++i)
+                if ((*floors)[i] && (*floors)[i]->isShownInHierarchy()) {
+                    ++shown;
+                    currentFloor_ = i;
+                }
+            if (shown > 1)
+                currentFloor_ = n;
+            if (currentFloor_ > n)
+                currentFloor_ = n;
+        }
+        selectQuietly(topItemWithValue(*tree_, int64_t(currentFloor_)));
+    }
+    GUI_Base::refresh();
+}
+
+void GUI_BuildingList::leaveMode()
+{
+    if (visible && inPhase(false))
+        syncTreeSelection(0);
+    GUI_Base::leaveMode();
+}
+
+void GUI_BuildingList::onUndoChanged(UndoBase* record)
+{
+    if (visible && inPhase(true)) {
+        refresh();
+        syncTreeSelection(0);
+    }
+    GUI_Base::onUndoChanged(record);
+}
+
+void GUI_BuildingList::onModelChanging(void* argument)
+{
+    if (visible && inPhase(false))
+        syncTreeSelection(1);
+    GUI_Base::onModelChanging(argument);
+}
+
+void GUI_BuildingList::update(double)
+{
+    if (!inPhase(false))
+        return;
+    if (refreshPending_) {
+        refresh();
+        refreshPending_ = false;
+    }
+}
+
+void GUI_BuildingList::setVisible(bool show)
+{
+    if (show && inPhase(true)) {
+        GUI_Base::setVisible(true);
+        refresh();
+    } else {
+        GUI_Base::setVisible(false);
+    }
+}
+
+bool GUI_BuildingList::onSelectionChanged(void* undoSlot)
+{
+    if (visible && inPhase(false) && !updating) {
+        syncTreeSelection(0);
+        GUI_Base::onSelectionChanged(undoSlot);
+    }
+    return false;
+}
+
+void GUI_BuildingList::requestRefresh()
+{
+    if (!updating)
+        refreshPending_ = true;
+}
+
+void GUI_BuildingList::syncTreeSelection(int mode)
+{
+    if (!tree_)
+        return;
+    UpdatingScope scope(updating);
+    tree_->clearSelection(true);
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (main) {
+        const std::vector<std::shared_ptr<BaseObject>> selected = main->selection.objects;
+        for (const auto& object : selected) {
+            if (!object)
+                continue;
+            std::vector<BaseObject*> listed;
+            switch (object->getTypeFlag()) {
+            case Stair::kTypeFlag:
+                if (auto* stair = dynamic_cast<Stair*>(object.get()))
+                    for (BaseObject* flight : stair->collectFlights(false))
+                        listed.push_back(flight);
+                break;
+            case Plate::kTypeFlag:
+                for (subPlate* panel : object->childrenOfType<subPlate>())
+                    listed.push_back(panel);
+                break;
+            case Beam2::kTypeFlag:
+            case Stair::kPartTypeFlag:
+            case Column2::kTypeFlag:
+            case Wall::kTypeFlag:
+            case 0x8000:  // prefabricated wall
+            case subPlate::kTypeFlag:
+                listed.push_back(object.get());
+                break;
+            default:
+                break;
+            }
+            for (BaseObject* member : listed)
+                if (BaseObject* floor = member->findFloorLayer())
+                    markObjectItem(uint64_t(floorNumber(floor)), mode, member);
+        }
+    }
+    selectQuietly(topItemWithValue(*tree_, int64_t(currentFloor_)));
+}
+
+void GUI_BuildingList::markObjectItem(uint64_t floor, int mode, BaseObject* object)
+{
+    if (!tree_)
+        return;
+    TreeView_Item* found = nullptr;
+    for (const auto& item : tree_->items)
+        if (item && item->userData == int64_t(floor))
+            if ((found = item->findByUserData(identityValue(object))) && found != item.get())
+                break;
+    if (!found || found->path.size() != 3)
+        return;
+    TreeView_Item* kindItem = found->parent;
+    if (mode == 0) {
+        selectQuietly(found);
+        if (TreeView_Item* floorItem = found->findAncestor(0)) {
+            selectQuietly(floorItem);
+            currentFloor_ = uint64_t(floorItem->userData);
+        }
+        selectQuietly(kindItem);
+        return;
+    }
+    if (!kindItem)
+        return;
+    kindItem->removeChild(found);
+    if (kindItem->children.empty() && kindItem->parent)
+        kindItem->parent->removeChild(kindItem);
+}
+
+void GUI_BuildingList::showFloor(uint64_t number)
+{
+    if (!tree_)
+        return;
+    UpdatingScope scope(updating);
+    tree_->clearSelection(true);
+    currentFloor_ = number;
+    selectQuietly(topItemWithValue(*tree_, int64_t(number)));
+}
+
+bool GUI_BuildingList::onItemSelectionChanged()
+{
+    if (updating || !tree_)
+        return true;
+    {
+        UpdatingScope scope(updating);
+        ObjectManager* objects = ObjectManager::getSingletonPtr();
+        auto* floors = buildingFloors();
+        const size_t n = floors ? floors->size() : 0;
+        const std::vector<TreeView_Item*> chosen = collectSelectedTreeItems(tree_->items);
+        if (!chosen.empty() && objects) {
+            std::map<int64_t, std::vector<int64_t>> filed;
+            for (TreeView_Item* item : chosen) {
+                if (item->path.size() == 1) {
+                    currentFloor_ = uint64_t(item->userData);
+                    objects->refreshObjects(currentFloor_ < n ? int(currentFloor_) : -1);
+                } else if (item->path.size() == 3) {
+                    TreeView_Item* floorItem = item->findAncestor(0);
+                    if (floorItem && floorItem->userData >= 0 && uint64_t(floorItem->userData) < n)
+                        filed[floorItem->userData].push_back(item->userData);
+                }
+            }
+            std::vector<std::shared_ptr<BaseObject>> taken;
+            for (const auto& [number, values] : filed) {
+                const auto* floor = dynamic_cast<const FloorLayer*>((*floors)[size_t(number)].get());
+                if (!floor)
+                    continue;
+                std::map<int64_t, BaseObject*> members;
+                for (int kind = 0; kind < int(BuildingListMemberKind::Count); ++kind)
+                    for (BaseObject* member : membersOfKind(*floor, kind))
+                        members[identityValue(member)] = member;
+                for (int64_t value : values)
+                    if (auto it = members.find(value); it != members.end())
+                        if (auto shared = it->second->weak_from_this().lock())
+                            taken.push_back(shared);
+            }
+            if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+                main->clearSelection(nullptr, false, false);
+                if (filed.size() == 1)
+                    objects->refreshObjects(int(filed.begin()->first));
+                if (!taken.empty()) {
+                    SelectionSet next = main->selection;
+                    for (const auto& member : taken)
+                        next.objects.push_back(member);
+                    main->setSelection(next, nullptr, true, false);
+                }
+                if (filed.size() == 1)
+                    main->zoomExtents();
+            }
+        }
+    }
+    syncTreeSelection(0);
+    return true;
 }
 
 }  // namespace zel

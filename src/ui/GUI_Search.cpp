@@ -246,11 +246,8 @@ void GUI_Search::goToMembers(const std::vector<int>& floors, const std::vector<s
     if (!floors.empty() && objects) {
         // The floor list shows the first member's floor as the chosen row.
         if (GUI_BuildingList* list = main ? main->buildingList.get() : nullptr; list && list->floorList()) {
-            TreeView_Container& rows = *list->floorList();
-            if (rows.items.size() != objects->currentBuilding().floors.size())
-                list->refresh();
-            rows.clearSelection(true);
-            rows.selectItem(floors.front());
+            list->refresh();
+            list->showFloor(uint64_t(floors.front()));
         }
         objects->refreshObjects(floors.front());
     }

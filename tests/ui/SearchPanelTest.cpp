@@ -126,6 +126,9 @@ TEST_F(SearchPanel, ChosenRowsShowTheFirstMembersFloorInTheFloorList)
     second->addChild(b);
     TreeView_Container* floors = main->buildingList->floorList();
     ASSERT_NE(floors, nullptr);
+    // The floor list of work phase 4: one row per floor, the top floor first.
+    objects.workPhase = [] { return 4; };
+    main->buildingList->visible = true;
     main->buildingList->refresh();
     ASSERT_EQ(floors->items.size(), 2u);
     panel->setKinds(true, false, false);
@@ -134,13 +137,13 @@ TEST_F(SearchPanel, ChosenRowsShowTheFirstMembersFloorInTheFloorList)
 
     panel->resultList()->selectItem(1);
     EXPECT_TRUE(panel->onRowsChosen(*panel->resultList()));
-    EXPECT_EQ(floors->getSelectedIndices(), std::vector<int>{1});
+    EXPECT_EQ(floors->getSelectedIndices(), std::vector<int>{0});  // the second floor, on top
     EXPECT_TRUE(holds(main->selection, b.get()));
 
     // Rows of two floors: the first chosen row's floor, both members selected.
     panel->resultList()->selectAll();
     EXPECT_TRUE(panel->onRowsChosen(*panel->resultList()));
-    EXPECT_EQ(floors->getSelectedIndices(), std::vector<int>{0});
+    EXPECT_EQ(floors->getSelectedIndices(), std::vector<int>{1});
     EXPECT_EQ(main->selection.objects.size(), 2u);
     EXPECT_TRUE(holds(main->selection, a.get()));
 }

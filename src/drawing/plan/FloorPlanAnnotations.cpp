@@ -553,7 +553,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
     if (options & labelBits) {
         const auto nameAndWeight = [&](BaseObject& member, std::string& text) {
             if (options & kPlanLabelName)
-                text += makeQualifiedName(member, true) + "\n";
+                text += makeQualifiedName(member, false) + "\n";
             if (options & kPlanLabelWeight)
                 text += "(W=" + fixed(double(member.getWeight()) / 1000.0, 3) + "t)\n";
         };
@@ -571,7 +571,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                     labelBox(labelPlace, label.point, 0.2f, label.boxMin, label.boxMax);
                     std::string& text = label.text;
                     if (options & kPlanLabelName)
-                        text += makeQualifiedName(*panel, true) + "\n";
+                        text += makeQualifiedName(*panel, false) + "\n";
                     if (options & kPlanLabelWeight)
                         text += "(W=" + fixed(double(panel->getWeight()) / 1000.0, 3) + "t)\n";
                     if ((options & kPlanLabelSizes) && setting)
