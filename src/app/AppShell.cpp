@@ -13,6 +13,7 @@
 #include "app/OverlayWiring.h"
 #include "app/StartupTasks.h"
 #include "command/CommandManager.h"
+#include "dialogs/GUI_AnimationController.h"
 #include "dialogs/GUI_BuildingList.h"
 #include "dxf/SketchImageSet.h"
 #include "foundation/CurrentUser.h"
@@ -219,6 +220,17 @@ void AppShell::createMainWindow()
         height = int(package->targets[0]->getHeight());
         return true;
     };
+    // The assembly animation player: the loop's seek requests, the video file and the export.
+    if (GUI_AnimationController* player = main_->animationController.get()) {
+        player->player = &animation_->player;
+        player->chooseVideoFile = [](std::string& path) {
+            GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
+            return graphics && AnimationWiring::chooseVideoFile(graphics->frontEnd(), path);
+        };
+        player->exportVideo = [this](const std::string& path, int w, int h, float framesPerSecond) {
+            return animation_->exportVideo(path, w, h, framesPerSecond);
+        };
+    }
     main_->setVisible(true);
     int width = 0, height = 0;
     if (window_.mainSdlWindow())

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "GuiTestFixture.h"
-#include "dialogs/GUI_AnimationController.h"
 #include "dialogs/GUI_AppointReference.h"
 #include "dialogs/GUI_BeamHeight.h"
 #include "dialogs/GUI_BeamSetting.h"
@@ -114,7 +113,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_CustomRebar>("GUI_CustomRebar");
         check<GUI_WallSplit>("GUI_WallSplit");
-        check<GUI_AnimationController>("GUI_AnimationController");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
         check<ToolBar_Function>("ToolBar_Function");
