@@ -21,6 +21,7 @@
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/StandInRoot.h"
 #include "ui/TreeView_Container.h"
@@ -31,19 +32,6 @@ namespace zel {
 namespace {
 
 constexpr const char* kBuildingListKindTexts[] = {"板", "梁", "柱", "墙", "楼梯"};
-
-// Sets the panel's updating flag for a scope and gives the earlier value back on every way out.
-class UpdatingScope {
-public:
-    explicit UpdatingScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
-    ~UpdatingScope() { flag_ = before_; }
-    UpdatingScope(const UpdatingScope&) = delete;
-    UpdatingScope& operator=(const UpdatingScope&) = delete;
-
-private:
-    bool& flag_;
-    bool before_;
-};
 
 // The work phase of the graphics system, else the one the object manager is told.
 int currentWorkPhase()
@@ -180,7 +168,7 @@ void GUI_BuildingList::refresh()
     }
     const bool modelling = currentWorkPhase() == 2;
     {
-        UpdatingScope scope(updating);
+        DialogUpdatingScope scope(updating);
         tree_->clear();
         const size_t n = floors->size();
         for (size_t k = n; k-- > 0;) {
@@ -296,7 +284,7 @@ void GUI_BuildingList::syncTreeSelection(int mode)
 {
     if (!tree_)
         return;
-    UpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     tree_->clearSelection(true);
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (main) {
@@ -366,7 +354,7 @@ void GUI_BuildingList::showFloor(uint64_t number)
 {
     if (!tree_)
         return;
-    UpdatingScope scope(updating);
+    DialogUpdatingScope scope(updating);
     tree_->clearSelection(true);
     currentFloor_ = number;
     selectQuietly(topItemWithValue(*tree_, int64_t(number)));
@@ -377,7 +365,7 @@ bool GUI_BuildingList::onItemSelectionChanged()
     if (updating || !tree_)
         return true;
     {
-        UpdatingScope scope(updating);
+        DialogUpdatingScope scope(updating);
         ObjectManager* objects = ObjectManager::getSingletonPtr();
         auto* floors = buildingFloors();
         const size_t n = floors ? floors->size() : 0;
