@@ -34,9 +34,27 @@ float wallOuterLayersDepth(const Wall_prefab3D& wall)
 struct MemberPickLocalRay {
     Vector3 origin, direction;
 };
+// v turned by the inverse of the unit quaternion q, in plain floats: this runs for every wall on
+// every mouse move.
+Vector3 memberPickUnturn(const VORN::Quaternion& q, float vx, float vy, float vz)
+{
+    const float ux = -q.x, uy = -q.y, uz = -q.z, w = q.w;
+    // t = 2 (u x v); v' = v + w t + u x t
+    const float tx = 2 * (uy * vz - uz * vy), ty = 2 * (uz * vx - ux * vz), tz = 2 * (ux * vy - uy * vx);
+    return Vector3(vx + w * tx + (uy * tz - uz * ty), vy + w * ty + (uz * tx - ux * tz),
+                   vz + w * tz + (ux * ty - uy * tx));
+}
+
+Vector3 memberPickToLocal(const MemberFrame& frame, const Vector3& world)
+{
+    return memberPickUnturn(frame.orientation, world.x - frame.position.x, world.y - frame.position.y,
+                            world.z - frame.position.z);
+}
+
 MemberPickLocalRay memberPickLocalRay(const ViewPick& pick, const MemberFrame& frame)
 {
-    return {frame.toLocal(pick.origin), frame.orientation.Inverse() * pick.direction};
+    return {memberPickToLocal(frame, pick.origin),
+            memberPickUnturn(frame.orientation, pick.direction.x, pick.direction.y, pick.direction.z)};
 }
 
 // The ray's parameter and point on the plane z = value (axis 2) or x = value (axis 0); false when
@@ -70,8 +88,26 @@ bool memberPickInWallOpening(const Wall_prefab3D& wall, float x, float y)
 MemberFrame memberFrameOf(const BaseObject& member)
 {
     MemberFrame f;
-    Vector3 scale(1, 1, 1);
-    member.worldTransform(f.position, f.orientation, scale);
+    if (member.sceneNode()) {
+        Vector3 scale(1, 1, 1);
+        member.worldTransform(f.position, f.orientation, scale);
+        return f;
+    }
+    // Without scene nodes the placements are composed up the owner chain directly: members and
+    // floors are not scaled, and the per-mouse-move picking over many walls stays cheap.
+    f.position = member.getPosition();
+    f.orientation = member.getOrientation();
+    for (auto o = member.getOwner().lock(); o; o = o->getOwner().lock()) {
+        const VORN::Quaternion q = o->getOrientation();
+        const Vector3 p = o->getPosition();
+        // Floors are as a rule only raised: no turn to compose.
+        if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) {
+            f.position = Vector3(f.position.x + p.x, f.position.y + p.y, f.position.z + p.z);
+            continue;
+        }
+        f.position = p + q * f.position;
+        f.orientation = q * f.orientation;
+    }
     return f;
 }
 
@@ -86,7 +122,7 @@ MemberFaceHit hitWallFace(const ViewPick& pick, const Wall_prefab3D& wall, const
     MemberFaceHit h;
     const float L = wall.length(), H = wall.height(), T = wall.thickness();
     if (pick.planView) {
-        const Vector3 p = frame.toLocal(pick.cursor);
+        const Vector3 p = memberPickToLocal(frame, pick.cursor);
         if (p.x > 0 && p.x < L) {
             h.hit = h.inside = true;
             h.point = Vector3(p.x, float(planHeight) * 0.001f, 0);
@@ -222,6 +258,42 @@ void Command_Wall3D_CheckInterSectionPointAtWall::holdWall(const std::shared_ptr
     }
 }
 
+namespace {
+
+// The frame of the owner the last member had: the selected members of a floor share it, so the
+// search over them composes it once.
+struct OwnerFrameMemo {
+    const BaseObject* owner = nullptr;
+    MemberFrame frame;
+};
+
+MemberFrame memberFrameThrough(const BaseObject& member, OwnerFrameMemo& memo)
+{
+    if (member.sceneNode())
+        return memberFrameOf(member);
+    const std::shared_ptr<BaseObject> o = member.owner.lock();
+    MemberFrame f;
+    f.position = member.getPosition();
+    f.orientation = member.getOrientation();
+    if (!o)
+        return f;
+    if (memo.owner != o.get()) {
+        memo.owner = o.get();
+        memo.frame = memberFrameOf(*o);
+    }
+    const MemberFrame& of = memo.frame;
+    const VORN::Quaternion& q = of.orientation;
+    if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) {
+        f.position = Vector3(f.position.x + of.position.x, f.position.y + of.position.y, f.position.z + of.position.z);
+        return f;
+    }
+    f.position = of.position + q * f.position;
+    f.orientation = q * f.orientation;
+    return f;
+}
+
+}  // namespace
+
 Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterSectionPointAtWall::pointOnWall(int side)
 {
     PointHit out;
@@ -238,10 +310,11 @@ Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterS
         }
         std::shared_ptr<Wall_prefab3D> nearest;
         MemberFaceHit best;
+        OwnerFrameMemo memo;
         for (const auto& wall : selectedWalls) {
             if (!wall)
                 continue;
-            const MemberFaceHit h = hitWallFace(pick, *wall, memberFrameOf(*wall), side, planHeight);
+            const MemberFaceHit h = hitWallFace(pick, *wall, memberFrameThrough(*wall, memo), side, planHeight);
             if (counts(h) && h.inside && (!nearest || h.distance < best.distance)) {
                 nearest = wall;
                 best = h;
@@ -267,10 +340,11 @@ Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterS
     }
     std::shared_ptr<Beam2> nearest;
     MemberFaceHit best;
+    OwnerFrameMemo memo;
     for (const auto& beam : selectedBeams) {
         if (!beam)
             continue;
-        const MemberFaceHit h = hitBeamFace(pick, *beam, memberFrameOf(*beam), planHeight);
+        const MemberFaceHit h = hitBeamFace(pick, *beam, memberFrameThrough(*beam, memo), planHeight);
         if (counts(h) && h.inside && (!nearest || h.distance < best.distance)) {
             nearest = beam;
             best = h;
