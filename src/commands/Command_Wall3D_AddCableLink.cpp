@@ -3,6 +3,7 @@
 // wall's items as saved text.
 #include "commands/Command_Wall3D_AddCableLink.h"
 
+#include <functional>
 #include <vector>
 
 #include "command/CommandHost.h"
@@ -181,7 +182,57 @@ void Command_Wall3D_AddCableLink::end(bool completed)
     pickedWall.reset();
 }
 
-// ---- Items to the other face ---------------------------------------------------------------------
+// ---- Items to the other face and upward outlets ----------------------------------------------------
+
+namespace {
+
+// A click at the item step changes the items under the cursor in one undo step; whether any.
+bool changeClickedItems(Command_Wall3D_CheckInterSectionPointAtWall& command, bool withHandHoles,
+                        bool withEmbeddedParts, const std::function<void(WallBuildIn_base&)>& change)
+{
+    const int position = command.stepPosition();
+    if (position <= 0) {
+        command.Command_ObjectRelevant::onClick();
+        return false;
+    }
+    if (position != 1 || !command.pickedWall)
+        return false;
+    const auto items = command.builtInsUnderCursor(withHandHoles, withEmbeddedParts);
+    if (items.empty())
+        return false;
+    recordClickedItems(command.pickedWall);
+    for (const auto& item : items)
+        change(*item);
+    refreshClickedItems(*command.pickedWall);
+    return true;
+}
+
+// The outline of the first item under the cursor; embedded parts measured by their placed box
+// when asked.
+void previewClickedItem(Command_Wall3D_CheckInterSectionPointAtWall& command, bool withHandHoles,
+                        bool withEmbeddedParts, bool boxOfEmbeddedParts)
+{
+    CommandManager* manager = commandManager();
+    if (command.stepPosition() != 1 || !manager)
+        return;
+    pickFirstClickedWall(command);
+    if (!command.pickedWall)
+        return;
+    const auto items = command.builtInsUnderCursor(withHandHoles, withEmbeddedParts);
+    if (items.empty()) {
+        hidePreviewObject(0);
+        return;
+    }
+    const WallBuildIn_base& item = *items.front();
+    VORN::Vector2 h = item.halfSize();
+    if (boxOfEmbeddedParts && item.typeCode == 0) {
+        const Wall_prefab3D::ItemBox box = command.pickedWall->buildInBox(item);
+        h = VORN::Vector2((box.max.x - box.min.x) / 2, (box.max.y - box.min.y) / 2);
+    }
+    manager->showPreviewPolyline(clickedItemOutline(*command.pickedWall, item, h.x, h.y, command.notPlanView), 0);
+}
+
+}  // namespace
 
 Command_Wall3D_FlipBuildIn::Command_Wall3D_FlipBuildIn()
 {
@@ -205,43 +256,13 @@ void Command_Wall3D_FlipBuildIn::prepareStep()
 
 void Command_Wall3D_FlipBuildIn::onClick()
 {
-    const int position = stepPosition();
-    if (position <= 0) {
-        Command_ObjectRelevant::onClick();
-        return;
-    }
-    if (position != 1 || !pickedWall)
-        return;
-    const auto items = builtInsUnderCursor(true, true);
-    if (items.empty())
-        return;
-    recordClickedItems(pickedWall);
-    for (const auto& item : items)
-        item->onFrontFace = item->onFrontFace ? 0 : 1;
-    refreshClickedItems(*pickedWall);
-    pickedWall->raiseRegenerationFlag();
+    if (changeClickedItems(*this, true, true, [](WallBuildIn_base& item) { item.onFrontFace = item.onFrontFace ? 0 : 1; }))
+        pickedWall->raiseRegenerationFlag();
 }
 
 void Command_Wall3D_FlipBuildIn::onMouseMove()
 {
-    CommandManager* manager = commandManager();
-    if (stepPosition() != 1 || !manager)
-        return;
-    pickFirstClickedWall(*this);
-    if (!pickedWall)
-        return;
-    const auto items = builtInsUnderCursor(true, true);
-    if (items.empty()) {
-        hidePreviewObject(0);
-        return;
-    }
-    const WallBuildIn_base& item = *items.front();
-    VORN::Vector2 h = item.halfSize();
-    if (item.typeCode == 0) {
-        const Wall_prefab3D::ItemBox box = pickedWall->buildInBox(item);
-        h = VORN::Vector2((box.max.x - box.min.x) / 2, (box.max.y - box.min.y) / 2);
-    }
-    manager->showPreviewPolyline(clickedItemOutline(*pickedWall, item, h.x, h.y, notPlanView), 0);
+    previewClickedItem(*this, true, true, true);
 }
 
 void Command_Wall3D_FlipBuildIn::end(bool completed)
@@ -250,8 +271,6 @@ void Command_Wall3D_FlipBuildIn::end(bool completed)
     hidePreviewObject(0);
     pickedWall.reset();
 }
-
-// ---- Upward cable outlets ------------------------------------------------------------------------
 
 Command_Wall3D_TopCable::Command_Wall3D_TopCable()
 {
@@ -275,38 +294,15 @@ void Command_Wall3D_TopCable::prepareStep()
 
 void Command_Wall3D_TopCable::onClick()
 {
-    const int position = stepPosition();
-    if (position <= 0) {
-        Command_ObjectRelevant::onClick();
-        return;
-    }
-    if (position != 1 || !pickedWall)
-        return;
-    const auto items = builtInsUnderCursor(false, false);
-    if (items.empty())
-        return;
-    recordClickedItems(pickedWall);
-    for (const auto& item : items)
-        if (auto* box = dynamic_cast<WallBuildIn_CableBox*>(item.get()))
+    changeClickedItems(*this, false, false, [](WallBuildIn_base& item) {
+        if (auto* box = dynamic_cast<WallBuildIn_CableBox*>(&item))
             box->outletUp = box->isOutletUp() ? 2 : 1;
-    refreshClickedItems(*pickedWall);
+    });
 }
 
 void Command_Wall3D_TopCable::onMouseMove()
 {
-    CommandManager* manager = commandManager();
-    if (stepPosition() != 1 || !manager)
-        return;
-    pickFirstClickedWall(*this);
-    if (!pickedWall)
-        return;
-    const auto items = builtInsUnderCursor(false, false);
-    if (items.empty()) {
-        hidePreviewObject(0);
-        return;
-    }
-    const VORN::Vector2 h = items.front()->halfSize();
-    manager->showPreviewPolyline(clickedItemOutline(*pickedWall, *items.front(), h.x, h.y, notPlanView), 0);
+    previewClickedItem(*this, false, false, false);
 }
 
 void Command_Wall3D_TopCable::end(bool completed)

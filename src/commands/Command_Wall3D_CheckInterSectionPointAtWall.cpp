@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
@@ -292,6 +294,23 @@ MemberFrame memberFrameThrough(const BaseObject& member, OwnerFrameMemo& memo)
     return f;
 }
 
+// The member of the set whose face the pick meets nearest, inside the face, with its hit.
+template <class Member, class Hit>
+std::pair<std::shared_ptr<Member>, MemberFaceHit> nearestMemberHit(const std::set<std::shared_ptr<Member>>& members,
+                                                                  const Hit& hitOf)
+{
+    std::pair<std::shared_ptr<Member>, MemberFaceHit> best;
+    OwnerFrameMemo memo;
+    for (const auto& member : members) {
+        if (!member)
+            continue;
+        const MemberFaceHit h = hitOf(*member, memberFrameThrough(*member, memo));
+        if (h.inside && (!best.first || h.distance < best.second.distance))
+            best = {member, h};
+    }
+    return best;
+}
+
 }  // namespace
 
 Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterSectionPointAtWall::pointOnWall(int side)
@@ -308,18 +327,10 @@ Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterS
                 out = {true, h.point};
             return out;
         }
-        std::shared_ptr<Wall_prefab3D> nearest;
-        MemberFaceHit best;
-        OwnerFrameMemo memo;
-        for (const auto& wall : selectedWalls) {
-            if (!wall)
-                continue;
-            const MemberFaceHit h = hitWallFace(pick, *wall, memberFrameThrough(*wall, memo), side, planHeight);
-            if (counts(h) && h.inside && (!nearest || h.distance < best.distance)) {
-                nearest = wall;
-                best = h;
-            }
-        }
+        const auto [nearest, best] = nearestMemberHit(selectedWalls, [&](Wall_prefab3D& wall, const MemberFrame& frame) {
+            const MemberFaceHit h = hitWallFace(pick, wall, frame, side, planHeight);
+            return counts(h) ? h : MemberFaceHit{};
+        });
         if (nearest) {
             holdWall(nearest);
             out = {true, best.point};
@@ -338,18 +349,10 @@ Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterS
             out = {true, h.point};
         return out;
     }
-    std::shared_ptr<Beam2> nearest;
-    MemberFaceHit best;
-    OwnerFrameMemo memo;
-    for (const auto& beam : selectedBeams) {
-        if (!beam)
-            continue;
-        const MemberFaceHit h = hitBeamFace(pick, *beam, memberFrameThrough(*beam, memo), planHeight);
-        if (counts(h) && h.inside && (!nearest || h.distance < best.distance)) {
-            nearest = beam;
-            best = h;
-        }
-    }
+    const auto [nearest, best] = nearestMemberHit(selectedBeams, [&](Beam2& beam, const MemberFrame& frame) {
+        const MemberFaceHit h = hitBeamFace(pick, beam, frame, planHeight);
+        return counts(h) ? h : MemberFaceHit{};
+    });
     if (nearest) {
         pickedBeam = nearest;
         nearest->setHighlighted(true);

@@ -243,11 +243,36 @@ protected:
         return testsupport::withoutBlanks(text);
     }
 
-    // Clicks the wall's axis (plan x in millimetres) in the idle state: the wall is selected.
+    static std::string area(int x, int y, int half)
+    {
+        std::string pixels;
+        const std::string side = std::to_string(2 * half);
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop",
+                                 side + "x" + side + "+" + std::to_string(x - half) + "+" + std::to_string(y - half),
+                                 "ppm:-"},
+                                &pixels);
+        return pixels;
+    }
+
+    // Clicks the wall's axis (plan x in millimetres) in the idle state until the console says
+    // "选择了 ...": the pointer comes from an empty place, and the click waits for the hover
+    // highlight that a frame draws after it.
     void selectWall(double x = 1500)
     {
-        clickPlan(x, 0);
-        ::usleep(400000);
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            apptest::xdotool({"key", "Escape"});
+            apptest::xdotool({"mousemove", "--sync", std::to_string(px(x)), std::to_string(py(-1500))});
+            apptest::waitForStillArea(px(x) - 60, py(0) - 60, 120, 120, 10000);
+            const std::string plain = area(px(x), py(0), 60);
+            const size_t selections = consoleLines("选择了");
+            apptest::xdotool({"mousemove", "--sync", std::to_string(px(x)), std::to_string(py(0))});
+            apptest::waitUntil([&] { return area(px(x), py(0), 60) != plain; }, 10000, 100);
+            apptest::waitForStillArea(px(x) - 60, py(0) - 60, 120, 120, 10000);
+            apptest::xdotool({"click", "1"});
+            if (apptest::waitUntil([&] { return consoleLines("选择了") > selections; }, 10000))
+                return;
+        }
+        ADD_FAILURE() << "the wall was not selected\n" << output();
     }
 
     // A command run by its keyword: the header, then typed lines, each answered on the console.
