@@ -30,6 +30,7 @@
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/StartupFolder.h"
+#include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
@@ -131,6 +132,11 @@ protected:
             floor->storeyHeight = 3.0f;
             if (!floor->search)
                 floor->search = std::make_shared<zel::BPCSearch>();
+            // The wall the face commands work on, at plan Y = -3000 (z = 3).
+            auto wall = std::dynamic_pointer_cast<zel::Wall_prefab3D>(zel::makeObjectByType(zel::Wall_prefab3D::kTypeFlag));
+            floor->addChild(wall);
+            wall->setSize(VORN::Vector3(0, 3.0f, 0.2f), true, 0);
+            wall->placeBetween(VORN::Vector3(0, -3.0f, 3.0f), VORN::Vector3(3.0f, -3.0f, 3.0f));
             if (zel::UndoStack* undo = zel::UndoStack::getSingletonPtr())
                 undo->clear();
             m.savedView = apptest::storedTopView(1.5f, 0.5f);
@@ -243,32 +249,26 @@ protected:
         return testsupport::withoutBlanks(text);
     }
 
-    static std::string area(int x, int y, int half)
-    {
-        std::string pixels;
-        const std::string side = std::to_string(2 * half);
-        testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop",
-                                 side + "x" + side + "+" + std::to_string(x - half) + "+" + std::to_string(y - half),
-                                 "ppm:-"},
-                                &pixels);
-        return pixels;
-    }
-
-    // Clicks the wall's axis (plan x in millimetres) in the idle state until the console says
-    // "选择了 ...": the pointer comes from an empty place, and the click waits for the hover
-    // highlight that a frame draws after it.
-    void selectWall(double x = 1500)
+    // Selects the wall by a box dragged over it from its upper left (the whole wall inside) in
+    // the idle state, until the console says "选择了 ...". The plan x names a point of the wall
+    // that the box must hold (the box spans the whole wall anyway).
+    void selectWall(double /*x*/ = 1500)
     {
         for (int attempt = 0; attempt < 4; ++attempt) {
             apptest::xdotool({"key", "Escape"});
-            apptest::xdotool({"mousemove", "--sync", std::to_string(px(x)), std::to_string(py(-1500))});
-            apptest::waitForStillArea(px(x) - 60, py(0) - 60, 120, 120, 10000);
-            const std::string plain = area(px(x), py(0), 60);
             const size_t selections = consoleLines("选择了");
-            apptest::xdotool({"mousemove", "--sync", std::to_string(px(x)), std::to_string(py(0))});
-            apptest::waitUntil([&] { return area(px(x), py(0), 60) != plain; }, 10000, 100);
-            apptest::waitForStillArea(px(x) - 60, py(0) - 60, 120, 120, 10000);
-            apptest::xdotool({"click", "1"});
+            apptest::xdotool({"mousemove", "--sync", std::to_string(px(-400)), std::to_string(py(kWallY + 500))});
+            ::usleep(200000);
+            apptest::xdotool({"mousedown", "1"});
+            for (int step = 1; step <= 8; ++step) {
+                apptest::xdotool({"mousemove", "--sync", std::to_string(px(-400 + 3800 * step / 8)),
+                                  std::to_string(py(kWallY + 500 - 1000 * step / 8))});
+                ::usleep(60000);
+            }
+            ::usleep(200000);
+            if (attempt == 0)
+                shoot("box");
+            apptest::xdotool({"mouseup", "1"});
             if (apptest::waitUntil([&] { return consoleLines("选择了") > selections; }, 10000))
                 return;
         }
@@ -293,6 +293,8 @@ protected:
         ASSERT_TRUE(consoleShows(answer, answered)) << output();
     }
 
+    // The plan Y of the project's wall.
+    static constexpr double kWallY = -3000;
     testsupport::TempDir start;
     fs::path project = start.path() / "wall.kvtx";
     apptest::Child kvta;
@@ -310,14 +312,13 @@ TEST_F(WallCommandsWindow, WallsOpeningsZonesBuiltInsAndFlipsByTypedCommandsAndT
     if (fs::exists("/usr/bin/tesseract"))
         EXPECT_NE(readConsoleStrip("added").find("添加墙体成功"), std::string::npos) << readConsoleStrip("added");
     SavedWalls saved = saveAndRead("made");
-    ASSERT_EQ(saved.walls, 1) << describe(saved) << output();
+    ASSERT_EQ(saved.walls, 2) << describe(saved) << output();
     EXPECT_NEAR(saved.length, 3.0, 1e-4) << describe(saved);
     apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
     saved = saveAndRead("wall_undone");
-    EXPECT_EQ(saved.walls, 0) << describe(saved) << output();
+    EXPECT_EQ(saved.walls, 1) << describe(saved) << output();
 
-    // The wall again, then each face command on it, selected by a click.
-    ASSERT_NO_FATAL_FAILURE(runTyped("w", {"0,0", "3000,0"}, "添加墙体成功"));
+    // Each face command on the project's wall, selected by a box.
     selectWall();
     ASSERT_NO_FATAL_FAILURE(runTyped("wa", {"1000,0", "900,2100"}, "添加成功"));
     saved = saveAndRead("opening");
@@ -342,7 +343,7 @@ TEST_F(WallCommandsWindow, WallsOpeningsZonesBuiltInsAndFlipsByTypedCommandsAndT
         const size_t answered = consoleLines("添加成功");
         ASSERT_TRUE(typeLine("waft")) << output();
         ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请点击线管的起点")) << output();
-        clickPlan(500, 20);
+        clickPlan(500, kWallY + 20);
         ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请点击线管的终点")) << output();
         ASSERT_TRUE(typeLine("300,0")) << output();
         ASSERT_TRUE(consoleShows("添加成功", answered)) << output();
@@ -352,7 +353,7 @@ TEST_F(WallCommandsWindow, WallsOpeningsZonesBuiltInsAndFlipsByTypedCommandsAndT
     {
         const size_t answered = consoleLines("没有设置，请先添加一个设置。");
         ASSERT_TRUE(typeLine("wab")) << output();
-        clickPlan(700, 20);
+        clickPlan(700, kWallY + 20);
         ASSERT_TRUE(consoleShows("没有设置，请先添加一个设置。", answered)) << output();
         apptest::xdotool({"key", "Escape"});
     }
@@ -375,7 +376,7 @@ TEST_F(WallCommandsWindow, WallsOpeningsZonesBuiltInsAndFlipsByTypedCommandsAndT
         const size_t items = prompts("(ESC退出)");
         ASSERT_TRUE(typeLine(keyword)) << output();
         ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "(ESC退出)", items + 1)) << output();
-        clickPlan(700, 20);
+        clickPlan(700, kWallY + 20);
         apptest::xdotool({"key", "Escape"});
     }
     // Notches and the automatic flip answer with their counts; "wf" flips the wall.
