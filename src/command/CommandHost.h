@@ -66,6 +66,9 @@ public:
     // looking down, plan +Y up on the screen).
     virtual VORN::Vector3 cameraDirection() const { return VORN::Vector3(0, -1, 0); }
     virtual VORN::Vector3 cameraUp() const { return VORN::Vector3(0, 0, -1); }
+    // Where the active viewport's camera stands (10 m back from the cursor along the view by
+    // default).
+    virtual VORN::Vector3 cameraPosition() const { return cursorPoint() - cameraDirection() * 10.0f; }
     // The graphics system's work phase (1 recognition done, 2 model, 4 scheme, 5 assignment).
     virtual int workPhase() const { return 2; }
     // Dialogs and panels the commands open.

@@ -216,6 +216,15 @@ VORN::Vector3 MainWindowCommandHost::cameraUp() const
     return CommandHost::cameraUp();
 }
 
+VORN::Vector3 MainWindowCommandHost::cameraPosition() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (package && package->camera)
+        return package->camera->getDerivedPosition();
+    return CommandHost::cameraPosition();
+}
+
 bool MainWindowCommandHost::isOutsideView(const VORN::Vector3& point) const
 {
     GUI_Main* main = GUI_Main::getSingletonPtr();

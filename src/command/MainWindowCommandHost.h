@@ -31,6 +31,7 @@ public:
     void setBrushCursor(bool on) override;
     void showMergeDialog() override;
     VORN::Vector3 cameraUp() const override;
+    VORN::Vector3 cameraPosition() const override;
     bool isOutsideView(const VORN::Vector3& point) const override;
     bool edgeUnderCursor(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection) const override;
     int workPhase() const override;

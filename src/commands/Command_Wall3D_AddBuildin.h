@@ -1,31 +1,44 @@
-// The command "Wall3D_AddBuildin" (在墙上添加预埋（提示：在平面或者墙立面均可添加）): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "Wall3D_AddBuildin" (在墙上添加预埋): built-in items of the current wall built-in
+// setting on one prefabricated wall, one per click or typed offset from the last one, until an
+// empty line ends the run; each item is its own undo step.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Wall3D_CheckInterSectionPointAtWall.h"
 
 namespace zel {
 
-class Command_Wall3D_AddBuildin final : public Command_ObjectRelevant {
+class WallBuildInProperty;
+
+// The wall built-in setting the custom built-in manager has chosen (library kind 0, its first
+// entry while the manager keeps no choice of its own); empty with an empty library.
+std::shared_ptr<WallBuildInProperty> currentWallBuildInSetting();
+
+class Command_Wall3D_AddBuildin final : public Command_Wall3D_CheckInterSectionPointAtWall {
 public:
-    Command_Wall3D_AddBuildin()
-    {
-        keyword = "Wall3D_AddBuildin";
-        title = "在墙上添加预埋（提示：在平面或者墙立面均可添加）";
-        prompts = {"请选择要添加洞口的墙体（提示：在平面或者墙立面均可添加）  ", "请点击添加的位置，或者 [ 修改平面图添加模式时的高度（H） ] ：", "请点击位置或输入要移动的距离（ESC或者空格结束添加）：", "请输入阵列数量 （水平 * 垂直）： ", "请输入平面添加时的默认中心高度(单位MM)："};
-        acceptKinds = 0x9000;
-        refusalText = "非墙体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    static constexpr int kHeightStep = 4;
+
+    Command_Wall3D_AddBuildin();
+
+    void onClick() override;
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    void end(bool completed) override;
+    bool acceptsInput(const std::string& text) override;
+    std::string prompt() override;
+    void onMouseMove() override;
+    void nextStep() override;
+
+    // The item position under the cursor for the first (repeat false) or a further item.
+    PointHit pickBuiltInPosition(bool repeat);
+    // One item at the position, committed or taken back; whether the wall took it.
+    bool placeBuiltIn(const VORN::Vector3& position);
+
+    VORN::Vector3 firstPosition{0, 0, 0};
+    VORN::Vector3 secondPosition{0, 0, 0};
 };
 
 }  // namespace zel

@@ -1,31 +1,28 @@
-// The command "Wall3D_AddCableLink" (添加连接线管（提示：在平面或者墙立面均可选择）): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "Wall3D_AddCableLink" (添加连接线管（提示：在平面或者墙立面均可选择）): Two built-in items of one wall clicked
+// in turn (cable boxes, or a cable box and a hand hole) are linked by a connecting tube; pairs follow
+// one another until ESC.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Wall3D_CheckInterSectionPointAtWall.h"
 
 namespace zel {
 
-class Command_Wall3D_AddCableLink final : public Command_ObjectRelevant {
+class Command_Wall3D_AddCableLink final : public Command_Wall3D_CheckInterSectionPointAtWall {
 public:
-    Command_Wall3D_AddCableLink()
-    {
-        keyword = "Wall3D_AddCableLink";
-        title = "添加连接线管（提示：在平面或者墙立面均可选择）";
-        prompts = {"请选择要操作的墙（提示：在平面或者墙立面均可选择） ", "请点选线盒或手孔 (ESC退出)"};
-        acceptKinds = 0x9000;
-        refusalText = "非墙体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Wall3D_AddCableLink();
+
+    void onClick() override;
+    // The selection step only; typed text is never a later step's input.
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    void end(bool completed) override;
+    void onMouseMove() override;
+
+    // The item clicked first, waiting for its partner.
+    std::shared_ptr<WallBuildIn_base> firstItem;
 };
 
 }  // namespace zel

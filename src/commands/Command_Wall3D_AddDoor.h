@@ -1,32 +1,56 @@
-// The command "Wall3D_AddDoor" (在墙上添加门窗洞口): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "Wall3D_AddDoor" (在墙上添加门窗洞口) and the base of the four commands that mark a
+// rectangle on a prefabricated wall's face the same way: walls are selected, then two corners are
+// clicked (on the face, or along the wall in a plan view) or typed in millimetres relative to the
+// wall's lower-left corner; applyRectangle makes the kind's edit, one undo step.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Wall3D_CheckInterSectionPointAtWall.h"
+#include "vorn/core/Vector2.h"
 
 namespace zel {
 
-class Command_Wall3D_AddDoor final : public Command_ObjectRelevant {
+class Command_Wall3D_AddDoor : public Command_Wall3D_CheckInterSectionPointAtWall {
 public:
-    Command_Wall3D_AddDoor()
-    {
-        keyword = "Wall3D_AddDoor";
-        title = "在墙上添加门窗洞口";
-        prompts = {"请选择要添加洞口的墙体  ", "请点击或者输入洞口角点坐标 1 ，洞类型：门窗（相对于墙内立面左下角，',' 隔开x，y值）", "请点击或者输入洞口角点坐标 2 （相对于第一点，',' 隔开x，y值，负数表示往左或者往下）"};
-        acceptKinds = 0x9000;
-        refusalText = "非墙体";
-        refusedWallKinds = {3};
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Wall3D_AddDoor();
+
+    void onClick() override;
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    void end(bool completed) override;
+    bool acceptsInput(const std::string& text) override;
+    void onMouseMove() override;
+    void nextStep() override;
+    // The kind's edit of the picked wall with the normalised rectangle; prints its result.
+    virtual void applyRectangle();
+
+    // Left, right, bottom and top of the two corners.
+    struct FaceRectangle {
+        float left = 0, right = 0, bottom = 0, top = 0;
+    };
+    FaceRectangle rectangle() const;
+
+    VORN::Vector2 corner1{0, 0};
+    VORN::Vector2 corner2{0, 0};
+
+protected:
+    // The shared input of steps -1 to 2 (after a kind's own options).
+    void cornerInput(const std::string& text);
+    // A coordinate list of at least two numbers.
+    static bool isCornerText(const std::string& text);
+    // Option E: each selected wall's list of the kind recorded (one undo step per wall) and
+    // emptied through `clear`; then the run ends.
+    void deleteAllOfKind(const std::function<void(Wall_prefab3D&, UndoBase*&)>& record,
+                         const std::function<void(Wall_prefab3D&)>& clear);
+    // A zone or hole edit as one transaction: an open group that regenerates the wall, the
+    // kind's records, the wall operation; committed when it accepts, taken back when it refuses.
+    void applyTransaction(const std::function<void(Wall_prefab3D&, UndoBase*&)>& record,
+                          const std::function<bool(Wall_prefab3D&)>& operation, const std::string& refusal);
+    // The message when no wall is picked at apply time.
+    std::string missingWallText = "数据错误，添加洞口失败";
 };
 
 }  // namespace zel

@@ -1,31 +1,26 @@
-// The command "Wall3D_AddFreeHole" (在墙上 添加/删除 自由洞口): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "Wall3D_AddFreeHole" (在墙上 添加/删除 自由洞口): a free hole of the rectangle on the
+// inner face, the outer face or through both (option C chooses, and the choice stays from run to
+// run); option E deletes the wall's free holes and notches.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Wall3D_AddDoor.h"
 
 namespace zel {
 
-class Command_Wall3D_AddFreeHole final : public Command_ObjectRelevant {
+class Command_Wall3D_AddFreeHole final : public Command_Wall3D_AddDoor {
 public:
-    Command_Wall3D_AddFreeHole()
-    {
-        keyword = "Wall3D_AddFreeHole";
-        title = "在墙上 添加/删除 自由洞口";
-        prompts = {"请选择要添加洞口的墙体  ", "请点击或者输入洞口角点坐标 1 （相对于墙内立面左下角，',' 隔开x，y值）或 [ 修改洞范围( C ) / 删除已有( E ) ] (当前范围：", "请点击或者输入洞口角点坐标 2 （相对于第一点，',' 隔开x，y值，负数表示往左或者往下）", "请选择要开洞的范围：[ 内墙( N ) / 外墙( W ) / 内外贯通( A )] (当前范围："};
-        acceptKinds = 0x9000;
-        refusalText = "非墙体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Wall3D_AddFreeHole();
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    bool acceptsInput(const std::string& text) override;
+    std::string prompt() override;
+    void applyRectangle() override;
+
+    // 16 inner face, 32 outer face, 48 through.
+    int32_t faceRange = 48;
 };
 
 }  // namespace zel

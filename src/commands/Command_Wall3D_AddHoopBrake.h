@@ -1,31 +1,19 @@
-// The command "Wall3D_AddHoopBrake" (在墙上 添加/删除 水平分布筋断开区): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "Wall3D_AddHoopBrake" (在墙上 添加/删除 水平分布筋断开区): a horizontal distribution-bar
+// break zone over the rectangle's x interval, merged with the wall's zones; option E deletes them.
 #pragma once
 
 #include <string>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Wall3D_AddDoor.h"
 
 namespace zel {
 
-class Command_Wall3D_AddHoopBrake final : public Command_ObjectRelevant {
+class Command_Wall3D_AddHoopBrake final : public Command_Wall3D_AddDoor {
 public:
-    Command_Wall3D_AddHoopBrake()
-    {
-        keyword = "Wall3D_AddHoopBrake";
-        title = "在墙上 添加/删除 水平分布筋断开区";
-        prompts = {"请选择要添加分布筋断开区的墙体  ", "请点击或者输入分布筋断开区角点坐标 1 （相对于墙内立面左下角，',' 隔开x，y值）或 [ 删除已有( E ) ] ：", "请点击或者输入分布筋断开区角点坐标 2 （相对于第一点，',' 隔开x，y值，负数表示往左或者往下）"};
-        acceptKinds = 0x9000;
-        refusalText = "非墙体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Wall3D_AddHoopBrake();
+    void onInput(const std::string& text) override;
+    bool acceptsInput(const std::string& text) override;
+    void applyRectangle() override;
 };
 
 }  // namespace zel

@@ -1,31 +1,39 @@
-// The command "Wall3D_AddRebar" (在墙上添加自由钢筋): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "Wall3D_AddRebar" (在墙上添加自由钢筋): free bars on one prefabricated wall by clicks on
+// its face: horizontal bars along the whole wall, vertical bars over its whole height, or tie bars
+// at the wall's tie positions inside a box drawn on the face; each kind can be cleared, and the
+// diameter set. Stays at its point step until ESC.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Wall3D_CheckInterSectionPointAtWall.h"
 
 namespace zel {
 
-class Command_Wall3D_AddRebar final : public Command_ObjectRelevant {
+struct ShroudingData;
+
+class Command_Wall3D_AddRebar final : public Command_Wall3D_CheckInterSectionPointAtWall {
 public:
-    Command_Wall3D_AddRebar()
-    {
-        keyword = "Wall3D_AddRebar";
-        title = "在墙上添加自由钢筋";
-        prompts = {"请选择要添加自定义钢筋的墙体  ", "要添加的点或者 [ 水平筋（H）, 垂直筋（V），拉筋（S），清除水平筋（EH），清除垂直筋（EV），清除拉筋（ES）， 钢筋直径（D）]", "请选择范围的对角点  ", "请输入直径："};
-        acceptKinds = 0x9000;
-        refusalText = "非墙体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Wall3D_AddRebar();
+
+    void onClick() override;
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    void end(bool completed) override;
+    bool acceptsInput(const std::string& text) override;
+    std::string prompt() override;
+    void onMouseMove() override;
+    void nextStep() override;
+    // The preview of the kind: the bar line through the anchor point, or the tie positions.
+    void updatePreview();
+
+    float barDiameter = 0.008f;
+    int32_t barKind = 0;  // 0 horizontal, 1 vertical, 2 ties
+    VORN::Vector3 anchorPoint{0, 0, 0};
+    std::shared_ptr<std::vector<ShroudingData>> tieCandidates;
 };
 
 }  // namespace zel

@@ -1,31 +1,29 @@
-// The command "Wall3D_AutoBeamBrake" (自动添加梁部位的缺口): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "Wall3D_AutoBeamBrake" (自动添加梁部位的缺口): notches cut into the tops of the
+// selected prefabricated walls wherever recognised beams rest on them, all in one undo step, with
+// a side clearance and a depth clearance the user may change first.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
 
 namespace zel {
 
 class Command_Wall3D_AutoBeamBrake final : public Command_ObjectRelevant {
 public:
-    Command_Wall3D_AutoBeamBrake()
-    {
-        keyword = "Wall3D_AutoBeamBrake";
-        title = "自动添加梁部位的缺口";
-        prompts = {"请选择要添加梁缺的墙体  ", "空格自动添加，或者 [ 更改槽口每边预留宽度( W ) / 更改槽口梁下预留深度( H ) ]  ", "请输入槽口每边预留宽度 ： ", "请输入槽口梁下预留深度 ： "};
-        acceptKinds = 0x9000;
-        refusalText = "非墙体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Wall3D_AutoBeamBrake();
+
+    void onClick() override;
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    bool acceptsInput(const std::string& text) override;
+    std::string prompt() override;
+    // The notches of every selected wall; prints how many walls were handled.
+    void cutNotches();
+
+    int32_t sideClearance = 20;   // millimetres on each side of the beam
+    int32_t depthClearance = 20;  // millimetres below the beam
 };
 
 }  // namespace zel

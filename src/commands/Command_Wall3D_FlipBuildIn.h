@@ -1,31 +1,25 @@
-// The command "Wall3D_FlipBuildIn" (翻转埋件内外（提示：在平面或者墙立面均可选择）): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "Wall3D_FlipBuildIn" (翻转埋件内外（提示：在平面或者墙立面均可选择）): The clicked built-in items of one wall
+// (cable boxes, hand holes, embedded parts) move to the wall's other face; until ESC.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Wall3D_CheckInterSectionPointAtWall.h"
 
 namespace zel {
 
-class Command_Wall3D_FlipBuildIn final : public Command_ObjectRelevant {
+class Command_Wall3D_FlipBuildIn final : public Command_Wall3D_CheckInterSectionPointAtWall {
 public:
-    Command_Wall3D_FlipBuildIn()
-    {
-        keyword = "Wall3D_FlipBuildIn";
-        title = "翻转埋件内外（提示：在平面或者墙立面均可选择）";
-        prompts = {"请选择要操作的墙（提示：在平面或者墙立面均可选择） ", "请点选埋件 (ESC退出)"};
-        acceptKinds = 0x9000;
-        refusalText = "非墙体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Wall3D_FlipBuildIn();
+
+    void onClick() override;
+    // The selection step only; typed text is never a later step's input.
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    void end(bool completed) override;
+    void onMouseMove() override;
+
 };
 
 }  // namespace zel

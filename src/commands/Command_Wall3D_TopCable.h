@@ -1,31 +1,25 @@
-// The command "Wall3D_TopCable" (切换线盒是否向上出线（提示：在平面或者墙立面均可选择）): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "Wall3D_TopCable" (切换线盒是否向上出线（提示：在平面或者墙立面均可选择）): The clicked cable boxes of one wall
+// switch whether their cables leave upwards; until ESC.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Wall3D_CheckInterSectionPointAtWall.h"
 
 namespace zel {
 
-class Command_Wall3D_TopCable final : public Command_ObjectRelevant {
+class Command_Wall3D_TopCable final : public Command_Wall3D_CheckInterSectionPointAtWall {
 public:
-    Command_Wall3D_TopCable()
-    {
-        keyword = "Wall3D_TopCable";
-        title = "切换线盒是否向上出线（提示：在平面或者墙立面均可选择）";
-        prompts = {"请选择要操作的墙（提示：在平面或者墙立面均可选择） ", "请点选线盒 (ESC退出)"};
-        acceptKinds = 0x9000;
-        refusalText = "非墙体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Wall3D_TopCable();
+
+    void onClick() override;
+    // The selection step only; typed text is never a later step's input.
+    void onInput(const std::string& text) override;
+    void prepareStep() override;
+    void end(bool completed) override;
+    void onMouseMove() override;
+
 };
 
 }  // namespace zel

@@ -237,6 +237,14 @@ public:
     void addSmallOpening(const Opening& rect, int32_t /*kind*/) { addFreeOpening(rect, kThroughFace); }
     void rebuildParts(bool /*full*/) { layoutSegments(true); }
     void setOpeningOutlines(const std::vector<SingleLine>& list);
+    // The free openings with the beam notches (one outline list), and its setter, which rebuilds
+    // the holes of the body and its parts.
+    const std::vector<SingleLine>& beamNotches() const { return openingOutlines; }
+    void setBeamNotches(const std::vector<SingleLine>& list);
+    // Marks the render data of every part dirty.
+    void markPartsDirty();
+    // With a reference drawing attached: shows it, or hides it with `hide`.
+    void showReferenceDrawing(bool hide);
     void setSpanListA(const std::vector<Span>& list);
     void setSpanListB(const std::vector<Span>& list);
     void setRectList(const std::vector<Rect>& list);

@@ -9,6 +9,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/PolygonSetClip.h"
+#include "recognition/StrReferenceGraph.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"
@@ -207,15 +208,32 @@ bool Wall_prefab3D::addFreeOpening(const Opening& rect, int32_t faceKind)
         line.kind = (k & kInnerFace) && (k & kOuterFace) ? kThroughFace : (k & kInnerFace) ? kInnerFace : kOuterFace;
         lines.push_back(std::move(line));
     }
-    openingOutlines = std::move(lines);
+    setBeamNotches(lines);
+    return true;
+}
+
+void Wall_prefab3D::setBeamNotches(const std::vector<SingleLine>& list)
+{
+    if (&list != &openingOutlines)
+        openingOutlines = list;
     regenFlags[8] = 1;
     if (mergedPart)
         mergedPart->markRenderDataDirty();
     regenFlags[2] = 1;
     markBeamPartsDirty();
-    forEachSubWall([](subwall_base& part) { part.markRenderDataDirty(); }, 0xFFFFFFFFu);
+    markPartsDirty();
     regenFlags[0] = 1;
-    return true;
+}
+
+void Wall_prefab3D::showReferenceDrawing(bool hide)
+{
+    if (referenceDrawing)
+        referenceDrawing->setVisible(!hide);
+}
+
+void Wall_prefab3D::markPartsDirty()
+{
+    forEachSubWall([](subwall_base& part) { part.markRenderDataDirty(); }, 0xFFFFFFFFu);
 }
 
 std::vector<std::vector<VORN::Vector2>> Wall_prefab3D::openingPolygons(int32_t mask) const

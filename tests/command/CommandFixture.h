@@ -39,6 +39,8 @@ public:
     std::vector<std::shared_ptr<zel::BaseObject>> openedGroup() const override { return group; }
     void setCapturePoint(const VORN::Vector3& point) override { capture = point; }
     VORN::Vector3 cameraRight() const override { return right; }
+    VORN::Vector3 cameraDirection() const override { return view; }
+    VORN::Vector3 cameraPosition() const override { return cursor - view * eyeDistance; }
     int workPhase() const override { return phase; }
     uint32_t snapFlags() const override { return snap; }
     void setSnapFlags(uint32_t flags) override { snap = flags; }
@@ -59,6 +61,9 @@ public:
     std::vector<std::shared_ptr<zel::BaseObject>> group;
     VORN::Vector3 capture{0, 0, 0};
     VORN::Vector3 right{1, 0, 0};
+    // The camera looks down (a plan view) from 10 m unless a test turns it.
+    VORN::Vector3 view{0, -1, 0};
+    float eyeDistance = 10.0f;
     int phase = 2;
     uint32_t snap = 0;
     int numberingDialogs = 0, layerManagers = 0, searchDialogs = 0, cableBoxAssignments = 0, menuRefreshes = 0;

@@ -1,0 +1,502 @@
+#include "commands/Command_Wall3D_CheckInterSectionPointAtWall.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "beam/Beam2.h"
+#include "beam/beamSetting2.h"
+#include "catalogue/Column2D_Data.h"
+#include "catalogue/PropertyLookups.h"
+#include "catalogue/WallBuildInProperty.h"
+#include "column/Column2.h"
+#include "command/CommandHost.h"
+#include "command/CommandManager.h"
+#include "wall/WallBuildIn_base.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_mainSetting.h"
+
+namespace zel {
+
+using VORN::Vector3;
+
+namespace {
+
+// The insulation and outer leaf stand out of the wall's -z face when its settings have them.
+float wallOuterLayersDepth(const Wall_prefab3D& wall)
+{
+    if (!wall.mainSetting)
+        return 0.0f;
+    const subwall_mainSetting& m = *wall.mainSetting;
+    return (m.haveWarmComponent ? m.warmComponentWidth : 0.0f) + (m.haveOutsideComponent ? m.outsideComponentWidth : 0.0f);
+}
+
+// The ray in a member's frame.
+struct MemberPickLocalRay {
+    Vector3 origin, direction;
+};
+// v turned by the inverse of the unit quaternion q, in plain floats: this runs for every wall on
+// every mouse move.
+Vector3 memberPickUnturn(const VORN::Quaternion& q, float vx, float vy, float vz)
+{
+    const float ux = -q.x, uy = -q.y, uz = -q.z, w = q.w;
+    // t = 2 (u x v); v' = v + w t + u x t
+    const float tx = 2 * (uy * vz - uz * vy), ty = 2 * (uz * vx - ux * vz), tz = 2 * (ux * vy - uy * vx);
+    return Vector3(vx + w * tx + (uy * tz - uz * ty), vy + w * ty + (uz * tx - ux * tz),
+                   vz + w * tz + (ux * ty - uy * tx));
+}
+
+Vector3 memberPickToLocal(const MemberFrame& frame, const Vector3& world)
+{
+    return memberPickUnturn(frame.orientation, world.x - frame.position.x, world.y - frame.position.y,
+                            world.z - frame.position.z);
+}
+
+MemberPickLocalRay memberPickLocalRay(const ViewPick& pick, const MemberFrame& frame)
+{
+    return {memberPickToLocal(frame, pick.origin),
+            memberPickUnturn(frame.orientation, pick.direction.x, pick.direction.y, pick.direction.z)};
+}
+
+// The ray's parameter and point on the plane z = value (axis 2) or x = value (axis 0); false when
+// it runs parallel or the plane lies behind its origin.
+bool memberPickMeetPlane(const MemberPickLocalRay& ray, int axis, float value, float& t, Vector3& point)
+{
+    const float d = axis == 0 ? ray.direction.x : ray.direction.z;
+    const float o = axis == 0 ? ray.origin.x : ray.origin.z;
+    if (std::fabs(d) < 1e-9f)
+        return false;
+    t = (value - o) / d;
+    if (t < 0)
+        return false;
+    point = ray.origin + ray.direction * t;
+    return true;
+}
+
+// Whether the face point lies in one of the wall's openings (the rectangle of each part's
+// first cut-out).
+bool memberPickInWallOpening(const Wall_prefab3D& wall, float x, float y)
+{
+    for (const auto& segment : wall.segments)
+        if (const SegmentOpening* o = segment ? segment->firstOpening() : nullptr)
+            if (x > o->x0 && x < o->x1 && y > o->bottom && y < o->top)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+MemberFrame memberFrameOf(const BaseObject& member)
+{
+    MemberFrame f;
+    if (member.sceneNode()) {
+        Vector3 scale(1, 1, 1);
+        member.worldTransform(f.position, f.orientation, scale);
+        return f;
+    }
+    // Without scene nodes the placements are composed up the owner chain directly: members and
+    // floors are not scaled, and the per-mouse-move picking over many walls stays cheap.
+    f.position = member.getPosition();
+    f.orientation = member.getOrientation();
+    for (auto o = member.getOwner().lock(); o; o = o->getOwner().lock()) {
+        const VORN::Quaternion q = o->getOrientation();
+        const Vector3 p = o->getPosition();
+        // Floors are as a rule only raised: no turn to compose.
+        if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) {
+            f.position = Vector3(f.position.x + p.x, f.position.y + p.y, f.position.z + p.z);
+            continue;
+        }
+        f.position = p + q * f.position;
+        f.orientation = q * f.orientation;
+    }
+    return f;
+}
+
+bool isPlanViewDirection(const Vector3& direction)
+{
+    return std::fabs(direction.dotProduct(Vector3::UNIT_Y)) > 0.99f;
+}
+
+MemberFaceHit hitWallFace(const ViewPick& pick, const Wall_prefab3D& wall, const MemberFrame& frame, int side,
+                          int32_t planHeight)
+{
+    MemberFaceHit h;
+    const float L = wall.length(), H = wall.height(), T = wall.thickness();
+    if (pick.planView) {
+        const Vector3 p = memberPickToLocal(frame, pick.cursor);
+        if (p.x > 0 && p.x < L) {
+            h.hit = h.inside = true;
+            h.point = Vector3(p.x, float(planHeight) * 0.001f, 0);
+            h.distance = std::fabs(p.z);
+        }
+        return h;
+    }
+    const MemberPickLocalRay ray = memberPickLocalRay(pick, frame);
+    if (std::fabs(ray.direction.z) < 0.1f)
+        return h;
+    const bool towardsPlusZ = ray.direction.z > 0;
+    float face = T / 2;
+    if ((towardsPlusZ && side == 0) || (!towardsPlusZ && side == 1))
+        face = -T / 2 - wallOuterLayersDepth(wall);
+    if (!memberPickMeetPlane(ray, 2, face, h.distance, h.point))
+        return h;
+    h.hit = true;
+    h.inside = h.point.x >= 0 && h.point.x <= L && h.point.y >= 0 && h.point.y <= H &&
+               !memberPickInWallOpening(wall, h.point.x, h.point.y);
+    return h;
+}
+
+MemberFaceHit hitBeamFace(const ViewPick& pick, Beam2& beam, const MemberFrame& frame, int32_t planHeight)
+{
+    MemberFaceHit h;
+    const float half = beam.length / 2, W = beam.width;
+    if (pick.planView) {
+        const Vector3 p = frame.toLocal(pick.cursor);
+        if (p.x > -half && p.x < half) {
+            h.hit = h.inside = true;
+            h.point = Vector3(p.x, float(planHeight) * 0.001f, 0);
+            h.distance = std::fabs(p.z);
+        }
+        return h;
+    }
+    const MemberPickLocalRay ray = memberPickLocalRay(pick, frame);
+    if (std::fabs(ray.direction.z) < 0.1f)
+        return h;
+    const float face = ray.direction.z > 0 ? -W / 2 : W / 2;
+    if (!memberPickMeetPlane(ray, 2, face, h.distance, h.point))
+        return h;
+    h.hit = true;
+    const float top = beam.resolveAutoDrawingValue();
+    h.inside = h.point.x >= -half && h.point.x <= half && h.point.y >= 0 && h.point.y <= top;
+    return h;
+}
+
+MemberFaceHit hitColumnFace(const ViewPick& pick, const Column2& column, const MemberFrame& frame)
+{
+    MemberFaceHit h;
+    if (pick.planView)
+        return h;
+    const auto setting = column.findDrawingSetting();
+    const float width = setting ? setting->size_x : 0.0f, depth = setting ? setting->size_y : 0.0f;
+    const float height = column.columnHeight();
+    const MemberPickLocalRay ray = memberPickLocalRay(pick, frame);
+    const float dx = ray.direction.x, dz = ray.direction.z;
+    if (std::fabs(dz) < 0.1f && std::fabs(dx) < 0.1f)
+        return h;
+    if (std::fabs(dz) > std::fabs(dx)) {
+        if (!memberPickMeetPlane(ray, 2, dz > 0 ? -depth / 2 : depth / 2, h.distance, h.point))
+            return h;
+        h.inside = h.point.x >= -width / 2 && h.point.x <= width / 2;
+    } else {
+        if (!memberPickMeetPlane(ray, 0, dx > 0 ? -width / 2 : width / 2, h.distance, h.point))
+            return h;
+        h.inside = h.point.z >= -depth / 2 && h.point.z <= depth / 2;
+    }
+    h.hit = true;
+    h.inside = h.inside && h.point.y >= 0 && h.point.y <= height;
+    return h;
+}
+
+// ---- The command base ----------------------------------------------------------------------------
+
+Command_Wall3D_CheckInterSectionPointAtWall::Command_Wall3D_CheckInterSectionPointAtWall() = default;
+Command_Wall3D_CheckInterSectionPointAtWall::~Command_Wall3D_CheckInterSectionPointAtWall() = default;
+
+void Command_Wall3D_CheckInterSectionPointAtWall::end(bool completed)
+{
+    if (pickedWall) {
+        if (restoreMarkFlag)
+            pickedWall->setMarkedAndRefresh(true);
+        pickedWall->setHighlighted(false);
+    }
+    if (pickedBeam)
+        pickedBeam->setHighlighted(false);
+    if (CommandHost* host = commandHost())
+        host->clearSelection(false);
+    pickedWall.reset();
+    pickedBeam.reset();
+    restoreMarkFlag = false;
+    Command_ObjectRelevant::end(completed);
+}
+
+void Command_Wall3D_CheckInterSectionPointAtWall::nextStep()
+{
+    Command_ObjectRelevant::nextStep();
+    if (stepPosition() == 1 && selectedWalls.size() == 1 && !pickedWall)
+        pickedWall = *selectedWalls.begin();
+}
+
+bool Command_Wall3D_CheckInterSectionPointAtWall::refreshPlanView()
+{
+    CommandHost* host = commandHost();
+    notPlanView = !isPlanViewDirection(host ? host->cameraDirection() : Vector3(0, -1, 0));
+    return notPlanView;
+}
+
+ViewPick Command_Wall3D_CheckInterSectionPointAtWall::currentPick()
+{
+    ViewPick pick;
+    if (CommandHost* host = commandHost()) {
+        pick.cursor = host->cursorPoint();
+        Vector3 d = host->cameraDirection();
+        if (d.normalise() <= 0)
+            d = Vector3(0, -1, 0);
+        pick.direction = d;
+        pick.origin = pick.cursor - d * (host->cameraPosition() - pick.cursor).length();
+    }
+    pick.planView = isPlanViewDirection(pick.direction);
+    notPlanView = !pick.planView;
+    return pick;
+}
+
+void Command_Wall3D_CheckInterSectionPointAtWall::holdWall(const std::shared_ptr<Wall_prefab3D>& wall)
+{
+    pickedWall = wall;
+    wall->setHighlighted(true);
+    if (wall->isMarked()) {
+        wall->setMarkedAndRefresh(false);
+        restoreMarkFlag = true;
+    }
+}
+
+namespace {
+
+// The frame of the owner the last member had: the selected members of a floor share it, so the
+// search over them composes it once.
+struct OwnerFrameMemo {
+    const BaseObject* owner = nullptr;
+    MemberFrame frame;
+};
+
+MemberFrame memberFrameThrough(const BaseObject& member, OwnerFrameMemo& memo)
+{
+    if (member.sceneNode())
+        return memberFrameOf(member);
+    const std::shared_ptr<BaseObject> o = member.owner.lock();
+    MemberFrame f;
+    f.position = member.getPosition();
+    f.orientation = member.getOrientation();
+    if (!o)
+        return f;
+    if (memo.owner != o.get()) {
+        memo.owner = o.get();
+        memo.frame = memberFrameOf(*o);
+    }
+    const MemberFrame& of = memo.frame;
+    const VORN::Quaternion& q = of.orientation;
+    if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) {
+        f.position = Vector3(f.position.x + of.position.x, f.position.y + of.position.y, f.position.z + of.position.z);
+        return f;
+    }
+    f.position = of.position + q * f.position;
+    f.orientation = q * f.orientation;
+    return f;
+}
+
+// The member of the set whose face the pick meets nearest, inside the face, with its hit.
+template <class Member, class Hit>
+std::pair<std::shared_ptr<Member>, MemberFaceHit> nearestMemberHit(const std::set<std::shared_ptr<Member>>& members,
+                                                                  const Hit& hitOf)
+{
+    std::pair<std::shared_ptr<Member>, MemberFaceHit> best;
+    OwnerFrameMemo memo;
+    for (const auto& member : members) {
+        if (!member)
+            continue;
+        const MemberFaceHit h = hitOf(*member, memberFrameThrough(*member, memo));
+        if (h.inside && (!best.first || h.distance < best.second.distance))
+            best = {member, h};
+    }
+    return best;
+}
+
+}  // namespace
+
+Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterSectionPointAtWall::pointOnWall(int side)
+{
+    PointHit out;
+    const ViewPick pick = currentPick();
+    // A point picked in a plan view lies over the axis (its distance may be 0); a ray hit must lie
+    // in front of the ray's origin.
+    const auto counts = [&pick](const MemberFaceHit& h) { return h.hit && (pick.planView ? h.distance >= 0 : h.distance > 0); };
+    if (pickWalls) {
+        if (pickedWall) {
+            const MemberFaceHit h = hitWallFace(pick, *pickedWall, memberFrameOf(*pickedWall), side, planHeight);
+            if (counts(h))
+                out = {true, h.point};
+            return out;
+        }
+        const auto [nearest, best] = nearestMemberHit(selectedWalls, [&](Wall_prefab3D& wall, const MemberFrame& frame) {
+            const MemberFaceHit h = hitWallFace(pick, wall, frame, side, planHeight);
+            return counts(h) ? h : MemberFaceHit{};
+        });
+        if (nearest) {
+            holdWall(nearest);
+            out = {true, best.point};
+        }
+        return out;
+    }
+    if (column) {
+        const MemberFaceHit h = hitColumnFace(pick, *column, memberFrameOf(*column));
+        if (counts(h))
+            out = {true, h.point};
+        return out;
+    }
+    if (pickedBeam) {
+        const MemberFaceHit h = hitBeamFace(pick, *pickedBeam, memberFrameOf(*pickedBeam), planHeight);
+        if (counts(h))
+            out = {true, h.point};
+        return out;
+    }
+    const auto [nearest, best] = nearestMemberHit(selectedBeams, [&](Beam2& beam, const MemberFrame& frame) {
+        const MemberFaceHit h = hitBeamFace(pick, beam, frame, planHeight);
+        return counts(h) ? h : MemberFaceHit{};
+    });
+    if (nearest) {
+        pickedBeam = nearest;
+        nearest->setHighlighted(true);
+        out = {true, best.point};
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<WallBuildIn_base>>
+Command_Wall3D_CheckInterSectionPointAtWall::builtInsAtPoint(const Vector3& p, bool withHandHoles,
+                                                              bool withEmbeddedParts) const
+{
+    std::vector<std::shared_ptr<WallBuildIn_base>> out;
+    if (!pickedWall || p.z == 0.0f)
+        return out;
+    const bool plusFace = p.z > 0;
+    for (const auto& item : pickedWall->buildIns) {
+        if (!item || item->removed)
+            continue;
+        const int32_t kind = item->typeCode;
+        bool candidate = kind == WallBuildIn_CableBox::kTypeCode || (kind == WallBuildIn_HandHole::kTypeCode && withHandHoles);
+        if (!candidate && kind == 0 && withEmbeddedParts) {
+            const auto type = getWallBuildInProperty(item->name);
+            candidate = type && type->type >= 4 && type->type <= 6;
+        }
+        if (!candidate || (item->onFrontFace != 0) != plusFace)
+            continue;
+        float cx = item->position.x, cy = item->position.y, hx = 0, hy = 0;
+        if (kind == 0) {
+            const Wall_prefab3D::ItemBox b = pickedWall->buildInBox(*item);
+            hx = (b.max.x - b.min.x) / 2;
+            hy = (b.max.y - b.min.y) / 2;
+            // Items of the fixed-height types stand between the box's edges.
+            cx = (b.max.x + b.min.x) / 2;
+            cy = (b.max.y + b.min.y) / 2;
+        } else {
+            const VORN::Vector2 half = item->halfSize();
+            hx = half.x;
+            hy = half.y;
+        }
+        if (std::fabs(p.x - cx) <= hx + 0.01f && (!notPlanView || std::fabs(p.y - cy) <= hy + 0.01f))
+            out.push_back(item);
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<WallBuildIn_base>>
+Command_Wall3D_CheckInterSectionPointAtWall::builtInsUnderCursor(bool withHandHoles, bool withEmbeddedParts)
+{
+    if (!pickedWall)
+        return {};
+    refreshPlanView();
+    if (notPlanView) {
+        PointHit near = pointOnWall(0);
+        if (near.found) {
+            auto items = builtInsAtPoint(near.point, withHandHoles, withEmbeddedParts);
+            if (!items.empty())
+                return items;
+        }
+        PointHit far = pointOnWall(1);
+        if (far.found)
+            return builtInsAtPoint(far.point, withHandHoles, withEmbeddedParts);
+        return {};
+    }
+    CommandHost* host = commandHost();
+    const Vector3 p = memberFrameOf(*pickedWall).toLocal(host ? host->cursorPoint() : Vector3::ZERO);
+    return builtInsAtPoint(p, withHandHoles, withEmbeddedParts);
+}
+
+// ---- Member mode ---------------------------------------------------------------------------------
+
+Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterSectionPointAtWall::notchPointAtCursor()
+{
+    PointHit out;
+    if (!pickedBeam)
+        return out;
+    refreshPlanView();
+    const float L = pickedBeam->length, W = pickedBeam->width;
+    const float H = pickedBeam->resolveAutoDrawingValue();
+    const float e = pickedBeam->setting ? pickedBeam->setting->mKeyHole_Depth : 0.0f;
+    Vector3 p;
+    if (notPlanView) {
+        const PointHit hit = pointOnWall(0);
+        if (!hit.found)
+            return out;
+        p = hit.point;
+        p.z = p.z >= 0 ? 0.01f : -0.01f;
+    } else {
+        CommandHost* host = commandHost();
+        p = memberFrameOf(*pickedBeam).toLocal(host ? host->snapPoint() : Vector3::ZERO);
+        p.y = 0.05f;
+    }
+    if (std::fabs(p.x) <= L / 2 - 2 * e && p.y >= 0 && p.y <= H + 0.001f && std::fabs(p.z) <= W / 2 + 0.001f)
+        out = {true, p};
+    return out;
+}
+
+Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterSectionPointAtWall::builtInPointAtCursor(bool snap)
+{
+    PointHit out;
+    Vector3 itemSize;
+    int32_t type = 0;
+    if (!beamItemSize(itemSize, type) || !pickedBeam)
+        return out;
+    refreshPlanView();
+    const float d = pickedBeam->length / 2, W = pickedBeam->width, sx = itemSize.x;
+    CommandHost* host = commandHost();
+    if (notPlanView) {
+        const PointHit hit = pointOnWall(0);
+        if (!hit.found)
+            return out;
+        Vector3 p = hit.point;
+        if (!(p.x > sx - d && p.x < d - sx))
+            return out;
+        const Vector3 z = memberFrameOf(*pickedBeam).orientation * Vector3::UNIT_Z;
+        const Vector3 view = host ? host->cameraDirection() : Vector3(0, -1, 0);
+        p.z = z.dotProduct(view) > 0 ? -W / 2 : W / 2;
+        if (snap && host && (host->snapFlags() & 0x800)) {
+            if (std::fabs(p.y - memberFirstPoint.y) > std::fabs(p.x - memberFirstPoint.x))
+                p.x = memberFirstPoint.x;
+            else
+                p.y = memberFirstPoint.y;
+        }
+        return {true, p};
+    }
+    Vector3 p = memberFrameOf(*pickedBeam).toLocal(host ? host->snapPoint() : Vector3::ZERO);
+    if (!(p.x > sx - d && p.x < d - sx))
+        return out;
+    p.y = float(planHeight) / 1000.0f;
+    if (type != 2)
+        p.z = 0;
+    return {true, p};
+}
+
+Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterSectionPointAtWall::columnPointAtCursor()
+{
+    PointHit out;
+    if (!column)
+        return out;
+    const ViewPick pick = currentPick();
+    const MemberFaceHit h = hitColumnFace(pick, *column, memberFrameOf(*column));
+    if (h.hit && h.inside && h.distance > 0)
+        out = {true, h.point};
+    return out;
+}
+
+}  // namespace zel
