@@ -136,7 +136,7 @@ bool Command_ColumWallConvert::convertSelection()
             continue;
         }
         made->setDetailFlag(0);
-        c.member->setRemoved(true, true, false);
+        c.member->setRemoved(true, false, false);
         ++converted;
         if (std::find(floors.begin(), floors.end(), c.floor) == floors.end())
             floors.push_back(c.floor);
