@@ -274,8 +274,39 @@ protected:
         apptest::xdotool({"key", "Escape"});
         ASSERT_TRUE(promptShows("<命令>", idle)) << output();
     }
-    // A click on the stair in plain selection, before a command that works on the selection.
-    void selectStair() { clickPlan(3000, -1500); ::usleep(300000); }
+    // The pixels of a root-window square around (x, y).
+    static std::string area(int x, int y, int half)
+    {
+        std::string pixels;
+        const std::string side = std::to_string(2 * half);
+        testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop",
+                                 side + "x" + side + "+" + std::to_string(x - half) + "+" + std::to_string(y - half),
+                                 "ppm:-"},
+                                &pixels);
+        return pixels;
+    }
+    static void moveTo(int x, int y) { apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+    // Clears the selection, then a click on the plan point selects what lies there ("选择了 ...").
+    // The click waits for the hover highlight; a click that selected nothing is tried again.
+    bool selectAt(double x, double y)
+    {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            apptest::xdotool({"key", "Escape"});
+            moveTo(px(-1800), py(-4500));
+            apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
+            const std::string plain = area(px(x), py(y), 60);
+            const size_t selections = apptest::countEchoed(out(), "console", "选择了");
+            moveTo(px(x), py(y));
+            apptest::waitUntil([&] { return area(px(x), py(y), 60) != plain; }, 10000, 100);
+            apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
+            apptest::xdotool({"click", "1"});
+            if (apptest::waitUntil([&] { return apptest::countEchoed(out(), "console", "选择了") > selections; }, 10000))
+                return true;
+        }
+        return false;
+    }
+    // The stair's first flight (a 12 mm pixel leaves the stairwell's corners picked within 0.03 m).
+    void selectStair() { ASSERT_TRUE(selectAt(3000, -750)) << output(); }
 
     testsupport::TempDir start;
     fs::path project = start.path() / "stair.kvtx";
@@ -303,12 +334,12 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
     ASSERT_TRUE(promptShows("<命令>", idle)) << output();
     saved = saveAndRead("placed");
     ASSERT_EQ(saved.stairs, 1) << describe(saved) << output();
-    EXPECT_NEAR(saved.length, 6.0, 1e-3) << describe(saved);
-    EXPECT_NEAR(saved.width, 3.0, 1e-3) << describe(saved);
+    EXPECT_NEAR(saved.length, 6.0, 0.03) << describe(saved);
+    EXPECT_NEAR(saved.width, 3.0, 0.03) << describe(saved);
     EXPECT_NEAR(saved.bottomPlatform, 0.4, 1e-4) << describe(saved);
 
     // "stb": the stair, then the two beam faces picked where they pass the stairwell's near side.
-    selectStair();
+    ASSERT_NO_FATAL_FAILURE(selectStair());
     ASSERT_NO_FATAL_FAILURE(startCommand("stb", "请选择第一条需要平台梁"));
     before = prompts("请选择第二条需要平台梁");
     clickPlan(500, 400);
@@ -324,7 +355,7 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
     EXPECT_NEAR(saved.bottomPlatform, 0.4, 1e-4) << describe(saved);
 
     // "stsh": ears at both ends of every flight.
-    selectStair();
+    ASSERT_NO_FATAL_FAILURE(selectStair());
     ASSERT_NO_FATAL_FAILURE(startCommand("stsh", "请选择挑耳设置"));
     const size_t set = apptest::countEchoed(out(), "console", "个梯段");
     ASSERT_TRUE(typeLine("a")) << output();
@@ -334,7 +365,7 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
     EXPECT_EQ(saved.earsBoth, saved.flights) << describe(saved);
 
     // "steh": a hole at the stairwell's near side; Ctrl+Z takes it back.
-    selectStair();
+    ASSERT_NO_FATAL_FAILURE(selectStair());
     ASSERT_NO_FATAL_FAILURE(startCommand("steh", "请点击要添加的位置"));
     const size_t added = apptest::countEchoed(out(), "console", "添加成功");
     clickPlan(3000, -60);
@@ -353,7 +384,7 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
                                                               {"stst", "请选择高端支座端点要对齐的点"}};
     for (const auto& [keyword, prompt] : alignments) {
         SCOPED_TRACE(keyword);
-        selectStair();
+        ASSERT_NO_FATAL_FAILURE(selectStair());
         ASSERT_NO_FATAL_FAILURE(startCommand(keyword, prompt));
         idle = prompts("<命令>");
         const size_t refused = apptest::countEchoed(out(), "console", "支座尺寸过小");
@@ -370,8 +401,7 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
     }
 
     // "cwc": the cast wall becomes a column after the warning.
-    clickPlan(6700, -1500);
-    ::usleep(300000);
+    ASSERT_TRUE(selectAt(6700, -1500)) << output();
     const size_t converted = apptest::countEchoed(out(), "console", "已转换");
     ASSERT_TRUE(typeLine("cwc")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "已转换", converted + 1)) << output();
@@ -390,7 +420,7 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
     ASSERT_TRUE(promptShows("<命令>", idle)) << output();
 
     // The ribbon: the stair page (the seventh tab), the function page (the fifth) and the slab
-    // page (the sixth); button centres from the ribbon layout, the page row 24 px below the top.
+    // page (the sixth); button centres as the pages are drawn, the page row 24 px below the top.
     struct Button {
         int tab, centre;
         const char* header;
@@ -402,7 +432,7 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
                               {6, 977, "(  StairStepAlign  )"},
                               {6, 1038, "(  StairShaft  )"},
                               {6, 1129, "(  StairEdgeHole  )"},
-                              {4, 1008, "(  ColumnWallConvert  )"},
+                              {4, 1026, "(  ColumnWallConvert  )"},
                               {5, 825, "(  converwktype  )"}};
     int page = -1;
     for (const Button& b : buttons) {
