@@ -147,6 +147,9 @@ bool Command_ColumWallConvert::convertSelection()
             if (!region->isRemoved())
                 region->findSupportWidths();
     }
+    // The replaced members are gone: the selection must not keep them.
+    if (converted > 0 && host)
+        host->clearSelection(false);
     if (failed) {
         os::MessageBoxRequest box;
         box.text = "转换失败，可能产生数据错误，请关闭软件后重新打开再试？";

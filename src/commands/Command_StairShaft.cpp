@@ -40,30 +40,14 @@ bool Command_StairShaft::acceptsInput(const std::string& text)
 
 void Command_StairShaft::prepareStep() { Command_ColumWallConvert::preparePlainSelection(); }
 
-void Command_StairShaft::onClick()
-{
-    if (step != 0)
-        return;
-    copyMainSelection();
-    filterSelection();
-    if (!plainObjects.empty() && isStairOrPart(plainObjects.front()))
-        nextStep();
-}
+void Command_StairShaft::onClick() { takeStairSelectionClick(*this); }
 
 void Command_StairShaft::onInput(const std::string& text)
 {
-    if (step == -1) {
-        Command_ObjectRelevant::onInput(text);
-        return;
-    }
-    if (step == 0) {
-        Command_ObjectRelevant::onInput(text);
-        if (step == 0 && !plainObjects.empty() && isStairOrPart(plainObjects.front()))
-            nextStep();
-        return;
-    }
     if (step == 1)
         applyEarMode(earModeFor(text));
+    else
+        takeStairSelectionInput(*this, text);
 }
 
 void Command_StairShaft::applyEarMode(int32_t mode)

@@ -35,17 +35,6 @@ bool beamAlignCrossing(const VORN::Vector3& a, const VORN::Vector3& b, float z, 
     return x >= 0;
 }
 
-VORN::Vector3 beamAlignToStair(const Stair& stair, const VORN::Vector3& world)
-{
-    VORN::Vector3 position, scale;
-    VORN::Quaternion orientation;
-    stair.worldTransform(position, orientation, scale);
-    VORN::Vector3 local = orientation.Inverse() * (world - position);
-    if (scale.x != 0 && scale.y != 0 && scale.z != 0)
-        local = local / scale;
-    return local;
-}
-
 }  // namespace
 
 bool stairBeamAlignSetting(const stairSetting& current, VORN::Vector3 firstA, VORN::Vector3 firstB,
@@ -104,8 +93,8 @@ bool alignStairToBeamLines(Stair& stair, const VORN::Vector3& firstA, const VORN
                            const VORN::Vector3& secondA, const VORN::Vector3& secondB)
 {
     stairSetting fitted(&stair);
-    if (!stairBeamAlignSetting(stair.getSetting(), beamAlignToStair(stair, firstA), beamAlignToStair(stair, firstB),
-                               beamAlignToStair(stair, secondA), beamAlignToStair(stair, secondB), fitted))
+    if (!stairBeamAlignSetting(stair.getSetting(), toObjectFrame(stair, firstA), toObjectFrame(stair, firstB),
+                               toObjectFrame(stair, secondA), toObjectFrame(stair, secondB), fitted))
         return false;
     auto shared = std::static_pointer_cast<Stair>(stair.shared_from_this());
     Stair* plain = &stair;
@@ -151,10 +140,7 @@ void Command_Stair_BeamAlign::onClick()
 {
     switch (step) {
     case 0:
-        copyMainSelection();
-        filterSelection();
-        if (!plainObjects.empty() && isStairOrPart(plainObjects.front()))
-            nextStep();
+        takeStairSelectionClick(*this);
         break;
     case 1:
         if (takeCapturedEdge(firstLine))
@@ -171,14 +157,8 @@ void Command_Stair_BeamAlign::onClick()
 
 void Command_Stair_BeamAlign::onInput(const std::string& text)
 {
-    if (step == -1) {
-        Command_ObjectRelevant::onInput(text);
-        return;
-    }
-    if (step == 0) {
-        Command_ObjectRelevant::onInput(text);
-        if (step == 0 && !plainObjects.empty() && isStairOrPart(plainObjects.front()))
-            nextStep();
+    if (step == -1 || step == 0) {
+        takeStairSelectionInput(*this, text);
         return;
     }
     if (step == 2 && (text == "u" || text.empty())) {

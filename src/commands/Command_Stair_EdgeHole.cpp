@@ -140,25 +140,17 @@ void Command_Stair_EdgeHole::prepareStep()
 
 void Command_Stair_EdgeHole::onClick()
 {
-    if (step == 0) {
-        copyMainSelection();
-        filterSelection();
-        if (!plainObjects.empty() && isStairOrPart(plainObjects.front()))
-            nextStep();
-    } else if (step == 1) {
+    if (step == 0)
+        takeStairSelectionClick(*this);
+    else if (step == 1)
         addHoleAtCursor();
-    }
 }
 
 void Command_Stair_EdgeHole::onInput(const std::string& text)
 {
     switch (step) {
-    case -1: Command_ObjectRelevant::onInput(text); break;
-    case 0:
-        Command_ObjectRelevant::onInput(text);
-        if (step == 0 && !plainObjects.empty() && isStairOrPart(plainObjects.front()))
-            nextStep();
-        break;
+    case -1:
+    case 0: takeStairSelectionInput(*this, text); break;
     case 1:
         if (text == "c")
             nextStep();

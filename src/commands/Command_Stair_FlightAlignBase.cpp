@@ -35,25 +35,6 @@ float flightAlignStepRun(const subStairStair& flight, const stairSetting& settin
     return run - groups->front().width;
 }
 
-VORN::Vector3 flightAlignToLocal(const BaseObject& object, const VORN::Vector3& world)
-{
-    VORN::Vector3 position, scale;
-    VORN::Quaternion orientation;
-    object.worldTransform(position, orientation, scale);
-    VORN::Vector3 local = orientation.Inverse() * (world - position);
-    if (scale.x != 0 && scale.y != 0 && scale.z != 0)
-        local = local / scale;
-    return local;
-}
-
-VORN::Vector3 flightAlignToWorld(const BaseObject& object, const VORN::Vector3& local)
-{
-    VORN::Vector3 position, scale;
-    VORN::Quaternion orientation;
-    object.worldTransform(position, orientation, scale);
-    return position + orientation * (local * scale);
-}
-
 }  // namespace
 
 bool flightAlignTarget(const subStairStair& flight, const VORN::Vector3& p, int mode, bool facing,
@@ -140,14 +121,10 @@ Command_Stair_FlightAlignBase::Command_Stair_FlightAlignBase(int alignMode) : mo
 
 void Command_Stair_FlightAlignBase::onClick()
 {
-    if (step == 0) {
-        copyMainSelection();
-        filterSelection();
-        if (!plainObjects.empty() && isStairOrPart(plainObjects.front()))
-            nextStep();
-    } else if (step == 1) {
+    if (step == 0)
+        takeStairSelectionClick(*this);
+    else if (step == 1)
         nextStep();
-    }
 }
 
 void Command_Stair_FlightAlignBase::onInput(const std::string& text)
@@ -221,7 +198,7 @@ bool Command_Stair_FlightAlignBase::alignFlightToCursor(bool apply)
     for (subStairStair* flight : stair->collectFlights(false)) {
         if (flight->getMainVisibilityFlags() == 0 && flight->getOverlayVisibilityFlags() == 0)
             continue;
-        if (flightAlignTarget(*flight, flightAlignToLocal(*flight, cursor), mode, facing, target)) {
+        if (flightAlignTarget(*flight, toObjectFrame(*flight, cursor), mode, facing, target)) {
             chosen = flight;
             break;
         }
@@ -234,10 +211,10 @@ bool Command_Stair_FlightAlignBase::alignFlightToCursor(bool apply)
     if (manager) {
         const float zA = facing ? 0.0f : target.zA, zB = facing ? 0.0f : target.zB;
         const float yLow = facing ? target.yLow : target.yHigh;
-        const VORN::Vector3 c[4] = {flightAlignToWorld(*chosen, {target.a, yLow, zA}),
-                                    flightAlignToWorld(*chosen, {target.a, target.yHigh, zB}),
-                                    flightAlignToWorld(*chosen, {target.b, target.yHigh, zB}),
-                                    flightAlignToWorld(*chosen, {target.b, yLow, zA})};
+        const VORN::Vector3 c[4] = {fromObjectFrame(*chosen, {target.a, yLow, zA}),
+                                    fromObjectFrame(*chosen, {target.a, target.yHigh, zB}),
+                                    fromObjectFrame(*chosen, {target.b, target.yHigh, zB}),
+                                    fromObjectFrame(*chosen, {target.b, yLow, zA})};
         manager->showPreviewPolyline({c[0], c[1], c[2], c[3], c[0], c[2], c[3], c[1]}, 0);
     }
     if (apply)
