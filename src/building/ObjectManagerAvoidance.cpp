@@ -99,7 +99,7 @@ bool anyEndInBox(const RebarBatch* group, const ClipPlanes* box)
 
 }  // namespace
 
-void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const ClipPlanes* box)
+void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const ClipPlanes* box, float avoidDistance)
 {
     OrderedSet<BaseObject> startBeams, endBeams, firstPanels, secondPanels, hoopBeams;
     BuildingRecord& building = currentBuilding();
@@ -222,7 +222,7 @@ void ObjectManager::resolveRebarAvoidance(bool recordUndo, int32_t modes, const 
                         bar->undoEndBend(false);
                     }
 
-    beamRebarAvoidance(modes, box);
+    beamRebarAvoidance(modes, box, avoidDistance);
 
     std::vector<RebarBatch*> refreshed;
     for (BaseObject* beam : touched.order)

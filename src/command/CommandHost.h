@@ -3,6 +3,7 @@
 // adapter over its console and main window; tests hand it a recording one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -115,6 +116,19 @@ public:
     // The edge of edgeUnderCursor with the type flag of the object it belongs to (0 when it
     // belongs to none); false when there is none.
     virtual bool capturedLine(VORN::Vector3& /*a*/, VORN::Vector3& /*b*/, uint32_t& /*kind*/) const { return false; }
+
+    // ---- bar and stair commands ----------------------------------------------------------------
+    // The interaction mode that was in force before the current one (0x4000 right after a box
+    // was drawn in the view).
+    virtual uint32_t previousInteractionMode() const { return 0; }
+    // The six planes of the last box selection drawn in the view; false when there is none.
+    virtual bool boxSelectionPlanes(std::array<VORN::Plane, 6>& /*planes*/) const { return false; }
+    // Shows the bent-bar dialog.
+    virtual void showBendRebarDialog() {}
+    // The position of the active viewport's camera (high above the plan by default).
+    virtual VORN::Vector3 cameraPosition() const { return VORN::Vector3(0, 1000, 0); }
+    // The stair settings panel shows the selected stair's values again.
+    virtual void refreshStairSettingPanel() {}
 };
 
 }  // namespace zel

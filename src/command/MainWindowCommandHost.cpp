@@ -7,8 +7,10 @@
 #include "app/GraphicsSystem.h"
 #include "building/SelectionSet.h"
 #include "command/CommandManager.h"
+#include "dialogs/GUI_BendRebar.h"
 #include "dialogs/GUI_CreateNameID.h"
 #include "dialogs/GUI_Merge.h"
+#include "dialogs/GUI_StairSetting.h"
 #include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
 #include "render/CollisionData3.h"
@@ -372,6 +374,45 @@ bool MainWindowCommandHost::pickEdge(VORN::Vector3& a, VORN::Vector3& b, VORN::V
         if (auto owner = mesh->owner.lock())
             kind = owner->getTypeFlag();
     return true;
+}
+
+uint32_t MainWindowCommandHost::previousInteractionMode() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    return main ? main->previousMode : previousMode;
+}
+
+bool MainWindowCommandHost::boxSelectionPlanes(std::array<VORN::Plane, 6>& planes) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main)
+        return false;
+    for (size_t i = 0; i < planes.size(); ++i)
+        planes[i] = main->boxFrustum[i];
+    return true;
+}
+
+void MainWindowCommandHost::showBendRebarDialog()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->bendRebar)
+            main->bendRebar->setVisible(true);
+}
+
+VORN::Vector3 MainWindowCommandHost::cameraPosition() const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    RenderPackage* package = main ? main->currentPackage() : nullptr;
+    if (package && package->camera)
+        return package->camera->getDerivedPosition();
+    return CommandHost::cameraPosition();
+}
+
+void MainWindowCommandHost::refreshStairSettingPanel()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->stairSetting)
+            main->stairSetting->refresh();
 }
 
 }  // namespace zel

@@ -50,6 +50,11 @@ public:
     bool ctrlHeld() const override;
     void setIsolationLock(bool on) override;
     bool capturedLine(VORN::Vector3& a, VORN::Vector3& b, uint32_t& kind) const override;
+    uint32_t previousInteractionMode() const override;
+    bool boxSelectionPlanes(std::array<VORN::Plane, 6>& planes) const override;
+    void showBendRebarDialog() override;
+    void refreshStairSettingPanel() override;
+    VORN::Vector3 cameraPosition() const override;
 
     // The snappable edge under the mouse, the pick ray's direction and the type flag of the
     // edge's object.

@@ -1,11 +1,11 @@
-// The command "BendRebar" (钢筋弯折): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "BendRebar" (钢筋弯折): opens the bent-bar dialog and ends.
 #pragma once
 
 #include <string>
 
+#include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
 
 namespace zel {
 
@@ -16,8 +16,15 @@ public:
         keyword = "BendRebar";
         title = "钢筋弯折";
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
+    // The dialog, then the step advance, which ends the command (it has no prompts).
+    void onInput(const std::string& /*text*/) override
+    {
+        if (step != -1)
+            return;
+        if (CommandHost* host = commandHost())
+            host->showBendRebarDialog();
+        nextStep();
+    }
     void onClick() override {}
     void prepareStep() override {}
 };

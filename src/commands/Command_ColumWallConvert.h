@@ -1,13 +1,14 @@
-// The command "ColumnWallConvert" (现浇墙柱类型转换): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "ColumnWallConvert" (现浇墙柱类型转换): turns the selected cast-in-place walls into
+// columns and cast-in-place columns into walls by re-kinding the recognition results they were
+// built from. It cannot be undone: after a warning it clears the undo history.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
 #include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
 
 namespace zel {
 
@@ -17,6 +18,7 @@ public:
     {
         keyword = "ColumnWallConvert";
         title = "现浇墙柱类型转换";
+        prompts = {"请选择要相互转换的现浇墙或者现浇柱  "};
         acceptKinds = 0x6000;
     }
     // Plain selection at every step (the erase command prepares its step the same way).
@@ -28,13 +30,13 @@ public:
         if (CommandHost* host = commandHost())
             host->restoreIdleState();
     }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    // Leaving the selection step: the conversion, then the step advance that ends the command.
+    void nextStep() override;
+
+private:
+    // Converts the cast-in-place walls and columns of plainObjects; false when a warning box was
+    // cancelled (the command is then cancelled).
+    bool convertSelection();
 };
 
 }  // namespace zel

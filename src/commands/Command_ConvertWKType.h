@@ -1,13 +1,16 @@
-// The command "converwktype" (转换桁架钢筋类型): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "converwktype" (转换桁架钢筋类型): switches the selected precast slab regions whose
+// truss bars are long (at least the threshold) from the A series of truss types to the B series
+// of the same height. It stays active after a conversion; ESC ends it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
 
 namespace zel {
+
+class UndoBase;
 
 class Command_ConvertWKType final : public Command_Base {
 public:
@@ -15,11 +18,24 @@ public:
     {
         keyword = "converwktype";
         title = "转换桁架钢筋类型";
+        prompts = {"", "", ""};
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
+    // At step 0 or 1: converts the selection with a fresh undo group.
+    void onClick() override;
+    // Start: step 0, converting at once when one precast slab region is selected. Step 0: "m"
+    // asks for the threshold, the empty text converts. Step 1: the threshold, back to step 0.
+    void onInput(const std::string& text) override;
+    // The main window keeps its interaction mode.
     void prepareStep() override {}
+    bool acceptsInput(const std::string& text) override;
+    std::string prompt() override;
+
+    // Switches the regions of the selection; the switched ones join the group (the first record
+    // made is pushed and becomes it). Answers how many regions were switched.
+    int convert(UndoBase*& group);
+
+    // Truss length (mm) from which a region is switched; kept between runs.
+    int32_t threshold = 3000;
 };
 
 }  // namespace zel

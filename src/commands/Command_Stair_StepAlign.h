@@ -1,30 +1,17 @@
-// The command "StairStepAlign" (设置梯段板起步踏步位置): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "StairStepAlign" (设置梯段板起步踏步位置): moves a flight's steps so that its first or last step edge lies at the picked point.
 #pragma once
 
-#include <string>
-
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Stair_FlightAlignBase.h"
 
 namespace zel {
 
-class Command_Stair_StepAlign final : public Command_ObjectRelevant {
+class Command_Stair_StepAlign final : public Command_Stair_FlightAlignBase {
 public:
-    Command_Stair_StepAlign()
+    Command_Stair_StepAlign() : Command_Stair_FlightAlignBase(0)
     {
         keyword = "StairStepAlign";
         title = "设置梯段板起步踏步位置";
         prompts = {"请选择要设置起步踏步位置的楼梯", "请选择梯段起步或末步要对齐的点"};
-        acceptKinds = 0x500;
-        refusalText = "非楼梯";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
     }
 };
 

@@ -1,30 +1,17 @@
-// The command "StairTopPlatformAlign" (设置梯段高端支座长度): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "StairTopPlatformAlign" (设置梯段高端支座长度): sets a flight's high-end support length so that the support ends at the picked point.
 #pragma once
 
-#include <string>
-
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Stair_FlightAlignBase.h"
 
 namespace zel {
 
-class Command_Stair_TopPlatformAlign final : public Command_ObjectRelevant {
+class Command_Stair_TopPlatformAlign final : public Command_Stair_FlightAlignBase {
 public:
-    Command_Stair_TopPlatformAlign()
+    Command_Stair_TopPlatformAlign() : Command_Stair_FlightAlignBase(1)
     {
         keyword = "StairTopPlatformAlign";
         title = "设置梯段高端支座长度";
         prompts = {"请选择要设置高端支座长度的楼梯", "请选择高端支座端点要对齐的点"};
-        acceptKinds = 0x500;
-        refusalText = "非楼梯";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
     }
 };
 

@@ -37,6 +37,40 @@ public:
     bool recorded = false;
 };
 
+// The scope of one run's records: unless the run commits or discards them itself, leaving the
+// scope (an error on the way) undoes the run's group when it is the newest record and takes the
+// open records off the stack, so that the stack stays usable.
+class EditUndoGuard {
+public:
+    explicit EditUndoGuard(EditUndoRun& run) : run(run) {}
+    ~EditUndoGuard()
+    {
+        if (settled)
+            return;
+        try {
+            run.undoGroupIfNewest();
+        } catch (...) {
+        }
+        run.discard();
+    }
+    EditUndoGuard(const EditUndoGuard&) = delete;
+    EditUndoGuard& operator=(const EditUndoGuard&) = delete;
+    void commit()
+    {
+        run.close();
+        settled = true;
+    }
+    void discard()
+    {
+        run.discard();
+        settled = true;
+    }
+
+private:
+    EditUndoRun& run;
+    bool settled = false;
+};
+
 // Runs a step of a command; when it raises, the command's open records are taken off the stack
 // (after the rollback, which must not raise) before the error goes on.
 template <class Step, class Rollback>

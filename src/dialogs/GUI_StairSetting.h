@@ -13,6 +13,8 @@ public:
     // Makes the hidden root window when the GUI is up (none without it).
     GUI_StairSetting();
     ~GUI_StairSetting() override;
+    // Shows the selected stair's values again (nothing to show until the contents are built).
+    void refresh() {}
 };
 
 }  // namespace zel

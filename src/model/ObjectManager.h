@@ -228,8 +228,10 @@ public:
     // ---- bar avoidance ----------------------------------------------------------------------------
     // Straightens the bar ends that avoidance re-bends for the beams and panels with bar ends in
     // the box (null: all), with undo when asked, runs the beam bar avoidance with the mode flags
-    // (L 0x1, B 0x2, G 0x4, A 0x8, C 0x10, D 0x20) and refreshes the bars.
-    void resolveRebarAvoidance(bool recordUndo, int32_t modes, const std::array<VORN::Plane, 6>* box);
+    // (L 0x1, B 0x2, G 0x4, A 0x8, C 0x10, D 0x20) and refreshes the bars. The clearance between
+    // bars is avoidDistance (m) when it is not negative, else the setting "RebarAvoidDistance".
+    void resolveRebarAvoidance(bool recordUndo, int32_t modes, const std::array<VORN::Plane, 6>* box,
+                               float avoidDistance = -1.0f);
     // Marks the bars of every bar group of the current building (or of one object) for refresh.
     void refreshBuildingBars(bool bent, bool panels, bool hoops, BaseObject* only);
 

@@ -1029,7 +1029,7 @@ bool slabRound(AvoidContext& context)
 
 // ---- The run -------------------------------------------------------------------------------------
 
-void runBeamBarAvoidance(AvoidContext& context, int32_t options, const ClipPlanes* clipPlanes)
+void runBeamBarAvoidance(AvoidContext& context, int32_t options, const ClipPlanes* clipPlanes, float avoidDistance)
 {
     RebarConflictProcessor* processor = RebarConflictProcessor::instance();
     AvoidanceServices& services = avoidanceServices();
@@ -1041,7 +1041,7 @@ void runBeamBarAvoidance(AvoidContext& context, int32_t options, const ClipPlane
         processor->useFullShape = false;
     }
     context.clipPlanes = clipPlanes;
-    context.avoidDistance = getRebarAvoidDistance();
+    context.avoidDistance = avoidDistance >= 0 ? avoidDistance : getRebarAvoidDistance();
     auto narrow = [&](std::pair<int32_t, int32_t> pair, uint32_t mask) {
         if (processor) {
             processor->typePairs = {pair};
@@ -1080,10 +1080,10 @@ void runBeamBarAvoidance(AvoidContext& context, int32_t options, const ClipPlane
     }
 }
 
-void beamRebarAvoidance(int32_t modes, const ClipPlanes* box)
+void beamRebarAvoidance(int32_t modes, const ClipPlanes* box, float avoidDistance)
 {
     AvoidContext context;
-    runBeamBarAvoidance(context, modes, box);
+    runBeamBarAvoidance(context, modes, box, avoidDistance);
 }
 
 }  // namespace zel

@@ -86,9 +86,12 @@ AvoidanceServices& avoidanceServices();
 
 // Options: 0x1 beam with beam (0x8 first pass, 0x10 rounds, 0x20 column pass need it), 0x2/0x4
 // slab with beam (0x4 shifts slab bars, 0x2 alone cranks their ends sideways).
-void runBeamBarAvoidance(AvoidContext& context, int32_t options, const ClipPlanes* clipPlanes);
+// The clearance between bars is avoidDistance (m) when it is not negative, else the setting
+// "RebarAvoidDistance".
+void runBeamBarAvoidance(AvoidContext& context, int32_t options, const ClipPlanes* clipPlanes,
+                         float avoidDistance = -1.0f);
 // The avoidance of the object manager's run: a context of its own for the modes and the box.
-void beamRebarAvoidance(int32_t modes, const ClipPlanes* box);
+void beamRebarAvoidance(int32_t modes, const ClipPlanes* box, float avoidDistance = -1.0f);
 void collectAvoidItems(AvoidContext& context, bool orderByIdentity, bool withSecondGroup, float avoidDistance);
 void beamJointFirstPass(AvoidContext& context, bool apply);
 bool beamRound(AvoidContext& context);

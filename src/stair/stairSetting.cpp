@@ -372,6 +372,15 @@ bool stairSetting::setTopPlatformLength(float x)
     return validatedStore(*this, topPlatformLength, x, [this] { return allOutlinesHold(); });
 }
 
+bool stairSetting::setBottomPlatformLength(float x)
+{
+    const double v = x;
+    if (!(v > 0.1999 && v < 2.0001) || settingValuesNear(x, bottomPlatformLength))
+        return false;
+    bottomPlatformLength = x;
+    return true;
+}
+
 bool stairSetting::setBottomPlatformLengthRevise(float x)
 {
     if (std::abs(double(x)) >= 1.5001 || settingValuesNear(x, bottomPlatformLengthRevise))

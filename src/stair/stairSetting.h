@@ -83,6 +83,9 @@ public:
     bool setTotalHeight(float h);
     bool setSteps(const std::vector<StepCompList>& table);
     bool setTopPlatformLength(float x);
+    // Stores x when 0.1999 < x < 2.0001 and it differs by more than 1e-4; the flight layout is
+    // not rebuilt (the settings panel's bounded setter).
+    bool setBottomPlatformLength(float x);
     bool setBottomPlatformLengthRevise(float x);
     bool setTopPlatformLengthRevise(float x);
 

@@ -2,6 +2,7 @@
 // stack and the command manager with a host that records what the commands ask of the window.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,22 @@ public:
     void showSearchDialog() override { ++searchDialogs; }
     void assignCableBoxReference() override { ++cableBoxAssignments; }
     void refreshMainMenu() override { ++menuRefreshes; }
+    bool edgeUnderCursor(VORN::Vector3& a, VORN::Vector3& b, VORN::Vector3& rayDirection) const override
+    {
+        if (!hasEdge)
+            return false;
+        a = edge[0], b = edge[1], rayDirection = VORN::Vector3(0, -1, 0);
+        return true;
+    }
+    uint32_t previousInteractionMode() const override { return previousMode; }
+    bool boxSelectionPlanes(std::array<VORN::Plane, 6>& planes) const override
+    {
+        planes = box;
+        return hasBox;
+    }
+    void showBendRebarDialog() override { ++bendRebarDialogs; }
+    void refreshStairSettingPanel() override { ++stairPanelRefreshes; }
+    VORN::Vector3 cameraDirection() const override { return viewDirection; }
 
     std::vector<std::string> prompts;
     int inputResets = 0;
@@ -66,6 +83,13 @@ public:
     float eyeDistance = 10.0f;
     int phase = 2;
     uint32_t snap = 0;
+    bool hasEdge = false;
+    VORN::Vector3 edge[2]{{0, 0, 0}, {0, 0, 0}};
+    uint32_t previousMode = 0;
+    bool hasBox = false;
+    std::array<VORN::Plane, 6> box{};
+    int bendRebarDialogs = 0, stairPanelRefreshes = 0;
+    VORN::Vector3 viewDirection{0, -1, 0};
     int numberingDialogs = 0, layerManagers = 0, searchDialogs = 0, cableBoxAssignments = 0, menuRefreshes = 0;
 };
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "../app_gui/PlanViewPicking.h"
 #include "../app_gui/WindowProjectFixtures.h"
 #include "../app_gui/WindowSearch.h"
 #include "TestSupport.h"
@@ -99,14 +100,6 @@ SavedFloor readFloor(const fs::path& project, const fs::path& start)
     return f;
 }
 
-// A plan point as the console prints it, "X=<mm> , Y=<mm> , Z=<mm>".
-bool planPointOf(const std::string& text, double& x, double& y)
-{
-    const size_t at = text.find("X=");
-    double z = 0;
-    return at != std::string::npos && std::sscanf(text.c_str() + at, "X=%lf , Y=%lf , Z=%lf", &x, &y, &z) == 3;
-}
-
 class DrawCommandsWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -174,14 +167,10 @@ protected:
 
     std::string output() const { return testsupport::readFileBytes(out()); }
     fs::path out() const { return start.path() / "kvta.txt"; }
-    static void clickAt(int x, int y)
-    {
-        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        apptest::xdotool({"click", "1"});
-    }
-    int px(double x) const { return int(std::lround(originX + x / scale)); }
-    int py(double y) const { return int(std::lround(originY - y / scale)); }
-    void clickPlan(double x, double y) { clickAt(px(x), py(y)); }
+    static void clickAt(int x, int y) { apptest::clickAt(x, y); }
+    int px(double x) const { return view.px(x); }
+    int py(double y) const { return view.py(y); }
+    void clickPlan(double x, double y) { view.clickPlan(x, y); }
 
     bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text, 20000); }
     bool promptShows(const std::string& text, size_t before)
@@ -190,38 +179,12 @@ protected:
     }
     size_t prompts(const std::string& text) const { return apptest::countEchoed(out(), "prompt", text); }
 
-    // Pixel scale and origin from a "line" with two clicks 200 px apart, whose plan points the
-    // console prints; Esc ends it.
+    // Pixel scale and origin of the plan (the shared calibration by a drawn line).
     void calibrate()
     {
-        const int cx = g["X"] + (g["WIDTH"] - 250) / 2 + 125, cy = g["Y"] + (g["HEIGHT"] + 20) / 2;
-        ASSERT_TRUE(typeLine("line")) << output();
-        ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入起始点")) << output();
-        const size_t starts = apptest::countEchoed(out(), "console", "起始点");
-        clickAt(cx - 100, cy - 150);
-        ASSERT_TRUE(apptest::waitForEcho(out(), "console", "起始点", starts + 1)) << output();
-        for (int y : {cy - 150, cy - 250}) {
-            const size_t currents = apptest::countEchoed(out(), "console", "当前点");
-            clickAt(cx + 100, y);
-            ASSERT_TRUE(apptest::waitForEcho(out(), "console", "当前点", currents + 1)) << output();
-        }
-        std::vector<std::pair<double, double>> points;
-        for (const std::string& line : apptest::echoedLines(out(), "console"))
-            if (double x = 0, y = 0; (line.find("起始点") != std::string::npos || line.find("当前点") != std::string::npos) &&
-                                     planPointOf(line, x, y))
-                points.emplace_back(x, y);
-        ASSERT_GE(points.size(), 3u) << output();
-        const auto [x1, y1] = points.back();
-        const auto [x0, y0] = points[points.size() - 3];
-        const size_t idle = prompts("<命令>");
-        apptest::xdotool({"key", "Escape"});
-        ASSERT_TRUE(promptShows("<命令>", idle)) << output();
-        scale = (x1 - x0) / 200.0;
-        ASSERT_GT(scale, 1.0) << output();
-        originX = cx - 100 - x0 / scale;
-        originY = cy - 150 + y0 / scale;
-        // The calibration line is no member; Ctrl+Z takes it off the drawing again.
-        apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+        view.echo = out();
+        view.window = g;
+        ASSERT_NO_FATAL_FAILURE(view.calibrate());
     }
 
     SavedFloor saveAndRead(const std::string& step)
@@ -240,7 +203,7 @@ protected:
     fs::path project = start.path() / "draw.kvtx";
     apptest::Child kvta;
     std::map<std::string, int> g;
-    double originX = 0, originY = 0, scale = 1;
+    apptest::PlanView view;
 };
 
 TEST_F(DrawCommandsWindow, SlabRegionsBeamAndColumnByTypedCommandsAndClicks)

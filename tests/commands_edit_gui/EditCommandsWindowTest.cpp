@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "../app_gui/PlanViewPicking.h"
 #include "../app_gui/WindowProjectFixtures.h"
 #include "../app_gui/WindowSearch.h"
 #include "TestSupport.h"
@@ -225,7 +226,7 @@ protected:
     std::string output() const { return testsupport::readFileBytes(start.path() / "kvta.txt"); }
     fs::path out() const { return start.path() / "kvta.txt"; }
 
-    static void moveTo(int x, int y) { apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+    static void moveTo(int x, int y) { apptest::moveTo(x, y); }
     static void clickAt(int x, int y)
     {
         moveTo(x, y);
@@ -269,39 +270,16 @@ protected:
     }
 
     // The pixels of a root-window square around (x, y).
-    static std::string area(int x, int y, int half)
-    {
-        std::string pixels;
-        const std::string side = std::to_string(2 * half);
-        testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop",
-                                 side + "x" + side + "+" + std::to_string(x - half) + "+" + std::to_string(y - half),
-                                 "ppm:-"},
-                                &pixels);
-        return pixels;
-    }
+    static std::string area(int x, int y, int half) { return apptest::screenArea(x, y, half); }
 
-    // Clears the selection, then a click on the plan point selects what lies there; the console
-    // says "选择了 ...". The click waits for the hover highlight, which a frame draws after the
-    // pointer came; a click that selected nothing (an object just brought back may take a frame
-    // or two to be found) is tried again.
+    // Clears the selection, then a click on the plan point selects what lies there (the shared
+    // hover-and-click selection, the pointer coming from an empty place of the plan).
     bool selectAt(double x, double y)
     {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            apptest::xdotool({"key", "Escape"});
-            // From an empty place, so that the pointer really comes (a pointer resting on the
-            // object sends no motion, and Esc dropped the hover).
-            moveTo(px(-2800), py(-1800));
-            apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
-            const std::string plain = area(px(x), py(y), 60);
-            const size_t selections = apptest::countEchoed(out(), "console", "选择了");
-            moveTo(px(x), py(y));
-            apptest::waitUntil([&] { return area(px(x), py(y), 60) != plain; }, 10000, 100);
-            apptest::waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
-            apptest::xdotool({"click", "1"});
-            if (apptest::waitUntil([&] { return apptest::countEchoed(out(), "console", "选择了") > selections; }, 10000))
-                return true;
-        }
-        return false;
+        apptest::PlanView view;
+        view.echo = out();
+        view.originX = originX, view.originY = originY, view.scale = scale;
+        return view.selectAt(x, y, {-2800, -1800});
     }
 
     // Clicks a point the running command takes; waits for the console line it prints.
