@@ -177,9 +177,21 @@ public:
     // and positions 0-10 and 16-22, size 0).
     void recordChangeUndo(UndoBase*& group, uint64_t changeMask);
     // A settings edit of the wall's main setting: nothing when the new setting equals the wall's
-    // own; otherwise (with recordUndo) a record of the old setting goes into the group slot, the
-    // setting is stored and every generation step is raised.
+    // own. Otherwise the changed field groups decide: sizes, layout, type, uniform heights, truss
+    // or pocket values lay the wall out again at once (with recordUndo its layout text and the old
+    // record go into the group slot); any other change only marks the regeneration steps and parts
+    // it affects (with recordUndo the old record, and the flat parts' states when bar bending
+    // changed). Undo and redo call it with recordUndo false.
     void applyMainSetting(const subwall_mainSetting& value, UndoBase*& group, bool recordUndo);
+    // The record of the wall's main setting as it is now, restored through applyMainSetting: pushed
+    // as the group when the slot is empty (null when the stack refuses it), else added to it.
+    UndoBase* makeMainSettingUndo(UndoBase*& group);
+    // Flags 6 and 7 (built-in items and tubes) with the merged body shown anew.
+    void markMergedDirty();
+    // Flag 8 (key holes) with the merged body shown anew.
+    void markKeyHolesDirty();
+    // Every live part shown anew.
+    void markAllPartsDirty();
     // State texts (archive bytes) of the sub-wall layout with the size, of one added bar group
     // (selector 0 "[ch]", 1 "[cv]", 2 "[cs]") and of the built-in items and tubes; each restore
     // raises LoaderError on a short or damaged text, keeping what was read.
