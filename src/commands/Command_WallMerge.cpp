@@ -61,7 +61,7 @@ void Command_WallMerge::end(bool completed)
         if (object)
             object->setHighlighted(false);
     if (CommandHost* host = commandHost())
-        host->clearSelection(false);
+        host->clearSelection(true);
     Command_ObjectRelevant::end(completed);
 }
 

@@ -95,7 +95,7 @@ void Command_WallSplit::end(bool completed)
         if (object)
             object->setHighlighted(false);
     if (CommandHost* host = commandHost())
-        host->clearSelection(false);
+        host->clearSelection(true);
     Command_ObjectRelevant::end(completed);
 }
 

@@ -1,5 +1,5 @@
 // The wall commands in the running program under a virtual X server, on a project written here:
-// one floor in the scheme phase with two overlapping cast-in-place walls (x 0..3 and 2.8..6 m,
+// one floor (in the scheme phase for the wall lines, else the model phase) with two overlapping cast-in-place walls (x 0..3 and 2.8..6 m,
 // z 1.0..1.2 m) and a third one (x 0..6, z 2.5..2.7 m), seen from a stored top view. "wall", two
 // Enters, two clicks and Esc draw wall lines; the two overlapping walls clicked, "wm" and a space
 // merge them; the third wall clicked, "wst" and a click near its face cut it in two. After each
@@ -123,7 +123,7 @@ protected:
     }
     void TearDown() override { apptest::killChild(kvta); }
 
-    bool writeProject()
+    bool writeProject(int phase)
     {
         const pid_t child = fork();
         if (child == 0) {
@@ -131,9 +131,9 @@ protected:
             zel::setCurrentUserName("");
             zel::GraphicsSystem graphics;
             graphics.createProjectServices();
-            graphics.workPhase = 4;
+            graphics.workPhase = phase;
             zel::ObjectManager& m = zel::ObjectManager::getSingleton();
-            m.workPhase = [] { return 4; };
+            m.workPhase = [phase] { return phase; };
             std::shared_ptr<zel::FloorLayer> floor = m.currentBuilding().addFloor(1);
             floor->storeyHeight = 3.0f;
             if (!floor->search)
@@ -143,8 +143,7 @@ protected:
                 auto w = zel::makeObjectByType(zel::Wall::kTypeFlag);
                 floor->addChild(w);
                 auto result = floor->search->createResult(zel::kResultWall);
-                for (const VORN::Vector3& p :
-                     {VORN::Vector3(x0, 0, z0), {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}})
+                for (const VORN::Vector3& p : {VORN::Vector3(x0, 0, z0), {x1, 0, z0}, {x1, 0, z1}, {x0, 0, z1}})
                     result->recognisedOutline.push_back(p);
                 w->linkReference(result);
             };
@@ -161,9 +160,9 @@ protected:
         return apptest::waitChild(writer, 60000) == 0;
     }
 
-    void startWithProject()
+    void startWithProject(int phase)
     {
-        ASSERT_TRUE(writeProject());
+        ASSERT_TRUE(writeProject(phase));
         kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
                                    {"KVTA_DIALOG_ANSWERS=" + project.string(), "KVTA_CONSOLE_ECHO=1"}, out());
         const std::string window = apptest::findWindow("KVTA-", 60000);
@@ -251,9 +250,9 @@ protected:
     double originX = 0, originY = 0, scale = 1;
 };
 
-TEST_F(WallCommandsWindow, WallLinesMergeAndSplitByTypedCommandsAndClicks)
+TEST_F(WallCommandsWindow, WallLinesInTheSchemePhase)
 {
-    ASSERT_NO_FATAL_FAILURE(startWithProject());
+    ASSERT_NO_FATAL_FAILURE(startWithProject(4));
     ASSERT_NO_FATAL_FAILURE(calibrate());
     SavedWalls saved = saveAndRead("start");
     ASSERT_EQ(saved.plainWalls, 3) << describe(saved) << output();
@@ -280,13 +279,24 @@ TEST_F(WallCommandsWindow, WallLinesMergeAndSplitByTypedCommandsAndClicks)
     saved = saveAndRead("wall_lines");
     EXPECT_GE(saved.wallLines, 1) << describe(saved) << output();
 
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
+}
+
+TEST_F(WallCommandsWindow, CastInPlaceWallsMergedAndSplit)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithProject(2));
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+    SavedWalls saved = saveAndRead("start");
+    ASSERT_EQ(saved.plainWalls, 3) << describe(saved) << output();
+
     // The two overlapping walls picked, then "wm" and a space.
     for (const double x : {1500.0, 4500.0}) {
         const size_t picked = apptest::countEchoed(out(), "console", "选择了");
         clickPlan(x, -1100);
         ASSERT_TRUE(apptest::waitForEcho(out(), "console", "选择了", picked + 1)) << output();
     }
-    before = prompts("空格确定合并");
+    size_t before = prompts("空格确定合并");
     ASSERT_TRUE(typeLine("wm")) << output();
     ASSERT_TRUE(promptShows("空格确定合并", before)) << output();
     apptest::xdotool({"key", "space"});
@@ -307,7 +317,7 @@ TEST_F(WallCommandsWindow, WallLinesMergeAndSplitByTypedCommandsAndClicks)
     saved = saveAndRead("split");
     EXPECT_EQ(saved.plainWalls, 3) << describe(saved) << output();
     EXPECT_NEAR(saved.plainArea, 6 * 0.2 + 6 * 0.2, 1e-3) << describe(saved);
-    idle = prompts("<命令>");
+    size_t idle = prompts("<命令>");
     apptest::xdotool({"key", "Escape"});
     ASSERT_TRUE(promptShows("<命令>", idle)) << output();
 
