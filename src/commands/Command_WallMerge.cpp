@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command/CommandHost.h"
+#include "commands/DrawingFloor.h"
 #include "foundation/LogBase.h"
 #include "geometry/PlaneClassification.h"
 #include "model/BaseObject.h"
@@ -57,11 +58,7 @@ void Command_WallMerge::prepareStep()
 
 void Command_WallMerge::end(bool completed)
 {
-    for (const auto& object : plainObjects)
-        if (object)
-            object->setHighlighted(false);
-    if (CommandHost* host = commandHost())
-        host->clearSelection(true);
+    releaseWallSelection(plainObjects);
     Command_ObjectRelevant::end(completed);
 }
 
@@ -157,22 +154,8 @@ void Command_WallMerge::mergeWalls()
 
     // 5. Undo: the outlines of the receiving walls, then the removal of the others.
     UndoBase* undoGroup = nullptr;
-    for (const auto& wall : receiving) {
-        SearchResult* result = wall->getSearchResult();
-        UndoBase::group(undoGroup,
-                        FillValueUndo2::create([wall] { wall->markRenderDataDirty(); }, undoGroup == nullptr));
-        UndoBase::group(undoGroup, ModifyUndo2<VORN::FastArray<VORN::Vector3>>::create(
-                                       [wall] {
-                                           SearchResult* r = wall->getSearchResult();
-                                           return r ? r->recognisedOutline : VORN::FastArray<VORN::Vector3>();
-                                       },
-                                       [wall](const VORN::FastArray<VORN::Vector3>& v) {
-                                           if (SearchResult* r = wall->getSearchResult())
-                                               r->recognisedOutline = v;
-                                           wall->markRenderDataDirty();
-                                       },
-                                       result->recognisedOutline, nullptr, undoGroup == nullptr));
-    }
+    for (const auto& wall : receiving)
+        recordWallOutlineUndo(wall, undoGroup);
     for (const auto& wall : leftOver) {
         wall->setRemoved(true, true, false);
         UndoBase::group(undoGroup, CreateUndo2::create(

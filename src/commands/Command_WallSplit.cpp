@@ -91,11 +91,7 @@ void Command_WallSplit::onMouseMove()
 void Command_WallSplit::end(bool completed)
 {
     hidePreviewObject(0);
-    for (const auto& object : plainObjects)
-        if (object)
-            object->setHighlighted(false);
-    if (CommandHost* host = commandHost())
-        host->clearSelection(true);
+    releaseWallSelection(plainObjects);
     Command_ObjectRelevant::end(completed);
 }
 
@@ -106,46 +102,38 @@ Command_WallSplit::Cut Command_WallSplit::findSplitAcrossOutline(const VORN::Vec
     const size_t n = outline.size();
     if (n < 3)
         return none;
-    // 1. The nearest edge into which the click projects.
-    int nearest = -1;
-    float nearestDistance = 0;
-    VORN::Vector2 nearestDirection(0, 0);
-    for (size_t k = 0; k < n; ++k) {
-        const auto [start, end] = splitEdge(outline, k);
-        VORN::Vector2 d = start - end;
-        const float length = d.length();
-        if (!(length >= 4e-5f))
-            continue;
-        d /= length;
-        float distance = 0;
-        if (projectsIntoEdge(p, start, end, d, distance) && (nearest < 0 || distance < nearestDistance)) {
-            nearest = int(k);
-            nearestDistance = distance;
-            nearestDirection = d;
+    // The edge nearest to the click among those the click projects into (the first on ties),
+    // skipping `skip` and, with a direction, edges not parallel to it.
+    const auto nearestEdge = [&](int skip, const VORN::Vector2* parallelTo, float& distance, VORN::Vector2& direction) {
+        int found = -1;
+        for (size_t k = 0; k < n; ++k) {
+            if (int(k) == skip)
+                continue;
+            const auto [start, end] = splitEdge(outline, k);
+            VORN::Vector2 d = start - end;
+            const float length = d.length();
+            if (!(length >= 4e-5f))
+                continue;
+            d /= length;
+            if (parallelTo && !(std::fabs(d.dotProduct(*parallelTo)) > 0.99f))
+                continue;
+            float e = 0;
+            if (projectsIntoEdge(p, start, end, d, e) && (found < 0 || e < distance)) {
+                found = int(k);
+                distance = e;
+                direction = d;
+            }
         }
-    }
+        return found;
+    };
+    // 1. The nearest edge into which the click projects.
+    float nearestDistance = 0, oppositeDistance = 0;
+    VORN::Vector2 nearestDirection(0, 0), oppositeDirection(0, 0);
+    const int nearest = nearestEdge(-1, nullptr, nearestDistance, nearestDirection);
     if (nearest < 0 || !(nearestDistance < kMaxFaceDistance))
         return none;
     // 2. The nearest parallel edge opposite into which the click projects.
-    int opposite = -1;
-    float oppositeDistance = 0;
-    for (size_t k = 0; k < n; ++k) {
-        if (int(k) == nearest)
-            continue;
-        const auto [start, end] = splitEdge(outline, k);
-        VORN::Vector2 d = start - end;
-        const float length = d.length();
-        if (!(length >= 4e-5f))
-            continue;
-        d /= length;
-        if (!(std::fabs(d.dotProduct(nearestDirection)) > 0.99f))
-            continue;
-        float distance = 0;
-        if (projectsIntoEdge(p, start, end, d, distance) && (opposite < 0 || distance < oppositeDistance)) {
-            opposite = int(k);
-            oppositeDistance = distance;
-        }
-    }
+    const int opposite = nearestEdge(nearest, &nearestDirection, oppositeDistance, oppositeDirection);
     if (opposite < 0)
         return none;
     // 3. The cut line across both, from one unit behind the click along the normal.
@@ -237,18 +225,7 @@ void Command_WallSplit::splitAtCursor()
         return;
 
     UndoBase* group = nullptr;
-    UndoBase::group(group, FillValueUndo2::create([wall] { wall->markRenderDataDirty(); }, true));
-    UndoBase::group(group, ModifyUndo2<VORN::FastArray<VORN::Vector3>>::create(
-                               [wall] {
-                                   SearchResult* r = wall->getSearchResult();
-                                   return r ? r->recognisedOutline : VORN::FastArray<VORN::Vector3>();
-                               },
-                               [wall](const VORN::FastArray<VORN::Vector3>& v) {
-                                   if (SearchResult* r = wall->getSearchResult())
-                                       r->recognisedOutline = v;
-                                   wall->markRenderDataDirty();
-                               },
-                               result->recognisedOutline, nullptr, group == nullptr));
+    recordWallOutlineUndo(wall, group);
 
     VORN::FastArray<VORN::Vector3> pieceOne, pieceTwo;
     splitOutline(result->recognisedOutline, cut, pieceOne, pieceTwo);
