@@ -1,6 +1,6 @@
 // The wall commands in the running program under a virtual X server, on a project written here:
 // one floor (in the scheme phase for the wall lines, else the model phase) with two overlapping cast-in-place walls (x 0..3 and 2.8..6 m,
-// z 1.0..1.2 m) and a third one (x 0..6, z 2.5..2.7 m), seen from a stored top view. "wall", two
+// z 2.0..2.2 m) and a third one (x 0..6, z 3.0..3.2 m), seen from a stored top view. "wall", two
 // Enters, two clicks and Esc draw wall lines; the two overlapping walls clicked, "wm" and a space
 // merge them; the third wall clicked, "wst" and a click near its face cut it in two. After each
 // step Ctrl+S saves the project and a child process reads a copy; the screenshots walls_*.png lie
@@ -138,7 +138,8 @@ protected:
             floor->storeyHeight = 3.0f;
             if (!floor->search)
                 floor->search = std::make_shared<zel::BPCSearch>();
-            // Two overlapping cast-in-place walls along z 1.0..1.2 and one along z 2.5..2.7.
+            // Two overlapping cast-in-place walls along z 2.0..2.2 and one along z 3.0..3.2, clear of the
+            // calibration clicks (about z 1.0 and 0.3), which would snap to them.
             const auto wall = [&](float x0, float z0, float x1, float z1) {
                 auto w = zel::makeObjectByType(zel::Wall::kTypeFlag);
                 floor->addChild(w);
@@ -147,9 +148,9 @@ protected:
                     result->recognisedOutline.push_back(p);
                 w->linkReference(result);
             };
-            wall(0, 1.0f, 3, 1.2f);
-            wall(2.8f, 1.0f, 6, 1.2f);
-            wall(0, 2.5f, 6, 2.7f);
+            wall(0, 2.0f, 3, 2.2f);
+            wall(2.8f, 2.0f, 6, 2.2f);
+            wall(0, 3.0f, 6, 3.2f);
             if (zel::UndoStack* undo = zel::UndoStack::getSingletonPtr())
                 undo->clear();
             m.savedView = apptest::storedTopView(3.0f, 2.0f);
@@ -189,6 +190,14 @@ protected:
     int px(double x) const { return int(std::lround(originX + x / scale)); }
     int py(double y) const { return int(std::lround(originY - y / scale)); }
     void clickPlan(double x, double y) { clickAt(px(x), py(y)); }
+    // Picking takes the object under the mouse as of the last frame: the mouse goes there first,
+    // and the click follows once the view has drawn the hover.
+    void pickPlan(double x, double y)
+    {
+        apptest::xdotool({"mousemove", "--sync", std::to_string(px(x)), std::to_string(py(y))});
+        apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
+        apptest::xdotool({"click", "1"});
+    }
 
     bool typeLine(const std::string& text) { return apptest::enterCommandLine(out(), text, 20000); }
     bool promptShows(const std::string& text, size_t before)
@@ -268,10 +277,10 @@ TEST_F(WallCommandsWindow, WallLinesInTheSchemePhase)
     apptest::xdotool({"key", "Return"});
     ASSERT_TRUE(promptShows("请选择或者输入起始点", before)) << output();
     const size_t starts = apptest::countEchoed(out(), "console", "起始点");
-    clickPlan(0, -4000);
+    clickPlan(500, -1500);
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "起始点", starts + 1)) << output();
     const size_t currents = apptest::countEchoed(out(), "console", "当前点");
-    clickPlan(3000, -4000);
+    clickPlan(2500, -1500);
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "当前点", currents + 1)) << output();
     size_t idle = prompts("<命令>");
     apptest::xdotool({"key", "Escape"});
@@ -291,9 +300,9 @@ TEST_F(WallCommandsWindow, CastInPlaceWallsMergedAndSplit)
     ASSERT_EQ(saved.plainWalls, 3) << describe(saved) << output();
 
     // The two overlapping walls picked, then "wm" and a space.
-    for (const double x : {1500.0, 4500.0}) {
+    for (const double x : {1000.0, 5000.0}) {
         const size_t picked = apptest::countEchoed(out(), "console", "选择了");
-        clickPlan(x, -1100);
+        pickPlan(x, -2100);
         ASSERT_TRUE(apptest::waitForEcho(out(), "console", "选择了", picked + 1)) << output();
     }
     size_t before = prompts("空格确定合并");
@@ -307,13 +316,14 @@ TEST_F(WallCommandsWindow, CastInPlaceWallsMergedAndSplit)
 
     // The third wall picked, "wst" and a click 0.05 m inside its face.
     apptest::xdotool({"key", "Escape"});
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 20000));
     const size_t picked = apptest::countEchoed(out(), "console", "选择了");
-    clickPlan(3000, -2600);
+    pickPlan(3000, -3100);
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "选择了", picked + 1)) << output();
     before = prompts("请点击要分割的位置");
     ASSERT_TRUE(typeLine("wst")) << output();
     ASSERT_TRUE(promptShows("请点击要分割的位置", before)) << output();
-    clickPlan(2000, -2550);
+    clickPlan(2000, -3050);
     saved = saveAndRead("split");
     EXPECT_EQ(saved.plainWalls, 3) << describe(saved) << output();
     EXPECT_NEAR(saved.plainArea, 6 * 0.2 + 6 * 0.2, 1e-3) << describe(saved);
