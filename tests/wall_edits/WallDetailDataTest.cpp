@@ -2,6 +2,8 @@
 // lengths that agree modulo 256 mm included; the boxes and lines of a wall without parts.
 #include <gtest/gtest.h>
 
+#include "WallEditWalls.h"
+
 #include "geometry/MultiLine.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -12,18 +14,9 @@
 #include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
+using walledit::windowWall;
 
 namespace {
-
-std::shared_ptr<Wall_prefab3D> regeneratedWindowWall()
-{
-    auto wall = makeObject<Wall_prefab3D>();
-    wall->size = {6, 2.9f, 0.2f};
-    wall->addOpening(wall->clampOpening({2, 2, 3, 0.9f, 0}, -1));
-    wall->layoutSegments(true);
-    wall->regenerate();
-    return wall;
-}
 
 // Leaves one straight bar of the length (radius 0.006) in the group, the others removed.
 void oneBarOfLength(RebarBatch& group, float length)
@@ -59,7 +52,7 @@ TEST(WallDetailData, BarMarksAreKeyedByKindRadiusAndFullLength)
         {"one millimetre apart", 2.8f, 2.801f, 2},
     };
     for (const Case& c : cases) {
-        auto w = regeneratedWindowWall();
+        auto w = walledit::windowWall(true);
         const auto flats = w->subWallsOfKind(subwall_base::kFlat);
         ASSERT_GE(flats.size(), 2u) << c.name;
         // Only the two groups carry kind-1 marks.

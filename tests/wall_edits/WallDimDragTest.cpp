@@ -3,6 +3,8 @@
 // cases that remove what they shrink, and the rename from the built-in catalogue.
 #include <gtest/gtest.h>
 
+#include "WallEditWalls.h"
+
 #include <functional>
 
 #include "catalogue/PropertyLibrary.h"
@@ -15,6 +17,7 @@
 #include "wallpart/subwall_mainSetting.h"
 
 using namespace zel;
+using walledit::windowWall;
 using VORN::Vector3;
 
 namespace {
@@ -24,15 +27,6 @@ protected:
     void SetUp() override { stack = std::make_unique<UndoStack>(); }
     void TearDown() override { stack.reset(); }
 
-    // A 6 x 2.9 x 0.2 wall with a window from x 2 to 3, 0.9 to 2 high.
-    static std::shared_ptr<Wall_prefab3D> windowWall()
-    {
-        auto wall = makeObject<Wall_prefab3D>();
-        wall->size = {6, 2.9f, 0.2f};
-        wall->addOpening(wall->clampOpening({2, 2, 3, 0.9f, 0}, -1));
-        wall->layoutSegments(true);
-        return wall;
-    }
 
     static int windowSegment(const Wall_prefab3D& w)
     {
@@ -42,12 +36,6 @@ protected:
         return -1;
     }
 
-    static std::string record(const Wall_prefab3D& w)
-    {
-        ArchiveWriter out;
-        w.save(out);
-        return out.bytes();
-    }
 
     std::unique_ptr<UndoStack> stack;
 };
@@ -111,13 +99,13 @@ TEST_F(WallDimDragTest, DragExamplesChangeTheirValueAndUndoInOneStep)
     for (const Case& c : cases) {
         auto w = windowWall();
         stack->clear();
-        const std::string before = record(*w);
+        const std::string before = walledit::wallRecord(*w);
         auto dim = dimension(c.a, c.b);
         c.drag(*w, c.delta, c.ref, dim.get());
         EXPECT_NEAR(c.value(*w), c.expected, 1e-4f) << c.name;
         ASSERT_EQ(stack->activeRecords().size(), 1u) << c.name;
         stack->undo();
-        EXPECT_EQ(record(*w), before) << c.name;
+        EXPECT_EQ(walledit::wallRecord(*w), before) << c.name;
     }
 }
 
@@ -135,7 +123,7 @@ TEST_F(WallDimDragTest, TheWallIsLaidOutAgainAfterALengthDrag)
 TEST_F(WallDimDragTest, OutOfRangeAndBadSendersChangeNothing)
 {
     auto w = windowWall();
-    const std::string before = record(*w);
+    const std::string before = walledit::wallRecord(*w);
     auto dim = dimension({-1.0f, 0, 0.3f}, {0, 0, 0.3f});
     // An overhang beyond 0.5 is refused; an index outside its list and a sender that is no
     // dimension change nothing.
@@ -144,7 +132,7 @@ TEST_F(WallDimDragTest, OutOfRangeAndBadSendersChangeNothing)
     w->onItemDimDragged(0, 0.2f, {0.2f, 0, 0}, dim.get());
     w->onBoundaryDimDragged(false, 0.3f, {0.3f, 0, 0}, nullptr);
     w->onOpeningDimDragged(windowSegment(*w), 0.0004f, {0.0004f, 0, 0}, dim.get());
-    EXPECT_EQ(record(*w), before);
+    EXPECT_EQ(walledit::wallRecord(*w), before);
     EXPECT_TRUE(stack->activeRecords().empty());
 }
 
@@ -212,10 +200,10 @@ TEST_F(WallDimDragTest, ABuiltInTakesOnlyACatalogueName)
         r->halfSize_x = 0.05f;
     }
     ASSERT_TRUE(w->addBuiltIn({4.5f, 1.2f}, 1, "wall drag box A"));
-    const std::string before = record(*w);
+    const std::string before = walledit::wallRecord(*w);
     EXPECT_FALSE(w->renameBuildIn(0, "no such catalogue record"));
     EXPECT_FALSE(w->renameBuildIn(0, "wall drag box A"));
-    EXPECT_EQ(record(*w), before);
+    EXPECT_EQ(walledit::wallRecord(*w), before);
     EXPECT_TRUE(w->renameBuildIn(0, "wall drag box B"));
     EXPECT_EQ(w->buildIns[0]->name, "wall drag box B");
     stack->undo();

@@ -3,6 +3,8 @@
 // drags undoes to the first wall record and redoes to the last, byte for byte.
 #include <gtest/gtest.h>
 
+#include "WallEditWalls.h"
+
 #include <random>
 
 #include "foundation/ArchiveWriter.h"
@@ -15,6 +17,7 @@
 #include "wallpart/subwall_warm.h"
 
 using namespace zel;
+using walledit::windowWall;
 
 namespace {
 
@@ -23,22 +26,7 @@ protected:
     void SetUp() override { stack = std::make_unique<UndoStack>(); }
     void TearDown() override { stack.reset(); }
 
-    // A 6 x 2.9 x 0.2 wall with a window from x 2 to 3, 0.9 to 2 high.
-    static std::shared_ptr<Wall_prefab3D> windowWall()
-    {
-        auto wall = makeObject<Wall_prefab3D>();
-        wall->size = {6, 2.9f, 0.2f};
-        wall->addOpening(wall->clampOpening({2, 2, 3, 0.9f, 0}, -1));
-        wall->layoutSegments(true);
-        return wall;
-    }
 
-    static std::string record(const Wall_prefab3D& w)
-    {
-        ArchiveWriter out;
-        w.save(out);
-        return out.bytes();
-    }
 
     // Clears every part's rebuild marks, so that a change's own marks show.
     static void settle(Wall_prefab3D& w)
@@ -117,8 +105,9 @@ TEST_F(WallMainSettingTest, LightChangesMarkWhatTheirGroupAffects)
         EXPECT_EQ(w->segments.front().get(), firstSegment) << c.name;
         for (int f : c.flags)
             EXPECT_EQ(w->regenFlags[size_t(f)], 1) << c.name << " flag " << f;
-        if (c.everyPartRebuilt)
+        if (c.everyPartRebuilt) {
             EXPECT_EQ(partsMarkedForRebuild(*w), livePartCount(*w)) << c.name;
+        }
         stack->undo();
         EXPECT_FALSE(w->mainSetting->equals(changed)) << c.name;
     }
@@ -127,7 +116,7 @@ TEST_F(WallMainSettingTest, LightChangesMarkWhatTheirGroupAffects)
 TEST_F(WallMainSettingTest, TheWidthResizesTheThicknessTheFullWay)
 {
     auto w = windowWall();
-    const std::string before = record(*w);
+    const std::string before = walledit::wallRecord(*w);
     subwall_mainSetting changed = *w->mainSetting;
     changed.mainComponentWidth = 0.25f;
     UndoBase* group = nullptr;
@@ -138,7 +127,7 @@ TEST_F(WallMainSettingTest, TheWidthResizesTheThicknessTheFullWay)
     EXPECT_GE(group->children.size(), 2u);
     stack->undo();
     EXPECT_FLOAT_EQ(w->thickness(), 0.2f);
-    EXPECT_EQ(record(*w), before);
+    EXPECT_EQ(walledit::wallRecord(*w), before);
 }
 
 TEST_F(WallMainSettingTest, TheInsulationFollowsItsSwitch)
@@ -161,7 +150,7 @@ TEST_F(WallMainSettingTest, NonLoadBearingTypeSwitchesThePlatesOffAndUndoes)
 {
     auto w = windowWall();
     w->mainSetting->haveWindowPlate = {1, 1, 0, 0};
-    const std::string before = record(*w);
+    const std::string before = walledit::wallRecord(*w);
     subwall_mainSetting changed = *w->mainSetting;
     changed.wallPrefabType = 2;
     UndoBase* group = nullptr;
@@ -170,7 +159,7 @@ TEST_F(WallMainSettingTest, NonLoadBearingTypeSwitchesThePlatesOffAndUndoes)
     EXPECT_EQ(w->mainSetting->haveWindowPlate, (std::array<uint8_t, 4>{0, 0, 0, 0}));
     stack->undo();
     EXPECT_EQ(w->mainSetting->wallPrefabType, 0);
-    EXPECT_EQ(record(*w), before);
+    EXPECT_EQ(walledit::wallRecord(*w), before);
 }
 
 TEST_F(WallMainSettingTest, BackFromNonLoadBearingClampsTheOpeningsAgain)
@@ -207,7 +196,7 @@ std::unique_ptr<DimItem> movedDimension(const VORN::Vector3& a, const VORN::Vect
 TEST_F(WallMainSettingTest, SeededScriptUndoesToTheFirstRecordAndRedoesToTheLast)
 {
     auto w = windowWall();
-    const std::string first = record(*w);
+    const std::string first = walledit::wallRecord(*w);
     std::mt19937 random(71);
     size_t edits = 0;
     for (int step = 0; step < 24; ++step) {
@@ -237,13 +226,13 @@ TEST_F(WallMainSettingTest, SeededScriptUndoesToTheFirstRecordAndRedoesToTheLast
         edits += stack->activeRecords().size() - before;
     }
     ASSERT_GT(edits, 5u);
-    const std::string last = record(*w);
+    const std::string last = walledit::wallRecord(*w);
     for (size_t i = 0; i < edits; ++i)
         stack->undo();
-    EXPECT_EQ(record(*w), first);
+    EXPECT_EQ(walledit::wallRecord(*w), first);
     for (size_t i = 0; i < edits; ++i)
         stack->redo();
-    EXPECT_EQ(record(*w), last);
+    EXPECT_EQ(walledit::wallRecord(*w), last);
 }
 
 }  // namespace
