@@ -77,6 +77,8 @@ public:
     virtual void showLayerManager() {}
     virtual void showSearchDialog() {}
     virtual void showMergeDialog() {}
+    // Hides the automatic wall-split panel (the wall merge command works on the same walls).
+    virtual void hideWallSplitPanel() {}
     virtual void assignCableBoxReference() {}
     // The control points of the opened group are rebuilt in the next frame.
     virtual void requestControlPointRebuild() {}

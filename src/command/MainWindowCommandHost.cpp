@@ -1,5 +1,7 @@
 #include "command/MainWindowCommandHost.h"
 
+#include "dialogs/GUI_WallSplit.h"
+
 #include <algorithm>
 
 #include <CEGUI/Window.h>
@@ -270,6 +272,13 @@ void MainWindowCommandHost::showMergeDialog()
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
         if (main->merge)
             main->merge->setVisible(true);
+}
+
+void MainWindowCommandHost::hideWallSplitPanel()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->wallSplit)
+            main->wallSplit->setVisible(false);
 }
 
 void MainWindowCommandHost::showNumberingDialog()

@@ -7,6 +7,7 @@
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
+#include "model/UndoRecords.h"
 #include "recognition/SearchResult.h"
 #include "vorn/core/Quaternion.h"
 
@@ -89,6 +90,34 @@ DrawnMember addDrawnOutline(FloorLayer& floor, const std::vector<VORN::Vector3>&
     if (out.member)
         FloorLayer::recordCreateUndo(group, out.member);
     return out;
+}
+
+void recordWallOutlineUndo(const std::shared_ptr<BaseObject>& wall, UndoBase*& group)
+{
+    SearchResult* result = wall ? wall->getSearchResult() : nullptr;
+    if (!result)
+        return;
+    UndoBase::group(group, FillValueUndo2::create([wall] { wall->markRenderDataDirty(); }, group == nullptr));
+    UndoBase::group(group, ModifyUndo2<VORN::FastArray<VORN::Vector3>>::create(
+                               [wall] {
+                                   SearchResult* r = wall->getSearchResult();
+                                   return r ? r->recognisedOutline : VORN::FastArray<VORN::Vector3>();
+                               },
+                               [wall](const VORN::FastArray<VORN::Vector3>& v) {
+                                   if (SearchResult* r = wall->getSearchResult())
+                                       r->recognisedOutline = v;
+                                   wall->markRenderDataDirty();
+                               },
+                               result->recognisedOutline, nullptr, group == nullptr));
+}
+
+void releaseWallSelection(const std::vector<std::shared_ptr<BaseObject>>& objects)
+{
+    for (const auto& object : objects)
+        if (object)
+            object->setHighlighted(false);
+    if (CommandHost* host = commandHost())
+        host->clearSelection(true);
 }
 
 }  // namespace zel

@@ -32,6 +32,13 @@ VORN::FastArray<VORN::Vector3> outlineInFloor(const FloorLayer& floor, const std
 // Hides the command manager's preview object and puts its display style back to the plain 6.
 void hidePreviewObject(int index);
 
+// Records a plain wall's recognised outline for undo: a record showing the wall anew on undo and
+// redo, then the outline itself (pushed as the group when the slot is empty, else added to it).
+void recordWallOutlineUndo(const std::shared_ptr<BaseObject>& wall, UndoBase*& group);
+// The end of the commands that work on selected walls: every object takes its highlight off and
+// the main window's selection is cleared.
+void releaseWallSelection(const std::vector<std::shared_ptr<BaseObject>>& objects);
+
 struct DrawnMember {
     std::shared_ptr<SearchResult> record;
     std::shared_ptr<BaseObject> member;

@@ -16,24 +16,6 @@ namespace zel {
 
 namespace {
 
-// The outline as a ring of the exact kernel, repeated consecutive points dropped; empty when the
-// kernel would reject it (crossing itself or enclosing nothing).
-cgal::RingD wallRingOf(const VORN::FastArray<VORN::Vector2>& outline)
-{
-    cgal::RingD ring;
-    ring.reserve(outline.size());
-    for (const VORN::Vector2& p : outline) {
-        const cgal::PointD q{double(p.x), double(p.y)};
-        if (ring.empty() || !(ring.back() == q))
-            ring.push_back(q);
-    }
-    while (ring.size() > 1 && ring.front() == ring.back())
-        ring.pop_back();
-    if (ring.size() < 3 || cgal::ringHasNoArea(ring) || !cgal::isSimpleRing(ring))
-        return {};
-    return ring;
-}
-
 std::pair<VORN::Vector2, VORN::Vector2> outlineBox(const VORN::FastArray<VORN::Vector2>& outline)
 {
     if (outline.size() == 0)
@@ -46,15 +28,6 @@ std::pair<VORN::Vector2, VORN::Vector2> outlineBox(const VORN::FastArray<VORN::V
         hi.y = std::max(hi.y, p.y);
     }
     return {lo, hi};
-}
-
-VORN::FastArray<VORN::Vector2> ringToOutline(const cgal::RingD& ring)
-{
-    VORN::FastArray<VORN::Vector2> out;
-    out.reserve(ring.size());
-    for (const cgal::PointD& p : ring)
-        out.push_back(VORN::Vector2(float(p.x), float(p.y)));
-    return out;
 }
 
 // Inside the outline (or on it), flipped by every hole that strictly holds the point.
@@ -173,7 +146,7 @@ int GFC_IO_Import::runWallGroupTask(ThreadTaskBase*, const std::shared_ptr<Threa
     std::vector<cgal::SetStep> steps;
     std::vector<ElementSection> passed;
     for (const ElementSection* wall : group.members) {
-        cgal::RingD ring = wallRingOf(wall->outline);
+        cgal::RingD ring = sectionLoopRing(wall->outline);
         if (ring.empty())
             passed.push_back(*wall);
         else
@@ -185,7 +158,7 @@ int GFC_IO_Import::runWallGroupTask(ThreadTaskBase*, const std::shared_ptr<Threa
         const auto [cmin, cmax] = outlineBox(column.outline);
         if (gmin.x >= cmax.x || cmin.x >= gmax.x || gmin.y >= cmax.y || cmin.y >= gmax.y)
             continue;
-        cgal::RingD ring = wallRingOf(column.outline);
+        cgal::RingD ring = sectionLoopRing(column.outline);
         if (!ring.empty() && !steps.empty())
             steps.push_back({true, std::move(ring)});
     }
@@ -198,13 +171,13 @@ int GFC_IO_Import::runWallGroupTask(ThreadTaskBase*, const std::shared_ptr<Threa
     for (const cgal::PolygonWithHolesD& polygon : polygons) {
         ElementSection& s = pieces.emplace_back();
         s.commentSetting = first.commentSetting;
-        s.outline = ringToOutline(polygon.outer);
+        s.outline = sectionLoopOfRing(polygon.outer);
         if (!polygon.outer.empty()) {
             s.height = first.height;
             s.elevation = first.elevation;
         }
         for (const cgal::RingD& hole : polygon.holes)
-            s.holes.push_back(ringToOutline(hole));
+            s.holes.push_back(sectionLoopOfRing(hole));
     }
 
     for (const ElementSection& piece : pieces) {

@@ -7,26 +7,13 @@
 #include <unordered_map>
 
 #include "geometry/OutlineCleanup.h"
+#include "geometry/cgal/PolygonSetSequence.h"
+#include "geometry/cgal/RingChecks.h"
 #include "recognition/UniformSetting.h"
 
 namespace zel {
 
 namespace {
-
-// The points left after dropping those that make no turn or repeat a neighbour, as (x, 0, y).
-VORN::FastArray<VORN::Vector3> sectionLoopToOutline(const VORN::FastArray<VORN::Vector2>& loop)
-{
-    const std::vector<VORN::Vector2> points(loop.begin(), loop.end());
-    std::vector<uint64_t> indices(points.size());
-    for (size_t i = 0; i < indices.size(); ++i)
-        indices[i] = i;
-    removeCollinearLoopPoints(points, indices);
-    VORN::FastArray<VORN::Vector3> out;
-    out.reserve(indices.size());
-    for (uint64_t i : indices)
-        out.push_back(VORN::Vector3(points[size_t(i)].x, 0.0f, points[size_t(i)].y));
-    return out;
-}
 
 std::pair<VORN::Vector2, VORN::Vector2> sectionExtent(const ElementSection& section)
 {
@@ -53,6 +40,95 @@ bool extentsMeet(const std::pair<VORN::Vector2, VORN::Vector2>& s, const std::pa
 }  // namespace
 
 ElementSection::~ElementSection() = default;
+
+VORN::FastArray<VORN::Vector3> sectionLoopToOutline(const VORN::FastArray<VORN::Vector2>& loop)
+{
+    const std::vector<VORN::Vector2> points(loop.begin(), loop.end());
+    std::vector<uint64_t> indices(points.size());
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = i;
+    removeCollinearLoopPoints(points, indices);
+    VORN::FastArray<VORN::Vector3> out;
+    out.reserve(indices.size());
+    for (uint64_t i : indices)
+        out.push_back(VORN::Vector3(points[size_t(i)].x, 0.0f, points[size_t(i)].y));
+    return out;
+}
+
+
+ElementSection ElementSection::fromSearchResult(const SearchResult& result)
+{
+    ElementSection section;
+    const VORN::FastArray<VORN::Vector3>& points = result.outline();
+    section.outline.reserve(points.size());
+    for (const VORN::Vector3& p : points)
+        section.outline.push_back(VORN::Vector2(p.x, p.z));
+    section.pointPairs = result.pointPairs;
+    return section;
+}
+
+cgal::RingD sectionLoopRing(const VORN::FastArray<VORN::Vector2>& loop)
+{
+    cgal::RingD ring;
+    ring.reserve(loop.size());
+    for (const VORN::Vector2& p : loop) {
+        const cgal::PointD q{double(p.x), double(p.y)};
+        if (ring.empty() || !(ring.back() == q))
+            ring.push_back(q);
+    }
+    while (ring.size() > 1 && ring.front() == ring.back())
+        ring.pop_back();
+    if (ring.size() < 3 || cgal::ringHasNoArea(ring) || !cgal::isSimpleRing(ring))
+        return {};
+    return ring;
+}
+
+VORN::FastArray<VORN::Vector2> sectionLoopOfRing(const cgal::RingD& ring)
+{
+    VORN::FastArray<VORN::Vector2> out;
+    out.reserve(ring.size());
+    for (const cgal::PointD& p : ring)
+        out.push_back(VORN::Vector2(float(p.x), float(p.y)));
+    return out;
+}
+
+void uniteSectionGroup(const SectionGroup& group, std::vector<ElementSection>& out)
+{
+    if (group.members.empty())
+        return;
+    std::vector<cgal::SetStep> steps;
+    std::vector<ElementSection*> stepSections;
+    for (ElementSection* section : group.members) {
+        cgal::RingD ring = sectionLoopRing(section->outline);
+        if (ring.empty()) {
+            out.push_back(*section);
+            continue;
+        }
+        steps.push_back({false, std::move(ring)});
+        stepSections.push_back(section);
+    }
+    std::vector<cgal::PolygonWithHolesD> polygons;
+    std::vector<uint8_t> applied;
+    if (!steps.empty())
+        cgal::runPolygonSet(steps, polygons, &applied);
+    // A section the union could not take counts as a result of its own.
+    for (size_t i = 0; i < stepSections.size(); ++i) {
+        if (i < applied.size() && applied[i])
+            stepSections[i]->mergeMark = 1;
+        else
+            out.push_back(*stepSections[i]);
+    }
+    const ElementSection& first = *group.members.front();
+    for (const cgal::PolygonWithHolesD& polygon : polygons) {
+        ElementSection& s = out.emplace_back();
+        s.outline = sectionLoopOfRing(polygon.outer);
+        for (const cgal::RingD& hole : polygon.holes)
+            s.holes.push_back(sectionLoopOfRing(hole));
+        s.commentSetting = first.commentSetting;
+        s.height = first.height;
+        s.elevation = first.elevation;
+    }
+}
 
 void ElementSection::applyToResult(SearchResult& result) const
 {

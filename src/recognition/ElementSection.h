@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/cgal/CgalTypes.h"
 #include "recognition/SearchResult.h"
 #include "vorn/core/FastArray.h"
 #include "vorn/core/Vector2.h"
@@ -26,6 +27,10 @@ public:
     ElementSection& operator=(ElementSection&&) noexcept = default;
     ~ElementSection();
 
+    // A section of the result's plan shape: the outline (the edited one when it has points, else
+    // the recognised one) as (x, z), and the result's point pairs. Nothing else is set.
+    static ElementSection fromSearchResult(const SearchResult& result);
+
     // Writes the section into the result: its outline with collinear points dropped (as
     // (x, 0, y)), its holes as new hole results of the owner floor's search linked to the result
     // (only when the result has an owner floor with a search), the comment setting, the point
@@ -39,7 +44,7 @@ public:
     float width = 0.0f;
     float height = 0.0f;
     float elevation = 0.0f;
-    uint8_t mergeMark = 0;
+    uint8_t mergeMark = 0;  // 1 once joined into its group's union
     std::shared_ptr<SearchResult::GfcCommentSetting> commentSetting;
     std::shared_ptr<SearchResult::GfcRbSetting> rbSetting;
     std::shared_ptr<UniformSetting> notation;  // beams only
@@ -61,6 +66,18 @@ struct SectionGroup {
 // each member; groups are ordered by their first member's place in the list, members by the
 // order in which they joined. A section without points sits at the origin.
 std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtent(std::vector<ElementSection>& sections);
+// The loop as a ring of the polygon library, repeated points dropped; empty when fewer than three
+// points remain, or it has no area or crosses itself.
+cgal::RingD sectionLoopRing(const VORN::FastArray<VORN::Vector2>& loop);
+VORN::FastArray<VORN::Vector2> sectionLoopOfRing(const cgal::RingD& ring);
+// The loop's points as a recognised outline (x, 0, y), those that make no turn or repeat a
+// neighbour dropped (at least three kept).
+VORN::FastArray<VORN::Vector3> sectionLoopToOutline(const VORN::FastArray<VORN::Vector2>& loop);
+// Unites the group's sections (in group order) into `out`: one section per united polygon, with
+// its holes, the comment setting of the group's first section and its height and elevation; a
+// section whose outline the union cannot take is passed on unchanged. Joined sections get
+// mergeMark 1. Touches only the group's own sections and `out`, so groups may run in parallel.
+void uniteSectionGroup(const SectionGroup& group, std::vector<ElementSection>& out);
 // The same groups by rescanning from the first group after every join (cubic at worst): the
 // reference of the tests and the baseline of the benchmark.
 std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtentLiteral(std::vector<ElementSection>& sections);

@@ -177,9 +177,21 @@ public:
     // and positions 0-10 and 16-22, size 0).
     void recordChangeUndo(UndoBase*& group, uint64_t changeMask);
     // A settings edit of the wall's main setting: nothing when the new setting equals the wall's
-    // own; otherwise (with recordUndo) a record of the old setting goes into the group slot, the
-    // setting is stored and every generation step is raised.
+    // own. Otherwise the changed field groups decide: sizes, layout, type, uniform heights, truss
+    // or pocket values lay the wall out again at once (with recordUndo its layout text and the old
+    // record go into the group slot); any other change only marks the regeneration steps and parts
+    // it affects (with recordUndo the old record, and the flat parts' states when bar bending
+    // changed). Undo and redo call it with recordUndo false.
     void applyMainSetting(const subwall_mainSetting& value, UndoBase*& group, bool recordUndo);
+    // The record of the wall's main setting as it is now, restored through applyMainSetting: pushed
+    // as the group when the slot is empty (null when the stack refuses it), else added to it.
+    UndoBase* makeMainSettingUndo(UndoBase*& group);
+    // Flags 6 and 7 (built-in items and tubes) with the merged body shown anew.
+    void markMergedDirty();
+    // Flag 8 (key holes) with the merged body shown anew.
+    void markKeyHolesDirty();
+    // Every live part shown anew.
+    void markAllPartsDirty();
     // State texts (archive bytes) of the sub-wall layout with the size, of one added bar group
     // (selector 0 "[ch]", 1 "[cv]", 2 "[cs]") and of the built-in items and tubes; each restore
     // raises LoaderError on a short or damaged text, keeping what was read.
@@ -660,6 +672,43 @@ public:
     void moveBarY(RebarBatch* group, int index, float value, const VORN::Vector3& reference, EventSponor* sponsor);
     void extendTrussBar(RebarBatch* group, int index, float value, const VORN::Vector3& reference,
                         EventSponor* sponsor);
+    // ---- Wall edits by dragging in-scene dimensions (Wall_prefab3DDimDrag.cpp) -------------------
+    // Handlers bound into the wall's dimension items: `delta` is the signed change of the
+    // dimension (metres), `ref` the displacement of its moved end in the dimension batch's frame
+    // (x along the wall, z standing for -y), the sender the dimension item itself. Each records
+    // its change as one undo group; an index outside its list, a sender that is no dimension or a
+    // non-finite value changes nothing.
+    // The overall dimensions: upright at the ends (alongWall false) they change the insulation
+    // overhangs outside the wall and the length inside it; along the top and bottom (true) the
+    // key-point height below the bottom joint, the upper joint above the body and the height
+    // between them.
+    void onBoundaryDimDragged(bool alongWall, float delta, const VORN::Vector3& ref, EventSponor* sender);
+    // The first opening of the segment: moved, widened or made taller; dragged to nothing it goes
+    // with its segment (never the first or last).
+    void onOpeningDimDragged(int index, float delta, const VORN::Vector3& ref, EventSponor* sender);
+    void onItemDimDragged(int index, float delta, const VORN::Vector3& ref, EventSponor* sender);
+    // endFlag 0 moves the tube's start, else its end; an upright tube moves as a whole sideways.
+    void onFreeTubeDimDragged(int index, int endFlag, float delta, const VORN::Vector3& ref, EventSponor* sender);
+    // The vertices of the free-opening outline at the dimension's old place move with it; an
+    // outline left with three vertices or fewer goes.
+    void onOutlineDimDragged(int index, const VORN::Vector3& ref, EventSponor* sender);
+    // The zone edge at the dimension's old place moves; a zone left 0.05 long or shorter goes.
+    void onHoopBrakeDimDragged(int index, const VORN::Vector3& ref, EventSponor* sender);
+    void onEndPointZoneDimDragged(int index, const VORN::Vector3& ref, EventSponor* sender);
+    // The rectangle's edge at the dimension's old place moves; one narrower than 0.05 goes.
+    void onRectZoneDimDragged(int index, const VORN::Vector3& ref, EventSponor* sender);
+    // A built-in item takes the catalogue type named by its edited label: false, and no change,
+    // when the text is the item's name or names no record of the built-in catalogue (the caller
+    // sets the label back then).
+    bool renameBuildIn(int index, const std::string& text);
+    // The built-in undo group: control points, flag 0 and the refresh re-run on undo and redo,
+    // then the item state text.
+    void recordBuildInUndo(UndoBase*& group);
+    // After an item edit: flags 6, 7 and 0, the merged body shown anew, refresh, control points.
+    void afterBuildInEdit();
+    // Set while renameBuildIn writes, so the label events it causes are ignored.
+    bool renamingBuildIn = false;
+
     // Sets the regenerate flag (bound into the undo records of the edits above).
     void requestRegeneration() { raiseRegenerationFlag(); }
     // Clears the main window's selection without undo or notice; installed at start-up, null

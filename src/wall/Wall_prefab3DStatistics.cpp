@@ -3,6 +3,9 @@
 #include "wall/Wall_prefab3D.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 
 #include "dxf/RebarLegend.h"
 #include "geometry/MoveableMesh.h"
@@ -11,6 +14,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "wall/WallBuildIn_Mesh.h"
+#include "wallpart/WallPartBarSlots.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"
 #include "wallpart/subwall_beam.h"
@@ -173,6 +177,53 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
             }
     if (s.centreLines.empty())
         s.centreLines.push_back({{L / 2, s.overallMin.y, 0}, {L / 2, reach, 0}});
+
+    // Bar marks: one vertical line per distinct (kind, radius, length) of the marked slot groups
+    // of the flat parts and edge members, at the group's lowest bar point moved inside.
+    {
+        // Keyed by all three values in full: a 32-bit packing keeps only the length modulo 256 mm
+        // and lets 2,800 and 3,056 mm bars share a mark.
+        std::map<std::tuple<uint16_t, int64_t, int64_t>, VORN::Vector3> marks;
+        std::vector<std::tuple<uint16_t, int64_t, int64_t>> order;
+        const auto addBarMark = [&](const subwall_base& part, int slot, uint16_t kind) {
+            RebarBatch* group = barGroupInSlot(part, slot);
+            if (!group)
+                return;
+            const auto groupBars = group->copyRebarList(false);
+            if (groupBars.empty())
+                return;
+            VORN::Vector3 lowest = groupBars.front()->offset;
+            for (const auto& bar : groupBars)
+                lowest.makeFloor(bar->offset);
+            VORN::Vector3 p = lowest + group->getPosition() + part.getPosition();
+            const float b = kind == 1 ? 0.045f : 0.075f;
+            p.x += p.x + b > L ? -b : b;
+            float length = 0;
+            for (const SingleLine& line : groupBars.front()->shape.lines)
+                length += line.measureLength();
+            const auto key = std::make_tuple(kind, int64_t(std::llround(double(groupBars.front()->radius) * 1000.0)),
+                                             int64_t(std::llround(double(length) * 1000.0)));
+            if (marks.emplace(key, p).second)
+                order.push_back(key);
+        };
+        for (subwall_base* part : subWallsOfKind(subwall_base::kFlat)) {
+            addBarMark(*part, 2, 1);
+            addBarMark(*part, 1, 2);
+        }
+        for (subwall_base* part : subWallsOfKind(subwall_base::kEndpoint)) {
+            addBarMark(*part, 6, 1);
+            addBarMark(*part, 4, 4);
+            if (!m.isTopFloorWall)
+                addBarMark(*part, 5, 4);
+        }
+        const float top = H - sTop + std::max(m.outSidePanelHeightDifference, 0.0f);
+        for (const auto& key : order) {
+            const VORN::Vector3& p = marks[key];
+            s.barMarkLines.push_back({std::get<0>(key), {p.x, top, t / 2}, {p.x, sBot, -t / 2}});
+        }
+        std::stable_sort(s.barMarkLines.begin(), s.barMarkLines.end(),
+                         [](const BarMarkLine& a, const BarMarkLine& b) { return a.bottom.x < b.bottom.x; });
+    }
 
     // The horizontal cut lines of the sheet: just under the body's top and just above its bottom
     // (the runs between door openings are not split here), by height descending.

@@ -390,33 +390,4 @@ void Wall_prefab3D::recordChangeUndo(UndoBase*& group, uint64_t mask)
     }
 }
 
-// ---- Main setting edits ------------------------------------------------------------------------
-
-void Wall_prefab3D::applyMainSetting(const subwall_mainSetting& value, UndoBase*& group, bool recordUndo)
-{
-    if (!mainSetting)
-        mainSetting = std::make_shared<subwall_mainSetting>();
-    if (mainSetting->equals(value))
-        return;
-    auto self = std::static_pointer_cast<Wall_prefab3D>(shared_from_this());
-    // Storing in place keeps the record every part reads through the wall; each store (the edit,
-    // its undo and redo) raises the whole regeneration, which lays the parts and bars anew.
-    auto store = [wall = self.get()](const subwall_mainSetting& setting) {
-        *wall->mainSetting = setting;
-        wall->raiseFlags({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14});
-        for (subwall_base* part : subWallsInOrder(*wall))
-            if (part)
-                part->markBarsDirty();
-    };
-    if (recordUndo) {
-        UndoBase* record = ModifyUndo2<subwall_mainSetting>::make([self] { return *self->mainSetting; }, store,
-                                                                  subwall_mainSetting());
-        if (group)
-            group->addChild(record);
-        else
-            group = pushIfAsked(record, true);
-    }
-    store(value);
-}
-
 }  // namespace zel

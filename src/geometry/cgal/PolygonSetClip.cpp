@@ -85,16 +85,21 @@ void appendPieces(const ClipPolygonSet& set, std::vector<PolygonWithHolesD>& out
     }
 }
 
-int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set)
+// With `applied`, one entry per step: 1 when the step is in the set at the end, else 0.
+int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set, std::vector<uint8_t>* applied = nullptr)
 {
     int skipped = 0;
+    if (applied)
+        applied->assign(steps.size(), 0);
     // The steps work on the set itself. A step that throws may leave it half changed, so the
     // set is then rebuilt from the last saved state (empty at first) by replaying the steps
     // applied since, and that state is saved once more; a sequence without failures never
     // copies the set.
     ClipPolygonSet saved;
     std::vector<std::pair<ClipOp, ClipPolygon>> sinceSaved;
-    for (const ClipStep& step : steps) {
+    std::vector<size_t> sinceSavedIndex;
+    for (size_t index = 0; index < steps.size(); ++index) {
+        const ClipStep& step = steps[index];
         ClipPolygon poly;
         if (!makeClipPolygon(step.ring, poly)) {
             ++skipped;
@@ -103,6 +108,9 @@ int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set)
         try {
             applyStep(set, step.op, poly);
             sinceSaved.emplace_back(step.op, std::move(poly));
+            sinceSavedIndex.push_back(index);
+            if (applied)
+                (*applied)[index] = 1;
         } catch (const std::exception&) {
             ++skipped;
             // The steps applied since went through before; one that fails now all the same is
@@ -115,13 +123,17 @@ int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set)
                         applyStep(set, sinceSaved[k].first, sinceSaved[k].second);
                     } catch (const std::exception&) {
                         ++skipped;
+                        if (applied)
+                            (*applied)[sinceSavedIndex[k]] = 0;
                         sinceSaved.erase(sinceSaved.begin() + std::ptrdiff_t(k));
+                        sinceSavedIndex.erase(sinceSavedIndex.begin() + std::ptrdiff_t(k));
                         replayed = false;
                         break;
                     }
                 }
             }
             sinceSaved.clear();
+            sinceSavedIndex.clear();
             saved = set;
         }
     }
@@ -130,10 +142,11 @@ int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set)
 
 }  // namespace
 
-int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out)
+int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out,
+                 std::vector<uint8_t>* applied)
 {
     ClipPolygonSet set;
-    int skipped = buildClipSet(steps, set);
+    int skipped = buildClipSet(steps, set, applied);
     try {
         appendPieces(set, out);
     } catch (const std::exception&) {

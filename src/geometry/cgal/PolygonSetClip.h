@@ -16,8 +16,10 @@ struct ClipStep {
 // Runs the steps in order into an empty set and appends the set's polygons with holes to `out`
 // in the set's order. A step whose ring crosses itself or has no area leaves the set unchanged
 // (an intersection with such a ring too); a step that makes the set throw is undone. Returns the
-// number of steps left out that way.
-int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out);
+// number of steps left out that way. With `applied`, one entry per step: 1 when the step took
+// part in the final set, 0 when it was left out.
+int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out,
+                 std::vector<uint8_t>* applied = nullptr);
 
 enum class SetCombine : int { Difference = 0, SymmetricDifference = 1 };
 
