@@ -164,6 +164,12 @@ void Plate::markChildrenDirty()
         child->needsRefresh = 1;
         child->markRenderDataDirty();
     }
+    for (subPlate* panel : panels()) {
+        queueObjectUpdate(*panel);
+        panel->steps.dimensionsDirty = 1;
+        panel->regenerateRequested = 1;
+    }
+    splitDisplayDirty = 1;
     markRenderDataDirty();
 }
 
