@@ -269,9 +269,11 @@ public:
     plateSetting& settingInForce() const;
     void assignSettingInForce(const plateSetting& value);
     void markSplitDisplayDirty() { splitDisplayDirty = 1; }
-    // Brushes a slab setting onto the region: the old one is recorded into the group (pushed when
-    // the group is empty), the new one stored and the panels marked for regeneration. False, with
-    // nothing recorded, when the setting in force already equals it.
+    // Puts a changed settings record into force, rebuilding only what the changed fields touch,
+    // everything recorded into group (pushed when the group is empty). True when the caller must
+    // lay the region out into panels again (slab type, joint mode or production indent changed);
+    // false when the work is done, or nothing was to do (equal settings: nothing is recorded). A
+    // region not split into panels only takes the panel sizes, into the record in force.
     bool applySetting(const std::shared_ptr<plateSetting>& setting, UndoBase*& group);
     // Lays the region's panels out again from its split data.
     void applySplitData();
