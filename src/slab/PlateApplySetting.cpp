@@ -284,16 +284,24 @@ bool Plate::applySetting(const std::shared_ptr<plateSetting>& setting, UndoBase*
         // The sizes go into the record in force, which the floor or the project may share with
         // other regions: the change is recorded in the caller's group and named on the console.
         plateSetting changed = old;
-        if (!takePanelSizes(changed, next))
+        if (takePanelSizes(changed, next)) {
+            const std::shared_ptr<plateSetting> target = oldRecord;
+            addToSettingGroup(group, ModifyUndo2<plateSetting>::make([target] { return *target; },
+                                                                      [target](const plateSetting& v) { *target = v; },
+                                                                      plateSetting()));
+            *target = changed;
+            const char* owner = ownSetting == target ? "本楼板区域" : "楼层或项目";
+            consolePrint(std::string("板尺寸设置已写入") + owner + "的板设置", kConsoleHint, kConsoleBlack);
+        }
+        // Any other change becomes the region's own settings, and the caller lays the region out
+        // with them.
+        if (*effectivePlateSetting() == next)
             return false;
-        const std::shared_ptr<plateSetting> target = oldRecord;
-        addToSettingGroup(group, ModifyUndo2<plateSetting>::make([target] { return *target; },
-                                                                  [target](const plateSetting& v) { *target = v; },
-                                                                  plateSetting()));
-        *target = changed;
-        const char* owner = ownSetting == target ? "本楼板区域" : (ownSetting ? "楼层" : "楼层或项目");
-        consolePrint(std::string("板尺寸设置已写入") + owner + "的板设置", kConsoleHint, kConsoleBlack);
-        return false;
+        recordUndo(self, group, PanelUndoScope{.regionSetting = 1});
+        setOwnSetting(next);
+        for (subPlate* p : panels())
+            p->markRenderDataDirty();
+        return true;
     }
     if (old == next)
         return false;
@@ -402,8 +410,11 @@ bool Plate::applySetting(const std::shared_ptr<plateSetting>& setting, UndoBase*
         return true;
     }
     if (list.empty()) {
-        consolePrint("板区域没有预制板，板设置未修改", kConsoleHint, kConsoleBlack);
-        return false;
+        // No panel to rebuild: the region keeps the new settings (recorded) and the caller lays
+        // it out with them.
+        recordUndo(self, group, PanelUndoScope{.regionSetting = 1});
+        setOwnSetting(next);
+        return true;
     }
     if (KVTA_CHANGED(trussAlongShortEdge)) {
         recordUndo(self, group, PanelUndoScope{.regionSetting = 1});
