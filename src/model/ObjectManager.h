@@ -321,8 +321,6 @@ public:
     int32_t numberingMode = 0;
     uint32_t numberingFlags = 0x100000;
     uint8_t updatePaused = 0;
-    // A slab settings change: the next update groups every floor's regions by equal settings again.
-    void markSettingsChanged() { regroupFloorsPending = 1; }
     uint8_t regroupFloorsPending = 1, panelsPending = 1, beamsPending = 1, stairsPending = 1,
             prefabWallsPending = 1, columnsPending = 1;
     std::set<int32_t> relinkFloors;

@@ -22,10 +22,11 @@ using VORN::Vector3;
 
 namespace {
 
+// The next update of the object manager groups every floor's regions by equal settings again.
 void markObjectSettingsChanged()
 {
     if (ObjectManager* manager = ObjectManager::getSingletonPtr())
-        manager->markSettingsChanged();
+        manager->regroupFloorsPending = 1;
 }
 
 // Adds the record to the group; an empty group takes it as the group, pushed onto the stack.
