@@ -7,6 +7,7 @@
 #include "floor/ReferenceReassignServices.h"
 #include "foundation/OpenProjectPath.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "slab/Plate.h"
 #include "ui/GUI_Main.h"
 #include "wall/Wall_prefab3D.h"
 
@@ -38,6 +39,22 @@ void registerOutputServices()
         if (main)
             main->clearSelection(nullptr, false, false);
         return main != nullptr;
+    };
+    // A slab region's re-cut clears the selection into the edit's undo group.
+    Plate::clearSelectionHook = [](UndoBase*& group) {
+        GUI_Main* main = GUI_Main::getSingletonPtr();
+        if (main)
+            main->clearSelection(&group, false, true);
+        return main != nullptr;
+    };
+    Plate::isSelectedHook = [](const BaseObject& object) {
+        const GUI_Main* main = GUI_Main::getSingletonPtr();
+        if (!main)
+            return false;
+        for (const auto& o : main->selection.objects)
+            if (o.get() == &object)
+                return true;
+        return false;
     };
     // The wall's bar-dimension edits clear the selection the same way.
     Wall_prefab3D::clearSelectionHook = MainWindowHooks::clearSelection;

@@ -164,6 +164,12 @@ void Plate::markChildrenDirty()
         child->needsRefresh = 1;
         child->markRenderDataDirty();
     }
+    for (subPlate* panel : panels()) {
+        queueObjectUpdate(*panel);
+        panel->steps.dimensionsDirty = 1;
+        panel->regenerateRequested = 1;
+    }
+    splitDisplayDirty = 1;
     markRenderDataDirty();
 }
 
@@ -421,29 +427,6 @@ std::string Plate::stateText() const
     w.writeVarint(0);
     save(w);
     return w.takeBytes();
-}
-
-bool Plate::applySetting(const std::shared_ptr<plateSetting>& setting, UndoBase*& group)
-{
-    if (!setting)
-        return false;
-    const std::shared_ptr<plateSetting> present = effectivePlateSetting();
-    if (present && *present == *setting)
-        return false;
-    const std::shared_ptr<Plate> self = std::static_pointer_cast<Plate>(shared_from_this());
-    auto* record = ModifyUndo2<std::shared_ptr<plateSetting>>::make(
-        [self] { return self->ownSetting ? std::make_shared<plateSetting>(*self->ownSetting) : nullptr; },
-        [self](const std::shared_ptr<plateSetting>& value) {
-            self->setOwnSetting(value);
-            for (subPlate* panel : self->childrenOfType<subPlate>())
-                panel->markRenderDataDirty();
-        },
-        nullptr);
-    UndoBase::group(group, group ? record : pushIfAsked(record, true));
-    setOwnSetting(*setting);
-    for (subPlate* panel : childrenOfType<subPlate>())
-        panel->markRenderDataDirty();
-    return true;
 }
 
 void Plate::applySplitData()

@@ -95,6 +95,54 @@ public:
     bool splitPositions(std::vector<VORN::Vector3>& along, std::vector<VORN::Vector3>& across, bool top) const;
     // Rebuilds the panel-layout dimensions while splitDisplayDirty is set (the region on a floor).
     void updatePanelDimensions();
+    // A typed change x of panel-layout dimension k (even: panel k / 2, odd: the joint after it)
+    // re-cuts the strips from the panels now laid out and lays the region out again, recorded as
+    // one undo step. Panels keep at least 0.3 m and joints stay at or above 0 (a larger change is
+    // cut to fit); a region without split data or strips, or an index out of range, is left alone.
+    void onLayoutDimensionEdited(int32_t index, float change);
+    // A typed change of a split-line dimension moves the split point the dimension ends at; a
+    // point moved outside the region's extent along the split axis is refused with a console
+    // message and stays.
+    void onSplitDimensionEdited(const class DimItem* item, const VORN::Vector3& change);
+
+    // ---- Split points placed by hand (the split editor) ----------------------------------------
+    // The split axis: 0 X, 2 Z (see splitAxisOf).
+    int32_t splitAxis() const;
+    const std::vector<VORN::Vector3>& splitPointsValue() const { return splitPoints; }
+    // Exchanges the split points with the list and rebuilds the handles and their dimensions.
+    void setSplitPoints(const std::vector<VORN::Vector3>& points);
+    // Pushes an undo record of the split points onto the undo stack.
+    void recordSplitPointsUndo();
+    void sortSplitPoints();
+    // One red line across the region through each split point.
+    void rebuildSplitHandles();
+    void removeSplitHandles();
+    // The chain of dimensions from the region's start over the split lines to its end.
+    void rebuildSplitDimensions();
+    void releaseSplitDimensions();
+    // Drops the split points, their handles and dimensions and the editor's overall dimensions.
+    void clearSplitEdit();
+    // Shows the region's outline and overall dimensions for placing split lines (a region
+    // without split data or scene node shows nothing).
+    void beginSplitEdit();
+    // Ends the split editor: cancel drops the split lines; otherwise the lines become the strips
+    // (one undo step) and the region is laid out again. A cut that would leave a strip of no
+    // length is refused with a console line and the region stays as it was. Returns 0.
+    int32_t endSplitEdit(bool cancel);
+    // Lays the region out again from its own split data and shows the new panels marked.
+    void applySplit();
+    // Sets the later-pour joint width to the anchorage length of the bottom bars plus 0.02 and
+    // applies it (recorded into group). False when the region has fewer than two panels, its joint
+    // mode is not later-pour, or the joints already have that width.
+    bool updateLaterPourWidth(UndoBase*& group);
+    // When the region is selected in the main window its highlight is switched off and on, so
+    // that new panels are shown highlighted too.
+    void refreshSelection();
+    // Clears the main window's selection into the undo group (the group is made when empty);
+    // installed by the main window, absent without one.
+    static inline bool (*clearSelectionHook)(UndoBase*& group) = nullptr;
+    // Whether the object is in the main window's selection; absent without a main window.
+    static inline bool (*isSelectedHook)(const BaseObject& object) = nullptr;
 
     // The live panels, in child order.
     std::vector<subPlate*> panels() const;
@@ -166,7 +214,13 @@ public:
     std::shared_ptr<plateSplitData> splitData;
     DimBatch* panelDimensions = nullptr;
     std::vector<VORN::Vector3> splitPoints;
-    std::map<int32_t, int32_t> splitDimensionMap;
+    // The split editor's display (children of the region, never saved).
+    std::vector<std::shared_ptr<Shape3D>> splitHandles;
+    std::shared_ptr<DimBatch> splitLineDimensions;
+    std::shared_ptr<DimBatch> splitEditDimensions;
+    std::shared_ptr<Shape3D> splitEditOutline;
+    // Split-line dimension item -> index of the split line it ends at.
+    std::map<const class DimItem*, int32_t> splitDimensionMap;
     bool splitAlongLongSide = true;
     int32_t splitIncomplete = 0;
     // Half widths of the supports on the -X, +X, -Z, +Z sides of the region frame; -1 none.
@@ -215,9 +269,11 @@ public:
     plateSetting& settingInForce() const;
     void assignSettingInForce(const plateSetting& value);
     void markSplitDisplayDirty() { splitDisplayDirty = 1; }
-    // Brushes a slab setting onto the region: the old one is recorded into the group (pushed when
-    // the group is empty), the new one stored and the panels marked for regeneration. False, with
-    // nothing recorded, when the setting in force already equals it.
+    // Puts a changed settings record into force, rebuilding only what the changed fields touch,
+    // everything recorded into group (pushed when the group is empty). True when the caller must
+    // lay the region out into panels again (slab type, joint mode or production indent changed);
+    // false when the work is done, or nothing was to do (equal settings: nothing is recorded). A
+    // region not split into panels only takes the panel sizes, into the record in force.
     bool applySetting(const std::shared_ptr<plateSetting>& setting, UndoBase*& group);
     // Lays the region's panels out again from its split data.
     void applySplitData();

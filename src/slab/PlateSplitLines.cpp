@@ -7,6 +7,7 @@
 #include "layout/DimItem.h"
 #include "model/ObjectFactory.h"
 #include "render/TextElement.h"
+#include "render/overlay/OverlayEvents.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -76,6 +77,7 @@ void Plate::updatePanelDimensions()
     const float h = S->panelThickness + S->toppingThickness;
     std::vector<Vector3> along, across;
     const bool straight = splitPositions(along, across, false);
+    const std::weak_ptr<Plate> weak = std::static_pointer_cast<Plate>(shared_from_this());
     auto add = [&](const Vector3& a, const Vector3& b, float offset, bool label) {
         auto item = panelDimensions->createDimItem();
         item->start = a;
@@ -85,10 +87,18 @@ void Plate::updatePanelDimensions()
         item->updateGeometry();
         if (!label && item->label)
             item->label->setEnabled(false);
+        return item;
     };
     for (size_t k = 1; k < along.size(); ++k) {
         const float z = std::min(along[k - 1].z, along[k].z);
-        add(Vector3(along[k - 1].x, h, z), Vector3(along[k].x, h, z), 0.08f, S->slabType != 2);
+        const auto item = add(Vector3(along[k - 1].x, h, z), Vector3(along[k].x, h, z), 0.08f, S->slabType != 2);
+        const int32_t index = int32_t(k - 1);
+        panelDimensions->addHandler(item.get(), DimItem::kDimChangedEvent,
+                                    makeDimChangedEvent(DimItem::kDimChangedEvent,
+                                                        [weak, index](float change, const Vector3&, EventSponor*) {
+                                                            if (const auto region = weak.lock())
+                                                                region->onLayoutDimensionEdited(index, change);
+                                                        }));
     }
     for (size_t k = 0; k + 1 < across.size(); k += 2)
         add(Vector3(across[k].x, h, across[k].z), Vector3(across[k + 1].x, h, across[k + 1].z),

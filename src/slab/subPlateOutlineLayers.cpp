@@ -55,7 +55,7 @@ float polygonArea(const std::vector<SingleLine::Vertex>& v)
     return float(std::fabs(a) / 2);
 }
 
-Vector2 xz(const SingleLine::Vertex& v) { return {v.x, v.z}; }
+Vector2 layerVertexXz(const SingleLine::Vertex& v) { return {v.x, v.z}; }
 
 // A crossing found on an edge lengthened by the clearance, kept on the edge itself, so that the
 // cut outline never leaves the panel.
@@ -123,7 +123,7 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
         CutRecord r{points[i] - d * h, points[i + 1] + d * h, centres[i], true};
         for (size_t k = 0; k < base.size(); ++k) {
             const auto& prev = base[(k + base.size() - 1) % base.size()];
-            if (classifySegmentPair2D(xz(prev), xz(base[k]), r.p1, r.p2) == 1) {
+            if (classifySegmentPair2D(layerVertexXz(prev), layerVertexXz(base[k]), r.p1, r.p2) == 1) {
                 cuts.push_back(r);
                 break;
             }
@@ -145,7 +145,7 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
     const auto cutAt = [&](const CutRecord& r, size_t j, Cut& result) {
         const size_t n = V.size();
         const size_t before = (j + n - 1) % n;
-        const Vector2 prev = xz(V[before]), cur = xz(V[j]);
+        const Vector2 prev = layerVertexXz(V[before]), cur = layerVertexXz(V[j]);
         const Vector2 ed = unit(cur - prev);
         const Vector2 e0 = prev - ed * g, e1 = cur + ed * g;
         if (classifySegmentPair2D(e0, e1, r.p1, r.p2) != 1)
@@ -168,7 +168,7 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
             const Vector2 along = unit(c2 - c1);
             for (size_t k = 0; k + 1 < n; ++k) {
                 const size_t a = (j + k) % n, b = (j + k + 1) % n;
-                const Vector2 pa = xz(V[a]), pb = xz(V[b]);
+                const Vector2 pa = layerVertexXz(V[a]), pb = layerVertexXz(V[b]);
                 const Vector2 fd = unit(pb - pa);
                 const auto exit = segmentIntersection2D(c1, c2, pa - fd * g, pb + fd * g);
                 if (exit.kind != 1)

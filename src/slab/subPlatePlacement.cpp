@@ -21,7 +21,7 @@ using VORN::Vector3;
 
 namespace {
 
-constexpr const char* kErrorColour = "FF000000";
+constexpr const char* kPlacementErrorColour = "FF000000";
 
 VORN::FastArray<Vector3> boundaryPoints(const MultiLine& outline)
 {
@@ -82,7 +82,7 @@ void subPlate::placeCableBox(UndoBase*& undoGroup, const Vector3& centre, const 
         boundary = boundaryPoints(baseOutline);
     }
     if (boundary.size() < 3 || classifyPolygonOverlapXZ(frame, boundary) != 3) {
-        consolePrint("线盒外边框超出板边，请重新选取线盒位置......", 2, kErrorColour);
+        consolePrint("线盒外边框超出板边，请重新选取线盒位置......", 2, kPlacementErrorColour);
         return;
     }
     recordStateUndo(undoGroup, kItemPlacementScope);
@@ -130,7 +130,7 @@ void subPlate::placeWaterStop(UndoBase*& undoGroup, const Vector3& centre, const
     const float r = size / 2;
     const VORN::FastArray<Vector3> square = rectangleXZ(centre.x - r, centre.x + r, centre.z - r, centre.z + r);
     if (classifyPolygonOverlapXZ(square, boundary) == -1) {
-        consolePrint("止水节超出板边，请重新选取位置......", 2, kErrorColour);
+        consolePrint("止水节超出板边，请重新选取位置......", 2, kPlacementErrorColour);
         return;
     }
     // The square's X and Z extents are both its size: trimming bars in both additional groups.
@@ -143,12 +143,12 @@ void subPlate::placeWaterStop(UndoBase*& undoGroup, const Vector3& centre, const
         cut.push_back({p.x, p.z});
     std::vector<cgal::PolygonWithHolesD> pieces;
     if (cgal::difference(outer, cut, pieces) != cgal::Status::Ok || pieces.empty()) {
-        consolePrint("输入数据有误，请重新输入......", 2, kErrorColour);
+        consolePrint("输入数据有误，请重新输入......", 2, kPlacementErrorColour);
         return;
     }
     // A water stop that would leave the panel in several parts is refused.
     if (pieces.size() > 1) {
-        consolePrint("止水节会把板分成几块，请重新选取位置......", 2, kErrorColour);
+        consolePrint("止水节会把板分成几块，请重新选取位置......", 2, kPlacementErrorColour);
         return;
     }
     const float cover = effectivePlateSetting()->coverThickness;
@@ -161,7 +161,7 @@ void subPlate::placeWaterStop(UndoBase*& undoGroup, const Vector3& centre, const
             polygon.emplace_back(float(p.x), 0.0f, float(p.y));
         const auto [start, end] = findNotchSpan(1e-8f, polygon, old);
         if (start < 0 || end < 0) {
-            consolePrint("输入数据有误，请重新输入......", 2, kErrorColour);
+            consolePrint("输入数据有误，请重新输入......", 2, kPlacementErrorColour);
             return;
         }
         recordStateUndo(undoGroup, kItemPlacementScope);

@@ -4,6 +4,7 @@
 
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
+#include "slab/ModuleRows.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
@@ -38,39 +39,12 @@ PanelGroup strip(int32_t count, float width, float length, float joint)
     return g;
 }
 
-struct ModuleRow {
-    std::vector<float> widths;
-    float remainder = 0;
-};
-
 float rowLength(const std::vector<float>& row, float joint)
 {
     float sum = 0;
     for (float w : row)
         sum += w;
     return row.empty() ? 0.0f : sum + float(row.size() - 1) * joint;
-}
-
-void enumerateRows(const std::vector<float>& widths, size_t a, std::vector<float>& row, float length, float joint,
-                   std::vector<ModuleRow>& out)
-{
-    constexpr float kMargin = 0.3f;
-    if (rowLength(row, joint) > length || a >= widths.size())
-        return;
-    row.push_back(widths[a]);
-    const float c = rowLength(row, joint);
-    if (c > length) {
-        row.pop_back();
-        out.push_back({row, std::fabs(length - rowLength(row, joint))});
-        return;
-    }
-    if (c <= length - kMargin) {
-        for (size_t i = a; i < widths.size(); ++i)
-            enumerateRows(widths, i, row, length, joint, out);
-    } else {
-        out.push_back({row, std::fabs(length - c)});
-    }
-    row.pop_back();
 }
 
 }  // namespace
@@ -127,18 +101,8 @@ void Plate::splitByModules(const std::vector<float>& moduleWidths, bool oddOnly,
     orientSplitFrame(*this);
     const float joint = stripJoints(*effectivePlateSetting()).least;
     const float length = splitData->extentX, span = splitData->extentZ;
-    std::vector<ModuleRow> rows;
-    if (length <= widths.front()) {
-        rows.push_back({{length}, 0});
-    } else {
-        std::vector<float> row;
-        for (size_t start = 0; start < widths.size(); ++start)
-            enumerateRows(widths, start, row, length, joint, rows);
-    }
-    const ModuleRow* chosen = nullptr;
-    for (const ModuleRow& r : rows)
-        if ((!oddOnly || r.widths.size() % 2 == 1) && (!chosen || r.remainder < chosen->remainder))
-            chosen = &r;
+    const ModuleRowChoice choice = chooseModuleRow(widths, length, joint, oddOnly);
+    const ModuleRowChoice* chosen = choice.found ? &choice : nullptr;
     if (!chosen || chosen->widths.size() == 1) {
         splitData->panelGroups.push_back(strip(1, length, span, 0));
     } else {

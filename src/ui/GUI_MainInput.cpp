@@ -787,15 +787,11 @@ void GUI_Main::placeSlabSplitPoint()
     }
     VORN::Vector3 local = node->_getFullTransformUpdated().inverse() * point;
     local.x = std::round(local.x * 1000.0f) / 1000.0f;
-    Plate* plain = plate.get();
-    ModifyUndo2<std::vector<VORN::Vector3>>::create([plate] { return plate->splitPoints; },
-                                                    [plain](const std::vector<VORN::Vector3>& v) {
-                                                        plain->splitPoints = v;
-                                                        plain->markRenderDataDirty();
-                                                    },
-                                                    {}, nullptr, true);
+    plate->recordSplitPointsUndo();
     plate->splitPoints.push_back(local);
-    plate->markRenderDataDirty();
+    plate->sortSplitPoints();
+    plate->rebuildSplitHandles();
+    plate->rebuildSplitDimensions();
 }
 
 void GUI_Main::placeWallSplitPoint()
