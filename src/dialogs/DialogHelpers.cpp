@@ -37,3 +37,18 @@ CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name)
 }
 
 }  // namespace zel
+
+namespace zel {
+
+bool restoreComboClipping(const CEGUI::EventArgs& args)
+{
+    const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
+    auto* combo = event ? dynamic_cast<CEGUI::Combobox*>(event->window) : nullptr;
+    if (!combo)
+        return false;
+    combo->setClippedByParent(true);
+    combo->getPushButton()->moveToFront();
+    return true;
+}
+
+}  // namespace zel

@@ -3,6 +3,7 @@
 #pragma once
 
 namespace CEGUI {
+class EventArgs;
 class Window;
 }
 
@@ -17,5 +18,9 @@ void addToGestureUndo(UndoBase*& group, UndoBase* record);
 
 // The first window of that name anywhere below parent (depth first), null when none.
 CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name);
+
+// Drop-list-removed handler of a combo box: clipped by its parent again (the open list may reach
+// past the panel), its push button in front.
+bool restoreComboClipping(const CEGUI::EventArgs& args);
 
 }  // namespace zel
