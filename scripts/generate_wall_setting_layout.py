@@ -55,7 +55,10 @@ GROUP_CAPTIONS = {
 WIDTH = 300
 ROW_HEIGHT = 26
 COMBO_HEIGHT = 160
-LABEL_RIGHT = 170
+# The caption takes the left part of a row, the box the right part, at any panel width.
+LABEL_END = (0.55, 0)
+BOX_START = (0.56, 0)
+FULL_END = (1, -6)
 
 
 def rows():
@@ -71,7 +74,12 @@ def prop(out, indent, name, value):
 
 
 def area(x0, y0, x1, y1):
-    return '{{0,%d},{0,%d},{0,%d},{0,%d}}' % (x0, y0, x1, y1)
+    """Horizontal ends as (scale, offset) pairs of the parent's width, vertical ones in pixels."""
+    return '{{%g,%d},{0,%d},{%g,%d},{0,%d}}' % (x0[0], x0[1], y0, x1[0], x1[1], y1)
+
+
+def px(x):
+    return (0, x)
 
 
 def window(out, indent, kind, name, box, props):
@@ -103,7 +111,7 @@ def emit(out, items, indent, frames, width):
             inner = []
             h = emit(inner, frames.get(name, []), indent + '    ', frames, width)
             out.append('%s<Window type="DefaultWindow" name="%s">' % (indent, name))
-            prop(out, indent + '    ', 'Area', area(0, y, width, y + h))
+            prop(out, indent + '    ', 'Area', area(px(0), y, (1, 0), y + h))
             out.extend(inner)
             out.append('%s</Window>' % indent)
             y += h
@@ -112,7 +120,7 @@ def emit(out, items, indent, frames, width):
         if kind in ('Edit', 'Combo'):
             label = labels.get(name)
             text = caption_text(item)
-            window(out, indent, TYPES['Label'], label['name'] if label else '', (6, y, LABEL_RIGHT, y + 24),
+            window(out, indent, TYPES['Label'], label['name'] if label else '', (px(6), y, LABEL_END, y + 24),
                    [('Text', text), ('HorzFormatting', 'LeftAligned')])
             props = []
             if kind == 'Edit':
@@ -120,7 +128,7 @@ def emit(out, items, indent, frames, width):
             else:
                 props.append(('ReadOnly', 'true'))
             window(out, indent, TYPES[kind], name,
-                   (LABEL_RIGHT + 2, y, width - 6, y + (24 if kind == 'Edit' else COMBO_HEIGHT)), props)
+                   (BOX_START, y, FULL_END, y + (24 if kind == 'Edit' else COMBO_HEIGHT)), props)
             y += ROW_HEIGHT
             i += 1
             continue
@@ -131,22 +139,23 @@ def emit(out, items, indent, frames, width):
                 group.append(items[i])
                 i += 1
             gid = group_ids.setdefault(stem, len(group_ids) + 1)
-            per_row = 2 if len(group) == 4 and max(len(g['caption']) for g in group) > 3 else len(group)
-            left = 76
-            window(out, indent, TYPES['Label'], '', (6, y, left, y + 24),
+            per_row = 2 if len(group) > 2 else len(group)
+            left = 0.3
+            window(out, indent, TYPES['Label'], '', (px(6), y, (left, 0), y + 24),
                    [('Text', GROUP_CAPTIONS.get(stem, '')), ('HorzFormatting', 'LeftAligned')])
-            step = (width - 6 - left) // per_row
+            step = (1 - left) / per_row
             for k, g in enumerate(group):
                 col, row = k % per_row, k // per_row
                 window(out, indent, TYPES['Radio'], g['name'],
-                       (left + col * step, y + row * ROW_HEIGHT, left + (col + 1) * step - 2, y + row * ROW_HEIGHT + 24),
+                       ((left + col * step, 0), y + row * ROW_HEIGHT, (left + (col + 1) * step, -2),
+                        y + row * ROW_HEIGHT + 24),
                        [('Text', g['caption']), ('GroupID', str(gid))])
             y += ROW_HEIGHT * ((len(group) + per_row - 1) // per_row)
             continue
         props = [('Text', caption_text(item))]
         if kind == 'Label':
             props.append(('HorzFormatting', 'LeftAligned'))
-        window(out, indent, TYPES[kind], name, (6, y, width - 6, y + 24), props)
+        window(out, indent, TYPES[kind], name, (px(6), y, FULL_END, y + 24), props)
         y += ROW_HEIGHT
         i += 1
     return y + 4
@@ -170,7 +179,7 @@ def main():
         body = []
         h = emit(body, [r for r in items if not r['frame']], ' ' * 12, frames, WIDTH)
         out.append('        <Window type="DefaultWindow" name="%s">' % content)
-        prop(out, ' ' * 12, 'Area', area(0, 0, WIDTH, h))
+        prop(out, ' ' * 12, 'Area', area(px(0), 0, px(WIDTH), h))
         out.extend(body)
         out.append('        </Window>')
     out += ['    </Window>', '</GUILayout>']
