@@ -33,6 +33,7 @@ struct WallRefreshInput {
     const WallSet& walls;
     const WallPartSet& parts;
     const std::vector<WallSettingRefs>& refs;
+    const std::vector<subwall_beam*>& beams;  // the coupling beams reached, for computed values
 };
 using WallDisplay = std::function<void(const WallRefreshInput&)>;
 

@@ -5,6 +5,8 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
@@ -100,20 +102,45 @@ const FlagFieldSpec<Record>* wallFlagRow(const WallSettingFieldTable<Record>& ta
     return nullptr;
 }
 
+// The windows that show one field: copies of a control in other containers share the read.
+using WallWindowList = std::shared_ptr<std::vector<CEGUI::Window*>>;
+using WallCopies = std::unordered_map<const void*, WallWindowList>;
+
+// The window list of the field's row; true (and the window added) when a display exists already.
+bool joinWallCopies(WallCopies& copies, const void* row, CEGUI::Window* window, WallWindowList& list)
+{
+    WallWindowList& slot = copies[row];
+    const bool existing = slot != nullptr;
+    if (!slot)
+        slot = std::make_shared<std::vector<CEGUI::Window*>>();
+    slot->push_back(window);
+    list = slot;
+    return existing;
+}
+
 template <class Record>
 bool bindWallNumber(const WallSettingFieldTable<Record>& table, std::string_view control, std::string_view name,
-                    CEGUI::Window* box, WallDisplays& out)
+                    CEGUI::Window* box, WallDisplays& out, WallCopies& copies)
 {
+    WallWindowList boxes;
     if (const FloatFieldSpec<Record>* row = table.floatControl(control)) {
+        if (joinWallCopies(copies, row, box, boxes))
+            return true;
         const WallNumberFormat format = wallNumberFormat(row->conversion, name);
-        out.push_back([box, member = row->member, format](const WallRefreshInput& in) {
-            setGatedFloatText(box, gatedWallValue(readWallMember(in.refs, member)), format.scale, format.decimals);
+        out.push_back([boxes, member = row->member, format](const WallRefreshInput& in) {
+            const GatedValue<float> value = gatedWallValue(readWallMember(in.refs, member));
+            for (CEGUI::Window* b : *boxes)
+                setGatedFloatText(b, value, format.scale, format.decimals);
         });
         return true;
     }
     if (const IntFieldSpec<Record>* row = table.intControl(control); row && row->conversion != TypedConversion::Entry) {
-        out.push_back([box, member = row->member](const WallRefreshInput& in) {
-            setGatedIntText(box, gatedWallValue(readWallMember(in.refs, member)));
+        if (joinWallCopies(copies, row, box, boxes))
+            return true;
+        out.push_back([boxes, member = row->member](const WallRefreshInput& in) {
+            const GatedValue<int32_t> value = gatedWallValue(readWallMember(in.refs, member));
+            for (CEGUI::Window* b : *boxes)
+                setGatedIntText(b, value);
         });
         return true;
     }
@@ -122,27 +149,36 @@ bool bindWallNumber(const WallSettingFieldTable<Record>& table, std::string_view
 
 template <class Record>
 bool bindWallCheck(const WallSettingFieldTable<Record>& table, std::string_view control, CEGUI::Window* box,
-                   WallDisplays& out)
+                   WallDisplays& out, WallCopies& copies)
 {
     const FlagFieldSpec<Record>* row = wallFlagRow(table, control);
     if (!row)
         return false;
-    out.push_back([box, member = row->member](const WallRefreshInput& in) {
+    WallWindowList boxes;
+    if (joinWallCopies(copies, row, box, boxes))
+        return true;
+    out.push_back([boxes, member = row->member](const WallRefreshInput& in) {
         const auto r = readWallMember(in.refs, member);
-        setGatedCheck(box, {int32_t(r.source), r.value != 0, r.uniform});
+        for (CEGUI::Window* b : *boxes)
+            setGatedCheck(b, {int32_t(r.source), r.value != 0, r.uniform});
     });
     return true;
 }
 
 template <class Record>
 bool bindWallCombo(const WallSettingFieldTable<Record>& table, std::string_view control, CEGUI::Window* box,
-                   WallDisplays& out)
+                   WallDisplays& out, WallCopies& copies)
 {
     const IntFieldSpec<Record>* row = table.intControl(control);
     if (!row)
         return false;
-    out.push_back([box, member = row->member](const WallRefreshInput& in) {
-        setGatedComboIndex(box, gatedWallValue(readWallMember(in.refs, member)));
+    WallWindowList boxes;
+    if (joinWallCopies(copies, row, box, boxes))
+        return true;
+    out.push_back([boxes, member = row->member](const WallRefreshInput& in) {
+        const GatedValue<int32_t> value = gatedWallValue(readWallMember(in.refs, member));
+        for (CEGUI::Window* b : *boxes)
+            setGatedComboIndex(b, value);
     });
     return true;
 }
@@ -201,12 +237,8 @@ void refillWallCombo(CEGUI::Window* window, const std::vector<std::string>& text
 GatedValue<float> computedBeamValue(const WallRefreshInput& in, SettingSource source,
                                     const std::function<float(const subwall_beam&)>& compute)
 {
-    std::vector<subwall_beam*> beams;
-    for (subwall_base* part : collectWallPartsOfKind(kBeamPartMask, in.walls, in.parts))
-        if (auto* beam = dynamic_cast<subwall_beam*>(part))
-            beams.push_back(beam);
-    const ComputedReadResult r = readComputedBeamValue(compute, beams);
-    return {int32_t(source), r.value, r.uniform && !beams.empty()};
+    const ComputedReadResult r = readComputedBeamValue(compute, in.beams);
+    return {int32_t(source), r.value, r.uniform && !in.beams.empty()};
 }
 
 }  // namespace
@@ -229,6 +261,7 @@ void GUI_WallSetting::bindDisplays()
         return std::find(std::begin(kOwnRule), std::end(kOwnRule), name) != std::end(kOwnRule);
     };
     const auto rows = wallSettingWindows();
+    WallCopies copies;
     for (size_t i = 0; i < rows.size(); ++i) {
         const WallSettingWindow& row = rows[i];
         CEGUI::Window* window = widget(row.content, row.name);
@@ -239,16 +272,16 @@ void GUI_WallSetting::bindDisplays()
         switch (row.kind) {
         case WallWindowKind::Edit:
             bound = forEachWallTable(row.content, [&](const auto& table) {
-                return bindWallNumber(table, control, row.name, window, displays_);
+                return bindWallNumber(table, control, row.name, window, displays_, copies);
             });
             break;
         case WallWindowKind::Check:
             bound = forEachWallTable(row.content,
-                                     [&](const auto& table) { return bindWallCheck(table, control, window, displays_); });
+                                     [&](const auto& table) { return bindWallCheck(table, control, window, displays_, copies); });
             break;
         case WallWindowKind::Combo:
             bound = forEachWallTable(row.content,
-                                     [&](const auto& table) { return bindWallCombo(table, control, window, displays_); });
+                                     [&](const auto& table) { return bindWallCombo(table, control, window, displays_, copies); });
             break;
         case WallWindowKind::Radio: {
             // The buttons of one group follow each other in the table; the first binds them all.
@@ -477,7 +510,11 @@ void GUI_WallSetting::refreshFrom(const SelectedObjects& selection)
     const WallSet walls = collectSelectedWalls(selection);
     const WallPartSet parts = collectSelectedWallParts(selection);
     const std::vector<WallSettingRefs> refs = buildWallSettingRefs(selection);
-    const WallRefreshInput input{selection, walls, parts, refs};
+    std::vector<subwall_beam*> beams;
+    for (subwall_base* part : collectWallPartsOfKind(kBeamPartMask, walls, parts))
+        if (auto* beam = dynamic_cast<subwall_beam*>(part))
+            beams.push_back(beam);
+    const WallRefreshInput input{selection, walls, parts, refs, beams};
     for (const WallDisplay& display : displays_)
         display(input);
     if (GUI_Base* host = owner())
