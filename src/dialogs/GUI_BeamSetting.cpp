@@ -422,17 +422,7 @@ GUI_BeamSetting::~GUI_BeamSetting()
     // Destroying an active box deactivates it: its handler must not run on a panel going away.
     updating = true;
     // The fold windows' windows (and the pages in them) go with the panel.
-    if (CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr()) {
-        detach();
-        for (Widget_FoldWin* fold : foldWindows_)
-            if (fold && fold->outer) {
-                if (CEGUI::Window* parent = fold->outer->getParent())
-                    parent->removeChild(fold->outer);
-                manager->destroyWindow(fold->outer);
-                fold->outer = nullptr;
-            }
-        setRootWindow(nullptr);
-    }
+    destroyFoldWindowTrees();
 }
 
 void GUI_BeamSetting::buildWidgets()

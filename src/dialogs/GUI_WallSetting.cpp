@@ -100,7 +100,7 @@ std::string wallWindowKey(std::string_view content, std::string_view name)
     return key;
 }
 
-CEGUI::Window* eventWindow(const CEGUI::EventArgs& args)
+CEGUI::Window* wallEventWindow(const CEGUI::EventArgs& args)
 {
     const auto* w = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
     return w ? w->window : nullptr;
@@ -189,14 +189,7 @@ GUI_WallSetting::~GUI_WallSetting()
             manager->destroyWindow(window);
         }
     }
-    for (Widget_FoldWin* fold : foldWindows_)
-        if (fold && fold->outer) {
-            if (CEGUI::Window* parent = fold->outer->getParent())
-                parent->removeChild(fold->outer);
-            manager->destroyWindow(fold->outer);
-            fold->outer = nullptr;
-        }
-    setRootWindow(nullptr);
+    destroyFoldWindowTrees();
 }
 
 CEGUI::Window* GUI_WallSetting::content(std::string_view name) const
@@ -397,7 +390,7 @@ bool GUI_WallSetting::onButtonClicked(const CEGUI::EventArgs& args)
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    CEGUI::Window* button = eventWindow(args);
+    CEGUI::Window* button = wallEventWindow(args);
     const WallSettingWindow* row = rowOf(button);
     if (!row)
         return true;
@@ -431,7 +424,7 @@ bool GUI_WallSetting::onDropListDisplayed(const CEGUI::EventArgs& args)
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    auto* combo = dynamic_cast<CEGUI::Combobox*>(eventWindow(args));
+    auto* combo = dynamic_cast<CEGUI::Combobox*>(wallEventWindow(args));
     if (!combo)
         return true;
     combo->setClippedByParent(false);
@@ -455,7 +448,7 @@ bool GUI_WallSetting::isTipsRulesLabel(const CEGUI::Window* window) const
 
 bool GUI_WallSetting::onTipsRulesActivated(const CEGUI::EventArgs& args)
 {
-    if (updating || !isTipsRulesLabel(eventWindow(args)))
+    if (updating || !isTipsRulesLabel(wallEventWindow(args)))
         return true;
     DialogUpdatingScope scope(updating);
     if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->keyTipsRules)
@@ -465,14 +458,14 @@ bool GUI_WallSetting::onTipsRulesActivated(const CEGUI::EventArgs& args)
 
 bool GUI_WallSetting::onTipsRulesLeft(const CEGUI::EventArgs& args)
 {
-    if (CEGUI::Window* label = eventWindow(args); isTipsRulesLabel(label))
+    if (CEGUI::Window* label = wallEventWindow(args); isTipsRulesLabel(label))
         label->setAlpha(0.8f);
     return true;
 }
 
 bool GUI_WallSetting::onTipsRulesEntered(const CEGUI::EventArgs& args)
 {
-    if (CEGUI::Window* label = eventWindow(args); isTipsRulesLabel(label))
+    if (CEGUI::Window* label = wallEventWindow(args); isTipsRulesLabel(label))
         label->setAlpha(1.0f);
     return true;
 }
@@ -502,7 +495,7 @@ bool GUI_WallSetting::onEditCommitted(const CEGUI::EventArgs& args)
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    auto* box = dynamic_cast<CEGUI::Editbox*>(eventWindow(args));
+    auto* box = dynamic_cast<CEGUI::Editbox*>(wallEventWindow(args));
     const WallSettingWindow* row = rowOf(box);
     if (!box || !row)
         return true;

@@ -59,7 +59,7 @@ GatedValue<T> gatedWallValue(const SettingReadResult<T>& r)
     return {int32_t(r.source), r.value, r.uniform};
 }
 
-int32_t hoopOutTypeToIndex(int32_t type)
+int32_t wallHoopOutTypeIndex(int32_t type)
 {
     switch (type) {
     case 1:
@@ -71,7 +71,7 @@ int32_t hoopOutTypeToIndex(int32_t type)
     }
 }
 
-int32_t anchorTypeToIndex(int32_t type)
+int32_t wallAnchorTypeIndex(int32_t type)
 {
     switch (type) {
     case 5: return 3;
@@ -234,7 +234,7 @@ void refillWallCombo(CEGUI::Window* window, const std::vector<std::string>& text
 }
 
 // The bottom-bar projection or window height of the coupling beams the selection reaches.
-GatedValue<float> computedBeamValue(const WallRefreshInput& in, SettingSource source,
+GatedValue<float> wallComputedBeamValue(const WallRefreshInput& in, SettingSource source,
                                     const std::function<float(const subwall_beam&)>& compute)
 {
     const ComputedReadResult r = readComputedBeamValue(compute, in.beams);
@@ -309,14 +309,14 @@ void GUI_WallSetting::bindDisplays()
             } else if (stem == "mAPType_") {
                 displays_.push_back([buttons](const WallRefreshInput& in) {
                     const auto r = readWallMember(in.refs, &subwall_flatHoopSetting::aPType);
-                    setGatedRadioGroup(buttons, {int32_t(r.source), anchorTypeToIndex(r.value), r.uniform});
+                    setGatedRadioGroup(buttons, {int32_t(r.source), wallAnchorTypeIndex(r.value), r.uniform});
                 });
                 bound = true;
             } else {
                 if (stem == "mTopFloorWall_RbMsk_")
                     map = &topFloorMaskIndex;
                 else if (stem == "mHoopOutType_" || stem == "mHoopingRebar_Type_")
-                    map = &hoopOutTypeToIndex;
+                    map = &wallHoopOutTypeIndex;
                 else if (stem.find("Rebar_ExtendType_") != std::string_view::npos) {
                     // m{Bottom,Top}Rebar_ExtendType_{left,right}_ shows the end code of its anchor box.
                     const bool bottom = stem.substr(0, 7) == "mBottom";
@@ -393,14 +393,17 @@ void GUI_WallSetting::bindSpecialDisplays()
         });
     }
 
-    // The lifting box: a bar diameter on cavity walls (the first reflected wall decides), else
-    // the lifting point's margin.
+    // The lifting box: the lifting bar's diameter on cavity walls, the lifting point's margin on
+    // the others. An edit writes each wall by its own kind, so walls of cavity and other kinds
+    // together show the dash rather than one kind's value.
     CEGUI::Window* hoisting = mark(widget("mLiftpointSetting", "mHoistingMargin"));
     displays_.push_back([hoisting](const WallRefreshInput& in) {
-        if (readWallMember(in.refs, &M::wallPrefabType).value == 1)
-            setGatedFloatText(hoisting, gatedWallValue(readWallMember(in.refs, &M::auxiliaryRadius)), 2000.0f, 0);
-        else
-            setGatedFloatText(hoisting, gatedWallValue(readWallMember(in.refs, &M::hoistingMargin)), 1000.0f, 0);
+        const auto kinds = readSetting<M>(in.refs, [](const M& m) { return m.wallPrefabType == 1; });
+        GatedValue<float> value = kinds.value
+                                      ? gatedWallValue(readWallMember(in.refs, &M::auxiliaryRadius))
+                                      : gatedWallValue(readWallMember(in.refs, &M::hoistingMargin));
+        value.present = value.present && kinds.uniform;
+        setGatedFloatText(hoisting, value, kinds.value ? 2000.0f : 1000.0f, 0);
     });
 
     // The ring list, refilled from the library on every refresh.
@@ -445,7 +448,7 @@ void GUI_WallSetting::bindSpecialDisplays()
                                      : (right ? &B::extendLength_right : &B::extendLength_left);
             displays_.push_back([box, stored, right, extra](const WallRefreshInput& in) {
                 const SettingSource source = readWallMember(in.refs, stored).source;
-                setGatedFloatText(box, computedBeamValue(in, source, [right, extra](const subwall_beam& beam) {
+                setGatedFloatText(box, wallComputedBeamValue(in, source, [right, extra](const subwall_beam& beam) {
                                       return beam.extensionLength(right, extra ? 1 : 0);
                                   }),
                                   1000.0f, 0);
@@ -456,7 +459,7 @@ void GUI_WallSetting::bindSpecialDisplays()
     displays_.push_back([windowHeight](const WallRefreshInput& in) {
         const SettingSource source = readWallMember(in.refs, &B::customWindowHeight).source;
         setGatedFloatText(windowHeight,
-                          computedBeamValue(in, source, [](const subwall_beam& beam) { return beam.extraBandWindowHeight(); }),
+                          wallComputedBeamValue(in, source, [](const subwall_beam& beam) { return beam.extraBandWindowHeight(); }),
                           1000.0f, 0);
     });
 
@@ -467,7 +470,7 @@ void GUI_WallSetting::bindSpecialDisplays()
         CEGUI::Window* autoSelect = widget(container, "mAutoSelCustomATType");
         displays_.push_back([list, autoSelect](const WallRefreshInput& in) {
             const auto type = readWallMember(in.refs, &subwall_flatHoopSetting::aPType);
-            const int32_t index = anchorTypeToIndex(type.value);
+            const int32_t index = wallAnchorTypeIndex(type.value);
             const bool show = type.uniform && type.source == SettingSource::Direct && index == 3;
             list->setVisible(show);
             autoSelect->setVisible(show);

@@ -143,6 +143,7 @@ TEST_F(WallPanelFixture, OneWallShowsItsValuesInBlueAndMissingKindsGrey)
         b->hoopSetting->flatRadiusValueR = 12.004f;
     endLeft->hoopSetting->flatRadiusValueR = endRight->hoopSetting->flatRadiusValueR = 12.004f;
     beam->setting->bottomRebar_ExtendType_left = 0x806;
+    beam->setting->autoExtend_Ratio = 12.34f;
     select({wallA});
     struct Case {
         const char* content;
@@ -156,6 +157,7 @@ TEST_F(WallPanelFixture, OneWallShowsItsValuesInBlueAndMissingKindsGrey)
         {"mKeyHoleSetting", "mTopKeyHole_EdgeAngle", "45.8", "ff0a7aea"},
         {"mVerticalRebarSettign", "mVerticalRebarRadius", "12", "ff0a7aea"},
         {"mVerticalRebarSettign_Cavity", "mFlatRadiusValueR", "12", "ff0a7aea"},
+        {"mBeamSetting", "mAutoExtend_Ratio", "12.3", "ff0a7aea"},
         {"mOutwallSetting", "mConRebea_Len", text("mOutwallSetting", "mConRebea_Len"), "ff0a7aea"},
         // The three bodies differ by 0.001 in this field.
         {"mVerticalRebarSettign", "mVerticalRebarExtendLen_Bold", kDash, "ffed0e0e"},
@@ -170,6 +172,12 @@ TEST_F(WallPanelFixture, OneWallShowsItsValuesInBlueAndMissingKindsGrey)
     EXPECT_TRUE(selected("mBeamSetting", "mBottomRebar_ExtendType_left_2"));
     EXPECT_FALSE(selected("mBeamSetting", "mBottomRebar_ExtendType_left_0"));
     EXPECT_TRUE(selected("mMainSetting0", "mIsPrefab_1"));
+
+    for (auto* h : {endLeft->hoopSetting.get(), endRight->hoopSetting.get(), bodies[0]->hoopSetting.get(),
+                    bodies[1]->hoopSetting.get(), bodies[2]->hoopSetting.get()})
+        h->flatRadiusValueR = 12.05f;
+    select({wallA});
+    EXPECT_EQ(text("mVerticalRebarSettign_Cavity", "mFlatRadiusValueR"), "12.05");
 
     // Wall B has no beam, link or outer leaf: those controls are grey dashes.
     select({wallB});
@@ -215,9 +223,15 @@ TEST_F(WallPanelFixture, TheLiftingBoxFollowsTheFirstWallsKindAndTheGroutSleeveL
     wallA->mainSetting->wallPrefabType = 1;
     wallA->mainSetting->auxiliaryRadius = 0.008f;
     wallB->mainSetting->auxiliaryRadius = 0.008f;
+    // A cavity wall and a truss wall: each would take the number its own way, so the dash.
     select({wallA, wallB});
-    const bool aFirst = wallA.get() < wallB.get();
-    EXPECT_EQ(text("mLiftpointSetting", "mHoistingMargin"), aFirst ? "16" : "0");
+    EXPECT_EQ(text("mLiftpointSetting", "mHoistingMargin"), kDash);
+    EXPECT_EQ(colour("mLiftpointSetting", "mHoistingMargin"), "ffed0e0e");
+    select({wallA});
+    EXPECT_EQ(text("mLiftpointSetting", "mHoistingMargin"), "16");
+    wallB->mainSetting->hoistingMargin = -0.05f;
+    select({wallB});
+    EXPECT_EQ(text("mLiftpointSetting", "mHoistingMargin"), "-50");
 
     for (auto* h : {endLeft->hoopSetting.get(), endRight->hoopSetting.get(), bodies[0]->hoopSetting.get(),
                     bodies[1]->hoopSetting.get(), bodies[2]->hoopSetting.get()})
