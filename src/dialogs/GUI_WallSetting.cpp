@@ -82,15 +82,6 @@ struct WallListMember {
     const char* name;
 };
 
-void fillWallCombo(CEGUI::Combobox* combo, const std::vector<std::string>& texts)
-{
-    combo->resetList();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        auto* item = new CEGUI::ListboxTextItem(utf8(texts[i]), CEGUI::uint(i));
-        item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
-        combo->addItem(item);
-    }
-}
 
 std::string wallWindowKey(std::string_view content, std::string_view name)
 {
@@ -367,7 +358,7 @@ CEGUI::Window* GUI_WallSetting::bindComboBox(CEGUI::Window* parent, std::string_
     if (!combo)
         return nullptr;
     combo->setMouseInputPropagationEnabled(true);
-    fillWallCombo(combo, texts);
+    fillComboItems(combo, texts);
     combo->setReadOnly(true);
     combo->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted,
                           CEGUI::Event::Subscriber(&GUI_WallSetting::onListAccepted, this));
@@ -435,7 +426,7 @@ bool GUI_WallSetting::onDropListDisplayed(const CEGUI::EventArgs& args)
         std::vector<std::string> names;
         for (const auto& record : getPropertyLibrary(kPropertyGroutSleeve).snapshot())
             names.push_back(record ? record->name : std::string());
-        fillWallCombo(combo, names);
+        fillComboItems(combo, names);
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
 #include "catalogue/RingRebarProperty.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/GUI_WallSetting.h"
 #include "dialogs/WallSettingEdits.h"
 #include "dialogs/WallSettingWindows.h"
@@ -222,16 +223,6 @@ void setWallBoxColours(CEGUI::Window* box, const char* normal, const char* selec
     box->setProperty("SelectedTextColour", selected);
 }
 
-void refillWallCombo(CEGUI::Window* window, const std::vector<std::string>& texts)
-{
-    auto* combo = static_cast<CEGUI::Combobox*>(window);
-    combo->resetList();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        auto* item = new CEGUI::ListboxTextItem(utf8(texts[i]), CEGUI::uint(i));
-        item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
-        combo->addItem(item);
-    }
-}
 
 // The bottom-bar projection or window height of the coupling beams the selection reaches.
 GatedValue<float> wallComputedBeamValue(const WallRefreshInput& in, SettingSource source,
@@ -413,7 +404,7 @@ void GUI_WallSetting::bindSpecialDisplays()
         for (const auto& record : getPropertyLibrary(kPropertyRingRebar).snapshot())
             if (auto r = std::dynamic_pointer_cast<RingRebarProperty>(record); r && r->type != 0)
                 names.push_back(r->name);
-        refillWallCombo(ring, names);
+        fillComboItems(static_cast<CEGUI::Combobox*>(ring), names);
         const auto r = readWallMember(in.refs, &M::ringTypeName);
         int32_t index = 0;
         for (size_t k = 0; k < names.size(); ++k)
@@ -479,7 +470,7 @@ void GUI_WallSetting::bindSpecialDisplays()
             std::vector<std::string> names;
             for (const auto& record : getPropertyLibrary(kPropertyGroutSleeve).snapshot())
                 names.push_back(record ? record->name : std::string());
-            refillWallCombo(list, names);
+            fillComboItems(static_cast<CEGUI::Combobox*>(list), names);
             const auto name = readWallMember(in.refs, &subwall_flatHoopSetting::customApPropertyName);
             int32_t selected = index;
             if (!name.value.empty()) {
