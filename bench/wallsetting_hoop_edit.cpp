@@ -1,6 +1,7 @@
 // A hoop edit of the wall settings panel over one floor (40 walls, 400 parts) and a whole
 // building (1,200 walls, 12,000 parts), against copying the same hoop records with one undo
-// record each. Goal: within 3x, at most 2 ms for the floor and 50 ms for the building.
+// record each. Goal: within 3x, at most 2 ms for the floor and 50 ms for the building. Between
+// edits the parts are rebuilt untimed, as the frame update does in the program.
 #include <benchmark/benchmark.h>
 
 #include "dialogs/WallSettingAccess.h"
@@ -79,6 +80,10 @@ void BM_HoopEdit(benchmark::State& state)
         state.PauseTiming();
         value = value == 0.15f ? 0.2f : 0.15f;
         stack.clear();
+        // The frame update rebuilds the parts the edit marked before the user's next edit; left
+        // dirty, the next edit's undo records would rebuild them inside the timing.
+        for (subwall_base* part : b.parts)
+            part->regenerate();
         state.ResumeTiming();
     }
     state.counters["parts"] = double(b.parts.size());

@@ -4,6 +4,7 @@
 
 #include "model/UndoBase.h"
 #include "model/UndoStack.h"
+#include "ui/CeguiText.h"
 
 namespace zel {
 
@@ -34,6 +35,33 @@ CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name)
             return found;
     }
     return nullptr;
+}
+
+}  // namespace zel
+
+namespace zel {
+
+void fillComboItems(CEGUI::Combobox* combo, const std::vector<std::string>& texts)
+{
+    if (!combo)
+        return;
+    combo->resetList();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto* item = new CEGUI::ListboxTextItem(utf8(texts[i]), CEGUI::uint(i));
+        item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
+        combo->addItem(item);
+    }
+}
+
+bool restoreComboClipping(const CEGUI::EventArgs& args)
+{
+    const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
+    auto* combo = event ? dynamic_cast<CEGUI::Combobox*>(event->window) : nullptr;
+    if (!combo)
+        return false;
+    combo->setClippedByParent(true);
+    combo->getPushButton()->moveToFront();
+    return true;
 }
 
 }  // namespace zel

@@ -2,7 +2,12 @@
 // below a page.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace CEGUI {
+class Combobox;
+class EventArgs;
 class Window;
 }
 
@@ -17,5 +22,12 @@ void addToGestureUndo(UndoBase*& group, UndoBase* record);
 
 // The first window of that name anywhere below parent (depth first), null when none.
 CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name);
+
+// Replaces a combo box's items by the texts, item id = index, drawn in opaque black.
+void fillComboItems(CEGUI::Combobox* combo, const std::vector<std::string>& texts);
+
+// Drop-list-removed handler of a combo box: clipped by its parent again (the open list may reach
+// past the panel), its push button in front.
+bool restoreComboClipping(const CEGUI::EventArgs& args);
 
 }  // namespace zel

@@ -84,15 +84,6 @@ const char* windowName(const CEGUI::Window* window)
     return window ? window->getName().c_str() : "";
 }
 
-void fillCombo(CEGUI::Combobox* combo, const std::vector<std::string>& texts)
-{
-    combo->resetList();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        auto* item = new CEGUI::ListboxTextItem(utf8(texts[i]), CEGUI::uint(i));
-        item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
-        combo->addItem(item);
-    }
-}
 
 }  // namespace
 
@@ -422,17 +413,7 @@ GUI_BeamSetting::~GUI_BeamSetting()
     // Destroying an active box deactivates it: its handler must not run on a panel going away.
     updating = true;
     // The fold windows' windows (and the pages in them) go with the panel.
-    if (CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr()) {
-        detach();
-        for (Widget_FoldWin* fold : foldWindows_)
-            if (fold && fold->outer) {
-                if (CEGUI::Window* parent = fold->outer->getParent())
-                    parent->removeChild(fold->outer);
-                manager->destroyWindow(fold->outer);
-                fold->outer = nullptr;
-            }
-        setRootWindow(nullptr);
-    }
+    destroyFoldWindowTrees();
 }
 
 void GUI_BeamSetting::buildWidgets()
@@ -471,7 +452,7 @@ void GUI_BeamSetting::buildWidgets()
                 std::vector<std::string> texts;
                 for (const char* text : itemTable(spec.items))
                     texts.emplace_back(text);
-                fillCombo(combo, texts);
+                fillComboItems(combo, texts);
                 combo->setReadOnly(std::strcmp(spec.name, "mB2dName") != 0);
                 combo->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted,
                                       CEGUI::Event::Subscriber(&GUI_BeamSetting::onListAccepted, this));
@@ -494,19 +475,19 @@ void GUI_BeamSetting::buildWidgets()
                     if (combo->getName() == "mB2dName") {
                         for (const auto& record : getPropertyLibrary(kPropertyBeamSection).records())
                             names.push_back(record->name);
-                        fillCombo(combo, names);
+                        fillComboItems(combo, names);
                     } else if (combo->getName() == "mRingTypeName") {
                         for (const auto& record : getPropertyLibrary(kPropertyRingRebar).records())
                             if (auto ring = std::dynamic_pointer_cast<RingRebarProperty>(record); ring && ring->type != 0)
                                 names.push_back(record->name);
-                        fillCombo(combo, names);
+                        fillComboItems(combo, names);
                     }
                     return true;
                 });
                 if (combo->getName() == "mB2dName")
                     combo->getEditbox()->subscribeEvent(CEGUI::Window::EventTextChanged, [this, combo](const CEGUI::EventArgs&) {
                         if (!updating)
-                            fillCombo(combo, planNotationNamesContaining(combo->getEditbox()->getText().c_str()));
+                            fillComboItems(combo, planNotationNamesContaining(combo->getEditbox()->getText().c_str()));
                         return true;
                     });
             }

@@ -1,6 +1,7 @@
 #include "dialogs/WallSettingAccess.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "model/BaseObject.h"
 #include "model/UndoBase.h"
@@ -339,8 +340,9 @@ bool applyToHoops(const SettingSetter<subwall_flatHoopSetting>& setter, const Wa
     // Each body with the edge members overlapping it, each edge member with its neighbouring
     // bodies; every part once, in the order first met.
     std::vector<subwall_base*> targets;
-    auto add = [&targets](subwall_base* part) {
-        if (part && std::find(targets.begin(), targets.end(), part) == targets.end())
+    std::unordered_set<const subwall_base*> met;
+    auto add = [&targets, &met](subwall_base* part) {
+        if (part && met.insert(part).second)
             targets.push_back(part);
     };
     for (subwall_base* part : collectWallPartsOfKind(kHoopPartMask, walls, parts)) {

@@ -13,6 +13,22 @@ GUI_AttachAbleFoldWin::~GUI_AttachAbleFoldWin()
     foldWindows_.clear();
 }
 
+void GUI_AttachAbleFoldWin::destroyFoldWindowTrees()
+{
+    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+    if (!manager)
+        return;
+    detach();
+    for (Widget_FoldWin* fold : foldWindows_)
+        if (fold && fold->outer) {
+            if (CEGUI::Window* parent = fold->outer->getParent())
+                parent->removeChild(fold->outer);
+            manager->destroyWindow(fold->outer);
+            fold->outer = nullptr;
+        }
+    setRootWindow(nullptr);
+}
+
 void GUI_AttachAbleFoldWin::ensureFoldWindows(int count)
 {
     while (int(foldWindows_.size()) < count) {

@@ -36,6 +36,11 @@ public:
     const std::vector<Widget_FoldWin*>& foldWindows() const { return foldWindows_; }
 
 protected:
+    // Detaches the panel and destroys the fold windows' windows with everything in them, then
+    // leaves the panel without a root window (nothing without a GUI). For the destructors of
+    // panels whose fold windows hold their pages.
+    void destroyFoldWindowTrees();
+
     std::vector<Widget_FoldWin*> foldWindows_;
 };
 

@@ -6,6 +6,7 @@
 #include <SDL2/SDL_video.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "app/GraphicsSystem.h"
 #include "command/CommandManager.h"
@@ -57,6 +58,7 @@
 #include "dialogs/GUI_UpdateInfo.h"
 #include "dialogs/GUI_WallSetting.h"
 #include "dialogs/GUI_WallSplit.h"
+#include "foundation/LogBase.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "model/CollisionManager3.h"
@@ -348,7 +350,13 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     make(autoSaveSet, nullptr, true, true);
     autoSaveSet->bindPolicy({&alwaysAutoSave, &autoSaveInterval, &autoSaveThreshold});
     make(stairSetting, nullptr, true, false);
-    make(wallSetting, nullptr, true, false);
+    // A layout without one of the panel's windows leaves the program without the panel, not
+    // without its main window.
+    try {
+        make(wallSetting, nullptr, true, false);
+    } catch (const std::exception& error) {
+        consolePrint(std::string("墙设置面板无法建立：") + error.what(), kConsoleError);
+    }
     make(customBuildInManager, nullptr, true, true);
     make(createStair, nullptr, true, true);
     make(merge, nullptr, true, true);
