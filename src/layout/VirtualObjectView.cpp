@@ -156,11 +156,15 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::clone(const std::shared_pt
 void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
 {
     if (!view) return;
+    // The list's own reference is moved out and later into the free list: no count changes on
+    // the way (each is an atomic operation, the bulk of a release).
+    std::shared_ptr<VirtualObjectView> held;
     {
         PoolGuard guard;
         if (view->activeAt_ < 0) return;
         Pool& p = pool();
         const size_t at = size_t(view->activeAt_);
+        held = std::move(p.active[at]);
         if (at + 1 != p.active.size()) {
             p.active[at] = std::move(p.active.back());
             p.active[at]->activeAt_ = int64_t(at);
@@ -185,7 +189,7 @@ void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
     }
     {
         PoolGuard guard;
-        pool().free.push_back(view);
+        pool().free.push_back(std::move(held));
     }
     if (!here) queueObjectRefresh(view.get());
 }

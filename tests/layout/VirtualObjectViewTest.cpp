@@ -2,6 +2,8 @@
 // and the shared pick-mesh templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -171,6 +173,56 @@ TEST(VirtualObjectViewTest, ConcurrentAcquireAndReleaseKeepThePoolConsistent)
         });
     for (auto& w : workers) w.join();
     EXPECT_EQ(VirtualObjectView::activeCount(), active);
+}
+
+// Random acquires and releases (twice, of null, of views in the middle of the list in use)
+// against a model of the two lists as the pool kept them when each move between them copied
+// the reference: the same views come back, the counts agree, and the pool holds exactly one
+// reference to every view it lists.
+TEST(VirtualObjectViewTest, RandomAcquireAndReleaseMatchTheListModel)
+{
+    auto owner = target();
+    // Start from an empty free list, so the model knows every pooled view.
+    std::vector<std::shared_ptr<VirtualObjectView>> drained;
+    while (VirtualObjectView::pooledCount() > 0) drained.push_back(VirtualObjectView::acquire(owner, 0));
+    const size_t activeBase = VirtualObjectView::activeCount();
+
+    std::vector<VirtualObjectView*> modelFree;
+    std::vector<std::shared_ptr<VirtualObjectView>> inUse, released;
+    std::mt19937 rng(63);
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned pick = rng() % 10;
+        if (pick < 5 || inUse.empty()) {
+            auto view = VirtualObjectView::acquire(owner, int32_t(rng() % 2));
+            if (!modelFree.empty()) {
+                EXPECT_EQ(view.get(), modelFree.back()) << "step " << step;
+                modelFree.pop_back();
+            }
+            EXPECT_EQ(view->getOwner().lock(), owner);
+            released.erase(std::remove(released.begin(), released.end(), view), released.end());
+            inUse.push_back(std::move(view));
+        } else if (pick < 9) {
+            const size_t at = rng() % inUse.size();
+            auto view = inUse[at];
+            inUse.erase(inUse.begin() + std::ptrdiff_t(at));
+            VirtualObjectView::release(view);
+            modelFree.push_back(view.get());
+            EXPECT_TRUE(view->getOwner().expired());
+            released.push_back(std::move(view));
+        } else if (!released.empty()) {
+            // A second release of a pooled view, and one of null, change nothing.
+            VirtualObjectView::release(released[rng() % released.size()]);
+            VirtualObjectView::release(nullptr);
+        }
+        ASSERT_EQ(VirtualObjectView::pooledCount(), modelFree.size()) << "step " << step;
+        ASSERT_EQ(VirtualObjectView::activeCount(), activeBase + inUse.size()) << "step " << step;
+    }
+    // One reference here and one in the pool's list.
+    for (const auto& view : inUse) EXPECT_EQ(view.use_count(), 2);
+    for (const auto& view : released) EXPECT_EQ(view.use_count(), 2);
+    for (auto& view : inUse) VirtualObjectView::release(view);
+    for (auto& view : drained) VirtualObjectView::release(view);
+    EXPECT_EQ(VirtualObjectView::activeCount(), activeBase - drained.size());
 }
 
 }  // namespace

@@ -71,29 +71,39 @@ bool isSimpleRing(const RingD& ring)
         start[k] += start[k - 1];
     }
     if (pairs > pairBudget) return sweep();
-    std::vector<size_t> cellEdges(entries);
+    // Each cell holds copies of its edges' boxes and low cells, so the pair loop reads one run
+    // of memory instead of three lists by edge index.
+    struct CellEdge {
+        Edge box;
+        size_t index, lowColumn, lowRow;
+    };
+    std::vector<CellEdge> cellEdges(entries);
     {
         std::vector<size_t> fill(start.begin(), start.end() - 1);
         for (size_t i = 0; i < n; ++i) {
             const Edge& e = edges[i];
             const size_t c0 = column(e.minX), c1 = column(e.maxX), r0 = row(e.minY), r1 = row(e.maxY);
             for (size_t r = r0; r <= r1; ++r)
-                for (size_t c = c0; c <= c1; ++c) cellEdges[fill[r * columns + c]++] = i;
+                for (size_t c = c0; c <= c1; ++c) cellEdges[fill[r * columns + c]++] = {e, i, lowColumn[i], lowRow[i]};
         }
     }
     for (size_t cell = 0; cell + 1 < start.size(); ++cell) {
         const size_t cellRow = cell / columns, cellColumn = cell % columns;
         for (size_t a = start[cell]; a < start[cell + 1]; ++a) {
-            const size_t i = cellEdges[a];
+            const CellEdge& ei = cellEdges[a];
+            const size_t i = ei.index;
             for (size_t b = a + 1; b < start[cell + 1]; ++b) {
-                const size_t j = cellEdges[b];
-                if (std::max(lowColumn[i], lowColumn[j]) != cellColumn || std::max(lowRow[i], lowRow[j]) != cellRow)
+                const CellEdge& ej = cellEdges[b];
+                if (ej.box.minX > ei.box.maxX || ej.box.maxX < ei.box.minX || ej.box.minY > ei.box.maxY ||
+                    ej.box.maxY < ei.box.minY)
                     continue;
-                if (edges[j].minX > edges[i].maxX || edges[j].maxX < edges[i].minX || edges[j].minY > edges[i].maxY ||
-                    edges[j].maxY < edges[i].minY)
+                if (std::max(ei.lowColumn, ej.lowColumn) != cellColumn || std::max(ei.lowRow, ej.lowRow) != cellRow)
                     continue;
-                const bool iBeforeJ = (i + 1) % n == j;
-                const bool jBeforeI = (j + 1) % n == i;
+                const size_t j = ej.index;
+                // (No remainder: a division for each pair costs more than the box test.)
+                const size_t iNext = i + 1 == n ? 0 : i + 1, jNext = j + 1 == n ? 0 : j + 1;
+                const bool iBeforeJ = iNext == j;
+                const bool jBeforeI = jNext == i;
                 if (iBeforeJ || jBeforeI) {
                     // Adjacent: they may only share the common point, so they must not fold
                     // back onto each other. (A triangle's three edges are all adjacent.)
@@ -105,9 +115,18 @@ bool isSimpleRing(const RingD& ring)
                         return false;
                     continue;
                 }
-                const RingKernel::Segment_2 si(pts[i], pts[(i + 1) % n]);
-                const RingKernel::Segment_2 sj(pts[j], pts[(j + 1) % n]);
-                if (CGAL::do_intersect(si, sj)) return false;
+                const RingPoint& ia = pts[i];
+                const RingPoint& ib = pts[iNext];
+                const RingPoint& ja = pts[j];
+                const RingPoint& jb = pts[jNext];
+                // Most pairs whose boxes meet lie wholly on one side of the other's line: the
+                // statically filtered orientations say so exactly and more cheaply than the
+                // segment intersection, which is left to confirm a meeting.
+                const CGAL::Orientation jaSide = CGAL::orientation(ia, ib, ja);
+                if (jaSide != CGAL::COLLINEAR && jaSide == CGAL::orientation(ia, ib, jb)) continue;
+                const CGAL::Orientation iaSide = CGAL::orientation(ja, jb, ia);
+                if (iaSide != CGAL::COLLINEAR && iaSide == CGAL::orientation(ja, jb, ib)) continue;
+                if (CGAL::do_intersect(RingKernel::Segment_2(ia, ib), RingKernel::Segment_2(ja, jb))) return false;
             }
         }
     }
