@@ -127,8 +127,6 @@ public:
     virtual bool boxSelectionPlanes(std::array<VORN::Plane, 6>& /*planes*/) const { return false; }
     // Shows the bent-bar dialog.
     virtual void showBendRebarDialog() {}
-    // The position of the active viewport's camera (high above the plan by default).
-    virtual VORN::Vector3 cameraPosition() const { return VORN::Vector3(0, 1000, 0); }
     // The stair settings panel shows the selected stair's values again.
     virtual void refreshStairSettingPanel() {}
 };

@@ -408,15 +408,6 @@ void MainWindowCommandHost::showBendRebarDialog()
             main->bendRebar->setVisible(true);
 }
 
-VORN::Vector3 MainWindowCommandHost::cameraPosition() const
-{
-    GUI_Main* main = GUI_Main::getSingletonPtr();
-    RenderPackage* package = main ? main->currentPackage() : nullptr;
-    if (package && package->camera)
-        return package->camera->getDerivedPosition();
-    return CommandHost::cameraPosition();
-}
-
 void MainWindowCommandHost::refreshStairSettingPanel()
 {
     if (GUI_Main* main = GUI_Main::getSingletonPtr())

@@ -55,7 +55,6 @@ public:
     bool boxSelectionPlanes(std::array<VORN::Plane, 6>& planes) const override;
     void showBendRebarDialog() override;
     void refreshStairSettingPanel() override;
-    VORN::Vector3 cameraPosition() const override;
 
     // The snappable edge under the mouse, the pick ray's direction and the type flag of the
     // edge's object.

@@ -65,7 +65,6 @@ public:
     }
     void showBendRebarDialog() override { ++bendRebarDialogs; }
     void refreshStairSettingPanel() override { ++stairPanelRefreshes; }
-    VORN::Vector3 cameraDirection() const override { return viewDirection; }
 
     std::vector<std::string> prompts;
     int inputResets = 0;
@@ -89,7 +88,6 @@ public:
     bool hasBox = false;
     std::array<VORN::Plane, 6> box{};
     int bendRebarDialogs = 0, stairPanelRefreshes = 0;
-    VORN::Vector3 viewDirection{0, -1, 0};
     int numberingDialogs = 0, layerManagers = 0, searchDialogs = 0, cableBoxAssignments = 0, menuRefreshes = 0;
 };
 
