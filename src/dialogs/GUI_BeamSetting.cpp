@@ -530,14 +530,10 @@ void GUI_BeamSetting::buildWidgets()
             }
             break;
         case BeamWidgetKind::Button:
-            if (spec.name == std::string_view("mCorrecting_Exctue"))
-                w->subscribeEvent(CEGUI::PushButton::EventClicked, [this](const CEGUI::EventArgs&) {
-                    if (!updating) {
-                        correctOutlineByPlanNotation();
-                        refresh();
-                    }
-                    return true;
-                });
+            for (const char* button : {"mOpenB2dManager", "mB2dCoverLocal", "mBtPullMould", "mCorrecting_Exctue"})
+                if (spec.name == std::string_view(button))
+                    w->subscribeEvent(CEGUI::PushButton::EventClicked,
+                                      CEGUI::Event::Subscriber(&GUI_BeamSetting::onButtonClicked, this));
             break;
         }
     }
