@@ -86,13 +86,13 @@ TYPE={'N':'centre/Editbox','L':'centre/Combobox','O':'centre/RadioButton','C':'c
 out=[]
 def w(s): out.append(s)
 def area(x,y,wd,h): return '{{0,%d},{0,%d},{0,%d},{0,%d}}'%(x,y,x+wd,y+h)
-W=380
+W=330
 w('<?xml version="1.0" encoding="UTF-8"?>')
 w('<GUILayout version="4">')
 w('  <Window type="DefaultWindow">')
 w('    <Property name="Area" value="{{0,0},{0,0},{1,0},{1,0}}"/>')
 w('    <Window type="DefaultWindow" name="CustomBuildInManager">')
-w('      <Property name="Area" value="{{0,0},{0,0},{0,660},{0,720}}"/>')
+w('      <Property name="Area" value="{{0,0},{0,0},{0,1250},{0,720}}"/>')
 w('      <Window type="centre/StaticImage" name="background"><Property name="Area" value="{{0,0},{0,0},{1,0},{1,0}}"/><Property name="MousePassThroughEnabled" value="true"/></Window>')
 names=['墙预埋','套筒','线盒','止水节','桁架筋','吊环','柱详图','梁平法','梁预埋','钢管桁架']
 for k in range(10):
@@ -115,48 +115,57 @@ for k in sorted(pages):
     y0=4
     frame_y={}
     # main (None) rows first laid out in flow; frames as blocks
-    def emit(rs, indent, ystart):
-        y=ystart; x=4
+    # Pages longer than LIMIT continue in a second column (top-level rows and whole frames).
+    LIMIT=612
+    col=[0]
+    def emit(rs, indent, ystart, wrap=False):
+        y=ystart
         for (n,kind,v,g,items,lab,fr) in rs:
             if kind=='I' and n.startswith('mRingPropertyType_Img'):
                 w(indent+'<Window type="%s" name="%s"><Property name="Area" value="%s"/></Window>'%(TYPE[kind],n,area(260,30,110,110)))
                 continue
+            if wrap and kind!='T' and y+24>LIMIT:
+                y=4; col[0]+=1
+            ox=col[0]*W if wrap else 0
             if lab and kind in 'NL':
-                w(indent+'<Window type="centre/Label" name="%s__label"><Property name="Area" value="%s"/><Property name="Text" value="%s"/><Property name="HorzFormatting" value="LeftAligned"/></Window>'%(n,area(4,y,150,24),html.escape(lab)))
-                xx=156; ww=W-160
+                w(indent+'<Window type="centre/Label" name="%s__label"><Property name="Area" value="%s"/><Property name="Text" value="%s"/><Property name="HorzFormatting" value="LeftAligned"/></Window>'%(n,area(ox+4,y,130,22),html.escape(lab)))
+                xx=136; ww=W-140
             elif kind in 'OCB':
                 xx=4; ww=W-8
-            elif kind=='T':
+            if kind=='T':
                 xx=4; ww=150
             else:
-                xx=156 if kind in 'NL' else 4; ww=W-160 if kind in 'NL' else W-8
+                xx=136 if kind in 'NL' else 4; ww=W-140 if kind in 'NL' else W-8
             extra=''
             if kind in 'OCB' or kind=='T': extra+='<Property name="Text" value="%s"/>'%html.escape(lab)
             if kind=='O': extra+='<Property name="GroupID" value="%d"/>'%(100+g)
-            h=24
+            h=22
             if kind=='L': h=200
             if kind=='I' and n=='StaticImage':
                 continue
             if kind=='T':
                 # labels sit in the left column; the following box takes the right one
-                w(indent+'<Window type="%s" name="%s"><Property name="Area" value="%s"/>%s<Property name="HorzFormatting" value="LeftAligned"/></Window>'%(TYPE[kind],n,area(xx,y,ww,24),extra))
+                w(indent+'<Window type="%s" name="%s"><Property name="Area" value="%s"/>%s<Property name="HorzFormatting" value="LeftAligned"/></Window>'%(TYPE[kind],n,area(ox+xx,y,ww,22),extra))
                 continue
-            w(indent+'<Window type="%s" name="%s"><Property name="Area" value="%s"/>%s</Window>'%(TYPE[kind],n,area(xx,y,ww,h),extra))
-            y+=26
+            w(indent+'<Window type="%s" name="%s"><Property name="Area" value="%s"/>%s</Window>'%(TYPE[kind],n,area(ox+xx,y,ww,h),extra))
+            y+=24
         return y
     y=4
     for fr in frames:
         rs=[r for r in rows if r[6]==fr]
         if fr is None:
-            y=emit(rs,'      ',y)
+            y=emit(rs,'      ',y,True)
         else:
-            h=sum(26 for r in rs if r[1]!='T' and not r[0].startswith('mRingPropertyType_Img'))+8
+            h=sum(24 for r in rs if r[1]!='T' and not r[0].startswith('mRingPropertyType_Img'))+8
             fy = frame_y.get(fr, y)
-            if fr=='mDDFrame': fy=frame_y['mRingRBFrame']
-            if fr=='mCycleParmFram': fy=frame_y['mRecParmFram']
-            frame_y[fr]=fy
+            if fr not in ('mDDFrame','mCycleParmFram') and fy+h>LIMIT:
+                col[0]+=1; fy=4
+            fx=col[0]*W
+            if fr=='mDDFrame': fy,fx=frame_y['mRingRBFrame']
+            if fr=='mCycleParmFram': fy,fx=frame_y['mRecParmFram']
+            frame_y[fr]=(fy,fx)
             typ='centre/StaticImage' if fr=='StaticImage' else 'DefaultWindow'
-            w('      <Window type="%s" name="%s"><Property name="Area" value="%s"/>'%(typ,fr,area(0,fy,W,h)))
+            w('      <Window type="%s" name="%s"><Property name="Area" value="%s"/>'%(typ,fr,area(fx,fy,W,h)))
             emit(rs,'        ',4)
             w('      </Window>')
             if fr not in ('mDDFrame','mCycleParmFram'):

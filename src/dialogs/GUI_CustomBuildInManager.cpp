@@ -10,6 +10,9 @@
 #include "app/GraphicsSystem.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/ColumnSectionPreview.h"
+#include "layout/DimBatch.h"
+#include "model/Shape3D.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLibraryUsers.h"
 #include "catalogue/propertyBase.h"
@@ -84,6 +87,14 @@ GUI_CustomBuildInManager::~GUI_CustomBuildInManager()
 {
     updating = true;
     destroyWindows();
+    // The section preview's scene objects go while the scene they live in still exists; a static
+    // left holding them would free them after the scene manager at exit.
+    ColumnSectionPreview& preview = ColumnSectionPreview::instance();
+    preview.dimensions.reset();
+    preview.itemIndices.clear();
+    preview.barMarkers.clear();
+    preview.innerBarMarkers.clear();
+    preview.root.reset();
 }
 
 const char* GUI_CustomBuildInManager::kindTitle(int32_t kind)
