@@ -3,6 +3,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "model/UndoBase.h"
+#include "ui/CeguiText.h"
 #include "model/UndoStack.h"
 
 namespace zel {
@@ -34,6 +35,16 @@ CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name)
             return found;
     }
     return nullptr;
+}
+
+void fillComboTexts(CEGUI::Combobox* combo, const std::vector<std::string>& texts)
+{
+    combo->resetList();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto* item = new CEGUI::ListboxTextItem(utf8(texts[i]), CEGUI::uint(i));
+        item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
+        combo->addItem(item);
+    }
 }
 
 }  // namespace zel

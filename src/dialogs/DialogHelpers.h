@@ -2,7 +2,11 @@
 // below a page.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace CEGUI {
+class Combobox;
 class Window;
 }
 
@@ -17,5 +21,8 @@ void addToGestureUndo(UndoBase*& group, UndoBase* record);
 
 // The first window of that name anywhere below parent (depth first), null when none.
 CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name);
+
+// Empties the list and adds the texts as items with ids 0 ... n-1, in opaque black.
+void fillComboTexts(CEGUI::Combobox* combo, const std::vector<std::string>& texts);
 
 }  // namespace zel

@@ -84,16 +84,6 @@ const char* windowName(const CEGUI::Window* window)
     return window ? window->getName().c_str() : "";
 }
 
-void fillCombo(CEGUI::Combobox* combo, const std::vector<std::string>& texts)
-{
-    combo->resetList();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        auto* item = new CEGUI::ListboxTextItem(utf8(texts[i]), CEGUI::uint(i));
-        item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
-        combo->addItem(item);
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> planNotationNamesContaining(const std::string& typed)
@@ -471,7 +461,7 @@ void GUI_BeamSetting::buildWidgets()
                 std::vector<std::string> texts;
                 for (const char* text : itemTable(spec.items))
                     texts.emplace_back(text);
-                fillCombo(combo, texts);
+                fillComboTexts(combo, texts);
                 combo->setReadOnly(std::strcmp(spec.name, "mB2dName") != 0);
                 combo->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted,
                                       CEGUI::Event::Subscriber(&GUI_BeamSetting::onListAccepted, this));
@@ -494,19 +484,19 @@ void GUI_BeamSetting::buildWidgets()
                     if (combo->getName() == "mB2dName") {
                         for (const auto& record : getPropertyLibrary(kPropertyBeamSection).records())
                             names.push_back(record->name);
-                        fillCombo(combo, names);
+                        fillComboTexts(combo, names);
                     } else if (combo->getName() == "mRingTypeName") {
                         for (const auto& record : getPropertyLibrary(kPropertyRingRebar).records())
                             if (auto ring = std::dynamic_pointer_cast<RingRebarProperty>(record); ring && ring->type != 0)
                                 names.push_back(record->name);
-                        fillCombo(combo, names);
+                        fillComboTexts(combo, names);
                     }
                     return true;
                 });
                 if (combo->getName() == "mB2dName")
                     combo->getEditbox()->subscribeEvent(CEGUI::Window::EventTextChanged, [this, combo](const CEGUI::EventArgs&) {
                         if (!updating)
-                            fillCombo(combo, planNotationNamesContaining(combo->getEditbox()->getText().c_str()));
+                            fillComboTexts(combo, planNotationNamesContaining(combo->getEditbox()->getText().c_str()));
                         return true;
                     });
             }

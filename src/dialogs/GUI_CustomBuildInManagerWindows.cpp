@@ -22,6 +22,7 @@
 #include "catalogue/WallBuildInProperty.h"
 #include "catalogue/WaterStopProperty2.h"
 #include "dialogs/CustomBuildInWidgets.h"
+#include "dialogs/DialogHelpers.h"
 #include "foundation/LogBase.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/RenderManager.h"
@@ -226,16 +227,6 @@ const std::vector<const char*>& customItemTable(int32_t table)
     }
 }
 
-void fillCustomCombo(CEGUI::Combobox* combo, const std::vector<std::string>& texts)
-{
-    combo->resetList();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        auto* item = new CEGUI::ListboxTextItem(utf8(texts[i]), CEGUI::uint(i));
-        item->setTextColours(CEGUI::Colour(0, 0, 0, 1));
-        combo->addItem(item);
-    }
-}
-
 // The nearest whole number of value x factor.
 std::string scaledText(float value, float factor)
 {
@@ -375,21 +366,9 @@ void GUI_CustomBuildInManager::destroyWindows()
 
 CEGUI::Window* GUI_CustomBuildInManager::findInPage(int32_t kind, const std::string& name) const
 {
-    if (!widgets_ || kind < 0 || kind >= 10 || !widgets_->pages[size_t(kind)])
+    if (!widgets_ || kind < 0 || kind >= 10)
         return nullptr;
-    // Depth first below the page.
-    std::vector<CEGUI::Window*> stack{widgets_->pages[size_t(kind)]};
-    while (!stack.empty()) {
-        CEGUI::Window* w = stack.back();
-        stack.pop_back();
-        for (size_t i = w->getChildCount(); i-- > 0;) {
-            CEGUI::Window* c = w->getChildAtIdx(i);
-            if (c->getName() == name.c_str())
-                return c;
-            stack.push_back(c);
-        }
-    }
-    return nullptr;
+    return findWindowBelow(widgets_->pages[size_t(kind)], name.c_str());
 }
 
 void GUI_CustomBuildInManager::bindWidgets()
@@ -446,7 +425,7 @@ void GUI_CustomBuildInManager::bindWidgets()
                 std::vector<std::string> texts;
                 for (const char* text : customItemTable(spec.items))
                     texts.emplace_back(text);
-                fillCustomCombo(combo, texts);
+                fillComboTexts(combo, texts);
                 combo->setReadOnly(true);
                 combo->setMouseInputPropagationEnabled(true);
                 combo->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted, [this, combo](const CEGUI::EventArgs&) {
@@ -474,7 +453,7 @@ void GUI_CustomBuildInManager::bindWidgets()
                         std::vector<std::string> names;
                         for (const auto& record : getPropertyLibrary(kPropertyCableBox).snapshot())
                             names.push_back(record->name);
-                        fillCustomCombo(combo, names);
+                        fillComboTexts(combo, names);
                     }
                     return true;
                 });
