@@ -80,7 +80,8 @@ GUI_CustomBuildInManager::GUI_CustomBuildInManager()
     buildWindows();
     caption = kTitle;
     windowTitle = kTitle;
-    setVisible(false);
+    // Built hidden: the root window from the layout is shown until told otherwise.
+    GUI_Base::setVisible(false);
 }
 
 GUI_CustomBuildInManager::~GUI_CustomBuildInManager()

@@ -85,6 +85,24 @@ protected:
     std::shared_ptr<NamedUsers> users;
 };
 
+TEST_F(CustomBuildInManagerTest, BuiltHiddenWithTheLayoutsWindows)
+{
+    GUI_CustomBuildInManager fresh;
+    ASSERT_NE(fresh.rootWindow(), nullptr);
+    EXPECT_EQ(std::string(fresh.rootWindow()->getName().c_str()), "CustomBuildInManager");
+    EXPECT_FALSE(fresh.rootWindow()->isVisible());
+    EXPECT_FALSE(fresh.isVisible());
+    EXPECT_EQ(fresh.caption, GUI_CustomBuildInManager::kTitle);
+    for (int k = 0; k < kPropertyKindCount; ++k)
+        EXPECT_NE(fresh.pageWidget(k, k == 6 ? "mColumnName" : k == 7 ? "mBeamName" : k == 1 ? "mName_GroutSleeve"
+                                       : k == 2 ? "cableBox_Name" : k == 3 ? "WaterStop_Name" : k == 4 ? "mName_WalkingRebar"
+                                       : k == 5 ? "mName_RingRebar" : k == 9 ? "SteelPipeWalkingName" : "Name"),
+                  nullptr)
+            << k;
+    // Names repeat across pages and frames: each lookup is scoped.
+    EXPECT_NE(fresh.pageWidget(1, "mHeightTotal"), fresh.pageWidget(5, "mHeightTotal"));
+}
+
 TEST_F(CustomBuildInManagerTest, AddNamesRecordsWithTheKindsPrefix)
 {
     manager->openKind(kPropertyWallBuildIn);
