@@ -22,6 +22,7 @@
 #include "foundation/LogBase.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
+#include "os/MessageBox.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/DialogScopes.h"
 #include "dialogs/GUI_LayerSetting.h"
@@ -75,8 +76,22 @@ float typedWholeMetres(const std::string& text)
 
 GUI_CustomBuildInManager::GUI_CustomBuildInManager()
 {
-    confirm = [](const std::string&) { return true; };
-    inform = [](const std::string&) {};
+    // The questions and notes go to message boxes titled "警告".
+    confirm = [](const std::string& text) {
+        os::MessageBoxRequest request;
+        request.text = text;
+        request.caption = "警告";
+        request.buttons = os::MessageBoxButtons::OkCancel;
+        request.icon = os::MessageBoxIcon::Warning;
+        return os::showMessageBox(request) == os::MessageBoxAnswer::Ok;
+    };
+    confirmReimport = confirm;
+    inform = [](const std::string& text) {
+        os::MessageBoxRequest request;
+        request.text = text;
+        request.caption = "警告";
+        os::showMessageBox(request);
+    };
     buildWindows();
     caption = kTitle;
     windowTitle = kTitle;
