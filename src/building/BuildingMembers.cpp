@@ -353,6 +353,65 @@ void BuildingMembers::refreshUsers(int kind, const std::string& name)
         }
 }
 
+std::unordered_set<std::string> BuildingMembers::namesInUse(int kind, const std::vector<std::string>& candidates)
+{
+    if (kind != kPropertyBeamSection && kind != kPropertyBeamBuildIn)
+        return PropertyLibraryUsers::namesInUse(kind, candidates);
+    std::unordered_set<std::string> used;
+    collectBeamNamesInUse(manager_.currentBuilding(), kind, used);
+    return used;
+}
+
+void BuildingMembers::removeTypeUses(int kind, const std::string& name)
+{
+    if (kind != kPropertyCableBox && kind != kPropertyWaterStop)
+        return;
+    const BuildingRecord& building = manager_.currentBuilding();
+    for (subPlate* panel : panelsOf(building)) {
+        auto& loops = panel->outlineShape().lines;
+        const size_t before = loops.size();
+        std::erase_if(loops, [&](SingleLine& loop) {
+            const std::string* held = loopName(loop, kind);
+            return held && *held == name;
+        });
+        if (loops.size() != before) {
+            panel->markRenderDataDirty();
+            panel->requestOpeningsRefresh();
+        }
+    }
+    if (kind != kPropertyCableBox)
+        return;
+    removeBeamCableBoxes(building, name);
+    for (Column2* c : columnsOf(building)) {
+        const size_t before = c->builtIns.size();
+        std::erase_if(c->builtIns, [&](const std::shared_ptr<WallBuildIn_base>& item) {
+            return item && item->typeCode == WallBuildIn_CableBox::kTypeCode && item->name == name;
+        });
+        if (c->builtIns.size() != before) {
+            c->requestRegeneration();
+            c->markRenderDataDirty();
+        }
+    }
+    for (Wall_prefab3D* w : wallsOf(building)) {
+        bool removedAny = false;
+        for (const auto& item : w->buildIns)
+            if (item && item->typeCode == WallBuildIn_CableBox::kTypeCode && item->name == name) {
+                item->unlinkAll();
+                removedAny = true;
+            }
+        if (!removedAny)
+            continue;
+        std::erase_if(w->buildIns, [&](const std::shared_ptr<WallBuildIn_base>& item) {
+            return item && item->typeCode == WallBuildIn_CableBox::kTypeCode && item->name == name;
+        });
+        std::erase_if(w->buildIns, [](const std::shared_ptr<WallBuildIn_base>& item) {
+            return item && item->typeCode == WallBuildIn_HandHole::kTypeCode && item->getLinkedItems().empty();
+        });
+        w->raiseFlags({6, 7, 8});
+        w->markRenderDataDirty();
+    }
+}
+
 void BuildingMembers::renameReferences(int kind, const std::string& oldName, const std::string& newName)
 {
     renameBeamReferences(manager_.currentBuilding(), kind, oldName, newName);

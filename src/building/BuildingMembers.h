@@ -40,6 +40,12 @@ public:
     // sleeves of the body parts, the built-in item types (0) and cable boxes.
     bool isNameInUse(int kind, const std::string& name) override;
     void refreshUsers(int kind, const std::string& name) override;
+    // Plan notations and beam built-ins in one walk over the beams; the other kinds by name.
+    std::unordered_set<std::string> namesInUse(int kind, const std::vector<std::string>& candidates) override;
+    // Water stops: the panel outlines of item kind 4 naming the type. Cable boxes: the panel
+    // outlines of item kind 3, the boxes of beams and columns, and the wall boxes (unlinked
+    // first) with the hand holes left without links.
+    void removeTypeUses(int kind, const std::string& name) override;
     void renameReferences(int kind, const std::string& oldName, const std::string& newName) override;
 
 private:

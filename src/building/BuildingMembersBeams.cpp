@@ -62,6 +62,45 @@ bool beamsUseName(const BuildingRecord& building, int kind, const std::string& n
     return false;
 }
 
+void collectBeamNamesInUse(const BuildingRecord& building, int kind, std::unordered_set<std::string>& names)
+{
+    for (Beam2* b : beamsOf(building)) {
+        switch (kind) {
+        case kPropertyBeamSection:
+            if (const SearchResult* group = b->getSearchResult())
+                names.insert(group->beamSettingName);
+            break;
+        case kPropertyRingRebar:
+            names.insert(b->setting->mRingTypeName);
+            break;
+        case kPropertyBeamBuildIn:
+            for (const auto& item : b->builtIns)
+                if (item && !item->removed)
+                    names.insert(item->name);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool removeBeamCableBoxes(const BuildingRecord& building, const std::string& name)
+{
+    bool any = false;
+    for (Beam2* b : beamsOf(building)) {
+        const size_t before = b->builtIns.size();
+        std::erase_if(b->builtIns, [&](const std::shared_ptr<WallBuildIn_base>& item) {
+            return item && item->typeCode == WallBuildIn_CableBox::kTypeCode && item->name == name;
+        });
+        if (b->builtIns.size() != before) {
+            any = true;
+            b->dirtyBuiltIns = b->dirtyDimensions = 1;
+            b->markRenderDataDirty();
+        }
+    }
+    return any;
+}
+
 void refreshBeamUsers(const BuildingRecord& building, int kind, const std::string& name)
 {
     for (Beam2* b : beamsOf(building)) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace zel {
 
@@ -16,6 +17,11 @@ struct IDData;
 std::shared_ptr<IDData> beamIdData(BaseObject& member);
 bool beamsUseName(const BuildingRecord& building, int kind, const std::string& name);
 // The beams using the record build again what depends on it.
+// Adds the names of the kind's records the beams of the building use (plan notations, lifting
+// rings, beam built-ins), in one walk.
+void collectBeamNamesInUse(const BuildingRecord& building, int kind, std::unordered_set<std::string>& names);
+// Removes the beams' built-in items of the cable-box type of that name; true when one went.
+bool removeBeamCableBoxes(const BuildingRecord& building, const std::string& name);
 void refreshBeamUsers(const BuildingRecord& building, int kind, const std::string& name);
 void renameBeamReferences(const BuildingRecord& building, int kind, const std::string& oldName,
                           const std::string& newName);

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace zel {
@@ -17,6 +18,19 @@ public:
     virtual ~PropertyLibraryUsers() = default;
     // True when a live object of the current building refers to the record of that kind and name.
     virtual bool isNameInUse(int kind, const std::string& name) = 0;
+    // The names among the candidates that a live object of the current building refers to; the
+    // walk may answer in one pass over the model, the default asks once per name.
+    virtual std::unordered_set<std::string> namesInUse(int kind, const std::vector<std::string>& candidates)
+    {
+        std::unordered_set<std::string> out;
+        for (const std::string& name : candidates)
+            if (isNameInUse(kind, name))
+                out.insert(name);
+        return out;
+    }
+    // Removes every use of a cable-box (kind 2) or water-stop (kind 3) type from the current
+    // building and flags the members for regeneration.
+    virtual void removeTypeUses(int /*kind*/, const std::string& /*name*/) {}
     // Raises the regeneration flags of every object that uses the record.
     virtual void refreshUsers(int kind, const std::string& name) = 0;
     // Every place that holds the old name of a record of that kind takes the new one.

@@ -3,6 +3,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include "model/UndoBase.h"
+#include "ui/CeguiText.h"
 #include "model/UndoStack.h"
 #include "ui/CeguiText.h"
 
@@ -36,10 +37,6 @@ CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name)
     }
     return nullptr;
 }
-
-}  // namespace zel
-
-namespace zel {
 
 void fillComboItems(CEGUI::Combobox* combo, const std::vector<std::string>& texts)
 {

@@ -95,6 +95,31 @@ int decodeEndExtensionType(int32_t code);
 int32_t encodeHoopType(int option);
 int decodeHoopType(int32_t type);
 
+// The texts of the page "批量布置拉模孔" and the parameters read from them.
+struct PullMouldTexts {
+    std::string typeName, count, distanceXY, distanceTop, distanceBottom, span, spanThreshold, beamHeightThreshold;
+    bool top = false, middle = false, bottom = false, thresholds = false;
+};
+struct PullMouldParameters {
+    std::string typeName;
+    int32_t count = 2;
+    int32_t positions = 0;  // 1 top, 2 middle, 4 bottom
+    float distanceXY = 0.12f, distanceTop = 0.1f, distanceBottom = 0.2f, span = 0.8f;
+    bool useThresholds = false;
+    float spanThreshold = 0.2f, beamHeightThreshold = 0.8f;
+};
+// Boxes are read as whole millimetres (leading integer, 0 when none): a count outside 1-3 becomes
+// 2 and a negative distance its default (120, 100, 200, 800, 200, 800); `shown` holds the texts
+// the boxes show afterwards.
+PullMouldParameters readPullMouldParameters(const PullMouldTexts& in, PullMouldTexts& shown);
+// Every plan-notation value of the precast beams back to the automatic mark, the side-bar ends
+// from the torsion choice that results (anchored 0x801 and 0.15 m, else 0x100 and 0.05 m); one
+// undo group.
+void coverLocalByPlanNotation(const std::vector<std::shared_ptr<Beam2>>& beams, UndoBase*& group);
+// The precast beams' pull-mould holes laid out again, their built-in items kept for undo.
+void layPullMouldHoles(const std::vector<std::shared_ptr<Beam2>>& beams, const PullMouldParameters& parameters,
+                       UndoBase*& group);
+
 class GUI_BeamSetting : public GUI_AttachAbleFoldWin {
 public:
     static constexpr const char* kLayout = "BeamSetting2.layout";
@@ -131,6 +156,11 @@ public:
     // ListSelectionAccepted of the lists with a fixed item table.
     bool onListAccepted(const CEGUI::EventArgs& args);
     void acceptListChoice(CEGUI::Window* list);
+
+    // Clicked of "mOpenB2dManager", "mB2dCoverLocal", "mBtPullMould" and "mCorrecting_Exctue".
+    bool onButtonClicked(const CEGUI::EventArgs& args);
+    // The manager on the plan-notation records, the record the selected beam groups share chosen.
+    void openPlanNotationManager();
 
     // The widget of that name (each name is looked up once, under its page); null when missing.
     CEGUI::Window* widget(std::string_view name) const;

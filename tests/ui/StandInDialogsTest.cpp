@@ -14,7 +14,6 @@
 #include "dialogs/GUI_ColumnSetting.h"
 #include "dialogs/GUI_Conflict.h"
 #include "dialogs/GUI_CreateStair.h"
-#include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_CustomRebar.h"
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
@@ -38,7 +37,6 @@
 #include "dialogs/GUI_StructReinforcement.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "dialogs/GUI_TutorialManager.h"
-#include "dialogs/GUI_WallSetting.h"
 #include "dialogs/GUI_WallSplit.h"
 #include "ui/GUI_Search.h"
 #include "ui/GUI_SelectionProperty.h"
@@ -108,7 +106,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_StairSetting>("GUI_StairSetting");
-        check<GUI_CustomBuildInManager>("GUI_CustomBuildInManager");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_CustomRebar>("GUI_CustomRebar");
         check<GUI_WallSplit>("GUI_WallSplit");
