@@ -57,7 +57,6 @@ void fillTrussTypeCombo(CEGUI::Window* window)
         const CEGUI::uint id = CEGUI::uint(i < 16 ? i : i - 16);
         auto* item = new CEGUI::ListboxTextItem(reinterpret_cast<const CEGUI::utf8*>(items[i].c_str()), id);
         item->setTextColours(CEGUI::Colour(0xFF000000));
-        item->setSelectionBrushImage("centre/GenericBrush");
         combo->addItem(item);
     }
     combo->setText(shown);
@@ -149,7 +148,6 @@ bool GUI_LayerSetting::onParseSettingsPopup(const CEGUI::EventArgs& args)
                 CEGUI::String shown = wide.length() > 21 ? wide.substr(0, 19) + "...." : wide;
                 auto* item = new CEGUI::ListboxTextItem(shown, CEGUI::uint(i));
                 item->setTextColours(CEGUI::Colour(0xFF000000));
-                item->setSelectionBrushImage("centre/GenericBrush");
                 combo->addItem(item);
             }
             combo->setReadOnly(true);

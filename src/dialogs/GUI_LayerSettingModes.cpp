@@ -166,7 +166,6 @@ void fillOptionCombo(CEGUI::Window* window, const std::vector<std::string>& item
     for (size_t i = 0; i < items.size(); ++i) {
         auto* item = new CEGUI::ListboxTextItem(reinterpret_cast<const CEGUI::utf8*>(items[i].c_str()), CEGUI::uint(i));
         item->setTextColours(CEGUI::Colour(0xFF000000));
-        item->setSelectionBrushImage("centre/GenericBrush");
         combo->addItem(item);
     }
     combo->setReadOnly(true);

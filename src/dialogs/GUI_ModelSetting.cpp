@@ -6,6 +6,7 @@
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_ColumnSetting.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
+#include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_SetPrefab.h"
 #include "dialogs/GUI_TutorialManager.h"
@@ -397,8 +398,23 @@ bool GUI_ModelSetting::generateModel()
     consolePrint("正在生成3D模型，并根据楼板的形状自动分布钢筋、桁架筋......", kConsoleHint, kConsoleBlack);
     if (CEGUI::Window* button = findWindow("BtnModel3D"))
         button->setEnabled(false);
+    generationRunning_ = true;
     objects->runModelGenerationStage(&building);
+    update(0);
     return true;
+}
+
+void GUI_ModelSetting::update(double seconds)
+{
+    GUI_Base::update(seconds);
+    const ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (!generationRunning_ || (objects && objects->busy))
+        return;
+    generationRunning_ = false;
+    if (CEGUI::Window* button = findWindow("BtnModel3D"))
+        button->setEnabled(true);
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->layerSetting)
+        main->layerSetting->updateCreateModelButton();
 }
 
 }  // namespace zel

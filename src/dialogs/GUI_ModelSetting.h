@@ -34,6 +34,8 @@ public:
     // Shown only in work phase 1 (a show request in another phase hides the panel).
     void setVisible(bool show) override;
     bool onSelectionChanged(void* undoSlot) override;
+    // Enables "BtnModel3D" again once the generation it started has finished.
+    void update(double seconds) override;
 
     // One item per floor of the current building ("<storeys>F"), item 0 selected.
     void fillFloorTree();
@@ -59,6 +61,7 @@ private:
     bool active() const;
 
     CEGUI::Window* frame_ = nullptr;
+    bool generationRunning_ = false;
     std::unique_ptr<Widget_AutoScroll> scroll_;
     std::unique_ptr<TreeView_Container> tree_;
 };
