@@ -331,9 +331,11 @@ void GUI_ModelSetting::updateEmbeddedPanels()
     showsColumns = c;
     if (main->plateSettings) {
         main->plateSettings->setVisible(s);
-        if (CEGUI::Window* r = main->plateSettings->rootWindow())
-            r->setEnabled(s && !ns);
         main->plateSettings->refresh();
+        // After the refresh, which enables the panel by what it shows: a group that is not
+        // prefabricated keeps the slab settings out of reach.
+        if (CEGUI::Window* r = main->plateSettings->rootWindow())
+            r->setEnabled(s && !ns && !r->isDisabled());
     }
     auto host = [](GUI_Base* panel, bool shown, bool enabled) {
         if (!panel)
