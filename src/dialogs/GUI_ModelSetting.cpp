@@ -2,6 +2,8 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_ColumnSetting.h"
@@ -40,6 +42,9 @@ bool floorHoldsModelledMembers(const BaseObject& floor)
     return false;
 }
 
+// The height of the speciality panel's member list at the top of the column.
+constexpr float kSpecialityListHeight = 150.0f;
+
 bool groupIsPrefabricated(const SearchResult& group) { return group.isPrefab() && group.prefabEnabled; }
 
 CEGUI::Window* modelChild(CEGUI::Window* parent, const char* path)
@@ -70,6 +75,9 @@ GUI_ModelSetting::GUI_ModelSetting()
     root->addChild(frame_);
     setRootWindow(root);
 
+    for (const char* name : {"modelSetting_frame", "setting_frame", "clipWindow"})
+        if (CEGUI::Window* w = modelChild(frame_, name))
+            ownFrames_.emplace_back(w, w->getYPosition().d_offset);
     if (CEGUI::Window* clip = modelChild(frame_, "clipWindow")) {
         scroll_ = std::make_unique<Widget_AutoScroll>();
         scroll_->attachTo(clip);
@@ -275,6 +283,14 @@ void GUI_ModelSetting::updateEmbeddedPanels()
         if (CEGUI::Window* r = main->speciality->rootWindow())
             r->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
         main->speciality->setVisible(true);
+        // The speciality panel's list heads the column; this panel's frames follow below it and
+        // in front of the rest of its (full-size) root.
+        const CEGUI::Window* top = main->speciality->rootWindow();
+        const float below = top ? std::min(top->getPixelSize().d_height, kSpecialityListHeight) : 0.0f;
+        for (auto& [w, y] : ownFrames_) {
+            w->setYPosition(CEGUI::UDim(0, y + below));
+            w->moveToFront();
+        }
     }
     if (CEGUI::Window* cutting = findWindow("CuttingLine")) {
         const StrReferenceGraph* structure = objects ? objects->referenceGraphs[0].get() : nullptr;

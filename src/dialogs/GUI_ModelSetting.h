@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/GUI_Base.h"
 #include "ui/GUI_ChangingSelectionProperty.h"
@@ -62,6 +64,8 @@ private:
 
     CEGUI::Window* frame_ = nullptr;
     bool generationRunning_ = false;
+    // The panel's own frames and their places below the speciality panel at the top.
+    std::vector<std::pair<CEGUI::Window*, float>> ownFrames_;
     std::unique_ptr<Widget_AutoScroll> scroll_;
     std::unique_ptr<TreeView_Container> tree_;
 };
