@@ -61,6 +61,22 @@ std::string axisLetterAt(int k)
 
 std::string layerBoxText(const CEGUI::Window* w) { return w ? std::string(w->getText().c_str()) : std::string(); }
 
+// Texts, places and visibility are written only when they change: each write lays the row out.
+void setRowText(CEGUI::Window* w, const std::string& utf8)
+{
+    if (!w)
+        return;
+    const CEGUI::String text(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
+    if (w->getText() != text)
+        w->setText(text);
+}
+
+void setRowVisible(CEGUI::Window* w, bool on)
+{
+    if (w && w->isVisible() != on)
+        w->setVisible(on);
+}
+
 CEGUI::Window* makeLayerRowWindow(const char* type, CEGUI::Window* parent)
 {
     CEGUI::Window* w = CEGUI::WindowManager::getSingleton().createWindow(type);
@@ -235,28 +251,22 @@ void GUI_LayerSetting::refreshFloorTable()
         }
         for (CEGUI::Window* w : {r.row, r.storeyLabel, r.typeLabel, r.deleteButton, r.basePointButton, r.rangeButton,
                                  r.countEdit, r.heightEdit, r.downButton, r.upButton})
-            if (w)
-                w->setVisible(true);
-        r.row->setPosition(CEGUI::UVector2(origin.d_x, origin.d_y + CEGUI::UDim(0, float(i) * (h - 1))));
+            setRowVisible(w, true);
+        const CEGUI::UVector2 place(origin.d_x, origin.d_y + CEGUI::UDim(0, float(i) * (h - 1)));
+        if (r.row->getPosition() != place)
+            r.row->setPosition(place);
         r.storeyCount = floor->storeyCount;
         r.repeated = floor->storeyCount != 1;
         r.firstStorey = first;
         first += floor->storeyCount;
-        if (r.typeLabel)
-            r.typeLabel->setText(reinterpret_cast<const CEGUI::utf8*>("普通层"));
-        if (r.storeyLabel)
-            r.storeyLabel->setText(reinterpret_cast<const CEGUI::utf8*>(
-                storeyLabel(building.firstStorey, r.firstStorey, r.storeyCount).c_str()));
-        if (r.basePointImage)
-            r.basePointImage->setVisible(floor->basePointProvisional || floor->basePointConfirmed);
-        if (r.rangeImage)
-            r.rangeImage->setVisible(floor->drawingRangeSet);
+        setRowText(r.typeLabel, "普通层");
+        setRowText(r.storeyLabel, storeyLabel(building.firstStorey, r.firstStorey, r.storeyCount));
+        setRowVisible(r.basePointImage, floor->basePointProvisional || floor->basePointConfirmed);
+        setRowVisible(r.rangeImage, floor->drawingRangeSet);
         char height[32];
         std::snprintf(height, sizeof height, "%.6g", double(floor->storeyHeight));
-        if (r.heightEdit)
-            r.heightEdit->setText(height);
-        if (r.countEdit)
-            r.countEdit->setText(std::to_string(floor->storeyCount));
+        setRowText(r.heightEdit, height);
+        setRowText(r.countEdit, std::to_string(floor->storeyCount));
     }
     layoutFloorTable();
 }

@@ -277,3 +277,25 @@ TEST_F(FloorTable, TheAxisGridLengthsAreRunningSumsOfCountTimesSpacing)
 
 }  // namespace
 }  // namespace zel::layerpaneltest
+
+namespace zel::layerpaneltest {
+namespace {
+
+TEST_F(FloorTable, AStoreyCountBoxCanBeEmptiedWhileTyping)
+{
+    addFloor();
+    panel->refresh();
+    auto* box = dynamic_cast<CEGUI::Editbox*>(panel->floorRows[0].countEdit);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(std::string(box->getValidationString().c_str()), "[1-9]+[0-9]*");
+    box->activate();
+    box->setCaretIndex(box->getText().length());
+    window->input().injectKeyDown(CEGUI::Key::Backspace);
+    window->input().injectKeyUp(CEGUI::Key::Backspace);
+    EXPECT_EQ(std::string(box->getText().c_str()), "") << "the validator lets the box be emptied";
+    window->input().injectChar('7');
+    EXPECT_EQ(std::string(box->getText().c_str()), "7");
+}
+
+}  // namespace
+}  // namespace zel::layerpaneltest
