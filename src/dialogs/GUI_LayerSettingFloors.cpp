@@ -166,9 +166,9 @@ void GUI_LayerSetting::appendFloorRow()
     r.typeLabel->setMousePassThroughEnabled(true);
     r.deleteButton = part("centre/ButtonIcon", t.deleteButton);
     r.basePointButton = part("centre/ButtonText", t.basePointButton);
-    r.basePointButton->setText("基点位置");
+    r.basePointButton->setText(reinterpret_cast<const CEGUI::utf8*>("基点位置"));
     r.rangeButton = part("centre/ButtonText", t.rangeButton);
-    r.rangeButton->setText("图纸范围");
+    r.rangeButton->setText(reinterpret_cast<const CEGUI::utf8*>("图纸范围"));
     r.countEdit = part("centre/Editbox", t.countEdit);
     setEditValidation(r.countEdit, "[0-9]*");
     r.countEdit->setText("1");
