@@ -13,6 +13,11 @@ public:
     // Makes the hidden root window when the GUI is up (none without it).
     GUI_SetPrefab();
     ~GUI_SetPrefab() override;
+
+    // The toggles "Prefab", "UnPrefab", "RBMultiple" by state: 0 "UnPrefab", 1 "Prefab",
+    // 2 "RBMultiple", 3 none selected. Kept here until the toggles are built.
+    void showPrefabState(int state) { prefabState = state; }
+    int prefabState = 3;
 };
 
 }  // namespace zel

@@ -3,9 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "ui/GUI_Base.h"
 #include "vorn/core/Singleton.h"
+
+namespace CEGUI {
+class Window;
+}
 
 namespace zel {
 
@@ -24,6 +30,9 @@ public:
     void clearItems() { ++clearCount; }
     void resetStepMarks() {}
     void updateSteps() { ++redrawCount; }
+    // The windows a step highlights (the step record is made when absent).
+    void setStepTargets(uint32_t step, std::vector<CEGUI::Window*> windows) { stepTargets[step] = std::move(windows); }
+    std::map<uint32_t, std::vector<CEGUI::Window*>> stepTargets;
     // Set when the tutorial is opened from the menu or its tab rather than at start.
     bool openedFromMenu = false;
 };

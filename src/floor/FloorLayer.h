@@ -538,7 +538,8 @@ public:
 };
 
 // Refreshes the axes of every floor of the current building that has a drawing-range marker from
-// the project's reference drawing, when that holds axis lines and axis labels.
+// the project's reference drawing, when that holds axis lines and axis labels: the axis lines and
+// axis grids inside each range, then the automatic base points from the common axes.
 void refreshFloorAxesFromProject();
 
 // Program-wide switch of the numbering dialog: columns without a name of their own are named

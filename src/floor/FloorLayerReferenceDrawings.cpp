@@ -114,12 +114,17 @@ void refreshFloorAxesFromProject()
     const bool hasAxisLines = axes != project.objectLists.end() && !axes->second.empty();
     const bool hasAxisLabels = !project.textCategories[0].empty();
     if (!hasAxisLines || !hasAxisLabels) return;
+    FloorLayer* last = nullptr;
     for (const auto& object : manager->currentBuilding().floors) {
         auto* floor = dynamic_cast<FloorLayer*>(object.get());
         if (!floor || !floor->drawingRangeMarker) continue;
         floor->collectAxesInRange();
+        floor->recogniseAxisLabels();
         floor->finishAxisUpdate();
+        last = floor;
     }
+    // The automatic base points follow the axes common to the ranged floors.
+    if (last) last->alignBasePoints();
 }
 
 void FloorLayer::clearMembers(BaseObject& floor)

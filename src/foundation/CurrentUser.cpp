@@ -111,6 +111,12 @@ void setSelectedCompanyIndex(int32_t index)
     record().companies.selectedIndex = index;
 }
 
+CompanyList companyList()
+{
+    std::lock_guard lock(accountMutex);
+    return record().companies;
+}
+
 void writeUserHeader(ArchiveWriter& writer)
 {
     std::string name;

@@ -39,6 +39,8 @@ int32_t accountCompanyIndex();
 // Takes over the list (the previous one is returned) and puts (0, "默认") at its front.
 CompanyList setCompanyList(CompanyList list);
 void setSelectedCompanyIndex(int32_t index);
+// A copy of the list with its selected index (the default entry first once a list was set).
+CompanyList companyList();
 
 // Appends the user header: 1007, user name, password, 0, 2600, 0.
 void writeUserHeader(ArchiveWriter& writer);

@@ -3,6 +3,7 @@
 // one undoable edit (the caller's group, or a group of its own) and is reported in the console.
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
@@ -119,15 +120,19 @@ void StrReferenceGraph::assignLayersToCategory(const std::vector<std::shared_ptr
 {
     if (c < 0 || c >= kLayerCategoryCount)
         return;
+    // Each selected entity names the first layer (in name order) that holds it; one pass over
+    // the layers with a lookup per item, not a search of every layer per selected entity.
+    std::unordered_set<const BaseObject*> unplaced;
+    for (const auto& object : selection)
+        if (object && object->getTypeFlag() == Shape3D::kTypeFlag)
+            unplaced.insert(object.get());
     std::set<std::string> layers;
-    for (const auto& object : selection) {
-        if (!object || object->getTypeFlag() != Shape3D::kTypeFlag)
-            continue;
-        for (const auto& [name, items] : entityLayerMap)
-            if (std::find(items.begin(), items.end(), object) != items.end()) {
+    for (const auto& [name, items] : entityLayerMap) {
+        if (unplaced.empty())
+            break;
+        for (const auto& item : items)
+            if (unplaced.erase(item.get()) != 0)
                 layers.insert(name);
-                break;
-            }
     }
     std::string message = "已添加  ";
     std::vector<std::shared_ptr<BaseObject>> added;

@@ -132,10 +132,13 @@ public:
     using Keyword = RowKeyword;
     using tabItem = zel::tabItem;
 
+    // What a truss label of the sheets stands for: a standard truss type 0-15 (code), or the
+    // truss-bar library entry named by text when text is not empty.
     struct TrussCode {
         int32_t code = 0;
         std::string text;  // bytes
     };
+    using TrussLabelEntry = TrussCode;
 
     // A table-head template taken from the user's head ranges.
     using TableHead = TableHeadTemplate;
@@ -159,6 +162,10 @@ public:
     void resetModels();
     // Frees every sheet record and empties the list.
     void clearDrawings();
+    // The type choices of the truss-type list reach the matched models; counted until the
+    // matching of models to positions applies them.
+    void confirmMatch() { ++confirmedMatches; }
+    int32_t confirmedMatches = 0;
     // Rebuilds every truss and rebar row of every sheet from its sketch (length from the labels
     // when the table gave none, the bar formula from the labelled segments), then (with
     // recomputeWeight) fills the weights of rebar rows that have a length but no weight, from the
@@ -355,6 +362,8 @@ public:
     // --- data ----------------------------------------------------------------------------------
     std::vector<DwgDraw_SingleSubPlate*> sheets;  // owned
     std::map<std::string, TrussCode> trussCodes;
+    // The label map under the name the layer settings' truss-type list uses.
+    std::map<std::string, TrussLabelEntry>& trussLabelMap() { return trussCodes; }
     std::set<std::string> embedNames;
     StrReferenceGraph* refGraph = nullptr;  // not owned
     std::shared_ptr<void> sketchRenderer;

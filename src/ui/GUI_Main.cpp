@@ -176,6 +176,9 @@ int64_t GUI_Main::counterAtLastSave = 0;
 
 GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(console)
 {
+    // Undo and redo reach the registered panels through this window (marks, lists, trees).
+    if (UndoStack* stack = UndoStack::getSingletonPtr(); stack && !stack->listener)
+        stack->listener = this;
     // 1. Tree views pooled under an earlier GUI belong to its window manager.
     TreeView_Container::releaseWindowPools();
     CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
@@ -401,6 +404,8 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
 
 GUI_Main::~GUI_Main()
 {
+    if (UndoStack* stack = UndoStack::getSingletonPtr(); stack && stack->listener == this)
+        stack->listener = nullptr;
     releaseModelReferences();
     popupMenu().reset();
     delete sideBar;

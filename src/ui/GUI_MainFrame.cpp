@@ -16,6 +16,7 @@
 #include "dialogs/GUI_ColumnSetting.h"
 #include "dialogs/GUI_CreateStair.h"
 #include "dialogs/GUI_Merge.h"
+#include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_StairSetting.h"
 #include "dialogs/GUI_TutorialManager.h"
@@ -236,6 +237,7 @@ void GUI_Main::update(double frameSeconds)
         tutorialManager->update(seconds);
     updateVisible(plateSettings.get());
     updateVisible(wallSplit.get());
+    updateVisible(modelSetting.get());
 }
 
 void GUI_Main::capturePointAt(const VORN::Ray& ray)

@@ -86,7 +86,6 @@ protected:
 
 TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
-        check<GUI_ModelSetting>("GUI_ModelSetting");
         check<GUI_BuildingList>("GUI_BuildingList");
         check<GUI_SetPrefab>("GUI_SetPrefab");
         check<GUI_Conflict>("GUI_Conflict");
@@ -115,7 +114,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<Toolbar_FormatBrush>("Toolbar_FormatBrush");
         check<Toolbar_Plate>("Toolbar_Plate");
         check<GUI_TutorialManager>("GUI_TutorialManager");
-        check<GUI_LayerSetting>("GUI_LayerSetting");
         check<GUI_AppointReference>("GUI_AppointReference");
 }
 

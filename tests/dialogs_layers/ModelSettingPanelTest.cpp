@@ -1,0 +1,163 @@
+// The model settings panel of work phase 1: its phase, the floor tree, the embedded panels the
+// selection of recognised members shows, the prefabrication toggles and the checks before the
+// model is generated.
+#include "LayerPanelsFixture.h"
+
+#include "dialogs/GUI_PlateSettings.h"
+#include "dialogs/GUI_SetPrefab.h"
+#include "floor/FloorLayer.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "ui/TreeView_Container.h"
+
+namespace zel::layerpaneltest {
+namespace {
+
+class ModelSettingPanel : public LayerPanelsFixture {
+protected:
+    void SetUp() override
+    {
+        LayerPanelsFixture::SetUp();
+        graphics.workPhase = 1;
+        model = main->modelSetting.get();
+        ASSERT_NE(model, nullptr);
+        ASSERT_NE(model->rootWindow(), nullptr);
+        for (CEGUI::Window* x = model->rootWindow(); x; x = x->getParent())
+            x->setVisible(true);
+    }
+    // A member made from a recognised group of that kind.
+    std::shared_ptr<mainwindowtest::Member> member(FloorLayer& floor, int kind, bool prefabricated)
+    {
+        auto r = floor.search->createResult(kind);
+        r->prefab = r->prefabEnabled = prefabricated;
+        auto m = makeObject<mainwindowtest::Member>(0x1000);
+        m->searchResult = r;
+        m->setDetailFlag(prefabricated ? 1 : 0);
+        floor.addChild(m);
+        results.push_back(r);
+        return m;
+    }
+    GUI_ModelSetting* model = nullptr;
+    std::vector<std::shared_ptr<SearchResult>> results;
+};
+
+TEST_F(ModelSettingPanel, ShownOnlyInWorkPhaseOne)
+{
+    for (int phase : {0, 2, 1}) {
+        graphics.workPhase = phase;
+        model->setVisible(true);
+        EXPECT_EQ(model->isVisible(), phase == 1) << phase;
+    }
+}
+
+TEST_F(ModelSettingPanel, TheFloorTreeListsTheStoreysAndSelectAllTakesEveryFloor)
+{
+    model->setVisible(true);
+    EXPECT_TRUE(model->floorTree()->items.empty());
+    EXPECT_TRUE(model->floorTree()->getSelectedIndices().empty());
+    addFloor(1);
+    addFloor(3);
+    addFloor(1);
+    model->fillFloorTree();
+    ASSERT_EQ(model->floorTree()->items.size(), 3u);
+    EXPECT_EQ(model->floorTree()->items[0]->text, "1F");
+    EXPECT_EQ(model->floorTree()->items[1]->text, "2-4F");
+    EXPECT_EQ(model->floorTree()->items[2]->text, "5F");
+    EXPECT_EQ(model->floorTree()->getSelectedIndices(), std::vector<int>{0});
+    model->click(model->findWindow("selectAll"));
+    EXPECT_EQ(model->floorTree()->getSelectedIndices(), (std::vector<int>{0, 1, 2}));
+    model->selectFloor(2);
+    EXPECT_EQ(model->floorTree()->getSelectedIndices(), std::vector<int>{2});
+    model->selectFloor(7);
+    EXPECT_EQ(model->floorTree()->getSelectedIndices(), std::vector<int>{2}) << "no such floor";
+}
+
+TEST_F(ModelSettingPanel, TheSelectionOfRecognisedMembersChoosesTheSettingsPanels)
+{
+    auto floor = addFloor();
+    model->setVisible(true);
+    auto slabA = member(*floor, 4, true);
+    auto slabB = member(*floor, 4, true);
+    auto slabN = member(*floor, 4, false);
+    auto beam = member(*floor, 3, true);
+    auto column = member(*floor, 1, false);
+    auto plain = makeObject<mainwindowtest::Member>(0x1000);
+    floor->addChild(plain);
+    struct Case {
+        std::vector<std::shared_ptr<BaseObject>> selected;
+        bool slabs, beams, columns;
+        int prefabState;  // 0 "UnPrefab", 1 "Prefab", 2 "RBMultiple", 3 none
+    } cases[] = {
+        {{}, false, false, false, 3},
+        {{slabA, slabB}, true, false, false, 1},
+        {{slabA, beam}, false, false, false, 1},
+        {{plain}, true, true, true, 1},  // its detail flag starts at 1
+        {{column}, false, false, true, 0},
+        {{slabA, slabN}, true, false, false, 2},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index++);
+        SelectionSet s;
+        s.objects = c.selected;
+        main->setSelection(s, nullptr, true, false);
+        EXPECT_EQ(model->showsSlabs, c.slabs) << c.selected.size();
+        EXPECT_EQ(model->showsBeams, c.beams) << c.selected.size();
+        EXPECT_EQ(model->showsColumns, c.columns) << c.selected.size();
+        EXPECT_EQ(main->setPrefab->prefabState, c.prefabState) << c.selected.size();
+    }
+    // One non-prefabricated slab group among the slabs disables the slab panel's content.
+    SelectionSet s;
+    s.objects = {slabA, slabN};
+    main->setSelection(s, nullptr, true, false);
+    ASSERT_NE(main->plateSettings->rootWindow(), nullptr);
+    EXPECT_TRUE(main->plateSettings->rootWindow()->isDisabled());
+    s.objects = {slabA, slabB};
+    main->setSelection(s, nullptr, true, false);
+    EXPECT_FALSE(main->plateSettings->rootWindow()->isDisabled());
+}
+
+TEST_F(ModelSettingPanel, GenerationAsksOnceBeforeOverwritingAndStopsOnConflicts)
+{
+    auto first = addFloor();
+    auto second = addFloor();
+    model->setVisible(true);
+    // No members yet: no question.
+    EXPECT_TRUE(model->generateModel());
+    EXPECT_TRUE(boxes.asked.empty());
+
+    // Members on floor 2 only: one question; No changes nothing.
+    auto column = makeObject<mainwindowtest::Member>(0x2000);
+    second->addChild(column);
+    auto beamOnFirst = makeObject<mainwindowtest::Member>(0x200);
+    first->addChild(beamOnFirst);
+    const size_t undoBefore = undo.activeRecords().size();
+    boxes.answers = {os::MessageBoxAnswer::No};
+    EXPECT_FALSE(model->generateModel());
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "模型数据已存在,您确定要覆盖吗?");
+    EXPECT_EQ(boxes.asked[0].caption, "提示");
+    EXPECT_FALSE(beamOnFirst->isRemoved());
+    EXPECT_EQ(undo.activeRecords().size(), undoBefore);
+
+    // An open conflict stops generation even after Yes.
+    auto a = first->search->createResult(3);
+    auto b = first->search->createResult(3);
+    for (auto* r : {a.get(), b.get()})
+        for (const VORN::Vector3& p : {VORN::Vector3(0, 0, 0), VORN::Vector3(6, 0, 0), VORN::Vector3(6, 0, 0.3f),
+                                       VORN::Vector3(0, 0, 0.3f)})
+            r->recognisedOutline.push_back(p);
+    a->setConflicts({{b, false}});
+    b->setConflicts({{a, false}});
+    ASSERT_TRUE(first->search->hasOpenConflict());
+    boxes.asked.clear();
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    EXPECT_FALSE(model->generateModel());
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[1].text, "请处理所有冲突后才能生成3D模型!");
+    EXPECT_FALSE(beamOnFirst->isRemoved()) << "the model is untouched";
+    EXPECT_FALSE(model->findWindow("BtnModel3D")->isDisabled());
+}
+
+}  // namespace
+}  // namespace zel::layerpaneltest
