@@ -15,6 +15,7 @@
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
 #include "model/ObjectManager.h"
+#include "recognition/StrReferenceGraph.h"
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
 #include "recognition/BPCSearch.h"
