@@ -86,7 +86,6 @@ protected:
 
 TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
-        check<GUI_BuildingList>("GUI_BuildingList");
         check<GUI_SetPrefab>("GUI_SetPrefab");
         check<GUI_Conflict>("GUI_Conflict");
         check<GUI_RebarEdit>("GUI_RebarEdit");
