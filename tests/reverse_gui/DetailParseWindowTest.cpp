@@ -218,6 +218,9 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     // The overlay over the drawing: what the hidden overlay leaves away on screen is the
     // overlay's dark red, with the first frame's top left corner at its top left.
     ASSERT_TRUE(run->frameOverlay);
+    // The layer setting panel shows the parse's overlay only in its detail-drawing method; this
+    // drawing lies in the floor, which that method hides: the overlay is shown by hand.
+    run->setOverlayVisible(true);
     EXPECT_TRUE(run->frameOverlay->isDisplayed());
     frames(30);
     const apptest::Picture withOverlay = apptest::shoot("parse_overlay.png");
