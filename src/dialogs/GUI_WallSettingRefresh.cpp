@@ -425,8 +425,10 @@ void GUI_WallSetting::bindSpecialDisplays()
              {"mAnchorEndPoint_Bottom_right", &B::extra_bottomRebar_ExtendType_right},
              {"mAnchorEndPoint_Top_left", &B::extra_topRebar_ExtendType_left},
              {"mAnchorEndPoint_Top_right", &B::extra_topRebar_ExtendType_right}}};
-        for (const auto& [name, member] : kEnds[extra ? 1 : 0]) {
+        for (const auto& [name, field] : kEnds[extra ? 1 : 0]) {
             CEGUI::Window* box = mark(widget(container, name));
+            // A copy: clang before 16 cannot capture a structured binding.
+            const auto member = field;
             displays_.push_back([box, member](const WallRefreshInput& in) {
                 const auto r = readWallMember(in.refs, member);
                 setGatedCheck(box, {int32_t(r.source), (r.value & 0x800) != 0, r.uniform});
