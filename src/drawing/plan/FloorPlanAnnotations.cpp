@@ -12,6 +12,7 @@
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/Column2D_Data.h"
 #include "column/Column2.h"
+#include "drawing/wall/WallViewHelpers.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxfrw/DRW_Entities.h"
@@ -47,16 +48,6 @@ namespace {
 constexpr int kPlanAxisCategory = 7;
 constexpr float kPlanTextHeight = 0.16f;
 constexpr uint32_t kPlanBoundsMask = ~(RebarBatch::kTypeFlag | DimBatch::kTypeFlag);
-
-Matrix4 objectWorldMatrix(const BaseObject& object)
-{
-    Vector3 position = Vector3::ZERO, scale(1, 1, 1);
-    Quaternion orientation = Quaternion::IDENTITY;
-    object.worldTransform(position, orientation, scale);
-    Matrix4 m;
-    m.makeTransform(position, scale, orientation);
-    return m;
-}
 
 Quaternion objectWorldRotation(const BaseObject& object)
 {
@@ -211,7 +202,7 @@ void addWallDimensions(PlanDimContext& dims, const Wall_prefab3D& wall, uint64_t
             for (const subwall_base* part : wall.subWallsOfKind(kind)) {
                 if (!part->isDisplayed())
                     continue;
-                const Matrix4 toWall = objectWorldMatrix(wall).inverseAffine() * objectWorldMatrix(*part);
+                const Matrix4 toWall = wallWorldMatrix(wall).inverseAffine() * wallWorldMatrix(*part);
                 std::vector<RebarBatch*> groups;
                 const_cast<subwall_base*>(part)->collectRebarBatches(groups);
                 const size_t count = kind == subwall_base::kFlat ? 1 : 2;
@@ -233,7 +224,7 @@ void addWallDimensions(PlanDimContext& dims, const Wall_prefab3D& wall, uint64_t
     for (float x : positions)
         if (kept.empty() || x - kept.back() >= 0.01f)
             kept.push_back(x);
-    const Matrix4 world = objectWorldMatrix(wall);
+    const Matrix4 world = wallWorldMatrix(wall);
     const Quaternion rotation = objectWorldRotation(wall);
     const Vector3 xAxis = rotation * Vector3::UNIT_X;
     const float t = wall.size.z;
@@ -247,7 +238,7 @@ void addWallDimensions(PlanDimContext& dims, const Wall_prefab3D& wall, uint64_t
 // The width and length dimensions of a region's panels and the joints between them.
 void addPanelDimensions(PlanDimContext& dims, const Plate& plate, uint64_t options)
 {
-    const Matrix4 plateWorld = objectWorldMatrix(plate);
+    const Matrix4 plateWorld = wallWorldMatrix(plate);
     const Matrix4 toPlate = plateWorld.inverseAffine();
     const Quaternion rotation = objectWorldRotation(plate);
     const bool rotated = !(rotation == Quaternion::IDENTITY);
@@ -258,7 +249,7 @@ void addPanelDimensions(PlanDimContext& dims, const Plate& plate, uint64_t optio
     for (const subPlate* panel : plate.panels()) {
         if (!panel || panel->isRemoved())
             continue;
-        const Matrix4 toPlateFrame = toPlate * objectWorldMatrix(*panel);
+        const Matrix4 toPlateFrame = toPlate * wallWorldMatrix(*panel);
         Extent e{FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX};
         for (const Vector3& p : panelOutline(*panel)) {
             const Vector3 q = toPlateFrame.transformAffine(p);
@@ -307,7 +298,7 @@ void addCableBoxDimensions(DimProcessor& processor, const subPlate& panel, const
     const bool square = std::fabs(xAxis.x) > 1 - 0.001f || std::fabs(xAxis.z) > 1 - 0.001f;
     if (!square)
         return;
-    const Matrix4 world = objectWorldMatrix(panel);
+    const Matrix4 world = wallWorldMatrix(panel);
     const auto planBox = [&](const SingleLine& line, Vector2& low, Vector2& high) {
         low = Vector2(FLT_MAX, FLT_MAX);
         high = Vector2(-FLT_MAX, -FLT_MAX);
@@ -367,7 +358,7 @@ PlanLabelPlace placeLabel(const Matrix4& view, const BaseObject& object, const s
         maxZ = std::max(maxZ, p.z);
     }
     const Quaternion rotation = objectWorldRotation(object);
-    const Matrix4 world = objectWorldMatrix(object);
+    const Matrix4 world = wallWorldMatrix(object);
     Vector3 direction = rotation * (maxX - minX > maxZ - minZ ? Vector3::UNIT_X : Vector3::UNIT_Z);
     direction.y = 0;
     direction.normalise();
@@ -517,7 +508,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                                       bool upright, float box) {
             const PlanLabelPlace at = placeLabel(view, member, outline, place, upright, 0.24f, 0.24f);
             const Vector2 p(at.point.x, at.point.y);
-            const Vector2 low = place == 3 ? p - Vector2(box, box) : p - Vector2(box, box);
+            const Vector2 low = p - Vector2(box, box);
             const Vector2 high = place == 3 ? p : p + Vector2(box, box);
             addSymbol(at, low, high, 0.12f, "bbhfx_x", liftAngle(member));
         };
