@@ -156,7 +156,7 @@ void AppWindow::releaseGui()
         CEGUI::WindowManager::getSingleton().destroyWindow(rootWindow_);
         rootWindow_ = nullptr;
     }
-    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    VORN::GuiSystem::freeDeadWindows();
     gui_.reset();
     captured_ = false;
 }
@@ -179,7 +179,7 @@ bool AppWindow::mainGuiNeedsDrawing() const
 void AppWindow::cleanDeadWindows()
 {
     if (gui_)
-        CEGUI::WindowManager::getSingleton().cleanDeadPool();
+        VORN::GuiSystem::freeDeadWindows();
 }
 
 void AppWindow::injectTimePulse(float seconds)

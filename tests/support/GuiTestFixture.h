@@ -44,7 +44,7 @@ protected:
     {
         mWindow->context().setRootWindow(nullptr);
         wm().destroyWindow(mRoot);
-        wm().cleanDeadPool();
+        VORN::GuiSystem::freeDeadWindows();
         sGui->destroyWindow(mWindow);
     }
 

@@ -157,7 +157,7 @@ TEST_F(ConsoleLifetime, ADetachedConsoleForgetsTheWindowsOfItsOldRoot)
     EXPECT_EQ(console.inputLine(), nullptr);
     EXPECT_EQ(console.progressBar(), nullptr);
     CEGUI::WindowManager::getSingleton().destroyWindow(root);
-    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    VORN::GuiSystem::freeDeadWindows();
     console.print("主窗口重建时的消息", 2, "FF000000");
     console.setProgress(0.5f);
     console.drainPending();

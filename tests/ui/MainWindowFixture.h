@@ -64,7 +64,7 @@ protected:
         main.reset();
         window->context().setRootWindow(nullptr);
         CEGUI::WindowManager::getSingleton().destroyWindow(root);
-        CEGUI::WindowManager::getSingleton().cleanDeadPool();
+        VORN::GuiSystem::freeDeadWindows();
         sGui->destroyWindow(window);
     }
 

@@ -44,7 +44,7 @@ protected:
         mWindow->input().injectKeyUp(CEGUI::Key::LeftShift);
         mWindow->context().setRootWindow(nullptr);
         wm().destroyWindow(mRoot);
-        wm().cleanDeadPool();
+        VORN::GuiSystem::freeDeadWindows();
         TreeView_Container::releaseWindowPools();
         sGui->destroyWindow(mWindow);
     }

@@ -5,6 +5,7 @@
 #include <CEGUI/DefaultLogger.h>
 #include <CEGUI/DefaultResourceProvider.h>
 #include <CEGUI/Font.h>
+#include <CEGUI/GlobalEventSet.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/ImageManager.h>
 #include <CEGUI/Logger.h>
@@ -14,9 +15,13 @@
 #include <CEGUI/System.h>
 #include <CEGUI/Window.h>
 #include <CEGUI/WindowManager.h>
+#include <CEGUI/WindowRenderer.h>
 #include <CEGUI/falagard/WidgetLookManager.h>
 #include <CEGUI/AnimationManager.h>
 #include <CEGUI/RenderTarget.h>
+
+#include <unordered_set>
+#include <vector>
 
 #include "vorn/cegui/EditboxValidation.h"
 #include "vorn/cegui/SdlClipboard.h"
@@ -168,6 +173,46 @@ void GuiSystem::setDisplaySize(const CEGUI::Sizef& size)
     CEGUI::System::getSingleton().notifyDisplaySizeChanged(size);
 }
 
+namespace {
+
+// The windows that outlived a bulk free: they hear font-size changes through this one
+// subscription (pointers re-checked against the live registry when it fires).
+std::vector<CEGUI::Window*> sFontSizeListeners;
+constexpr const char* kFontSizeEvent = "Font/RenderSizeChanged";
+
+bool passFontSizeChange(const CEGUI::EventArgs& args)
+{
+    std::unordered_set<const CEGUI::Window*> alive;
+    for (auto it = CEGUI::WindowManager::getSingleton().getIterator(); !it.isAtEnd(); ++it)
+        alive.insert(*it);
+    const CEGUI::Font* font = static_cast<const CEGUI::FontEventArgs&>(args).font;
+    for (CEGUI::Window* window : sFontSizeListeners)
+        if (alive.count(window) && window->getWindowRenderer())
+            window->getWindowRenderer()->handleFontRenderSizeChange(font);
+    return false;
+}
+
+}  // namespace
+
+void GuiSystem::freeDeadWindows()
+{
+    auto& windows = CEGUI::WindowManager::getSingleton();
+    if (windows.isDeadPoolEmpty())
+        return;
+    // Every CEGUI window subscribes to the global font-size event, and its destructor looks its
+    // subscription up linearly among all of them: freeing N windows one by one costs N²/2
+    // comparisons, minutes for a few main windows' worth. So the event goes first, which drops
+    // every subscription at once and lets the dead free in linear time; the living listen
+    // through one subscription of ours, and windows made later subscribe to the new event.
+    sFontSizeListeners.clear();
+    for (auto it = windows.getIterator(); !it.isAtEnd(); ++it)
+        sFontSizeListeners.push_back(*it);
+    auto& events = CEGUI::GlobalEventSet::getSingleton();
+    events.removeEvent(kFontSizeEvent);
+    events.subscribeEvent(kFontSizeEvent, CEGUI::Event::Subscriber(&passFontSizeChange));
+    windows.cleanDeadPool();
+}
+
 void GuiSystem::draw(GuiWindow* window)
 {
     mBackend->beginDraw();
@@ -176,7 +221,7 @@ void GuiSystem::draw(GuiWindow* window)
     if (mEngineStateHook)
         mEngineStateHook();
     // As CEGUI's own drawing of all contexts does: windows destroyed meanwhile are freed now.
-    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    freeDeadWindows();
 }
 
 void GuiSystem::injectTimePulse(float seconds)

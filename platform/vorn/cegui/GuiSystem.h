@@ -98,6 +98,10 @@ public:
     void showEngineTexture(const CEGUI::String& name, unsigned glTexture, const CEGUI::Sizef& size);
     void removeEngineTexture(const CEGUI::String& name);
 
+    // Frees the windows destroyed so far (CEGUI's dead pool). When no live window is left it
+    // does so in linear time (see the definition); use it where whole window trees go.
+    static void freeDeadWindows();
+
     // Routes CEGUI's clipboard through SDL's (SDL's video subsystem must be up).
     void useSdlClipboard();
 

@@ -2,6 +2,8 @@
 
 #include <CEGUI/Exceptions.h>
 
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace VORN {
@@ -309,17 +311,55 @@ bool StdRegexMatcher::prefixPattern(const std::string& pattern, std::string* out
     return true;
 }
 
+namespace {
+
+struct CompiledPattern {
+    std::shared_ptr<const std::regex> full;
+    std::shared_ptr<const std::regex> prefix;
+};
+
+// Throws std::regex_error for a pattern std::regex does not take.
+CompiledPattern compileValidationPattern(const std::string& pattern)
+{
+    CompiledPattern compiled;
+    // The class fix-up of the prefix builder also applies to the full pattern.
+    Node root;
+    if (Parser(pattern).parse(&root))
+        compiled.full = std::make_shared<const std::regex>(emit(root), std::regex::ECMAScript);
+    else
+        compiled.full = std::make_shared<const std::regex>(pattern, std::regex::ECMAScript);
+    std::string prefixText;
+    if (StdRegexMatcher::prefixPattern(pattern, &prefixText)) {
+        try {
+            compiled.prefix = std::make_shared<const std::regex>(prefixText, std::regex::ECMAScript);
+        } catch (const std::regex_error&) {
+            compiled.prefix.reset();  // full matches still work
+        }
+    }
+    return compiled;
+}
+
+CompiledPattern cachedValidationPattern(const std::string& pattern)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::string, CompiledPattern> cache;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto it = cache.find(pattern); it != cache.end())
+            return it->second;
+    }
+    CompiledPattern compiled = compileValidationPattern(pattern);
+    std::lock_guard<std::mutex> lock(mutex);
+    return cache.emplace(pattern, std::move(compiled)).first->second;
+}
+
+}  // namespace
+
 void StdRegexMatcher::setRegexString(const CEGUI::String& regex)
 {
-    const std::string pattern(regex.c_str());
-    std::unique_ptr<std::regex> full;
+    CompiledPattern compiled;
     try {
-        // The class fix-up of the prefix builder also applies to the full pattern.
-        Node root;
-        if (Parser(pattern).parse(&root))
-            full = std::make_unique<std::regex>(emit(root), std::regex::ECMAScript);
-        else
-            full = std::make_unique<std::regex>(pattern, std::regex::ECMAScript);
+        compiled = cachedValidationPattern(std::string(regex.c_str()));
     } catch (const std::regex_error& error) {
         mPattern = regex;
         mFull.reset();
@@ -327,18 +367,9 @@ void StdRegexMatcher::setRegexString(const CEGUI::String& regex)
         mBroken = true;
         CEGUI_THROW(CEGUI::InvalidRequestException("Bad validation string '" + regex + "': " + error.what()));
     }
-    std::unique_ptr<std::regex> partial;
-    std::string prefixText;
-    if (prefixPattern(pattern, &prefixText)) {
-        try {
-            partial = std::make_unique<std::regex>(prefixText, std::regex::ECMAScript);
-        } catch (const std::regex_error&) {
-            partial.reset();  // full matches still work
-        }
-    }
     mPattern = regex;
-    mFull = std::move(full);
-    mPrefix = std::move(partial);
+    mFull = std::move(compiled.full);
+    mPrefix = std::move(compiled.prefix);
     mBroken = false;
 }
 

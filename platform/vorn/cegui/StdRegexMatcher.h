@@ -29,8 +29,10 @@ public:
 
 private:
     CEGUI::String mPattern;
-    std::unique_ptr<std::regex> mFull;
-    std::unique_ptr<std::regex> mPrefix;  // null when the pattern uses syntax the prefix builder lacks
+    // Compiled once per pattern text and shared by every box using it (a settings panel has
+    // hundreds of boxes on a handful of patterns, and compiling a std::regex is slow).
+    std::shared_ptr<const std::regex> mFull;
+    std::shared_ptr<const std::regex> mPrefix;  // null when the pattern uses syntax the prefix builder lacks
     bool mBroken = false;
 };
 

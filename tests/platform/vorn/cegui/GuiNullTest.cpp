@@ -6,6 +6,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "vorn/cegui/EditboxValidation.h"
@@ -190,6 +191,70 @@ TEST_F(GuiNullTest, FontSizeIsThePointSize)
     EXPECT_EQ(getGuiProperty(&font, "Size"), "14");
     setFontSize(&font, before);
     EXPECT_FLOAT_EQ(getFontSize(&font), before);
+}
+
+// Freeing dead windows drops CEGUI's per-window font-size subscriptions at once: windows that
+// live on, and windows made afterwards, must still redraw when their font changes size.
+TEST_F(GuiNullTest, WindowsHearFontSizeChangesAfterDeadWindowsAreFreed)
+{
+    CEGUI::Font& font = CEGUI::FontManager::getSingleton().get("Font_numb_dia_hei");
+    const float before = getFontSize(&font);
+    auto watch = [&](CEGUI::Window* window, int* count) {
+        window->setFont(&font);
+        window->subscribeEvent(CEGUI::Window::EventInvalidated, [count](const CEGUI::EventArgs&) {
+            ++*count;
+            return true;
+        });
+    };
+    int survivorCount = 0, laterCount = 0, otherFontCount = 0;
+    CEGUI::Window* survivor = add("centre/Label", "survivor", 10, 10, 200, 24);
+    watch(survivor, &survivorCount);
+    CEGUI::Window* otherFont = add("centre/Label", "other", 10, 40, 200, 24);
+    otherFont->setFont("Font_small");
+    otherFont->subscribeEvent(CEGUI::Window::EventInvalidated, [&](const CEGUI::EventArgs&) {
+        ++otherFontCount;
+        return true;
+    });
+    for (int i = 0; i < 50; ++i)
+        wm().destroyWindow(add("centre/Label", ("dead" + std::to_string(i)).c_str(), 0, 0, 10, 10));
+    GuiSystem::freeDeadWindows();
+    EXPECT_TRUE(wm().isDeadPoolEmpty());
+    CEGUI::Window* later = add("centre/Label", "later", 10, 70, 200, 24);
+    watch(later, &laterCount);
+
+    survivorCount = laterCount = otherFontCount = 0;
+    setFontSize(&font, before + 4);
+    EXPECT_GT(survivorCount, 0);
+    EXPECT_GT(laterCount, 0);
+    EXPECT_EQ(otherFontCount, 0);
+
+    // A listener destroyed meanwhile is skipped, and a second free keeps the others listening.
+    wm().destroyWindow(later);
+    GuiSystem::freeDeadWindows();
+    survivorCount = 0;
+    setFontSize(&font, before);
+    EXPECT_GT(survivorCount, 0);
+    EXPECT_FLOAT_EQ(getFontSize(&font), before);
+}
+
+// Boxes sharing a validation string share its compiled pattern but validate on their own; a
+// box given another pattern afterwards leaves the first one's boxes alone.
+TEST_F(GuiNullTest, BoxesOnOnePatternValidateIndependently)
+{
+    auto* first = static_cast<CEGUI::Editbox*>(add("centre/Editbox", "first", 10, 10, 200, 24));
+    auto* second = static_cast<CEGUI::Editbox*>(add("centre/Editbox", "second", 10, 40, 200, 24));
+    first->setValidationString("[1-9][0-9]*");
+    second->setValidationString("[1-9][0-9]*");
+    second->setValidationString("[a-z]*");
+    const auto type = [&](CEGUI::Editbox* box, const char* text) {
+        box->activate();
+        for (const char* c = text; *c; ++c)
+            mWindow->input().injectChar(static_cast<unsigned char>(*c));
+    };
+    type(first, "0a12b");
+    type(second, "x1y");
+    EXPECT_EQ(first->getText(), "12");
+    EXPECT_EQ(second->getText(), "xy");
 }
 
 TEST_F(GuiNullTest, CursorNamesMapToMouseNames)
