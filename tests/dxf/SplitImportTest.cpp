@@ -102,6 +102,11 @@ TEST(SplitImport, SheetsOfAnEzdxfFileSplitAtTheGap)
         texts += piece->elementCount();
     }
     EXPECT_EQ(texts, 101u);
+    // Extraction takes a text's place from its group's turn alone: the import makes every group
+    // at the origin, and the pieces keep that.
+    for (const auto& [layer, groups] : drawing.textLayerMap)
+        for (const auto& group : groups)
+            EXPECT_EQ(group->getPosition(), VORN::Vector3(0, 0, 0)) << layer;
     ASSERT_EQ(drawing.textLayerMap["T100"].size(), 1u);
     EXPECT_EQ(drawing.textLayerMap["T100"][0]->elementCount(), 100u);
 }
