@@ -1,6 +1,7 @@
 // An imported drawing in the running window system under a virtual X server: the layer setting
 // panel of phase 0 imports a file written with python3-ezdxf (the file dialog is scripted) whose
-// column layer of 5001 edges spans two sheets 10 m apart; the import splits it at the gap. The
+// column layer of 5001 edges spans two sheets 10 m apart and a text layer holds 101 texts in two
+// clusters; the import splits both, the text pieces hanging in the scene. The
 // column category is assigned on the application thread as the panel's button does: every piece
 // takes the column colour and is no longer pickable, and a click on one (xdotool) selects nothing.
 // Ctrl+Z gives the colours, pickable options and the category back; redo assigns again.
@@ -11,17 +12,16 @@
 
 #include <fstream>
 
-#include "../app_gui/InProcessWindow.h"
+#include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
 #include <SDL2/SDL.h>
 
 #include "app/Shortcuts.h"
-#include "dialogs/GUI_LayerSetting.h"
 #include "geometry/MultiLine.h"
 #include "model/Shape3D.h"
 #include "model/UndoStack.h"
-#include "recognition/StrReferenceGraph.h"
-#include "ui/GUI_Main.h"
+#include "render/overlay/TextBatch.h"
+#include "vorn/core/SceneNode.h"
 #include "vorn/core/Ray.h"
 
 namespace {
@@ -45,44 +45,27 @@ for i in range(1250):
     msp.add_lwpolyline([(x, y), (x + 150, y), (x + 150, y + 150), (x, y + 150)], close=True, dxfattribs={"layer": "COLU"})
 msp.add_lwpolyline([(700, 6000), (3000, 6000)], dxfattribs={"layer": "COLU"})
 msp.add_lwpolyline([(2000, 8500), (15000, 8500)], dxfattribs={"layer": "BEAM"})
+for i in range(101):
+    msp.add_text("T%d" % i, dxfattribs={"layer": "NAMES", "height": 150, "insert": ((30000 if i % 2 else 0) + 1000 + (i // 2) * 350, 9300)})
 doc.saveas(sys.argv[1])
 )";
 
-class ImportSplitAssignWindow : public apptest::InProcessWindowTest {
+class ImportSplitAssignWindow : public apptest::LayerPanelWindowTest {
 protected:
-    void SetUp() override
+    // The view selects what the pointer hovers: the pointer comes from an empty corner of the
+    // view, waits for the hover to find something (at most `waitMs`), then clicks.
+    void hoverAndClick(int x, int y, int waitMs)
     {
-        apptest::InProcessWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        frames(5);
-        mainX = xWindow("KVTA-");
-        ASSERT_FALSE(mainX.empty());
-        main = GUI_Main::getSingletonPtr();
-        ASSERT_NE(main, nullptr);
-        layers = main->layerSetting.get();
-        ASSERT_NE(layers, nullptr);
-    }
-
-    void moveTo(int x, int y)
-    {
-        const std::map<std::string, int> g = geometryOf(mainX);
-        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + y)});
-    }
-    void clickAt(int x, int y)
-    {
+        const auto [left, top, w, h] = main->viewportPixelRect();
+        moveTo(int(left + w - 20), int(top + h - 20));
+        frames(10);
         moveTo(x, y);
+        framesUntil([&] { return !main->boxCandidates.objects.empty(); }, waitMs);
         frames(3);
         apptest::xdotool({"mousedown", "1"});
         frames(2);
         apptest::xdotool({"mouseup", "1"});
         frames(5);
-    }
-    void click(const CEGUI::Window* target)
-    {
-        ASSERT_NE(target, nullptr);
-        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
-        clickAt(int(r.left() + r.getWidth() / 2), int(r.top() + r.getHeight() / 2));
     }
 
     // Where a plan point (x, z) lies in the main window: the view's pick rays at three pixels,
@@ -112,32 +95,12 @@ protected:
         return px > left && px < left + w && py > top && py < top + h;
     }
 
-    // The view selects what the pointer hovers: the pointer comes from an empty corner of the
-    // view, waits for the hover to find something (at most `waitMs`), then clicks.
-    void hoverAndClick(int x, int y, int waitMs)
-    {
-        const auto [left, top, w, h] = main->viewportPixelRect();
-        moveTo(int(left + w - 20), int(top + h - 20));
-        frames(10);
-        moveTo(x, y);
-        framesUntil([&] { return !main->boxCandidates.objects.empty(); }, waitMs);
-        frames(3);
-        apptest::xdotool({"mousedown", "1"});
-        frames(2);
-        apptest::xdotool({"mouseup", "1"});
-        frames(5);
-    }
-
     void clearSelection()
     {
         UndoBase* group = nullptr;
         main->setSelection(SelectionSet(), &group, true, false);
         frames(3);
     }
-
-    std::string mainX;
-    GUI_Main* main = nullptr;
-    GUI_LayerSetting* layers = nullptr;
 };
 
 const SingleLine& firstLine(const std::shared_ptr<BaseObject>& entity)
@@ -154,16 +117,9 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
     }
     ASSERT_EQ(testsupport::runProgram({"/usr/bin/python3", (start.path() / "sheets.py").string(), dxf.string()}), 0);
 
-    main->switchPhase(0);
-    frames(10);
-    ASSERT_TRUE(layers->isVisible());
-    click(layers->findWindow("ModelType_0"));
-    files.answers = {std::vector<std::string>{dxf.string()}};
-    click(layers->findWindow("BtnImportDraft"));
-    ASSERT_TRUE(framesUntil([&] { return !files.asked.empty(); }, 20000)) << consoleText();
-    ObjectManager& objects = ObjectManager::getSingleton();
-    StrReferenceGraph& drawing = *objects.referenceGraphs[0];
-    ASSERT_TRUE(framesUntil([&] { return !drawing.entityLayerMap["COLU"].empty(); }, 20000)) << consoleText();
+    StrReferenceGraph* imported = importThroughPanel(dxf.string(), "COLU");
+    ASSERT_NE(imported, nullptr) << consoleText();
+    StrReferenceGraph& drawing = *imported;
     frames(10);
 
     // Split at the gap between the sheets: no piece has points on both.
@@ -183,6 +139,20 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
     }
     EXPECT_EQ(edges, 5001u);
     EXPECT_EQ(drawing.entityLayerMap["BEAM"].size(), 1u);
+    // The 101 texts of one layer in two clusters become pieces that hang in the scene where
+    // the imported group hung and are shown.
+    const auto& names = drawing.textLayerMap["NAMES"];
+    ASSERT_GE(names.size(), 2u);
+    size_t texts = 0;
+    for (const auto& piece : names) {
+        texts += piece->elementCount();
+        EXPECT_LE(piece->elementCount(), 100u);
+        ASSERT_NE(piece->sceneNode(), nullptr);
+        EXPECT_NE(piece->sceneNode()->getParentSceneNode(), nullptr);
+        EXPECT_EQ(piece->sceneNode()->getParentSceneNode(), names.front()->sceneNode()->getParentSceneNode());
+        EXPECT_TRUE(piece->visible);
+    }
+    EXPECT_EQ(texts, 101u);
     apptest::shoot("import_split.png");
 
     // Where a square of the first piece lies in the window.
