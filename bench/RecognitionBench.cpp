@@ -3,7 +3,9 @@
 //   against the plain loops over every pair: identical lists, and the outline tests each needs;
 // - loading 30 search blocks against a pass that only decodes their bytes;
 // - splitting an imported drawing of 1.5 million edges in 40 layers, 60,000 texts and 30 sheets
-//   against one copy of every vertex, with pieces identical to a literal recursive halving.
+//   against one copy of every vertex, with pieces identical to a literal recursive halving;
+// - extracting the 30 floors of that split drawing (one per sheet) with the entity boxes taken
+//   once against the per-vertex test of every entity for every floor: identical copies.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/EntityBoxIndex.h"
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
@@ -399,6 +402,109 @@ void BM_CopyEveryVertexOnce(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CopyEveryVertexOnce)->Unit(benchmark::kMillisecond);
+
+// ---- Extracting the floors of a drawing --------------------------------------------------------
+
+// The split drawing of fillDrawing, built once for both extraction benchmarks.
+const zel::StrReferenceGraph& splitBigDrawing()
+{
+    static BigDrawing* d = [] {
+        auto* made = new BigDrawing;
+        fillDrawing(*made);
+        made->drawing.splitImported();
+        return made;
+    }();
+    return d->drawing;
+}
+
+// The ranges of the 30 floors: one sheet each (with a small margin), the base point at its corner.
+std::vector<std::pair<Vector3, Vector3>> floorRanges()
+{
+    std::vector<std::pair<Vector3, Vector3>> ranges;
+    for (int sheet = 0; sheet < 30; ++sheet) {
+        const float x = float(sheet % 6) * 120, z = float(sheet / 6) * 80;
+        ranges.emplace_back(Vector3(x - 1, 0, z - 1), Vector3(x + 101, 0, z + 61));
+    }
+    return ranges;
+}
+
+size_t extractFloors(const zel::StrReferenceGraph& source, const zel::EntityBoxIndex* boxes,
+                     std::vector<zel::StrReferenceGraph>* keep = nullptr)
+{
+    size_t copies = 0;
+    for (const auto& [m, M] : floorRanges()) {
+        zel::StrReferenceGraph floor;
+        copies += floor.mergeEntities(source, m, m, M, false, boxes).size();
+        if (keep)
+            keep->push_back(std::move(floor));
+    }
+    return copies;
+}
+
+bool sameFloorCopies(const std::vector<zel::StrReferenceGraph>& a, const std::vector<zel::StrReferenceGraph>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t f = 0; f < a.size(); ++f) {
+        const auto& x = a[f].entityLayerMap;
+        const auto& y = b[f].entityLayerMap;
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j) {
+            if (i->first != j->first || i->second.size() != j->second.size())
+                return false;
+            for (size_t k = 0; k < i->second.size(); ++k) {
+                const auto& p = static_cast<zel::Shape3D&>(*i->second[k]).outline->lines;
+                const auto& q = static_cast<zel::Shape3D&>(*j->second[k]).outline->lines;
+                if (p.size() != q.size())
+                    return false;
+                for (size_t l = 0; l < p.size(); ++l) {
+                    if (p[l].closed != q[l].closed || p[l].vertices.size() != q[l].vertices.size())
+                        return false;
+                    for (size_t v = 0; v < p[l].vertices.size(); ++v)
+                        if (!(p[l].vertices[v].position() == q[l].vertices[v].position()))
+                            return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void BM_ExtractFloorsEveryVertex(benchmark::State& state)
+{
+    const zel::StrReferenceGraph& source = splitBigDrawing();
+    for (auto _ : state) {
+        std::vector<zel::StrReferenceGraph> floors;
+        benchmark::DoNotOptimize(extractFloors(source, nullptr, &floors));
+        state.PauseTiming();  // the floors' drawings go outside the measure
+        floors.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExtractFloorsEveryVertex)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExtractFloorsEntityBoxes(benchmark::State& state)
+{
+    const zel::StrReferenceGraph& source = splitBigDrawing();
+    {
+        std::vector<zel::StrReferenceGraph> literal, boxed;
+        extractFloors(source, nullptr, &literal);
+        const zel::EntityBoxIndex boxes(source);
+        extractFloors(source, &boxes, &boxed);
+        state.counters["identical"] = sameFloorCopies(literal, boxed) ? 1 : 0;
+    }
+    // The boxes are taken once per run, as the recognition of all floors does.
+    for (auto _ : state) {
+        std::vector<zel::StrReferenceGraph> floors;
+        const zel::EntityBoxIndex boxes(source);
+        benchmark::DoNotOptimize(extractFloors(source, &boxes, &floors));
+        state.PauseTiming();
+        floors.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExtractFloorsEntityBoxes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -349,7 +349,8 @@ std::shared_ptr<Plate> regionFromSplitRecord(FloorLayer& floor, const plateSplit
 
 // ---- Reference import and search -------------------------------------------------------------
 
-int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing)
+int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing,
+                                         const EntityBoxIndex* boxes)
 {
     if (!(basePointProvisional || basePointConfirmed))
         return 1;
@@ -360,7 +361,7 @@ int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenc
     // Plain copies here (this runs on a worker as a rule); attaching them to the floor and their
     // display state are the application thread's work, done before the results show.
     const auto entities =
-        mainReferenceDrawing->mergeEntities(drawing, basePoint, drawingRangeMin, drawingRangeMax, false);
+        mainReferenceDrawing->mergeEntities(drawing, basePoint, drawingRangeMin, drawingRangeMax, false, boxes);
     const auto groups = mainReferenceDrawing->mergeTexts(drawing, basePoint, drawingRangeMin, drawingRangeMax, false);
     // The notation texts are copied while the new text groups are still this task's own: the
     // notation search at the end of the run reads only the copy.

@@ -11,6 +11,7 @@
 #include "model/ObjectManager.h"
 #include "model/PostLoad.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/EntityBoxIndex.h"
 #include "recognition/StrReferenceGraph.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
@@ -115,6 +116,8 @@ void ObjectManager::recogniseFloors(const std::vector<std::shared_ptr<BaseObject
     // Every floor searches its part of one copy of the first drawing, taken now.
     auto drawing = std::make_shared<const StrReferenceGraph>(
         referenceGraphs[0] ? *referenceGraphs[0] : StrReferenceGraph());
+    // The copy stays as it is for the whole run: its entity boxes are taken once for all floors.
+    auto boxes = std::make_shared<const EntityBoxIndex>(*drawing);
     auto finish = [this, floors] {
         for (const auto& f : floors)
             if (asFloor(f).search)
@@ -125,7 +128,7 @@ void ObjectManager::recogniseFloors(const std::vector<std::shared_ptr<BaseObject
     ThreadPool* pool = ThreadPool::getSingletonPtr();
     if (floors.empty() || !pool) {
         for (const auto& f : floors)
-            asFloor(f).importReferenceAndSearch(nullptr, *drawing);
+            asFloor(f).importReferenceAndSearch(nullptr, *drawing, boxes.get());
         finish();
         return;
     }
@@ -137,7 +140,9 @@ void ObjectManager::recogniseFloors(const std::vector<std::shared_ptr<BaseObject
     ThreadTaskBase* group = pool->createGroupTask(nullptr, [finish](ThreadTaskBase*, int, int) { finish(); });
     for (const auto& f : floors) {
         auto floor = std::static_pointer_cast<FloorLayer>(f);
-        group->addChildTask([floor, drawing](ThreadTaskBase* task) { return floor->importReferenceAndSearch(task, *drawing); });
+        group->addChildTask([floor, drawing, boxes](ThreadTaskBase* task) {
+            return floor->importReferenceAndSearch(task, *drawing, boxes.get());
+        });
     }
     group->submitChildren(true);
 }
@@ -209,8 +214,9 @@ void ObjectManager::startVerification()
     beginBusy();
     // The copy is recognised as stage 1 recognises a floor: its part of a copy of the first drawing.
     const StrReferenceGraph drawing = referenceGraphs[0] ? *referenceGraphs[0] : StrReferenceGraph();
+    const EntityBoxIndex boxes(drawing);
     for (const auto& f : c.floors)
-        asFloor(f).importReferenceAndSearch(nullptr, drawing);
+        asFloor(f).importReferenceAndSearch(nullptr, drawing, &boxes);
     verificationSplitFloor(nullptr);
     verificationReport();
 }

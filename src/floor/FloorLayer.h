@@ -33,6 +33,7 @@ class DimBatch;
 class Wall2D;
 struct PanelPlanLines;
 class StrReferenceGraph;
+class EntityBoxIndex;
 class ThreadTaskBase;
 class plateSplitData;
 struct BuildingRecord;
@@ -480,7 +481,9 @@ public:
     std::shared_ptr<StagedRecognitionBuild> stagedRecognitionBuild;
     // Takes the drawing's items inside the first range, relative to the base point, and runs the
     // search: 0 when it succeeded, 1 otherwise (also without a base point or with an empty range).
-    int importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing);
+    // `boxes`, when given, are the entity boxes of `drawing` (shared by the floors of one run).
+    int importReferenceAndSearch(ThreadTaskBase* task, const StrReferenceGraph& drawing,
+                                 const EntityBoxIndex* boxes = nullptr);
     // A floor's record read on a worker (loadContentsTask over the shared bytes): 0, or -1 when
     // the record is damaged or missing; with a task its full share is reported either way.
     static int loadTask(FloorLayer& floor, ThreadTaskBase* task, std::shared_ptr<const std::string> data,

@@ -19,6 +19,7 @@ namespace zel {
 
 class ArchiveWriter;
 class BaseObject;
+class EntityBoxIndex;
 class Loader;
 class TextBatch;
 class UndoBase;
@@ -140,10 +141,12 @@ public:
     // source entity with something inside gives one new entity in the layer of the same name and
     // in the categories of its source. With display the copies get their display state at once
     // (render data, not pickable, display layer 20) and the drawing refreshes; without, the
-    // caller applies applyCopyDisplay on the application thread. Returns the new entities.
+    // caller applies applyCopyDisplay on the application thread. With the boxes of the (unchanged)
+    // source, entities wholly inside or outside the range skip the vertex test; the copies are
+    // the same. Returns the new entities.
     std::vector<std::shared_ptr<BaseObject>> mergeEntities(const StrReferenceGraph& source, const VORN::Vector3& b,
                                                            const VORN::Vector3& m, const VORN::Vector3& M,
-                                                           bool display = true);
+                                                           bool display = true, const EntityBoxIndex* boxes = nullptr);
     // The texts whose anchor lies inside the open range, in a new group per source group.
     std::vector<std::shared_ptr<TextBatch>> mergeTexts(const StrReferenceGraph& source, const VORN::Vector3& b,
                                                        const VORN::Vector3& m, const VORN::Vector3& M,

@@ -9,6 +9,7 @@
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
+#include "recognition/EntityBoxIndex.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"
@@ -53,7 +54,8 @@ void StrReferenceGraph::applyCopyDisplay(const std::vector<std::shared_ptr<BaseO
 std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::mergeEntities(const StrReferenceGraph& source,
                                                                           const VORN::Vector3& b,
                                                                           const VORN::Vector3& m,
-                                                                          const VORN::Vector3& M, bool display)
+                                                                          const VORN::Vector3& M, bool display,
+                                                                          const EntityBoxIndex* boxes)
 {
     std::map<const BaseObject*, std::shared_ptr<Shape3D>> copies;
     std::vector<std::shared_ptr<BaseObject>> made;
@@ -62,10 +64,19 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::mergeEntities(const 
             const auto* shape = dynamic_cast<const Shape3D*>(item.get());
             if (!shape || !shape->outline)
                 continue;
+            // The box of an indexed entity decides for all its vertices at once.
+            const EntityBoxIndex::Placement placed =
+                boxes ? boxes->place(item.get(), m.x, m.z, M.x, M.z) : EntityBoxIndex::Placement::Unknown;
+            if (placed == EntityBoxIndex::Placement::NoneInside)
+                continue;
             std::shared_ptr<Shape3D> copy;
             const auto take = [&]() -> MultiLine& {
-                if (!copy)
+                if (!copy) {
                     copy = newCopyEntity();
+                    // Lines are heavy to move: an entity wholly inside takes all of them at once.
+                    if (placed == EntityBoxIndex::Placement::AllInside)
+                        copy->outline->lines.reserve(shape->outline->lines.size());
+                }
                 return *copy->outline;
             };
             const auto moved = [&](const SingleLine::Vertex& v, float arc) {
@@ -79,8 +90,9 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::mergeEntities(const 
             for (const SingleLine& line : shape->outline->lines) {
                 const size_t n = line.vertices.size();
                 bool all = n > 0;
-                for (const auto& v : line.vertices)
-                    all = all && strictlyInside(v.x, v.z, m, M);
+                if (placed != EntityBoxIndex::Placement::AllInside)
+                    for (const auto& v : line.vertices)
+                        all = all && strictlyInside(v.x, v.z, m, M);
                 if (all) {
                     SingleLine whole = line;
                     for (size_t i = 0; i < n; ++i)

@@ -13,6 +13,7 @@
 #include "render/TextElement.h"
 #include "render/overlay/GUIManager.h"
 #include "vorn/core/Quaternion.h"
+#include "vorn/core/SceneNode.h"
 
 namespace zel {
 
@@ -343,8 +344,13 @@ void StrReferenceGraph::splitImported()
                         manager->unregisterBatch(group.get());
                         manager->registerBatch(piece);
                     }
-                    if (group->sceneNode())
+                    if (VORN::SceneNode* node = group->sceneNode()) {
                         piece->createRenderables();
+                        // The pieces hang where the group hung (a new node starts under the
+                        // scene's root).
+                        if (VORN::SceneNode* parent = node->getParentSceneNode())
+                            piece->attachToNode(parent);
+                    }
                 }
                 out.push_back(std::move(piece));
             }

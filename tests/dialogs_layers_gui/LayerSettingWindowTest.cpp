@@ -11,7 +11,7 @@
 
 #include <fstream>
 
-#include "../app_gui/InProcessWindow.h"
+#include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
 #include <SDL2/SDL.h>
 
@@ -49,37 +49,8 @@ for ox in (0, 20000):
 doc.saveas(sys.argv[1])
 )";
 
-class LayerSettingWindow : public apptest::InProcessWindowTest {
+class LayerSettingWindow : public apptest::LayerPanelWindowTest {
 protected:
-    void SetUp() override
-    {
-        apptest::InProcessWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        previous = fs::current_path();
-        frames(5);
-        mainX = xWindow("KVTA-");
-        ASSERT_FALSE(mainX.empty());
-        main = GUI_Main::getSingletonPtr();
-        ASSERT_NE(main, nullptr);
-        layers = main->layerSetting.get();
-        ASSERT_NE(layers, nullptr);
-    }
-
-    void click(const CEGUI::Window* target)
-    {
-        ASSERT_NE(target, nullptr);
-        const std::map<std::string, int> g = geometryOf(mainX);
-        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
-        const int x = g.at("X") + int(r.left() + r.getWidth() / 2);
-        const int y = g.at("Y") + int(r.top() + r.getHeight() / 2);
-        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        frames(2);
-        apptest::xdotool({"mousedown", "1"});
-        frames(2);
-        apptest::xdotool({"mouseup", "1"});
-        frames(3);
-    }
     // The view's selection as a box selection leaves it.
     void selectInView(const std::vector<std::shared_ptr<BaseObject>>& items)
     {
@@ -96,10 +67,6 @@ protected:
                 VORN::Plane(0, 0, -1, z1),  VORN::Plane(0, 1, 0, 0),    VORN::Plane(0, -1, 0, 100)};
     }
 
-    fs::path previous;
-    std::string mainX;
-    GUI_Main* main = nullptr;
-    GUI_LayerSetting* layers = nullptr;
 };
 
 TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
@@ -111,19 +78,11 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     }
     ASSERT_EQ(testsupport::runProgram({"/usr/bin/python3", (start.path() / "plan.py").string(), dxf.string()}), 0);
 
-    // Phase 0 as "function/layersetting" leaves it, drawing modelling chosen.
-    main->switchPhase(0);
-    frames(10);
-    ASSERT_TRUE(layers->isVisible());
-    click(layers->findWindow("ModelType_0"));
-    EXPECT_EQ(layers->selectedMethod(), 0);
-
-    files.answers = {std::vector<std::string>{dxf.string()}};
-    click(layers->findWindow("BtnImportDraft"));
-    ASSERT_TRUE(framesUntil([&] { return !files.asked.empty(); }, 20000)) << consoleText();
+    // Phase 0 as "function/layersetting" leaves it, drawing modelling chosen, and the import.
+    StrReferenceGraph* imported = importThroughPanel(dxf.string(), "BEAM");
+    ASSERT_NE(imported, nullptr) << consoleText();
     ObjectManager& objects = ObjectManager::getSingleton();
-    StrReferenceGraph& drawing = *objects.referenceGraphs[0];
-    ASSERT_TRUE(framesUntil([&] { return !drawing.entityLayerMap["BEAM"].empty(); }, 20000)) << consoleText();
+    StrReferenceGraph& drawing = *imported;
     const size_t beamItems = drawing.entityLayerMap["BEAM"].size();
     EXPECT_TRUE(layers->findWindow("BtnImportDraft")->isDisabled()) << "one structure drawing at a time";
 

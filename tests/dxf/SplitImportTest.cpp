@@ -25,6 +25,14 @@ for i in range(1400):
     x = (i % 70) * 250 + (30000 if i % 2 else 0) + 500
     y = (i // 70) * 250 + 500
     msp.add_lwpolyline([(x, y), (x + 200, y), (x + 200, y + 200), (x, y + 200)], close=True, dxfattribs={'layer': 'SQ'})
+# 5001 and 5000 edges over both sheets: the first is split at the gap, the second stays whole.
+for layer, extra in (('E5001', True), ('E5000', False)):
+    for i in range(1250):
+        x = (i % 60) * 300 + (30000 if i % 2 else 0) + 600
+        y = (i // 60) * 300 + 400
+        msp.add_lwpolyline([(x, y), (x + 100, y), (x + 100, y + 100), (x, y + 100)], close=True, dxfattribs={'layer': layer})
+    if extra:
+        msp.add_lwpolyline([(700, 9500), (5000, 9500)], dxfattribs={'layer': layer})
 for i in range(101):
     msp.add_text('T%d' % i, dxfattribs={'layer': 'T101', 'height': 100, 'insert': ((30000 if i % 2 else 0) + 1000 + (i // 2) * 300, 9000)})
 for i in range(100):
@@ -67,6 +75,25 @@ TEST(SplitImport, SheetsOfAnEzdxfFileSplitAtTheGap)
     }
     EXPECT_EQ(edges, 5600u);
 
+    for (const auto& [layer, whole] : {std::pair<std::string, bool>{"E5001", false}, {"E5000", true}}) {
+        SCOPED_TRACE(layer);
+        const auto& parts = drawing.entityLayerMap[layer];
+        ASSERT_FALSE(parts.empty());
+        EXPECT_EQ(parts.size() == 1, whole);
+        size_t total = 0;
+        for (const auto& piece : parts) {
+            total += edgeCountOf(*piece);
+            if (whole)
+                continue;
+            bool left = false, right = false;
+            for (const SingleLine& l : static_cast<Shape3D&>(*piece).outline->lines)
+                for (const auto& v : l.vertices)
+                    (v.x < gap ? left : right) = true;
+            EXPECT_NE(left, right) << "a piece reaches over the gap";
+        }
+        EXPECT_EQ(total, whole ? 5000u : 5001u);
+    }
+
     const auto& split = drawing.textLayerMap["T101"];
     ASSERT_GE(split.size(), 2u);
     size_t texts = 0;
@@ -75,6 +102,11 @@ TEST(SplitImport, SheetsOfAnEzdxfFileSplitAtTheGap)
         texts += piece->elementCount();
     }
     EXPECT_EQ(texts, 101u);
+    // Extraction takes a text's place from its group's turn alone: the import makes every group
+    // at the origin, and the pieces keep that.
+    for (const auto& [layer, groups] : drawing.textLayerMap)
+        for (const auto& group : groups)
+            EXPECT_EQ(group->getPosition(), VORN::Vector3(0, 0, 0)) << layer;
     ASSERT_EQ(drawing.textLayerMap["T100"].size(), 1u);
     EXPECT_EQ(drawing.textLayerMap["T100"][0]->elementCount(), 100u);
 }

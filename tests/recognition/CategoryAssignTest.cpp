@@ -142,6 +142,13 @@ TEST(CategoryAssign, CableBoxesTakeTheChosenLibraryEntryClamped)
         stack.undo();
         EXPECT_EQ(d.colu1->outline->cableBox, records[expected]);
         EXPECT_EQ(d.drawing.entityCategory(5).size(), 2u);
+        // Undoing the assignment itself takes the links away with the list; redo gives both.
+        stack.undo();
+        EXPECT_FALSE(d.colu2->outline->cableBox);
+        EXPECT_TRUE(d.drawing.entityCategory(5).empty());
+        stack.redo();
+        EXPECT_EQ(d.colu2->outline->cableBox, records[expected]);
+        EXPECT_EQ(d.drawing.entityCategory(5).size(), 2u);
     }
     StrReferenceGraph::chosenBuiltInEntry = nullptr;
 }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
+#include "recognition/EntityBoxIndex.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
@@ -131,6 +135,75 @@ TEST(DrawingExtract, CopiesKeepTheirOwnLinksAndDoublingMovesByTheWidth)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].vertices[0].position(), Vector3(30, 0, 0));
     EXPECT_EQ(lines[1].vertices[1].position(), Vector3(60, 0, 0));
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+bool sameCopies(const StrReferenceGraph& a, const StrReferenceGraph& b)
+{
+    if (a.entityLayerMap.size() != b.entityLayerMap.size() || a.objectLists.size() != b.objectLists.size())
+        return false;
+    for (auto i = a.entityLayerMap.begin(), j = b.entityLayerMap.begin(); i != a.entityLayerMap.end(); ++i, ++j) {
+        if (i->first != j->first || i->second.size() != j->second.size())
+            return false;
+        for (size_t k = 0; k < i->second.size(); ++k) {
+            const auto& x = linesOfEntity(i->second[k]);
+            const auto& y = linesOfEntity(j->second[k]);
+            if (x.size() != y.size())
+                return false;
+            for (size_t l = 0; l < x.size(); ++l) {
+                if (x[l].closed != y[l].closed || x[l].vertices.size() != y[l].vertices.size())
+                    return false;
+                for (size_t v = 0; v < x[l].vertices.size(); ++v)
+                    if (!(x[l].vertices[v].position() == y[l].vertices[v].position())
+                        || x[l].vertices[v].arcValue != y[l].vertices[v].arcValue)
+                        return false;
+            }
+        }
+    }
+    for (auto i = a.objectLists.begin(), j = b.objectLists.begin(); i != a.objectLists.end(); ++i, ++j)
+        if (i->first != j->first || i->second.size() != j->second.size())
+            return false;
+    return true;
+}
+
+TEST(DrawingExtract, EntityBoxesGiveTheCopiesOfTheVertexTest)
+{
+    // Entities wholly inside, wholly outside, across the border, with a vertex on the border,
+    // without lines or vertices, and with a coordinate that is no number.
+    StrReferenceGraph source;
+    std::mt19937 random(7);
+    std::vector<std::shared_ptr<BaseObject>> all;
+    for (int e = 0; e < 300; ++e) {
+        const float x = float(random() % 4000) * 0.01f - 5, z = float(random() % 4000) * 0.01f - 5;
+        const float w = float(random() % 300) * 0.01f;
+        std::vector<std::vector<Vector3>> lines;
+        for (int l = 0; l < 3; ++l)
+            lines.push_back({{x, 0, z + l}, {x + w, 0, z + l}, {x + w, 0, z + w + l}, {x, 0, z + w + l}});
+        auto entity = extractEntity(lines, e % 2 == 0);
+        all.push_back(entity);
+        source.entityLayerMap["L" + std::to_string(e % 7)].push_back(entity);
+    }
+    auto onBorder = extractEntity({{{0, 0, 5}, {5, 0, 5}}}, false);
+    auto noLines = extractEntity({});
+    auto noVertices = extractEntity({{}});
+    auto notANumber = extractEntity({{{1, 0, 1}, {std::nanf(""), 0, 2}, {3, 0, 3}}});
+    source.entityLayerMap["X"] = {onBorder, noLines, noVertices, notANumber};
+    source.entityCategory(3) = all;
+    source.entityCategory(5) = {onBorder, notANumber, all[4]};
+    const EntityBoxIndex boxes(source);
+    for (const auto& [m, M] : {std::pair<Vector3, Vector3>{{0, 0, 0}, {10, 0, 10}}, {{-3, 0, 12}, {30, 0, 20}},
+                               {{20, 0, -10}, {50, 0, 50}}, {{100, 0, 100}, {110, 0, 110}}}) {
+        StrReferenceGraph literal, boxed;
+        const Vector3 b(1, 0, 2);
+        literal.mergeEntities(source, b, m, M, false);
+        boxed.mergeEntities(source, b, m, M, false, &boxes);
+        EXPECT_TRUE(sameCopies(literal, boxed)) << m.x << " " << M.x;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// A window test with the layer setting panel of phase 0 at hand: the main window's X window, the
+// main window and the panel, clicks on CEGUI windows through xdotool, and a drawing file imported
+// through the panel's import button (the file dialog scripted).
+#pragma once
+
+#include <CEGUI/CEGUI.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "InProcessWindow.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "recognition/StrReferenceGraph.h"
+#include "ui/GUI_Main.h"
+
+namespace apptest {
+
+class LayerPanelWindowTest : public InProcessWindowTest {
+protected:
+    void SetUp() override
+    {
+        InProcessWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frames(5);
+        mainX = xWindow("KVTA-");
+        ASSERT_FALSE(mainX.empty());
+        main = zel::GUI_Main::getSingletonPtr();
+        ASSERT_NE(main, nullptr);
+        layers = main->layerSetting.get();
+        ASSERT_NE(layers, nullptr);
+    }
+
+    // Moves the pointer to (x, y) of the main window.
+    void moveTo(int x, int y)
+    {
+        const std::map<std::string, int> g = geometryOf(mainX);
+        xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + y)});
+    }
+    void click(const CEGUI::Window* target)
+    {
+        ASSERT_NE(target, nullptr);
+        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+        moveTo(int(r.left() + r.getWidth() / 2), int(r.top() + r.getHeight() / 2));
+        frames(2);
+        xdotool({"mousedown", "1"});
+        frames(2);
+        xdotool({"mouseup", "1"});
+        frames(3);
+    }
+
+    // Phase 0 with drawing modelling chosen, then the file imported through "BtnImportDraft"
+    // until the layer `layer` of the project drawing has content; the project drawing.
+    zel::StrReferenceGraph* importThroughPanel(const std::string& path, const std::string& layer)
+    {
+        main->switchPhase(0);
+        frames(10);
+        EXPECT_TRUE(layers->isVisible());
+        click(layers->findWindow("ModelType_0"));
+        EXPECT_EQ(layers->selectedMethod(), 0);
+        files.answers = {std::vector<std::string>{path}};
+        click(layers->findWindow("BtnImportDraft"));
+        if (!framesUntil([&] { return !files.asked.empty(); }, 20000))
+            return nullptr;
+        zel::StrReferenceGraph& drawing = *zel::ObjectManager::getSingleton().referenceGraphs[0];
+        if (!framesUntil([&] { return !drawing.entityLayerMap[layer].empty(); }, 20000))
+            return nullptr;
+        return &drawing;
+    }
+
+    std::string mainX;
+    zel::GUI_Main* main = nullptr;
+    zel::GUI_LayerSetting* layers = nullptr;
+};
+
+}  // namespace apptest
