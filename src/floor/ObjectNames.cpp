@@ -119,18 +119,28 @@ std::string makeQualifiedName(BaseObject& object, bool withSeparators)
     if (!f)
         return {};
     std::string out;
+    makeQualifiedNameOnFloor(*f, object, withSeparators, out);
+    return out;
+}
+
+void makeQualifiedNameOnFloor(const FloorLayer& floor, const BaseObject& object, bool withSeparators,
+                              std::string& out)
+{
+    out.clear();
     if (!object.verbatimName)
-        out = f->getNumberPrefix(object);
+        out = floor.getNumberPrefix(object);
     if (withSeparators)
         out += kSeparator;
-    out += objectName(object);
+    if (object.name.empty())
+        out += std::to_string(object.number);
+    else
+        out += object.name;
     if (!object.verbatimName) {
-        const std::string suffix = f->getNumberSuffix(object);
+        const std::string suffix = floor.getNumberSuffix(object);
         if (withSeparators && !suffix.empty())
             out += kSeparator;
         out += suffix;
     }
-    return out;
 }
 
 std::string toLabelEditForm(const std::string& text)

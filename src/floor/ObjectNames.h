@@ -12,6 +12,7 @@ class RingRebarProperty;
 
 class BaseObject;
 class EventMaintainer;
+class FloorLayer;
 class TextElement;
 
 // Trims blanks and tabs at both ends; marks the label dirty when the name changes.
@@ -22,6 +23,10 @@ std::string objectName(const BaseObject& object);
 int64_t objectNumber(const BaseObject& object);
 void setMouldName(BaseObject& object, const std::string& text);
 std::string makeQualifiedName(BaseObject& object, bool withSeparators);
+// The same for an object known to stand on floor, written into out (its buffer reused): for
+// passes over many objects of one floor.
+void makeQualifiedNameOnFloor(const FloorLayer& floor, const BaseObject& object, bool withSeparators,
+                              std::string& out);
 
 std::string toLabelEditForm(const std::string& text);
 std::string fromLabelEditForm(const std::string& text);

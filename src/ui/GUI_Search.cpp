@@ -34,10 +34,19 @@ void tick(CEGUI::Window* box, bool on)
         check->setSelected(on);
 }
 
-bool nameHolds(BaseObject& object, const std::string& lowered)
+// Whether the display name of a member of floor holds lowered (compared in lower-case ASCII);
+// name is the caller's buffer, reused across members.
+bool searchNameHolds(const FloorLayer& floor, const BaseObject& object, const std::string& lowered, std::string& name)
 {
-    return toLowerAscii(makeQualifiedName(object, false)).find(lowered) != std::string::npos;
+    makeQualifiedNameOnFloor(floor, object, false, name);
+    char* c = name.data();
+    for (char* end = c + name.size(); c != end; ++c)
+        if (*c >= 'A' && *c <= 'Z')
+            *c = static_cast<char>(*c - 'A' + 'a');
+    return name.find(lowered) != std::string::npos;
 }
+
+bool removedItself(const BaseObject& object) { return object.stateFlags & BaseObject::kRemoved; }
 
 // Index of the floor layer that holds the object in the current building, or -1.
 int floorIndexOf(const BaseObject& object)
@@ -122,31 +131,37 @@ std::vector<std::weak_ptr<BaseObject>> GUI_Search::findMembers(BuildingRecord& b
     const std::string lowered = toLowerAscii(text);
     if (lowered.empty())
         return found;
-    auto collect = [&](uint32_t type) {
-        for (const auto& floor : building.floors) {
-            if (!floor || floor->isRemoved())
+    std::string name;
+    // One pass over each floor's children, kinds gathered apart and joined in their order.
+    // A floor's children stand under it, so a child of a floor still there is removed exactly
+    // when its own flag says so (and a panel when its region's or its own does).
+    std::vector<std::weak_ptr<BaseObject>> foundBeams, foundColumns, foundPanels;
+    for (const auto& floorObject : building.floors) {
+        // Names come from a floor layer's affixes; members of anything else have none.
+        if (!floorObject || floorObject->getTypeFlag() != FloorLayer::kTypeFlag || floorObject->isRemoved())
+            continue;
+        const auto& floor = static_cast<const FloorLayer&>(*floorObject);
+        for (const auto& child : floor.getChildren()) {
+            if (!child || removedItself(*child))
                 continue;
-            for (const auto& child : floor->getChildren()) {
-                if (!child || child->isRemoved())
-                    continue;
-                if (type == kSearchPanel) {
-                    if (child->getTypeFlag() != kSearchRegion)
-                        continue;
-                    for (const auto& panel : child->getChildren())
-                        if (panel && !panel->isRemoved() && panel->getTypeFlag() == kSearchPanel && nameHolds(*panel, lowered))
-                            found.push_back(panel);
-                } else if (child->getTypeFlag() == type && nameHolds(*child, lowered)) {
-                    found.push_back(child);
-                }
+            const uint32_t type = child->getTypeFlag();
+            if (type == kSearchBeam) {
+                if (beams && searchNameHolds(floor, *child, lowered, name))
+                    foundBeams.push_back(child);
+            } else if (type == kSearchColumn) {
+                if (columns && searchNameHolds(floor, *child, lowered, name))
+                    foundColumns.push_back(child);
+            } else if (type == kSearchRegion && panels) {
+                for (const auto& panel : child->getChildren())
+                    if (panel && panel->getTypeFlag() == kSearchPanel && !removedItself(*panel) &&
+                        searchNameHolds(floor, *panel, lowered, name))
+                        foundPanels.push_back(panel);
             }
         }
-    };
-    if (beams)
-        collect(kSearchBeam);
-    if (columns)
-        collect(kSearchColumn);
-    if (panels)
-        collect(kSearchPanel);
+    }
+    found = std::move(foundBeams);
+    found.insert(found.end(), foundColumns.begin(), foundColumns.end());
+    found.insert(found.end(), foundPanels.begin(), foundPanels.end());
     return found;
 }
 

@@ -38,21 +38,43 @@ struct RibbonBusy {
 // Puts a window behind its siblings of the same always-on-top setting. CEGUI's moveToBack would
 // also deactivate the window and then every ancestor up to the top window, after which no
 // window takes typed characters any more; this keeps the keyboard where it is.
-void sendBehindSiblings(CEGUI::Window* window)
+// Moves window behind its siblings of the same on-top class; false when it already was.
+bool sendBehindSiblings(CEGUI::Window* window)
 {
     CEGUI::Window* parent = window->getParent();
     if (!parent)
-        return;
+        return false;
+    // CEGUI finds a z-index by a search of the parent's draw list: take the window's once.
+    const size_t own = window->getZIndex();
     CEGUI::Window* backmost = nullptr;
+    size_t backmostIndex = own;
     for (size_t i = 0; i < parent->getChildCount(); ++i) {
         CEGUI::Window* sibling = parent->getChildAtIdx(i);
         if (sibling == window || sibling->isAlwaysOnTop() != window->isAlwaysOnTop())
             continue;
-        if (sibling->getZIndex() < window->getZIndex() && (!backmost || sibling->getZIndex() < backmost->getZIndex()))
+        const size_t index = sibling->getZIndex();
+        if (index < backmostIndex) {
             backmost = sibling;
+            backmostIndex = index;
+        }
     }
-    if (backmost)
-        window->moveBehind(backmost);
+    if (!backmost)
+        return false;
+    window->moveBehind(backmost);
+    return true;
+}
+
+// CEGUI recomputes a window's geometry on every position or size set, changed or not.
+void placeWindow(CEGUI::Window* window, const CEGUI::UVector2& position)
+{
+    if (window->getPosition() != position)
+        window->setPosition(position);
+}
+
+void sizeWindow(CEGUI::Window* window, const CEGUI::USize& size)
+{
+    if (window->getSize() != size)
+        window->setSize(size);
 }
 
 // A folded bar gives up the keyboard it had to the main window's root, where typed characters
@@ -333,15 +355,17 @@ void ToolBarManager::relayout(CEGUI::Window* page)
     const float W = host_->getPixelSize().d_width;
     if (W <= 0)
         return;
-    tabStrip_->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+    placeWindow(tabStrip_, CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     host_->setAlwaysOnTop(false);
     sendBehindSiblings(host_);
     host_->invalidate();
+    // Hidden bars draw nothing: one needs redrawing only when shown or moved in z-order.
     for (const Bar& bar : tabBars_)
         if (bar.window) {
+            const bool wasOnTop = bar.window->isAlwaysOnTop();
             bar.window->setAlwaysOnTop(false);
-            sendBehindSiblings(bar.window);
-            bar.window->invalidate();
+            if (sendBehindSiblings(bar.window) || wasOnTop || bar.window->isVisible())
+                bar.window->invalidate();
         }
     const Bar* target = nullptr;
     for (const Bar& bar : tabBars_)
@@ -353,13 +377,14 @@ void ToolBarManager::relayout(CEGUI::Window* page)
         return;
     const float H = rowHeight();
     float b = 0;
+    bool showMoreShown = false;
+    CEGUI::UVector2 showMorePosition;
     if (showMore_) {
         if (showMore_->getParent() != target->window) {
             if (CEGUI::Window* old = showMore_->getParent())
                 old->removeChild(showMore_);
             target->window->addChild(showMore_);
         }
-        showMore_->setVisible(false);
         b = showMore_->getWidth().d_offset;
     }
     CEGUI::Window* example = tabStrip_->isChild("example") ? tabStrip_->getChild("example") : nullptr;
@@ -369,25 +394,29 @@ void ToolBarManager::relayout(CEGUI::Window* page)
         CEGUI::Window* w = item.window;
         if (!w || !w->isVisible())
             continue;
-        const float width = w->getPixelSize().d_width;
-        const float height = w->getPixelSize().d_height;
-        if (W < x + width + b) {
-            if (showMore_) {
-                showMore_->setVisible(true);
-                showMore_->setPosition(CEGUI::UVector2(CEGUI::UDim(0, x), CEGUI::UDim(0, 0)));
-                showMore_->setHeight(CEGUI::UDim(0, H));
-            }
+        const CEGUI::Sizef size = w->getPixelSize();
+        if (W < x + size.d_width + b) {
+            // The show-more button stands where the last row broke.
+            showMoreShown = true;
+            showMorePosition = CEGUI::UVector2(CEGUI::UDim(0, x), CEGUI::UDim(0, 0));
             x = m;
             y += H;
             rows += H;
         }
-        w->setPosition(CEGUI::UVector2(CEGUI::UDim(0, x), CEGUI::UDim(0, y + (H - height) / 2)));
-        x += width;
+        placeWindow(w, CEGUI::UVector2(CEGUI::UDim(0, x), CEGUI::UDim(0, y + (H - size.d_height) / 2)));
+        x += size.d_width;
+    }
+    if (showMore_) {
+        if (showMoreShown) {
+            placeWindow(showMore_, showMorePosition);
+            sizeWindow(showMore_, CEGUI::USize(showMore_->getWidth(), CEGUI::UDim(0, H)));
+        }
+        showMore_->setVisible(showMoreShown);
     }
     const float stripHeight = tabStrip_->getHeight().d_offset;
-    host_->setSize(CEGUI::USize(CEGUI::UDim(1, 0), CEGUI::UDim(0, H + stripHeight)));
-    target->window->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, stripHeight)));
-    target->window->setSize(CEGUI::USize(CEGUI::UDim(1, 0), CEGUI::UDim(0, rows + 1)));
+    sizeWindow(host_, CEGUI::USize(CEGUI::UDim(1, 0), CEGUI::UDim(0, H + stripHeight)));
+    placeWindow(target->window, CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, stripHeight)));
+    sizeWindow(target->window, CEGUI::USize(CEGUI::UDim(1, 0), CEGUI::UDim(0, rows + 1)));
 }
 
 void ToolBarManager::moveSharedBarsInto(CEGUI::Window* page)
