@@ -87,8 +87,10 @@ void WallConversion::convert(const std::shared_ptr<BaseObject>& object, uint32_t
         delete resultState;
         return;
     }
-    auto absent = [](BaseObject* o) { o->setRemoved(true, true, false); };
-    auto present = [](BaseObject* o) { o->setRemoved(false, true, false); };
+    // Both models share the result: neither may hide or show it (that would take the other
+    // model along), as the floor's own switch does not.
+    auto absent = [](BaseObject* o) { o->setRemoved(true, false, false); };
+    auto present = [](BaseObject* o) { o->setRemoved(false, false, false); };
     BaseObject* oldModel = object.get();
     BaseObject* newModel = made.get();
     groupConversionRecord(group, resultState);
