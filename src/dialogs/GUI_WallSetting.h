@@ -116,6 +116,11 @@ private:
     // walls it could not convert.
     void convertSelectedWalls(bool toPrefab);
 
+    // The refresh's last steps: switches govern the controls that depend on them, then the
+    // containers, labels and input rules follow the selected wall kind.
+    void applyDependentRules(const std::vector<WallSettingRefs>& refs);
+    void arrangeForWallKind(const SelectedObjects& selection, const std::vector<WallSettingRefs>& refs);
+
     void bindAll();
     void bindDisplays();
     void bindSpecialDisplays();
