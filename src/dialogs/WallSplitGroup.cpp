@@ -55,31 +55,51 @@ SplitEnd classifySplitEnd(const SplitLine& line, bool atEnd)
 using SplitNodeEntry = std::pair<SplitLine*, int>;
 using SplitNode = std::vector<SplitNodeEntry>;
 
-int findSplitNode(const std::vector<SplitNode>& nodes, const SplitNodeEntry& entry)
-{
-    for (size_t i = 0; i < nodes.size(); ++i)
-        if (std::find(nodes[i].begin(), nodes[i].end(), entry) != nodes[i].end())
-            return int(i);
-    return -1;
-}
+// The junction nodes of one computation, with the node of every registered end at hand (a plan
+// has as many ends as nodes, so a scan per end would grow with their square).
+struct SplitNodes {
+    std::vector<SplitNode> nodes;
+    std::map<SplitNodeEntry, size_t> nodeOf;
 
-void registerLineEnd(std::vector<SplitNode>& nodes, SplitLine* line, int code, SplitLine* partner, int partnerCode)
+    int find(const SplitNodeEntry& entry) const
+    {
+        const auto it = nodeOf.find(entry);
+        return it == nodeOf.end() ? -1 : int(it->second);
+    }
+    void add(const SplitNodeEntry& entry, size_t node)
+    {
+        nodes[node].push_back(entry);
+        nodeOf.emplace(entry, node);
+    }
+};
+
+// The end joins the node of its corner partner, or a node of its own that the partner joins.
+void registerLineEnd(SplitNodes& nodes, SplitLine* line, int code, SplitLine* partner, int partnerCode)
 {
     const SplitNodeEntry own{line, code}, other{partner, partnerCode};
-    int node = findSplitNode(nodes, own);
+    int node = nodes.find(own);
     if (node < 0 && partner) {
-        if (const int joined = findSplitNode(nodes, other); joined >= 0) {
-            nodes[size_t(joined)].push_back(own);
+        if (const int joined = nodes.find(other); joined >= 0) {
+            nodes.add(own, size_t(joined));
             return;
         }
     }
     if (node < 0) {
-        nodes.push_back({own});
-        node = int(nodes.size()) - 1;
+        nodes.nodes.emplace_back();
+        node = int(nodes.nodes.size()) - 1;
+        nodes.add(own, size_t(node));
     }
-    SplitNode& used = nodes[size_t(node)];
-    if (partner && std::find(used.begin(), used.end(), other) == used.end())
-        used.push_back(other);
+    const SplitNode& used = nodes.nodes[size_t(node)];
+    if (partner && std::find(used.begin(), used.end(), other) == used.end()) {
+        // A partner already in an earlier node is listed here too; lookups find the earliest.
+        if (nodes.find(other) < 0) {
+            nodes.add(other, size_t(node));
+        } else {
+            nodes.nodes[size_t(node)].push_back(other);
+            size_t& earliest = nodes.nodeOf[other];
+            earliest = std::min(earliest, size_t(node));
+        }
+    }
 }
 
 float clampToLine(float x, const SplitLine& line)
@@ -157,14 +177,14 @@ void GUI_WallSplit::WallGroup::computeAutoSplits(const WallSplitParameters& p)
     };
 
     // Junctions: every end with the corner partner it meets.
-    std::vector<SplitNode> nodes;
+    SplitNodes nodes;
     for (Line* line : list)
         for (const bool atEnd : {false, true}) {
             const SplitEnd end = classifySplitEnd(*line, atEnd);
             const bool corner = end.kind == SplitEndKind::Corner;
             registerLineEnd(nodes, line, atEnd ? 2 : 1, corner ? end.partner : nullptr, corner ? end.partnerCode : 0);
         }
-    for (const SplitNode& node : nodes) {
+    for (const SplitNode& node : nodes.nodes) {
         if (node.size() < 3)
             continue;
         std::vector<SplitNodeEntry> a{node[0]}, b;

@@ -105,6 +105,27 @@ TEST(WallSplitAuto, CornersTakeTheSetbackOfTheirDirection)
     expectPositions(plan.positions(alongY), {0.35f, 3.7f});
 }
 
+TEST(WallSplitAuto, ANodeOfThreeEndsSetsTheSmallerDirectionSetBackByM3)
+{
+    // Two collinear lines along x meet a line along y at one point, all by corners.
+    SplitPlan plan;
+    WallSplitParameters p;
+    p.middlepointLengthM1 = 0.21f;
+    p.middlepointLengthM2 = 0.22f;
+    p.middlepointLengthM3 = 0.23f;
+    Line* left = plan.line(0, 0, 1, 0, 3.0);
+    Line* right = plan.line(3.01, 0, 1, 0, 3.0);
+    Line* up = plan.line(3.005, 0.01, 0, 1, 3.0);
+    left->endJoin = right;
+    right->startJoin = up;
+    up->startJoin = left;
+    plan.group.computeAutoSplits(p);
+    // The lone direction (up) is set A and takes M3; the two along x take M1, then M2.
+    EXPECT_NEAR(plan.positions(up).front(), 0.23f, 1e-5f);
+    EXPECT_NEAR(plan.positions(left).back(), 3.0f - 0.21f, 1e-5f);
+    EXPECT_NEAR(plan.positions(right).front(), 0.22f, 1e-5f);
+}
+
 TEST(WallSplitAuto, LongPiecesAreDividedOnlyIntoPiecesWithinTheLimits)
 {
     struct Case {
