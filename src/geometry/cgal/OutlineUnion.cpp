@@ -8,6 +8,7 @@
 #include <exception>
 #include <iterator>
 
+#include "geometry/cgal/CgalRingConversion.h"
 #include "geometry/cgal/RingChecks.h"
 
 namespace zel::cgal {
@@ -19,28 +20,6 @@ using UnionPolygon = CGAL::Polygon_2<UnionKernel>;
 using UnionPolygonWithHoles = CGAL::Polygon_with_holes_2<UnionKernel>;
 using UnionPolygonSet = CGAL::Polygon_set_2<UnionKernel>;
 
-// The ring without repeated consecutive points (nor a closing repeat of the first).
-RingD withoutRepeatsForUnion(const RingD& ring)
-{
-    RingD pts;
-    pts.reserve(ring.size());
-    for (const PointD& p : ring)
-        if (pts.empty() || !(pts.back() == p))
-            pts.push_back(p);
-    while (pts.size() > 1 && pts.front() == pts.back())
-        pts.pop_back();
-    return pts;
-}
-
-RingD ringOfUnionPolygon(const UnionPolygon& poly)
-{
-    RingD ring;
-    ring.reserve(poly.size());
-    for (auto v = poly.vertices_begin(); v != poly.vertices_end(); ++v)
-        ring.push_back({CGAL::to_double(v->x()), CGAL::to_double(v->y())});
-    return ring;
-}
-
 }  // namespace
 
 Status uniteOutlines(const std::vector<RingD>& outlines, std::vector<PolygonWithHolesD>& out,
@@ -49,7 +28,7 @@ Status uniteOutlines(const std::vector<RingD>& outlines, std::vector<PolygonWith
     std::vector<UnionPolygon> valid;
     std::vector<size_t> refusedHere;
     for (size_t i = 0; i < outlines.size(); ++i) {
-        const RingD pts = withoutRepeatsForUnion(outlines[i]);
+        const RingD pts = ringWithoutRepeats(outlines[i]);
         // The set's own checks are preconditions that vanish in release builds: test first.
         if (pts.size() < 3 || ringHasNoArea(pts) || !isSimpleRing(pts) || ringOrientation(pts) != 1) {
             refusedHere.push_back(i);
@@ -69,9 +48,9 @@ Status uniteOutlines(const std::vector<RingD>& outlines, std::vector<PolygonWith
         set.polygons_with_holes(std::back_inserter(united));
         for (const UnionPolygonWithHoles& piece : united) {
             PolygonWithHolesD result;
-            result.outer = ringOfUnionPolygon(piece.outer_boundary());
+            result.outer = ringOfCgalPolygon(piece.outer_boundary());
             for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h)
-                result.holes.push_back(ringOfUnionPolygon(*h));
+                result.holes.push_back(ringOfCgalPolygon(*h));
             pieces.push_back(std::move(result));
         }
     } catch (const std::exception&) {
