@@ -461,21 +461,6 @@ bool GUI_WallSetting::onTipsRulesEntered(const CEGUI::EventArgs& args)
     return true;
 }
 
-bool GUI_WallSetting::onRadioSelected(const CEGUI::EventArgs&)
-{
-    return true;
-}
-
-bool GUI_WallSetting::onCheckToggled(const CEGUI::EventArgs&)
-{
-    return true;
-}
-
-bool GUI_WallSetting::onListAccepted(const CEGUI::EventArgs&)
-{
-    return true;
-}
-
 bool GUI_WallSetting::onSelectionChanged(void*)
 {
     return false;

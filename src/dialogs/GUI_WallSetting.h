@@ -82,8 +82,10 @@ public:
     // wall or part (an unchanged text does nothing); a refusal says so on the console and keeps
     // the box active with its text selected.
     bool onEditCommitted(const CEGUI::EventArgs& args);
-    // The radio-button, check-box and list edits; subscribed here, their edits are not part of
-    // this panel's number boxes.
+    // The radio-button, check-box and list edits: the control's new state goes to its field on
+    // every reached wall or part in one undo step, then the panel shows the stored values again
+    // (a refused value thus reappears). A radio button turning off does nothing. The
+    // plain/prefabricated pair converts the selected walls instead and selects the new models.
     bool onRadioSelected(const CEGUI::EventArgs& args);
     bool onCheckToggled(const CEGUI::EventArgs& args);
     bool onListAccepted(const CEGUI::EventArgs& args);
@@ -105,6 +107,20 @@ public:
     const std::vector<CEGUI::Window*>& contentWindows() const { return contents_; }
 
 private:
+    void applyRadioChoice(const WallSettingWindow& row);
+    void applyCheckChoice(const WallSettingWindow& row, bool on, const SelectedObjects& selection);
+    void applyListChoice(const WallSettingWindow& row, int32_t index, const std::string& text,
+                         const SelectedObjects& selection);
+    // Converts the main window's selection (toPrefab) or its prefabricated walls into the other
+    // kind, replaces the selection by the new models in the same undo step and reports the
+    // walls it could not convert.
+    void convertSelectedWalls(bool toPrefab);
+
+    // The refresh's last steps: switches govern the controls that depend on them, then the
+    // containers, labels and input rules follow the selected wall kind.
+    void applyDependentRules(const std::vector<WallSettingRefs>& refs);
+    void arrangeForWallKind(const SelectedObjects& selection, const std::vector<WallSettingRefs>& refs);
+
     void bindAll();
     void bindDisplays();
     void bindSpecialDisplays();

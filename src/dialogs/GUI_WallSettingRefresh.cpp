@@ -513,6 +513,8 @@ void GUI_WallSetting::refreshFrom(const SelectedObjects& selection)
     const WallRefreshInput input{selection, walls, parts, refs, beams};
     for (const WallDisplay& display : displays_)
         display(input);
+    applyDependentRules(refs);
+    arrangeForWallKind(selection, refs);
     if (GUI_Base* host = owner())
         host->handleId(0);
 }

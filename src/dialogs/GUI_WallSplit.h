@@ -13,6 +13,10 @@ public:
     // Makes the hidden root window when the GUI is up (none without it).
     GUI_WallSplit();
     ~GUI_WallSplit() override;
+
+    // One cluster of touching plain walls with its centre lines and split positions
+    // (dialogs/WallSplitGroup.h).
+    struct WallGroup;
 };
 
 }  // namespace zel

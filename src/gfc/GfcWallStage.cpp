@@ -11,6 +11,7 @@
 #include "geometry/cgal/RingChecks.h"
 #include "recognition/LineNetwork.h"
 #include "recognition/SegmentProcessor.h"
+#include "recognition/WallCentreLines.h"
 
 namespace zel {
 
@@ -45,73 +46,8 @@ bool insideSection(const VORN::Vector2& p, const ElementSection& section)
 std::vector<ElementSection> makeWallCentreLineSections(const ElementSection& section)
 {
     std::vector<ElementSection> result;
-    SegmentProcessor lines;
-    const auto addLoop = [&lines](const VORN::FastArray<VORN::Vector2>& loop) {
-        for (size_t i = 0, n = loop.size(); i < n; ++i) {
-            const VORN::Vector2& p = loop[i];
-            const VORN::Vector2& q = loop[(i + n - 1) % n];
-            lines.addSegment(p.x, p.y, q.x, q.y, 0);
-        }
-    };
-    addLoop(section.outline);
-    for (const auto& hole : section.holes)
-        addLoop(hole);
-    lines.groupByDirection(0.008726535, 0.0005);
-
-    // Thicknesses: distances of overlapping parallel faces, one per whole millimetre.
-    std::vector<std::vector<SegmentProcessor::Segment*>> groups;
-    for (const auto& g : lines.directionGroups)
-        if (!g.empty()) {
-            auto members = g;
-            std::stable_sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->length > b->length; });
-            groups.push_back(std::move(members));
-        }
-    std::stable_sort(groups.begin(), groups.end(), [](auto& a, auto& b) { return a[0]->length > b[0]->length; });
-    std::vector<float> thicknesses;
-    std::set<int64_t> classes;
-    const float low = 0.15f, high = 0.6f;
-    for (auto& g : groups) {
-        std::stable_sort(g.begin(), g.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
-        for (size_t j = 0; j < g.size(); ++j)
-            for (size_t k = j + 1; k < g.size(); ++k) {
-                const auto* a = g[j];
-                const auto* b = g[k];
-                const float overlap = float(std::min(a->along + a->length, b->along + b->length)) -
-                                      float(std::max(a->along, b->along));
-                if (!(overlap > 0.05f))
-                    continue;
-                const double d = b->offset - a->offset;
-                if (!(d > double(low) && d < double(high) && d < std::min(a->length, b->length) - 0.05))
-                    continue;
-                const int64_t mm = std::llround(d * 1000.0);
-                if (classes.insert(mm).second)
-                    thicknesses.push_back(float(d));
-            }
-    }
-    if (thicknesses.empty())
-        return result;
-    std::sort(thicknesses.begin(), thicknesses.end());
-
-    // Every segment takes part in the pairing, not only merged heads.
-    lines.mergedLines.clear();
-    lines.mergedByDirection = lines.directionGroups;
-    for (auto& s : lines.segments)
-        lines.mergedLines.push_back(&s);
-    lines.findParallelPairsByWidths(0.05f, thicknesses, 0.0005f, 0.0f);
-    if (lines.pairs.empty())
-        return result;
-
-    LineNetwork network;
-    std::vector<PairCenterLine_DoublePrecission*> input;
-    input.reserve(lines.pairs.size());
-    for (auto& pair : lines.pairs)
-        input.push_back(&pair);
-    network.setLines(input, {}, {});
-    network.connectEnds();
-
-    for (PairCenterLine_DoublePrecission* line : network.lines) {
-        line->length -= 0.02;
-        line->start = line->start + line->dir * 0.01;
+    const std::unique_ptr<WallCentreLines> centre = buildWallCentreLines({&section});
+    for (PairCenterLine_DoublePrecission* line : centre->network->lines) {
         ElementSection& s = result.emplace_back();
         s.start = VORN::Vector3(float(line->start.x), 0.0f, float(line->start.y));
         const Point2d e = line->end();

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "geometry/OutlineCleanup.h"
-#include "geometry/cgal/PolygonSetSequence.h"
+#include "geometry/cgal/OutlineUnion.h"
 #include "geometry/cgal/RingChecks.h"
 #include "recognition/UniformSetting.h"
 
@@ -96,27 +96,27 @@ void uniteSectionGroup(const SectionGroup& group, std::vector<ElementSection>& o
 {
     if (group.members.empty())
         return;
-    std::vector<cgal::SetStep> steps;
-    std::vector<ElementSection*> stepSections;
+    // Outlines run either way round in the sources; the union takes them counter-clockwise.
+    std::vector<cgal::RingD> rings;
+    rings.reserve(group.members.size());
     for (ElementSection* section : group.members) {
         cgal::RingD ring = sectionLoopRing(section->outline);
-        if (ring.empty()) {
-            out.push_back(*section);
-            continue;
-        }
-        steps.push_back({false, std::move(ring)});
-        stepSections.push_back(section);
+        if (!ring.empty() && cgal::ringOrientation(ring) < 0)
+            std::reverse(ring.begin(), ring.end());
+        rings.push_back(std::move(ring));
     }
     std::vector<cgal::PolygonWithHolesD> polygons;
-    std::vector<uint8_t> applied;
-    if (!steps.empty())
-        cgal::runPolygonSet(steps, polygons, &applied);
+    std::vector<size_t> refused;
+    cgal::uniteOutlines(rings, polygons, refused);
     // A section the union could not take counts as a result of its own.
-    for (size_t i = 0; i < stepSections.size(); ++i) {
-        if (i < applied.size() && applied[i])
-            stepSections[i]->mergeMark = 1;
-        else
-            out.push_back(*stepSections[i]);
+    for (size_t i = 0, r = 0; i < group.members.size(); ++i) {
+        const bool isRefused = r < refused.size() && refused[r] == i;
+        if (isRefused) {
+            ++r;
+            out.push_back(*group.members[i]);
+        } else {
+            group.members[i]->mergeMark = 1;
+        }
     }
     const ElementSection& first = *group.members.front();
     for (const cgal::PolygonWithHolesD& polygon : polygons) {

@@ -144,6 +144,14 @@ TEST_F(WallPanelFixture, OneWallShowsItsValuesInBlueAndMissingKindsGrey)
     endLeft->hoopSetting->flatRadiusValueR = endRight->hoopSetting->flatRadiusValueR = 12.004f;
     beam->setting->bottomRebar_ExtendType_left = 0x806;
     beam->setting->autoExtend_Ratio = 12.34f;
+    // The switches that govern the boxes below are on, so that the boxes stay enabled.
+    wallA->mainSetting->createKeyHole_left = 1;
+    wallA->mainSetting->createKeyHole_Top = 1;
+    for (auto* h : {endLeft->hoopSetting.get(), endRight->hoopSetting.get(), bodies[0]->hoopSetting.get(),
+                    bodies[1]->hoopSetting.get(), bodies[2]->hoopSetting.get()}) {
+        h->hoopOutType = 5;
+        h->autoVerticalExtendLen = 0;
+    }
     select({wallA});
     struct Case {
         const char* content;

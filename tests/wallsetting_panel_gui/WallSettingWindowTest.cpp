@@ -31,6 +31,7 @@
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_endpoint.h"
 #include "wallpart/subwall_flat.h"
+#include "wallpart/subwall_flatHoopSetting.h"
 #include "wallpart/subwall_mainSetting.h"
 
 namespace zel {
@@ -202,7 +203,8 @@ TEST_F(WallSettingWindow, ATypedCoverChangesBothWallsInOneUndoStepAndIsSaved)
     EXPECT_GT(pixelsNear(shot, cover, 0x0a, 0x7a, 0xea), 3);
     EXPECT_GT(pixelsNear(shot, kind, 0xed, 0x0e, 0x0e), 3);
     EXPECT_TRUE(leaf->isDisabled());
-    EXPECT_TRUE(leaf->isEffectiveVisible());
+    // Two kinds of wall: only the main fold window is arranged, the outer leaf's is hidden.
+    EXPECT_FALSE(leaf->isEffectiveVisible());
 
     const fs::path first = start.path() / "walls_cover30.kvta";
     const fs::path second = start.path() / "walls_undone.kvta";
@@ -220,6 +222,49 @@ TEST_F(WallSettingWindow, ATypedCoverChangesBothWallsInOneUndoStepAndIsSaved)
         for (float c : saved)
             EXPECT_NEAR(c, expected, 1e-6f) << path;
     }
+}
+
+TEST_F(WallSettingWindow, AClickedRadioButtonChangesTheWallInOneStepAndUTakesItBack)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(2);
+    frames(10);
+    SelectionSet s;
+    s.objects = {a};
+    s.normalise();
+    main.setSelection(s, nullptr, true, false);
+    ASSERT_NE(main.wallSetting, nullptr) << consoleText();
+    GUI_WallSetting& panel = *main.wallSetting;
+    ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
+    // A shear wall: the main fold holds the top-wall settings; the other folds are closed.
+    for (size_t i = 1; i < panel.foldWindows().size(); ++i)
+        panel.foldWindows()[i]->fold();
+    frames(10);
+    CEGUI::Window* radio = panel.widget("mTopWallSetting", "mTopWallDirctionAnchorType_1");
+    ASSERT_TRUE(radio->isEffectiveVisible());
+    const int32_t before = a->mainSetting->topWallDirctionAnchorType;
+    ASSERT_EQ(before, 0);
+    UndoStack& undo = UndoStack::getSingleton();
+    const size_t steps = undo.activeRecords().size();
+    click(radio);
+    ASSERT_TRUE(framesUntil([&] { return a->mainSetting->topWallDirctionAnchorType == 1; }, 10000)) << consoleText();
+    EXPECT_EQ(undo.activeRecords().size(), steps + 1);
+    EXPECT_EQ(b->mainSetting->topWallDirctionAnchorType, 0);  // not selected
+    frames(10);
+    const apptest::Picture shot = apptest::shoot((previous / "wall_setting_radio.png").string());
+    ASSERT_GT(shot.width, 0);
+    EXPECT_TRUE(static_cast<CEGUI::ToggleButton*>(radio)->isSelected());
+    // The two anchor length boxes follow the choice.
+    EXPECT_FALSE(panel.widget("mTopWallSetting", "mATopWallDirctionAnchorLen")->isDisabled());
+    EXPECT_TRUE(panel.widget("mTopWallSetting", "mRTopWallDirctionAnchorLen")->isDisabled());
+
+    const fs::path saved = start.path() / "wall_radio.kvta";
+    ASSERT_TRUE(system->writeProject(saved.string(), true, 0)) << consoleText();
+    // "u" typed on the command line takes the edit back.
+    apptest::xdotool({"type", "--delay", "40", "u"});
+    apptest::xdotool({"key", "Return"});
+    ASSERT_TRUE(framesUntil([&] { return a->mainSetting->topWallDirctionAnchorType == before; }, 20000))
+        << consoleText();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "geometry/cgal/PolygonSetClip.h"
+#include "geometry/cgal/CgalRingConversion.h"
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -45,15 +46,6 @@ bool makeClipPolygon(const RingD& ring, ClipPolygon& poly)
     return true;
 }
 
-RingD ringOfClipPolygon(const ClipPolygon& poly)
-{
-    RingD ring;
-    ring.reserve(poly.size());
-    for (auto v = poly.vertices_begin(); v != poly.vertices_end(); ++v)
-        ring.push_back({CGAL::to_double(v->x()), CGAL::to_double(v->y())});
-    return ring;
-}
-
 void applyStep(ClipPolygonSet& set, ClipOp op, const ClipPolygon& poly)
 {
     switch (op) {
@@ -79,8 +71,8 @@ void appendPieces(const ClipPolygonSet& set, std::vector<PolygonWithHolesD>& out
     set.polygons_with_holes(std::back_inserter(pieces));
     for (const ClipPolygonWithHoles& piece : pieces) {
         PolygonWithHolesD d;
-        d.outer = ringOfClipPolygon(piece.outer_boundary());
-        for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(ringOfClipPolygon(*h));
+        d.outer = ringOfCgalPolygon(piece.outer_boundary());
+        for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(ringOfCgalPolygon(*h));
         out.push_back(std::move(d));
     }
 }

@@ -1,4 +1,5 @@
 #include "geometry/cgal/PolygonSetDifference.h"
+#include "geometry/cgal/CgalRingConversion.h"
 
 #include "geometry/cgal/RingChecks.h"
 
@@ -45,15 +46,6 @@ RingKind makeDifferencePolygon(const RingD& ring, DifferencePolygon& poly)
     return RingKind::Valid;
 }
 
-RingD ringOfDifferencePolygon(const DifferencePolygon& poly)
-{
-    RingD ring;
-    ring.reserve(poly.size());
-    for (auto v = poly.vertices_begin(); v != poly.vertices_end(); ++v)
-        ring.push_back({CGAL::to_double(v->x()), CGAL::to_double(v->y())});
-    return ring;
-}
-
 }  // namespace
 
 Status difference(const RingD& p, const RingD& q, std::vector<PolygonWithHolesD>& out)
@@ -77,9 +69,9 @@ Status difference(const RingD& p, const RingD& q, std::vector<PolygonWithHolesD>
         result.reserve(pieces.size());
         for (const DifferencePolygonWithHoles& piece : pieces) {
             PolygonWithHolesD d;
-            d.outer = ringOfDifferencePolygon(piece.outer_boundary());
+            d.outer = ringOfCgalPolygon(piece.outer_boundary());
             for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h)
-                d.holes.push_back(ringOfDifferencePolygon(*h));
+                d.holes.push_back(ringOfCgalPolygon(*h));
             result.push_back(std::move(d));
         }
         out.insert(out.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
