@@ -82,6 +82,9 @@ TEST(FloorVisibilityTest, PartsShownByPhase)
         EXPECT_EQ(shown(*member), c.member);
         EXPECT_EQ(shown(*wall2D), c.wall2D);
         EXPECT_EQ(result->markerShown, c.result);
+        // The result's display model is shown with the results (made on the way when missing).
+        ASSERT_TRUE(result->model);
+        EXPECT_EQ(shown(*result->model), c.result);
         EXPECT_EQ(floor->beamNotation->displayFlags, c.notation ? 3u : 0u);
         EXPECT_FALSE(shown(*duplicate));
         EXPECT_FALSE(shown(*floor->appointedRangeMarker));
