@@ -7,26 +7,16 @@
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "../app/AppProcess.h"
+#include "../app_gui/ProgramProject.h"
 #include "../app_gui/ScreenPicture.h"
 #include "../app_gui/WindowProjectFixtures.h"
-#include "../app_gui/WindowSearch.h"
-#include "TestSupport.h"
-#include "app/GraphicsSystem.h"
 #include "floor/FloorLayer.h"
-#include "foundation/CurrentUser.h"
-#include "foundation/StartupFolder.h"
-#include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 
@@ -65,71 +55,31 @@ bool nearColour(const unsigned char* px, const float rgb[3], int tolerance)
     return near(1.0f) || near(0.5f);
 }
 
-class ResultModelsProgram : public ::testing::Test {
+class ResultModelsProgram : public apptest::ProgramProjectTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-    }
-    void TearDown() override { apptest::killChild(kvta); }
-
-    bool writeProject(const fs::path& file)
-    {
-        const pid_t child = fork();
-        if (child == 0) {
-            zel::setStartupFolderForTesting(start.str());
-            zel::setCurrentUserName("");
-            zel::GraphicsSystem graphics;
-            graphics.createProjectServices();
-            zel::ObjectManager& m = zel::ObjectManager::getSingleton();
-            std::shared_ptr<zel::FloorLayer> floor = m.currentBuilding().addFloor(1);
-            floor->storeyHeight = 3.0f;
-            floor->search = std::make_shared<zel::BPCSearch>(floor.get());
-            std::vector<PlacedResult> placedResults(std::begin(kApart), std::end(kApart));
-            placedResults.insert(placedResults.end(), std::begin(kOverlapping), std::end(kOverlapping));
-            for (const PlacedResult& placed : placedResults) {
-                    auto result = floor->search->createResult(placed.kind);
-                    for (auto [x, z] : {std::pair{placed.x0, placed.z0}, {placed.x1, placed.z0}, {placed.x1, placed.z1},
-                                        {placed.x0, placed.z1}})
-                        result->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
-            }
-            graphics.workPhase = 1;
-            m.savedView = apptest::storedTopView(0.0f, 0.0f);
-            _exit(graphics.writeProject(file.string(), true, 0) ? 0 : 1);
-        }
-        apptest::Child writer;
-        writer.pid = child;
-        return apptest::waitChild(writer, 60000) == 0;
-    }
-
-    std::string output() const { return testsupport::readFileBytes(start.path() / "kvta.txt"); }
-
-    testsupport::TempDir start;
     fs::path project = start.path() / "results.kvtx";
-    apptest::Child kvta;
 };
 
 TEST_F(ResultModelsProgram, RecognisedComponentsShowInTheirKindColoursAndOverlapsInOrange)
 {
-    ASSERT_TRUE(writeProject(project));
-    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
-                               {"KVTA_DIALOG_ANSWERS=" + project.string(), "KVTA_CONSOLE_ECHO=1"},
-                               start.path() / "kvta.txt");
-    const std::string window = apptest::findWindow("KVTA-", 60000);
-    ASSERT_FALSE(window.empty()) << output();
-    ASSERT_TRUE(apptest::focusWindow(window));
-    apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
-    const std::string opened = apptest::findWindow("KVTA-results.kvtx", 60000);
-    ASSERT_FALSE(opened.empty()) << output();
-    std::map<std::string, int> g;
-    std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", opened}));
-    for (std::string line; std::getline(geometry, line);)
-        if (const size_t eq = line.find('='); eq != std::string::npos)
-            g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-    ASSERT_GT(g["WIDTH"], 400);
+    ASSERT_TRUE(writeProject(project, [](zel::GraphicsSystem& graphics, zel::ObjectManager& m) {
+        std::shared_ptr<zel::FloorLayer> floor = m.currentBuilding().addFloor(1);
+        floor->storeyHeight = 3.0f;
+        floor->search = std::make_shared<zel::BPCSearch>(floor.get());
+        std::vector<PlacedResult> placedResults(std::begin(kApart), std::end(kApart));
+        placedResults.insert(placedResults.end(), std::begin(kOverlapping), std::end(kOverlapping));
+        for (const PlacedResult& placed : placedResults) {
+            auto result = floor->search->createResult(placed.kind);
+            for (auto [x, z] : {std::pair{placed.x0, placed.z0}, {placed.x1, placed.z0}, {placed.x1, placed.z1},
+                                {placed.x0, placed.z1}})
+                result->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
+        }
+        graphics.workPhase = 1;
+        m.savedView = apptest::storedTopView(0.0f, 0.0f);
+    }));
+    startWithProject(project);
+    if (HasFatalFailure())
+        return;
 
     // Colours of the kinds and of an open conflict (the program's colour table).
     const std::map<int32_t, std::vector<float>> kindColours = {
