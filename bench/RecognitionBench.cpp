@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 
 #include "foundation/ArchiveWriter.h"
@@ -228,18 +229,42 @@ const std::vector<std::string>& savedBlocks()
     return blocks;
 }
 
-void BM_LoadSearchBlocks(benchmark::State& state)
+// The blocks read into fresh search objects; making and dropping the objects is not timed.
+template <class Read>
+void timeBlockReads(benchmark::State& state, Read read)
 {
     const auto& blocks = savedBlocks();
-    for (auto _ : state)
-        for (const std::string& bytes : blocks) {
-            BPCSearch s;
-            zel::Loader l(bytes);
-            s.load(l, 516);
-            benchmark::DoNotOptimize(s.list(4).size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<BPCSearch>> searches;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            searches.push_back(std::make_unique<BPCSearch>());
+        state.ResumeTiming();
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            zel::Loader l(blocks[i]);
+            read(*searches[i], l);
+            benchmark::DoNotOptimize(searches[i]->list(4).size());
         }
+        state.PauseTiming();
+        searches.clear();
+        state.ResumeTiming();
+    }
+}
+
+// The whole block: records, links, edge holes cut and the passes after loading.
+void BM_LoadSearchBlocks(benchmark::State& state)
+{
+    timeBlockReads(state, [](BPCSearch& s, zel::Loader& l) { s.load(l, 516); });
 }
 BENCHMARK(BM_LoadSearchBlocks)->Unit(benchmark::kMillisecond);
+
+// The records and the links between them only (the geometry passes after loading are those of
+// the link benchmarks above).
+void BM_ReadSearchBlockRecords(benchmark::State& state)
+{
+    timeBlockReads(state, [](BPCSearch& s, zel::Loader& l) { s.readRecords(l, 516); });
+}
+BENCHMARK(BM_ReadSearchBlockRecords)->Unit(benchmark::kMillisecond);
 
 // Reads the same bytes field by field into nothing: the tag, then per list the records' varints.
 void decodeRecord(zel::Loader& l)

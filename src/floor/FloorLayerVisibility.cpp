@@ -80,11 +80,16 @@ void FloorLayer::setVisible(bool value)
     }
     if (originMarker)
         originMarker->setVisible(show.origin);
-    if (search)
+    if (search) {
         for (const auto& [kind, list] : search->results)
             for (const auto& result : list)
                 if (result)
                     result->markerShown = show.results;
+        // The results' display models and label batches; while a search runs the lists belong
+        // to its workers, and its last step shows them.
+        if (!search->isRunning())
+            search->setVisible(show.results);
+    }
 
     for (const auto& child : getChildren()) {
         const uint32_t flag = child->getTypeFlag();

@@ -10,6 +10,7 @@
 #include "model/BaseObject.h"
 #include "model/Shape3D.h"
 #include "recognition/SearchResult.h"
+#include "recognition/TextBatch.h"
 
 namespace zel {
 
@@ -368,6 +369,10 @@ void BPCSearch::setVisible(bool visible)
     for (int number = 1; number <= 5; ++number)
         for (const auto& result : list(number))
             result->setVisible(visible);
+    // The label batches follow (their renderables with them).
+    for (const std::shared_ptr<TextBatch>* batch : {&beamLabels, &columnLabels, &slabLabels})
+        if (*batch && (*batch)->visible != visible)
+            (*batch)->setVisible(visible);
     if (!visible)
         return;
     for (int number : {1, 4})

@@ -106,8 +106,12 @@ public:
     // Reads the block of a file of that version and restores the links between its results.
     // Raises LoaderError when short or malformed. Another tag is consumed and leaves the lists.
     void load(Loader& loader, int32_t version);
-    void readResultList(Loader& loader, int32_t version, ResultList& list,
-                        std::map<int32_t, std::shared_ptr<SearchResult>>& byId);
+    // The reading part of load: the records of the lists and the links between them, without the
+    // edge-hole cuts and the passes after loading; false (lists unchanged) for another tag.
+    bool readRecords(Loader& loader, int32_t version);
+    // The results read so far under their stored ids, in reading order.
+    using StoredIds = std::vector<std::pair<int32_t, std::shared_ptr<SearchResult>>>;
+    void readResultList(Loader& loader, int32_t version, ResultList& list, StoredIds& byId);
 
     // ---- Line sets of a search run -----------------------------------------------------------------
     static constexpr int kLineSetCount = 12;

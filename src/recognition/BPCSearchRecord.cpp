@@ -1,4 +1,5 @@
 // The search results block inside a floor record.
+#include <algorithm>
 #include <string>
 
 #include "foundation/ArchiveWriter.h"
@@ -29,11 +30,17 @@ constexpr StoredList kStoredLists[] = {
 };
 constexpr const char* kSearchRecordTag = "[BPCSearch]";
 
-void resolveIds(const std::vector<int32_t>& ids, const std::map<int32_t, std::shared_ptr<SearchResult>>& byId,
-                const std::function<void(const std::shared_ptr<SearchResult>&)>& link)
+bool storedIdBefore(const std::pair<int32_t, std::shared_ptr<SearchResult>>& entry, int32_t id)
+{
+    return entry.first < id;
+}
+
+template <class Link>
+void resolveIds(const std::vector<int32_t>& ids, const BPCSearch::StoredIds& byId, Link&& link)
 {
     for (int32_t id : ids)
-        if (const auto it = byId.find(id); it != byId.end())
+        if (const auto it = std::lower_bound(byId.begin(), byId.end(), id, storedIdBefore);
+            it != byId.end() && it->first == id)
             link(it->second);
 }
 }  // namespace
@@ -53,30 +60,56 @@ void BPCSearch::save(ArchiveWriter& w) const
     }
 }
 
-void BPCSearch::readResultList(Loader& l, int32_t version, ResultList& entries,
-                               std::map<int32_t, std::shared_ptr<SearchResult>>& byId)
+void BPCSearch::readResultList(Loader& l, int32_t version, ResultList& entries, StoredIds& byId)
 {
     int32_t count = 0;
     // Every record takes at least a byte: a count beyond the bytes left cannot be true.
     l.readCountOrThrow(count, 1);
+    entries.reserve(entries.size() + size_t(count));
+    byId.reserve(byId.size() + size_t(count));
     for (int32_t i = 0; i < count; ++i) {
         auto result = std::make_shared<SearchResult>(floor, 0);
         result->load(l, version);
         entries.push_back(result);
-        byId.emplace(int32_t(result->fileId), result);
+        byId.emplace_back(int32_t(result->fileId), std::move(result));
     }
 }
 
 void BPCSearch::load(Loader& l, int32_t version)
 {
+    if (!readRecords(l, version))
+        return;
+    for (const auto& slab : list(5))
+        slab->cutEdgeHoles();
+    applySearchResultsAfterLoad();
+    changed = true;
+}
+
+bool BPCSearch::readRecords(Loader& l, int32_t version)
+{
     std::string tag;
     l.readStringOrThrow(tag);
     if (tag != kSearchRecordTag)
-        return;
-    std::map<int32_t, std::shared_ptr<SearchResult>> byId;
+        return false;
+    StoredIds byId;
     for (const StoredList& stored : kStoredLists)
         if (version > stored.readAbove)
             readResultList(l, version, list(stored.listNumber), byId);
+    // By ascending id; of results stored under one id the first read keeps it. The order is found
+    // over (id, reading position) pairs, so that the shared pointers move once.
+    {
+        std::vector<std::pair<int32_t, uint32_t>> order(byId.size());
+        for (size_t i = 0; i < byId.size(); ++i)
+            order[i] = {byId[i].first, uint32_t(i)};
+        std::sort(order.begin(), order.end());
+        const auto sameId = [](const auto& a, const auto& b) { return a.first == b.first; };
+        order.erase(std::unique(order.begin(), order.end(), sameId), order.end());
+        StoredIds sorted;
+        sorted.reserve(order.size());
+        for (const auto& [id, position] : order)
+            sorted.emplace_back(id, std::move(byId[position].second));
+        byId.swap(sorted);
+    }
 
     // Connections run both ways. Each result first takes its own stored links in their order, then
     // every partner that lacks the way back gets it at its end: the lists read back as they were
@@ -89,10 +122,11 @@ void BPCSearch::load(Loader& l, int32_t version)
                 result->connectBack(other);
         });
     }
+    // Only the partners' lists grow here, never the one walked (no result is its own partner).
     for (const auto& entry : byId) {
-        const SearchResult::LinkList partners = entry.second->connections;
-        for (const auto& link : partners)
-            if (const std::shared_ptr<SearchResult> other = link.lock())
+        const SearchResult::LinkList& partners = entry.second->connections;
+        for (size_t i = 0; i < partners.size(); ++i)
+            if (const std::shared_ptr<SearchResult> other = partners[i].lock())
                 other->connectBack(entry.second);
     }
     for (const auto& entry : byId) {
@@ -106,10 +140,7 @@ void BPCSearch::load(Loader& l, int32_t version)
             resolveIds(result->pendingOutlineItemIds, byId,
                        [&](const auto& other) { result->addOutlineItem(other); });
     }
-    for (const auto& slab : list(5))
-        slab->cutEdgeHoles();
-    applySearchResultsAfterLoad();
-    changed = true;
+    return true;
 }
 
 }  // namespace zel

@@ -79,7 +79,9 @@ void appendItem(SearchResult::LinkList& list, const std::shared_ptr<SearchResult
 int currentWorkPhase()
 {
     ObjectManager* manager = ObjectManager::getSingletonPtr();
-    return manager ? manager->services().workPhase() : 1;
+    if (!manager)
+        return 1;
+    return manager->workPhase ? manager->workPhase() : manager->services().workPhase();
 }
 
 Colour3 kindColour(int32_t kind)

@@ -29,12 +29,9 @@ void readPointList(Loader& l, VORN::FastArray<VORN::Vector3>& points)
 {
     int32_t count = 0;
     l.readCountOrThrow(count, 3);
-    points.clear();
-    for (int32_t i = 0; i < count; ++i) {
-        VORN::Vector3 p;
+    points.resize(size_t(count));
+    for (VORN::Vector3& p : points)
         l.readFloatOrThrow(p.x).readFloatOrThrow(p.y).readFloatOrThrow(p.z);
-        points.push_back(p);
-    }
 }
 
 void readIdList(Loader& l, std::vector<int32_t>& ids)

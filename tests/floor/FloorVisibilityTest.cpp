@@ -6,6 +6,7 @@
 #include "model/Mark_Area.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
+#include "model/ObjectManagerServices.h"
 #include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationSearch.h"
@@ -38,6 +39,13 @@ std::shared_ptr<BaseObject> part(uint32_t flag)
         return made;
     return makeObject<Part>(flag);
 }
+
+// The work phase the frame update reads.
+class PhaseServices : public ObjectManagerServices {
+public:
+    int workPhase() const override { return phase; }
+    int phase = 1;
+};
 
 }  // namespace
 
@@ -82,6 +90,9 @@ TEST(FloorVisibilityTest, PartsShownByPhase)
         EXPECT_EQ(shown(*member), c.member);
         EXPECT_EQ(shown(*wall2D), c.wall2D);
         EXPECT_EQ(result->markerShown, c.result);
+        // The result's display model is shown with the results (made on the way when missing).
+        ASSERT_TRUE(result->model);
+        EXPECT_EQ(shown(*result->model), c.result);
         EXPECT_EQ(floor->beamNotation->displayFlags, c.notation ? 3u : 0u);
         EXPECT_FALSE(shown(*duplicate));
         EXPECT_FALSE(shown(*floor->appointedRangeMarker));
@@ -106,4 +117,39 @@ TEST(FloorVisibilityTest, NotationSwitchedOffMarksTheResultsChanged)
     floor->setVisible(true);
     EXPECT_TRUE(floor->search->changed);
     EXPECT_EQ(floor->beamNotation->displayFlags, 0u);
+}
+
+TEST(FloorVisibilityTest, FrameUpdateRefreshesTheResultsOfShownFloorsInTheRecognitionPhase)
+{
+    ObjectManager manager;
+    auto services = std::make_shared<PhaseServices>();
+    manager.serviceOverride = services;
+    std::shared_ptr<FloorLayer> shownFloor = manager.currentBuilding().addFloor(1);
+    std::shared_ptr<FloorLayer> hiddenFloor = manager.currentBuilding().addFloor(1);
+    for (const auto& f : {shownFloor, hiddenFloor})
+        if (!f->search)
+            f->search = std::make_shared<BPCSearch>(f.get());
+    hiddenFloor->BaseObject::setVisible(false);
+    const auto beamOf = [](FloorLayer& f) {
+        auto beam = f.search->createResult(kResultBeam);
+        for (auto [x, z] : {std::pair{0.0f, 0.0f}, {6.0f, 0.0f}, {6.0f, 0.3f}, {0.0f, 0.3f}})
+            beam->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
+        return beam;
+    };
+    const auto dirty = [](const SearchResult& r) { return r.modelShapeDirty || r.colourDirty || r.labelsDirty; };
+
+    services->phase = 2;  // members: nothing refreshed
+    auto early = beamOf(*shownFloor);
+    manager.update(0.016);
+    EXPECT_TRUE(dirty(*early));
+    EXPECT_FALSE(early->model);
+
+    services->phase = 1;
+    auto hiddenBeam = beamOf(*hiddenFloor);
+    manager.update(0.016);
+    EXPECT_FALSE(dirty(*early));
+    ASSERT_TRUE(early->model);
+    EXPECT_NEAR(early->model->secondCustomColour[1], 1.0f, 1e-6);  // beam yellow
+    EXPECT_TRUE(dirty(*hiddenBeam));  // the hidden floor waits until it is shown
+    EXPECT_FALSE(hiddenBeam->model);
 }

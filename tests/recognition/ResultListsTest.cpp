@@ -6,8 +6,10 @@
 
 #include "catalogue/PropertyLibrary.h"
 #include "geometry/GroundPlaneRelations.h"
+#include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "recognition/TextBatch.h"
 
 namespace zel {
 namespace {
@@ -193,6 +195,41 @@ TEST(ResultLists, MissingCableBoxSettingsTakeMissed)
     s.assignMissingCableBoxSettings();
     ASSERT_TRUE(box->cableBoxSetting);
     EXPECT_EQ(box->cableBoxSetting, getPropertyLibrary(kPropertyCableBox).find("Missed"));
+}
+
+TEST(ResultLists, ShowingTheListsShowsModelsAndLabelBatchesAndAllowsPrefabrication)
+{
+    BPCSearch s;
+    auto column = addTo(s, 1, listRect(0, 0, 0.5f, 0.5f));
+    auto beam = addTo(s, 3, listRect(0.5f, 0, 6, 0.3f));
+    auto slab = addTo(s, 4, listRect(0, 0.3f, 6, 4));
+    auto hiddenWall = addTo(s, 2, listRect(0, 4, 6, 4.2f));
+    hiddenWall->hidden = true;
+    beam->prefab = false;
+    column->prefabEnabled = beam->prefabEnabled = slab->prefabEnabled = false;
+    s.beamLabels = TextBatch::create();
+    s.columnLabels = TextBatch::create();
+
+    s.setVisible(false);
+    for (const auto& r : {column, beam, slab}) {
+        ASSERT_TRUE(r->model);
+        EXPECT_EQ(r->model->displayFlags & BaseObject::kVisible, 0u);
+    }
+    EXPECT_FALSE(hiddenWall->model);  // hidden results make no model
+    EXPECT_FALSE(s.beamLabels->visible);
+    EXPECT_FALSE(s.columnLabels->visible);
+    EXPECT_FALSE(column->prefabEnabled);  // only showing allows prefabrication again
+
+    s.setVisible(true);
+    for (const auto& r : {column, beam, slab})
+        EXPECT_NE(r->model->displayFlags & BaseObject::kVisible, 0u);
+    EXPECT_TRUE(s.beamLabels->visible);
+    EXPECT_TRUE(s.columnLabels->visible);
+    EXPECT_TRUE(column->prefabEnabled);
+    EXPECT_TRUE(beam->prefabEnabled);
+    EXPECT_FALSE(slab->prefabEnabled);  // columns and beams only
+    EXPECT_EQ(column->model->layerColours, 1);
+    EXPECT_EQ(beam->model->layerColours, 0);  // the user's choice stays
 }
 
 }  // namespace

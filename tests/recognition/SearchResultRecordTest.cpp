@@ -19,10 +19,12 @@ std::string recordStream(const std::string& body) { return std::string(1, '\0') 
 
 std::vector<int32_t> idList(const std::vector<int32_t>& ids) { return ids; }
 
+// The data versions at which the record's layout changes, with a neighbour of some.
+constexpr int32_t versions[] = {100, 101, 108, 127, 134, 137, 140, 156, 195, 208, 220, 258, 265, 313, 315, 321,
+                                328, 333, 418, 419, 420, 421, 422, 423, 424, 425, 426, 430, 437, 516};
+
 TEST(SearchResultRecord, ReadsEveryLayoutOfTheDataVersions)
 {
-    const int32_t versions[] = {100, 101, 108, 127, 134, 137, 140, 156, 195, 208, 220, 258, 265, 313, 315, 321,
-                                328,  333, 418, 419, 420, 421, 422, 423, 424, 425, 426, 430, 437, 516};
     FixtureRecord r;
     r.connections = {7, 8};
     r.holes = {9};
@@ -98,7 +100,7 @@ TEST(SearchResultRecord, EveryCutOffPrefixIsALoaderError)
     FixtureRecord r;
     r.connections = {7};
     r.cableBoxes = {10};
-    for (int32_t v : {100, 195, 313, 420, 425, 437, 516}) {
+    for (int32_t v : versions) {
         FixtureBytes bytes;
         test::writeFixtureRecord(bytes, r, v);
         for (size_t cut = 0; cut < bytes.bytes.size(); ++cut) {

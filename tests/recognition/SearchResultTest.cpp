@@ -10,9 +10,11 @@
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "model/BaseObject.h"
+#include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
+#include "render/TextElement.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Quaternion.h"
 
@@ -316,6 +318,75 @@ TEST(SearchResultTest, TranslatePassesOnToEveryObjectButTheOrigin)
     EXPECT_EQ(beam->recognisedOutline[0], Vector3(0.5f, 0, 0));
     EXPECT_EQ(b->getPosition(), Vector3(0.5f, 0, 0));
     EXPECT_EQ(a->getPosition(), Vector3(0.5f, 0.2f, 0));
+}
+
+TEST(SearchResultTest, ModelAndLabelsShowByPhaseAndHideWithTheResult)
+{
+    ObjectManager manager;
+    int32_t phase = 1;
+    manager.workPhase = [&phase] { return phase; };
+    const auto labelled = [] {
+        auto r = makeResult(3, planRect(0, 0, 6, 0.3f));
+        r->slabLabel = std::make_shared<TextElement>();
+        r->beamNameLabel = std::make_shared<TextElement>();
+        r->beamTextLabel = std::make_shared<TextElement>();
+        r->columnLabel = std::make_shared<TextElement>();
+        return r;
+    };
+    const auto shownOf = [](const SearchResult& r) {
+        return std::vector<bool>{r.slabLabel->visible, r.beamNameLabel->visible, r.beamTextLabel->visible,
+                                 r.columnLabel->visible};
+    };
+    // {phase, visible}: model shown, then slab, beam name, beam text and column label shown.
+    struct Case {
+        int32_t phase;
+        bool visible;
+        bool model;
+        std::vector<bool> labels;
+    };
+    const Case cases[] = {
+        {1, true, true, {false, true, true, true}},
+        {4, true, true, {true, false, false, false}},
+        {2, true, true, {false, false, false, false}},
+        {1, false, false, {false, false, false, false}},
+        {4, false, false, {false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "phase " << c.phase << " visible " << c.visible);
+        phase = c.phase;
+        auto r = labelled();
+        r->locked = true;
+        r->setVisible(c.visible);
+        ASSERT_TRUE(r->model);  // made on the way
+        EXPECT_EQ((r->model->displayFlags & BaseObject::kVisible) != 0, c.model);
+        EXPECT_TRUE(r->model->isLockedInHierarchy());
+        EXPECT_EQ(shownOf(*r), c.labels);
+    }
+
+    // Hidden: every label goes and a later setVisible changes nothing; shown again, the labels
+    // of the phase come back.
+    phase = 1;
+    auto r = labelled();
+    r->setVisible(true);
+    r->setHidden(true);
+    EXPECT_EQ(shownOf(*r), (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(r->model->isRemoved());
+    r->setVisible(true);
+    EXPECT_EQ(shownOf(*r), (std::vector<bool>{false, false, false, false}));
+    r->setHidden(false);
+    EXPECT_EQ(shownOf(*r), (std::vector<bool>{false, true, true, true}));
+    EXPECT_FALSE(r->model->isRemoved());
+
+    // A new result's model fetched for a member is hidden, labels included.
+    auto fresh = labelled();
+    auto model = fresh->getModel();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->displayFlags & BaseObject::kVisible, 0u);
+    EXPECT_EQ(shownOf(*fresh), (std::vector<bool>{false, false, false, false}));
+    // A hidden result makes no model.
+    auto gone = labelled();
+    gone->setHidden(true);
+    EXPECT_FALSE(gone->getModel());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "../app_gui/ProgramProject.h"
 #include "../app_gui/ScreenPicture.h"
 #include "../app_gui/WindowProjectFixtures.h"
 #include "../app_gui/WindowSearch.h"
@@ -111,26 +112,11 @@ int notationPixels(const apptest::Picture& p, const RedBox& label)
     return n;
 }
 
-class NotationLabelsProgram : public ::testing::Test {
+class NotationLabelsProgram : public apptest::ProgramProjectTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-    }
-    void TearDown() override { apptest::killChild(kvta); }
-
     bool writeProject(const fs::path& file)
     {
-        const pid_t child = fork();
-        if (child == 0) {
-            zel::setStartupFolderForTesting(start.str());
-            zel::setCurrentUserName("");
-            zel::GraphicsSystem graphics;
-            graphics.createProjectServices();
-            zel::ObjectManager& m = zel::ObjectManager::getSingleton();
+        return ProgramProjectTest::writeProject(file, [](zel::GraphicsSystem& graphics, zel::ObjectManager& m) {
             for (const char* name : {"KL10", "KL2"}) {
                 auto setting = zel::getOrCreateBeam2DData(name);
                 setting->width = 0.25f;
@@ -144,34 +130,14 @@ protected:
                 beam->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
             graphics.workPhase = 1;
             m.savedView = apptest::storedTopView(0.0f, 0.0f);
-            _exit(graphics.writeProject(file.string(), true, 0) ? 0 : 1);
-        }
-        apptest::Child writer;
-        writer.pid = child;
-        return apptest::waitChild(writer, 60000) == 0;
+        });
     }
 
     void startWithProject()
     {
         ASSERT_TRUE(writeProject(project));
-        kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
-                                   {"KVTA_DIALOG_ANSWERS=" + project.string(), "KVTA_CONSOLE_ECHO=1"}, out());
-        const std::string window = apptest::findWindow("KVTA-", 60000);
-        ASSERT_FALSE(window.empty()) << output();
-        ASSERT_TRUE(apptest::focusWindow(window));
-        apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
-        opened = apptest::findWindow("KVTA-notation.kvtx", 60000);
-        ASSERT_FALSE(opened.empty()) << output();
-        std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", opened}));
-        for (std::string line; std::getline(geometry, line);)
-            if (const size_t eq = line.find('='); eq != std::string::npos)
-                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-        ASSERT_GT(g["WIDTH"], 400);
-        ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
+        ProgramProjectTest::startWithProject(project);
     }
-
-    std::string output() const { return testsupport::readFileBytes(start.path() / "kvta.txt"); }
-    fs::path out() const { return start.path() / "kvta.txt"; }
 
     // The red label background in the view (the window less its ribbon and console bands), or
     // within a label's box when one is given.
@@ -209,11 +175,7 @@ protected:
         return savedBeamSettings(copy, start.path());
     }
 
-    testsupport::TempDir start;
     fs::path project = start.path() / "notation.kvtx";
-    apptest::Child kvta;
-    std::string opened;
-    std::map<std::string, int> g;
 };
 
 TEST_F(NotationLabelsProgram, ALabelClickedAndTypedTakesABeamSettingAndCtrlZGivesItBack)
