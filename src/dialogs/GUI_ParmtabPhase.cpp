@@ -349,9 +349,10 @@ bool GUI_ParmtabPhase::buildWindows()
 
 void GUI_ParmtabPhase::subscribeEvents()
 {
-    const auto clicked = CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onPushButton, this);
+    // One subscriber per window: a window deletes the functor of its subscribers when it goes.
     for (auto& [name, window] : buttons_)
-        window->subscribeEvent(CEGUI::PushButton::EventClicked, clicked);
+        window->subscribeEvent(CEGUI::PushButton::EventClicked,
+                               CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onPushButton, this));
     for (CEGUI::Window* toggle : toggles_)
         toggle->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
                                CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onPageToggle, this));
@@ -458,7 +459,7 @@ void GUI_ParmtabPhase::queueRefresh()
 {
     if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
         graphics->queueDeferred(GraphicsSystem::kDeferredA, [this] {
-            if (isVisible())
+            if (visible)
                 refresh();
         });
 }

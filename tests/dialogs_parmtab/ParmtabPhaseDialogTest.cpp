@@ -1,0 +1,388 @@
+// The Varkon parsing dialog on CEGUI's null renderer, built by the main window over a floor whose
+// processor holds hand-made sheets: its window tree, the keyword-choice lists, the sheet list and
+// its selection rule, the page-1 tables with the values an edit recomputes (also with zero counts
+// and floors), the buttons and the page toggles.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../ui/MainWindowFixture.h"
+#include "TestPaths.h"
+#include "app/GraphicsSystem.h"
+#include "dialogs/GUI_ParmtabPhase.h"
+#include "os/MessageBox.h"
+#include "reverse/DwgDraw_SingleSubPlate.h"
+#include "reverse/ParmTabSearchProssor.h"
+#include "reverse/SheetTableRows.h"
+#include "ui/TabSystem.h"
+#include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
+
+namespace zel {
+namespace {
+
+using mainwindowtest::MainWindowFixture;
+
+std::string textOf(const CEGUI::Window* window)
+{
+    return window ? std::string(window->getText().c_str()) : std::string();
+}
+
+bool isRed(const CEGUI::Window* window)
+{
+    // A colour-rectangle property reads back as "tl:FFC00000 tr:FFC00000 ...".
+    return window && std::string(window->getProperty("NormalTextColour").c_str()).find("FFC00000") != std::string::npos;
+}
+
+class ParmtabDialog : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        dialog = main->parmtabPhase.get();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->rootWindow(), nullptr) << "the layout loads";
+        floor->slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+        processor = floor->slabDrawingProcessor.get();
+        os::setMessageBoxBackend(&boxes);
+    }
+    void TearDown() override
+    {
+        os::setMessageBoxBackend(nullptr);
+        MainWindowFixture::TearDown();
+    }
+
+    // A complete slab sheet: 3000 x 1200 x (60 + 70), one rebar row and one truss row.
+    DwgDraw_SingleSubPlate* addSheet(const std::string& number)
+    {
+        DwgDraw_SingleSubPlate* sheet = newDrawingRecord();
+        sheet->result = makeAttachedDataRecord();
+        PlateInfo& p = *sheet->result->plate;
+        p.number = number;
+        p.length = 3.0f, p.width = 1.2f, p.thickness = 0.06f, p.castThickness = 0.07f;
+        p.concreteGrade = 3;
+        p.countPerFloor = 2, p.floorCount = 3, p.totalCount = 6;
+        p.volume = 0.216f, p.totalVolume = 1.296f, p.weight = 0.54f, p.totalWeight = 3.24f;
+        auto bar = std::make_shared<rebarInfo>();
+        bar->mark = "1";
+        bar->grade = 2;
+        bar->count = 4;
+        bar->radius = 0.005f;
+        bar->unitLength = 2.5f;
+        bar->unitWeight = 1.541f;
+        bar->totalLength = 10.0f;
+        bar->totalWeight = 6.164f;
+        sheet->result->rebars.push_back(bar);
+        auto truss = std::make_shared<rebarInfo>();
+        truss->kind = 3;
+        truss->mark = "T1";
+        truss->name = "A80";
+        truss->count = 2;
+        truss->unitLength = 2.8f;
+        truss->unitWeight = 4.2f;
+        sheet->result->trusses.push_back(truss);
+        processor->sheets.push_back(sheet);
+        return sheet;
+    }
+
+    // The cell of the row whose column header reads header.
+    std::shared_ptr<Tab_ItemBase> cell(int tableIndex, const std::string& header, size_t row = 0)
+    {
+        TabSystem& t = dialog->table(tableIndex);
+        int32_t column = -1;
+        for (const auto& h : t.headers())
+            if (textOf(h->window) == header)
+                column = h->column;
+        EXPECT_GE(column, 0) << header;
+        if (row >= t.rows().size())
+            return nullptr;
+        for (const auto& c : t.rows()[row].cells)
+            if (c->column == column)
+                return c;
+        return nullptr;
+    }
+    // Types into a cell and ends the edit, as leaving the box does.
+    void edit(const std::shared_ptr<Tab_ItemBase>& c, const std::string& text)
+    {
+        ASSERT_NE(c, nullptr);
+        c->window->setText(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())));
+        c->commitCell();
+    }
+    // The refresh an edit queued, as the next frame runs it.
+    void nextFrame() { graphics.runDeferred(GraphicsSystem::kDeferredA); }
+
+    GraphicsSystem graphics;
+    os::ScriptedMessageBoxes boxes;
+    GUI_ParmtabPhase* dialog = nullptr;
+    ParmTabSearchProssor* processor = nullptr;
+};
+
+TEST_F(ParmtabDialog, WindowTreeAndChoiceLists)
+{
+    EXPECT_EQ(dialog->caption, "Varkon 详图数据解析");
+    EXPECT_EQ(dialog->windowTitle, "Varkon 详图数据解析");
+    EXPECT_FALSE(dialog->visible) << "built hidden";
+    CEGUI::Window* root = dialog->rootWindow();
+    EXPECT_EQ(root->getName(), "parmtabphase");
+    // The pages all hang under the root at page 1's place; the table column keeps its path.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(dialog->page(i), nullptr);
+        EXPECT_EQ(dialog->page(i)->getParent(), root) << i;
+        EXPECT_EQ(dialog->page(i)->getPosition(), dialog->page(0)->getPosition()) << i;
+    }
+    EXPECT_EQ(dialog->page(1)->getName(), "searchResoutFrame2");
+    EXPECT_EQ(dialog->page(2)->getName(), "searchResoutFrame3");
+    EXPECT_EQ(dialog->slidWindow()->getName(), "slidwindow");
+    for (const char* name : {"ButtonExportExel", "mBtnHelp", "mBtnCreateRevModel", "mBtnDuplicateFromCount",
+                             "mBtnRevModelPositionMatch", "mBtnFinishPositionMatch", "research2", "mSaveFormula",
+                             "mAutoMatchFormula", "seperateType", "mDeleteAllLikeSelectedEmbed"})
+        EXPECT_NE(dialog->button(name), nullptr) << name;
+    EXPECT_EQ(textOf(dialog->button("mBtnCreateRevModel")), "生成模型");
+    EXPECT_EQ(textOf(dialog->button("mBtnRevModelPositionMatch")), "匹配位置");
+    EXPECT_EQ(textOf(dialog->button("mBtnFinishPositionMatch")), "完成反向模型");
+    EXPECT_EQ(textOf(dialog->button("mBtnDuplicateFromCount")), "按数量复制");
+    EXPECT_EQ(textOf(dialog->button("ButtonExportExel")), "导出Excel");
+    EXPECT_EQ(textOf(dialog->button("mBtnHelp")), "帮助");
+    EXPECT_EQ(textOf(dialog->button("research2")), "重新解析");
+    // The twelve statistics cells and the six result fields below page 3.
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NE(dialog->page(2)->getChildRecursive("mStaticsInfo_" + std::to_string(r) + std::to_string(c)), nullptr);
+
+    const std::vector<size_t> sizes = {18, 16, 17, 8};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(dialog->keywordChoices(i).size(), sizes[size_t(i)]) << i;
+    const auto& truss = dialog->keywordChoices(2);
+    EXPECT_EQ(truss[3].label, "规格(如A75) + 长度");
+    EXPECT_EQ(truss[4].label, "规格(如A75)");
+    EXPECT_EQ(truss[4].flags, CK_SPEC);
+    EXPECT_EQ(dialog->keywordChoices(1)[3].label, "类型");
+    EXPECT_EQ(dialog->keywordChoices(0)[13].flags, CK_TOTAL | CK_WEIGHT);
+    EXPECT_EQ(dialog->keywordChoices(3).back().label, "止水节");
+}
+
+TEST_F(ParmtabDialog, ShowingListsTheSheetsAndReturnsToPageOne)
+{
+    addSheet("YB1");
+    addSheet("")->result->plate->concreteGrade = 9;
+    DwgDraw_SingleSubPlate* incomplete = addSheet("YB3");
+    incomplete->result->plate->thickness = 0.25f;
+    // Page 3 was the last one shown.
+    dialog->pageToggle(2)->setProperty("Selected", "true");
+    dialog->setVisible(true);
+    EXPECT_EQ(dialog->pageToggle(0)->getProperty("Selected"), "true");
+    EXPECT_EQ(dialog->pageToggle(2)->getProperty("Selected"), "false");
+    EXPECT_TRUE(dialog->page(0)->isVisible());
+    EXPECT_FALSE(dialog->page(2)->isVisible());
+    EXPECT_FALSE(dialog->updating);
+
+    const auto& rows = dialog->sheetList()->items;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0]->text, "YB1");
+    EXPECT_EQ(rows[1]->text, "Unknow");
+    EXPECT_EQ(rows[0]->textColour, 0xff000000u);
+    EXPECT_EQ(rows[1]->textColour, 0xFFC00000u) << "unnamed";
+    EXPECT_EQ(rows[2]->textColour, 0xFFC00000u) << "incomplete";
+    EXPECT_TRUE(rows[0]->selected);
+    EXPECT_EQ(dialog->selectedSheetIndex, 0);
+
+    // The selected-sheet rule.
+    dialog->selectedSheetIndex = 7;
+    EXPECT_EQ(dialog->selectedSheet(), incomplete);
+    dialog->selectedSheetIndex = -1;
+    EXPECT_EQ(dialog->selectedSheet(), processor->sheets.front());
+
+    // Choosing the third row shows its tables with the implausible thickness in red.
+    dialog->selectedSheetIndex = 0;
+    dialog->sheetList()->clearSelection(false);
+    rows[2]->select();
+    dialog->onListSelection(*dialog->sheetList());
+    EXPECT_EQ(dialog->selectedSheetIndex, 2);
+    EXPECT_TRUE(isRed(cell(0, "长*宽*高")->window));
+    EXPECT_FALSE(isRed(cell(0, "砼等级")->window));
+    EXPECT_EQ(textOf(cell(0, "长*宽*高")->window), "3000*1200*(250+70)");
+    EXPECT_FALSE(dialog->updating);
+}
+
+TEST_F(ParmtabDialog, NoSheetsHidesTheColumns)
+{
+    dialog->setVisible(true);
+    EXPECT_FALSE(dialog->listFrame()->isVisible());
+    EXPECT_FALSE(dialog->slidWindow()->isVisible());
+    EXPECT_EQ(dialog->selectedSheetIndex, -1);
+    // A selection while no list is built does nothing.
+    EXPECT_FALSE(dialog->onListSelection(*dialog->sheetList()));
+}
+
+TEST_F(ParmtabDialog, ComponentEditsRecomputeTheirTotals)
+{
+    DwgDraw_SingleSubPlate* sheet = addSheet("YB1");
+    PlateInfo& p = *sheet->result->plate;
+    dialog->setVisible(true);
+
+    // "个/层" 3 with 4 floors: 12 in all, the totals from the unit values.
+    p.floorCount = 4;
+    edit(cell(0, "个/层"), "3");
+    EXPECT_EQ(p.countPerFloor, 3);
+    EXPECT_EQ(p.totalCount, 12);
+    EXPECT_FLOAT_EQ(p.totalWeight, 12 * 0.54f);
+    EXPECT_FLOAT_EQ(p.totalVolume, 12 * 0.216f);
+    nextFrame();
+    EXPECT_EQ(textOf(cell(1, "总数")->window), "12");
+
+    // The total with no floors: the count per floor cannot follow and stays, drawn red.
+    edit(cell(1, "层数"), "0");
+    EXPECT_EQ(p.totalCount, 0);
+    nextFrame();
+    edit(cell(1, "总数"), "10");
+    EXPECT_EQ(p.totalCount, 10);
+    EXPECT_EQ(p.countPerFloor, 3);
+    nextFrame();
+    EXPECT_TRUE(isRed(cell(0, "个/层")->window));
+
+    // A total weight over no components leaves the unit weight finite and as it was.
+    edit(cell(1, "层数"), "1");
+    edit(cell(0, "个/层"), "0");
+    nextFrame();
+    edit(cell(1, "总重量(t)"), "5.5");
+    EXPECT_FLOAT_EQ(p.totalWeight, 5.5f);
+    EXPECT_FLOAT_EQ(p.weight, 0.54f);
+    EXPECT_TRUE(std::isfinite(p.weight));
+    edit(cell(1, "总体积(m3)"), "2");
+    EXPECT_FLOAT_EQ(p.volume, 0.216f);
+    nextFrame();
+    EXPECT_TRUE(isRed(cell(0, "重量(t)")->window));
+    EXPECT_TRUE(isRed(cell(0, "体积(m3)")->window));
+    // With components again, the unit values follow.
+    edit(cell(0, "个/层"), "2");
+    edit(cell(1, "总重量(t)"), "3");
+    EXPECT_FLOAT_EQ(p.weight, 1.5f);
+    nextFrame();
+    EXPECT_FALSE(isRed(cell(0, "重量(t)")->window));
+
+    // Three numbers land by position on a record that has its sizes already.
+    edit(cell(0, "长*宽*高"), "3600*1500*80");
+    EXPECT_FLOAT_EQ(p.length, 3.6f);
+    EXPECT_FLOAT_EQ(p.width, 1.5f);
+    EXPECT_FLOAT_EQ(p.thickness, 0.08f);
+    // The number follows into the sheet list.
+    edit(cell(0, "构件编号"), "YB9");
+    EXPECT_EQ(dialog->sheetList()->items[0]->text, "YB9");
+    EXPECT_FALSE(dialog->updating);
+}
+
+TEST_F(ParmtabDialog, BarEditsRecomputeLengthsAndWeights)
+{
+    DwgDraw_SingleSubPlate* sheet = addSheet("YB1");
+    rebarInfo& bar = *sheet->result->rebars.front();
+    dialog->setVisible(true);
+    EXPECT_EQ(textOf(cell(2, "直径")->window), "10");
+    EXPECT_EQ(dialog->table(2).titleText, CEGUI::String(reinterpret_cast<const CEGUI::utf8*>("钢筋表")));
+
+    edit(cell(2, "数量"), "6");
+    EXPECT_EQ(bar.count, 6);
+    EXPECT_FLOAT_EQ(bar.totalLength, 15.0f);
+    nextFrame();
+    EXPECT_EQ(textOf(cell(2, "总长(mm)")->window), "15000");
+    // GB/T 1499.2: 0.617 kg/m for a 10 mm bar at 7850 kg/m3.
+    EXPECT_NEAR(bar.unitWeight / 2.5f, 0.617f, 0.0005f);
+    EXPECT_NEAR(bar.totalWeight, 6 * bar.unitWeight, 1e-4);
+
+    edit(cell(2, "直径"), "12");
+    EXPECT_FLOAT_EQ(bar.radius, 0.006f);
+    EXPECT_NEAR(bar.unitWeight / 2.5f, 0.888f, 0.0005f);
+    edit(cell(2, "单长(mm)"), "1000");
+    EXPECT_FLOAT_EQ(bar.totalLength, 6.0f);
+    nextFrame();
+    EXPECT_EQ(textOf(cell(2, "单重(kg)")->window), "0.888");
+
+    // No bars: the unit values stay and are drawn red instead of becoming infinite.
+    edit(cell(2, "数量"), "0");
+    nextFrame();
+    edit(cell(2, "总长(mm)"), "4000");
+    edit(cell(2, "总重(kg)"), "9");
+    EXPECT_FLOAT_EQ(bar.unitLength, 1.0f);
+    EXPECT_TRUE(std::isfinite(bar.unitWeight));
+    nextFrame();
+    EXPECT_TRUE(isRed(cell(2, "单长(mm)")->window));
+    EXPECT_TRUE(isRed(cell(2, "单重(kg)")->window));
+    EXPECT_TRUE(isRed(cell(2, "数量")->window));
+
+    // The truss table: its specification red when empty.
+    EXPECT_EQ(textOf(cell(3, "规格")->window), "A80");
+    sheet->result->trusses.front()->name.clear();
+    dialog->refresh();
+    EXPECT_TRUE(isRed(cell(3, "规格")->window));
+}
+
+TEST_F(ParmtabDialog, ComponentRecordChoice)
+{
+    DwgDraw_SingleSubPlate* sheet = addSheet("YB1");
+    for (const char* n : {"YB1a", "YB1b"}) {
+        auto more = makePlateInfo();
+        more->number = n;
+        sheet->result->morePlates.push_back(more);
+    }
+    dialog->setVisible(true);
+    ASSERT_EQ(dialog->componentList()->items.size(), 3u);
+    EXPECT_EQ(textOf(cell(0, "构件编号")->window), "YB1");
+    dialog->componentList()->clearSelection(false);
+    dialog->componentList()->items[2]->select();
+    dialog->showComponentRecord(true);
+    EXPECT_EQ(dialog->selectedComponentRecord, 2);
+    EXPECT_EQ(textOf(cell(0, "构件编号")->window), "YB1b");
+}
+
+TEST_F(ParmtabDialog, ButtonsKeepTheUpdatingFlagAndTogglesSwitchPages)
+{
+    addSheet("YB1");
+    dialog->setVisible(true);
+    for (bool before : {false, true}) {
+        dialog->updating = before;
+        CEGUI::WindowEventArgs args(dialog->button("mBtnHelp"));
+        EXPECT_EQ(dialog->onPushButton(args), before);
+        EXPECT_EQ(dialog->updating, before);
+    }
+    dialog->updating = false;
+    ASSERT_FALSE(boxes.asked.empty());
+    EXPECT_EQ(boxes.asked.back().caption, "提示");
+    EXPECT_EQ(boxes.asked.back().text.substr(boxes.asked.back().text.size() - 6), "大小");
+
+    // The export runs on the next frame, not inside the click.
+    processor->sheets.clear();
+    const size_t asked = boxes.asked.size();
+    CEGUI::WindowEventArgs exportArgs(dialog->button("ButtonExportExel"));
+    dialog->onPushButton(exportArgs);
+    EXPECT_EQ(boxes.asked.size(), asked);
+    nextFrame();
+    ASSERT_EQ(boxes.asked.size(), asked + 1);
+    EXPECT_EQ(boxes.asked.back().text, "没有检测到识别的图纸，请先识别。");
+
+    // Page toggles: the chosen page alone is shown; deselecting changes nothing.
+    dialog->pageToggle(2)->setProperty("Selected", "true");
+    EXPECT_FALSE(dialog->page(0)->isVisible());
+    EXPECT_TRUE(dialog->page(2)->isVisible());
+    dialog->pageToggle(2)->setProperty("Selected", "false");
+    EXPECT_TRUE(dialog->page(2)->isVisible());
+    EXPECT_FALSE(dialog->updating);
+
+    // The density field: rounded, enabled only while weights are applied.
+    objects.steelDensity = 7849.6f;
+    dialog->includeWeightToggle()->setProperty("Selected", "false");
+    EXPECT_EQ(textOf(dialog->densityField()), "7850");
+    EXPECT_TRUE(dialog->densityField()->isDisabled());
+    dialog->includeWeightToggle()->setProperty("Selected", "true");
+    EXPECT_FALSE(dialog->densityField()->isDisabled());
+
+    // ESC with no cell in edit: handled, nothing changes.
+    EXPECT_TRUE(dialog->keyPressed(key(SDL_SCANCODE_ESCAPE)));
+    EXPECT_TRUE(dialog->keyPressed(key(SDL_SCANCODE_A)));
+}
+
+}  // namespace
+}  // namespace zel
