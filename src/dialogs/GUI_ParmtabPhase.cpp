@@ -542,6 +542,8 @@ bool GUI_ParmtabPhase::onPushButton(const CEGUI::EventArgs& args)
     } else if (name == "mBtnFinishPositionMatch") {
         if (processor)
             processor->commitReverseModels();
+    } else if (name == "mSaveFormula") {
+        saveFormulas();
     }
     return saved;
 }

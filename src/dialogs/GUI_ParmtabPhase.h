@@ -102,6 +102,18 @@ public:
     // Whether an edit could not derive this field (a zero divisor); such cells are drawn red.
     bool isUnresolvedField(const void* field) const { return unresolvedFields_.count(field) != 0; }
 
+    // ---- formula library (GUI_ParmtabPhaseFormulas.cpp) --------------------------------------------
+    // Asks, then uploads the new and changed formulas of the current sheets (message 33). They join
+    // the own store only when the server took them, so a failed upload is offered again. True
+    // when uploaded.
+    bool saveFormulas();
+    // "保存公式 ( new | existing )" for the current sheets' formulas.
+    static std::string saveCaptionText();
+    // "智能匹配公式 ( n )", thousands above 1000 as "1k+".
+    static std::string matchCaptionText(size_t libraryCount);
+    void updateSaveCaption();
+    void updateMatchCaption();
+
     // ---- events (GUI_ParmtabPhase.cpp) ------------------------------------------------------------
     // Runs the operation of the clicked button; the updating flag comes back to its value from
     // before the click on every path.
