@@ -13,7 +13,14 @@
 
 #include "../ui/MainWindowFixture.h"
 #include "TestPaths.h"
+#include "StubProcess.h"
 #include "app/GraphicsSystem.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/EngineNames.h"
+#include "foundation/Settings.h"
+#include "online/session.h"
+#include "reverse/FormulaStore.h"
 #include "dialogs/GUI_ParmtabPhase.h"
 #include "os/MessageBox.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
@@ -382,6 +389,125 @@ TEST_F(ParmtabDialog, ButtonsKeepTheUpdatingFlagAndTogglesSwitchPages)
     // ESC with no cell in edit: handled, nothing changes.
     EXPECT_TRUE(dialog->keyPressed(key(SDL_SCANCODE_ESCAPE)));
     EXPECT_TRUE(dialog->keyPressed(key(SDL_SCANCODE_A)));
+}
+
+TEST(ParmtabCaptions, LibraryCountsInThousands)
+{
+    EXPECT_EQ(GUI_ParmtabPhase::matchCaptionText(0), "智能匹配公式 ( 0 )");
+    EXPECT_EQ(GUI_ParmtabPhase::matchCaptionText(1000), "智能匹配公式 ( 1000 )");
+    EXPECT_EQ(GUI_ParmtabPhase::matchCaptionText(1999), "智能匹配公式 ( 1k+ )");
+    EXPECT_EQ(GUI_ParmtabPhase::matchCaptionText(25000), "智能匹配公式 ( 25k+ )");
+}
+
+// Saving formulas against the loopback session stub: the question, message 33, and the own
+// store taking the formulas only once the server has them.
+class ParmtabFormulaSave : public ParmtabDialog {
+protected:
+    static constexpr const char* kPass = "Shared-pass-phrase-of-33-chars!!x";
+    void SetUp() override
+    {
+        ParmtabDialog::SetUp();
+        globalSettings["SessionPassPhrase"] = kPass;
+        setCurrentUserName("tester");
+        sessionLimits().readMs = 3000;
+        sessionLimits().connectMs = 3000;
+        savedAddress = connectionAddress;
+        savedPort = connectionPort;
+        for (int i = 0; i < kFormulaStoreCount; ++i)
+            formulaStore(i).clear();
+        // 25 formulas: diameters 6..30 of one shape; older versions of 20 in the own store.
+        DwgDraw_SingleSubPlate* sheet = addSheet("YB1");
+        for (int32_t d = 6; d <= 30; ++d) {
+            auto row = std::make_shared<rebarInfo>();
+            row->radius = float(d) * 0.0005f;
+            row->rebuild = std::make_shared<rebarRebuildInfo>();
+            row->rebuild->diameterMm = d;
+            row->rebuild->shapeCodes = {110, 220};
+            row->rebuild->segments = {{1000, 100}, {200, 100}};
+            sheet->result->rebars.push_back(row);
+            if (d > 10) {
+                // An older version of the formula: the save updates it.
+                rebarRebuildInfo older = *row->rebuild;
+                older.additionalLength = 40;
+                formulaStore(0)[formulaKey(*row->rebuild, row->radius)] = makeStoredFormula(formulaBlob(older));
+            }
+        }
+    }
+    void TearDown() override
+    {
+        connectionAddress = savedAddress;
+        connectionPort = savedPort;
+        sessionLimits() = SessionLimits{};
+        globalSettings.erase("SessionPassPhrase");
+        resetAccountRecord();
+        for (int i = 0; i < kFormulaStoreCount; ++i)
+            formulaStore(i).clear();
+        ParmtabDialog::TearDown();
+    }
+    // One save against a stub started with the arguments; the requests it recorded.
+    bool saveAgainst(std::vector<std::string> args, std::vector<std::string>& records)
+    {
+        args.insert(args.end(), {"--connections", "1"});
+        onlinetest::StubProcess server("session_stub.py", args, {{"STUB_PASS", kPass}});
+        EXPECT_TRUE(server.started());
+        connectionAddress = "127.0.0.1";
+        connectionPort = server.port();
+        boxes.answers = {os::MessageBoxAnswer::Yes};
+        const bool saved = dialog->saveFormulas();
+        records = server.records();
+        return saved;
+    }
+    std::string savedAddress, savedPort;
+};
+
+TEST_F(ParmtabFormulaSave, AFailedUploadIsOfferedAgainAndARetryUploads)
+{
+    EXPECT_EQ(GUI_ParmtabPhase::saveCaptionText(), "保存公式 ( 5 | 20 )");
+    const size_t ownBefore = formulaStore(0).size();
+
+    // Refused: nothing joins the own store, the error is printed, the counts stay.
+    std::vector<std::string> records;
+    EXPECT_FALSE(saveAgainst({"--reply-id", "0x8021"}, records));
+    EXPECT_EQ(boxes.asked.back().text, "将公式保存至云端（新增 5 ，更新 20 ），是否继续？");
+    EXPECT_EQ(boxes.asked.back().caption, "问题");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(onlinetest::recordNumber(records[0], "id"), 33);
+    EXPECT_EQ(formulaStore(0).size(), ownBefore);
+    EXPECT_EQ(lastMessage(), "无法连接服务器，更新失败 ");
+    EXPECT_EQ(GUI_ParmtabPhase::saveCaptionText(), "保存公式 ( 5 | 20 )");
+
+    // Silence: the same.
+    EXPECT_FALSE(saveAgainst({"--fault", "silence"}, records));
+    EXPECT_EQ(formulaStore(0).size(), ownBefore);
+
+    // The retry uploads all 25; the body is the user header and the store blob of them.
+    int32_t added = 0;
+    const FormulaStore collected = collectNewFormulas(processor->sheets, added);
+    EXPECT_TRUE(saveAgainst({}, records));
+    ASSERT_EQ(records.size(), 1u);
+    ArchiveWriter body;
+    writeUserHeader(body);
+    body.writeString(storeToBlob(collected));
+    EXPECT_EQ(onlinetest::recordField(records[0], "body"), onlinetest::plainHex(body.bytes()));
+    EXPECT_EQ(formulaStore(0).size(), ownBefore + 5);
+    EXPECT_EQ(lastMessage(), "新增了 5 个公式，更新了 20 个已有公式 ");
+    // Everything is in the own store now, unchanged.
+    EXPECT_EQ(textOf(dialog->button("mSaveFormula")), "保存公式 ( 0 | 0 )");
+    EXPECT_EQ(textOf(dialog->button("mAutoMatchFormula")), "智能匹配公式 ( 25 )");
+}
+
+TEST_F(ParmtabFormulaSave, NoAnswerYesOrNothingToSaveSendsNothing)
+{
+    boxes.answers = {os::MessageBoxAnswer::No};
+    connectionAddress = "127.0.0.1";
+    connectionPort = "1";
+    EXPECT_FALSE(dialog->saveFormulas());
+    EXPECT_EQ(formulaStore(0).size(), 20u);
+    processor->sheets.front()->result->rebars.clear();
+    const size_t asked = boxes.asked.size();
+    EXPECT_FALSE(dialog->saveFormulas());
+    EXPECT_EQ(boxes.asked.size(), asked);
+    EXPECT_EQ(lastMessage(), "新增了 0 个公式，更新了 0 个已有公式 ");
 }
 
 }  // namespace
