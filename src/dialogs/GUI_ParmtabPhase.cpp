@@ -542,6 +542,12 @@ bool GUI_ParmtabPhase::onPushButton(const CEGUI::EventArgs& args)
     } else if (name == "mBtnFinishPositionMatch") {
         if (processor)
             processor->commitReverseModels();
+    } else if (name == "mDeleteSelectedMultiPlateInfo") {
+        deleteComponentsByNumber(false);
+    } else if (name == "mDeleteAllLikeSelectedMultiPlateInfo") {
+        deleteComponentsByNumber(true);
+    } else if (name == "mDeleteAllLikeSelectedEmbed") {
+        deleteEmbedsByNumber();
     } else if (name == "mSaveFormula") {
         saveFormulas();
     }

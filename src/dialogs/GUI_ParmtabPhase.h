@@ -31,6 +31,7 @@ class TabSystem;
 class TreeView_Container;
 class Widget_AutoScroll;
 struct PlateInfo;
+struct embedInfo;
 struct rebarInfo;
 
 class GUI_ParmtabPhase : public GUI_Base {
@@ -81,6 +82,26 @@ public:
     void rebuildSheetList();
     // Frames the selected sheet in the plan view, or (modelling method 2) selects its reverse model.
     void applySheetSelection();
+
+    // ---- row menus and deletions (GUI_ParmtabPhaseRows.cpp) -----------------------------------------
+    // Deletes the selected row of the table of a row kind (1 rebar, 2 truss, 3-5 embedded parts,
+    // counted over the three lists); "没有选中的行，取消删除" when there is none.
+    bool deleteSelectedRow(int32_t kind);
+    TabSystem* tableOfRowKind(int32_t kind) const;
+    // The rebar-row menu: manual detailing, deletion, and the restore when the row has a snapshot.
+    static std::vector<std::string> barRowMenuCaptions(const rebarInfo& row);
+    void openBarRowMenu(const std::shared_ptr<rebarInfo>& row, bool truss, CEGUI::Window* anchor);
+    void onBarRowMenuChoice(const std::shared_ptr<rebarInfo>& row, bool truss, int index);
+    // The row as its snapshot says (what the drawing gave); a snapshot that does not read leaves
+    // the row unchanged and says "数据读取失败，已取消操作".
+    bool restoreRowFromSnapshot(rebarInfo& row);
+    void openEmbedRowMenu(int32_t kind, CEGUI::Window* anchor);
+    void addEmbedRows(TabSystem& table, std::vector<std::shared_ptr<embedInfo>>& list, int32_t kind, int32_t& counter);
+    // Removes the component records with the chosen record's number from the selected sheet or
+    // from all sheets; a sheet's own record only when another takes its place. The count removed.
+    int32_t deleteComponentsByNumber(bool allSheets);
+    // Removes the embedded parts with the selected row's number from all sheets; the count.
+    int32_t deleteEmbedsByNumber();
 
     // ---- export (GUI_ParmtabPhase.cpp) --------------------------------------------------------------
     // The sheets' tables as workbooks: the Varkon detail workbook for company template 0 and 10,

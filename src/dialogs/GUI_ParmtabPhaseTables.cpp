@@ -9,11 +9,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "dialogs/GUI_CustomRebar.h"
 #include "foundation/RebarGrades.h"
 #include "model/ObjectManager.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/SheetTableRows.h"
+#include "ui/GUI_Main.h"
 #include "ui/TabSystem.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
@@ -135,25 +137,10 @@ void GUI_ParmtabPhase::rebuildPage1()
     embeds.clear();
     embeds.setTitle(tablesText("预埋表"));
     addHeaders(embeds, {{"编号", 80}, {"规格", 200}, {"数量", 60}, {"备注", 356}});
-    int32_t r = 0;
-    for (auto* group : {&result.embeds1, &result.embeds2, &result.embeds3})
-        for (const auto& embed : *group) {
-            if (!embed)
-                continue;
-            textCell(embeds, 0, r, &embed->name);
-            textCell(embeds, 1, r, &embed->spec);
-            intCell(embeds, 2, r, &embed->count);
-            textCell(embeds, 3, r, &embed->remark);
-            ++r;
-        }
-    embeds.addButton(0, tablesText("插入一行"), [this, &result] {
-        result.insertTableRow(3, tables_[4]->selectedRow);
-        queueRefresh();
-    });
-    embeds.addButton(1, tablesText("删除当前行"), [this, &result] {
-        if (result.deleteTableRow(3, tables_[4]->selectedRow))
-            queueRefresh();
-    });
+    int32_t counter = 0;
+    addEmbedRows(embeds, result.embeds1, 3, counter);
+    addEmbedRows(embeds, result.embeds2, 4, counter);
+    addEmbedRows(embeds, result.embeds3, 5, counter);
 
     // The column: tables 0 and 1 right of the component records, the others below.
     const float W = multiPlateInfoFrame_->getPixelSize().d_width;
@@ -289,12 +276,36 @@ void GUI_ParmtabPhase::fillBarTable(TabSystem& table, std::vector<std::shared_pt
             edited(scaledCell(table, c++, r, &bar.radius, 2000.0f), &bar.radius, bar.radius == 0);
             edited(textCell(table, c++, r, &bar.name), nullptr, false);
         }
-        table.addCell(c++, r, kTabCellImage);
+        auto sketch = table.addCell(c++, r, kTabCellImage);
+        if (!truss && sketch->window) {
+            // The manual-detailing mark in the sketch's corner; its other button opens the
+            // custom-bar dialog.
+            CEGUI::Window* mark = TabSystem::acquireExtraWindow("centre/stage_layer");
+            mark->setSize(CEGUI::USize(CEGUI::UDim(0, 10), CEGUI::UDim(0, 10)));
+            mark->setHorizontalAlignment(CEGUI::HA_RIGHT);
+            mark->setPosition(CEGUI::UVector2(CEGUI::UDim(0, -3), CEGUI::UDim(0, 3)));
+            mark->setTooltipText(tablesText("手动钢筋翻样"));
+            mark->setMousePassThroughEnabled(true);
+            sketch->window->addChild(mark);
+            sketch->extraWindows.push_back(mark);
+            sketch->events[2] = [] {
+                if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->customRebar)
+                    main->customRebar->setVisible(true);
+            };
+        }
         edited(scaledCell(table, c++, r, &bar.unitLength, 1000.0f), &bar.unitLength, bar.unitLength == 0);
         edited(floatCell(table, c++, r, &bar.unitWeight, 3), &bar.unitWeight, bar.unitWeight == 0);
         edited(scaledCell(table, c++, r, &bar.totalLength, 1000.0f), &bar.totalLength, false);
         edited(floatCell(table, c++, r, &bar.totalWeight, 3), &bar.totalWeight, false);
         edited(textCell(table, c++, r, &bar.remark), nullptr, false);
+        // Every cell of the row opens the row's menu.
+        const std::shared_ptr<rebarInfo> held = rows[size_t(r)];
+        for (const auto& rowCells : table.rows())
+            if (rowCells.number == r)
+                for (const auto& cellOfRow : rowCells.cells)
+                    cellOfRow->events[3] = [this, held, truss, window = cellOfRow->window] {
+                        openBarRowMenu(held, truss, window);
+                    };
     }
     const int32_t rowType = truss ? 2 : 1;
     DwgDraw_SingleSubPlate* sheet = selectedSheet();

@@ -391,6 +391,121 @@ TEST_F(ParmtabDialog, ButtonsKeepTheUpdatingFlagAndTogglesSwitchPages)
     EXPECT_TRUE(dialog->keyPressed(key(SDL_SCANCODE_A)));
 }
 
+TEST_F(ParmtabDialog, RowMenusAndTheSnapshotRestore)
+{
+    DwgDraw_SingleSubPlate* sheet = addSheet("YB1");
+    rebarInfo& bar = *sheet->result->rebars.front();
+    EXPECT_EQ(GUI_ParmtabPhase::barRowMenuCaptions(bar),
+              (std::vector<std::string>{"使用当前手动翻样", "开始手动翻样", "删除当前项"}));
+    bar.snapshot = rowSnapshotBlob(bar);
+    const auto captions = GUI_ParmtabPhase::barRowMenuCaptions(bar);
+    ASSERT_EQ(captions.size(), 5u);
+    EXPECT_TRUE(captions[3].empty()) << "separator";
+    EXPECT_EQ(captions[4], "回复原始数据");
+
+    // The snapshot gives the drawing's values back and stays with the row.
+    dialog->setVisible(true);
+    bar.count = 9;
+    bar.unitLength = 7.0f;
+    bar.mark = "changed";
+    dialog->onBarRowMenuChoice(sheet->result->rebars.front(), false, 3);
+    EXPECT_EQ(bar.count, 4);
+    EXPECT_FLOAT_EQ(bar.unitLength, 2.5f);
+    EXPECT_EQ(bar.mark, "1");
+    EXPECT_FALSE(bar.snapshot.empty());
+    // Cut short anywhere: nothing of the row changes.
+    const std::string whole = bar.snapshot;
+    for (size_t cut : {size_t(0), size_t(1), size_t(2), whole.size() / 2, whole.size() - 1}) {
+        bar.snapshot = whole.substr(0, cut);
+        bar.count = 9;
+        bar.unitLength = 7.0f;
+        EXPECT_FALSE(dialog->restoreRowFromSnapshot(bar)) << cut;
+        EXPECT_EQ(bar.count, 9) << cut;
+        EXPECT_FLOAT_EQ(bar.unitLength, 7.0f) << cut;
+        EXPECT_EQ(lastMessage(), "数据读取失败，已取消操作");
+    }
+
+    // Deleting without a selected row says so; with one, the row goes.
+    dialog->table(2).selectedRow = -1;
+    EXPECT_FALSE(dialog->deleteSelectedRow(1));
+    EXPECT_EQ(lastMessage(), "没有选中的行，取消删除");
+    dialog->table(3).selectedRow = 0;
+    dialog->onBarRowMenuChoice(sheet->result->trusses.front(), true, 0);
+    EXPECT_TRUE(sheet->result->trusses.empty());
+    EXPECT_EQ(dialog->table(3).selectedRow, -1);
+}
+
+TEST_F(ParmtabDialog, DeletionsByNumber)
+{
+    struct Case {
+        std::vector<std::string> more;  // numbers of the further records; the own record is "YB1"
+        bool all;
+        int32_t removed;
+        std::string ownAfter;
+        size_t moreAfter;
+    };
+    const Case cases[] = {
+        {{"YB1", "YB1"}, false, 2, "YB1", 0},  // the further ones go, the own record stays alone
+        {{"YB2", "YB3"}, false, 1, "YB2", 1},  // the own record is replaced by the first other
+        {{}, false, 0, "YB1", 0},              // never the only record
+        {{"YB1"}, true, 2, "YB1", 0},          // all sheets: the second sheet's record too
+    };
+    for (const Case& c : cases) {
+        for (DwgDraw_SingleSubPlate* s : processor->sheets)
+            delete s;
+        processor->sheets.clear();
+        DwgDraw_SingleSubPlate* sheet = addSheet("YB1");
+        for (const std::string& n : c.more) {
+            auto p = makePlateInfo();
+            p->number = n;
+            sheet->result->morePlates.push_back(p);
+        }
+        DwgDraw_SingleSubPlate* other = addSheet("YB7");
+        auto p = makePlateInfo();
+        p->number = "YB1";
+        other->result->morePlates.push_back(p);
+        dialog->setVisible(true);
+        dialog->selectedComponentRecord = 0;
+        EXPECT_EQ(dialog->deleteComponentsByNumber(c.all), c.removed) << c.removed;
+        EXPECT_EQ(sheet->result->plate->number, c.ownAfter);
+        EXPECT_EQ(sheet->result->morePlates.size(), c.moreAfter);
+        EXPECT_EQ(other->result->morePlates.empty(), c.all);
+        if (c.removed == 0)
+            EXPECT_EQ(lastMessage(), "没有删除构件，请确保列表里有可以删除的构件 ");
+        else
+            EXPECT_EQ(lastMessage(), "共删除 " + std::to_string(c.removed) + " 个" + (c.all ? "相同编号的构件" : "构件"));
+    }
+    dialog->selectedComponentRecord = -1;
+    EXPECT_EQ(dialog->deleteComponentsByNumber(false), 0);
+    EXPECT_EQ(lastMessage(), "选择错误，请刷新后重试...");
+
+    // Embedded parts of the selected row's number go from every sheet.
+    DwgDraw_SingleSubPlate* first = processor->sheets[0];
+    DwgDraw_SingleSubPlate* second = processor->sheets[1];
+    auto embed = [](const std::string& name, int32_t count) {
+        auto e = std::make_shared<embedInfo>();
+        e->name = name;
+        e->count = count;
+        return e;
+    };
+    first->result->embeds1 = {embed("XH1", 2)};
+    first->result->embeds3 = {embed("MJ1", 0)};
+    second->result->embeds2 = {embed("MJ1", 3), embed("XH1", 1)};
+    dialog->setVisible(true);
+    // The count 0 of the second row is drawn red.
+    EXPECT_TRUE(isRed(cell(4, "数量", 1)->window));
+    EXPECT_FALSE(isRed(cell(4, "数量", 0)->window));
+    dialog->table(4).selectedRow = 1;
+    EXPECT_EQ(dialog->deleteEmbedsByNumber(), 2);
+    EXPECT_EQ(lastMessage(), "共删除 2 个相同编号的埋件");
+    EXPECT_TRUE(first->result->embeds3.empty());
+    ASSERT_EQ(second->result->embeds2.size(), 1u);
+    EXPECT_EQ(second->result->embeds2[0]->name, "XH1");
+    dialog->table(4).selectedRow = 5;
+    EXPECT_EQ(dialog->deleteEmbedsByNumber(), 0);
+    EXPECT_EQ(lastMessage(), "没有可删除的预埋件，请确保列表里有可以删除的预埋件 ");
+}
+
 TEST(ParmtabCaptions, LibraryCountsInThousands)
 {
     EXPECT_EQ(GUI_ParmtabPhase::matchCaptionText(0), "智能匹配公式 ( 0 )");
