@@ -357,6 +357,8 @@ void GUI_ParmtabPhase::subscribeEvents()
         toggle->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
                                CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onPageToggle, this));
     for (CEGUI::Window* combo : {keywordLinkRows_[0].front().second, customType_}) {
+        combo->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted,
+                              CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onComboChoice, this));
         combo->subscribeEvent(CEGUI::Window::EventMouseButtonDown, CEGUI::Event::Subscriber(&parmtabSwallow));
         combo->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, CEGUI::Event::Subscriber(&parmtabDropListShown));
         combo->subscribeEvent(CEGUI::Combobox::EventDropListRemoved, CEGUI::Event::Subscriber(&parmtabDropListRemoved));
@@ -404,6 +406,8 @@ void GUI_ParmtabPhase::refresh()
     barMemberList_->clear();
     if (pages_[0]->isVisible())
         rebuildPage1();
+    if (pages_[1]->isVisible())
+        fillKeywordLinks();
     for (const char* name : {"mBtnCreateRevModel", "mBtnRevModelPositionMatch", "mBtnFinishPositionMatch"})
         button(name)->setVisible(true);
     refreshDensityField();
@@ -542,6 +546,8 @@ bool GUI_ParmtabPhase::onPushButton(const CEGUI::EventArgs& args)
     } else if (name == "mBtnFinishPositionMatch") {
         if (processor)
             processor->commitReverseModels();
+    } else if (name == "research2") {
+        searchAgain();
     } else if (name == "mDeleteSelectedMultiPlateInfo") {
         deleteComponentsByNumber(false);
     } else if (name == "mDeleteAllLikeSelectedMultiPlateInfo") {

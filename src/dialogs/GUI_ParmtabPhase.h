@@ -27,6 +27,7 @@ namespace zel {
 
 class DwgDraw_SingleSubPlate;
 class ParmTabSearchProssor;
+struct SearchParams;
 class TabSystem;
 class TreeView_Container;
 class Widget_AutoScroll;
@@ -102,6 +103,25 @@ public:
     int32_t deleteComponentsByNumber(bool allSheets);
     // Removes the embedded parts with the selected row's number from all sheets; the count.
     int32_t deleteEmbedsByNumber();
+
+    // ---- keyword links (GUI_ParmtabPhaseKeywords.cpp) -----------------------------------------------
+    // Page 2 from the processor: every heading text the last search met per table kind (or the
+    // user's saved links), five "未使用" rows each, every row's combo box on its field kind.
+    void fillKeywordLinks();
+    // The combo box's items: the choices' labels, read-only, the first selected.
+    static void fillChoices(CEGUI::Window* combo, const std::vector<KeywordChoice>& choices);
+    // The choice a heading's flags select in a category (0: "忽略").
+    int choiceForFlags(int category, uint64_t flags) const;
+    // A keyword row's combo box: red text for "忽略", black for a field.
+    bool onComboChoice(const CEGUI::EventArgs& args);
+    // The shown rows with a field become the processor's links and the rules of the search.
+    SearchParams collectKeywordLinks();
+    // research2: the links collected, then the layer settings' search start with them.
+    void searchAgain();
+    const std::vector<std::pair<CEGUI::Window*, CEGUI::Window*>>& keywordRows(int category) const
+    {
+        return keywordLinkRows_[size_t(category)];
+    }
 
     // ---- export (GUI_ParmtabPhase.cpp) --------------------------------------------------------------
     // The sheets' tables as workbooks: the Varkon detail workbook for company template 0 and 10,

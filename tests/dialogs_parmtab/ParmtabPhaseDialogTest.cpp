@@ -25,6 +25,7 @@
 #include "os/MessageBox.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "reverse/SearchParams.h"
 #include "reverse/SheetTableRows.h"
 #include "ui/TabSystem.h"
 #include "ui/TreeView_Container.h"
@@ -504,6 +505,81 @@ TEST_F(ParmtabDialog, DeletionsByNumber)
     dialog->table(4).selectedRow = 5;
     EXPECT_EQ(dialog->deleteEmbedsByNumber(), 0);
     EXPECT_EQ(lastMessage(), "没有可删除的预埋件，请确保列表里有可以删除的预埋件 ");
+}
+
+TEST_F(ParmtabDialog, KeywordLinksShowTheHeadingsAndFeedTheSearch)
+{
+    DwgDraw_SingleSubPlate* a = addSheet("YB1");
+    DwgDraw_SingleSubPlate* b = addSheet("YB2");
+    a->result->headerLinks1 = {{"尺寸", CK_LENGTH | CK_WIDTH}, {"重量", CK_WEIGHT}};
+    b->result->headerLinks1 = {{"重量", CK_TOTAL}};
+    a->result->rebars.front()->keywords = {{"类型", CK_TYPE}};
+    a->result->trusses.front()->keywords = {{"类型", CK_TYPE}};
+    // The user's saved links: category 3 found nothing, so its links are listed.
+    processor->keywordLists.resize(5);
+    processor->keywordLists[3] = std::make_unique<std::vector<RowKeyword>>(std::vector<RowKeyword>{{"线盒", CK_CABLE_BOX}});
+    dialog->setVisible(true);
+    dialog->pageToggle(1)->setProperty("Selected", "true");
+    ASSERT_TRUE(dialog->page(1)->isVisible());
+
+    auto shown = [this](int k) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const auto& [edit, combo] : dialog->keywordRows(k))
+            if (edit->isVisible())
+                rows.emplace_back(textOf(edit), textOf(combo));
+        return rows;
+    };
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    const Rows unused(5, {"未使用", "忽略"});
+    Rows expected0 = {{"尺寸", "长*宽*(高+现浇)"}, {"重量", "总重"}};
+    expected0.insert(expected0.end(), unused.begin(), unused.end());
+    EXPECT_EQ(shown(0), expected0) << "one row per text, flags of all sheets";
+    EXPECT_EQ(shown(1).front(), (std::pair<std::string, std::string>{"类型", "类型"}));
+    EXPECT_EQ(shown(2).front(), (std::pair<std::string, std::string>{"类型", "规格(如A75)"}));
+    EXPECT_EQ(shown(3).front(), (std::pair<std::string, std::string>{"线盒", "线盒"}));
+    EXPECT_EQ(shown(4), unused);
+    const auto& rows0 = dialog->keywordRows(0);
+    // Colour rectangles read back in capitals: "tl:FF000000 tr:...".
+    EXPECT_NE(std::string(rows0[0].second->getProperty("NormalEditTextColour").c_str()).find("FF000000"), std::string::npos);
+    EXPECT_NE(std::string(rows0[2].second->getProperty("NormalEditTextColour").c_str()).find("FFED0E0E"), std::string::npos);
+    // Every fourth row leaves an extra gap of 15 px.
+    const float step = rows0[0].first->getPixelSize().d_height + 5;
+    const float y0 = rows0[0].first->getYPosition().d_offset;
+    EXPECT_FLOAT_EQ(rows0[3].first->getYPosition().d_offset, y0 + 3 * step);
+    EXPECT_FLOAT_EQ(rows0[4].first->getYPosition().d_offset, y0 + 4 * step + 15);
+
+    // An unused row given a text and "备注" becomes a link; the search gets every link as a rule.
+    rows0[2].first->setText(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>("说明")));
+    auto* combo = static_cast<CEGUI::Combobox*>(rows0[2].second);
+    combo->clearAllSelections();
+    combo->setItemSelectState(size_t(17), true);
+    SearchParams params = dialog->collectKeywordLinks();
+    ASSERT_EQ(processor->keywordLists.size(), 5u);
+    const std::vector<RowKeyword>& links0 = *processor->keywordLists[0];
+    ASSERT_EQ(links0.size(), 3u);
+    EXPECT_EQ(links0[2].text, "说明");
+    EXPECT_EQ(links0[2].kindFlags, CK_REMARK);
+    EXPECT_EQ(links0[0].kindFlags, CK_SIZE);
+    bool remarkRule = false;
+    for (const auto& rule : params.keywordRules)
+        remarkRule |= rule.word == "说明" && rule.kindFlags == (CK_REMARK | CK_COMPONENT_TABLE);
+    EXPECT_TRUE(remarkRule);
+
+    // Fewer headings later: the rows past them are hidden and add nothing.
+    a->result->headerLinks1.clear();
+    b->result->headerLinks1.clear();
+    processor->keywordLists.clear();
+    dialog->refresh();
+    EXPECT_EQ(shown(0), unused);
+    EXPECT_GE(rows0.size(), 7u);
+    EXPECT_FALSE(rows0[6].first->isVisible());
+    params = dialog->collectKeywordLinks();
+    EXPECT_TRUE(processor->keywordLists[0]->empty());
+
+    // research2 hands the rules to the layer settings' search start, which checks the layers.
+    CEGUI::WindowEventArgs args(dialog->button("research2"));
+    dialog->onPushButton(args);
+    EXPECT_FALSE(dialog->updating);
 }
 
 TEST(ParmtabCaptions, LibraryCountsInThousands)
