@@ -590,8 +590,12 @@ bool GUI_ParmtabPhase::onPageToggle(const CEGUI::EventArgs& args)
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (!parmtabToggleSelected(source))
         return false;
-    for (size_t i = 0; i < 3; ++i)
+    // The toggles mirror the shown page (their own events are ignored while updating).
+    for (size_t i = 0; i < 3; ++i) {
         pages_[i]->setVisible(toggles_[i] == source);
+        if (toggles_[i] != source)
+            parmtabSelect(toggles_[i], false);
+    }
     refresh();
     return true;
 }

@@ -373,6 +373,7 @@ TEST_F(ParmtabDialog, ButtonsKeepTheUpdatingFlagAndTogglesSwitchPages)
 
     // Page toggles: the chosen page alone is shown; deselecting changes nothing.
     dialog->pageToggle(2)->setProperty("Selected", "true");
+    EXPECT_EQ(dialog->pageToggle(0)->getProperty("Selected"), "false") << "the toggles mirror the page";
     EXPECT_FALSE(dialog->page(0)->isVisible());
     EXPECT_TRUE(dialog->page(2)->isVisible());
     dialog->pageToggle(2)->setProperty("Selected", "false");
