@@ -13,6 +13,7 @@
 
 #include "../ui/MainWindowFixture.h"
 #include "TestPaths.h"
+#include "TestSupport.h"
 #include "StubProcess.h"
 #include "app/GraphicsSystem.h"
 #include "foundation/ArchiveWriter.h"
@@ -581,6 +582,24 @@ TEST_F(ParmtabDialog, KeywordLinksShowTheHeadingsAndFeedTheSearch)
     CEGUI::WindowEventArgs args(dialog->button("research2"));
     dialog->onPushButton(args);
     EXPECT_FALSE(dialog->updating);
+}
+
+// The layout file against CEGUI's layout schema (xmllint), and an xml.etree check of every name,
+// parent and caption the dialog needs.
+TEST(ParmtabLayout, WellFormedWithEveryNamedWindowInPlace)
+{
+    const std::string layout = std::string(KVTA_SOURCE_DIR) + "/resource/CEGUIdatafiles/layouts/parmtabphase.layout";
+    std::string out;
+    EXPECT_EQ(testsupport::runProgram(
+                  {"xmllint", "--noout", "--schema", "/usr/share/cegui-0.8.7/xml_schemas/GUILayout.xsd", layout}, &out),
+              0)
+        << out;
+    std::string faults;
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                       std::string(KVTA_SOURCE_DIR) + "/tests/dialogs_parmtab/check_parmtab_layout.py", layout},
+                                      &faults),
+              0)
+        << faults;
 }
 
 TEST(ParmtabCaptions, LibraryCountsInThousands)
