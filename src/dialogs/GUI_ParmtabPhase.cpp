@@ -8,15 +8,17 @@
 
 #include "app/GraphicsSystem.h"
 #include "command/CommandManager.h"
-#include "foundation/LogBase.h"
-#include "model/ObjectManager.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/LogBase.h"
 #include "foundation/Utf8Text.h"
+#include "model/ObjectManager.h"
 #include "os/MessageBox.h"
-#include "statistics/CustomizedExcel.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/SheetTableRows.h"
+#include "statistics/CustomizedExcel.h"
+#include "ui/CeguiText.h"
+#include "ui/DialogScopes.h"
 #include "ui/TabSystem.h"
 #include "ui/TreeView_Container.h"
 #include "ui/Widget_AutoScroll.h"
@@ -24,11 +26,6 @@
 namespace zel {
 
 namespace {
-
-CEGUI::String parmtabText(const std::string& utf8)
-{
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
-}
 
 // A named window below parent (a path first, then anywhere in its tree); a missing one is an
 // error of the installation.
@@ -56,33 +53,6 @@ void parmtabSelect(CEGUI::Window* window, bool on)
 {
     if (auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(window))
         toggle->setSelected(on);
-}
-
-// Combo boxes inside clipped frames: the open drop list is drawn over the frame's edges.
-bool parmtabDropListShown(const CEGUI::EventArgs& args)
-{
-    auto* combo = dynamic_cast<CEGUI::Combobox*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
-    if (!combo)
-        return false;
-    combo->setClippedByParent(false);
-    if (combo->isReadOnly())
-        combo->getPushButton()->moveToFront();
-    return true;
-}
-
-bool parmtabDropListRemoved(const CEGUI::EventArgs& args)
-{
-    auto* combo = dynamic_cast<CEGUI::Combobox*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
-    if (!combo)
-        return false;
-    combo->setClippedByParent(true);
-    combo->getPushButton()->moveToFront();
-    return true;
-}
-
-bool parmtabSwallow(const CEGUI::EventArgs&)
-{
-    return true;
 }
 
 constexpr const char* kParmtabHelpText =
@@ -254,7 +224,7 @@ bool GUI_ParmtabPhase::buildWindows()
         combo->getEditbox()->setMouseInputPropagationEnabled(true);
         combo->getPushButton()->setMouseInputPropagationEnabled(true);
         for (size_t i = 0; i < keywordChoices_[0].size(); ++i) {
-            auto* item = new CEGUI::ListboxTextItem(parmtabText(keywordChoices_[0][i].label), CEGUI::uint(i));
+            auto* item = new CEGUI::ListboxTextItem(utf8(keywordChoices_[0][i].label), CEGUI::uint(i));
             item->setTextColours(CEGUI::Colour(0xFF000000));
             combo->addItem(item);
         }
@@ -301,7 +271,7 @@ bool GUI_ParmtabPhase::buildWindows()
     if (auto* combo = dynamic_cast<CEGUI::Combobox*>(customType_)) {
         const auto& names = customBarTypeNames();
         for (size_t i = 0; i < names.size(); ++i) {
-            auto* item = new CEGUI::ListboxTextItem(parmtabText(names[i]), CEGUI::uint(i));
+            auto* item = new CEGUI::ListboxTextItem(utf8(names[i]), CEGUI::uint(i));
             item->setTextColours(CEGUI::Colour(0xFF000000));
             combo->addItem(item);
         }
@@ -359,9 +329,9 @@ void GUI_ParmtabPhase::subscribeEvents()
     for (CEGUI::Window* combo : {keywordLinkRows_[0].front().second, customType_}) {
         combo->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted,
                               CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onComboChoice, this));
-        combo->subscribeEvent(CEGUI::Window::EventMouseButtonDown, CEGUI::Event::Subscriber(&parmtabSwallow));
-        combo->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, CEGUI::Event::Subscriber(&parmtabDropListShown));
-        combo->subscribeEvent(CEGUI::Combobox::EventDropListRemoved, CEGUI::Event::Subscriber(&parmtabDropListRemoved));
+        combo->subscribeEvent(CEGUI::Window::EventMouseButtonDown, CEGUI::Event::Subscriber(&GUI_ParmtabPhase::swallowEvent));
+        combo->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onDropListShown));
+        combo->subscribeEvent(CEGUI::Combobox::EventDropListRemoved, CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onDropListRemoved));
     }
     for (CEGUI::Window* box : {ignoreDiameter_, includeWeight_})
         box->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
@@ -382,11 +352,7 @@ GUI_ParmtabPhase::~GUI_ParmtabPhase()
     componentList_.reset();
     page1Scroll_.reset();
     page2Scroll_.reset();
-    if (CEGUI::Window* root = rootWindow(); root && CEGUI::WindowManager::getSingletonPtr()) {
-        detach();
-        CEGUI::WindowManager::getSingleton().destroyWindow(root);
-        setRootWindow(nullptr);
-    }
+    destroyDialogRoot(*this);
 }
 
 CEGUI::Window* GUI_ParmtabPhase::button(const std::string& name) const
@@ -401,7 +367,7 @@ void GUI_ParmtabPhase::refresh()
 {
     if (!rootWindow())
         return;
-    UpdatingScope scope(*this);
+    DialogUpdatingScope scope(updating);
     barTypeList_->clear();
     barMemberList_->clear();
     if (pages_[0]->isVisible())
@@ -419,7 +385,7 @@ void GUI_ParmtabPhase::setVisible(bool show)
     if (!show || !rootWindow())
         return;
     {
-        UpdatingScope scope(*this);
+        DialogUpdatingScope scope(updating);
         parmtabSelect(toggles_[0], true);
         parmtabSelect(toggles_[1], false);
         parmtabSelect(toggles_[2], false);
@@ -452,7 +418,7 @@ void GUI_ParmtabPhase::refreshDensityField()
 {
     if (!density_)
         return;
-    UpdatingScope scope(*this);
+    DialogUpdatingScope scope(updating);
     density_->setEnabled(parmtabToggleSelected(includeWeight_));
     const ObjectManager* objects = ObjectManager::getSingletonPtr();
     const double density = objects ? double(objects->steelDensity) : 7850.0;
@@ -466,6 +432,41 @@ void GUI_ParmtabPhase::queueRefresh()
             if (visible)
                 refresh();
         });
+}
+
+bool GUI_ParmtabPhase::noteResolved(const void* field, bool ok)
+{
+    if (ok)
+        unresolvedFields_.erase(field);
+    else
+        unresolvedFields_.insert(field);
+    return ok;
+}
+
+bool GUI_ParmtabPhase::onDropListShown(const CEGUI::EventArgs& args)
+{
+    auto* combo = dynamic_cast<CEGUI::Combobox*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
+    if (!combo)
+        return false;
+    combo->setClippedByParent(false);
+    if (combo->isReadOnly())
+        combo->getPushButton()->moveToFront();
+    return true;
+}
+
+bool GUI_ParmtabPhase::onDropListRemoved(const CEGUI::EventArgs& args)
+{
+    auto* combo = dynamic_cast<CEGUI::Combobox*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
+    if (!combo)
+        return false;
+    combo->setClippedByParent(true);
+    combo->getPushButton()->moveToFront();
+    return true;
+}
+
+bool GUI_ParmtabPhase::swallowEvent(const CEGUI::EventArgs&)
+{
+    return true;
 }
 
 void GUI_ParmtabPhase::markRed(CEGUI::Window* cell) const
@@ -520,7 +521,7 @@ void GUI_ParmtabPhase::exportParsedSheets()
 bool GUI_ParmtabPhase::onPushButton(const CEGUI::EventArgs& args)
 {
     const bool saved = updating;
-    UpdatingScope scope(*this);
+    DialogUpdatingScope scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     std::string name;
     for (const auto& [key, window] : buttons_)
@@ -564,7 +565,7 @@ bool GUI_ParmtabPhase::onListSelection(TreeView_Container& list)
 {
     if (updating || selectedSheetIndex < 0)
         return false;
-    UpdatingScope scope(*this);
+    DialogUpdatingScope scope(updating);
     if (&list == sheetList_.get()) {
         const std::vector<int> chosen = list.getSelectedIndices();
         if (!chosen.empty() && size_t(chosen.front()) < list.items.size()) {
@@ -586,7 +587,7 @@ bool GUI_ParmtabPhase::onPageToggle(const CEGUI::EventArgs& args)
 {
     if (updating)
         return false;
-    UpdatingScope scope(*this);
+    DialogUpdatingScope scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (!parmtabToggleSelected(source))
         return false;
@@ -604,7 +605,7 @@ bool GUI_ParmtabPhase::onCheckBox(const CEGUI::EventArgs& args)
 {
     if (updating)
         return false;
-    UpdatingScope scope(*this);
+    DialogUpdatingScope scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (source == includeWeight_)
         refreshDensityField();

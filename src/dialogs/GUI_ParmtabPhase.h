@@ -164,6 +164,11 @@ public:
     // resoult_0..2: the selected toggle's page is shown, the others hidden, and the page rebuilt.
     bool onPageToggle(const CEGUI::EventArgs& args);
     bool onCheckBox(const CEGUI::EventArgs& args);
+    // Combo boxes inside clipped frames: the open drop list is drawn over the frame's edges, and
+    // a held button does nothing.
+    static bool onDropListShown(const CEGUI::EventArgs& args);
+    static bool onDropListRemoved(const CEGUI::EventArgs& args);
+    static bool swallowEvent(const CEGUI::EventArgs& args);
 
     // ---- windows and widgets (for the owner and the tests) -----------------------------------------
     CEGUI::Window* page(int index) const { return pages_[size_t(index)]; }
@@ -185,14 +190,9 @@ private:
     bool buildWindows();
     void subscribeEvents();
     void buildKeywordChoices();
-    // The updating flag set for a scope and restored on every exit.
-    struct UpdatingScope {
-        explicit UpdatingScope(GUI_ParmtabPhase& d) : dialog(d), saved(d.updating) { d.updating = true; }
-        ~UpdatingScope() { dialog.updating = saved; }
-        GUI_ParmtabPhase& dialog;
-        bool saved;
-    };
     void queueRefresh();
+    // Records whether an edit could derive the field; true when it could.
+    bool noteResolved(const void* field, bool ok);
     void markRed(CEGUI::Window* cell) const;
 
     std::unique_ptr<Widget_AutoScroll> page1Scroll_;

@@ -10,17 +10,13 @@
 #include "foundation/LogBase.h"
 #include "online/CloudFormulas.h"
 #include "os/MessageBox.h"
-#include "reverse/ParmTabSearchProssor.h"
 #include "reverse/FormulaStore.h"
+#include "reverse/ParmTabSearchProssor.h"
+#include "ui/CeguiText.h"
 
 namespace zel {
 
 namespace {
-
-CEGUI::String formulasText(const std::string& utf8)
-{
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
-}
 
 std::string formulaCountsText(int32_t added, int32_t changed)
 {
@@ -56,13 +52,13 @@ std::string GUI_ParmtabPhase::matchCaptionText(size_t libraryCount)
 void GUI_ParmtabPhase::updateSaveCaption()
 {
     if (CEGUI::Window* b = button("mSaveFormula"))
-        b->setText(formulasText(saveCaptionText()));
+        b->setText(utf8(saveCaptionText()));
 }
 
 void GUI_ParmtabPhase::updateMatchCaption()
 {
     if (CEGUI::Window* b = button("mAutoMatchFormula"))
-        b->setText(formulasText(matchCaptionText(allFormulas().size())));
+        b->setText(utf8(matchCaptionText(allFormulas().size())));
 }
 
 bool GUI_ParmtabPhase::saveFormulas()

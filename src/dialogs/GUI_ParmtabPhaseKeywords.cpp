@@ -11,6 +11,8 @@
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/SearchParams.h"
 #include "reverse/SheetTableRows.h"
+#include "ui/CeguiText.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/Widget_AutoScroll.h"
 
@@ -22,11 +24,6 @@ constexpr uint64_t kKeywordTableBits[5] = {CK_COMPONENT_TABLE, CK_REBAR_TABLE, C
                                            CK_MULTI_TABLE};
 // The choice list of each category.
 constexpr int kKeywordChoiceList[5] = {0, 1, 2, 3, 0};
-
-CEGUI::String keywordText(const std::string& utf8)
-{
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
-}
 
 void addFoundKeyword(std::vector<RowKeyword>& found, const std::vector<RowKeyword>* links, const std::string& text,
                      uint64_t flags)
@@ -45,32 +42,6 @@ void addFoundKeyword(std::vector<RowKeyword>& found, const std::vector<RowKeywor
     found.push_back({text, flags});
 }
 
-bool keywordDropListShown(const CEGUI::EventArgs& args)
-{
-    auto* combo = dynamic_cast<CEGUI::Combobox*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
-    if (!combo)
-        return false;
-    combo->setClippedByParent(false);
-    if (combo->isReadOnly())
-        combo->getPushButton()->moveToFront();
-    return true;
-}
-
-bool keywordDropListRemoved(const CEGUI::EventArgs& args)
-{
-    auto* combo = dynamic_cast<CEGUI::Combobox*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
-    if (!combo)
-        return false;
-    combo->setClippedByParent(true);
-    combo->getPushButton()->moveToFront();
-    return true;
-}
-
-bool keywordSwallow(const CEGUI::EventArgs&)
-{
-    return true;
-}
-
 }  // namespace
 
 void GUI_ParmtabPhase::fillChoices(CEGUI::Window* window, const std::vector<KeywordChoice>& choices)
@@ -81,7 +52,7 @@ void GUI_ParmtabPhase::fillChoices(CEGUI::Window* window, const std::vector<Keyw
     combo->resetList();
     combo->setReadOnly(true);
     for (size_t i = 0; i < choices.size(); ++i) {
-        auto* item = new CEGUI::ListboxTextItem(keywordText(choices[i].label), CEGUI::uint(i));
+        auto* item = new CEGUI::ListboxTextItem(utf8(choices[i].label), CEGUI::uint(i));
         item->setTextColours(CEGUI::Colour(0xFF000000));
         combo->addItem(item);
     }
@@ -119,7 +90,7 @@ void GUI_ParmtabPhase::fillKeywordLinks()
 {
     if (!rootWindow())
         return;
-    UpdatingScope scope(*this);
+    DialogUpdatingScope scope(updating);
     ParmTabSearchProssor* processor = currentProcessor();
     for (CEGUI::Window* frame : keywordLinkFrames_)
         frame->setVisible(processor != nullptr);
@@ -190,9 +161,9 @@ void GUI_ParmtabPhase::fillKeywordLinks()
             }
             combo->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted,
                                   CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onComboChoice, this));
-            combo->subscribeEvent(CEGUI::Window::EventMouseButtonDown, CEGUI::Event::Subscriber(&keywordSwallow));
-            combo->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, CEGUI::Event::Subscriber(&keywordDropListShown));
-            combo->subscribeEvent(CEGUI::Combobox::EventDropListRemoved, CEGUI::Event::Subscriber(&keywordDropListRemoved));
+            combo->subscribeEvent(CEGUI::Window::EventMouseButtonDown, CEGUI::Event::Subscriber(&GUI_ParmtabPhase::swallowEvent));
+            combo->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onDropListShown));
+            combo->subscribeEvent(CEGUI::Combobox::EventDropListRemoved, CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onDropListRemoved));
             fillChoices(combo, choices);
             edit->setSize(templateEdit->getSize());
             edit->setPosition(templateEdit->getPosition());
@@ -214,7 +185,7 @@ void GUI_ParmtabPhase::fillKeywordLinks()
             const float dy = float(j) * step + 15.0f * float(j / 4);
             edit->setPosition(templateEdit->getPosition() + CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, dy)));
             combo->setPosition(templateCombo->getPosition() + CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, dy)));
-            edit->setText(keywordText(entries[j].text));
+            edit->setText(utf8(entries[j].text));
             auto* c = dynamic_cast<CEGUI::Combobox*>(combo);
             if (!c)
                 continue;

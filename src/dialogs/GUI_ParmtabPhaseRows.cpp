@@ -12,6 +12,7 @@
 #include "foundation/LogBase.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "ui/CeguiText.h"
 #include "ui/GUI_Main.h"
 #include "ui/GUI_PopupMenu.h"
 #include "ui/TabSystem.h"
@@ -19,11 +20,6 @@
 namespace zel {
 
 namespace {
-
-CEGUI::String rowsText(const std::string& utf8)
-{
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
-}
 
 // The embedded-part list of a row kind (3, 4, 5).
 std::vector<std::shared_ptr<embedInfo>>* embedListOf(TabPhaseResoult& result, int32_t kind)
@@ -190,12 +186,12 @@ void GUI_ParmtabPhase::addEmbedRows(TabSystem& t, std::vector<std::shared_ptr<em
             cell->events[3] = [this, kind, window = cell->window] { openEmbedRowMenu(kind, window); };
     }
     TabPhaseResoult* result = sheet ? sheet->result.get() : nullptr;
-    t.addButton(0, rowsText("插入一行"), [this, result, kind, &t] {
+    t.addButton(0, utf8("插入一行"), [this, result, kind, &t] {
         if (result)
             result->insertTableRow(kind, t.selectedRow);
         refresh();
     });
-    t.addButton(2, rowsText("删除当前行"), [this, kind] { deleteSelectedRow(kind); });
+    t.addButton(2, utf8("删除当前行"), [this, kind] { deleteSelectedRow(kind); });
 }
 
 int32_t GUI_ParmtabPhase::deleteComponentsByNumber(bool allSheets)

@@ -7,14 +7,15 @@
 
 #include "app/GraphicsSystem.h"
 #include "building/SelectionSet.h"
-#include "command/Command_Base.h"
 #include "command/CommandManager.h"
+#include "command/Command_Base.h"
 #include "floor/FloorLayer.h"
 #include "foundation/TextMarkup.h"
 #include "model/ObjectManager.h"
 #include "render/RenderPackage.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
@@ -58,7 +59,7 @@ void GUI_ParmtabPhase::rebuildSheetList()
     if (!rootWindow() || !currentProcessor())
         return;
     {
-        UpdatingScope scope(*this);
+        DialogUpdatingScope scope(updating);
         const std::vector<DwgDraw_SingleSubPlate*> list = listedSheets();
         selectedSheetIndex = list.empty() ? -1 : 0;
         selectedComponentRecord = -1;

@@ -15,6 +15,8 @@
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/SheetTableRows.h"
+#include "ui/CeguiText.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/TabSystem.h"
 #include "ui/TreeView_Container.h"
@@ -24,11 +26,6 @@
 namespace zel {
 
 namespace {
-
-CEGUI::String tablesText(const std::string& utf8)
-{
-    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
-}
 
 // Cells of the binder kinds the tables use: texts (UTF-8 fields or a getter and setter), whole
 // numbers (optionally a float field shown scaled), and floats with a number of decimals.
@@ -78,7 +75,7 @@ std::shared_ptr<Tab_ItemBase> floatCell(TabSystem& t, int32_t column, int32_t ro
 void addHeaders(TabSystem& t, std::initializer_list<std::pair<const char*, int32_t>> columns)
 {
     for (const auto& [text, w] : columns)
-        t.addHeader(tablesText(text), w);
+        t.addHeader(utf8(text), w);
 }
 
 float windowHeight(CEGUI::Window* window)
@@ -92,7 +89,7 @@ void GUI_ParmtabPhase::rebuildPage1()
 {
     if (!rootWindow())
         return;
-    UpdatingScope scope(*this);
+    DialogUpdatingScope scope(updating);
     DwgDraw_SingleSubPlate* sheet = selectedSheet();
     if (!sheet || !sheet->result) {
         listFrame_->setVisible(false);
@@ -126,16 +123,16 @@ void GUI_ParmtabPhase::rebuildPage1()
 
     TabSystem& rebars = *tables_[2];
     rebars.clear();
-    rebars.setTitle(tablesText("钢筋表"));
+    rebars.setTitle(utf8("钢筋表"));
     fillBarTable(rebars, result.rebars, false);
     TabSystem& trusses = *tables_[3];
     trusses.clear();
-    trusses.setTitle(tablesText("桁架筋表"));
+    trusses.setTitle(utf8("桁架筋表"));
     fillBarTable(trusses, result.trusses, true);
 
     TabSystem& embeds = *tables_[4];
     embeds.clear();
-    embeds.setTitle(tablesText("预埋表"));
+    embeds.setTitle(utf8("预埋表"));
     addHeaders(embeds, {{"编号", 80}, {"规格", 200}, {"数量", 60}, {"备注", 356}});
     int32_t counter = 0;
     addEmbedRows(embeds, result.embeds1, 3, counter);
@@ -174,7 +171,7 @@ void GUI_ParmtabPhase::showComponentRecord(bool relayout)
     DwgDraw_SingleSubPlate* sheet = selectedSheet();
     if (!rootWindow() || !sheet || !sheet->result || !sheet->result->plate)
         return;
-    UpdatingScope scope(*this);
+    DialogUpdatingScope scope(updating);
     TabPhaseResoult& result = *sheet->result;
     const std::vector<int> chosen = componentList_->getSelectedIndices();
     PlateInfo* record = result.plate.get();
@@ -192,9 +189,9 @@ void GUI_ParmtabPhase::showComponentRecord(bool relayout)
 
     TabSystem& info = *tables_[0];
     info.clear();
-    info.setTitle(tablesText("构件信息表"));
+    info.setTitle(utf8("构件信息表"));
     addHeaders(info, {{"构件编号", 120}, {"长*宽*高", 120}, {"砼等级", 75}, {"体积(m3)", 75}, {"重量(t)", 75}});
-    info.addHeader(tablesText("个/层"), lastWidth);
+    info.addHeader(utf8("个/层"), lastWidth);
     auto number = textCell(info, 0, 0, &p.number);
     number->onChange = [this, &p] {
         for (const auto& item : sheetList_->items)
@@ -228,7 +225,7 @@ void GUI_ParmtabPhase::showComponentRecord(bool relayout)
     totals.clear();
     totals.showTitle = false;
     addHeaders(totals, {{"楼层编号", 120}, {"标高段", 120}, {"层数", 75}, {"总体积(m3)", 75}, {"总重量(t)", 75}});
-    totals.addHeader(tablesText("总数"), lastWidth);
+    totals.addHeader(utf8("总数"), lastWidth);
     textCell(totals, 0, 0, &p.floorText);
     textCell(totals, 1, 0, &p.elevationText);
     numeric(intCell(totals, 2, 0, &p.floorCount), &p.floorCount, p.floorCount == 0);
@@ -284,7 +281,7 @@ void GUI_ParmtabPhase::fillBarTable(TabSystem& table, std::vector<std::shared_pt
             mark->setSize(CEGUI::USize(CEGUI::UDim(0, 10), CEGUI::UDim(0, 10)));
             mark->setHorizontalAlignment(CEGUI::HA_RIGHT);
             mark->setPosition(CEGUI::UVector2(CEGUI::UDim(0, -3), CEGUI::UDim(0, 3)));
-            mark->setTooltipText(tablesText("手动钢筋翻样"));
+            mark->setTooltipText(utf8("手动钢筋翻样"));
             mark->setMousePassThroughEnabled(true);
             sketch->window->addChild(mark);
             sketch->extraWindows.push_back(mark);
@@ -310,12 +307,12 @@ void GUI_ParmtabPhase::fillBarTable(TabSystem& table, std::vector<std::shared_pt
     const int32_t rowType = truss ? 2 : 1;
     DwgDraw_SingleSubPlate* sheet = selectedSheet();
     TabPhaseResoult* result = sheet ? sheet->result.get() : nullptr;
-    table.addButton(0, tablesText("插入一行"), [this, result, rowType, &table] {
+    table.addButton(0, utf8("插入一行"), [this, result, rowType, &table] {
         if (result)
             result->insertTableRow(rowType, table.selectedRow);
         queueRefresh();
     });
-    table.addButton(1, tablesText("删除当前行"), [this, result, rowType, &table] {
+    table.addButton(1, utf8("删除当前行"), [this, result, rowType, &table] {
         if (result && result->deleteTableRow(rowType, table.selectedRow))
             queueRefresh();
     });
@@ -325,13 +322,7 @@ void GUI_ParmtabPhase::onComponentFieldEdited(const void* field, PlateInfo& p)
 {
     // A value divided by a zero count keeps what it was; its cell turns red until it can be
     // derived again.
-    auto resolved = [this](const void* f, bool ok) {
-        if (ok)
-            unresolvedFields_.erase(f);
-        else
-            unresolvedFields_.insert(f);
-        return ok;
-    };
+    auto resolved = [this](const void* f, bool ok) { return noteResolved(f, ok); };
     auto totals = [&p] {
         p.totalWeight = float(p.totalCount) * p.weight;
         p.totalVolume = float(p.totalCount) * p.volume;
@@ -362,13 +353,7 @@ void GUI_ParmtabPhase::onComponentFieldEdited(const void* field, PlateInfo& p)
 
 void GUI_ParmtabPhase::onBarFieldEdited(const void* field, rebarInfo& bar)
 {
-    auto resolved = [this](const void* f, bool ok) {
-        if (ok)
-            unresolvedFields_.erase(f);
-        else
-            unresolvedFields_.insert(f);
-        return ok;
-    };
+    auto resolved = [this](const void* f, bool ok) { return noteResolved(f, ok); };
     bool reweigh = false;
     if (field == &bar.count) {
         bar.totalLength = float(bar.count) * bar.unitLength;
