@@ -43,18 +43,6 @@ CEGUI::UDim parmtabPx(float px)
     return CEGUI::UDim(0, px);
 }
 
-bool parmtabToggleSelected(CEGUI::Window* window)
-{
-    auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(window);
-    return toggle && toggle->isSelected();
-}
-
-void parmtabSelect(CEGUI::Window* window, bool on)
-{
-    if (auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(window))
-        toggle->setSelected(on);
-}
-
 constexpr const char* kParmtabHelpText =
     "Varkon功能可输出两种成果：\n本界面输出的EXEL基于详图BOM表的解析结果导出。\n生成模型后按模型界面导出则基于实体模型导出。\n"
     "如需生成实体模型，请进入Varkon菜单：按生成模型->匹配位置->完成反向模型\n的顺序依次操作 。（注意：点击完成后，无法再次进行匹配位置）\n"
@@ -386,9 +374,9 @@ void GUI_ParmtabPhase::setVisible(bool show)
         return;
     {
         DialogUpdatingScope scope(updating);
-        parmtabSelect(toggles_[0], true);
-        parmtabSelect(toggles_[1], false);
-        parmtabSelect(toggles_[2], false);
+        setToggleSelected(toggles_[0], true);
+        setToggleSelected(toggles_[1], false);
+        setToggleSelected(toggles_[2], false);
         pages_[0]->setVisible(true);
         pages_[1]->setVisible(false);
         pages_[2]->setVisible(false);
@@ -419,7 +407,7 @@ void GUI_ParmtabPhase::refreshDensityField()
     if (!density_)
         return;
     DialogUpdatingScope scope(updating);
-    density_->setEnabled(parmtabToggleSelected(includeWeight_));
+    density_->setEnabled(isToggleSelected(includeWeight_));
     const ObjectManager* objects = ObjectManager::getSingletonPtr();
     const double density = objects ? double(objects->steelDensity) : 7850.0;
     density_->setText(std::to_string(std::llround(density)));
@@ -589,13 +577,13 @@ bool GUI_ParmtabPhase::onPageToggle(const CEGUI::EventArgs& args)
         return false;
     DialogUpdatingScope scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
-    if (!parmtabToggleSelected(source))
+    if (!isToggleSelected(source))
         return false;
     // The toggles mirror the shown page (their own events are ignored while updating).
     for (size_t i = 0; i < 3; ++i) {
         pages_[i]->setVisible(toggles_[i] == source);
         if (toggles_[i] != source)
-            parmtabSelect(toggles_[i], false);
+            setToggleSelected(toggles_[i], false);
     }
     refresh();
     return true;
