@@ -4,11 +4,15 @@
 
 #include <murmurhash.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
+#include "TestPaths.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "online/CloudFormulas.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/FormulaStore.h"
 #include "reverse/TabPhaseResoult.h"
@@ -157,6 +161,39 @@ TEST_F(FormulaStoreTest, CollectingTakesOneFormulaPerShapeAndDiameter)
     loadStoreBlob(storeToBlob(first), 0);
     rows[2]->rebuild->additionalLength = 0;
     EXPECT_TRUE(collectNewFormulas({sheet}, added).empty());
+}
+
+// Bytes written by a Python varint writer of our archive form (fuzz/seeds/formula_stores): three
+// formulas under the keys 1, 77 and -5, and a download reply with the owners 5, -1, -2, -3 and 0.
+std::string formulaSeed(const std::string& name)
+{
+    std::ifstream in(std::string(KVTA_SOURCE_DIR) + "/fuzz/seeds/formula_stores/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.empty() ? bytes : bytes.substr(1);  // the first byte picks the fuzzed reader
+}
+
+TEST_F(FormulaStoreTest, GoldenBytesOfAStoreAndOfADownloadReply)
+{
+    const std::string three = formulaSeed("store_three");
+    ASSERT_FALSE(three.empty());
+    loadStoreBlob(three, 1);
+    ASSERT_EQ(formulaStore(1).size(), 3u);
+    EXPECT_TRUE(formulaStore(1).count(uint64_t(int64_t(-5))));
+    EXPECT_EQ(storeToBlob(formulaStore(1)), three);
+    loadStoreBlob(formulaSeed("store_empty"), 2);
+    EXPECT_TRUE(formulaStore(2).empty());
+    // Cut short: the two whole entries before the cut stay.
+    loadStoreBlob(formulaSeed("store_cut"), 2);
+    EXPECT_EQ(formulaStore(2).size(), 2u);
+
+    const auto blocks = readFormulaDownloadReply(formulaSeed("reply_owners"));
+    ASSERT_EQ(blocks.size(), 4u) << "owner -3 names no store";
+    EXPECT_EQ(blocks[0].first, 0);
+    EXPECT_EQ(blocks[1].first, 1);
+    EXPECT_EQ(blocks[2].first, 2);
+    EXPECT_EQ(blocks[3].first, 0);
+    EXPECT_EQ(blocks[0].second, three);
+    EXPECT_LT(readFormulaDownloadReply(formulaSeed("reply_cut")).size(), 4u);
 }
 
 }  // namespace
