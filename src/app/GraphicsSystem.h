@@ -164,6 +164,9 @@ public:
     RenderPackage* previewPackage() const { return previewPackage_; }
     // The package of the main window's current viewport (set by whoever owns the viewport).
     RenderPackage* viewPackage = nullptr;
+    // How the model is being made: 0 from the plan drawing, 1 by hand, 2 from detail sheets
+    // (reverse models in the scene).
+    int32_t modellingMethod = 0;
     // Phases 0-2 select the tutorial panel's guide (mode bits 1, 2, 4); 3 and 4 leave the panel.
     void setWorkPhase(int32_t phase);
 

@@ -14,4 +14,10 @@ GUI_CustomRebar::~GUI_CustomRebar()
     destroyStandInRoot(*this);
 }
 
+bool GUI_CustomRebar::fillRebarInfo(rebarInfo& row, const std::string& shapeName)
+{
+    (void)row, (void)shapeName;
+    return false;
+}
+
 }  // namespace zel

@@ -3,9 +3,13 @@
 // window calls do nothing.
 #pragma once
 
+#include <string>
+
 #include "ui/GUI_Base.h"
 
 namespace zel {
+
+struct rebarInfo;
 
 class GUI_CustomRebar : public GUI_Base {
 public:
@@ -13,6 +17,10 @@ public:
     // Makes the hidden root window when the GUI is up (none without it).
     GUI_CustomRebar();
     ~GUI_CustomRebar() override;
+    // Applies the bar shape chosen in the dialog's list (or the named one) to a rebar row: radius,
+    // single length and weight, totals and sketch. False, the row unchanged, when no shape is
+    // chosen; until the shape list is built there never is one.
+    bool fillRebarInfo(rebarInfo& row, const std::string& shapeName);
 };
 
 }  // namespace zel

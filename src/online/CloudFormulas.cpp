@@ -56,4 +56,20 @@ std::vector<FormulaBlock> downloadCloudFormulas(boost::asio::io_context& context
     return blocks;
 }
 
+bool uploadCloudFormulas(boost::asio::io_context& context, const std::string& host, const std::string& port,
+                         const std::string& storeBlob)
+{
+    auto s = makeSession(context);
+    if (!s->connect(host, port))
+        return false;
+    ArchiveWriter w;
+    writeUserHeader(w);
+    w.writeString(storeBlob);
+    bool done = false;
+    if (s->sendMessage(kFormulaUploadMessage, w.bytes()))
+        done = s->receiveReply().succeeded(kFormulaUploadMessage);
+    s->close();
+    return done;
+}
+
 }  // namespace zel

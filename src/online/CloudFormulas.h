@@ -14,6 +14,7 @@ class io_context;
 namespace zel {
 
 inline constexpr uint32_t kFormulaDownloadMessage = 34;
+inline constexpr uint32_t kFormulaUploadMessage = 33;
 
 // A store block and the store it goes to (0, 1 or 2).
 using FormulaBlock = std::pair<int, std::string>;
@@ -29,5 +30,10 @@ std::vector<FormulaBlock> readFormulaDownloadReply(const std::string& body);
 // header and reads the reply. Nothing when there is no connection or the reply is refused.
 std::vector<FormulaBlock> downloadCloudFormulas(boost::asio::io_context& context, const std::string& host,
                                                 const std::string& port);
+
+// Sends message 33 (the user header, then the store blob as bytes) and waits for the reply. True
+// only for a success reply to message 33; false without a connection, on refusal or silence.
+bool uploadCloudFormulas(boost::asio::io_context& context, const std::string& host, const std::string& port,
+                         const std::string& storeBlob);
 
 }  // namespace zel

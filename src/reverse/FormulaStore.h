@@ -8,10 +8,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zel {
 
+class DwgDraw_SingleSubPlate;
 class Loader_includeVersion;
+struct rebarRebuildInfo;
 
 using StoredFormula = std::shared_ptr<Loader_includeVersion>;
 using FormulaStore = std::map<uint64_t, StoredFormula>;
@@ -35,5 +38,14 @@ void loadStoreBlob(const std::string& bytes, int storeIndex);
 void mergeIntoOwnStore(const FormulaStore& store);
 // The entries of stores 0, 1 and 2; a key held by several comes from the lowest store.
 FormulaStore allFormulas();
+
+// The key of a formula for a bar of that radius (metres): MurmurHash3 x64-128 with the seed
+// 982448743 over the shape codes, the diameter in millimetres and the segment count (32-bit
+// little-endian each); (h1 * 2) XOR h0.
+uint64_t formulaKey(const rebarRebuildInfo& formula, float radius);
+// The formulas of the sheets' rebar rows (with shape codes, the last below 370) that store 0
+// lacks or holds with other contents: one per diameter of every group of rows of the same
+// diameter, segment count and shape codes. newCount is the number of keys store 0 lacks.
+FormulaStore collectNewFormulas(const std::vector<DwgDraw_SingleSubPlate*>& sheets, int32_t& newCount);
 
 }  // namespace zel

@@ -382,6 +382,20 @@ void TabSystem::releaseExtraWindow(CEGUI::Window* window)
     gTabExtraWindows.push_back(window);
 }
 
+CEGUI::Window* TabSystem::acquireExtraWindow(const CEGUI::String& type)
+{
+    const auto kept = std::find_if(gTabExtraWindows.begin(), gTabExtraWindows.end(),
+                                   [&type](CEGUI::Window* w) { return w->getType() == type; });
+    if (kept != gTabExtraWindows.end()) {
+        CEGUI::Window* window = *kept;
+        gTabExtraWindows.erase(kept);
+        window->show();
+        return window;
+    }
+    ++gTabCreated;
+    return CEGUI::WindowManager::getSingleton().createWindow(type);
+}
+
 CEGUI::Window* TabSystem::acquireButtonWindow(TabSystem& table, const CEGUI::String& imageName)
 {
     CEGUI::Window* button = nullptr;

@@ -164,6 +164,9 @@ public:
     static void releaseButtonWindow(CEGUI::Window* window);
     // Takes an extra window back: detached, hidden, unsubscribed, kept for reuse.
     static void releaseExtraWindow(CEGUI::Window* window);
+    // An extra window of the type for a cell (cell.extraWindows gives it back): a kept one, shown
+    // again, or a new one.
+    static CEGUI::Window* acquireExtraWindow(const CEGUI::String& type);
     // Destroys the windows of the free lists (GUI teardown, before CEGUI goes; without CEGUI the
     // lists are only emptied).
     static void releaseWindowPools();

@@ -2,9 +2,20 @@
 // order of the stores.
 #include <gtest/gtest.h>
 
+#include <murmurhash.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "TestPaths.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "online/CloudFormulas.h"
+#include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/FormulaStore.h"
+#include "reverse/TabPhaseResoult.h"
 
 namespace zel {
 namespace {
@@ -87,6 +98,102 @@ TEST_F(FormulaStoreTest, MergingReplacesAndTheLowerStoreWins)
     EXPECT_EQ(formulaStore(0).size(), 2u);
     EXPECT_EQ(storedFormulaBlob(formulaStore(0)[1]), formulaBlobOf(200));
     EXPECT_EQ(allFormulas().size(), 4u);
+}
+
+// A rebar row with a formula of the shape codes and segment count, for a bar of that diameter.
+std::shared_ptr<rebarInfo> formulaRow(int32_t diameterMm, std::vector<int32_t> codes, size_t segments, float multiD = 6.25f)
+{
+    auto row = std::make_shared<rebarInfo>();
+    row->radius = float(diameterMm) * 0.0005f;
+    row->rebuild = std::make_shared<rebarRebuildInfo>();
+    row->rebuild->diameterMm = diameterMm;
+    row->rebuild->multiD = multiD;
+    row->rebuild->shapeCodes = std::move(codes);
+    for (size_t i = 0; i < segments; ++i)
+        row->rebuild->segments.push_back({int32_t(1000 + i), 100});
+    return row;
+}
+
+TEST_F(FormulaStoreTest, TheKeyIsDebiansMurmurHashOfShapeDiameterAndSegments)
+{
+    rebarRebuildInfo f;
+    f.shapeCodes = {110, 230, 95};
+    f.segments.resize(3);
+    const uint32_t words[] = {110, 230, 95, 12, 3};
+    uint64_t h[2] = {0, 0};
+    lmmh_x64_128(words, sizeof words, 982448743u, h);
+    EXPECT_EQ(formulaKey(f, 0.006f), (h[1] * 2) ^ h[0]);
+    // 0.0125 m rounds to 25 mm, not 24.
+    const uint32_t wide[] = {110, 230, 95, 25, 3};
+    lmmh_x64_128(wide, sizeof wide, 982448743u, h);
+    EXPECT_EQ(formulaKey(f, 0.0125f), (h[1] * 2) ^ h[0]);
+}
+
+TEST_F(FormulaStoreTest, CollectingTakesOneFormulaPerShapeAndDiameter)
+{
+    DwgDraw_SingleSubPlate* sheet = newDrawingRecord();
+    std::unique_ptr<DwgDraw_SingleSubPlate> owner(sheet);
+    sheet->result = makeAttachedDataRecord();
+    auto& rows = sheet->result->rebars;
+    rows.push_back(formulaRow(10, {110, 200}, 2));
+    rows.push_back(formulaRow(10, {110, 200}, 2, 7.0f));  // same shape and diameter: not taken
+    rows.push_back(formulaRow(12, {110, 200}, 2));
+    rows.push_back(formulaRow(10, {110, 370}, 2));        // last code 370: never collected
+    rows.push_back(std::make_shared<rebarInfo>());        // no formula
+    int32_t added = -1;
+    FormulaStore first = collectNewFormulas({sheet}, added);
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_EQ(added, 2);
+    EXPECT_TRUE(first.count(formulaKey(*rows[0]->rebuild, rows[0]->radius)));
+    EXPECT_TRUE(first.count(formulaKey(*rows[2]->rebuild, rows[2]->radius)));
+    EXPECT_EQ(storedFormulaBlob(first.begin()->second).substr(0, 1), std::string(1, '\0')) << "flag first";
+
+    // Once merged nothing is new; a changed formula counts as changed, not new.
+    mergeIntoOwnStore(first);
+    EXPECT_TRUE(collectNewFormulas({sheet}, added).empty());
+    EXPECT_EQ(added, 0);
+    rows[2]->rebuild->additionalLength = 50;
+    FormulaStore changed = collectNewFormulas({sheet}, added);
+    EXPECT_EQ(changed.size(), 1u);
+    EXPECT_EQ(added, 0);
+    // A stored formula read back through a store blob still counts as unchanged.
+    formulaStore(0).clear();
+    loadStoreBlob(storeToBlob(first), 0);
+    rows[2]->rebuild->additionalLength = 0;
+    EXPECT_TRUE(collectNewFormulas({sheet}, added).empty());
+}
+
+// Bytes written by a Python varint writer of our archive form (fuzz/seeds/formula_stores): three
+// formulas under the keys 1, 77 and -5, and a download reply with the owners 5, -1, -2, -3 and 0.
+std::string formulaSeed(const std::string& name)
+{
+    std::ifstream in(std::string(KVTA_SOURCE_DIR) + "/fuzz/seeds/formula_stores/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.empty() ? bytes : bytes.substr(1);  // the first byte picks the fuzzed reader
+}
+
+TEST_F(FormulaStoreTest, GoldenBytesOfAStoreAndOfADownloadReply)
+{
+    const std::string three = formulaSeed("store_three");
+    ASSERT_FALSE(three.empty());
+    loadStoreBlob(three, 1);
+    ASSERT_EQ(formulaStore(1).size(), 3u);
+    EXPECT_TRUE(formulaStore(1).count(uint64_t(int64_t(-5))));
+    EXPECT_EQ(storeToBlob(formulaStore(1)), three);
+    loadStoreBlob(formulaSeed("store_empty"), 2);
+    EXPECT_TRUE(formulaStore(2).empty());
+    // Cut short: the two whole entries before the cut stay.
+    loadStoreBlob(formulaSeed("store_cut"), 2);
+    EXPECT_EQ(formulaStore(2).size(), 2u);
+
+    const auto blocks = readFormulaDownloadReply(formulaSeed("reply_owners"));
+    ASSERT_EQ(blocks.size(), 4u) << "owner -3 names no store";
+    EXPECT_EQ(blocks[0].first, 0);
+    EXPECT_EQ(blocks[1].first, 1);
+    EXPECT_EQ(blocks[2].first, 2);
+    EXPECT_EQ(blocks[3].first, 0);
+    EXPECT_EQ(blocks[0].second, three);
+    EXPECT_LT(readFormulaDownloadReply(formulaSeed("reply_cut")).size(), 4u);
 }
 
 }  // namespace

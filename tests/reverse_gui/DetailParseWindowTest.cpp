@@ -30,6 +30,7 @@
 #include "app/AppWindow.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_ParmtabPhase.h"
 #include "dxf/DXF_IO.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
@@ -169,6 +170,9 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     } releaser{release};
 
     EXPECT_FALSE(system->busy.load());
+    // The end of the run shows the parsing dialog, which frames the first sheet; the overlay is
+    // looked at in the view as the import left it.
+    const ViewState importedView = system->saveViewState();
     GUI_LayerSetting* layers = GUI_Main::getSingleton().layerSetting.get();
     ASSERT_NE(layers, nullptr);
     SearchParams params;
@@ -195,6 +199,11 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     ASSERT_TRUE(framesUntil([&] { return !run->isSearching(); })) << consoleText();
     frames(5);
     EXPECT_FALSE(system->busy.load());
+    GUI_ParmtabPhase* parsing = GUI_Main::getSingleton().parmtabPhase.get();
+    ASSERT_NE(parsing, nullptr);
+    EXPECT_TRUE(parsing->visible) << "the run ends with the parsing dialog";
+    parsing->setVisible(false);
+    system->restoreViewState(importedView);
     // Every sheet carries its number in its table: none is reported unnumbered.
     EXPECT_EQ(consoleCount("共解析出 3 个图纸"), 1u) << consoleText();
     EXPECT_EQ(consoleCount("无编号"), 0u) << consoleText();

@@ -19,7 +19,6 @@
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_LayoutManager.h"
 #include "dialogs/GUI_ModelSetting.h"
-#include "dialogs/GUI_ParmtabPhase.h"
 #include "dialogs/GUI_PlatePointProperty.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_PlateSplit.h"
@@ -104,7 +103,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_StairSetting>("GUI_StairSetting");
-        check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
         check<GUI_CustomRebar>("GUI_CustomRebar");
         check<GUI_WallSplit>("GUI_WallSplit");
         check<SideBarManager>("SideBarManager");

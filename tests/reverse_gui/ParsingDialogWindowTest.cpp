@@ -1,0 +1,214 @@
+// The Varkon parsing dialog in the running program under a virtual X server, after a parse of the
+// three slab detail sheets drawn by python3-ezdxf: the dialog opens with the sheets, a chosen
+// sheet is framed in the view, a bar count edited there carries its lengths and weights, a row
+// menu deletes a bar row, page 2 links a heading to "备注" and searches again with it, page 3
+// opens, and "生成模型" generates after its question. Screenshots parmtab_page*.png lie in the
+// working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+#include <SDL2/SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "../app_gui/InProcessWindow.h"
+#include "../app_gui/ScreenPicture.h"
+#include "../reverse/DetailSheetsListing.h"
+#include "app/GraphicsSystem.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_ParmtabPhase.h"
+#include "dxf/DXF_IO.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "os/MessageBox.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/RenderPackage.h"
+#include "reverse/DwgDraw_SingleSubPlate.h"
+#include "reverse/ParmTabSearchProssor.h"
+#include "ui/GUI_Main.h"
+#include "ui/GUI_PopupMenu.h"
+#include "ui/TabSystem.h"
+#include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
+
+namespace zel {
+namespace {
+
+using namespace detailsheets;
+
+class ParsingDialogWindow : public apptest::InProcessWindowTest {
+protected:
+    ParsingDialogWindow() : apptest::InProcessWindowTest(3) {}
+    ParmTabSearchProssor* processor()
+    {
+        auto& floors = ObjectManager::getSingleton().building(0).floors;
+        auto* floor = floors.empty() ? nullptr : dynamic_cast<FloorLayer*>(floors.front().get());
+        return floor ? floor->slabDrawingProcessor.get() : nullptr;
+    }
+    std::shared_ptr<Tab_ItemBase> cellOf(GUI_ParmtabPhase& dialog, int table, const std::string& header, size_t row)
+    {
+        TabSystem& t = dialog.table(table);
+        int32_t column = -1;
+        for (const auto& h : t.headers())
+            if (std::string(h->window->getText().c_str()) == header)
+                column = h->column;
+        if (column < 0 || row >= t.rows().size())
+            return nullptr;
+        for (const auto& c : t.rows()[row].cells)
+            if (c->column == column)
+                return c;
+        return nullptr;
+    }
+};
+
+TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
+{
+    frames(5);
+    const std::string dxf = (start.path() / "sheets.dxf").string();
+    const std::string json = (start.path() / "sheets.json").string();
+    const Drawn fixture = drawDetailSheets(dxf, json);
+    ASSERT_TRUE(fixture.written) << fixture.listing;
+    ObjectManager& objects = ObjectManager::getSingleton();
+    ASSERT_TRUE(objects.currentBuilding().addFloor(1));
+    frames(10);
+    StrReferenceGraph& drawing = *objects.currentReferenceGraph;
+    files.answers = {std::vector<std::string>{dxf}};
+    ASSERT_TRUE(system->importReferenceDrawing(false, drawing, nullptr)) << consoleText();
+    DXF_IO scratchReader;
+    StrReferenceGraph scratch;
+    ASSERT_TRUE(scratchReader.importDrawing(false, scratch, &dxf));
+    assignDetailSheetLayers(drawing, fixture.ranges, scratchReader.pointSum[0], scratchReader.pointSum[1]);
+
+    GUI_LayerSetting* layers = GUI_Main::getSingleton().layerSetting.get();
+    ASSERT_NE(layers, nullptr);
+    SearchParams params;
+    ASSERT_TRUE(layers->startDetailParse(params)) << consoleText();
+    ParmTabSearchProssor* run = processor();
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return !run->isSearching(); })) << consoleText();
+    frames(10);
+    ASSERT_EQ(run->sheets.size(), 3u) << consoleText();
+
+    // The end of the run shows the dialog on page 1 with the three sheets.
+    GUI_ParmtabPhase* dialog = GUI_Main::getSingleton().parmtabPhase.get();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->rootWindow(), nullptr);
+    if (!dialog->visible)
+        dialog->setVisible(true);
+    frames(20);
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(dialog->sheetList()->items.size(), 3u);
+    EXPECT_EQ(dialog->sheetList()->items[0]->text, run->sheets[0]->result->plate->number);
+
+    // The second sheet, given two bar rows as its rebar table would list them (this drawing's
+    // tables carry no bar rows), is chosen: its tables are shown and the view frames it.
+    const size_t chosen = 1;
+    for (int i = 0; i < 2; ++i) {
+        auto row = std::make_shared<rebarInfo>();
+        row->mark = std::to_string(i + 1);
+        row->grade = 2;
+        row->count = 4;
+        row->radius = 0.005f;
+        row->unitLength = 2.5f;
+        row->unitWeight = 1.541f;
+        row->totalLength = 10.0f;
+        row->totalWeight = 6.164f;
+        run->sheets[chosen]->result->rebars.push_back(row);
+    }
+    dialog->rebuildSheetList();
+    RenderPackage* package = GUI_Main::getSingleton().currentPackage();
+    ASSERT_NE(package, nullptr);
+    dialog->sheetList()->clearSelection(false);
+    dialog->sheetList()->items[chosen]->select();
+    EXPECT_TRUE(dialog->onListSelection(*dialog->sheetList()));
+    frames(20);
+    EXPECT_EQ(dialog->selectedSheet(), run->sheets[chosen]);
+    EXPECT_EQ(std::string(cellOf(*dialog, 0, "构件编号", 0)->window->getText().c_str()),
+              run->sheets[chosen]->result->plate->number);
+
+    // "数量" of the first bar: lengths and weights follow on the next frame.
+    ASSERT_FALSE(run->sheets[chosen]->result->rebars.empty());
+    rebarInfo& bar = *run->sheets[chosen]->result->rebars.front();
+    auto count = cellOf(*dialog, 2, "数量", 0);
+    ASSERT_NE(count, nullptr);
+    count->window->activate();
+    count->window->setText("7");
+    // ESC while editing ends the edit and keeps the typed count.
+    SDL_KeyboardEvent esc{};
+    esc.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    EXPECT_TRUE(dialog->keyPressed(esc));
+    frames(10);
+    EXPECT_EQ(bar.count, 7);
+    EXPECT_NEAR(bar.totalLength, 7 * bar.unitLength, 1e-4);
+    EXPECT_NEAR(bar.totalWeight, 7 * bar.unitWeight, 1e-3);
+    EXPECT_EQ(std::string(cellOf(*dialog, 2, "总长(mm)", 0)->window->getText().c_str()),
+              std::to_string(std::llround(double(bar.totalLength) * 1000)));
+    frames(10);
+    apptest::shoot("parmtab_page1.png");
+
+    // The row menu of the last bar row deletes it.
+    const size_t barsBefore = run->sheets[chosen]->result->rebars.size();
+    auto last = cellOf(*dialog, 2, "编号", barsBefore - 1);
+    ASSERT_NE(last, nullptr);
+    dialog->table(2).selectedRow = int32_t(barsBefore - 1);
+    last->runEvent(3);
+    GUI_PopupMenu* menu = GUI_PopupMenu::instance();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isOpen());
+    frames(5);
+    apptest::shoot("parmtab_rowmenu.png");
+    auto choose = std::move(menu->callback);
+    menu->hide();
+    ASSERT_TRUE(choose);
+    choose("删除当前项", 2);
+    frames(5);
+    EXPECT_EQ(run->sheets[chosen]->result->rebars.size(), barsBefore - 1);
+
+    // Page 2: a heading linked to "备注", then the search again with the link.
+    dialog->pageToggle(1)->setProperty("Selected", "true");
+    frames(20);
+    EXPECT_TRUE(dialog->page(1)->isVisible());
+    const auto& rows = dialog->keywordRows(0);
+    ASSERT_FALSE(rows.empty());
+    auto* combo = static_cast<CEGUI::Combobox*>(rows.front().second);
+    const std::string heading = rows.front().first->getText().c_str();
+    combo->clearAllSelections();
+    combo->setItemSelectState(size_t(17), true);
+    combo->setText(combo->getListboxItemFromIndex(17)->getText());
+    frames(10);
+    apptest::shoot("parmtab_page2.png");
+    CEGUI::WindowEventArgs research(dialog->button("research2"));
+    dialog->onPushButton(research);
+    ASSERT_TRUE(framesUntil([&] { return !run->isSearching(); })) << consoleText();
+    frames(10);
+    EXPECT_EQ(consoleCount("共解析出 3 个图纸"), 2u) << consoleText();
+    ASSERT_GE(run->keywordLists.size(), 1u);
+    bool linked = false;
+    for (const RowKeyword& link : *run->keywordLists[0])
+        linked |= link.text == heading && link.kindFlags == 0x8000;
+    EXPECT_TRUE(linked) << heading;
+
+    // Page 3 opens in place of the others.
+    if (!dialog->visible)
+        dialog->setVisible(true);
+    dialog->pageToggle(2)->setProperty("Selected", "true");
+    frames(20);
+    EXPECT_TRUE(dialog->page(2)->isVisible());
+    EXPECT_FALSE(dialog->page(0)->isVisible());
+    apptest::shoot("parmtab_page3.png");
+
+    // "生成模型" asks first when models exist, and generates.
+    boxes.answers = {os::MessageBoxAnswer::Yes, os::MessageBoxAnswer::Yes, os::MessageBoxAnswer::Ok};
+    CEGUI::WindowEventArgs generate(dialog->button("mBtnCreateRevModel"));
+    dialog->onPushButton(generate);
+    frames(10);
+    size_t models = 0;
+    for (const DwgDraw_SingleSubPlate* sheet : run->sheets)
+        models += sheet->revModel ? 1 : 0;
+    EXPECT_EQ(models, 3u) << consoleText();
+    EXPECT_FALSE(dialog->updating);
+}
+
+}  // namespace
+}  // namespace zel
