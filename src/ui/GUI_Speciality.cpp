@@ -181,15 +181,25 @@ int32_t GUI_Speciality::categoryOf(const BaseObject& object, int phase, int32_t*
     return lookupCategory(group, kind);
 }
 
-bool GUI_Speciality::passes(const BaseObject& object) const
+GUI_Speciality::Switches GUI_Speciality::switches() const
+{
+    Switches on;
+    on.prefab = switchOn(switchWindow("showprefab"));
+    on.unprefab = switchOn(switchWindow("showunprefab"));
+    on.defaultId = switchOn(switchWindow("showdefaultID"));
+    on.customId = switchOn(switchWindow("showcustomID"));
+    return on;
+}
+
+bool GUI_Speciality::passes(const BaseObject& object, const Switches& on)
 {
     if (object.isRemoved())
         return false;
     // The prefabricated flag is the object's detail byte.
     const bool prefab = object.layerColours != 0;
-    if (!switchOn(switchWindow(prefab ? "showprefab" : "showunprefab")))
+    if (!(prefab ? on.prefab : on.unprefab))
         return false;
-    return switchOn(switchWindow(object.name.empty() ? "showdefaultID" : "showcustomID"));
+    return object.name.empty() ? on.defaultId : on.customId;
 }
 
 void GUI_Speciality::rebuild(bool take)
@@ -208,8 +218,9 @@ void GUI_Speciality::rebuild(bool take)
         int64_t objects = 0, extra = 0;
     };
     std::map<int32_t, Count> counts;
+    const Switches on = switches();
     for (const auto& object : held_) {
-        if (!object || !passes(*object))
+        if (!object || !passes(*object, on))
             continue;
         Count& c = counts[categoryOf(*object, phase)];
         ++c.objects;
@@ -250,10 +261,11 @@ bool GUI_Speciality::onCategoriesChosen()
     SpecialityBusy busy(updating);
     const int phase = specialityPhase();
     SelectionSet record;
+    const Switches on = switches();
     for (TreeView_Item* row : collectSelectedTreeItems(list_->items)) {
         const int32_t id = int32_t(row->userData);
         for (const auto& object : held_) {
-            if (!object || !passes(*object))
+            if (!object || !passes(*object, on))
                 continue;
             if (id == kAllCategory || categoryOf(*object, phase) == id) {
                 record.objects.push_back(object);
@@ -343,8 +355,9 @@ void GUI_Speciality::onModelChanged(void* argument)
     SpecialityBusy busy(updating);
     recordListUndo(static_cast<UndoBase**>(argument));
     const int phase = specialityPhase();
+    const Switches on = switches();
     std::erase_if(held_, [&](const std::shared_ptr<BaseObject>& object) {
-        return object && !object->isRemoved() && passes(*object) &&
+        return object && !object->isRemoved() && passes(*object, on) &&
                (chosen_ == kAllCategory || chosen_ == categoryOf(*object, phase));
     });
     rebuild(false);

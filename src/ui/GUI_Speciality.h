@@ -44,8 +44,14 @@ public:
     // The table lookup: the id of key within the group starting at that position, or of the
     // group's closing row when the key is absent.
     static int32_t lookupCategory(int group, int32_t key);
+    // The four switches' states, read once for a pass over many objects.
+    struct Switches {
+        bool prefab = true, unprefab = true, defaultId = true, customId = true;
+    };
+    Switches switches() const;
     // Whether an object passes the four switches (and is not removed).
-    bool passes(const BaseObject& object) const;
+    bool passes(const BaseObject& object) const { return passes(object, switches()); }
+    static bool passes(const BaseObject& object, const Switches& on);
 
     bool onNumbering(const CEGUI::EventArgs& args);
     bool onCategoriesChosen();
