@@ -22,6 +22,7 @@
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
@@ -263,6 +264,42 @@ TEST_F(SearchAndLockWindow, CtrlFFindsAndFramesTheColumnAndTheContextMenuLocksIt
     const auto columns = savedColumns(zel::ObjectManager::getSingleton());
     ASSERT_EQ(columns.size(), 1u);
     EXPECT_NE(columns.front()->stateFlags & zel::BaseObject::kLocked, 0u) << "the saved column is not locked";
+}
+
+// The floating search window opens at the place stored under its key, in every run. Nobody signs
+// in here, so the unnamed user's value is the global one (the unnamed section is not written).
+TEST_F(SearchAndLockWindow, SearchWindowOpensAtItsStoredPlace)
+{
+    const fs::path project = start.path() / "search.kvtx";
+    writeProject(project);
+    ASSERT_TRUE(zel::setGlobalSettingValue("WINPOS_GUI_Search", "310 215"));
+    ASSERT_TRUE(zel::writeSettingsFile());
+    ASSERT_TRUE(fs::exists(start.path() / "config.info"));
+    for (int run = 0; run < 2; ++run) {
+        kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(),
+                                   {"KVTA_DIALOG_ANSWERS=" + project.string(), "KVTA_CONSOLE_ECHO=1"},
+                                   start.path() / "kvta.txt");
+        const std::string window = apptest::findWindow("KVTA-", 60000);
+        ASSERT_FALSE(window.empty()) << output();
+        ASSERT_TRUE(apptest::focusWindow(window));
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+f"});
+        const std::string search = apptest::findWindow("搜索构件", 30000);
+        ASSERT_FALSE(search.empty()) << output();
+        int sx = 0, sy = 0, sw = 0, sh = 0;
+        ASSERT_TRUE(apptest::waitUntil([&] { return searchWindowGeometry(search, sx, sy, sw, sh) && sx == 310; },
+                                       10000, 200));
+        EXPECT_EQ(sx, 310) << "run " << run;
+        EXPECT_EQ(sy, 215) << "run " << run;
+        if (run == 0) {
+            SearchShot shot;
+            shot.take(fs::current_path() / "search_stored_place.png");
+        }
+        kill(kvta.pid, SIGTERM);
+        EXPECT_EQ(apptest::waitChild(kvta, 20000), 0);
+    }
+    // The program kept the stored place (a run without a move writes nothing over it).
+    zel::readSettingsFile();
+    EXPECT_EQ(zel::getGlobalSettingValue("WINPOS_GUI_Search"), "310 215");
 }
 
 }  // namespace
