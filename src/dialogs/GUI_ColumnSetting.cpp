@@ -401,15 +401,16 @@ void GUI_ColumnSetting::acceptEdit(CEGUI::Window* w)
             }
         }
     }
-    if (refused || refreshAfter)
+    if (refused || refreshAfter) {
         refresh();
+        // The refresh shows the stored value; that text is the remembered one, so leaving the box
+        // without typing does nothing.
+        GUI_Base::lastActivatedText() = box->getText();
+        activatedTexts_[box] = box->getText();
+    }
     // Moving the focus deactivates another box: its handler must not run inside this one.
     DialogUpdatingScope scope(updating);
     if (refused) {
-        // The refresh shows the stored value again; that text is the remembered one, so leaving the
-        // box without typing does nothing.
-        GUI_Base::lastActivatedText() = box->getText();
-        activatedTexts_[box] = box->getText();
         consolePrint(kRefused, kConsoleHint, kConsoleBlack);
         box->setSelection(0, box->getText().length());
         box->activate();
@@ -648,6 +649,10 @@ bool GUI_ColumnSetting::onNameTyped(const CEGUI::EventArgs& args)
         return true;
     auto* combo = dynamic_cast<CEGUI::Combobox*>(event->window->getParent());
     if (!combo)
+        return true;
+    // Choosing an item writes its text into the edit box too: that is no typing, and refilling the
+    // list then would take the chosen item away before the choice is handled.
+    if (CEGUI::ListboxItem* chosen = combo->getSelectedItem(); chosen && chosen->getText() == combo->getEditbox()->getText())
         return true;
     DialogUpdatingScope scope(updating);
     const std::string typed = combo->getEditbox()->getText().c_str();
