@@ -450,6 +450,13 @@ TEST_F(ColumnSettingPanel, MasksAndSwitches)
     select({a});
     click(w("mGrountHoleDirMsk_2"));
     EXPECT_EQ(a->setting->mGrountHoleDirMsk, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(isToggleSelected(w(("mGrountHoleDirMsk_" + std::to_string(i)).c_str())), i == 2) << i;
+    // The mask -1 holds every side.
+    a->setting->mMJ_HoldingMsk = -1;
+    panel->refresh();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(isToggleSelected(w(("mMJ_HoldingMsk_" + std::to_string(i)).c_str()))) << i;
     click(w("mAirOutletDir_3"));
     EXPECT_EQ(a->setting->mAirOutletDir, 8);
     click(w("mIsTopColumn"));
