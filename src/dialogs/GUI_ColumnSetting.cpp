@@ -83,18 +83,7 @@ std::vector<std::shared_ptr<Column2>> collectSelectedColumns()
 
 std::vector<std::shared_ptr<SearchResult>> collectSelectedColumnGroups()
 {
-    std::vector<std::shared_ptr<SearchResult>> out;
-    GUI_Main* main = GUI_Main::getSingletonPtr();
-    if (!main)
-        return out;
-    for (const auto& object : main->selection.objects) {
-        if (!object)
-            continue;
-        auto group = object->searchResult.lock();
-        if (group && group->kind == 1 && std::find(out.begin(), out.end(), group) == out.end())
-            out.push_back(group);
-    }
-    return out;
+    return collectSelectedGroupsOfKind(1);
 }
 
 std::vector<std::shared_ptr<Column2D_Data>> collectSelectedDetailDrawings()
