@@ -268,6 +268,9 @@ public:
     std::shared_ptr<IDData> getIdData();
     // Storey height of the owning floor (3.0 without one) less the top cast-in-place height.
     float columnHeightFromFloor() const;
+    // The cast-in-place height at the top that the automatic choice gives: the deepest beam the
+    // column's group links to (0.6 m without a floor or a group).
+    float autoTopOnsiteHeight() const;
     // True when the last outline build found fewer than four outline vertices (the column is
     // shown simplified; its detail byte is kept).
     bool isSimplified() const { return simplifiedOutline; }

@@ -149,12 +149,15 @@ float Column2::columnHeightFromFloor() const
 {
     BaseObject* floor = const_cast<Column2*>(this)->findFloorLayer();
     const float storey = floor ? static_cast<FloorLayer*>(floor)->storeyHeight : 3.0f;
-    float top = setting->mOnsiteHeight_Top;
-    if (setting->mAutoOnsiteHeight_Top) {
-        const SearchResult* result = getSearchResult();
-        top = floor && result ? maxLinkedBeamDepth(*result) : 0.6f;
-    }
+    const float top = setting->mAutoOnsiteHeight_Top ? autoTopOnsiteHeight() : setting->mOnsiteHeight_Top;
     return storey - top;
+}
+
+float Column2::autoTopOnsiteHeight() const
+{
+    const BaseObject* floor = const_cast<Column2*>(this)->findFloorLayer();
+    const SearchResult* result = getSearchResult();
+    return floor && result ? maxLinkedBeamDepth(*result) : 0.6f;
 }
 
 void Column2::buildOutline()

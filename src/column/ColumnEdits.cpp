@@ -183,6 +183,18 @@ void Column2::assignDetailWithUndo(const std::string& detailName, UndoBase*& gro
     addToGroup(group, stateRecord(this));
     for (Column2* c : stack)
         addToGroup(group, stateRecord(c));
+    // The name lives in the group record, not in the column's state: undo takes it back too.
+    std::weak_ptr<SearchResult> weakResult = searchResult;
+    addToGroup(group, ModifyUndo2<std::string>::make(
+                          [weakResult] {
+                              auto r = weakResult.lock();
+                              return r ? r->getColumnSettingName() : std::string();
+                          },
+                          [weakResult](const std::string& name) {
+                              if (auto r = weakResult.lock(); r && r->getColumnSettingName() != name)
+                                  r->setColumnSettingName(name);
+                          },
+                          std::string()));
     result->setColumnSettingName(detailName);
     setDetailFlag(true);
     labelDirty = 1;

@@ -15,7 +15,9 @@ constexpr ColumnInputUnit kDia = ColumnInputUnit::Diameter;
 constexpr ColumnInputUnit kDeg = ColumnInputUnit::Degree;
 
 const ColumnFloatRule kFloatRules[] = {
+    {"mProtection_layer_thickness", &S::mProtection_layer_thickness, kMm, 0.0149f, 0.1001f, false},
     {"mOnsiteHeight_Top", &S::mOnsiteHeight_Top, kMm, -0.0001f, 2.5001f, false},
+    {"mKeyHole_Depth_Top", &S::mKeyHole_Depth_Top, kMm, 0.0199f, 0.1001f, false},
     {"mKeyHole_EdgeDistance_Top", &S::mKeyHole_EdgeDistance_Top, kMm, 0.0499f, 0.2501f, false},
     {"mKeyHole_EdgeAngle_Top", &S::mKeyHole_EdgeAngle_Top, kDeg, 0.0871665f, 0.7854981f, false},
     {"mKeyHole_EdgeDistance_Bottom", &S::mKeyHole_EdgeDistance_Bottom, kMm, 0.0499f, 0.2501f, false},
@@ -162,7 +164,7 @@ bool setColumnFloat(ColumnSetting2& setting, std::string_view input, float value
 
 bool setColumnType(ColumnSetting2& setting, int32_t type)
 {
-    if (setting.mColumnType == type)
+    if (type < 0 || type > 1 || setting.mColumnType == type)
         return false;
     setting.mColumnType = type;
     if (type == 0) {
@@ -172,6 +174,16 @@ bool setColumnType(ColumnSetting2& setting, int32_t type)
         setting.mOnsiteHeight_Bottom = 0.1f;
     }
     return true;
+}
+
+bool setColumnConcreteGrade(ColumnSetting2& setting, int32_t grade)
+{
+    return grade >= 0 && grade < kColumnConcreteGradeCount && storeInt(setting.ComboboxConcreteIntensity, grade);
+}
+
+bool setColumnSeismicGrade(ColumnSetting2& setting, int32_t grade)
+{
+    return grade >= 0 && grade < kColumnSeismicGradeCount && storeInt(setting.mAnti_Earthquake_Level_main, grade);
 }
 
 bool setColumnRingCount(ColumnSetting2& setting, int32_t count)

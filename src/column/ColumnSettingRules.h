@@ -34,7 +34,13 @@ bool setColumnFloat(ColumnSetting2& setting, const ColumnFloatRule& rule, float 
 // By edit box name; false for an unknown name.
 bool setColumnFloat(ColumnSetting2& setting, std::string_view input, float value);
 
-// Type 0 also sets the bottom cast-in-place height to 0; type 1 the vertical extension choice on
+// The list-backed choices take a position of their list only (0 .. count - 1): a list without a
+// chosen item reports -1, which is refused rather than stored.
+inline constexpr int32_t kColumnConcreteGradeCount = 9;  // "C20" ... ">=60"
+inline constexpr int32_t kColumnSeismicGradeCount = 4;   // "一级" ... "四级，非抗震"
+bool setColumnConcreteGrade(ColumnSetting2& setting, int32_t grade);
+bool setColumnSeismicGrade(ColumnSetting2& setting, int32_t grade);
+// Type 0 (concrete) or 1 (cavity system); any other value is refused. Type 0 also sets the bottom cast-in-place height to 0; type 1 the vertical extension choice on
 // and the bottom height to 0.1. The stored type again: false.
 bool setColumnType(ColumnSetting2& setting, int32_t type);
 // 1..4.

@@ -2,9 +2,13 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+
 #include "model/UndoBase.h"
 #include "ui/CeguiText.h"
 #include "model/UndoStack.h"
+#include "recognition/SearchResult.h"
+#include "ui/GUI_Main.h"
 #include "ui/CeguiText.h"
 
 namespace zel {
@@ -22,6 +26,22 @@ void addToGestureUndo(UndoBase*& group, UndoBase* record)
         group = record;
     else
         delete record;
+}
+
+std::vector<std::shared_ptr<SearchResult>> collectSelectedGroupsOfKind(int32_t kind)
+{
+    std::vector<std::shared_ptr<SearchResult>> out;
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main)
+        return out;
+    for (const auto& object : main->selection.objects) {
+        if (!object)
+            continue;
+        auto group = object->searchResult.lock();
+        if (group && group->kind == kind && std::find(out.begin(), out.end(), group) == out.end())
+            out.push_back(group);
+    }
+    return out;
 }
 
 CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name)

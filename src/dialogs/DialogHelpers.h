@@ -2,6 +2,8 @@
 // below a page.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,12 @@ class Window;
 
 namespace zel {
 
+class SearchResult;
 class UndoBase;
+
+// The component groups of that group kind (1 columns, 3 beams) that the main window's selected
+// objects belong to, in selection order without duplicates; empty without a main window.
+std::vector<std::shared_ptr<SearchResult>> collectSelectedGroupsOfKind(int32_t kind);
 
 // The first record of a gesture is pushed on the undo stack and becomes its group; later ones are
 // its children. A refused push drops the record and leaves the slot empty, so the next record is

@@ -123,18 +123,7 @@ std::vector<std::shared_ptr<Beam2>> collectSelectedBeams()
 
 std::vector<std::shared_ptr<SearchResult>> collectSelectedBeamGroups()
 {
-    std::vector<std::shared_ptr<SearchResult>> out;
-    GUI_Main* main = GUI_Main::getSingletonPtr();
-    if (!main)
-        return out;
-    for (const auto& object : main->selection.objects) {
-        if (!object)
-            continue;
-        auto group = object->searchResult.lock();
-        if (group && group->kind == 3 && std::find(out.begin(), out.end(), group) == out.end())
-            out.push_back(group);
-    }
-    return out;
+    return collectSelectedGroupsOfKind(3);
 }
 
 std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations()

@@ -171,7 +171,8 @@ TEST(ColumnSettings, AssignDetailWithUndo)
     b->layerColours = 0;
     b->assignDetailWithUndo("Z2", group);
     ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->children.size(), 2u);  // the column, then the one above and the one below
+    // The column, then the one above and the one below, then the group record's name.
+    EXPECT_EQ(group->children.size(), 3u);
     EXPECT_EQ(b->getSearchResult()->columnSettingName, "Z2");
     EXPECT_TRUE(b->getSearchResult()->labelsDirty);
     EXPECT_EQ(b->layerColours, 1);
@@ -180,6 +181,7 @@ TEST(ColumnSettings, AssignDetailWithUndo)
     EXPECT_EQ(b->findDrawingSetting(), getColumn2DData("Z2"));
     s.undo.undo();
     EXPECT_EQ(b->layerColours, 0);
+    EXPECT_EQ(b->getSearchResult()->columnSettingName, "Z1");
 }
 
 TEST(ColumnSettings, AdjacentColumns)

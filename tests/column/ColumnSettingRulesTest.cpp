@@ -2,6 +2,8 @@
 // their exact bounds, refusal of the stored value, and the column type's side effects.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 
 #include "column/ColumnSetting2.h"
@@ -31,6 +33,10 @@ TEST(ColumnSettingRules, TypedValuesAgainstTheirRanges)
         {"mNewLinkDis", 1500, true},              {"mHoopDensityLen_Bottom", 5000, true},
         {"mHoopDensityLen_Bottom", 5001, false},  {"mOnsiteHeight_Bottom", 300, true},
         {"mOnsiteHeight_Bottom", 301, false},     {"mMaxBendDistanceWhenLinkTopAndBottomTp2", 10, true},
+        {"mProtection_layer_thickness", 15, true}, {"mProtection_layer_thickness", 14, false},
+        {"mProtection_layer_thickness", 100, true}, {"mProtection_layer_thickness", 101, false},
+        {"mKeyHole_Depth_Top", 20, true},         {"mKeyHole_Depth_Top", 19, false},
+        {"mKeyHole_Depth_Top", 100, true},        {"mKeyHole_Depth_Top", 101, false},
     };
     for (const Typed& c : cases) {
         ColumnSetting2 setting;
@@ -85,6 +91,17 @@ TEST(ColumnSettingRules, CountsTypesSwitchesNamesAndMasks)
     EXPECT_TRUE(s.mVerticalRebarExtend);
     EXPECT_TRUE(setColumnType(s, 0));
     EXPECT_FLOAT_EQ(s.mOnsiteHeight_Bottom, 0.0f);
+    // List-backed choices take a position of their list only: no chosen item (-1) stores nothing.
+    const std::tuple<bool (*)(ColumnSetting2&, int32_t), int32_t, bool> choices[] = {
+        {setColumnType, -1, false},         {setColumnType, 2, false},          {setColumnConcreteGrade, -1, false},
+        {setColumnConcreteGrade, 9, false}, {setColumnConcreteGrade, 8, true},  {setColumnSeismicGrade, -1, false},
+        {setColumnSeismicGrade, 4, false},  {setColumnSeismicGrade, 3, true},
+    };
+    for (const auto& [set, value, stored] : choices)
+        EXPECT_EQ(set(s, value), stored) << value;
+    EXPECT_EQ(s.mColumnType, 0);
+    EXPECT_EQ(s.ComboboxConcreteIntensity, 8);
+    EXPECT_EQ(s.mAnti_Earthquake_Level_main, 3);
 
     EXPECT_TRUE(setColumnSwitch(s, "mIsTopColumn", true));
     EXPECT_FALSE(setColumnSwitch(s, "mIsTopColumn", true));

@@ -11,7 +11,6 @@
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_BendRebar.h"
 #include "dialogs/GUI_BuildingList.h"
-#include "dialogs/GUI_ColumnSetting.h"
 #include "dialogs/GUI_Conflict.h"
 #include "dialogs/GUI_CreateStair.h"
 #include "dialogs/GUI_CustomRebar.h"
@@ -98,7 +97,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_StiffenerEdit>("GUI_StiffenerEdit");
         check<GUI_PrefebProperty>("GUI_PrefebProperty");
         check<GUI_StructReinforcement>("GUI_StructReinforcement");
-        check<GUI_ColumnSetting>("GUI_ColumnSetting");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
