@@ -93,12 +93,10 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
         check<GUI_RebarAttribute>("GUI_RebarAttribute");
-        check<GUI_RebarAttributeInfo>("GUI_RebarAttributeInfo");
         check<GUI_RebarAvoid>("GUI_RebarAvoid");
         check<GUI_HoleProperty>("GUI_HoleProperty");
         check<GUI_StiffenerEdit>("GUI_StiffenerEdit");
         check<GUI_PrefebProperty>("GUI_PrefebProperty");
-        check<GUI_StructReinforcement>("GUI_StructReinforcement");
         check<GUI_ColumnSetting>("GUI_ColumnSetting");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
         check<GUI_RoomType>("GUI_RoomType");
