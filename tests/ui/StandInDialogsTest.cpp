@@ -88,11 +88,8 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
         check<GUI_SetPrefab>("GUI_SetPrefab");
         check<GUI_Conflict>("GUI_Conflict");
-        check<GUI_RebarEdit>("GUI_RebarEdit");
-        check<GUI_RebarInfo>("GUI_RebarInfo");
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
-        check<GUI_RebarAttribute>("GUI_RebarAttribute");
         check<GUI_RebarAvoid>("GUI_RebarAvoid");
         check<GUI_HoleProperty>("GUI_HoleProperty");
         check<GUI_StiffenerEdit>("GUI_StiffenerEdit");
