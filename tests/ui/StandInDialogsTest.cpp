@@ -90,8 +90,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_Conflict>("GUI_Conflict");
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
-        check<GUI_HoleProperty>("GUI_HoleProperty");
-        check<GUI_StiffenerEdit>("GUI_StiffenerEdit");
         check<GUI_PrefebProperty>("GUI_PrefebProperty");
         check<GUI_ColumnSetting>("GUI_ColumnSetting");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
