@@ -1,18 +1,75 @@
-// The custom bar popup (its windows will come from "WinLayersPop.layout").
-// Until its contents are built its root window only names the class, and the hooks the main
-// window calls do nothing.
+// The custom bar dialog and its library of user-defined bar shapes: one file per shape in the
+// shape folder ("CustomRebar" in the per-user data folder), read each time the dialog opens and
+// written each time it closes. Until its windows are built its root window only names the class.
+// Application thread only.
 #pragma once
 
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dialogs/CustomRebarShape.h"
 #include "ui/GUI_Base.h"
 
 namespace zel {
 
+class RebarBatch;
+
 class GUI_CustomRebar : public GUI_Base {
 public:
     static constexpr const char* kLayout = "WinLayersPop.layout";
-    // Makes the hidden root window when the GUI is up (none without it).
+    static constexpr const char* kCommonMark = "  (常用)";
+
+    // Makes the hidden root window when the GUI is up (none without it), then loads the library
+    // from shapeFolder.
     GUI_CustomRebar();
     ~GUI_CustomRebar() override;
+
+    // Showing while hidden reloads the library; hiding writes it.
+    void setVisible(bool show) override;
+
+    // ---- the library ------------------------------------------------------------------------------
+    // "CustomRebar" below $XDG_DATA_HOME/kvta (else ~/.local/share/kvta; else the start folder).
+    static std::string defaultShapeFolder();
+    // The "CustomRebar" folder beside the executable, whose shapes a first use reads (never moves).
+    static std::string legacyShapeFolder();
+    // The regular files of the folder whose names end with ".kvtacr" and are longer than it,
+    // sorted by their UTF-8 bytes; empty for a missing folder.
+    static std::vector<std::string> listShapeFiles(const std::string& folder);
+    // Reads every shape file; a file that does not read (short, damaged, another tag) is skipped
+    // with a console line and never written over. An empty library gets the eight defaults.
+    void loadLibrary();
+    // Writes every shape through a temporary file renamed over its target; a failure keeps the
+    // old file and is reported at level 2. Files of shapes deleted since the last load go after.
+    // False when any shape could not be written.
+    bool saveLibrary();
+    void createDefaultShapes();
+    CustomRebarShape makeNewShape();
+    // -1 appends a new shape; otherwise a copy of shape index goes behind it. The new index.
+    int insertShape(int index);
+    CustomRebarShape& currentShape();
+    // Removes the shape; its file is deleted by the next saveLibrary. False for the last shape or
+    // an index out of range.
+    bool deleteShape(int index);
+    // Gives the shape and its file the new name; refused (false, with a console message for a bad
+    // name) for a name that cannot name a file, that a shape bears or whose file exists.
+    bool renameShape(int index, const std::string& newName);
+    // The full path of a shape's file, empty when the name cannot name a file inside the folder.
+    std::string shapeFilePath(const std::string& name) const;
+
+    std::string shapeFolder;
+    std::vector<CustomRebarShape> shapes;
+    std::shared_ptr<RebarBatch> libraryBatch;
+    std::vector<int> selectionHistory;
+
+private:
+    std::shared_ptr<RebarData> newLibraryBar(int32_t kind);
+    // Files found but not read: never written over.
+    std::set<std::string> unreadNames_;
+    // Names whose files go once the library is written.
+    std::set<std::string> deletedNames_;
+    bool loadedLegacy_ = false;
 };
 
 }  // namespace zel
