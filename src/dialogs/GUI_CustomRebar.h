@@ -12,9 +12,14 @@
 #include "dialogs/CustomRebarShape.h"
 #include "ui/GUI_Base.h"
 
+namespace VORN {
+class Image;
+}
+
 namespace zel {
 
 class RebarBatch;
+struct SketchImageSet;
 
 class GUI_CustomRebar : public GUI_Base {
 public:
@@ -58,10 +63,26 @@ public:
     // The full path of a shape's file, empty when the name cannot name a file inside the folder.
     std::string shapeFilePath(const std::string& name) const;
 
+    // ---- bars from shapes ---------------------------------------------------------------------------
+    // The real bar of a shape in metres: a straight bar with end hooks, a polyline with arcs at
+    // its bends, or a closed hoop for the stirrup kinds. A temporary object without owner (also
+    // the hoops: thumbnails and rows build them often). Null for an index out of range.
+    std::shared_ptr<RebarData> buildRebar(int index);
+    // The shape of the list's first selected entry (name empty) or the first shape of that name
+    // into a row of the reverse-modelling bar table: radius, unit and total length and weight, and
+    // the sketch as PNG. Nothing when there is no such shape.
+    void fillRebarInfo(const std::shared_ptr<struct rebarInfo>& row, const std::string& name);
+    // The index the list has selected (its first entry), else the current shape's; -1 for none.
+    int selectedShapeIndex() const;
+    // One image per shape (empty where none was produced), three to a row; the images belong to
+    // thumbnailImages until the next call.
+    std::vector<std::shared_ptr<VORN::Image>> makeShapeImages(float cellWidth, float cellHeight);
+
     std::string shapeFolder;
     std::vector<CustomRebarShape> shapes;
     std::shared_ptr<RebarBatch> libraryBatch;
     std::vector<int> selectionHistory;
+    std::shared_ptr<SketchImageSet> thumbnailImages;
 
 private:
     std::shared_ptr<RebarData> newLibraryBar(int32_t kind);
@@ -70,6 +91,8 @@ private:
     // Names whose files go once the library is written.
     std::set<std::string> deletedNames_;
     bool loadedLegacy_ = false;
+    // The list's first selected entry, -1 while there is no list or no selection.
+    int listSelection_ = -1;
 };
 
 }  // namespace zel
