@@ -1,7 +1,8 @@
-// The custom bar dialog and its library of user-defined bar shapes: one file per shape in the
-// shape folder ("CustomRebar" in the per-user data folder), read each time the dialog opens and
-// written each time it closes. Until its windows are built its root window only names the class.
-// Application thread only.
+// The custom bar dialog "自定义钢筋" and its library of user-defined bar shapes: one file per shape
+// in the shape folder ("CustomRebar" in the per-user data folder), read each time the dialog opens
+// and written each time it closes; the list of shapes with New, Copy, Delete, Rename and the
+// folder, the bar and bend diameters and two switches of the selected shape. Application thread
+// only.
 #pragma once
 
 #include <memory>
@@ -19,20 +20,38 @@ class Image;
 namespace zel {
 
 class RebarBatch;
+class TreeView_Container;
 struct SketchImageSet;
 
 class GUI_CustomRebar : public GUI_Base {
 public:
     static constexpr const char* kLayout = "WinLayersPop.layout";
     static constexpr const char* kCommonMark = "  (常用)";
+    static constexpr const char* kTitle = "自定义钢筋";
 
-    // Makes the hidden root window when the GUI is up (none without it), then loads the library
-    // from shapeFolder.
+    // Takes the window "CustomRebar" out of its layout (nothing without a GUI), then loads the
+    // library from shapeFolder.
     GUI_CustomRebar();
     ~GUI_CustomRebar() override;
 
-    // Showing while hidden reloads the library; hiding writes it.
+    // Showing while hidden reloads the library and shows the current shape; hiding writes it.
     void setVisible(bool show) override;
+
+    // ---- the dialog ------------------------------------------------------------------------------
+    void refreshShapeList();
+    // The list's first selected entry, -1 for none.
+    int firstSelectedEntry() const;
+    // A list entry became selected: name and switches shown, the shape made current.
+    void onShapeSelected();
+    // "mButtonNew", "mButtonCopy", "mButtonDel", "mButtonRename", "mButtonOpenDir".
+    void clickButton(const std::string& name);
+    // A diameter, bend diameter (or length) box was accepted.
+    void acceptEdit(CEGUI::Window* box);
+    void toggleChanged(CEGUI::Window* toggle);
+    // The bend diameter as shown: a whole number when it is one (within 1e-6), else "%.2f".
+    static std::string showFlatDiameter(float value);
+    CEGUI::Window* window(const char* name) const;
+    TreeView_Container* list() const { return list_.get(); }
 
     // ---- the library ------------------------------------------------------------------------------
     // "CustomRebar" below $XDG_DATA_HOME/kvta (else ~/.local/share/kvta; else the start folder).
@@ -93,6 +112,13 @@ private:
     bool loadedLegacy_ = false;
     // The list's first selected entry, -1 while there is no list or no selection.
     int listSelection_ = -1;
+    std::unique_ptr<TreeView_Container> list_;
+    bool onButtonEvent(const CEGUI::EventArgs& args);
+    bool onEditEvent(const CEGUI::EventArgs& args);
+    bool onToggleEvent(const CEGUI::EventArgs& args);
+    // The bar the diameter box edits: the template, or the hoop of a stirrup.
+    RebarData* editedBar(int index) const;
+    void showShapeFields();
 };
 
 }  // namespace zel

@@ -97,7 +97,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_ParmtabPhase>("GUI_ParmtabPhase");
-        check<GUI_CustomRebar>("GUI_CustomRebar");
         check<GUI_WallSplit>("GUI_WallSplit");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
