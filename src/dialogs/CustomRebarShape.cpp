@@ -31,11 +31,8 @@ bool CustomRebarShape::deserialize(const std::string& bytes)
         return false;
     const int32_t version = loader.version();
     templateBar->load(loader, version);
+    // The hoop keeps its rebuild mark: whoever draws or weighs it rebuilds it first.
     hoopBar->load(loader, version);
-    if (hoopBar->rebuildPending) {
-        hoopBar->rebuildPending = false;
-        hoopBar->rebuild();
-    }
     int32_t kind = 0, count = 0;
     float diameter = 0;
     bool common = false;

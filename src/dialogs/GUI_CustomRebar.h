@@ -5,6 +5,8 @@
 // only.
 #pragma once
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -81,6 +83,8 @@ public:
     bool renameShape(int index, const std::string& newName);
     // The full path of a shape's file, empty when the name cannot name a file inside the folder.
     std::string shapeFilePath(const std::string& name) const;
+    // The same below a folder already made canonical.
+    static std::string shapeFilePathIn(const std::filesystem::path& root, const std::string& name);
 
     // ---- bars from shapes ---------------------------------------------------------------------------
     // The real bar of a shape in metres: a straight bar with end hooks, a polyline with arcs at
@@ -109,6 +113,8 @@ private:
     std::set<std::string> unreadNames_;
     // Names whose files go once the library is written.
     std::set<std::string> deletedNames_;
+    // The bytes of each shape's file as last read or written: an unchanged shape is not written again.
+    std::map<std::string, std::string> fileBytes_;
     bool loadedLegacy_ = false;
     // The list's first selected entry, -1 while there is no list or no selection.
     int listSelection_ = -1;

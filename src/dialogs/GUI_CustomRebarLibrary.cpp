@@ -113,14 +113,19 @@ std::vector<std::string> GUI_CustomRebar::listShapeFiles(const std::string& fold
 
 std::string GUI_CustomRebar::shapeFilePath(const std::string& name) const
 {
-    if (!customShapeNameProblem(name).empty() || shapeFolder.empty())
-        return {};
     std::error_code ec;
     const fs::path root = fs::weakly_canonical(fs::path(shapeFolder), ec);
-    if (ec)
+    return ec || shapeFolder.empty() ? std::string() : shapeFilePathIn(root, name);
+}
+
+std::string GUI_CustomRebar::shapeFilePathIn(const fs::path& root, const std::string& name)
+{
+    // A checked name has no separator and no leading dot, so it names an entry of the folder
+    // itself; a link of that name is replaced by the rename, never followed.
+    if (!customShapeNameProblem(name).empty() || root.empty())
         return {};
-    const fs::path file = fs::weakly_canonical(root / (name + CustomRebarShape::kExtension), ec);
-    if (ec || file.parent_path() != root)
+    const fs::path file = root / (name + CustomRebarShape::kExtension);
+    if (file.parent_path() != root || file.filename().string() != name + CustomRebarShape::kExtension)
         return {};
     return file.string();
 }
@@ -154,6 +159,7 @@ void GUI_CustomRebar::loadLibrary()
     shapes.clear();
     unreadNames_.clear();
     deletedNames_.clear();
+    fileBytes_.clear();
     for (const std::string& file : files) {
         std::string bytes;
         const std::string name = shapeNameOfFile(file);
@@ -179,6 +185,9 @@ void GUI_CustomRebar::loadLibrary()
         libraryBatch->addExistingRebar(shape.templateBar);
         libraryBatch->addExistingRebar(shape.hoopBar);
         shape.name = name;
+        // Files of the older place are copied into the shape folder on closing.
+        if (folder == shapeFolder)
+            fileBytes_[name] = std::move(bytes);
         if (shape.stirrupKind == 1 && shape.segmentLengths.size() == 3)
             shape.segmentLengths.pop_back();
         shapes.push_back(std::move(shape));
@@ -193,22 +202,31 @@ bool GUI_CustomRebar::saveLibrary()
     fs::create_directories(shapeFolder, ec);
     bool allWritten = true;
     std::set<std::string> written;
+    const fs::path root = fs::weakly_canonical(fs::path(shapeFolder), ec);
+    if (ec)
+        ec.clear();
     for (const CustomRebarShape& shape : shapes) {
         // A file that was there but did not read is the user's, not ours to replace.
         if (unreadNames_.count(shape.name))
             continue;
-        const std::string path = shapeFilePath(shape.name);
+        const std::string path = shapeFilePathIn(root, shape.name);
         if (path.empty() || !shape.templateBar || !shape.hoopBar) {
             consolePrint("自定义钢筋名称无效，未保存：" + escapeConsoleMarkup(shape.name), kConsoleError);
             allWritten = false;
             continue;
         }
-        if (!writeShapeFileBytes(path, shape.serialize())) {
+        std::string bytes = shape.serialize();
+        written.insert(shape.name);
+        const auto known = fileBytes_.find(shape.name);
+        if (known != fileBytes_.end() && known->second == bytes && fs::exists(path, ec))
+            continue;
+        if (!writeShapeFileBytes(path, bytes)) {
             consolePrint("自定义钢筋保存失败：" + escapeConsoleMarkup(path), kConsoleError);
+            written.erase(shape.name);
             allWritten = false;
             continue;
         }
-        written.insert(shape.name);
+        fileBytes_[shape.name] = std::move(bytes);
     }
     // Deleted shapes lose their files only after the library stands on disk.
     if (allWritten) {
@@ -218,6 +236,7 @@ bool GUI_CustomRebar::saveLibrary()
             const std::string path = shapeFilePath(name);
             if (!path.empty())
                 fs::remove(path, ec);
+            fileBytes_.erase(name);
         }
         deletedNames_.clear();
     }
@@ -364,6 +383,10 @@ bool GUI_CustomRebar::renameShape(int index, const std::string& newName)
         }
     }
     deletedNames_.erase(newName);
+    if (auto known = fileBytes_.find(shape.name); known != fileBytes_.end()) {
+        fileBytes_[newName] = std::move(known->second);
+        fileBytes_.erase(shape.name);
+    }
     shape.name = newName;
     return true;
 }

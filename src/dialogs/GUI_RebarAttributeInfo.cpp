@@ -233,10 +233,11 @@ void GUI_RebarAttributeInfo::setVisible(bool show)
         showBars(collectSelectedBars());
 }
 
-void GUI_RebarAttributeInfo::showBars(const BarMap& bars)
+void GUI_RebarAttributeInfo::showBars(BarMap map)
 {
     DialogUpdatingScope scope(updating);
-    shownBars = bars;
+    shownBars = std::move(map);
+    const BarMap& bars = shownBars;
     if (bars.empty()) {
         setOptionalRadioGroup(startRadios, OptionalValue<int32_t>{});
         setOptionalRadioGroup(endRadios, OptionalValue<int32_t>{});
@@ -254,14 +255,24 @@ void GUI_RebarAttributeInfo::showBars(const BarMap& bars)
     for (const auto& [bar, lines] : bars) {
         startMixed = startMixed || rowOfEndType(bar->endPoints[0].type) != i;
         endMixed = endMixed || rowOfEndType(bar->endPoints[1].type) != j;
+        if (bar->rebuildPending) {
+            bar->rebuildPending = false;
+            bar->rebuild();
+        }
         for (int line : lines) {
             if (line < 0 || size_t(line) >= bar->shape.lines.size())
                 continue;
             radiusMixed = radiusMixed || std::fabs(lineRadius(*bar, line) - c) > 0.0001f;
-            weight += bar->computeWeight(line);
-            length += bar->shape.lines[size_t(line)].getLength();
+            // One length per line serves both totals (the weight as RebarData::computeWeight has it).
+            SingleLine& shapeLine = bar->shape.lines[size_t(line)];
+            const float lineLength = shapeLine.getLength();
+            const double r = std::fabs(shapeLine.sweepRadius) >= 1e-6f ? shapeLine.sweepRadius : bar->radius;
+            // The weight is linear in r² x length: summed here, scaled once below.
+            weight += r * r * double(lineLength);
+            length += lineLength;
         }
     }
+    weight = double(RebarData::computeSteelWeight(1.0f, 1.0f)) * weight;
     setOptionalRadioGroup(startRadios, startMixed ? OptionalValue<int32_t>{} : OptionalValue<int32_t>{true, i});
     setOptionalRadioGroup(endRadios, endMixed ? OptionalValue<int32_t>{} : OptionalValue<int32_t>{true, j});
     setOptionalFloatText(radiusBox, radiusMixed ? OptionalValue<float>{} : OptionalValue<float>{true, c}, 2000.0f, 0);

@@ -48,7 +48,8 @@ public:
     // The bars of the selected groups with all their lines, then the picked bars with their picked
     // lines (replacing their group's entry).
     BarMap collectSelectedBars() const;
-    void showBars(const BarMap& bars);
+    // Keeps the map as shownBars and fills the windows from it.
+    void showBars(BarMap bars);
     bool onApply(const CEGUI::EventArgs& args);
     // The apply itself: the chosen end kinds and the typed diameter into every shown bar, recorded
     // as one undo step; then the dialog refills itself.
