@@ -83,33 +83,13 @@ GUI_RebarAttribute::GUI_RebarAttribute()
         box->subscribeEvent(CEGUI::Window::EventDeactivated,
                             CEGUI::Event::Subscriber(&GUI_RebarAttribute::onLengthEdited, this));
     }
-    fold_ = std::make_unique<Widget_FoldWin>(u"钢筋端头属性");
-    for (CEGUI::Window* frame : {kinds, buttons}) {
-        frame->setVisible(true);
-        fold_->addContent(frame);
-    }
-    CEGUI::Window* root = fold_->outer;
-    root->setWidth(CEGUI::UDim(0, 245));
-    setRootWindow(root);
-    width = 245;
-    height = uint32_t(root->getHeight().d_offset);
-    GUI_Base::setVisible(false);
+    fold_ = GUI_RebarAttributeInfo::makeEndFoldRoot(*this, {kinds, buttons});
 }
 
 GUI_RebarAttribute::~GUI_RebarAttribute()
 {
     updating = true;
-    if (!CEGUI::WindowManager::getSingletonPtr())
-        return;
-    detach();
-    CEGUI::Window* root = rootWindow();
-    setRootWindow(nullptr);
-    fold_.reset();
-    if (root) {
-        if (CEGUI::Window* parent = root->getParent())
-            parent->removeChild(root);
-        CEGUI::WindowManager::getSingleton().destroyWindow(root);
-    }
+    GUI_RebarAttributeInfo::destroyEndFoldRoot(*this, fold_);
 }
 
 void GUI_RebarAttribute::setVisible(bool show)

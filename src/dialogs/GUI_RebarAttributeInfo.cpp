@@ -113,29 +113,41 @@ GUI_RebarAttributeInfo::GUI_RebarAttributeInfo()
     applyButton = buttons->getChild("mApply");
     applyButton->subscribeEvent(CEGUI::PushButton::EventClicked,
                                 CEGUI::Event::Subscriber(&GUI_RebarAttributeInfo::onApply, this));
-    fold_ = std::make_unique<Widget_FoldWin>(u"钢筋端头属性");
     frames_ = {first, second, buttons};
-    for (CEGUI::Window* frame : frames_) {
-        frame->setVisible(true);
-        fold_->addContent(frame);
-    }
-    CEGUI::Window* root = fold_->outer;
-    root->setWidth(CEGUI::UDim(0, 245));
-    setRootWindow(root);
-    width = 245;
-    height = uint32_t(root->getHeight().d_offset);
-    GUI_Base::setVisible(false);
+    fold_ = makeEndFoldRoot(*this, frames_);
 }
 
 GUI_RebarAttributeInfo::~GUI_RebarAttributeInfo()
 {
     updating = true;
+    destroyEndFoldRoot(*this, fold_);
+}
+
+std::unique_ptr<Widget_FoldWin> GUI_RebarAttributeInfo::makeEndFoldRoot(GUI_Base& dialog,
+                                                                        const std::vector<CEGUI::Window*>& frames)
+{
+    auto fold = std::make_unique<Widget_FoldWin>(u"钢筋端头属性");
+    for (CEGUI::Window* frame : frames) {
+        frame->setVisible(true);
+        fold->addContent(frame);
+    }
+    CEGUI::Window* root = fold->outer;
+    root->setWidth(CEGUI::UDim(0, 245));
+    dialog.setRootWindow(root);
+    dialog.width = 245;
+    dialog.height = uint32_t(root->getHeight().d_offset);
+    dialog.GUI_Base::setVisible(false);
+    return fold;
+}
+
+void GUI_RebarAttributeInfo::destroyEndFoldRoot(GUI_Base& dialog, std::unique_ptr<Widget_FoldWin>& fold)
+{
     if (!CEGUI::WindowManager::getSingletonPtr())
         return;
-    detach();
-    CEGUI::Window* root = rootWindow();
-    setRootWindow(nullptr);
-    fold_.reset();
+    dialog.detach();
+    CEGUI::Window* root = dialog.rootWindow();
+    dialog.setRootWindow(nullptr);
+    fold.reset();
     if (root) {
         if (CEGUI::Window* parent = root->getParent())
             parent->removeChild(root);

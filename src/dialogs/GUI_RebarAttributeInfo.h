@@ -39,6 +39,11 @@ public:
     // destroyed and row 0 is selected. Nothing without the frame or the template.
     static void buildEndRows(CEGUI::Window* frame, const std::string& caption, const std::vector<EndKind>& kinds,
                              std::vector<CEGUI::Window*>& radios, bool& updatingFlag);
+    // The fold window "钢筋端头属性" holding the frames in order becomes the dialog's root, 245 px
+    // wide; the dialog takes its size and is hidden.
+    static std::unique_ptr<Widget_FoldWin> makeEndFoldRoot(GUI_Base& dialog, const std::vector<CEGUI::Window*>& frames);
+    // Undocks the dialog and destroys the fold window's root with its frames.
+    static void destroyEndFoldRoot(GUI_Base& dialog, std::unique_ptr<Widget_FoldWin>& fold);
     // The row of an end type: the row whose code is its low byte; a cut mode (0x100, 0x200) row 1;
     // a code in no row row 0.
     int32_t rowOfEndType(int32_t type) const;

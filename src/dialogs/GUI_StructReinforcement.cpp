@@ -171,18 +171,9 @@ void GUI_StructReinforcement::writeValues(plateSetting& s, const Values& v, bool
 
 std::vector<std::shared_ptr<Plate>> GUI_StructReinforcement::collectTargetPlates() const
 {
-    std::set<std::shared_ptr<Plate>> out;
+    // The slab settings panel collects the same set for its own edits.
     const GUI_Main* main = GUI_Main::getSingletonPtr();
-    if (!main)
-        return {};
-    for (const auto& object : main->selection.objects) {
-        if (auto region = std::dynamic_pointer_cast<Plate>(object))
-            out.insert(region);
-        else if (auto panel = std::dynamic_pointer_cast<subPlate>(object))
-            if (auto owner = std::dynamic_pointer_cast<Plate>(panel->getOwner().lock()))
-                out.insert(owner);
-    }
-    return {out.begin(), out.end()};
+    return main && main->plateSettings ? main->plateSettings->selectedSlabRegions() : std::vector<std::shared_ptr<Plate>>{};
 }
 
 // ---- events -------------------------------------------------------------------------------------------
