@@ -599,6 +599,31 @@ def popups():
     out += field("centre/Checkbox", "mSingle", 10, 80, 240, 24, Text="只在一侧开槽")
     out += "        </Window>\n"
 
+    out += '        <Window type="centre/StaticImage" name="CustomRebar">\n'
+    out += prop(i1, "Area", area(0, 0, 720, 446))
+    out += prop(i1, "FrameEnabled", "false")
+    out += field("DefaultWindow", "mCustomRebarNameList", 10, 10, 220, 330)
+    out += field("centre/Editbox", "mCustomReabarNewName", 10, 346, 220, 24)
+    out += field("centre/Button", "mButtonNew", 10, 378, 52, 28, Text="新建")
+    out += field("centre/Button", "mButtonCopy", 66, 378, 52, 28, Text="复制")
+    out += field("centre/Button", "mButtonDel", 122, 378, 52, 28, Text="删除")
+    out += field("centre/Button", "mButtonRename", 178, 378, 52, 28, Text="改名")
+    out += field("centre/Button", "mButtonOpenDir", 10, 412, 220, 26, Text="打开钢筋库文件夹")
+    out += label("Label1", 240, 10, 100, "钢筋直径(mm)")
+    out += field("centre/Editbox", "mCustomReabarDiameter", 340, 10, 70, 24, ValidationString="[0-9]*")
+    out += label("Label2", 424, 10, 110, "弯弧内直径")
+    out += field("centre/Editbox", "mCustomReabarFlatDiameter", 534, 10, 70, 24)
+    out += label("Label22", 610, 10, 60, "倍d")
+    out += field("centre/Checkbox", "mIsCommon", 240, 42, 140, 24, Text="常用钢筋")
+    out += field("centre/Checkbox", "mIncludeArc", 390, 42, 220, 24, Text="标注含弯弧")
+    out += f'{i1}<Window type="DefaultWindow" name="mArea">\n' + prop(i2, "Area", area(240, 74, 470, 364))
+    out += f'{i2}<Window type="centre/Editbox" name="EditboxSample">\n'
+    out += prop(i2 + "    ", "Area", area(0, 0, 56, 22))
+    out += prop(i2 + "    ", "ValidationString", "[0-9]*")
+    out += prop(i2 + "    ", "Visible", "false")
+    out += f"{i2}</Window>\n{i1}</Window>\n"
+    out += "        </Window>\n"
+
     out += '        <Window type="centre/StaticImage" name="WinLayersTree">\n'
     out += prop(i1, "Area", area(0, 0, 280, 400))
     out += prop(i1, "FrameEnabled", "false")

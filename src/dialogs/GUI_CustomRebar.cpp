@@ -1,23 +1,287 @@
 #include "dialogs/GUI_CustomRebar.h"
 
-#include "ui/StandInRoot.h"
+#include <CEGUI/CEGUI.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "dialogs/DialogHelpers.h"
+#include "foundation/LogBase.h"
+#include "os/OpenFile.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "ui/CeguiText.h"
+#include "ui/DialogScopes.h"
+#include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
 
 namespace zel {
 
 GUI_CustomRebar::GUI_CustomRebar()
 {
-    makeStandInRoot(*this, "GUI_CustomRebar");
+    caption = kTitle;
+    windowTitle = kTitle;
+    shapeFolder = defaultShapeFolder();
+    libraryBatch = std::make_shared<RebarBatch>();
+    libraryBatch->setVisible(false);
+    if (CEGUI::Window* root = takeDialogRoot(*this, kLayout, "CustomRebar")) {
+        list_ = std::make_unique<TreeView_Container>();
+        if (CEGUI::Window* holder = window("mCustomRebarNameList"))
+            list_->attachTo(holder);
+        list_->subscribeEvent(TreeView_Container::EventItemSelectionStateChanged,
+                              [this](TreeView_Container&) { onShapeSelected(); });
+        for (const char* name : {"mButtonNew", "mButtonCopy", "mButtonDel", "mButtonRename", "mButtonOpenDir"})
+            if (CEGUI::Window* button = window(name))
+                button->subscribeEvent(CEGUI::PushButton::EventClicked,
+                                       CEGUI::Event::Subscriber(&GUI_CustomRebar::onButtonEvent, this));
+        for (const char* name : {"mCustomReabarDiameter", "mCustomReabarFlatDiameter"})
+            if (CEGUI::Window* box = window(name)) {
+                box->subscribeEvent(CEGUI::Editbox::EventTextAccepted,
+                                    CEGUI::Event::Subscriber(&GUI_CustomRebar::onEditEvent, this));
+                box->subscribeEvent(CEGUI::Window::EventDeactivated,
+                                    CEGUI::Event::Subscriber(&GUI_CustomRebar::onEditEvent, this));
+            }
+        for (const char* name : {"mIsCommon", "mIncludeArc"})
+            if (CEGUI::Window* toggle = window(name))
+                toggle->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
+                                       CEGUI::Event::Subscriber(&GUI_CustomRebar::onToggleEvent, this));
+        (void)root;
+    }
+    GUI_Base::setVisible(false);
+    loadLibrary();
+    refreshShapeList();
 }
 
 GUI_CustomRebar::~GUI_CustomRebar()
 {
-    destroyStandInRoot(*this);
+    updating = true;
+    list_.reset();
+    destroyDialogRoot(*this);
 }
 
-bool GUI_CustomRebar::fillRebarInfo(rebarInfo& row, const std::string& shapeName)
+CEGUI::Window* GUI_CustomRebar::window(const char* name) const
 {
-    (void)row, (void)shapeName;
-    return false;
+    return findWindowBelow(rootWindow(), name);
+}
+
+// ---- showing ----------------------------------------------------------------------------------------
+
+void GUI_CustomRebar::setVisible(bool show)
+{
+    if (show) {
+        if (!visible) {
+            loadLibrary();
+            refreshShapeList();
+        }
+        DialogUpdatingScope scope(updating);
+        currentShape();
+        if (list_ && list_->items.empty())
+            refreshShapeList();
+        const int first = selectionHistory.front();
+        const int entry = first >= 0 && size_t(first) < shapes.size() ? first : 0;
+        if (list_ && !shapes.empty())
+            list_->selectItem(entry);
+        listSelection_ = entry;
+        showShapeFields();
+    } else if (visible) {
+        saveLibrary();
+    }
+    GUI_Base::setVisible(show);
+}
+
+RebarData* GUI_CustomRebar::editedBar(int index) const
+{
+    if (index < 0 || size_t(index) >= shapes.size())
+        return nullptr;
+    const CustomRebarShape& s = shapes[size_t(index)];
+    return (s.stirrupKind != 0 ? s.hoopBar : s.templateBar).get();
+}
+
+void GUI_CustomRebar::showShapeFields()
+{
+    const int i = selectedShapeIndex();
+    if (i < 0)
+        return;
+    const CustomRebarShape& s = shapes[size_t(i)];
+    const bool ordinary = s.stirrupKind == 0;
+    for (const char* name : {"mCustomReabarFlatDiameter", "Label2", "Label22"})
+        if (CEGUI::Window* w = window(name))
+            w->setVisible(ordinary);
+    if (CEGUI::Window* box = window("mCustomReabarDiameter"))
+        if (RebarData* bar = editedBar(i))
+            box->setText(std::to_string(int(std::lround(bar->radius * 2000.0f))));
+    if (CEGUI::Window* box = window("mCustomReabarFlatDiameter"))
+        box->setText(showFlatDiameter(s.flatDiameter));
+    if (CEGUI::Window* box = window("mCustomReabarNewName"))
+        box->setText(utf8(s.name));
+    setToggleSelected(window("mIsCommon"), s.isCommon);
+    setToggleSelected(window("mIncludeArc"), s.includeArc);
+}
+
+std::string GUI_CustomRebar::showFlatDiameter(float value)
+{
+    const float rounded = std::round(value);
+    if (std::fabs(value - rounded) <= 1e-6f)
+        return std::to_string(int(rounded));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", double(value));
+    return text;
+}
+
+// ---- the list ---------------------------------------------------------------------------------------
+
+void GUI_CustomRebar::refreshShapeList()
+{
+    if (!list_)
+        return;
+    DialogUpdatingScope scope(updating);
+    list_->clear();
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        TreeView_Item* item = list_->addItem();
+        item->setText(shapes[i].name + (shapes[i].isCommon ? kCommonMark : ""));
+        item->setUserData(int64_t(i));
+        item->setTextColour("FF000000");
+    }
+    listSelection_ = -1;
+}
+
+int GUI_CustomRebar::firstSelectedEntry() const
+{
+    if (!list_)
+        return -1;
+    const std::vector<int> selected = list_->getSelectedIndices();
+    return selected.empty() ? -1 : selected.front();
+}
+
+void GUI_CustomRebar::onShapeSelected()
+{
+    if (updating)
+        return;
+    const int i = firstSelectedEntry();
+    if (i < 0 || size_t(i) >= shapes.size())
+        return;
+    listSelection_ = i;
+    {
+        DialogUpdatingScope scope(updating);
+        showShapeFields();
+    }
+    if (!selectionHistory.empty() && selectionHistory.front() == i)
+        return;
+    selectionHistory.insert(selectionHistory.begin(), i);
+    setVisible(true);
+}
+
+// ---- buttons, boxes and switches ----------------------------------------------------------------------
+
+bool GUI_CustomRebar::onButtonEvent(const CEGUI::EventArgs& args)
+{
+    if (const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args))
+        clickButton(event->window->getName().c_str());
+    return true;
+}
+
+void GUI_CustomRebar::clickButton(const std::string& name)
+{
+    if (updating)
+        return;
+    const int i = firstSelectedEntry();
+    auto showEntry = [this](int entry) {
+        refreshShapeList();
+        selectionHistory.insert(selectionHistory.begin(), entry);
+        setVisible(true);
+    };
+    if (name == "mButtonNew" || name == "mButtonCopy") {
+        showEntry(insertShape(name == "mButtonNew" ? -1 : i));
+    } else if (name == "mButtonDel") {
+        if (i >= 0 && deleteShape(i))
+            showEntry(0);
+    } else if (name == "mButtonRename") {
+        CEGUI::Window* box = window("mCustomReabarNewName");
+        if (i >= 0 && box && renameShape(i, box->getText().c_str()) && list_) {
+            DialogUpdatingScope scope(updating);
+            if (TreeView_Item* item = list_->items.size() > size_t(i) ? list_->items[size_t(i)].get() : nullptr) {
+                item->setText(shapes[size_t(i)].name);
+                item->refresh();
+            }
+        }
+    } else if (name == "mButtonOpenDir") {
+        // The library is written first, so that the folder shows every shape.
+        setVisible(false);
+        const std::string folder = shapeFolder;
+        if (!os::openFile(folder))
+            consolePrint("无法打开文件夹：" + escapeConsoleMarkup(folder), kConsoleError);
+    }
+}
+
+bool GUI_CustomRebar::onEditEvent(const CEGUI::EventArgs& args)
+{
+    if (const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args))
+        acceptEdit(event->window);
+    return true;
+}
+
+void GUI_CustomRebar::acceptEdit(CEGUI::Window* box)
+{
+    if (updating || !box)
+        return;
+    DialogUpdatingScope scope(updating);
+    box->deactivate();
+    const int i = firstSelectedEntry();
+    if (i < 0 || size_t(i) >= shapes.size())
+        return;
+    CustomRebarShape& s = shapes[size_t(i)];
+    const std::string text = box->getText().c_str();
+    const std::string name = box->getName().c_str();
+    if (name == "mCustomReabarDiameter") {
+        RebarData* bar = editedBar(i);
+        if (!bar)
+            return;
+        const long d = std::strtol(text.c_str(), nullptr, 10);
+        if (d >= 1 && d <= 32) {
+            bar->radius = float(d) / 2000.0f;
+            bar->rebuildPending = true;
+            bar->markOwnerDirty();
+        }
+        box->setText(std::to_string(int(std::lround(bar->radius * 2000.0f))));
+    } else if (name == "mCustomReabarFlatDiameter") {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() && v >= 0 && v < 10)
+            s.flatDiameter = float(v);
+        box->setText(showFlatDiameter(s.flatDiameter));
+    } else if (name.rfind("EditboxSample_", 0) == 0) {
+        // A length box: 1 to 99999 mm; anything else shows the stored length again (a zero
+        // length would put two vertices on one point and break the bends).
+        const size_t k = size_t(std::strtoul(name.c_str() + 14, nullptr, 10));
+        if (k >= s.segmentLengths.size())
+            return;
+        const long v = std::strtol(text.c_str(), nullptr, 10);
+        if (v >= 1 && v <= 99999)
+            s.segmentLengths[k] = int32_t(v);
+        box->setText(std::to_string(s.segmentLengths[k]));
+    }
+}
+
+bool GUI_CustomRebar::onToggleEvent(const CEGUI::EventArgs& args)
+{
+    if (const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args))
+        toggleChanged(event->window);
+    return true;
+}
+
+void GUI_CustomRebar::toggleChanged(CEGUI::Window* toggle)
+{
+    if (updating || !toggle)
+        return;
+    const int i = firstSelectedEntry();
+    if (i < 0 || size_t(i) >= shapes.size())
+        return;
+    const std::string name = toggle->getName().c_str();
+    if (name == "mIsCommon")
+        shapes[size_t(i)].isCommon = isToggleSelected(toggle);
+    else if (name == "mIncludeArc")
+        shapes[size_t(i)].includeArc = isToggleSelected(toggle);
 }
 
 }  // namespace zel

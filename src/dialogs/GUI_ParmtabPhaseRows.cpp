@@ -115,7 +115,7 @@ void GUI_ParmtabPhase::onBarRowMenuChoice(const std::shared_ptr<rebarInfo>& row,
     switch (index) {
     case 0:
         if (main && main->customRebar && row)
-            main->customRebar->fillRebarInfo(*row, std::string());
+            main->customRebar->fillRebarInfo(row, std::string());
         refresh();
         break;
     case 1:

@@ -1,5 +1,5 @@
-// The bar information panel of a selected bar group, shown by the selection property panel.
-// Until its contents are built its root window only names the class.
+// A tab of the selection property panel with one button, "buttonRebarInfo", that shows the bar attribute manager.
+// The selection property panel builds, attaches, shows and hides it.
 #pragma once
 
 #include "ui/GUI_Base.h"
@@ -8,9 +8,16 @@ namespace zel {
 
 class GUI_RebarInfo : public GUI_Base {
 public:
-    // Makes the hidden root window when the GUI is up (none without it).
+    static constexpr const char* kLayout = "SelectionProperty.layout";
+    // Takes the window "RebarInfo" out of the layout (nothing without a GUI) and stays hidden.
     GUI_RebarInfo();
     ~GUI_RebarInfo() override;
+
+    bool onButtonClicked(const CEGUI::EventArgs& args);
+    // Shows the dialog the button stands for, which then does its own work on show.
+    void openDialog();
+
+    CEGUI::Window* button = nullptr;
 };
 
 }  // namespace zel

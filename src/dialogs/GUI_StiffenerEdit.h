@@ -1,6 +1,5 @@
-// The stiffener edit panel (its windows will come from "StiffenerEdit.layout").
-// Until its contents are built its root window only names the class, and the hooks the main
-// window calls do nothing.
+// The stiffener property dialog "加强筋属性管理器": a check box and a diameter for opening
+// stiffener bars. The slab tool bar builds, registers and hides it; no handler reads its windows.
 #pragma once
 
 #include "ui/GUI_Base.h"
@@ -10,9 +9,13 @@ namespace zel {
 class GUI_StiffenerEdit : public GUI_Base {
 public:
     static constexpr const char* kLayout = "StiffenerEdit.layout";
-    // Makes the hidden root window when the GUI is up (none without it).
+    static constexpr const char* kTitle = "加强筋属性管理器";
+    // Loads the layout (nothing without a GUI) and stays hidden.
     GUI_StiffenerEdit();
     ~GUI_StiffenerEdit() override;
+
+    CEGUI::Window* longBox = nullptr;
+    CEGUI::Window* diameterBox = nullptr;
 };
 
 }  // namespace zel

@@ -349,6 +349,11 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     projectFile->attach(main.imageWindow, nullptr);
     registeredPanels.push_back(projectFile.get());
     make(conflictListManager, nullptr, true, false);
+    // The clash list panel's distance edits show in the avoidance dialog too.
+    conflictListManager->showInAvoidDialog = [this](int millimetres) {
+        if (rebarAvoid)
+            rebarAvoid->showAvoidDistance(millimetres);
+    };
     make(subWallSettingManager, nullptr, false, true);
     make(autoSaveSet, nullptr, true, true);
     autoSaveSet->bindPolicy({&alwaysAutoSave, &autoSaveInterval, &autoSaveThreshold});

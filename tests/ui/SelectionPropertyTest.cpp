@@ -164,6 +164,10 @@ TEST_F(SelectionProperty, BarAttributeRowsFollowTheIsolatedGroupAndTheSlabPanelL
     slabPanel->trusses = truss.get();
     GUI_RebarAttribute& attributes = *main->rebarAttribute;
     CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
+    // The dialog's own rows are set aside for rows of the test's kinds.
+    const auto ownRows = attributes.rows;
+    CEGUI::Window* const ownGeneralRow = attributes.generalRow;
+    attributes.rows.clear();
     const uint32_t flags[] = {0x1, 0x2, 0x4, 0x8};
     for (uint32_t f : flags)
         attributes.rows.push_back({wm.createWindow("DefaultWindow"), f});
@@ -194,8 +198,8 @@ TEST_F(SelectionProperty, BarAttributeRowsFollowTheIsolatedGroupAndTheSlabPanelL
     for (const auto& row : attributes.rows)
         wm.destroyWindow(row.window);
     wm.destroyWindow(attributes.generalRow);
-    attributes.rows.clear();
-    attributes.generalRow = nullptr;
+    attributes.rows = ownRows;
+    attributes.generalRow = ownGeneralRow;
 }
 
 class Speciality : public MainWindowFixture {

@@ -86,22 +86,13 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
         check<GUI_SetPrefab>("GUI_SetPrefab");
         check<GUI_Conflict>("GUI_Conflict");
-        check<GUI_RebarEdit>("GUI_RebarEdit");
-        check<GUI_RebarInfo>("GUI_RebarInfo");
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
-        check<GUI_RebarAttribute>("GUI_RebarAttribute");
-        check<GUI_RebarAttributeInfo>("GUI_RebarAttributeInfo");
-        check<GUI_RebarAvoid>("GUI_RebarAvoid");
-        check<GUI_HoleProperty>("GUI_HoleProperty");
-        check<GUI_StiffenerEdit>("GUI_StiffenerEdit");
         check<GUI_PrefebProperty>("GUI_PrefebProperty");
-        check<GUI_StructReinforcement>("GUI_StructReinforcement");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_StairSetting>("GUI_StairSetting");
-        check<GUI_CustomRebar>("GUI_CustomRebar");
         check<GUI_WallSplit>("GUI_WallSplit");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
