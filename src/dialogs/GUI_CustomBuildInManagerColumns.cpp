@@ -27,6 +27,7 @@
 #include "render/TextElement.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
+#include "vorn/core/Camera.h"
 
 namespace zel {
 

@@ -29,6 +29,7 @@
 #include "reverse/ParmTabSearchProssor.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
+#include "model/Shape3D.h"
 #include "ui/GUI_WinLayersPop.h"
 #include "varkon/VarkonImport.h"
 #include "vorn/core/Camera.h"
