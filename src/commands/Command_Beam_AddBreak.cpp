@@ -70,25 +70,9 @@ void Command_Beam_AddBreak::nextStep()
     onMouseMove();
 }
 
-void Command_Beam_AddBreak::prepareStep()
-{
-    CommandHost* host = commandHost();
-    if (!host)
-        return;
-    if (CommandManager* manager = commandManager())
-        manager->busy = false;
-    if (stepPosition() == 1)
-        host->enterPointPick();
-    else
-        host->restoreIdleState();
-    host->clearCaptureList();
-}
+void Command_Beam_AddBreak::prepareStep() { memberPickPrepareStep(); }
 
-void Command_Beam_AddBreak::onInput(const std::string& text)
-{
-    if (stepPosition() <= 0)
-        Command_ObjectRelevant::onInput(text);
-}
+void Command_Beam_AddBreak::onInput(const std::string& text) { memberPickInput(text); }
 
 void Command_Beam_AddBreak::onClick()
 {
