@@ -52,20 +52,9 @@ Command_Beam_AddBreak::NotchSize Command_Beam_AddBreak::notchSize() const
 
 void Command_Beam_AddBreak::nextStep()
 {
-    if (stepPosition() == 0) {
-        if (selectedBeams.size() == 1) {
-            pickedBeam = *selectedBeams.begin();
-            pickedBeam->setRebarFlag10OfChildren(false);
-            if (CommandHost* host = commandHost())
-                host->showBeamNotchPopup(true);
-        } else {
-            if (CommandHost* host = commandHost())
-                host->clearSelection(false);
-            selectionCopy.clear();
-            clearFiledSelection();
-            consolePrint("请只选择一个梁后进行操作", kConsoleHint, kConsoleBlack);
-        }
-    }
+    if (stepPosition() == 0 && takeOnlySelectedBeam())
+        if (CommandHost* host = commandHost())
+            host->showBeamNotchPopup(true);
     Command_Wall3D_CheckInterSectionPointAtWall::nextStep();
     onMouseMove();
 }
@@ -159,15 +148,9 @@ void Command_Beam_AddBreak::onMouseMove()
 
 void Command_Beam_AddBreak::end(bool completed)
 {
-    if (pickedBeam)
-        pickedBeam->setRebarFlag10OfChildren(true);
     if (CommandHost* host = commandHost())
         host->showBeamNotchPopup(false);
-    Command_Wall3D_CheckInterSectionPointAtWall::end(completed);
-    if (CommandManager* manager = commandManager()) {
-        manager->hidePreview(0);
-        manager->hidePreview(1);
-    }
+    endMemberPick(completed);
 }
 
 }  // namespace zel

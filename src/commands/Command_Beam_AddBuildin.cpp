@@ -66,22 +66,11 @@ bool Command_Beam_AddBuildin::beamItemSize(Vector3& size, int32_t& type) const
 void Command_Beam_AddBuildin::nextStep()
 {
     const int leaving = stepPosition();
-    if (leaving == 0) {
-        if (selectedBeams.size() == 1) {
-            pickedBeam = *selectedBeams.begin();
-            pickedBeam->setRebarFlag10OfChildren(false);
-            if (GUI_CustomBuildInManager* dialog = builtInDialog()) {
-                dialog->openKind(kBeamBuildInKind);
-                dialog->setVisible(true);
-            }
-        } else {
-            if (CommandHost* host = commandHost())
-                host->clearSelection(false);
-            selectionCopy.clear();
-            clearFiledSelection();
-            consolePrint("请只选择一个梁后进行操作", kConsoleHint, kConsoleBlack);
+    if (leaving == 0 && takeOnlySelectedBeam())
+        if (GUI_CustomBuildInManager* dialog = builtInDialog()) {
+            dialog->openKind(kBeamBuildInKind);
+            dialog->setVisible(true);
         }
-    }
     if (leaving == 3) {
         // Back from the plan height to the first point.
         step = 1;
@@ -312,15 +301,6 @@ void Command_Beam_AddBuildin::onMouseMove()
         manager->showPreviewSegment(frame.toWorld(firstPoint), frame.toWorld(c), 1, 6);
 }
 
-void Command_Beam_AddBuildin::end(bool completed)
-{
-    if (pickedBeam)
-        pickedBeam->setRebarFlag10OfChildren(true);
-    Command_Wall3D_CheckInterSectionPointAtWall::end(completed);
-    if (CommandManager* manager = commandManager()) {
-        manager->hidePreview(0);
-        manager->hidePreview(1);
-    }
-}
+void Command_Beam_AddBuildin::end(bool completed) { endMemberPick(completed); }
 
 }  // namespace zel

@@ -97,15 +97,6 @@ void Command_Column_AddCable::onMouseMove()
                                  0);
 }
 
-void Command_Column_AddCable::end(bool completed)
-{
-    if (column)
-        column->setRebarFlag10OfChildren(true);
-    Command_Wall3D_CheckInterSectionPointAtWall::end(completed);
-    if (CommandManager* manager = commandManager()) {
-        manager->hidePreview(0);
-        manager->hidePreview(1);
-    }
-}
+void Command_Column_AddCable::end(bool completed) { endMemberPick(completed); }
 
 }  // namespace zel

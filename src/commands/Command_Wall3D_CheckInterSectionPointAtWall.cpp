@@ -16,6 +16,7 @@
 #include "command/CommandManager.h"
 #include "commands/AddObjectDialog.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
+#include "foundation/LogBase.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_mainSetting.h"
@@ -534,6 +535,34 @@ void Command_Wall3D_CheckInterSectionPointAtWall::memberPickPrepareStep()
     else
         host->restoreIdleState();
     host->clearCaptureList();
+}
+
+bool Command_Wall3D_CheckInterSectionPointAtWall::takeOnlySelectedBeam()
+{
+    if (selectedBeams.size() == 1) {
+        pickedBeam = *selectedBeams.begin();
+        pickedBeam->setRebarFlag10OfChildren(false);
+        return true;
+    }
+    if (CommandHost* host = commandHost())
+        host->clearSelection(false);
+    selectionCopy.clear();
+    clearFiledSelection();
+    consolePrint("请只选择一个梁后进行操作", kConsoleHint, kConsoleBlack);
+    return false;
+}
+
+void Command_Wall3D_CheckInterSectionPointAtWall::endMemberPick(bool completed)
+{
+    if (pickedBeam)
+        pickedBeam->setRebarFlag10OfChildren(true);
+    if (column)
+        column->setRebarFlag10OfChildren(true);
+    Command_Wall3D_CheckInterSectionPointAtWall::end(completed);
+    if (CommandManager* manager = commandManager()) {
+        manager->hidePreview(0);
+        manager->hidePreview(1);
+    }
 }
 
 void Command_Wall3D_CheckInterSectionPointAtWall::memberPickInput(const std::string& text)
