@@ -61,8 +61,8 @@ void showFloorAndFlags(ObjectManager& objects, int32_t floor, uint64_t flags)
         objects.currentFloor = floor;
         requestRedraw();
     }
-    if (objects.displayFlags != flags) {
-        objects.displayFlags = flags;
+    if (objects.viewFlags != flags) {
+        objects.viewFlags = flags;
         requestRedraw();
     }
 }
@@ -74,7 +74,7 @@ ViewState GraphicsSystem::saveViewState()
     ViewState state;
     if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
         state.floor = objects->currentFloor;
-        state.displayFlags = objects->displayFlags;
+        state.displayFlags = objects->viewFlags;
         state.markedObject = markedObjectIndex(*objects);
         state.referenceShown = referenceShown(*objects);
     }
@@ -142,7 +142,7 @@ VORN::Texture* GraphicsSystem::renderTopViewTexture()
         main->selection.clear();
     }
     const int32_t floor = objects->currentFloor;
-    const uint64_t flags = objects->displayFlags;
+    const uint64_t flags = objects->viewFlags;
     showFloorAndFlags(*objects, -1, ~uint64_t(0x4));
 
     VORN::Aabb box = VORN::Aabb::BOX_NULL;

@@ -506,7 +506,9 @@ void addBarBatchExtentDims(class DimProcessor& processor, const RebarBatch* grou
 // The undo step of a notch edit: a record that raises the dimension step, with the beam's whole
 // record (from before the edit) as its child. Null when the stack refused it.
 struct BeamNotchUndo {
-    static UndoBase* record(Beam2& beam);
+    // Pushed at once; an open record blocks further pushes until the stack's open records are
+    // committed or popped.
+    static UndoBase* record(Beam2& beam, bool open = false);
 };
 
 // Adds the undo record of a bar group's state (its record as text) to the running group; nothing

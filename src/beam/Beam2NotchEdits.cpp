@@ -11,10 +11,10 @@
 
 namespace zel {
 
-UndoBase* BeamNotchUndo::record(Beam2& beam)
+UndoBase* BeamNotchUndo::record(Beam2& beam, bool open)
 {
     const std::shared_ptr<Beam2> self = std::static_pointer_cast<Beam2>(beam.shared_from_this());
-    FillValueUndo2* group = FillValueUndo2::createWithValue([self] { self->dirtyDimensions = 1; }, false, true);
+    FillValueUndo2* group = FillValueUndo2::createWithValue([self] { self->dirtyDimensions = 1; }, open, true);
     if (!group)
         return nullptr;  // the stack refused the edit's record: nothing is kept
     auto* state = ModifyUndo2<std::string>::make(

@@ -206,12 +206,18 @@ size_t FloorLayer::attachRecognitionBuild()
 
 std::vector<VORN::Vector3> FloorLayer::mergedBeamLinePoints() const
 {
-    SegmentProcessor lines;
     if (mainReferenceDrawing) {
         auto it = mainReferenceDrawing->objectLists.find(1);
         if (it != mainReferenceDrawing->objectLists.end())
-            lines.addItems(it->second);
+            return mergedLinePoints(it->second);
     }
+    return {};
+}
+
+std::vector<VORN::Vector3> FloorLayer::mergedLinePoints(const std::vector<std::shared_ptr<BaseObject>>& items)
+{
+    SegmentProcessor lines;
+    lines.addItems(items);
     lines.mergeCollinear(0.008726535f, 0.001f);
     std::vector<VORN::Vector3> points;
     for (const auto& s : lines.planSegments())

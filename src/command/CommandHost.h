@@ -127,6 +127,10 @@ public:
     virtual bool boxSelectionPlanes(std::array<VORN::Plane, 6>& /*planes*/) const { return false; }
     // Shows the bent-bar dialog.
     virtual void showBendRebarDialog() {}
+    // The beam-notch popup ("梁自定义槽口"): shown or hidden; its notch length and depth in metres
+    // and its one-side switch, false when there is no popup to read.
+    virtual void showBeamNotchPopup(bool /*show*/) {}
+    virtual bool beamNotchSettings(float& /*length*/, float& /*depth*/, bool& /*singleSide*/) const { return false; }
     // The stair settings panel shows the selected stair's values again.
     virtual void refreshStairSettingPanel() {}
 };

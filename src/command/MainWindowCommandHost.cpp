@@ -21,6 +21,7 @@
 #include "ui/GUI_Console.h"
 #include "ui/GUI_LayerManager.h"
 #include "ui/GUI_Main.h"
+#include "ui/GUI_WinBreakPop.h"
 #include "ui/ToolBar_Function.h"
 #include "vorn/core/Camera.h"
 
@@ -406,6 +407,24 @@ void MainWindowCommandHost::showBendRebarDialog()
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
         if (main->bendRebar)
             main->bendRebar->setVisible(true);
+}
+
+void MainWindowCommandHost::showBeamNotchPopup(bool show)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->winBreakPop)
+            main->winBreakPop->setVisible(show);
+}
+
+bool MainWindowCommandHost::beamNotchSettings(float& length, float& depth, bool& singleSide) const
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main || !main->winBreakPop)
+        return false;
+    length = main->winBreakPop->notchLength();
+    depth = main->winBreakPop->notchHeight();
+    singleSide = main->winBreakPop->singleSide();
+    return true;
 }
 
 void MainWindowCommandHost::refreshStairSettingPanel()

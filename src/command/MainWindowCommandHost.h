@@ -54,6 +54,8 @@ public:
     uint32_t previousInteractionMode() const override;
     bool boxSelectionPlanes(std::array<VORN::Plane, 6>& planes) const override;
     void showBendRebarDialog() override;
+    void showBeamNotchPopup(bool show) override;
+    bool beamNotchSettings(float& length, float& depth, bool& singleSide) const override;
     void refreshStairSettingPanel() override;
 
     // The snappable edge under the mouse, the pick ray's direction and the type flag of the

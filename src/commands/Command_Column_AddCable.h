@@ -1,30 +1,24 @@
-// The command "ColumnAddCable" (在柱上添加线盒): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "ColumnAddCable" (在柱上添加线盒): cable boxes of the type chosen in the built-in
+// items panel put on a side face of one precast column where the user clicks in a side view,
+// with a wire-box preview under the cursor.
 #pragma once
 
 #include <string>
 
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_Wall3D_CheckInterSectionPointAtWall.h"
 
 namespace zel {
 
-class Command_Column_AddCable final : public Command_ObjectRelevant {
+class Command_Column_AddCable final : public Command_Wall3D_CheckInterSectionPointAtWall {
 public:
-    Command_Column_AddCable()
-    {
-        keyword = "ColumnAddCable";
-        title = "在柱上添加线盒";
-        acceptKinds = 0x2000;
-        refusalText = "非柱";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_Column_AddCable();
+
+    void onClick() override;
+    void onInput(const std::string& text) override { memberPickInput(text); }
+    void prepareStep() override { memberPickPrepareStep(); }
+    void end(bool completed) override;
+    void onMouseMove() override;
+    void nextStep() override;
 };
 
 }  // namespace zel

@@ -7,12 +7,16 @@
 
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
+#include "catalogue/CableBoxProperty2.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/WallBuildInProperty.h"
 #include "column/Column2.h"
 #include "command/CommandHost.h"
 #include "command/CommandManager.h"
+#include "commands/AddObjectDialog.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
+#include "foundation/LogBase.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_mainSetting.h"
@@ -490,13 +494,81 @@ Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterS
 Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterSectionPointAtWall::columnPointAtCursor()
 {
     PointHit out;
-    if (!column)
+    const std::shared_ptr<CableBoxProperty2> type = currentCableBoxType();
+    if (!column || !type)
         return out;
+    // Boxes go on the side faces: a plan view finds no point.
     const ViewPick pick = currentPick();
+    if (pick.planView)
+        return out;
     const MemberFaceHit h = hitColumnFace(pick, *column, memberFrameOf(*column));
-    if (h.hit && h.inside && h.distance > 0)
-        out = {true, h.point};
+    if (!(h.hit && h.inside && h.distance > 0))
+        return out;
+    const auto setting = column->findDrawingSetting();
+    const float w = setting ? setting->size_x : 0.0f, t = setting ? setting->size_y : 0.0f;
+    const float H = column->columnHeight();
+    const float f = float(type->width) / 1000.0f, e = float(type->height) / 1000.0f;
+    const Vector3& p = h.point;
+    // Too near a vertical edge of the column.
+    if (std::fabs(p.x) > w / 2 - f && std::fabs(p.z) > t / 2 - f)
+        return out;
+    if (p.y >= e && std::fabs(p.y) <= H - e - 0.001f)
+        out = {true, p};
     return out;
+}
+
+std::shared_ptr<CableBoxProperty2> Command_Wall3D_CheckInterSectionPointAtWall::currentCableBoxType() const
+{
+    GUI_CustomBuildInManager* dialog = builtInDialog();
+    return dialog ? std::dynamic_pointer_cast<CableBoxProperty2>(dialog->selectedCableBox()) : nullptr;
+}
+
+void Command_Wall3D_CheckInterSectionPointAtWall::memberPickPrepareStep()
+{
+    CommandHost* host = commandHost();
+    if (!host)
+        return;
+    if (CommandManager* manager = commandManager())
+        manager->busy = false;
+    if (stepPosition() == 1)
+        host->enterPointPick();
+    else
+        host->restoreIdleState();
+    host->clearCaptureList();
+}
+
+bool Command_Wall3D_CheckInterSectionPointAtWall::takeOnlySelectedBeam()
+{
+    if (selectedBeams.size() == 1) {
+        pickedBeam = *selectedBeams.begin();
+        pickedBeam->setRebarFlag10OfChildren(false);
+        return true;
+    }
+    if (CommandHost* host = commandHost())
+        host->clearSelection(false);
+    selectionCopy.clear();
+    clearFiledSelection();
+    consolePrint("请只选择一个梁后进行操作", kConsoleHint, kConsoleBlack);
+    return false;
+}
+
+void Command_Wall3D_CheckInterSectionPointAtWall::endMemberPick(bool completed)
+{
+    if (pickedBeam)
+        pickedBeam->setRebarFlag10OfChildren(true);
+    if (column)
+        column->setRebarFlag10OfChildren(true);
+    Command_Wall3D_CheckInterSectionPointAtWall::end(completed);
+    if (CommandManager* manager = commandManager()) {
+        manager->hidePreview(0);
+        manager->hidePreview(1);
+    }
+}
+
+void Command_Wall3D_CheckInterSectionPointAtWall::memberPickInput(const std::string& text)
+{
+    if (stepPosition() <= 0)
+        Command_ObjectRelevant::onInput(text);
 }
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "command/Command_ObjectRelevant.h"
@@ -17,6 +18,7 @@
 namespace zel {
 
 class Beam2;
+class CableBoxProperty2;
 class Column2;
 class WallBuildIn_base;
 class Wall_prefab3D;
@@ -104,6 +106,19 @@ public:
     VORN::Vector3 memberFirstPoint{0, 0, 0};
 
 protected:
+    // Member mode's shared steps of the beam-notch and column cable-box commands: step 1 picks
+    // points, step 0 selects; typed text only reaches the selection step.
+    void memberPickPrepareStep();
+    void memberPickInput(const std::string& text);
+    // Leaving the selection step: exactly one selected beam becomes the target beam, its bar
+    // groups' option bit 0x10 cleared; with any other count the selection is dropped and the
+    // refusal printed. True when a beam was taken.
+    bool takeOnlySelectedBeam();
+    // The member commands' end: the held beam's and column's bar groups get their option bit
+    // 0x10 back, then the base's end, then both previews are hidden.
+    void endMemberPick(bool completed);
+    // The cable-box type chosen in the built-in items panel; none with an empty library.
+    std::shared_ptr<CableBoxProperty2> currentCableBoxType() const;
     // The beam built-in item being placed: its size along the beam, up and across, and the type of
     // its record; false without a chosen record (the beam built-in command answers).
     virtual bool beamItemSize(VORN::Vector3& /*size*/, int32_t& /*type*/) const { return false; }

@@ -642,7 +642,7 @@ void GUI_CreateStair::centreView()
         undo->useSecondList();
     if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
         objects->currentFloor = -1;
-        objects->displayFlags = uint64_t(int64_t(-5));
+        objects->viewFlags = uint64_t(int64_t(-5));
         for (const auto& floor : objects->currentBuilding().floors)
             if (floor)
                 floor->setVisible(false);

@@ -212,6 +212,15 @@ public:
     // end into that beam's haunch entry (the nearest beam when several qualify); returns the
     // number of settings applied. Segments that fit no beam are ignored.
     int recogniseBeamHaunches(const std::vector<VORN::Vector3>& points, bool undo);
+    // The haunch command's entry: the same over the segments (point pairs, y 0), recorded for undo
+    // unless asked otherwise; the number of haunch positions set or changed.
+    int setBeamHaunches(const std::vector<VORN::Vector3>& segments, bool undo = true)
+    {
+        return recogniseBeamHaunches(segments, undo);
+    }
+    // The lines merged collinear (angle 0.008726535 rad, distance 0.001) and every merged line
+    // longer than 0.2 m as a pair of plan points at y 0.
+    static std::vector<VORN::Vector3> mergedLinePoints(const std::vector<std::shared_ptr<BaseObject>>& lines);
     // Turns a drawn outline into wall lines: pieces inside recognised columns and walls become
     // kind 1 (outer) or 3 (inner), pieces outside kind 0 or 2, each with the thickness when
     // given. Pieces that extend an existing outer wall line move that line instead. Undoable

@@ -42,7 +42,7 @@ void FloorLayer::setVisible(bool value)
 {
     ObjectManager* manager = ObjectManager::getSingletonPtr();
     const int32_t phase = manager && manager->workPhase ? manager->workPhase() : 0;
-    const bool held = manager && (manager->displayFlags & 0x4);
+    const bool held = manager && (manager->viewFlags & 0x4);
     ShownParts show = partsShown(phase, held);
     if (!value)
         show = {};

@@ -328,8 +328,9 @@ public:
     std::set<int32_t> relinkFloors;
     int64_t busySince = 0;
     std::vector<std::shared_ptr<BaseObject>> pendingRenumber;
-    // View flags: 0x1 shows ghosted objects, 0x4 the merged duplicate floors, 0x8 lets the
-    // highlight colour replace face colours.
+    // View flags, the display word: 0x1 shows ghosted objects, 0x4 the merged duplicate floors,
+    // 0x8 lets the highlight colour replace face colours; wall parts read their display switches
+    // from it too (0x200000 their bodies, 0x800000 their faces). Saved views keep it.
     uint64_t viewFlags = 0;
     uint32_t detailMask = 0x9BDFFFFF;
     float liftCoefficientA = 1.2f, liftAngle = 90.0f, liftLength = 600.0f;
@@ -381,7 +382,6 @@ public:
     // Set while a project is being read or a long run works; the frame loop stays out.
     bool busy = false;
     int32_t currentFloor = -1;  // -1: all floors
-    uint64_t displayFlags = 0;
 
 private:
     std::shared_ptr<BuildingMembers> members_;

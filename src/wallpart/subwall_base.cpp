@@ -209,7 +209,7 @@ uint32_t subwall_base::updateVisibilityMask(uint32_t viewMask, bool recurse)
     // Wall parts show only while the manager's display word asks for them, their overlays only
     // when it asks for those too.
     ObjectManager* manager = ObjectManager::getSingletonPtr();
-    const uint64_t display = manager ? manager->displayFlags : 0;
+    const uint64_t display = manager ? manager->viewFlags : 0;
     const bool main = (display & 0x200000) != 0;
     const bool overlay = main && (display & 0x800000) != 0;
     constexpr uint32_t user = VORN::VisibilityFlags::RESERVED_VISIBILITY_FLAGS;
@@ -229,7 +229,7 @@ bool subwall_base::showBarGroups(uint32_t viewMask, bool recurse,
 {
     std::shared_ptr<Wall_prefab3D> wall = owningWall();
     ObjectManager* manager = ObjectManager::getSingletonPtr();
-    const uint64_t display = manager ? manager->displayFlags : 0;
+    const uint64_t display = manager ? manager->viewFlags : 0;
     const bool byWall = wall && (display & (uint64_t(1) << 35)) && wall->outerLeafPart &&
                         !wall->outerLeafPart->isRemoved();
     const bool wallShows = !byWall || wall->barsVisible;

@@ -222,7 +222,7 @@ uint32_t subwall_outside::updateVisibilityMask(uint32_t viewMask, bool recurse)
     if (!wall)
         return 0;
     ObjectManager* manager = ObjectManager::getSingletonPtr();
-    const uint64_t display = manager ? manager->displayFlags : 0;
+    const uint64_t display = manager ? manager->viewFlags : 0;
     const bool barsShown = !(display & (uint64_t(1) << 35)) || wall->hideBars == 0;
     const uint32_t mask = BaseObject::updateVisibilityMask(viewMask, recurse);
     const bool main = (display & 0x80000) != 0;

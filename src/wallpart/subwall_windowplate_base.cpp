@@ -123,7 +123,7 @@ uint32_t subwall_windowplate_base::updateVisibilityMask(uint32_t viewMask, bool 
         return 0;
     const uint32_t result = subwall_base::updateVisibilityMask(viewMask, recurse);
     ObjectManager* manager = ObjectManager::getSingletonPtr();
-    const uint64_t display = manager ? manager->displayFlags : 0;
+    const uint64_t display = manager ? manager->viewFlags : 0;
     const bool barsOn = (display & 0x400000) != 0 && (!(display & (uint64_t(1) << 35)) || wall->hideBars == 0);
     for (RebarBatch* batch : {plateBatch1, plateBatch2, plateBatch3, plateBatch4})
         if (batch) {

@@ -456,7 +456,7 @@ TEST(GraphicsSystemView, ViewStateRestoresCameraFloorFlagsAndAsksForARedraw)
     building.floors = {floor0, floor1};
 
     objects.currentFloor = 2;
-    objects.displayFlags = 0x15;
+    objects.viewFlags = 0x15;
     package.visibilityMask = 5;
     package.focusPoint = VORN::Vector3(1, 2, 3);
     package.camera->setPosition(4, 5, 6);
@@ -469,7 +469,7 @@ TEST(GraphicsSystemView, ViewStateRestoresCameraFloorFlagsAndAsksForARedraw)
     EXPECT_FALSE(saved.referenceShown);
 
     objects.currentFloor = -1;
-    objects.displayFlags = 0;
+    objects.viewFlags = 0;
     package.visibilityMask = 7;
     package.focusPoint = VORN::Vector3::ZERO;
     package.camera->setPosition(0, 0, 0);
@@ -481,7 +481,7 @@ TEST(GraphicsSystemView, ViewStateRestoresCameraFloorFlagsAndAsksForARedraw)
 
     system.restoreViewState(saved);
     EXPECT_EQ(objects.currentFloor, 2);
-    EXPECT_EQ(objects.displayFlags, 0x15u);
+    EXPECT_EQ(objects.viewFlags, 0x15u);
     EXPECT_EQ(package.visibilityMask, 5u);
     EXPECT_EQ(package.focusPoint, VORN::Vector3(1, 2, 3));
     EXPECT_EQ(package.camera->getPosition(), VORN::Vector3(4, 5, 6));

@@ -185,7 +185,7 @@ TEST_F(ViewWindows, TopViewTextureLeavesFloorFlagsAndSelection)
     render.sceneManager = shell->sceneManager();
     ObjectManager& objects = *ObjectManager::getSingletonPtr();
     objects.currentFloor = 3;
-    objects.displayFlags = 0x15;
+    objects.viewFlags = 0x15;
     GUI_Main& main = *GUI_Main::getSingletonPtr();
     main.selection.labels.push_back(nullptr);
 
@@ -197,7 +197,7 @@ TEST_F(ViewWindows, TopViewTextureLeavesFloorFlagsAndSelection)
     EXPECT_EQ(graphics.renderTopViewTexture(), texture);
     EXPECT_EQ(graphics.previewPackage(), package);
     EXPECT_EQ(objects.currentFloor, 3);
-    EXPECT_EQ(objects.displayFlags, 0x15u);
+    EXPECT_EQ(objects.viewFlags, 0x15u);
     EXPECT_EQ(main.selection.labels.size(), 1u);
     main.selection.clear();
 

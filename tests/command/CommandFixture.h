@@ -65,6 +65,12 @@ public:
     }
     void showBendRebarDialog() override { ++bendRebarDialogs; }
     void refreshStairSettingPanel() override { ++stairPanelRefreshes; }
+    void showBeamNotchPopup(bool show) override { notchPopupShown = show; }
+    bool beamNotchSettings(float& length, float& depth, bool& singleSide) const override
+    {
+        length = notchLength, depth = notchDepth, singleSide = notchSingleSide;
+        return true;
+    }
 
     std::vector<std::string> prompts;
     int inputResets = 0;
@@ -88,6 +94,10 @@ public:
     bool hasBox = false;
     std::array<VORN::Plane, 6> box{};
     int bendRebarDialogs = 0, stairPanelRefreshes = 0;
+    // The notch popup: width and depth in metres, one side only.
+    bool notchPopupShown = false;
+    float notchLength = 0.2f, notchDepth = 0.1f;
+    bool notchSingleSide = false;
     int numberingDialogs = 0, layerManagers = 0, searchDialogs = 0, cableBoxAssignments = 0, menuRefreshes = 0;
 };
 

@@ -28,7 +28,7 @@ const Script kScripts[] = {
     {"mixed case", {"Move"}, {"v   (  move  )  移动  ：  "}, {"move"}, 0},
     {"lower case", {"move"}, {"v   (  move  )  移动  ：  "}, {"move"}, 0},
     {"alias of move", {"m"}, {"v   (  move  )  移动  ：  "}, {"move"}, 0},
-    {"dc starts the column cable box", {"dc"}, {"dc   (  ColumnAddCable  )  在柱上添加线盒  ：  "}, {}, 0},
+    {"dc starts the column cable box", {"dc"}, {"dc   (  ColumnAddCable  )  在柱上添加线盒  ：  "}, {"ColumnAddCable"}, 0},
     {"dp starts the slab drawing", {"dp"}, {"dp   (  DrawPlate  )  手动绘制板  ：  "}, {"DrawPlate"}, 0},
     {"view switch nests under move",
      {"move", "viewswitchhide"},

@@ -6,7 +6,9 @@
 // truss-type switch, the bar avoidance and the bent-bar dialog are driven by their keywords;
 // "cwc" turns the wall into a column; the ribbon's buttons start the commands. After each change
 // Ctrl+S saves the project and a child process reads a copy; Ctrl+Z takes the alignment and the
-// hole back. The screenshots stair_*.png lie in the working folder.
+// hole back. A second run, with a precast beam and the column precast, starts the beam notch,
+// beam built-in, column cable-box and beam haunch commands by their keywords. The screenshots
+// stair_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -28,6 +30,10 @@
 #include "../app_gui/WindowSearch.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
+#include "beam/Beam2.h"
+#include "catalogue/BeamBuildInProperty.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLookups.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
@@ -35,6 +41,7 @@
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
 #include "stair/Stair.h"
 #include "stair/stairSetting.h"
 #include "stair/subStairStair.h"
@@ -56,6 +63,7 @@ const double upperBeam = 0.5 + stepRun() + 1.0;
 // What a saved floor holds of the stair and the converted members.
 struct SavedStair {
     int stairs = -1, walls = 0, columns = 0, holes = 0, flights = 0, earsBoth = 0;
+    int beamNotches = 0, beamItems = 0, columnBoxes = 0;
     double length = 0, width = 0, bottomPlatform = 0, topPlatform = 0;
 };
 
@@ -64,7 +72,8 @@ std::string describe(const SavedStair& f)
     std::ostringstream out;
     out << f.stairs << " stairs (" << f.length << " x " << f.width << ", platforms " << f.bottomPlatform << " / "
         << f.topPlatform << ", " << f.holes << " holes, " << f.flights << " flights, " << f.earsBoth
-        << " with both ears), " << f.walls << " walls, " << f.columns << " columns";
+        << " with both ears), " << f.walls << " walls, " << f.columns << " columns; beams: " << f.beamNotches
+        << " notches, " << f.beamItems << " built-ins; " << f.columnBoxes << " column boxes";
     return out.str();
 }
 
@@ -88,7 +97,14 @@ SavedStair readFloor(const fs::path& project, const fs::path& start)
                 if (c->isRemoved())
                     continue;
                 f.walls += c->getTypeFlag() == 0x4000 ? 1 : 0;
-                f.columns += dynamic_cast<zel::Column2*>(c.get()) ? 1 : 0;
+                if (auto* column = dynamic_cast<zel::Column2*>(c.get())) {
+                    ++f.columns;
+                    f.columnBoxes += int(column->builtIns.size());
+                }
+                if (auto* beam = dynamic_cast<zel::Beam2*>(c.get())) {
+                    f.beamNotches += int(beam->breaks.size());
+                    f.beamItems += int(beam->builtIns.size());
+                }
                 if (auto* stair = dynamic_cast<zel::Stair*>(c.get())) {
                     ++f.stairs;
                     f.length = stair->getSetting().length;
@@ -105,7 +121,7 @@ SavedStair readFloor(const fs::path& project, const fs::path& start)
         std::ofstream out(listing);
         out << f.stairs << ' ' << f.walls << ' ' << f.columns << ' ' << f.holes << ' ' << f.flights << ' '
             << f.earsBoth << ' ' << f.length << ' ' << f.width << ' ' << f.bottomPlatform << ' ' << f.topPlatform
-            << '\n';
+            << ' ' << f.beamNotches << ' ' << f.beamItems << ' ' << f.columnBoxes << '\n';
         out.close();
         _exit(out ? 0 : 3);
     }
@@ -116,7 +132,7 @@ SavedStair readFloor(const fs::path& project, const fs::path& start)
         return f;
     std::istringstream in(testsupport::readFileBytes(listing));
     in >> f.stairs >> f.walls >> f.columns >> f.holes >> f.flights >> f.earsBoth >> f.length >> f.width >>
-        f.bottomPlatform >> f.topPlatform;
+        f.bottomPlatform >> f.topPlatform >> f.beamNotches >> f.beamItems >> f.columnBoxes;
     return f;
 }
 
@@ -155,6 +171,28 @@ protected:
             member(3, float(upperBeam), -0.8f, float(upperBeam) + 0.2f, 3.8f);
             member(2, 6.6f, 0, 6.8f, 3.0f);
             member(1, -1.0f, 3.6f, -0.6f, 4.0f);
+            // The member commands work on precast members: the column, and a precast beam left of
+            // the stairwell at plan x -2.0..-1.7, z 0.5..3.0.
+            if (precastMembers) {
+                for (const auto& c : floor->getChildren())
+                    if (c && dynamic_cast<zel::Column2*>(c.get()))
+                        c->setDetailFlag(1);
+                zel::getOrCreateBeam2DData("B-precast");
+                auto r = floor->search->createResult(3);
+                for (const VORN::Vector3& p : {VORN::Vector3(-2.0f, 0, 0.5f), VORN::Vector3(-1.7f, 0, 0.5f),
+                                               VORN::Vector3(-1.7f, 0, 3.0f), VORN::Vector3(-2.0f, 0, 3.0f)})
+                    r->recognisedOutline.push_back(p);
+                r->beamSettingName = "B-precast";
+                r->prefab = r->prefabEnabled = true;
+                if (auto beam = floor->makeBeamFromResult(r))
+                    beam->regenerate();
+            }
+            // A round hole type for the beam built-ins.
+            if (auto hole = std::dynamic_pointer_cast<zel::BeamBuildInProperty>(
+                    zel::getPropertyLibrary(zel::kPropertyBeamBuildIn).getOrCreate("H100"))) {
+                hole->type = 0;
+                hole->halfSize_x = hole->halfSize_y = 0.05f;
+            }
             if (zel::UndoStack* undo = zel::UndoStack::getSingletonPtr())
                 undo->clear();
             m.savedView = apptest::storedTopView(3.0f, 1.5f);
@@ -244,6 +282,7 @@ protected:
 
     testsupport::TempDir start;
     fs::path project = start.path() / "stair.kvtx";
+    bool precastMembers = false;
     apptest::Child kvta;
     std::map<std::string, int> g;
     apptest::PlanView view;
@@ -390,6 +429,40 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "(  BendRebar  )", bend + 1)) << output();
     ::usleep(500000);
     shot("bend_dialog");
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
+}
+
+TEST_F(StairCommandsWindow, BeamAndColumnPointCommandsStartByTheirKeywords)
+{
+    precastMembers = true;
+    ASSERT_NO_FATAL_FAILURE(startWithProject());
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+
+    // With nothing selected each member command asks for its member; Esc leaves it. The haunch
+    // command goes to its single-line step by "s".
+    const std::pair<const char*, const char*> starts[] = {
+        {"beam_addbreak", "请选择要添加槽口的梁"},
+        {"beam_addhole", "请选择要添加洞口的梁（提示：在平面或者梁立面均可添加）"},
+        {"columnaddcable", "请选择要添加线盒的柱"},
+    };
+    for (const auto& [keyword, prompt] : starts) {
+        SCOPED_TRACE(keyword);
+        apptest::xdotool({"key", "Escape"});
+        ASSERT_NO_FATAL_FAILURE(startCommand(keyword, prompt));
+        ASSERT_NO_FATAL_FAILURE(escapeToIdle());
+    }
+    ASSERT_NO_FATAL_FAILURE(startCommand("beam_addaxill", "请选择加腋线图层"));
+    const size_t single = prompts("请选择加腋部分的斜线");
+    ASSERT_TRUE(typeLine("s")) << output();
+    ASSERT_TRUE(promptShows("请选择加腋部分的斜线", single)) << output();
+    shot("beam_haunch_lines");
+    ASSERT_NO_FATAL_FAILURE(escapeToIdle());
+    SavedStair saved = saveAndRead("member_commands");
+    EXPECT_EQ(saved.beamNotches, 0) << describe(saved) << output();
+    EXPECT_EQ(saved.beamItems, 0) << describe(saved);
+    EXPECT_EQ(saved.columnBoxes, 0) << describe(saved);
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();

@@ -1,9 +1,12 @@
-// The wall commands in the running program under a virtual X server, on a project written here:
+// The wall commands in the running program under a virtual X server, on a project written here
+// with the program's new-project defaults:
 // one floor in phase 2 with a storey height of 3 m, seen from a stored top view. "w", "0,0",
 // "3000,0" make a wall (Tesseract reads "添加墙体成功" in the enlarged console strip; the saved
 // floor holds it, 3.0 m long, beside the project's own wall) and Ctrl+Z takes it back; every
 // other wall command starts by its keyword and shows its first prompt; the wall page's ribbon
-// buttons start the same commands. After the edits Ctrl+S saves the project and a child process reads a
+// buttons start the same commands. A click selects the wall; "wa", "wam", "wabk", "wadh" and
+// "wah" with typed corners give it an opening, zones and a free hole, and "wf" with the wall
+// clicked at its prompt flips it, each read back from the saved project. After the edits Ctrl+S saves the project and a child process reads a
 // copy. The console lines reach the program's output file (KVTA_CONSOLE_ECHO); the screenshots
 // wall_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "../app_gui/PlanViewPicking.h"
 #include "../app_gui/WindowProjectFixtures.h"
 #include "../app_gui/WindowSearch.h"
 #include "TestSupport.h"
@@ -126,6 +130,8 @@ protected:
             graphics.createProjectServices();
             graphics.workPhase = 2;
             zel::ObjectManager& m = zel::ObjectManager::getSingleton();
+            // The new-project defaults the program starts with (the display word among them).
+            m.resetProjectSettings();
             m.workPhase = [] { return 2; };
             std::shared_ptr<zel::FloorLayer> floor = m.currentBuilding().addFloor(1);
             floor->storeyHeight = 3.0f;
@@ -266,6 +272,15 @@ protected:
         ASSERT_TRUE(consoleShows(answer, answered)) << output();
     }
 
+    // Clears the selection, then a click on the plan point selects what lies there.
+    bool selectAt(double x, double y)
+    {
+        apptest::PlanView view;
+        view.echo = out();
+        view.originX = originX, view.originY = originY, view.scale = scale;
+        return view.selectAt(x, y, {-2000, 1000});
+    }
+
     testsupport::TempDir start;
     fs::path project = start.path() / "wall.kvtx";
     apptest::Child kvta;
@@ -296,9 +311,8 @@ TEST_F(WallCommandsWindow, WallsOpeningsZonesBuiltInsAndFlipsByTypedCommandsAndT
     saved = saveAndRead("wall_undone");
     EXPECT_EQ(saved.walls, 1) << describe(saved) << output();
 
-    // Every other wall command by its keyword: its header and first prompt, then Esc. (The
-    // program's picking does not reach walls yet, so no wall can be selected by the pointer; the
-    // face edits themselves are driven headless in tests/commands_wall.)
+    // Every other wall command by its keyword: its header and first prompt, then Esc (the edits
+    // on a clicked wall follow in the next test).
     const std::pair<const char*, const char*> typed[] = {
         {"wa", "请选择要添加洞口的墙体"},          {"wam", "请选择要添加纵筋加密区的墙体"},
         {"wabk", "请选择要添加分布筋断开区的墙体"}, {"wadh", "请选择要添加箍筋加密区的墙体"},
@@ -357,6 +371,74 @@ TEST_F(WallCommandsWindow, WallsOpeningsZonesBuiltInsAndFlipsByTypedCommandsAndT
         apptest::xdotool({"key", "Escape"});
         ::usleep(300000);
     }
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
+}
+
+TEST_F(WallCommandsWindow, AClickedWallTakesTheFaceEditsAndTheFlip)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithProject());
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+
+    // The wall selected by a click, then each face command by its keyword with the two corners
+    // typed (face coordinates from the wall's lower left corner, the second relative to the first).
+    struct FaceEdit {
+        const char* keyword;
+        const char* first;
+        const char* second;
+    };
+    const FaceEdit edits[] = {
+        {"wa", "1000,0", "900,2100"},   {"wam", "100,0", "400,500"},   {"wabk", "1200,2400", "600,200"},
+        {"wadh", "200,200", "400,400"}, {"wah", "2200,1000", "300,300"},
+    };
+    for (const FaceEdit& e : edits) {
+        SCOPED_TRACE(e.keyword);
+        ASSERT_TRUE(selectAt(1500, -1500)) << output();
+        if (std::string(e.keyword) == "wa")
+            shoot("clicked");
+        const size_t done = consoleLines("已选择第二点");
+        ASSERT_TRUE(typeLine(e.keyword)) << output();
+        ASSERT_TRUE(typeLine(e.first)) << output();
+        ASSERT_TRUE(typeLine(e.second)) << output();
+        ASSERT_TRUE(consoleShows("已选择第二点", done)) << output();
+    }
+    SavedWalls saved = saveAndRead("face_edits");
+    ASSERT_EQ(saved.walls, 1) << describe(saved) << output();
+    EXPECT_EQ(saved.openings, 1) << describe(saved);
+    EXPECT_EQ(saved.endZones, 1) << describe(saved);
+    EXPECT_EQ(saved.breakZones, 1) << describe(saved);
+    EXPECT_EQ(saved.hoopZones, 1) << describe(saved);
+    EXPECT_EQ(saved.freeHoles, 1) << describe(saved);
+    EXPECT_NEAR(saved.startX, 0.0, 1e-4) << describe(saved);
+
+    // "wf" first, the wall clicked at its prompt, Return ends the choice and Return takes the
+    // default inside/outside flip: the wall then starts at its old end.
+    const size_t asked = prompts("请选择要翻转");
+    ASSERT_TRUE(typeLine("wf")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择要翻转", asked + 1)) << output();
+    const size_t selections = consoleLines("选择了");
+    apptest::PlanView view;
+    view.echo = out();
+    view.originX = originX, view.originY = originY, view.scale = scale;
+    apptest::moveTo(px(-2000), py(1000));
+    ::usleep(300000);
+    apptest::moveTo(px(1500), py(-1500));
+    ::usleep(600000);
+    clickPlan(1500, -1500);
+    ASSERT_TRUE(consoleShows("选择了", selections)) << output();
+    const size_t direction = prompts("请选择翻转方向");
+    ::usleep(300000);
+    apptest::xdotool({"key", "Return"});
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择翻转方向", direction + 1)) << output();
+    const size_t flipped = consoleLines("个墙体的内外");
+    ::usleep(300000);
+    apptest::xdotool({"key", "Return"});
+    ASSERT_TRUE(consoleShows("个墙体的内外", flipped)) << output();
+    saved = saveAndRead("flipped");
+    EXPECT_EQ(saved.walls, 1) << describe(saved);
+    EXPECT_NEAR(saved.startX, 3.0, 1e-3) << describe(saved);
+    EXPECT_EQ(saved.openings, 1) << describe(saved);
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();

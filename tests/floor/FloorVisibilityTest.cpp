@@ -73,7 +73,7 @@ TEST(FloorVisibilityTest, PartsShownByPhase)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "phase " << c.phase << " held " << c.held << " visible " << c.visible);
         phase = c.phase;
-        manager.displayFlags = c.held ? 0x4 : 0;
+        manager.viewFlags = c.held ? 0x4 : 0;
         auto floor = makeObject<FloorLayer>();
         floor->prepareForLoad(nullptr, 0, 1);
         auto member = part(0x200);

@@ -544,7 +544,7 @@ TEST_F(PlateDisplay, BarSwitchesShowAndHideTheBars)
         {0x200000 | 0x400000 | 0x80000, 1, true, true},
     };
     for (const auto& c : cases) {
-        manager.displayFlags = c.display;
+        manager.viewFlags = c.display;
         wall->hideBars = c.hideBars;
         EXPECT_NE(plate->updateVisibilityMask(0xFFFFFFFFu, false), 0u);
         facing->updateVisibilityMask(0xFFFFFFFFu, false);
@@ -557,7 +557,7 @@ TEST_F(PlateDisplay, BarSwitchesShowAndHideTheBars)
             }
     }
     // Without the facing bit the facing's own body is hidden too.
-    manager.displayFlags = 0x200000 | 0x400000;
+    manager.viewFlags = 0x200000 | 0x400000;
     facing->updateVisibilityMask(0xFFFFFFFFu, false);
     ASSERT_TRUE(facing->lineRenderable);
     EXPECT_EQ(facing->lineRenderable->getVisibilityFlags() & user, 0u);
