@@ -1,6 +1,7 @@
 // The search panel's find over a 30-storey building (per floor 60 beams, 45 columns and 10 slab
 // regions of 4 panels: 4,350 names) against a plain substring pass over the same names lowered
-// and collected beforehand. The find forms each member's display name and lowers it as it goes.
+// and collected beforehand. The find walks the floors' children in place and compares each
+// member's display name in lower case without copying it (verbatim names) or in one reused buffer.
 #include <benchmark/benchmark.h>
 
 #include <memory>

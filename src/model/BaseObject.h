@@ -74,6 +74,15 @@ public:
     // Takes the child out (it is marked removed either way).
     void removeChild(BaseObject* child, bool tellLink);
     std::vector<std::shared_ptr<BaseObject>> getChildren() const;
+    // Calls visit with each direct child (removed ones too) under the child lock, without copying
+    // the list. visit must not add or remove children of this object.
+    template <class F>
+    void forEachChild(F&& visit) const
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        for (const auto& c : children)
+            visit(c);
+    }
     bool hasChild(const BaseObject* child) const;
     std::shared_ptr<BaseObject> addNewChildOfType(uint32_t typeFlag);
     // The live direct children of class T (type flag equal to T::kTypeFlag, removed bit clear), in

@@ -34,19 +34,69 @@ void tick(CEGUI::Window* box, bool on)
         check->setSelected(on);
 }
 
-// Whether the display name of a member of floor holds lowered (compared in lower-case ASCII);
-// name is the caller's buffer, reused across members.
-bool searchNameHolds(const FloorLayer& floor, const BaseObject& object, const std::string& lowered, std::string& name)
+// A floor's number prefix and suffix of one member kind (they go by type flag), looked up once
+// per floor in a find.
+struct SearchAffixes {
+    SearchAffixes(const FloorLayer& floor, uint32_t typeFlag)
+    {
+        if (auto it = floor.numberPrefixes.find(typeFlag); it != floor.numberPrefixes.end())
+            prefix = it->second;
+        if (auto it = floor.numberSuffixes.find(typeFlag); it != floor.numberSuffixes.end())
+            suffix = it->second;
+    }
+    std::string prefix, suffix;
+};
+
+// Whether the n characters at text hold the m characters at lowered (lower-case ASCII, m > 0)
+// when text's ASCII capitals are read as lower case. Plain pointer loops: nothing is copied.
+bool holdsLoweredAscii(const char* text, size_t n, const char* lowered, size_t m)
 {
-    makeQualifiedNameOnFloor(floor, object, false, name);
-    char* c = name.data();
-    for (char* end = c + name.size(); c != end; ++c)
-        if (*c >= 'A' && *c <= 'Z')
-            *c = static_cast<char>(*c - 'A' + 'a');
-    return name.find(lowered) != std::string::npos;
+    if (m > n)
+        return false;
+    const char first = lowered[0];
+    const char firstCapital = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
+    for (const char *at = text, *last = text + (n - m); at <= last; ++at) {
+        if (*at != first && *at != firstCapital)
+            continue;
+        size_t k = 1;
+        while (k < m) {
+            const char c = at[k];
+            if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != lowered[k])
+                break;
+            ++k;
+        }
+        if (k == m)
+            return true;
+    }
+    return false;
 }
 
-bool removedItself(const BaseObject& object) { return object.stateFlags & BaseObject::kRemoved; }
+// Whether the display name of a member (the floor's affixes around its name or number, the
+// name alone when verbatim: the rule of makeQualifiedNameOnFloor) holds lowered, compared in
+// lower-case ASCII; name is the caller's buffer, reused across members that need one.
+bool searchNameHolds(const SearchAffixes& affixes, const BaseObject& object, const std::string& lowered,
+                     std::string& name)
+{
+    const char* text = nullptr;
+    size_t size = 0;
+    if (object.verbatimName && !object.name.empty()) {
+        text = object.name.data();
+        size = object.name.size();
+    } else {
+        name.clear();
+        if (!object.verbatimName)
+            name = affixes.prefix;
+        if (object.name.empty())
+            name += std::to_string(object.number);
+        else
+            name += object.name;
+        if (!object.verbatimName)
+            name += affixes.suffix;
+        text = name.data();
+        size = name.size();
+    }
+    return holdsLoweredAscii(text, size, lowered.data(), lowered.size());
+}
 
 // Index of the floor layer that holds the object in the current building, or -1.
 int floorIndexOf(const BaseObject& object)
@@ -141,23 +191,28 @@ std::vector<std::weak_ptr<BaseObject>> GUI_Search::findMembers(BuildingRecord& b
         if (!floorObject || floorObject->getTypeFlag() != FloorLayer::kTypeFlag || floorObject->isRemoved())
             continue;
         const auto& floor = static_cast<const FloorLayer&>(*floorObject);
-        for (const auto& child : floor.getChildren()) {
-            if (!child || removedItself(*child))
-                continue;
-            const uint32_t type = child->getTypeFlag();
+        const SearchAffixes beamAffixes(floor, kSearchBeam), columnAffixes(floor, kSearchColumn),
+            panelAffixes(floor, kSearchPanel);
+        floor.forEachChild([&](const std::shared_ptr<BaseObject>& child) {
+            const BaseObject* member = child.get();
+            if (!member || (member->stateFlags & BaseObject::kRemoved))
+                return;
+            const uint32_t type = member->getTypeFlag();
             if (type == kSearchBeam) {
-                if (beams && searchNameHolds(floor, *child, lowered, name))
+                if (beams && searchNameHolds(beamAffixes, *member, lowered, name))
                     foundBeams.push_back(child);
             } else if (type == kSearchColumn) {
-                if (columns && searchNameHolds(floor, *child, lowered, name))
+                if (columns && searchNameHolds(columnAffixes, *member, lowered, name))
                     foundColumns.push_back(child);
             } else if (type == kSearchRegion && panels) {
-                for (const auto& panel : child->getChildren())
-                    if (panel && panel->getTypeFlag() == kSearchPanel && !removedItself(*panel) &&
-                        searchNameHolds(floor, *panel, lowered, name))
+                member->forEachChild([&](const std::shared_ptr<BaseObject>& panel) {
+                    const BaseObject* p = panel.get();
+                    if (p && p->getTypeFlag() == kSearchPanel && !(p->stateFlags & BaseObject::kRemoved) &&
+                        searchNameHolds(panelAffixes, *p, lowered, name))
                         foundPanels.push_back(panel);
+                });
             }
-        }
+        });
     }
     found = std::move(foundBeams);
     found.insert(found.end(), foundColumns.begin(), foundColumns.end());

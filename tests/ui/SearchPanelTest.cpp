@@ -11,6 +11,8 @@
 
 #include "MainWindowFixture.h"
 #include "dialogs/GUI_BuildingList.h"
+#include "floor/ObjectNames.h"
+#include "foundation/TextMarkup.h"
 #include "ui/GUI_Search.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
@@ -54,7 +56,6 @@ protected:
     GUI_Search* panel = nullptr;
 };
 
-
 TEST_F(SearchPanel, TextKindsAndRowOrder)
 {
     ASSERT_NE(panel, nullptr);
@@ -91,6 +92,52 @@ TEST_F(SearchPanel, TextKindsAndRowOrder)
         EXPECT_EQ(rows(), c.rows);
         EXPECT_EQ(panel->results().size(), c.rows.size());
     }
+}
+
+// The find agrees with the display-name rule for every member: the floor's affixes around the
+// name (or the number when there is no name) unless the name is verbatim, compared in lower
+// case, removed members and removed regions' panels left out.
+TEST_F(SearchPanel, FindAgreesWithTheDisplayNamesOfEveryMember)
+{
+    std::vector<std::shared_ptr<Member>> members;
+    auto add = [&](uint32_t type, const std::string& name, bool verbatim, BaseObject* owner = nullptr) {
+        auto m = named(type, name, owner);
+        m->verbatimName = verbatim;
+        members.push_back(m);
+        return m;
+    };
+    add(0x200, "L1", false);
+    floor->setNumberPrefix("3F-K", *members.back());
+    floor->setNumberSuffix("a", *members.back());
+    add(0x200, "Kl1", true);
+    add(0x200, "", false)->number = 17;
+    add(0x2000, "Z2", false);
+    floor->setNumberPrefix("KZ", *members.back());
+    add(0x2000, "KZ9", true)->stateFlags |= BaseObject::kRemoved;
+    auto region = named(0x80000, "B1");
+    add(0x100000, "YB1", false, region.get());
+    auto removedRegion = named(0x80000, "B2");
+    add(0x100000, "YB2", false, removedRegion.get());
+    removedRegion->stateFlags |= BaseObject::kRemoved;
+
+    for (const char* text : {"kl1", "3f-kl1A", "L1A", "1a", "17", "kz2", "Z", "yb", "3F-KL1a-longer", "k"}) {
+        SCOPED_TRACE(text);
+        std::vector<const BaseObject*> expected;
+        const std::string lowered = toLowerAscii(text);
+        for (uint32_t kind : {0x200u, 0x2000u, 0x100000u})
+            for (const auto& m : members)
+                if (m->getTypeFlag() == kind && !m->isRemoved() &&
+                    toLowerAscii(makeQualifiedName(*m, false)).find(lowered) != std::string::npos)
+                    expected.push_back(m.get());
+        std::vector<const BaseObject*> found;
+        for (const auto& m : GUI_Search::findMembers(objects.currentBuilding(), text, true, true, true))
+            found.push_back(m.lock().get());
+        EXPECT_EQ(found, expected);
+    }
+    // The names the rule gives, so that the agreement above is not an agreement on nothing.
+    EXPECT_EQ(makeQualifiedName(*members[0], false), "3F-KL1a");
+    EXPECT_EQ(makeQualifiedName(*members[2], false), "3F-K17a");  // the beams' affixes
+    EXPECT_EQ(makeQualifiedName(*members[3], false), "KZZ2");
 }
 
 TEST_F(SearchPanel, ChosenRowsSelectTheLiveMembersAndTheListForgetsTheModel)
