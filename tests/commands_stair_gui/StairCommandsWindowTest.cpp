@@ -7,7 +7,8 @@
 // "cwc" turns the wall into a column; the ribbon's buttons start the commands. After each change
 // Ctrl+S saves the project and a child process reads a copy; Ctrl+Z takes the alignment and the
 // hole back. A second run, with a precast beam and the column precast, starts the beam notch,
-// beam built-in, column cable-box and beam haunch commands by their keywords. The screenshots
+// beam built-in, column cable-box and beam haunch commands by their keywords, and cuts a notch
+// into the clicked beam that the saved project holds until Ctrl+Z. The screenshots
 // stair_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
+#include "catalogue/Beam2D_Data.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLookups.h"
@@ -177,15 +179,21 @@ protected:
                 for (const auto& c : floor->getChildren())
                     if (c && dynamic_cast<zel::Column2*>(c.get()))
                         c->setDetailFlag(1);
-                zel::getOrCreateBeam2DData("B-precast");
+                // A section of its own size: a beam without one is shown cast in place.
+                if (auto section = zel::getOrCreateBeam2DData("B-precast")) {
+                    section->width = 0.3f;
+                    section->height = 0.5f;
+                }
                 auto r = floor->search->createResult(3);
                 for (const VORN::Vector3& p : {VORN::Vector3(-2.0f, 0, 0.5f), VORN::Vector3(-1.7f, 0, 0.5f),
                                                VORN::Vector3(-1.7f, 0, 3.0f), VORN::Vector3(-2.0f, 0, 3.0f)})
                     r->recognisedOutline.push_back(p);
                 r->beamSettingName = "B-precast";
                 r->prefab = r->prefabEnabled = true;
-                if (auto beam = floor->makeBeamFromResult(r))
+                if (auto beam = floor->makeBeamFromResult(r)) {
+                    beam->setDetailFlag(1);
                     beam->regenerate();
+                }
             }
             // A round hole type for the beam built-ins.
             if (auto hole = std::dynamic_pointer_cast<zel::BeamBuildInProperty>(
@@ -463,6 +471,22 @@ TEST_F(StairCommandsWindow, BeamAndColumnPointCommandsStartByTheirKeywords)
     EXPECT_EQ(saved.beamNotches, 0) << describe(saved) << output();
     EXPECT_EQ(saved.beamItems, 0) << describe(saved);
     EXPECT_EQ(saved.columnBoxes, 0) << describe(saved);
+
+    // The precast beam selected by a click, the notch command goes straight to its point step;
+    // a click on the beam's top in the plan cuts a notch with the popup's size, which the saved
+    // project holds and Ctrl+Z takes back.
+    ASSERT_TRUE(selectAt(-1850, -1750)) << output();
+    ASSERT_NO_FATAL_FAILURE(startCommand("beam_addbreak", "请点击添加的位置"));
+    clickPlan(-1850, -1750);
+    shot("beam_notch");
+    // The notch popup holds the keyboard: the main window takes it back for Esc.
+    ASSERT_TRUE(apptest::focusWindow(apptest::findWindow("KVTA-stair.kvtx", 10000)));
+    ASSERT_NO_FATAL_FAILURE(escapeToIdle());
+    saved = saveAndRead("beam_notch");
+    EXPECT_EQ(saved.beamNotches, 1) << describe(saved) << output();
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    saved = saveAndRead("beam_notch_undone");
+    EXPECT_EQ(saved.beamNotches, 0) << describe(saved) << output();
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
