@@ -8,7 +8,8 @@
 // Ctrl+S saves the project and a child process reads a copy; Ctrl+Z takes the alignment and the
 // hole back. A second run, with a precast beam and the column precast, starts the beam notch,
 // beam built-in, column cable-box and beam haunch commands by their keywords, and cuts a notch
-// into the clicked beam that the saved project holds until Ctrl+Z. The screenshots
+// into the clicked beam that the saved project holds until Ctrl+Z, and places a built-in item
+// through it that the saved project holds. The screenshots
 // stair_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
 #include "foundation/StartupFolder.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
@@ -206,6 +208,11 @@ protected:
             m.savedView = apptest::storedTopView(3.0f, 1.5f);
             m.savedView.orthoWidth = 10.5f;
             m.savedView.orthoHeight = 7.0f;
+            // The built-in manager the member commands show opens below the main window, so
+            // that it covers none of the plan.
+            if (precastMembers &&
+                !(zel::setGlobalSettingValue("WINPOS_GUI_CustomBuildInManager", "0 1000") && zel::writeSettingsFile()))
+                _exit(2);
             _exit(graphics.writeProject(project.string(), true, 0) ? 0 : 1);
         }
         apptest::Child writer;
@@ -487,6 +494,20 @@ TEST_F(StairCommandsWindow, BeamAndColumnPointCommandsStartByTheirKeywords)
     apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
     saved = saveAndRead("beam_notch_undone");
     EXPECT_EQ(saved.beamNotches, 0) << describe(saved) << output();
+
+    // The built-in command the same way: a click on the beam in the plan places the chosen
+    // record's item through the beam, which the saved project holds. The built-in manager the
+    // command shows opens below the main window (its stored place). Its work cannot be
+    // undone and clears the history (its console line says so), so no Ctrl+Z here.
+    ASSERT_TRUE(selectAt(-1850, -1750)) << output();
+    ASSERT_NO_FATAL_FAILURE(startCommand("beam_addhole", "请点击添加的位置，或者"));
+    ASSERT_TRUE(apptest::focusWindow(apptest::findWindow("KVTA-stair.kvtx", 10000)));
+    clickPlan(-1850, -1300);
+    shot("beam_builtin");
+    ASSERT_TRUE(apptest::focusWindow(apptest::findWindow("KVTA-stair.kvtx", 10000)));
+    ASSERT_NO_FATAL_FAILURE(escapeToIdle());
+    saved = saveAndRead("beam_builtin");
+    EXPECT_EQ(saved.beamItems, 1) << describe(saved) << output();
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
