@@ -64,8 +64,10 @@ public:
     // Reads both lists when the file has them (version 197 on); afterwards an empty X list
     // becomes [(1, 0)] and an empty Y list [(0, 1)]. Raises LoaderError when short.
     void loadDirections(Loader& loader, int32_t version);
-    // Shows or hides the X (Y) notation; the floor's beam labels follow at their next refresh.
-    void setShowX(bool show);
+    // Shows or hides the X notation; the floor's beam labels follow at their next refresh, and
+    // with `refresh` the notation layers, texts and match shapes of the floor's drawing at once.
+    void setShowX(bool show, bool refresh = false);
+    // Shows or hides the Y notation, the floor's drawing following at once.
     void setShowY(bool show);
     bool showsX() const { return (displayFlags & kShowX) != 0; }
     bool showsY() const { return (displayFlags & kShowY) != 0; }
@@ -80,6 +82,8 @@ public:
     // The floor's search object (its beam labels follow the display); installed by the floor
     // layer.
     static inline BPCSearch* (*resultsOfFloor)(FloorLayer* floor) = nullptr;
+    // The floor's reference drawing (null when it has none); installed by the floor layer.
+    static inline StrReferenceGraph* (*drawingOfFloor)(FloorLayer* floor) = nullptr;
 
     // ---- The search ------------------------------------------------------------------------------
     // Channels: X beams, Y beams, column names.

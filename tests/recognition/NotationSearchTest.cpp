@@ -452,6 +452,30 @@ TEST(NotationSearch, DisplayDrawsTheMatchesAndFollowsTheSwitches)
     EXPECT_TRUE(shown(*nameLayer));  // the column-name layer stays
     EXPECT_FALSE(xTexts->visible);
 
+    // The switches reach the floor's drawing: Y on (always drawn at once) shows the shapes
+    // again but not the X layer; X on with refresh shows it, X off without refresh leaves it.
+    FloorLayer* const floorKey = reinterpret_cast<FloorLayer*>(&drawing);
+    notation.floor = floorKey;
+    const auto savedDrawingOf = BeamNotationSearch::drawingOfFloor;
+    static StrReferenceGraph* switchDrawing;
+    switchDrawing = &drawing;
+    BeamNotationSearch::drawingOfFloor = [](FloorLayer*) { return switchDrawing; };
+    notation.setShowY(true);
+    EXPECT_EQ(notation.displayFlags, BeamNotationSearch::kShowY);
+    EXPECT_TRUE(shown(*notation.connectorShape));
+    EXPECT_FALSE(shown(*xLayer));
+    EXPECT_FALSE(xTexts->visible);
+    notation.setShowX(true, true);
+    EXPECT_TRUE(shown(*xLayer));
+    EXPECT_TRUE(xTexts->visible);
+    notation.setShowX(false);
+    EXPECT_FALSE(notation.showsX());
+    EXPECT_TRUE(shown(*xLayer));  // no refresh asked: the drawing waits
+    notation.setShowX(false, true);
+    EXPECT_FALSE(shown(*xLayer));
+    BeamNotationSearch::drawingOfFloor = savedDrawingOf;
+    notation.floor = nullptr;
+
     BeamNotationSearch::scaleTexts(&drawing, 0.0005f);
     EXPECT_FLOAT_EQ(element->fontSize, 0.35f);
     BeamNotationSearch::scaleTexts(&drawing, 1.1f);
@@ -494,6 +518,18 @@ TEST(NotationSearch, SavedDirectionsBlockAndItsCutOffPrefixes)
     EXPECT_EQ(back.savedDirectionsX, notation.savedDirectionsX);
     ASSERT_EQ(back.savedDirectionsY.size(), 1u);  // an empty list reads as its axis
     EXPECT_EQ(back.savedDirectionsY[0], VORN::Vector2(0, 1));
+
+    // The same block byte for byte: count 2, then 1.0f (0x3F800000), 0.0f, 0.6f (0x3F19999A),
+    // 0.8f (0x3F4CCCCD), count 0; after the writer's leading zero.
+    const std::string golden{"\x00"
+                             "\x02"
+                             "\x80\x80\x80\xF8\x07"
+                             "\x00"
+                             "\x9A\xE6\xCC\xF1\x07"
+                             "\x8D\xB3\xE6\xF4\x07"
+                             "\x00",
+                             19};
+    EXPECT_EQ(w.bytes(), golden);
 
     for (size_t cut = 0; cut < w.bytes().size(); ++cut) {
         BeamNotationSearch shortRead;
