@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "recognition/NotationLabels.h"
@@ -166,11 +167,21 @@ public:
     // Forgets the records and their users.
     void clearRecognized();
 
+    // In the order they were made; read it, add through findOrAddRecognized.
     std::vector<std::shared_ptr<Beam2D_Data>> recognized;
 
 private:
     bool isUsed(const Beam2D_Data& record) const;
     void renameUsers(const Beam2D_Data& record);
+    // The names of `recognized` (first position of each) and how many records bear each stem
+    // (name without "_<digits>"), so that naming a floor's records takes no list scans; rebuilt
+    // when the list was changed or renamed behind them.
+    void indexRecognizedNames() const;
+    const std::unordered_map<std::string, size_t>& recognizedNames() const;
+
+    mutable std::unordered_map<std::string, size_t> positionOfName;
+    mutable std::unordered_map<std::string, size_t> recordsOfStem;
+    mutable size_t indexedCount = 0;
 
     std::map<const Beam2D_Data*, std::vector<std::shared_ptr<SearchResult>>> beamsOfRecord;
     std::map<const Beam2D_Data*, std::vector<std::shared_ptr<UniformSetting>>> itemsOfRecord;
