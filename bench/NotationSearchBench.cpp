@@ -87,7 +87,7 @@ std::string runChannel(const NotationFloor& f, zel::NotationScan scan, size_t& l
     zel::buildNotationLabels(channel, tol, true, {}, {}, scan);
     zel::assignLeadersToGroups(channel, {1, 0});
     zel::linkLeadersToResults(channel, beams, false);
-    zel::linkLeadersToLabels(channel, true);
+    zel::linkLeadersToLabels(channel, true, scan);
     zel::splitLeaderLabels(channel);
     zel::matchLabelsToBeams(channel, beams);
     zel::extendLabelsAlongSpans(channel, beams);

@@ -589,3 +589,57 @@ TEST(NotationLeaders, IndexedChainingJoinsAsTheLiteralScan)
 
 }  // namespace
 }  // namespace zel
+
+namespace zel {
+namespace {
+
+// A floor of scattered notation blocks and leaders in all directions, in beam and column mode:
+// the indexed leader-to-label ties are those of the literal scan of every label, the leader
+// turned round alike.
+TEST(NotationLeaders, IndexedLabelTiesAsTheLiteralScan)
+{
+    std::mt19937 random(8714);
+    std::uniform_real_distribution<double> across(0, 60), offset(-3, 3), height(0.25, 0.6);
+    const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225", u"2\u008220", u"KZ1"};
+    std::vector<NotationTextSource> texts;
+    std::vector<std::array<double, 4>> segments;
+    for (int i = 0; i < 300; ++i) {
+        const double x = across(random), z = across(random), h = height(random);
+        texts.push_back(plainText(lines[random() % 5], x, z, 1.0 + double(random() % 20) / 10, h));
+        if (i % 2 == 0)
+            texts.push_back(plainText(lines[random() % 5], x, z + h, 1.5, h));
+        const double sx = x + offset(random) / 3, sz = z + offset(random) / 3;
+        segments.push_back({sx, sz, sx + offset(random) / 10, sz + offset(random)});
+        if (i % 3 == 0)
+            segments.push_back({sx, sz, sx + offset(random), sz + offset(random) / 10});
+    }
+    for (const bool beamMode : {true, false}) {
+        const NotationTolerances& tol = beamMode ? kBeamTolerances : kColumnTolerances;
+        NotationChannel indexed, literal;
+        for (NotationChannel* channel : {&indexed, &literal}) {
+            collectNotationTexts(texts, segments, tol, *channel);
+            buildNotationLabels(*channel, tol, beamMode, {}, {});
+            assignLeadersToGroups(*channel, beamMode ? PlanPoint{1, 0} : PlanPoint{0, 1});
+        }
+        linkLeadersToLabels(indexed, beamMode, NotationScan::sweep);
+        linkLeadersToLabels(literal, beamMode, NotationScan::literal);
+        ASSERT_EQ(indexed.leaders.size(), literal.leaders.size());
+        size_t tied = 0;
+        for (size_t i = 0; i < literal.leaders.size(); ++i) {
+            const NotationLeader& a = *indexed.leaders[i];
+            const NotationLeader& b = *literal.leaders[i];
+            EXPECT_EQ(a.points, b.points) << i;
+            ASSERT_EQ(a.label == nullptr, b.label == nullptr) << i;
+            if (!b.label)
+                continue;
+            ++tied;
+            // The same label: the same first text at the same place.
+            EXPECT_EQ(a.label->texts.front()->position, b.label->texts.front()->position) << i;
+            EXPECT_EQ(a.label->texts.size(), b.label->texts.size()) << i;
+        }
+        EXPECT_GT(tied, 10u) << beamMode;
+    }
+}
+
+}  // namespace
+}  // namespace zel
