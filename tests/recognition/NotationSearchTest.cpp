@@ -550,6 +550,7 @@ TEST(NotationSearch, SavedDirectionsBlockAndItsCutOffPrefixes)
 }  // namespace zel
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 namespace zel {
@@ -613,6 +614,13 @@ TEST(NotationLeaders, IndexedLabelTiesAsTheLiteralScan)
         if (i % 3 == 0)
             segments.push_back({sx, sz, sx + offset(random), sz + offset(random) / 10});
     }
+    // Broken drawing values take part too: a text far out, a leader with an infinite end and one
+    // with a NaN end.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    texts.push_back(plainText(lines[0], 1e30, 5, 2, 0.4));
+    segments.push_back({10, 10, 10, kInf});
+    segments.push_back({20, 20, std::nan(""), 21});
+    segments.push_back({-kInf, 30, 12, 30});
     for (const bool beamMode : {true, false}) {
         const NotationTolerances& tol = beamMode ? kBeamTolerances : kColumnTolerances;
         NotationChannel indexed, literal;
