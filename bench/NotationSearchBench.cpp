@@ -1,15 +1,21 @@
 // The notation search of one floor's beam channel (1,500 notation texts, 400 leader segments, 70
 // beams): texts, labels, leaders and matching as the search runs them, against the parsing of
 // the same texts alone (the part every text needs whatever the pairing does). Both runs read the
-// same floor; the labels found are counted so the run is checked to find the blocks.
+// same floor; the labels found are counted so the run is checked to find the blocks. Then the
+// naming of a floor's recognised records (1,500 records over 60 beam names) through the search's
+// name index against the literal scans of the record list, which must give the same names.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "catalogue/Beam2D_Data.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
+#include "recognition/BeamNotationSettings.h"
 #include "recognition/BeamNotationParser.h"
 #include "recognition/NotationLabels.h"
 #include "recognition/SearchResult.h"
@@ -81,7 +87,7 @@ std::string runChannel(const NotationFloor& f, zel::NotationScan scan, size_t& l
     zel::buildNotationLabels(channel, tol, true, {}, {}, scan);
     zel::assignLeadersToGroups(channel, {1, 0});
     zel::linkLeadersToResults(channel, beams, false);
-    zel::linkLeadersToLabels(channel, true);
+    zel::linkLeadersToLabels(channel, true, scan);
     zel::splitLeaderLabels(channel);
     zel::matchLabelsToBeams(channel, beams);
     zel::extendLabelsAlongSpans(channel, beams);
@@ -135,6 +141,61 @@ void BM_ParsingAlone(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ParsingAlone)->Unit(benchmark::kMillisecond);
+
+// The names wanted, as a floor of many variants asks for them: 60 names, each 25 times.
+std::vector<std::string> wantedRecordNames()
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < 1500; ++i)
+        out.push_back("KL" + std::to_string(i % 60 + 1) + (i % 7 == 0 ? "_3" : ""));
+    return out;
+}
+
+// The naming as a scan of the list: the stem test over every record, then every candidate
+// looked for along the list.
+std::vector<std::string> nameLiterally(const std::vector<std::string>& wanted)
+{
+    std::vector<std::shared_ptr<zel::Beam2D_Data>> records;
+    std::vector<std::string> names;
+    const auto exists = [&](const std::string& n) {
+        return std::any_of(records.begin(), records.end(), [&](const auto& r) { return r->name == n; });
+    };
+    for (const std::string& name : wanted) {
+        const std::string base = zel::stripNumericSuffix(name);
+        const bool stemTaken = std::any_of(records.begin(), records.end(),
+                                           [&](const auto& r) { return zel::stripNumericSuffix(r->name) == base; });
+        std::string candidate;
+        for (uint64_t n = stemTaken ? 2 : 1;; ++n)
+            if (candidate = base + "_" + std::to_string(n); !exists(candidate))
+                break;
+        records.push_back(std::make_shared<zel::Beam2D_Data>(candidate));
+        names.push_back(candidate);
+    }
+    return names;
+}
+
+std::vector<std::string> nameThroughSearch(const std::vector<std::string>& wanted)
+{
+    zel::BeamNotationSearch search;
+    std::vector<std::string> names;
+    for (const std::string& name : wanted)
+        names.push_back(search.findOrAddRecognized(search.makeUniqueRecognizedName(name))->name);
+    return names;
+}
+
+// Arg 0: the search's name index; arg 1: literal list scans. Both must give the same names.
+void BM_RecognisedNaming(benchmark::State& state)
+{
+    static const std::vector<std::string> wanted = wantedRecordNames();
+    if (nameThroughSearch(wanted) != nameLiterally(wanted)) {
+        state.SkipWithError("the name index and the literal scans disagree");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(state.range(0) == 0 ? nameThroughSearch(wanted) : nameLiterally(wanted));
+    state.counters["records"] = double(wanted.size());
+}
+BENCHMARK(BM_RecognisedNaming)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -147,6 +147,9 @@ void registerObjectCoreServices()
     BeamNotationSearch::resultsOfFloor = [](FloorLayer* floor) -> BPCSearch* {
         return floor ? floor->search.get() : nullptr;
     };
+    BeamNotationSearch::drawingOfFloor = [](FloorLayer* floor) -> StrReferenceGraph* {
+        return floor ? floor->mainReferenceDrawing.get() : nullptr;
+    };
     BeamNotationSearch::rangeTextOfFloor = [](const FloorLayer* floor) {
         return floor ? floor->floorRangeText() : std::string();
     };

@@ -27,9 +27,9 @@ public:
     // Torsion (true) or structural side bars; the beams using this setting take the matching
     // side-bar extension. False, touching no beam, when the flag is unchanged.
     bool setTwistMatchTwist(bool torsion);
-    // The torsion (true) or structural side-bar flag of the record alone; no beam is touched
-    // (records a recognition builds belong to no beam yet).
-    void setTorsionFlag(bool torsion) { isTwistMatchTwist = torsion; }
+    // The same switch as setTwistMatchTwist, under the name the recognition and the imports use:
+    // false when unchanged, else the beams using this setting follow.
+    bool setTorsionFlag(bool torsion) { return setTwistMatchTwist(torsion); }
 
     float width = 0.0f;
     float height = 0.0f;

@@ -534,7 +534,7 @@ void GUI_CustomBuildInManager::setTwistMatch(bool torsion)
         auto& r = static_cast<Beam2D_Data&>(base);
         if (r.isTwistMatchTwist == torsion)
             return false;
-        r.setTorsionFlag(torsion);
+        r.isTwistMatchTwist = torsion;
         return true;
     });
     refresh();

@@ -59,14 +59,17 @@ void BeamNotationSearch::loadDirections(Loader& l, int32_t version)
         savedDirectionsY.push_back(VORN::Vector2(0, 1));
 }
 
-void BeamNotationSearch::setShowX(bool show)
+void BeamNotationSearch::setShowX(bool show, bool refresh)
 {
     setDisplayBit(*this, kShowX, show);
+    if (refresh)
+        refreshDisplay(drawingOfFloor && floor ? drawingOfFloor(floor) : nullptr);
 }
 
 void BeamNotationSearch::setShowY(bool show)
 {
     setDisplayBit(*this, kShowY, show);
+    refreshDisplay(drawingOfFloor && floor ? drawingOfFloor(floor) : nullptr);
 }
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
@@ -212,12 +213,32 @@ std::shared_ptr<Beam2D_Data> BeamNotationSearch::findRecognized(const std::strin
     return i < 0 ? nullptr : recognized[static_cast<size_t>(i)];
 }
 
+void BeamNotationSearch::indexRecognizedNames() const
+{
+    positionOfName.clear();
+    recordsOfStem.clear();
+    for (size_t i = 0; i < recognized.size(); ++i)
+        if (recognized[i]) {
+            positionOfName.emplace(recognized[i]->name, i);
+            ++recordsOfStem[stripNumericSuffix(recognized[i]->name)];
+        }
+    indexedCount = recognized.size();
+}
+
+const std::unordered_map<std::string, size_t>& BeamNotationSearch::recognizedNames() const
+{
+    // Records are only appended between the renamings, which reindex; a list of another length
+    // was changed from outside.
+    if (indexedCount != recognized.size())
+        indexRecognizedNames();
+    return positionOfName;
+}
+
 int BeamNotationSearch::recognizedIndex(const std::string& name) const
 {
-    for (size_t i = 0; i < recognized.size(); ++i)
-        if (recognized[i] && recognized[i]->name == name)
-            return static_cast<int>(i);
-    return -1;
+    const auto& names = recognizedNames();
+    const auto it = names.find(name);
+    return it == names.end() ? -1 : static_cast<int>(it->second);
 }
 
 std::shared_ptr<Beam2D_Data> BeamNotationSearch::findOrAddRecognized(const std::string& name)
@@ -225,6 +246,9 @@ std::shared_ptr<Beam2D_Data> BeamNotationSearch::findOrAddRecognized(const std::
     if (auto found = findRecognized(name))
         return found;
     recognized.push_back(std::make_shared<Beam2D_Data>(name));
+    positionOfName.emplace(name, recognized.size() - 1);
+    ++recordsOfStem[stripNumericSuffix(name)];
+    indexedCount = recognized.size();
     return recognized.back();
 }
 
@@ -240,13 +264,12 @@ std::vector<std::shared_ptr<Beam2D_Data>> BeamNotationSearch::findRecognizedCont
 
 std::string BeamNotationSearch::makeUniqueRecognizedName(const std::string& name) const
 {
+    const auto& names = recognizedNames();
     const std::string base = stripNumericSuffix(name);
-    const bool stemTaken = std::any_of(recognized.begin(), recognized.end(), [&](const auto& r) {
-        return r && stripNumericSuffix(r->name) == base;
-    });
+    const bool stemTaken = recordsOfStem.count(base) != 0;
     for (uint64_t n = stemTaken ? 2 : 1;; ++n) {
         std::string candidate = base + "_" + std::to_string(n);
-        if (recognizedIndex(candidate) < 0)
+        if (names.count(candidate) == 0)
             return candidate;
     }
 }
@@ -302,6 +325,7 @@ void BeamNotationSearch::prefixFloorNames(const std::string& floorRangeText)
         record->name = floorRangeText + "F_" + record->name;
         renameUsers(*record);
     }
+    indexRecognizedNames();
 }
 
 void BeamNotationSearch::clearRecognized()
@@ -309,6 +333,7 @@ void BeamNotationSearch::clearRecognized()
     recognized.clear();
     beamsOfRecord.clear();
     itemsOfRecord.clear();
+    indexRecognizedNames();
 }
 
 void clearBeamSettingNames(BPCSearch& results)

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "recognition/NotationLabels.h"
@@ -64,8 +65,10 @@ public:
     // Reads both lists when the file has them (version 197 on); afterwards an empty X list
     // becomes [(1, 0)] and an empty Y list [(0, 1)]. Raises LoaderError when short.
     void loadDirections(Loader& loader, int32_t version);
-    // Shows or hides the X (Y) notation; the floor's beam labels follow at their next refresh.
-    void setShowX(bool show);
+    // Shows or hides the X notation; the floor's beam labels follow at their next refresh, and
+    // with `refresh` the notation layers, texts and match shapes of the floor's drawing at once.
+    void setShowX(bool show, bool refresh = false);
+    // Shows or hides the Y notation, the floor's drawing following at once.
     void setShowY(bool show);
     bool showsX() const { return (displayFlags & kShowX) != 0; }
     bool showsY() const { return (displayFlags & kShowY) != 0; }
@@ -80,6 +83,8 @@ public:
     // The floor's search object (its beam labels follow the display); installed by the floor
     // layer.
     static inline BPCSearch* (*resultsOfFloor)(FloorLayer* floor) = nullptr;
+    // The floor's reference drawing (null when it has none); installed by the floor layer.
+    static inline StrReferenceGraph* (*drawingOfFloor)(FloorLayer* floor) = nullptr;
 
     // ---- The search ------------------------------------------------------------------------------
     // Channels: X beams, Y beams, column names.
@@ -162,11 +167,21 @@ public:
     // Forgets the records and their users.
     void clearRecognized();
 
+    // In the order they were made; read it, add through findOrAddRecognized.
     std::vector<std::shared_ptr<Beam2D_Data>> recognized;
 
 private:
     bool isUsed(const Beam2D_Data& record) const;
     void renameUsers(const Beam2D_Data& record);
+    // The names of `recognized` (first position of each) and how many records bear each stem
+    // (name without "_<digits>"), so that naming a floor's records takes no list scans; rebuilt
+    // when the list was changed or renamed behind them.
+    void indexRecognizedNames() const;
+    const std::unordered_map<std::string, size_t>& recognizedNames() const;
+
+    mutable std::unordered_map<std::string, size_t> positionOfName;
+    mutable std::unordered_map<std::string, size_t> recordsOfStem;
+    mutable size_t indexedCount = 0;
 
     std::map<const Beam2D_Data*, std::vector<std::shared_ptr<SearchResult>>> beamsOfRecord;
     std::map<const Beam2D_Data*, std::vector<std::shared_ptr<UniformSetting>>> itemsOfRecord;

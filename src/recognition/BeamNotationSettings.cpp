@@ -92,7 +92,9 @@ void applySideBars(Beam2D_Data& r, int32_t grade, int32_t count, int32_t diamete
         r.rebarCount_Twist = count;
     if (diameter != 0)
         setRadius(r.rebarRadius_Twist, diameter, true);
-    r.setTorsionFlag(torsion);
+    // The record's own flag only: notation is applied on a search worker, to records no beam
+    // object uses yet (setTorsionFlag would also reach the building's beams of the same name).
+    r.isTwistMatchTwist = torsion;
 }
 
 bool isSpacingInRange(float s) { return s >= 0.0499f && s <= 0.6001f; }

@@ -129,7 +129,7 @@ void linkLeadersToResults(NotationChannel& channel, const std::vector<std::share
 void linkLeaderToResult(const std::vector<NotationLeader*>& leaders,
                         const std::vector<std::shared_ptr<SearchResult>>& results, bool columnMode);
 // Ties the leaders of each group to the label their free end points at.
-void linkLeadersToLabels(NotationChannel& channel, bool beamMode);
+void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan scan = NotationScan::sweep);
 // Column names: leaders no group took are tied to the label whose grown box holds an end.
 void linkFreeLeadersToColumnLabels(NotationChannel& channel);
 // A label with a leader that lacks a name or stirrups keeps only its named texts; the rest

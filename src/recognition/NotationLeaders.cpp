@@ -190,9 +190,81 @@ void linkLeadersToResults(NotationChannel& channel, const std::vector<std::share
         linkLeaderToResult(group, results, columnMode);
 }
 
-void linkLeadersToLabels(NotationChannel& channel, bool beamMode)
+namespace {
+
+// The labels of one group ordered by the start of their along range, for the leaders that look
+// for a label: a leader's tested points reach a label only when its along range comes within
+// two line heights of theirs (in both modes the along gap of a hit is at most 2 * line height),
+// so only the labels starting from (lowest point - 2 * line height - widest label) to
+// (highest point + 2 * line height) are tried, in their group order. Labels whose box or line
+// height is not finite are always tried.
+class LeaderLabelIndex {
+public:
+    explicit LeaderLabelIndex(const std::vector<std::shared_ptr<NotationLabel>>& labels)
+    {
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const NotationLabel& l = *labels[i];
+            const double lh = l.texts.empty() ? 0.0 : l.texts.front()->lineHeight;
+            const double a0 = l.alongMin(), a1 = l.alongMax();
+            if (!std::isfinite(a0) || !std::isfinite(a1) || !std::isfinite(lh) || !std::isfinite(double(l.perpMin())) ||
+                !std::isfinite(double(l.perpMax()))) {
+                alwaysTried.push_back(i);
+                continue;
+            }
+            byStart.push_back({a0, i});
+            widest = std::max(widest, a1 - a0);
+            reach = std::max(reach, 2 * std::fabs(lh));
+        }
+        std::sort(byStart.begin(), byStart.end());
+    }
+
+    // Positions (in group order) of the labels the leader's points may reach; all labels when
+    // the points are not finite.
+    void candidates(const NotationLeader& leader, size_t labelCount, std::vector<size_t>& out) const
+    {
+        out.clear();
+        double lo = DBL_MAX, hi = -DBL_MAX;
+        const auto& f = leader.framePoints;
+        const auto take = [&](const PlanPoint& p) {
+            lo = std::min(lo, p[0]);
+            hi = std::max(hi, p[0]);
+        };
+        if (f.size() >= 2) {
+            take(f[0]);
+            take(f[1]);
+            take(f[f.size() - 1]);
+            take(f[f.size() - 2]);
+        }
+        if (!std::isfinite(lo) || !std::isfinite(hi) || f.size() < 2) {
+            for (size_t i = 0; i < labelCount; ++i)
+                out.push_back(i);
+            return;
+        }
+        const double margin = reach + 1e-6 * (std::fabs(lo) + std::fabs(hi) + 1);
+        const double from = lo - margin - widest, to = hi + margin;
+        auto it = std::lower_bound(byStart.begin(), byStart.end(), std::pair<double, size_t>{from, 0});
+        for (; it != byStart.end() && it->first <= to; ++it)
+            out.push_back(it->second);
+        out.insert(out.end(), alwaysTried.begin(), alwaysTried.end());
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    std::vector<std::pair<double, size_t>> byStart;
+    std::vector<size_t> alwaysTried;
+    double widest = 0, reach = 0;
+};
+
+}  // namespace
+
+void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan scan)
 {
+    std::vector<size_t> tried;
     for (size_t g = 0; g < channel.leaderGroups.size() && g < channel.labelGroups.size(); ++g) {
+        const auto& labels = channel.labelGroups[g];
+        std::optional<LeaderLabelIndex> index;
+        if (scan == NotationScan::sweep)
+            index.emplace(labels);
         for (NotationLeader* leader : channel.leaderGroups[g]) {
             if (leader->label)
                 continue;
@@ -202,8 +274,16 @@ void linkLeadersToLabels(NotationChannel& channel, bool beamMode)
                 double gap;
                 bool named;
             };
+            if (index) {
+                index->candidates(*leader, labels.size(), tried);
+            } else {
+                tried.resize(labels.size());
+                for (size_t i = 0; i < labels.size(); ++i)
+                    tried[i] = i;
+            }
             std::vector<Candidate> candidates;
-            for (const auto& label : channel.labelGroups[g]) {
+            for (const size_t i : tried) {
+                const auto& label = labels[i];
                 if (label->leader || label->texts.empty())
                     continue;
                 const double lh = label->texts.front()->lineHeight;

@@ -140,5 +140,14 @@ TEST(BeamSection, SideBarSwitchUpdatesTheBeams)
     EXPECT_FLOAT_EQ(users->beam.mRebarTwistExtLength_AtBrake, 0.15f);
     EXPECT_TRUE(section.setTwistMatchTwist(false));
     EXPECT_FLOAT_EQ(users->beam.mRebarTwistExtLength_AtBrake, 0.05f);
+    // setTorsionFlag is the same switch.
+    const int before = users->calls;
+    EXPECT_FALSE(section.setTorsionFlag(false));
+    EXPECT_EQ(users->calls, before);
+    EXPECT_TRUE(section.setTorsionFlag(true));
+    EXPECT_TRUE(section.isTwistMatchTwist);
+    EXPECT_FLOAT_EQ(users->beam.mRebarTwistExtLength_AtBrake, 0.15f);
+    EXPECT_TRUE(section.setTorsionFlag(false));
+    EXPECT_FLOAT_EQ(users->beam.mRebarTwistExtLength_AtBrake, 0.05f);
     setPropertyLibraryUsers(nullptr);
 }

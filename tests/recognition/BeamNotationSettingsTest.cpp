@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/Beam2D_Data.h"
+#include "catalogue/PropertyLibraryUsers.h"
 #include "recognition/BeamNotationParser.h"
 #include "recognition/UniformSetting.h"
 
@@ -212,6 +214,33 @@ TEST(BeamNotationSettings, NamesAndCopies)
     EXPECT_EQ(target.name, "3F_KL1_1");
     EXPECT_EQ(target.comment, "from the plan");
     EXPECT_TRUE(target.sameParameters(source));
+}
+
+// Recognised records are applied on a search worker: torsion and side bars switch the record's
+// flag only, never the building's beams that use a library section of the same name.
+class SectionUsersSpy : public PropertyLibraryUsers {
+public:
+    bool isNameInUse(int, const std::string&) override { return false; }
+    void refreshUsers(int, const std::string&) override {}
+    void renameReferences(int, const std::string&, const std::string&) override {}
+    std::vector<beamSetting2*> beamSettingsOfSection(const std::string&) override
+    {
+        ++calls;
+        return {};
+    }
+    int calls = 0;
+};
+
+TEST(BeamNotationSettings, TorsionBarsTouchOnlyTheRecord)
+{
+    auto spy = std::make_shared<SectionUsersSpy>();
+    setPropertyLibraryUsers(spy);
+    const Beam2D_Data torsion = applied({u"N6③22"});
+    EXPECT_TRUE(torsion.isTwistMatchTwist);
+    const Beam2D_Data side = applied({u"N6③22", u"G2③12"});
+    EXPECT_FALSE(side.isTwistMatchTwist);
+    EXPECT_EQ(spy->calls, 0);
+    setPropertyLibraryUsers(nullptr);
 }
 
 }  // namespace

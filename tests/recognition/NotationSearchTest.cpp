@@ -452,6 +452,30 @@ TEST(NotationSearch, DisplayDrawsTheMatchesAndFollowsTheSwitches)
     EXPECT_TRUE(shown(*nameLayer));  // the column-name layer stays
     EXPECT_FALSE(xTexts->visible);
 
+    // The switches reach the floor's drawing: Y on (always drawn at once) shows the shapes
+    // again but not the X layer; X on with refresh shows it, X off without refresh leaves it.
+    FloorLayer* const floorKey = reinterpret_cast<FloorLayer*>(&drawing);
+    notation.floor = floorKey;
+    const auto savedDrawingOf = BeamNotationSearch::drawingOfFloor;
+    static StrReferenceGraph* switchDrawing;
+    switchDrawing = &drawing;
+    BeamNotationSearch::drawingOfFloor = [](FloorLayer*) { return switchDrawing; };
+    notation.setShowY(true);
+    EXPECT_EQ(notation.displayFlags, BeamNotationSearch::kShowY);
+    EXPECT_TRUE(shown(*notation.connectorShape));
+    EXPECT_FALSE(shown(*xLayer));
+    EXPECT_FALSE(xTexts->visible);
+    notation.setShowX(true, true);
+    EXPECT_TRUE(shown(*xLayer));
+    EXPECT_TRUE(xTexts->visible);
+    notation.setShowX(false);
+    EXPECT_FALSE(notation.showsX());
+    EXPECT_TRUE(shown(*xLayer));  // no refresh asked: the drawing waits
+    notation.setShowX(false, true);
+    EXPECT_FALSE(shown(*xLayer));
+    BeamNotationSearch::drawingOfFloor = savedDrawingOf;
+    notation.floor = nullptr;
+
     BeamNotationSearch::scaleTexts(&drawing, 0.0005f);
     EXPECT_FLOAT_EQ(element->fontSize, 0.35f);
     BeamNotationSearch::scaleTexts(&drawing, 1.1f);
@@ -495,6 +519,18 @@ TEST(NotationSearch, SavedDirectionsBlockAndItsCutOffPrefixes)
     ASSERT_EQ(back.savedDirectionsY.size(), 1u);  // an empty list reads as its axis
     EXPECT_EQ(back.savedDirectionsY[0], VORN::Vector2(0, 1));
 
+    // The same block byte for byte: count 2, then 1.0f (0x3F800000), 0.0f, 0.6f (0x3F19999A),
+    // 0.8f (0x3F4CCCCD), count 0; after the writer's leading zero.
+    const std::string golden{"\x00"
+                             "\x02"
+                             "\x80\x80\x80\xF8\x07"
+                             "\x00"
+                             "\x9A\xE6\xCC\xF1\x07"
+                             "\x8D\xB3\xE6\xF4\x07"
+                             "\x00",
+                             19};
+    EXPECT_EQ(w.bytes(), golden);
+
     for (size_t cut = 0; cut < w.bytes().size(); ++cut) {
         BeamNotationSearch shortRead;
         Loader prefix(w.bytes().substr(0, cut));
@@ -514,6 +550,7 @@ TEST(NotationSearch, SavedDirectionsBlockAndItsCutOffPrefixes)
 }  // namespace zel
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 namespace zel {
@@ -549,6 +586,67 @@ TEST(NotationLeaders, IndexedChainingJoinsAsTheLiteralScan)
     EXPECT_LT(literal.leaders.size(), segments.size());
     for (size_t i = 0; i < literal.leaders.size(); ++i)
         EXPECT_EQ(literal.leaders[i]->points, indexed.leaders[i]->points) << i;
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// A floor of scattered notation blocks and leaders in all directions, in beam and column mode:
+// the indexed leader-to-label ties are those of the literal scan of every label, the leader
+// turned round alike.
+TEST(NotationLeaders, IndexedLabelTiesAsTheLiteralScan)
+{
+    std::mt19937 random(8714);
+    std::uniform_real_distribution<double> across(0, 60), offset(-3, 3), height(0.25, 0.6);
+    const std::u16string lines[] = {u"KL1(2) 300x600", u"\u00828@100/200(2)", u"2\u008225;4\u008225", u"2\u008220", u"KZ1"};
+    std::vector<NotationTextSource> texts;
+    std::vector<std::array<double, 4>> segments;
+    for (int i = 0; i < 300; ++i) {
+        const double x = across(random), z = across(random), h = height(random);
+        texts.push_back(plainText(lines[random() % 5], x, z, 1.0 + double(random() % 20) / 10, h));
+        if (i % 2 == 0)
+            texts.push_back(plainText(lines[random() % 5], x, z + h, 1.5, h));
+        const double sx = x + offset(random) / 3, sz = z + offset(random) / 3;
+        segments.push_back({sx, sz, sx + offset(random) / 10, sz + offset(random)});
+        if (i % 3 == 0)
+            segments.push_back({sx, sz, sx + offset(random), sz + offset(random) / 10});
+    }
+    // Broken drawing values take part too: a text far out, a leader with an infinite end and one
+    // with a NaN end.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    texts.push_back(plainText(lines[0], 1e30, 5, 2, 0.4));
+    segments.push_back({10, 10, 10, kInf});
+    segments.push_back({20, 20, std::nan(""), 21});
+    segments.push_back({-kInf, 30, 12, 30});
+    for (const bool beamMode : {true, false}) {
+        const NotationTolerances& tol = beamMode ? kBeamTolerances : kColumnTolerances;
+        NotationChannel indexed, literal;
+        for (NotationChannel* channel : {&indexed, &literal}) {
+            collectNotationTexts(texts, segments, tol, *channel);
+            buildNotationLabels(*channel, tol, beamMode, {}, {});
+            assignLeadersToGroups(*channel, beamMode ? PlanPoint{1, 0} : PlanPoint{0, 1});
+        }
+        linkLeadersToLabels(indexed, beamMode, NotationScan::sweep);
+        linkLeadersToLabels(literal, beamMode, NotationScan::literal);
+        ASSERT_EQ(indexed.leaders.size(), literal.leaders.size());
+        size_t tied = 0;
+        for (size_t i = 0; i < literal.leaders.size(); ++i) {
+            const NotationLeader& a = *indexed.leaders[i];
+            const NotationLeader& b = *literal.leaders[i];
+            EXPECT_EQ(a.points, b.points) << i;
+            ASSERT_EQ(a.label == nullptr, b.label == nullptr) << i;
+            if (!b.label)
+                continue;
+            ++tied;
+            // The same label: the same first text at the same place.
+            EXPECT_EQ(a.label->texts.front()->position, b.label->texts.front()->position) << i;
+            EXPECT_EQ(a.label->texts.size(), b.label->texts.size()) << i;
+        }
+        EXPECT_GT(tied, 10u) << beamMode;
+    }
 }
 
 }  // namespace
