@@ -155,8 +155,15 @@ void refreshSlabLabels(BPCSearch& search, const std::vector<std::shared_ptr<Base
         gui->registerBatch(search.slabLabels);
     if (!search.labelPlacer)
         search.labelPlacer = std::make_shared<BoundProcessor>();
+    // A slab labelled into an earlier batch (one kept by a new search) brings its label, with its
+    // item of the placer, into the new batch; the others get new labels.
+    std::vector<std::shared_ptr<TextElement>> carried;
     for (const auto& slab : search.list(5))
-        if (slab)
+        if (slab && slab->slabLabel && slab->slabLabel->batch.lock() != search.slabLabels)
+            carried.push_back(slab->slabLabel);
+    search.slabLabels->adoptElements(carried);
+    for (const auto& slab : search.list(5))
+        if (slab && !slab->slabLabel)
             createSlabLabel(*slab, *search.labelPlacer, search.slabLabels->addText());
     for (const auto& object : buildingObjects)
         if (object)

@@ -1,6 +1,7 @@
 // Room labels of slab regions and type labels of 2D walls in the room-labelling view.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,39 @@ TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
     search.keepLockedResults();
     EXPECT_FALSE(search.slabLabels);
     EXPECT_TRUE(search.slabLabelsDirty);
+}
+
+// A new search keeps the locked slab: the rebuilt batch shows its label again, placed once.
+TEST(ResultSlabLabels, AKeptSlabIsLabelledInTheRebuiltBatch)
+{
+    auto floor = makeObject<FloorLayer>();
+    floor->search = std::make_shared<BPCSearch>(floor.get());
+    BPCSearch& search = *floor->search;
+    auto kept = slabAt(search, 0, 0, 4, 3, 4);
+    kept->locked = true;
+    slabAt(search, 5, 0, 8, 3, 1);
+    refreshSlabLabels(search, {floor});
+    const auto label = kept->slabLabel;
+    ASSERT_TRUE(label);
+
+    search.keepLockedResults();
+    ASSERT_EQ(search.list(5).size(), 1u);
+    auto added = slabAt(search, 5, 0, 8, 3, 2);
+    refreshSlabLabels(search, {floor});
+    const auto elements = search.slabLabels->snapshot();
+    ASSERT_EQ(elements.size(), 2u);
+    EXPECT_EQ(kept->slabLabel, label);
+    EXPECT_EQ(label->batch.lock(), search.slabLabels);
+    EXPECT_TRUE(added->slabLabel && added->slabLabel->batch.lock() == search.slabLabels);
+    size_t keptItems = 0;
+    for (const auto* item : search.labelPlacer->texts) {
+        const auto found = item->map.find("SRPT");
+        if (found != item->map.end())
+            keptItems += std::any_cast<std::weak_ptr<SearchResult>>(found->second).lock() == kept;
+    }
+    EXPECT_EQ(keptItems, 1u);
+    EXPECT_EQ(label->text.asUTF8(), "普通厨房");
+    EXPECT_TRUE(label->visible);
 }
 
 }  // namespace
