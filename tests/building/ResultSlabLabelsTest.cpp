@@ -84,8 +84,35 @@ TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
     EXPECT_TRUE(search.slabLabelsDirty);
 }
 
-// A new search keeps the locked slab: the rebuilt batch shows its label again, placed once.
-TEST(ResultSlabLabels, AKeptSlabIsLabelledInTheRebuiltBatch)
+std::shared_ptr<Wall2D> wallOf(FloorLayer& floor, float z, int32_t kind)
+{
+    auto wall = makeObject<Wall2D>();
+    floor.addChild(wall);
+    wall->outline = std::make_shared<MultiLine>();
+    wall->outline->addPoint({0, 0, z});
+    wall->outline->addPoint({4, 0, z});
+    wall->outline->closeCurrentLine(false);
+    wall->wallKind = kind;
+    return wall;
+}
+
+// Placer items that hold the object under the key.
+template <class T>
+size_t placedItemsOf(const BPCSearch& search, const char* key, const std::shared_ptr<T>& object)
+{
+    size_t n = 0;
+    for (const auto* item : search.labelPlacer->texts) {
+        const auto found = item->map.find(key);
+        if (found != item->map.end())
+            if (const auto* weak = std::any_cast<std::weak_ptr<T>>(&found->second))
+                n += weak->lock() == object;
+    }
+    return n;
+}
+
+// A new search keeps the locked slab: the rebuilt batch shows its label again, placed once, and
+// the wall's label with it; a wall drawn later asks for a rebuild that labels it too.
+TEST(ResultSlabLabels, LabelsOfAReplacedBatchComeIntoTheRebuiltOne)
 {
     auto floor = makeObject<FloorLayer>();
     floor->search = std::make_shared<BPCSearch>(floor.get());
@@ -93,28 +120,40 @@ TEST(ResultSlabLabels, AKeptSlabIsLabelledInTheRebuiltBatch)
     auto kept = slabAt(search, 0, 0, 4, 3, 4);
     kept->locked = true;
     slabAt(search, 5, 0, 8, 3, 1);
+    auto wall = wallOf(*floor, 5, 3);
+    EXPECT_TRUE(wallLabelMissing(*floor));
     refreshSlabLabels(search, {floor});
+    EXPECT_FALSE(wallLabelMissing(*floor));
     const auto label = kept->slabLabel;
-    ASSERT_TRUE(label);
+    const auto wallLabel = wall->recognitionLabel;
+    ASSERT_TRUE(label && wallLabel);
 
     search.keepLockedResults();
     ASSERT_EQ(search.list(5).size(), 1u);
     auto added = slabAt(search, 5, 0, 8, 3, 2);
     refreshSlabLabels(search, {floor});
     const auto elements = search.slabLabels->snapshot();
-    ASSERT_EQ(elements.size(), 2u);
+    ASSERT_EQ(elements.size(), 3u);
     EXPECT_EQ(kept->slabLabel, label);
     EXPECT_EQ(label->batch.lock(), search.slabLabels);
     EXPECT_TRUE(added->slabLabel && added->slabLabel->batch.lock() == search.slabLabels);
-    size_t keptItems = 0;
-    for (const auto* item : search.labelPlacer->texts) {
-        const auto found = item->map.find("SRPT");
-        if (found != item->map.end())
-            keptItems += std::any_cast<std::weak_ptr<SearchResult>>(found->second).lock() == kept;
-    }
-    EXPECT_EQ(keptItems, 1u);
+    EXPECT_EQ(wall->recognitionLabel, wallLabel);
+    EXPECT_EQ(wallLabel->batch.lock(), search.slabLabels);
+    EXPECT_EQ(placedItemsOf<SearchResult>(search, "SRPT", kept), 1u);
+    EXPECT_EQ(placedItemsOf<BaseObject>(search, "WPT", std::shared_ptr<BaseObject>(wall)), 1u);
     EXPECT_EQ(label->text.asUTF8(), "普通厨房");
+    EXPECT_EQ(wallLabel->text.asUTF8(), "承内");
     EXPECT_TRUE(label->visible);
+
+    auto drawn = wallOf(*floor, 6, 0);
+    EXPECT_TRUE(wallLabelMissing(*floor));
+    search.slabLabelsDirty = true;
+    refreshSlabLabels(search, {floor});
+    EXPECT_EQ(search.slabLabels->elementCount(), 4u);
+    EXPECT_EQ(wallLabel->batch.lock(), search.slabLabels);
+    ASSERT_TRUE(drawn->recognitionLabel);
+    EXPECT_EQ(drawn->recognitionLabel->text.asUTF8(), "非承外");
+    EXPECT_EQ(placedItemsOf<BaseObject>(search, "WPT", std::shared_ptr<BaseObject>(wall)), 1u);
 }
 
 }  // namespace
