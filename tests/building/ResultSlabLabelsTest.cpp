@@ -7,6 +7,8 @@
 
 #include "building/ResultSlabLabels.h"
 #include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectManagerServices.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "recognition/BPCSearch.h"
@@ -154,6 +156,46 @@ TEST(ResultSlabLabels, LabelsOfAReplacedBatchComeIntoTheRebuiltOne)
     ASSERT_TRUE(drawn->recognitionLabel);
     EXPECT_EQ(drawn->recognitionLabel->text.asUTF8(), "非承外");
     EXPECT_EQ(placedItemsOf<BaseObject>(search, "WPT", std::shared_ptr<BaseObject>(wall)), 1u);
+}
+
+// The work phase the frame update reads.
+class LabelPhaseServices : public ObjectManagerServices {
+public:
+    int workPhase() const override { return phase; }
+    int phase = 4;
+};
+
+// The frame update keeps the labels of a shown floor: room and wall labels in the room-labelling
+// phase (a wall drawn there is labelled at the next frame), beam and column labels in phase 1.
+TEST(ResultSlabLabels, TheFrameUpdateLabelsTheShownFloor)
+{
+    ObjectManager m;
+    m.reset();
+    auto services = std::make_shared<LabelPhaseServices>();
+    m.serviceOverride = services;
+    auto floor = m.currentBuilding().addFloor(1);
+    floor->search = std::make_shared<BPCSearch>(floor.get());
+    auto slab = slabAt(*floor->search, 0, 0, 4, 3, 4);
+    auto beam = floor->search->createResult(kResultBeam);
+    beam->recognisedOutline = {Vector3(0, 0, 0), Vector3(6, 0, 0), Vector3(6, 0, 0.3f), Vector3(0, 0, 0.3f)};
+    m.update(0.0);
+    ASSERT_TRUE(floor->search->slabLabels);
+    EXPECT_TRUE(slab->slabLabel);
+    EXPECT_FALSE(beam->beamNameLabel);  // not in this phase
+
+    const auto batch = floor->search->slabLabels;
+    m.update(0.0);
+    EXPECT_EQ(floor->search->slabLabels, batch);  // nothing new: the batch stays
+    auto wall = wallOf(*floor, 5, 1);
+    m.update(0.0);
+    ASSERT_TRUE(wall->recognitionLabel);
+    EXPECT_EQ(wall->recognitionLabel->text.asUTF8(), "承外");
+    EXPECT_EQ(slab->slabLabel->batch.lock(), floor->search->slabLabels);
+
+    services->phase = 1;
+    m.update(0.0);
+    EXPECT_TRUE(beam->beamNameLabel && beam->beamTextLabel);
+    m.serviceOverride.reset();
 }
 
 }  // namespace
