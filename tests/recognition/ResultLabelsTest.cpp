@@ -345,6 +345,34 @@ TEST_F(ResultLabelEditing, PickingASettingIsOneUndoStep)
     EXPECT_EQ(labelTextOf(beam->beamNameLabel), "RLE-KL1");
 }
 
+// Names with markup characters show as they are, filter by what was typed before the caret and
+// are picked by what the label shows.
+TEST_F(ResultLabelEditing, NamesWithBracketsAndBackslashesShowAndPickAsTheyAre)
+{
+    beamSetting("RLB-KL[2]", 0.3f);
+    beamSetting("RLB-KL\\3", 0.3f);
+    LabelledFloor f;
+    auto beam = f.beam();
+    beam->setBeamSettingName("RLB-KL[2]");
+    f.search().refreshBeamLabels();
+    beam->refresh();
+    TextElement& label = *beam->beamNameLabel;
+    EXPECT_EQ(labelTextOf(beam->beamNameLabel), "RLB-KL\\[2]");  // the bracket opens no tag
+
+    label.setEditing(true, false);
+    label.setTextUtf8("rlb-kl\\[");  // "rlb-kl[" as typed
+    label.setSelection(7, 7);
+    label.fireEvent(kEventTextChanged);
+    EXPECT_EQ(offered(), (std::vector<std::string>{"RLB-KL[2]"}));
+
+    label.setTextUtf8("RLB-KL\\\\3");
+    label.textChanged = true;
+    label.setEditing(false, false);
+    EXPECT_EQ(beam->getBeamSettingName(), "RLB-KL\\3");
+    stack.undo();
+    EXPECT_EQ(beam->getBeamSettingName(), "RLB-KL[2]");
+}
+
 TEST_F(ResultLabelEditing, ColumnNamesArePickedFromTheColumnSettings)
 {
     getPropertyLibrary(kPropertyColumnSection).getOrCreate("RLE-KZ1");
