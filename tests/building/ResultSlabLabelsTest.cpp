@@ -30,6 +30,18 @@ std::shared_ptr<SearchResult> slabAt(BPCSearch& search, float x0, float z0, floa
     return r;
 }
 
+std::shared_ptr<Wall2D> wallOf(FloorLayer& floor, float z, int32_t kind)
+{
+    auto wall = makeObject<Wall2D>();
+    floor.addChild(wall);
+    wall->outline = std::make_shared<MultiLine>();
+    wall->outline->addPoint({0, 0, z});
+    wall->outline->addPoint({4, 0, z});
+    wall->outline->closeCurrentLine(false);
+    wall->wallKind = kind;
+    return wall;
+}
+
 TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
 {
     auto floor = makeObject<FloorLayer>();
@@ -37,13 +49,7 @@ TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
     BPCSearch& search = *floor->search;
     auto kitchen = slabAt(search, 0, 0, 4, 3, 4);
     auto odd = slabAt(search, 5, 0, 8, 3, 42);
-    auto wall = makeObject<Wall2D>();
-    floor->addChild(wall);
-    wall->outline = std::make_shared<MultiLine>();
-    wall->outline->addPoint({0, 0, 5});
-    wall->outline->addPoint({4, 0, 5});
-    wall->outline->closeCurrentLine(false);
-    wall->wallKind = 2;
+    auto wall = wallOf(*floor, 5, 2);
 
     refreshSlabLabels(search, {floor});
     ASSERT_TRUE(search.slabLabels && search.labelPlacer);
@@ -84,18 +90,6 @@ TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
     search.keepLockedResults();
     EXPECT_FALSE(search.slabLabels);
     EXPECT_TRUE(search.slabLabelsDirty);
-}
-
-std::shared_ptr<Wall2D> wallOf(FloorLayer& floor, float z, int32_t kind)
-{
-    auto wall = makeObject<Wall2D>();
-    floor.addChild(wall);
-    wall->outline = std::make_shared<MultiLine>();
-    wall->outline->addPoint({0, 0, z});
-    wall->outline->addPoint({4, 0, z});
-    wall->outline->closeCurrentLine(false);
-    wall->wallKind = kind;
-    return wall;
 }
 
 // Placer items that hold the object under the key.

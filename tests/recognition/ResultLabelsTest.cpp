@@ -278,6 +278,15 @@ protected:
         label.fireEvent(kEventTextChanged);
     }
 
+    // Typed in one go and committed, as Return ends the editing.
+    void commit(TextElement& label, const char* text)
+    {
+        label.setEditing(true, false);
+        label.setTextUtf8(text);
+        label.textChanged = true;
+        label.setEditing(false, false);
+    }
+
     std::unique_ptr<GUIManager> gui;
     UndoStack stack;
 };
@@ -323,10 +332,7 @@ TEST_F(ResultLabelEditing, PickingASettingIsOneUndoStep)
     EXPECT_EQ(beam->getBeamSettingName(), "RLE-KL1");
 
     // Typed, then committed on the label.
-    label.setEditing(true, false);
-    label.setTextUtf8("RLE-KL2");
-    label.textChanged = true;
-    label.setEditing(false, false);
+    commit(label, "RLE-KL2");
     EXPECT_EQ(beam->getBeamSettingName(), "RLE-KL2");
     EXPECT_EQ(stack.activeRecords().size(), before + 1);
     beam->refresh();
@@ -337,10 +343,7 @@ TEST_F(ResultLabelEditing, PickingASettingIsOneUndoStep)
     EXPECT_EQ(labelTextOf(beam->beamNameLabel), "RLE-KL1");
 
     // A committed name without a setting goes back to the beam's setting.
-    label.setEditing(true, false);
-    label.setTextUtf8("RLE-NONE");
-    label.textChanged = true;
-    label.setEditing(false, false);
+    commit(label, "RLE-NONE");
     beam->refresh();
     EXPECT_EQ(labelTextOf(beam->beamNameLabel), "RLE-KL1");
 }
@@ -365,9 +368,7 @@ TEST_F(ResultLabelEditing, NamesWithBracketsAndBackslashesShowAndPickAsTheyAre)
     label.fireEvent(kEventTextChanged);
     EXPECT_EQ(offered(), (std::vector<std::string>{"RLB-KL[2]"}));
 
-    label.setTextUtf8("RLB-KL\\\\3");
-    label.textChanged = true;
-    label.setEditing(false, false);
+    commit(label, "RLB-KL\\\\3");
     EXPECT_EQ(beam->getBeamSettingName(), "RLB-KL\\3");
     stack.undo();
     EXPECT_EQ(beam->getBeamSettingName(), "RLB-KL[2]");
@@ -384,9 +385,7 @@ TEST_F(ResultLabelEditing, ColumnNamesArePickedFromTheColumnSettings)
     label.setEditing(true, false);
     type(label, "rle-kz");
     EXPECT_EQ(offered(), (std::vector<std::string>{"RLE-KZ1"}));  // one match, not yet typed in full
-    label.setTextUtf8("RLE-KZ1");
-    label.textChanged = true;
-    label.setEditing(false, false);
+    commit(label, "RLE-KZ1");
     EXPECT_EQ(column->getColumnSettingName(), "RLE-KZ1");
     stack.undo();
     EXPECT_EQ(column->getColumnSettingName(), "");
