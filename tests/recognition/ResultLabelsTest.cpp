@@ -249,6 +249,18 @@ TEST(ResultLabels, ColumnLabelsNameThePrefabricatedColumns)
     named->refresh();
     EXPECT_EQ(labelTextOf(named->columnLabel), "非预制");
     EXPECT_TRUE(named->columnLabel->backgroundColour == SearchResult::columnLabelBackground(1));
+
+    // After a rebuild its element belongs to the next labelled column, which it leaves alone.
+    noDetail->setPrefab(false);
+    named->setPrefab(true);
+    f.search().columnLabelsDirty = true;
+    f.search().refreshColumnLabels();
+    f.search().refreshDirtyResults();
+    EXPECT_FALSE(noDetail->columnLabel);
+    EXPECT_EQ(named->columnLabel, elements[1]);
+    noDetail->labelsDirty = true;
+    noDetail->refresh();
+    EXPECT_EQ(labelTextOf(named->columnLabel), "RL-KZ2");
 }
 
 class ResultLabelEditing : public ::testing::Test {
