@@ -30,6 +30,14 @@ std::shared_ptr<SearchResult> slabAt(BPCSearch& search, float x0, float z0, floa
     return r;
 }
 
+// A floor with its search object.
+std::shared_ptr<FloorLayer> searchedFloor()
+{
+    auto floor = makeObject<FloorLayer>();
+    floor->search = std::make_shared<BPCSearch>(floor.get());
+    return floor;
+}
+
 std::shared_ptr<Wall2D> wallOf(FloorLayer& floor, float z, int32_t kind)
 {
     auto wall = makeObject<Wall2D>();
@@ -44,8 +52,7 @@ std::shared_ptr<Wall2D> wallOf(FloorLayer& floor, float z, int32_t kind)
 
 TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
 {
-    auto floor = makeObject<FloorLayer>();
-    floor->search = std::make_shared<BPCSearch>(floor.get());
+    auto floor = searchedFloor();
     BPCSearch& search = *floor->search;
     auto kitchen = slabAt(search, 0, 0, 4, 3, 4);
     auto odd = slabAt(search, 5, 0, 8, 3, 42);
@@ -110,8 +117,7 @@ size_t placedItemsOf(const BPCSearch& search, const char* key, const std::shared
 // the wall's label with it; a wall drawn later asks for a rebuild that labels it too.
 TEST(ResultSlabLabels, LabelsOfAReplacedBatchComeIntoTheRebuiltOne)
 {
-    auto floor = makeObject<FloorLayer>();
-    floor->search = std::make_shared<BPCSearch>(floor.get());
+    auto floor = searchedFloor();
     BPCSearch& search = *floor->search;
     auto kept = slabAt(search, 0, 0, 4, 3, 4);
     kept->locked = true;
