@@ -280,6 +280,8 @@ void ObjectManager::update(double seconds)
                 if (object && object->getTypeFlag() == FloorLayer::kTypeFlag && object->isShownInHierarchy()) {
                     auto& floor = static_cast<FloorLayer&>(*object);
                     if (floor.search && !floor.search->isRunning()) {
+                        if (wallLabelMissing(floor))
+                            floor.search->slabLabelsDirty = true;
                         refreshSlabLabels(*floor.search, currentBuilding().floors);
                         updateLabelTexts(*floor.search);
                     }

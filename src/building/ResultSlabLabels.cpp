@@ -143,6 +143,8 @@ void refreshSlabLabels(BPCSearch& search, const std::vector<std::shared_ptr<Base
     if (!search.slabLabelsDirty)
         return;
     search.slabLabelsDirty = false;
+    // Kept until its labels have moved over.
+    const std::shared_ptr<TextBatch> previous = search.slabLabels;
     if (search.slabLabels)
         if (GUIManager* gui = GUIManager::getSingletonPtr())
             gui->unregisterBatch(search.slabLabels.get());
@@ -155,13 +157,32 @@ void refreshSlabLabels(BPCSearch& search, const std::vector<std::shared_ptr<Base
         gui->registerBatch(search.slabLabels);
     if (!search.labelPlacer)
         search.labelPlacer = std::make_shared<BoundProcessor>();
+    // A slab labelled into an earlier batch (one kept by a new search) brings its label, with its
+    // item of the placer, into the new batch; the others get new labels.
+    std::vector<std::shared_ptr<TextElement>> carried;
     for (const auto& slab : search.list(5))
-        if (slab)
+        if (slab && slab->slabLabel && slab->slabLabel->batch.lock() != search.slabLabels)
+            carried.push_back(slab->slabLabel);
+    search.slabLabels->adoptElements(carried);
+    for (const auto& slab : search.list(5))
+        if (slab && !slab->slabLabel)
             createSlabLabel(*slab, *search.labelPlacer, search.slabLabels->addText());
+    // Likewise the walls labelled into the batch replaced or into one that is gone; walls
+    // labelled by another floor's batch stay with it.
     for (const auto& object : buildingObjects)
         if (object)
             for (Wall2D* wall : object->childrenOfType<Wall2D>())
-                wall->makeRecognitionLabel(*search.labelPlacer, search.slabLabels->addText());
+                if (wall->recognitionLabel) {
+                    const std::shared_ptr<TextBatch> owner = wall->recognitionLabel->batch.lock();
+                    if (!owner || owner == previous)
+                        carried.push_back(wall->recognitionLabel);
+                }
+    search.slabLabels->adoptElements(carried);
+    for (const auto& object : buildingObjects)
+        if (object)
+            for (Wall2D* wall : object->childrenOfType<Wall2D>())
+                if (!wall->recognitionLabel)
+                    wall->makeRecognitionLabel(*search.labelPlacer, search.slabLabels->addText());
     updateLabelTexts(search);
     if (!search.slabLabels->visible)
         search.slabLabels->setVisible(true);
@@ -202,6 +223,14 @@ void updateLabelTexts(BPCSearch& search)
         if (changed)
             e.markDirty(false);
     }
+}
+
+bool wallLabelMissing(const BaseObject& floor)
+{
+    for (const Wall2D* wall : floor.childrenOfType<Wall2D>())
+        if (!wall->recognitionLabel)
+            return true;
+    return false;
 }
 
 }  // namespace zel

@@ -21,9 +21,13 @@ void createSlabLabel(SearchResult& slab, BoundProcessor& placer, const std::shar
 // the placer gave the item.
 void updateSlabLabel(SearchResult& slab, const BoundProcessor::BoundData& placed);
 // When the slab label flag is set: a new batch with one label per slab region of list 5 and one
-// per 2D wall among the children of the objects given, then the texts (updateLabelTexts).
+// per 2D wall among the children of the objects given, then the texts (updateLabelTexts). Labels
+// of the batch it replaces come along with their placed items.
 void refreshSlabLabels(BPCSearch& search, const std::vector<std::shared_ptr<BaseObject>>& buildingObjects);
 // Text, colour and place of every placed slab and 2D-wall label.
 void updateLabelTexts(BPCSearch& search);
+// True when a 2D wall among the floor's children has no label yet (one drawn since the floor's
+// last slab label refresh), so the floor's slab labels are to be rebuilt.
+bool wallLabelMissing(const BaseObject& floor);
 
 }  // namespace zel

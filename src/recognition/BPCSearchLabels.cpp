@@ -80,9 +80,14 @@ void BPCSearch::refreshColumnLabels()
     if (!columnLabels)
         columnLabels = makeLabelBatch(floor);
     ResultList labelled;
-    for (const auto& column : list(1))
-        if (column && column->prefab && column->prefabEnabled)
+    for (const auto& column : list(1)) {
+        if (!column)
+            continue;
+        if (column->prefab && column->prefabEnabled)
             labelled.push_back(column);
+        else if (column->columnLabel && column->columnLabel->batch.lock() == columnLabels)
+            column->columnLabel.reset();  // its element goes to the next labelled column
+    }
     const std::vector<std::shared_ptr<TextElement>> elements = sizeLabelBatch(*columnLabels, labelled.size());
     for (size_t j = 0; j < labelled.size() && j < elements.size(); ++j) {
         labelled[j]->createColumnLabel(elements[j]);

@@ -15,6 +15,7 @@
 #include "recognition/BeamNotationSearch.h"
 #include "render/TextElement.h"
 #include "render/overlay/OverlayEvents.h"
+#include "render/overlay/TextMarkup.h"
 #include "render/overlay/TextBatch.h"
 #include "vorn/core/ColourValue.h"
 #include "vorn/core/Math.h"
@@ -98,17 +99,30 @@ std::string foldedAscii(std::string text)
     return text;
 }
 
+// A setting name as label markup that shows it as it is.
+std::string nameMarkup(const std::string& name)
+{
+    return VORN::UTFString(escapeMarkup(VORN::UTFString(name.c_str()).asWStr())).asUTF8();
+}
+
+std::string shownLabelText(const TextElement& label)
+{
+    return VORN::UTFString(plainOfMarkup(label.text.asWStr())).asUTF8();
+}
+
 // The option list of a name label while typing: the setting names of the library kind that
 // contain the filter.
 void offerSettingNames(TextElement& label, bool startEditing, int kind)
 {
     if (!label.editing)
         return;
-    const std::string whole = label.text.asUTF8();
+    // The caret counts shown characters; names are compared with what the label shows, not
+    // with its markup (a typed "[" is kept escaped).
+    const std::string whole = shownLabelText(label);
     std::string filter;
     if (!startEditing) {
         if (label.selStart == label.selEnd && label.selStart != 0)
-            filter = label.text.substr(0, size_t(label.selStart)).asUTF8();
+            filter = VORN::UTFString(plainOfMarkup(label.text.asWStr(), label.selStart)).asUTF8();
         else
             filter = whole;
     }
@@ -134,7 +148,7 @@ void bindNameLabel(TextElement& label, Typed typed, Picked picked)
     batch->addHandler(raw, kEventEditStarted, makeEvent(kEventEditStarted, [raw, typed]() { typed(*raw, true); }));
     batch->addHandler(raw, kEventTextChanged, makeEvent(kEventTextChanged, [raw, typed]() { typed(*raw, false); }));
     batch->addHandler(raw, kEventEditCommitted,
-                      makeEvent(kEventEditCommitted, [raw, picked]() { picked(raw->text.asUTF8()); }));
+                      makeEvent(kEventEditCommitted, [raw, picked]() { picked(shownLabelText(*raw)); }));
 }
 
 using NameGetter = const std::string& (SearchResult::*)() const;
@@ -249,7 +263,7 @@ void SearchResult::updateBeamLabels()
     if (text.visible != shown)
         text.setVisible(shown);
 
-    writeLabelText(name, beamSettingName.empty() ? std::string("无设置") : beamSettingName);
+    writeLabelText(name, beamSettingName.empty() ? std::string("无设置") : nameMarkup(beamSettingName));
     const std::shared_ptr<Beam2D_Data> setting = beamSettingName.empty() ? nullptr : getBeam2DData(beamSettingName);
     if (!setting) {
         writeLabelBackground(name, beamLabelBackground(2));
@@ -299,7 +313,7 @@ void SearchResult::updateColumnLabel()
         text = "未命名";
         index = 0;
         if (!columnSettingName.empty()) {
-            text = columnSettingName;
+            text = nameMarkup(columnSettingName);
             if (!getColumn2DData(columnSettingName)) {
                 text += "\n(无详图)";
                 index = 2;

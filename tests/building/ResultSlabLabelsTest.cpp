@@ -1,11 +1,14 @@
 // Room labels of slab regions and type labels of 2D walls in the room-labelling view.
 #include <gtest/gtest.h>
 
+#include <any>
 #include <memory>
 #include <string>
 
 #include "building/ResultSlabLabels.h"
 #include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "model/ObjectManagerServices.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "recognition/BPCSearch.h"
@@ -27,20 +30,33 @@ std::shared_ptr<SearchResult> slabAt(BPCSearch& search, float x0, float z0, floa
     return r;
 }
 
-TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
+// A floor with its search object.
+std::shared_ptr<FloorLayer> searchedFloor()
 {
     auto floor = makeObject<FloorLayer>();
     floor->search = std::make_shared<BPCSearch>(floor.get());
+    return floor;
+}
+
+std::shared_ptr<Wall2D> wallOf(FloorLayer& floor, float z, int32_t kind)
+{
+    auto wall = makeObject<Wall2D>();
+    floor.addChild(wall);
+    wall->outline = std::make_shared<MultiLine>();
+    wall->outline->addPoint({0, 0, z});
+    wall->outline->addPoint({4, 0, z});
+    wall->outline->closeCurrentLine(false);
+    wall->wallKind = kind;
+    return wall;
+}
+
+TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
+{
+    auto floor = searchedFloor();
     BPCSearch& search = *floor->search;
     auto kitchen = slabAt(search, 0, 0, 4, 3, 4);
     auto odd = slabAt(search, 5, 0, 8, 3, 42);
-    auto wall = makeObject<Wall2D>();
-    floor->addChild(wall);
-    wall->outline = std::make_shared<MultiLine>();
-    wall->outline->addPoint({0, 0, 5});
-    wall->outline->addPoint({4, 0, 5});
-    wall->outline->closeCurrentLine(false);
-    wall->wallKind = 2;
+    auto wall = wallOf(*floor, 5, 2);
 
     refreshSlabLabels(search, {floor});
     ASSERT_TRUE(search.slabLabels && search.labelPlacer);
@@ -81,6 +97,105 @@ TEST(ResultSlabLabels, RoomTypesAndWallTypesWithTheirColours)
     search.keepLockedResults();
     EXPECT_FALSE(search.slabLabels);
     EXPECT_TRUE(search.slabLabelsDirty);
+}
+
+// Placer items that hold the object under the key.
+template <class T>
+size_t placedItemsOf(const BPCSearch& search, const char* key, const std::shared_ptr<T>& object)
+{
+    size_t n = 0;
+    for (const auto* item : search.labelPlacer->texts) {
+        const auto found = item->map.find(key);
+        if (found != item->map.end())
+            if (const auto* weak = std::any_cast<std::weak_ptr<T>>(&found->second))
+                n += weak->lock() == object;
+    }
+    return n;
+}
+
+// A new search keeps the locked slab: the rebuilt batch shows its label again, placed once, and
+// the wall's label with it; a wall drawn later asks for a rebuild that labels it too.
+TEST(ResultSlabLabels, LabelsOfAReplacedBatchComeIntoTheRebuiltOne)
+{
+    auto floor = searchedFloor();
+    BPCSearch& search = *floor->search;
+    auto kept = slabAt(search, 0, 0, 4, 3, 4);
+    kept->locked = true;
+    slabAt(search, 5, 0, 8, 3, 1);
+    auto wall = wallOf(*floor, 5, 3);
+    EXPECT_TRUE(wallLabelMissing(*floor));
+    refreshSlabLabels(search, {floor});
+    EXPECT_FALSE(wallLabelMissing(*floor));
+    const auto label = kept->slabLabel;
+    const auto wallLabel = wall->recognitionLabel;
+    ASSERT_TRUE(label && wallLabel);
+
+    search.keepLockedResults();
+    ASSERT_EQ(search.list(5).size(), 1u);
+    auto added = slabAt(search, 5, 0, 8, 3, 2);
+    refreshSlabLabels(search, {floor});
+    const auto elements = search.slabLabels->snapshot();
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(kept->slabLabel, label);
+    EXPECT_EQ(label->batch.lock(), search.slabLabels);
+    EXPECT_TRUE(added->slabLabel && added->slabLabel->batch.lock() == search.slabLabels);
+    EXPECT_EQ(wall->recognitionLabel, wallLabel);
+    EXPECT_EQ(wallLabel->batch.lock(), search.slabLabels);
+    EXPECT_EQ(placedItemsOf<SearchResult>(search, "SRPT", kept), 1u);
+    EXPECT_EQ(placedItemsOf<BaseObject>(search, "WPT", std::shared_ptr<BaseObject>(wall)), 1u);
+    EXPECT_EQ(label->text.asUTF8(), "普通厨房");
+    EXPECT_EQ(wallLabel->text.asUTF8(), "承内");
+    EXPECT_TRUE(label->visible);
+
+    auto drawn = wallOf(*floor, 6, 0);
+    EXPECT_TRUE(wallLabelMissing(*floor));
+    search.slabLabelsDirty = true;
+    refreshSlabLabels(search, {floor});
+    EXPECT_EQ(search.slabLabels->elementCount(), 4u);
+    EXPECT_EQ(wallLabel->batch.lock(), search.slabLabels);
+    ASSERT_TRUE(drawn->recognitionLabel);
+    EXPECT_EQ(drawn->recognitionLabel->text.asUTF8(), "非承外");
+    EXPECT_EQ(placedItemsOf<BaseObject>(search, "WPT", std::shared_ptr<BaseObject>(wall)), 1u);
+}
+
+// The work phase the frame update reads.
+class LabelPhaseServices : public ObjectManagerServices {
+public:
+    int workPhase() const override { return phase; }
+    int phase = 4;
+};
+
+// The frame update keeps the labels of a shown floor: room and wall labels in the room-labelling
+// phase (a wall drawn there is labelled at the next frame), beam and column labels in phase 1.
+TEST(ResultSlabLabels, TheFrameUpdateLabelsTheShownFloor)
+{
+    ObjectManager m;
+    m.reset();
+    auto services = std::make_shared<LabelPhaseServices>();
+    m.serviceOverride = services;
+    auto floor = m.currentBuilding().addFloor(1);
+    floor->search = std::make_shared<BPCSearch>(floor.get());
+    auto slab = slabAt(*floor->search, 0, 0, 4, 3, 4);
+    auto beam = floor->search->createResult(kResultBeam);
+    beam->recognisedOutline = {Vector3(0, 0, 0), Vector3(6, 0, 0), Vector3(6, 0, 0.3f), Vector3(0, 0, 0.3f)};
+    m.update(0.0);
+    ASSERT_TRUE(floor->search->slabLabels);
+    EXPECT_TRUE(slab->slabLabel);
+    EXPECT_FALSE(beam->beamNameLabel);  // not in this phase
+
+    const auto batch = floor->search->slabLabels;
+    m.update(0.0);
+    EXPECT_EQ(floor->search->slabLabels, batch);  // nothing new: the batch stays
+    auto wall = wallOf(*floor, 5, 1);
+    m.update(0.0);
+    ASSERT_TRUE(wall->recognitionLabel);
+    EXPECT_EQ(wall->recognitionLabel->text.asUTF8(), "承外");
+    EXPECT_EQ(slab->slabLabel->batch.lock(), floor->search->slabLabels);
+
+    services->phase = 1;
+    m.update(0.0);
+    EXPECT_TRUE(beam->beamNameLabel && beam->beamTextLabel);
+    m.serviceOverride.reset();
 }
 
 }  // namespace

@@ -249,6 +249,18 @@ TEST(ResultLabels, ColumnLabelsNameThePrefabricatedColumns)
     named->refresh();
     EXPECT_EQ(labelTextOf(named->columnLabel), "非预制");
     EXPECT_TRUE(named->columnLabel->backgroundColour == SearchResult::columnLabelBackground(1));
+
+    // After a rebuild its element belongs to the next labelled column, which it leaves alone.
+    noDetail->setPrefab(false);
+    named->setPrefab(true);
+    f.search().columnLabelsDirty = true;
+    f.search().refreshColumnLabels();
+    f.search().refreshDirtyResults();
+    EXPECT_FALSE(noDetail->columnLabel);
+    EXPECT_EQ(named->columnLabel, elements[1]);
+    noDetail->labelsDirty = true;
+    noDetail->refresh();
+    EXPECT_EQ(labelTextOf(named->columnLabel), "RL-KZ2");
 }
 
 class ResultLabelEditing : public ::testing::Test {
@@ -276,6 +288,15 @@ protected:
         label.setTextUtf8(text);
         label.setSelection(int32_t(label.text.size()), int32_t(label.text.size()));
         label.fireEvent(kEventTextChanged);
+    }
+
+    // Typed in one go and committed, as Return ends the editing.
+    void commit(TextElement& label, const char* text)
+    {
+        label.setEditing(true, false);
+        label.setTextUtf8(text);
+        label.textChanged = true;
+        label.setEditing(false, false);
     }
 
     std::unique_ptr<GUIManager> gui;
@@ -323,10 +344,7 @@ TEST_F(ResultLabelEditing, PickingASettingIsOneUndoStep)
     EXPECT_EQ(beam->getBeamSettingName(), "RLE-KL1");
 
     // Typed, then committed on the label.
-    label.setEditing(true, false);
-    label.setTextUtf8("RLE-KL2");
-    label.textChanged = true;
-    label.setEditing(false, false);
+    commit(label, "RLE-KL2");
     EXPECT_EQ(beam->getBeamSettingName(), "RLE-KL2");
     EXPECT_EQ(stack.activeRecords().size(), before + 1);
     beam->refresh();
@@ -337,12 +355,35 @@ TEST_F(ResultLabelEditing, PickingASettingIsOneUndoStep)
     EXPECT_EQ(labelTextOf(beam->beamNameLabel), "RLE-KL1");
 
     // A committed name without a setting goes back to the beam's setting.
-    label.setEditing(true, false);
-    label.setTextUtf8("RLE-NONE");
-    label.textChanged = true;
-    label.setEditing(false, false);
+    commit(label, "RLE-NONE");
     beam->refresh();
     EXPECT_EQ(labelTextOf(beam->beamNameLabel), "RLE-KL1");
+}
+
+// Names with markup characters show as they are, filter by what was typed before the caret and
+// are picked by what the label shows.
+TEST_F(ResultLabelEditing, NamesWithBracketsAndBackslashesShowAndPickAsTheyAre)
+{
+    beamSetting("RLB-KL[2]", 0.3f);
+    beamSetting("RLB-KL\\3", 0.3f);
+    LabelledFloor f;
+    auto beam = f.beam();
+    beam->setBeamSettingName("RLB-KL[2]");
+    f.search().refreshBeamLabels();
+    beam->refresh();
+    TextElement& label = *beam->beamNameLabel;
+    EXPECT_EQ(labelTextOf(beam->beamNameLabel), "RLB-KL\\[2]");  // the bracket opens no tag
+
+    label.setEditing(true, false);
+    label.setTextUtf8("rlb-kl\\[");  // "rlb-kl[" as typed
+    label.setSelection(7, 7);
+    label.fireEvent(kEventTextChanged);
+    EXPECT_EQ(offered(), (std::vector<std::string>{"RLB-KL[2]"}));
+
+    commit(label, "RLB-KL\\\\3");
+    EXPECT_EQ(beam->getBeamSettingName(), "RLB-KL\\3");
+    stack.undo();
+    EXPECT_EQ(beam->getBeamSettingName(), "RLB-KL[2]");
 }
 
 TEST_F(ResultLabelEditing, ColumnNamesArePickedFromTheColumnSettings)
@@ -356,9 +397,7 @@ TEST_F(ResultLabelEditing, ColumnNamesArePickedFromTheColumnSettings)
     label.setEditing(true, false);
     type(label, "rle-kz");
     EXPECT_EQ(offered(), (std::vector<std::string>{"RLE-KZ1"}));  // one match, not yet typed in full
-    label.setTextUtf8("RLE-KZ1");
-    label.textChanged = true;
-    label.setEditing(false, false);
+    commit(label, "RLE-KZ1");
     EXPECT_EQ(column->getColumnSettingName(), "RLE-KZ1");
     stack.undo();
     EXPECT_EQ(column->getColumnSettingName(), "");

@@ -1,17 +1,20 @@
 // The beam name labels of a recognised floor in the running program under a virtual X server: a
 // project written here (one floor in the recognition phase, a recognised beam without a setting
-// along the plan's X axis, the beam settings KL2 and KL10, a stored top view over the origin)
-// opens with the beam's label "无设置" on red; a double click on the label, the old text erased and
-// "kl" typed offer the settings, Down and Return take KL2 (the red goes, its size and bars show
-// below, the saved beam names KL2) and Ctrl+Z gives the beam back without a setting (the text
-// label keeps the last notation it showed, as labels of a missing setting do). After each step Ctrl+S saves the project and a child process reads
-// the copy. The screenshots notation_*.png lie in the working folder.
+// along the plan's X axis and an unnamed column below it, the beam settings KL2 and KL10, a stored
+// top view over the origin) opens with the beam's label "无设置" on red and the column's "未命名" on
+// green (read by Tesseract when it has chi_sim); a double click on the label, the old text erased
+// and "kl" typed open the option list with KL2 above KL10, Down and Return take KL2 (the red goes,
+// its size and bars show below, the saved beam names KL2) and Ctrl+Z gives the beam back without a
+// setting (the text label keeps the last notation it showed, as labels of a missing setting do).
+// After each step Ctrl+S saves the project and a child process reads the copy. The screenshots
+// notation_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -83,19 +86,34 @@ struct RedBox {
     int centreY() const { return (top + bottom) / 2; }
 };
 
-RedBox redPixels(const apptest::Picture& p, int x0, int y0, int width, int height)
+// The box of the pixels of the area whose colour passes the test.
+template <class ColourTest>
+RedBox pixelBox(const apptest::Picture& p, int x0, int y0, int width, int height, ColourTest test)
 {
     RedBox box;
     for (int y = std::max(y0, 0); y < std::min(y0 + height, p.height); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x0 + width, p.width); ++x) {
-            const unsigned char* px = p.at(x, y);
-            if (px[0] > 165 && px[0] < 215 && px[1] > 40 && px[1] < 100 && px[2] > 40 && px[2] < 100) {
+        for (int x = std::max(x0, 0); x < std::min(x0 + width, p.width); ++x)
+            if (test(p.at(x, y))) {
                 ++box.count;
                 box.left = std::min(box.left, x), box.right = std::max(box.right, x);
                 box.top = std::min(box.top, y), box.bottom = std::max(box.bottom, y);
             }
-        }
     return box;
+}
+
+RedBox redPixels(const apptest::Picture& p, int x0, int y0, int width, int height)
+{
+    return pixelBox(p, x0, y0, width, height, [](const unsigned char* px) {
+        return px[0] > 165 && px[0] < 215 && px[1] > 40 && px[1] < 100 && px[2] > 40 && px[2] < 100;
+    });
+}
+
+// The dull green behind the name of a prefabricated column, over the grey of the view.
+RedBox columnLabelPixels(const apptest::Picture& p, int x0, int y0, int width, int height)
+{
+    return pixelBox(p, x0, y0, width, height, [](const unsigned char* px) {
+        return px[0] > 120 && px[0] < 152 && px[1] > 150 && px[1] < 176 && px[2] > 120 && px[2] < 152;
+    });
 }
 
 // Pixels of label text in the band below a name label (the size and bar notation of its setting):
@@ -110,6 +128,36 @@ int notationPixels(const apptest::Picture& p, const RedBox& label)
             n += (px[0] > 220 && px[1] < 60 && px[2] < 60) || (px[2] > 170 && px[0] < 120);
         }
     return n;
+}
+
+// The light grey of the open option list under a label: its box in the band below the label.
+RedBox optionListPixels(const apptest::Picture& p, const RedBox& label)
+{
+    return pixelBox(p, label.left - 200, label.bottom + 1, label.right - label.left + 260, 160,
+                    [](const unsigned char* px) {
+                        return px[0] > 215 && px[0] < 242 && px[1] > 215 && px[1] < 242 && px[2] > 215 && px[2] < 242;
+                    });
+}
+
+bool tesseractReads(const char* language)
+{
+    return fs::exists("/usr/bin/tesseract") &&
+           fs::exists(std::string("/usr/share/tesseract-ocr/5/tessdata/") + language + ".traineddata");
+}
+
+// What Tesseract reads in a box of a screenshot (grey, four times enlarged), without blanks.
+std::string readBox(const std::string& shot, const RedBox& b, int margin, const char* language, const char* psm)
+{
+    const fs::path crop = fs::current_path() / (shot + ".crop.png");
+    const std::string geometry = std::to_string(b.right - b.left + 1 + 2 * margin) + "x" +
+                                 std::to_string(b.bottom - b.top + 1 + 2 * margin) + "+" +
+                                 std::to_string(std::max(b.left - margin, 0)) + "+" +
+                                 std::to_string(std::max(b.top - margin, 0));
+    testsupport::runProgram({"/usr/bin/convert", (fs::current_path() / shot).string(), "-crop", geometry, "+repage",
+                             "-scale", "400%", "-colorspace", "Gray", crop.string()});
+    std::string out;
+    testsupport::runProgram({"/usr/bin/tesseract", crop.string(), "stdout", "-l", language, "--psm", psm}, &out);
+    return testsupport::withoutBlanks(out);
 }
 
 class NotationLabelsProgram : public apptest::ProgramProjectTest {
@@ -128,6 +176,10 @@ protected:
             auto beam = floor->search->createResult(zel::kResultBeam);
             for (auto [x, z] : {std::pair{-1.5f, -0.125f}, {1.5f, -0.125f}, {1.5f, 0.125f}, {-1.5f, 0.125f}})
                 beam->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
+            // A prefabricated column without a name below the beam.
+            auto column = floor->search->createResult(zel::kResultColumn);
+            for (auto [x, z] : {std::pair{-0.25f, 0.8f}, {0.25f, 0.8f}, {0.25f, 1.3f}, {-0.25f, 1.3f}})
+                column->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
             graphics.workPhase = 1;
             m.savedView = apptest::storedTopView(0.0f, 0.0f);
         });
@@ -185,6 +237,16 @@ TEST_F(NotationLabelsProgram, ALabelClickedAndTypedTakesABeamSettingAndCtrlZGive
         return;
     const RedBox missing = waitForRed("notation_opened.png", true);
     ASSERT_GT(missing.count, 50) << "no red label of a missing setting in the view\n" << output();
+    // The column's label below the beam names it as unnamed on green.
+    const RedBox column = columnLabelPixels(apptest::shoot("notation_opened.png"), missing.left - 400,
+                                            missing.bottom + 20, 400 + missing.right - missing.left, 300);
+    EXPECT_GT(column.count, 50) << "no column label below the beam";
+    if (tesseractReads("chi_sim")) {
+        EXPECT_NE(readBox("notation_opened.png", missing, 4, "chi_sim", "7").find("无设置"), std::string::npos);
+        if (column.count > 50) {
+            EXPECT_NE(readBox("notation_opened.png", column, 4, "chi_sim", "7").find("未命名"), std::string::npos);
+        }
+    }
 
     // A double click on the label starts editing it; typed text offers the matching settings.
     apptest::xdotool({"mousemove", "--sync", std::to_string(missing.centreX()), std::to_string(missing.centreY())});
@@ -196,7 +258,15 @@ TEST_F(NotationLabelsProgram, ALabelClickedAndTypedTakesABeamSettingAndCtrlZGive
             apptest::xdotool({"key", key});
     apptest::xdotool({"type", "--delay", "120", "kl"});
     apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
-    apptest::shoot("notation_typed.png");
+    // The option list opens below the label with the settings in natural order.
+    const RedBox list = optionListPixels(apptest::shoot("notation_typed.png"), missing);
+    EXPECT_GT(list.count, 200) << "no option list below the label";
+    if (list.count > 200 && tesseractReads("eng")) {
+        std::string read = readBox("notation_typed.png", list, 2, "eng", "6");
+        std::replace(read.begin(), read.end(), 'O', '0');
+        const size_t kl2 = read.find("KL2"), kl10 = read.find("KL10");
+        EXPECT_TRUE(kl2 != std::string::npos && kl10 != std::string::npos && kl2 < kl10) << read;
+    }
     apptest::xdotool({"key", "Down"});
     apptest::xdotool({"key", "Return"});
     const RedBox picked = waitForRed("notation_picked.png", false, &missing);

@@ -75,4 +75,32 @@ std::u16string escapeMarkup(std::u16string_view plain)
     return out;
 }
 
+std::u16string plainOfMarkup(std::u16string_view markup, int32_t count)
+{
+    std::u16string out;
+    const auto n = static_cast<int32_t>(markup.size());
+    int32_t shown = 0;
+    for (int32_t i = 0; i < n && (count < 0 || shown < count); ++i) {
+        char16_t unit = markup[size_t(i)];
+        if (unit == u'[') {
+            const int32_t close = findTagEnd(markup, i);
+            if (close >= 0) {
+                i = close;
+                continue;
+            }
+        }
+        if (unit == u'\\') {
+            if (i + 1 >= n)
+                break;
+            unit = markup[size_t(++i)];
+        }
+        out += unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n && markup[size_t(i) + 1] >= 0xDC00 &&
+            markup[size_t(i) + 1] <= 0xDFFF)
+            out += markup[size_t(++i)];
+        ++shown;
+    }
+    return out;
+}
+
 }  // namespace zel

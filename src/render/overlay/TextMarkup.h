@@ -27,4 +27,9 @@ std::string colourTag(const VORN::ColourValue& colour);
 // before it.
 std::u16string escapeMarkup(std::u16string_view plain);
 
+// The shown characters of a markup text as plain text, as the layout shows them: tags dropped
+// and escapes resolved. At most `count` shown characters (a surrogate pair is one, as for the
+// cursor); all of them when count is negative.
+std::u16string plainOfMarkup(std::u16string_view markup, int32_t count = -1);
+
 }  // namespace zel

@@ -612,4 +612,30 @@ TEST(TextMarkup, ColourTagsAndTheirText)
     EXPECT_EQ(findTagEnd(u"a[b", 1), -1);
 }
 
+TEST(TextMarkup, PlainTextOfTheShownCharacters)
+{
+    const struct {
+        const char16_t* markup;
+        int32_t count;
+        const char16_t* plain;
+    } cases[] = {
+        {u"KL2", -1, u"KL2"},
+        {u"KL\\[1]", -1, u"KL[1]"},           // an escaped bracket opens no tag
+        {u"KL\\[1]", 3, u"KL["},              // the caret counts shown characters
+        {u"a\\\\b", 2, u"a\\"},              // an escaped backslash
+        {u"[colour='ffff0000']KL1", 2, u"KL"},  // tags are hidden
+        {u"a[b", -1, u"a[b"},                   // an unclosed bracket is shown
+        {u"ab\\", -1, u"ab"},                  // a trailing backslash shows nothing
+        {u"a\U0001F600b", 2, u"a\U0001F600"},   // a surrogate pair is one character
+        {u"KL1", 0, u""},
+        {u"KL1", 9, u"KL1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(VORN::UTFString(std::u16string(c.markup)).asUTF8());
+        EXPECT_EQ(plainOfMarkup(c.markup, c.count), std::u16string(c.plain));
+    }
+    // What a typed text becomes comes back as typed.
+    EXPECT_EQ(plainOfMarkup(escapeMarkup(u"A[\\]")), u"A[\\]");
+}
+
 }  // namespace
