@@ -93,8 +93,9 @@ TEST_F(CustomRebarDialog, DiameterAndBendDiameterBoxesRefuseOutOfRangeValues)
 TEST_F(CustomRebarDialog, LengthBoxesTakeOneToNinetyNineThousandNineHundredNinetyNine)
 {
     select(0);
-    CEGUI::Window* box = CEGUI::WindowManager::getSingleton().createWindow("centre/Editbox", "EditboxSample_1");
-    dialog->window("mArea")->addChild(box);
+    ASSERT_GE(dialog->lengthEditors.size(), 2u);
+    CEGUI::Window* box = dialog->lengthEditors[1];
+    EXPECT_EQ(std::string(box->getName().c_str()), "EditboxSample_1");
     struct Case {
         const char* typed;
         int32_t stored;
