@@ -240,10 +240,14 @@ void GUI_CustomRebar::showSampleScene(bool show)
             annotationShape->setVisible(false);
         if (annotationText)
             annotationText->setVisible(false);
+        // No highlight outlives the showing: the pointer is elsewhere when the dialog returns.
         for (auto* markers : {&addMarkers, &endMarkers, &removeMarkers})
             for (auto& marker : *markers)
-                if (marker)
+                if (marker) {
+                    marker->setHighlighted(false);
                     marker->setVisible(false);
+                }
+        draggedEnd = -1;
         if (sampleBatch)
             sampleBatch->setVisible(false);
     }
