@@ -279,7 +279,13 @@ TEST_F(CustomRebarSample, StirrupsShowNoMarkersAndTwoBoxesAtTheHoop)
 
 TEST_F(CustomRebarSample, HidingHidesTheSceneAndShowingBringsItBack)
 {
+    select(0);
+    pointAt(vertices().back().x, vertices().back().z);
+    dialog->onSamplePressHold();
+    ASSERT_EQ(dialog->draggedEnd, 1);
     dialog->setVisible(false);
+    EXPECT_EQ(dialog->draggedEnd, -1);
+    EXPECT_FALSE(dialog->endMarkers[1]->stateFlags & BaseObject::kHighlighted);
     EXPECT_FALSE(shown(dialog->endMarkers[0]));
     EXPECT_FALSE(shown(dialog->annotationShape));
     dialog->setVisible(true);
