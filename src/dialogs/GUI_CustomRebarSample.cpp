@@ -294,10 +294,12 @@ bool GUI_CustomRebar::onSampleMoveEvent(const CEGUI::EventArgs& args)
     return true;
 }
 
-bool GUI_CustomRebar::onSampleLeftEvent(const CEGUI::EventArgs&)
+bool GUI_CustomRebar::onSampleLeftEvent(const CEGUI::EventArgs& args)
 {
-    // The cursor left the sample: as a motion outside "mArea".
-    mouseMoved(int(-1e6), int(-1e6));
+    // The cursor left the sample image: onto a length box it is still inside "mArea" and the
+    // drag goes on; anywhere else the drag ends.
+    const auto& e = static_cast<const CEGUI::MouseEventArgs&>(args);
+    mouseMoved(int(e.position.d_x), int(e.position.d_y));
     return true;
 }
 

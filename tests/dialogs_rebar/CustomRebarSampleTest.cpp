@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui/MainWindowFixture.h"
-#include "TestSupport.h"
+#include "CustomRebarFixture.h"
 #include "dialogs/GUI_CustomRebar.h"
 #include "geometry/SingleLine.h"
 #include "model/Shape3D.h"
@@ -24,26 +23,10 @@
 namespace zel {
 namespace {
 
-using mainwindowtest::MainWindowFixture;
 using VORN::Vector3;
 
-class CustomRebarSample : public MainWindowFixture {
+class CustomRebarSample : public customrebartest::CustomRebarFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_DATA_HOME", home.str().c_str(), 1);
-        MainWindowFixture::SetUp();
-        dialog = main->customRebar.get();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_NE(dialog->rootWindow(), nullptr);
-        dialog->attach(root, nullptr);
-        dialog->setVisible(true);
-    }
-    void select(int entry)
-    {
-        dialog->list()->selectItem(entry);
-        dialog->onShapeSelected();
-    }
     // A new straight shape (-0.5, 0, 0) to (0.5, 0, 0), selected and shown.
     void selectNewShape()
     {
@@ -73,8 +56,6 @@ protected:
         return out;
     }
     static bool shown(const std::shared_ptr<Shape3D>& s) { return s && (s->displayFlags & BaseObject::kVisible); }
-    testsupport::TempDir home;
-    GUI_CustomRebar* dialog = nullptr;
 };
 
 TEST_F(CustomRebarSample, AreaMapsTheCameraWindowOntoItsPixels)
