@@ -7,14 +7,20 @@
 #include <cstdlib>
 
 #include "dialogs/DialogHelpers.h"
+#include "dialogs/GUI_ParmtabPhase.h"
 #include "foundation/LogBase.h"
 #include "os/OpenFile.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "model/ObjectRefresh.h"
+#include "rebar/RebarKinds.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
+#include "ui/GUI_Main.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
+#include "ui/ViewWindow.h"
+#include "vorn/core/Image.h"
 
 namespace zel {
 
@@ -48,7 +54,9 @@ GUI_CustomRebar::GUI_CustomRebar()
                                        CEGUI::Event::Subscriber(&GUI_CustomRebar::onToggleEvent, this));
         (void)root;
     }
+    buildSampleScene();
     GUI_Base::setVisible(false);
+    showSampleScene(false);
     loadLibrary();
     refreshShapeList();
 }
@@ -56,6 +64,8 @@ GUI_CustomRebar::GUI_CustomRebar()
 GUI_CustomRebar::~GUI_CustomRebar()
 {
     updating = true;
+    removeMouseListener();
+    releaseSampleScene();
     list_.reset();
     destroyDialogRoot(*this);
 }
@@ -75,6 +85,7 @@ void GUI_CustomRebar::setVisible(bool show)
             refreshShapeList();
         }
         DialogUpdatingScope scope(updating);
+        currentIndex = -1;
         currentShape();
         if (list_ && list_->items.empty())
             refreshShapeList();
@@ -84,10 +95,82 @@ void GUI_CustomRebar::setVisible(bool show)
             list_->selectItem(entry);
         listSelection_ = entry;
         showShapeFields();
+
+        // The camera window takes the proportions of the area; the sample copies the edited bar.
+        if (CEGUI::Window* area = window("mArea")) {
+            const CEGUI::Sizef size = area->getPixelSize();
+            if (size.d_width > 0 && size.d_height > 0)
+                cameraWidth = 2.0f * (size.d_width / size.d_height);
+            cameraHeight = 2.0f;
+        }
+        if (sampleBatch) {
+            sampleBatch->clear();
+            std::shared_ptr<RebarData> sample = sampleBatch->addRebar(RebarKind::Plain);
+            if (RebarData* edited = editedBar(entry); edited && sample)
+                sample->copyFrom(*edited);
+            if (sample) {
+                sample->markOwnerDirty();
+                sample->rebuildPending = true;
+            }
+            sampleBatch->markRenderDataDirty();
+            queueObjectRefresh(sampleBatch.get());
+        }
+        if (CEGUI::Window* area = window("mArea"); area && rootWindow()) {
+            const CEGUI::Rectf a = area->getUnclippedOuterRect().get();
+            const CEGUI::Rectf r = rootWindow()->getUnclippedOuterRect().get();
+            sampleRect = {a.left() - r.left(), a.top() - r.top(), a.right() - r.left(), a.bottom() - r.top()};
+            area->invalidate();
+        }
+        makeMarkers();
+        zoomToFit();
+        pushCameraWindow();
+        refreshSampleView();
+        updateLengthEditors();
+        currentIndex = selectionHistory.front();
     } else if (visible) {
+        showSampleScene(false);
         saveLibrary();
     }
     GUI_Base::setVisible(show);
+    showSampleScene(show);
+    if (show) {
+        resizeSampleView();
+        refreshThumbnails();
+        addMouseListener();
+    } else {
+        removeMouseListener();
+    }
+}
+
+void GUI_CustomRebar::addMouseListener()
+{
+    if (ViewWindow* view = viewWindow())
+        if (std::find(view->mouseListeners.begin(), view->mouseListeners.end(), this) == view->mouseListeners.end())
+            view->mouseListeners.push_back(this);
+}
+
+void GUI_CustomRebar::removeMouseListener()
+{
+    if (ViewWindow* view = viewWindow())
+        std::erase(view->mouseListeners, static_cast<MouseListener*>(this));
+}
+
+void GUI_CustomRebar::refreshThumbnails()
+{
+    constexpr int kThumbnailSet = 1;
+    GUI_ParmtabPhase::clearImageSet(kThumbnailSet);
+    const std::vector<std::shared_ptr<VORN::Image>> images = makeShapeImages(0.5f, 0.15f);
+    thumbnailNames_.assign(shapes.size(), std::string());
+    for (size_t i = 0; i < images.size() && i < shapes.size(); ++i)
+        if (images[i] && images[i]->getWidth() > 0 && images[i]->getHeight() > 0)
+            thumbnailNames_[i] = GUI_ParmtabPhase::addImage(kThumbnailSet, images[i]);
+    // The images exist only once the set is packed: the list takes their names after it.
+    if (!GUI_ParmtabPhase::commitImageSet(kThumbnailSet, true) || !list_)
+        return;
+    DialogUpdatingScope scope(updating);
+    for (size_t i = 0; i < thumbnailNames_.size() && i < list_->items.size(); ++i)
+        if (!thumbnailNames_[i].empty())
+            list_->items[i]->setBigImage(thumbnailNames_[i], 40);
 }
 
 RebarData* GUI_CustomRebar::editedBar(int index) const

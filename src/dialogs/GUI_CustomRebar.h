@@ -5,6 +5,7 @@
 // only.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/AppWindow.h"
 #include "dialogs/CustomRebarShape.h"
 #include "ui/GUI_Base.h"
+#include "vorn/core/Vector3.h"
 
 namespace VORN {
 class Image;
@@ -22,10 +25,15 @@ class Image;
 namespace zel {
 
 class RebarBatch;
+class RenderPackage;
+class Shape3D;
+class SingleLine;
+class TextBatch;
 class TreeView_Container;
 struct SketchImageSet;
 
-class GUI_CustomRebar : public GUI_Base {
+// The pointer listener is the sample view's: the cursor position is taken from every motion.
+class GUI_CustomRebar : public GUI_Base, public MouseListener {
 public:
     static constexpr const char* kLayout = "WinLayersPop.layout";
     static constexpr const char* kCommonMark = "  (常用)";
@@ -54,6 +62,55 @@ public:
     static std::string showFlatDiameter(float value);
     CEGUI::Window* window(const char* name) const;
     TreeView_Container* list() const { return list_.get(); }
+
+    // ---- the sample view ---------------------------------------------------------------------------
+    // The selected shape drawn in "mArea" on layer 29 (seen only by the sample viewport): its
+    // schematic line with end squares to drag, plus signs that add and minus signs that remove an
+    // end segment, red arcs with the angle at every bend, and one length box beside each segment.
+    static constexpr uint32_t kSampleMask = 0x10000000u;
+    static constexpr int32_t kSampleLayer = 29;
+    static constexpr float pickRadius = 0.1f;
+    static constexpr float minSegmentLength = 0.1f;
+    static const VORN::Vector3 kSampleBatchPosition;
+    static const VORN::Vector3 kSampleCameraPosition;
+
+    // Re-places the markers and rebuilds the angle annotations and length boxes.
+    void refreshSampleView();
+    // Widens the camera window when the bar reaches out of it, narrows it when the bar is small.
+    void zoomToFit();
+    void updateLengthEditors();
+    // Cursor position in pixels of the dialog's GUI context; outside "mArea" a drag ends.
+    bool mouseMoved(int x, int y);
+    void mouseMoved(const SDL_Event& event) override;
+    // Hover and drag, once per frame while the dialog is shown.
+    void update(double seconds) override;
+    // A press on the sample: starts a drag on a highlighted end, adds or removes an end segment.
+    void onSamplePressHold();
+    // Release: the drag ends and the view fits the bar again.
+    void onSampleActivate();
+    // The bar drawn in the sample (a copy of the edited bar), null before the first showing.
+    RebarData* sampleBar() const;
+    // Pixel of "mArea" (from its top left) at which a local point of the sample bar is drawn.
+    std::array<float, 2> samplePixel(const VORN::Vector3& local) const;
+    // The pixel size of "mArea".
+    std::array<float, 2> sampleAreaSize() const;
+
+    std::shared_ptr<RebarBatch> sampleBatch;
+    std::shared_ptr<Shape3D> annotationShape;
+    std::shared_ptr<TextBatch> annotationText;
+    std::array<std::shared_ptr<Shape3D>, 2> addMarkers;
+    std::array<std::shared_ptr<Shape3D>, 2> endMarkers;
+    std::array<std::shared_ptr<Shape3D>, 2> removeMarkers;
+    std::vector<CEGUI::Window*> lengthEditors;
+    int draggedEnd = -1;
+    std::array<int, 2> cursorOffset{0, 0};
+    std::array<int, 2> lastCursorOffset{0, 0};
+    // left, top, right, bottom of "mArea" in pixels of the dialog's root window
+    std::array<float, 4> sampleRect{0, 0, 0, 0};
+    int currentIndex = -1;
+    // The camera's orthographic window (width, height).
+    float cameraWidth = 2.0f;
+    float cameraHeight = 2.0f;
 
     // ---- the library ------------------------------------------------------------------------------
     // "CustomRebar" below $XDG_DATA_HOME/kvta (else ~/.local/share/kvta; else the start folder).
@@ -125,6 +182,30 @@ private:
     // The bar the diameter box edits: the template, or the hoop of a stirrup.
     RebarData* editedBar(int index) const;
     void showShapeFields();
+    // Thumbnails of the shapes registered as images and shown in the list.
+    void refreshThumbnails();
+    void buildSampleScene();
+    void releaseSampleScene();
+    void makeMarkers();
+    void resizeSampleView();
+    void addMouseListener();
+    void removeMouseListener();
+    // The sample viewport's package while the render manager still draws it (a new project
+    // drops every package).
+    RenderPackage* samplePackage() const;
+    void showSampleScene(bool show);
+    void pushCameraWindow();
+    void placeMarkers();
+    void addAngleAnnotations(const SingleLine& line);
+    bool onSamplePressEvent(const CEGUI::EventArgs& args);
+    bool onSampleActivateEvent(const CEGUI::EventArgs& args);
+    bool onSampleMoveEvent(const CEGUI::EventArgs& args);
+    bool onSampleLeftEvent(const CEGUI::EventArgs& args);
+    // The sample viewport (the main window's record type, kept out of this header).
+    struct SampleViewport;
+    std::unique_ptr<SampleViewport> sampleView_;
+    bool markersMade_ = false;
+    std::vector<std::string> thumbnailNames_;
 };
 
 }  // namespace zel

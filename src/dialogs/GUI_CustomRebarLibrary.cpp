@@ -169,8 +169,10 @@ void GUI_CustomRebar::loadLibrary()
             continue;
         }
         CustomRebarShape shape;
-        shape.templateBar = libraryBatch->createRebarData(RebarKind::Plain);
-        shape.hoopBar = libraryBatch->createRebarData(RebarKind::Hoop);
+        // Added at once (a fresh bar needs no search of the batch); a file that does not read
+        // takes its two bars out again.
+        shape.templateBar = libraryBatch->addRebar(RebarKind::Plain);
+        shape.hoopBar = libraryBatch->addRebar(RebarKind::Hoop);
         bool read = false;
         try {
             read = shape.deserialize(bytes);
@@ -178,12 +180,12 @@ void GUI_CustomRebar::loadLibrary()
             read = false;
         }
         if (!read) {
+            libraryBatch->removeRebar(shape.templateBar.get());
+            libraryBatch->removeRebar(shape.hoopBar.get());
             consolePrint("自定义钢筋文件已损坏或格式不符，已跳过：" + escapeConsoleMarkup(file), kConsoleError);
             unreadNames_.insert(name);
             continue;
         }
-        libraryBatch->addExistingRebar(shape.templateBar);
-        libraryBatch->addExistingRebar(shape.hoopBar);
         shape.name = name;
         // Files of the older place are copied into the shape folder on closing.
         if (folder == shapeFolder)

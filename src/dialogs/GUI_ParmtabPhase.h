@@ -23,6 +23,10 @@ class EventArgs;
 class Window;
 }  // namespace CEGUI
 
+namespace VORN {
+class Image;
+}
+
 namespace zel {
 
 class DwgDraw_SingleSubPlate;
@@ -52,6 +56,16 @@ public:
     };
     // The nine names of the custom bar types (item id = index).
     static const std::array<const char*, 9>& customBarTypeNames();
+
+    // ---- the image registry: numbered sets of images, each packed into one CEGUI texture -------
+    // Empties the set; the CEGUI images it defined stay until the next commit replaces them.
+    static void clearImageSet(int set);
+    // Adds the image to the set: the name of the CEGUI image it becomes on the next commit.
+    static std::string addImage(int set, const std::shared_ptr<VORN::Image>& image);
+    // Packs the set's images into the set's texture, one above the other, and defines one CEGUI
+    // image per entry (images of the previous commit that are gone are destroyed). False without
+    // the GUI or with an empty set.
+    static bool commitImageSet(int set, bool flag);
 
     // Builds every window hidden. Without the GUI, or when the layout cannot be read (the
     // console says so), the dialog has no root window and its operations do nothing.

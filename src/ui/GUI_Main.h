@@ -173,6 +173,9 @@ public:
 
     // ---- viewports and cursor ---------------------------------------------------------------------
     ViewPortStruct& makeViewport(ViewPortStruct& viewport, CEGUI::Window* parent);
+    // User string that marks the image window of a dialog's own viewport: the main view's click
+    // handling leaves it alone.
+    static constexpr const char* kDialogViewMark = "DialogView";
     void updateMouseCursor();
     void startViewDrag();
     // The window changed size: only recorded; the next frame lays out (never inside the event).

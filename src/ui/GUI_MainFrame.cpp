@@ -15,6 +15,7 @@
 #include "dialogs/GUI_BuildingList.h"
 #include "dialogs/GUI_ColumnSetting.h"
 #include "dialogs/GUI_CreateStair.h"
+#include "dialogs/GUI_CustomRebar.h"
 #include "dialogs/GUI_Merge.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_PlateSettings.h"
@@ -238,6 +239,7 @@ void GUI_Main::update(double frameSeconds)
     updateVisible(plateSettings.get());
     updateVisible(wallSplit.get());
     updateVisible(modelSetting.get());
+    updateVisible(customRebar.get());
 }
 
 void GUI_Main::capturePointAt(const VORN::Ray& ray)

@@ -574,6 +574,9 @@ bool GUI_Main::onViewportClick(const CEGUI::EventArgs& args)
     }
     if (source != VORN::CursorSource::Left)
         return false;
+    // A dialog's own view (the custom bar sample) handles its clicks itself.
+    if (e.window && e.window->isUserStringDefined(kDialogViewMark))
+        return false;
     if (selection.focusedElement && selection.focusedElement->enabled)
         return true;
     switch (mode) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../ui/MainWindowFixture.h"
+#include "CustomRebarFixture.h"
 #include "TestSupport.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/GUI_CustomRebar.h"
@@ -25,39 +25,14 @@
 namespace zel {
 namespace {
 
-using mainwindowtest::MainWindowFixture;
-
-class CustomRebarDialog : public MainWindowFixture {
+class CustomRebarDialog : public customrebartest::CustomRebarFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_DATA_HOME", home.str().c_str(), 1);
-        MainWindowFixture::SetUp();
-        dialog = main->customRebar.get();
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_NE(dialog->rootWindow(), nullptr);
-        ASSERT_NE(dialog->list(), nullptr);
-        dialog->attach(root, nullptr);
-        dialog->setVisible(true);
-    }
-    void TearDown() override
-    {
-        os::setFileOpener(nullptr);
-        MainWindowFixture::TearDown();
-    }
-    void select(int entry)
-    {
-        dialog->list()->selectItem(entry);
-        dialog->onShapeSelected();
-    }
     void type(const char* box, const std::string& text)
     {
         dialog->window(box)->setText(utf8(text));
         dialog->acceptEdit(dialog->window(box));
     }
     std::string text(const char* box) { return dialog->window(box)->getText().c_str(); }
-    testsupport::TempDir home;
-    GUI_CustomRebar* dialog = nullptr;
 };
 
 TEST_F(CustomRebarDialog, ListsTheShapesAndShowsTheSelectedOne)
@@ -93,8 +68,9 @@ TEST_F(CustomRebarDialog, DiameterAndBendDiameterBoxesRefuseOutOfRangeValues)
 TEST_F(CustomRebarDialog, LengthBoxesTakeOneToNinetyNineThousandNineHundredNinetyNine)
 {
     select(0);
-    CEGUI::Window* box = CEGUI::WindowManager::getSingleton().createWindow("centre/Editbox", "EditboxSample_1");
-    dialog->window("mArea")->addChild(box);
+    ASSERT_GE(dialog->lengthEditors.size(), 2u);
+    CEGUI::Window* box = dialog->lengthEditors[1];
+    EXPECT_EQ(std::string(box->getName().c_str()), "EditboxSample_1");
     struct Case {
         const char* typed;
         int32_t stored;

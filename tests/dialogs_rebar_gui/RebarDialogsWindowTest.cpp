@@ -3,7 +3,9 @@
 // 拾取" then a slab then "确定" fills the boxes from it, a spacing typed with the keyboard goes to
 // two slabs with "应用至指定板" twice, and one undo step takes it back with the boxes; the hole
 // and stiffener dialogs are hidden by a click of the slab tool bar; "data/mCustomRebar" opens the
-// custom bar dialog and closing it writes the shape files. Screenshots rebar_dialogs_*.png lie in
+// custom bar dialog and closing it writes the shape files; in its sample view a new shape's end is
+// dragged with the pointer and a segment added with its plus sign, and after closing and opening
+// again the shape is listed with its thumbnail. Screenshots rebar_dialogs_*.png lie in
 // the working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -26,6 +28,13 @@
 #include "dialogs/GUI_StiffenerEdit.h"
 #include "dialogs/GUI_StructReinforcement.h"
 #include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "model/Shape3D.h"
+#include "render/overlay/TextBatch.h"
+#include "rebar/RebarData.h"
+#include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "slab/Plate.h"
@@ -146,6 +155,37 @@ protected:
         ASSERT_TRUE(framesUntil([&] { return page->isEffectiveVisible(); }, 10000)) << path;
     }
     std::string text(GUI_StructReinforcement& d, int value) { return d.box(value)->getText().c_str(); }
+    // Opens the custom bar dialog from its menu item; its own X window.
+    std::string openCustomBars(GUI_CustomRebar& dialog)
+    {
+        ToolBarManager* bars = ToolBarManager::instance();
+        EXPECT_NE(bars, nullptr);
+        if (!bars)
+            return {};
+        showPageOf("data/mCustomRebar");
+        CEGUI::Window* item = bars->findWindow("data/mCustomRebar");
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return {};
+        press(item);
+        EXPECT_TRUE(framesUntil([&] { return dialog.isVisible(); }, 20000)) << consoleText();
+        frames(20);
+        return xWindow(GUI_CustomRebar::kTitle);
+    }
+    // Screen position of a local point of the sample bar.
+    std::pair<int, int> samplePoint(GUI_CustomRebar& dialog, const std::string& x11, float x, float z)
+    {
+        const std::map<std::string, int> g = geometryOf(x11);
+        const CEGUI::Rectf r = dialog.rootWindow()->getUnclippedOuterRect().get();
+        const auto p = dialog.samplePixel(VORN::Vector3(x, 0, z));
+        return {g.at("X") + int(std::lround(r.left() + dialog.sampleRect[0] + p[0])),
+                g.at("Y") + int(std::lround(r.top() + dialog.sampleRect[1] + p[1]))};
+    }
+    void pointerTo(const std::pair<int, int>& p)
+    {
+        apptest::xdotool({"mousemove", "--sync", std::to_string(p.first), std::to_string(p.second)});
+        frames(5);
+    }
 
     fs::path previous;
     fs::path project = start.path() / "sample.kvtx";
@@ -232,6 +272,99 @@ TEST_F(RebarDialogsWindow, CustomBarDialogOpensFromTheMenuAndClosingWritesTheSha
     frames(5);
     const auto files = GUI_CustomRebar::listShapeFiles(dialog.shapeFolder);
     EXPECT_EQ(files.size(), 8u);
+}
+
+TEST_F(RebarDialogsWindow, CustomBarSampleIsDraggedExtendedSavedAndListedWithItsThumbnail)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    GUI_Main& main = GUI_Main::getSingleton();
+    GUI_CustomRebar& dialog = *main.customRebar;
+    std::string x11 = openCustomBars(dialog);
+    ASSERT_FALSE(x11.empty());
+    // The first shape with its two 45-degree bends, and a thumbnail in every row.
+    ASSERT_EQ(dialog.selectedShapeIndex(), 0);
+    ASSERT_EQ(dialog.annotationShape->outline->lines.size(), 2u);
+    frames(20);
+    shoot("rebar_dialogs_custom_bar_sample.png");
+    ASSERT_EQ(dialog.list()->items.size(), dialog.shapes.size());
+    for (const auto& item : dialog.list()->items) {
+        EXPECT_FALSE(item->bigImage.empty()) << item->text;
+        EXPECT_TRUE(CEGUI::ImageManager::getSingleton().isDefined(item->bigImage)) << item->text;
+    }
+
+    // A new straight shape; its end square dragged 0.3 to the right of and 0.1 above the start.
+    CEGUI::Window* newButton = dialog.window("mButtonNew");
+    ASSERT_NE(newButton, nullptr);
+    click(newButton, x11);
+    ASSERT_TRUE(framesUntil([&] { return dialog.shapes.size() == 9u && dialog.selectedShapeIndex() == 8; }, 20000));
+    const std::string name = dialog.shapes[8].name;
+    frames(10);
+    pointerTo(samplePoint(dialog, x11, 0.5f, 0.0f));
+    ASSERT_TRUE(framesUntil([&] { return (dialog.endMarkers[1]->stateFlags & BaseObject::kHighlighted) != 0; }, 10000));
+    apptest::xdotool({"mousedown", "1"});
+    ASSERT_TRUE(framesUntil([&] { return dialog.draggedEnd == 1; }, 10000));
+    pointerTo(samplePoint(dialog, x11, -0.35f, -0.05f));
+    pointerTo(samplePoint(dialog, x11, -0.2f, -0.1f));
+    apptest::xdotool({"mouseup", "1"});
+    ASSERT_TRUE(framesUntil([&] { return dialog.draggedEnd == -1; }, 10000));
+    frames(5);
+    {
+        const auto& v = dialog.shapes[8].templateBar->getShape().lines.front().vertices;
+        ASSERT_EQ(v.size(), 2u);
+        const double a = 340.0 * 3.14159265358979 / 180.0;
+        EXPECT_NEAR(v[1].x, -0.5 + std::cos(a) * 0.316, 0.02);
+        EXPECT_NEAR(v[1].z, std::sin(a) * 0.316, 0.02);
+    }
+    // The end's plus sign adds a segment of 100 mm.
+    {
+        const auto& v = dialog.sampleBar()->getShape().lines.front().vertices;
+        pointerTo(samplePoint(dialog, x11, v.back().x + 0.2f, v.back().z - 0.2f));
+    }
+    ASSERT_TRUE(framesUntil([&] { return (dialog.addMarkers[1]->stateFlags & BaseObject::kHighlighted) != 0; }, 10000));
+    apptest::xdotool({"mousedown", "1"});
+    frames(3);
+    apptest::xdotool({"mouseup", "1"});
+    ASSERT_TRUE(framesUntil([&] { return dialog.shapes[8].segmentLengths.size() == 2u; }, 10000));
+    frames(20);
+    shoot("rebar_dialogs_custom_bar_edited.png");
+    EXPECT_EQ(dialog.shapes[8].segmentLengths, (std::vector<int32_t>{100, 100}));
+    EXPECT_EQ(dialog.shapes[8].templateBar->getShape().lines.front().vertices.size(), 3u);
+    EXPECT_EQ(dialog.annotationText->elementCount(), 1u);
+
+    // Closing writes the file, which an independent reader takes; opening again lists the shape
+    // with its bars and a thumbnail.
+    dialog.setVisible(false);
+    frames(5);
+    const fs::path file = fs::path(dialog.shapeFolder) / (name + ".kvtacr");
+    ASSERT_TRUE(fs::exists(file));
+    std::string out;
+    EXPECT_EQ(testsupport::runProgram({"/usr/bin/python3",
+                                       (fs::path(KVTA_SOURCE_DIR) / "tests/dialogs_rebar_gui/read_custom_rebar_shape.py")
+                                           .string(),
+                                       file.string(), "100", "100"},
+                                      &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("ok version=516"), std::string::npos) << out;
+    x11 = openCustomBars(dialog);
+    ASSERT_FALSE(x11.empty());
+    int found = -1;
+    for (size_t i = 0; i < dialog.shapes.size(); ++i)
+        if (dialog.shapes[i].name == name)
+            found = int(i);
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(dialog.shapes[size_t(found)].templateBar->getShape().lines.front().vertices.size(), 3u);
+    ASSERT_LT(size_t(found), dialog.list()->items.size());
+    const TreeView_Item& row = *dialog.list()->items[size_t(found)];
+    EXPECT_EQ(row.text, name);
+    EXPECT_FALSE(row.bigImage.empty());
+    EXPECT_TRUE(CEGUI::ImageManager::getSingleton().isDefined(row.bigImage));
+    dialog.list()->selectItem(found);
+    dialog.onShapeSelected();
+    frames(20);
+    shoot("rebar_dialogs_custom_bar_reopened.png");
+    dialog.setVisible(false);
+    frames(5);
 }
 
 }  // namespace
