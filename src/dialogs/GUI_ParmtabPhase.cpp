@@ -17,6 +17,7 @@
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/SheetTableRows.h"
 #include "statistics/CustomizedExcel.h"
+#include "dialogs/ParmtabSketchImages.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
 #include "ui/TabSystem.h"
@@ -59,7 +60,7 @@ const std::array<const char*, 9>& GUI_ParmtabPhase::customBarTypeNames()
     return names;
 }
 
-GUI_ParmtabPhase::GUI_ParmtabPhase()
+GUI_ParmtabPhase::GUI_ParmtabPhase() : sketches_(std::make_unique<ParmtabSketchImages>())
 {
     caption = kTitle;
     windowTitle = kTitle;

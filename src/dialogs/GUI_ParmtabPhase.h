@@ -28,10 +28,13 @@ class Window;
 namespace zel {
 
 class DwgDraw_SingleSubPlate;
+class ParmtabSketchImages;
+struct SketchImageSet;
 class ParmTabSearchProssor;
 struct SearchParams;
 class TabSystem;
 class TreeView_Container;
+class TreeView_Item;
 class Widget_AutoScroll;
 struct PlateInfo;
 struct embedInfo;
@@ -46,6 +49,8 @@ public:
     static constexpr const char* kColourRed = "FFC00000";
     // Width of page 1's tables in pixels.
     static constexpr int32_t kPageWidth = 696;
+    // Width of the sketch column of the bar tables in pixels.
+    static constexpr int32_t kSketchColumnWidth = 150;
 
     // A field kind a keyword link gives to a table heading: its cell-kind flags (0: ignored) and
     // its label.
@@ -218,6 +223,12 @@ public:
     CEGUI::Window* ignoreDiameterToggle() const { return ignoreDiameter_; }
     CEGUI::Window* includeLengthToggle() const { return includeLength_; }
     CEGUI::Window* batchedFrame() const { return batchedFrame_; }
+    // The bar sketch pictures of the tables (slot 0) and of the type and member lists (1, 2).
+    ParmtabSketchImages& sketchImages() const { return *sketches_; }
+    // The processor's rendered sketches, null without.
+    static const SketchImageSet* sketchRendererOf(const ParmTabSearchProssor* processor);
+    // The sketch picture of a bar into a list item, sized to the list's width.
+    void setSketchOfItem(int slot, TreeView_Item& item, rebarInfo& bar, const TreeView_Container& list);
 
     // ---- events (GUI_ParmtabPhase.cpp) ------------------------------------------------------------
     // Runs the operation of the clicked button; the updating flag comes back to its value from
@@ -297,6 +308,7 @@ private:
     std::array<CEGUI::Window*, 7> formulaResults_{};
     std::array<std::array<CEGUI::Window*, 4>, 3> statistics_{};
     std::vector<BarType> barTypes_;
+    std::unique_ptr<ParmtabSketchImages> sketches_;
     // What the last fill of the formula editor found: the drawing's single length (mm, negative
     // when the members differ) and weight (kg).
     int32_t oldLength_ = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "catalogue/ComponentNumbering.h"
+#include "dialogs/ParmtabSketchImages.h"
 #include "foundation/LogBase.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
@@ -43,6 +44,10 @@ std::vector<int32_t> selectedMemberIndexes(const TreeView_Container* list)
     std::sort(indexes.begin(), indexes.end());
     return indexes;
 }
+
+// Sketch slots of the type and the member list (slot 0 is page 1's).
+constexpr int kTypeSketchSlot = 1;
+constexpr int kMemberSketchSlot = 2;
 
 int32_t firstSerial(const GUI_ParmtabPhase::BarType& type)
 {
@@ -86,6 +91,17 @@ void GUI_ParmtabPhase::addBarTypeItem(size_t index)
     item->setText(barTypes_[index].empty() ? std::to_string(index + 1) + ". " : barTypeLabel(index, barTypes_[index].front()));
     item->setTextColour(kBarListColour);
     item->setUserData(int64_t(index));
+    if (!barTypes_[index].empty())
+        setSketchOfItem(kTypeSketchSlot, *item, *barTypes_[index].front().row, *barTypeList_);
+}
+
+void GUI_ParmtabPhase::setSketchOfItem(int slot, TreeView_Item& item, rebarInfo& bar, const TreeView_Container& list)
+{
+    const auto image = sketches_->sketchImageOfBar(slot, bar, sketchRendererOf(currentProcessor()));
+    if (!image)
+        return;
+    const float w = float(image->area.right - image->area.left), h = float(image->area.bottom - image->area.top);
+    item.setBigImage(image->name, int(h / w * 1.25f * list.root->getPixelSize().d_width));
 }
 
 void GUI_ParmtabPhase::regroupBarTypes()
@@ -140,10 +156,12 @@ void GUI_ParmtabPhase::regroupBarTypes()
     } else {
         barTypes_.clear();
     }
+    sketches_->releaseSlot(kTypeSketchSlot);
     barTypeList_->clear();
     for (size_t i = 0; i < barTypes_.size(); ++i)
         addBarTypeItem(i);
     barTypeList_->selectItem(0);
+    sketches_->copySlotPixels(kTypeSketchSlot, true);
     fillBarMemberList();
     updateMatchCaption();
 }
@@ -153,6 +171,7 @@ void GUI_ParmtabPhase::fillBarMemberList()
     if (!rootWindow())
         return;
     DialogUpdatingScope scope(updating);
+    sketches_->releaseSlot(kMemberSketchSlot);
     barMemberList_->clear();
     const int32_t t = selectedBarType();
     if (barTypeList_->items.empty() || t < 0 || size_t(t) >= barTypes_.size()) {
@@ -170,8 +189,10 @@ void GUI_ParmtabPhase::fillBarMemberList()
         item->setText((number.empty() ? std::string("Unknow") : number) + " | " + member.row->mark);
         item->setTextColour(kBarListColour);
         item->setUserData(int64_t(i));
+        setSketchOfItem(kMemberSketchSlot, *item, *member.row, *barMemberList_);
     }
     barMemberList_->selectItem(0);
+    sketches_->copySlotPixels(kMemberSketchSlot, true);
     fillFormulaEditor();
 }
 
@@ -206,6 +227,7 @@ bool GUI_ParmtabPhase::splitSelectedMembers()
         type = std::move(kept);
     }
     // The list is rebuilt, so the items' indexes follow the types again.
+    sketches_->releaseSlot(kTypeSketchSlot);
     barTypeList_->clear();
     for (size_t i = 0; i < barTypes_.size(); ++i)
         addBarTypeItem(i);
@@ -236,6 +258,7 @@ bool GUI_ParmtabPhase::splitSelectedMembers()
         barTypes_.push_back(std::move(moved));
         addBarTypeItem(barTypes_.size() - 1);
     }
+    sketches_->copySlotPixels(kTypeSketchSlot, true);
     fillBarMemberList();
     return true;
 }

@@ -10,6 +10,8 @@
 #include <numbers>
 
 #include "dialogs/GUI_CustomRebar.h"
+#include "dialogs/ParmtabSketchImages.h"
+#include "dxf/SketchImageSet.h"
 #include "foundation/RebarGrades.h"
 #include "model/ObjectManager.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
@@ -91,6 +93,7 @@ void GUI_ParmtabPhase::rebuildPage1()
         return;
     DialogUpdatingScope scope(updating);
     DwgDraw_SingleSubPlate* sheet = selectedSheet();
+    sketches_->releaseSlot(0);
     if (!sheet || !sheet->result) {
         listFrame_->setVisible(false);
         slidwindow_->setVisible(false);
@@ -164,6 +167,12 @@ void GUI_ParmtabPhase::rebuildPage1()
     }
     slidwindow_->setHeight(CEGUI::UDim(0, y));
     page1Scroll_->layoutChildren();
+    sketches_->copySlotPixels(0, true);
+}
+
+const SketchImageSet* GUI_ParmtabPhase::sketchRendererOf(const ParmTabSearchProssor* processor)
+{
+    return processor ? static_cast<const SketchImageSet*>(processor->sketchRenderer.get()) : nullptr;
 }
 
 void GUI_ParmtabPhase::showComponentRecord(bool relayout)
@@ -251,7 +260,7 @@ void GUI_ParmtabPhase::fillBarTable(TabSystem& table, std::vector<std::shared_pt
         addHeaders(table, {{"规格", 99}, {"数量", 65}});
     else
         addHeaders(table, {{"数量", 33}, {"强度", 33}, {"直径", 33}, {"类型", 65}});
-    addHeaders(table, {{"加工尺寸", 150}, {"单长(mm)", 60}, {"单重(kg)", 60}, {"总长(mm)", 60}, {"总重(kg)", 60}, {"备注", 82}});
+    addHeaders(table, {{"加工尺寸", kSketchColumnWidth}, {"单长(mm)", 60}, {"单重(kg)", 60}, {"总长(mm)", 60}, {"总重(kg)", 60}, {"备注", 82}});
     for (int32_t r = 0; r < int32_t(rows.size()); ++r) {
         if (!rows[size_t(r)])
             continue;
@@ -274,6 +283,12 @@ void GUI_ParmtabPhase::fillBarTable(TabSystem& table, std::vector<std::shared_pt
             edited(textCell(table, c++, r, &bar.name), nullptr, false);
         }
         auto sketch = table.addCell(c++, r, kTabCellImage);
+        if (sketch->window)
+            if (auto image = sketches_->sketchImageOfBar(0, bar, sketchRendererOf(currentProcessor()))) {
+                sketch->window->setProperty("Image", utf8(image->name));
+                const float w = float(image->area.right - image->area.left), h = float(image->area.bottom - image->area.top);
+                sketch->height = int32_t(1.25f * (h / w) * float(kSketchColumnWidth));
+            }
         if (!truss && sketch->window) {
             // The manual-detailing mark in the sketch's corner; its other button opens the
             // custom-bar dialog.

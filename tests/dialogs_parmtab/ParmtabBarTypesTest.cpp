@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ParmtabDialogFixture.h"
+#include "dialogs/ParmtabSketchImages.h"
 #include "model/ObjectManager.h"
 #include "reverse/FormulaStore.h"
 #include "ui/DialogScopes.h"
@@ -187,6 +188,35 @@ TEST_F(ParmtabBarTypes, RegroupByShapeWithinTolerance)
     ASSERT_EQ(dialog->barTypes().size(), 3u);
     EXPECT_EQ(memberMarks(0), (std::vector<std::string>{"a", "b", "c", "f"}));
     EXPECT_EQ(typeLabels().front(), "1. 直筋");
+}
+
+TEST_F(ParmtabBarTypes, SketchPicturesInTheTablesAndLists)
+{
+    testsupport::TempDir dir;
+    auto a = addBar("a", 10, {{1000, 100}}, {120}, 1);
+    a->sketchPng = parmtabtest::pilPng(dir, 60, 30, "black");
+    addBar("b", 12, {{1000, 100}}, {7}, 2);  // no picture
+    dialog->setVisible(true);
+    const auto cellOf = [&](size_t row) {
+        for (const auto& c : dialog->table(2).rows()[row].cells)
+            if (c->kind == kTabCellImage)
+                return c;
+        return std::shared_ptr<Tab_ItemBase>();
+    };
+    ASSERT_EQ(dialog->table(2).rows().size(), 2u);
+    const auto sketch = cellOf(0);
+    ASSERT_NE(sketch, nullptr);
+    EXPECT_EQ(std::string(sketch->window->getProperty("Image").c_str()).rfind("GUI_ParmtabPhase_0_", 0), 0u);
+    EXPECT_EQ(sketch->height, int32_t(1.25f * 0.5f * float(GUI_ParmtabPhase::kSketchColumnWidth)));
+    EXPECT_EQ(cellOf(1)->height, 22) << "no picture: the plain row height";
+
+    showPage3();
+    ASSERT_EQ(dialog->barTypeList()->items.size(), 2u);
+    EXPECT_EQ(dialog->barTypeList()->items[0]->bigImage.rfind("GUI_ParmtabPhase_1_", 0), 0u);
+    EXPECT_TRUE(dialog->barTypeList()->items[1]->bigImage.empty());
+    EXPECT_EQ(dialog->barMemberList()->items[0]->bigImage.rfind("GUI_ParmtabPhase_2_", 0), 0u);
+    EXPECT_EQ(dialog->sketchImages().imagesInUse(1).size(), 1u);
+    EXPECT_EQ(dialog->sketchImages().decodedCount(1), 0u) << "freed after the copy";
 }
 
 TEST_F(ParmtabBarTypes, TypesOrderedBySerialAndEmptyWithoutProcessor)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../ui/MainWindowFixture.h"
+#include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_ParmtabPhase.h"
 #include "os/MessageBox.h"
@@ -22,6 +23,17 @@ namespace zel {
 namespace parmtabtest {
 
 using mainwindowtest::MainWindowFixture;
+
+// A PNG of w x h filled with the colour, written by python3-pil.
+inline std::string pilPng(const testsupport::TempDir& dir, int w, int h, const char* colour)
+{
+    const std::string file = (dir.path() / (std::string("p") + std::to_string(w) + colour + ".png")).string();
+    const std::string script = "from PIL import Image\nImage.new('RGB', (" + std::to_string(w) + ", " + std::to_string(h) +
+                               "), '" + colour + "').save('" + file + "')\n";
+    std::string out;
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", script}, &out), 0) << out;
+    return testsupport::readFileBytes(file);
+}
 
 inline std::string textOf(const CEGUI::Window* window)
 {
