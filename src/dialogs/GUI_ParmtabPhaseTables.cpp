@@ -9,7 +9,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/GraphicsSystem.h"
 #include "dialogs/GUI_CustomRebar.h"
+#include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/ParmtabSketchImages.h"
 #include "dxf/SketchImageSet.h"
 #include "foundation/RebarGrades.h"
@@ -402,6 +404,16 @@ void GUI_ParmtabPhase::onBarFieldEdited(const void* field, rebarInfo& bar)
         bar.totalWeight = float(bar.count) * bar.unitWeight;
     }
     queueRefresh();
+    if (field == &bar.name) {
+        // A truss specification names the truss types the processor and the layer settings list.
+        if (ParmTabSearchProssor* processor = currentProcessor())
+            processor->refreshTrussCodes();
+        if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
+            graphics->queueDeferred(GraphicsSystem::kDeferredA, [] {
+                if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->layerSetting)
+                    main->layerSetting->refresh();
+            });
+    }
 }
 
 }  // namespace zel

@@ -235,6 +235,12 @@ TEST_F(ParmtabDialog, BarEditsRecomputeLengthsAndWeights)
     sheet->result->trusses.front()->name.clear();
     dialog->refresh();
     EXPECT_TRUE(isRed(cell(3, "规格")->window));
+
+    // A new specification joins the processor's truss types.
+    edit(cell(3, "规格"), "A90");
+    EXPECT_EQ(sheet->result->trusses.front()->name, "A90");
+    EXPECT_EQ(processor->trussCodes.count("A90"), 1u);
+    nextFrame();
 }
 
 TEST_F(ParmtabDialog, ComponentRecordChoice)
