@@ -227,6 +227,9 @@ public:
     ParmtabSketchImages& sketchImages() const { return *sketches_; }
     // The processor's rendered sketches, null without.
     static const SketchImageSet* sketchRendererOf(const ParmTabSearchProssor* processor);
+    // The two pictures of a truss-bar row (the bar, its web) drawn again for its unit length;
+    // false (pictures unchanged) when they cannot be drawn.
+    bool redrawTrussSketches(rebarInfo& bar);
     // The sketch picture of a bar into a list item, sized to the list's width.
     void setSketchOfItem(int slot, TreeView_Item& item, rebarInfo& bar, const TreeView_Container& list);
 

@@ -172,6 +172,27 @@ void GUI_ParmtabPhase::rebuildPage1()
     sketches_->copySlotPixels(0, true);
 }
 
+bool GUI_ParmtabPhase::redrawTrussSketches(rebarInfo& bar)
+{
+    // Without a view to draw in, the row keeps the pictures it has.
+    SketchImageSet drawn;
+    if (!renderRebarSketchPair(drawn, bar.unitLength))
+        return false;
+    float w = 0, h = 0, w2 = 0, h2 = 0;
+    std::string straight = encodeCachedSketchPng(drawn, 1, w, h);
+    std::string web = encodeCachedSketchPng(drawn, 2, w2, h2);
+    if (straight.empty() || web.empty())
+        return false;
+    bar.sketchPng = std::move(straight);
+    bar.sketchWidth = w;
+    bar.sketchHeight = h;
+    bar.sketch2Png = std::move(web);
+    bar.sketch2Width = w2;
+    bar.sketch2Height = h2;
+    bar.sketchImage.reset();
+    return true;
+}
+
 const SketchImageSet* GUI_ParmtabPhase::sketchRendererOf(const ParmTabSearchProssor* processor)
 {
     return processor ? static_cast<const SketchImageSet*>(processor->sketchRenderer.get()) : nullptr;
@@ -382,6 +403,8 @@ void GUI_ParmtabPhase::onBarFieldEdited(const void* field, rebarInfo& bar)
         bar.totalLength = float(bar.count) * bar.unitLength;
         resolved(&bar.unitLength, true);
         reweigh = true;
+        if (bar.kind == 3)
+            redrawTrussSketches(bar);
     } else if (field == &bar.totalLength) {
         if (resolved(&bar.unitLength, bar.count != 0))
             bar.unitLength = bar.totalLength / float(bar.count);

@@ -119,6 +119,14 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
         row->totalWeight = 6.164f;
         run->sheets[chosen]->result->rebars.push_back(row);
     }
+    auto truss = std::make_shared<rebarInfo>();
+    truss->kind = 3;
+    truss->mark = "T1";
+    truss->name = "A80";
+    truss->count = 2;
+    truss->radius = 0.004f;
+    truss->unitLength = 2.8f;
+    run->sheets[chosen]->result->trusses.push_back(truss);
     dialog->rebuildSheetList();
     RenderPackage* package = GUI_Main::getSingleton().currentPackage();
     ASSERT_NE(package, nullptr);
@@ -147,6 +155,18 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     EXPECT_NEAR(bar.totalWeight, 7 * bar.unitWeight, 1e-3);
     EXPECT_EQ(std::string(cellOf(*dialog, 2, "总长(mm)", 0)->window->getText().c_str()),
               std::to_string(std::llround(double(bar.totalLength) * 1000)));
+    frames(10);
+
+    // A truss row's new length redraws its two sketches (the bar and its web) at that length.
+    auto trussLength = cellOf(*dialog, 3, "单长(mm)", 0);
+    ASSERT_NE(trussLength, nullptr);
+    trussLength->window->setText("3000");
+    trussLength->commitCell();
+    EXPECT_FLOAT_EQ(truss->unitLength, 3.0f);
+    EXPECT_FALSE(truss->sketchPng.empty());
+    EXPECT_FALSE(truss->sketch2Png.empty());
+    EXPECT_GT(truss->sketchWidth, 0.0f);
+    EXPECT_EQ(truss->sketchPng.substr(1, 3), "PNG");
     frames(10);
     apptest::shoot("parmtab_page1.png");
 
