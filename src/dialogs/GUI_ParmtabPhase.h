@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -274,9 +275,14 @@ private:
     void markRed(CEGUI::Window* cell) const;
     void prepareFormulaRow(const std::array<CEGUI::Window*, 4>& row);
     void addBarTypeItem(size_t index);
+    // Runs change on the formula of every member of the selected type and renews the type's
+    // label; false without a selected type.
+    bool changeTypeFormulas(const std::function<void(rebarRebuildInfo&)>& change);
     // The members the apply and restore of formulas work on; false (with the message) when the
     // selection or the included values do not allow it.
     bool formulaTargets(bool allTypes, std::vector<BarTypeMember*>& members);
+    // The formula's (fromFormula) or the drawing's values into those members' bars.
+    bool writeBarValues(bool allTypes, bool fromFormula);
 
     std::unique_ptr<Widget_AutoScroll> page1Scroll_;
     std::unique_ptr<TreeView_Container> sheetList_;

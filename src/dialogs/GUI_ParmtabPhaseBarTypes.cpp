@@ -6,11 +6,12 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <functional>
 
-#include "catalogue/ComponentNumbering.h"
 #include "dialogs/ParmtabSketchImages.h"
 #include "foundation/LogBase.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
+#include "reverse/FormulaStore.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/TabPhaseResoult.h"
 #include "ui/CeguiText.h"
@@ -114,9 +115,9 @@ void GUI_ParmtabPhase::regroupBarTypes()
     ParmTabSearchProssor* processor = currentProcessor();
     if (processor) {
         const bool ignoreDiameter = isToggleSelected(ignoreDiameter_);
-        // Values enter the grouping shifted into the positive range its 16-bit values hold.
-        constexpr int32_t kShift = 32000;
-        ComponentNumbering grouping;
+        std::vector<std::vector<int32_t>> keys;
+        // The diameter and the multipliers lead the key as multiples of 6.
+        std::vector<size_t> exact;
         std::vector<BarTypeMember> records;
         for (DwgDraw_SingleSubPlate* sheet : processor->sheets) {
             if (!sheet || !sheet->result)
@@ -128,16 +129,14 @@ void GUI_ParmtabPhase::regroupBarTypes()
                     barTypes_.front().push_back({-1, row, sheet});
                     continue;
                 }
-                IDData id;
-                for (int32_t value : barGroupingKey(*row->rebuild, ignoreDiameter))
-                    id.lists[0].push_back(uint32_t(std::clamp(value + kShift, 0, 0xFFFF)));
-                grouping.addComponent(id, nullptr, 0);
+                keys.push_back(barGroupingKey(*row->rebuild, ignoreDiameter));
+                exact.push_back(row->rebuild->segments.size() + (ignoreDiameter ? 0 : 1));
                 records.push_back({0, row, sheet});
             }
         }
         if (barTypes_.front().empty())
             barTypes_.clear();
-        const ComponentGroups groups = groupIdenticalComponents(grouping, 0x1, ~uint64_t(0), 5);
+        const auto groups = groupShapeKeys(keys, exact);
         for (size_t t = 0; t < groups.size(); ++t) {
             BarType type;
             for (uint32_t index : groups[t]) {
@@ -263,35 +262,30 @@ bool GUI_ParmtabPhase::splitSelectedMembers()
     return true;
 }
 
-void GUI_ParmtabPhase::setCustomType(int32_t kind)
+bool GUI_ParmtabPhase::changeTypeFormulas(const std::function<void(rebarRebuildInfo&)>& change)
 {
     const int32_t t = selectedBarType();
     if (t < 0 || size_t(t) >= barTypes_.size())
-        return;
-    customTypeName_->setEnabled(kind == 1);
+        return false;
     BarType& type = barTypes_[size_t(t)];
     const std::string before = type.empty() ? std::string() : barTypeLabel(size_t(t), type.front());
     for (BarTypeMember& member : type)
         if (member.row->rebuild)
-            member.row->rebuild->kind = kind;
-    if (!type.empty() && barTypeLabel(size_t(t), type.front()) != before)
-        if (TreeView_Item* item = barTypeList_->items[size_t(t)].get())
-            item->setText(barTypeLabel(size_t(t), type.front()));
+            change(*member.row->rebuild);
+    if (!type.empty() && size_t(t) < barTypeList_->items.size() && barTypeLabel(size_t(t), type.front()) != before)
+        barTypeList_->items[size_t(t)]->setText(barTypeLabel(size_t(t), type.front()));
+    return true;
+}
+
+void GUI_ParmtabPhase::setCustomType(int32_t kind)
+{
+    if (changeTypeFormulas([kind](rebarRebuildInfo& f) { f.kind = kind; }))
+        customTypeName_->setEnabled(kind == 1);
 }
 
 void GUI_ParmtabPhase::setCustomTypeName(const std::string& text)
 {
-    const int32_t t = selectedBarType();
-    if (t < 0 || size_t(t) >= barTypes_.size())
-        return;
-    BarType& type = barTypes_[size_t(t)];
-    const std::string before = type.empty() ? std::string() : barTypeLabel(size_t(t), type.front());
-    for (BarTypeMember& member : type)
-        if (member.row->rebuild)
-            member.row->rebuild->name = text;
-    if (!type.empty() && barTypeLabel(size_t(t), type.front()) != before)
-        if (TreeView_Item* item = barTypeList_->items[size_t(t)].get())
-            item->setText(barTypeLabel(size_t(t), type.front()));
+    changeTypeFormulas([&text](rebarRebuildInfo& f) { f.name = text; });
 }
 
 }  // namespace zel

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
 
 #include "dialogs/GUI_AutoSaveSet.h"
@@ -330,25 +331,19 @@ bool GUI_ParmtabPhase::onFormulaFieldEdit(const CEGUI::EventArgs& args)
     const int32_t t = selectedBarType();
     if (t < 0 || size_t(t) >= barTypes_.size())
         return false;
-    BarType& type = barTypes_[size_t(t)];
     if (w == customTypeName_) {
         setCustomTypeName(formulaFieldText(w));
         return true;
     }
-    auto forEachFormula = [&](auto&& change) {
-        for (BarTypeMember& member : type)
-            if (member.row->rebuild)
-                change(*member.row->rebuild);
-    };
     if (w == diameter_) {
         const int32_t value = int32_t(formulaInteger(w));
-        forEachFormula([&](rebarRebuildInfo& f) { f.diameterMm = value; });
+        changeTypeFormulas([&](rebarRebuildInfo& f) { f.diameterMm = value; });
     } else if (w == formulaResults_[1]) {
         const float value = float(formulaNumber(w));
-        forEachFormula([&](rebarRebuildInfo& f) { f.multiD = value; });
+        changeTypeFormulas([&](rebarRebuildInfo& f) { f.multiD = value; });
     } else if (w == formulaResults_[2]) {
         const int32_t value = int32_t(formulaInteger(w));
-        forEachFormula([&](rebarRebuildInfo& f) { f.additionalLength = value; });
+        changeTypeFormulas([&](rebarRebuildInfo& f) { f.additionalLength = value; });
     } else {
         size_t j = 0;
         while (j < formulaRows_.size() && formulaRows_[j][3] != w)
@@ -356,7 +351,7 @@ bool GUI_ParmtabPhase::onFormulaFieldEdit(const CEGUI::EventArgs& args)
         if (j == formulaRows_.size() || !w->isVisible())
             return false;  // a length box, or no row of the editor
         const int32_t value = int32_t(formulaNearest(formulaNumber(w) * 100.0));
-        forEachFormula([&](rebarRebuildInfo& f) {
+        changeTypeFormulas([&](rebarRebuildInfo& f) {
             if (j < f.segments.size())
                 f.segments[j].multiplierX100 = value;
         });
@@ -384,7 +379,7 @@ bool GUI_ParmtabPhase::formulaTargets(bool allTypes, std::vector<BarTypeMember*>
     return true;
 }
 
-bool GUI_ParmtabPhase::applyFormulas(bool allTypes)
+bool GUI_ParmtabPhase::writeBarValues(bool allTypes, bool fromFormula)
 {
     std::vector<BarTypeMember*> members;
     if (!formulaTargets(allTypes, members))
@@ -394,40 +389,30 @@ bool GUI_ParmtabPhase::applyFormulas(bool allTypes)
     const double k = barWeightFactor();
     for (BarTypeMember* member : members) {
         rebarInfo& row = *member->row;
-        const float l = row.rebuild->formulaLength();
+        const float l = fromFormula ? row.rebuild->formulaLength() : row.savedLength;
         if (length) {
             row.unitLength = l;
             row.totalLength = float(row.count) * l;
         }
         if (weight) {
-            row.unitWeight = float(k * double(row.radius) * double(row.radius) * double(l));
+            // The formula's weight from the radius the row has before this step.
+            row.unitWeight =
+                fromFormula ? float(k * double(row.radius) * double(row.radius) * double(l)) : row.savedUnitWeight;
             row.totalWeight = float(row.count) * row.unitWeight;
         }
-        row.radius = float(row.rebuild->diameterMm) * 0.0005f;
+        row.radius = fromFormula ? float(row.rebuild->diameterMm) * 0.0005f : row.savedRadius;
     }
     return true;
 }
 
+bool GUI_ParmtabPhase::applyFormulas(bool allTypes)
+{
+    return writeBarValues(allTypes, true);
+}
+
 bool GUI_ParmtabPhase::restoreDrawingValues(bool allTypes)
 {
-    std::vector<BarTypeMember*> members;
-    if (!formulaTargets(allTypes, members))
-        return false;
-    const bool length = isToggleSelected(includeLength_);
-    const bool weight = isToggleSelected(includeWeight_);
-    for (BarTypeMember* member : members) {
-        rebarInfo& row = *member->row;
-        if (length) {
-            row.unitLength = row.savedLength;
-            row.totalLength = float(row.count) * row.unitLength;
-        }
-        if (weight) {
-            row.unitWeight = row.savedUnitWeight;
-            row.totalWeight = float(row.count) * row.unitWeight;
-        }
-        row.radius = row.savedRadius;
-    }
-    return true;
+    return writeBarValues(allTypes, false);
 }
 
 }  // namespace zel

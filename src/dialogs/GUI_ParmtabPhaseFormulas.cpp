@@ -116,8 +116,13 @@ GUI_ParmtabPhase::MatchCounts GUI_ParmtabPhase::smartMatchFormulas()
         }
         library.push_back(std::move(formula));
     }
-    // List 0 the diameter, list 1 the segment count and the shape codes.
-    auto addMatchKey = [](ComponentNumbering& grouping, const rebarRebuildInfo& f) {
+    // List 0 the diameter, list 1 the segment count and the shape codes. Only keys whose list 1
+    // has the same length can match (and in the exact pass only those of the same diameter, a
+    // multiple of 6): the buckets of the two passes.
+    std::vector<uint64_t> byLength, byLengthAndDiameter;
+    auto addMatchKey = [&](ComponentNumbering& grouping, const rebarRebuildInfo& f) {
+        byLength.push_back(uint64_t(f.shapeCodes.size()));
+        byLengthAndDiameter.push_back((uint64_t(f.shapeCodes.size()) << 32) | uint32_t(std::clamp(6 * f.diameterMm, 0, 0xFFFF)));
         IDData id;
         id.lists[0].push_back(uint32_t(std::clamp(6 * f.diameterMm, 0, 0xFFFF)));
         id.lists[1].push_back(uint32_t(std::clamp(int32_t(f.segments.size()), 0, 0xFFFF)));
@@ -144,9 +149,9 @@ GUI_ParmtabPhase::MatchCounts GUI_ParmtabPhase::smartMatchFormulas()
         }
     }
     std::vector<bool> served(barRows.size(), false);
-    auto apply = [&](uint32_t flags) {
+    auto apply = [&](uint32_t flags, const std::vector<uint64_t>& buckets) {
         int32_t count = 0;
-        for (const auto& group : groupIdenticalComponents(grouping, flags, ~uint64_t(0), 5)) {
+        for (const auto& group : groupIdenticalComponentsInBuckets(grouping, flags, buckets, 5)) {
             const auto source = std::find_if(group.begin(), group.end(), [n](uint32_t r) { return r < n; });
             if (source == group.end())
                 continue;
@@ -170,8 +175,8 @@ GUI_ParmtabPhase::MatchCounts GUI_ParmtabPhase::smartMatchFormulas()
         }
         return count;
     };
-    counts.exact = apply(0x1 | 0x2);
-    counts.fuzzy = apply(0x2);
+    counts.exact = apply(0x1 | 0x2, byLengthAndDiameter);
+    counts.fuzzy = apply(0x2, byLength);
     counts.remaining = total - counts.exact - counts.fuzzy;
     if (counts.exact != 0 || counts.fuzzy != 0)
         fillFormulaEditor();
