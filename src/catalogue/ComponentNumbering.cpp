@@ -276,6 +276,41 @@ ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t fla
     return groups;
 }
 
+ComponentGroups groupIdenticalComponentsInBuckets(ComponentNumbering& store, uint32_t flags,
+                                                  const std::vector<uint64_t>& buckets, int tolerance)
+{
+    tolerance = std::clamp(tolerance, 0, 1000);
+    const size_t n = std::min(store.records.size(), buckets.size());
+    // The members of every bucket in record order, and each record's place among them.
+    std::map<uint64_t, std::vector<uint32_t>> members;
+    std::vector<size_t> place(n);
+    for (size_t i = 0; i < n; ++i) {
+        auto& list = members[buckets[i]];
+        place[i] = list.size();
+        list.push_back(static_cast<uint32_t>(i));
+    }
+    for (size_t i = 0; i < n; ++i)
+        store.records[i].grouped = false;
+    ComponentGroups groups;
+    for (size_t i = 0; i < n; ++i) {
+        ComponentRecord& seed = store.records[i];
+        if (seed.grouped)
+            continue;
+        seed.grouped = true;
+        std::vector<uint32_t> group{static_cast<uint32_t>(i)};
+        const auto& list = members[buckets[i]];
+        for (size_t k = place[i] + 1; k < list.size(); ++k) {
+            ComponentRecord& other = store.records[list[k]];
+            if (!other.grouped && recordsIdentical(store, seed, other, flags, tolerance)) {
+                other.grouped = true;
+                group.push_back(list[k]);
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
 std::optional<uint64_t> panelKey(const ComponentNumbering& store, const ComponentRecord& record)
 {
     const auto extents = store.listValues(record, 0);

@@ -121,6 +121,11 @@ bool recordsIdentical(const ComponentNumbering& store, const ComponentRecord& a,
 // seeded by its first record and joined by the later records identical to the seed. The
 // tolerance is clamped to 0..1000.
 ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t flags, uint64_t floorMask, int tolerance);
+// The same groups in the same order for records the caller has put into buckets (buckets[i] of
+// record i, one per record) such that records of different buckets are never identical: each
+// record is compared only within its bucket. All floors take part.
+ComponentGroups groupIdenticalComponentsInBuckets(ComponentNumbering& store, uint32_t flags,
+                                                  const std::vector<uint64_t>& buckets, int tolerance);
 
 // The panel key of a record: kind + 1, panel type digit, precast and topping thickness in cm,
 // the two plan extents in dm and the two-digit bar code, as one decimal number. Empty when the

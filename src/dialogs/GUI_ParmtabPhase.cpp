@@ -17,6 +17,7 @@
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/SheetTableRows.h"
 #include "statistics/CustomizedExcel.h"
+#include "dialogs/ParmtabSketchImages.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
 #include "ui/TabSystem.h"
@@ -59,7 +60,7 @@ const std::array<const char*, 9>& GUI_ParmtabPhase::customBarTypeNames()
     return names;
 }
 
-GUI_ParmtabPhase::GUI_ParmtabPhase()
+GUI_ParmtabPhase::GUI_ParmtabPhase() : sketches_(std::make_unique<ParmtabSketchImages>())
 {
     caption = kTitle;
     windowTitle = kTitle;
@@ -287,7 +288,7 @@ bool GUI_ParmtabPhase::buildWindows()
     sheetList_ = makeList(listFrame_, false);
     sheetList_->setRefreshHandler([this] { rebuildSheetList(); });
     barTypeList_ = makeList(parmtabChild(page3, "listFrame"), false);
-    barTypeList_->setRefreshHandler([this] { refresh(); });
+    barTypeList_->setRefreshHandler([this] { regroupBarTypes(); });
     barMemberList_ = makeList(parmtabChild(page3, "listFrame2"), true);
 
     for (auto& table : tables_) {
@@ -321,11 +322,17 @@ void GUI_ParmtabPhase::subscribeEvents()
         combo->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onDropListShown));
         combo->subscribeEvent(CEGUI::Combobox::EventDropListRemoved, CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onDropListRemoved));
     }
+    prepareFormulaRow(formulaRows_.front());
+    for (CEGUI::Window* field : {density_, diameter_, customTypeName_, formulaResults_[1], formulaResults_[2]})
+        field->subscribeEvent(CEGUI::Window::EventTextChanged,
+                              CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onFormulaFieldEdit, this));
     for (CEGUI::Window* box : {ignoreDiameter_, includeWeight_})
         box->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
                             CEGUI::Event::Subscriber(&GUI_ParmtabPhase::onCheckBox, this));
     sheetList_->subscribeEvent(TreeView_Container::EventItemSelectionStateChanged,
                                [this](TreeView_Container& list) { onListSelection(list); });
+    barTypeList_->subscribeEvent(TreeView_Container::EventItemSelectionStateChanged,
+                                 [this](TreeView_Container& list) { onListSelection(list); });
     barMemberList_->subscribeEvent(TreeView_Container::EventItemSelectionStateChanged,
                                    [this](TreeView_Container& list) { onListSelection(list); });
 }
@@ -356,8 +363,8 @@ void GUI_ParmtabPhase::refresh()
     if (!rootWindow())
         return;
     DialogUpdatingScope scope(updating);
-    barTypeList_->clear();
-    barMemberList_->clear();
+    if (pages_[2]->isVisible())
+        regroupBarTypes();
     if (pages_[0]->isVisible())
         rebuildPage1();
     if (pages_[1]->isVisible())
@@ -545,13 +552,31 @@ bool GUI_ParmtabPhase::onPushButton(const CEGUI::EventArgs& args)
         deleteEmbedsByNumber();
     } else if (name == "mSaveFormula") {
         saveFormulas();
+    } else if (name == "mAutoMatchFormula") {
+        smartMatchFormulas();
+    } else if (name == "seperateType") {
+        splitSelectedMembers();
+    } else if (name == "mApplyToRbdata_CurrentType" || name == "mApplyToRbdata_All") {
+        applyFormulas(name == "mApplyToRbdata_All");
+    } else if (name == "mResetToRbdata_CurrentType" || name == "mResetToRbdata_All") {
+        restoreDrawingValues(name == "mResetToRbdata_All");
     }
     return saved;
 }
 
 bool GUI_ParmtabPhase::onListSelection(TreeView_Container& list)
 {
-    if (updating || selectedSheetIndex < 0)
+    if (updating)
+        return false;
+    if (&list == barTypeList_.get()) {
+        fillBarMemberList();
+        return true;
+    }
+    if (&list == barMemberList_.get()) {
+        fillFormulaEditor();
+        return true;
+    }
+    if (selectedSheetIndex < 0)
         return false;
     DialogUpdatingScope scope(updating);
     if (&list == sheetList_.get()) {
@@ -597,6 +622,8 @@ bool GUI_ParmtabPhase::onCheckBox(const CEGUI::EventArgs& args)
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (source == includeWeight_)
         refreshDensityField();
+    else if (source == ignoreDiameter_)
+        regroupBarTypes();
     return true;
 }
 

@@ -5,11 +5,14 @@
 // Windows from "parmtabphase.layout". Built once by the main window; application thread only.
 //
 // Sources: GUI_ParmtabPhase.cpp (frame, buttons and events), GUI_ParmtabPhaseSheets.cpp (sheet
-// list and selection), GUI_ParmtabPhaseTables.cpp (page-1 tables and their edits).
+// list and selection), GUI_ParmtabPhaseTables.cpp (page-1 tables and their edits),
+// GUI_ParmtabPhaseBarTypes.cpp (page-3 bar types), GUI_ParmtabPhaseFormulaEditor.cpp (the length
+// formula of a bar type and its results), GUI_ParmtabPhaseFormulas.cpp (the formula library).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,14 +33,18 @@ class Image;
 namespace zel {
 
 class DwgDraw_SingleSubPlate;
+class ParmtabSketchImages;
+struct SketchImageSet;
 class ParmTabSearchProssor;
 struct SearchParams;
 class TabSystem;
 class TreeView_Container;
+class TreeView_Item;
 class Widget_AutoScroll;
 struct PlateInfo;
 struct embedInfo;
 struct rebarInfo;
+struct rebarRebuildInfo;
 
 class GUI_ParmtabPhase : public GUI_Base {
 public:
@@ -47,6 +54,8 @@ public:
     static constexpr const char* kColourRed = "FFC00000";
     // Width of page 1's tables in pixels.
     static constexpr int32_t kPageWidth = 696;
+    // Width of the sketch column of the bar tables in pixels.
+    static constexpr int32_t kSketchColumnWidth = 150;
 
     // A field kind a keyword link gives to a table heading: its cell-kind flags (0: ignored) and
     // its label.
@@ -169,6 +178,76 @@ public:
     void updateSaveCaption();
     void updateMatchCaption();
 
+    // Gives every bar type a library formula of the same shape: first those of the same diameter
+    // too (exact), then the rest by shape alone (fuzzy); the counts go to the console.
+    struct MatchCounts {
+        int32_t exact = 0, fuzzy = 0, remaining = 0;
+    };
+    MatchCounts smartMatchFormulas();
+
+    // ---- bar types (GUI_ParmtabPhaseBarTypes.cpp) --------------------------------------------------
+    // A bar of a bar type: its group (-1 in the type of bars without a formula), row and sheet.
+    struct BarTypeMember {
+        int32_t group = -1;
+        std::shared_ptr<rebarInfo> row;
+        DwgDraw_SingleSubPlate* sheet = nullptr;
+    };
+    using BarType = std::vector<BarTypeMember>;
+    static constexpr const char* kBarListColour = "FF0000E7";
+    // The marker appended to the shape codes of bars split off their type.
+    static constexpr int32_t kSplitShapeCode = 370;
+    // 6 x diameter (unless ignored), 6 x every multiplier, then the shape codes.
+    static std::vector<int32_t> barGroupingKey(const rebarRebuildInfo& formula, bool ignoreDiameter);
+    // "n. " and the type's name, the custom name for kind 1, or "无简图，无法分类".
+    static std::string barTypeLabel(size_t index, const BarTypeMember& first);
+    // Gathers the rebar rows of every sheet into types of equal formula shape, lists them and
+    // selects the first.
+    void regroupBarTypes();
+    // The members of the selected type into the bar-member list, then the formula editor.
+    void fillBarMemberList();
+    // seperateType: the selected members become a type of their own (or join the last other type
+    // with their shape codes).
+    bool splitSelectedMembers();
+    void setCustomType(int32_t kind);
+    void setCustomTypeName(const std::string& text);
+    // The selected bar type's index, -1 without one.
+    int32_t selectedBarType() const;
+    const std::vector<BarType>& barTypes() const { return barTypes_; }
+    TreeView_Container* barTypeList() const { return barTypeList_.get(); }
+    TreeView_Container* barMemberList() const { return barMemberList_.get(); }
+
+    // ---- formula editor (GUI_ParmtabPhaseFormulaEditor.cpp) ----------------------------------------
+    // The common formula of the selected members; mixed values show "—".
+    void fillFormulaEditor();
+    // New length and weight of the formula shown, their differences and the statistics.
+    void recomputeFormulaResults();
+    // An edit of the density, the diameter, the custom name or a formula value: written into
+    // every member of the selected type.
+    bool onFormulaFieldEdit(const CEGUI::EventArgs& args);
+    // The formula lengths (and weights) into the bars of the selected type or of all types.
+    bool applyFormulas(bool allTypes);
+    // The drawing's lengths (and weights) back into those bars.
+    bool restoreDrawingValues(bool allTypes);
+    size_t formulaRowCount() const { return formulaRows_.size(); }
+    const std::array<CEGUI::Window*, 4>& formulaRow(size_t index) const { return formulaRows_[index]; }
+    CEGUI::Window* formulaResult(int index) const { return formulaResults_[size_t(index)]; }
+    CEGUI::Window* statisticsCell(int row, int column) const { return statistics_[size_t(row)][size_t(column)]; }
+    CEGUI::Window* diameterField() const { return diameter_; }
+    CEGUI::Window* customTypeBox() const { return customType_; }
+    CEGUI::Window* customTypeNameField() const { return customTypeName_; }
+    CEGUI::Window* ignoreDiameterToggle() const { return ignoreDiameter_; }
+    CEGUI::Window* includeLengthToggle() const { return includeLength_; }
+    CEGUI::Window* batchedFrame() const { return batchedFrame_; }
+    // The bar sketch pictures of the tables (slot 0) and of the type and member lists (1, 2).
+    ParmtabSketchImages& sketchImages() const { return *sketches_; }
+    // The processor's rendered sketches, null without.
+    static const SketchImageSet* sketchRendererOf(const ParmTabSearchProssor* processor);
+    // The two pictures of a truss-bar row (the bar, its web) drawn again for its unit length;
+    // false (pictures unchanged) when they cannot be drawn.
+    bool redrawTrussSketches(rebarInfo& bar);
+    // The sketch picture of a bar into a list item, sized to the list's width.
+    void setSketchOfItem(int slot, TreeView_Item& item, rebarInfo& bar, const TreeView_Container& list);
+
     // ---- events (GUI_ParmtabPhase.cpp) ------------------------------------------------------------
     // Runs the operation of the clicked button; the updating flag comes back to its value from
     // before the click on every path.
@@ -208,6 +287,16 @@ private:
     // Records whether an edit could derive the field; true when it could.
     bool noteResolved(const void* field, bool ok);
     void markRed(CEGUI::Window* cell) const;
+    void prepareFormulaRow(const std::array<CEGUI::Window*, 4>& row);
+    void addBarTypeItem(size_t index);
+    // Runs change on the formula of every member of the selected type and renews the type's
+    // label; false without a selected type.
+    bool changeTypeFormulas(const std::function<void(rebarRebuildInfo&)>& change);
+    // The members the apply and restore of formulas work on; false (with the message) when the
+    // selection or the included values do not allow it.
+    bool formulaTargets(bool allTypes, std::vector<BarTypeMember*>& members);
+    // The formula's (fromFormula) or the drawing's values into those members' bars.
+    bool writeBarValues(bool allTypes, bool fromFormula);
 
     std::unique_ptr<Widget_AutoScroll> page1Scroll_;
     std::unique_ptr<TreeView_Container> sheetList_;
@@ -241,6 +330,12 @@ private:
     std::vector<std::array<CEGUI::Window*, 4>> formulaRows_;
     std::array<CEGUI::Window*, 7> formulaResults_{};
     std::array<std::array<CEGUI::Window*, 4>, 3> statistics_{};
+    std::vector<BarType> barTypes_;
+    std::unique_ptr<ParmtabSketchImages> sketches_;
+    // What the last fill of the formula editor found: the drawing's single length (mm, negative
+    // when the members differ) and weight (kg).
+    int32_t oldLength_ = 0;
+    float oldWeight_ = 0;
     // Every push button the dispatcher serves, by its window name.
     std::vector<std::pair<std::string, CEGUI::Window*>> buttons_;
     // Fields an edit could not derive (zero divisor), until the sheet changes.

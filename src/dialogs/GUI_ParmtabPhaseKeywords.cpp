@@ -215,8 +215,14 @@ bool GUI_ParmtabPhase::onComboChoice(const CEGUI::EventArgs& args)
     if (updating)
         return false;
     auto* combo = dynamic_cast<CEGUI::Combobox*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
-    if (!combo || combo == customType_)
+    if (!combo)
         return false;
+    if (combo == customType_) {
+        CEGUI::ListboxItem* chosen = combo->getSelectedItem();
+        if (chosen)
+            setCustomType(int32_t(combo->getItemIndex(chosen)));
+        return true;
+    }
     CEGUI::ListboxItem* chosen = combo->getSelectedItem();
     const bool ignored = !chosen || combo->getItemIndex(chosen) == 0;
     combo->setProperty("NormalEditTextColour", ignored ? "ffed0e0e" : "ff000000");

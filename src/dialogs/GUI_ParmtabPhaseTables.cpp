@@ -9,7 +9,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/GraphicsSystem.h"
 #include "dialogs/GUI_CustomRebar.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/ParmtabSketchImages.h"
+#include "dxf/SketchImageSet.h"
 #include "foundation/RebarGrades.h"
 #include "model/ObjectManager.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
@@ -91,6 +95,7 @@ void GUI_ParmtabPhase::rebuildPage1()
         return;
     DialogUpdatingScope scope(updating);
     DwgDraw_SingleSubPlate* sheet = selectedSheet();
+    sketches_->releaseSlot(0);
     if (!sheet || !sheet->result) {
         listFrame_->setVisible(false);
         slidwindow_->setVisible(false);
@@ -164,6 +169,33 @@ void GUI_ParmtabPhase::rebuildPage1()
     }
     slidwindow_->setHeight(CEGUI::UDim(0, y));
     page1Scroll_->layoutChildren();
+    sketches_->copySlotPixels(0, true);
+}
+
+bool GUI_ParmtabPhase::redrawTrussSketches(rebarInfo& bar)
+{
+    // Without a view to draw in, the row keeps the pictures it has.
+    SketchImageSet drawn;
+    if (!renderRebarSketchPair(drawn, bar.unitLength))
+        return false;
+    float w = 0, h = 0, w2 = 0, h2 = 0;
+    std::string straight = encodeCachedSketchPng(drawn, 1, w, h);
+    std::string web = encodeCachedSketchPng(drawn, 2, w2, h2);
+    if (straight.empty() || web.empty())
+        return false;
+    bar.sketchPng = std::move(straight);
+    bar.sketchWidth = w;
+    bar.sketchHeight = h;
+    bar.sketch2Png = std::move(web);
+    bar.sketch2Width = w2;
+    bar.sketch2Height = h2;
+    bar.sketchImage.reset();
+    return true;
+}
+
+const SketchImageSet* GUI_ParmtabPhase::sketchRendererOf(const ParmTabSearchProssor* processor)
+{
+    return processor ? static_cast<const SketchImageSet*>(processor->sketchRenderer.get()) : nullptr;
 }
 
 void GUI_ParmtabPhase::showComponentRecord(bool relayout)
@@ -251,7 +283,7 @@ void GUI_ParmtabPhase::fillBarTable(TabSystem& table, std::vector<std::shared_pt
         addHeaders(table, {{"规格", 99}, {"数量", 65}});
     else
         addHeaders(table, {{"数量", 33}, {"强度", 33}, {"直径", 33}, {"类型", 65}});
-    addHeaders(table, {{"加工尺寸", 150}, {"单长(mm)", 60}, {"单重(kg)", 60}, {"总长(mm)", 60}, {"总重(kg)", 60}, {"备注", 82}});
+    addHeaders(table, {{"加工尺寸", kSketchColumnWidth}, {"单长(mm)", 60}, {"单重(kg)", 60}, {"总长(mm)", 60}, {"总重(kg)", 60}, {"备注", 82}});
     for (int32_t r = 0; r < int32_t(rows.size()); ++r) {
         if (!rows[size_t(r)])
             continue;
@@ -274,6 +306,12 @@ void GUI_ParmtabPhase::fillBarTable(TabSystem& table, std::vector<std::shared_pt
             edited(textCell(table, c++, r, &bar.name), nullptr, false);
         }
         auto sketch = table.addCell(c++, r, kTabCellImage);
+        if (sketch->window)
+            if (auto image = sketches_->sketchImageOfBar(0, bar, sketchRendererOf(currentProcessor()))) {
+                sketch->window->setProperty("Image", utf8(image->name));
+                const float w = float(image->area.right - image->area.left), h = float(image->area.bottom - image->area.top);
+                sketch->height = int32_t(1.25f * (h / w) * float(kSketchColumnWidth));
+            }
         if (!truss && sketch->window) {
             // The manual-detailing mark in the sketch's corner; its other button opens the
             // custom-bar dialog.
@@ -365,6 +403,8 @@ void GUI_ParmtabPhase::onBarFieldEdited(const void* field, rebarInfo& bar)
         bar.totalLength = float(bar.count) * bar.unitLength;
         resolved(&bar.unitLength, true);
         reweigh = true;
+        if (bar.kind == 3)
+            redrawTrussSketches(bar);
     } else if (field == &bar.totalLength) {
         if (resolved(&bar.unitLength, bar.count != 0))
             bar.unitLength = bar.totalLength / float(bar.count);
@@ -387,6 +427,16 @@ void GUI_ParmtabPhase::onBarFieldEdited(const void* field, rebarInfo& bar)
         bar.totalWeight = float(bar.count) * bar.unitWeight;
     }
     queueRefresh();
+    if (field == &bar.name) {
+        // A truss specification names the truss types the processor and the layer settings list.
+        if (ParmTabSearchProssor* processor = currentProcessor())
+            processor->refreshTrussCodes();
+        if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
+            graphics->queueDeferred(GraphicsSystem::kDeferredA, [] {
+                if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->layerSetting)
+                    main->layerSetting->refresh();
+            });
+    }
 }
 
 }  // namespace zel

@@ -321,7 +321,7 @@ bool renderLineSetThumbnail(SketchImageSet& set, const std::vector<SketchItem>& 
     return renderSketchPages(set, items, nullptr, drawTexts);
 }
 
-bool renderRebarSketchPair(SketchImageSet& set)
+bool renderRebarSketchPair(SketchImageSet& set, float length)
 {
     int W = 0, H = 0;
     if (!activeSketchViewport(W, H) || W < 250)
@@ -330,8 +330,8 @@ bool renderRebarSketchPair(SketchImageSet& set)
     // The two stand side by side, one cell and a gap apart: drawn on one page at one place, each
     // image would show both bars.
     RebarSketch straight, wave;
-    buildSimpleRebarSketch(straight, VORN::Vector3::ZERO, 1.0f, 0.2f, 2.6f);
-    buildWaveRebarSketch(wave, VORN::Vector3(1.2f, 0, 0), 1.0f, 0.2f, 2.6f);
+    buildSimpleRebarSketch(straight, VORN::Vector3::ZERO, 1.0f, 0.2f, length);
+    buildWaveRebarSketch(wave, VORN::Vector3(1.2f, 0, 0), 1.0f, 0.2f, length);
     std::vector<SketchItem> items;
     int key = 1;
     for (const RebarSketch* sketch : {&straight, &wave}) {

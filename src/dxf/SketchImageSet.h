@@ -80,9 +80,9 @@ bool renderSketchPages(SketchImageSet& set, const std::vector<SketchItem>& items
 // The caller's items with the default options and text height 0.06; needs a texture at least 250
 // pixels wide.
 bool renderLineSetThumbnail(SketchImageSet& set, const std::vector<SketchItem>& items, bool drawTexts);
-// Two sample bar sketches with their length labels: key 1 a straight bar, key 2 a wavy web bar,
-// each 2.6 m long.
-bool renderRebarSketchPair(SketchImageSet& set);
+// Two bar sketches with their length labels: key 1 a straight bar, key 2 a wavy web bar, each
+// of that length in metres (2.6 m for the samples).
+bool renderRebarSketchPair(SketchImageSet& set, float length = 2.6f);
 // The name the sample workbooks call it by.
 inline bool renderSampleSketches(SketchImageSet& set) { return renderRebarSketchPair(set); }
 

@@ -1,5 +1,6 @@
 #include "reverse/FormulaStore.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -100,11 +101,60 @@ uint64_t formulaKey(const rebarRebuildInfo& formula, float radius)
     return (h[1] * 2) ^ h[0];
 }
 
+namespace {
+
+// The grouping's 16-bit value of a key value (values keep their differences).
+uint32_t shapeKeyValue(int32_t value)
+{
+    return uint32_t(std::clamp(value + 32000, 0, 0xFFFF));
+}
+
+void addShapeKeys(ComponentNumbering& grouping, const std::vector<std::vector<int32_t>>& keys)
+{
+    for (const auto& key : keys) {
+        IDData id;
+        for (int32_t value : key)
+            id.lists[0].push_back(shapeKeyValue(value));
+        grouping.addComponent(id, nullptr, 0);
+    }
+}
+
+}  // namespace
+
+std::vector<std::vector<uint32_t>> groupShapeKeys(const std::vector<std::vector<int32_t>>& keys,
+                                                  const std::vector<size_t>& exactValues)
+{
+    ComponentNumbering grouping;
+    addShapeKeys(grouping, keys);
+    std::vector<uint64_t> buckets(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        // FNV-1a over the length and the exact values; equal buckets are still compared.
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](uint64_t v) {
+            h ^= v;
+            h *= 1099511628211ull;
+        };
+        mix(keys[i].size());
+        const size_t exact = std::min(i < exactValues.size() ? exactValues[i] : 0, keys[i].size());
+        for (size_t k = 0; k < exact; ++k)
+            mix(shapeKeyValue(keys[i][k]));
+        buckets[i] = h;
+    }
+    return groupIdenticalComponentsInBuckets(grouping, 0x1, buckets, 5);
+}
+
+std::vector<std::vector<uint32_t>> groupShapeKeysPairwise(const std::vector<std::vector<int32_t>>& keys)
+{
+    ComponentNumbering grouping;
+    addShapeKeys(grouping, keys);
+    return groupIdenticalComponents(grouping, 0x1, ~uint64_t(0), 5);
+}
+
 FormulaStore collectNewFormulas(const std::vector<DwgDraw_SingleSubPlate*>& sheets, int32_t& newCount)
 {
     newCount = 0;
     std::vector<const rebarInfo*> rows;
-    ComponentNumbering grouping;
+    std::vector<std::vector<int32_t>> keys;
     for (const DwgDraw_SingleSubPlate* sheet : sheets) {
         if (!sheet || !sheet->result)
             continue;
@@ -112,18 +162,16 @@ FormulaStore collectNewFormulas(const std::vector<DwgDraw_SingleSubPlate*>& shee
             if (!row || !row->rebuild || row->rebuild->shapeCodes.empty() || row->rebuild->shapeCodes.back() >= 370)
                 continue;
             const rebarRebuildInfo& f = *row->rebuild;
-            IDData id;
-            id.lists[0].push_back(uint32_t(f.diameterMm * 6));
-            id.lists[0].push_back(uint32_t(f.segments.size() * 6));
-            for (int32_t code : f.shapeCodes)
-                id.lists[0].push_back(uint32_t(code));
-            grouping.addComponent(id, nullptr, 0);
+            std::vector<int32_t> key{f.diameterMm * 6, int32_t(f.segments.size()) * 6};
+            key.insert(key.end(), f.shapeCodes.begin(), f.shapeCodes.end());
+            keys.push_back(std::move(key));
             rows.push_back(row.get());
         }
     }
     FormulaStore result;
     const FormulaStore& own = formulaStore(0);
-    for (const auto& group : groupIdenticalComponents(grouping, kNumberAllLists, ~uint64_t(0), 5)) {
+    // Diameter and segment count are multiples of 6: only equal ones can match.
+    for (const auto& group : groupShapeKeys(keys, std::vector<size_t>(keys.size(), 2))) {
         std::set<int32_t> diameters;
         for (uint32_t index : group) {
             const rebarInfo& row = *rows[index];

@@ -43,6 +43,15 @@ FormulaStore allFormulas();
 // 982448743 over the shape codes, the diameter in millimetres and the segment count (32-bit
 // little-endian each); (h1 * 2) XOR h0.
 uint64_t formulaKey(const rebarRebuildInfo& formula, float radius);
+// Groups bar shape keys as the identical-member grouping does (lists of equal length whose values
+// match within 5), in the order of the pairwise grouping (by first member, members in order).
+// Keys are compared only with keys of the same length that agree in their first exactValues[i]
+// values, which the caller knows to be multiples of 6 (there within 5 means equal).
+std::vector<std::vector<uint32_t>> groupShapeKeys(const std::vector<std::vector<int32_t>>& keys,
+                                                  const std::vector<size_t>& exactValues);
+// The same with every pair of keys compared (the reference of the benchmark and the tests).
+std::vector<std::vector<uint32_t>> groupShapeKeysPairwise(const std::vector<std::vector<int32_t>>& keys);
+
 // The formulas of the sheets' rebar rows (with shape codes, the last below 370) that store 0
 // lacks or holds with other contents: one per diameter of every group of rows of the same
 // diameter, segment count and shape codes. newCount is the number of keys store 0 lacks.

@@ -196,5 +196,50 @@ TEST_F(FormulaStoreTest, GoldenBytesOfAStoreAndOfADownloadReply)
     EXPECT_LT(readFormulaDownloadReply(formulaSeed("reply_cut")).size(), 4u);
 }
 
+// Shape keys as the bar types and the formula collection build them: 6 x diameter, 6 x every
+// multiplier, then shape codes.
+std::vector<std::vector<int32_t>> sampleShapeKeys(size_t count, std::vector<size_t>& exact)
+{
+    std::vector<std::vector<int32_t>> keys;
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        std::vector<int32_t> key{6 * int32_t(6 + 2 * next(5))};
+        const uint32_t segments = 1 + next(3);
+        for (uint32_t s = 0; s < segments; ++s)
+            key.push_back(6 * int32_t(100 + 5 * next(2)));
+        const uint32_t codes = next(2);
+        for (uint32_t c = 0; c < codes; ++c)
+            key.push_back(int32_t(90 * next(2) + next(8)));
+        keys.push_back(std::move(key));
+        exact.push_back(1 + segments);
+    }
+    return keys;
+}
+
+TEST(ShapeKeyGrouping, BucketsGiveThePairwiseGroups)
+{
+    // Tolerance 5 on the codes: 120 and 124 meet, 126 does not meet 120 but may meet 124 when
+    // 124 seeds; the first member decides.
+    const std::vector<std::vector<int32_t>> table = {
+        {60, 600, 120}, {66, 600, 120}, {60, 600, 124}, {60, 606, 120}, {60, 600, 126}, {60, 600}, {60, 600, 120},
+    };
+    const std::vector<size_t> exact(table.size(), 2);
+    EXPECT_EQ(groupShapeKeys(table, exact),
+              (std::vector<std::vector<uint32_t>>{{0, 2, 6}, {1}, {3}, {4}, {5}}));
+    EXPECT_EQ(groupShapeKeys(table, exact), groupShapeKeysPairwise(table));
+
+    std::vector<size_t> sampleExact;
+    const auto keys = sampleShapeKeys(3000, sampleExact);
+    const auto pairwise = groupShapeKeysPairwise(keys);
+    EXPECT_EQ(groupShapeKeys(keys, sampleExact), pairwise);
+    EXPECT_EQ(groupShapeKeys(keys, std::vector<size_t>(keys.size(), 0)), pairwise) << "length buckets only";
+    EXPECT_GT(pairwise.size(), 50u);
+    EXPECT_LT(pairwise.size(), keys.size() / 4);
+}
+
 }  // namespace
 }  // namespace zel

@@ -2,7 +2,8 @@
 // three slab detail sheets drawn by python3-ezdxf: the dialog opens with the sheets, a chosen
 // sheet is framed in the view, a bar count edited there carries its lengths and weights, a row
 // menu deletes a bar row, page 2 links a heading to "备注" and searches again with it, page 3
-// opens, and "生成模型" generates after its question. Screenshots parmtab_page*.png lie in the
+// groups the bars into types with their sketches, a multiplier edited there gives the new length
+// and is applied to the bars, and "生成模型" generates after its question. Screenshots parmtab_page*.png lie in the
 // working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "../app_gui/InProcessWindow.h"
 #include "../app_gui/ScreenPicture.h"
 #include "../reverse/DetailSheetsListing.h"
+#include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ParmtabPhase.h"
@@ -26,6 +28,7 @@
 #include "render/RenderPackage.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "reverse/TabPhaseResoult.h"
 #include "ui/GUI_Main.h"
 #include "ui/GUI_PopupMenu.h"
 #include "ui/TabSystem.h"
@@ -116,6 +119,14 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
         row->totalWeight = 6.164f;
         run->sheets[chosen]->result->rebars.push_back(row);
     }
+    auto truss = std::make_shared<rebarInfo>();
+    truss->kind = 3;
+    truss->mark = "T1";
+    truss->name = "A80";
+    truss->count = 2;
+    truss->radius = 0.004f;
+    truss->unitLength = 2.8f;
+    run->sheets[chosen]->result->trusses.push_back(truss);
     dialog->rebuildSheetList();
     RenderPackage* package = GUI_Main::getSingleton().currentPackage();
     ASSERT_NE(package, nullptr);
@@ -144,6 +155,18 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     EXPECT_NEAR(bar.totalWeight, 7 * bar.unitWeight, 1e-3);
     EXPECT_EQ(std::string(cellOf(*dialog, 2, "总长(mm)", 0)->window->getText().c_str()),
               std::to_string(std::llround(double(bar.totalLength) * 1000)));
+    frames(10);
+
+    // A truss row's new length redraws its two sketches (the bar and its web) at that length.
+    auto trussLength = cellOf(*dialog, 3, "单长(mm)", 0);
+    ASSERT_NE(trussLength, nullptr);
+    trussLength->window->setText("3000");
+    trussLength->commitCell();
+    EXPECT_FLOAT_EQ(truss->unitLength, 3.0f);
+    EXPECT_FALSE(truss->sketchPng.empty());
+    EXPECT_FALSE(truss->sketch2Png.empty());
+    EXPECT_GT(truss->sketchWidth, 0.0f);
+    EXPECT_EQ(truss->sketchPng.substr(1, 3), "PNG");
     frames(10);
     apptest::shoot("parmtab_page1.png");
 
@@ -189,13 +212,71 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
         linked |= link.text == heading && link.kindFlags == 0x8000;
     EXPECT_TRUE(linked) << heading;
 
-    // Page 3 opens in place of the others.
+    // Page 3 opens in place of the others, with the bars of two shapes as two types, each with
+    // its sketch (drawn by python3-pil).
     if (!dialog->visible)
         dialog->setVisible(true);
+    testsupport::TempDir pictures;
+    const std::string png = (pictures.path() / "bar.png").string();
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c",
+                                       "from PIL import Image, ImageDraw\n"
+                                       "i = Image.new('RGB', (240, 60), 'white')\n"
+                                       "d = ImageDraw.Draw(i)\n"
+                                       "d.line([(10, 10), (10, 45), (230, 45), (230, 10)], fill='black', width=3)\n"
+                                       "i.save('" + png + "')\n"}),
+              0);
+    std::vector<std::shared_ptr<rebarInfo>> typed;
+    for (DwgDraw_SingleSubPlate* sheet : run->sheets)
+        for (int k = 0; k < 2; ++k) {
+            auto row = std::make_shared<rebarInfo>();
+            row->mark = std::string(k == 0 ? "U" : "L") + std::to_string(typed.size() + 1);
+            row->count = 3;
+            row->radius = row->savedRadius = 0.005f;
+            row->unitLength = row->savedLength = 2.6f;
+            row->unitWeight = row->savedUnitWeight = 1.6f;
+            row->serial = int32_t(typed.size() + 100);
+            row->sketchPng = testsupport::readFileBytes(png);
+            row->rebuild = std::make_shared<rebarRebuildInfo>();
+            row->rebuild->kind = k == 0 ? 4 : 2;
+            row->rebuild->diameterMm = 10;
+            row->rebuild->segments = k == 0 ? std::vector<rebarRebuildInfo::Segment>{{150, 100}, {2300, 100}, {150, 100}}
+                                            : std::vector<rebarRebuildInfo::Segment>{{2600, 100}};
+            row->rebuild->shapeCodes = k == 0 ? std::vector<int32_t>{90, 90} : std::vector<int32_t>{0};
+            sheet->result->rebars.push_back(row);
+            typed.push_back(row);
+        }
     dialog->pageToggle(2)->setProperty("Selected", "true");
     frames(20);
     EXPECT_TRUE(dialog->page(2)->isVisible());
     EXPECT_FALSE(dialog->page(0)->isVisible());
+    ASSERT_GE(dialog->barTypes().size(), 2u);
+    int32_t hooked = -1;
+    for (size_t t = 0; t < dialog->barTypes().size(); ++t)
+        if (dialog->barTypes()[t].front().row == typed[0])
+            hooked = int32_t(t);
+    ASSERT_GE(hooked, 0);
+    EXPECT_EQ(dialog->barTypes()[size_t(hooked)].size(), 3u);
+    EXPECT_FALSE(dialog->barTypeList()->items[size_t(hooked)]->bigImage.empty());
+
+    // The hooked type chosen, its middle multiplier edited to 1.10, applied to the lengths.
+    dialog->barTypeList()->clearSelection(false);
+    dialog->barTypeList()->selectItem(hooked);
+    frames(5);
+    ASSERT_TRUE(dialog->batchedFrame()->isVisible());
+    ASSERT_TRUE(dialog->formulaRow(1)[3]->isVisible());
+    dialog->formulaRow(1)[3]->setText("1.10");
+    frames(5);
+    EXPECT_EQ(std::string(dialog->formulaResult(3)->getText().c_str()), std::to_string(150 + 2530 + 150));
+    for (const auto& row : typed)
+        if (row->rebuild->segments.size() == 3)
+            EXPECT_EQ(row->rebuild->segments[1].multiplierX100, 110);
+    dialog->includeLengthToggle()->setProperty("Selected", "true");
+    CEGUI::WindowEventArgs apply(dialog->button("mApplyToRbdata_CurrentType"));
+    dialog->onPushButton(apply);
+    EXPECT_NEAR(typed[0]->unitLength, 2.83f, 1e-4);
+    EXPECT_NEAR(typed[0]->totalLength, 3 * 2.83f, 1e-3);
+    EXPECT_NEAR(typed[1]->unitLength, 2.6f, 1e-4) << "another type";
+    frames(10);
     apptest::shoot("parmtab_page3.png");
 
     // "生成模型" asks first when models exist, and generates.
