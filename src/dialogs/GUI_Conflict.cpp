@@ -206,7 +206,8 @@ void GUI_Conflict::rebuild()
                     entry->values.emplace_back(first);
                     entry->values.emplace_back(second);
                 }
-                item->setExpanded(firstFloor, false);
+                // The top floor opens with its group, so that its pairs show at once.
+                item->setExpanded(firstFloor, firstFloor);
             }
             firstFloor = false;
         }

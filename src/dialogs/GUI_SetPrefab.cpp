@@ -101,7 +101,9 @@ GUI_SetPrefab::GUI_SetPrefab()
     manager->destroyWindow(top);
     if (!root)
         root = manager->createWindow("DefaultWindow", "ChoosePrefabLayer");
+    // The panel sits at the foot of the side area; the conflict list above takes the rest.
     root->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+    root->setVerticalAlignment(CEGUI::VA_BOTTOM);
     setRootWindow(root);
     stack_ = std::make_unique<Widget_AutoScroll>();
     stack_->attachTo(root);
