@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "building/MainWindowHooks.h"
+#include "dialogs/RateCalculatorWindows.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
@@ -21,21 +22,17 @@ constexpr const char* kThicknessMixed = "*多种*";
 
 bool prefebPropertyPhase()
 {
-    ObjectManager* objects = ObjectManager::getSingletonPtr();
-    return objects && objects->services().workPhase() == 4;
+    return ratewin::inCalculatorPhase();
 }
 
 std::vector<std::shared_ptr<BaseObject>> prefebPropertySelection()
 {
-    std::vector<std::shared_ptr<BaseObject>> out;
-    if (MainWindowHooks::selectedObjects)
-        MainWindowHooks::selectedObjects(out);
-    return out;
+    return MainWindowHooks::selectedList();
 }
 
 CEGUI::Window* childOrNull(CEGUI::Window* parent, const std::string& path)
 {
-    return parent && parent->isChild(path) ? parent->getChild(path) : nullptr;
+    return ratewin::find(parent, path);
 }
 
 std::vector<Wall2D*> selectedWalls2D(const std::vector<std::shared_ptr<BaseObject>>& objects)
@@ -153,12 +150,7 @@ void GUI_PrefebProperty::refresh()
             sameThickness = sameThickness && std::fabs(w->thickness - walls.front()->thickness) <= 1.1920929e-7f;
         }
         CEGUI::Window* shown = sameType ? wallTypeButton(walls.back()->wallKind) : wallMultiple_;
-        for (CEGUI::Window* b : wallTypes_)
-            if (b != shown)
-                setToggleSelected(b, false);
-        if (wallMultiple_ != shown)
-            setToggleSelected(wallMultiple_, false);
-        setToggleSelected(shown, true);
+        selectOnlyToggle(wallTypes_, wallMultiple_, shown);
         shownThickness_ = sameThickness ? thicknessText(walls.back()->thickness) : kThicknessMixed;
         if (thickness_)
             thickness_->setText(utf8(shownThickness_));

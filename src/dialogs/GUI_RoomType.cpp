@@ -5,6 +5,7 @@
 #include <string>
 
 #include "building/MainWindowHooks.h"
+#include "dialogs/RateCalculatorWindows.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "recognition/SearchResult.h"
@@ -16,16 +17,12 @@ namespace {
 
 bool roomTypePhase()
 {
-    ObjectManager* objects = ObjectManager::getSingletonPtr();
-    return objects && objects->services().workPhase() == 4;
+    return ratewin::inCalculatorPhase();
 }
 
 std::vector<std::shared_ptr<BaseObject>> roomTypeSelection()
 {
-    std::vector<std::shared_ptr<BaseObject>> out;
-    if (MainWindowHooks::selectedObjects)
-        MainWindowHooks::selectedObjects(out);
-    return out;
+    return MainWindowHooks::selectedList();
 }
 
 }  // namespace
@@ -75,12 +72,7 @@ void GUI_RoomType::refresh()
             last = group;
         }
     CEGUI::Window* shown = !last ? nullptr : same ? typeButton(last->subKind) : multiple_;
-    for (CEGUI::Window* b : buttons_)
-        if (b != shown)
-            setToggleSelected(b, false);
-    if (multiple_ != shown)
-        setToggleSelected(multiple_, false);
-    setToggleSelected(shown, true);
+    selectOnlyToggle(buttons_, multiple_, shown);
 }
 
 bool GUI_RoomType::onSelectionChanged(void*)

@@ -160,6 +160,10 @@ TEST_F(ConflictPanel, IgnoreAllSettlesEveryPairInOneUndoStep)
     // Without conflicts the button changes nothing.
     click("ButtonIgnorAll");
     EXPECT_EQ(undo.activeRecords().size(), undoBefore + 1);
+    // One undo brings every pair back.
+    undo.undo();
+    EXPECT_EQ(pairsOf(*floor), 2u);
+    EXPECT_EQ(pairsOf(*second), 1u);
 }
 
 TEST_F(ConflictPanel, NotConflictingSettlesOnlyTheSelectedPair)
