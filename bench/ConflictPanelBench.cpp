@@ -141,3 +141,5 @@ void BM_ConflictPairsLiteral(benchmark::State& state)
 BENCHMARK(BM_ConflictPairsLiteral)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
