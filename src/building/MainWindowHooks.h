@@ -17,6 +17,15 @@ struct MainWindowHooks {
     static inline bool (*clearSelection)() = nullptr;
     // Ends the main window's object isolation; false without a window.
     static inline bool (*endIsolation)() = nullptr;
+
+    // The selected objects as a list (empty without a main window).
+    static std::vector<std::shared_ptr<BaseObject>> selectedList()
+    {
+        std::vector<std::shared_ptr<BaseObject>> out;
+        if (selectedObjects)
+            selectedObjects(out);
+        return out;
+    }
 };
 
 }  // namespace zel

@@ -258,6 +258,16 @@ void ObjectManager::update(double seconds)
         regroupFloorsPending = 0;
         step(2);
     }
+    if (recognitionRefreshPending) {
+        recognitionRefreshPending = 0;
+        for (const auto& record : buildings)
+            for (const auto& object : record->floors)
+                if (object && object->getTypeFlag() == FloorLayer::kTypeFlag) {
+                    auto& floor = static_cast<FloorLayer&>(*object);
+                    if (floor.search && !floor.search->isRunning())
+                        floor.search->refreshDirtyResults();
+                }
+    }
     // In the recognition phase the results of the shown floors apply their dirty flags and
     // their beam and column labels follow the lists.
     if (services().workPhase() == 1)

@@ -1,17 +1,14 @@
 #include "dialogs/GUI_Retaining_OrnamentType.h"
 
-#include "ui/StandInRoot.h"
+#include "wall/Wall2D.h"
 
 namespace zel {
 
-GUI_Retaining_OrnamentType::GUI_Retaining_OrnamentType()
-{
-    makeStandInRoot(*this, "GUI_Retaining_OrnamentType");
-}
+GUI_Retaining_OrnamentType::GUI_Retaining_OrnamentType() : WallTypePanel("Wall2", kTypeCount, 0) {}
 
-GUI_Retaining_OrnamentType::~GUI_Retaining_OrnamentType()
+int32_t& GUI_Retaining_OrnamentType::typeOf(Wall2D& wall) const
 {
-    destroyStandInRoot(*this);
+    return wall.enclosureFinishType();
 }
 
 }  // namespace zel

@@ -1,18 +1,16 @@
-// The retaining wall ornament type panel (its windows will come from "prefeb.layout").
-// Until its contents are built its root window only names the class, and the hooks the main
-// window calls do nothing.
+// The enclosure finish type panel: sets the finish sub-type (0..3) of the selected outer 2D
+// walls (kind 0). Root "Wall2" of "prefeb.layout"; walls of other kinds keep theirs.
 #pragma once
 
-#include "ui/GUI_Base.h"
+#include "dialogs/WallTypePanel.h"
 
 namespace zel {
 
-class GUI_Retaining_OrnamentType : public GUI_Base {
+class GUI_Retaining_OrnamentType : public WallTypePanel {
 public:
-    static constexpr const char* kLayout = "prefeb.layout";
-    // Makes the hidden root window when the GUI is up (none without it).
+    static constexpr int32_t kTypeCount = 4;
     GUI_Retaining_OrnamentType();
-    ~GUI_Retaining_OrnamentType() override;
+    int32_t& typeOf(Wall2D& wall) const override;
 };
 
 }  // namespace zel

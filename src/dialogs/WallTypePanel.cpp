@@ -23,10 +23,7 @@ bool inPhase()
 
 std::vector<std::shared_ptr<BaseObject>> selectedObjects()
 {
-    std::vector<std::shared_ptr<BaseObject>> out;
-    if (MainWindowHooks::selectedObjects)
-        MainWindowHooks::selectedObjects(out);
-    return out;
+    return MainWindowHooks::selectedList();
 }
 
 }  // namespace
@@ -95,12 +92,7 @@ void WallTypePanel::showType(const std::vector<std::shared_ptr<BaseObject>>& sel
             same = same && typeOf(*w) == first;
         shown = same ? typeButton(first) : multiple_;
     }
-    for (CEGUI::Window* b : buttons_)
-        if (b != shown)
-            setToggleSelected(b, false);
-    if (multiple_ != shown)
-        setToggleSelected(multiple_, false);
-    setToggleSelected(shown, true);
+    selectOnlyToggle(buttons_, multiple_, shown);
 }
 
 void WallTypePanel::refresh()

@@ -124,6 +124,9 @@ public:
     // The floor shapes of the current building are refreshed by the next update.
     void requestFloorShapeRefresh() { floorShapeRefreshPending = 1; }
     uint8_t floorShapeRefreshPending = 0;
+    // Set by the property panels of the floors phase: the next update refreshes the recognised
+    // results of every floor (labels, colours) and clears it.
+    uint8_t recognitionRefreshPending = 0;
     std::vector<std::shared_ptr<BaseObject>> freeShapes() const;
     // One free shape per line, each holding a copy of its line.
     std::vector<std::shared_ptr<Shape3D>> addFreeShapesFromLines(const MultiLine& lines);

@@ -70,4 +70,14 @@ void setToggleSelected(CEGUI::Window* window, bool on)
         button->setSelected(on);
 }
 
+void selectOnlyToggle(const std::vector<CEGUI::Window*>& buttons, CEGUI::Window* multiple, CEGUI::Window* shown)
+{
+    for (CEGUI::Window* b : buttons)
+        if (b != shown)
+            setToggleSelected(b, false);
+    if (multiple != shown)
+        setToggleSelected(multiple, false);
+    setToggleSelected(shown, true);
+}
+
 }  // namespace zel

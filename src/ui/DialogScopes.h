@@ -2,6 +2,8 @@
 // dialog taken out of its layout file.
 #pragma once
 
+#include <vector>
+
 namespace CEGUI {
 class Window;
 }  // namespace CEGUI
@@ -41,5 +43,8 @@ void destroyDialogRoot(GUI_Base& dialog);
 // A toggle button's state (false for any other window or none), and setting it.
 bool isToggleSelected(const CEGUI::Window* window);
 void setToggleSelected(CEGUI::Window* window, bool on);
+// Of a row of radio buttons and their "several values" marker, selects `shown` (none when null)
+// and deselects the others.
+void selectOnlyToggle(const std::vector<CEGUI::Window*>& buttons, CEGUI::Window* multiple, CEGUI::Window* shown);
 
 }  // namespace zel

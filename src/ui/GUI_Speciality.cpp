@@ -315,8 +315,10 @@ void GUI_Speciality::recordListUndo(UndoBase** undoGroup)
             delete record;
     };
     add(ModifyUndo2<std::vector<std::shared_ptr<BaseObject>>>::make(
-        [this] { return held_; }, [this](const std::vector<std::shared_ptr<BaseObject>>& list) { held_ = list; }, held_));
-    add(ModifyUndo2<int32_t>::make([this] { return chosen_; }, [this](const int32_t& id) { chosen_ = id; }, chosen_));
+        [this] { return getObjects(); }, [this](const std::vector<std::shared_ptr<BaseObject>>& list) { setObjects(list); },
+        held_));
+    add(ModifyUndo2<int32_t>::make([this] { return chosenCategory(); }, [this](const int32_t& id) { setCategory(id); },
+                                   chosen_));
 }
 
 void GUI_Speciality::leaveMode()

@@ -59,6 +59,17 @@ public:
     // Undo records of the held objects and of the chosen category, into the group slot.
     void recordListUndo(UndoBase** undoGroup);
 
+    // The held object list and the chosen category as the undo records save and restore them.
+    // setObjects copies the list (given the held list itself it changes nothing); neither
+    // setter refreshes the rows.
+    const std::vector<std::shared_ptr<BaseObject>>& getObjects() const { return held_; }
+    void setObjects(const std::vector<std::shared_ptr<BaseObject>>& list)
+    {
+        if (&list != &held_)
+            held_ = list;
+    }
+    void setCategory(int32_t id) { chosen_ = id; }
+
     TreeView_Container* list() const { return list_.get(); }
     const std::vector<std::shared_ptr<BaseObject>>& heldObjects() const { return held_; }
     int32_t chosenCategory() const { return chosen_; }

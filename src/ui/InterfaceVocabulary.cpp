@@ -79,6 +79,9 @@ const std::vector<SelectionCategory> SelectionCategoryTable = {
     {fixedText(u"窗上墙"), 0x100, 42},
     {fixedText(u"窗下墙"), 0x200, 43},
     {fixedText(u"飘窗"), 0x1000, 44},
+    {fixedText(u"飘窗"), 0x2000, 45},
+    {fixedText(u"飘窗"), 0x40000, 46},
+    {fixedText(u"飘窗"), 0x40000, 47},
     separator(48),
     separator(49),
     // group 5: stair-part kind
@@ -88,6 +91,29 @@ const std::vector<SelectionCategory> SelectionCategoryTable = {
     {fixedText(u"其他构件"), -2, kSelectionCategoryOther},
     {fixedText(u"全部"), -3, kSelectionCategoryTotal},
 };
+
+const std::vector<SelectionCategory>& displayCategories = SelectionCategoryTable;
+
+VORN::UTFString displayCategoryText(int32_t id)
+{
+    return selectionCategoryName(id);
+}
+
+int32_t findDisplayCategory(int32_t value, int groupStart)
+{
+    // Each group ends before the separator that follows it; a start outside the five searches
+    // nothing.
+    static constexpr std::pair<int, int> kGroupRanges[] = {{0, 13}, {14, 27}, {28, 33}, {34, 48}, {49, 52}};
+    for (const auto& [start, end] : kGroupRanges) {
+        if (start != groupStart)
+            continue;
+        for (int i = start; i < end && size_t(i) < SelectionCategoryTable.size(); ++i)
+            if (SelectionCategoryTable[size_t(i)].value == value)
+                return SelectionCategoryTable[size_t(i)].index;
+        break;
+    }
+    return -2;
+}
 
 const VORN::UTFString& selectionCategoryName(int32_t index)
 {

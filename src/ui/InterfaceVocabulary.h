@@ -61,6 +61,16 @@ const VORN::UTFString& selectionCategoryName(int32_t index);
 // (the statistics then count the object under "其他构件").
 int32_t selectionCategoryIndex(int group, int32_t value);
 
+// The category table under the name the speciality panel's lookups use: 54 records in fixed
+// positions, ids 0 to 54 without 35 (from position 35 on the id is the position plus one).
+using DisplayCategory = SelectionCategory;
+extern const std::vector<SelectionCategory>& displayCategories;
+// A copy of the text of the first record with that id; "其他构件" when none has it.
+VORN::UTFString displayCategoryText(int32_t id);
+// The id of the first record of the group starting at position 0, 14, 28, 34 or 49 whose value
+// equals the given one (the groups end before positions 13, 27, 33, 48 and 52); -2 when none does.
+int32_t findDisplayCategory(int32_t value, int groupStart);
+
 // --- regional design tables ---------------------------------------------------------------------
 
 struct DesignTableItem {

@@ -11,7 +11,6 @@
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_BendRebar.h"
 #include "dialogs/GUI_BuildingList.h"
-#include "dialogs/GUI_Conflict.h"
 #include "dialogs/GUI_CreateStair.h"
 #include "dialogs/GUI_CustomRebar.h"
 #include "dialogs/GUI_HoleProperty.h"
@@ -21,15 +20,11 @@
 #include "dialogs/GUI_PlatePointProperty.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_PlateSplit.h"
-#include "dialogs/GUI_PrefebProperty.h"
 #include "dialogs/GUI_RebarAttribute.h"
 #include "dialogs/GUI_RebarAttributeInfo.h"
 #include "dialogs/GUI_RebarAvoid.h"
 #include "dialogs/GUI_RebarEdit.h"
 #include "dialogs/GUI_RebarInfo.h"
-#include "dialogs/GUI_Retaining_OrnamentType.h"
-#include "dialogs/GUI_RoomType.h"
-#include "dialogs/GUI_SetPrefab.h"
 #include "dialogs/GUI_StairSetting.h"
 #include "dialogs/GUI_StiffenerEdit.h"
 #include "dialogs/GUI_StructReinforcement.h"
@@ -84,14 +79,9 @@ protected:
 
 TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
-        check<GUI_SetPrefab>("GUI_SetPrefab");
-        check<GUI_Conflict>("GUI_Conflict");
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
-        check<GUI_PrefebProperty>("GUI_PrefebProperty");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
-        check<GUI_RoomType>("GUI_RoomType");
-        check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSplit>("GUI_WallSplit");
         check<SideBarManager>("SideBarManager");

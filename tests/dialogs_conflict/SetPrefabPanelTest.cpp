@@ -1,0 +1,140 @@
+// The prefabrication assignment panel in the main window without a display: groups of the
+// selection set prefabricated or not in one undo step, the prefab toggles, the grade words and
+// the phase it shows in.
+#include "../ui/MainWindowFixture.h"
+
+#include "../model/PostLoadTestFakes.h"
+#include "dialogs/GUI_SetPrefab.h"
+#include "model/Shape3D.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "ui/DialogScopes.h"
+#include "ui/Widget_AutoScroll.h"
+
+namespace zel::mainwindowtest {
+namespace {
+
+class SetPrefabPanel : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        services->phase = 1;
+        objects.serviceOverride = services;
+        panel = main->setPrefab.get();
+        ASSERT_NE(panel, nullptr);
+    }
+    void TearDown() override
+    {
+        objects.serviceOverride.reset();
+        MainWindowFixture::TearDown();
+    }
+    std::shared_ptr<SearchResult> group(int32_t kind, bool prefab)
+    {
+        auto r = floor->search->createResult(kind);
+        for (auto [x, z] : {std::pair{0.f, 0.f}, {1.f, 0.f}, {1.f, 1.f}, {0.f, 1.f}})
+            r->recognisedOutline.push_back({x, 0, z});
+        r->prefab = prefab;
+        r->getModel()->setDetailFlag(prefab ? 1 : 0);
+        return r;
+    }
+
+    std::shared_ptr<modeltest::RecordingServices> services = std::make_shared<modeltest::RecordingServices>();
+    GUI_SetPrefab* panel = nullptr;
+};
+
+TEST_F(SetPrefabPanel, WindowsOfTheLayout)
+{
+    for (const char* name : {"Prefab", "UnPrefab", "RBMultiple", "DirX", "DirY", "mRebarIntenStr_bottom",
+                             "mRebarIntenStr_hoop", "mRebarIntenSym_bottom", "mRebarIntenSym_hoop", "Legend",
+                             "mExpendText", "mShrinkText", "ReSearch"})
+        EXPECT_NE(panel->window(name), nullptr) << name;
+    auto* box = dynamic_cast<CEGUI::Combobox*>(panel->window("mRebarIntenSym_hoop"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getItemCount(), 4u);
+    ASSERT_NE(box->getSelectedItem(), nullptr);
+    EXPECT_EQ(box->getSelectedItem()->getID(), 2u);
+    EXPECT_TRUE(box->isReadOnly());
+}
+
+TEST_F(SetPrefabPanel, TwoGroupsBecomePrefabricatedInOneUndoStep)
+{
+    auto a = group(kResultBeam, false), b = group(kResultColumn, false);
+    main->setVisible(true);
+    main->switchPhase(1);
+    SelectionSet s;
+    s.objects = {a->getModel(), b->getModel(), addMember()};  // the last has no group
+    main->setSelection(s, nullptr, false, false);
+    const size_t before = undo.activeRecords().size();
+    setToggleSelected(panel->window("Prefab"), true);
+    EXPECT_TRUE(a->isPrefab());
+    EXPECT_TRUE(b->isPrefab());
+    EXPECT_EQ(a->getModel()->layerColours, 1);
+    EXPECT_EQ(b->getModel()->layerColours, 1);
+    ASSERT_EQ(undo.activeRecords().size(), before + 1);
+    undo.undo();
+    EXPECT_FALSE(a->isPrefab());
+    EXPECT_FALSE(b->isPrefab());
+    EXPECT_EQ(a->getModel()->layerColours, 0);
+    EXPECT_EQ(b->getModel()->layerColours, 0);
+    // "UnPrefab" on prefabricated groups.
+    a->setPrefab(true);
+    setToggleSelected(panel->window("UnPrefab"), true);
+    EXPECT_FALSE(a->isPrefab());
+}
+
+TEST_F(SetPrefabPanel, NoGroupRecordsNothing)
+{
+    SelectionSet s;
+    s.objects = {addMember()};
+    main->setSelection(s, nullptr, false, false);
+    const size_t before = undo.activeRecords().size();
+    EXPECT_EQ(GUI_SetPrefab::assignPrefab(s.objects, true), 0);
+    EXPECT_EQ(undo.activeRecords().size(), before);
+}
+
+TEST_F(SetPrefabPanel, PrefabStateTogglesWithoutHandlers)
+{
+    auto a = group(kResultBeam, false);
+    SelectionSet s;
+    s.objects = {a->getModel()};
+    main->setSelection(s, nullptr, false, false);
+    const struct {
+        int state;
+        bool prefab, unprefab, multiple;
+    } cases[] = {{1, true, false, false}, {0, false, true, false}, {2, false, false, true}, {3, false, false, false}};
+    for (const auto& c : cases) {
+        panel->showPrefabState(c.state);
+        EXPECT_EQ(isToggleSelected(panel->window("Prefab")), c.prefab) << c.state;
+        EXPECT_EQ(isToggleSelected(panel->window("UnPrefab")), c.unprefab) << c.state;
+        EXPECT_EQ(isToggleSelected(panel->window("RBMultiple")), c.multiple) << c.state;
+    }
+    EXPECT_FALSE(a->isPrefab()) << "showing a state assigns nothing";
+    panel->showPrefabState(7);
+    EXPECT_EQ(panel->prefabState, 3);
+}
+
+TEST_F(SetPrefabPanel, GradeWordsSplitAtRunsOfBlanks)
+{
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"A  B", {"A", "B"}}, {"  HRB400 ", {"HRB400"}}, {"", {}}, {"   ", {}}, {"C D E", {"C", "D", "E"}}};
+    for (const auto& [text, words] : cases)
+        EXPECT_EQ(GUI_SetPrefab::gradeWords(text), words) << text;
+}
+
+TEST_F(SetPrefabPanel, ShownOnlyInTheRecognitionPhase)
+{
+    main->setVisible(true);
+    main->switchPhase(1);
+    services->phase = 2;
+    panel->setVisible(true);
+    EXPECT_FALSE(panel->isVisible());
+    services->phase = 1;
+    panel->setVisible(true);
+    EXPECT_TRUE(panel->isVisible());
+    panel->setVisible(false);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+}  // namespace
+}  // namespace zel::mainwindowtest
