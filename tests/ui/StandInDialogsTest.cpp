@@ -35,7 +35,6 @@
 #include "dialogs/GUI_StructReinforcement.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "dialogs/GUI_TutorialManager.h"
-#include "dialogs/GUI_WallSplit.h"
 #include "ui/GUI_Search.h"
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/GUI_Speciality.h"
@@ -93,7 +92,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
         check<GUI_StairSetting>("GUI_StairSetting");
-        check<GUI_WallSplit>("GUI_WallSplit");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
         check<ToolBar_Function>("ToolBar_Function");
