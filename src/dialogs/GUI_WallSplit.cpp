@@ -205,6 +205,7 @@ void GUI_WallSplit::releaseModelReferences()
     centreLineShape.reset();
     pieceShape.reset();
     dimensionBatch.reset();
+    dimensionItems.clear();
 }
 
 void GUI_WallSplit::setVisible(bool show)
@@ -291,6 +292,7 @@ void GUI_WallSplit::ensureDisplayObjects()
         if (shape->outline)
             shape->outline->clear();
     dimensionBatch->clear();
+    dimensionItems.clear();
 }
 
 void GUI_WallSplit::clearWork()
@@ -368,7 +370,19 @@ void GUI_WallSplit::rebuildPiecesAndDimensions()
     queueObjectRefresh(pieceShape.get());
     pieceShape->setVisible(drawn);
 
-    dimensionBatch->clear();
+    // The dimensions of every line: one fixed one over a line without positions, else one per
+    // position up to it and the closing one.
+    dimensionBindings.clear();
+    std::vector<std::pair<float, float>> spans;
+    std::vector<bool> reversed;
+    std::vector<const PairCenterLine_DoublePrecission*> spanLines;
+    auto plan = [&](const PairCenterLine_DoublePrecission& line, int g, int l, int k, float from, float to, bool editable,
+                    bool reverse) {
+        dimensionBindings.push_back({g, l, k, editable});
+        spans.emplace_back(from, to);
+        reversed.push_back(reverse);
+        spanLines.push_back(&line);
+    };
     for (size_t g = 0; g < groups.size(); ++g) {
         const WallGroup& group = groups[g];
         const auto& lines = group.lineList();
@@ -376,50 +390,68 @@ void GUI_WallSplit::rebuildPiecesAndDimensions()
             const PairCenterLine_DoublePrecission& line = *lines[l];
             const auto entry = group.splitMap.find(lines[l]);
             if (entry == group.splitMap.end() || entry->second.empty()) {
-                makeSegmentDimension(line, int(g), int(l), 0, 0.0f, float(line.length), false, false);
+                plan(line, int(g), int(l), 0, 0.0f, float(line.length), false, false);
                 continue;
             }
             const std::vector<float>& q = entry->second;
             const int n = int(q.size());
             float u = 0;
             for (int k = 0; k < n; ++k) {
-                makeSegmentDimension(line, int(g), int(l), k, u, q[size_t(k)], true, k > n / 2);
+                plan(line, int(g), int(l), k, u, q[size_t(k)], true, k > n / 2);
                 u = q[size_t(k)];
             }
-            makeSegmentDimension(line, int(g), int(l), n - 1, u, float(line.length), true, true);
+            plan(line, int(g), int(l), n - 1, u, float(line.length), true, true);
         }
     }
+    if (dimensionItems.size() != spans.size() || dimensionBatch->items().size() != spans.size()) {
+        dimensionBatch->clear();
+        dimensionItems.clear();
+    }
+    dimensionsPlaced = 0;
+    for (size_t i = 0; i < spans.size(); ++i)
+        makeSegmentDimension(*spanLines[i], dimensionBindings[i].groupIndex, dimensionBindings[i].lineIndex,
+                             dimensionBindings[i].pointIndex, spans[i].first, spans[i].second,
+                             dimensionBindings[i].editable, reversed[i]);
     dimensionBatch->markRenderDataDirty();
     queueObjectRefresh(dimensionBatch.get());
     dimensionBatch->setVisible(true);
 }
 
-std::shared_ptr<DimItem> GUI_WallSplit::makeSegmentDimension(const PairCenterLine_DoublePrecission& line,
-                                                             int groupIndex, int lineIndex, int pointIndex, float from,
-                                                             float to, bool editable, bool reverse)
+std::shared_ptr<DimItem> GUI_WallSplit::makeSegmentDimension(const PairCenterLine_DoublePrecission& line, int,
+                                                             int, int, float from, float to, bool editable,
+                                                             bool reverse)
 {
     const double h = line.width / 2;
     const double side = std::fabs(line.dir.x) > std::fabs(line.dir.y) ? -h : h;
-    std::shared_ptr<DimItem> item = dimensionBatch->createDimItem();
-    if (!item)
-        return item;
+    const size_t index = dimensionsPlaced++;
+    std::shared_ptr<DimItem> item;
+    if (index < dimensionItems.size()) {
+        item = dimensionItems[index];
+    } else {
+        item = dimensionBatch->createDimItem();
+        if (!item)
+            return item;
+        dimensionItems.push_back(item);
+        // The binding is read when the edit arrives: a reused item speaks for its new place.
+        dimensionBatch->addHandler(
+            item.get(), DimItem::kDimChangedEvent,
+            makeDimChangedEvent(DimItem::kDimChangedEvent, [this, index](float len, const VORN::Vector3& dir,
+                                                                          EventSponor* sponsor) {
+                if (index >= dimensionBindings.size() || !dimensionBindings[index].editable)
+                    return;
+                const DimensionBinding b = dimensionBindings[index];
+                onSegmentDimensionChanged(b.groupIndex, b.lineIndex, b.pointIndex, len, dir,
+                                          dynamic_cast<DimItem*>(sponsor));
+            }));
+    }
     item->start = splitPlanPoint(line, from, side);
     item->end = splitPlanPoint(line, to, side);
     item->offset = 0.125f;
     item->movingEnd = reverse ? 1 : 0;
-    item->updateGeometry();
     item->textHeight = 0.25f;
+    item->updateGeometry();
     if (item->label)
         item->label->setEnabled(editable);
-    if (editable)
-        dimensionBatch->addHandler(
-            item.get(), DimItem::kDimChangedEvent,
-            makeDimChangedEvent(DimItem::kDimChangedEvent,
-                                [this, groupIndex, lineIndex, pointIndex](float len, const VORN::Vector3& dir,
-                                                                          EventSponor* sponsor) {
-                                    onSegmentDimensionChanged(groupIndex, lineIndex, pointIndex, len, dir,
-                                                              dynamic_cast<DimItem*>(sponsor));
-                                }));
     return item;
 }
 

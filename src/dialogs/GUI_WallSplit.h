@@ -119,6 +119,16 @@ private:
                                                   int lineIndex, int pointIndex, float from, float to, bool editable,
                                                   bool reverse);
 
+    // What each dimension item of the batch stands for, by item order: a redraw with as many
+    // dimensions as the last one reuses the items and only rebinds them.
+    struct DimensionBinding {
+        int groupIndex = 0, lineIndex = 0, pointIndex = 0;
+        bool editable = false;
+    };
+    std::vector<DimensionBinding> dimensionBindings;
+    std::vector<std::shared_ptr<DimItem>> dimensionItems;
+    size_t dimensionsPlaced = 0;
+
     std::unique_ptr<ViewState> savedViewState;
     std::vector<CEGUI::Editbox*> boxes;
     CEGUI::ProgressBar* progressBar = nullptr;

@@ -15,6 +15,7 @@
 #include "geometry/PairCenterLine_DoublePrecission.h"
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
+#include "render/TextElement.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactory.h"
 #include "model/Wall.h"
@@ -297,6 +298,32 @@ TEST_F(WallSplitPanel, ATypedLengthMovesItsPositionAndUndoRestoresTheMap)
     panel->onSegmentDimensionChanged(3, 0, 0, 1.0f, V(1, 0, 0), nullptr);
     panel->onSegmentDimensionChanged(0, 0, 9, 1.0f, V(1, 0, 0), nullptr);
     EXPECT_EQ(positionsOfFirstLine().size(), 3u);
+}
+
+TEST_F(WallSplitPanel, LengthsTypedIntoTheDrawnDimensionsReachTheirPositionsAcrossRedraws)
+{
+    collectOneLongWall();
+    panel->update(0.02);
+    struct Case {
+        const char* typed;
+        float first;
+    };
+    // The redraw after each edit reuses the items; each still moves the first position.
+    for (const Case& c : {Case{"1000", 1.0f}, Case{"500", 0.5f}, Case{"0", 0.0f}}) {
+        SCOPED_TRACE(c.typed);
+        const auto items = panel->dimensionBatch->items();
+        ASSERT_EQ(items.size(), 5u);
+        items[0]->label->setTextUtf8(c.typed);
+        items[0]->onValueEdited();
+        EXPECT_NEAR(positionsOfFirstLine().front(), c.first, 1e-4);
+        panel->update(0.02);
+    }
+    // The closing dimension 5.7 .. 6.0 moves the last position: 600 typed gives 5.4.
+    const auto items = panel->dimensionBatch->items();
+    items.back()->label->setTextUtf8("600");
+    items.back()->onValueEdited();
+    EXPECT_NEAR(positionsOfFirstLine().back(), 5.4f, 1e-4);
+    EXPECT_EQ(undo.activeRecords().size(), 4u);
 }
 
 TEST_F(WallSplitPanel, ALineRunningTowardsMinusXMovesTheRightWay)
