@@ -9,6 +9,7 @@
 
 #include "app/GraphicsSystem.h"
 #include "command/CommandManager.h"
+#include "dialogs/DialogHelpers.h"
 #include "dialogs/WallSplitGroup.h"
 #include "dialogs/WallSplitGrouping.h"
 #include "floor/FloorLayer.h"
@@ -118,16 +119,7 @@ CEGUI::Window* GUI_WallSplit::child(const char* name) const
 CEGUI::Editbox* GUI_WallSplit::bindNumberBox(CEGUI::Window* root, const char* name)
 {
     auto* box = root->isChild(name) ? dynamic_cast<CEGUI::Editbox*>(root->getChild(name)) : nullptr;
-    if (!box)
-        return nullptr;
-    box->setValidationString("[0-9]*");
-    box->subscribeEvent(CEGUI::Window::EventActivated,
-                        CEGUI::Event::Subscriber(&GUI_Base::rememberActivatedText, static_cast<GUI_Base*>(this)));
-    box->subscribeEvent(CEGUI::Editbox::EventTextAccepted,
-                        CEGUI::Event::Subscriber(&GUI_WallSplit::onParameterEdited, this));
-    box->subscribeEvent(CEGUI::Window::EventDeactivated,
-                        CEGUI::Event::Subscriber(&GUI_WallSplit::onParameterEdited, this));
-    addToTabGroup(0, box);
+    bindDigitBox(*this, box, [this](const CEGUI::EventArgs& args) { return onParameterEdited(args); }, 0);
     return box;
 }
 
