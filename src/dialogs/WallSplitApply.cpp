@@ -349,10 +349,25 @@ bool GUI_WallSplit::applySplit()
     for (size_t i = k; i < walls.size(); ++i) {
         const std::shared_ptr<BaseObject>& wall = walls[i];
         BaseObject* raw = wall.get();
+        // The other models of the wall's result stay removed whichever way the step goes.
+        std::vector<std::shared_ptr<BaseObject>> others;
+        if (SearchResult* result = raw->getSearchResult())
+            for (const auto& link : result->modelLinks)
+                if (const auto other = link.lock(); other && other.get() != raw &&
+                                                    (other->getTypeFlag() == kApplyPlainWall ||
+                                                     other->getTypeFlag() == kApplyPrefabWall))
+                    others.push_back(other);
         raw->setRemoved(true, true, false);
+        auto keepOthersRemoved = [&] {
+            for (const auto& other : others)
+                UndoBase::group(undoGroup, FillValueUndo2::create([other] { other->setRemoved(true, false, false); },
+                                                                  undoGroup == nullptr));
+        };
+        keepOthersRemoved();
         UndoBase::group(undoGroup, CreateUndo2::create(
                                        wall, [raw] { raw->setRemoved(false, true, false); },
                                        [raw] { raw->setRemoved(true, true, false); }, undoGroup == nullptr));
+        keepOthersRemoved();
     }
     // New plain walls while the collected ones do not suffice.
     while (walls.size() < m) {
