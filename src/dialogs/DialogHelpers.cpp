@@ -8,6 +8,7 @@
 #include "ui/CeguiText.h"
 #include "model/UndoStack.h"
 #include "recognition/SearchResult.h"
+#include "ui/GUI_Base.h"
 #include "ui/GUI_Main.h"
 #include "ui/CeguiText.h"
 
@@ -42,6 +43,19 @@ std::vector<std::shared_ptr<SearchResult>> collectSelectedGroupsOfKind(int32_t k
             out.push_back(group);
     }
     return out;
+}
+
+void bindDigitBox(GUI_Base& dialog, CEGUI::Editbox* box, std::function<bool(const CEGUI::EventArgs&)> commit,
+                  int32_t tabGroup)
+{
+    if (!box)
+        return;
+    box->setValidationString("[0-9]*");
+    box->subscribeEvent(CEGUI::Window::EventActivated, CEGUI::Event::Subscriber(&GUI_Base::rememberActivatedText, &dialog));
+    box->subscribeEvent(CEGUI::Editbox::EventTextAccepted, CEGUI::Event::Subscriber(commit));
+    box->subscribeEvent(CEGUI::Window::EventDeactivated, CEGUI::Event::Subscriber(commit));
+    if (tabGroup != -1)
+        dialog.addToTabGroup(tabGroup, box);
 }
 
 CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name)

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace CEGUI {
 class Combobox;
+class Editbox;
 class EventArgs;
 class Window;
 }
@@ -26,6 +28,13 @@ std::vector<std::shared_ptr<SearchResult>> collectSelectedGroupsOfKind(int32_t k
 // its children. A refused push drops the record and leaves the slot empty, so the next record is
 // offered the same way. Null is ignored.
 void addToGestureUndo(UndoBase*& group, UndoBase* record);
+
+class GUI_Base;
+
+// A box of whole numbers: digits only, its text remembered when it gains focus, and the commit
+// handler on Return and on leaving the box; then in the dialog's Tab group (-1: none).
+void bindDigitBox(GUI_Base& dialog, CEGUI::Editbox* box, std::function<bool(const CEGUI::EventArgs&)> commit,
+                  int32_t tabGroup);
 
 // The first window of that name anywhere below parent (depth first), null when none.
 CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name);

@@ -316,17 +316,7 @@ CEGUI::Window* GUI_WallSetting::bindNumberBox(CEGUI::Window* parent, std::string
 {
     const std::string text(name);
     auto* box = dynamic_cast<CEGUI::Editbox*>(parent ? findWindowBelow(parent, text.c_str()) : nullptr);
-    if (!box)
-        return nullptr;
-    box->setValidationString("[0-9]*");
-    box->subscribeEvent(CEGUI::Window::EventActivated,
-                        CEGUI::Event::Subscriber(&GUI_Base::rememberActivatedText, static_cast<GUI_Base*>(this)));
-    box->subscribeEvent(CEGUI::Editbox::EventTextAccepted,
-                        CEGUI::Event::Subscriber(&GUI_WallSetting::onEditCommitted, this));
-    box->subscribeEvent(CEGUI::Window::EventDeactivated,
-                        CEGUI::Event::Subscriber(&GUI_WallSetting::onEditCommitted, this));
-    if (tabGroup != -1)
-        addToTabGroup(tabGroup, box);
+    bindDigitBox(*this, box, [this](const CEGUI::EventArgs& args) { return onEditCommitted(args); }, tabGroup);
     return box;
 }
 

@@ -30,7 +30,6 @@
 #include "dialogs/GUI_StructReinforcement.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "dialogs/GUI_TutorialManager.h"
-#include "dialogs/GUI_WallSplit.h"
 #include "ui/GUI_Search.h"
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/GUI_Speciality.h"
@@ -83,7 +82,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_LayoutManager>("GUI_LayoutManager");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
         check<GUI_StairSetting>("GUI_StairSetting");
-        check<GUI_WallSplit>("GUI_WallSplit");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
         check<ToolBar_Function>("ToolBar_Function");

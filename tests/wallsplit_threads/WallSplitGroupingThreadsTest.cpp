@@ -24,7 +24,10 @@ public:
 
 MessageQueueSystem& splitThreadSystem()
 {
-    static MessageQueueSystem* system = [] {
+    // The thread keeps the first system registered for it (another test file may have made it).
+    static MessageQueueSystem* system = []() -> MessageQueueSystem* {
+        if (MessageQueueSystem* current = currentThreadMessageSystem())
+            return current;
         auto* made = new SplitTestThreadSystem;
         registerThreadMessageSystem(made);
         return made;
