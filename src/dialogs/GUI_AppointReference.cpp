@@ -204,10 +204,11 @@ void GUI_AppointReference::buildWindows()
     setRootWindow(root);
     root->addChild(manager);
 
-    const auto onButtonSub = CEGUI::Event::Subscriber(&GUI_AppointReference::onButton, this);
+    // Every subscription takes its own subscriber: a slot owns its functor.
+    const auto onButtonSub = [this] { return CEGUI::Event::Subscriber(&GUI_AppointReference::onButton, this); };
     CEGUI::Window* managerLayer = manager->getChild("ManagerLayer");
-    managerLayer->getChild("AddReference")->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub);
-    managerLayer->getChild("Exit")->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub);
+    managerLayer->getChild("AddReference")->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub());
+    managerLayer->getChild("Exit")->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub());
 
     CEGUI::Window* managerFloorLayer = manager->getChild("FloorLayer");
     originalRow = managerFloorLayer->getChild("OriginalLayer");
@@ -244,19 +245,19 @@ void GUI_AppointReference::buildWindows()
         layoutPositions_[size_t(i * 2)] = w->getXPosition().d_offset;
         layoutPositions_[size_t(i * 2 + 1)] = w->getYPosition().d_offset;
     }
-    const auto onPickSub = CEGUI::Event::Subscriber(&GUI_AppointReference::onPick, this);
-    appointLayer->getChild("AppointRange")->subscribeEvent(CEGUI::PushButton::EventClicked, onPickSub);
-    appointLayer->getChild("AppointPoint")->subscribeEvent(CEGUI::PushButton::EventClicked, onPickSub);
-    appointLayer->getChild("Determine")->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub);
-    appointLayer->getChild("Exit")->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub);
-    const auto onTickSub = CEGUI::Event::Subscriber(&GUI_AppointReference::onTickClicked, this);
+    const auto onPickSub = [this] { return CEGUI::Event::Subscriber(&GUI_AppointReference::onPick, this); };
+    appointLayer->getChild("AppointRange")->subscribeEvent(CEGUI::PushButton::EventClicked, onPickSub());
+    appointLayer->getChild("AppointPoint")->subscribeEvent(CEGUI::PushButton::EventClicked, onPickSub());
+    appointLayer->getChild("Determine")->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub());
+    appointLayer->getChild("Exit")->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub());
+    const auto onTickSub = [this] { return CEGUI::Event::Subscriber(&GUI_AppointReference::onTickClicked, this); };
     for (const CategoryButton& b : categoryButtons()) {
         CEGUI::Window* button = appointLayer->getChild(b.name);
-        button->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub);
-        appointTickOf(button)->subscribeEvent(CEGUI::PushButton::EventClicked, onTickSub);
+        button->subscribeEvent(CEGUI::PushButton::EventClicked, onButtonSub());
+        appointTickOf(button)->subscribeEvent(CEGUI::PushButton::EventClicked, onTickSub());
     }
     for (const char* name : {"AppointRange", "AppointPoint"})
-        appointTickOf(appointLayer->getChild(name))->subscribeEvent(CEGUI::PushButton::EventClicked, onTickSub);
+        appointTickOf(appointLayer->getChild(name))->subscribeEvent(CEGUI::PushButton::EventClicked, onTickSub());
     for (const char* name : {"AppointRange", "AppointPoint", "AppointCablebox", "AppointWaterstop", "AppointText",
                              "AppointHole", "AppointUnclipRebarHole", "mAppointSubplateStiffeners"})
         appointTickOf(appointLayer->getChild(name))->setVisible(false);
@@ -757,7 +758,9 @@ bool GUI_AppointReference::applyAssignment()
                            temporaryReference->rangeMax);
         part.mergeTexts(*temporaryDrawing, temporaryReference->basePoint, temporaryReference->rangeMin,
                         temporaryReference->rangeMax);
-        if (secondImport)
+        if (secondImport && replaceBaseDrawing)
+            replaceBaseDrawing(*floor, part, options);
+        else if (secondImport)
             applyToFloors({floor}, part, options);
         else
             floor->addAppointedReference(part);
@@ -1039,6 +1042,15 @@ bool GUI_AppointReference::onSelectionChanged(void* undoSlot)
         return false;
     UndoBase* localGroup = nullptr;
     UndoBase*& group = undoSlot ? *static_cast<UndoBase**>(undoSlot) : localGroup;
+    assignSelection(objects, texts, group);
+    main->clearSelection(&group, false, true);
+    updateTicks();
+    return true;
+}
+
+void GUI_AppointReference::assignSelection(const std::vector<std::shared_ptr<BaseObject>>& objects,
+                                           const std::vector<std::shared_ptr<TextBatch>>& texts, UndoBase*& group)
+{
     for (const CategoryButton& b : categoryButtons())
         if (b.mode == importMode) {
             if (b.category < 0)
@@ -1048,9 +1060,7 @@ bool GUI_AppointReference::onSelectionChanged(void* undoSlot)
         }
     if (hasAssignedLayers() && appointLayer)
         appointLayer->getChild("Determine")->setEnabled(true);
-    main->clearSelection(&group, false, true);
     updateTicks();
-    return true;
 }
 
 void GUI_AppointReference::onUndoChanged(UndoBase* record)

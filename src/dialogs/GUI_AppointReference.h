@@ -25,6 +25,7 @@ class BaseObject;
 class FloorLayer;
 class Reference;
 class StrReferenceGraph;
+class TextBatch;
 class Widget_AutoScroll;
 
 class GUI_AppointReference : public GUI_Base {
@@ -87,8 +88,16 @@ public:
     // (left-top and right-bottom); false when an edge runs nearly parallel to the plane.
     static bool rangeOfVolume(const std::array<VORN::Plane, 6>& volume, VORN::Vector3& min, VORN::Vector3& max);
 
+    // Second import: the selected entities' layers (texts' layers in the text mode) join the
+    // category of the current mode, recorded in group; then "Determine" is enabled when any
+    // category holds layers and the ticks follow.
+    void assignSelection(const std::vector<std::shared_ptr<BaseObject>>& objects,
+                         const std::vector<std::shared_ptr<TextBatch>>& texts, UndoBase*& group);
+
     // Reads a drawing (the user chooses the file); the graphics system's import unless set.
     std::function<bool(StrReferenceGraph& drawing)> importDrawing;
+    // Hands a floor its new base drawing in the second import; applyToFloors unless set.
+    std::function<void(FloorLayer& floor, const StrReferenceGraph& drawing, const Options& options)> replaceBaseDrawing;
 
     // ---- state ----------------------------------------------------------------------------------------
     int selectedFloor = -1;
