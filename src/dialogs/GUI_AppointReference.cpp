@@ -612,8 +612,7 @@ void GUI_AppointReference::startImport(bool second)
             const int phase = graphics ? graphics->workPhase : 0;
             if (phase != 5)
                 returnPhase = phase;
-            if (GUI_Main* main = GUI_Main::getSingletonPtr())
-                main->switchPhase(5);
+            switchPhase(5);
             if (appointLayer) {
                 appointSetEnabled(appointLayer->getChild("AppointCablebox"), true);
                 appointSetEnabled(appointLayer->getChild("AppointWaterstop"), true);
@@ -651,6 +650,19 @@ void GUI_AppointReference::startImport(bool second)
         temporaryPending = true;
     }
     setImportMode(!second);
+}
+
+void GUI_AppointReference::switchPhase(int phase)
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main)
+        return;
+    // The phase change shows or hides this panel: that must not be taken for a change of its own
+    // windows.
+    const bool saved = updating;
+    updating = false;
+    main->switchPhase(phase);
+    updating = saved;
 }
 
 // ---- picks -----------------------------------------------------------------------------------------
@@ -791,8 +803,7 @@ void GUI_AppointReference::leaveSecondImport()
 {
     if (!secondImport)
         return;
-    if (GUI_Main* main = GUI_Main::getSingletonPtr())
-        main->switchPhase(returnPhase);
+    switchPhase(returnPhase);
     if (appointLayer)
         for (const char* name : {"AppointRange", "AppointPoint", "AppointCablebox", "AppointWaterstop", "AppointText",
                                  "AppointHole", "AppointUnclipRebarHole", "mAppointSubplateStiffeners"})
@@ -858,8 +869,7 @@ void GUI_AppointReference::pressButton(const char* name)
     DialogUpdatingScope scope(updating);
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (n == "ManagerExit") {
-        if (main)
-            main->switchPhase(returnPhase);
+        switchPhase(returnPhase);
     } else if (n == "Determine") {
         temporaryPending = false;
         if (!applyAssignment())

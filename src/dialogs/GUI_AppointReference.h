@@ -172,6 +172,7 @@ private:
     void showFace(bool managerFace);
     void placeButtons(bool first);
     void resetMainInteraction(bool pointCapture);
+    void switchPhase(int phase);
     void restoreFloorOnly();
     bool categoryHasLayers(int category) const;
     void clearFloorRow(int row);

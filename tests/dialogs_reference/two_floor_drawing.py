@@ -43,3 +43,16 @@ for x0, y0, x1, y1 in ranges:
             inside.append(e)
     union = bbox.extents(inside)
     print(x0, y0, x1, y1, len(inside), union.extmin.x, union.extmin.y, union.extmax.x, union.extmax.y)
+# The drawing's corner as the program's importer sees it: the smallest x and the largest y of
+# every vertex and text anchor.
+xs, ys = [], []
+for e in doc.modelspace():
+    if e.dxftype() == "LINE":
+        points = [e.dxf.start, e.dxf.end]
+    elif e.dxftype() == "LWPOLYLINE":
+        points = [(p[0], p[1]) for p in e.get_points()]
+    else:
+        points = [e.dxf.insert]
+    xs += [p[0] for p in points]
+    ys += [p[1] for p in points]
+print("corner", min(xs), max(ys))
