@@ -65,6 +65,26 @@ void guideStyleLabel(CEGUI::Window* w, const char* colour, const char* vert)
 
 CEGUI::Rectf guidePixelRect(const CEGUI::Window* w) { return w->getUnclippedOuterRect().get(); }
 
+// Setters that leave an unchanged window alone: every change lays the window and its children out
+// again, which the per-frame update must not do for nothing.
+void guidePlace(CEGUI::Window* w, const CEGUI::UVector2& position)
+{
+    if (w->getPosition() != position)
+        w->setPosition(position);
+}
+
+void guideSize(CEGUI::Window* w, const CEGUI::USize& size)
+{
+    if (w->getSize() != size)
+        w->setSize(size);
+}
+
+void guideAlpha(CEGUI::Window* w, float alpha)
+{
+    if (w->getAlpha() != alpha)
+        w->setAlpha(alpha);
+}
+
 }  // namespace
 
 GUI_TutorialManager::GUI_TutorialManager()
@@ -329,6 +349,7 @@ void GUI_TutorialManager::closeItem(const Item& item)
     if (item->ui) {
         if (item->ui->frame)
             item->ui->frame->setText("");
+        item->ui->shownNumber.clear();
         if (item->ui->titleLabel)
             item->ui->titleLabel->setVisible(false);
         if (item->ui->textBox)
@@ -473,36 +494,54 @@ void GUI_TutorialManager::layoutItems()
             item->overlay->addChild(ui.frame);
         }
         const auto& f = item->frame;  // left, bottom, right, top
-        ui.frame->setText(std::to_string(n));
-        ui.frame->setPosition(CEGUI::UVector2(CEGUI::UDim(0, f[0]), CEGUI::UDim(0, f[3])));
-        ui.frame->setSize(CEGUI::USize(CEGUI::UDim(0, f[2] - f[0]), CEGUI::UDim(0, f[1] - f[3])));
-        ui.frame->setAlpha(1.0f);
-        ui.titleLabel->setSize(CEGUI::USize(CEGUI::UDim(1, -10), CEGUI::UDim(0, 22)));
-        ui.titleLabel->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 5), CEGUI::UDim(0, y)));
-        ui.titleLabel->setText(utf8("[colour='FFC10000']" + std::to_string(n) + ". " + item->title));
+        const std::string number = std::to_string(n);
+        if (ui.shownNumber != number) {
+            ui.shownNumber = number;
+            ui.frame->setText(number);
+        }
+        guidePlace(ui.frame, CEGUI::UVector2(CEGUI::UDim(0, f[0]), CEGUI::UDim(0, f[3])));
+        guideSize(ui.frame, CEGUI::USize(CEGUI::UDim(0, f[2] - f[0]), CEGUI::UDim(0, f[1] - f[3])));
+        guideAlpha(ui.frame, 1.0f);
+        guideSize(ui.titleLabel, CEGUI::USize(CEGUI::UDim(1, -10), CEGUI::UDim(0, 22)));
+        guidePlace(ui.titleLabel, CEGUI::UVector2(CEGUI::UDim(0, 5), CEGUI::UDim(0, y)));
+        const std::string titleText = "[colour='FFC10000']" + number + ". " + item->title;
+        if (ui.shownTitle != titleText) {
+            ui.shownTitle = titleText;
+            ui.titleLabel->setText(utf8(titleText));
+        }
         const float h1 = ui.titleLabel->getPixelSize().d_height;
-        ui.textBox->setSize(CEGUI::USize(CEGUI::UDim(1, -10), CEGUI::UDim(0, 108)));
-        std::string wrapped = item->text;
-        const int lines = wrapTextToWidth(ui.textLabel, wrapped, ui.textLabel->getPixelSize().d_width);
-        ui.textLabel->setText(utf8("[colour='FF000000']" + wrapped));
+        // The box's width first: the text is wrapped to the label inside it.
+        if (ui.textBox->getWidth() != CEGUI::UDim(1, -10))
+            ui.textBox->setWidth(CEGUI::UDim(1, -10));
+        // Wrapping measures every character: only a new text or width wraps again.
+        const float labelWidth = ui.textLabel->getPixelSize().d_width;
+        if (ui.shownText != item->text || ui.wrappedWidth != labelWidth) {
+            std::string wrapped = item->text;
+            ui.wrappedLines = wrapTextToWidth(ui.textLabel, wrapped, labelWidth);
+            ui.textLabel->setText(utf8("[colour='FF000000']" + wrapped));
+            ui.shownText = item->text;
+            ui.wrappedWidth = labelWidth;
+        }
+        const int lines = ui.wrappedLines;
         const CEGUI::Font* font = ui.textLabel->getFont();
         const float lineHeight = font ? font->getFontHeight() : 16.0f;
-        ui.textBox->setSize(CEGUI::USize(CEGUI::UDim(1, -10), CEGUI::UDim(0, lineHeight * float(lines) * 1.25f + 8)));
-        ui.textBox->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 5), CEGUI::UDim(0, y + h1)));
+        guideSize(ui.textBox, CEGUI::USize(CEGUI::UDim(1, -10), CEGUI::UDim(0, lineHeight * float(lines) * 1.25f + 8)));
+        guidePlace(ui.textBox, CEGUI::UVector2(CEGUI::UDim(0, 5), CEGUI::UDim(0, y + h1)));
         const float h2 = ui.textBox->getPixelSize().d_height;
         y += h1 + h2 + 20;
     }
-    if (slidWindow)
+    if (slidWindow && slidWindow->getHeight() != CEGUI::UDim(0, y)) {
         slidWindow->setHeight(CEGUI::UDim(0, y));
-    if (list)
-        list->layoutChildren();
+        if (list)
+            list->layoutChildren();
+    }
     for (const Item& item : fadingItems) {
         if (!item->ui)
             continue;
         const float a = std::clamp(-item->elapsed / kFadeTime, 0.0f, 1.0f);
         if (a != 0) {
             if (item->ui->frame)
-                item->ui->frame->setAlpha(a);
+                guideAlpha(item->ui->frame, a);
             continue;
         }
         for (CEGUI::Window* w : {item->ui->frame, item->ui->titleLabel, item->ui->textBox})

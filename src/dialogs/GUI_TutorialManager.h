@@ -44,6 +44,10 @@ public:
         CEGUI::Window* titleLabel = nullptr;
         CEGUI::Window* textBox = nullptr;
         CEGUI::Window* textLabel = nullptr;
+        // What the windows show now, so that an unchanged frame sets nothing again.
+        std::string shownNumber, shownTitle, shownText;
+        float wrappedWidth = -1;
+        int wrappedLines = 1;
     };
     // A hint: shown, waiting as a follow-up, or fading.
     struct TutoralInfo {
