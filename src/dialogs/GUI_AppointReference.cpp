@@ -756,6 +756,7 @@ bool GUI_AppointReference::applyAssignment()
         if (!floor->appointedRangeMarker || !appointBasePointSet(*floor))
             continue;
         temporaryReference->setRange(floor->appointedRangeMin, floor->appointedRangeMax);
+        temporaryReference->rangeSet = true;
         temporaryReference->basePoint = floor->basePoint;
         if (temporaryReference->basePointMarker) {
             temporaryReference->basePointMarker->setPosition(floor->basePoint, false, true);

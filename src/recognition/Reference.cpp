@@ -26,7 +26,6 @@ void Reference::setRange(const VORN::Vector3& a, const VORN::Vector3& b)
 {
     rangeMin = VORN::Vector3(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z));
     rangeMax = VORN::Vector3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
-    rangeSet = true;
     if (!rangeMarker) {
         auto marker = std::dynamic_pointer_cast<Mark_Area>(makeObjectByType(Mark_Area::kTypeFlag));
         if (!marker)

@@ -114,6 +114,10 @@ TEST_F(ReferencePanelWindow, RangesAndBasePointsGiveEachFloorItsPartAndExitResto
     const VORN::Quaternion orientation = camera->getOrientation();
     frames(5);
     apptest::shoot("reference_manager.png");
+    // Shown a second time with the camera moved: the camera of the first show is kept.
+    camera->setPosition(position + VORN::Vector3(1, 2, 3));
+    panel.setVisible(true);
+    frames(2);
 
     files.answers = {std::vector<std::string>{dxf.string()}};
     click(panel.manager->getChild("ManagerLayer")->getChild("AddReference"));
