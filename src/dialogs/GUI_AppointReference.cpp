@@ -765,8 +765,9 @@ bool GUI_AppointReference::applyAssignment()
         StrReferenceGraph part;
         if (!temporaryReference->rangeUsable())
             continue;
-        part.name = temporaryDrawing->sourcePath;
-        part.sourcePath = temporaryDrawing->sourcePath;
+        // The import names the drawing after its file.
+        part.name = temporaryDrawing->name.empty() ? temporaryDrawing->sourcePath : temporaryDrawing->name;
+        part.sourcePath = part.name;
         part.mergeEntities(*temporaryDrawing, temporaryReference->basePoint, temporaryReference->rangeMin,
                            temporaryReference->rangeMax);
         part.mergeTexts(*temporaryDrawing, temporaryReference->basePoint, temporaryReference->rangeMin,

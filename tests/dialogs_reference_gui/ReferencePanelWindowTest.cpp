@@ -160,6 +160,8 @@ TEST_F(ReferencePanelWindow, RangesAndBasePointsGiveEachFloorItsPartAndExitResto
         EXPECT_EQ(lines, expected[i].count);
     }
     EXPECT_EQ(panel.manager->getParent(), panel.rootWindow());
+    ASSERT_FALSE(panel.referenceRows.empty());
+    EXPECT_EQ(std::string(panel.referenceRows[0].label->getText().c_str()), "two_floors");
     frames(5);
     apptest::shoot("reference_determined.png");
 
