@@ -1,5 +1,7 @@
 #include "command/MainWindowCommandHost.h"
 
+#include "dialogs/GUI_AppointReference.h"
+
 #include "dialogs/GUI_WallSplit.h"
 
 #include <algorithm>
@@ -273,6 +275,13 @@ void MainWindowCommandHost::showMergeDialog()
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
         if (main->merge)
             main->merge->setVisible(true);
+}
+
+void MainWindowCommandHost::assignCableBoxReference()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->appointReference)
+            main->appointReference->startImport(true);
 }
 
 void MainWindowCommandHost::hideWallSplitPanel()

@@ -30,6 +30,7 @@ public:
     VORN::Vector3 cameraDirection() const override;
     void setBrushCursor(bool on) override;
     void showMergeDialog() override;
+    void assignCableBoxReference() override;
     void hideWallSplitPanel() override;
     VORN::Vector3 cameraUp() const override;
     VORN::Vector3 cameraPosition() const override;

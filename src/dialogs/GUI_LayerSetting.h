@@ -166,6 +166,8 @@ public:
     // The method toggles: 0 drawing, 1 manual, 2 detail drawings; -1 when none is selected.
     int selectedMethod() const;
     void selectMethod(int method);
+    // Turns the current view to look straight down unless it already does.
+    static void turnViewToPlan();
 
 private:
     void buildWindows();
@@ -182,7 +184,6 @@ private:
     void showAssignedLayers(int entityCategory, int textCategory);
     bool handleFloorRowButton(CEGUI::Window* sender);
     bool handleAxisRowDelete(CEGUI::Window* sender);
-    void turnViewToPlan();
     void appendFloorRow();
     void makeAxisRow(bool xDirection);
     void resetPreviewObjects();

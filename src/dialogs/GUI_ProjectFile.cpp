@@ -326,6 +326,7 @@ bool GUI_ProjectFile::onClick(const CEGUI::EventArgs& args)
 
     if (window == tutorial_) {
         if (GUI_TutorialManager* guide = GUI_TutorialManager::getSingletonPtr()) {
+            guide->setActive(true);
             guide->setVisible(true);
             guide->updateSteps();
         }

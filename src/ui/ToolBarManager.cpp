@@ -482,6 +482,7 @@ bool ToolBarManager::onTabToggled(const CEGUI::EventArgs& args)
         static_cast<CEGUI::ToggleButton*>(tutorial_)->setSelected(false);
         if (GUI_TutorialManager* tutorial = GUI_TutorialManager::getSingletonPtr()) {
             tutorial->openedFromMenu = true;
+            tutorial->setActive(true);
             tutorial->setVisible(true);
             tutorial->updateSteps();
         }

@@ -223,7 +223,7 @@ std::vector<ToolBar_Function::Row> makeMenuTable()
     act("function/contentmanager", kFunction, kLayoutKind, 5);
     act("function/layermanager", kFunction, kDialog, kDlgLayerManager);
     act("function/referencepicmgr", kFunction, kReferenceManager);
-    act("function/basemapreimport", kFunction, kNothing);
+    cmd("function/basemapreimport", kFunction, "ReSearchCableBox");
     cmd("function/nameidmatch", kFunction, "NameIdMatch");
     act("function/buildingcrash", kFunction, kDialog, kDlgConflictList);
     cmd("function/liftdir", kFunction, "installdir");
@@ -776,6 +776,7 @@ void ToolBar_Function::act(const Row& row, CEGUI::Window*)
     case kTutorial:
         if (main && main->tutorialManager) {
             main->tutorialManager->openedFromMenu = true;
+            main->tutorialManager->setActive(true);
             main->tutorialManager->setVisible(true);
             main->tutorialManager->updateSteps();
         }

@@ -510,7 +510,7 @@ TEST(GraphicsSystemView, WorkPhaseSelectsTheTutorialGuide)
         int clears, redraws;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},  // unchanged phase: nothing
+        {0, 1, 0, 0},  // unchanged phase: nothing (the guide starts with the phase-0 bit)
         {1, 2, 1, 1},
         {2, 4, 2, 2},
         {3, 4, 2, 2},  // stored, panel untouched

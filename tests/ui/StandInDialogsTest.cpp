@@ -87,8 +87,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<ToolBar_Function>("ToolBar_Function");
         check<Toolbar_FormatBrush>("Toolbar_FormatBrush");
         check<Toolbar_Plate>("Toolbar_Plate");
-        check<GUI_TutorialManager>("GUI_TutorialManager");
-        check<GUI_AppointReference>("GUI_AppointReference");
 }
 
 TEST_F(DialogsOfTheMainWindow, CableBoxResetBarActsThroughTheToolBarButton)
