@@ -209,12 +209,12 @@ def emit_step_block(out, indent, y):
     window(out, inner, 'centre/Editbox', 'mStepComp_height', px(84, 26, 150, 46))
     window(out, inner, 'centre/LabelBlack', 'mMultiSymble', px(70, 28, 84, 46), [('Text', '×')])
     window(out, inner, 'centre/Editbox', 'mStepComp_count', px(168, 26, 210, 46),
-           [('Tooltip', '踏步数')])
+           [('TooltipText', '踏步数')])
     window(out, inner, 'centre/ButtonIcon', 'mStepComp_deltebutton', px(216, 27, 234, 45),
-           [('Image', 'stair/DeleteRow'), ('Tooltip', '删除此行'), ('NormalColours', 'FFF5F5F5'),
+           [('Image', 'stair/DeleteRow'), ('TooltipText', '删除此行'), ('NormalColours', 'FFF5F5F5'),
             ('HoverColours', 'FFCFE3FA')])
     window(out, inner, 'centre/ButtonIcon', 'mStepComp_AddStepParm_button', px(240, 27, 258, 45),
-           [('Image', 'stair/AddRow'), ('Tooltip', '添加一行'), ('NormalColours', 'FFF5F5F5'),
+           [('Image', 'stair/AddRow'), ('TooltipText', '添加一行'), ('NormalColours', 'FFF5F5F5'),
             ('HoverColours', 'FFCFE3FA')])
     out.append('%s</Window>' % indent)
     y += 48 + 3
@@ -250,7 +250,7 @@ def emit(out, indent, rows, width=WIDTH):
             for i, (button, image, tip) in enumerate(caption):
                 x0 = 4 + i * 30
                 window(out, indent, 'centre/ButtonIcon', button, px(x0, y, x0 + 26, y + 24),
-                       [('Image', image), ('Tooltip', tip)])
+                       [('Image', image), ('TooltipText', tip)])
             y += ROW
         elif kind in ('L', 'N'):
             window(out, indent, 'centre/Label', name, full_area(y),

@@ -137,8 +137,9 @@ void GUI_StairSetting::rebuildStepTable(const std::vector<StepCompList>& steps, 
     if (stepBlocks_.empty())
         return;
     DialogUpdatingScope scope(updating);
-    const StepBlock& first = stepBlocks_.front();
-    const StepRowWidgets& firstRow = first.rows.front();
+    // Copies: appending blocks moves the list.
+    const StepBlock first = stepBlocks_.front();
+    const StepRowWidgets firstRow = first.rows.front();
     CEGUI::Window* setting1 = page("Setting1");
     // 1. Blocks.
     while (stepBlocks_.size() < steps.size()) {

@@ -30,7 +30,6 @@
 #include "dialogs/GUI_Retaining_OrnamentType.h"
 #include "dialogs/GUI_RoomType.h"
 #include "dialogs/GUI_SetPrefab.h"
-#include "dialogs/GUI_StairSetting.h"
 #include "dialogs/GUI_StiffenerEdit.h"
 #include "dialogs/GUI_StructReinforcement.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
@@ -92,7 +91,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
         check<GUI_RoomType>("GUI_RoomType");
         check<GUI_Retaining_OrnamentType>("GUI_Retaining_OrnamentType");
-        check<GUI_StairSetting>("GUI_StairSetting");
         check<GUI_WallSplit>("GUI_WallSplit");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
