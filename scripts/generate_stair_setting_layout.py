@@ -203,19 +203,21 @@ def emit_step_block(out, indent, y):
     prop(out, inner, 'Area', '{{0,4},{0,%d},{1,-4},{0,%d}}' % (y, y + 48))
     prop(out, inner, 'BackgroundEnabled', 'false')
     prop(out, inner, 'FrameEnabled', 'True')
-    window(out, inner, 'centre/LabelBlack', 'mStepComp_Info', px(4, 4, 250, 24),
+    window(out, inner, 'centre/LabelBlack', 'mStepComp_Info', '{{0,4},{0,4},{1,-4},{0,24}}',
            [('Text', '梯板(1) 长*宽*高'), ('HorzFormatting', 'LeftAligned')])
-    window(out, inner, 'centre/Editbox', 'mStepComp_width', px(4, 26, 70, 46))
-    window(out, inner, 'centre/Editbox', 'mStepComp_height', px(84, 26, 150, 46))
-    window(out, inner, 'centre/LabelBlack', 'mMultiSymble', px(70, 28, 84, 46), [('Text', '×')])
-    window(out, inner, 'centre/Editbox', 'mStepComp_count', px(168, 26, 210, 46),
-           [('TooltipText', '踏步数')])
-    window(out, inner, 'centre/ButtonIcon', 'mStepComp_deltebutton', px(216, 27, 234, 45),
-           [('Image', 'stair/DeleteRow'), ('TooltipText', '删除此行'), ('NormalColours', 'FFF5F5F5'),
-            ('HoverColours', 'FFCFE3FA')])
-    window(out, inner, 'centre/ButtonIcon', 'mStepComp_AddStepParm_button', px(240, 27, 258, 45),
-           [('Image', 'stair/AddRow'), ('TooltipText', '添加一行'), ('NormalColours', 'FFF5F5F5'),
-            ('HoverColours', 'FFCFE3FA')])
+
+    def cell(x0, x1, top, bottom):
+        return '{{%.2f,0},{0,%d},{%.2f,0},{0,%d}}' % (x0, top, x1, bottom)
+
+    window(out, inner, 'centre/Editbox', 'mStepComp_width', cell(0.02, 0.28, 26, 46))
+    window(out, inner, 'centre/LabelBlack', 'mMultiSymble', cell(0.28, 0.34, 28, 46), [('Text', '×')])
+    window(out, inner, 'centre/Editbox', 'mStepComp_height', cell(0.34, 0.60, 26, 46))
+    window(out, inner, 'centre/Editbox', 'mStepComp_count', cell(0.62, 0.78, 26, 46), [('TooltipText', '踏步数')])
+    icon = [('NormalColours', 'FFF5F5F5'), ('HoverColours', 'FFCFE3FA')]
+    window(out, inner, 'centre/ButtonIcon', 'mStepComp_deltebutton', cell(0.80, 0.89, 27, 45),
+           [('Image', 'stair/DeleteRow'), ('TooltipText', '删除此行')] + icon)
+    window(out, inner, 'centre/ButtonIcon', 'mStepComp_AddStepParm_button', cell(0.89, 0.98, 27, 45),
+           [('Image', 'stair/AddRow'), ('TooltipText', '添加一行')] + icon)
     out.append('%s</Window>' % indent)
     y += 48 + 3
     window(out, indent, 'centre/LabelMulti', 'mNotifyTetxt', full_area(y, 40),

@@ -87,19 +87,19 @@ protected:
         apptest::xdotool({"mouseup", "1"});
         frames(3);
     }
-    // Turns the wheel over the panel until the window lies inside the screen.
-    void scrollTo(const CEGUI::Window* target, const CEGUI::Window* over)
+    // Turns the wheel over the panel (at the target's column, half way down the window) until the
+    // target lies inside the window.
+    void scrollTo(const CEGUI::Window* target)
     {
-        const float bottom = float(geometryOf(mainX).at("HEIGHT")) - 60;
-        for (int i = 0; i < 60 && rectOf(target).bottom() > bottom; ++i) {
-            pointAt(over);
-            apptest::xdotool({"click", "5"});
-            frames(3);
-        }
-        for (int i = 0; i < 60 && rectOf(target).top() < 40; ++i) {
-            pointAt(over);
-            apptest::xdotool({"click", "4"});
-            frames(3);
+        const std::map<std::string, int> g = geometryOf(mainX);
+        const float bottom = float(g.at("HEIGHT")) - 60;
+        for (int i = 0; i < 40 && (rectOf(target).bottom() > bottom || rectOf(target).top() < 40); ++i) {
+            const CEGUI::Rectf r = rectOf(target);
+            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(r.left() + r.getWidth() / 2)),
+                              std::to_string(g.at("Y") + g.at("HEIGHT") / 2)});
+            frames(2);
+            apptest::xdotool({"click", r.bottom() > bottom ? "5" : "4"});
+            frames(4);
         }
     }
     void typeInto(CEGUI::Window* box, const std::string& text, bool enter)
@@ -182,8 +182,9 @@ TEST_F(StairSettingWindow, ATypedKeyHoleAndAnAppliedStepRowAreSavedAndUndone)
 
         CEGUI::Window* radius = panel.widget("pouSetting", "mEditBoxKeyHoleRadius");
         ASSERT_NE(radius, nullptr);
-        scrollTo(radius, panel.foldWindows()[0]->outer);
+        scrollTo(radius);
         ASSERT_TRUE(radius->isEffectiveVisible());
+        ASSERT_LT(rectOf(radius).bottom(), float(geometryOf(mainX).at("HEIGHT"))) << "the box cannot be scrolled to";
         EXPECT_EQ(std::string(radius->getText().c_str()), "50");
         typeInto(radius, "60", true);
         ASSERT_TRUE(framesUntil([&] {
@@ -196,10 +197,10 @@ TEST_F(StairSettingWindow, ATypedKeyHoleAndAnAppliedStepRowAreSavedAndUndone)
 
         // One step fewer in the first row of the first flight, then the apply button.
         CEGUI::Window* count = panel.stepBlocks().at(0).rows.at(0).count;
-        scrollTo(count, panel.foldWindows()[0]->outer);
+        scrollTo(count);
         typeInto(count, std::to_string(oldCount - 1), false);
         CEGUI::Window* apply = panel.widget("mApplyStepParm");
-        scrollTo(apply, panel.foldWindows()[0]->outer);
+        scrollTo(apply);
         click(apply);
         ASSERT_TRUE(framesUntil([&] { return s->getSetting().steps.at(0).at(0).count == oldCount - 1; }, 10000))
             << consoleText();
