@@ -3,7 +3,6 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -31,31 +30,6 @@ constexpr const char* kStairFoldTitles[GUI_StairSetting::kFoldCount] = {"楼梯�
 const char* stairWindowName(const CEGUI::Window* window)
 {
     return window ? window->getName().c_str() : "";
-}
-
-// The index i of a window named stem + "_i" (one digit), -1 for another name.
-int stairOptionIndex(std::string_view name, std::string_view stem)
-{
-    if (name.size() != stem.size() + 2 || name.substr(0, stem.size()) != stem || name[stem.size()] != '_')
-        return -1;
-    const char c = name[stem.size() + 1];
-    return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
-// The integer a text begins with (blanks before it and a sign allowed), read in the C locale;
-// nothing without one or beyond a 32-bit integer.
-std::optional<int32_t> leadingStairInteger(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
-        ++i;
-    if (i < text.size() && text[i] == '+')
-        ++i;
-    int32_t n = 0;
-    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), n);
-    if (error != std::errc() || end == text.data() + i)
-        return std::nullopt;
-    return n;
 }
 
 }  // namespace
@@ -300,7 +274,7 @@ void GUI_StairSetting::commitEdit(CEGUI::Window* w)
                 consolePrint(kRefused, kConsoleHint, kConsoleBlack);
             return;
         } else if (name == "mStepHoleSpan") {
-            const std::optional<int32_t> n = leadingStairInteger(text);
+            const std::optional<int32_t> n = leadingDialogInteger(text);
             if (!flights.empty())
                 refused = !n || applyFlightSetting(flights, undo, [n](subStairSetting& s, const stairSetting*) {
                               return setStairStepHoleSpan(s, *n);
@@ -426,21 +400,21 @@ void GUI_StairSetting::selectOption(CEGUI::Window* button)
         const auto flights = collectSelectedFlights();
         UndoBase* undo = nullptr;
         int k = -1;
-        if ((k = stairOptionIndex(name, "mFlightCount")) >= 0) {
+        if ((k = optionIndexOf(name, "mFlightCount")) >= 0) {
             applyStairSetting(stairs, undo, [k](stairSetting& s) { return s.setFlightCount(k + 1); });
             refreshAfter = true;
-        } else if ((k = stairOptionIndex(name, "mKeyHoleType")) >= 0) {
+        } else if ((k = optionIndexOf(name, "mKeyHoleType")) >= 0) {
             // The group's parts follow the choice at once, also when a flight refuses it.
             showKeyHoleKind(group, k);
             const bool second = std::strcmp(group, "pouSetting3") == 0;
             applyFlightSetting(flights, undo, [k, second](subStairSetting& s, const stairSetting*) {
                 return second ? setStairKeyHoleTypeB(s, k) : setStairKeyHoleType(s, k);
             });
-        } else if ((k = stairOptionIndex(name, "mSideLiftPointType")) >= 0) {
+        } else if ((k = optionIndexOf(name, "mSideLiftPointType")) >= 0) {
             applyFlightSetting(flights, undo,
                                [k](subStairSetting& s, const stairSetting*) { return setStairSideLiftPointType(s, k); });
             refreshAfter = true;
-        } else if ((k = stairOptionIndex(name, "mStepHoleArrangeType")) >= 0) {
+        } else if ((k = optionIndexOf(name, "mStepHoleArrangeType")) >= 0) {
             applyFlightSetting(flights, undo,
                                [k](subStairSetting& s, const stairSetting*) { return setStairStepHoleArrangeType(s, k); });
             refreshAfter = true;

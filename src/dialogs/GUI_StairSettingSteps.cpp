@@ -6,7 +6,6 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
-#include <charconv>
 
 #include "dialogs/DialogNumbers.h"
 #include "ui/DialogScopes.h"
@@ -41,12 +40,8 @@ float stepBoxNumber(const CEGUI::Window* box)
 
 int32_t stepBoxCount(const CEGUI::Window* box)
 {
-    if (!box)
-        return 0;
-    const std::string text = box->getText().c_str();
-    int32_t n = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
-    return error == std::errc() && end != text.data() ? n : 0;
+    const std::optional<int32_t> n = box ? leadingDialogInteger(box->getText().c_str()) : std::nullopt;
+    return n.value_or(0);
 }
 
 }  // namespace
