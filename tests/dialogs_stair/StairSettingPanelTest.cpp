@@ -6,6 +6,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -631,6 +632,33 @@ TEST_F(StairSettingPanel, AlignmentButtonsStartTheirCommands)
     const size_t steps = undoSteps();
     panel->clickButton(w("mRotate180"));
     EXPECT_EQ(undoSteps(), steps);
+}
+
+TEST_F(StairSettingPanel, LandingLengthsMoveTheStepsWhereTheSeatsAllowIt)
+{
+    auto a = stair();
+    // The seats are measured on the flight's profile.
+    for (auto* f : flightsOf(a))
+        f->regenerate();
+    select({a});
+    subStairStair* flight = flightsOf(a)[0];
+    ASSERT_NE(flight->profile, nullptr);
+    const float shift = flight->getStepShift();
+    const float top = flight->getTopPlatformLength();
+    ASSERT_GT(top, 0.0f);
+    // A landing no seat can give: refused once, the steps stay, the step is recorded all the same.
+    const size_t steps = undoSteps();
+    type(w("mSSTTopPlatform_Length"), "9000");
+    EXPECT_EQ(printed(kRefused), 1);
+    EXPECT_FLOAT_EQ(flight->getStepShift(), shift);
+    EXPECT_EQ(undoSteps(), steps + 1);
+    // 10 mm less landing at the top moves the steps 10 mm up.
+    const int mm = int(std::lround(top * 1000)) - 10;
+    type(w("mSSTTopPlatform_Length"), std::to_string(mm));
+    EXPECT_EQ(printed(kRefused), 1);
+    EXPECT_NEAR(flight->getStepShift(), shift + 0.01f, 1e-4);
+    undo.undo();
+    EXPECT_NEAR(flight->getStepShift(), shift, 1e-6);
 }
 
 TEST_F(StairSettingPanel, HiddenPanelOrEmptySelectionChangesNothing)

@@ -187,12 +187,14 @@ TEST_F(StairSettingWindow, ATypedKeyHoleAndAnAppliedStepRowAreSavedAndUndone)
         ASSERT_LT(rectOf(radius).bottom(), float(geometryOf(mainX).at("HEIGHT"))) << "the box cannot be scrolled to";
         EXPECT_EQ(std::string(radius->getText().c_str()), "50");
         typeInto(radius, "60", true);
+        apptest::shoot((previous / "stair_setting_keyhole.png").string());
         ASSERT_TRUE(framesUntil([&] {
             for (auto* f : s->collectFlights(false))
                 if (f->getActiveSetting()->mEditBoxKeyHoleRadius != 0.03f)
                     return false;
             return true;
-        }, 10000)) << consoleText();
+        }, 10000)) << consoleText() << " box: " << radius->getText().c_str() << " at " << rectOf(radius).top()
+                   << " active " << radius->isActive();
         EXPECT_EQ(undo.activeRecords().size(), steps + 1);
 
         // One step fewer in the first row of the first flight, then the apply button.
