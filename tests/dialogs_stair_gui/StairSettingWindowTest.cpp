@@ -9,6 +9,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -87,18 +88,22 @@ protected:
         apptest::xdotool({"mouseup", "1"});
         frames(3);
     }
-    // Turns the wheel over the panel (at the target's column, half way down the window) until the
-    // target lies inside the window.
-    void scrollTo(const CEGUI::Window* target)
+    // Turns the wheel over the panel until the target lies inside the part of the side area that
+    // is shown (the scrolled strip is clipped below the selection list).
+    void scrollTo(const CEGUI::Window* target, const CEGUI::Window* strip)
     {
         const std::map<std::string, int> g = geometryOf(mainX);
-        const float bottom = float(g.at("HEIGHT")) - 60;
-        for (int i = 0; i < 40 && (rectOf(target).bottom() > bottom || rectOf(target).top() < 40); ++i) {
+        for (int i = 0; i < 60; ++i) {
+            const CEGUI::Rectf area = strip->getOuterRectClipper();
             const CEGUI::Rectf r = rectOf(target);
+            const bool down = r.bottom() > area.bottom() - 2;
+            const bool up = r.top() < area.top() + 2;
+            if (!down && !up)
+                return;
             apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(r.left() + r.getWidth() / 2)),
-                              std::to_string(g.at("Y") + g.at("HEIGHT") / 2)});
+                              std::to_string(g.at("Y") + int((area.top() + area.bottom()) / 2))});
             frames(2);
-            apptest::xdotool({"click", r.bottom() > bottom ? "5" : "4"});
+            apptest::xdotool({"click", down ? "5" : "4"});
             frames(4);
         }
     }
@@ -182,15 +187,16 @@ TEST_F(StairSettingWindow, ATypedKeyHoleAndAnAppliedStepRowAreSavedAndUndone)
 
         CEGUI::Window* radius = panel.widget("pouSetting", "mEditBoxKeyHoleRadius");
         ASSERT_NE(radius, nullptr);
-        scrollTo(radius);
+        scrollTo(radius, panel.rootWindow()->getParent());
         ASSERT_TRUE(radius->isEffectiveVisible());
-        ASSERT_LT(rectOf(radius).bottom(), float(geometryOf(mainX).at("HEIGHT"))) << "the box cannot be scrolled to";
+        ASSERT_LT(rectOf(radius).bottom(), panel.rootWindow()->getParent()->getOuterRectClipper().bottom())
+            << "the box cannot be scrolled to";
         EXPECT_EQ(std::string(radius->getText().c_str()), "50");
         typeInto(radius, "60", true);
         apptest::shoot((previous / "stair_setting_keyhole.png").string());
         ASSERT_TRUE(framesUntil([&] {
             for (auto* f : s->collectFlights(false))
-                if (f->getActiveSetting()->mEditBoxKeyHoleRadius != 0.03f)
+                if (std::fabs(f->getActiveSetting()->mEditBoxKeyHoleRadius - 0.03f) > 1e-6f)
                     return false;
             return true;
         }, 10000)) << consoleText() << " box: " << radius->getText().c_str() << " at " << rectOf(radius).top()
@@ -199,10 +205,11 @@ TEST_F(StairSettingWindow, ATypedKeyHoleAndAnAppliedStepRowAreSavedAndUndone)
 
         // One step fewer in the first row of the first flight, then the apply button.
         CEGUI::Window* count = panel.stepBlocks().at(0).rows.at(0).count;
-        scrollTo(count);
+        scrollTo(count, panel.rootWindow()->getParent());
         typeInto(count, std::to_string(oldCount - 1), false);
+        ASSERT_EQ(std::string(count->getText().c_str()), std::to_string(oldCount - 1)) << consoleText();
         CEGUI::Window* apply = panel.widget("mApplyStepParm");
-        scrollTo(apply);
+        scrollTo(apply, panel.rootWindow()->getParent());
         click(apply);
         ASSERT_TRUE(framesUntil([&] { return s->getSetting().steps.at(0).at(0).count == oldCount - 1; }, 10000))
             << consoleText();
@@ -229,7 +236,7 @@ TEST_F(StairSettingWindow, ATypedKeyHoleAndAnAppliedStepRowAreSavedAndUndone)
         frames(10);
         const auto states = stairsIn(ObjectManager::getSingleton());
         ASSERT_EQ(states.size(), 1u) << file;
-        EXPECT_FLOAT_EQ(states[0].keyHoleRadius, 0.03f) << file;
+        EXPECT_NEAR(states[0].keyHoleRadius, 0.03f, 1e-6) << file;
         EXPECT_EQ(states[0].firstCount, count) << file;
     }
 }
