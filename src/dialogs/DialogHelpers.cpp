@@ -95,4 +95,12 @@ bool restoreComboClipping(const CEGUI::EventArgs& args)
     return true;
 }
 
+int optionIndexOf(std::string_view name, std::string_view stem)
+{
+    if (name.size() != stem.size() + 2 || name.substr(0, stem.size()) != stem || name[stem.size()] != '_')
+        return -1;
+    const char c = name[stem.size() + 1];
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
 }  // namespace zel

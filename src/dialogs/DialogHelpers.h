@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CEGUI {
@@ -41,6 +42,10 @@ CEGUI::Window* findWindowBelow(CEGUI::Window* parent, const char* name);
 
 // Replaces a combo box's items by the texts, item id = index, drawn in opaque black.
 void fillComboItems(CEGUI::Combobox* combo, const std::vector<std::string>& texts);
+
+// The index i of a window named stem + "_i" (one digit), -1 for another name: the option and
+// check-box groups of the settings panels.
+int optionIndexOf(std::string_view name, std::string_view stem);
 
 // Drop-list-removed handler of a combo box: clipped by its parent again (the open list may reach
 // past the panel), its push button in front.

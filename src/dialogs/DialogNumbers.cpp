@@ -61,4 +61,18 @@ bool isNumber(std::string_view text)
     return true;
 }
 
+std::optional<int32_t> leadingDialogInteger(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    if (i < text.size() && text[i] == '+' && i + 1 < text.size() && text[i + 1] != '-')
+        ++i;
+    int32_t n = 0;
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), n);
+    if (error != std::errc() || end == text.data() + i)
+        return std::nullopt;
+    return n;
+}
+
 }  // namespace zel

@@ -52,15 +52,6 @@ const char* columnWindowName(const CEGUI::Window* window)
     return window ? window->getName().c_str() : "";
 }
 
-// The index i of a window named stem + "_i" (one digit), -1 for another name.
-int columnOptionIndex(std::string_view name, std::string_view stem)
-{
-    if (name.size() != stem.size() + 2 || name.substr(0, stem.size()) != stem || name[stem.size()] != '_')
-        return -1;
-    const char c = name[stem.size() + 1];
-    return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
 }  // namespace
 
 // ---- selection ---------------------------------------------------------------------------------
@@ -450,9 +441,9 @@ void GUI_ColumnSetting::selectOption(CEGUI::Window* button)
         UndoBase* group = nullptr;
         auto apply = [&](const std::function<bool(ColumnSetting2&)>& set) { applySettingToColumns(columns, group, set); };
         int k = -1;
-        if ((k = columnOptionIndex(name, "mIsPrefab")) >= 0) {
+        if ((k = optionIndexOf(name, "mIsPrefab")) >= 0) {
             setPrecast(k == 1);
-        } else if ((k = columnOptionIndex(name, "mAPType")) >= 0 && pageName == "mGroutSleeveSetting") {
+        } else if ((k = optionIndexOf(name, "mAPType")) >= 0 && pageName == "mGroutSleeveSetting") {
             static constexpr int32_t kKinds[3] = {1, 2, 5};
             if (k < 3) {
                 const int32_t kind = kKinds[k];
@@ -462,18 +453,18 @@ void GUI_ColumnSetting::selectOption(CEGUI::Window* button)
                     apply([kind](ColumnSetting2& copy) { return copy.setBottomAnchorageType(kind); });
                 }
             }
-        } else if ((k = columnOptionIndex(name, "mAPType")) >= 0) {
+        } else if ((k = optionIndexOf(name, "mAPType")) >= 0) {
             static constexpr int32_t kEnds[3] = {0, 3, 6};
             if (k < 3)
                 apply([v = kEnds[k]](ColumnSetting2& copy) { return setColumnTopAnchorType(copy, v); });
-        } else if ((k = columnOptionIndex(name, "mLinkTopAndBottomType")) >= 0) {
+        } else if ((k = optionIndexOf(name, "mLinkTopAndBottomType")) >= 0) {
             apply([k](ColumnSetting2& copy) { return setColumnLinkTopAndBottomType(copy, k); });
-        } else if ((k = columnOptionIndex(name, "mAirOutletDir")) >= 0) {
+        } else if ((k = optionIndexOf(name, "mAirOutletDir")) >= 0) {
             const int32_t mask = maskOf(pageName, "mAirOutletDir");
             apply([mask](ColumnSetting2& copy) { return copy.setAirOutletDirection(mask); });
-        } else if ((k = columnOptionIndex(name, "mCavityHoleType")) >= 0) {
+        } else if ((k = optionIndexOf(name, "mCavityHoleType")) >= 0) {
             apply([k](ColumnSetting2& copy) { return setColumnCavityHoleType(copy, k == 0 ? 0 : 1); });
-        } else if (columnOptionIndex(name, "mVerticalRebarExtend") >= 0) {
+        } else if (optionIndexOf(name, "mVerticalRebarExtend") >= 0) {
             const std::string input(name);
             apply([&input](ColumnSetting2& copy) { return setColumnSwitch(copy, input, true); });
         }
@@ -503,7 +494,7 @@ void GUI_ColumnSetting::toggleCheck(CEGUI::Window* box)
         UndoBase* group = nullptr;
         bool mask = false;
         for (const char* stem : {"mGrountHoleDirMsk", "mTopRbExtendDirMsk", "mMJ_HoldingMsk", "mMJ_MJ2Msk", "mMJ_MJ3Msk"})
-            if (columnOptionIndex(name, stem) >= 0) {
+            if (optionIndexOf(name, stem) >= 0) {
                 mask = true;
                 const int32_t value = maskOf(pageName, stem);
                 const std::string field = stem;

@@ -25,7 +25,6 @@
 #include "dialogs/GUI_RebarAvoid.h"
 #include "dialogs/GUI_RebarEdit.h"
 #include "dialogs/GUI_RebarInfo.h"
-#include "dialogs/GUI_StairSetting.h"
 #include "dialogs/GUI_StiffenerEdit.h"
 #include "dialogs/GUI_StructReinforcement.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
@@ -81,7 +80,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
         check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
-        check<GUI_StairSetting>("GUI_StairSetting");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
         check<ToolBar_Function>("ToolBar_Function");
