@@ -34,7 +34,7 @@ constexpr int32_t kCableBoxFrameKind = 3;
 constexpr float kPreviewLift = 0.001f;
 const char* const kOutlineBrokenText = "检测到无法形成闭合图形的边线，无法完成操作";
 
-void setColourClass(Shape3D& shape, int32_t colourClass)
+void setEditPlateColourClass(Shape3D& shape, int32_t colourClass)
 {
     shape.lineStyle = (shape.lineStyle & ~0xF) | colourClass;
     shape.applyColourClassRenderQueue();
@@ -46,7 +46,7 @@ void hideEditPlatePreviewSegment()
     if (!manager || manager->previewPool.empty() || !manager->previewPool[0])
         return;
     manager->previewPool[0]->setVisible(false);
-    setColourClass(*manager->previewPool[0], 6);
+    setEditPlateColourClass(*manager->previewPool[0], 6);
 }
 
 std::shared_ptr<Shape3D> makeEndpointMarker()
@@ -66,21 +66,29 @@ std::shared_ptr<Shape3D> makeEndpointMarker()
     marker->colourFlags = 1;
     marker->setOptionBits5(true);
     marker->setRebarFlag10Recursive(false);
-    setColourClass(*marker, 7);
+    setEditPlateColourClass(*marker, 7);
     marker->markRenderDataDirty();
     queueObjectRefresh(marker.get());
     return marker;
 }
 
-// The panel's local point (x, y + height + 1 mm, z) in world coordinates.
-Vector3 liftedWorldPoint(const subPlate& panel, const SingleLine::Vertex& v)
-{
+// A panel's local points (x, y + height + 1 mm, z) in world coordinates.
+class LiftedPanelFrame {
+public:
+    explicit LiftedPanelFrame(const subPlate& panel) : lift(panel.getThickness() + kPreviewLift)
+    {
+        panel.worldTransform(position, orientation, scale);
+    }
+    Vector3 operator()(const SingleLine::Vertex& v) const
+    {
+        return position + orientation * (scale * Vector3(v.x, v.y + lift, v.z));
+    }
+
+private:
+    float lift;
     Vector3 position, scale;
     Quaternion orientation;
-    panel.worldTransform(position, orientation, scale);
-    const Vector3 local(v.x, v.y + panel.getThickness() + kPreviewLift, v.z);
-    return position + orientation * (scale * local);
-}
+};
 
 // The world point in the panel's frame, in its plane (y = 0).
 Vector3 panelPlanPoint(const subPlate& panel, const Vector3& world)
@@ -115,7 +123,7 @@ void refreshEditedPanel(subPlate& panel)
 }
 
 // Whether a flattened copy of the line keeps at least three corners.
-bool keepsClosedShape(const SingleLine& line)
+bool editPlateKeepsClosedShape(const SingleLine& line)
 {
     SingleLine copy = line;
     copy.flattenAndRemoveCollinear(1);
@@ -123,7 +131,7 @@ bool keepsClosedShape(const SingleLine& line)
 }
 
 // The plan distance from q to the edge from v (its end) back to previous.
-float edgeDistance(const SingleLine::Vertex& v, const SingleLine::Vertex& previous, const Vector3& q)
+float editPlateEdgeDistance(const SingleLine::Vertex& v, const SingleLine::Vertex& previous, const Vector3& q)
 {
     const float qx = q.x - v.x, qz = q.z - v.z;
     float ex = previous.x - v.x, ez = previous.z - v.z;
@@ -175,15 +183,7 @@ void Command_EditPlate::releaseResources()
 template <class Step>
 void Command_EditPlate::guarded(Step&& step)
 {
-    try {
-        step();
-    } catch (...) {
-        try {
-            abandonEditRun();
-        } catch (...) {
-        }
-        throw;
-    }
+    runGuarded(std::forward<Step>(step), [this] { abandonEditRun(); });
 }
 
 void Command_EditPlate::abandonEditRun()
@@ -392,7 +392,7 @@ void Command_EditPlate::collectPanels()
         outlinePreview->customColour = {0.5f, 0.0f, 0.5f};
         outlinePreview->colourFlags = 1;
         outlinePreview->setOptionBits5(false);
-        setColourClass(*outlinePreview, 7);
+        setEditPlateColourClass(*outlinePreview, 7);
     }
     if (!outlinePreview->outline)
         outlinePreview->outline = std::make_shared<MultiLine>();
@@ -408,13 +408,14 @@ void Command_EditPlate::collectPanels()
             panel->setOptionBits5(false);
             if (!panel->outline)
                 continue;
+            const LiftedPanelFrame toWorld(*panel);
             for (const auto& line : panel->outline->lines) {
                 if (line.kind == kCableBoxFrameKind)
                     continue;
                 SingleLine shown;
                 shown.closed = true;
                 for (const auto& v : line.vertices)
-                    shown.vertices.emplace_back(liftedWorldPoint(*panel, v), v.arcValue);
+                    shown.vertices.emplace_back(toWorld(v), v.arcValue);
                 shown.markArcsStale();
                 outlinePreview->outline->addLine(shown);
             }
@@ -446,12 +447,13 @@ void Command_EditPlate::placeEndpointMarkers()
     for (const auto& panel : editedPanels) {
         if (!panel->outline)
             continue;
+        const LiftedPanelFrame toWorld(*panel);
         const auto& lines = panel->outline->lines;
         for (size_t li = 0; li < lines.size(); ++li) {
             if (lines[li].kind == kCableBoxFrameKind)
                 continue;
             for (size_t vi = 0; vi < lines[li].vertices.size(); ++vi, ++k) {
-                endpointMarkers[k]->setPosition(liftedWorldPoint(*panel, lines[li].vertices[vi]), false, false);
+                endpointMarkers[k]->setPosition(toWorld(lines[li].vertices[vi]), false, false);
                 markerTags[k] = MarkerTag{panel.get(), static_cast<int>(li), static_cast<int>(vi)};
             }
         }
@@ -579,7 +581,7 @@ void Command_EditPlate::moveBy(const Vector3& displacement, bool commit)
         for (const auto& [li, indices] : lines) {
             if (li < 0 || static_cast<size_t>(li) >= panel->outline->lines.size())
                 continue;
-            if (!keepsClosedShape(panel->outline->lines[static_cast<size_t>(li)])) {
+            if (!editPlateKeepsClosedShape(panel->outline->lines[static_cast<size_t>(li)])) {
                 failed = true;
                 break;
             }
@@ -627,7 +629,7 @@ void Command_EditPlate::insertEndpoint(const Vector3& point)
             const auto& vs = lines[li].vertices;
             for (size_t vi = 0; vi < vs.size(); ++vi) {
                 const auto& previous = vs[vi == 0 ? vs.size() - 1 : vi - 1];
-                const float distance = edgeDistance(vs[vi], previous, q);
+                const float distance = editPlateEdgeDistance(vs[vi], previous, q);
                 if (distance < best) {
                     best = distance;
                     bestPanel = panel.get();
@@ -672,7 +674,7 @@ void Command_EditPlate::deleteSelectedEndpoints()
             for (size_t vi = 0; vi < line.vertices.size(); ++vi)
                 if (std::find(indices.begin(), indices.end(), static_cast<int>(vi)) == indices.end())
                     kept.vertices.push_back(line.vertices[vi]);
-            if (!keepsClosedShape(kept)) {
+            if (!editPlateKeepsClosedShape(kept)) {
                 failed = true;
                 break;
             }
