@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ public:
     void setWorkPlane(const VORN::Plane& plane) override { workPlane = plane; }
     VORN::Vector3 workPlanePoint() const override { return VORN::Vector3(cursor.x, 1.5f, cursor.z); }
     bool ctrlHeld() const override { return ctrl; }
+    void setCapturePoint(const VORN::Vector3& point) override
+    {
+        if (failOnCapture)
+            throw std::runtime_error("capture failed");
+        RecordingHost::setCapturePoint(point);
+    }
     void setIsolationLock(bool on) override { isolationLock = on; }
     bool capturedLine(VORN::Vector3& a, VORN::Vector3& b, uint32_t& kind) const override
     {
@@ -47,6 +54,8 @@ public:
     bool tracking = false;
     VORN::Plane workPlane;
     bool ctrl = false;
+    // A typed point raises (an error in the middle of a command's step).
+    bool failOnCapture = false;
     bool isolationLock = false;
     VORN::Vector3 lineA{0, 0, 0}, lineB{0, 0, 0};
     uint32_t lineKind = 0;

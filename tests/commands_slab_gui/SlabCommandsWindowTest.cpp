@@ -2,7 +2,9 @@
 // (its split slab regions made by the program's own sample code): a panel is opened, "ac" and a
 // click of the pointer inside it place a cable box that a save and a reload keep; "ah", "g", a
 // typed size "300*200" and a click cut a hole; "wd" with "90" turns the panel's trusses; one
-// typed undo ("u") per run takes each back. Screenshots slab_cmd_*.png lie in the working folder.
+// typed undo ("u") per run takes each back. "ep" shows the outline markers, two picked markers
+// move by two clicks, and one typed undo takes the whole run back; the plate page's outline button
+// starts the same command. Screenshots slab_cmd_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -23,6 +25,8 @@
 #include "command/CommandManager.h"
 #include "command/Command_Base.h"
 #include "commands/AddObjectDialog.h"
+#include "commands/Command_EditPlate.h"
+#include "model/Shape3D.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
@@ -300,6 +304,83 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     for (const auto& p : reloaded)
         boxes += linesOfKind(*p, 3);
     EXPECT_GE(boxes, boxesBefore + 1);
+}
+
+TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
+{
+    ASSERT_NO_FATAL_FAILURE(openSampleAndPanel());
+    UndoStack& undo = *UndoStack::getSingletonPtr();
+    const SingleLine start = panel->baseOutline.lines.at(0);
+    ASSERT_GE(start.vertices.size(), 3u);
+    const size_t stepBefore = undo.cursorIndex();
+
+    typeLine("ep");
+    ASSERT_EQ(activeKeyword(), "editplate") << consoleText();
+    auto* command = static_cast<Command_EditPlate*>(CommandManager::getSingleton().activeCommand());
+    size_t shown = 0;
+    std::vector<std::shared_ptr<BaseObject>> picked;
+    for (size_t i = 0; i < command->endpointMarkers.size(); ++i) {
+        const auto& tag = command->markerTags[i];
+        if (!tag.panel)
+            continue;
+        ++shown;
+        if (tag.panel == panel.get() && tag.line == 0 && (tag.point == 0 || tag.point == 1))
+            picked.push_back(command->endpointMarkers[i]);
+    }
+    EXPECT_GE(shown, start.vertices.size());
+    ASSERT_EQ(picked.size(), 2u);
+    shoot("slab_cmd_editplate_markers.png");
+
+    // The two markers of the first edge picked in the window, then Enter for the move.
+    GUI_Main::getSingleton().selectObjects(picked, true, nullptr, true, false);
+    CommandManager::getSingleton().onClick();
+    ASSERT_EQ(command->selectedEndpoints.size(), 1u);
+    typeLine("");
+    ASSERT_EQ(command->stepPosition(), 1) << consoleText();
+    // From the middle of the panel a quarter of its shorter side towards its middle point.
+    VORN::Vector3 max, min;
+    panel->baseOutline.getBounds(max, min);
+    const VORN::Vector3 middle((min.x + max.x) / 2, 0, (min.z + max.z) / 2);
+    const VORN::Vector3 edgeMiddle((start.vertices[0].x + start.vertices[1].x) / 2, 0,
+                                   (start.vertices[0].z + start.vertices[1].z) / 2);
+    const VORN::Vector3 step = (middle - edgeMiddle) * 0.25f;
+    clickAt(worldOf(middle));
+    const auto [tx, ty] = pixelOver(worldOf(middle + step));
+    const std::map<std::string, int> g = geometryOf(mainX);
+    apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + tx), std::to_string(g.at("Y") + ty)});
+    frames(10);
+    shoot("slab_cmd_editplate_drag.png");
+    clickAt(worldOf(middle + step));
+    EXPECT_EQ(command->stepPosition(), 0) << consoleText();
+    const auto& moved = panel->baseOutline.lines.at(0).vertices;
+    ASSERT_EQ(moved.size(), start.vertices.size());
+    for (int i : {0, 1}) {
+        EXPECT_NEAR(moved[i].x - start.vertices[i].x, step.x, 0.05f) << consoleText();
+        EXPECT_NEAR(moved[i].z - start.vertices[i].z, step.z, 0.05f) << consoleText();
+    }
+    EXPECT_NEAR(moved[2].x, start.vertices[2].x, 1e-5f);
+    typeLine("x");
+    EXPECT_EQ(activeKeyword(), "");
+    EXPECT_TRUE(consoleHas("没有找到重叠的端点")) << consoleText();
+    EXPECT_EQ(undo.cursorIndex(), stepBefore + 1);
+    frames(20);
+    shoot("slab_cmd_editplate_moved.png");
+
+    // One typed undo takes the whole run back.
+    typeLine("u");
+    EXPECT_EQ(undo.cursorIndex(), stepBefore) << consoleText();
+    const auto& back = panel->baseOutline.lines.at(0).vertices;
+    ASSERT_EQ(back.size(), start.vertices.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_NEAR(back[i].x, start.vertices[i].x, 1e-5f) << i;
+        EXPECT_NEAR(back[i].z, start.vertices[i].z, 1e-5f) << i;
+    }
+
+    // The plate page's outline button starts the same command; "x" ends it.
+    ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/plateoutline"));
+    ASSERT_EQ(activeKeyword(), "editplate") << consoleText();
+    typeLine("x");
+    EXPECT_EQ(activeKeyword(), "");
 }
 
 }  // namespace
