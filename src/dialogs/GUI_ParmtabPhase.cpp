@@ -119,7 +119,7 @@ void GUI_ParmtabPhase::buildKeywordChoices()
              {CK_TOTAL | CK_LENGTH, "总长"},
              {CK_LENGTH, "单长"},
              {CK_REMARK, "备注"}};
-    // The truss list is the rebar list with the specification in place of the type.
+    // The truss list is the rebar list with the truss designation in place of the type.
     auto& truss = keywordChoices_[2];
     truss = rebar;
     truss[3] = {CK_SPEC, "规格(如A75)"};

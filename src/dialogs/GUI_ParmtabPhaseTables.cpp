@@ -428,7 +428,7 @@ void GUI_ParmtabPhase::onBarFieldEdited(const void* field, rebarInfo& bar)
     }
     queueRefresh();
     if (field == &bar.name) {
-        // A truss specification names the truss types the processor and the layer settings list.
+        // A truss designation names the truss types the processor and the layer settings list.
         if (ParmTabSearchProssor* processor = currentProcessor())
             processor->refreshTrussCodes();
         if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())

@@ -230,13 +230,13 @@ TEST_F(ParmtabDialog, BarEditsRecomputeLengthsAndWeights)
     EXPECT_TRUE(isRed(cell(2, "单重(kg)")->window));
     EXPECT_TRUE(isRed(cell(2, "数量")->window));
 
-    // The truss table: its specification red when empty.
+    // The truss table: its designation red when empty.
     EXPECT_EQ(textOf(cell(3, "规格")->window), "A80");
     sheet->result->trusses.front()->name.clear();
     dialog->refresh();
     EXPECT_TRUE(isRed(cell(3, "规格")->window));
 
-    // A new specification joins the processor's truss types.
+    // A new designation joins the processor's truss types.
     edit(cell(3, "规格"), "A90");
     EXPECT_EQ(sheet->result->trusses.front()->name, "A90");
     EXPECT_EQ(processor->trussCodes.count("A90"), 1u);
