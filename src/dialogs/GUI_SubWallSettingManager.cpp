@@ -131,14 +131,7 @@ void GUI_SubWallSettingManager::buildWindows()
         row.edit->setMouseInputPropagationEnabled(true);
         resetMaxSizeAndPropagateInput(frame);
         scroll->addChild(frame);
-        row.remove->subscribeEvent(CEGUI::PushButton::EventClicked, buttonSub());
-        row.check->subscribeEvent(
-            CEGUI::ToggleButton::EventSelectStateChanged,
-            CEGUI::Event::Subscriber(list == 0 ? &GUI_SubWallSettingManager::onPropertyToggled
-                                               : &GUI_SubWallSettingManager::onDrawingToggled,
-                                     this));
-        for (const CEGUI::String& event : {CEGUI::Editbox::EventTextAccepted, CEGUI::Window::EventDeactivated})
-            row.edit->subscribeEvent(event, CEGUI::Event::Subscriber(&GUI_SubWallSettingManager::onNameEdited, this));
+        subscribeRow(list, row);
         rows.push_back(row);
         scroll->layoutChildren();
     }
@@ -148,6 +141,18 @@ void GUI_SubWallSettingManager::buildWindows()
 }
 
 // ---- lists -----------------------------------------------------------------------------------------
+
+void GUI_SubWallSettingManager::subscribeRow(int list, const ListRow& row)
+{
+    row.remove->subscribeEvent(CEGUI::PushButton::EventClicked,
+                               CEGUI::Event::Subscriber(&GUI_SubWallSettingManager::onButtonClicked, this));
+    row.check->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
+                              CEGUI::Event::Subscriber(list == 0 ? &GUI_SubWallSettingManager::onPropertyToggled
+                                                                 : &GUI_SubWallSettingManager::onDrawingToggled,
+                                                       this));
+    for (const CEGUI::String& event : {CEGUI::Editbox::EventTextAccepted, CEGUI::Window::EventDeactivated})
+        row.edit->subscribeEvent(event, CEGUI::Event::Subscriber(&GUI_SubWallSettingManager::onNameEdited, this));
+}
 
 void GUI_SubWallSettingManager::addRow(int list)
 {
@@ -195,14 +200,7 @@ void GUI_SubWallSettingManager::addRow(int list)
         row.check->addChild(w);
     resetMaxSizeAndPropagateInput(row.frame);
     scroll->addChild(row.frame);
-    row.remove->subscribeEvent(CEGUI::PushButton::EventClicked,
-                               CEGUI::Event::Subscriber(&GUI_SubWallSettingManager::onButtonClicked, this));
-    row.check->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
-                              CEGUI::Event::Subscriber(list == 0 ? &GUI_SubWallSettingManager::onPropertyToggled
-                                                                 : &GUI_SubWallSettingManager::onDrawingToggled,
-                                                       this));
-    for (const CEGUI::String& event : {CEGUI::Editbox::EventTextAccepted, CEGUI::Window::EventDeactivated})
-        row.edit->subscribeEvent(event, CEGUI::Event::Subscriber(&GUI_SubWallSettingManager::onNameEdited, this));
+    subscribeRow(list, row);
     rows.push_back(row);
 }
 

@@ -99,6 +99,7 @@ private:
     void rememberCamera();
     void restoreCamera();
     void addRow(int list);
+    void subscribeRow(int list, const ListRow& row);
     void fillRows(int list, const std::vector<std::string>& names, bool editable);
     bool onButtonClicked(const CEGUI::EventArgs& args);
     bool onPropertyToggled(const CEGUI::EventArgs& args);

@@ -278,7 +278,7 @@ TEST_F(WallSettingDialog, DrawingRowsShowTheFileNameAndSurplusRowsHide)
         dialog->pressButton("ButtonImport");
     ASSERT_EQ(dialog->drawingRows.size(), 3u);
     EXPECT_EQ(std::string(dialog->drawingRows[2].edit->getText().c_str()), "elevation_3.dxf");
-    EXPECT_FALSE(dialog->drawingRows[2].edit->isEffectiveDisabled() == false);
+    EXPECT_TRUE(dialog->drawingRows[2].edit->isDisabled()) << "drawing names are not edited";
     boxes.answers = {os::MessageBoxAnswer::Yes};
     CEGUI::WindowEventArgs args(dialog->drawingRows[2].remove);
     dialog->drawingRows[2].remove->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);

@@ -12,6 +12,7 @@
 #include "MainWindowFixture.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_CreateNameID.h"
+#include "dialogs/GUI_SubWallSettingManager.h"
 #include "foundation/Settings.h"
 #include "os/MessageBox.h"
 #include "os/OpenUrl.h"
@@ -242,6 +243,10 @@ TEST_F(Ribbon, ClicksSendTheirKeywordOnlyFromTheShownPage)
     press(bars->findWindow("beam/beamresetid"));
     EXPECT_TRUE(main->createNameID->visible);
     EXPECT_EQ(main->createNameID->memberKind, 2);
+    showPage("wall");
+    press(bars->findWindow("wall/mBtWallSettingManager"));
+    EXPECT_TRUE(main->subWallSettingManager->visible);
+    EXPECT_EQ(main->subWallSettingManager->caption, "墙设置管理器");
 }
 
 TEST_F(Ribbon, ShowTogglesFlipTheirDisplayBitOnTheirPage)
