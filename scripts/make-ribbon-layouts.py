@@ -54,6 +54,7 @@ PAGES = [
             ("layersetting", T, "图层设置", "底图与图层", ""), ("widgetsetting", T, "构件设置", "预制与构件设置", ""),
             ("modelsetting", T, "建模", "建模与深化", ""),
         ]),
+        ("planedesign", B, "方案编辑", "预制率与装配率计算", ""),
         ("layoutplate", B, "板布图", "叠合板图纸", ""), ("layoutbeam", B, "梁布图", "梁图纸", ""),
         ("layoutcolumn", B, "柱布图", "柱图纸", ""), ("layoutstair", B, "楼梯布图", "楼梯图纸", ""),
         ("layoutwall", B, "墙布图", "墙图纸", ""), ("contentmanager", B, "目录", "图纸目录", ""),
