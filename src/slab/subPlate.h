@@ -285,8 +285,18 @@ public:
     void finishBarLayout();
     void setTcHeights();
     void layoutSpacerPads();
+    // Rebuilds the name and parameter labels (elements 0 to 5 of labelBatch) when the
+    // regeneration mark is set and the settings are grouped.
     void updateLabels();
     void updateDimensions();
+    // Makes labelBatch hold the six fixed elements and one per box and sleeve opening.
+    void ensureLabelElements();
+    // Hangs labelBatch under the panel's node at the top of the finished slab.
+    void placeLabelBatch();
+    // The parameter label: weight, thicknesses, bottom bars and truss type.
+    std::string parameterLabelText();
+    // 1 while updateLabels rewrites the labels: the opening label handlers leave them alone.
+    uint8_t labelUpdateGuard = 0;
     void updateBottomBarDiameters();
     void updateEdgeGeometry();
     // Re-evaluates the bar ends of the bottom, opening and region bar groups (slab type 0) and
@@ -901,6 +911,13 @@ public:
 private:
     uint32_t typeFlag_ = kTypeFlag;
 };
+
+// The 20 background colours of the parameter label, by the settings' group index modulo 20.
+const std::array<std::array<uint8_t, 3>, 20>& panelLabelPalette();
+// The parameter label text of a panel of the given settings and weight (kg); extentX and extentZ
+// (m) are written instead of the bars for a slab type 2 panel of non-standard width.
+std::string slabParameterLabelText(const plateSetting& s, float weightKg, bool nonStandardWidth, float extentX,
+                                   float extentZ);
 
 // Puts the object into the object manager's queue of objects to regroup and renumber in the next
 // frame (once); any thread.

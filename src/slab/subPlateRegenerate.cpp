@@ -33,7 +33,7 @@ bool takeStep(subPlate& panel, uint8_t& flag, const char* name)
 
 // Lifting rings and lift points are in subPlateLifting.cpp, the final bar heights in
 // subPlateBarHeights.cpp.
-void subPlate::updateLabels() { traceStep(*this, "updateLabels"); }
+// The labels are in subPlateLabels.cpp.
 void subPlate::updateDimensions()
 {
     // The edit dimensions belong to a shown panel: one without its scene node keeps the request.
