@@ -295,6 +295,11 @@ public:
     void placeLabelBatch();
     // The parameter label: weight, thicknesses, bottom bars and truss type.
     std::string parameterLabelText();
+    // A typed change of a bottom-bar dimension (rxBars or rzBars, bar index): the bars between
+    // the two end bars are moved and re-spaced at the group's spacing, with undo.
+    void onBottomBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift);
+    // The marks of a typed edit: dimensions and user-edit steps, refresh, regeneration, queued.
+    void markEditedForRegeneration();
     // 1 while updateLabels rewrites the labels: the opening label handlers leave them alone.
     uint8_t labelUpdateGuard = 0;
     void updateBottomBarDiameters();
@@ -912,6 +917,9 @@ private:
     uint32_t typeFlag_ = kTypeFlag;
 };
 
+// The bottom-bar positions after bar k of the sorted positions p moved by t, the bars between
+// the two end bars re-spaced at the given spacing (none added when it is 0).
+std::vector<float> respaceBottomBarPositions(std::vector<float> p, size_t k, float t, float spacing);
 // The 20 background colours of the parameter label, by the settings' group index modulo 20.
 const std::array<std::array<uint8_t, 3>, 20>& panelLabelPalette();
 // The parameter label text of a panel of the given settings and weight (kg); extentX and extentZ
