@@ -295,6 +295,16 @@ public:
     void placeLabelBatch();
     // The parameter label: weight, thicknesses, bottom bars and truss type.
     std::string parameterLabelText();
+    // Fills the processor with the panel's live dimensions and writes them into editDimensions
+    // (cleared when either bottom-bar group is empty).
+    void buildEditDimensions(class DimProcessor& processor);
+    // The processor settings of the live dimensions; side is viewSideFlag.
+    void configureEditDimProcessor(class DimProcessor& processor, bool side) const;
+    // Whether the panel's world X axis points to x + z < 0: the outer rows then lie on the
+    // other side.
+    bool viewSideFlag() const;
+    // The live dimensions, a child of the panel (made by the first buildEditDimensions).
+    std::shared_ptr<class DimBatch> editDimensions;
     // A typed change of a bottom-bar dimension (rxBars or rzBars, bar index): the bars between
     // the two end bars are moved and re-spaced at the group's spacing, with undo.
     void onBottomBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift);

@@ -60,7 +60,7 @@ std::vector<float> respaceBottomBarPositions(std::vector<float> p, size_t k, flo
 
 void subPlate::onBottomBarDimChanged(RebarBatch* group, int32_t index, float, const VORN::Vector3& shift)
 {
-    if (!group || (group != rxBars && group != rzBars))
+    if (!group || (group != rxBars && group != rzBars) || index < 0 || size_t(index) >= group->copyRebarList(true).size())
         return;
     UndoBase* undo = nullptr;
     recordBarGroupUndo(undo, group);
