@@ -133,10 +133,10 @@ PAGES = [
         ("mBtWallFlipBuildin", B, "预埋翻转", "预埋翻转", ""), ("mBtWallAddCableLink", B, "线管连接", "线管连接", ""),
         ("mBtWallTopCable", B, "顶部线管", "顶部线管", ""), ("mBtWallAddFreeTube", B, "自由线管", "自由线管", ""),
         ("buildinmanager", B, "预埋管理", "墙预埋管理", ""), ("mBtWallSplit", B, "墙拆分", "墙拆分", ""),
-        ("mBtWallSettingManager", B, "墙设置管理器", "墙参照图与墙属性", ""),
         ("mBtWall3D_AddFreeHole", B, "自由洞口", "自由洞口", ""), ("mBtWall3D_AddEndPoint", B, "端点", "添加端点", ""),
         ("mBtWall3D_AddHoopBrake", B, "箍筋断开", "箍筋断开", ""), ("mBtWall3D_AddDensityHoop", B, "加密箍", "加密箍筋", ""),
         ("mBtSwitchTiledWall", B, "平铺墙", "切换平铺墙", ""), ("plateresetid", B, "编号", "墙编号", ""),
+        ("mBtWallSettingManager", B, "墙设置管理器", "墙参照图与墙属性", ""),
         ("GroupWin_show", [
             ("mShow_WallRb_Vertical", T, "竖筋", "竖向钢筋", ""), ("mShow_WallRb_Hoop", T, "水平筋", "水平钢筋", ""),
             ("mShow_WallRb_Shrouding", T, "拉筋", "拉筋", ""), ("mShow_Wall_Outside", T, "外叶", "外叶板", ""),
