@@ -54,6 +54,7 @@ PAGES = [
             ("layersetting", T, "图层设置", "底图与图层", ""), ("widgetsetting", T, "构件设置", "预制与构件设置", ""),
             ("modelsetting", T, "建模", "建模与深化", ""),
         ]),
+        ("planedesign", B, "方案编辑", "预制率与装配率计算", ""),
         ("layoutplate", B, "板布图", "叠合板图纸", ""), ("layoutbeam", B, "梁布图", "梁图纸", ""),
         ("layoutcolumn", B, "柱布图", "柱图纸", ""), ("layoutstair", B, "楼梯布图", "楼梯图纸", ""),
         ("layoutwall", B, "墙布图", "墙图纸", ""), ("contentmanager", B, "目录", "图纸目录", ""),
@@ -135,6 +136,7 @@ PAGES = [
         ("mBtWall3D_AddFreeHole", B, "自由洞口", "自由洞口", ""), ("mBtWall3D_AddEndPoint", B, "端点", "添加端点", ""),
         ("mBtWall3D_AddHoopBrake", B, "箍筋断开", "箍筋断开", ""), ("mBtWall3D_AddDensityHoop", B, "加密箍", "加密箍筋", ""),
         ("mBtSwitchTiledWall", B, "平铺墙", "切换平铺墙", ""), ("plateresetid", B, "编号", "墙编号", ""),
+        ("mBtWallSettingManager", B, "墙设置管理器", "墙参照图与墙属性", ""),
         ("GroupWin_show", [
             ("mShow_WallRb_Vertical", T, "竖筋", "竖向钢筋", ""), ("mShow_WallRb_Hoop", T, "水平筋", "水平钢筋", ""),
             ("mShow_WallRb_Shrouding", T, "拉筋", "拉筋", ""), ("mShow_Wall_Outside", T, "外叶", "外叶板", ""),

@@ -1,5 +1,6 @@
 #include "commands/BoundaryEdits.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "commands/DrawingFloor.h"
@@ -138,6 +139,54 @@ void extendWallLinesToPlane(const Shape3D& reference, const std::vector<std::sha
         else
             delete chain;
     }
+}
+
+namespace {
+
+// The distance from the point to the nearest ray point at or ahead of the origin.
+float boundaryRayDistance(const VORN::Vector3& origin, const VORN::Vector3& direction, const VORN::Vector3& p)
+{
+    VORN::Vector3 d = direction;
+    if (!(d.normalise() > 0))
+        return (p - origin).length();
+    const float t = std::max(0.0f, (p - origin).dotProduct(d));
+    return (p - (origin + d * t)).length();
+}
+
+}  // namespace
+
+std::optional<BarEndFit> fitBarEndToPlane(const BoundaryPlane& plane, const VORN::Vector3& rayOrigin,
+                                          const VORN::Vector3& rayDirection, const VORN::Vector3& first,
+                                          const VORN::Vector3& last, const VORN::Vector3& start,
+                                          const VORN::Vector3& end, int32_t startType, int32_t endType)
+{
+    const float dF = boundaryRayDistance(rayOrigin, rayDirection, first);
+    const float dL = boundaryRayDistance(rayOrigin, rayDirection, last);
+    const float ds = plane.distance(start), de = plane.distance(end);
+    const bool sidesDiffer = (ds < 0 && de > 0) || (ds > 0 && de < 0);
+    const bool atStart = dF < dL;
+    const VORN::Vector3& moving = atStart ? start : end;
+    const VORN::Vector3& other = atStart ? end : start;
+    VORN::Vector3 direction = sidesDiffer ? other - moving : moving - other;
+    if (!(direction.normalise() > 0))
+        return std::nullopt;
+    const float along = plane.normal.dotProduct(direction);
+    if (std::fabs(along) < 1e-9f)
+        return std::nullopt;
+    const float t = -plane.distance(moving) / along;
+    if (!(t >= 0) || !std::isfinite(t))
+        return std::nullopt;
+    const int32_t current = atStart ? startType : endType;
+    BarEndFit fit;
+    fit.atStart = atStart;
+    if (std::fabs(t) <= 1e-4f)
+        fit.type = 512;
+    else if (current == 1 || (current & 0x100) || (current & 0x200) || dF == dL)
+        fit.type = sidesDiffer ? 256 : 1;
+    else
+        fit.type = current & 0xFF;
+    fit.length = sidesDiffer ? -t : t;
+    return fit;
 }
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -40,5 +41,20 @@ std::optional<MarkerPose> boundaryMarkerPose(const VORN::Vector3& a, const VORN:
 // exactly two points, or one that would pass 10 m, stops the walk (the lines before it keep their
 // change). A reference without a plane prints one hint and changes nothing.
 void extendWallLinesToPlane(const Shape3D& reference, const std::vector<std::shared_ptr<BaseObject>>& selection);
+
+// The new extra treatment of the bar end nearer to the pick ray, brought to the plane: F and L
+// are the bar's first and last shape points, S and E its start and end points (world). A bar
+// crossing the plane is cut back inwards (negative length), one wholly on a side lengthened
+// outwards (positive length); an end on the plane gets type 512. The current types of the two
+// ends decide the kept type. None when the end's ray misses the plane.
+struct BarEndFit {
+    bool atStart = true;
+    int32_t type = 1;
+    float length = 0;
+};
+std::optional<BarEndFit> fitBarEndToPlane(const BoundaryPlane& plane, const VORN::Vector3& rayOrigin,
+                                          const VORN::Vector3& rayDirection, const VORN::Vector3& first,
+                                          const VORN::Vector3& last, const VORN::Vector3& start,
+                                          const VORN::Vector3& end, int32_t startType, int32_t endType);
 
 }  // namespace zel

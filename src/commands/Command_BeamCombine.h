@@ -1,25 +1,20 @@
-// The command "CombineBeams" (梁合并): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "CombineBeams" (梁合并): the chosen beam is merged into the reference beam; see
+// Command_BeamOperationBase.
 #pragma once
 
-#include <string>
-
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_BeamCut.h"
 
 namespace zel {
 
-class Command_BeamCombine final : public Command_Base {
+class Command_BeamCombine final : public Command_BeamCut {
 public:
     Command_BeamCombine()
     {
         keyword = "CombineBeams";
         title = "梁合并";
+        prompts = {"请选择基准梁（另一个梁合入此梁） ：  ", "请选择另一个梁 ：  "};
+        mode = kCombine;
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
 };
 
 }  // namespace zel

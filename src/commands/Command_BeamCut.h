@@ -1,25 +1,17 @@
-// The command "CutBeam" (梁分段): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "CutBeam" (梁分段): the reference is one beam, whose two long sides cut the chosen
+// beams once; see Command_BeamOperationBase.
 #pragma once
 
-#include <string>
-
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_BeamOperationBase.h"
 
 namespace zel {
 
-class Command_BeamCut final : public Command_Base {
+class Command_BeamCut : public Command_BeamOperationBase {
 public:
-    Command_BeamCut()
-    {
-        keyword = "CutBeam";
-        title = "梁分段";
-    }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
+    Command_BeamCut();
+    // Step 0 takes the one selected beam as the reference; step 1 applies.
+    void onClick() override;
+    void prepareStep() override { enterSelectionMode(); }
 };
 
 }  // namespace zel

@@ -1,25 +1,19 @@
-// The command "ExtendBeam" (梁延长): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "ExtendBeam" (梁延长): see Command_BeamOperationBase.
 #pragma once
 
-#include <string>
-
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_BeamOperationBase.h"
 
 namespace zel {
 
-class Command_BeamExtend final : public Command_Base {
+class Command_BeamExtend final : public Command_BeamOperationBase {
 public:
     Command_BeamExtend()
     {
         keyword = "ExtendBeam";
         title = "梁延长";
+        prompts = {"请选择延长端点的参考线 ：  ", "请选择要延长的梁 ：  "};
+        mode = kExtend;
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
 };
 
 }  // namespace zel

@@ -1,25 +1,19 @@
-// The command "ShearBeam" (梁裁剪): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "ShearBeam" (梁裁剪): see Command_BeamOperationBase.
 #pragma once
 
-#include <string>
-
-#include "command/Command_Base.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_BeamOperationBase.h"
 
 namespace zel {
 
-class Command_BeamShear final : public Command_Base {
+class Command_BeamShear final : public Command_BeamOperationBase {
 public:
     Command_BeamShear()
     {
         keyword = "ShearBeam";
         title = "梁裁剪";
+        prompts = {"请选择裁剪至的参考线 ：  ", "请选择要裁剪的梁 ：  "};
+        mode = kTrim;
     }
-    // Until the command is built: the header, then the run ends untouched.
-    void onInput(const std::string& /*text*/) override { finishPendingRun(*this); }
-    void onClick() override {}
-    void prepareStep() override {}
 };
 
 }  // namespace zel

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "commands/DrawingFloor.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"

@@ -204,6 +204,10 @@ public:
     MultiLine outlineShape() const;
     void setOutlineOffset(float d);
     void resetOutline();
+    // Replaces the outline that outline() reads (the edited one when it has points).
+    void setOutlinePoints(const VORN::FastArray<VORN::Vector3>& points);
+    // The outline changed: the display model and the labels are rebuilt on the next refresh.
+    void markOutlineChanged();
     void extendEdgeHoles(float x);
     void cutEdgeHoles();
     bool containsPoint(const VORN::Vector2& p) const;

@@ -214,6 +214,17 @@ MultiLine SearchResult::outlineShape() const
     return shape;
 }
 
+void SearchResult::setOutlinePoints(const VORN::FastArray<VORN::Vector3>& points)
+{
+    (editedOutline.empty() ? recognisedOutline : editedOutline) = points;
+}
+
+void SearchResult::markOutlineChanged()
+{
+    modelShapeDirty = true;
+    labelsDirty = true;
+}
+
 void SearchResult::setOutlineOffset(float d)
 {
     if (recognisedOutline.size() <= 2 || d == outlineOffset)

@@ -162,6 +162,7 @@ void subPlate::updateCollisionData()
     if (!dirtyFlags[0] || isRemoved())
         return;
     SimpleMesh::updateCollisionData();
+    placeLabelBatch();
     if (!mesh)
         consolePrint("预制板 " + escapeConsoleMarkup(getName()) + " 没有网格数据，保留原样", kConsoleDebug, kConsoleBlack);
 }
@@ -171,6 +172,7 @@ void subPlate::updateCollisionDataEx()
     if (!dirtyFlags[1] || isRemoved())
         return;
     SimpleMesh::updateCollisionDataEx();
+    placeLabelBatch();
 }
 
 void subPlate::markRenderDataDirty()

@@ -285,8 +285,33 @@ public:
     void finishBarLayout();
     void setTcHeights();
     void layoutSpacerPads();
+    // Rebuilds the name and parameter labels (elements 0 to 5 of labelBatch) when the
+    // regeneration mark is set and the settings are grouped.
     void updateLabels();
     void updateDimensions();
+    // Makes labelBatch hold the six fixed elements and one per box and sleeve opening.
+    void ensureLabelElements();
+    // Hangs labelBatch under the panel's node at the top of the finished slab.
+    void placeLabelBatch();
+    // The parameter label: weight, thicknesses, bottom bars and truss type.
+    std::string parameterLabelText();
+    // Fills the processor with the panel's live dimensions and writes them into editDimensions
+    // (cleared when either bottom-bar group is empty).
+    void buildEditDimensions(class DimProcessor& processor);
+    // The processor settings of the live dimensions; side is viewSideFlag.
+    void configureEditDimProcessor(class DimProcessor& processor, bool side) const;
+    // Whether the panel's world X axis points to x + z < 0: the outer rows then lie on the
+    // other side.
+    bool viewSideFlag() const;
+    // The live dimensions, a child of the panel (made by the first buildEditDimensions).
+    std::shared_ptr<class DimBatch> editDimensions;
+    // A typed change of a bottom-bar dimension (rxBars or rzBars, bar index): the bars between
+    // the two end bars are moved and re-spaced at the group's spacing, with undo.
+    void onBottomBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift);
+    // The marks of a typed edit: dimensions and user-edit steps, refresh, regeneration, queued.
+    void markEditedForRegeneration();
+    // 1 while updateLabels rewrites the labels: the opening label handlers leave them alone.
+    uint8_t labelUpdateGuard = 0;
     void updateBottomBarDiameters();
     void updateEdgeGeometry();
     // Re-evaluates the bar ends of the bottom, opening and region bar groups (slab type 0) and
@@ -901,6 +926,16 @@ public:
 private:
     uint32_t typeFlag_ = kTypeFlag;
 };
+
+// The bottom-bar positions after bar k of the sorted positions p moved by t, the bars between
+// the two end bars re-spaced at the given spacing (none added when it is 0).
+std::vector<float> respaceBottomBarPositions(std::vector<float> p, size_t k, float t, float spacing);
+// The 20 background colours of the parameter label, by the settings' group index modulo 20.
+const std::array<std::array<uint8_t, 3>, 20>& panelLabelPalette();
+// The parameter label text of a panel of the given settings and weight (kg); extentX and extentZ
+// (m) are written instead of the bars for a slab type 2 panel of non-standard width.
+std::string slabParameterLabelText(const plateSetting& s, float weightKg, bool nonStandardWidth, float extentX,
+                                   float extentZ);
 
 // Puts the object into the object manager's queue of objects to regroup and renumber in the next
 // frame (once); any thread.

@@ -3,7 +3,9 @@
 // flags. The bottom-bar steps, TC heights and spacer pads are in subPlateBottomBars.cpp.
 #include <mutex>
 
+#include "layout/DimProcessor.h"
 #include "rebar/RebarBatch.h"
+#include "render/overlay/TextBatch.h"
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -33,7 +35,7 @@ bool takeStep(subPlate& panel, uint8_t& flag, const char* name)
 
 // Lifting rings and lift points are in subPlateLifting.cpp, the final bar heights in
 // subPlateBarHeights.cpp.
-void subPlate::updateLabels() { traceStep(*this, "updateLabels"); }
+// The labels are in subPlateLabels.cpp.
 void subPlate::updateDimensions()
 {
     // The edit dimensions belong to a shown panel: one without its scene node keeps the request.
@@ -41,7 +43,14 @@ void subPlate::updateDimensions()
         traceStep(*this, "updateDimensions");
         return;
     }
-    takeStep(*this, steps.dimensionsDirty, "updateDimensions");
+    if (!labelBatch || !labelBatch->textRenderable()) {
+        traceStep(*this, "updateDimensions");
+        return;
+    }
+    if (!takeStep(*this, steps.dimensionsDirty, "updateDimensions"))
+        return;
+    DimProcessor processor;
+    buildEditDimensions(processor);
 }
 
 void subPlate::updateBottomBarDiameters()

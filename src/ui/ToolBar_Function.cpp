@@ -30,6 +30,7 @@
 #include "dialogs/GUI_Statistics.h"
 #include "dialogs/GUI_TutorialManager.h"
 #include "dialogs/GUI_UpdateInfo.h"
+#include "dialogs/GUI_SubWallSettingManager.h"
 #include "dialogs/GUI_WallSplit.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
@@ -100,7 +101,7 @@ enum MenuAction : int {
 enum MenuDialog : int {
     kDlgExport, kDlgMerge, kDlgStatistics, kDlgAutoSave, kDlgGfc, kDlgBendRebar, kDlgCreateStair,
     kDlgLayerManager, kDlgConflictList, kDlgRebarAvoid, kDlgLiftVerify, kDlgUpdateInfo, kDlgKeyTips,
-    kDlgWallSplit, kDlgCustomRebar, kDlgParmtab, kDlgAnimation,
+    kDlgWallSplit, kDlgCustomRebar, kDlgParmtab, kDlgAnimation, kDlgSubWallSetting,
 };
 
 constexpr int kFile = 1, kEditCommon = 2, kViewCommon = 3, kStair = 4, kFunction = 5, kHelp = 6, kBeam = 7,
@@ -123,6 +124,7 @@ GUI_Base* dialogOf(GUI_Main& main, int which)
     case kDlgUpdateInfo: return main.updateInfo.get();
     case kDlgKeyTips: return main.keyTips.get();
     case kDlgWallSplit: return main.wallSplit.get();
+    case kDlgSubWallSetting: return main.subWallSettingManager.get();
     case kDlgCustomRebar: return main.customRebar.get();
     case kDlgParmtab: return main.parmtabPhase.get();
     case kDlgAnimation: return main.animationController.get();
@@ -295,6 +297,7 @@ std::vector<ToolBar_Function::Row> makeMenuTable()
     cmd("wall/mBtWallAddFreeTube", kWall, "Wall3D_AddFreeTube");
     act("wall/buildinmanager", kWall, kSettingsKind, 0);
     act("wall/mBtWallSplit", kWall, kDialog, kDlgWallSplit);
+    act("wall/mBtWallSettingManager", kWall, kDialog, kDlgSubWallSetting);
     cmd("wall/mBtWall3D_AddFreeHole", kWall, "Wall3D_AddFreeHole");
     cmd("wall/mBtWall3D_AddEndPoint", kWall, "Wall3D_AddEndPoint");
     cmd("wall/mBtWall3D_AddHoopBrake", kWall, "Wall3D_AddHoopBrake");

@@ -257,6 +257,10 @@ public:
     void markPartsDirty();
     // With a reference drawing attached: shows it, or hides it with `hide`.
     void showReferenceDrawing(bool hide);
+    // Builds the wall's cable boxes, embedded parts and holes from its linked wall drawing, placed
+    // by the drawing base point on the front or back face; false, and nothing done, without a
+    // linked drawing. For now it only counts the builds (wallDrawingBuilds).
+    bool buildFromWallDrawing();
     void setSpanListA(const std::vector<Span>& list);
     void setSpanListB(const std::vector<Span>& list);
     void setRectList(const std::vector<Rect>& list);
@@ -718,6 +722,11 @@ public:
     // ======== Fields, in declaration order ========
     std::shared_ptr<TextBatch> labelBatch;
     std::shared_ptr<StrReferenceGraph> referenceDrawing;
+    // The base point of the linked drawing (drawing coordinates, height 0) and whether it is that
+    // of the front elevation; kept for the session only, the project file has no room for them.
+    VORN::Vector3 drawingBasePoint = VORN::Vector3::ZERO;
+    bool drawingFrontElevation = true;
+    int wallDrawingBuilds = 0;
     std::vector<std::shared_ptr<WallBuildIn_base>> buildIns;
     std::vector<std::shared_ptr<WallBuildIn_base>> tubes;
     std::vector<std::shared_ptr<VirtualObjectView>> viewListA, viewListB;

@@ -231,6 +231,14 @@ void Wall_prefab3D::showReferenceDrawing(bool hide)
         referenceDrawing->setVisible(!hide);
 }
 
+bool Wall_prefab3D::buildFromWallDrawing()
+{
+    if (!referenceDrawing)
+        return false;
+    ++wallDrawingBuilds;
+    return true;
+}
+
 void Wall_prefab3D::markPartsDirty()
 {
     forEachSubWall([](subwall_base& part) { part.markRenderDataDirty(); }, 0xFFFFFFFFu);

@@ -32,6 +32,8 @@ public:
     void save(ArchiveWriter& writer) const;
     // Hides and drops the drawing at index; a bad index does nothing.
     void removeReferenceGraph(int index);
+    // True when the store holds no wall drawing.
+    bool hasNoDrawings() const { return referenceDrawings.empty(); }
 
     // The reading of load, into the given lists.
     static void readLists(Loader& loader, int32_t version, std::vector<std::shared_ptr<StrReferenceGraph>>& drawings,

@@ -12,6 +12,7 @@
 #include "MainWindowFixture.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_CreateNameID.h"
+#include "dialogs/GUI_SubWallSettingManager.h"
 #include "foundation/Settings.h"
 #include "os/MessageBox.h"
 #include "os/OpenUrl.h"
@@ -114,7 +115,7 @@ TEST_F(Ribbon, PagesWrapAtTheHostWidth)
     CEGUI::Window* page = bars->findWindow("wall");
     const float H = ToolBarManager::rowHeight();
     ASSERT_EQ(H, 30);
-    // The wall page from the left margin (4): twenty buttons end at x 1129, then the display
+    // The wall page from the left margin (4): twenty-one buttons end at x 1223, then the display
     // group (849 wide), the shared bars (402 and 124); the show-more button is 22 wide and must
     // fit behind the last control of a row.
     struct Case {
@@ -124,8 +125,8 @@ TEST_F(Ribbon, PagesWrapAtTheHostWidth)
     };
     const Case cases[] = {
         {3000, 1, 0},     // everything fits
-        {2526, 1, 0},     // the last control ends at 2504, show-more room included
-        {2525, 2, 2380},  // one pixel short: the second shared bar wraps
+        {2618, 1, 0},     // the last control ends at 2596, show-more room included
+        {2617, 2, 2472},  // one pixel short: the second shared bar wraps
         {1280, 3, 1255},  // the group wraps at 1129, the second shared bar at 1255
         {953, 4, 853},    // the first shared bar no longer fits behind the group
     };
@@ -242,6 +243,10 @@ TEST_F(Ribbon, ClicksSendTheirKeywordOnlyFromTheShownPage)
     press(bars->findWindow("beam/beamresetid"));
     EXPECT_TRUE(main->createNameID->visible);
     EXPECT_EQ(main->createNameID->memberKind, 2);
+    showPage("wall");
+    press(bars->findWindow("wall/mBtWallSettingManager"));
+    EXPECT_TRUE(main->subWallSettingManager->visible);
+    EXPECT_EQ(main->subWallSettingManager->caption, "墙设置管理器");
 }
 
 TEST_F(Ribbon, ShowTogglesFlipTheirDisplayBitOnTheirPage)

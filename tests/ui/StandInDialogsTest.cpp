@@ -27,7 +27,6 @@
 #include "dialogs/GUI_RebarInfo.h"
 #include "dialogs/GUI_StiffenerEdit.h"
 #include "dialogs/GUI_StructReinforcement.h"
-#include "dialogs/GUI_SubWallSettingManager.h"
 #include "dialogs/GUI_TutorialManager.h"
 #include "ui/GUI_Search.h"
 #include "ui/GUI_SelectionProperty.h"
@@ -79,7 +78,6 @@ TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
         check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
-        check<GUI_SubWallSettingManager>("GUI_SubWallSettingManager");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
         check<ToolBar_Function>("ToolBar_Function");
