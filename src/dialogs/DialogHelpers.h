@@ -51,4 +51,34 @@ int optionIndexOf(std::string_view name, std::string_view stem);
 // past the panel), its push button in front.
 bool restoreComboClipping(const CEGUI::EventArgs& args);
 
+// Lookups over a settings panel's bound controls: entries hold `spec` (with its `name`) and
+// `window`, pages are kept by name.
+template <class Entry>
+const Entry* entryBoundTo(const std::vector<Entry>& entries, const CEGUI::Window* window)
+{
+    if (!window)
+        return nullptr;
+    for (const Entry& e : entries)
+        if (e.window == window)
+            return &e;
+    return nullptr;
+}
+
+// The control of the first entry of that name, null when none.
+template <class Entry>
+CEGUI::Window* firstControlNamed(const std::vector<Entry>& entries, std::string_view name)
+{
+    for (const Entry& e : entries)
+        if (name == e.spec->name)
+            return e.window;
+    return nullptr;
+}
+
+template <class PageMap>
+CEGUI::Window* pageNamed(const PageMap& pages, std::string_view name)
+{
+    const auto it = pages.find(name);
+    return it == pages.end() ? nullptr : it->second;
+}
+
 }  // namespace zel

@@ -273,24 +273,17 @@ CEGUI::Window* GUI_ColumnSetting::widget(std::string_view pageName, std::string_
 
 CEGUI::Window* GUI_ColumnSetting::widget(std::string_view name) const
 {
-    for (const Entry& e : entries_)
-        if (name == e.spec->name)
-            return e.window;
-    return nullptr;
+    return firstControlNamed(entries_, name);
 }
 
 CEGUI::Window* GUI_ColumnSetting::page(std::string_view name) const
 {
-    const auto it = pages_.find(name);
-    return it == pages_.end() ? nullptr : it->second;
+    return pageNamed(pages_, name);
 }
 
 const GUI_ColumnSetting::Entry* GUI_ColumnSetting::entryOf(const CEGUI::Window* window) const
 {
-    for (const Entry& e : entries_)
-        if (window && e.window == window)
-            return &e;
-    return nullptr;
+    return entryBoundTo(entries_, window);
 }
 
 std::vector<CEGUI::Window*> GUI_ColumnSetting::group(std::string_view pageName, std::string_view stem, int count) const

@@ -204,24 +204,17 @@ CEGUI::Window* GUI_StairSetting::widget(std::string_view group, std::string_view
 
 CEGUI::Window* GUI_StairSetting::widget(std::string_view name) const
 {
-    for (const Entry& e : entries_)
-        if (name == e.spec->name)
-            return e.window;
-    return nullptr;
+    return firstControlNamed(entries_, name);
 }
 
 CEGUI::Window* GUI_StairSetting::page(std::string_view name) const
 {
-    const auto it = pages_.find(name);
-    return it == pages_.end() ? nullptr : it->second;
+    return pageNamed(pages_, name);
 }
 
 const GUI_StairSetting::Entry* GUI_StairSetting::entryOf(const CEGUI::Window* window) const
 {
-    for (const Entry& e : entries_)
-        if (window && e.window == window)
-            return &e;
-    return nullptr;
+    return entryBoundTo(entries_, window);
 }
 
 // ---- edit boxes --------------------------------------------------------------------------------
