@@ -160,6 +160,19 @@ float ningboPoints(float ratio, float r0, float r1, float p0, float p1)
     return p0 + (ratio - r0) * (p1 - p0) / (r1 - r0);
 }
 
+NingboRatios computeNingboRatios(BuildingRecord& building, const NingboInputs& in)
+{
+    NingboRatios r;
+    r.vertical = verticalPrefabVolumeRatio(building, in.coefficientA, in.coefficientB, in.referenceArea);
+    r.horizontal = memberPrefabRatio(building, false, true, false, true, false, true);
+    for (int t = 0; t < 9; ++t)
+        r.wallFaces[size_t(t)] = wallFaceRatio(building, t);
+    r.rooms = {integratedRoomRatio(building, 0), integratedRoomRatio(building, 1)};
+    r.volume = weightedPrefabVolumeRatio(building, in.kinds, in.coefficientA, 1.0f, in.wallFactor, in.referenceArea);
+    r.standardisation = {repetitionRatio(building, 0), repetitionRatio(building, 1)};
+    return r;
+}
+
 std::string formatFixed(double value, int decimals)
 {
     char text[64];
@@ -273,7 +286,7 @@ size_t GUI_PlanDesign_Ningbo::itemOf(const CEGUI::Window* toggle) const
     return kItemCount;
 }
 
-void GUI_PlanDesign_Ningbo::scoreItem(size_t i)
+void GUI_PlanDesign_Ningbo::scoreItem(size_t i, const NingboRatios* ratios)
 {
     const NingboItemSpec& spec = kNingboItems[i];
     const ItemWindows& w = items_[i];
@@ -287,20 +300,21 @@ void GUI_PlanDesign_Ningbo::scoreItem(size_t i)
     BuildingRecord* building = ningboBuilding();
     switch (spec.measure) {
     case NingboMeasure::Vertical:
-        if (on && building)
-            measured(verticalPrefabVolumeRatio(*building, coefficientA(), coefficientB(), referenceArea()));
+        if (on && (ratios || building))
+            measured(ratios ? ratios->vertical
+                            : verticalPrefabVolumeRatio(*building, coefficientA(), coefficientB(), referenceArea()));
         break;
     case NingboMeasure::Horizontal:
-        if (on && building)
-            measured(memberPrefabRatio(*building, false, true, false, true, false, true));
+        if (on && (ratios || building))
+            measured(ratios ? ratios->horizontal : memberPrefabRatio(*building, false, true, false, true, false, true));
         break;
     case NingboMeasure::Wall:
-        if (on && building)
-            measured(wallFaceRatio(*building, spec.argument));
+        if (on && (ratios || building))
+            measured(ratios ? ratios->wallFaces[size_t(spec.argument)] : wallFaceRatio(*building, spec.argument));
         break;
     case NingboMeasure::Room:
-        if (on && building)
-            measured(integratedRoomRatio(*building, spec.argument));
+        if (on && (ratios || building))
+            measured(ratios ? ratios->rooms[size_t(spec.argument)] : integratedRoomRatio(*building, spec.argument));
         break;
     case NingboMeasure::Stairs:
         if (on) {
@@ -616,18 +630,28 @@ void GUI_PlanDesign_Ningbo::buildPrefabForm()
                                            CEGUI::Event::Subscriber(&GUI_PlanDesign_Ningbo::onTotalClicked, this));
 }
 
-void GUI_PlanDesign_Ningbo::computeVolumeRate()
+NingboInputs GUI_PlanDesign_Ningbo::inputs() const
 {
-    const bool flags[7] = {isToggleSelected(kindToggles_[0]), isToggleSelected(kindToggles_[1]),
-                           isToggleSelected(kindToggles_[2]), isToggleSelected(kindToggles_[3]),
-                           isToggleSelected(kindToggles_[4]), isToggleSelected(kindToggles_[7]),
-                           isToggleSelected(kindToggles_[8])};
-    const float wallFactor = isToggleSelected(wallFactorOption_) ? 1.0f : 0.9f;
+    NingboInputs in;
+    in.coefficientA = coefficientA();
+    in.coefficientB = coefficientB();
+    in.referenceArea = referenceArea();
+    in.wallFactor = isToggleSelected(wallFactorOption_) ? 1.0f : 0.9f;
+    const size_t counted[7] = {0, 1, 2, 3, 4, 7, 8};
+    for (size_t k = 0; k < 7; ++k)
+        in.kinds[k] = isToggleSelected(kindToggles_[counted[k]]);
+    return in;
+}
+
+void GUI_PlanDesign_Ningbo::computeVolumeRate(const NingboRatios* ratios)
+{
     BuildingRecord* building = ningboBuilding();
-    if (!building)
+    if (!ratios && !building)
         return;
-    const RatioResult r = weightedPrefabVolumeRatio(*building, flags, coefficientA(), 1.0f, wallFactor,
-                                                    referenceArea());
+    const NingboInputs in = inputs();
+    const RatioResult r = ratios ? ratios->volume
+                                 : weightedPrefabVolumeRatio(*building, in.kinds, in.coefficientA, 1.0f, in.wallFactor,
+                                                             in.referenceArea);
     setText(volumeText_, r.text);
     volumeRatePercent_ = r.ratio * 100.0f;
     setText(volumeLabel_, ningboOneDecimal(volumeRatePercent_));
@@ -689,14 +713,14 @@ void GUI_PlanDesign_Ningbo::scoreFixed()
     setText(fixedLabel_, on ? "6" : kNingboNoValue);
 }
 
-void GUI_PlanDesign_Ningbo::scoreStandardisation(size_t k)
+void GUI_PlanDesign_Ningbo::scoreStandardisation(size_t k, const NingboRatios* ratios)
 {
     if (k < 2) {
         float ratio = 0;
         std::string text = kNingboNoValue;
         BuildingRecord* building = ningboBuilding();
-        if (isToggleSelected(bonusToggles_[k]) && building) {
-            const RatioResult r = repetitionRatio(*building, int(k));
+        if (isToggleSelected(bonusToggles_[k]) && (ratios || building)) {
+            const RatioResult r = ratios ? ratios->standardisation[k] : repetitionRatio(*building, int(k));
             ratio = r.ratio;
             text = r.text;
         }
@@ -742,7 +766,12 @@ bool GUI_PlanDesign_Ningbo::onPrefabBonusToggled(const CEGUI::EventArgs& args)
 
 void GUI_PlanDesign_Ningbo::updatePrefabTotal()
 {
-    computeVolumeRate();
+    showPrefabTotal(nullptr);
+}
+
+void GUI_PlanDesign_Ningbo::showPrefabTotal(const NingboRatios* ratios)
+{
+    computeVolumeRate(ratios);
     showStructureOption();
     prefabTotal_ = structureOptionScore_ + valueScore_ + countScore_ + fixedScore_ + bonusSubtotal_ +
                    volumeRatePercent_;
@@ -828,10 +857,14 @@ void GUI_PlanDesign_Ningbo::applyChoices(const NingboRecord& r)
         setNingboBoxEditable(valueBox_, isToggleSelected(valueToggle_));
         setText(valueBox_, r.valueText);
     }
-    // Every score from the widgets and the building that was read.
+    // Every score from the widgets and the building that was read, each ratio taken once.
     DialogUpdatingScope scope(updating);
+    BuildingRecord* building = ningboBuilding();
+    if (!building)
+        return;
+    const NingboRatios ratios = computeNingboRatios(*building, inputs());
     for (size_t i = 0; i < kItemCount; ++i)
-        scoreItem(i);
+        scoreItem(i, &ratios);
     for (size_t row = 0; row < kRowCount; ++row)
         showRow(row);
     for (int g = 0; g < 3; ++g)
@@ -841,9 +874,9 @@ void GUI_PlanDesign_Ningbo::applyChoices(const NingboRecord& r)
     scoreValue();
     scoreFixed();
     for (size_t k = 0; k < 4; ++k)
-        scoreStandardisation(k);
+        scoreStandardisation(k, &ratios);
     showBonusSubtotal();
-    updatePrefabTotal();
+    showPrefabTotal(&ratios);
 }
 
 }  // namespace zel

@@ -13,11 +13,28 @@
 #include <functional>
 #include <string>
 
+#include "export/BuildingStatistics.h"
 #include "ui/GUI_Base.h"
 
 namespace zel {
 
+struct BuildingRecord;
 struct NingboRecord;
+
+// Every ratio the two Ningbo forms score, taken off one building.
+struct NingboRatios {
+    RatioResult vertical;                       // Q1 row 1: precast vertical members against A x area x B
+    RatioResult horizontal;                     // Q1 row 2: precast beams and slab areas by plan area
+    std::array<RatioResult, 9> wallFaces;       // Q2: wall-face shares of types 0..8
+    std::array<RatioResult, 2> rooms;           // Q3 rows 3, 4: integrated kitchens, bathrooms
+    RatioResult volume;                         // Y1: precast volume share of the member kinds given
+    std::array<RatioResult, 2> standardisation; // Y2: slab panels, walls
+};
+struct NingboInputs {
+    float coefficientA = 0, coefficientB = 0, referenceArea = 0, wallFactor = 1;
+    bool kinds[7] = {};
+};
+NingboRatios computeNingboRatios(BuildingRecord& building, const NingboInputs& in);
 
 // Points of a ratio rising linearly from p0 at r0 to p1 at r1: 0 below r0, p1 above r1. Equal
 // bounds make a threshold: p0 from r0 on.
@@ -124,8 +141,9 @@ private:
     // The item of the toggle that fired; kItemCount for none.
     size_t itemOf(const CEGUI::Window* toggle) const;
     // One item's label and score from its toggle's state (and its box texts); a ticked model
-    // item measures the current building now.
-    void scoreItem(size_t item);
+    // item takes its ratio from `ratios`, or without them measures the current building now.
+    void scoreItem(size_t item, const NingboRatios* ratios = nullptr);
+    NingboInputs inputs() const;
     float rowScore(size_t row) const;
     // The row's score label; the group label red while the group misses its minimum.
     void showRow(size_t row);
@@ -135,14 +153,15 @@ private:
     float coefficientA() const;
     float coefficientB() const;
     float referenceArea() const;
-    void computeVolumeRate();
+    void computeVolumeRate(const NingboRatios* ratios = nullptr);
     void showStructureOption();
     void scoreCount();
     void scoreValue();
     void scoreFixed();
     // Bonus k (0, 1 model standardisation; 2, 3 typed ratios).
-    void scoreStandardisation(size_t k);
+    void scoreStandardisation(size_t k, const NingboRatios* ratios = nullptr);
     void showBonusSubtotal();
+    void showPrefabTotal(const NingboRatios* ratios);
 
     CEGUI::Window* assemblyForm_ = nullptr;
     CEGUI::Window* prefabForm_ = nullptr;
