@@ -391,47 +391,20 @@ void GUI_PlanDesign_Ningbo::emptyBox(CEGUI::Window* box, bool editable)
 
 bool GUI_PlanDesign_Ningbo::onMainStructureToggled(const CEGUI::EventArgs& args)
 {
-    if (updating)
-        return true;
-    DialogUpdatingScope scope(updating);
-    const size_t i = itemOf(ningboFired(args));
-    if (i == kItemCount)
-        return true;
-    markProjectChanged();
-    if (i == kStairs) {
-        const bool on = isToggleSelected(items_[i].toggle);
-        emptyBox(items_[i].box, on);
-        emptyBox(stairTotalBox_, on);
-        if (!on) {
-            setText(items_[i].box, kNingboPrecastStairsHint);
-            setText(stairTotalBox_, kNingboAllStairsHint);
-        }
-        scoreItem(i);
-        showRow(kNingboItems[i].row);
-        return true;
-    }
-    scoreItem(i);
-    showRow(kNingboItems[i].row);
-    colourGroup(0);
-    return true;
+    return onAssemblyToggled(args);
 }
 
 bool GUI_PlanDesign_Ningbo::onEnclosureToggled(const CEGUI::EventArgs& args)
 {
-    if (updating)
-        return true;
-    DialogUpdatingScope scope(updating);
-    const size_t i = itemOf(ningboFired(args));
-    if (i == kItemCount)
-        return true;
-    markProjectChanged();
-    scoreItem(i);
-    showRow(kNingboItems[i].row);
-    colourGroup(1);
-    return true;
+    return onAssemblyToggled(args);
 }
 
 bool GUI_PlanDesign_Ningbo::onFinishToggled(const CEGUI::EventArgs& args)
+{
+    return onAssemblyToggled(args);
+}
+
+bool GUI_PlanDesign_Ningbo::onAssemblyToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
@@ -441,6 +414,19 @@ bool GUI_PlanDesign_Ningbo::onFinishToggled(const CEGUI::EventArgs& args)
         return true;
     markProjectChanged();
     const bool on = isToggleSelected(items_[i].toggle);
+    const size_t row = kNingboItems[i].row;
+    if (i == kStairs) {
+        // Both boxes open empty with the tick and show what they are for without it.
+        emptyBox(items_[i].box, on);
+        emptyBox(stairTotalBox_, on);
+        if (!on) {
+            setText(items_[i].box, kNingboPrecastStairsHint);
+            setText(stairTotalBox_, kNingboAllStairsHint);
+        }
+        scoreItem(i);
+        showRow(row);
+        return true;
+    }
     if ((i == kFinish4 || i == kFinish6) && on) {
         const size_t other = i == kFinish4 ? kFinish6 : kFinish4;
         setToggleSelected(items_[other].toggle, false);
@@ -449,8 +435,8 @@ bool GUI_PlanDesign_Ningbo::onFinishToggled(const CEGUI::EventArgs& args)
     if (items_[i].box)
         emptyBox(items_[i].box, on);
     scoreItem(i);
-    showRow(kNingboItems[i].row);
-    colourGroup(2);
+    showRow(row);
+    colourGroup(int(ningboGroupOfRow(row)));
     return true;
 }
 

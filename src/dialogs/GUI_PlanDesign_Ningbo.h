@@ -104,6 +104,30 @@ public:
     // The volume rate again, the structural option's points, and the sum of everything.
     void updatePrefabTotal();
 
+    // The forms' windows by role.
+    CEGUI::Window* kindToggle(size_t position) const { return kindToggles_[position]; }
+    CEGUI::Window* volumeRateLabel() const { return volumeLabel_; }
+    CEGUI::Window* volumeRateText() const { return volumeText_; }
+    CEGUI::Window* structureOption(size_t i) const { return structureOptions_[i]; }
+    CEGUI::Window* structureLabel() const { return structureLabel_; }
+    CEGUI::Window* countToggle() const { return countToggle_; }
+    CEGUI::Window* countBox() const { return countBox_; }
+    CEGUI::Window* countLabel() const { return countLabel_; }
+    CEGUI::Window* valueToggle() const { return valueToggle_; }
+    CEGUI::Window* valueBox() const { return valueBox_; }
+    CEGUI::Window* valueLabel() const { return valueLabel_; }
+    CEGUI::Window* fixedToggle() const { return fixedToggle_; }
+    CEGUI::Window* fixedLabel() const { return fixedLabel_; }
+    CEGUI::Window* bonusToggle(size_t k) const { return bonusToggles_[k]; }
+    CEGUI::Window* bonusBox(size_t k) const { return bonusBoxes_[k]; }
+    CEGUI::Window* bonusMark(size_t k) const { return bonusMarks_[k]; }
+    CEGUI::Window* bonusSubtotalLabel() const { return bonusLabel_; }
+    CEGUI::Window* prefabTotalButton() const { return prefabTotalButton_; }
+    CEGUI::Window* prefabTotalLabel() const { return prefabTotalLabel_; }
+    CEGUI::Window* assemblyTotalButton() const { return assemblyTotalButton_; }
+    CEGUI::Window* assemblyTotalLabel() const { return assemblyTotalLabel_; }
+    CEGUI::Window* stairTotalBox() const { return stairTotalBox_; }
+    CEGUI::Window* itemBox(Item item) const { return items_[item].box; }
     // The window at a path below one of the three forms (null when missing).
     CEGUI::Window* assemblyWindow(const std::string& path) const;
     CEGUI::Window* prefabWindow(const std::string& path) const;
@@ -131,6 +155,8 @@ private:
     bool onMainStructureToggled(const CEGUI::EventArgs& args);
     bool onEnclosureToggled(const CEGUI::EventArgs& args);
     bool onFinishToggled(const CEGUI::EventArgs& args);
+    // The three groups' toggles: the item scored, its row shown and its group coloured.
+    bool onAssemblyToggled(const CEGUI::EventArgs& args);
     bool onRateEditChanged(const CEGUI::EventArgs& args);
     bool onTotalClicked(const CEGUI::EventArgs& args);
     bool onCoefficientOptionToggled(const CEGUI::EventArgs& args);
@@ -210,32 +236,6 @@ private:
     float structureOptionScore_ = 0, valueScore_ = 0, countScore_ = 0, fixedScore_ = 0;
     std::array<float, 4> bonusScores_{};
     float bonusSubtotal_ = 0, volumeRatePercent_ = 0, prefabTotal_ = 0;
-
-public:
-    // Access for tests: the prefabrication-rate form's windows by role.
-    CEGUI::Window* kindToggle(size_t position) const { return kindToggles_[position]; }
-    CEGUI::Window* volumeRateLabel() const { return volumeLabel_; }
-    CEGUI::Window* volumeRateText() const { return volumeText_; }
-    CEGUI::Window* structureOption(size_t i) const { return structureOptions_[i]; }
-    CEGUI::Window* structureLabel() const { return structureLabel_; }
-    CEGUI::Window* countToggle() const { return countToggle_; }
-    CEGUI::Window* countBox() const { return countBox_; }
-    CEGUI::Window* countLabel() const { return countLabel_; }
-    CEGUI::Window* valueToggle() const { return valueToggle_; }
-    CEGUI::Window* valueBox() const { return valueBox_; }
-    CEGUI::Window* valueLabel() const { return valueLabel_; }
-    CEGUI::Window* fixedToggle() const { return fixedToggle_; }
-    CEGUI::Window* fixedLabel() const { return fixedLabel_; }
-    CEGUI::Window* bonusToggle(size_t k) const { return bonusToggles_[k]; }
-    CEGUI::Window* bonusBox(size_t k) const { return bonusBoxes_[k]; }
-    CEGUI::Window* bonusMark(size_t k) const { return bonusMarks_[k]; }
-    CEGUI::Window* bonusSubtotalLabel() const { return bonusLabel_; }
-    CEGUI::Window* prefabTotalButton() const { return prefabTotalButton_; }
-    CEGUI::Window* prefabTotalLabel() const { return prefabTotalLabel_; }
-    CEGUI::Window* assemblyTotalButton() const { return assemblyTotalButton_; }
-    CEGUI::Window* assemblyTotalLabel() const { return assemblyTotalLabel_; }
-    CEGUI::Window* stairTotalBox() const { return stairTotalBox_; }
-    CEGUI::Window* itemBox(Item item) const { return items_[item].box; }
 };
 
 }  // namespace zel
