@@ -813,8 +813,13 @@ void GUI_PlanDesign_Ningbo::applyChoices(const NingboRecord& r)
         const bool stairs = isToggleSelected(items_[kStairs].toggle);
         setNingboBoxEditable(items_[kStairs].box, stairs);
         setNingboBoxEditable(stairTotalBox_, stairs);
-        setText(items_[kStairs].box, stairs ? r.precastStairTextAgain : std::string(kNingboPrecastStairsHint));
-        setText(stairTotalBox_, stairs ? r.stairText : std::string(kNingboAllStairsHint));
+        // A ticked stair item opens with empty boxes where the record holds no typed flights (a
+        // file before the stair texts, whose record still mirrors the unticked hints).
+        auto typedOrEmpty = [](const std::string& t, const char* hint) { return t == hint ? std::string() : t; };
+        setText(items_[kStairs].box, stairs ? typedOrEmpty(r.precastStairTextAgain, kNingboPrecastStairsHint)
+                                            : std::string(kNingboPrecastStairsHint));
+        setText(stairTotalBox_, stairs ? typedOrEmpty(r.stairText, kNingboAllStairsHint)
+                                       : std::string(kNingboAllStairsHint));
         setText(areaBox_, r.referenceArea);
 
         for (size_t k = 0; k < 7; ++k)

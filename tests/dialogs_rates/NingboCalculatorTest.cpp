@@ -506,6 +506,30 @@ TEST_F(NingboCalculator, ChoicesThroughTheRecordScoreTheModel)
     EXPECT_EQ(row(NB::kWall0), "5.0");
 }
 
+// A file from before the stair texts: its record keeps the texts the calculator showed, the
+// unticked hints; the stair tick it holds opens the boxes empty, and the count item stays unticked.
+TEST_F(NingboCalculator, RecordWithoutStairTexts)
+{
+    addFloor(3.0f);
+    NingboRecord r;
+    nb->storeChoices(r);
+    EXPECT_EQ(r.precastStairText, "预制梯道");
+    EXPECT_EQ(r.stairText, "总梯道");
+    r.pairTicks[6] = true;  // the stair item
+    nb->applyChoices(r);
+    EXPECT_TRUE(isToggleSelected(nb->toggle(NB::kStairs)));
+    EXPECT_EQ(text(nb->itemBox(NB::kStairs)), "");
+    EXPECT_EQ(text(nb->stairTotalBox()), "");
+    EXPECT_FALSE(static_cast<CEGUI::Editbox*>(nb->stairTotalBox())->isReadOnly());
+    EXPECT_EQ(label(NB::kStairs), "_");
+    EXPECT_FALSE(isToggleSelected(nb->countToggle()));
+    // Unticked in the record: the hints again, boxes closed.
+    r.pairTicks[6] = false;
+    nb->applyChoices(r);
+    EXPECT_EQ(text(nb->itemBox(NB::kStairs)), "预制梯道");
+    EXPECT_TRUE(static_cast<CEGUI::Editbox*>(nb->itemBox(NB::kStairs))->isReadOnly());
+}
+
 // Stored states that cannot stand together come back as when they are set in turn: the later
 // fixed finish option, the last structural option.
 TEST_F(NingboCalculator, RecordWithConflictingChoices)
