@@ -1,4 +1,4 @@
-// The Zhejiang calculator's ratios and the Shanghai calculator's take-off over a 30-floor building (per floor 40 columns, 40 cast walls,
+// The Zhejiang and Ningbo calculators' ratios and the Shanghai calculator's take-off over a 30-floor building (per floor 40 columns, 40 cast walls,
 // 60 beams, 40 slab areas with kitchens and bathrooms among them, and 600 2D walls of all kinds)
 // against one pass that only sums the outline areas of every recognised result and the lengths
 // of every 2D wall: each calculator should stay within a few such passes.
@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "dialogs/GUI_PlanDesign_Ningbo.h"
 #include "dialogs/GUI_PlaneDesign_ShangHai.h"
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "floor/FloorLayer.h"
@@ -90,6 +91,21 @@ void BM_ZhejiangRatios(benchmark::State& state)
         benchmark::DoNotOptimize(computeZhejiangRatios(t.manager.currentBuilding()));
 }
 BENCHMARK(BM_ZhejiangRatios)->Unit(benchmark::kMillisecond);
+
+// Every item of both Ningbo forms and every member kind ticked.
+void BM_NingboRatios(benchmark::State& state)
+{
+    Tower& t = tower();
+    NingboInputs in;
+    in.coefficientA = 0.3142f;
+    in.coefficientB = 0.25f;
+    in.referenceArea = 30000;
+    for (bool& k : in.kinds)
+        k = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(computeNingboRatios(t.manager.currentBuilding(), in));
+}
+BENCHMARK(BM_NingboRatios)->Unit(benchmark::kMillisecond);
 
 void BM_ShanghaiTakeOff(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "dialogs/GUI_PlanDesign_Ningbo.h"
 #include "dialogs/GUI_PlaneDesign_ShangHai.h"
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
 #include "dialogs/RateCalculatorWindows.h"
@@ -53,6 +54,14 @@ GUI_PlaneDesignTables::GUI_PlaneDesignTables()
     for (int i = 0; i < 3; ++i)
         prepareWindowTree(shanghaiTable_->correctionTable(i));
 
+    ningboTable_ = std::make_unique<GUI_PlanDesign_Ningbo>();
+    ningboTable_->attach(root, this);
+    ningboTable_->windowPreparer = &GUI_PlaneDesignTables::prepareWindowTree;
+    prepareWindowTree(ningboTable_->assemblyForm());
+    prepareWindowTree(ningboTable_->prefabForm());
+    if (CEGUI::Window* nb = ningboTable_->rootWindow())
+        root->removeChild(nb);
+
     zhejiangTable_ = std::make_unique<GUI_PlaneDesign_ZJ>();
     zhejiangTable_->attach(root, this);
     zhejiangTable_->windowPreparer = &GUI_PlaneDesignTables::prepareWindowTree;
@@ -80,6 +89,7 @@ GUI_PlaneDesignTables::~GUI_PlaneDesignTables()
     if (tableList_)
         tableList_->removeAllChildren();
     shanghaiTable_.reset();
+    ningboTable_.reset();
     zhejiangTable_.reset();
     tableList_.reset();
     destroyDialogRoot(*this);
@@ -166,8 +176,19 @@ void GUI_PlaneDesignTables::onRegionItemSelected()
         if (shanghaiTable_)
             addToList(shanghaiTable_->weightTable());
         break;
+    case kNingboAssembly:
+    case kNingboPrefab:
+        if (ningboTable_) {
+            // One coefficient window serves both forms, always first.
+            CEGUI::Window* form = selected.front()->userData == kNingboAssembly ? ningboTable_->assemblyForm()
+                                                                                 : ningboTable_->prefabForm();
+            ningboTable_->showForm(form);
+            addToList(ningboTable_->coefficientForm());
+            addToList(form);
+        }
+        break;
     default:
-        // The Ningbo tables, and the region nodes themselves, show nothing here.
+        // The region nodes themselves show nothing.
         break;
     }
     tableList_->layoutChildren();
@@ -180,6 +201,8 @@ void GUI_PlaneDesignTables::storeRecords()
         zhejiangTable_->storeChoices(objects->zhejiangRecord);
     if (objects && shanghaiTable_ && shanghaiTable_->rootWindow())
         shanghaiTable_->storeChoices(objects->shanghaiRecord);
+    if (objects && ningboTable_ && ningboTable_->rootWindow())
+        ningboTable_->storeChoices(objects->ningboRecord);
 }
 
 void GUI_PlaneDesignTables::applyRecords()
@@ -189,6 +212,8 @@ void GUI_PlaneDesignTables::applyRecords()
         zhejiangTable_->applyChoices(objects->zhejiangRecord);
     if (objects && shanghaiTable_ && shanghaiTable_->rootWindow())
         shanghaiTable_->applyChoices(objects->shanghaiRecord);
+    if (objects && ningboTable_ && ningboTable_->rootWindow())
+        ningboTable_->applyChoices(objects->ningboRecord);
 }
 
 }  // namespace zel

@@ -13,6 +13,7 @@
 
 namespace zel {
 
+class GUI_PlanDesign_Ningbo;
 class GUI_PlaneDesign_ShangHai;
 class GUI_PlaneDesign_ZJ;
 class TreeView_Container;
@@ -58,6 +59,7 @@ public:
     Widget_AutoScroll* tableList() const { return tableList_.get(); }
     GUI_PlaneDesign_ZJ* zhejiangTable() const { return zhejiangTable_.get(); }
     GUI_PlaneDesign_ShangHai* shanghaiTable() const { return shanghaiTable_.get(); }
+    GUI_PlanDesign_Ningbo* ningboTable() const { return ningboTable_.get(); }
 
 private:
     void onRegionItemSelected();
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<TreeView_Container> regionTree_;
     std::unique_ptr<Widget_AutoScroll> tableList_;
     std::unique_ptr<GUI_PlaneDesign_ShangHai> shanghaiTable_;
+    std::unique_ptr<GUI_PlanDesign_Ningbo> ningboTable_;
     std::unique_ptr<GUI_PlaneDesign_ZJ> zhejiangTable_;
 };
 

@@ -2,14 +2,12 @@
 
 #include <CEGUI/CEGUI.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
 #include "dialogs/RateCalculatorWindows.h"
 #include "model/ObjectManager.h"
 #include "model/RateCalculatorRecords.h"
-#include "model/UndoStack.h"
 #include "ui/DialogScopes.h"
 
 namespace zel {
@@ -64,33 +62,10 @@ constexpr ItemSpec kItems[GUI_PlaneDesign_ZJ::kItemCount] = {
 constexpr size_t kFirstFitting = 11;
 
 using ratewin::find;
+using ratewin::markProjectChanged;
+using ratewin::wholeNumber;
 using ratewin::setText;
 using ratewin::textOf;
-
-// The whole text, blanks around it aside, read as one decimal number.
-bool readWholeNumber(const std::string& text, float& out)
-{
-    size_t b = text.find_first_not_of(" \t");
-    size_t e = text.find_last_not_of(" \t");
-    if (b == std::string::npos)
-        return false;
-    const char* first = text.data() + b;
-    const char* last = text.data() + e + 1;
-    if (*first == '+')
-        ++first;
-    float v = 0;
-    auto [ptr, ec] = std::from_chars(first, last, v);
-    if (ec != std::errc() || ptr != last || !std::isfinite(v))
-        return false;
-    out = v;
-    return true;
-}
-
-void markProjectChanged()
-{
-    if (UndoStack* undo = UndoStack::getSingletonPtr())
-        undo->markChanged();
-}
 
 }  // namespace
 
@@ -253,7 +228,7 @@ void GUI_PlaneDesign_ZJ::recalculate()
         if (item.editBox)
             item.editBox->show();
         float v = 0;
-        if (!readWholeNumber(textOf(item.editBox), v))
+        if (!wholeNumber(textOf(item.editBox), v))
             continue;
         if (v > 0 && v <= 1) {
             const float s = item.score(v);
@@ -333,7 +308,7 @@ bool GUI_PlaneDesign_ZJ::onRatioEdited(const CEGUI::EventArgs& args)
     for (size_t i = kFirstFitting; i < kItemCount; ++i)
         if (items_[i].editBox == box) {
             float v = 0;
-            if (readWholeNumber(textOf(box), v))
+            if (wholeNumber(textOf(box), v))
                 recalculate();
             else
                 setText(box, "");

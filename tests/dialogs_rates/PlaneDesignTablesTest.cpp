@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "RateFixture.h"
+#include "dialogs/GUI_PlanDesign_Ningbo.h"
 #include "dialogs/GUI_PlaneDesignTables.h"
 #include "dialogs/GUI_PlaneDesign_ShangHai.h"
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
@@ -94,6 +95,70 @@ TEST_F(PlaneDesignTables, ChosenTableFillsTheList)
         choose(item(2));
     }
     EXPECT_EQ(listed(), 1u);
+}
+
+// The Ningbo tables: the coefficient window first, then the chosen form; switching forms keeps
+// the coefficient window and its values.
+TEST_F(PlaneDesignTables, NingboTablesShareTheCoefficientWindow)
+{
+    GUI_PlanDesign_Ningbo& nb = *tables->ningboTable();
+    CEGUI::Window* content = tables->tableList()->content;
+    choose(item(1, 0));
+    ASSERT_EQ(listed(), 2u);
+    EXPECT_EQ(content->getChildAtIdx(0), nb.coefficientForm());
+    EXPECT_EQ(content->getChildAtIdx(1), nb.assemblyForm());
+    EXPECT_EQ(nb.rootWindow(), nb.assemblyForm());
+    nb.coefficientWindow("Editbox")->setText("123");
+    choose(item(1, 1));
+    ASSERT_EQ(listed(), 2u);
+    EXPECT_EQ(content->getChildAtIdx(0), nb.coefficientForm());
+    EXPECT_EQ(content->getChildAtIdx(1), nb.prefabForm());
+    EXPECT_EQ(nb.rootWindow(), nb.prefabForm());
+    EXPECT_EQ(std::string(nb.coefficientWindow("Editbox")->getText().c_str()), "123");
+    EXPECT_TRUE(nb.prefabForm()->isVisible());
+    choose(item(1));
+    EXPECT_EQ(listed(), 0u);
+}
+
+// Ningbo ticks and texts through a project save and open: restored once the opened project is
+// whole, and scored from the walls that were read.
+TEST_F(PlaneDesignTables, NingboChoicesSurviveSaveAndOpen)
+{
+    FloorLayer& f = addFloor(3.0f);
+    wall(f, 0, 4, 0, true);
+    wall(f, 0, 1, 10, false);
+    GUI_PlanDesign_Ningbo& nb = *tables->ningboTable();
+    setToggleSelected(nb.toggle(GUI_PlanDesign_Ningbo::kWall0), true);
+    setToggleSelected(nb.toggle(GUI_PlanDesign_Ningbo::kStairs), true);
+    nb.itemBox(GUI_PlanDesign_Ningbo::kStairs)->setText("3");
+    nb.stairTotalBox()->setText("4");
+    setToggleSelected(nb.countToggle(), true);
+    nb.countBox()->setText("7");
+    nb.coefficientWindow("Editbox")->setText("55");
+    EXPECT_EQ(std::string(nb.rowScoreLabel(GUI_PlanDesign_Ningbo::kWall0)->getText().c_str()), "5.0");
+    ArchiveWriter w;
+    objects->save(w, 0);
+    EXPECT_TRUE(objects->ningboRecord.pairTicks[1]);
+    EXPECT_EQ(objects->ningboRecord.referenceArea, "55");
+
+    // Other choices meanwhile, and the model emptied as an open does.
+    setToggleSelected(nb.toggle(GUI_PlanDesign_Ningbo::kWall0), false);
+    setToggleSelected(nb.countToggle(), false);
+    nb.coefficientWindow("Editbox")->setText("1");
+    objects->ningboRecord = {};
+    objects->clear();
+    objects->reset();
+    Loader l(w.bytes());
+    ASSERT_TRUE(objects->load(l, kArchiveVersion, false));
+    EXPECT_FALSE(isToggleSelected(nb.toggle(GUI_PlanDesign_Ningbo::kWall0)));
+    objects->applyRateCalculatorRecords();
+    EXPECT_TRUE(isToggleSelected(nb.toggle(GUI_PlanDesign_Ningbo::kWall0)));
+    EXPECT_EQ(std::string(nb.itemLabel(GUI_PlanDesign_Ningbo::kWall0)->getText().c_str()), "10.000/12.500=0.800");
+    EXPECT_EQ(std::string(nb.rowScoreLabel(GUI_PlanDesign_Ningbo::kWall0)->getText().c_str()), "5.0");
+    EXPECT_EQ(std::string(nb.itemLabel(GUI_PlanDesign_Ningbo::kStairs)->getText().c_str()), "0.750000");
+    EXPECT_TRUE(isToggleSelected(nb.countToggle()));
+    EXPECT_EQ(std::string(nb.countLabel()->getText().c_str()), "4");
+    EXPECT_EQ(std::string(nb.coefficientWindow("Editbox")->getText().c_str()), "55");
 }
 
 // The check states go into the object manager's record on save and come back, scored from the

@@ -3,6 +3,9 @@
 // the Zhejiang calculator, a tick scores the enclosure walls of the model and "calculate" gives
 // the total; the tick is saved with the project and, after opening it again, restored with the
 // score of the loaded model.
+// The Ningbo forms likewise: "宁波" → "装配率", a vertical-member and a wall tick scored, "计算总分"
+// gives the total; "预制率", a member kind ticked gives the precast volume share; both kept with
+// the project and scored again after it is opened.
 // Screenshots rates_*.png lie in the working folder. Run under
 // xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include "../dialogs_rates/RateBuilding.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
+#include "dialogs/GUI_PlanDesign_Ningbo.h"
 #include "dialogs/GUI_PlaneDesignTables.h"
 #include "dialogs/GUI_PlaneDesign_ShangHai.h"
 #include "dialogs/GUI_PlaneDesign_ZJ.h"
@@ -30,6 +34,7 @@
 #include "ui/TreeRowWindows.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
+#include "ui/Widget_AutoScroll.h"
 #include "wall/Wall2D.h"
 
 namespace zel {
@@ -121,6 +126,27 @@ protected:
         frames(5);
     }
 
+    // A table under a region of the tree, by a click on its row.
+    void chooseTable(size_t region, size_t table, CEGUI::Window* shown)
+    {
+        GUI_PlaneDesignTables& tables = *GUI_Main::getSingleton().planeDesignTables;
+        tables.regionTree()->items[region]->setExpanded(true, false);
+        TreeView_Item* item = tables.regionTree()->items[region]->children[table].get();
+        ASSERT_TRUE(framesUntil([&] { return item->rowWindows && item->rowWindows->frame; }, 10000));
+        click(chooserX, item->rowWindows->frame);
+        ASSERT_TRUE(framesUntil([&] { return shown->isEffectiveVisible(); }, 10000));
+        frames(5);
+    }
+    // The list scrolled to its end, as by dragging its bar down.
+    void scrollListToEnd()
+    {
+        Widget_AutoScroll* list = GUI_Main::getSingleton().planeDesignTables->tableList();
+        auto* bar = dynamic_cast<CEGUI::Scrollbar*>(list->scrollbar);
+        ASSERT_NE(bar, nullptr);
+        bar->setScrollPosition(bar->getDocumentSize());
+        frames(5);
+    }
+
     fs::path previous;
     fs::path project = start.path() / "rates.kvtx";
     std::string mainX, chooserX;
@@ -177,6 +203,76 @@ TEST_F(RateCalculatorWindow, ShanghaiWeightTableShowsMissingNumbers)
     EXPECT_EQ(text(sh.totalLabel()), "—");
     EXPECT_TRUE(consoleHas("上海预制率计算表缺少系数数据：权重系数表")) << consoleText();
     shoot("rates_shanghai.png");
+}
+
+TEST_F(RateCalculatorWindow, NingboFormsAreScoredSavedAndRestored)
+{
+    ASSERT_NO_FATAL_FAILURE(startAndOpenChooser());
+    auto calculator = [] { return GUI_Main::getSingleton().planeDesignTables->ningboTable(); };
+    GUI_PlanDesign_Ningbo* nb = calculator();
+    ASSERT_NE(nb, nullptr);
+    ASSERT_NO_FATAL_FAILURE(chooseTable(1, 0, nb->assemblyForm()));
+    EXPECT_TRUE(nb->coefficientForm()->isEffectiveVisible());
+    // Coefficients A 0.5 and B 0.5 on 10 m²: 2.5 m³ against the prefabricated wall's 2.5 m³.
+    nb->coefficientWindow("StaticImage2/Editbox")->setText("0.5");
+    nb->coefficientWindow("StaticImage4/Editbox")->setText("0.5");
+    nb->coefficientWindow("Editbox")->setText("10");
+    using NB = GUI_PlanDesign_Ningbo;
+    click(chooserX, nb->toggle(NB::kVerticalPrefab));
+    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(nb->toggle(NB::kVerticalPrefab)); }, 10000));
+    EXPECT_EQ(text(nb->itemLabel(NB::kVerticalPrefab)), "2.500/2.500=1.000");
+    EXPECT_EQ(text(nb->rowScoreLabel(NB::kVerticalPrefab)), "30.0");
+    click(chooserX, nb->toggle(NB::kWall0));
+    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(nb->toggle(NB::kWall0)); }, 10000));
+    EXPECT_EQ(text(nb->itemLabel(NB::kWall0)), "10.000/12.500=0.800");
+    EXPECT_EQ(text(nb->rowScoreLabel(NB::kWall0)), "5.0");
+    shoot("rates_ningbo_assembly.png");
+    ASSERT_NO_FATAL_FAILURE(scrollListToEnd());
+    click(chooserX, nb->assemblyTotalButton());
+    EXPECT_TRUE(framesUntil([&] { return text(nb->assemblyTotalLabel()) == "35.0"; }, 10000))
+        << text(nb->assemblyTotalLabel());
+    shoot("rates_ningbo_assembly_total.png");
+
+    // The prefabrication-rate form: the kind-0 walls counted, 2.5 of 5 + 2.5 m³.
+    ASSERT_NO_FATAL_FAILURE(chooseTable(1, 1, nb->prefabForm()));
+    EXPECT_EQ(text(nb->coefficientWindow("Editbox")), "10");
+    click(chooserX, nb->kindToggle(7));
+    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(nb->kindToggle(7)); }, 10000));
+    EXPECT_EQ(text(nb->volumeRateText()), "2.500/7.500=0.333");
+    EXPECT_EQ(text(nb->volumeRateLabel()), "33.3");
+    click(chooserX, nb->structureOption(0));
+    ASSERT_TRUE(framesUntil([&] { return text(nb->structureLabel()) == "6"; }, 10000));
+    click(chooserX, nb->prefabTotalButton());
+    EXPECT_TRUE(framesUntil([&] { return text(nb->prefabTotalLabel()) == "39.3"; }, 10000))
+        << text(nb->prefabTotalLabel());
+    shoot("rates_ningbo_prefab.png");
+
+    ASSERT_TRUE(system->writeProject(project.string(), true, 0)) << consoleText();
+    system->startNewProject();
+    frames(10);
+    for (NB::Item i : {NB::kVerticalPrefab, NB::kWall0})
+        setToggleSelected(calculator()->toggle(i), false);
+    setToggleSelected(calculator()->kindToggle(7), false);
+    calculator()->coefficientWindow("Editbox")->setText("");
+    // The coefficient boxes are no part of the project: typed again, as the user would.
+    calculator()->coefficientWindow("StaticImage2/Editbox")->setText("0.5");
+    calculator()->coefficientWindow("StaticImage4/Editbox")->setText("0.5");
+    ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return isToggleSelected(calculator()->toggle(NB::kWall0)); }, 30000));
+    nb = calculator();
+    EXPECT_TRUE(isToggleSelected(nb->toggle(NB::kVerticalPrefab)));
+    EXPECT_EQ(text(nb->coefficientWindow("Editbox")), "10");
+    EXPECT_EQ(text(nb->itemLabel(NB::kVerticalPrefab)), "2.500/2.500=1.000");
+    EXPECT_EQ(text(nb->itemLabel(NB::kWall0)), "10.000/12.500=0.800");
+    EXPECT_EQ(text(nb->assemblyTotalLabel()), "35.0");
+    EXPECT_TRUE(isToggleSelected(nb->kindToggle(7)));
+    EXPECT_EQ(text(nb->volumeRateLabel()), "33.3");
+    EXPECT_EQ(text(nb->prefabTotalLabel()), "39.3");
+    // The chooser again, with the restored prefabrication-rate form.
+    ASSERT_NO_FATAL_FAILURE(openChooserFromTheRibbon());
+    ASSERT_NO_FATAL_FAILURE(chooseTable(1, 1, nb->prefabForm()));
+    EXPECT_EQ(text(nb->prefabTotalLabel()), "39.3");
+    shoot("rates_ningbo_reopened.png");
 }
 
 }  // namespace
