@@ -13,13 +13,16 @@
 #include <sstream>
 
 #include "RecordingConsole.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WallBuildInProperty.h"
+#include "dxf/DXF_IO.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
+#include "model/UndoStack.h"
 #include "recognition/StrReferenceGraph.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/WallReferenceRegions.h"
@@ -514,4 +517,76 @@ TEST(WallReferenceTest, RegionsAgreeWithShapelyPolygonize)
     // lengthened, so no spikes stick out of it.
     const auto circle = std::find_if(regions.begin(), regions.end(), [](const auto& ring) { return ring.size() == 24; });
     EXPECT_NE(circle, regions.end());
+}
+
+// ---- An elevation drawing written by ezdxf ---------------------------------------------------
+
+TEST(WallReferenceTest, ElevationWrittenByEzdxfGivesItsHolesAndBoxesThroughTheDxfImport)
+{
+    ::testsupport::TempDir dir;
+    const std::string path = (dir.path() / "elevation.dxf").string();
+    std::string out;
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/wall_reference/wall_elevation.py";
+    ASSERT_EQ(::testsupport::runProgram({::testsupport::debianPython(), script, path}, &out), 0) << out;
+    std::istringstream in(out);
+    std::string word;
+    double baseX = 0, baseY = 0, arcX = 0, arcY = 0;
+    in >> word >> baseX >> baseY >> word >> arcX >> arcY;
+    struct Expected {
+        std::string kind;
+        double cx, cy, hx, hy;
+    };
+    std::vector<Expected> expected;
+    Expected e;
+    while (in >> e.kind >> e.cx >> e.cy >> e.hx >> e.hy)
+        expected.push_back(e);
+    ASSERT_EQ(expected.size(), 4u) << out;
+
+    LibraryTypes types;
+    types.add("R200x100", 3, 0.1f, 0.05f);
+    types.add("D100", 2, 0.05f, 0.0f);
+    types.cableBox("XH86", 86, 86, 50);
+    UndoStack undo;
+    auto drawing = std::make_shared<StrReferenceGraph>();
+    DXF_IO document;
+    ASSERT_TRUE(document.importDrawing(false, *drawing, &path));
+    ASSERT_TRUE(drawing->entityLayerMap.count("HOLE") && drawing->entityLayerMap.count("BOX"));
+    // A circle or an arc of two vertices is drawn in the floor plane: the arc's points lie on its
+    // circle, and its middle where ezdxf has it.
+    {
+        const auto* arc = dynamic_cast<const Shape3D*>(drawing->entityLayerMap.at("ARC").front().get());
+        ASSERT_TRUE(arc && arc->outline && arc->outline->lines.size() == 1);
+        SingleLine line = arc->outline->lines[0];
+        line.buildArcCaches();
+        const auto points = line.getTessellatedPoints(32);
+        ASSERT_GT(points.size(), 3u);
+        const Vector3 centre(float((2600 - document.pointSum[0]) / 1000), 0, float((document.pointSum[1] - 400) / 1000));
+        for (const Vector3& p : points)
+            EXPECT_NEAR((p - centre).length(), 0.1f, 1e-4f);
+        const Vector3 mid(float((arcX - document.pointSum[0]) / 1000), 0, float((document.pointSum[1] - arcY) / 1000));
+        float nearest = 1;
+        for (const Vector3& p : points)
+            nearest = std::min(nearest, (p - mid).length());
+        EXPECT_LT(nearest, 0.006f) << "the arc bulges towards its middle point";
+    }
+    // The layers sorted as the wall settings dialog does; the cable-box layer takes the library's
+    // only cable-box type.
+    UndoBase* group = nullptr;
+    drawing->assignLayersToCategory(drawing->entityLayerMap["HOLE"], 2, group);
+    drawing->assignLayersToCategory(drawing->entityLayerMap["BOX"], 5, group);
+
+    auto wall = laidOutWall(3.0f, 2.9f, 0.2f);
+    wall->referenceDrawing = drawing;
+    wall->autoHoleFlag = true;
+    // Drawing millimetres (x, y) are read as ((x - sx), 0, (sy - y)) / 1000 about the mean point.
+    wall->auxVector = Vector3(float((baseX - document.pointSum[0]) / 1000), 0, float((document.pointSum[1] - baseY) / 1000));
+    ::testsupport::RecordingConsole console;
+    EXPECT_EQ(wall->importHolesFromReference(), 4u);
+    EXPECT_TRUE(console.lines.empty());
+    std::vector<Placed> want;
+    for (const Expected& x : expected)
+        want.push_back({x.kind == "rect" ? "R200x100" : x.kind == "circle" ? "D100" : "XH86",
+                        float(1.5 + (x.cx - baseX) / 1000), float((x.cy - baseY) / 1000), 1});
+    std::sort(want.begin(), want.end(), [](const Placed& a, const Placed& b) { return a.x < b.x; });
+    expectItems(*wall, want, "ezdxf elevation");
 }
