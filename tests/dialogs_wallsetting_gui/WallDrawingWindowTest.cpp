@@ -24,7 +24,6 @@
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
-#include "render/RenderPackage.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
@@ -225,10 +224,14 @@ TEST_F(WallDrawingWindow, ALinkedElevationGivesThePrecastWallItsHolesAndTheyAreS
     EXPECT_EQ(round->type, 2);
     EXPECT_NEAR(round->halfSize_x, 0.05f, 1e-4f);
 
-    // The drawing shown on the wall's face with the new holes.
+    // The drawing shown on the wall's front face with the new holes, seen from the front.
+    select({});
     wall->showReference(false);
-    main->currentPackage()->zoomToBox(wall->getWorldBounds(false, 0xFFFFFFFFu));
-    frames(20);
+    // The side bar's front view.
+    CEGUI::Window* root = main->rootWindow();
+    ASSERT_NE(root, nullptr);
+    click(root->getChildRecursive("front"));
+    frames(30);
     apptest::shoot("wall_drawing_holes.png");
 
     const fs::path project = start.path() / "wall_holes.kvta";
