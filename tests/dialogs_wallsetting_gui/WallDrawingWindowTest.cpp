@@ -52,25 +52,6 @@ protected:
         ASSERT_NE(button, nullptr);
         click(button);
     }
-    // The X window of a window title, once shown.
-    std::string windowNamed(const std::string& title)
-    {
-        std::string found;
-        framesUntil(
-            [&] {
-                std::istringstream ids(apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "."}));
-                for (std::string id; ids >> id;) {
-                    std::string name = apptest::capture({"/usr/bin/xdotool", "getwindowname", id});
-                    while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
-                        name.pop_back();
-                    if (name == title)
-                        found = id;
-                }
-                return !found.empty();
-            },
-            20000);
-        return found;
-    }
     // A click on a window of the dialog, which floats in an X window of its own.
     void clickIn(const std::string& xid, const CEGUI::Window* target)
     {
@@ -157,7 +138,7 @@ TEST_F(WallDrawingWindow, ALinkedElevationGivesThePrecastWallItsHolesAndTheyAreS
     ASSERT_TRUE(framesUntil([&] { return dialog.isVisible(); }, 20000)) << consoleText();
     frames(5);
     ASSERT_NE(dialog.viewWindow(), nullptr);
-    const std::string dialogX = windowNamed(dialog.viewWindow()->title);
+    const std::string dialogX = xWindow(dialog.viewWindow()->title);
     ASSERT_FALSE(dialogX.empty()) << dialog.viewWindow()->title;
     apptest::shoot("wall_drawing_dialog.png");
 
