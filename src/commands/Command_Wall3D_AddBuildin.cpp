@@ -110,7 +110,7 @@ void takeOnlyPlacedWall(Command_Wall3D_CheckInterSectionPointAtWall& command, bo
 {
     if (command.selectedWalls.size() == 1) {
         command.pickedWall = *command.selectedWalls.begin();
-        command.pickedWall->showReferenceDrawing(false);
+        command.pickedWall->showReference(false);
         command.pickedWall->setRebarFlag10OfChildren(false);
         if (openManager)
             if (GUI_CustomBuildInManager* manager = builtInDialog()) {
@@ -128,7 +128,7 @@ void takeOnlyPlacedWall(Command_Wall3D_CheckInterSectionPointAtWall& command, bo
 void releasePlacedWall(Command_Wall3D_CheckInterSectionPointAtWall& command)
 {
     if (command.pickedWall) {
-        command.pickedWall->showReferenceDrawing(true);
+        command.pickedWall->showReference(true);
         command.pickedWall->setRebarFlag10OfChildren(true);
     }
 }

@@ -107,7 +107,7 @@ void Command_Wall3D_AddDoor::nextStep()
 {
     const int leaving = stepPosition();
     if (leaving == 0 && !selectedWalls.empty())
-        (*selectedWalls.begin())->showReferenceDrawing(false);
+        (*selectedWalls.begin())->showReference(false);
     if (leaving == 1)
         consolePrint(" 已选择第一点（相对于墙体左下角坐标） ： " + wallRectCornerText(corner1), kConsoleHint, kConsoleBlack);
     if (leaving == 2) {
@@ -227,7 +227,7 @@ void Command_Wall3D_AddDoor::onMouseMove()
 void Command_Wall3D_AddDoor::end(bool completed)
 {
     if (!selectedWalls.empty())
-        (*selectedWalls.begin())->showReferenceDrawing(true);
+        (*selectedWalls.begin())->showReference(true);
     Command_Wall3D_CheckInterSectionPointAtWall::end(completed);
     hidePreviewObject(0);
     if (CommandHost* host = commandHost())

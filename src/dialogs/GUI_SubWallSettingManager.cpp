@@ -460,8 +460,8 @@ bool GUI_SubWallSettingManager::handleSelection(const std::vector<std::shared_pt
                 if (row >= 0 && store) {
                     auto& wall = static_cast<Wall_prefab3D&>(*object);
                     wall.referenceDrawing = store->referenceDrawings[size_t(row)];
-                    wall.drawingFrontElevation = !backElevation;
-                    wall.drawingBasePoint = basePoint;
+                    wall.autoHoleFlag = !backElevation;
+                    wall.auxVector = basePoint;
                 }
             }
         wallSettingPrompt(("已经将参照图链接到  " + std::to_string(count) + " 个墙").c_str());

@@ -132,9 +132,16 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     for (auto& [name, items] : fresh.entityLayerMap)
         for (auto& object : items)
             if (auto* shape = dynamic_cast<Shape3D*>(object.get()); shape && shape->outline) {
-                for (SingleLine& line : shape->outline->lines)
+                for (SingleLine& line : shape->outline->lines) {
                     for (auto& v : line.vertices)
                         v.y = 0;
+                    // Arcs of a line that has no vertex off their chord (a circle, an arc) take
+                    // their plane from the line's orientation: the floor plane.
+                    if (line.hasArcEdges()) {
+                        line.updateOrientation();
+                        line.markArcsStale();
+                    }
+                }
                 shape->outline->notifyListeners();
             }
     for (auto& [name, batches] : fresh.textLayerMap)

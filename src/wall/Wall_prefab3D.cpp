@@ -259,6 +259,9 @@ void Wall_prefab3D::setMarkedAndRefresh(bool value)
                 show(part, false);
     }
     refreshControlPoints();
+    // An unmarked wall shows its reference drawing on its face; a marked one hides it.
+    if (referenceDrawing)
+        showReference(value);
 }
 
 void Wall_prefab3D::setHighlighted(bool value)

@@ -64,6 +64,7 @@ class subwall_outside;
 class subwall_warm;
 struct EmbeddedPartEntry;
 struct RebarViewEntry;
+struct ReferenceHoleContext;
 struct IDData;
 struct LayoutExportCopy;
 struct TrussBarRow;
@@ -255,11 +256,32 @@ public:
     void setBeamNotches(const std::vector<SingleLine>& list);
     // Marks the render data of every part dirty.
     void markPartsDirty();
-    // With a reference drawing attached: shows it, or hides it with `hide`.
-    void showReferenceDrawing(bool hide);
-    // Builds the wall's cable boxes, embedded parts and holes from its linked wall drawing, placed
-    // by the drawing base point on the front or back face; false, and nothing done, without a
-    // linked drawing. For now it only counts the builds (wallDrawingBuilds).
+    // ---- Reference drawing ------------------------------------------------------------------------
+    // The drawing (lines in its XZ plane) turned a quarter turn about x into the wall's plane, and
+    // for the -z side (front false) a half turn about y besides, so that it reads from that side;
+    // in the world, after the wall's own orientation.
+    VORN::Quaternion referenceOrientation(bool front) const;
+    // World position of the drawing's origin: the base point `auxVector` lands on the bottom
+    // middle of the face chosen by `autoHoleFlag` (+z face, or the outer face of the layers on
+    // the -z side).
+    VORN::Vector3 referenceOrigin() const;
+    // Wall-frame z of that face.
+    float referenceFaceZ() const;
+    // Places every entity of the drawing on the wall and shows the drawing, or hides it with
+    // `hidden`; nothing without a drawing.
+    void showReference(bool hidden);
+    // The holes and cable boxes drawn on the drawing's hole layers (categories 2 and 3) and
+    // cable-box layers (category 5, one search per cable-box type the entities carry), placed as
+    // built-in items on the face the drawing lies on. Returns how many were placed; nothing
+    // without a drawing. One console hint tells of refused items and of unusable drawing lines.
+    size_t importHolesFromReference();
+    // The region search of one entity set: each closed region inside the wall becomes an item at
+    // its box centre, named after the set's cable-box type (grouped) or after a wall built-in type
+    // of matching shape and size. Returns how many the wall took.
+    size_t holesFromRegions(ReferenceHoleContext& context, const std::vector<std::shared_ptr<BaseObject>>& set,
+                            bool grouped);
+    // The wall settings dialog's apply: importHolesFromReference; false, and nothing done,
+    // without a linked drawing.
     bool buildFromWallDrawing();
     void setSpanListA(const std::vector<Span>& list);
     void setSpanListB(const std::vector<Span>& list);
@@ -722,11 +744,6 @@ public:
     // ======== Fields, in declaration order ========
     std::shared_ptr<TextBatch> labelBatch;
     std::shared_ptr<StrReferenceGraph> referenceDrawing;
-    // The base point of the linked drawing (drawing coordinates, height 0) and whether it is that
-    // of the front elevation; kept for the session only, the project file has no room for them.
-    VORN::Vector3 drawingBasePoint = VORN::Vector3::ZERO;
-    bool drawingFrontElevation = true;
-    int wallDrawingBuilds = 0;
     std::vector<std::shared_ptr<WallBuildIn_base>> buildIns;
     std::vector<std::shared_ptr<WallBuildIn_base>> tubes;
     std::vector<std::shared_ptr<VirtualObjectView>> viewListA, viewListB;
@@ -779,6 +796,9 @@ public:
     VORN::Vector3 storedPosition = VORN::Vector3::ZERO;
     VORN::Quaternion storedOrientation = VORN::Quaternion::IDENTITY;
     bool hasStoredPlacement = false;
+    // The base point of the reference drawing (drawing coordinates, height 0) and whether the
+    // drawing lies on the +z face (the front elevation). Kept for the session only: the wall
+    // record has no room for them.
     VORN::Vector3 auxVector = VORN::Vector3::ZERO;
     bool autoHoleFlag = false;
     int32_t generatedCount = 0;

@@ -9,7 +9,6 @@
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
 #include "geometry/cgal/PolygonSetClip.h"
-#include "recognition/StrReferenceGraph.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"
@@ -223,20 +222,6 @@ void Wall_prefab3D::setBeamNotches(const std::vector<SingleLine>& list)
     markBeamPartsDirty();
     markPartsDirty();
     regenFlags[0] = 1;
-}
-
-void Wall_prefab3D::showReferenceDrawing(bool hide)
-{
-    if (referenceDrawing)
-        referenceDrawing->setVisible(!hide);
-}
-
-bool Wall_prefab3D::buildFromWallDrawing()
-{
-    if (!referenceDrawing)
-        return false;
-    ++wallDrawingBuilds;
-    return true;
 }
 
 void Wall_prefab3D::markPartsDirty()

@@ -11,11 +11,13 @@
 
 #include "GuiTestFixture.h"
 #include "RecordingConsole.h"
+#include "catalogue/PropertyLibrary.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/LogBase.h"
 #include "foundation/Loader.h"
+#include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
@@ -24,6 +26,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
+#include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/SubWallSettingManager.h"
 #include "wallpart/subwall_mainSetting.h"
@@ -71,6 +74,29 @@ protected:
         auto wall = std::make_shared<Wall_prefab3D>();
         floor->addChild(wall);
         return wall;
+    }
+    // A wall of 3 x 2.9 x 0.2 laid out, so that items can be placed on it.
+    std::shared_ptr<Wall_prefab3D> addLaidOutWall()
+    {
+        auto wall = makeObject<Wall_prefab3D>();
+        wall->size = {3.0f, 2.9f, 0.2f};
+        wall->layoutSegments(true);
+        floor->addChild(wall);
+        return wall;
+    }
+    // An entity whose one closed line is the rectangle of the half sizes around (x, 0, z).
+    static std::shared_ptr<Shape3D> rectangleEntity(float x, float z, float hx, float hz)
+    {
+        auto entity = makeShape3D();
+        entity->outline = std::make_shared<MultiLine>();
+        SingleLine line;
+        line.addPoint(Vector3(x - hx, 0, z - hz));
+        line.addPoint(Vector3(x + hx, 0, z - hz));
+        line.addPoint(Vector3(x + hx, 0, z + hz));
+        line.addPoint(Vector3(x - hx, 0, z + hz));
+        line.closed = true;
+        entity->outline->lines.push_back(line);
+        return entity;
     }
     std::vector<std::string> texts() const
     {
@@ -177,7 +203,7 @@ TEST_F(WallSettingDialog, LinkingCountsOnlyWallsAndStoresTheBasePointAndSide)
         std::vector<std::shared_ptr<BaseObject>> selection;
         std::vector<std::shared_ptr<Wall_prefab3D>> walls;
         for (int i = 0; i < 3; ++i) {
-            walls.push_back(addWall());
+            walls.push_back(addLaidOutWall());
             selection.push_back(walls.back());
         }
         selection.push_back(makeShape3D());
@@ -190,22 +216,31 @@ TEST_F(WallSettingDialog, LinkingCountsOnlyWallsAndStoresTheBasePointAndSide)
         EXPECT_EQ(texts(), std::vector<std::string>{"已经将参照图链接到  3 个墙"});
         for (const auto& wall : walls) {
             EXPECT_EQ(wall->referenceDrawing, store->referenceDrawings[1]);
-            EXPECT_EQ(wall->drawingFrontElevation, !back);
-            EXPECT_EQ(wall->drawingBasePoint, Vector3(2, 0, 5));
+            EXPECT_EQ(wall->autoHoleFlag, !back);
+            EXPECT_EQ(wall->auxVector, Vector3(2, 0, 5));
         }
         EXPECT_EQ(dialog->mode, GUI_SubWallSettingManager::kLinkWalls) << "linking goes on";
         EXPECT_TRUE(shown(*store->referenceDrawings[1])) << "back to the drawing for the next point";
         dialog->leaveMode();
     }
-    // Applying builds every linked wall of the building once, and hides the dialog.
-    auto unlinked = addWall();
+    // Applying builds every linked wall of the building once, and hides the dialog: a hole of
+    // 0.2 x 0.1 drawn 1.2 below the base point lands in the middle of each linked wall, 1.2 up,
+    // whichever face the drawing was linked to.
+    store->referenceDrawings[1]->entityCategory(2) = {rectangleEntity(2.0f, 5.0f - 1.2f, 0.1f, 0.05f)};
+    auto unlinked = addLaidOutWall();
     dialog->pressButton("ButtonEnter");
     EXPECT_FALSE(dialog->visible);
     int built = 0;
-    for (Wall_prefab3D* wall : floor->childrenOfType<Wall_prefab3D>())
-        built += wall->wallDrawingBuilds;
+    for (Wall_prefab3D* wall : floor->childrenOfType<Wall_prefab3D>()) {
+        built += int(wall->buildIns.size());
+        for (const auto& item : wall->buildIns) {
+            EXPECT_NEAR(item->position.x, 1.5f, 1e-4f);
+            EXPECT_NEAR(item->position.y, 1.2f, 1e-4f);
+        }
+    }
     EXPECT_EQ(built, 6);
-    EXPECT_EQ(unlinked->wallDrawingBuilds, 0);
+    EXPECT_TRUE(unlinked->buildIns.empty());
+    getPropertyLibrary(kPropertyWallBuildIn).clear();
 }
 
 TEST_F(WallSettingDialog, AssigningAPropertyIsOneShot)
