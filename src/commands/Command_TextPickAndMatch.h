@@ -70,10 +70,11 @@ public:
     // floor list, from 1).
     std::map<int, std::set<std::shared_ptr<TextBatch>>> pickedTexts;
 
-protected:
     // The panel axis used by the slab kinds: along the longer side of the box of the outline's
     // first line (along z when square), half width half the shorter side, in the panel's frame.
     static MatchMember panelAxis(BaseObject& member, float minX, float maxX, float minZ, float maxZ);
+
+protected:
     // Marks the member's label for a new text, undoably; the record joins the group.
     static void recordLabelRefresh(UndoBase*& group, BaseObject& member);
     // Adds a record to the run's group, pushing it when it is the first.
