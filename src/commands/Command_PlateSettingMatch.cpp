@@ -19,9 +19,8 @@ namespace zel {
 
 namespace {
 
-// Texts turned within this many degrees of 90 count as vertical (a turn read from a drawing
-// comes through single precision and rarely lands on 90 exactly).
-constexpr double kSlabTextVerticalTolerance = 1e-3;
+// Texts turned by 90 degrees within this many degrees count as vertical.
+constexpr double kSlabTextVerticalTolerance = 1.1920929e-7;
 
 // The turn of the text in its drawing plane, folded into [0, 180].
 double slabTextAngle(const TextElement& text)

@@ -13,6 +13,7 @@
 #include "commands/Command_PlateSettingMatch.h"
 #include "commands/Command_TextPickAndMatch.h"
 #include "commands/TextMatching.h"
+#include "dxf/DXF_IO.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"
@@ -512,4 +513,68 @@ TEST_F(TextPickAndMatchTest, SlabBarSettingsAreReadFromTheRegionsTexts)
         undo.clear();
         console.lines.clear();
     }
+}
+
+TEST_F(TextPickAndMatchTest, ADrawingWrittenByEzdxfNamesBeamsAndSetsSlabBars)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "plan_texts.dxf").string();
+    std::string out;
+    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/commands_draw/text_match_drawing.py";
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), script, path}, &out), 0) << out;
+    // ezdxf reads its own file back with the four texts and their turns.
+    EXPECT_NE(out.find("X%%13210@200 1300.0 -2000.0 0.0"), std::string::npos) << out;
+    EXPECT_NE(out.find("%%1328@150 1800.0 -2000.0 90.0"), std::string::npos) << out;
+
+    auto drawing = std::make_shared<StrReferenceGraph>();
+    DXF_IO document;
+    ASSERT_TRUE(document.importDrawing(false, *drawing, &path));
+    floor->mainReferenceDrawing = drawing;
+    ASSERT_EQ(drawing->textLayerMap.count("BEAM_TEXT"), 1u);
+    ASSERT_EQ(drawing->textLayerMap.count("SLAB_BAR"), 1u);
+    // The import centres the drawing: drawing millimetres (x, y) lie at (x - cx, 0, cy - y) / 1000.
+    const float dx = float(-document.pointSum[0] / 1000), dz = float(document.pointSum[1] / 1000);
+    // The grade codes arrive as the drawing font's grade symbols.
+    bool gradeSymbol = false;
+    for (const auto& batch : drawing->textLayerMap["SLAB_BAR"])
+        for (const auto& element : batch->snapshot())
+            gradeSymbol = gradeSymbol || element->text.asUTF8() == "X" + kGradeC + "10@200";
+    EXPECT_TRUE(gradeSymbol);
+
+    // The frame of two bays (as addTwoBays), moved with the drawing; the bays become regions.
+    auto shifted = [&](float x0, float z0, float x1, float z1) { return beam(x0 + dx, z0 + dz, x1 + dx, z1 + dz); };
+    const auto lower = shifted(0, 0, 6, 0.3f);
+    shifted(0, 3.7f, 6, 4);
+    shifted(0, 0, 0.3f, 4);
+    shifted(5.7f, 0, 6, 4);
+    const auto middle = shifted(2.85f, 0.3f, 3.15f, 3.7f);
+    type("dp");
+    type("ra");
+    click(-1 + dx, 0, -1 + dz);
+    click(7 + dx, 0, 5 + dz);
+    type("y");
+    undo.clear();
+    ASSERT_EQ(regions().size(), 2u);
+
+    const auto& beamTexts = drawing->textLayerMap["BEAM_TEXT"].front();
+    start("NameIdMatch", {lower, middle});
+    pickText(beamTexts);
+    type("");
+    EXPECT_EQ(lower->name, "KL1");
+    EXPECT_EQ(middle->name, "A(1)B");
+
+    Plate* region = nullptr;
+    for (Plate* r : regions())
+        if (r->getWorldBounds(false, 0xFFFFFFFF).getCenter().x < 3 + dx)
+            region = r;
+    ASSERT_NE(region, nullptr);
+    start("PlateSettingMatch", {region->panels().front()->shared_from_this()});
+    pickText(drawing->textLayerMap["SLAB_BAR"].front());
+    type("");
+    const plateSetting& after = *region->effectivePlateSetting();
+    EXPECT_NEAR(after.bottomBarDiameterX, 0.010f, 1e-6);
+    EXPECT_NEAR(after.bottomBarSpacingX, 0.2f, 1e-6);
+    // The vertical text is the y direction's specification.
+    EXPECT_NEAR(after.bottomBarDiameterZ, 0.008f, 1e-6);
+    EXPECT_NEAR(after.bottomBarSpacingZ, 0.15f, 1e-6);
 }
