@@ -185,17 +185,23 @@ void sortByDistance(std::vector<std::pair<float, uint32_t>>& found)
     });
 }
 
+namespace {
+
+bool textMatchFinite(float v) { return v > -std::numeric_limits<float>::max() && v < std::numeric_limits<float>::max(); }
+
+}  // namespace
+
 PlanTextGrid::PlanTextGrid(std::vector<PlanTextPoint> texts) : points(std::move(texts))
 {
     float maxX = -std::numeric_limits<float>::max(), maxZ = maxX;
     minX = minZ = std::numeric_limits<float>::max();
     size_t placed = 0;
     for (const PlanTextPoint& p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.z))
+        if (!textMatchFinite(p.x) || !textMatchFinite(p.z))
             continue;
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
         minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
-        if (std::isfinite(p.height))
+        if (textMatchFinite(p.height))
             maxHeight = std::max(maxHeight, p.height);
         ++placed;
     }
@@ -210,22 +216,32 @@ PlanTextGrid::PlanTextGrid(std::vector<PlanTextPoint> texts) : points(std::move(
     cell = static_cast<float>(size);
     columns = static_cast<int32_t>(std::min(1024.0, std::floor(width / size) + 1));
     rows = static_cast<int32_t>(std::min(1024.0, std::floor(depth / size) + 1));
-    auto cellOf = [this](const PlanTextPoint& p) {
-        const int32_t c = std::clamp(static_cast<int32_t>((p.x - minX) / cell), 0, columns - 1);
-        const int32_t r = std::clamp(static_cast<int32_t>((p.z - minZ) / cell), 0, rows - 1);
-        return static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c);
-    };
+    // Counting sort of the texts by cell; a text off the plan (not finite) goes into none.
+    constexpr uint32_t kNoCell = std::numeric_limits<uint32_t>::max();
+    const double inverse = 1.0 / size;
+    std::vector<uint32_t> cellOfText(points.size(), kNoCell);
     cellStart.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows) + 1, 0);
-    for (const PlanTextPoint& p : points)
-        if (std::isfinite(p.x) && std::isfinite(p.z))
-            ++cellStart[cellOf(p) + 1];
+    uint32_t* counts = cellStart.data() + 1;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const PlanTextPoint& p = points[i];
+        if (!textMatchFinite(p.x) || !textMatchFinite(p.z))
+            continue;
+        int32_t c = static_cast<int32_t>((double(p.x) - minX) * inverse);
+        int32_t r = static_cast<int32_t>((double(p.z) - minZ) * inverse);
+        c = c < columns ? c : columns - 1;
+        r = r < rows ? r : rows - 1;
+        const uint32_t at = static_cast<uint32_t>(r) * static_cast<uint32_t>(columns) + static_cast<uint32_t>(c);
+        cellOfText[i] = at;
+        ++counts[at];
+    }
+    uint32_t* start = cellStart.data();
     for (size_t i = 1; i < cellStart.size(); ++i)
-        cellStart[i] += cellStart[i - 1];
+        start[i] += start[i - 1];
     cellTexts.resize(placed);
     std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
     for (uint32_t i = 0; i < points.size(); ++i)
-        if (std::isfinite(points[i].x) && std::isfinite(points[i].z))
-            cellTexts[fill[cellOf(points[i])]++] = i;
+        if (cellOfText[i] != kNoCell)
+            cellTexts[fill[cellOfText[i]]++] = i;
 }
 
 void PlanTextGrid::candidates(const PlanMatchAxis& axis, std::vector<std::pair<float, uint32_t>>& found) const
@@ -246,16 +262,24 @@ void PlanTextGrid::candidates(const PlanMatchAxis& axis, std::vector<std::pair<f
     };
     const int32_t c0 = index(x0, minX, columns), c1 = index(x1, minX, columns);
     const int32_t r0 = index(z0, minZ, rows), r1 = index(z1, minZ, rows);
+    // Plain pointers: this loop runs for every member of every floor.
+    const uint32_t* start = cellStart.data();
+    const uint32_t* indices = cellTexts.data();
+    const PlanTextPoint* texts = points.data();
     float distance = 0;
-    for (int32_t r = r0; r <= r1; ++r)
-        for (int32_t c = c0; c <= c1; ++c) {
-            const size_t at = static_cast<size_t>(r) * static_cast<size_t>(columns) + static_cast<size_t>(c);
-            for (uint32_t k = cellStart[at]; k < cellStart[at + 1]; ++k) {
-                const uint32_t i = cellTexts[k];
-                if (textReachesAxis(points[i], axis, distance))
-                    found.emplace_back(distance, i);
-            }
+    for (int32_t r = r0; r <= r1; ++r) {
+        const size_t row = static_cast<size_t>(r) * static_cast<size_t>(columns);
+        for (uint32_t k = start[row + static_cast<size_t>(c0)], end = start[row + static_cast<size_t>(c1) + 1]; k < end;
+             ++k) {
+            const uint32_t i = indices[k];
+            // A text that counts lies within the reach of the axis, so inside its widened box.
+            const PlanTextPoint& p = texts[i];
+            if (p.x < x0 || p.x > x1 || p.z < z0 || p.z > z1)
+                continue;
+            if (textReachesAxis(p, axis, distance))
+                found.emplace_back(distance, i);
         }
+    }
     sortByDistance(found);
 }
 
