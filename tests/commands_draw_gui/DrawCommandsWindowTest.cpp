@@ -257,6 +257,26 @@ protected:
         return readFloor(copy, start.path());
     }
 
+    // "dp", "ra", a rectangle dragged over both bays and "y": two slab regions split into panels.
+    void drawSlabRegionsOverBothBays()
+    {
+        size_t before = prompts("请选择添加方式");
+        ASSERT_TRUE(typeLine("dp")) << output();
+        ASSERT_TRUE(promptShows("请选择添加方式", before)) << output();
+        before = prompts("请选择点（矩形角点）");
+        ASSERT_TRUE(typeLine("ra")) << output();
+        ASSERT_TRUE(promptShows("请选择点（矩形角点）", before)) << output();
+        clickPlan(-100, 100);
+        apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
+        before = prompts("是否要将底图的洞口");
+        clickPlan(4100, -3100);
+        ASSERT_TRUE(promptShows("是否要将底图的洞口", before)) << output();
+        testsupport::runProgram(
+            {"/usr/bin/import", "-window", "root", (fs::current_path() / "draw_outlines.png").string()});
+        ASSERT_TRUE(typeLine("y")) << output();
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", "成功添加了 2 个板区域")) << output();
+    }
+
     // Picks a text of the reference drawing: the pointer comes from an empty point, rests on the
     // text until its hover shows, and clicks.
     void pickTextAt(double x, double y)
@@ -306,26 +326,13 @@ TEST_F(DrawCommandsWindow, SlabRegionsBeamAndColumnByTypedCommandsAndClicks)
     ASSERT_EQ(saved.regions, 0) << describe(saved);
 
     // Slab regions: both bays found inside one dragged rectangle (plan Y is -z).
-    size_t before = prompts("请选择添加方式");
-    ASSERT_TRUE(typeLine("dp")) << output();
-    ASSERT_TRUE(promptShows("请选择添加方式", before)) << output();
-    before = prompts("请选择点（矩形角点）");
-    ASSERT_TRUE(typeLine("ra")) << output();
-    ASSERT_TRUE(promptShows("请选择点（矩形角点）", before)) << output();
-    clickPlan(-100, 100);
-    apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
-    before = prompts("是否要将底图的洞口");
-    clickPlan(4100, -3100);
-    ASSERT_TRUE(promptShows("是否要将底图的洞口", before)) << output();
-    testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / "draw_outlines.png").string()});
-    ASSERT_TRUE(typeLine("y")) << output();
-    ASSERT_TRUE(apptest::waitForEcho(out(), "console", "成功添加了 2 个板区域")) << output();
+    ASSERT_NO_FATAL_FAILURE(drawSlabRegionsOverBothBays());
     saved = saveAndRead("slabs");
     EXPECT_EQ(saved.regions, 2) << describe(saved) << output();
     EXPECT_EQ(saved.regionsWithPanels, 2) << describe(saved);
 
     // A beam by two clicks below the frame.
-    before = prompts("请选择或者输入终点");
+    size_t before = prompts("请选择或者输入终点");
     ASSERT_TRUE(typeLine("db")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入起点")) << output();
     clickPlan(0, -3350);
@@ -406,19 +413,7 @@ TEST_F(DrawCommandsWindow, DrawingTextsBecomeNamesMouldNumbersAndSlabBarsByTyped
     testsupport::runProgram({"/usr/bin/import", "-window", "root", (fs::current_path() / "draw_texts.png").string()});
 
     // The two bays become slab regions split into panels.
-    size_t before = prompts("请选择添加方式");
-    ASSERT_TRUE(typeLine("dp")) << output();
-    ASSERT_TRUE(promptShows("请选择添加方式", before)) << output();
-    before = prompts("请选择点（矩形角点）");
-    ASSERT_TRUE(typeLine("ra")) << output();
-    ASSERT_TRUE(promptShows("请选择点（矩形角点）", before)) << output();
-    clickPlan(-100, 100);
-    apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
-    before = prompts("是否要将底图的洞口");
-    clickPlan(4100, -3100);
-    ASSERT_TRUE(promptShows("是否要将底图的洞口", before)) << output();
-    ASSERT_TRUE(typeLine("y")) << output();
-    ASSERT_TRUE(apptest::waitForEcho(out(), "console", "成功添加了 2 个板区域")) << output();
+    ASSERT_NO_FATAL_FAILURE(drawSlabRegionsOverBothBays());
     SavedFloor saved = saveAndRead("match_start");
     ASSERT_EQ(saved.regionsWithPanels, 2) << describe(saved) << output();
     ASSERT_EQ(saved.panelsNamedYB, 0) << describe(saved);
