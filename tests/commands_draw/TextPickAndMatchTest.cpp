@@ -578,3 +578,29 @@ TEST_F(TextPickAndMatchTest, ADrawingWrittenByEzdxfNamesBeamsAndSetsSlabBars)
     EXPECT_NEAR(after.bottomBarDiameterZ, 0.008f, 1e-6);
     EXPECT_NEAR(after.bottomBarSpacingZ, 0.15f, 1e-6);
 }
+
+TEST_F(TextPickAndMatchTest, TextsOfTwoFloorsNameTheirOwnFloorsMembersInOneUndoStep)
+{
+    const auto lower = beam(0, 0, 6, 0.3f);
+    const auto ground = addTexts("A", {{"KL1", 3, 0.5f}});
+    // A second floor with a beam at the same place and a drawing of its own.
+    const std::shared_ptr<FloorLayer> first = floor;
+    floor = objects.currentBuilding().addFloor(1);
+    const auto upper = beam(0, 0, 6, 0.3f);
+    ASSERT_TRUE(upper);
+    ASSERT_EQ(upper->findFloorLayer(), static_cast<BaseObject*>(floor.get()));
+    const auto second = addTexts("A", {{"KL2", 3, 0.5f}});
+    start("NameIdMatch", {lower, upper});
+    pickText(ground);
+    pickText(second);
+    EXPECT_EQ(command("NameIdMatch").pickedTexts.size(), 2u);
+    type("");
+    EXPECT_EQ(lower->name, "KL1");
+    EXPECT_EQ(upper->name, "KL2");
+    EXPECT_TRUE(printed("共处理成功 2 个构件"));
+    EXPECT_EQ(undoCount(), 1u);
+    undo.undo();
+    EXPECT_EQ(lower->name, "");
+    EXPECT_EQ(upper->name, "");
+    floor = first;
+}
