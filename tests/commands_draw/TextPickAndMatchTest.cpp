@@ -452,6 +452,12 @@ TEST_F(TextPickAndMatchTest, XAndYTextsAreOfferedFirstWhateverTheirDistances)
     recorder.pickedTexts[1].insert(texts);
     recorder.runMatch();
     EXPECT_EQ(recorder.order, (std::vector<std::string>{"x10", "Y8", "B", "A"}));
+    // An x text that names y as well keeps the first place; the next y text follows it.
+    floor->mainReferenceDrawing->textLayerMap.clear();
+    const auto both = addTexts("B", {{"A", 1, 1.1f, 0, 0.05f}, {"X&Y12", 2, 1.2f, 0, 0.05f}, {"y8", 3, 1.3f, 0, 0.05f}});
+    recorder.pickedTexts[1] = {both};
+    recorder.runMatch();
+    EXPECT_EQ(recorder.order, (std::vector<std::string>{"X&Y12", "y8", "A"}));
 }
 
 TEST_F(TextPickAndMatchTest, SlabBarSettingsAreReadFromTheRegionsTexts)

@@ -3,8 +3,11 @@
 // and one column, seen from a stored top view. "dp", "ra" and a rectangle dragged over both bays,
 // then "y", give two slab regions split into panels; "db" and two clicks add a beam; "DrawColumn",
 // "p" and a click add a column, and Ctrl+Z takes it back; "dpa" draws a slab numbering area; the
-// edit page's ribbon buttons start the three drawing commands. After each step Ctrl+S saves the project
-// and a child process reads a copy. The console lines reach the program's output file
+// edit page's ribbon buttons start the three drawing commands. A second run's project carries
+// texts in its floor's reference drawing: "NameIdMatch", "MouldMatch" and "PlateSettingMatch",
+// each with a selected bay and a clicked text, give a panel its name and mould number and a region
+// its bottom bars; the slab page's buttons start two of them. After each step Ctrl+S saves the
+// project and a child process reads a copy. The console lines reach the program's output file
 // (KVTA_CONSOLE_ECHO); the screenshots draw_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -440,6 +443,24 @@ TEST_F(DrawCommandsWindow, DrawingTextsBecomeNamesMouldNumbersAndSlabBarsByTyped
     EXPECT_EQ(saved.barDiameterX, 8) << describe(saved) << output();
     EXPECT_EQ(saved.panelsNamedYB, 1) << describe(saved);
     EXPECT_GE(saved.panelsWithMould, 1) << describe(saved);
+
+    // The slab page's buttons "设置匹配" and "模具匹配" start two of the commands (the page's tab
+    // is the sixth).
+    apptest::xdotool({"key", "Escape"});
+    clickAt(g["X"] + 4 + 52 * 5 + 26, g["Y"] + 12);
+    ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, g["WIDTH"], 30, 20000));
+    const std::pair<int, const char*> buttons[] = {{1028, "(  PlateSettingMatch  )"}, {1101, "(  MouldMatch  )"}};
+    for (const auto& [centre, header] : buttons) {
+        SCOPED_TRACE(header);
+        const size_t idle = prompts("<命令>");
+        const size_t shown = apptest::countEchoed(out(), "console", header);
+        clickAt(g["X"] + centre, g["Y"] + 24 + 15);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", header, shown + 1)) << output();
+        testsupport::runProgram({"/usr/bin/import", "-window", "root",
+                                 (fs::current_path() / ("draw_match_button_" + std::to_string(centre) + ".png")).string()});
+        apptest::xdotool({"key", "Escape"});
+        ASSERT_TRUE(promptShows("<命令>", idle)) << output();
+    }
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
