@@ -180,9 +180,22 @@ bool textReachesAxis(const PlanTextPoint& text, const PlanMatchAxis& axis, float
 
 void sortByDistance(std::vector<std::pair<float, uint32_t>>& found)
 {
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    auto before = [](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) {
         return a.first < b.first || (a.first == b.first && a.second < b.second);
-    });
+    };
+    // A member finds a handful of texts: an insertion sort beats the general one there.
+    if (found.size() > 32) {
+        std::sort(found.begin(), found.end(), before);
+        return;
+    }
+    std::pair<float, uint32_t>* f = found.data();
+    for (size_t i = 1; i < found.size(); ++i) {
+        const std::pair<float, uint32_t> item = f[i];
+        size_t j = i;
+        for (; j > 0 && before(item, f[j - 1]); --j)
+            f[j] = f[j - 1];
+        f[j] = item;
+    }
 }
 
 namespace {
