@@ -44,7 +44,7 @@ void attachRecursive(BaseObject& object)
 
 // The text groups of a floor's reference drawings as read get their scene objects and join the
 // overlay, as an imported drawing's do, so that a reopened project shows and picks its texts.
-void attachDrawingTexts(FloorLayer& floor)
+void attachLoadedDrawingTexts(FloorLayer& floor)
 {
     auto attach = [](StrReferenceGraph* drawing) {
         if (!drawing)
@@ -173,7 +173,7 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
     for (FloorLayer* floor : floorsOf(b)) {
         steps.refreshFloor(*floor);
         attachRecursive(*floor);
-        attachDrawingTexts(*floor);
+        attachLoadedDrawingTexts(*floor);
     }
     if (((mode == kProjectOpened || mode == kProjectMerged) && version <= 500) || mode == kModelGenerated)
         steps.propagateBeamSettings(b);

@@ -30,7 +30,7 @@ const VORN::ColourValue kPickedTextColour(1.0f, 0.0f, 0.0f, 1.0f);
 
 // Calls visit(number, floor) for each floor layer of the current building (numbers from 1).
 template <class F>
-void forEachBuildingFloor(F&& visit)
+void forEachPickFloor(F&& visit)
 {
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!objects)
@@ -46,7 +46,7 @@ void forEachBuildingFloor(F&& visit)
 
 // The main and the further reference drawings of a floor.
 template <class F>
-void forEachFloorDrawing(FloorLayer& floor, F&& visit)
+void forEachPickDrawing(FloorLayer& floor, F&& visit)
 {
     if (floor.mainReferenceDrawing)
         visit(*floor.mainReferenceDrawing);
@@ -55,7 +55,7 @@ void forEachFloorDrawing(FloorLayer& floor, F&& visit)
             visit(*further);
 }
 
-bool textHoldsLetter(const std::shared_ptr<TextElement>& text, char lower)
+bool pickTextHoldsLetter(const std::shared_ptr<TextElement>& text, char lower)
 {
     if (!text)
         return false;
@@ -86,8 +86,8 @@ bool Command_TextPickAndMatch::acceptsInput(const std::string& text)
 
 void Command_TextPickAndMatch::highlightReferenceDrawings(bool on)
 {
-    forEachBuildingFloor([on](int, FloorLayer& floor) {
-        forEachFloorDrawing(floor, [on](StrReferenceGraph& drawing) { drawing.setHighlighted(on); });
+    forEachPickFloor([on](int, FloorLayer& floor) {
+        forEachPickDrawing(floor, [on](StrReferenceGraph& drawing) { drawing.setHighlighted(on); });
     });
 }
 
@@ -124,8 +124,8 @@ void Command_TextPickAndMatch::onClick()
     if (!main)
         return;
     const SelectionSet picked = *main;
-    forEachBuildingFloor([&](int number, FloorLayer& floor) {
-        forEachFloorDrawing(floor, [&](StrReferenceGraph& drawing) {
+    forEachPickFloor([&](int number, FloorLayer& floor) {
+        forEachPickDrawing(floor, [&](StrReferenceGraph& drawing) {
             auto addLayer = [&](const std::string& layer) {
                 if (layer.empty())
                     return;
@@ -226,8 +226,8 @@ void Command_TextPickAndMatch::end(bool completed)
         host->setPickTargets(true, true);
     }
     Command_ObjectRelevant::end(completed);
-    forEachBuildingFloor([](int, FloorLayer& floor) {
-        forEachFloorDrawing(floor, [](StrReferenceGraph& drawing) {
+    forEachPickFloor([](int, FloorLayer& floor) {
+        forEachPickDrawing(floor, [](StrReferenceGraph& drawing) {
             drawing.refreshDisplay();
             drawing.setHighlighted(false);
         });
@@ -239,7 +239,7 @@ int Command_TextPickAndMatch::runMatch()
     int changed = 0;
     // The whole run is one undo step, over every floor.
     UndoBase* group = nullptr;
-    forEachBuildingFloor([&](int number, FloorLayer& floor) {
+    forEachPickFloor([&](int number, FloorLayer& floor) {
         const auto picked = pickedTexts.find(number);
         if (picked == pickedTexts.end() || picked->second.empty())
             return;
@@ -313,14 +313,14 @@ int Command_TextPickAndMatch::matchMembers(UndoBase*& group, const std::vector<M
         if (candidates.size() >= 2) {
             size_t place = 0;
             for (size_t i = 0; i < candidates.size(); ++i)
-                if (textHoldsLetter(candidates[i].text, 'x')) {
+                if (pickTextHoldsLetter(candidates[i].text, 'x')) {
                     std::swap(candidates[0], candidates[i]);
                     place = 1;
                     break;
                 }
             // The y text goes behind the x text (which keeps its place even when it holds a y).
             for (size_t i = place; i < candidates.size(); ++i)
-                if (textHoldsLetter(candidates[i].text, 'y')) {
+                if (pickTextHoldsLetter(candidates[i].text, 'y')) {
                     std::swap(candidates[place], candidates[i]);
                     break;
                 }
