@@ -8,6 +8,8 @@
 
 #include "DrawFixture.h"
 #include "beam/Beam2.h"
+#include "catalogue/Column2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
 #include "commands/CommandMouldMatch.h"
 #include "commands/Command_NameIdMatch.h"
 #include "commands/Command_PlateSettingMatch.h"
@@ -609,4 +611,33 @@ TEST_F(TextPickAndMatchTest, TextsOfTwoFloorsNameTheirOwnFloorsMembersInOneUndoS
     EXPECT_EQ(lower->name, "");
     EXPECT_EQ(upper->name, "");
     floor = first;
+}
+
+TEST_F(TextPickAndMatchTest, ColumnsWithASectionTakeTheNearestNameAndOthersAreLeftOut)
+{
+    auto section = std::dynamic_pointer_cast<Column2D_Data>(getPropertyLibrary(kPropertyColumnSection).getOrCreate("Z1"));
+    ASSERT_TRUE(section);
+    section->size_x = 0.8f, section->size_y = 0.4f, section->isCycle = false;
+    auto column = [&](float x0, float z0, float x1, float z1, const std::string& sectionName) {
+        UndoBase* group = nullptr;
+        auto made = floor->addReferenceLines(drawtest::rectangle(x0, z0, x1, z1), 1, false, group);
+        undo.clear();
+        made.first->columnSettingName = sectionName;
+        const std::shared_ptr<BaseObject> model = made.second.lock();
+        if (model)
+            model->setDetailFlag(1);
+        return model;
+    };
+    const auto withSection = column(0, 0, 0.8f, 0.4f, "Z1");
+    const auto without = column(3, 0, 3.8f, 0.4f, "");
+    ASSERT_TRUE(withSection && without);
+    // Both texts lie 0.3 m beside the columns' long sides: within 0.2 + 3 x 0.3.
+    const auto texts = addTexts("COLUMN", {{"KZ1(1)", 0.4f, 0.5f}, {"KZ2", 3.4f, 0.5f}});
+    start("NameIdMatch", {withSection, without});
+    pickText(texts);
+    type("");
+    EXPECT_EQ(withSection->name, "KZ1");
+    EXPECT_EQ(without->name, "");
+    EXPECT_TRUE(printed("共处理成功 1 个构件"));
+    getPropertyLibrary(kPropertyColumnSection).clear();
 }
