@@ -9,6 +9,8 @@
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
+#include "recognition/StrReferenceGraph.h"
+#include "recognition/TextBatch.h"
 #include "render/RenderManager.h"
 #include "render/overlay/GUIManager.h"
 #include "slab/subPlate.h"
@@ -38,6 +40,27 @@ void attachRecursive(BaseObject& object)
     for (const auto& c : object.getChildren())
         if (c)
             attachRecursive(*c);
+}
+
+// The text groups of a floor's reference drawings as read get their scene objects and join the
+// overlay, as an imported drawing's do, so that a reopened project shows and picks its texts.
+void attachLoadedDrawingTexts(FloorLayer& floor)
+{
+    auto attach = [](StrReferenceGraph* drawing) {
+        if (!drawing)
+            return;
+        for (const auto& [layer, batches] : drawing->textLayerMap)
+            for (const auto& batch : batches) {
+                if (!batch)
+                    continue;
+                batch->createRenderables();
+                if (GUIManager* gui = GUIManager::getSingletonPtr())
+                    gui->registerBatch(batch);
+            }
+    };
+    attach(floor.mainReferenceDrawing.get());
+    for (const auto& further : floor.furtherReferenceDrawings)
+        attach(further.get());
 }
 
 void updateCollisionRecursive(BaseObject& object)
@@ -150,6 +173,7 @@ void ObjectManager::runPostLoad(const PostLoadRequest& request)
     for (FloorLayer* floor : floorsOf(b)) {
         steps.refreshFloor(*floor);
         attachRecursive(*floor);
+        attachLoadedDrawingTexts(*floor);
     }
     if (((mode == kProjectOpened || mode == kProjectMerged) && version <= 500) || mode == kModelGenerated)
         steps.propagateBeamSettings(b);

@@ -59,6 +59,8 @@ public:
     // Whether the object is one of the main window's slab-outline or bar-vertex control points.
     virtual bool isOutlineControlPoint(const BaseObject* /*object*/) const { return false; }
     virtual bool isBarControlPoint(const BaseObject* /*object*/) const { return false; }
+    // What a click in the view can pick: the texts of the reference drawings, the model objects.
+    virtual void setPickTargets(bool /*drawingTexts*/, bool /*modelObjects*/) {}
     // Pins the capture marker at the point.
     virtual void setCapturePoint(const VORN::Vector3& /*point*/) {}
     // The right direction of the active viewport's camera.

@@ -182,6 +182,14 @@ bool MainWindowCommandHost::isBarControlPoint(const BaseObject* object) const
     return main && holds(main->barPointMarkers, object);
 }
 
+void MainWindowCommandHost::setPickTargets(bool drawingTexts, bool modelObjects)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        main->overlayItemsPickable = drawingTexts;
+        main->objectsPickable = modelObjects;
+    }
+}
+
 void MainWindowCommandHost::setCapturePoint(const VORN::Vector3& point)
 {
     if (CollisionManager3* collisions = CollisionManager3::getSingletonPtr())

@@ -25,6 +25,7 @@ public:
     std::vector<std::shared_ptr<BaseObject>> openedGroup() const override;
     bool isOutlineControlPoint(const BaseObject* object) const override;
     bool isBarControlPoint(const BaseObject* object) const override;
+    void setPickTargets(bool drawingTexts, bool modelObjects) override;
     void setCapturePoint(const VORN::Vector3& point) override;
     VORN::Vector3 cameraRight() const override;
     VORN::Vector3 cameraDirection() const override;

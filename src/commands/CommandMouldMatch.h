@@ -1,30 +1,17 @@
-// The command "MouldMatch" (模具号拾取): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "MouldMatch" (模具号拾取): the nearest text in each selected slab panel, cut before
+// its last bracket pair, becomes the panel's mould number.
 #pragma once
 
-#include <string>
-
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_TextPickAndMatch.h"
 
 namespace zel {
 
-class CommandMouldMatch final : public Command_ObjectRelevant {
+class CommandMouldMatch final : public Command_TextPickAndMatch {
 public:
-    CommandMouldMatch()
-    {
-        keyword = "MouldMatch";
-        title = "模具号拾取";
-        acceptKinds = 0x180000;
-        refusalText = "不支持的物体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    CommandMouldMatch();
+
+    void collectMembers(FloorLayer& floor, MatchMemberLists& allTexts, MatchMemberLists& directional) override;
+    bool applyMatch(UndoBase*& group, BaseObject& member, const std::vector<MatchCandidate>& candidates) override;
 };
 
 }  // namespace zel

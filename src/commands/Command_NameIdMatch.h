@@ -1,30 +1,22 @@
-// The command "NameIdMatch" (构件编号拾取): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "NameIdMatch" (构件编号拾取): the nearest text at each selected slab panel, wall,
+// beam or column, cut before its last bracket pair, becomes the member's name.
 #pragma once
 
-#include <string>
-
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_TextPickAndMatch.h"
 
 namespace zel {
 
-class Command_NameIdMatch final : public Command_ObjectRelevant {
+class Command_NameIdMatch final : public Command_TextPickAndMatch {
 public:
-    Command_NameIdMatch()
-    {
-        keyword = "NameIdMatch";
-        title = "构件编号拾取";
-        acceptKinds = 0x18A200;
-        refusalText = "不支持的物体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_NameIdMatch();
+
+    // Panels and columns match every text; walls and beams the texts running their way.
+    void collectMembers(FloorLayer& floor, MatchMemberLists& allTexts, MatchMemberLists& directional) override;
+    bool applyMatch(UndoBase*& group, BaseObject& member, const std::vector<MatchCandidate>& candidates) override;
+
+    // The axes of the selected panels on the floor, under key -1 (also used by the mould numbers).
+    static void collectPanels(const std::set<std::shared_ptr<subPlate>>& panels, FloorLayer& floor,
+                              MatchMemberLists& allTexts);
 };
 
 }  // namespace zel

@@ -1,30 +1,19 @@
-// The command "PlateSettingMatch" (板配筋设置拾取): registered with its texts and settings; it does its work once it is
-// built, and until then ends right after its start.
+// The command "PlateSettingMatch" (板配筋设置拾取): the bottom-bar specifications written in the
+// slab regions of the selected panels (such as "X%%13210@200" and "Y%%1328@150") become the
+// regions' bottom-bar diameters and spacings.
 #pragma once
 
-#include <string>
-
-#include "command/Command_ObjectRelevant.h"
-#include "commands/PendingCommand.h"
+#include "commands/Command_TextPickAndMatch.h"
 
 namespace zel {
 
-class Command_PlateSettingMatch final : public Command_ObjectRelevant {
+class Command_PlateSettingMatch final : public Command_TextPickAndMatch {
 public:
-    Command_PlateSettingMatch()
-    {
-        keyword = "PlateSettingMatch";
-        title = "板配筋设置拾取";
-        acceptKinds = 0x180000;
-        refusalText = "不支持的物体";
-    }
-    // Until the command is built: the selection step runs, then the run ends untouched.
-    void onInput(const std::string& text) override
-    {
-        Command_ObjectRelevant::onInput(text);
-        if (stepPosition() > 0)
-            end(false);
-    }
+    Command_PlateSettingMatch();
+
+    // The slab regions of the selected panels, each with the axis of the box of all its panels.
+    void collectMembers(FloorLayer& floor, MatchMemberLists& allTexts, MatchMemberLists& directional) override;
+    bool applyMatch(UndoBase*& group, BaseObject& member, const std::vector<MatchCandidate>& candidates) override;
 };
 
 }  // namespace zel

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "command/CommandInput.h"
 #include "commands/Command_Wall3D_AutoBeamBrake.h"
 #include "commands/Command_Wall3D_AutoFlip.h"

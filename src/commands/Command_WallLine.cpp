@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "command/CommandInput.h"
 #include "commands/DrawingFloor.h"
 #include "floor/FloorLayer.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "commands/DrawingFloor.h"
 #include "foundation/LogBase.h"
 #include "geometry/PlaneClassification.h"

@@ -1,6 +1,8 @@
 #include "commands/TextMatching.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zel {
 
@@ -144,6 +146,154 @@ size_t parseSlabBarSpec(const std::string& text, size_t start, bool vertical, Sl
         return textMatchFailed(spec);
     spec = SlabBarSpec{spacing, second, diameter, grade, direction};
     return end;
+}
+
+PlanSegmentHit pointToSegmentPlan(float px, float pz, float ax, float az, float bx, float bz)
+{
+    const double dx = double(bx) - ax, dz = double(bz) - az;
+    const double length2 = dx * dx + dz * dz;
+    const double qx = double(px) - ax, qz = double(pz) - az;
+    PlanSegmentHit hit;
+    if (length2 < 0.00004 * 0.00004) {
+        hit.distance = static_cast<float>(std::sqrt(qx * qx + qz * qz));
+        return hit;
+    }
+    const double t = (qx * dx + qz * dz) / length2;
+    if (t >= 0.0 && t <= 1.0) {
+        hit.inside = true;
+        hit.distance = static_cast<float>(std::fabs(qx * dz - qz * dx) / std::sqrt(length2));
+        return hit;
+    }
+    const double ex = t < 0.0 ? qx : double(px) - bx, ez = t < 0.0 ? qz : double(pz) - bz;
+    hit.distance = static_cast<float>(std::sqrt(ex * ex + ez * ez));
+    return hit;
+}
+
+bool textReachesAxis(const PlanTextPoint& text, const PlanMatchAxis& axis, float& distance)
+{
+    const PlanSegmentHit hit = pointToSegmentPlan(text.x, text.z, axis.ax, axis.az, axis.bx, axis.bz);
+    distance = hit.distance;
+    if (axis.slab)
+        return hit.inside && hit.distance < axis.halfWidth - 0.1f * text.height;
+    return hit.distance < axis.halfWidth + 3.0f * text.height;
+}
+
+void sortByDistance(std::vector<std::pair<float, uint32_t>>& found)
+{
+    auto before = [](const std::pair<float, uint32_t>& a, const std::pair<float, uint32_t>& b) {
+        return a.first < b.first || (a.first == b.first && a.second < b.second);
+    };
+    // A member finds a handful of texts: an insertion sort beats the general one there.
+    if (found.size() > 32) {
+        std::sort(found.begin(), found.end(), before);
+        return;
+    }
+    std::pair<float, uint32_t>* f = found.data();
+    for (size_t i = 1; i < found.size(); ++i) {
+        const std::pair<float, uint32_t> item = f[i];
+        size_t j = i;
+        for (; j > 0 && before(item, f[j - 1]); --j)
+            f[j] = f[j - 1];
+        f[j] = item;
+    }
+}
+
+namespace {
+
+bool textMatchFinite(float v) { return v > -std::numeric_limits<float>::max() && v < std::numeric_limits<float>::max(); }
+
+}  // namespace
+
+PlanTextGrid::PlanTextGrid(std::vector<PlanTextPoint> texts) : points(std::move(texts))
+{
+    float maxX = -std::numeric_limits<float>::max(), maxZ = maxX;
+    minX = minZ = std::numeric_limits<float>::max();
+    size_t placed = 0;
+    for (const PlanTextPoint& p : points) {
+        if (!textMatchFinite(p.x) || !textMatchFinite(p.z))
+            continue;
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+        if (textMatchFinite(p.height))
+            maxHeight = std::max(maxHeight, p.height);
+        ++placed;
+    }
+    if (placed == 0) {
+        cellStart.assign(1, 0);
+        return;
+    }
+    // About one text per cell, at most 1024 cells a side.
+    const double width = std::max(double(maxX) - minX, 1e-3), depth = std::max(double(maxZ) - minZ, 1e-3);
+    double size = std::sqrt(width * depth / double(placed));
+    size = std::max({size, width / 1024.0, depth / 1024.0, 1e-3});
+    cell = static_cast<float>(size);
+    columns = static_cast<int32_t>(std::min(1024.0, std::floor(width / size) + 1));
+    rows = static_cast<int32_t>(std::min(1024.0, std::floor(depth / size) + 1));
+    // Counting sort of the texts by cell; a text off the plan (not finite) goes into none.
+    constexpr uint32_t kNoCell = std::numeric_limits<uint32_t>::max();
+    const double inverse = 1.0 / size;
+    std::vector<uint32_t> cellOfText(points.size(), kNoCell);
+    cellStart.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows) + 1, 0);
+    uint32_t* counts = cellStart.data() + 1;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const PlanTextPoint& p = points[i];
+        if (!textMatchFinite(p.x) || !textMatchFinite(p.z))
+            continue;
+        int32_t c = static_cast<int32_t>((double(p.x) - minX) * inverse);
+        int32_t r = static_cast<int32_t>((double(p.z) - minZ) * inverse);
+        c = c < columns ? c : columns - 1;
+        r = r < rows ? r : rows - 1;
+        const uint32_t at = static_cast<uint32_t>(r) * static_cast<uint32_t>(columns) + static_cast<uint32_t>(c);
+        cellOfText[i] = at;
+        ++counts[at];
+    }
+    uint32_t* start = cellStart.data();
+    for (size_t i = 1; i < cellStart.size(); ++i)
+        start[i] += start[i - 1];
+    cellTexts.resize(placed);
+    std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
+    for (uint32_t i = 0; i < points.size(); ++i)
+        if (cellOfText[i] != kNoCell)
+            cellTexts[fill[cellOfText[i]]++] = i;
+}
+
+void PlanTextGrid::candidates(const PlanMatchAxis& axis, std::vector<std::pair<float, uint32_t>>& found) const
+{
+    found.clear();
+    if (columns == 0)
+        return;
+    const float reach = axis.halfWidth + (axis.slab ? 0.0f : 3.0f * maxHeight);
+    const float x0 = std::min(axis.ax, axis.bx) - reach, x1 = std::max(axis.ax, axis.bx) + reach;
+    const float z0 = std::min(axis.az, axis.bz) - reach, z1 = std::max(axis.az, axis.bz) + reach;
+    if (!(reach >= 0.0f) || !std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(z0) || !std::isfinite(z1)) {
+        // No usable box (a negative or broken reach): no text can count.
+        return;
+    }
+    auto index = [this](float v, float origin, int32_t count) {
+        const double at = std::floor((double(v) - origin) / cell);
+        return static_cast<int32_t>(std::clamp(at, 0.0, double(count - 1)));
+    };
+    const int32_t c0 = index(x0, minX, columns), c1 = index(x1, minX, columns);
+    const int32_t r0 = index(z0, minZ, rows), r1 = index(z1, minZ, rows);
+    // Plain pointers: this loop runs for every member of every floor.
+    const uint32_t* start = cellStart.data();
+    const uint32_t* indices = cellTexts.data();
+    const PlanTextPoint* texts = points.data();
+    float distance = 0;
+    for (int32_t r = r0; r <= r1; ++r) {
+        const size_t row = static_cast<size_t>(r) * static_cast<size_t>(columns);
+        for (uint32_t k = start[row + static_cast<size_t>(c0)], end = start[row + static_cast<size_t>(c1) + 1]; k < end;
+             ++k) {
+            const uint32_t i = indices[k];
+            // A text that counts lies within the reach of the axis, so inside its widened box.
+            const PlanTextPoint& p = texts[i];
+            if (p.x < x0 || p.x > x1 || p.z < z0 || p.z > z1)
+                continue;
+            if (textReachesAxis(p, axis, distance))
+                found.emplace_back(distance, i);
+        }
+    }
+    sortByDistance(found);
 }
 
 }  // namespace zel

@@ -39,6 +39,11 @@ public:
     void clearSelection(bool) override { mainSelection.clear(); }
     std::vector<std::shared_ptr<zel::BaseObject>> openedGroup() const override { return group; }
     void setCapturePoint(const VORN::Vector3& point) override { capture = point; }
+    void setPickTargets(bool drawingTexts, bool modelObjects) override
+    {
+        textsPickable = drawingTexts;
+        objectsPickable = modelObjects;
+    }
     VORN::Vector3 cameraRight() const override { return right; }
     VORN::Vector3 cameraDirection() const override { return view; }
     VORN::Vector3 cameraPosition() const override { return cursor - view * eyeDistance; }
@@ -82,6 +87,7 @@ public:
     zel::SelectionSet mainSelection;
     std::vector<std::shared_ptr<zel::BaseObject>> group;
     VORN::Vector3 capture{0, 0, 0};
+    bool textsPickable = true, objectsPickable = true;
     VORN::Vector3 right{1, 0, 0};
     // The camera looks down (a plan view) from 10 m unless a test turns it.
     VORN::Vector3 view{0, -1, 0};

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "commands/TextMatching.h"
 
@@ -137,4 +141,63 @@ TEST(TextMatchingTest, SpecificationFailures)
     EXPECT_GT(huge.diameter, 0);
     SlabBarSpec beyond;
     EXPECT_EQ(parseSlabBarSpec("abc", 10, false, beyond), 0u);
+}
+
+TEST(TextMatchingTest, GridFindsWhatTestingEveryTextFinds)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(-5, 25), z(-5, 15), size(0, 6), height(0.05f, 0.5f);
+    for (int layout = 0; layout < 20; ++layout) {
+        SCOPED_TRACE(layout);
+        std::vector<PlanTextPoint> texts;
+        for (int i = 0; i < 300; ++i)
+            texts.push_back({x(random), z(random), height(random)});
+        // Texts off the plan never count and must not disturb the grid.
+        texts.push_back({std::nanf(""), 1, 0.3f});
+        texts.push_back({std::numeric_limits<float>::infinity(), 1, 0.3f});
+        // Texts at the same point keep their order.
+        texts.push_back(texts[3]);
+        const PlanTextGrid grid(texts);
+        std::vector<PlanMatchAxis> axes;
+        for (int i = 0; i < 60; ++i) {
+            PlanMatchAxis a{x(random), z(random), 0, 0, size(random) * 0.2f, i % 2 == 0};
+            a.bx = a.ax + size(random) - 3, a.bz = a.az + size(random) - 3;
+            axes.push_back(a);
+        }
+        axes.push_back({4, 4, 4, 4, 1, false});           // an axis of no length is a point
+        axes.push_back({100, 100, 110, 100, 1, false});   // beside the plan
+        axes.push_back({-50, 5, 80, 5, 0.5f, true});      // across the whole plan
+        for (const PlanMatchAxis& axis : axes) {
+            std::vector<std::pair<float, uint32_t>> literal, fromGrid;
+            float distance = 0;
+            for (uint32_t i = 0; i < texts.size(); ++i)
+                if (textReachesAxis(texts[i], axis, distance))
+                    literal.emplace_back(distance, i);
+            sortByDistance(literal);
+            grid.candidates(axis, fromGrid);
+            EXPECT_EQ(fromGrid, literal);
+        }
+    }
+    std::vector<std::pair<float, uint32_t>> none{{1, 1}};
+    PlanTextGrid({}).candidates({0, 0, 1, 0, 1, false}, none);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(TextMatchingTest, PointToSegmentInsideAndBeyondTheEnds)
+{
+    struct Case {
+        float px, pz;
+        float distance;
+        bool inside;
+    };
+    const Case cases[] = {{1, 0.5f, 0.5f, true}, {-3, 4, 5, false}, {5, -4, 5, false}, {0, 0, 0, true}, {2, 0, 0, true}};
+    for (const Case& c : cases) {
+        const PlanSegmentHit hit = pointToSegmentPlan(c.px, c.pz, 0, 0, 2, 0);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-6);
+        EXPECT_EQ(hit.inside, c.inside);
+    }
+    // Shorter than 0.00004: a point, never inside.
+    const PlanSegmentHit point = pointToSegmentPlan(3, 4, 0, 0, 0.00001f, 0);
+    EXPECT_NEAR(point.distance, 5, 1e-4);
+    EXPECT_FALSE(point.inside);
 }
