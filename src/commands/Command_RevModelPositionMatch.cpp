@@ -267,6 +267,10 @@ void Command_RevModelPositionMatch::start(const std::string& text)
         cancel();
         return;
     }
+    // Sheets read with a project find their models again by their ids.
+    if (manager && std::any_of(processor->sheets.begin(), processor->sheets.end(),
+                               [](const DwgDraw_SingleSubPlate* s) { return s->revModel == nullptr; }))
+        processor->relinkModels(*manager);
     if (std::none_of(processor->sheets.begin(), processor->sheets.end(),
                      [](const DwgDraw_SingleSubPlate* s) { return s->revModel != nullptr; })) {
         consolePrint("没有找到反向模型数据，请先创建反向模型", kConsoleHint, kConsoleBlack);
