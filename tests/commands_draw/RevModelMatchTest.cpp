@@ -280,3 +280,24 @@ TEST_F(RevModelMatchTest, AutomaticMatchingEndsTheCommandInOneUndoStep)
     EXPECT_FALSE(a->matchedObject);
     EXPECT_FALSE(b->matchedObject);
 }
+
+TEST_F(RevModelMatchTest, SheetsReadWithAProjectFindTheirModelsAndUnlinkToWhereTheyStood)
+{
+    // A sheet as a project read leaves it: its model's id stored, the model not held, no pose.
+    DwgDraw_SingleSubPlate* s = addSheet("B1", 3.6f, 2.4f);
+    auto model = addModel(*s, V(2, 0, 30));
+    s->uniqueId = 0x5A5A;
+    model->uniqueId = 0x5A5A;
+    s->revModel.reset();
+    s->revModelPosition = V(0, 0, 0);
+    auto panel = addPanel(0, 0, 3.6f, 2.4f, "B1");
+    type("rpa");
+    ASSERT_TRUE(manager->hasActiveCommand());
+    ASSERT_EQ(s->revModel, model);
+    EXPECT_EQ(s->revModelPosition, V(2, 0, 30));  // where it stood when read
+    pick({model, panel});
+    ASSERT_EQ(s->matchedObject, panel);
+    undo.undo();
+    EXPECT_FALSE(s->matchedObject);
+    EXPECT_EQ(model->getPosition(), V(2, 0, 30));
+}
