@@ -87,7 +87,8 @@ void Command_Edit::onClick()
     boundaryMarker->setOrientationAndNotify(pose->orientation);
     boundaryMarker->setPosition(pose->position, false, true);
     boundaryMarker->setScaleIfChanged(pose->scale);
-    Command_Base::nextStep();
+    // Through the edit's own step change: the objects are then picked in plain selection.
+    nextStep();
     host->clearSelection(true);
 }
 

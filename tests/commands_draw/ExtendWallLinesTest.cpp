@@ -178,6 +178,7 @@ TEST_F(ExtendWallLinesTest, CommandPicksTheBoundaryThenExtendsEachSelection)
     edgeHost.edgeShown = true;
     manager->onClick();
     EXPECT_EQ(command.step, 1);
+    EXPECT_EQ(edgeHost.mode, 0u);  // the lines are picked in plain selection
     ASSERT_TRUE(command.boundaryMarker);
     for (float z : {1.0f, 2.0f}) {
         edgeHost.mainSelection.objects = {wallLine(0, z, 2, z)};

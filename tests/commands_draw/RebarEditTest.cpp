@@ -242,6 +242,7 @@ TEST_F(RebarEditTest, CommandPicksTheBoundaryThenFitsEachSelection)
     manager->onClick();
     EXPECT_EQ(command.step, 1);
     EXPECT_EQ(command.prompt(), "请选择要裁剪或者延长的对象：  ");
+    EXPECT_EQ(barHost.mode, 0u);  // the bars are picked in plain selection
 
     // Only the companion bar selected: nothing to fit, nothing recorded.
     barHost.mainSelection.rebarParts = {{companion, {0}}};
