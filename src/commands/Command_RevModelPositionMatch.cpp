@@ -187,17 +187,15 @@ CreateUndo2* makeUnmatchUndo(ParmTabSearchProssor& processor, BaseObject& model,
         [self, heldModel] { self->unmatchModel(heldModel.get()); });
 }
 
-void groupUndo(UndoBase*& group, UndoBase* record)
+// The records of one unlink step, the first as the group, onto the undo stack.
+void pushUnlinkGroup(UndoBase* group)
 {
-    if (!group) {
-        UndoStack* stack = UndoStack::getSingletonPtr();
-        if (stack && stack->push(record))
-            group = record;
-        else if (!stack)
-            delete record;
-    } else {
-        group->addChild(record);
-    }
+    if (!group)
+        return;
+    if (UndoStack* stack = UndoStack::getSingletonPtr())
+        stack->push(group);
+    else
+        delete group;
 }
 
 // The models' match marks for the time of an unlink pick (shown) or after the command (shown).
@@ -335,7 +333,8 @@ void Command_RevModelPositionMatch::applyOption(const std::string& text)
         UndoBase* group = nullptr;
         for (DwgDraw_SingleSubPlate* sheet : processor->sheets)
             if (sheet->revModel && sheet->matchedObject)
-                groupUndo(group, makeUnmatchUndo(*processor, *sheet->revModel, *sheet->matchedObject));
+                UndoBase::group(group, makeUnmatchUndo(*processor, *sheet->revModel, *sheet->matchedObject));
+        pushUnlinkGroup(group);
         for (DwgDraw_SingleSubPlate* sheet : processor->sheets)
             if (sheet->revModel)
                 processor->unmatchModel(sheet->revModel.get());
@@ -370,7 +369,11 @@ void Command_RevModelPositionMatch::onClick()
             BaseObject* model = reverseModelOf(*processor, object.get());
             DwgDraw_SingleSubPlate* sheet = model ? processor->sheetOfModel(model) : nullptr;
             if (sheet && sheet->matchedObject)
-                groupUndo(group, makeUnmatchUndo(*processor, *model, *sheet->matchedObject));
+                UndoBase::group(group, makeUnmatchUndo(*processor, *model, *sheet->matchedObject));
+        }
+        pushUnlinkGroup(group);
+        for (const auto& object : plainObjects) {
+            BaseObject* model = reverseModelOf(*processor, object.get());
             processor->unmatchModel(model ? model : object.get());
         }
         if (host)

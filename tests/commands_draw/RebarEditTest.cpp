@@ -19,21 +19,6 @@ namespace {
 
 const V kPlanView(0, -1, 0);
 
-std::shared_ptr<Shape3D> boundaryOn(const V& a, const V& b)
-{
-    auto marker = makeShape3D();
-    for (const V& c : {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)})
-        marker->outline->addPoint(c);
-    marker->outline->closeCurrentLine(true);
-    const auto pose = boundaryMarkerPose(a, b, kPlanView);
-    if (pose) {
-        marker->setOrientation(pose->orientation, false);
-        marker->setPosition(pose->position, false, false);
-        marker->setScale(pose->scale);
-    }
-    return marker;
-}
-
 // A plan view whose pick ray looks straight down at the cursor.
 class BarPickHost : public cmdtest::RecordingHost {
 public:
@@ -106,7 +91,7 @@ TEST_F(RebarEditTest, EndNearerTheMouseIsCutOrLengthenedToThePlane)
         panel->placeBarLine(bar, bar->offset, false, true, nullptr);
         undo.clear();
         ASSERT_TRUE(bar && bar->axisSet);
-        EXPECT_TRUE(fit(boundaryOn(V(c.planeX, 0, -5), V(c.planeX, 0, 5)), c.mouseX));
+        EXPECT_TRUE(fit(drawtest::boundaryMarkerOn(V(c.planeX, 0, -5), V(c.planeX, 0, 5)), c.mouseX));
         const auto& changed = bar->extraEndPoints[c.atStart ? 0 : 1];
         ASSERT_TRUE(changed);
         EXPECT_FALSE(bar->extraEndPoints[c.atStart ? 1 : 0]);
@@ -122,12 +107,12 @@ TEST_F(RebarEditTest, EndNearerTheMouseIsCutOrLengthenedToThePlane)
 TEST_F(RebarEditTest, ACutBarEndsAtThePlaneAndOneUndoBringsItBack)
 {
     const auto before = barExtent(*bar);
-    EXPECT_TRUE(fit(boundaryOn(V(2, 0, -5), V(2, 0, 5)), 2.9f));
+    EXPECT_TRUE(fit(drawtest::boundaryMarkerOn(V(2, 0, -5), V(2, 0, 5)), 2.9f));
     const auto cut = barExtent(*bar);
     EXPECT_NEAR(cut.second, 2.0f, 0.03f);
     EXPECT_NEAR(cut.first, before.first, 1e-4f);
     // A second cut measures from the panel edge again: the plane at x = 1.5 leaves 1.5 m.
-    EXPECT_TRUE(fit(boundaryOn(V(1.5f, 0, -5), V(1.5f, 0, 5)), 1.9f));
+    EXPECT_TRUE(fit(drawtest::boundaryMarkerOn(V(1.5f, 0, -5), V(1.5f, 0, 5)), 1.9f));
     EXPECT_NEAR(bar->extraEndPoints[1]->extension, -1.5f, 1e-4f);
     EXPECT_NEAR(barExtent(*bar).second, 1.5f, 0.03f);
     EXPECT_EQ(undoCount(), 2u);
@@ -143,7 +128,7 @@ TEST_F(RebarEditTest, PicksThatChangeNothing)
 {
     // A boundary along the bar: no crossing with the end's ray, the bar stays as it is.
     const auto before = barExtent(*bar);
-    EXPECT_TRUE(fit(boundaryOn(V(-5, 0, 0.3f), V(5, 0, 0.3f)), 2.9f));
+    EXPECT_TRUE(fit(drawtest::boundaryMarkerOn(V(-5, 0, 0.3f), V(5, 0, 0.3f)), 2.9f));
     EXPECT_FALSE(bar->extraEndPoints[0]);
     EXPECT_FALSE(bar->extraEndPoints[1]);
     EXPECT_NEAR(barExtent(*bar).second, before.second, 1e-5f);
@@ -152,17 +137,17 @@ TEST_F(RebarEditTest, PicksThatChangeNothing)
     RebarBatch& group = testpanel::group(*panel, panel->cxBars);
     auto dot = testpanel::bar(group, V(1, 0, 1), V(1, 0, 1), 0.004f);
     barHost.cursor = V(1, 0, 1);
-    EXPECT_TRUE(trimExtendBarsToPlane(*boundaryOn(V(2, 0, -5), V(2, 0, 5)), {{dot, {0}}}));
+    EXPECT_TRUE(trimExtendBarsToPlane(*drawtest::boundaryMarkerOn(V(2, 0, -5), V(2, 0, 5)), {{dot, {0}}}));
     EXPECT_FALSE(dot->extraEndPoints[0]);
     EXPECT_FALSE(dot->extraEndPoints[1]);
 
     // The mouse outside the view, or a first bar outside a bar group: refused.
     undo.clear();
     barHost.pointerInView = false;
-    EXPECT_FALSE(fit(boundaryOn(V(2, 0, -5), V(2, 0, 5)), 2.9f));
+    EXPECT_FALSE(fit(drawtest::boundaryMarkerOn(V(2, 0, -5), V(2, 0, 5)), 2.9f));
     barHost.pointerInView = true;
     auto loose = std::make_shared<RebarData>();
-    EXPECT_FALSE(trimExtendBarsToPlane(*boundaryOn(V(2, 0, -5), V(2, 0, 5)), {{loose, {0}}}));
+    EXPECT_FALSE(trimExtendBarsToPlane(*drawtest::boundaryMarkerOn(V(2, 0, -5), V(2, 0, 5)), {{loose, {0}}}));
     EXPECT_FALSE(bar->extraEndPoints[1]);
     EXPECT_EQ(undoCount(), 0u);
 }
@@ -188,7 +173,7 @@ TEST_F(RebarEditTest, BarsOfOtherGroupsAreTakenBackByUndoToo)
     RebarBatch& group = testpanel::group(*panel, panel->cxBars);
     auto stiffener = testpanel::bar(group, V(0.5f, 0, 0.3f), V(2.5f, 0, 0.3f), 0.005f);
     barHost.cursor = V(2.4f, 0, 0.3f);
-    EXPECT_TRUE(trimExtendBarsToPlane(*boundaryOn(V(2, 0, -5), V(2, 0, 5)), {{stiffener, {0}}}));
+    EXPECT_TRUE(trimExtendBarsToPlane(*drawtest::boundaryMarkerOn(V(2, 0, -5), V(2, 0, 5)), {{stiffener, {0}}}));
     ASSERT_TRUE(stiffener->extraEndPoints[1]);
     EXPECT_NEAR(stiffener->extraEndPoints[1]->extension, -0.5f, 1e-4f);
     EXPECT_EQ(undoCount(), 1u);
