@@ -301,3 +301,28 @@ TEST_F(RevModelMatchTest, SheetsReadWithAProjectFindTheirModelsAndUnlinkToWhereT
     EXPECT_FALSE(s->matchedObject);
     EXPECT_EQ(model->getPosition(), V(2, 0, 30));
 }
+
+TEST_F(RevModelMatchTest, AReverseSlabPanelLinksThroughItsRegion)
+{
+    DwgDraw_SingleSubPlate* s = addSheet("B1", 3.6f, 2.4f);
+    // The sheet's model: a slab region of one panel on the reverse-model floor.
+    auto region = std::dynamic_pointer_cast<Plate>(makeObjectByType(Plate::kTypeFlag));
+    reverseFloor->addChild(region);
+    auto modelPanel = std::dynamic_pointer_cast<subPlate>(makeObjectByType(subPlate::kTypeFlag));
+    region->addChild(modelPanel);
+    SingleLine line;
+    for (const V& p : drawtest::rectangle(0, 30, 3.6f, 32.4f))
+        line.addPoint(p, 0);
+    line.closed = true;
+    MultiLine outline;
+    outline.addLine(line);
+    modelPanel->setOutline(outline);
+    s->revModel = region;
+    s->revModelPosition = region->getPosition();
+    auto position = addPanel(0, 0, 3.6f, 2.4f, "B1");
+    type("rpa");
+    ASSERT_TRUE(manager->hasActiveCommand());
+    pick({modelPanel, position});
+    EXPECT_EQ(s->matchedObject, position);
+    EXPECT_EQ(undoCount(), 1u);
+}
