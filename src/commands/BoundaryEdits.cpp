@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "command/CommandHost.h"
+#include "command/CommandManager.h"
 #include "commands/DrawingFloor.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
@@ -10,6 +12,12 @@
 #include "model/CreateUndo2.h"
 #include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
+#include "model/UndoStack.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "slab/PanelUndoScope.h"
+#include "slab/subPlate.h"
+#include "vorn/core/Ray.h"
 #include "wall/Wall2D.h"
 
 namespace zel {
@@ -187,6 +195,109 @@ std::optional<BarEndFit> fitBarEndToPlane(const BoundaryPlane& plane, const VORN
         fit.type = current & 0xFF;
     fit.length = sidesDiffer ? -t : t;
     return fit;
+}
+
+bool isBoundaryEditableBarGroup(const BaseObject* group)
+{
+    if (!group || group->getTypeFlag() != RebarBatch::kTypeFlag)
+        return false;
+    const std::shared_ptr<BaseObject> owner = group->getOwner().lock();
+    if (!owner || owner->getTypeFlag() != subPlate::kTypeFlag)
+        return false;
+    const auto& panel = static_cast<const subPlate&>(*owner);
+    return group != panel.rxcBars && group != panel.rzcBars;
+}
+
+namespace {
+
+// The end records a bar end would get from setStartExtraProperty when it has none yet.
+int32_t barExtraEndType(const RebarData& bar, int end)
+{
+    return bar.extraEndPoints[end] ? bar.extraEndPoints[end]->type : RebarData::EndPointProperty().type;
+}
+
+// Whether the group's bars are covered by the bottom-bar switches of the panel's state record.
+bool isBottomBarGroup(const subPlate& panel, const RebarBatch* group)
+{
+    return group == panel.rxBars || group == panel.rxcBars || group == panel.rzBars || group == panel.rzcBars;
+}
+
+}  // namespace
+
+bool trimExtendBarsToPlane(const Shape3D& reference, const SelectedBarParts& bars)
+{
+    CommandHost* host = commandHost();
+    VORN::Ray ray;
+    if (!host || !host->buildPickRay(ray))
+        return false;
+    const std::optional<BoundaryPlane> plane = boundaryPlaneOf(reference);
+    if (!plane) {
+        consolePrint("边界线无效，请重新选择边界", kConsoleHint, kConsoleBlack);
+        return false;
+    }
+    if (bars.empty() || !bars.begin()->first || !bars.begin()->first->owner ||
+        bars.begin()->first->owner->getTypeFlag() != RebarBatch::kTypeFlag)
+        return false;
+
+    // The groups and the panels that own them, each once, in the order of the bars.
+    std::vector<RebarBatch*> groups;
+    std::vector<std::shared_ptr<subPlate>> panels;
+    for (const auto& [bar, parts] : bars) {
+        auto* group = bar ? dynamic_cast<RebarBatch*>(bar->owner) : nullptr;
+        if (!group || std::find(groups.begin(), groups.end(), group) != groups.end())
+            continue;
+        groups.push_back(group);
+        auto panel = std::dynamic_pointer_cast<subPlate>(group->getOwner().lock());
+        if (panel && std::find(panels.begin(), panels.end(), panel) == panels.end())
+            panels.push_back(panel);
+    }
+    UndoBase* chain = nullptr;
+    for (const auto& panel : panels) {
+        PanelUndoScope scope;
+        scope.xBottomBars = scope.zBottomBars = 1;
+        panel->recordStateUndo(chain, scope);
+        // Bars of the panel's other groups are put back on undo as well.
+        for (RebarBatch* group : groups)
+            if (group->getOwner().lock() == panel && !isBottomBarGroup(*panel, group))
+                panel->recordBarGroupUndo(chain, group);
+    }
+
+    for (const auto& [bar, parts] : bars) {
+        auto* group = bar ? dynamic_cast<RebarBatch*>(bar->owner) : nullptr;
+        if (!group || bar->removed || bar->shape.lines.empty() || bar->shape.lines.front().vertices.empty() ||
+            bar->shape.lines.back().vertices.empty())
+            continue;
+        const VORN::Vector3 first = bar->shape.lines.front().vertices.front().position();
+        const VORN::Vector3 last = bar->shape.lines.back().vertices.back().position();
+        const VORN::Vector3 start = bar->axisSet ? bar->axisStart : first;
+        const VORN::Vector3 end = bar->axisSet ? bar->axisEnd : last;
+        const auto world = [&](const VORN::Vector3& p) { return boundaryToWorld(*group, p + bar->offset); };
+        const std::optional<BarEndFit> fit =
+            fitBarEndToPlane(*plane, ray.getOrigin(), ray.getDirection(), world(first), world(last), world(start),
+                             world(end), barExtraEndType(*bar, 0), barExtraEndType(*bar, 1));
+        if (!fit)
+            continue;
+        RebarData::EndPointProperty property;
+        property.type = fit->type;
+        property.extension = fit->length;
+        property.hookDirection = VORN::Vector3::UNIT_Y;
+        if (fit->atStart)
+            bar->setStartExtraProperty(property);
+        else
+            bar->setEndExtraProperty(property);
+        if (auto panel = std::dynamic_pointer_cast<subPlate>(group->getOwner().lock()))
+            panel->placeBarLine(bar, bar->offset, std::fabs(bar->offset.z) <= 1e-5f, false, nullptr);
+    }
+
+    for (const auto& panel : panels) {
+        panel->regenerateRequested = 1;
+        panel->needsRefresh = 1;
+        panel->markRenderDataDirty();
+        panel->regenerate();
+        updateCollisionDataExRecursive(panel.get());
+        updateCollisionDataRecursive(panel.get());
+    }
+    return true;
 }
 
 }  // namespace zel

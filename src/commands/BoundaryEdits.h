@@ -2,8 +2,9 @@
 // three points of the first polyline of a reference shape (in world coordinates).
 #pragma once
 
-#include <memory>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,8 @@
 namespace zel {
 
 class BaseObject;
+class RebarBatch;
+class RebarData;
 class Shape3D;
 
 struct BoundaryPlane {
@@ -56,5 +59,19 @@ std::optional<BarEndFit> fitBarEndToPlane(const BoundaryPlane& plane, const VORN
                                           const VORN::Vector3& rayDirection, const VORN::Vector3& first,
                                           const VORN::Vector3& last, const VORN::Vector3& start,
                                           const VORN::Vector3& end, int32_t startType, int32_t endType);
+
+// The selected single bars, each with its selected parts (the main window's bar selection).
+using SelectedBarParts = std::map<std::shared_ptr<RebarData>, std::vector<int>>;
+
+// Whether bars of the group may be brought to a boundary: a bar group owned by a slab panel that
+// is not one of the panel's companion groups (their bars follow the bars of the main groups).
+bool isBoundaryEditableBarGroup(const BaseObject* group);
+
+// Each selected bar is trimmed or lengthened at the end nearer to the pick ray up to the plane:
+// the end gets a new extra treatment and the owning panel places the bar again, in one undo
+// chain over every panel involved, which are then regenerated. False when the mouse lies outside
+// the view, the first bar does not belong to a bar group, or the reference has no plane (one
+// hint, no change).
+bool trimExtendBarsToPlane(const Shape3D& reference, const SelectedBarParts& bars);
 
 }  // namespace zel

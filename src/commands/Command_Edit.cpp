@@ -5,11 +5,13 @@
 #include "command/CommandManager.h"
 #include "commands/BoundaryEdits.h"
 #include "commands/Command_ExtendWall2d.h"
+#include "commands/Command_RebarEdit.h"
 #include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
+#include "rebar/RebarData.h"
 
 namespace zel {
 
@@ -85,7 +87,8 @@ void Command_Edit::onClick()
     boundaryMarker->setOrientationAndNotify(pose->orientation);
     boundaryMarker->setPosition(pose->position, false, true);
     boundaryMarker->setScaleIfChanged(pose->scale);
-    Command_Base::nextStep();
+    // Through the edit's own step change: the objects are then picked in plain selection.
+    nextStep();
     host->clearSelection(true);
 }
 
@@ -134,6 +137,51 @@ void Command_ExtendWall2d::onClick()
         return;
     const auto objects = selection->objects;
     extendWallLinesToPlane(*boundaryMarker, objects);
+    host->clearSelection(true);
+}
+
+// ---- Command_RebarEdit ------------------------------------------------------------------------------------
+
+Command_RebarEdit::Command_RebarEdit()
+{
+    keyword = "RebarEdit";
+    title = "钢筋端点定位";
+    prompts = {"请选择对象：  ", "请选择要裁剪或者延长的对象：  ", ""};
+}
+
+void Command_RebarEdit::onInput(const std::string& text)
+{
+    CommandHost* host = commandHost();
+    bool usable = host && host->workPhase() == 2;
+    if (usable) {
+        const auto group = host->openedGroup();
+        usable = !group.empty() && isBoundaryEditableBarGroup(group.back().get());
+    }
+    if (!usable) {
+        consolePrint("请切换至模型编辑并在板中单独打开一组钢筋使用该命令！！", kConsoleHint, kConsoleBlack);
+        cancel();
+        return;
+    }
+    Command_Edit::onInput(text);
+}
+
+void Command_RebarEdit::onClick()
+{
+    if (step < 1) {
+        Command_Edit::onClick();
+        return;
+    }
+    CommandHost* host = commandHost();
+    SelectionSet* selection = host ? host->selection() : nullptr;
+    if (!selection || !boundaryMarker)
+        return;
+    SelectedBarParts bars;
+    for (const auto& [bar, parts] : selection->rebarParts)
+        if (bar && isBoundaryEditableBarGroup(bar->owner))
+            bars.emplace(bar, parts);
+    if (bars.empty())
+        return;
+    trimExtendBarsToPlane(*boundaryMarker, bars);
     host->clearSelection(true);
 }
 

@@ -243,7 +243,8 @@ public:
     // Empties the processor for another reference drawing.
     void clearSheets();
     // After a project was read: every sheet without model takes the model whose object id is its
-    // stored id, and its key from that id. The number linked.
+    // stored id, its key from that id, and the model's pose as the pose that unmatching restores.
+    // The number linked.
     int32_t relinkModels(ObjectManager& manager);
 
     // --- recognition run (RecognitionRun.cpp) ---------------------------------------------------

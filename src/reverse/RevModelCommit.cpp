@@ -196,6 +196,10 @@ int32_t ParmTabSearchProssor::relinkModels(ObjectManager& manager)
                     if (flag != VirtualRevModel::kTypeFlag && flag != Plate::kTypeFlag)
                         continue;
                     sheet->revModel = child;
+                    // The generated pose is not stored with the sheet: the model's pose as read
+                    // stands for it, so that unmatching does not send it to the origin.
+                    sheet->revModelPosition = child->getPosition();
+                    sheet->revModelOrientation = child->getOrientation();
                     if (!child->drawingResult)
                         child->drawingResult = sheet->result;
                     ++linked;

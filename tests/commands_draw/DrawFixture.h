@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "../command/CommandFixture.h"
+#include "commands/BoundaryEdits.h"
+#include "geometry/MultiLine.h"
+#include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
 #include "floor/FloorLayer.h"
 #include "model/BaseObject.h"
 #include "recognition/BPCSearch.h"
@@ -21,6 +25,21 @@ using V = VORN::Vector3;
 inline std::vector<V> rectangle(float x0, float z0, float x1, float z1)
 {
     return {V(x0, 0, z0), V(x1, 0, z0), V(x1, 0, z1), V(x0, 0, z1)};
+}
+
+// A boundary marker placed on the segment a-b seen in the plan view (looking down).
+inline std::shared_ptr<zel::Shape3D> boundaryMarkerOn(const V& a, const V& b)
+{
+    auto marker = zel::makeShape3D();
+    for (const V& c : {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)})
+        marker->outline->addPoint(c);
+    marker->outline->closeCurrentLine(true);
+    if (const auto pose = zel::boundaryMarkerPose(a, b, V(0, -1, 0))) {
+        marker->setOrientation(pose->orientation, false);
+        marker->setPosition(pose->position, false, false);
+        marker->setScale(pose->scale);
+    }
+    return marker;
 }
 
 // The plan extent of points: x and z of 3D points, x and y of plan points.

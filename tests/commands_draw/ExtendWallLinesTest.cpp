@@ -16,22 +16,6 @@ namespace {
 
 const V kDown(0, -1, 0);  // the plan view's direction
 
-// A marker placed on the segment a-b of a plan view.
-std::shared_ptr<Shape3D> markerOn(const V& a, const V& b)
-{
-    auto marker = makeShape3D();
-    for (const V& c : {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)})
-        marker->outline->addPoint(c);
-    marker->outline->closeCurrentLine(true);
-    const auto pose = boundaryMarkerPose(a, b, kDown);
-    if (pose) {
-        marker->setOrientation(pose->orientation, false);
-        marker->setPosition(pose->position, false, false);
-        marker->setScale(pose->scale);
-    }
-    return marker;
-}
-
 // The host of a view in which the edge from (4, 0, -5) to (4, 0, 5) lies under the mouse.
 class EdgeHost : public cmdtest::RecordingHost {
 public:
@@ -89,7 +73,7 @@ TEST_F(ExtendWallLinesTest, MarkerLiesOnThePickedSegmentAlongTheView)
     EXPECT_TRUE(near(pose->orientation * V(1, 0, 0), kDown));           // one metre along the view
     EXPECT_TRUE(near(pose->position + pose->orientation * V(0, 4, 0), V(0, 0, 0)));  // back to the start
     EXPECT_FLOAT_EQ(pose->scale.y, 4.0f);
-    const auto plane = boundaryPlaneOf(*markerOn(V(0, 0, 0), V(4, 0, 0)));
+    const auto plane = boundaryPlaneOf(*drawtest::boundaryMarkerOn(V(0, 0, 0), V(4, 0, 0)));
     ASSERT_TRUE(plane);
     EXPECT_NEAR(std::fabs(plane->normal.z), 1.0f, 1e-6f);  // the vertical plane through the line
 }
@@ -122,7 +106,7 @@ TEST_F(ExtendWallLinesTest, EdgesWithoutAPlaneAreRefused)
 
 TEST_F(ExtendWallLinesTest, LinesAreExtendedUpToThePlane)
 {
-    const auto marker = markerOn(V(4, 0, -5), V(4, 0, 5));  // the plane x = 4
+    const auto marker = drawtest::boundaryMarkerOn(V(4, 0, -5), V(4, 0, 5));  // the plane x = 4
     auto toward = wallLine(0, 1, 2, 1);     // its end at x = 2 moves to x = 4
     auto crossing = wallLine(3, 2, 5, 2);   // crosses the plane: left alone
     auto backward = wallLine(3, 3, 1, 3);   // its start at x = 3 moves
@@ -151,7 +135,7 @@ TEST_F(ExtendWallLinesTest, LinesAreExtendedUpToThePlane)
 
 TEST_F(ExtendWallLinesTest, ALineThatWouldPassTenMetresStopsTheWalk)
 {
-    const auto marker = markerOn(V(4, 0, -5), V(4, 0, 5));
+    const auto marker = drawtest::boundaryMarkerOn(V(4, 0, -5), V(4, 0, 5));
     auto first = wallLine(0, 1, 2, 1);
     // Nearly parallel to the plane: its extension would run far beyond 10 m.
     auto steep = wallLine(3.97f, 0, 3.98f, 4.0f);
@@ -178,6 +162,7 @@ TEST_F(ExtendWallLinesTest, CommandPicksTheBoundaryThenExtendsEachSelection)
     edgeHost.edgeShown = true;
     manager->onClick();
     EXPECT_EQ(command.step, 1);
+    EXPECT_EQ(edgeHost.mode, 0u);  // the lines are picked in plain selection
     ASSERT_TRUE(command.boundaryMarker);
     for (float z : {1.0f, 2.0f}) {
         edgeHost.mainSelection.objects = {wallLine(0, z, 2, z)};
