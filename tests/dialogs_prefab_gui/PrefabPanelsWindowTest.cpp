@@ -3,7 +3,7 @@
 // "function/planedesign" enters work phase 4, a click in the top view selects a wall, and the
 // panels of the selection-property column set its prefabricated flag, wall type, thickness
 // (typed, Return) and enclosure finish type, then two walls' common thickness and the slab
-// group's room type. The edits keep no undo record: Ctrl+Z afterwards leaves them. The project
+// group's room type. The edits keep no undo record: "u" afterwards leaves them. The project
 // is saved and a fresh process of this test program reads it back. Clicks and keys go through
 // xdotool; screenshots prefab_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -28,6 +28,7 @@
 #include "dialogs/GUI_PrefebProperty.h"
 #include "dialogs/GUI_Retaining_OrnamentType.h"
 #include "dialogs/GUI_RoomType.h"
+#include "dialogs/GUI_SetPrefab.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/StartupFolder.h"
@@ -220,6 +221,15 @@ protected:
         apptest::xdotool({"key", "Return"});
         frames(5);
     }
+    // Typed into the program's command line, then Return.
+    void typeLine(const std::string& text)
+    {
+        apptest::focusWindow(mainX);
+        apptest::xdotool({"type", "--delay", "40", text});
+        frames(5);
+        apptest::xdotool({"key", "Return"});
+        frames(10);
+    }
     void shoot(const std::string& name)
     {
         testsupport::runProgram({"/usr/bin/import", "-window", "root", (previous / name).string()});
@@ -245,6 +255,24 @@ protected:
         const std::string chooserX = xWindow(GUI_PlaneDesignTables::kTitle);
         ASSERT_FALSE(chooserX.empty());
         apptest::xdotool({"windowmove", "--sync", chooserX, "0", "980"});
+        frames(10);
+    }
+
+    // The ribbon's function page, then its recognition-phase button: work phase 1.
+    void enterRecognition()
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* functionPage = ribbon->findWindow("function");
+        ASSERT_NE(functionPage, nullptr);
+        for (const auto& [tab, page] : ribbon->tabButtons())
+            if (page == functionPage)
+                click(mainX, tab);
+        ASSERT_TRUE(framesUntil([&] { return functionPage->isEffectiveVisible(); }));
+        click(mainX, main.mainMenu->control("function/widgetsetting"));
+        ASSERT_TRUE(framesUntil([&] { return system->workPhase == 1 && main.setPrefab->isVisible(); }, 20000))
+            << consoleText();
         frames(10);
     }
 
@@ -326,10 +354,9 @@ TEST_F(PrefabPanelsWindow, ClickedWallsAndRoomTakeTheirPropertiesAndKeepThemSave
     EXPECT_TRUE(isToggleSelected(prefab.wallTypeButton(2)));
     shoot("prefab_wall_edited.png");
 
-    // None of these edits is an undo step: Ctrl+Z leaves them.
+    // None of these edits is an undo step: "u" on the command line leaves them.
     EXPECT_EQ(undo.activeRecords().size(), records);
-    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
-    frames(10);
+    typeLine("u");
     EXPECT_EQ(wallA->wallKind, 2);
     EXPECT_EQ(wallA->thickness, 0.24f);
     EXPECT_EQ(wallA->layerColours, 0u);
@@ -367,6 +394,58 @@ TEST_F(PrefabPanelsWindow, ClickedWallsAndRoomTakeTheirPropertiesAndKeepThemSave
               "wall kind 2 thickness 300 prefab 0 finish 2\n"
               "wall kind 0 thickness 300 prefab 0 finish 0\n"
               "room type 3\n");
+}
+
+// The recognition phase: a beam group and a slab group clicked in the view (the second with Ctrl
+// held) are made prefabricated by a click on "Prefab" (the panel showed "UnPrefab" for them), in
+// one undo step that "u" on the command line takes back.
+TEST_F(PrefabPanelsWindow, ClickedGroupsAreMadePrefabricatedInOneUndoStep)
+{
+    frames(5);
+    system->startNewProject();
+    FloorLayer& f = *ObjectManager::getSingleton().currentBuilding().addFloor(1);
+    f.storeyHeight = 3.0f;
+    if (!f.search)
+        f.search = std::make_shared<BPCSearch>();
+    auto group = [&](int32_t kind, float x0, float z0, float x1, float z1) {
+        auto r = f.search->createResult(kind);
+        for (auto [x, z] : {std::pair{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}})
+            r->recognisedOutline.push_back({x, 0, z});
+        r->setPrefab(false);
+        return r;
+    };
+    std::shared_ptr<SearchResult> beam = group(kResultBeam, 0, 0, 6, 0.3f);
+    std::shared_ptr<SearchResult> slab = group(kResultSlab, 0, 2, 6, 6);
+    UndoStack::getSingleton().clear();
+    frames(10);
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
+    ASSERT_NO_FATAL_FAILURE(enterRecognition());
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.viewTop();
+    frames(20);
+
+    clickPlan(3.0f, 0.0f);
+    clickPlan(3.0f, 6.0f, "ctrl");
+    ASSERT_TRUE(framesUntil([&] { return beam->model && slab->model && selected(beam->model) && selected(slab->model); },
+                            10000))
+        << main.selection.objects.size() << "\n"
+        << consoleText();
+    EXPECT_EQ(main.selection.objects.size(), 2u);
+
+    GUI_SetPrefab& panel = *main.setPrefab;
+    CEGUI::Window* prefab = panel.window("Prefab");
+    ASSERT_NE(prefab, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return prefab->isEffectiveVisible(); }, 10000));
+    UndoStack& undo = UndoStack::getSingleton();
+    const size_t records = undo.activeRecords().size();
+    click(mainX, prefab);
+    ASSERT_TRUE(framesUntil([&] { return beam->isPrefab() && slab->isPrefab(); }, 10000)) << consoleText();
+    EXPECT_EQ(undo.activeRecords().size(), records + 1);
+    shoot("prefab_recognition_groups.png");
+
+    typeLine("u");
+    EXPECT_TRUE(framesUntil([&] { return !beam->isPrefab() && !slab->isPrefab(); }, 10000)) << consoleText();
 }
 
 }  // namespace
