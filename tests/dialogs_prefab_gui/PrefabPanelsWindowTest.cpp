@@ -236,10 +236,9 @@ protected:
     }
     static std::string text(const CEGUI::Window* w) { return w ? std::string(w->getText().c_str()) : "<none>"; }
 
-    // The ribbon's function page, then its plan-design button: work phase 4.
-    void enterPlanDesign()
+    // The ribbon's function page shown by a click on its tab, then a click on its button.
+    void clickFunctionButton(const std::string& control)
     {
-        GUI_Main& main = GUI_Main::getSingleton();
         ToolBarManager* ribbon = ToolBarManager::instance();
         ASSERT_NE(ribbon, nullptr);
         CEGUI::Window* functionPage = ribbon->findWindow("function");
@@ -248,7 +247,13 @@ protected:
             if (page == functionPage)
                 click(mainX, tab);
         ASSERT_TRUE(framesUntil([&] { return functionPage->isEffectiveVisible(); }));
-        click(mainX, main.mainMenu->control("function/planedesign"));
+        click(mainX, GUI_Main::getSingleton().mainMenu->control(control));
+    }
+    // The plan-design button: work phase 4.
+    void enterPlanDesign()
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        ASSERT_NO_FATAL_FAILURE(clickFunctionButton("function/planedesign"));
         ASSERT_TRUE(framesUntil([&] { return main.planeDesignTables->isVisible(); }, 20000)) << consoleText();
         EXPECT_EQ(system->workPhase, 4);
         // The calculator chooser's own window moved off the plan, as a user drags it aside.
@@ -257,20 +262,11 @@ protected:
         apptest::xdotool({"windowmove", "--sync", chooserX, "0", "980"});
         frames(10);
     }
-
-    // The ribbon's function page, then its recognition-phase button: work phase 1.
+    // The recognition-phase button: work phase 1.
     void enterRecognition()
     {
         GUI_Main& main = GUI_Main::getSingleton();
-        ToolBarManager* ribbon = ToolBarManager::instance();
-        ASSERT_NE(ribbon, nullptr);
-        CEGUI::Window* functionPage = ribbon->findWindow("function");
-        ASSERT_NE(functionPage, nullptr);
-        for (const auto& [tab, page] : ribbon->tabButtons())
-            if (page == functionPage)
-                click(mainX, tab);
-        ASSERT_TRUE(framesUntil([&] { return functionPage->isEffectiveVisible(); }));
-        click(mainX, main.mainMenu->control("function/widgetsetting"));
+        ASSERT_NO_FATAL_FAILURE(clickFunctionButton("function/widgetsetting"));
         ASSERT_TRUE(framesUntil([&] { return system->workPhase == 1 && main.setPrefab->isVisible(); }, 20000))
             << consoleText();
         frames(10);
