@@ -199,8 +199,9 @@ void GUI_Conflict::rebuild()
                     TreeView_Item* entry = group->addChild();
                     entry->setText(conflictText(*first, *second));
                     entry->setTextColour(kConflictRed);
-                    const auto firstModel = first->getModel();
-                    const auto secondModel = second->getModel();
+                    // Listing a pair leaves both members shown.
+                    const auto firstModel = first->madeModel();
+                    const auto secondModel = second->madeModel();
                     entry->userData = firstModel ? int64_t(firstModel->runtimeId) : -1;
                     entry->userData2 = secondModel ? int64_t(secondModel->runtimeId) : -1;
                     entry->values.emplace_back(first);
@@ -307,7 +308,7 @@ void GUI_Conflict::onItemSelectionChanged()
             if (!entryPair(*item, first, second))
                 continue;
             for (SearchResult* r : {first, second})
-                if (auto model = r->getModel())
+                if (auto model = r->madeModel())
                     chosen.objects.push_back(model);
             entryChosen = true;
         }

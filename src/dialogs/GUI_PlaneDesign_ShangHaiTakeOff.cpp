@@ -73,7 +73,7 @@ float linkedWallLength(const SearchResult& r)
 
 bool resultPrefabricated(SearchResult& r)
 {
-    const auto model = r.getModel();
+    const auto model = r.madeModel();
     return model && model->layerColours != 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/GraphicsSystem.h"
 #include "building/MainWindowHooks.h"
 #include "dialogs/RateCalculatorWindows.h"
 #include "model/BaseObject.h"
@@ -12,6 +13,8 @@
 #include "model/UndoStack.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
+#include "ui/GUI_Main.h"
+#include "ui/GUI_SelectionProperty.h"
 #include "wall/Wall2D.h"
 
 namespace zel {
@@ -75,6 +78,8 @@ GUI_PrefebProperty::GUI_PrefebProperty()
                                    CEGUI::Event::Subscriber(&GUI_PrefebProperty::onThicknessEdited, this));
         thickness_->subscribeEvent(CEGUI::Window::EventDeactivated,
                                    CEGUI::Event::Subscriber(&GUI_PrefebProperty::onThicknessEdited, this));
+        thickness_->subscribeEvent(CEGUI::Window::EventMouseClick,
+                                   CEGUI::Event::Subscriber(&GUI_PrefebProperty::onThicknessClicked, this));
     }
     for (CEGUI::Window* frame : {prefabFrame_, wallFrame_})
         if (frame)
@@ -212,7 +217,26 @@ bool GUI_PrefebProperty::onWallTypeChanged(const CEGUI::EventArgs& args)
             manager->recognitionRefreshPending = 1;
         if (UndoStack* undo = UndoStack::getSingletonPtr())
             undo->markChanged();
+        // Which wall panels the column shows depends on the wall types: it is laid out again
+        // for the changed walls in the next frame, outside this button's event.
+        if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
+            graphics->queueDeferred(GraphicsSystem::kDeferredC, [] {
+                if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->selectionProperty)
+                    main->selectionProperty->onSelectionChanged(nullptr);
+            });
     }
+    return true;
+}
+
+bool GUI_PrefebProperty::onThicknessClicked(const CEGUI::EventArgs&)
+{
+    // "*多种*" does not pass the box's digits-only validation, so neither a key nor Backspace
+    // could change it: the click selects it whole and the first digit typed replaces it.
+    if (!active() || !thickness_ || shownThickness_ != kThicknessMixed ||
+        std::string(thickness_->getText().c_str()) != kThicknessMixed)
+        return true;
+    if (auto* box = dynamic_cast<CEGUI::Editbox*>(thickness_))
+        box->setSelection(0, box->getText().length());
     return true;
 }
 

@@ -51,6 +51,7 @@ private:
     bool onPrefabChanged(const CEGUI::EventArgs& args);
     bool onWallTypeChanged(const CEGUI::EventArgs& args);
     bool onThicknessEdited(const CEGUI::EventArgs& args);
+    bool onThicknessClicked(const CEGUI::EventArgs& args);
 
     CEGUI::Window* prefabFrame_ = nullptr;
     CEGUI::Window* wallFrame_ = nullptr;

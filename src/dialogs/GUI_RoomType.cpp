@@ -8,7 +8,9 @@
 #include "dialogs/RateCalculatorWindows.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
+#include "recognition/RecognitionNameLists.h"
 #include "recognition/SearchResult.h"
+#include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
 
 namespace zel {
@@ -42,6 +44,9 @@ GUI_RoomType::GUI_RoomType()
         const std::string name = "RoomType" + std::to_string(i);
         buttons_.push_back(frame && frame->isChild(name) ? frame->getChild(name) : nullptr);
         subscribe(buttons_.back());
+        // Each button is captioned with the name the room's label shows for its type.
+        if (buttons_.back() && size_t(i) < slabRoomKindNames.size())
+            buttons_.back()->setText(utf8(slabRoomKindNames[size_t(i)].asUTF8()));
     }
     multiple_ = frame && frame->isChild("RBMultiple") ? frame->getChild("RBMultiple") : nullptr;
     subscribe(multiple_);

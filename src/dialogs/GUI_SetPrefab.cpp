@@ -265,7 +265,11 @@ bool GUI_SetPrefab::onPrefabToggled(const CEGUI::EventArgs& args)
     if (updating)
         return true;
     DialogUpdatingScope scope(updating);
-    const CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
+    CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
+    // A click on one radio button first deselects the other: only the button that became
+    // selected assigns, so that the click is one undo step that undo takes back whole.
+    if (!isToggleSelected(source))
+        return true;
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (main)
         assignPrefab(main->selection.objects, source == window("Prefab"));

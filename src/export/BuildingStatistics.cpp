@@ -111,10 +111,11 @@ float areaOf(const SearchResult& r)
     return r.outlineShape().getArea(false, false);
 }
 
-// The precast flag of the result's 3D model (made on first use).
+// The precast flag of the result's 3D model (made on first use; what
+// is shown stays as it is).
 bool resultPrefab(SearchResult& r)
 {
-    const auto model = r.getModel();
+    const auto model = r.madeModel();
     return model && model->layerColours != 0;
 }
 

@@ -421,7 +421,8 @@ std::vector<BPCSearch::ModelledEntry> BPCSearch::collectModelledBeamsAndSlabs() 
     std::vector<ModelledEntry> out;
     for (int number : {4, 5})
         for (const auto& result : list(number)) {
-            if (result->hidden || !result->getModel())
+            // Read without hiding: the list must not change what the view shows.
+            if (result->hidden || !result->madeModel())
                 continue;
             const SearchResult::SupportCounts counts = result->supportCounts();
             out.push_back({result.get(), counts.slabSupports, counts.beamSupports, int32_t(counts.outlinePoints)});

@@ -513,12 +513,18 @@ void SearchResult::setVisible(bool visible)
 
 std::shared_ptr<Shape3D> SearchResult::getModel()
 {
+    madeModel();
+    if (!hidden)
+        setVisible(false);
+    return model;
+}
+
+std::shared_ptr<Shape3D> SearchResult::madeModel()
+{
     if (!model) {
         modelShapeDirty = true;
         updateModel();
     }
-    if (!hidden)
-        setVisible(false);
     return model;
 }
 

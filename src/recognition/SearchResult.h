@@ -166,6 +166,9 @@ public:
     void refresh();
     // The model (made on first use), hidden with the labels unless the result is hidden.
     std::shared_ptr<Shape3D> getModel();
+    // The model as getModel makes it on first use, with the display left as it is: for readers
+    // of the model's state (its prefabricated flag), which must not hide a shown result.
+    std::shared_ptr<Shape3D> madeModel();
 
     // ---- Labels in the scene -----------------------------------------------------------------------
     // Takes the two elements as the beam's name and notation labels, laid flat along the beam at

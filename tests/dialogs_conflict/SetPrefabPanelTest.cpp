@@ -83,6 +83,29 @@ TEST_F(SetPrefabPanel, TwoGroupsBecomePrefabricatedInOneUndoStep)
     EXPECT_FALSE(a->isPrefab());
 }
 
+// The panel showing "UnPrefab" for the selection: a click on "Prefab" deselects "UnPrefab" first,
+// which assigns nothing; the click is one undo step and undo gives back the groups' state.
+TEST_F(SetPrefabPanel, SwitchingTheShownChoiceIsOneUndoStep)
+{
+    auto a = group(kResultBeam, false), b = group(kResultSlab, false);
+    main->setVisible(true);
+    main->switchPhase(1);
+    SelectionSet s;
+    s.objects = {a->getModel(), b->getModel()};
+    main->setSelection(s, nullptr, false, false);
+    panel->showPrefabState(0);
+    ASSERT_TRUE(isToggleSelected(panel->window("UnPrefab")));
+    const size_t before = undo.activeRecords().size();
+    setToggleSelected(panel->window("Prefab"), true);
+    EXPECT_FALSE(isToggleSelected(panel->window("UnPrefab")));
+    EXPECT_TRUE(a->isPrefab());
+    EXPECT_TRUE(b->isPrefab());
+    ASSERT_EQ(undo.activeRecords().size(), before + 1);
+    undo.undo();
+    EXPECT_FALSE(a->isPrefab());
+    EXPECT_FALSE(b->isPrefab());
+}
+
 TEST_F(SetPrefabPanel, NoGroupRecordsNothing)
 {
     SelectionSet s;

@@ -7,6 +7,7 @@
 #include "dialogs/GUI_PrefebProperty.h"
 #include "dialogs/GUI_Retaining_OrnamentType.h"
 #include "dialogs/GUI_RoomType.h"
+#include "recognition/RecognitionNameLists.h"
 #include "ui/DialogScopes.h"
 
 namespace zel {
@@ -69,8 +70,11 @@ TEST_F(PropertyPanels, WindowsOfTheLayout)
         EXPECT_NE(prefeb->wallTypeButton(i), nullptr) << i;
         EXPECT_NE(finish->typeButton(i), nullptr) << i;
     }
-    for (int i = 0; i < GUI_RoomType::kTypeCount; ++i)
-        EXPECT_NE(room->typeButton(i), nullptr) << i;
+    // The room buttons say what the room labels say.
+    for (int i = 0; i < GUI_RoomType::kTypeCount; ++i) {
+        ASSERT_NE(room->typeButton(i), nullptr) << i;
+        EXPECT_EQ(std::string(room->typeButton(i)->getText().c_str()), slabRoomKindNames[size_t(i)].asUTF8()) << i;
+    }
     for (CEGUI::Window* w : {prefeb->prefabBox(), prefeb->prefabMultiple(), prefeb->wallTypeMultiple(),
                              prefeb->thicknessBox(), finish->multipleButton(), room->multipleButton()})
         EXPECT_NE(w, nullptr);
@@ -109,6 +113,29 @@ TEST_F(PropertyPanels, MixedThicknessesThenTypedValueGoesToEveryWall)
     EXPECT_FLOAT_EQ(a->thickness, 0.24f);
     EXPECT_FLOAT_EQ(b->thickness, 0.24f);
     EXPECT_EQ(thicknessShown(), "240");
+}
+
+// "*多种*" fails the digits-only validation, so keys could not edit it: a click selects it whole,
+// and leaving the box then stores nothing. A box showing a number keeps its caret.
+TEST_F(PropertyPanels, AClickSelectsTheMixedThicknessWhole)
+{
+    auto a = addWall2D(0, 0.2f), b = addWall2D(0, 0.25f);
+    selection() = {a, b};
+    select();
+    auto* box = static_cast<CEGUI::Editbox*>(prefeb->thicknessBox());
+    CEGUI::MouseEventArgs click(box);
+    box->fireEvent(CEGUI::Window::EventMouseClick, click);
+    EXPECT_EQ(box->getSelectionStartIndex(), 0u);
+    EXPECT_EQ(box->getSelectionLength(), box->getText().length());
+    leaveBox();
+    EXPECT_FLOAT_EQ(a->thickness, 0.2f);
+    EXPECT_FLOAT_EQ(b->thickness, 0.25f);
+
+    selection() = {a};
+    select();
+    box->setSelection(0, 0);
+    box->fireEvent(CEGUI::Window::EventMouseClick, click);
+    EXPECT_EQ(box->getSelectionLength(), 0u);
 }
 
 TEST_F(PropertyPanels, FocusInAndOutKeepsTheExactThickness)

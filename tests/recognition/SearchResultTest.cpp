@@ -387,6 +387,19 @@ TEST(SearchResultTest, ModelAndLabelsShowByPhaseAndHideWithTheResult)
     auto gone = labelled();
     gone->setHidden(true);
     EXPECT_FALSE(gone->getModel());
+    EXPECT_FALSE(gone->madeModel());
+
+    // Read for its state, a shown result's model stays shown with its labels; a new result's
+    // model is made as by getModel.
+    auto shown = labelled();
+    shown->setVisible(true);
+    const std::vector<bool> before = shownOf(*shown);
+    ASSERT_TRUE(shown->madeModel());
+    EXPECT_EQ(shown->madeModel(), shown->model);
+    EXPECT_NE(shown->model->displayFlags & BaseObject::kVisible, 0u);
+    EXPECT_EQ(shownOf(*shown), before);
+    auto unread = labelled();
+    EXPECT_TRUE(unread->madeModel());
 }
 
 }  // namespace
