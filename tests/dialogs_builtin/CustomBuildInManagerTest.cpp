@@ -438,6 +438,11 @@ TEST_F(CustomBuildInManagerTest, TheBeamFinderSelectsAndFramesEachBeamOfTheNotat
     const auto first = beam(0.0f);
     beam(5.0f, "KL2");
     const auto second = beam(20.0f);
+    // The beams' bodies, as the refresh pass makes them on a frame.
+    for (const auto& made : {first, second}) {
+        made->regenerate();
+        made->updateCollisionData();
+    }
     manager->openKind(kPropertyBeamSection);
     manager->setVisible(true);
     manager->selectRecord(getPropertyLibrary(kPropertyBeamSection).indexOf("KL1"));
