@@ -14,6 +14,7 @@
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/ColumnSectionPreview.h"
 #include "catalogue/GroutSleeveProperty.h"
 #include "catalogue/PropertyLibraryUsers.h"
 #include "catalogue/PropertyLookups.h"
@@ -355,6 +356,35 @@ TEST_F(CustomBuildInManagerTest, BarNotesOfColumnDetails)
     EXPECT_FLOAT_EQ(column.rbRadius_Conner, 0.0125f);
     GUI_CustomBuildInManager::applyBarText(column, "4C40", nullptr, nullptr);
     EXPECT_FLOAT_EQ(column.rbRadius_Conner, 0.02f);
+}
+
+TEST_F(CustomBuildInManagerTest, TheColouredHoopsSwitchColoursThePreviewsHoops)
+{
+    openWithRecord(kPropertyColumnSection);
+    ASSERT_TRUE(manager->acceptNumber(kPropertyColumnSection, "mSize_x", "500"));
+    getPropertyLibrary(kPropertyColumnSection).editRecord(
+        record<Column2D_Data>(kPropertyColumnSection)->name, [](propertyBase& r) {
+            auto& c = static_cast<Column2D_Data&>(r);
+            c.hoops = {{0, 1, 2, 3}, {0, 2}};
+        });
+    ColumnSectionPreview& preview = ColumnSectionPreview::instance();
+    auto hoopColours = [&] {
+        record<Column2D_Data>(kPropertyColumnSection)->rebuildPreview();
+        const auto& lines = preview.root->outline->lines;
+        std::vector<uint32_t> out;
+        for (size_t k = 1; k < lines.size(); ++k)
+            out.push_back(lines[k].displayFlags & 0x1FFu);
+        return out;
+    };
+    struct Case {
+        bool on;
+        std::vector<uint32_t> colours;
+    };
+    for (const Case& c : {Case{false, {3, 3}}, Case{true, {3, 4}}}) {
+        manager->setColumnOption("mShowcoulorhoop", c.on);
+        EXPECT_EQ(preview.colouredHoops, c.on);
+        EXPECT_EQ(hoopColours(), c.colours) << c.on;
+    }
 }
 
 TEST_F(CustomBuildInManagerTest, HoopsFromPickedBarsFollowTheConvexHull)
