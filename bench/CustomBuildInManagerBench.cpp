@@ -4,8 +4,8 @@
 //   list built by asking the model once per record (goal: at least 20 times faster and at most
 //   5 ms, with the same colours; the baseline is measured in the same run).
 // - The column details read from 200 drawn sections among 6,000 texts (the section search
-//   already run): the texts tried per section by a plain walk, against the same reading with the
-//   texts narrowed through a Boost.Geometry rtree over their boxes (goal: at most 1.5 times the
+//   already run): the texts tried per section found by their sorted left edges, against the same
+//   reading with the texts narrowed through a Boost.Geometry rtree over their boxes (goal: at most 1.5 times the
 //   rtree reading and at most 300 ms, with the same records).
 #include <benchmark/benchmark.h>
 

@@ -194,11 +194,28 @@ ColumnDetailSummary GUI_CustomBuildInManager::processColumnSections(const std::v
     // the range a query must cover.
     std::vector<std::string> trimmed;
     trimmed.reserve(texts.size());
-    float tallest = 0.0f;
+    float tallest = 0.0f, widest = 0.0f;
     for (const ColumnDetailText& t : texts) {
         trimmed.push_back(trimDetailText(t.text));
         tallest = std::max(tallest, t.height);
+        widest = std::max(widest, t.maxX - t.minX);
     }
+    // Without a query the texts are found by their left edge, sorted once: a text meeting
+    // [minX, maxX] starts no further left than minX less the widest text.
+    std::vector<size_t> byLeft;
+    if (!query) {
+        byLeft.resize(texts.size());
+        for (size_t i = 0; i < byLeft.size(); ++i)
+            byLeft[i] = i;
+        std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return texts[a].minX < texts[b].minX; });
+    }
+    auto textsByLeft = [&](float minX, float maxX, std::vector<size_t>& out) {
+        auto from = std::lower_bound(byLeft.begin(), byLeft.end(), minX - widest,
+                                     [&](size_t i, float x) { return texts[i].minX < x; });
+        for (; from != byLeft.end() && texts[*from].minX <= maxX; ++from)
+            if (texts[*from].maxX >= minX)
+                out.push_back(*from);
+    };
     std::vector<size_t> tried;
     PropertyLibrary& library = getPropertyLibrary(kPropertyColumnSection);
     // Records this run made: only those may be dropped again when their section fails.
@@ -211,16 +228,13 @@ ColumnDetailSummary GUI_CustomBuildInManager::processColumnSections(const std::v
             continue;
         std::vector<DetailCandidate> above, near;
         tried.clear();
-        if (query) {
+        if (query)
             query(G - 2.0f * tallest, H + 2.0f * tallest, tried);
-            // In drawing order, as without the query: candidates at the same height keep it.
-            std::sort(tried.begin(), tried.end());
-            tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
-        } else {
-            tried.resize(texts.size());
-            for (size_t i = 0; i < tried.size(); ++i)
-                tried[i] = i;
-        }
+        else
+            textsByLeft(G - 2.0f * tallest, H + 2.0f * tallest, tried);
+        // In drawing order: candidates at the same height keep it.
+        std::sort(tried.begin(), tried.end());
+        tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
         for (const size_t index : tried) {
             if (index >= texts.size())
                 continue;
