@@ -114,8 +114,11 @@ constexpr int kTexts = 6000;
 struct DetailScene {
     DetailScene()
     {
-        objects = std::make_unique<ObjectManager>();
-        undo = std::make_unique<UndoStack>();
+        // The list benchmarks' scene may hold the model already (one per process).
+        if (!ObjectManager::getSingletonPtr())
+            objects = std::make_unique<ObjectManager>();
+        if (!UndoStack::getSingletonPtr())
+            undo = std::make_unique<UndoStack>();
         manager = std::make_unique<GUI_CustomBuildInManager>();
         // 20 x 10 sections of 0.6 m, 1.5 m apart; above each its name and two bar notes, the
         // rest of the texts scattered between them (dimensions, axis marks).
