@@ -38,12 +38,25 @@ using namespace zel;
 constexpr int kRecords = 1000;
 constexpr int kBeams = 12000;
 
-struct ListScene {
+// The model and the headless manager; the model is made once per process and shared.
+struct ManagerScene {
+    ManagerScene()
+    {
+        if (!ObjectManager::getSingletonPtr())
+            objects = std::make_unique<ObjectManager>();
+        if (!UndoStack::getSingletonPtr())
+            undo = std::make_unique<UndoStack>();
+        manager = std::make_unique<GUI_CustomBuildInManager>();
+    }
+    std::unique_ptr<ObjectManager> objects;
+    std::unique_ptr<UndoStack> undo;
+    std::unique_ptr<GUI_CustomBuildInManager> manager;
+};
+
+struct ListScene : ManagerScene {
     ListScene()
     {
-        objects = std::make_unique<ObjectManager>();
-        undo = std::make_unique<UndoStack>();
-        const auto floor = objects->currentBuilding().addFloor(1);
+        const auto floor = ObjectManager::getSingleton().currentBuilding().addFloor(1);
         floor->storeyHeight = 3.0f;
         if (!floor->search)
             floor->search = std::make_shared<BPCSearch>();
@@ -62,11 +75,7 @@ struct ListScene {
             r->prefab = r->prefabEnabled = true;
             floor->makeBeamFromResult(r);
         }
-        manager = std::make_unique<GUI_CustomBuildInManager>();
     }
-    std::unique_ptr<ObjectManager> objects;
-    std::unique_ptr<UndoStack> undo;
-    std::unique_ptr<GUI_CustomBuildInManager> manager;
 };
 
 ListScene& listScene()
@@ -111,15 +120,9 @@ BENCHMARK(BM_ListAskingPerRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
 constexpr int kSections = 200;
 constexpr int kTexts = 6000;
 
-struct DetailScene {
+struct DetailScene : ManagerScene {
     DetailScene()
     {
-        // The list benchmarks' scene may hold the model already (one per process).
-        if (!ObjectManager::getSingletonPtr())
-            objects = std::make_unique<ObjectManager>();
-        if (!UndoStack::getSingletonPtr())
-            undo = std::make_unique<UndoStack>();
-        manager = std::make_unique<GUI_CustomBuildInManager>();
         // 20 x 10 sections of 0.6 m, 1.5 m apart; above each its name and two bar notes, the
         // rest of the texts scattered between them (dimensions, axis marks).
         const float size = 0.6f, pitch = 1.5f;
@@ -164,9 +167,6 @@ struct DetailScene {
             text(x, z, std::to_string(100 + i % 900));
         }
     }
-    std::unique_ptr<ObjectManager> objects;
-    std::unique_ptr<UndoStack> undo;
-    std::unique_ptr<GUI_CustomBuildInManager> manager;
     std::vector<ColumnDetailSection> sections;
     std::vector<ColumnDetailText> texts;
 };
