@@ -195,18 +195,25 @@ std::vector<std::string> detailRecordDigest()
 
 std::vector<std::string> gWalkDigest, gTreeDigest;
 
-void BM_DetailTextsWalk(benchmark::State& state)
+// Reads the scene's details once per iteration from an empty library; `read` makes one reading.
+template <class Read>
+void readDetailsRepeatedly(benchmark::State& state, std::vector<std::string>& digest, Read read)
 {
-    DetailScene& s = detailScene();
     ColumnDetailSummary summary;
     for (auto _ : state) {
         state.PauseTiming();
         getPropertyLibrary(kPropertyColumnSection).clear();
         state.ResumeTiming();
-        summary = s.manager->processColumnSections(s.sections, s.texts);
+        summary = read(detailScene());
     }
-    gWalkDigest = detailRecordDigest();
+    digest = detailRecordDigest();
     state.counters["records"] = double(summary.added + summary.updated);
+}
+
+void BM_DetailTextsWalk(benchmark::State& state)
+{
+    readDetailsRepeatedly(state, gWalkDigest,
+                          [](DetailScene& s) { return s.manager->processColumnSections(s.sections, s.texts); });
 }
 BENCHMARK(BM_DetailTextsWalk)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -217,12 +224,7 @@ void BM_DetailTextsRtree(benchmark::State& state)
     using Point = bg::model::point<float, 2, bg::cs::cartesian>;
     using Box = bg::model::box<Point>;
     using Entry = std::pair<Box, size_t>;
-    DetailScene& s = detailScene();
-    ColumnDetailSummary summary;
-    for (auto _ : state) {
-        state.PauseTiming();
-        getPropertyLibrary(kPropertyColumnSection).clear();
-        state.ResumeTiming();
+    readDetailsRepeatedly(state, gTreeDigest, [](DetailScene& s) {
         std::vector<Entry> entries;
         entries.reserve(s.texts.size());
         float lowest = 0.0f, highest = 0.0f;
@@ -233,15 +235,13 @@ void BM_DetailTextsRtree(benchmark::State& state)
             highest = std::max(highest, t.maxZ);
         }
         const bgi::rtree<Entry, bgi::quadratic<16>> tree(entries.begin(), entries.end());
-        summary = s.manager->processColumnSections(
+        return s.manager->processColumnSections(
             s.sections, s.texts, [&](float minX, float maxX, std::vector<size_t>& out) {
                 const Box range(Point(minX, lowest - 1.0f), Point(maxX, highest + 1.0f));
                 tree.query(bgi::intersects(range), boost::make_function_output_iterator(
                                                        [&out](const Entry& e) { out.push_back(e.second); }));
             });
-    }
-    gTreeDigest = detailRecordDigest();
-    state.counters["records"] = double(summary.added + summary.updated);
+    });
     state.counters["same_records"] = gTreeDigest == gWalkDigest && !gWalkDigest.empty() ? 1.0 : 0.0;
 }
 BENCHMARK(BM_DetailTextsRtree)->Unit(benchmark::kMillisecond)->Iterations(5);
