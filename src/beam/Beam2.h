@@ -366,6 +366,13 @@ public:
         float mPullMouldDisTop = 0.1f;
         float mPullMouldDisBottom = 0.1f;
         float mPullMouldSpan = 0.5f;
+        // With the thresholds on, a beam lower than `beamHeightThreshold` takes at most `count`
+        // of the chosen rows (top, then bottom, then middle), and a last gap along a span shorter
+        // than `spanThreshold` is closed by dropping the hole before the span's end.
+        int32_t count = 2;
+        bool useThresholds = false;
+        float spanThreshold = 0.2f;
+        float beamHeightThreshold = 0.8f;
     };
     void addPullMouldHoles(const PullMouldLayout& layout);
     std::vector<std::shared_ptr<WallBuildIn_base>> builtInsNamed(const std::string& name) const;

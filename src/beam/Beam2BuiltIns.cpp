@@ -327,13 +327,17 @@ void Beam2::addPullMouldHoles(const PullMouldLayout& layout)
     if (!layout.enabled)
         return;
     const float hp = resolveAutoDrawingValue() - setting->mOnsite_Height_Edge;
+    // Rows in the order they give way on a low beam: top, bottom, middle.
     std::vector<float> rows;
     if (layout.rowMask & 1)
         rows.push_back(hp - layout.mPullMouldDisTop);
-    if (layout.rowMask & 2)
-        rows.push_back(hp * 0.5f);
     if (layout.rowMask & 4)
         rows.push_back(layout.mPullMouldDisBottom);
+    if (layout.rowMask & 2)
+        rows.push_back(hp * 0.5f);
+    if (layout.useThresholds && hp < layout.beamHeightThreshold && layout.count >= 0 &&
+        rows.size() > size_t(layout.count))
+        rows.resize(size_t(layout.count));
     if (rows.empty())
         return;
     // A spacing of nothing would never reach the span's end.
@@ -341,13 +345,19 @@ void Beam2::addPullMouldHoles(const PullMouldLayout& layout)
         return;
     for (const BeamSpan& span : spans) {
         const float end = span.endX - layout.mPullMouldDisXY;
+        std::vector<float> stations;
         for (int g = 0;; ++g) {
             const float x = std::min(span.startX + layout.mPullMouldDisXY + float(g) * layout.mPullMouldSpan, end);
-            for (float y : rows)
-                builtIns.push_back(makeItem(x, y, layout.propertyName, false));
+            stations.push_back(x);
             if (x >= end - 0.001f)
                 break;
         }
+        if (layout.useThresholds && stations.size() > 2 &&
+            stations.back() - stations[stations.size() - 2] < layout.spanThreshold)
+            stations.erase(stations.end() - 2);
+        for (float x : stations)
+            for (float y : rows)
+                builtIns.push_back(makeItem(x, y, layout.propertyName, false));
     }
     dirtyBuiltIns = dirtyDimensions = 1;
 }

@@ -24,6 +24,8 @@ struct ColumnSectionPreview {
     // Runs a call on a later frame on the application thread: the graphics system's deferred
     // calls unless something else is installed (tests run them by hand).
     std::function<void(std::function<void()>)> scheduler;
+    // Hoops drawn each in a colour of its own (kColumnHoopColours); off, all in the first one.
+    bool colouredHoops = true;
 
     static ColumnSectionPreview& instance();
 };

@@ -169,7 +169,7 @@ void Column2D_Data::rebuildPreview()
         line.isCircle = false;
         line.cacheStale = true;
         line.updateOrientation();
-        setLineColour(line, kColumnHoopColours[k % kColumnHoopColours.size()]);
+        setLineColour(line, kColumnHoopColours[p.colouredHoops ? k % kColumnHoopColours.size() : 0]);
     }
     root.markRenderDataDirty();
     queueObjectRefresh(&root);

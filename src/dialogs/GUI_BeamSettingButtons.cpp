@@ -121,6 +121,10 @@ void layPullMouldHoles(const std::vector<std::shared_ptr<Beam2>>& beams, const P
     layout.mPullMouldDisTop = p.distanceTop;
     layout.mPullMouldDisBottom = p.distanceBottom;
     layout.mPullMouldSpan = p.span;
+    layout.count = p.count;
+    layout.useThresholds = p.useThresholds;
+    layout.spanThreshold = p.spanThreshold;
+    layout.beamHeightThreshold = p.beamHeightThreshold;
     for (const auto& beam : kept) {
         beam->addPullMouldHoles(layout);
         beam->markRenderDataDirty();

@@ -38,6 +38,7 @@ class SearchResult;
 class StrReferenceGraph;
 class UndoBase;
 struct ViewState;
+class Mark_Area;
 struct CustomBuildInWidgets;
 
 // One bar text token read from a section note (4C25, C8@100/200): spacings and radius in metres.
@@ -226,8 +227,12 @@ public:
     ColumnDetailSummary processColumnDetails();
     // The same over given sections and texts (the search already run); what processColumnDetails
     // calls after its search.
+    // `query`, when given, narrows the texts tried for a section: it adds the indices of the texts
+    // whose x range meets [minX, maxX] (more may come; each is tested exactly afterwards).
+    using DetailTextQuery = std::function<void(float minX, float maxX, std::vector<size_t>& out)>;
     ColumnDetailSummary processColumnSections(const std::vector<ColumnDetailSection>& sections,
-                                              const std::vector<ColumnDetailText>& texts);
+                                              const std::vector<ColumnDetailText>& texts,
+                                              const DetailTextQuery& query = {});
     // Matches the column records to the recognised columns by name and rescales their sections;
     // every rescaled record is marked changed. The number matched.
     int32_t matchColumnDetailSettings();
@@ -236,9 +241,11 @@ public:
     std::unique_ptr<StrReferenceGraph> detailDrawing;
     int32_t pickMode = 0;
     bool hoopPicking = false;
-    // The range of the drawing to read (x, z), set by the drag in the column view.
+    // The range of the drawing to read (x, z), set by the drag in the column view, and the
+    // rectangle that shows it in the scene (made on the first drag, dropped when the import ends).
     bool hasRange = false;
     float rangeMin[2] = {0, 0}, rangeMax[2] = {0, 0};
+    std::shared_ptr<Mark_Area> rangeMark;
 
     // The lifting anchors of ring type 3 (lengths in metres, capacity in tonnes).
     struct AnchorRow {

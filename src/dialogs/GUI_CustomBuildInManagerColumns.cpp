@@ -16,7 +16,9 @@
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
+#include "model/Mark_Area.h"
 #include "model/ObjectManager.h"
+#include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
 #include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
@@ -184,9 +186,37 @@ void GUI_CustomBuildInManager::applyBarText(Column2D_Data& r, const std::string&
 // ---- reading the sections ----------------------------------------------------------------------------
 
 ColumnDetailSummary GUI_CustomBuildInManager::processColumnSections(const std::vector<ColumnDetailSection>& sections,
-                                                                    const std::vector<ColumnDetailText>& texts)
+                                                                    const std::vector<ColumnDetailText>& texts,
+                                                                    const DetailTextQuery& query)
 {
     ColumnDetailSummary summary;
+    // Texts trimmed once; the widest reach of a side note (twice the tallest character) bounds
+    // the range a query must cover.
+    std::vector<std::string> trimmed;
+    trimmed.reserve(texts.size());
+    float tallest = 0.0f, widest = 0.0f;
+    for (const ColumnDetailText& t : texts) {
+        trimmed.push_back(trimDetailText(t.text));
+        tallest = std::max(tallest, t.height);
+        widest = std::max(widest, t.maxX - t.minX);
+    }
+    // Without a query the texts are found by their left edge, sorted once: a text meeting
+    // [minX, maxX] starts no further left than minX less the widest text.
+    std::vector<size_t> byLeft;
+    if (!query) {
+        byLeft.resize(texts.size());
+        for (size_t i = 0; i < byLeft.size(); ++i)
+            byLeft[i] = i;
+        std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return texts[a].minX < texts[b].minX; });
+    }
+    auto textsByLeft = [&](float minX, float maxX, std::vector<size_t>& out) {
+        auto from = std::lower_bound(byLeft.begin(), byLeft.end(), minX - widest,
+                                     [&](size_t i, float x) { return texts[i].minX < x; });
+        for (; from != byLeft.end() && texts[*from].minX <= maxX; ++from)
+            if (texts[*from].maxX >= minX)
+                out.push_back(*from);
+    };
+    std::vector<size_t> tried;
     PropertyLibrary& library = getPropertyLibrary(kPropertyColumnSection);
     // Records this run made: only those may be dropped again when their section fails.
     std::set<std::string> createdThisRun;
@@ -197,8 +227,19 @@ ColumnDetailSummary GUI_CustomBuildInManager::processColumnSections(const std::v
         if (!detailOutlineBox(*section.result, G, H, zmin, zmax))
             continue;
         std::vector<DetailCandidate> above, near;
-        for (const ColumnDetailText& t : texts) {
-            const std::string text = trimDetailText(t.text);
+        tried.clear();
+        if (query)
+            query(G - 2.0f * tallest, H + 2.0f * tallest, tried);
+        else
+            textsByLeft(G - 2.0f * tallest, H + 2.0f * tallest, tried);
+        // In drawing order: candidates at the same height keep it.
+        std::sort(tried.begin(), tried.end());
+        tried.erase(std::unique(tried.begin(), tried.end()), tried.end());
+        for (const size_t index : tried) {
+            if (index >= texts.size())
+                continue;
+            const ColumnDetailText& t = texts[index];
+            const std::string& text = trimmed[index];
             if (text.empty())
                 continue;
             const DetailCandidate c{(t.minX + t.maxX) * 0.5f, (t.minZ + t.maxZ) * 0.5f, text};
@@ -464,6 +505,11 @@ void GUI_CustomBuildInManager::endDetailMode()
         detailDrawing.reset();
     }
     hasRange = false;
+    if (rangeMark) {
+        rangeMark->setVisible(false);
+        queueObjectRefresh(rangeMark.get());
+        rangeMark.reset();
+    }
     pickMode = 0;
     updateAssignConfirmButtons();
     requestRedraw();
@@ -708,6 +754,15 @@ void GUI_CustomBuildInManager::setDetailRange(float x0, float z0, float x1, floa
     rangeMax[0] = std::max(x0, x1);
     rangeMax[1] = std::max(z0, z1);
     hasRange = true;
+    if (!rangeMark) {
+        rangeMark = makeObject<Mark_Area>();
+        rangeMark->setOptionBits5(false);
+    }
+    rangeMark->setFrame(VORN::Vector3(rangeMin[0], 0.0f, rangeMin[1]), VORN::Vector3(rangeMax[0], 0.0f, rangeMax[1]),
+                        VORN::Vector3::UNIT_Z);
+    rangeMark->setVisible(true);
+    rangeMark->markRenderDataDirty();
+    queueObjectRefresh(rangeMark.get());
 }
 
 bool GUI_CustomBuildInManager::pickRay(const std::array<VORN::Plane, 6>& volume)

@@ -471,6 +471,9 @@ void GUI_CustomBuildInManager::setColumnOption(const std::string& box, bool on)
 {
     if (box == "mShowcoulorhoop") {
         showColouredHoops = on;
+        ColumnSectionPreview::instance().colouredHoops = on;
+        if (const auto shown = currentRecordAs<Column2D_Data>(kPropertyColumnSection))
+            shown->schedulePreviewRebuild();
         requestRedraw();
         return;
     }

@@ -1,5 +1,6 @@
 // Hand edits of a beam's built-in items: markers kept in step with their items, deleting and
 // copying through markers, renaming through the label, pull-mould rows, and dimension drags.
+#include <map>
 #include <gtest/gtest.h>
 
 #include "BeamFixture.h"
@@ -100,6 +101,54 @@ TEST(BeamBuiltInsTest, PullMouldRows)
     layout.mPullMouldSpan = 0.0f;
     beam.addPullMouldHoles(layout);
     EXPECT_EQ(beam.builtIns.size(), 1u);
+}
+
+TEST(BeamBuiltInsTest, PullMouldThresholdsLimitRowsAndCloseShortGaps)
+{
+    EditedBeam e;
+    Beam2& beam = *e.beam;
+    Beam2::PullMouldLayout layout;
+    layout.propertyName = "tie-hole";
+    layout.enabled = true;
+    layout.rowMask = 1 | 2 | 4;
+    layout.mPullMouldSpan = 0.7f;
+    layout.count = 1;
+    layout.spanThreshold = 0.69f;
+    auto layOut = [&](bool thresholds, float heightThreshold) {
+        layout.useThresholds = thresholds;
+        layout.beamHeightThreshold = heightThreshold;
+        beam.addPullMouldHoles(layout);
+        std::map<float, int> perStation;
+        for (const auto& item : beam.builtIns)
+            ++perStation[item->position.x];
+        return perStation;
+    };
+    struct Case {
+        bool thresholds;
+        float heightThreshold;
+        int rows;
+    };
+    // The count limits the rows only with the thresholds on and a beam lower than the threshold.
+    for (const Case c : {Case{false, 100.0f, 3}, Case{true, 0.0f, 3}, Case{true, 100.0f, 1}}) {
+        const auto stations = layOut(c.thresholds, c.heightThreshold);
+        ASSERT_GT(stations.size(), 2u);
+        for (const auto& [x, rows] : stations)
+            EXPECT_EQ(rows, c.rows) << c.thresholds << " " << c.heightThreshold << " at " << x;
+        // With the thresholds on no gap along the span is shorter than the span threshold.
+        if (c.thresholds) {
+            float last = stations.begin()->first;
+            for (auto it = std::next(stations.begin()); it != stations.end(); ++it) {
+                EXPECT_GE(it->first - last, layout.spanThreshold - 1e-4f);
+                last = it->first;
+            }
+        }
+    }
+    // The one row a low beam keeps is the top one.
+    layOut(true, 100.0f);
+    const float top = beam.builtIns.front()->position.y;
+    layout.rowMask = 1;
+    layOut(false, 100.0f);
+    EXPECT_FLOAT_EQ(beam.builtIns.front()->position.y, top);
 }
 
 TEST(BeamBuiltInsTest, DimensionDragMovesTheItemWithUndo)

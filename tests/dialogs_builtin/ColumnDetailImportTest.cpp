@@ -10,6 +10,7 @@
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/PropertyLookups.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
+#include "model/Mark_Area.h"
 #include "recognition/StrReferenceGraph.h"
 
 namespace zel::beampaneltest {
@@ -66,6 +67,14 @@ protected:
 TEST_F(ColumnDetailImportTest, NamedSectionBecomesARecordWithItsBarNotes)
 {
     importDetails();
+    // The dragged range shows as a marked area on the drawing plane until the reading ends.
+    ASSERT_TRUE(manager->rangeMark);
+    EXPECT_TRUE((manager->rangeMark->displayFlags & BaseObject::kVisible) != 0);
+    EXPECT_FLOAT_EQ(manager->rangeMark->cornerA.x, manager->rangeMin[0]);
+    EXPECT_FLOAT_EQ(manager->rangeMark->cornerA.z, manager->rangeMin[1]);
+    EXPECT_FLOAT_EQ(manager->rangeMark->cornerB.x, manager->rangeMax[0]);
+    EXPECT_FLOAT_EQ(manager->rangeMark->cornerB.z, manager->rangeMax[1]);
+    const std::weak_ptr<Mark_Area> mark = manager->rangeMark;
     const ColumnDetailSummary summary = manager->processColumnDetails();
     EXPECT_EQ(summary.added, 1) << consoleText();
     EXPECT_EQ(summary.updated, 0);
@@ -85,8 +94,11 @@ TEST_F(ColumnDetailImportTest, NamedSectionBecomesARecordWithItsBarNotes)
     EXPECT_EQ(getPropertyLibrary(kPropertyColumnSection).size(), 1u);
     EXPECT_EQ(printed("共处理 2 个详图，其中 : 新增 ( 1 ) 更新 ( 0 ) 忽略 ( 1 )"), 1) << consoleText();
     EXPECT_TRUE(manager->pendingChanges[kPropertyColumnSection].count("KZ1"));
-    // The detail mode ended.
+    // The detail mode ended, and the range mark went with it.
     EXPECT_FALSE(manager->detailDrawing);
+    EXPECT_FALSE(manager->rangeMark);
+    if (const auto left = mark.lock())
+        EXPECT_EQ(left->displayFlags & BaseObject::kVisible, 0u);
 }
 
 TEST_F(ColumnDetailImportTest, ARecordThatExistedBeforeAFailingSectionIsKept)

@@ -14,6 +14,7 @@
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/ColumnSectionPreview.h"
 #include "catalogue/GroutSleeveProperty.h"
 #include "catalogue/PropertyLibraryUsers.h"
 #include "catalogue/PropertyLookups.h"
@@ -22,6 +23,9 @@
 #include "catalogue/WallBuildInProperty.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "model/UndoStack.h"
+#include "render/RenderPackage.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
 
 namespace zel::beampaneltest {
 
@@ -354,6 +358,35 @@ TEST_F(CustomBuildInManagerTest, BarNotesOfColumnDetails)
     EXPECT_FLOAT_EQ(column.rbRadius_Conner, 0.02f);
 }
 
+TEST_F(CustomBuildInManagerTest, TheColouredHoopsSwitchColoursThePreviewsHoops)
+{
+    openWithRecord(kPropertyColumnSection);
+    ASSERT_TRUE(manager->acceptNumber(kPropertyColumnSection, "mSize_x", "500"));
+    getPropertyLibrary(kPropertyColumnSection).editRecord(
+        record<Column2D_Data>(kPropertyColumnSection)->name, [](propertyBase& r) {
+            auto& c = static_cast<Column2D_Data&>(r);
+            c.hoops = {{0, 1, 2, 3}, {0, 2}};
+        });
+    ColumnSectionPreview& preview = ColumnSectionPreview::instance();
+    auto hoopColours = [&] {
+        record<Column2D_Data>(kPropertyColumnSection)->rebuildPreview();
+        const auto& lines = preview.root->outline->lines;
+        std::vector<uint32_t> out;
+        for (size_t k = 1; k < lines.size(); ++k)
+            out.push_back(lines[k].displayFlags & 0x1FFu);
+        return out;
+    };
+    struct Case {
+        bool on;
+        std::vector<uint32_t> colours;
+    };
+    for (const Case& c : {Case{false, {3, 3}}, Case{true, {3, 4}}}) {
+        manager->setColumnOption("mShowcoulorhoop", c.on);
+        EXPECT_EQ(preview.colouredHoops, c.on);
+        EXPECT_EQ(hoopColours(), c.colours) << c.on;
+    }
+}
+
 TEST_F(CustomBuildInManagerTest, HoopsFromPickedBarsFollowTheConvexHull)
 {
     openWithRecord(kPropertyColumnSection);
@@ -426,6 +459,67 @@ TEST_F(CustomBuildInManagerTest, HoopsFromPickedBarsFollowTheConvexHull)
     ASSERT_EQ(column->hoops.size(), 2u);
     EXPECT_EQ(column->hoops[1].size(), 2u);
     EXPECT_TRUE(manager->pendingChanges[kPropertyColumnSection].count(column->name));
+}
+
+TEST_F(CustomBuildInManagerTest, TheBeamFinderSelectsAndFramesEachBeamOfTheNotation)
+{
+    planNotation("KL1");
+    planNotation("KL2");
+    const auto first = beam(0.0f);
+    beam(5.0f, "KL2");
+    const auto second = beam(20.0f);
+    // The beams' bodies, as the refresh pass makes them on a frame.
+    for (const auto& made : {first, second}) {
+        made->regenerate();
+        made->updateCollisionData();
+    }
+    manager->openKind(kPropertyBeamSection);
+    manager->setVisible(true);
+    manager->selectRecord(getPropertyLibrary(kPropertyBeamSection).indexOf("KL1"));
+    // A view of the main window with its camera (the null renderer draws nothing).
+    std::unique_ptr<VORN::Root> ownRoot;
+    if (!VORN::Root::getSingletonPtr())
+        ownRoot = std::make_unique<VORN::Root>();
+    VORN::SceneManager* scene =
+        VORN::Root::getSingleton().createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "finder");
+    auto view = std::make_unique<RenderPackage>(scene);
+    main->viewports.emplace_back();
+    main->viewports.back().package = view.get();
+    main->currentViewport = main->viewports.size() - 1;
+    struct ViewGone {
+        GUI_Main& main;
+        ~ViewGone()
+        {
+            main.viewports.pop_back();
+            main.currentViewport = 0;
+        }
+    } viewGone{*main};
+    RenderPackage* package = main->currentPackage();
+    ASSERT_EQ(package, view.get());
+    manager->findBeams();
+    EXPECT_EQ(manager->findBeamCaption, "定位到梁(1/2)");
+    EXPECT_FALSE(manager->previousBeamVisible);
+    EXPECT_TRUE(manager->nextBeamVisible);
+    // Each step selects the beam shown and centres the view on it.
+    const std::pair<std::shared_ptr<Beam2>, const char*> steps[] = {{first, "定位到梁(1/2)"},
+                                                                    {second, "定位到梁(2/2)"}};
+    for (size_t i = 0; i < 2; ++i) {
+        if (i > 0)
+            manager->stepFoundBeam(1);
+        const auto& [shown, caption] = steps[i];
+        EXPECT_EQ(manager->findBeamCaption, caption);
+        const VORN::Aabb box = shown->getWorldBounds(true, 0xFFFFFFFFu);
+        ASSERT_FALSE(box.isNull());
+        EXPECT_NEAR(package->focusPoint.x, box.getCenter().x, 1e-3f) << caption;
+        EXPECT_NEAR(package->focusPoint.z, box.getCenter().z, 1e-3f) << caption;
+        const auto& picked = main->selection.objects;
+        ASSERT_EQ(picked.size(), 1u) << caption;
+        EXPECT_EQ(picked.front().get(), shown.get()) << caption;
+    }
+    // At the end of the list the next step changes nothing.
+    EXPECT_FALSE(manager->nextBeamVisible);
+    manager->stepFoundBeam(1);
+    EXPECT_EQ(manager->findBeamCaption, "定位到梁(2/2)");
 }
 
 TEST_F(CustomBuildInManagerTest, PullMouldBoxesAreNormalised)

@@ -3,13 +3,17 @@
 // list shows a record in use in black, one in use with undefined grades in red and an unused one
 // in grey (probed on a screenshot, builtin_manager_beams.png in the working folder); a width
 // typed into the record's box goes into the record, is taken back by undo inside the dialog, is
-// typed again and carried to the beams by "mApplyAllChanges". The column page shows a section
-// preview (builtin_manager_column.png). Run under xvfb-run -a -s "-screen 0 1600x1200x24".
+// typed again and carried to the beams by "mApplyAllChanges"; Ctrl+S saves the project, which
+// a child process (this program again, one reading test picked) reads back with the record's
+// width in the record and in its beams. The column page shows a section preview
+// (builtin_manager_column.png). Run under xvfb-run -a -s "-screen 0 1600x1200x24".
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <memory>
@@ -17,6 +21,11 @@
 
 #include "../app_gui/InProcessWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "TestSupport.h"
+#include "app/AppWindow.h"
+#include "app/Shortcuts.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/StartupFolder.h"
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
@@ -226,6 +235,47 @@ TEST_F(BuiltInManagerWindow, PlanNotationsFromTheRibbonWithColoursEditsUndoAndAp
     frames(5);
     EXPECT_FALSE(undo.secondListActive());
     EXPECT_TRUE(undo.activeRecords().empty());
+    // The beams were made again from the record.
+    EXPECT_NEAR(a->resolveWidth(), 0.35f, 1e-6f);
+
+    // Ctrl+S on the main window, routed as the program routes its shortcuts.
+    const fs::path project = start.path() / "builtin_manager.kvtx";
+    system->projectPath = project.string();
+    window->setHandlers({[this](ShortcutAction action) {
+                             if (action == ShortcutAction::SaveProject)
+                                 system->saveProject();
+                         },
+                         nullptr, [] { return GUI_Main::getSingletonPtr()->isVisible(); }});
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    frames(3);
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+s"});
+    ASSERT_TRUE(framesUntil([&] { return fs::exists(project); }, 20000)) << consoleText();
+    frames(5);
+
+    // Read back by a fresh process: this program with only the reading test, told where by the
+    // environment.
+    const fs::path listing = start.path() / "builtin_manager.txt";
+    ::setenv("KVTA_BUILTIN_PROJECT", project.c_str(), 1);
+    ::setenv("KVTA_BUILTIN_LISTING", listing.c_str(), 1);
+    ::setenv("KVTA_BUILTIN_START", start.str().c_str(), 1);
+    std::string out;
+    const int rc = testsupport::runProgram(
+        {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=BuiltInManagerSavedProject.ReadBack"}, &out);
+    ::unsetenv("KVTA_BUILTIN_PROJECT");
+    ::unsetenv("KVTA_BUILTIN_LISTING");
+    ::unsetenv("KVTA_BUILTIN_START");
+    ASSERT_EQ(rc, 0) << out;
+    std::istringstream in(testsupport::readFileBytes(listing));
+    float recordWidth = 0;
+    int beams = 0;
+    in >> recordWidth >> beams;
+    EXPECT_NEAR(recordWidth, 0.35f, 1e-6f) << out;
+    EXPECT_EQ(beams, 2) << out;
+    std::map<std::string, float> widths;
+    for (std::string type; in >> type;)
+        in >> widths[type];
+    EXPECT_NEAR(widths["KL1"], 0.35f, 1e-6f);
+    EXPECT_NEAR(widths["KL2"], 0.3f, 1e-6f);
 }
 
 TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
@@ -251,6 +301,36 @@ TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
     apptest::shoot((previous / "builtin_manager_column.png").string());
     manager.setVisible(false);
     frames(5);
+}
+
+// The reading half of the save above, run only in the child the window test starts: the
+// project loaded in a process of its own, the plan notation's width and each beam's width listed.
+TEST(BuiltInManagerSavedProject, ReadBack)
+{
+    const char* project = std::getenv("KVTA_BUILTIN_PROJECT");
+    const char* listing = std::getenv("KVTA_BUILTIN_LISTING");
+    const char* start = std::getenv("KVTA_BUILTIN_START");
+    if (!project || !listing || !start)
+        GTEST_SKIP() << "Run by the window test to read its saved project";
+    setStartupFolderForTesting(start);
+    setCurrentUserName("");
+    GraphicsSystem graphics;
+    graphics.createProjectServices();
+    ASSERT_TRUE(graphics.loadProject(project, ProjectLoadMode{}));
+    const auto record = getBeam2DData("KL1");
+    ASSERT_TRUE(record);
+    std::vector<std::pair<std::string, float>> beams;
+    for (const auto& floor : ObjectManager::getSingleton().currentBuilding().floors)
+        for (const auto& child : floor->getChildren())
+            if (auto* beam = dynamic_cast<Beam2*>(child.get()); beam && !beam->isRemoved())
+                if (const auto setting = beam->findDrawingSetting())
+                    beams.emplace_back(setting->name, beam->resolveWidth());
+    std::ofstream out(listing);
+    out << record->width << ' ' << beams.size() << '\n';
+    for (const auto& [type, width] : beams)
+        out << type << ' ' << width << '\n';
+    out.close();
+    ASSERT_TRUE(out);
 }
 
 }  // namespace
