@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "beam/Beam2.h"
+#include "beam/DrawingSettingScope.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/ComponentNumbering.h"
@@ -168,8 +169,26 @@ struct HoopIdWriter {
     }
 };
 
+namespace {
+thread_local const DrawingSettingScope::Known* tKnownDrawingSettings = nullptr;
+}  // namespace
+
+DrawingSettingScope::DrawingSettingScope(const Known& known) : previous_(tKnownDrawingSettings)
+{
+    tKnownDrawingSettings = &known;
+}
+
+DrawingSettingScope::~DrawingSettingScope() { tKnownDrawingSettings = previous_; }
+
+const DrawingSettingScope::Known* DrawingSettingScope::current() { return tKnownDrawingSettings; }
+
 std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
 {
+    if (const DrawingSettingScope::Known* known = tKnownDrawingSettings) {
+        const auto it = known->find(this);
+        if (it != known->end())
+            return it->second;
+    }
     const SearchResult* result = getSearchResult();
     if (!result)
         return nullptr;

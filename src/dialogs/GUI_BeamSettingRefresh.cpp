@@ -7,6 +7,7 @@
 
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
+#include "beam/DrawingSettingScope.h"
 #include "beam/beamSettingFields.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/BeamBuildInProperty.h"
@@ -222,6 +223,8 @@ void GUI_BeamSetting::refresh()
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }
     } splitScope(split);
+    // The beams' own resolvers ask for the same records many times per beam.
+    const DrawingSettingScope knownPlans(split.plans);
     const auto planNotations = collectSelectedPlanNotations();
 
     const auto prefab = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->isPrecast() ? 1 : 0); });
@@ -280,6 +283,8 @@ void GUI_BeamSetting::refresh()
         const auto v = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->mouldName; });
         mould->setText(utf8(v.present || beams.empty() ? v.value : std::string("--")));
     }
+    setOptionalIntText(widget("mPriolity"),
+                       commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->auxCode); }));
 
     // Plan-notation page.
     if (CEGUI::Window* frame = findBelowPage("mBeamPFSetting", "B2dFrame"))

@@ -148,6 +148,34 @@ TEST_F(BeamSettingPanel, ATypedWidthChangesEverySelectedBeamInOneUndoStep)
     EXPECT_FLOAT_EQ(b->setting->mWidth, beamSetting2::kAutomatic);
 }
 
+TEST_F(BeamSettingPanel, ATypedPriorityGoesIntoEveryBeamWithoutUndo)
+{
+    planNotation("KL1");
+    auto a = beam(0), b = beam(2);
+    a->auxCode = 100;
+    b->auxCode = 101;
+    select({a, b});
+    EXPECT_EQ(text("mPriolity"), "\xE2\x80\x94");
+    EXPECT_EQ(colour("mPriolity"), "ffed0e0e");
+    const size_t before = undoSteps();
+    // Rounded half away from zero; no setter, no undo step, no message.
+    type("mPriolity", "120.5");
+    EXPECT_EQ(a->auxCode, 121u);
+    EXPECT_EQ(b->auxCode, 121u);
+    EXPECT_EQ(undoSteps(), before);
+    EXPECT_EQ(printed(kRefused), 0);
+    EXPECT_EQ(text("mPriolity"), "121");
+    EXPECT_EQ(colour("mPriolity"), "ff000000");
+    // A number no order can be is refused and changes nothing.
+    type("mPriolity", "100000000000");
+    EXPECT_EQ(printed(kRefused), 1);
+    EXPECT_EQ(a->auxCode, 121u);
+    EXPECT_TRUE(w("mPriolity")->isActive());
+    type("mPriolity", "-3");
+    EXPECT_EQ(printed(kRefused), 2);
+    EXPECT_EQ(b->auxCode, 121u);
+}
+
 TEST_F(BeamSettingPanel, DifferingValuesShowTheMixedMarkInRed)
 {
     planNotation("KL1");
