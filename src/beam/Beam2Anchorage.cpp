@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "beam/Beam2.h"
+#include "beam/BeamDisplayQueryScope.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "column/Column2.h"
@@ -87,7 +88,8 @@ float extensionAtEnd(Beam2& beam, const EndRule& rule, bool rightEnd)
         if (k == 1.0f)
             f = std::max(f, (5.0f * d + 0.5f * support) * rule.ratio);
         Column2* column = beam.findEndColumn(rightEnd);
-        if (!column)
+        // Told while bars are made, not each time a panel shows the length.
+        if (!column && !BeamDisplayQueryScope::current())
             consolePrint("框架梁 " + beam.getName() + (rightEnd ? " 的右端" : " 的左端") + "未找到柱，钢筋锚固长度按 0 计",
                          kConsoleHint);
         const float room = beam.anchorageRoomInColumn(column, rightEnd, rule.stagger);

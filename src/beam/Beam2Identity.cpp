@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "beam/Beam2.h"
-#include "beam/DrawingSettingScope.h"
+#include "beam/BeamDisplayQueryScope.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/ComponentNumbering.h"
@@ -170,21 +170,21 @@ struct HoopIdWriter {
 };
 
 namespace {
-thread_local const DrawingSettingScope::Known* tKnownDrawingSettings = nullptr;
+thread_local const BeamDisplayQueryScope::Known* tBeamDisplayQueryKnown = nullptr;
 }  // namespace
 
-DrawingSettingScope::DrawingSettingScope(const Known& known) : previous_(tKnownDrawingSettings)
+BeamDisplayQueryScope::BeamDisplayQueryScope(const Known& known) : previous_(tBeamDisplayQueryKnown)
 {
-    tKnownDrawingSettings = &known;
+    tBeamDisplayQueryKnown = &known;
 }
 
-DrawingSettingScope::~DrawingSettingScope() { tKnownDrawingSettings = previous_; }
+BeamDisplayQueryScope::~BeamDisplayQueryScope() { tBeamDisplayQueryKnown = previous_; }
 
-const DrawingSettingScope::Known* DrawingSettingScope::current() { return tKnownDrawingSettings; }
+const BeamDisplayQueryScope::Known* BeamDisplayQueryScope::current() { return tBeamDisplayQueryKnown; }
 
 std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
 {
-    if (const DrawingSettingScope::Known* known = tKnownDrawingSettings) {
+    if (const BeamDisplayQueryScope::Known* known = tBeamDisplayQueryKnown) {
         const auto it = known->find(this);
         if (it != known->end())
             return it->second;

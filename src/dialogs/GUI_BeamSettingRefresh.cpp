@@ -7,7 +7,7 @@
 
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
-#include "beam/DrawingSettingScope.h"
+#include "beam/BeamDisplayQueryScope.h"
 #include "beam/beamSettingFields.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/BeamBuildInProperty.h"
@@ -241,16 +241,17 @@ void GUI_BeamSetting::refresh()
                 it->second = getBeam2DData(group->beamSettingName);
             plan = it->second;
         }
-        if (plan)
-            (beam->resolveIsTwistMatchTwist() == 1 ? split.torsion : split.construction).push_back(beam);
         split.plans.emplace(beam.get(), std::move(plan));
     }
+    // The beams' own resolvers ask for the same records many times per beam.
+    const BeamDisplayQueryScope knownPlans(split.plans);
+    for (const auto& beam : beams)
+        if (split.plans[beam.get()])
+            (beam->resolveIsTwistMatchTwist() == 1 ? split.torsion : split.construction).push_back(beam);
     struct SplitScope {
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }
     } splitScope(split);
-    // The beams' own resolvers ask for the same records many times per beam.
-    const DrawingSettingScope knownPlans(split.plans);
     const auto planNotations = collectSelectedPlanNotations();
 
     const auto prefab = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->isPrecast() ? 1 : 0); });

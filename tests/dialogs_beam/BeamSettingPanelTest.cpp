@@ -12,6 +12,7 @@
 #include "BeamPanelsFixture.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "beam/BeamDisplayQueryScope.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "model/ObjectManager.h"
 #include "ui/Widget_FoldWin.h"
@@ -174,6 +175,40 @@ TEST_F(BeamSettingPanel, ATypedPriorityGoesIntoEveryBeamWithoutUndo)
     type("mPriolity", "-3");
     EXPECT_EQ(printed(kRefused), 2);
     EXPECT_EQ(b->auxCode, 121u);
+}
+
+TEST_F(BeamSettingPanel, ShowingWorkingValuesPrintsNoBarGenerationNotice)
+{
+    planNotation("KL1");
+    auto a = beam(0), b = beam(2);
+    for (const auto& x : {a, b}) {
+        x->setting->mIsKL = 1;
+        x->setting->mAutoExtendLength_bottom = 1;
+    }
+    auto notices = [&] {
+        int n = 0;
+        for (const auto& e : console.entries())
+            n += e.text.find("未找到柱") != std::string::npos;
+        return n;
+    };
+    // Bar generation tells of a frame beam end without a column ...
+    const int before = notices();
+    a->bottomBarExtensionLeft();
+    EXPECT_EQ(notices(), before + 1);
+    // ... the panel showing the same working lengths does not, however often it refreshes.
+    select({a, b});
+    panel->refresh();
+    panel->refresh();
+    EXPECT_EQ(notices(), before + 1);
+    // Inside the panel's query scope a beam's plan notation comes from the known records.
+    auto other = planNotation("KL2");
+    const BeamDisplayQueryScope::Known known{{a.get(), other}};
+    {
+        const BeamDisplayQueryScope scope(known);
+        EXPECT_EQ(a->findDrawingSetting(), other);
+        EXPECT_EQ(b->findDrawingSetting()->name, "KL1");
+    }
+    EXPECT_EQ(a->findDrawingSetting()->name, "KL1");
 }
 
 TEST_F(BeamSettingPanel, DifferingValuesShowTheMixedMarkInRed)
