@@ -97,29 +97,10 @@ protected:
     }
 
     // The pointer at the middle of a GUI window, pressed and released; frames until taken.
-    void click(const CEGUI::Window* target)
-    {
-        const std::map<std::string, int> g = geometryOf(mainX);
-        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
-        const int x = g.at("X") + int(r.left() + r.getWidth() / 2);
-        const int y = g.at("Y") + int(r.top() + r.getHeight() / 2);
-        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        frames(2);
-        apptest::xdotool({"mousedown", "1"});
-        frames(2);
-        apptest::xdotool({"mouseup", "1"});
-        frames(3);
-    }
+    void click(const CEGUI::Window* target) { clickIn(target, mainX); }
     void typeInto(CEGUI::Window* box, const std::string& text)
     {
-        click(box);
-        apptest::xdotool({"key", "End"});
-        frames(2);
-        for (size_t i = box->getText().length(); i > 0; --i)
-            apptest::xdotool({"key", "BackSpace"});
-        framesUntil([&] { return box->getText().empty(); }, 10000);
-        apptest::xdotool({"type", "--delay", "40", text});
-        framesUntil([&] { return std::string(box->getText().c_str()) == text; }, 10000);
+        typeIn(box, text, mainX);
         apptest::xdotool({"key", "Return"});
         frames(5);
     }
