@@ -40,6 +40,7 @@
 #include "ui/GUI_Main.h"
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/ToolBarManager.h"
+#include "ui/Widget_AutoScroll.h"
 #include "ui/Widget_FoldWin.h"
 
 namespace zel {
@@ -349,6 +350,57 @@ TEST_F(BeamSettingWindow, ATypedWidthChangesBothSelectedBeamsInOneUndoStep)
     EXPECT_GT(pixelsNear(shot, count, 0xed, 0x0e, 0x0e), 3);
     EXPECT_GT(pixelsNear(shot, height, 0x0a, 0x7a, 0xea), 3);
     EXPECT_EQ(pixelsNear(shot, height, 0xed, 0x0e, 0x0e), 0);
+}
+
+TEST_F(BeamSettingWindow, TheSpecialEndPageShowsItsDiagrams)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(2);
+    frames(10);
+    SelectionSet s;
+    s.objects = {a};
+    main.setSelection(s, nullptr, true, false);
+    s.objects.clear();
+    GUI_BeamSetting& panel = *main.beamSetting;
+    ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
+    // Only the special-end section open.
+    for (size_t i = 0; i < panel.foldWindows().size(); ++i)
+        if (i == 9)
+            panel.foldWindows()[i]->unfold();
+        else
+            panel.foldWindows()[i]->fold();
+    frames(10);
+    CEGUI::Window* hoops = panel.findBelowPage("RebarSettingEnd", "StaticImageHoop_picture");
+    ASSERT_NE(hoops, nullptr);
+    ASSERT_TRUE(hoops->isEffectiveVisible());
+    EXPECT_EQ(std::string(hoops->getProperty("Image").c_str()), "beamdetail/SpecialEndHoop");
+    // The wheel over the panel brings the diagram into the window.
+    if (Widget_AutoScroll* column = main.selectionProperty->column())
+        column->layoutChildren();
+    frames(5);
+    const std::map<std::string, int> g = geometryOf(mainX);
+    const CEGUI::Rectf title = panel.foldWindows()[9]->outer->getUnclippedOuterRect().get();
+    apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(title.left() + 40)),
+                      std::to_string(g.at("Y") + int(title.bottom() + 30))});
+    frames(3);
+    auto* bar = main.selectionProperty->column()
+                    ? dynamic_cast<CEGUI::Scrollbar*>(main.selectionProperty->column()->scrollbar)
+                    : nullptr;
+    for (int i = 0; i < 40 && hoops->getUnclippedOuterRect().get().bottom() > float(g.at("HEIGHT") - 130); ++i) {
+        apptest::xdotool({"click", "5"});
+        frames(3);
+        // The scroll bar's step, as its down arrow gives it, where the wheel is not taken.
+        if (bar && hoops->getUnclippedOuterRect().get().bottom() > float(g.at("HEIGHT") - 130))
+            bar->setScrollPosition(bar->getScrollPosition() + bar->getStepSize());
+        frames(3);
+    }
+    frames(5);
+    for (const char* name : {"StaticImageU_picture", "StaticImageMess_picture", "StaticImageSP_picture"})
+        EXPECT_NE(panel.findBelowPage("RebarSettingEnd", name), nullptr) << name;
+    const apptest::Picture shot = apptest::shoot((previous / "beam_special_end.png").string());
+    ASSERT_GT(shot.width, 0);
+    // The diagram's red bars are drawn inside its window.
+    EXPECT_GT(pixelsNear(shot, hoops, 200, 30, 30), 20);
 }
 
 TEST_F(BeamSettingWindow, PhaseFourSetsTheProjectBeamHeight)
