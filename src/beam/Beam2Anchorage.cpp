@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "beam/Beam2.h"
+#include "beam/BeamDisplayQueryScope.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "column/Column2.h"
@@ -87,7 +88,8 @@ float extensionAtEnd(Beam2& beam, const EndRule& rule, bool rightEnd)
         if (k == 1.0f)
             f = std::max(f, (5.0f * d + 0.5f * support) * rule.ratio);
         Column2* column = beam.findEndColumn(rightEnd);
-        if (!column)
+        // Told while bars are made, not each time a panel shows the length.
+        if (!column && !BeamDisplayQueryScope::current())
             consolePrint("框架梁 " + beam.getName() + (rightEnd ? " 的右端" : " 的左端") + "未找到柱，钢筋锚固长度按 0 计",
                          kConsoleHint);
         const float room = beam.anchorageRoomInColumn(column, rightEnd, rule.stagger);
@@ -224,16 +226,25 @@ float Beam2::endSupportMeasure(bool rightEnd) const
     const SearchResult* result = getSearchResult();
     if (!result)
         return 0.0f;
+    // Only a linked component can be the support: a kind none of the links has is not searched
+    // (the ray search runs over every component of the floor).
+    const std::vector<std::shared_ptr<SearchResult>> linked = result->linkedResults();
+    auto linksKind = [&linked](int32_t kind) {
+        return std::any_of(linked.begin(), linked.end(), [kind](const auto& r) { return r && r->kind == kind; });
+    };
+    if (!linksKind(3) && !linksKind(2) && !linksKind(8) && !linksKind(1))
+        return 0.0f;
     std::shared_ptr<BaseObject> floor = getOwner().lock();
     BPCSearch* search = floor ? floorSearchOf(*floor) : nullptr;
     if (!search)
         return 0.0f;
     const VORN::Vector3 axis = getOrientation() * VORN::Vector3(rightEnd ? 1.0f : -1.0f, 0.0f, 0.0f);
     const VORN::Vector2 from(getPosition().x, getPosition().z), direction(axis.x, axis.z);
-    const std::vector<std::shared_ptr<SearchResult>> linked = result->linkedResults();
     std::shared_ptr<SearchResult> found;
     float distance = -1.0f;
     for (int32_t kind : {3, 2, 8, 1}) {
+        if (!linksKind(kind))
+            continue;
         float d = -1.0f;
         std::shared_ptr<SearchResult> hit = result->findNeighbourResultAlongRay(*search, from, direction, kind, &d);
         if (!hit || std::find(linked.begin(), linked.end(), hit) == linked.end())

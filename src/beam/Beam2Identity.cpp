@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "beam/Beam2.h"
+#include "beam/BeamDisplayQueryScope.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/ComponentNumbering.h"
@@ -168,8 +169,26 @@ struct HoopIdWriter {
     }
 };
 
+namespace {
+thread_local const BeamDisplayQueryScope::Known* tBeamDisplayQueryKnown = nullptr;
+}  // namespace
+
+BeamDisplayQueryScope::BeamDisplayQueryScope(const Known& known) : previous_(tBeamDisplayQueryKnown)
+{
+    tBeamDisplayQueryKnown = &known;
+}
+
+BeamDisplayQueryScope::~BeamDisplayQueryScope() { tBeamDisplayQueryKnown = previous_; }
+
+const BeamDisplayQueryScope::Known* BeamDisplayQueryScope::current() { return tBeamDisplayQueryKnown; }
+
 std::shared_ptr<Beam2D_Data> Beam2::findDrawingSetting() const
 {
+    if (const BeamDisplayQueryScope::Known* known = tBeamDisplayQueryKnown) {
+        const auto it = known->find(this);
+        if (it != known->end())
+            return it->second;
+    }
     const SearchResult* result = getSearchResult();
     if (!result)
         return nullptr;

@@ -3,6 +3,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "model/UndoBase.h"
 #include "ui/CeguiText.h"
@@ -35,11 +36,12 @@ std::vector<std::shared_ptr<SearchResult>> collectSelectedGroupsOfKind(int32_t k
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (!main)
         return out;
+    std::unordered_set<const SearchResult*> seen;
     for (const auto& object : main->selection.objects) {
         if (!object)
             continue;
         auto group = object->searchResult.lock();
-        if (group && group->kind == kind && std::find(out.begin(), out.end(), group) == out.end())
+        if (group && group->kind == kind && seen.insert(group.get()).second)
             out.push_back(group);
     }
     return out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
@@ -111,11 +112,12 @@ std::vector<std::shared_ptr<Beam2>> collectSelectedBeams()
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (!main)
         return out;
+    std::unordered_set<const Beam2*> seen;
     for (const auto& object : main->selection.objects) {
         if (!object || object->getTypeFlag() != Beam2::kTypeFlag)
             continue;
         auto beam = std::dynamic_pointer_cast<Beam2>(object);
-        if (beam && std::find(out.begin(), out.end(), beam) == out.end())
+        if (beam && seen.insert(beam.get()).second)
             out.push_back(beam);
     }
     return out;
@@ -129,11 +131,15 @@ std::vector<std::shared_ptr<SearchResult>> collectSelectedBeamGroups()
 std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations()
 {
     std::vector<std::shared_ptr<Beam2D_Data>> out;
+    // Each name is looked up in the library once, however many groups carry it.
+    std::unordered_set<std::string> names;
+    std::unordered_set<const Beam2D_Data*> seen;
     for (const auto& group : collectSelectedBeamGroups()) {
-        if (group->getBeamSettingName().empty())
+        const std::string& name = group->getBeamSettingName();
+        if (name.empty() || !names.insert(name).second)
             continue;
-        auto record = getBeam2DData(group->getBeamSettingName());
-        if (record && std::find(out.begin(), out.end(), record) == out.end())
+        auto record = getBeam2DData(name);
+        if (record && seen.insert(record.get()).second)
             out.push_back(record);
     }
     return out;
@@ -596,6 +602,20 @@ void GUI_BeamSetting::acceptEdit(CEGUI::Window* w)
                 if (beam->mouldName != typed)
                     beam->mouldName = typed;
                 beam->markRenderDataDirty();
+            }
+        } else if (name == "mPriolity") {
+            // The beams' priority (their installation order) takes the rounded number as it is:
+            // no setter and no undo. A number that cannot be an order is refused.
+            const double t = leadingDialogNumber(typed).value_or(0.0);
+            if (!(std::fabs(t) <= kDialogNumberLimit) || std::lround(t) < 0) {
+                refused = true;
+                GUI_Base::lastActivatedText() = box->getText();
+                activatedTexts[box] = box->getText();
+                consolePrint(kRefused, kConsoleHint, kConsoleBlack);
+            } else {
+                const auto priority = uint32_t(std::lround(t));
+                for (const auto& beam : beams)
+                    beam->auxCode = priority;
             }
         } else if (const BeamSettingField* field = findBeamSettingField(name)) {
             // One parser for every box; a huge value is refused before it becomes an integer.

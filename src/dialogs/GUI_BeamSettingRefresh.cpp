@@ -7,12 +7,15 @@
 
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
+#include "beam/BeamDisplayQueryScope.h"
 #include "beam/beamSettingFields.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLookups.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/GUI_BeamSetting.h"
+#include "recognition/SearchResult.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
 #include "ui/FieldValueDisplay.h"
@@ -142,11 +145,18 @@ OptionalValue<bool> commonFlag(const BeamList& beams, F&& get)
 
 // The value a box shows where the beam works with another than the stored one (automatic
 // lengths, the plan-notation bar radius of the haunch bars, the computed edge height).
-bool effectiveValue(Beam2& b, std::string_view widget, int haunch, float& out)
-{
+// Where a box's shown value comes from when it is not the stored one: the beam's working value
+// (effective lengths, radii, heights). Found once per box, then asked of every beam.
+struct EffectiveSource {
     using Getter = float (Beam2::*)();
+    enum Kind { kStored, kGetter, kOnsiteHeight, kHaunchRadius, kHaunchExtension, kHaunchEndLength } kind = kStored;
+    Getter getter = nullptr;
+};
+
+EffectiveSource effectiveSourceOf(std::string_view widget)
+{
+    using Getter = EffectiveSource::Getter;
     static const std::pair<const char*, Getter> plain[] = {
-        {"mOnsite_Height_Edge", nullptr},
         {"mRebarExtend_Bottom_left", &Beam2::bottomBarExtensionLeft},
         {"mRebarExtend_Bottom_right", &Beam2::bottomBarExtensionRight},
         {"mRebarEndPointLen_Bottom_left", &Beam2::bottomBarEndLengthLeft},
@@ -163,26 +173,35 @@ bool effectiveValue(Beam2& b, std::string_view widget, int haunch, float& out)
         {"mRebarConstructionExtLength_AtBrake", &Beam2::sideBarExtensionAtBreak},
         {"mShroudRadius", &Beam2::resolveShroudRadius},
     };
-    if (widget == "mAxillData_rbradius") {
-        out = b.haunchBarRadius(haunch);
-        return true;
-    }
-    if (widget == "mAxillData_rbExtendlenth" || widget == "mAxillData_rbExtendlenth_D") {
-        out = b.haunchBarExtension(haunch);
-        return true;
-    }
-    if (widget == "mAxillData_rbEndPointLen") {
-        out = b.haunchBarEndLength(haunch);
-        return true;
-    }
+    EffectiveSource source;
+    if (widget == "mOnsite_Height_Edge")
+        source.kind = EffectiveSource::kOnsiteHeight;
+    else if (widget == "mAxillData_rbradius")
+        source.kind = EffectiveSource::kHaunchRadius;
+    else if (widget == "mAxillData_rbExtendlenth" || widget == "mAxillData_rbExtendlenth_D")
+        source.kind = EffectiveSource::kHaunchExtension;
+    else if (widget == "mAxillData_rbEndPointLen")
+        source.kind = EffectiveSource::kHaunchEndLength;
     for (const auto& [name, getter] : plain)
-        if (widget == name) {
-            out = getter ? (b.*getter)() : b.onsiteHeightAtEdge();
-            return true;
-        }
+        if (widget == name)
+            source = {EffectiveSource::kGetter, getter};
     // The _D boxes divide the effective length of their plain box.
-    if (widget.size() > 2 && widget.substr(widget.size() - 2) == "_D")
-        return effectiveValue(b, widget.substr(0, widget.size() - 2), haunch, out);
+    if (source.kind == EffectiveSource::kStored && widget.size() > 2 && widget.substr(widget.size() - 2) == "_D")
+        return effectiveSourceOf(widget.substr(0, widget.size() - 2));
+    return source;
+}
+
+// The beam's working value into out; false (out untouched) for a box that shows the stored one.
+bool effectiveValue(const EffectiveSource& source, Beam2& b, int haunch, float& out)
+{
+    switch (source.kind) {
+    case EffectiveSource::kStored: return false;
+    case EffectiveSource::kGetter: out = (b.*source.getter)(); return true;
+    case EffectiveSource::kOnsiteHeight: out = b.onsiteHeightAtEdge(); return true;
+    case EffectiveSource::kHaunchRadius: out = b.haunchBarRadius(haunch); return true;
+    case EffectiveSource::kHaunchExtension: out = b.haunchBarExtension(haunch); return true;
+    case EffectiveSource::kHaunchEndLength: out = b.haunchBarEndLength(haunch); return true;
+    }
     return false;
 }
 
@@ -212,12 +231,23 @@ void GUI_BeamSetting::refresh()
     DialogUpdatingScope scope(updating);
     const BeamList beams = collectSelectedBeams();
     RefreshSplit split;
+    // One library lookup per plan-notation name, however many beams carry it.
+    std::unordered_map<std::string, std::shared_ptr<Beam2D_Data>> byName;
     for (const auto& beam : beams) {
-        auto plan = beam->findDrawingSetting();
-        if (plan)
-            (beam->resolveIsTwistMatchTwist() == 1 ? split.torsion : split.construction).push_back(beam);
+        std::shared_ptr<Beam2D_Data> plan;
+        if (const SearchResult* group = beam->getSearchResult(); group && !group->beamSettingName.empty()) {
+            auto [it, added] = byName.try_emplace(group->beamSettingName);
+            if (added)
+                it->second = getBeam2DData(group->beamSettingName);
+            plan = it->second;
+        }
         split.plans.emplace(beam.get(), std::move(plan));
     }
+    // The beams' own resolvers ask for the same records many times per beam.
+    const BeamDisplayQueryScope knownPlans(split.plans);
+    for (const auto& beam : beams)
+        if (split.plans[beam.get()])
+            (beam->resolveIsTwistMatchTwist() == 1 ? split.torsion : split.construction).push_back(beam);
     struct SplitScope {
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }
@@ -280,6 +310,8 @@ void GUI_BeamSetting::refresh()
         const auto v = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return b->mouldName; });
         mould->setText(utf8(v.present || beams.empty() ? v.value : std::string("--")));
     }
+    setOptionalIntText(widget("mPriolity"),
+                       commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->auxCode); }));
 
     // Plan-notation page.
     if (CEGUI::Window* frame = findBelowPage("mBeamPFSetting", "B2dFrame"))
@@ -469,7 +501,17 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         CEGUI::Window* box = widget(field.widget);
         if (!box)
             continue;
-        const BeamList targets = targetsOf(beams, field.target);
+        // The beams the box shows, without copying the selection for every box.
+        BeamList picked;
+        const BeamList* shownBeams = &beams;
+        if (field.target != BeamFieldTarget::All) {
+            if (gSplit)
+                shownBeams = field.target == BeamFieldTarget::Torsion ? &gSplit->torsion : &gSplit->construction;
+            else
+                shownBeams = &(picked = targetsOf(beams, field.target));
+        }
+        const BeamList& targets = *shownBeams;
+        const EffectiveSource source = effectiveSourceOf(field.widget);
         if (const PlanValue* plan = planValueOf(field.widget)) {
             // Each beam against its own plan-notation record.
             if (plan->integer) {
@@ -505,7 +547,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                     return int32_t(0);
                 }
                 float length = float(beamSettingFieldValue(*b->setting, field, haunch));
-                effectiveValue(*b, field.widget, haunch, length);
+                effectiveValue(source, *b, haunch, length);
                 return int32_t(std::lround(length / (2.0 * r)));
             });
             setOptionalIntText(box, {v.present && !missing, v.value});
@@ -522,7 +564,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         displayOf(field, scale, precision);
         auto shown = commonValue(targets, [&](const std::shared_ptr<Beam2>& b) {
             float v = float(beamSettingFieldValue(*b->setting, field, haunch));
-            effectiveValue(*b, field.widget, haunch, v);
+            effectiveValue(source, *b, haunch, v);
             return v;
         });
         if (std::string_view(field.widget) == "mRebarArea_DensityHoop" && shown.present) {

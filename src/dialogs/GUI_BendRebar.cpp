@@ -17,6 +17,7 @@
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "render/RenderPackage.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
@@ -39,9 +40,12 @@ int boxInteger(const CEGUI::Window* box)
     return int(std::trunc(*v));
 }
 
+// A bar whose ends this dialog may edit: a shape with a first line, an owner group, one of the
+// longitudinal kinds and the stored base line its component sets for editable ends.
 bool qualifies(const RebarData& bar)
 {
-    if (bar.removed || !bar.owner || bar.shape.lines.empty() || bar.shape.lines.front().vertices.size() < 2)
+    if (bar.removed || !bar.owner || bar.shape.lines.empty() || bar.shape.lines.front().vertices.size() < 2 ||
+        !bar.axisSet)
         return false;
     const int32_t k = bar.kindFlag;
     return k == 1 || k == 8 || k == 512 || k == 0x10000;
@@ -65,17 +69,23 @@ Transform transformOf(const RebarData& bar)
 BendVector startOf(const RebarData& bar) { return bar.shape.lines.front().vertices.front().position() + bar.offset; }
 BendVector endOf(const RebarData& bar) { return bar.shape.lines.back().vertices.back().position() + bar.offset; }
 
-void collectGroups(const std::shared_ptr<BaseObject>& object, int depth, std::vector<std::shared_ptr<RebarBatch>>& out)
+// The bit of an object's layer in a viewport's visibility mask.
+uint32_t bendLayerBit(int32_t layerIndex) { return 1u << ((static_cast<uint32_t>(layerIndex) - 1u) & 31u); }
+
+// The bar groups of a selected object that the view shows: the object itself, a member's groups,
+// a slab region's panels' groups.
+void collectGroups(const std::shared_ptr<BaseObject>& object, int depth, uint32_t viewMask,
+                   std::vector<std::shared_ptr<RebarBatch>>& out)
 {
     if (!object || depth > 2)
         return;
     if (auto group = std::dynamic_pointer_cast<RebarBatch>(object)) {
-        if (group->isShownInHierarchy())
+        if (group->isShownInHierarchy() && !group->isGhosted() && (bendLayerBit(group->layerIndex) & viewMask))
             out.push_back(group);
         return;
     }
     for (const auto& child : object->getChildren())
-        collectGroups(child, depth + 1, out);
+        collectGroups(child, depth + 1, viewMask, out);
 }
 
 }  // namespace
@@ -123,6 +133,18 @@ GUI_BendRebar::GUI_BendRebar()
             typeFrame->addChild(option);
         }
         option->setText(utf8(hookKinds[i].text));
+        // The shape of the end beside its text (pictures of the "beamdetail" imageset).
+        if (!option->isChild("HookKindPicture")) {
+            CEGUI::Window* picture = CEGUI::WindowManager::getSingleton().createWindow("centre/StaticImage", "HookKindPicture");
+            picture->setArea(CEGUI::URect(CEGUI::UDim(1, -52), CEGUI::UDim(0.5f, -10), CEGUI::UDim(1, -4), CEGUI::UDim(0.5f, 10)));
+            const std::string image = "beamdetail/Hook" + std::to_string(hookKinds[i].value);
+            if (CEGUI::ImageManager::getSingleton().isDefined(image))
+                picture->setProperty("Image", image);
+            picture->setProperty("FrameEnabled", "false");
+            picture->setProperty("BackgroundEnabled", "false");
+            picture->setMousePassThroughEnabled(true);
+            option->addChild(picture);
+        }
         option->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, y)));
         y += option->getPixelSize().d_height + 10;
         hookKinds[i].option = option;
@@ -183,9 +205,13 @@ void GUI_BendRebar::setVisible(bool show)
         state = kIdle;
         return;
     }
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    // Highlights, hover and capture of the view cleared, the plain cursor back.
+    if (main)
+        main->setInteractionMode(0);
     state = kReading;
     consolePrint(kReadPrompt, kConsoleHint, kConsoleBlack);
-    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+    if (main) {
         DialogUpdatingScope scope(updating);
         main->clearSelection(nullptr, true, false);
     }
@@ -204,9 +230,12 @@ void GUI_BendRebar::clickPickButton(CEGUI::Window* button)
     if (!button)
         return;
     const bool write = button->getName() == "mSetValueByPick";
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (main)
+        main->setInteractionMode(0);
     state = write ? kWriting : kReading;
     consolePrint(write ? kWritePrompt : kReadPrompt, kConsoleHint, kConsoleBlack);
-    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+    if (main) {
         DialogUpdatingScope scope(updating);
         main->clearSelection(nullptr, true, false);
     }
@@ -238,15 +267,24 @@ std::vector<std::shared_ptr<RebarData>> GUI_BendRebar::candidateBars() const
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (!main)
         return bars;
+    // Bars picked one by one come first.
+    for (const auto& [bar, lines] : main->selection.rebarParts)
+        if (bar && qualifies(*bar) && bar->kindFlag != RebarKind::Hoop &&
+            std::find(bars.begin(), bars.end(), bar) == bars.end())
+            bars.push_back(bar);
+    if (!bars.empty())
+        return bars;
+    const RenderPackage* package = main->currentPackage();
+    const uint32_t viewMask = package ? package->visibilityMask : 0xFFFFFFFFu;
     std::vector<std::shared_ptr<RebarBatch>> groups;
     for (const auto& object : main->selection.objects)
-        collectGroups(object, 0, groups);
+        collectGroups(object, 0, viewMask, groups);
     std::set<const RebarBatch*> seen;
     for (const auto& group : groups) {
         if (!seen.insert(group.get()).second)
             continue;
         for (const auto& bar : group->copyRebarList(false))
-            if (bar && qualifies(*bar) && bar->kindFlag != 0x40000)
+            if (bar && qualifies(*bar) && bar->kindFlag != RebarKind::Hoop)
                 bars.push_back(bar);
     }
     return bars;
@@ -395,7 +433,8 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
         if (!batch)
             continue;
         groups.insert(batch);
-        if (auto member = batch->getOwner().lock(); member && member->getTypeFlag() == Beam2::kTypeFlag &&
+        // A beam re-checks its bent bars after one of its ends was bent aside.
+        if (auto member = batch->getOwner().lock(); offsetOn && member && member->getTypeFlag() == Beam2::kTypeFlag &&
                                                      std::find(beams.begin(), beams.end(), member) == beams.end())
             beams.push_back(member);
     }
@@ -446,8 +485,13 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
         }
         if (changed) {
             ++count.applied;
-            bar.rebuild();
+            // The owner hears of the change first (it may rebuild the bar itself).
+            bar.rebuildPending = true;
             bar.markOwnerDirty();
+            if (bar.rebuildPending) {
+                bar.rebuild();
+                bar.rebuildPending = false;
+            }
         }
     }
     for (const auto& beam : beams)

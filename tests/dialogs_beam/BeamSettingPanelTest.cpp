@@ -12,6 +12,7 @@
 #include "BeamPanelsFixture.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "beam/BeamDisplayQueryScope.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "model/ObjectManager.h"
 #include "ui/Widget_FoldWin.h"
@@ -146,6 +147,68 @@ TEST_F(BeamSettingPanel, ATypedWidthChangesEverySelectedBeamInOneUndoStep)
     undo.undo();
     EXPECT_FLOAT_EQ(a->setting->mWidth, beamSetting2::kAutomatic);
     EXPECT_FLOAT_EQ(b->setting->mWidth, beamSetting2::kAutomatic);
+}
+
+TEST_F(BeamSettingPanel, ATypedPriorityGoesIntoEveryBeamWithoutUndo)
+{
+    planNotation("KL1");
+    auto a = beam(0), b = beam(2);
+    a->auxCode = 100;
+    b->auxCode = 101;
+    select({a, b});
+    EXPECT_EQ(text("mPriolity"), "\xE2\x80\x94");
+    EXPECT_EQ(colour("mPriolity"), "ffed0e0e");
+    const size_t before = undoSteps();
+    // Rounded half away from zero; no setter, no undo step, no message.
+    type("mPriolity", "120.5");
+    EXPECT_EQ(a->auxCode, 121u);
+    EXPECT_EQ(b->auxCode, 121u);
+    EXPECT_EQ(undoSteps(), before);
+    EXPECT_EQ(printed(kRefused), 0);
+    EXPECT_EQ(text("mPriolity"), "121");
+    EXPECT_EQ(colour("mPriolity"), "ff000000");
+    // A number no order can be is refused and changes nothing.
+    type("mPriolity", "100000000000");
+    EXPECT_EQ(printed(kRefused), 1);
+    EXPECT_EQ(a->auxCode, 121u);
+    EXPECT_TRUE(w("mPriolity")->isActive());
+    type("mPriolity", "-3");
+    EXPECT_EQ(printed(kRefused), 2);
+    EXPECT_EQ(b->auxCode, 121u);
+}
+
+TEST_F(BeamSettingPanel, ShowingWorkingValuesPrintsNoBarGenerationNotice)
+{
+    planNotation("KL1");
+    auto a = beam(0), b = beam(2);
+    for (const auto& x : {a, b}) {
+        x->setting->mIsKL = 1;
+        x->setting->mAutoExtendLength_bottom = 1;
+    }
+    auto notices = [&] {
+        int n = 0;
+        for (const auto& e : console.entries())
+            n += e.text.find("未找到柱") != std::string::npos;
+        return n;
+    };
+    // Bar generation tells of a frame beam end without a column ...
+    const int before = notices();
+    a->bottomBarExtensionLeft();
+    EXPECT_EQ(notices(), before + 1);
+    // ... the panel showing the same working lengths does not, however often it refreshes.
+    select({a, b});
+    panel->refresh();
+    panel->refresh();
+    EXPECT_EQ(notices(), before + 1);
+    // Inside the panel's query scope a beam's plan notation comes from the known records.
+    auto other = planNotation("KL2");
+    const BeamDisplayQueryScope::Known known{{a.get(), other}};
+    {
+        const BeamDisplayQueryScope scope(known);
+        EXPECT_EQ(a->findDrawingSetting(), other);
+        EXPECT_EQ(b->findDrawingSetting()->name, "KL1");
+    }
+    EXPECT_EQ(a->findDrawingSetting()->name, "KL1");
 }
 
 TEST_F(BeamSettingPanel, DifferingValuesShowTheMixedMarkInRed)

@@ -14,6 +14,7 @@
 #include "geometry/MultiLine.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "render/RenderPackage.h"
 #include "ui/DialogScopes.h"
 
 namespace zel {
@@ -60,6 +61,7 @@ protected:
         b->setShape(shape);
         b->axisStart = V3(0, y, 0);
         b->axisEnd = V3(4, y, 0);
+        b->axisSet = true;
         b->radius = 0.01f;
         return b;
     }
@@ -107,6 +109,34 @@ TEST_F(BendRebar, BuiltFromItsLayout)
                              "mExtendLength", "mFillValueByPick", "mSetValueByPick", "mAnchorEndPoint"})
         EXPECT_NE(w(name), nullptr) << name;
     EXPECT_EQ(std::string(dynamic_cast<CEGUI::Editbox*>(w("mBendDistance_0"))->getValidationString().c_str()), "[0-9-]*");
+}
+
+TEST_F(BendRebar, OnlyBarsWithEditableEndsOfShownGroupsArePicked)
+{
+    EXPECT_EQ(pick().size(), 1u);
+    // A bar whose component keeps no base line for its ends.
+    bar->axisSet = false;
+    EXPECT_TRUE(pick().empty());
+    bar->axisSet = true;
+    // A ghosted group, and a group on a layer the view hides.
+    group->stateFlags |= BaseObject::kGhosted;
+    EXPECT_TRUE(pick().empty());
+    group->stateFlags &= ~BaseObject::kGhosted;
+    if (RenderPackage* package = main->currentPackage()) {
+        const uint32_t mask = package->visibilityMask;
+        package->visibilityMask = ~(1u << ((uint32_t(group->layerIndex) - 1u) & 31u));
+        EXPECT_TRUE(pick().empty());
+        package->visibilityMask = mask;
+    }
+    // A bar picked on its own is taken before the member's groups.
+    auto other = addBar(0.4f);
+    SelectionSet s;
+    s.objects = {member};
+    s.rebarParts[other] = {0};
+    main->selection = s;
+    const auto ends = dialog->collectPickedBarEnds();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].bar, other);
 }
 
 TEST_F(BendRebar, ReadingShowsTheFirstPickedEnd)

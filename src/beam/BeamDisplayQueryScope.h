@@ -1,0 +1,33 @@
+// A scope of display queries on beams: while it lives, the beams' resolvers on the same thread
+// answer for showing values, not for generating bars. Beam2::findDrawingSetting answers from the
+// records known in advance for the beams it holds instead of searching the settings library by
+// name, and the notices that bar generation prints (a frame beam end without a column) are left
+// out. A settings panel refresh, which resolves dozens of working values of every selected beam,
+// runs inside one.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+namespace zel {
+
+class Beam2;
+class Beam2D_Data;
+
+class BeamDisplayQueryScope {
+public:
+    using Known = std::unordered_map<const Beam2*, std::shared_ptr<Beam2D_Data>>;
+    // known must outlive the scope and stay unchanged while it lives; scopes nest.
+    explicit BeamDisplayQueryScope(const Known& known);
+    ~BeamDisplayQueryScope();
+    BeamDisplayQueryScope(const BeamDisplayQueryScope&) = delete;
+    BeamDisplayQueryScope& operator=(const BeamDisplayQueryScope&) = delete;
+
+    // The records known on this thread, null outside a scope.
+    static const Known* current();
+
+private:
+    const Known* previous_;
+};
+
+}  // namespace zel
