@@ -639,6 +639,33 @@ TEST_F(PlateSettingsPanel, PhaseOneEditsTheDefaultAndTheTickedFloors)
     setProjectDefaultPlateSetting(nullptr);
 }
 
+TEST_F(PlateSettingsPanel, JointWidthsFromTheBarLapCountTheRegionsAndUndoInOneStep)
+{
+    auto a = region(0, 2), b = region(0, 2), single = region(0, 1);
+    select({a, b, single});
+    const float widest = a->effectivePlateSetting()->laterPourWidthMax;
+    const size_t records = UndoStack::getSingleton().activeRecords().size();
+    CEGUI::Window* button = w("mCalgapSizeByRbRadius");
+    CEGUI::WindowEventArgs args(button);
+    button->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+    EXPECT_EQ(hints("重新切分完成，共切分 2 个，忽略 1 个（无需修改或缝宽超过限值）"), 1u);
+    const float fitted = a->effectivePlateSetting()->laterPourWidthMax;
+    EXPECT_NE(fitted, widest);
+    EXPECT_FLOAT_EQ(a->effectivePlateSetting()->laterPourWidthMin, fitted);
+    EXPECT_FLOAT_EQ(b->effectivePlateSetting()->laterPourWidthMax, fitted);
+    EXPECT_FLOAT_EQ(single->effectivePlateSetting()->laterPourWidthMax, widest) << "a single panel has no joint";
+    EXPECT_EQ(UndoStack::getSingleton().activeRecords().size(), records + 1);
+    // One undo step puts the joints of both regions back as they were, not at a passing value.
+    UndoStack::getSingleton().undo();
+    EXPECT_FLOAT_EQ(a->effectivePlateSetting()->laterPourWidthMax, widest);
+    EXPECT_FLOAT_EQ(b->effectivePlateSetting()->laterPourWidthMax, widest);
+    // Nothing left to fit: the count says so and the panel is not refreshed for it.
+    button->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+    select({single});
+    button->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+    EXPECT_EQ(hints("重新切分完成，共切分 0 个，忽略 1 个（无需修改或缝宽超过限值）"), 1u);
+}
+
 TEST(PlateSettingLayout, ValidatesAndHoldsEveryPath)
 {
     const std::string layout = std::string(KVTA_SOURCE_DIR) + "/resource/CEGUIdatafiles/layouts/PlateSetting.layout";
