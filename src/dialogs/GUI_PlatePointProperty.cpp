@@ -29,10 +29,12 @@ namespace {
 constexpr PanelUndoScope kEdgeEditScope{.trusses = 1, .xBottomBars = 1, .zBottomBars = 1, .openingBars = 1,
                                         .outline = 1, .regionBars = 1};
 
-// The outline whose vertex records carry the edge properties the bars read.
+// The outline whose vertex records carry the edge properties: the panel's own outline, which
+// the project file holds and from which the outlines the bars are laid in are derived again (an
+// edit of a derived copy would be lost with the next derivation).
 MultiLine& edgePropertyOutline(subPlate& panel)
 {
-    return panel.editedOutline.lines.empty() ? panel.baseOutline : panel.editedOutline;
+    return panel.baseOutline;
 }
 
 // A whole number of millimetres typed into a box, as metres; false for other text.

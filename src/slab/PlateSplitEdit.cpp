@@ -353,14 +353,13 @@ void Plate::beginSplitEdit()
     }
     splitEditOutline->setVisible(true);
     splitEditOutline->clearOutline();
-    Vector3 position, scale;
-    VORN::Quaternion orientation;
-    worldTransform(position, orientation, scale);
-    const float y = position.y;
+    // The outline and its dimensions are children of the region, drawn in its frame, which is
+    // the split frame (the split lines are placed in it too).
+    const float y = 0.0f;
     float x0 = FLT_MAX, x1 = -FLT_MAX, z0 = FLT_MAX, z1 = -FLT_MAX;
     MultiLine& outline = *splitEditOutline->outline;
     for (const Vector3& p : splitData->localOutline) {
-        Vector3 w = splitData->origin + splitData->toWorld * p;
+        Vector3 w = p;
         w.y = y;
         outline.addPoint(w);
         x0 = std::min(x0, w.x), x1 = std::max(x1, w.x);

@@ -68,8 +68,7 @@ protected:
     }
     std::vector<SingleLine::Vertex>& vertices()
     {
-        MultiLine& outline = panel->editedOutline.lines.empty() ? panel->baseOutline : panel->editedOutline;
-        return outline.lines.front().vertices;
+        return panel->baseOutline.lines.front().vertices;
     }
     void chooseEdge(int index)
     {
@@ -246,7 +245,7 @@ TEST_F(PlateEdgePanel, AnApplyAfterTheOutlineWasReplacedWritesNothingAndListsAga
     chooseEdge(2);
     chooseKind(512);
     // An undo or a regeneration puts a new outline in place: here one more vertex.
-    MultiLine& outline = panel->editedOutline.lines.empty() ? panel->baseOutline : panel->editedOutline;
+    MultiLine& outline = panel->baseOutline;
     MultiLine replaced = outline;
     auto& v = replaced.lines.front().vertices;
     v.insert(v.begin() + 1, SingleLine::Vertex((v[0].position() + v[1].position()) * 0.5f));

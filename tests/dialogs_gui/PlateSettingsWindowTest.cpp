@@ -29,6 +29,7 @@
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
+#include "ui/DialogScopes.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
@@ -37,7 +38,9 @@
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
 #include "vorn/core/Ray.h"
+#include "vorn/core/SceneNode.h"
 #include "ui/GUI_Main.h"
+#include "ui/Widget_AutoScroll.h"
 #include "ui/Widget_FoldWin.h"
 
 namespace zel {
@@ -151,6 +154,25 @@ protected:
             }
         return best < 0.05f;
     }
+    // Turns the wheel over the selection property column until the window lies inside it.
+    bool scrollIntoView(CEGUI::Window* target)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        CEGUI::Window* outer = main.selectionProperty->column()->outer;
+        const std::map<std::string, int> g = geometryOf(mainX);
+        for (int step = 0; step < 60; ++step) {
+            const CEGUI::Rectf area = outer->getUnclippedOuterRect().get();
+            const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+            if (r.top() >= area.top() && r.bottom() <= area.bottom())
+                return true;
+            // Over the column's left margin, where no list takes the wheel.
+            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(area.left() + 3)),
+                              std::to_string(g.at("Y") + int((area.top() + area.bottom()) / 2))});
+            apptest::xdotool({"click", r.bottom() > area.bottom() ? "5" : "4"});
+            frames(3);
+        }
+        return false;
+    }
     void clickAtPixel(int x, int y)
     {
         const std::map<std::string, int> g = geometryOf(mainX);
@@ -259,10 +281,10 @@ TEST_F(PlateSettingsWindow, SeamsClickedInTheViewSplitTheRegionAgainAndEscapeLea
     // ESC leaves the seams unapplied and the region as it was.
     click(button);
     ASSERT_TRUE(tab.manualSplitActive) << consoleText();
-    float x0 = 1e30f, x1 = -1e30f;
+    float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
     for (const auto& p : region->splitData->localOutline)
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-    const float zMid = region->splitData->extentZ / 2;
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+    const float zMid = (z0 + z1) / 2;
     {
         int px = 0, py = 0;
         ASSERT_TRUE(pixelOf(*region, {x0 + (x1 - x0) / 2, 0, zMid}, px, py));
@@ -325,27 +347,28 @@ TEST_F(PlateSettingsWindow, AnEdgeKindChosenForOnePanelIsAppliedUndoneAndSaved)
     select({panel});
     GUI_PlatePointProperty& edges = *main.platePointProperty;
     ASSERT_TRUE(framesUntil([&] { return edges.isVisible() && !edges.edgeEntries().empty(); })) << consoleText();
-    auto vertices = [&]() -> std::vector<SingleLine::Vertex>& {
-        MultiLine& outline = panel->editedOutline.lines.empty() ? panel->baseOutline : panel->editedOutline;
-        return outline.lines.front().vertices;
-    };
+    auto vertices = [&]() -> std::vector<SingleLine::Vertex>& { return panel->baseOutline.lines.front().vertices; };
     // The first edge keeps its properties in vertex 1; give it a plain straight end first.
     vertices()[1].edgeFlags = 1;
     vertices()[1].edgeValue = 0.0f;
-    edges.rebuildEdgeList(true);
-    frames(5);
-    edges.edgeTree()->selectItem(0);
-    frames(5);
-    ASSERT_TRUE(edges.window("PointProperty_frame")->isEffectiveVisible());
     const float cover = panel->effectivePlateSetting()->coverThickness;
+    edges.rebuildEdgeList(true);
+    edges.edgeTree()->selectItem(0);
+    frames(2);
+    ASSERT_TRUE(edges.window("PointProperty_frame")->isEffectiveVisible());
+    ASSERT_TRUE(scrollIntoView(edges.kindRadio(4)));
     click(edges.kindRadio(4));  // cut back to the cover
-    EXPECT_EQ(std::string(edges.window("ExtendLength")->getText().c_str()), std::to_string(-std::lround(cover * 1000)));
+    ASSERT_TRUE(isToggleSelected(edges.kindRadio(4)));
+    // The box shows the stored extension of the straight edge; the apply makes it -cover.
+    EXPECT_EQ(std::string(edges.window("ExtendLength")->getText().c_str()), "0");
+    ASSERT_EQ(edges.edgeTree()->getSelectedIndices().size(), 1u);
+    ASSERT_TRUE(scrollIntoView(edges.window("createRebarAndWalking")));
     shoot("plate_settings_edge_kind.png");
     click(edges.window("createRebarAndWalking"));
     ASSERT_EQ(vertices()[1].edgeFlags, 256) << consoleText();
     EXPECT_NEAR(vertices()[1].edgeValue, -cover, 1e-6f);
     // The panel is laid out again by the frame loop.
-    ASSERT_TRUE(framesUntil([&] { return panel->regenerateRequested == 0; }, 30000));
+    ASSERT_TRUE(framesUntil([&] { return panel->steps.xBarsDirty == 0 && panel->steps.trussesDirty == 0; }, 30000));
     frames(10);
     shoot("plate_settings_edge_applied.png");
     UndoStack::getSingleton().undo();
@@ -354,21 +377,14 @@ TEST_F(PlateSettingsWindow, AnEdgeKindChosenForOnePanelIsAppliedUndoneAndSaved)
     UndoStack::getSingleton().redo();
     frames(10);
     ASSERT_EQ(vertices()[1].edgeFlags, 256);
-    const std::string name = panel->getName();
-    const VORN::Vector3 where = panel->getPosition();
     panel.reset();
+    // The same panel of the same region after reading the file back.
     ASSERT_NO_FATAL_FAILURE(saveAndReopen());
-    bool found = false;
-    for (const auto& r : regions)
-        for (subPlate* p : r->panels())
-            if ((p->getPosition() - where).length() < 1e-3f) {
-                const MultiLine& outline = p->activeOutline();
-                ASSERT_FALSE(outline.lines.empty());
-                EXPECT_EQ(outline.lines.front().vertices[1].edgeFlags, 256);
-                EXPECT_NEAR(outline.lines.front().vertices[1].edgeValue, -cover, 1e-6f);
-                found = true;
-            }
-    EXPECT_TRUE(found) << name;
+    ASSERT_FALSE(regions.empty());
+    panel = std::static_pointer_cast<subPlate>(regions[0]->panels().front()->shared_from_this());
+    ASSERT_GT(vertices().size(), 1u);
+    EXPECT_EQ(vertices()[1].edgeFlags, 256);
+    EXPECT_NEAR(vertices()[1].edgeValue, -cover, 1e-6f);
 }
 
 TEST_F(PlateSettingsWindow, PhaseOneEditsTheProjectDefaultAndTheTickedFloors)
@@ -385,7 +401,7 @@ TEST_F(PlateSettingsWindow, PhaseOneEditsTheProjectDefaultAndTheTickedFloors)
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible() && panel.rootWindow()->isEffectiveVisible(); })) << consoleText();
     click(model.findWindow("selectAll"));
     frames(10);
-    const auto floors = ObjectManager::getSingleton().currentBuilding().floors;
+    std::vector<std::shared_ptr<BaseObject>> floors = ObjectManager::getSingleton().currentBuilding().floors;
     ASSERT_EQ(model.floorTree()->getSelectedIndices().size(), floors.size());
     CEGUI::Window* box = panel.item("EditboxBoardThickness");
     ASSERT_TRUE(box->isEffectiveVisible());
@@ -395,18 +411,21 @@ TEST_F(PlateSettingsWindow, PhaseOneEditsTheProjectDefaultAndTheTickedFloors)
     typeInto(box, "70");
     ASSERT_TRUE(framesUntil([&] { return std::fabs(projectDefaultPlateSetting()->panelThickness - 0.07f) < 1e-6f; }, 10000))
         << consoleText();
-    for (const auto& floor : floors) {
-        ASSERT_TRUE(floor->ownSlabSettings);
+    for (const auto& object : floors) {
+        auto floor = std::dynamic_pointer_cast<FloorLayer>(object);
+        ASSERT_TRUE(floor && floor->ownSlabSettings);
         EXPECT_FLOAT_EQ(floor->ownSlabSettings->panelThickness, 0.07f);
     }
     EXPECT_EQ(UndoStack::getSingleton().activeRecords().size(), records) << "phase 1 edits make no undo record";
     EXPECT_GT(UndoStack::getSingleton().changeCounter, counter);
     shoot("plate_settings_phase1_after.png");
-    // Saved and read back.
+    // Saved and read back (the old floors go with the old project).
+    floors.clear();
     ASSERT_NO_FATAL_FAILURE(saveAndReopen());
     EXPECT_FLOAT_EQ(projectDefaultPlateSetting()->panelThickness, 0.07f);
-    for (const auto& floor : ObjectManager::getSingleton().currentBuilding().floors) {
-        ASSERT_TRUE(floor->ownSlabSettings);
+    for (const auto& object : ObjectManager::getSingleton().currentBuilding().floors) {
+        auto floor = std::dynamic_pointer_cast<FloorLayer>(object);
+        ASSERT_TRUE(floor && floor->ownSlabSettings);
         EXPECT_FLOAT_EQ(floor->ownSlabSettings->panelThickness, 0.07f);
     }
 }
