@@ -140,16 +140,7 @@ GUI_PlatePointProperty::~GUI_PlatePointProperty()
     entries_.clear();
     edgeTree_.reset();
     edgeHighlight_.reset();
-    if (!CEGUI::WindowManager::getSingletonPtr() || !fold_)
-        return;
-    detach();
-    CEGUI::Window* outer = fold_->outer;
-    if (content_ && content_->getParent())
-        content_->getParent()->removeChild(content_);
-    fold_.reset();
-    setRootWindow(nullptr);
-    CEGUI::WindowManager::getSingleton().destroyWindow(content_);
-    CEGUI::WindowManager::getSingleton().destroyWindow(outer);
+    destroyFoldDialog(*this, fold_, content_);
 }
 
 CEGUI::Window* GUI_PlatePointProperty::window(const std::string& name) const

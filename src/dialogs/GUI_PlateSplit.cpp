@@ -114,16 +114,7 @@ GUI_PlateSplit::~GUI_PlateSplit()
         }
     manualSplitActive = false;
     rememberedRegion.reset();
-    if (!CEGUI::WindowManager::getSingletonPtr() || !fold_)
-        return;
-    detach();
-    CEGUI::Window* outer = fold_->outer;
-    if (content_ && content_->getParent())
-        content_->getParent()->removeChild(content_);
-    fold_.reset();
-    setRootWindow(nullptr);
-    CEGUI::WindowManager::getSingleton().destroyWindow(content_);
-    CEGUI::WindowManager::getSingleton().destroyWindow(outer);
+    destroyFoldDialog(*this, fold_, content_);
 }
 
 CEGUI::Window* GUI_PlateSplit::window(const std::string& name) const

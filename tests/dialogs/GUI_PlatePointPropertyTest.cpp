@@ -7,13 +7,13 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../ui/MainWindowFixture.h"
+#include "LayoutWindowCount.h"
 #include "TestPaths.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_PlatePointProperty.h"
@@ -275,24 +275,8 @@ TEST(PlatePointPropertyLayout, ValidatesAndHoldsTheLookedUpWindows)
                                       "PlatePointProperty/PointProperty_frame"};
     for (int i = 0; i < 8; ++i)
         paths.push_back("PlatePointProperty/PointProperty_frame/" + std::to_string(i) + "ExtendType");
-    for (const std::string& path : paths) {
-        std::string xpath = "//Window[@name='PlatePointPropertyRoot']";
-        size_t start = 0;
-        while (true) {
-            const size_t slash = path.find('/', start);
-            xpath += "/Window[@name='" + path.substr(start, slash - start) + "']";
-            if (slash == std::string::npos)
-                break;
-            start = slash + 1;
-        }
-        const std::string command = "xmllint --xpath \"count(" + xpath + ")\" " + layout + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        char buffer[32] = {};
-        const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
-        pclose(pipe);
-        EXPECT_EQ(std::string(buffer, n).substr(0, 1), "1") << xpath;
-    }
+    for (const std::string& path : paths)
+        EXPECT_EQ(layouttest::layoutWindowCount(layout, "PlatePointPropertyRoot", path), "1") << path;
 }
 
 }  // namespace

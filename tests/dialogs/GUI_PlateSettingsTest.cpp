@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../ui/MainWindowFixture.h"
+#include "LayoutWindowCount.h"
 #include "TestPaths.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_PlateSettings.h"
@@ -671,28 +672,8 @@ TEST(PlateSettingLayout, ValidatesAndHoldsEveryPath)
     const std::string layout = std::string(KVTA_SOURCE_DIR) + "/resource/CEGUIdatafiles/layouts/PlateSetting.layout";
     const std::string schema = "/usr/share/cegui-0.8.7/xml_schemas/GUILayout.xsd";
     ASSERT_EQ(std::system(("xmllint --noout --schema " + schema + " " + layout + " 2>/dev/null").c_str()), 0);
-    for (const PlateSettingItem& row : plateSettingItems()) {
-        std::string xpath = "//Window[@name='" + std::string(row.group) + "']";
-        std::string path = row.path;
-        size_t start = 0;
-        while (true) {
-            const size_t slash = path.find('/', start);
-            xpath += "/Window[@name='" + path.substr(start, slash - start) + "']";
-            if (slash == std::string::npos)
-                break;
-            start = slash + 1;
-        }
-        const std::string command = "xmllint --xpath \"count(" + xpath + ")\" " + layout + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        char buffer[32] = {};
-        const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
-        pclose(pipe);
-        std::string count(buffer, n);
-        while (!count.empty() && (count.back() == '\n' || count.back() == ' '))
-            count.pop_back();
-        EXPECT_EQ(count, "1") << xpath;
-    }
+    for (const PlateSettingItem& row : plateSettingItems())
+        EXPECT_EQ(layouttest::layoutWindowCount(layout, row.group, row.path), "1") << row.group << "/" << row.path;
 }
 
 }  // namespace

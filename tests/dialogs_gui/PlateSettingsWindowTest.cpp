@@ -77,12 +77,7 @@ protected:
             GUI_Main::getSingleton().switchPhase(2);
             frames(20);
         }
-        BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
-        ASSERT_FALSE(building.floors.empty());
-        for (const auto& child : building.floors.front()->getChildren())
-            if (auto region = std::dynamic_pointer_cast<Plate>(child); region && !region->isRemoved() &&
-                                                                        region->splitIntoPanels && !region->panels().empty())
-                regions.push_back(region);
+        ASSERT_NO_FATAL_FAILURE(collectRegions());
         ASSERT_GE(regions.size(), 2u);
         mainX = xWindow("KVTA-");
         ASSERT_FALSE(mainX.empty());
@@ -195,11 +190,18 @@ protected:
             GUI_Main::getSingleton().switchPhase(2);
             frames(20);
         }
-        for (const auto& child : ObjectManager::getSingleton().currentBuilding().floors.front()->getChildren())
+        ASSERT_NO_FATAL_FAILURE(collectRegions());
+        mainX = xWindow("KVTA-");
+    }
+    // The split slab regions of the first floor that have panels.
+    void collectRegions()
+    {
+        BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
+        ASSERT_FALSE(building.floors.empty());
+        for (const auto& child : building.floors.front()->getChildren())
             if (auto region = std::dynamic_pointer_cast<Plate>(child); region && !region->isRemoved() &&
                                                                         region->splitIntoPanels && !region->panels().empty())
                 regions.push_back(region);
-        mainX = xWindow("KVTA-");
     }
 
     fs::path previous;
