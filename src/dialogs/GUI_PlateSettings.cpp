@@ -1070,6 +1070,7 @@ void GUI_PlateSettings::applyItemDependencies()
 
 void GUI_PlateSettings::enableGroups(bool on)
 {
+    on = on && !manualSplitLock;
     for (const char* name : {"SpliceSetting", "HoistSetting", "WalkingSetting1", "WalkingSetting2", "BottomRebarSetting1",
                              "BottomRebarSetting2", "BottomRebarSetting3", "AvoidSetting", "BandingRebarSetting",
                              "EndpointSetting", "FlightSetting", "HoopLikeSetting", "GeneralSetting"})
@@ -1310,12 +1311,37 @@ bool GUI_PlateSettings::onButtonClicked(const CEGUI::EventArgs& args)
         return true;
     const std::string name = slabLeafName(row->path);
     GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (name == "mCalgapSizeByRbRadius") {
+        applyJointWidthsFromBarLap();
+        return true;
+    }
     if ((name == "DIYWalkRebarButton" || name == "BtSetWalkingSize") && main && main->customBuildInManager) {
         main->customBuildInManager->openKind(name == "BtSetWalkingSize" ? kPropertySteelPipeWalking
                                                                         : kPropertyWalkingRebar);
         main->customBuildInManager->setVisible(true);
     }
     return true;
+}
+
+void GUI_PlateSettings::applyJointWidthsFromBarLap()
+{
+    const auto targets = selectedSlabRegions();
+    UndoBase* group = nullptr;
+    size_t resplit = 0, ignored = 0;
+    for (const auto& region : targets)
+        ++(region->updateLaterPourWidth(group) ? resplit : ignored);
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (resplit > 0 && main) {
+        main->clearSelection(&group, true, false);
+        SelectionSet set;
+        set.objects.assign(targets.begin(), targets.end());
+        main->setSelection(set, &group, true, false);
+    }
+    slabPanelPrint("重新切分完成，共切分 " + std::to_string(resplit) + " 个，忽略 " + std::to_string(ignored) +
+                       " 个（无需修改或缝宽超过限值）",
+                   kConsoleHint);
+    if (resplit > 0)
+        refresh();
 }
 
 void GUI_PlateSettings::applyPrecast(bool precast)

@@ -101,6 +101,8 @@ public:
     const PlateSettingItem* rowOf(const CEGUI::Window* window) const;
 
     bool needsRefresh = true;
+    // Set while a slab region is split by hand: the setting groups stay disabled through fills.
+    bool manualSplitLock = false;
     std::vector<int32_t> slabTypeList{0, 1, 2};
     std::vector<CEGUI::Window*> tcHiddenWindows;
 
@@ -130,6 +132,9 @@ private:
     void applyPrecast(bool precast);
     void applyMouldName(const std::string& text);
     void applyJointPreset(int32_t index);
+    // "mCalgapSizeByRbRadius": the later-pour joints of every target region fitted to the bar
+    // lap, as one undo step, with the count of the re-split and the ignored regions printed.
+    void applyJointWidthsFromBarLap();
 
     std::array<std::unique_ptr<Widget_FoldWin>, kFoldCount> folds_;
     std::map<std::string, CEGUI::Window*> groups_;

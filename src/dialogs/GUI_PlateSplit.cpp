@@ -16,6 +16,7 @@
 #include "model/ObjectManagerServices.h"
 #include "model/UndoStack.h"
 #include "slab/Plate.h"
+#include "slab/subPlate.h"
 #include "ui/CeguiText.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
@@ -100,24 +101,20 @@ GUI_PlateSplit::GUI_PlateSplit()
     for (const char* name : {"RadiobuttonMulti0", "RadiobuttonMulti1"})
         window(name)->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
                                      CEGUI::Event::Subscriber(&GUI_PlateSplit::onSideChanged, this));
-    // The manual seam mode is not offered yet.
-    window("ButtonManualSplit")->setVisible(false);
     GUI_Base::setVisible(false);
 }
 
 GUI_PlateSplit::~GUI_PlateSplit()
 {
+    // The undo stack outlives the tab: it must not go on recording into the second list.
+    if (manualSplitActive)
+        if (UndoStack* undo = UndoStack::getSingletonPtr()) {
+            undo->clearSecondList();
+            undo->useMainList();
+        }
+    manualSplitActive = false;
     rememberedRegion.reset();
-    if (!CEGUI::WindowManager::getSingletonPtr() || !fold_)
-        return;
-    detach();
-    CEGUI::Window* outer = fold_->outer;
-    if (content_ && content_->getParent())
-        content_->getParent()->removeChild(content_);
-    fold_.reset();
-    setRootWindow(nullptr);
-    CEGUI::WindowManager::getSingleton().destroyWindow(content_);
-    CEGUI::WindowManager::getSingleton().destroyWindow(outer);
+    destroyFoldDialog(*this, fold_, content_);
 }
 
 CEGUI::Window* GUI_PlateSplit::window(const std::string& name) const
@@ -132,7 +129,167 @@ CEGUI::Window* GUI_PlateSplit::window(const std::string& name) const
 
 void GUI_PlateSplit::leaveMode()
 {
+    if (manualSplitActive) {
+        const GUI_Main* main = GUI_Main::getSingletonPtr();
+        const auto region = rememberedRegion.lock();
+        if (!main || main->mode != GUI_Main::kModeSlabSplit || !region || region->isRemoved()) {
+            DialogUpdatingScope scope(updating);
+            leaveManualSplit();
+        }
+    }
     GUI_Base::leaveMode();
+}
+
+void GUI_PlateSplit::reset()
+{
+    leaveManualSplit();
+    GUI_Base::reset();
+}
+
+void GUI_PlateSplit::releaseModelReferences()
+{
+    leaveManualSplit();
+    rememberedRegion.reset();
+    GUI_Base::releaseModelReferences();
+}
+
+void GUI_PlateSplit::checkManualSplit()
+{
+    if (!manualSplitActive)
+        return;
+    const GUI_Main* main = GUI_Main::getSingletonPtr();
+    const auto region = rememberedRegion.lock();
+    bool keep = main && region && !region->isRemoved() && main->mode == GUI_Main::kModeSlabSplit &&
+                currentWorkPhase() == 2;
+    if (keep) {
+        keep = false;
+        for (const auto& object : main->selection.objects)
+            keep = keep || object == region;
+    }
+    if (!keep) {
+        DialogUpdatingScope scope(updating);
+        leaveManualSplit();
+    }
+}
+
+// ---- manual split --------------------------------------------------------------------------------
+
+void GUI_PlateSplit::startManualSplit(const std::shared_ptr<Plate>& region)
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    const auto floor = region ? region->getOwner().lock() : nullptr;
+    if (!main || !floor || manualSplitActive)
+        return;
+    if (UndoStack* undo = UndoStack::getSingletonPtr())
+        undo->useSecondList();
+    main->slabBeingSplit = region;
+    window("ButtonManualSplit")->setText(utf8("确定"));
+    consolePrint(kManualStartText, kConsoleHint, kConsoleBlack);
+    // The rest of the floor is drawn ghosted; the region itself shows its split preview, its
+    // panels are hidden behind it.
+    ghosted_.clear();
+    hiddenPanels_.clear();
+    for (const auto& child : floor->getChildren())
+        if (child && child != region && !child->isRemoved() && child->isDisplayed()) {
+            child->setGhosted(true, true);
+            ghosted_.push_back(child);
+        }
+    region->beginSplitEdit();
+    for (subPlate* panel : region->panels())
+        if (panel->isDisplayed()) {
+            panel->setVisible(false);
+            hiddenPanels_.push_back(panel->weak_from_this());
+        }
+    main->setInteractionMode(GUI_Main::kModeSlabSplit);
+    manualSplitActive = true;
+    if (main->plateSettings) {
+        main->plateSettings->manualSplitLock = true;
+        main->plateSettings->enableGroups(false);
+    }
+    refreshFromSelection();
+}
+
+int32_t GUI_PlateSplit::finishManualSplit()
+{
+    const auto region = rememberedRegion.lock();
+    if (!manualSplitActive)
+        return 0;
+    if (!region || region->isRemoved()) {
+        leaveManualSplit();
+        return 0;
+    }
+    const int32_t status = region->splitEditStatus();
+    if (status == -1 || status == -2) {
+        consolePrint(status == -1 ? kTooNarrowText : kTooWideText, kConsoleError, kConsoleBlack);
+        return status;
+    }
+    // Off before the selection changes below, which would otherwise end the mode once more.
+    manualSplitActive = false;
+    if (UndoStack* undo = UndoStack::getSingletonPtr()) {
+        undo->clearSecondList();
+        undo->useMainList();
+    }
+    window("ButtonManualSplit")->setText(utf8("手动切分"));
+    consolePrint(kManualFinishText, kConsoleHint, kConsoleBlack);
+    const int32_t laid = region->endSplitEdit(false);
+    refreshBuildingList();
+    region->setVisible(true);
+    restoreAfterManualSplit();
+    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        main->slabBeingSplit.reset();
+        main->setInteractionMode(0);
+        main->clearSelection(nullptr, true, false);
+        SelectionSet set;
+        set.objects.push_back(region);
+        main->setSelection(set, nullptr, true, false);
+    }
+    refreshFromSelection();
+    return laid;
+}
+
+void GUI_PlateSplit::leaveManualSplit()
+{
+    if (!manualSplitActive)
+        return;
+    manualSplitActive = false;
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (main)
+        main->clearSelection(nullptr, false, false);
+    if (content_)
+        window("ButtonManualSplit")->setText(utf8("手动切分"));
+    consolePrint(kManualLeftText, kConsoleHint, kConsoleBlack);
+    if (const auto region = rememberedRegion.lock()) {
+        region->endSplitEdit(true);
+        region->setVisible(true);
+        region->setGhosted(false, true);
+    }
+    restoreAfterManualSplit();
+    if (UndoStack* undo = UndoStack::getSingletonPtr()) {
+        undo->clearSecondList();
+        undo->useMainList();
+    }
+    if (main) {
+        main->slabBeingSplit.reset();
+        if (main->mode == GUI_Main::kModeSlabSplit)
+            main->setInteractionMode(0);
+    }
+    refreshFromSelection();
+}
+
+void GUI_PlateSplit::restoreAfterManualSplit()
+{
+    for (const auto& weak : hiddenPanels_)
+        if (const auto panel = weak.lock(); panel && !panel->isRemoved())
+            panel->setVisible(true);
+    for (const auto& weak : ghosted_)
+        if (const auto object = weak.lock())
+            object->setGhosted(false, true);
+    hiddenPanels_.clear();
+    ghosted_.clear();
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->plateSettings) {
+        main->plateSettings->manualSplitLock = false;
+        main->plateSettings->enableGroups(true);
+    }
 }
 
 bool GUI_PlateSplit::onSelectionChanged(void* undoSlot)
@@ -161,6 +318,7 @@ void GUI_PlateSplit::refreshFromSelection()
             splitAlongLongSide = side == 0;
     };
     const auto& objects = main->selection.objects;
+    window("ButtonManualSplit")->setVisible(objects.size() == 1);
     if (objects.size() == 1) {
         choose(0);
         return;
@@ -252,17 +410,25 @@ bool GUI_PlateSplit::onSplitButton(const CEGUI::EventArgs& args)
     rememberedRegion = first;
     CEGUI::Window* button = eventWindowOf(args);
     const bool evenly = button == window("mButtonSplitAverage");
-    if (button == window("ButtonManualSplit"))
-        return true;
+    const bool manual = button == window("ButtonManualSplit");
     if (!manualSplitActive && splitSideUndetermined) {
         objects->services().messageBox("提示", kChooseSideText);
         refreshFromSelection();
         return true;
     }
-    if (main->selection.objects.size() == 1)
+    if (main->selection.objects.size() == 1) {
+        if (manual) {
+            first->splitAlongLongSide = splitAlongLongSide;
+            if (manualSplitActive)
+                finishManualSplit();
+            else
+                startManualSplit(first);
+            return true;
+        }
         splitOne(first, evenly);
-    else
+    } else if (!manual) {
         splitMany(evenly);
+    }
     refreshFromSelection();
     return true;
 }

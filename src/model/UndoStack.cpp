@@ -195,6 +195,8 @@ void UndoStack::reset()
 {
     clearList(mainList, mainCursor);
     clearList(secondList, secondCursor);
+    // A new project records into the main list, whatever mode the old one was left in.
+    activeList = &mainList;
     changeCounter = 0;
     savedCounter = 0;
     notifyChanged();

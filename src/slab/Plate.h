@@ -127,8 +127,21 @@ public:
     void beginSplitEdit();
     // Ends the split editor: cancel drops the split lines; otherwise the lines become the strips
     // (one undo step) and the region is laid out again. A cut that would leave a strip of no
-    // length is refused with a console line and the region stays as it was. Returns 0.
+    // length is refused with a console line and the region stays as it was (-1); otherwise 0.
     int32_t endSplitEdit(bool cancel);
+    // What the strips of the split lines now placed would be, checked without changing anything:
+    // 0 when every panel lies within the panel widths of the settings in force (its width being
+    // the smaller of its two plan sizes), -1 when one would be narrower than the least panel
+    // width, -2 when one would be wider than the greatest width of the joint mode.
+    int32_t splitEditStatus() const;
+    // Whether a split line through the point (region frame) keeps the panels beside it at least
+    // the least panel width wide, next to the other split lines and to the region's ends, with a
+    // joint of the least width centred on every line.
+    bool acceptsSplitPoint(const VORN::Vector3& point) const;
+    // Adds a split line through the point (region frame, its x brought to whole millimetres) with
+    // an undo record of the split points and redraws the lines and their dimensions; false
+    // (nothing changed) when the point is not accepted.
+    bool addSplitPoint(const VORN::Vector3& point);
     // Lays the region out again from its own split data and shows the new panels marked.
     void applySplit();
     // Sets the later-pour joint width to the anchorage length of the bottom bars plus 0.02 and

@@ -353,14 +353,13 @@ void Plate::beginSplitEdit()
     }
     splitEditOutline->setVisible(true);
     splitEditOutline->clearOutline();
-    Vector3 position, scale;
-    VORN::Quaternion orientation;
-    worldTransform(position, orientation, scale);
-    const float y = position.y;
+    // The outline and its dimensions are children of the region, drawn in its frame, which is
+    // the split frame (the split lines are placed in it too).
+    const float y = 0.0f;
     float x0 = FLT_MAX, x1 = -FLT_MAX, z0 = FLT_MAX, z1 = -FLT_MAX;
     MultiLine& outline = *splitEditOutline->outline;
     for (const Vector3& p : splitData->localOutline) {
-        Vector3 w = splitData->origin + splitData->toWorld * p;
+        Vector3 w = p;
         w.y = y;
         outline.addPoint(w);
         x0 = std::min(x0, w.x), x1 = std::max(x1, w.x);
@@ -395,6 +394,120 @@ void Plate::beginSplitEdit()
     splitEditDimensions->updateCollisionDataEx();
 }
 
+namespace {
+
+// The strips a finish of the split editor lays out, planned on a copy of the split data (turned a
+// quarter when the split lines run along X and so cut across Z): 0 when every strip lies within
+// the panel widths of the settings, -1 when one is narrower than the least panel width (or of no
+// length: noLength is set), -2 when one is wider than the greatest width of the joint mode.
+struct SplitEditPlan {
+    plateSplitData data;
+    std::vector<PanelGroup> strips;
+    int32_t status = 0;
+    bool noLength = false;
+};
+
+SplitEditPlan planSplitEdit(const plateSplitData& split, const std::vector<std::shared_ptr<Shape3D>>& handles,
+                            const plateSetting& s)
+{
+    SplitEditPlan plan{split, {}, 0, false};
+    const float J = splitEditJoint(s, false);
+    const auto firstLine = [](const std::shared_ptr<Shape3D>& handle) -> const SingleLine* {
+        if (!handle || !handle->outline || handle->outline->lines.empty() ||
+            handle->outline->lines.front().vertices.empty())
+            return nullptr;
+        return &handle->outline->lines.front();
+    };
+    VORN::Quaternion turn = VORN::Quaternion::IDENTITY;
+    if (!handles.empty())
+        if (const SingleLine* first = firstLine(handles.front()))
+            if (first->vertices.size() >= 2 && std::fabs(first->vertices[0].z - first->vertices[1].z) <= 0.001f)
+                turn = plan.data.rotateQuarterTurn();
+    std::vector<float> cuts;
+    for (const auto& handle : handles)
+        if (const SingleLine* line = firstLine(handle)) {
+            const auto& v = line->vertices.front();
+            cuts.push_back((turn * Vector3(v.x, v.y, v.z)).x);
+        }
+    const float across = plan.data.extentZ;
+    if (!handles.empty()) {
+        std::sort(cuts.begin(), cuts.end());
+        const SplitEditBox b = splitOutlineBox(plan.data);
+        float e = b.x0;
+        for (float h : cuts) {
+            plan.strips.push_back(splitEditStrip(across, h - e - J, J));
+            e = h;
+        }
+        plan.strips.push_back(splitEditStrip(across, b.x1 - e - J, J));
+        plan.strips.front().width += J / 2;
+        if (plan.strips.size() > 1)
+            plan.strips.back().width += J / 2;
+    } else {
+        plan.strips.push_back(splitEditStrip(across, plan.data.extentX, J));
+    }
+    const float widest = s.jointMode == 1 ? s.maxPanelWidthLaterPour : s.maxPanelWidthClose;
+    for (PanelGroup& g : plan.strips) {
+        g.updateSizeKey();
+        if (!(g.width > 0)) {
+            plan.noLength = true;
+            plan.status = -1;
+            return plan;
+        }
+        // A strip's width is the smaller of its two plan sizes.
+        const float width = std::min(g.width, g.length > 0 ? g.length : g.width);
+        if (width < s.minPanelWidth - 1e-4f)
+            plan.status = -1;
+        else if (width > widest + 1e-4f && plan.status == 0)
+            plan.status = -2;
+    }
+    return plan;
+}
+
+}  // namespace
+
+int32_t Plate::splitEditStatus() const
+{
+    if (!splitData)
+        return 0;
+    return planSplitEdit(*splitData, splitHandles, *effectivePlateSetting()).status;
+}
+
+bool Plate::acceptsSplitPoint(const Vector3& point) const
+{
+    if (!splitData)
+        return false;
+    const SplitEditBox b = splitOutlineBox(*splitData);
+    if (b.empty())
+        return false;
+    const auto S = effectivePlateSetting();
+    const float J = splitEditJoint(*S, false);
+    const float W = S->minPanelWidth - 1e-4f;
+    const int32_t a = splitAxis();
+    const float c = a == 0 ? point.x : point.z;
+    const float lo = a == 0 ? b.x0 : b.z0, hi = a == 0 ? b.x1 : b.z1;
+    // The outer panels gain half a joint, the ones between two split lines lose a whole one.
+    if (c - lo - J / 2 < W || hi - c - J / 2 < W)
+        return false;
+    for (const Vector3& p : splitPoints)
+        if (std::fabs(c - (a == 0 ? p.x : p.z)) - J < W)
+            return false;
+    return true;
+}
+
+bool Plate::addSplitPoint(const Vector3& clicked)
+{
+    Vector3 point = clicked;
+    point.x = std::round(point.x * 1000.0f) / 1000.0f;
+    if (!acceptsSplitPoint(point))
+        return false;
+    recordSplitPointsUndo();
+    splitPoints.push_back(point);
+    sortSplitPoints();
+    rebuildSplitHandles();
+    rebuildSplitDimensions();
+    return true;
+}
+
 int32_t Plate::endSplitEdit(bool cancel)
 {
     if (splitEditOutline)
@@ -404,54 +517,16 @@ int32_t Plate::endSplitEdit(bool cancel)
         clearSplitEdit();
         return 0;
     }
-    const auto S = effectivePlateSetting();
-    const float J = splitEditJoint(*S, false);
     const bool withHandles = !splitHandles.empty();
-    const auto firstVertex = [](const std::shared_ptr<Shape3D>& handle) -> const SingleLine* {
-        if (!handle || !handle->outline || handle->outline->lines.empty() ||
-            handle->outline->lines.front().vertices.empty())
-            return nullptr;
-        return &handle->outline->lines.front();
-    };
-    // Lines that run along X cut across Z: the frame turns a quarter first, the handles with it.
-    VORN::Quaternion turn = VORN::Quaternion::IDENTITY;
-    if (withHandles)
-        if (const SingleLine* first = firstVertex(splitHandles.front()))
-            if (first->vertices.size() >= 2 && std::fabs(first->vertices[0].z - first->vertices[1].z) <= 0.001f)
-                turn = splitData->rotateQuarterTurn();
-    std::vector<float> cuts;
-    for (const auto& handle : splitHandles)
-        if (const SingleLine* line = firstVertex(handle)) {
-            const auto& v = line->vertices.front();
-            cuts.push_back((turn * Vector3(v.x, v.y, v.z)).x);
-        }
-    std::vector<PanelGroup> entries;
-    if (withHandles) {
-        std::sort(cuts.begin(), cuts.end());
-        const SplitEditBox b = splitOutlineBox(*splitData);
-        float e = b.x0;
-        const float across = splitData->extentZ;
-        for (float h : cuts) {
-            entries.push_back(splitEditStrip(across, h - e - J, J));
-            e = h;
-        }
-        entries.push_back(splitEditStrip(across, b.x1 - e - J, J));
-        entries.front().width += J / 2;
-        if (entries.size() > 1)
-            entries.back().width += J / 2;
-        for (PanelGroup& g : entries) {
-            g.updateSizeKey();
-            if (!(g.width > 0)) {
-                consolePrint("分割线之间的距离小于板缝宽度，无法按分割线拆分", kConsoleError, kConsoleBlack);
-                return 0;
-            }
-        }
-    } else {
-        entries.push_back(splitEditStrip(splitData->extentZ, splitData->extentX, J));
+    SplitEditPlan plan = planSplitEdit(*splitData, splitHandles, *effectivePlateSetting());
+    if (plan.noLength) {
+        consolePrint("分割线之间的距离小于板缝宽度，无法按分割线拆分", kConsoleError, kConsoleBlack);
+        return -1;
     }
     UndoBase* group = nullptr;
     recordStateUndo(group);
-    splitData->panelGroups = std::move(entries);
+    plan.data.panelGroups = std::move(plan.strips);
+    *splitData = std::move(plan.data);
     applySplit();
     if (withHandles)
         clearSplitEdit();
@@ -492,6 +567,9 @@ bool Plate::updateLaterPourWidth(UndoBase*& group)
             consistent = false;
     if (std::fabs(S->laterPourWidthMin - h) <= 0.001f && std::fabs(S->laterPourWidthMax - h) <= 0.001f && consistent)
         return false;
+    // The region as it is goes into the group first: the step below passes through a record of
+    // its own, which an undo must not stop at.
+    recordStateUndo(group);
     plateSetting T = *S;
     const auto put = [&T](float value) {
         for (float* field : {&T.laterPourWidthMin, &T.laterPourWidthMax})

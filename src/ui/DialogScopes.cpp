@@ -6,6 +6,7 @@
 
 #include "foundation/LogBase.h"
 #include "ui/GUI_Base.h"
+#include "ui/Widget_FoldWin.h"
 
 namespace zel {
 
@@ -56,6 +57,20 @@ void destroyDialogRoot(GUI_Base& dialog)
     dialog.detach();
     CEGUI::WindowManager::getSingleton().destroyWindow(root);
     dialog.setRootWindow(nullptr);
+}
+
+void destroyFoldDialog(GUI_Base& dialog, std::unique_ptr<Widget_FoldWin>& fold, CEGUI::Window* content)
+{
+    if (!CEGUI::WindowManager::getSingletonPtr() || !fold)
+        return;
+    dialog.detach();
+    CEGUI::Window* outer = fold->outer;
+    if (content && content->getParent())
+        content->getParent()->removeChild(content);
+    fold.reset();
+    dialog.setRootWindow(nullptr);
+    CEGUI::WindowManager::getSingleton().destroyWindow(content);
+    CEGUI::WindowManager::getSingleton().destroyWindow(outer);
 }
 
 bool isToggleSelected(const CEGUI::Window* window)

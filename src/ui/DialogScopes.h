@@ -2,6 +2,7 @@
 // dialog taken out of its layout file.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace CEGUI {
@@ -11,6 +12,7 @@ class Window;
 namespace zel {
 
 class GUI_Base;
+class Widget_FoldWin;
 
 // Keeps a dialog's updating flag set until the scope ends, whatever path it takes; the former
 // value comes back then.
@@ -40,6 +42,9 @@ CEGUI::Window* loadDialogLayoutRoot(const char* layout, const char* rootName);
 CEGUI::Window* takeDialogRoot(GUI_Base& dialog, const char* layout, const char* rootName);
 // Undocks the dialog and destroys its root window with everything below it (nothing without a GUI).
 void destroyDialogRoot(GUI_Base& dialog);
+// The same for a dialog whose root is the window of a fold section holding one content window:
+// the content is taken out and destroyed, then the section and its window.
+void destroyFoldDialog(GUI_Base& dialog, std::unique_ptr<Widget_FoldWin>& fold, CEGUI::Window* content);
 // A toggle button's state (false for any other window or none), and setting it.
 bool isToggleSelected(const CEGUI::Window* window);
 void setToggleSelected(CEGUI::Window* window, bool on);

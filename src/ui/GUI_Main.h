@@ -511,6 +511,8 @@ public:
     bool boxInProgress = false;
     // The slab region whose custom split points are placed in mode 0x100000.
     std::shared_ptr<BaseObject> slabBeingSplit;
+    // The hint for a seam placed too close to another seam or to the region's end.
+    static constexpr const char* kSeamTooCloseText = "缝中心线离其他缝或板边太近，切出的板宽会小于最小板宽";
 
 private:
     // Hides the rectangle, clears the collision manager's highlights and hides its marker.

@@ -19,6 +19,7 @@
 #include "dialogs/GUI_Merge.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_PlateSettings.h"
+#include "dialogs/GUI_PlateSplit.h"
 #include "dialogs/GUI_StairSetting.h"
 #include "dialogs/GUI_TutorialManager.h"
 #include "dialogs/GUI_WallSetting.h"
@@ -32,6 +33,7 @@
 #include "render/RenderManager.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
+#include "ui/GUI_SelectionProperty.h"
 #include "ui/Toolbar_Plate.h"
 #include "ui/TreeView_Container.h"
 #include "vorn/core/Camera.h"
@@ -240,6 +242,10 @@ void GUI_Main::update(double frameSeconds)
     updateVisible(wallSplit.get());
     updateVisible(modelSetting.get());
     updateVisible(customRebar.get());
+    // A manual slab split whose region, selection or phase went away is left.
+    if (selectionProperty)
+        if (GUI_PlateSplit* split = selectionProperty->plateSplit())
+            split->checkManualSplit();
 }
 
 void GUI_Main::capturePointAt(const VORN::Ray& ray)

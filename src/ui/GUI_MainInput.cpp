@@ -554,6 +554,11 @@ bool GUI_Main::onViewportClick(const CEGUI::EventArgs& args)
     if (source == VORN::CursorSource::Right) {
         if (CommandManager* commandsNow = commands(); commandsNow && commandsNow->cancelAll() > 0)
             return true;
+        // A right click leaves the seam placing of a slab region like Escape.
+        if (mode == kModeSlabSplit && viewportOfWindow(e.window) >= 0) {
+            leaveMode();
+            return true;
+        }
         if (workPhase() == 2) {
             VORN::Ray ray = pickRay;
             bool opened = false;
@@ -777,6 +782,9 @@ void GUI_Main::placeSlabSplitPoint()
     if (!slabBeingSplit || slabBeingSplit->getTypeFlag() != 0x80000 || !slabBeingSplit->sceneNode())
         return;
     auto plate = std::static_pointer_cast<Plate>(slabBeingSplit);
+    // Seams are placed only while the region's split editor is open.
+    if (!plate->splitEditOutline || !(plate->splitEditOutline->displayFlags & BaseObject::kVisible))
+        return;
     VORN::SceneNode* node = plate->sceneNode();
     const VORN::Vector3 origin = node->_getDerivedPositionUpdated();
     const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, origin));
@@ -788,13 +796,9 @@ void GUI_Main::placeSlabSplitPoint()
         if (!outline.empty() && pointInPolygon2D(VORN::Vector2(point.x, point.z), outline, 1) == -1)
             return;
     }
-    VORN::Vector3 local = node->_getFullTransformUpdated().inverse() * point;
-    local.x = std::round(local.x * 1000.0f) / 1000.0f;
-    plate->recordSplitPointsUndo();
-    plate->splitPoints.push_back(local);
-    plate->sortSplitPoints();
-    plate->rebuildSplitHandles();
-    plate->rebuildSplitDimensions();
+    const VORN::Vector3 local = node->_getFullTransformUpdated().inverse() * point;
+    if (!plate->addSplitPoint(local))
+        consolePrint(kSeamTooCloseText, kConsoleHint, kConsoleBlack);
 }
 
 void GUI_Main::placeWallSplitPoint()

@@ -309,10 +309,12 @@ void GUI_SelectionProperty::refresh()
         // Only the strip.
     } else if (phase == 2) {
         SelectionPanelFlags f = SelectionPanelFlags::of(main->selection, main->isolationStack);
-        if (GUI_Base* points = main->platePointProperty.get()) {
+        if (GUI_PlatePointProperty* points = main->platePointProperty.get()) {
             intoColumn(points);
             points->enable();
             showPanel(points, f.singlePanel);
+            // The edge list follows the selected panel (an undo may have replaced its outline).
+            points->rebuildEdgeList(f.singlePanel);
         }
         showPanel(rebarEdit_.get(), f.isolatedBarGroup);
         showPanel(rebarInfo_.get(), f.barInfo);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../ui/MainWindowFixture.h"
+#include "LayoutWindowCount.h"
 #include "TestPaths.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_PlateSettings.h"
@@ -639,33 +640,40 @@ TEST_F(PlateSettingsPanel, PhaseOneEditsTheDefaultAndTheTickedFloors)
     setProjectDefaultPlateSetting(nullptr);
 }
 
+TEST_F(PlateSettingsPanel, JointWidthsFromTheBarLapCountTheRegionsAndUndoInOneStep)
+{
+    auto a = region(0, 2), b = region(0, 2), single = region(0, 1);
+    select({a, b, single});
+    const float widest = a->effectivePlateSetting()->laterPourWidthMax;
+    const size_t records = UndoStack::getSingleton().activeRecords().size();
+    CEGUI::Window* button = w("mCalgapSizeByRbRadius");
+    CEGUI::WindowEventArgs args(button);
+    button->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+    EXPECT_EQ(hints("重新切分完成，共切分 2 个，忽略 1 个（无需修改或缝宽超过限值）"), 1u);
+    const float fitted = a->effectivePlateSetting()->laterPourWidthMax;
+    EXPECT_NE(fitted, widest);
+    EXPECT_FLOAT_EQ(a->effectivePlateSetting()->laterPourWidthMin, fitted);
+    EXPECT_FLOAT_EQ(b->effectivePlateSetting()->laterPourWidthMax, fitted);
+    EXPECT_FLOAT_EQ(single->effectivePlateSetting()->laterPourWidthMax, widest) << "a single panel has no joint";
+    EXPECT_EQ(UndoStack::getSingleton().activeRecords().size(), records + 1);
+    // One undo step puts the joints of both regions back as they were, not at a passing value.
+    UndoStack::getSingleton().undo();
+    EXPECT_FLOAT_EQ(a->effectivePlateSetting()->laterPourWidthMax, widest);
+    EXPECT_FLOAT_EQ(b->effectivePlateSetting()->laterPourWidthMax, widest);
+    // Nothing left to fit: the count says so and the panel is not refreshed for it.
+    button->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+    select({single});
+    button->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+    EXPECT_EQ(hints("重新切分完成，共切分 0 个，忽略 1 个（无需修改或缝宽超过限值）"), 1u);
+}
+
 TEST(PlateSettingLayout, ValidatesAndHoldsEveryPath)
 {
     const std::string layout = std::string(KVTA_SOURCE_DIR) + "/resource/CEGUIdatafiles/layouts/PlateSetting.layout";
     const std::string schema = "/usr/share/cegui-0.8.7/xml_schemas/GUILayout.xsd";
     ASSERT_EQ(std::system(("xmllint --noout --schema " + schema + " " + layout + " 2>/dev/null").c_str()), 0);
-    for (const PlateSettingItem& row : plateSettingItems()) {
-        std::string xpath = "//Window[@name='" + std::string(row.group) + "']";
-        std::string path = row.path;
-        size_t start = 0;
-        while (true) {
-            const size_t slash = path.find('/', start);
-            xpath += "/Window[@name='" + path.substr(start, slash - start) + "']";
-            if (slash == std::string::npos)
-                break;
-            start = slash + 1;
-        }
-        const std::string command = "xmllint --xpath \"count(" + xpath + ")\" " + layout + " 2>/dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        char buffer[32] = {};
-        const size_t n = fread(buffer, 1, sizeof buffer - 1, pipe);
-        pclose(pipe);
-        std::string count(buffer, n);
-        while (!count.empty() && (count.back() == '\n' || count.back() == ' '))
-            count.pop_back();
-        EXPECT_EQ(count, "1") << xpath;
-    }
+    for (const PlateSettingItem& row : plateSettingItems())
+        EXPECT_EQ(layouttest::layoutWindowCount(layout, row.group, row.path), "1") << row.group << "/" << row.path;
 }
 
 }  // namespace

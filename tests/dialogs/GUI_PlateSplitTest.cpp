@@ -1,6 +1,7 @@
 // The slab split tab of the selection property panel on the null renderer: the side buttons
 // from the selected regions, the count and width boxes, the message boxes, the split of one
-// region with undo and the confirmed split of several regions, which empties the undo history.
+// region with undo and the confirmed split of several regions, which empties the undo history;
+// the manual split with its seams, its refusals and every way out of it.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -21,6 +22,7 @@
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
+#include "dialogs/GUI_PlateSettings.h"
 #include "ui/GUI_SelectionProperty.h"
 
 namespace zel {
@@ -106,6 +108,41 @@ protected:
         box->setText(text);
         CEGUI::WindowEventArgs args(box);
         box->fireEvent(CEGUI::Editbox::EventTextAccepted, args, CEGUI::Editbox::EventNamespace);
+    }
+    size_t printed(const std::string& text) const
+    {
+        size_t n = 0;
+        for (const auto& e : console.entries())
+            n += e.text == text ? 1 : 0;
+        return n;
+    }
+    std::string buttonText() const { return tab->window("ButtonManualSplit")->getText().c_str(); }
+    size_t secondListSize()
+    {
+        UndoStack& undo = UndoStack::getSingleton();
+        const bool second = undo.secondListActive();
+        undo.useSecondList();
+        const size_t n = undo.activeRecords().size();
+        if (!second)
+            undo.useMainList();
+        return n;
+    }
+    // Panel starts and ends along the region's X, in whole millimetres.
+    static std::vector<int> spans(const Plate& region)
+    {
+        std::vector<VORN::Vector3> along, across;
+        region.splitPositions(along, across, false);
+        std::vector<int> out;
+        for (const auto& p : along)
+            out.push_back(int(std::lround(p.x * 1000.0f)));
+        return out;
+    }
+    // Starts the manual split of the region, the only selected object.
+    void startManual(const std::shared_ptr<Plate>& plate)
+    {
+        select({plate});
+        click("ButtonManualSplit");
+        ASSERT_TRUE(tab->manualSplitActive);
     }
     GraphicsSystem graphics;
     std::shared_ptr<ScriptedServices> services;
@@ -226,6 +263,158 @@ TEST_F(PlateSplitTab, SeveralRegionsAfterAConfirmation)
     EXPECT_TRUE(UndoStack::getSingleton().activeRecords().empty());
     EXPECT_FALSE(tab->batchRunning);
     EXPECT_EQ(main->selection.objects.size(), 3u);
+}
+
+TEST_F(PlateSplitTab, ManualSeamsAreUndoneOneByOneAndTheFinishLaysTheRegionOut)
+{
+    auto plate = region(true, 5.0f);
+    auto neighbour = region(true);
+    GUI_PlateSettings& settings = *main->plateSettings;
+    const size_t mainRecords = UndoStack::getSingleton().activeRecords().size();
+    ASSERT_NO_FATAL_FAILURE(startManual(plate));
+    EXPECT_EQ(buttonText(), "确定");
+    EXPECT_EQ(printed(GUI_PlateSplit::kManualStartText), 1u);
+    EXPECT_TRUE(UndoStack::getSingleton().secondListActive());
+    EXPECT_EQ(main->mode, GUI_Main::kModeSlabSplit);
+    EXPECT_EQ(main->slabBeingSplit, plate);
+    EXPECT_TRUE(neighbour->isGhosted()) << "the rest of the floor is ghosted";
+    EXPECT_FALSE(plate->isGhosted());
+    for (subPlate* panel : plate->panels())
+        EXPECT_FALSE(panel->isDisplayed()) << "the panels stand behind the preview";
+    EXPECT_TRUE(settings.groupWindow("SpliceSetting")->isDisabled());
+    // A refresh of the settings panel keeps its groups disabled while the mode is on.
+    settings.refresh();
+    EXPECT_TRUE(settings.groupWindow("SpliceSetting")->isDisabled());
+    // Three seams, the first at 1.2344 m, kept to whole millimetres; one undo takes the last
+    // one back.
+    for (float x : {1.2344f, 3.9f, 2.8f})
+        EXPECT_TRUE(plate->addSplitPoint({x, 0, 1.5f})) << x;
+    ASSERT_EQ(plate->splitPointsValue().size(), 3u);
+    EXPECT_FLOAT_EQ(plate->splitPointsValue().front().x, 1.234f);
+    EXPECT_EQ(secondListSize(), 3u);
+    UndoStack::getSingleton().undo();
+    ASSERT_EQ(plate->splitPointsValue().size(), 2u);
+    EXPECT_FLOAT_EQ(plate->splitPointsValue().back().x, 3.9f);
+    tab->checkManualSplit();
+    EXPECT_TRUE(tab->manualSplitActive) << "an undo of a seam keeps the mode";
+    click("ButtonManualSplit");
+    EXPECT_FALSE(tab->manualSplitActive);
+    EXPECT_EQ(printed(GUI_PlateSplit::kManualFinishText), 1u);
+    EXPECT_EQ(buttonText(), "手动切分");
+    // Two seams of the least later-pour width (0.3 m) centred on 1.234 and 3.9 m; the outer
+    // panels gain half a seam, and the layout keeps panel sizes on the 5 mm grid.
+    EXPECT_EQ(spans(*plate), (std::vector<int>{0, 1085, 1385, 3750, 4050, 5000}));
+    EXPECT_EQ(plate->panels().size(), 3u);
+    EXPECT_FALSE(UndoStack::getSingleton().secondListActive());
+    EXPECT_EQ(secondListSize(), 0u) << "the seam records are gone";
+    EXPECT_EQ(UndoStack::getSingleton().activeRecords().size(), mainRecords + 1);
+    EXPECT_EQ(main->mode, 0u);
+    EXPECT_EQ(main->slabBeingSplit, nullptr);
+    ASSERT_EQ(main->selection.objects.size(), 1u);
+    EXPECT_EQ(main->selection.objects.front(), plate);
+    EXPECT_FALSE(neighbour->isGhosted());
+    EXPECT_FALSE(settings.groupWindow("SpliceSetting")->isDisabled());
+    // The split is one step of the main history.
+    UndoStack::getSingleton().undo();
+    EXPECT_EQ(plate->panels().size(), 2u);
+}
+
+TEST_F(PlateSplitTab, SeamsTooCloseAndPanelsTooNarrowOrWideAreRefused)
+{
+    auto plate = region(true);
+    // 0.3 m least panel width and a 0.3 m seam: 0.45 m from the ends, 0.6 m between seams.
+    struct Case {
+        float x;
+        bool accepted;
+    };
+    const Case cases[] = {{0.449f, false}, {0.45f, true}, {1.049f, false}, {1.05f, true}, {5.551f, false}, {5.55f, true}};
+    ASSERT_NO_FATAL_FAILURE(startManual(plate));
+    for (const Case& c : cases)
+        EXPECT_EQ(plate->addSplitPoint({c.x, 0, 1.5f}), c.accepted) << c.x;
+    EXPECT_EQ(plate->splitPointsValue().size(), 3u);
+    // The finish refuses a panel narrower than the least width and stays in the mode.
+    plate->ownSetting->minPanelWidth = 1.0f;
+    click("ButtonManualSplit");
+    EXPECT_TRUE(tab->manualSplitActive);
+    EXPECT_EQ(printed(GUI_PlateSplit::kTooNarrowText), 1u);
+    EXPECT_EQ(plate->splitPointsValue().size(), 3u);
+    EXPECT_TRUE(UndoStack::getSingleton().secondListActive());
+    // Without seams the one panel is 3 m wide, more than the 2.4 m of later-pour panels.
+    plate->ownSetting->minPanelWidth = 0.3f;
+    for (int i = 0; i < 3; ++i)
+        UndoStack::getSingleton().undo();
+    EXPECT_TRUE(plate->splitPointsValue().empty());
+    click("ButtonManualSplit");
+    EXPECT_TRUE(tab->manualSplitActive);
+    EXPECT_EQ(printed(GUI_PlateSplit::kTooWideText), 1u);
+    EXPECT_EQ(plate->panels().size(), 2u);
+}
+
+TEST_F(PlateSplitTab, EveryWayOutOfTheManualSplitRestoresTheUndoListAndTheView)
+{
+    enum class Way { Escape, RegionDeleted, PhaseSwitch, SelectionLost, ProjectReset };
+    for (Way way : {Way::Escape, Way::RegionDeleted, Way::PhaseSwitch, Way::SelectionLost, Way::ProjectReset}) {
+        SCOPED_TRACE(int(way));
+        graphics.workPhase = 2;
+        auto plate = region(true);
+        auto neighbour = region(true);
+        const std::vector<int> before = spans(*plate);
+        ASSERT_NO_FATAL_FAILURE(startManual(plate));
+        EXPECT_TRUE(plate->addSplitPoint({3.0f, 0, 1.5f}));
+        const size_t left = printed(GUI_PlateSplit::kManualLeftText);
+        switch (way) {
+        case Way::Escape: main->leaveMode(); break;
+        case Way::RegionDeleted:
+            plate->setRemoved(true, false, false);
+            main->leaveMode();
+            break;
+        case Way::PhaseSwitch:
+            graphics.workPhase = 1;
+            tab->checkManualSplit();
+            break;
+        case Way::SelectionLost:
+            main->clearSelection(nullptr, false, false);
+            tab->checkManualSplit();
+            break;
+        case Way::ProjectReset: main->releaseModelReferences(); break;
+        }
+        EXPECT_FALSE(tab->manualSplitActive);
+        EXPECT_EQ(printed(GUI_PlateSplit::kManualLeftText), left + 1);
+        EXPECT_FALSE(UndoStack::getSingleton().secondListActive());
+        EXPECT_EQ(secondListSize(), 0u);
+        EXPECT_NE(main->mode, GUI_Main::kModeSlabSplit);
+        EXPECT_EQ(main->slabBeingSplit, nullptr);
+        EXPECT_FALSE(neighbour->isGhosted());
+        EXPECT_FALSE(main->plateSettings->manualSplitLock);
+        EXPECT_EQ(buttonText(), "手动切分");
+        EXPECT_TRUE(plate->splitPointsValue().empty());
+        if (way != Way::RegionDeleted)
+            EXPECT_EQ(spans(*plate), before) << "the panels stay as they were";
+        for (subPlate* panel : plate->panels())
+            EXPECT_TRUE(panel->isDisplayed());
+        // New edits go to the main history again.
+        UndoBase* group = nullptr;
+        neighbour->recordStateUndo(group);
+        EXPECT_EQ(secondListSize(), 0u);
+        plate->setRemoved(true, false, false);
+        neighbour->setRemoved(true, false, false);
+    }
+}
+
+TEST_F(PlateSplitTab, TheManualSplitButtonIsOfferedForOneRegionOnly)
+{
+    auto a = region(true), b = region(true);
+    select({a});
+    EXPECT_TRUE(w("ButtonManualSplit")->isVisible());
+    select({a, b});
+    EXPECT_FALSE(w("ButtonManualSplit")->isVisible());
+    click("ButtonManualSplit");
+    EXPECT_FALSE(tab->manualSplitActive);
+    EXPECT_TRUE(services->boxes.empty());
+    // A new project's undo stack records into its main list whatever the old one was doing.
+    UndoStack::getSingleton().useSecondList();
+    UndoStack::getSingleton().reset();
+    EXPECT_FALSE(UndoStack::getSingleton().secondListActive());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // is opened in the modelling phase, two of its slab regions are selected, a thickness typed into
 // "EditboxBoardThickness" with the keyboard reaches both regions and their panels are laid out
 // again; one undo step takes the edit back. A slab-type-0 and a slab-type-2 region together
-// leave only the first fold, disabled. Screenshots plate_settings_*.png lie in the working folder.
-// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+// leave only the first fold, disabled. The "板分割" tab's manual split takes seams clicked in the
+// 3D view, "板边线属性" sets the kind of one panel edge, and in phase 1 the model settings panel
+// edits the project default; each is saved and read back. Screenshots plate_settings_*.png lie
+// in the working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -19,14 +21,26 @@
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/SampleProject.h"
+#include "dialogs/GUI_ModelSetting.h"
+#include "dialogs/GUI_PlatePointProperty.h"
 #include "dialogs/GUI_PlateSettings.h"
+#include "dialogs/GUI_PlateSplit.h"
+#include "geometry/MultiLine.h"
+#include "ui/GUI_SelectionProperty.h"
+#include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
+#include "ui/DialogScopes.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
+#include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
+#include "vorn/core/Ray.h"
+#include "vorn/core/SceneNode.h"
 #include "ui/GUI_Main.h"
+#include "ui/Widget_AutoScroll.h"
 #include "ui/Widget_FoldWin.h"
 
 namespace zel {
@@ -63,12 +77,7 @@ protected:
             GUI_Main::getSingleton().switchPhase(2);
             frames(20);
         }
-        BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
-        ASSERT_FALSE(building.floors.empty());
-        for (const auto& child : building.floors.front()->getChildren())
-            if (auto region = std::dynamic_pointer_cast<Plate>(child); region && !region->isRemoved() &&
-                                                                        region->splitIntoPanels && !region->panels().empty())
-                regions.push_back(region);
+        ASSERT_NO_FATAL_FAILURE(collectRegions());
         ASSERT_GE(regions.size(), 2u);
         mainX = xWindow("KVTA-");
         ASSERT_FALSE(mainX.empty());
@@ -107,6 +116,92 @@ protected:
     {
         GUI_Main::getSingleton().selectObjects(list, true, nullptr, true, false);
         frames(10);
+    }
+
+    // The window pixel whose pick ray meets the region's plane nearest to the point of the
+    // region's frame, among the pixels where the 3D view itself takes the click.
+    bool pixelOf(const Plate& region, const VORN::Vector3& local, int& px, int& py)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        CEGUI::Window* image = main.viewports[main.currentViewport].imageWindow;
+        VORN::SceneNode* node = region.sceneNode();
+        if (!image || !node)
+            return false;
+        const VORN::Vector3 origin = node->_getDerivedPositionUpdated();
+        const auto inverse = node->_getFullTransformUpdated().inverse();
+        const CEGUI::Rectf r = image->getUnclippedOuterRect().get();
+        CEGUI::Window* top = image->getGUIContext().getRootWindow();
+        float best = 1e30f;
+        for (int y = int(r.top()) + 2; y < int(r.bottom()) - 2; y += 2)
+            for (int x = int(r.left()) + 2; x < int(r.right()) - 2; x += 2) {
+                VORN::Ray ray;
+                if (!main.buildPickRay(x, y, ray))
+                    continue;
+                const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, origin));
+                if (!hit)
+                    continue;
+                const VORN::Vector3 p = inverse * ray.getPoint(t);
+                const float d = std::fabs(p.x - local.x) + std::fabs(p.z - local.z) * 0.1f;
+                if (d < best && top->getTargetChildAtPosition(CEGUI::Vector2f(float(x), float(y))) == image) {
+                    best = d;
+                    px = x, py = y;
+                }
+            }
+        return best < 0.05f;
+    }
+    // Turns the wheel over the selection property column until the window lies inside it.
+    bool scrollIntoView(CEGUI::Window* target)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        CEGUI::Window* outer = main.selectionProperty->column()->outer;
+        const std::map<std::string, int> g = geometryOf(mainX);
+        for (int step = 0; step < 60; ++step) {
+            const CEGUI::Rectf area = outer->getUnclippedOuterRect().get();
+            const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+            if (r.top() >= area.top() && r.bottom() <= area.bottom())
+                return true;
+            // Over the column's left margin, where no list takes the wheel.
+            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(area.left() + 3)),
+                              std::to_string(g.at("Y") + int((area.top() + area.bottom()) / 2))});
+            apptest::xdotool({"click", r.bottom() > area.bottom() ? "5" : "4"});
+            frames(3);
+        }
+        return false;
+    }
+    void clickAtPixel(int x, int y)
+    {
+        const std::map<std::string, int> g = geometryOf(mainX);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + y)});
+        frames(3);
+        apptest::xdotool({"mousedown", "1"});
+        frames(2);
+        apptest::xdotool({"mouseup", "1"});
+        frames(5);
+    }
+    // Saves the project and opens it again; the regions are looked up anew.
+    void saveAndReopen()
+    {
+        ASSERT_TRUE(system->writeProject(project.string(), true, 0)) << consoleText();
+        regions.clear();
+        system->startNewProject();
+        ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+        frames(30);
+        if (system->workPhase != 2) {
+            GUI_Main::getSingleton().switchPhase(2);
+            frames(20);
+        }
+        ASSERT_NO_FATAL_FAILURE(collectRegions());
+        mainX = xWindow("KVTA-");
+    }
+    // The split slab regions of the first floor that have panels.
+    void collectRegions()
+    {
+        BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
+        ASSERT_FALSE(building.floors.empty());
+        for (const auto& child : building.floors.front()->getChildren())
+            if (auto region = std::dynamic_pointer_cast<Plate>(child); region && !region->isRemoved() &&
+                                                                        region->splitIntoPanels && !region->panels().empty())
+                regions.push_back(region);
     }
 
     fs::path previous;
@@ -162,6 +257,179 @@ TEST_F(PlateSettingsWindow, TrussAndTcSlabsTogetherShowOnlyTheFirstFoldDisabled)
     for (int i = 1; i < GUI_PlateSettings::kFoldCount; ++i)
         EXPECT_FALSE(panel.fold(i)->outer->isEffectiveVisible()) << i;
     EXPECT_TRUE(panel.rootWindow()->isDisabled());
+}
+
+TEST_F(PlateSettingsWindow, SeamsClickedInTheViewSplitTheRegionAgainAndEscapeLeavesItAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    GUI_Main& main = GUI_Main::getSingleton();
+    // The region with the longest split extent, with room for panels of any width.
+    std::shared_ptr<Plate> region;
+    float length = 0;
+    for (const auto& r : regions)
+        if (r->splitData && r->splitData->extentX > length && r->sceneNode())
+            length = r->splitData->extentX, region = r;
+    ASSERT_TRUE(region);
+    plateSetting own = *region->effectivePlateSetting();
+    own.maxPanelWidthLaterPour = own.maxPanelWidthClose = 6.0f;
+    own.minPanelWidth = 0.3f;
+    region->setOwnSetting(own);
+    select({region});
+    GUI_PlateSplit& tab = *main.selectionProperty->plateSplit();
+    CEGUI::Window* button = tab.window("ButtonManualSplit");
+    ASSERT_TRUE(framesUntil([&] { return button->isEffectiveVisible(); })) << consoleText();
+    const size_t panelsBefore = region->panels().size();
+
+    // ESC leaves the seams unapplied and the region as it was.
+    click(button);
+    ASSERT_TRUE(tab.manualSplitActive) << consoleText();
+    float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+    for (const auto& p : region->splitData->localOutline)
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+    const float zMid = (z0 + z1) / 2;
+    {
+        int px = 0, py = 0;
+        ASSERT_TRUE(pixelOf(*region, {x0 + (x1 - x0) / 2, 0, zMid}, px, py));
+        clickAtPixel(px, py);
+        EXPECT_EQ(region->splitPointsValue().size(), 1u) << consoleText();
+    }
+    apptest::xdotool({"key", "Escape"});
+    ASSERT_TRUE(framesUntil([&] { return !tab.manualSplitActive; }, 10000));
+    EXPECT_TRUE(consoleHas(GUI_PlateSplit::kManualLeftText));
+    EXPECT_EQ(region->panels().size(), panelsBefore);
+    EXPECT_FALSE(UndoStack::getSingleton().secondListActive());
+
+    // Three seams clicked, the last taken back, then "确定": three panels.
+    select({region});
+    ASSERT_TRUE(framesUntil([&] { return button->isEffectiveVisible(); })) << consoleText();
+    click(button);
+    ASSERT_TRUE(tab.manualSplitActive) << consoleText();
+    EXPECT_EQ(std::string(button->getText().c_str()), "确定");
+    shoot("plate_settings_manual_split_mode.png");
+    for (float f : {0.3f, 0.6f, 0.8f}) {
+        int px = 0, py = 0;
+        ASSERT_TRUE(pixelOf(*region, {x0 + (x1 - x0) * f, 0, zMid}, px, py)) << f;
+        const size_t n = region->splitPointsValue().size();
+        clickAtPixel(px, py);
+        EXPECT_EQ(region->splitPointsValue().size(), n + 1) << f << consoleText();
+    }
+    frames(10);
+    shoot("plate_settings_manual_split_seams.png");
+    UndoStack::getSingleton().undo();
+    frames(5);
+    EXPECT_EQ(region->splitPointsValue().size(), 2u);
+    click(button);
+    ASSERT_TRUE(framesUntil([&] { return !tab.manualSplitActive; }, 10000)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return region->panels().size() == 3u; }, 20000)) << consoleText();
+    frames(20);
+    shoot("plate_settings_manual_split_done.png");
+    EXPECT_FALSE(UndoStack::getSingleton().secondListActive());
+    ASSERT_EQ(main.selection.objects.size(), 1u);
+    EXPECT_EQ(main.selection.objects.front(), region);
+    // One undo step brings the former panels back; redo the split, then save and read back.
+    UndoStack::getSingleton().undo();
+    ASSERT_TRUE(framesUntil([&] { return region->panels().size() == panelsBefore; }, 20000));
+    UndoStack::getSingleton().redo();
+    ASSERT_TRUE(framesUntil([&] { return region->panels().size() == 3u; }, 20000));
+    const float extent = region->splitData->extentX;
+    regions.clear();
+    region.reset();
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+    bool found = false;
+    for (const auto& r : regions)
+        found = found || (r->splitData && std::fabs(r->splitData->extentX - extent) < 1e-3f && r->panels().size() == 3u);
+    EXPECT_TRUE(found);
+}
+
+TEST_F(PlateSettingsWindow, AnEdgeKindChosenForOnePanelIsAppliedUndoneAndSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    GUI_Main& main = GUI_Main::getSingleton();
+    auto panel = std::static_pointer_cast<subPlate>(regions[0]->panels().front()->shared_from_this());
+    select({panel});
+    GUI_PlatePointProperty& edges = *main.platePointProperty;
+    ASSERT_TRUE(framesUntil([&] { return edges.isVisible() && !edges.edgeEntries().empty(); })) << consoleText();
+    auto vertices = [&]() -> std::vector<SingleLine::Vertex>& { return panel->baseOutline.lines.front().vertices; };
+    // The first edge keeps its properties in vertex 1; give it a plain straight end first.
+    vertices()[1].edgeFlags = 1;
+    vertices()[1].edgeValue = 0.0f;
+    const float cover = panel->effectivePlateSetting()->coverThickness;
+    edges.rebuildEdgeList(true);
+    edges.edgeTree()->selectItem(0);
+    frames(2);
+    ASSERT_TRUE(edges.window("PointProperty_frame")->isEffectiveVisible());
+    ASSERT_TRUE(scrollIntoView(edges.kindRadio(4)));
+    click(edges.kindRadio(4));  // cut back to the cover
+    ASSERT_TRUE(isToggleSelected(edges.kindRadio(4)));
+    // The box shows the stored extension of the straight edge; the apply makes it -cover.
+    EXPECT_EQ(std::string(edges.window("ExtendLength")->getText().c_str()), "0");
+    ASSERT_EQ(edges.edgeTree()->getSelectedIndices().size(), 1u);
+    ASSERT_TRUE(scrollIntoView(edges.window("createRebarAndWalking")));
+    shoot("plate_settings_edge_kind.png");
+    click(edges.window("createRebarAndWalking"));
+    ASSERT_EQ(vertices()[1].edgeFlags, 256) << consoleText();
+    EXPECT_NEAR(vertices()[1].edgeValue, -cover, 1e-6f);
+    // The panel is laid out again by the frame loop.
+    ASSERT_TRUE(framesUntil([&] { return panel->steps.xBarsDirty == 0 && panel->steps.trussesDirty == 0; }, 30000));
+    frames(10);
+    shoot("plate_settings_edge_applied.png");
+    UndoStack::getSingleton().undo();
+    frames(10);
+    EXPECT_EQ(vertices()[1].edgeFlags, 1);
+    UndoStack::getSingleton().redo();
+    frames(10);
+    ASSERT_EQ(vertices()[1].edgeFlags, 256);
+    panel.reset();
+    // The same panel of the same region after reading the file back.
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+    ASSERT_FALSE(regions.empty());
+    panel = std::static_pointer_cast<subPlate>(regions[0]->panels().front()->shared_from_this());
+    ASSERT_GT(vertices().size(), 1u);
+    EXPECT_EQ(vertices()[1].edgeFlags, 256);
+    EXPECT_NEAR(vertices()[1].edgeValue, -cover, 1e-6f);
+}
+
+TEST_F(PlateSettingsWindow, PhaseOneEditsTheProjectDefaultAndTheTickedFloors)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(1);
+    frames(20);
+    ASSERT_EQ(system->workPhase, 1);
+    GUI_ModelSetting& model = *main.modelSetting;
+    ASSERT_TRUE(framesUntil([&] { return model.isVisible(); })) << consoleText();
+    select({regions[0]});
+    GUI_PlateSettings& panel = *main.plateSettings;
+    ASSERT_TRUE(framesUntil([&] { return panel.isVisible() && panel.rootWindow()->isEffectiveVisible(); })) << consoleText();
+    click(model.findWindow("selectAll"));
+    frames(10);
+    std::vector<std::shared_ptr<BaseObject>> floors = ObjectManager::getSingleton().currentBuilding().floors;
+    ASSERT_EQ(model.floorTree()->getSelectedIndices().size(), floors.size());
+    CEGUI::Window* box = panel.item("EditboxBoardThickness");
+    ASSERT_TRUE(box->isEffectiveVisible());
+    const int32_t counter = UndoStack::getSingleton().changeCounter;
+    const size_t records = UndoStack::getSingleton().activeRecords().size();
+    shoot("plate_settings_phase1.png");
+    typeInto(box, "70");
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(projectDefaultPlateSetting()->panelThickness - 0.07f) < 1e-6f; }, 10000))
+        << consoleText();
+    for (const auto& object : floors) {
+        auto floor = std::dynamic_pointer_cast<FloorLayer>(object);
+        ASSERT_TRUE(floor && floor->ownSlabSettings);
+        EXPECT_FLOAT_EQ(floor->ownSlabSettings->panelThickness, 0.07f);
+    }
+    EXPECT_EQ(UndoStack::getSingleton().activeRecords().size(), records) << "phase 1 edits make no undo record";
+    EXPECT_GT(UndoStack::getSingleton().changeCounter, counter);
+    shoot("plate_settings_phase1_after.png");
+    // Saved and read back (the old floors go with the old project).
+    floors.clear();
+    ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+    EXPECT_FLOAT_EQ(projectDefaultPlateSetting()->panelThickness, 0.07f);
+    for (const auto& object : ObjectManager::getSingleton().currentBuilding().floors) {
+        auto floor = std::dynamic_pointer_cast<FloorLayer>(object);
+        ASSERT_TRUE(floor && floor->ownSlabSettings);
+        EXPECT_FLOAT_EQ(floor->ownSlabSettings->panelThickness, 0.07f);
+    }
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_LayoutManager.h"
 #include "dialogs/GUI_ModelSetting.h"
-#include "dialogs/GUI_PlatePointProperty.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_PlateSplit.h"
 #include "dialogs/GUI_RebarAttribute.h"
@@ -76,7 +75,6 @@ protected:
 
 TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
-        check<GUI_PlatePointProperty>("GUI_PlatePointProperty");
         check<GUI_LayoutManager>("GUI_LayoutManager");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
