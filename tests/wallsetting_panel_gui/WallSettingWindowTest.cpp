@@ -123,7 +123,8 @@ protected:
         apptest::xdotool({"mouseup", "1"});
         frames(3);
     }
-    void typeInto(CEGUI::Window* box, const std::string& text)
+    // Clicks into the box, replaces its text by typing and ends with the key (Return or Tab).
+    void typeInto(CEGUI::Window* box, const std::string& text, const char* finish = "Return")
     {
         click(box);
         apptest::xdotool({"key", "End"});
@@ -133,7 +134,7 @@ protected:
         framesUntil([&] { return box->getText().empty(); }, 10000);
         apptest::xdotool({"type", "--delay", "40", text});
         framesUntil([&] { return std::string(box->getText().c_str()) == text; }, 10000);
-        apptest::xdotool({"key", "Return"});
+        apptest::xdotool({"key", finish});
         frames(5);
     }
     int pixelsNear(const apptest::Picture& shot, const CEGUI::Window* box, int r, int g, int bl, int tolerance = 60)
@@ -775,11 +776,18 @@ TEST_F(ClickedWallSettingWindow, ClickedWallsShowTheirValuesAndEveryTypedBoxIsOn
     typeUndo();
     ASSERT_TRUE(framesUntil([&] { return a->mouldName.empty() && b->mouldName.empty(); }, 20000)) << consoleText();
     EXPECT_NEAR(b->mainSetting->protection_Layer_Thickness, 0.03f, 1e-6f);
+    // The panel shows what the undo left.
+    EXPECT_TRUE(framesUntil([&] { return mould->getText().empty(); }, 10000)) << mould->getText().c_str();
+    EXPECT_EQ(std::string(cover->getText().c_str()), "30");
     typeUndo();
     ASSERT_TRUE(framesUntil([&] { return std::fabs(b->mainSetting->protection_Layer_Thickness - 0.02f) < 1e-6f; }, 20000))
         << consoleText();
     EXPECT_NEAR(a->mainSetting->protection_Layer_Thickness, 0.02f, 1e-6f);
     EXPECT_NEAR(a->mainSetting->hoistingMargin, 0.016f, 1e-6f);
+    EXPECT_TRUE(framesUntil([&] { return std::string(cover->getText().c_str()) == "20"; }, 10000))
+        << cover->getText().c_str();
+    frames(10);
+    apptest::shoot((previous / "wall_setting_clicked_undone.png").string());
     const auto written = fs::last_write_time(project);
     ASSERT_NO_FATAL_FAILURE(saveThroughRibbon());
     ASSERT_TRUE(framesUntil([&] { return fs::last_write_time(project) != written; }, 30000)) << consoleText();
@@ -808,6 +816,48 @@ TEST_F(ClickedWallSettingWindow, ClickedWallsShowTheirValuesAndEveryTypedBoxIsOn
         EXPECT_NEAR(w.cover, 0.02f, 1e-6f);
         EXPECT_EQ(w.mould, "");
     }
+}
+
+TEST_F(ClickedWallSettingWindow, AValueBeyondTheTrussWallsRangeIsRefusedAndTabCommitsAndMovesOn)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(2);
+    frames(20);
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+    ASSERT_NE(main.wallSetting, nullptr);
+    GUI_WallSetting& panel = *main.wallSetting;
+    ASSERT_TRUE(clickWall(b, 1.5, 3.1)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return selected(b) && panel.isVisible(); }, 20000)) << consoleText();
+    EXPECT_FALSE(selected(a));
+    EXPECT_EQ(std::string(panel.widget("mMainSetting", "mWallPrefabType")->getText().c_str()), "桁架叠合墙");
+
+    auto* onsite = static_cast<CEGUI::Editbox*>(panel.widget("mGeometrySetting", "mOnsiteHeight_upper_main"));
+    bringIntoView(panel, 1, onsite);
+    const std::string shown = onsite->getText().c_str();
+    const float before = b->mainSetting->onsiteHeight_upper_main;
+    const float ofA = a->mainSetting->onsiteHeight_upper_main;
+    UndoStack& undo = UndoStack::getSingleton();
+    const size_t steps = undo.activeRecords().size();
+    // 500 mm lies beyond the truss wall's 200 mm: refused, the stored value shown again, the box
+    // still active with its text selected.
+    typeInto(onsite, "500");
+    ASSERT_TRUE(framesUntil([&] { return consoleHas(GUI_WallSetting::kRefusedMessage); }, 10000)) << consoleText();
+    EXPECT_EQ(b->mainSetting->onsiteHeight_upper_main, before);
+    EXPECT_EQ(undo.activeRecords().size(), steps);
+    EXPECT_EQ(std::string(onsite->getText().c_str()), shown);
+    EXPECT_TRUE(onsite->isActive());
+    EXPECT_EQ(onsite->getSelectionLength(), onsite->getText().length());
+    frames(10);
+    apptest::shoot((previous / "wall_setting_refused.png").string());
+
+    // 150 and Tab: stored in one step, the next box of the group takes the focus.
+    typeInto(onsite, "150", "Tab");
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(b->mainSetting->onsiteHeight_upper_main - 0.15f) < 1e-6f; }, 10000))
+        << consoleText();
+    EXPECT_EQ(undo.activeRecords().size(), steps + 1);
+    EXPECT_EQ(a->mainSetting->onsiteHeight_upper_main, ofA);  // not selected
+    EXPECT_FALSE(onsite->isActive());
+    EXPECT_TRUE(panel.widget("mGeometrySetting", "mOutSideWall_mKeyPointHeight")->isActive());
 }
 
 }  // namespace
