@@ -36,12 +36,15 @@
 #include "../app_gui/ScreenPicture.h"
 #include "app/GraphicsSystem.h"
 #include "app/WindowProjectFrontEnd.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_WallSetting.h"
+#include "dialogs/GUI_WallSplit.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "ui/GUI_Main.h"
 #include "ui/GUI_SelectionProperty.h"
+#include "ui/GUI_keyTips_rules.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
 #include "ui/Widget_AutoScroll.h"
@@ -339,7 +342,8 @@ TEST_F(WallSettingWindow, AClickedRadioButtonChangesTheWallInOneStepAndUTakesItB
     const apptest::Picture shot = apptest::shoot((previous / "wall_setting_radio.png").string());
     ASSERT_GT(shot.width, 0);
     EXPECT_TRUE(static_cast<CEGUI::ToggleButton*>(radio)->isSelected());
-    // The two anchor length boxes follow the choice.
+    // The two anchor length boxes follow the choice: by length, the length box.
+    EXPECT_EQ(std::string(radio->getText().c_str()), "按长度");
     EXPECT_FALSE(panel.widget("mTopWallSetting", "mATopWallDirctionAnchorLen")->isDisabled());
     EXPECT_TRUE(panel.widget("mTopWallSetting", "mRTopWallDirctionAnchorLen")->isDisabled());
 
@@ -858,6 +862,72 @@ TEST_F(ClickedWallSettingWindow, AValueBeyondTheTrussWallsRangeIsRefusedAndTabCo
     EXPECT_EQ(a->mainSetting->onsiteHeight_upper_main, ofA);  // not selected
     EXPECT_FALSE(onsite->isActive());
     EXPECT_TRUE(panel.widget("mGeometrySetting", "mOutSideWall_mKeyPointHeight")->isActive());
+}
+
+TEST_F(ClickedWallSettingWindow, ThePanelsButtonsPlaceAndEraseWeightReduceBlocksAndOpenTheirPanels)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(2);
+    frames(20);
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+    ASSERT_NE(main.wallSetting, nullptr);
+    GUI_WallSetting& panel = *main.wallSetting;
+    ASSERT_TRUE(clickWall(a, 1.5, 0.1)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return selected(a) && panel.isVisible(); }, 20000)) << consoleText();
+
+    auto blocks = [this] {
+        size_t n = 0;
+        for (const auto& part : a->children)
+            if (auto* body = dynamic_cast<subwall_flat*>(part.get()))
+                n += body->weightReduceBlocks().size();
+        return n;
+    };
+    UndoStack& undo = UndoStack::getSingleton();
+    size_t steps = undo.activeRecords().size();
+    CEGUI::Window* place = panel.widget("mGeometrySetting2", "mBtPlaceWeightReduce");
+    bringIntoView(panel, 1, place);
+    click(place);
+    ASSERT_TRUE(framesUntil([&] { return blocks() > 0; }, 10000)) << consoleText();
+    EXPECT_EQ(undo.activeRecords().size(), steps + 1);
+    frames(10);
+    apptest::shoot((previous / "wall_setting_weight_reduce.png").string());
+    steps = undo.activeRecords().size();
+    CEGUI::Window* erase = panel.widget("mGeometrySetting2", "mBtEraseWeightReduce");
+    bringIntoView(panel, 1, erase);
+    click(erase);
+    ASSERT_TRUE(framesUntil([&] { return blocks() == 0; }, 10000)) << consoleText();
+    EXPECT_EQ(undo.activeRecords().size(), steps + 1);
+
+    // The grout-sleeve library on its sleeve kind.
+    ASSERT_NE(main.customBuildInManager, nullptr);
+    CEGUI::Window* library = panel.widget("mVerticalRebarSettign", "mOpenPorpertyManager");
+    bringIntoView(panel, 4, library);
+    click(library);
+    ASSERT_TRUE(framesUntil([&] { return main.customBuildInManager->isVisible(); }, 10000)) << consoleText();
+    frames(10);
+    apptest::shoot((previous / "wall_setting_sleeve_library.png").string());
+    main.customBuildInManager->setVisible(false);
+    frames(5);
+
+    // The code rules of the coupling beam's bars.
+    ASSERT_NE(main.keyTipsRules, nullptr);
+    CEGUI::Window* rules = panel.widget("mBeamSetting", "show_tips_rules");
+    bringIntoView(panel, 5, rules);
+    click(rules);
+    ASSERT_TRUE(framesUntil([&] { return main.keyTipsRules->isVisible(); }, 10000)) << consoleText();
+    frames(10);
+    apptest::shoot((previous / "wall_setting_code_rules.png").string());
+    main.keyTipsRules->setVisible(false);
+    frames(5);
+
+    // The wall split panel.
+    ASSERT_NE(main.wallSplit, nullptr);
+    CEGUI::Window* split = panel.widget("mMainSetting0", "mWallSplit");
+    bringIntoView(panel, 0, split);
+    click(split);
+    ASSERT_TRUE(framesUntil([&] { return main.wallSplit->isVisible(); }, 10000)) << consoleText();
+    frames(10);
+    apptest::shoot((previous / "wall_setting_split.png").string());
 }
 
 }  // namespace
