@@ -9,8 +9,11 @@
 // The user's whole path: the shear wall clicked in the plan, its boxes of three fold windows typed
 // into, the truss wall added by a box drawn around it, the cover and the mould name typed for both,
 // "u" taking back one edit at a time, the project saved through the ribbon and read back in a
-// process of its own (wall_setting_clicked*.png). For every wall kind the content windows that the
-// kind arrangement places lie inside their fold windows on the screen (wall_setting_kind*.png).
+// process of its own (wall_setting_clicked*.png); a value beyond the clicked truss wall's range
+// refused and Tab committing the next one (wall_setting_refused.png); the weight-reduce, grout-
+// sleeve library, code-rules and wall-split buttons clicked (wall_setting_weight_reduce.png and
+// the others). For every wall kind the content windows that the kind arrangement places lie
+// inside their fold windows on the screen (wall_setting_kind*.png).
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -113,13 +116,25 @@ protected:
         return w;
     }
 
+    // Moves the pointer to the screen pixel; xdotool's wait for the motion would hang when the
+    // pointer stands there already.
+    static void pointTo(int x, int y)
+    {
+        std::map<std::string, int> at;
+        std::istringstream location(apptest::capture({"/usr/bin/xdotool", "getmouselocation", "--shell"}));
+        for (std::string line; std::getline(location, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos)
+                at[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        if (at["X"] != x || at["Y"] != y)
+            apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    }
     void click(const CEGUI::Window* target)
     {
         const std::map<std::string, int> g = geometryOf(mainX);
         const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
         const int x = g.at("X") + int(r.left() + r.getWidth() / 2);
         const int y = g.at("Y") + int(r.top() + r.getHeight() / 2);
-        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        pointTo(x, y);
         frames(2);
         apptest::xdotool({"mousedown", "1"});
         frames(2);
@@ -182,16 +197,15 @@ protected:
         frames(5);
         Widget_AutoScroll* column = GUI_Main::getSingleton().selectionProperty->column();
         const std::map<std::string, int> g = geometryOf(mainX);
-        for (int turn = 0; turn < 40; ++turn) {
-            const CEGUI::Rectf view = column->outer->getUnclippedOuterRect().get();
+        const CEGUI::Rectf view = column->outer->getUnclippedOuterRect().get();
+        pointTo(g.at("X") + int(view.left() + 20), g.at("Y") + int(view.top() + view.getHeight() / 2));
+        frames(2);
+        for (int turn = 0; turn < 60; ++turn) {
             const CEGUI::Rectf r = box->getUnclippedOuterRect().get();
             if (r.top() >= view.top() && r.bottom() <= view.bottom() - 4)
                 return;
-            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(view.left() + 20)),
-                              std::to_string(g.at("Y") + int(view.top() + view.getHeight() / 2))});
-            frames(2);
             apptest::xdotool({"click", r.top() < view.top() ? "4" : "5"});
-            frames(4);
+            frames(2);
         }
         ADD_FAILURE() << box->getNamePath() << " stays out of the panel's view";
     }
@@ -554,7 +568,7 @@ protected:
 
     void moveTo(int x, int y)
     {
-        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        pointTo(x, y);
         frames(6);
     }
     // The ground point under a screen pixel (the main window's hit point).
