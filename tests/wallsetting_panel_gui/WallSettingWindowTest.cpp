@@ -897,51 +897,46 @@ TEST_F(ClickedWallSettingWindow, ThePanelsButtonsPlaceAndEraseWeightReduceBlocks
         return n;
     };
     UndoStack& undo = UndoStack::getSingleton();
-    size_t steps = undo.activeRecords().size();
-    CEGUI::Window* place = panel.widget("mGeometrySetting2", "mBtPlaceWeightReduce");
-    bringIntoView(panel, 1, place);
-    click(place);
-    ASSERT_TRUE(framesUntil([&] { return blocks() > 0; }, 10000)) << consoleText();
-    EXPECT_EQ(undo.activeRecords().size(), steps + 1);
-    frames(10);
-    apptest::shoot((previous / "wall_setting_weight_reduce.png").string());
-    steps = undo.activeRecords().size();
-    CEGUI::Window* erase = panel.widget("mGeometrySetting2", "mBtEraseWeightReduce");
-    bringIntoView(panel, 1, erase);
-    click(erase);
-    ASSERT_TRUE(framesUntil([&] { return blocks() == 0; }, 10000)) << consoleText();
-    EXPECT_EQ(undo.activeRecords().size(), steps + 1);
+    for (const auto& [name, placing] :
+         {std::pair{"mBtPlaceWeightReduce", true}, std::pair{"mBtEraseWeightReduce", false}}) {
+        SCOPED_TRACE(name);
+        const size_t steps = undo.activeRecords().size();
+        CEGUI::Window* button = panel.widget("mGeometrySetting2", name);
+        bringIntoView(panel, 1, button);
+        click(button);
+        ASSERT_TRUE(framesUntil([&, placing = placing] { return (blocks() > 0) == placing; }, 10000)) << consoleText();
+        EXPECT_EQ(undo.activeRecords().size(), steps + 1);
+        frames(10);
+        if (placing)
+            apptest::shoot((previous / "wall_setting_weight_reduce.png").string());
+    }
 
-    // The grout-sleeve library on its sleeve kind.
-    ASSERT_NE(main.customBuildInManager, nullptr);
-    CEGUI::Window* library = panel.widget("mVerticalRebarSettign", "mOpenPorpertyManager");
-    bringIntoView(panel, 4, library);
-    click(library);
-    ASSERT_TRUE(framesUntil([&] { return main.customBuildInManager->isVisible(); }, 10000)) << consoleText();
-    frames(10);
-    apptest::shoot((previous / "wall_setting_sleeve_library.png").string());
-    main.customBuildInManager->setVisible(false);
-    frames(5);
-
-    // The code rules of the coupling beam's bars.
-    ASSERT_NE(main.keyTipsRules, nullptr);
-    CEGUI::Window* rules = panel.widget("mBeamSetting", "show_tips_rules");
-    bringIntoView(panel, 5, rules);
-    click(rules);
-    ASSERT_TRUE(framesUntil([&] { return main.keyTipsRules->isVisible(); }, 10000)) << consoleText();
-    frames(10);
-    apptest::shoot((previous / "wall_setting_code_rules.png").string());
-    main.keyTipsRules->setVisible(false);
-    frames(5);
-
-    // The wall split panel.
-    ASSERT_NE(main.wallSplit, nullptr);
-    CEGUI::Window* split = panel.widget("mMainSetting0", "mWallSplit");
-    bringIntoView(panel, 0, split);
-    click(split);
-    ASSERT_TRUE(framesUntil([&] { return main.wallSplit->isVisible(); }, 10000)) << consoleText();
-    frames(10);
-    apptest::shoot((previous / "wall_setting_split.png").string());
+    // The grout-sleeve library on its sleeve kind, the code rules of the coupling beam's bars and
+    // the wall split panel.
+    const struct {
+        size_t fold;
+        const char* content;
+        const char* name;
+        GUI_Base* opens;
+        const char* shot;
+    } opening[] = {
+        {4, "mVerticalRebarSettign", "mOpenPorpertyManager", main.customBuildInManager.get(),
+         "wall_setting_sleeve_library.png"},
+        {5, "mBeamSetting", "show_tips_rules", main.keyTipsRules.get(), "wall_setting_code_rules.png"},
+        {0, "mMainSetting0", "mWallSplit", main.wallSplit.get(), "wall_setting_split.png"},
+    };
+    for (const auto& o : opening) {
+        SCOPED_TRACE(o.name);
+        ASSERT_NE(o.opens, nullptr);
+        CEGUI::Window* button = panel.widget(o.content, o.name);
+        bringIntoView(panel, o.fold, button);
+        click(button);
+        ASSERT_TRUE(framesUntil([&] { return o.opens->isVisible(); }, 10000)) << consoleText();
+        frames(10);
+        apptest::shoot((previous / o.shot).string());
+        o.opens->setVisible(false);
+        frames(5);
+    }
 }
 
 }  // namespace
