@@ -939,5 +939,42 @@ TEST_F(ClickedWallSettingWindow, ThePanelsButtonsPlaceAndEraseWeightReduceBlocks
     }
 }
 
+TEST_F(ClickedWallSettingWindow, ACavityWallTakesTheLiftingNumberAsItsBarDiameter)
+{
+    b->mainSetting->wallPrefabType = 1;
+    b->mainSetting->createHoisting = 1;
+    b->mainSetting->setHoistingMargin = 1;
+    const float margin = b->mainSetting->hoistingMargin;
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(2);
+    frames(20);
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+    ASSERT_NE(main.wallSetting, nullptr);
+    GUI_WallSetting& panel = *main.wallSetting;
+    ASSERT_TRUE(clickWall(b, 1.5, 3.1)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return selected(b) && panel.isVisible(); }, 20000)) << consoleText();
+    EXPECT_EQ(std::string(panel.widget("mLiftpointSetting", "mHoistingMargin_Label")->getText().c_str()), "吊环直径：");
+
+    CEGUI::Window* box = panel.widget("mLiftpointSetting", "mHoistingMargin");
+    bringIntoView(panel, 3, box);
+    ASSERT_FALSE(box->isDisabled());
+    UndoStack& undo = UndoStack::getSingleton();
+    const size_t steps = undo.activeRecords().size();
+    typeInto(box, "16");
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(b->mainSetting->auxiliaryRadius - 0.008f) < 1e-6f; }, 10000))
+        << consoleText();
+    EXPECT_EQ(b->mainSetting->hoistingMargin, margin);
+    EXPECT_EQ(undo.activeRecords().size(), steps + 1);
+    EXPECT_EQ(std::string(box->getText().c_str()), "16");
+    frames(10);
+    const apptest::Picture shot = apptest::shoot((previous / "wall_setting_cavity_lifting.png").string());
+    ASSERT_GT(shot.width, 0);
+    // A ticked box of the wall's own setting reads blue like an unticked one.
+    CEGUI::Window* hoisting = panel.widget("mLiftpointSetting", "mCreateHoisting");
+    ASSERT_TRUE(static_cast<CEGUI::ToggleButton*>(hoisting)->isSelected());
+    EXPECT_GT(pixelsNear(shot, hoisting, 0x0a, 0x7a, 0xea), 3);
+    EXPECT_GT(pixelsNear(shot, panel.widget("mLiftpointSetting", "mHoistingPosPercent"), 0x0a, 0x7a, 0xea), 3);
+}
+
 }  // namespace
 }  // namespace zel
