@@ -635,6 +635,28 @@ protected:
         return false;
     }
 
+    // Work phase 2 and the plan's map, then the wall clicked near (x, z): the panel showing it, or
+    // null after a failure.
+    GUI_WallSetting* showByClick(const std::shared_ptr<Wall_prefab3D>& wall, double x, double z)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        main.switchPhase(2);
+        frames(20);
+        calibrate();
+        if (HasFatalFailure() || !main.wallSetting)
+            return nullptr;
+        GUI_WallSetting& panel = *main.wallSetting;
+        if (!clickWall(wall, x, z)) {
+            ADD_FAILURE() << "the pointer finds no wall there\n" << consoleText();
+            return nullptr;
+        }
+        if (!framesUntil([&] { return selected(wall) && panel.isVisible(); }, 20000)) {
+            ADD_FAILURE() << "no panel for the clicked wall\n" << consoleText();
+            return nullptr;
+        }
+        return &panel;
+    }
+
     // Into the command line: "u" and Return.
     void typeUndo()
     {
@@ -676,16 +698,10 @@ TEST_F(ClickedWallSettingWindow, ClickedWallsShowTheirValuesAndEveryTypedBoxIsOn
             body->hoopSetting->createBrandRebar = 1;
         else if (auto* end = dynamic_cast<subwall_endpoint*>(part.get()))
             end->hoopSetting->createBrandRebar = 1;
-    GUI_Main& main = GUI_Main::getSingleton();
-    main.switchPhase(2);
-    frames(20);
-    ASSERT_NO_FATAL_FAILURE(calibrate());
-    ASSERT_NE(main.wallSetting, nullptr);
-    GUI_WallSetting& panel = *main.wallSetting;
-
     // The shear wall clicked: its panel with the folds of its kind.
-    ASSERT_TRUE(clickWall(a, 1.5, 0.1)) << consoleText();
-    ASSERT_TRUE(framesUntil([&] { return selected(a) && panel.isVisible(); }, 20000)) << consoleText();
+    GUI_WallSetting* shown = showByClick(a, 1.5, 0.1);
+    ASSERT_NE(shown, nullptr);
+    GUI_WallSetting& panel = *shown;
     EXPECT_FALSE(selected(b));
     CEGUI::Window* cover = panel.widget("mMainSetting", "mProtection_Layer_Thickness");
     EXPECT_EQ(std::string(cover->getText().c_str()), "20");
@@ -838,20 +854,15 @@ TEST_F(ClickedWallSettingWindow, ClickedWallsShowTheirValuesAndEveryTypedBoxIsOn
 
 TEST_F(ClickedWallSettingWindow, AValueBeyondTheTrussWallsRangeIsRefusedAndTabCommitsAndMovesOn)
 {
-    GUI_Main& main = GUI_Main::getSingleton();
-    main.switchPhase(2);
-    frames(20);
-    ASSERT_NO_FATAL_FAILURE(calibrate());
-    ASSERT_NE(main.wallSetting, nullptr);
-    GUI_WallSetting& panel = *main.wallSetting;
-    ASSERT_TRUE(clickWall(b, 1.5, 3.1)) << consoleText();
-    ASSERT_TRUE(framesUntil([&] { return selected(b) && panel.isVisible(); }, 20000)) << consoleText();
+    GUI_WallSetting* shown = showByClick(b, 1.5, 3.1);
+    ASSERT_NE(shown, nullptr);
+    GUI_WallSetting& panel = *shown;
     EXPECT_FALSE(selected(a));
     EXPECT_EQ(std::string(panel.widget("mMainSetting", "mWallPrefabType")->getText().c_str()), "桁架叠合墙");
 
     auto* onsite = static_cast<CEGUI::Editbox*>(panel.widget("mGeometrySetting", "mOnsiteHeight_upper_main"));
     bringIntoView(panel, 1, onsite);
-    const std::string shown = onsite->getText().c_str();
+    const std::string stored = onsite->getText().c_str();
     const float before = b->mainSetting->onsiteHeight_upper_main;
     const float ofA = a->mainSetting->onsiteHeight_upper_main;
     UndoStack& undo = UndoStack::getSingleton();
@@ -862,7 +873,7 @@ TEST_F(ClickedWallSettingWindow, AValueBeyondTheTrussWallsRangeIsRefusedAndTabCo
     ASSERT_TRUE(framesUntil([&] { return consoleHas(GUI_WallSetting::kRefusedMessage); }, 10000)) << consoleText();
     EXPECT_EQ(b->mainSetting->onsiteHeight_upper_main, before);
     EXPECT_EQ(undo.activeRecords().size(), steps);
-    EXPECT_EQ(std::string(onsite->getText().c_str()), shown);
+    EXPECT_EQ(std::string(onsite->getText().c_str()), stored);
     EXPECT_TRUE(onsite->isActive());
     EXPECT_EQ(onsite->getSelectionLength(), onsite->getText().length());
     frames(10);
@@ -880,14 +891,9 @@ TEST_F(ClickedWallSettingWindow, AValueBeyondTheTrussWallsRangeIsRefusedAndTabCo
 
 TEST_F(ClickedWallSettingWindow, ThePanelsButtonsPlaceAndEraseWeightReduceBlocksAndOpenTheirPanels)
 {
-    GUI_Main& main = GUI_Main::getSingleton();
-    main.switchPhase(2);
-    frames(20);
-    ASSERT_NO_FATAL_FAILURE(calibrate());
-    ASSERT_NE(main.wallSetting, nullptr);
-    GUI_WallSetting& panel = *main.wallSetting;
-    ASSERT_TRUE(clickWall(a, 1.5, 0.1)) << consoleText();
-    ASSERT_TRUE(framesUntil([&] { return selected(a) && panel.isVisible(); }, 20000)) << consoleText();
+    GUI_WallSetting* shown = showByClick(a, 1.5, 0.1);
+    ASSERT_NE(shown, nullptr);
+    GUI_WallSetting& panel = *shown;
 
     auto blocks = [this] {
         size_t n = 0;
@@ -913,6 +919,7 @@ TEST_F(ClickedWallSettingWindow, ThePanelsButtonsPlaceAndEraseWeightReduceBlocks
 
     // The grout-sleeve library on its sleeve kind, the code rules of the coupling beam's bars and
     // the wall split panel.
+    GUI_Main& main = GUI_Main::getSingleton();
     const struct {
         size_t fold;
         const char* content;
@@ -945,14 +952,9 @@ TEST_F(ClickedWallSettingWindow, ACavityWallTakesTheLiftingNumberAsItsBarDiamete
     b->mainSetting->createHoisting = 1;
     b->mainSetting->setHoistingMargin = 1;
     const float margin = b->mainSetting->hoistingMargin;
-    GUI_Main& main = GUI_Main::getSingleton();
-    main.switchPhase(2);
-    frames(20);
-    ASSERT_NO_FATAL_FAILURE(calibrate());
-    ASSERT_NE(main.wallSetting, nullptr);
-    GUI_WallSetting& panel = *main.wallSetting;
-    ASSERT_TRUE(clickWall(b, 1.5, 3.1)) << consoleText();
-    ASSERT_TRUE(framesUntil([&] { return selected(b) && panel.isVisible(); }, 20000)) << consoleText();
+    GUI_WallSetting* shown = showByClick(b, 1.5, 3.1);
+    ASSERT_NE(shown, nullptr);
+    GUI_WallSetting& panel = *shown;
     EXPECT_EQ(std::string(panel.widget("mLiftpointSetting", "mHoistingMargin_Label")->getText().c_str()), "吊环直径：");
 
     CEGUI::Window* box = panel.widget("mLiftpointSetting", "mHoistingMargin");
