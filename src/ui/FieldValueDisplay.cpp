@@ -38,6 +38,12 @@ void paint(CEGUI::Window* w, Kind kind, Colours c)
     case Kind::Toggle:
         w->setProperty("NormalTextColour", c.normal);
         w->setProperty("HoverTextColour", c.second);
+        // The look draws a chosen toggle's label with colours of its own: the same ones, so that a
+        // ticked box or chosen option tells where its value comes from like an unchosen one.
+        if (w->isPropertyPresent("NormalSelectTextColour")) {
+            w->setProperty("NormalSelectTextColour", c.normal);
+            w->setProperty("HoverSelectTextColour", c.second);
+        }
         break;
     case Kind::Combo:
         w->setProperty("NormalEditTextColour", c.normal);

@@ -128,6 +128,25 @@ TEST_F(FieldValueWidgets, CheckBoxesAndToggleButtons)
     }
 }
 
+TEST_F(FieldValueWidgets, AChosenToggleDrawsItsLabelInTheColoursOfItsSource)
+{
+    CEGUI::Window* check = make("centre/Checkbox", 10, 10, 100, 20);
+    setGatedCheck(check, {2, true, true});
+    EXPECT_EQ(prop(check, "NormalSelectTextColour"), rect("ff0a7aea"));
+    EXPECT_EQ(prop(check, "HoverSelectTextColour"), rect("ff13cefc"));
+    setGatedCheck(check, {1, true, true});
+    EXPECT_EQ(prop(check, "NormalSelectTextColour"), rect("ff000000"));
+
+    CEGUI::Window* b0 = make("centre/RadioButton", 10, 40, 60, 20);
+    CEGUI::Window* b1 = make("centre/RadioButton", 80, 40, 60, 20);
+    std::vector<CEGUI::Window*> group{b0, b1};
+    setGatedRadioGroup(group, {2, 1, true});
+    ASSERT_TRUE(static_cast<CEGUI::ToggleButton*>(b1)->isSelected());
+    for (CEGUI::Window* b : group)
+        EXPECT_EQ(prop(b, "NormalSelectTextColour"), prop(b, "NormalTextColour"));
+    EXPECT_EQ(prop(b1, "NormalSelectTextColour"), rect("ff0a7aea"));
+}
+
 TEST_F(FieldValueWidgets, ComboBoxes)
 {
     auto* combo = static_cast<CEGUI::Combobox*>(make("centre/Combobox", 10, 10, 150, 120));
