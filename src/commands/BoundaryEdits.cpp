@@ -271,7 +271,8 @@ bool trimExtendBarsToPlane(const Shape3D& reference, const SelectedBarParts& bar
         const VORN::Vector3 last = bar->shape.lines.back().vertices.back().position();
         const VORN::Vector3 start = bar->axisSet ? bar->axisStart : first;
         const VORN::Vector3 end = bar->axisSet ? bar->axisEnd : last;
-        const auto world = [&](const VORN::Vector3& p) { return boundaryToWorld(*group, p + bar->offset); };
+        const VORN::Vector3 barOffset = bar->offset;
+        const auto world = [&](const VORN::Vector3& p) { return boundaryToWorld(*group, p + barOffset); };
         const std::optional<BarEndFit> fit =
             fitBarEndToPlane(*plane, ray.getOrigin(), ray.getDirection(), world(first), world(last), world(start),
                              world(end), barExtraEndType(*bar, 0), barExtraEndType(*bar, 1));
