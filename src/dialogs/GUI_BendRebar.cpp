@@ -434,14 +434,13 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
             continue;
         groups.insert(batch);
         // A beam re-checks its bent bars after one of its ends was bent aside.
-        if (auto member = batch->getOwner().lock(); offsetOn && member && member->getTypeFlag() == Beam2::kTypeFlag) {
-            auto beam = std::static_pointer_cast<Beam2>(member);
+        if (auto beam = offsetOn ? std::dynamic_pointer_cast<Beam2>(batch->getOwner().lock()) : nullptr) {
             if (std::find(beams.begin(), beams.end(), beam) == beams.end())
                 beams.push_back(beam);
         }
     }
     for (const auto& beam : beams)
-        addToGestureUndo(group, FillValueUndo2::create([beam] { beam->raiseBentBarCheckFlag(); }, false));
+        addToGestureUndo(group, FillValueUndo2::create(beam, &Beam2::raiseBentBarCheckFlag, false));
     for (RebarBatch* batch : groups)
         pushRebarGroupSnapshotUndo(group, batch);
     if (!group && UndoStack::getSingletonPtr())
