@@ -192,6 +192,9 @@ public:
     int32_t resolveRebarIntensity_Twist();
     int32_t resolveRebarIntensity_Hoop();
     int32_t resolveIsTwistMatchTwist();
+    // The resolved torsion choice under its service name: -666666 without a drawing setting, else
+    // 1 for torsion side bars and 0 for construction bars (web-height threshold applied).
+    int32_t hasTorsionSideBars() { return resolveIsTwistMatchTwist(); }
     float resolveShroudRadius();
     // The lifting-ring record of the beam (the setting's ring name, else its fallbacks).
     std::shared_ptr<RingRebarProperty> ringProperty();
@@ -399,6 +402,10 @@ public:
     void generateAdditionalErectionBars(); // dirtyAdditionalErectionBars
     void generateHaunchBars();             // dirtyHaunchBars
     void generateBuiltIns();               // dirtyBuiltIns
+    void checkBentBars();                  // bentBarCheckPending
+    // After a bar end of the beam was bent aside or given a new treatment (and on its undo and
+    // redo): the next regeneration checks the bent bars again. Not stored.
+    void raiseBentBarCheckFlag();
     int sideBarCount();
     // Appends the additional-hoop positions of one span.
     void addBreakHoops(float x0, float x1, bool isFirst, bool isLast, std::vector<float>& out);
@@ -415,7 +422,10 @@ public:
     // ---- Quantities ----------------------------------------------------------------------------
     // Volume of the steel inside the full mesh, over all eighteen groups.
     float steelVolume();
+    // The largest height a hanging line may have: the beam height less 0.05 m, lowered by the
+    // lap of a beam that does not run through and by the step heights of its spans.
     float maxLineHeight() const;
+    float maxHangingLineHeight() const { return maxLineHeight(); }
 
     // ---- Members -------------------------------------------------------------------------------
     float precastHeight = 0.0f;
@@ -467,6 +477,7 @@ public:
     uint8_t dirtyDimensions = 1;
     uint8_t dirtyCollisionShape = 1;
     uint8_t dirtyBreakLayout = 1;
+    uint8_t bentBarCheckPending = 0;   // raised by raiseBentBarCheckFlag, never stored
     // The annotation step's byte is BaseObject::labelDirty.
 
     bool renamingBuiltIn = false;

@@ -59,6 +59,39 @@ struct ErectionBarWriter {
     }
 };
 
+void Beam2::raiseBentBarCheckFlag()
+{
+    bentBarCheckPending = 1;
+    markRenderDataDirty();
+}
+
+void Beam2::checkBentBars()
+{
+    if (!bentBarCheckPending)
+        return;
+    bentBarCheckPending = 0;
+    // An edited bar end is shown with its new shape; the erection bars that continue the bent
+    // ends of the bottom bars and the dimensions over the bars' extent follow the bars as they
+    // now are.
+    bool anyBar = false;
+    for (RebarBatch* group : {bottomBars, sideBars}) {
+        if (!group)
+            continue;
+        for (const auto& bar : group->copyBendRebarList()) {
+            anyBar = true;
+            if (bar->rebuildPending) {
+                bar->rebuild();
+                bar->rebuildPending = false;
+            }
+        }
+        group->markRenderDataDirty();
+    }
+    if (anyBar) {
+        dirtyErectionBars = 1;
+        dirtyDimensions = 1;
+    }
+}
+
 void Beam2::generateErectionBars()
 {
     if (!dirtyErectionBars)

@@ -124,6 +124,10 @@ void Beam2::regenerate()
     generateShroudWires();
     step(6, dirtyRings);
     generateLiftingRings();
+    // The bent bars are checked once the bottom and side bars are final and before the erection
+    // bars, which continue their bent ends, are laid out.
+    step(14, bentBarCheckPending);
+    checkBentBars();
     step(7, dirtyErectionBars);
     generateErectionBars();
     step(8, dirtyAdditionalErectionBars);

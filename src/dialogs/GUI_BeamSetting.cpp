@@ -147,7 +147,7 @@ std::vector<std::shared_ptr<Beam2D_Data>> collectSelectedPlanNotations()
 
 bool beamHasTorsionSideBars(Beam2& beam)
 {
-    return beam.setting && beam.findDrawingSetting() && beam.resolveIsTwistMatchTwist() == 1;
+    return beam.setting && beam.hasTorsionSideBars() == 1;
 }
 
 namespace {
@@ -632,7 +632,7 @@ void GUI_BeamSetting::acceptEdit(CEGUI::Window* w)
                     else if (name == "EditBoxLapHeight")
                         outOfShape |= length >= beam->resolveAutoDrawingValue() - 0.1f;
                     else if (name == "mLineHeight")
-                        outOfShape |= length >= beam->maxLineHeight();
+                        outOfShape |= length >= beam->maxHangingLineHeight();
                     else if (name == "EditBoxLapLength")
                         outOfShape |= length >= beam->length * 0.5f + 0.001f;
                 }

@@ -247,7 +247,7 @@ void GUI_BeamSetting::refresh()
     const BeamDisplayQueryScope knownPlans(split.plans);
     for (const auto& beam : beams)
         if (split.plans[beam.get()])
-            (beam->resolveIsTwistMatchTwist() == 1 ? split.torsion : split.construction).push_back(beam);
+            (beam->hasTorsionSideBars() == 1 ? split.torsion : split.construction).push_back(beam);
     struct SplitScope {
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }

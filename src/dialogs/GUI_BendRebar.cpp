@@ -424,9 +424,9 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
         consolePrint("共修改了 0 个设置", kConsoleHint, kConsoleBlack);
         return count;
     }
-    // Undo: the beams' render data, then every touched bar group's state.
+    // Undo: the beams' bent-bar check, then every touched bar group's state.
     UndoBase* group = nullptr;
-    std::vector<std::shared_ptr<BaseObject>> beams;
+    std::vector<std::shared_ptr<Beam2>> beams;
     std::set<RebarBatch*> groups;
     for (const BarEnd& end : ends) {
         auto* batch = dynamic_cast<RebarBatch*>(end.bar->owner);
@@ -434,12 +434,13 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
             continue;
         groups.insert(batch);
         // A beam re-checks its bent bars after one of its ends was bent aside.
-        if (auto member = batch->getOwner().lock(); offsetOn && member && member->getTypeFlag() == Beam2::kTypeFlag &&
-                                                     std::find(beams.begin(), beams.end(), member) == beams.end())
-            beams.push_back(member);
+        if (auto beam = offsetOn ? std::dynamic_pointer_cast<Beam2>(batch->getOwner().lock()) : nullptr) {
+            if (std::find(beams.begin(), beams.end(), beam) == beams.end())
+                beams.push_back(beam);
+        }
     }
     for (const auto& beam : beams)
-        addToGestureUndo(group, FillValueUndo2::create([beam] { beam->markRenderDataDirty(); }, false));
+        addToGestureUndo(group, FillValueUndo2::create(beam, &Beam2::raiseBentBarCheckFlag, false));
     for (RebarBatch* batch : groups)
         pushRebarGroupSnapshotUndo(group, batch);
     if (!group && UndoStack::getSingletonPtr())
@@ -495,7 +496,7 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
         }
     }
     for (const auto& beam : beams)
-        beam->markRenderDataDirty();
+        beam->raiseBentBarCheckFlag();
     // Ends that took a change: an ignored hook or a refused offset alone does not count.
     std::string message = "共修改了 " + std::to_string(count.applied) + " 个设置";
     if (count.ignored)

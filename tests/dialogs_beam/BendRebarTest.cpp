@@ -10,6 +10,7 @@
 #include "../ui/MainWindowFixture.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "beam/Beam2.h"
 #include "dialogs/GUI_BendRebar.h"
 #include "geometry/MultiLine.h"
 #include "rebar/RebarBatch.h"
@@ -240,6 +241,50 @@ TEST_F(BendRebar, ARectanglePicksEveryBarAndUndoRestoresThem)
     undo.undo();
     for (const auto& b : group->copyRebarList(false))
         EXPECT_NEAR(b->endBend.y, 0.0f, 1e-6);
+}
+
+TEST_F(BendRebar, ABeamWhoseBarWasBentChecksItsBentBarsAgainAfterEveryStep)
+{
+    // A beam owning a bent bar; the fixture's column member is left out of the pick.
+    auto beam = makeObject<Beam2>();
+    floor->addChild(beam);
+    auto beamGroup = makeObject<RebarBatch>();
+    beam->addChild(beamGroup);
+    auto bent = beamGroup->addRebar(8);
+    bent->setShape(bar->shape);
+    bent->axisStart = bar->axisStart;
+    bent->axisEnd = bar->axisEnd;
+    bent->axisSet = true;
+    bent->radius = 0.01f;
+    SelectionSet s;
+    s.objects = {beam};
+    main->selection = s;
+    auto ends = dialog->collectPickedBarEnds();
+    ASSERT_EQ(ends.size(), 1u);
+    ASSERT_EQ(ends[0].bar, bent);
+
+    // A treatment alone leaves the beam's check down; an offset raises it.
+    tick("mModifyEndPoint");
+    setToggleSelected(kind("直线无钩"), true);
+    tick("mUpdir_1");
+    dialog->applyToPickedBars(ends);
+    EXPECT_EQ(beam->bentBarCheckPending, 0);
+    tick("mModifyEndPoint", false);
+    tick("mBendDir_1");
+    set("mBendDistance_1", "60");
+    main->selection = s;
+    dialog->applyToPickedBars(dialog->collectPickedBarEnds());
+    EXPECT_NEAR(bent->startBend.y, 0.06f, 1e-6f);
+    EXPECT_EQ(beam->bentBarCheckPending, 1);
+
+    // Undo and redo raise it again, so the beam follows the restored bar as well.
+    beam->bentBarCheckPending = 0;
+    undo.undo();
+    EXPECT_NEAR(beamGroup->copyRebarList(false)[0]->startBend.y, 0.0f, 1e-6f);
+    EXPECT_EQ(beam->bentBarCheckPending, 1);
+    beam->bentBarCheckPending = 0;
+    undo.redo();
+    EXPECT_EQ(beam->bentBarCheckPending, 1);
 }
 
 }  // namespace

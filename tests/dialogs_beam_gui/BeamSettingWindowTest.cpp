@@ -261,7 +261,8 @@ protected:
     std::string mainX;
 };
 
-// The bar ends of a beam the bender may edit, by group and position.
+// The bar ends of a beam the bender may edit, by group and position; the erection bars, which
+// the beam lays out again from its bent ends, are counted apart.
 struct BarEndState {
     VORN::Vector3 startBend, endBend;
     int32_t startType = 0, endType = 0;
@@ -270,7 +271,7 @@ std::vector<BarEndState> barEndsOf(const Beam2& beam)
 {
     std::vector<BarEndState> out;
     for (RebarBatch* group : beam.barSlots)
-        if (group)
+        if (group && group != beam.erectionBars)
             for (const auto& bar : group->copyRebarList(false))
                 out.push_back({bar->startBend, bar->endBend, bar->endPoints[0].type, bar->endPoints[1].type});
     return out;
@@ -539,6 +540,8 @@ TEST_F(BeamSettingWindow, TheBenderReadsAndWritesAClickedBarEndWithUndo)
     // Writing: a 90° hook down/out pointing -Y and an offset of 40 mm along Y, by clicks and
     // typing in the dialog's own window.
     const auto before = barEndsOf(*a);
+    auto liveBars = [](const RebarBatch* group) { return group ? group->copyRebarList(false).size() : size_t(0); };
+    const size_t erectionBefore = liveBars(a->erectionBars);
     clickIn(bender.child("mSetValueByPick"), dialogX);
     EXPECT_EQ(bender.state, GUI_BendRebar::kWriting);
     auto tick = [&](CEGUI::Window* toggle) {
@@ -577,6 +580,8 @@ TEST_F(BeamSettingWindow, TheBenderReadsAndWritesAClickedBarEndWithUndo)
     const auto written = barEndsOf(*a);
     ASSERT_EQ(written.size(), before.size());
     EXPECT_EQ(changedEnds(written), 1);
+    // The beam checked its bent bars again: the bent end got its erection bar.
+    EXPECT_EQ(liveBars(a->erectionBars), erectionBefore + 1);
     std::string changes;
     bool found = false;
     for (size_t i = 0; i < written.size(); ++i) {
@@ -599,6 +604,9 @@ TEST_F(BeamSettingWindow, TheBenderReadsAndWritesAClickedBarEndWithUndo)
     frames(5);
     typeLine("u");
     ASSERT_TRUE(framesUntil([&] { return changedEnds(barEndsOf(*a)) == 0; }, 10000)) << consoleText();
+    // The check runs again on undo: the erection bar of the bent end is gone.
+    ASSERT_TRUE(framesUntil([&] { return liveBars(a->erectionBars) == erectionBefore; }, 10000))
+        << liveBars(a->erectionBars) << " erection bars";
     const fs::path unbent = start.path() / "unbent.kvtx";
     ASSERT_TRUE(system->writeProject(unbent.string(), true, 0)) << consoleText();
 
