@@ -10,9 +10,13 @@
 
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "foundation/LogBase.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/WaterStopProperty2.h"
 #include "layout/DimItem.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -425,6 +429,46 @@ TEST_F(NotchEdits, RefusalsPrintTheirMessagesAndChangeNothing)
             }());
     }
     EXPECT_NEAR(bar->offset.z, 0.4f, 1e-6f);
+}
+
+// Two box openings and one sleeve opening: elements 6 and 7 name the boxes in line order, 8 the
+// sleeve. A new cable-box name is kept (its record made); an unknown sleeve name is discarded.
+TEST_F(TypedEdits, OpeningLabelsCommitNamesWithUndo)
+{
+    addOpening(3, rect(0.3f, 0.3f, 0.5f, 0.5f));
+    addOpening(4, rect(1.0f, 0.3f, 1.2f, 0.5f));
+    addOpening(3, rect(2.0f, 0.3f, 2.2f, 0.5f));
+    getPropertyLibrary(kPropertyWaterStop).insertIfAbsent(std::make_shared<WaterStopProperty2>("ZSJ-typed-100"));
+    ASSERT_TRUE(panel->labelBatch);
+    panel->ensureLabelElements();
+    const auto elements = panel->labelBatch->snapshot();
+    ASSERT_GE(elements.size(), 9u);
+    const auto commit = [&](size_t e, const std::string& text, bool box) {
+        elements[e]->text = VORN::UTFString(text);
+        box ? panel->onBoxLabelCommitted(elements[e].get()) : panel->onSleeveLabelCommitted(elements[e].get());
+    };
+
+    commit(7, "HX-typed-86", true);
+    EXPECT_EQ(panel->baseOutline.lines[3].refName, "HX-typed-86");
+    EXPECT_EQ(panel->baseOutline.lines[1].refName, "");
+    EXPECT_EQ(elements[7]->text.asUTF8(), "HX-typed-86");
+    EXPECT_FALSE(getPropertyLibrary(kPropertyCableBox).findNamesContaining("HX-typed-86").empty());
+    stack.undo();
+    EXPECT_EQ(panel->baseOutline.lines[3].refName, "");
+    stack.redo();
+    EXPECT_EQ(panel->baseOutline.lines[3].refName, "HX-typed-86");
+
+    commit(8, "nothing-like-this", false);
+    EXPECT_EQ(panel->baseOutline.lines[2].refName2, "");
+    EXPECT_EQ(elements[8]->text.asUTF8(), "ZSJ");
+    commit(8, "ZSJ-typed-100", false);
+    EXPECT_EQ(panel->baseOutline.lines[2].refName2, "ZSJ-typed-100");
+    commit(8, "nothing-like-this", false);
+    EXPECT_EQ(elements[8]->text.asUTF8(), "ZSJ-typed-100");
+    // A box handler on the sleeve's element names nothing.
+    commit(8, "HX-typed-87", true);
+    EXPECT_EQ(panel->baseOutline.lines[2].refName, "");
+    EXPECT_EQ(panel->baseOutline.lines[2].refName2, "ZSJ-typed-100");
 }
 
 }  // namespace
