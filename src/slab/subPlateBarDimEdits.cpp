@@ -69,8 +69,6 @@ void subPlate::onBottomBarDimChanged(RebarBatch* group, int32_t index, float, co
 {
     if (!group || (group != rxBars && group != rzBars) || index < 0 || size_t(index) >= group->copyRebarList(true).size())
         return;
-    UndoBase* undo = nullptr;
-    recordBarGroupUndo(undo, group);
     const bool xGroup = group == rxBars;
     RebarBatch* companionGroup = xGroup ? rxcBars : rzcBars;
     std::vector<std::shared_ptr<RebarData>> bars = group->copyRebarList(true);
@@ -82,6 +80,8 @@ void subPlate::onBottomBarDimChanged(RebarBatch* group, int32_t index, float, co
     }
     if (bars.size() < 2 || index < 0 || size_t(index) >= bars.size())
         return;
+    UndoBase* undo = nullptr;
+    recordBarGroupUndo(undo, group);
     std::vector<float> p;
     for (const auto& bar : bars)
         p.push_back(xGroup ? bar->offset.z : bar->offset.x);

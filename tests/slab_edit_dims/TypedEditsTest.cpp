@@ -471,5 +471,37 @@ TEST_F(TypedEdits, OpeningLabelsCommitNamesWithUndo)
     EXPECT_EQ(panel->baseOutline.lines[2].refName2, "ZSJ-typed-100");
 }
 
+// Without trusses along X every Z truss end edit is applied; with two X trusses the end
+// dimension bound at the high end of the middle gap changes nothing.
+TEST_F(TypedEdits, ZTrussEndTrims)
+{
+    auto& g = pipeline::group(*panel, panel->trusses);
+    pipeline::trussZ(g, 1.0f, 0.05f, 0.7f);
+    const auto endZ = [&](size_t i) {
+        const auto& path = g.copyWalkingList()[i]->pathZ;
+        return path.back().first.z + path.back().second;
+    };
+    const float before = endZ(0);
+    panel->onZTrussEndDimChanged(&g, 0x100, 0.1f, Vector3(0, 0, -0.1f), nullptr, true);
+    EXPECT_NEAR(endZ(0), before - 0.1f, 1e-4f);
+    stack.undo();
+    EXPECT_NEAR(endZ(0), before, 1e-4f);
+    stack.redo();
+    EXPECT_NEAR(endZ(0), before - 0.1f, 1e-4f);
+}
+
+TEST_F(TypedEdits, ZTrussEndAtMiddleGapOfXTrussesIsKept)
+{
+    auto& g = pipeline::group(*panel, panel->trusses);
+    for (const float z : {0.2f, 0.6f})
+        pipeline::trussX(g, 0.05f, z, 2.9f);
+    const auto startX = [&] { return g.copyWalkingList()[0]->getPathPoints().front().first.x; };
+    const float before = startX();
+    panel->onZTrussEndDimChanged(&g, 0, 0.1f, Vector3(0.1f, 0, 0), nullptr, true);
+    EXPECT_NEAR(startX(), before, 1e-5f);
+    panel->onZTrussEndDimChanged(&g, 0, 0.1f, Vector3(0.1f, 0, 0), nullptr, false);
+    EXPECT_NEAR(startX(), before + 0.1f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace zel
