@@ -352,6 +352,8 @@ public:
     float openingMarginZ() const;
     // The marks of a typed opening edit: those of markEditedForRegeneration, and the render data.
     void markOpeningEdited();
+    // Moves every vertex of outline line `index` by the plan part of the shift.
+    void shiftOutlineLine(int32_t index, const VORN::Vector3& shift);
     void commitOpeningLabel(class TextElement* element, bool box);
     void offerOpeningNames(class TextElement* element, bool justStarted, bool box);
     // 1 while updateLabels rewrites the labels: the opening label handlers leave them alone.

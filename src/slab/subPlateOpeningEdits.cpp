@@ -133,6 +133,19 @@ bool subPlate::canMoveOpening(int32_t index, const Vector3& shift)
     return inside;
 }
 
+void subPlate::shiftOutlineLine(int32_t index, const Vector3& shift)
+{
+    std::lock_guard<VORN::LightweightMutex> guard(lock);
+    if (index < 0 || size_t(index) >= baseOutline.lines.size())
+        return;
+    SingleLine& line = baseOutline.lines[size_t(index)];
+    for (SingleLine::Vertex& v : line.vertices) {
+        v.x += shift.x;
+        v.z += shift.z;
+    }
+    line.markArcsStale();
+}
+
 void subPlate::markOpeningEdited()
 {
     markEditedForRegeneration();
@@ -153,15 +166,7 @@ void subPlate::onInsertHoleDimChanged(int32_t index, float, const Vector3& shift
     }
     UndoBase* undo = nullptr;
     recordStateUndo(undo, PanelUndoScope{.outline = 1});
-    {
-        std::lock_guard<VORN::LightweightMutex> guard(lock);
-        SingleLine& line = baseOutline.lines[size_t(index)];
-        for (SingleLine::Vertex& v : line.vertices) {
-            v.x += shift.x;
-            v.z += shift.z;
-        }
-        line.markArcsStale();
-    }
+    shiftOutlineLine(index, shift);
     markOpeningEdited();
 }
 
@@ -207,15 +212,7 @@ void subPlate::onHoleEdgeDimChanged(int32_t index, float len, const Vector3& shi
         }
         UndoBase* undo = nullptr;
         recordStateUndo(undo, kOpeningEditScope);
-        {
-            std::lock_guard<VORN::LightweightMutex> guard(lock);
-            SingleLine& line = baseOutline.lines[size_t(index)];
-            for (SingleLine::Vertex& v : line.vertices) {
-                v.x += shift.x;
-                v.z += shift.z;
-            }
-            line.markArcsStale();
-        }
+        shiftOutlineLine(index, shift);
         changed.minX = std::min(changed.minX, old.minX + shift.x);
         changed.maxX = std::max(changed.maxX, old.maxX + shift.x);
         changed.minZ = std::min(changed.minZ, old.minZ + shift.z);
