@@ -503,5 +503,28 @@ TEST_F(TypedEdits, ZTrussEndAtMiddleGapOfXTrussesIsKept)
     EXPECT_NEAR(startX(), before + 0.1f, 1e-4f);
 }
 
+// A Z truss moved inside the panel is laid again; the X truss is trimmed at its start by the change.
+TEST_F(TypedEdits, ZTrussMoveTrimsXTrussUndoesAndRedoes)
+{
+    auto& g = pipeline::group(*panel, panel->trusses);
+    pipeline::trussX(g, 0.05f, 0.4f, 2.9f);
+    pipeline::trussZ(g, 0.3f, 0.05f, 0.7f);
+    const auto state = [&] {
+        const auto list = g.copyWalkingList();
+        return std::pair<float, float>(list[0]->getPathPoints().front().first.x, list[1]->getPosition().x);
+    };
+    const auto before = state();
+    panel->onZTrussDimChanged(&g, 1, 0.1f, Vector3(0.1f, 0, 0));
+    const auto moved = state();
+    EXPECT_NEAR(moved.first, before.first + 0.1f, 1e-4f);
+    EXPECT_NEAR(moved.second, 0.4f, 1e-4f);
+    stack.undo();
+    EXPECT_NEAR(state().first, before.first, 1e-4f);
+    EXPECT_NEAR(state().second, before.second, 1e-4f);
+    stack.redo();
+    EXPECT_NEAR(state().first, moved.first, 1e-4f);
+    EXPECT_NEAR(state().second, moved.second, 1e-4f);
+}
+
 }  // namespace
 }  // namespace zel
