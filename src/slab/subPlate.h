@@ -310,6 +310,52 @@ public:
     void onBottomBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift);
     // The marks of a typed edit: dimensions and user-edit steps, refresh, regeneration, queued.
     void markEditedForRegeneration();
+    // The other typed bar edits. The item is the edited dimension (reverted when the edit is
+    // refused; may be null); boundAtHighEnd tells that the dimension was bound through the
+    // position at its upper end.
+    // Moves bar `index` of a stiffener group (cxBars, czBars, edgeStiffenerBars, regionBars) by
+    // the shift, refused when it would leave the panel; the edited group is recorded for undo.
+    void onStiffenerDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift,
+                               class DimItem* item = nullptr);
+    // Moves a truss along Z (index in trusses) across X; one moved outside the outline goes,
+    // the X trusses are trimmed by the change.
+    void onZTrussDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift,
+                            class DimItem* item = nullptr, bool boundAtHighEnd = false);
+    // Moves a truss along X across Z (the middle gap moves both of its trusses by half).
+    void onXTrussDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift,
+                            class DimItem* item = nullptr, bool boundAtHighEnd = false);
+    // Trims truss index & 0xFF at its start, or its end with 0x100, by the change.
+    void onZTrussEndDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift,
+                               class DimItem* item = nullptr, bool boundAtHighEnd = false);
+    void onXTrussEndDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift,
+                               class DimItem* item = nullptr, bool boundAtHighEnd = false);
+    // Moves bar `index` of liftingBars or liftPointBars by the shift (its own undo group).
+    void onPointBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift,
+                              class DimItem* item = nullptr);
+    // Typed edits of openings (index: outline line) and of the notches of the panel edge (index:
+    // the vertex ending the edge); refused edits revert the item and print why.
+    void onInsertHoleDimChanged(int32_t index, float len, const VORN::Vector3& shift, class DimItem* item = nullptr);
+    void onHoleEdgeDimChanged(int32_t index, float len, const VORN::Vector3& shift, class DimItem* item);
+    void onOutlineEdgeDimChanged(int32_t index, float len, const VORN::Vector3& shift, class DimItem* item);
+    // Whether opening `index`, with the bars' room around it and moved by the shift, stays inside
+    // the panel along the shift's axis; prints the refusal when not.
+    bool canMoveOpening(int32_t index, const VORN::Vector3& shift);
+    // The opening labels: a committed name becomes the opening's cable-box (sleeve) type; while
+    // typing, the catalogue names containing the text are offered.
+    void onBoxLabelCommitted(class TextElement* element);
+    void onSleeveLabelCommitted(class TextElement* element);
+    void onBoxLabelTyped(class TextElement* element, bool justStarted);
+    void onSleeveLabelTyped(class TextElement* element, bool justStarted);
+    // Outline lines (from 1) of that kind, in line order.
+    std::vector<int32_t> openingLinesOfKind(int32_t kind);
+    // The bars' room beside an opening across Z: half the larger X-bar diameter plus the cover.
+    float openingMarginZ() const;
+    // The marks of a typed opening edit: those of markEditedForRegeneration, and the render data.
+    void markOpeningEdited();
+    // Moves every vertex of outline line `index` by the plan part of the shift.
+    void shiftOutlineLine(int32_t index, const VORN::Vector3& shift);
+    void commitOpeningLabel(class TextElement* element, bool box);
+    void offerOpeningNames(class TextElement* element, bool justStarted, bool box);
     // 1 while updateLabels rewrites the labels: the opening label handlers leave them alone.
     uint8_t labelUpdateGuard = 0;
     void updateBottomBarDiameters();

@@ -218,6 +218,7 @@ void subPlate::recordBarGroupUndo(UndoBase*& group, const RebarBatch* barGroup)
     scope.openingBars = is(cxBars) || is(czBars);
     scope.ccBars = is(ccBars);
     scope.regionBars = is(regionBars);
+    scope.edgeStiffenerBars = is(edgeStiffenerBars);
     scope.liftingBars = 1;
     scope.spacerPads = scope.zBottomBars && effectivePlateSetting()->slabType == 2;
     recordStateUndo(group, scope);
