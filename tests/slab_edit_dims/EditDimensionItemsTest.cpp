@@ -11,6 +11,7 @@
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "layout/DimBatch.h"
 #include "layout/DimProcessor.h"
+#include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "render/TextElement.h"
@@ -225,6 +226,46 @@ TEST_F(EditDimensionItems, HandRingsDimensionLiftingBarsOnly)
     ASSERT_TRUE(panel->addEditDimensionItems(q, labels));
     for (const ItemRow& r : rows(q))
         EXPECT_NE(std::get<2>(r), "liftingBars");
+}
+
+TEST_F(EditDimensionItems, LiftingPointsOnXTrussesArePlainPositions)
+{
+    const auto trussList = panel->trusses->copyWalkingList();
+    std::vector<std::shared_ptr<BaseObject>> points;
+    for (const float x : {0.6f, 2.4f, 1.5f}) {
+        auto lift = makeObjectByType(0x80);
+        ASSERT_TRUE(lift);
+        panel->addChild(lift);
+        lift->setPosition(VORN::Vector3(x, 0, 0.2f), false, false);
+        trussList[0]->addLink(lift);
+        points.push_back(lift);
+    }
+    // A removed and a hidden one get none.
+    points[1]->setRemoved(true, false, false);
+    points[2]->displayFlags &= ~0x1u;
+    const auto plainRows = [&](const DimProcessor& p) {
+        std::vector<ItemRow> out;
+        for (const ItemRow& r : rows(p))
+            if (std::get<1>(r) == "-") out.push_back(r);
+        return out;
+    };
+    DimProcessor p;
+    std::vector<EditDimLabel> labels;
+    ASSERT_TRUE(panel->addEditDimensionItems(p, labels));
+    // Truss 0 has key 256; its lifting point takes 512 and the later trusses move on by one:
+    // the Z truss has 1024 instead of 768.
+    EXPECT_EQ(plainRows(p), (std::vector<ItemRow>{{"inner0", "-", "-", 0, 0x202, 0}}));
+    uint32_t zTrussKey = 0;
+    for (const ItemRow& r : rows(p))
+        if (std::get<1>(r) == "onZTrussEndDimChanged" && std::get<3>(r) == 2)
+            zTrussKey = std::get<4>(r);
+    EXPECT_EQ(zTrussKey, 0x504u);
+    // With hand rings the lifting points on trusses get no dimensions.
+    panel->ownSetting->createHandRings = true;
+    DimProcessor q;
+    labels.clear();
+    ASSERT_TRUE(panel->addEditDimensionItems(q, labels));
+    EXPECT_TRUE(plainRows(q).empty());
 }
 
 TEST_F(EditDimensionItems, ViewSideMovesOuterRowsAndPicksTheBarEnd)
