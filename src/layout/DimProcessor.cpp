@@ -78,7 +78,7 @@ DimProcessor::~DimProcessor() = default;
 // ---- input ---------------------------------------------------------------------------------------
 
 void DimProcessor::appendOuter(int32_t side, const Vector2& p1, const Vector2& p2, float avoidHalfWidth,
-                               const ItemPtr& prepared, uint32_t flags, int32_t decimals)
+                               const ItemPtr& prepared, uint32_t flags, int32_t decimals, bool mergeNear)
 {
     side = side ? 1 : 0;
     const bool horizontal = std::fabs(p2.x - p1.x) > std::fabs(p2.y - p1.y);
@@ -87,8 +87,9 @@ void DimProcessor::appendOuter(int32_t side, const Vector2& p1, const Vector2& p
     const float r0 = horizontal ? std::min(p1.x, p2.x) : std::min(p1.y, p2.y);
     const float r1 = horizontal ? std::max(p1.x, p2.x) : std::max(p1.y, p2.y);
     auto& list = outerItems[size_t(side + 2 * (horizontal ? 1 : 0))];
-    for (const ItemPtr& it : list)
-        if (std::fabs(it->coordinate - coordinate) < mergeTolerance) return;
+    if (mergeNear)
+        for (const ItemPtr& it : list)
+            if (std::fabs(it->coordinate - coordinate) < mergeTolerance) return;
     if (prepared || flags != 0) {
         ItemPtr item = prepared ? prepared : std::make_shared<DimPositionItem>();
         item->coordinate = coordinate;
@@ -152,41 +153,15 @@ void DimProcessor::ensureInnerRows()
 
 void DimProcessor::addInnerDim(const Vector2& p1, const Vector2& p2, float avoidHalfWidth, uint32_t flags)
 {
-    ensureInnerRows();
-    const bool horizontal = std::fabs(p2.x - p1.x) > std::fabs(p2.y - p1.y);
-    // A horizontal segment gives its y to the vertical rows (axis 1).
-    const int32_t across = horizontal ? 1 : 0;
-    auto& rowAcross = innerRowSets[size_t(across)][size_t(currentInner_[size_t(across)])];
-    const float alongLo = horizontal ? std::min(p1.x, p2.x) : std::min(p1.y, p2.y);
-    const float alongHi = horizontal ? std::max(p1.x, p2.x) : std::max(p1.y, p2.y);
-    const float c1 = horizontal ? p1.y : p1.x, c2 = horizontal ? p2.y : p2.x;
-    auto add = [&](std::vector<ItemPtr>& list, float coordinate, float r0, float r1) {
-        if (flags == 0) return;
+    appendInnerSegment(p1, p2, avoidHalfWidth, 0.0004f, [flags](float coordinate, float r0, float r1) -> ItemPtr {
+        if (flags == 0) return nullptr;
         auto item = std::make_shared<DimPositionItem>();
         item->coordinate = coordinate;
         item->rangeStart = r0;
         item->rangeEnd = r1;
         item->flags = flags;
-        list.push_back(item);
-    };
-    auto& spansAcross = horizontal ? avoidByY : avoidByX;
-    add(rowAcross, c1, alongLo, alongHi);
-    if (avoidHalfWidth != 0) spansAcross.push_back({c1, avoidHalfWidth, alongLo, alongHi, 1});
-    if (std::fabs(c2 - c1) > 0.0004f) {
-        add(rowAcross, c2, alongLo, alongHi);
-        const int32_t other = 1 - across;
-        auto& rowOther = innerRowSets[size_t(other)][size_t(currentInner_[size_t(other)])];
-        const float lo = std::min(c1, c2), hi = std::max(c1, c2);
-        const float a1 = horizontal ? p1.x : p1.y, a2 = horizontal ? p2.x : p2.y;
-        add(rowOther, a1, lo, hi);
-        add(rowOther, a2, lo, hi);
-        if (avoidHalfWidth != 0) {
-            spansAcross.push_back({c2, avoidHalfWidth, alongLo, alongHi, 1});
-            auto& spansOther = horizontal ? avoidByX : avoidByY;
-            spansOther.push_back({a1, avoidHalfWidth, lo, hi, 1});
-            spansOther.push_back({a2, avoidHalfWidth, lo, hi, 1});
-        }
-    }
+        return item;
+    });
 }
 
 void DimProcessor::appendInnerPoint(int32_t axis, const Vector2& point, float halfRange, float avoidSize,

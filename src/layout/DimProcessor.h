@@ -72,6 +72,7 @@ public:
         void setDragBits(int32_t bits) override { dragBits_ = bits; }
         void attachToDimItem(const std::shared_ptr<DimItem>& item) override;
         int32_t dragBits() const { return dragBits_; }
+        const F& callable() const { return callable_; }
 
     private:
         F callable_;
@@ -127,6 +128,20 @@ public:
     void addInnerPointDim(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize, uint32_t flags);
     void addInnerPointDim(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize,
                           const ItemPtr& item);
+    // Callable forms of addOuterDim, addInnerPointDim and addInnerDim: the same positions and
+    // avoid spans, each position a DimPositionItem_CallAble holding a copy of the call, its flag
+    // word the given one with kCallableItemFlag; flags 0 make no items. The outer form allows
+    // both ends (drag bits 3) and never merges its span into a near one.
+    static constexpr uint32_t kCallableItemFlag = 0x100;
+    template <typename F>
+    void addOuterDimCallable(const F& call, int32_t side, const VORN::Vector2& p1, const VORN::Vector2& p2,
+                             float avoidHalfWidth, uint32_t flags);
+    template <typename F>
+    void addInnerPointDimCallable(const F& call, int32_t axis, const VORN::Vector2& point, float halfRange,
+                                  float avoidSize, uint32_t flags, int32_t callSides = 3);
+    template <typename F>
+    void addInnerDimCallable(const F& call, const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth,
+                             uint32_t flags, int32_t callSides = 3);
     // Starts the current inner rows when there are none; clearing both current pointers
     // (clearInnerRows) begins an independent group.
     void ensureInnerRows();
@@ -193,7 +208,12 @@ public:
 
 private:
     void appendOuter(int32_t side, const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth,
-                     const ItemPtr& item, uint32_t flags, int32_t decimals);
+                     const ItemPtr& item, uint32_t flags, int32_t decimals, bool mergeNear = true);
+    // The positions of an inner segment: make(coordinate, from, to) gives each item (null: none);
+    // p2 adds its own when the points differ across by more than minSpan.
+    template <typename Make>
+    void appendInnerSegment(const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth, float minSpan,
+                            Make&& make);
     void appendInnerPoint(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize,
                           const ItemPtr& item);
     std::array<int32_t, 2> currentInner_{-1, -1};

@@ -125,6 +125,41 @@ struct RegenerationFlags {
 };
 static_assert(sizeof(RegenerationFlags) == RegenerationFlags::kCount);
 
+class DimItem;
+class EventSponor;
+class subPlate;
+
+// What a live dimension of a panel edits when the user types a value into it: the panel's edit
+// handler, its bar group (none for the outline handlers) and the item index (the bar, truss,
+// outline line or outline vertex; for truss ends the truss plus 0x100 at the far end). The
+// callable position items of the panel's dimensions hold one and call it with the change of
+// length, the displacement of the moved end and the edited dimension.
+struct DimEditBinding {
+    enum class Handler : uint8_t {
+        bottomBar,   // onBottomBarDimChanged
+        zTruss,      // onZTrussDimChanged
+        zTrussEnd,   // onZTrussEndDimChanged
+        xTruss,      // onXTrussDimChanged
+        xTrussEnd,   // onXTrussEndDimChanged
+        pointBar,    // onPointBarDimChanged
+        stiffener,   // onStiffenerDimChanged
+        insertHole,  // onInsertHoleDimChanged
+        holeEdge,    // onHoleEdgeDimChanged
+        outlineEdge  // onOutlineEdgeDimChanged
+    };
+    Handler handler = Handler::bottomBar;
+    RebarBatch* group = nullptr;
+    int32_t index = 0;
+    std::weak_ptr<BaseObject> panel;
+    void operator()(float len, const VORN::Vector3& shift, EventSponor* sender) const;
+};
+
+// An opening's name text among the live dimensions: the processor's text item and the text.
+struct EditDimLabel {
+    size_t textIndex = 0;  // into the processor's bounds.texts
+    std::string text;
+};
+
 class subPlate : public SimpleMesh {
 public:
     static constexpr uint32_t kTypeFlag = 0x100000;
@@ -296,8 +331,18 @@ public:
     // The parameter label: weight, thicknesses, bottom bars and truss type.
     std::string parameterLabelText();
     // Fills the processor with the panel's live dimensions and writes them into editDimensions
-    // (cleared when either bottom-bar group is empty).
+    // (cleared when either bottom-bar group is empty), then the opening labels.
     void buildEditDimensions(class DimProcessor& processor);
+    // The positions, spans and opening texts of the live dimensions and the processor's two
+    // extents; the opening texts (boxes, then sleeves) go to labels. False when either
+    // bottom-bar group is empty: then nothing was added.
+    bool addEditDimensionItems(class DimProcessor& processor, std::vector<EditDimLabel>& labels);
+    // Point dimensions of stiffener bars at their midpoints (every bar; the axis form only bars
+    // parallel to X or Z), bound to onStiffenerDimChanged.
+    void addStiffenerDims(class DimProcessor& processor, RebarBatch* group);
+    void addAxisStiffenerDims(class DimProcessor& processor, RebarBatch* group);
+    // Writes the opening texts into label elements 6 onwards and hides the rest.
+    void writeOpeningLabels(const class DimProcessor& processor, const std::vector<EditDimLabel>& labels);
     // The processor settings of the live dimensions; side is viewSideFlag.
     void configureEditDimProcessor(class DimProcessor& processor, bool side) const;
     // Whether the panel's world X axis points to x + z < 0: the outer rows then lie on the
@@ -308,6 +353,18 @@ public:
     // A typed change of a bottom-bar dimension (rxBars or rzBars, bar index): the bars between
     // the two end bars are moved and re-spaced at the group's spacing, with undo.
     void onBottomBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift);
+    // Typed changes of the other live dimensions: stiffener, truss, truss end and lifting-bar
+    // positions, box and sleeve openings (outline line), plain opening edges (outline line) and
+    // edited outline edges (vertex at the edge's end).
+    void onStiffenerDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
+    void onZTrussDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
+    void onXTrussDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
+    void onZTrussEndDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
+    void onXTrussEndDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
+    void onPointBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
+    void onInsertHoleDimChanged(int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
+    void onHoleEdgeDimChanged(int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
+    void onOutlineEdgeDimChanged(int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
     // The marks of a typed edit: dimensions and user-edit steps, refresh, regeneration, queued.
     void markEditedForRegeneration();
     // The other typed bar edits. The item is the edited dimension (reverted when the edit is
