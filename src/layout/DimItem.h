@@ -70,6 +70,8 @@ public:
     float offset = 0.0f;
     uint8_t alongZ = 0;
     int32_t movingEnd = 0;  // 0: a typed value moves the second point, else the first
+    // Bound through the position item at the span's upper end (the one a typed value moves).
+    bool boundAtHighEnd() const { return movingEnd == 0; }
     VORN::Quaternion textOrientation = VORN::Quaternion::IDENTITY;
     VORN::Vector3 textOffset = VORN::Vector3::ZERO;
     VORN::Vector3 centre = VORN::Vector3::ZERO;

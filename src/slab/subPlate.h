@@ -353,18 +353,6 @@ public:
     // A typed change of a bottom-bar dimension (rxBars or rzBars, bar index): the bars between
     // the two end bars are moved and re-spaced at the group's spacing, with undo.
     void onBottomBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift);
-    // Typed changes of the other live dimensions: stiffener, truss, truss end and lifting-bar
-    // positions, box and sleeve openings (outline line), plain opening edges (outline line) and
-    // edited outline edges (vertex at the edge's end).
-    void onStiffenerDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
-    void onZTrussDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
-    void onXTrussDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
-    void onZTrussEndDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
-    void onXTrussEndDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
-    void onPointBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
-    void onInsertHoleDimChanged(int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
-    void onHoleEdgeDimChanged(int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
-    void onOutlineEdgeDimChanged(int32_t index, float len, const VORN::Vector3& shift, DimItem* item);
     // The marks of a typed edit: dimensions and user-edit steps, refresh, regeneration, queued.
     void markEditedForRegeneration();
     // The other typed bar edits. The item is the edited dimension (reverted when the edit is

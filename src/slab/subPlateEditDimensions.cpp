@@ -34,7 +34,9 @@ template <typename Member, typename... Bound>
 void callPanelEdit(subPlate& panel, Member member, DimItem* item, float len, const VORN::Vector3& shift,
                    Bound... bound)
 {
-    if constexpr (std::is_invocable_v<Member, subPlate&, Bound..., float, const VORN::Vector3&, DimItem*>)
+    if constexpr (std::is_invocable_v<Member, subPlate&, Bound..., float, const VORN::Vector3&, DimItem*, bool>)
+        std::invoke(member, panel, bound..., len, shift, item, item && item->boundAtHighEnd());
+    else if constexpr (std::is_invocable_v<Member, subPlate&, Bound..., float, const VORN::Vector3&, DimItem*>)
         std::invoke(member, panel, bound..., len, shift, item);
     else
         std::invoke(member, panel, bound..., len, shift);
