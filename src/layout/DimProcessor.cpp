@@ -152,6 +152,12 @@ void DimProcessor::ensureInnerRows()
 
 void DimProcessor::addInnerDim(const Vector2& p1, const Vector2& p2, float avoidHalfWidth, uint32_t flags)
 {
+    addInnerDim(p1, p2, avoidHalfWidth, flags, nullptr);
+}
+
+void DimProcessor::addInnerDim(const Vector2& p1, const Vector2& p2, float avoidHalfWidth, uint32_t flags,
+                               const std::function<ItemPtr()>& make)
+{
     ensureInnerRows();
     const bool horizontal = std::fabs(p2.x - p1.x) > std::fabs(p2.y - p1.y);
     // A horizontal segment gives its y to the vertical rows (axis 1).
@@ -162,7 +168,7 @@ void DimProcessor::addInnerDim(const Vector2& p1, const Vector2& p2, float avoid
     const float c1 = horizontal ? p1.y : p1.x, c2 = horizontal ? p2.y : p2.x;
     auto add = [&](std::vector<ItemPtr>& list, float coordinate, float r0, float r1) {
         if (flags == 0) return;
-        auto item = std::make_shared<DimPositionItem>();
+        ItemPtr item = make ? make() : std::make_shared<DimPositionItem>();
         item->coordinate = coordinate;
         item->rangeStart = r0;
         item->rangeEnd = r1;

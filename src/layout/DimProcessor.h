@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -124,6 +125,20 @@ public:
                            bool rightRows, const std::optional<VORN::Vector2>& clipCorner1 = std::nullopt,
                            const std::optional<VORN::Vector2>& clipCorner2 = std::nullopt);
     void addInnerDim(const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth, uint32_t flags);
+    // The same with items made by `make` (flags set here); a null maker makes plain items.
+    void addInnerDim(const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth, uint32_t flags,
+                     const std::function<ItemPtr()>& make);
+    // Callable forms of the three inputs: the items hold the call and get bit 8 in their flags.
+    // The outer form never merges its span into an existing one.
+    template <typename F>
+    void addInnerDimCallable(F call, const VORN::Vector2& p1, const VORN::Vector2& p2, float avoidHalfWidth,
+                             uint32_t flags, int32_t callSides = 3);
+    template <typename F>
+    void addOuterDimCallable(F call, int32_t side, const VORN::Vector2& p1, const VORN::Vector2& p2,
+                             float avoidHalfWidth, uint32_t flags);
+    template <typename F>
+    void addInnerPointDimCallable(F call, int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize,
+                                  uint32_t flags, int32_t callSides = 3);
     void addInnerPointDim(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize, uint32_t flags);
     void addInnerPointDim(int32_t axis, const VORN::Vector2& point, float halfRange, float avoidSize,
                           const ItemPtr& item);
