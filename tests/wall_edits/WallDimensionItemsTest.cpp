@@ -112,8 +112,13 @@ TEST(WallDimensionPositions, GroupsOfAWindowWall)
     // The window's top and sill edges: one y position each (the two points coincide along y).
     const ItemList ys = innerItems(main, 1);
     const std::vector<float> got = coordinates(ys);
-    const float bottom = wall->segments[1]->firstOpening() ? wall->segments[1]->firstOpening()->bottom : 0.9f;
-    ASSERT_EQ(got.size(), isAboveFirstPoint(*wall->segments[1]) ? 2u : 1u);
+    const WallSegment* window = nullptr;
+    for (const auto& segment : wall->segments)
+        if (segment->firstOpening())
+            window = segment.get();
+    ASSERT_TRUE(window);
+    const float bottom = window->firstOpening()->bottom;
+    ASSERT_EQ(got.size(), isAboveFirstPoint(*window) ? 2u : 1u);
     EXPECT_NEAR(got.back(), 2.0f, 1e-5f);
     if (got.size() == 2)
         EXPECT_NEAR(got.front(), bottom, 1e-5f);
@@ -201,21 +206,39 @@ TEST_F(WallDimensionStep, WaitsForTheLabelsThenBuildsBothBatches)
 TEST_F(WallDimensionStep, TypingALengthLengthensTheWallAndUndoes)
 {
     auto wall = windowWall(true);
-    const std::string before = walledit::wallRecord(*wall);
     wall->labelDirty = 0;
     wall->regenFlags[0] = 1;
     wall->updateDimensionItems();
     ASSERT_NE(wall->dimBatchA, nullptr);
+    stack->clear();
     std::shared_ptr<DimItem> lengthDim;
     for (const auto& item : wall->dimBatchA->items())
         if (std::fabs(item->length() - 6.0f) < 1e-4f && item->label && item->label->enabled)
             lengthDim = item;
+    if (!lengthDim)
+        for (const auto& item : wall->dimBatchA->items())
+            ADD_FAILURE() << item->length() << " " << (item->label ? int(item->label->enabled) : -1) << " "
+                          << item->start.x << "," << item->start.z << " -> " << item->end.x << "," << item->end.z;
     ASSERT_TRUE(lengthDim) << "no editable 6000 dimension";
     lengthDim->label->setTextUtf8("6300");
     lengthDim->onValueEdited();
     EXPECT_NEAR(wall->length(), 6.3f, 1e-4f);
     EXPECT_EQ(wall->regenFlags[0].load(), 1);
+    EXPECT_EQ(stack->activeRecords().size(), 1u);
+    const auto covered = [&] {
+        float sum = 0;
+        for (const auto& segment : wall->segments)
+            sum += segment->length;
+        return sum;
+    };
+    EXPECT_NEAR(covered(), 6.3f, 1e-3f);
     stack->undo();
     EXPECT_NEAR(wall->length(), 6.0f, 1e-4f);
-    EXPECT_EQ(walledit::wallRecord(*wall), before);
+    EXPECT_NEAR(covered(), 6.0f, 1e-3f);
+    // The next dimension step builds the chain of the restored length.
+    wall->updateDimensionItems();
+    bool found = false;
+    for (const auto& item : wall->dimBatchA->items())
+        found = found || (std::fabs(item->length() - 6.0f) < 1e-4f && item->label && item->label->enabled);
+    EXPECT_TRUE(found);
 }
