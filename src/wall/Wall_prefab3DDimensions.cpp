@@ -353,13 +353,9 @@ int Wall_prefab3D::addDimensionPositions(DimProcessor& main, DimProcessor& sleev
         const SingleLine& line = openingOutlines[oi];
         if (!(line.kind & faceBit) || line.vertices.empty())
             continue;
-        float x0 = line.vertices.front().x, x1 = x0, y0 = line.vertices.front().y, y1 = y0;
-        for (const auto& v : line.vertices) {
-            x0 = std::min(x0, v.x);
-            x1 = std::max(x1, v.x);
-            y0 = std::min(y0, v.y);
-            y1 = std::max(y1, v.y);
-        }
+        Vector3 hi, lo;
+        line.getBounds(hi, lo);
+        const float x0 = lo.x, x1 = hi.x, y0 = lo.y, y1 = hi.y;
         const int index = int(oi);
         const auto call = wallDimCall(*this, [index](Wall_prefab3D& w, float, const Vector3& r, EventSponor* e) {
             w.onOutlineDimDragged(index, r, e);

@@ -8,6 +8,7 @@
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WallBuildInProperty.h"
+#include "geometry/SingleLine.h"
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "layout/DimProcessor.h"
@@ -133,6 +134,16 @@ TEST(WallDimensionPositions, ZonesOutlinesItemsAndTubes)
     wall->spanListB = {{0.5f, 1.2f}};
     wall->spanListA = {{5.0f, 5.6f}};
     wall->rectList = {Wall_prefab3D::Rect(4.0f, 2.0f, 4.6f, 1.0f)};
+    // A free opening through the inner leaf, and one through the outer leaf only.
+    for (const auto& [x, kind] : {std::pair{2.3f, 0x10}, std::pair{3.3f, 0x20}}) {
+        SingleLine outline;
+        for (const Vector3& p : {Vector3(x, 0.3f, 0), Vector3(x + 0.2f, 0.3f, 0), Vector3(x + 0.2f, 0.6f, 0),
+                                 Vector3(x, 0.6f, 0)})
+            outline.addPoint(p);
+        outline.closed = true;
+        outline.kind = kind;
+        wall->openingOutlines.push_back(outline);
+    }
     // A tube running along the wall on the front face, another on the back.
     wall->tubes.push_back(std::make_shared<WallBuildIn_FreeTube>(Vector2(1.0f, 0.5f), 1, Vector2(1.8f, 0.5f), 1, 0.02f));
     wall->tubes.push_back(std::make_shared<WallBuildIn_FreeTube>(Vector2(4.0f, 0.5f), 0, Vector2(4.0f, 2.0f), 0, 0.02f));
@@ -141,8 +152,10 @@ TEST(WallDimensionPositions, ZonesOutlinesItemsAndTubes)
     const std::vector<float> xs = coordinates(innerItems(main, 0));
     // Zone edges (0.5, 1.2, 5.0, 5.6), rectangle sides (4.0, 4.6 from its upright spans and the
     // ends of its horizontal ones), the front tube's two ends.
-    for (const float x : {0.5f, 1.2f, 5.0f, 5.6f, 4.0f, 4.6f, 1.0f, 1.8f})
+    for (const float x : {0.5f, 1.2f, 5.0f, 5.6f, 4.0f, 4.6f, 1.0f, 1.8f, 2.3f, 2.5f})
         EXPECT_TRUE(std::any_of(xs.begin(), xs.end(), [x](float v) { return std::fabs(v - x) < 1e-5f; })) << x;
+    // The outer-leaf outline shows only from the back of a wall with layers.
+    EXPECT_FALSE(std::any_of(xs.begin(), xs.end(), [](float v) { return std::fabs(v - 3.3f) < 1e-5f; }));
     // The back tube gives nothing on the front.
     DimProcessor backMain, backSleeve;
     wall->addDimensionPositions(backMain, backSleeve, false);
@@ -150,6 +163,8 @@ TEST(WallDimensionPositions, ZonesOutlinesItemsAndTubes)
     EXPECT_TRUE(std::any_of(back.begin(), back.end(), [](float v) { return std::fabs(v - 2.0f) < 1e-5f; }));
     const std::vector<float> backXs = coordinates(innerItems(backMain, 0));
     EXPECT_FALSE(std::any_of(backXs.begin(), backXs.end(), [](float v) { return std::fabs(v - 1.8f) < 1e-5f; }));
+    EXPECT_TRUE(std::any_of(backXs.begin(), backXs.end(), [](float v) { return std::fabs(v - 3.3f) < 1e-5f; }));
+    EXPECT_FALSE(std::any_of(backXs.begin(), backXs.end(), [](float v) { return std::fabs(v - 2.3f) < 1e-5f; }));
 }
 
 TEST(WallDimensionPositions, BuiltInItemsNeedTheirCatalogueType)
