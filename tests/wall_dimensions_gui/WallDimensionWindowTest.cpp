@@ -18,7 +18,9 @@
 #include "layout/DimItem.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
+#include "render/RenderPackage.h"
 #include "render/TextElement.h"
+#include "vorn/core/Camera.h"
 #include "render/overlay/OverlayEvents.h"
 #include "render/overlay/TextBatch.h"
 #include "ui/GUI_Main.h"
@@ -75,6 +77,14 @@ TEST_F(WallDimensionWindow, ALengthTypedIntoTheDimensionLengthensTheWallAndIsSav
     ASSERT_GE(elements.size(), 4u);
     EXPECT_EQ(elements[2]->text.asUTF8(), "(正/内)");
     EXPECT_TRUE(elements[2]->visible);
+    // Looking at the wall's front face: the chains stand on it.
+    RenderPackage* package = main->currentPackage();
+    ASSERT_TRUE(package && package->camera);
+    package->camera->setPosition(VORN::Vector3(3.0f, 1.45f, 30.0f));
+    package->camera->setOrientation(VORN::Quaternion::IDENTITY);
+    package->camera->setOrthoWindow(9.0f, 6.0f);
+    frames(10);
+    EXPECT_TRUE(wall->dimensionSide);
     apptest::shoot("wall_dimensions_before.png");
 
     UndoStack& undo = UndoStack::getSingleton();
