@@ -96,6 +96,7 @@ TEST_F(WallDimensionWindow, ALengthTypedIntoTheDimensionLengthensTheWallAndIsSav
     EXPECT_EQ(undo.activeRecords().size(), records + 1);
     // The chain is rebuilt for the new length.
     ASSERT_TRUE(framesUntil([&] { return editableDimension(*wall, 6.3f) != nullptr; }, 20000));
+    frames(30);
     apptest::shoot("wall_dimensions_lengthened.png");
 
     const fs::path project = start.path() / "wall_dimensions.kvta";
