@@ -202,7 +202,11 @@ protected:
 TEST_F(WallDimensionStep, WaitsForTheLabelsThenBuildsBothBatches)
 {
     auto wall = windowWall(true);
-    // Not yet in the scene: the labels wait, and so do the dimensions.
+    // Not yet in the scene: the labels wait, and so do the dimensions (flag 0 stays raised).
+    wall->regenFlags[0] = 1;
+    wall->regenerate();
+    EXPECT_EQ(wall->labelDirty, 1);
+    EXPECT_EQ(wall->regenFlags[0].load(), 1);
     EXPECT_EQ(wall->dimBatchA, nullptr);
     wall->labelDirty = 0;
     wall->regenFlags[0] = 1;
