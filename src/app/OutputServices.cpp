@@ -6,10 +6,12 @@
 #include "dialogs/GUI_AppointReference.h"
 #include "floor/ReferenceReassignServices.h"
 #include "foundation/OpenProjectPath.h"
+#include "render/RenderPackage.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "slab/Plate.h"
 #include "ui/GUI_Main.h"
 #include "wall/Wall_prefab3D.h"
+#include "vorn/core/Camera.h"
 
 namespace zel {
 
@@ -58,6 +60,14 @@ void registerOutputServices()
     };
     // The wall's bar-dimension edits clear the selection the same way.
     Wall_prefab3D::clearSelectionHook = MainWindowHooks::clearSelection;
+    Wall_prefab3D::cameraPositionHook = [](VORN::Vector3& out) {
+        GUI_Main* main = GUI_Main::getSingletonPtr();
+        RenderPackage* package = main ? main->currentPackage() : nullptr;
+        if (!package || !package->camera)
+            return false;
+        out = package->camera->getDerivedPosition();
+        return true;
+    };
     MainWindowHooks::endIsolation = [] {
         GUI_Main* main = GUI_Main::getSingletonPtr();
         if (main)

@@ -620,6 +620,15 @@ void DimProcessor::buildOuterRows(int32_t side, int32_t axis, std::vector<Row>& 
             bool same = true;
             for (size_t k = 0; k < a.size() && same; ++k) same = std::fabs(a[k]->coordinate - b[k]->coordinate) <= 0.001f;
             if (same) {
+                // The kept row takes the draggable positions, so a dragged chain is not lost
+                // to a plain copy of it.
+                const auto draggable = [](const ItemPtr& it) {
+                    return it->movableAsSegmentEnd() || it->movableAsSegmentStart();
+                };
+                if (std::any_of(b.begin(), b.end(), draggable) && !std::any_of(a.begin(), a.end(), draggable)) {
+                    for (const ItemPtr& it : sideRows[j].items) it->extensionOrigin = sideRows[i].position;
+                    sideRows[i].items = sideRows[j].items;
+                }
                 sideRows.erase(sideRows.begin() + std::ptrdiff_t(j));
                 break;
             }

@@ -132,6 +132,15 @@ public:
 // part (a window with a sill piece under it, not a door).
 bool isAboveFirstPoint(const WallSegment& segment);
 
+// Which face of a wall the camera looks at: the front (+z) when the face normal points towards
+// the camera or the camera looks from above or below (|up component| > 0.95); a camera near the
+// wall plane (|normal . direction| <= 0.2, not from above) may not turn the annotations.
+struct WallFaceView {
+    bool front = true;
+    bool turnable = false;
+};
+WallFaceView wallFaceView(const VORN::Vector3& faceNormal, const VORN::Vector3& toCamera);
+
 class Wall_prefab3D : public BaseObject {
 public:
     static constexpr uint32_t kTypeFlag = 0x8000;
@@ -419,8 +428,6 @@ public:
     float precastTop() const;
     void generateHoopZones();
     void removeClashingTies();
-    void placeNameLabel();
-    void generateLabels();
     void drawZoneOutlines();
     // The step's child, made on first need (colours, layer and query flags as the step wants).
     RebarBatch* prepareBarGroup(RebarBatch*& slot);
@@ -734,6 +741,39 @@ public:
     void afterBuildInEdit();
     // Set while renameBuildIn writes, so the label events it causes are ignored.
     bool renamingBuildIn = false;
+
+    // Bar dimensions of the pierce bars and the flat body's truss bars (bound into the wall's
+    // dimension items): rows move a pierce bar along the wall, columns up or down; truss
+    // dimensions move a truss bar along the wall or extend it at its top (side 1) or bottom.
+    void onPierceRowDimDragged(RebarBatch* group, int bar, float delta, const VORN::Vector3& ref, EventSponor* sender);
+    void onPierceColumnDimDragged(RebarBatch* group, int bar, float delta, const VORN::Vector3& ref,
+                                  EventSponor* sender);
+    void onTrussDimDraggedX(RebarBatch* group, int truss, float delta, const VORN::Vector3& ref, EventSponor* sender);
+    void onTrussDimDraggedY(RebarBatch* group, int truss, int side, float delta, const VORN::Vector3& ref,
+                            EventSponor* sender);
+    // A committed built-in label renames its item; a name the catalogue does not hold sets the
+    // label back to the item's name.
+    void onBuildInNameChanged(int index, TextElement& label);
+
+    // ---- Labels and live dimensions (Wall_prefab3DDimensions.cpp) ----------------------------------
+    // The fixed labels of a numbered or named wall in the scene: the name label and its copy on
+    // the face, the face marker "(正/内)" and the name line. Clears labelDirty.
+    void placeNameLabels();
+    // Rebuilds the dimension batches and built-in labels after a change (flag 0) or when the
+    // camera has gone to the other face of a highlighted wall, and turns them to the viewed face.
+    void updateDimensionItems();
+    // The label batch holds at least 4 + n elements, their handlers wired; the rest hidden.
+    void ensureLabelElements(int n);
+    // The dimension positions of the wall for the viewed face: the pierce bars into `sleeve`,
+    // everything else into `main`, built-in item names as texts of `main`. Returns the number of
+    // labelled built-in items.
+    int addDimensionPositions(DimProcessor& main, DimProcessor& sleeve, bool front);
+    // Whether outer layers, raised outer panels or free outlines make the layer chains.
+    bool hasDimensionLayers() const;
+    // The camera position of the active view; false when there is none (installed at start-up).
+    static inline bool (*cameraPositionHook)(VORN::Vector3&) = nullptr;
+    // Outstanding face turns, shared by all walls.
+    static inline int pendingDimensionTurns = 0;
 
     // Sets the regenerate flag (bound into the undo records of the edits above).
     void requestRegeneration() { raiseRegenerationFlag(); }

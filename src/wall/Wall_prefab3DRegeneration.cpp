@@ -158,8 +158,8 @@ void Wall_prefab3D::regenerate()
     }
     generateHoopZones();
     removeClashingTies();
-    placeNameLabel();
-    generateLabels();
+    placeNameLabels();
+    updateDimensionItems();
     for (DimBatch* batch : {dimBatchA, dimBatchB})
         if (batch)
             batch->updateRenderData();
@@ -177,10 +177,6 @@ void Wall_prefab3D::generateAutoPositionLimiters()
     placeCavityPositionLimiters();
     regenFlags[10] = 1;
 }
-
-void Wall_prefab3D::placeNameLabel() {}
-
-void Wall_prefab3D::generateLabels() { takeRegenerationFlag(0); }
 
 void Wall_prefab3D::drawZoneOutlines()
 {

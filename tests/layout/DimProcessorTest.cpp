@@ -428,3 +428,63 @@ TEST(DimProcessorTest, LeaderLabelsKeyOnTheAnchorMillimetre)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DimProcessorCallableForms, ItemsHoldTheCallAndTheirSides)
+{
+    DimProcessor p;
+    int calls = 0;
+    auto call = [&calls](float, const Vector3&, EventSponor*) { ++calls; };
+    const auto draggable = [](const DimProcessor::ItemPtr& it) {
+        return std::make_pair(it->movableAsSegmentEnd(), it->movableAsSegmentStart());
+    };
+    // Inner: a horizontal segment gives both y positions and both x positions; coinciding
+    // points along the major axis give only the first.
+    p.addInnerDimCallable(call, {1, 1}, {2, 1.5f}, 0, 0x104, 2);
+    p.addInnerDimCallable(call, {3, 1}, {4, 1}, 0, 0x204);
+    ASSERT_EQ(p.innerRowSets[1].size(), 1u);
+    ASSERT_EQ(p.innerRowSets[1][0].size(), 3u);
+    ASSERT_EQ(p.innerRowSets[0][0].size(), 2u);
+    for (const auto& it : p.innerRowSets[1][0])
+        EXPECT_TRUE(it->flags & 0x100u);
+    EXPECT_EQ(draggable(p.innerRowSets[1][0][0]), std::make_pair(false, true));
+    EXPECT_EQ(draggable(p.innerRowSets[1][0][2]), std::make_pair(true, true));
+    // Point: one item on its axis.
+    p.addInnerPointDimCallable(call, 0, {5, 1}, 0.1f, 0, 4, 1);
+    ASSERT_EQ(p.innerRowSets[0][0].size(), 3u);
+    EXPECT_EQ(p.innerRowSets[0][0].back()->flags, 0x104u);
+    EXPECT_EQ(draggable(p.innerRowSets[0][0].back()), std::make_pair(true, false));
+    // Outer: never merged into an existing span, unlike the plain input.
+    p.mergeTolerance = 0.01f;
+    p.addOuterDim(0, {1, 0}, {1, 1}, 0, 4, 0);
+    p.addOuterDim(0, {1.001f, 0}, {1.001f, 1}, 0, 4, 0);
+    p.addOuterDimCallable(call, 0, {1.002f, 0}, {1.002f, 1}, 0, 52);
+    ASSERT_EQ(p.outerItems[0].size(), 2u);
+    EXPECT_EQ(p.outerItems[0][1]->flags, 52u | 0x100u);
+    EXPECT_EQ(p.mergeTolerance, 0.01f);
+}
+
+TEST(DimProcessorCallableForms, ARepeatedRowKeepsItsDraggablePositions)
+{
+    // The overall chain goes to a separate row (0x10 kept apart with 0x20); the first row holds
+    // only the end positions and so repeats it: the kept row must still be draggable.
+    DimProcessor p;
+    p.frameExtent = {-0.2f, 3, 6.2f, 0};
+    p.memberExtent = {0, 3, 6, 0};
+    p.sideOptions[1] = 0x13;
+    auto call = [](float, const Vector3&, EventSponor*) {};
+    p.addOuterDimCallable(call, 1, {0, 0}, {0, 3}, 0, 52);
+    p.addOuterDimCallable(call, 1, {6, 0}, {6, 3}, 0, 52);
+    std::vector<Row> out;
+    p.buildOuterRows(1, 0, out);
+    ASSERT_EQ(out.size(), 1u);
+    int draggable = 0;
+    for (const auto& it : out[0].items)
+        draggable += it->movableAsSegmentEnd() ? 1 : 0;
+    EXPECT_EQ(draggable, 2);
+    for (const auto& it : out[0].items)
+        EXPECT_EQ(it->extensionOrigin, out[0].position);
+}
+
+}  // namespace

@@ -23,6 +23,9 @@ std::shared_ptr<Wall_prefab3D> regenerationWallOf(float length, float thickness 
 {
     auto wall = makeObject<Wall_prefab3D>();
     wall->size = {length, 2.9f, thickness};
+    // Its labels count as placed, so that the dimension step runs and takes flag 0 (a wall
+    // waiting for its labels keeps flag 0 until it stands in the scene).
+    wall->labelDirty = 0;
     return wall;
 }
 
