@@ -275,8 +275,8 @@ TEST_F(AtlasCodes, EveryPanelOfTheBuildingWhateverTheScope)
     auto& floor = static_cast<FloorLayer&>(*objects->currentBuilding().floors[0]);
     auto region = makeObject<Plate>();
     floor.addChild(region);
-    auto own = addPanel(*region, "KB-3", 7);
-    auto bare = addPanel(*region, "", 8);
+    auto own = addPanel(*region, "KB-3", 17);
+    auto bare = addPanel(*region, "", 18);
     bare->verbatimName = 1;
     choose(0);
     EXPECT_EQ(std::string(dialog->child("CheckboxTj")->getText().c_str()), "图集编号");
@@ -289,7 +289,7 @@ TEST_F(AtlasCodes, EveryPanelOfTheBuildingWhateverTheScope)
     };
     const Case cases[] = {
         {false, GUI_CreateNameID::Scope::Selection, "KB-3"},
-        {true, GUI_CreateNameID::Scope::SelectedAreas, "1-67-3924-7"},
+        {true, GUI_CreateNameID::Scope::SelectedAreas, "1-67-3924-17"},
     };
     for (const Case& c : cases) {
         selected = {beams[0]};  // no panel selected and no area: the scope is not looked at
@@ -297,7 +297,7 @@ TEST_F(AtlasCodes, EveryPanelOfTheBuildingWhateverTheScope)
         dialog->setSelected("CheckboxClear", c.clear);
         EXPECT_EQ(dialog->renumber(c.scope), 2) << c.clear;
         EXPECT_EQ(own->name, c.ownName);
-        EXPECT_EQ(bare->name, "1-67-3924-8");
+        EXPECT_EQ(bare->name, "1-67-3924-18");
         EXPECT_EQ(bare->autoNumbered, 1);
         EXPECT_EQ(bare->verbatimName, 0);
         EXPECT_TRUE(numberChanged(*bare));
@@ -311,12 +311,14 @@ TEST_F(AtlasCodes, EveryPanelOfTheBuildingWhateverTheScope)
     // from the atlas code (the panels are not prefabricated, so they get no new number).
     undo->undo();
     EXPECT_EQ(own->name, "KB-3");
-    EXPECT_EQ(own->autoNumbered, 1) << "named from the code by the first run";
+    EXPECT_EQ(own->autoNumbered, 0);
+    EXPECT_EQ(bare->name, "1-67-3924-18") << "named by the first run";
     undo->undo();
     EXPECT_EQ(bare->name, "");
     EXPECT_EQ(bare->verbatimName, 1);
-    EXPECT_EQ(own->autoNumbered, 0);
+    EXPECT_EQ(bare->autoNumbered, 0);
     undo->redo();
+    EXPECT_EQ(bare->name, "1-67-3924-18");
     dialog->setSelected("CheckboxTj", false);
     dialog->setSelected("CheckboxClear", false);
     EXPECT_EQ(dialog->renumber(GUI_CreateNameID::Scope::WholeBuilding), 2);
