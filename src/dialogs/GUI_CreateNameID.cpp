@@ -18,6 +18,7 @@
 #include "slab/PanelAtlasNaming.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
+#include "ui/ViewWindow.h"
 
 namespace zel {
 
@@ -198,6 +199,8 @@ void GUI_CreateNameID::refresh()
     setSelected("mSeperateKLBeam", (word & 0x80000000u) != 0);
     caption = std::string(memberKind >= 0 && memberKind < 5 ? kKinds[memberKind].text : "板") + "编号编辑";
     windowTitle = caption;
+    if (ViewWindow* own = viewWindow())
+        own->setTitle(caption);
     if (CEGUI::Window* tj = child("CheckboxTj")) {
         tj->setVisible(kind == kPanel || kind == kColumn);
         tj->setText(reinterpret_cast<const CEGUI::utf8*>(kind == kColumn ? "包含柱详图编号" : "图集编号"));

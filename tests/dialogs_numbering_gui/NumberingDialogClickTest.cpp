@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
+#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,6 +32,10 @@
 #include "model/UndoStack.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
+#include "ui/ViewWindow.h"
+
+// Last: it brings the X11 headers and their macros.
+#include <SDL2/SDL_syswm.h>
 
 namespace zel {
 namespace {
@@ -164,8 +169,20 @@ protected:
             frames(5);
         }
         ASSERT_TRUE(framesUntil([&] { return dialog.isVisible(); }, 10000)) << consoleText();
-        dialogX = xWindow("编号编辑");
-        ASSERT_FALSE(dialogX.empty());
+        // The dialog's own X window, by its SDL window (its title changes with the kind).
+        ASSERT_NE(dialog.viewWindow(), nullptr);
+        ASSERT_NE(dialog.viewWindow()->sdlWindow, nullptr);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(dialog.viewWindow()->sdlWindow, &info)) << SDL_GetError();
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        dialogX = std::to_string(static_cast<unsigned long>(info.info.x11.window));
+        std::string title;
+        framesUntil([&] {
+            title = apptest::capture({"/usr/bin/xdotool", "getwindowname", dialogX});
+            return title.find("柱编号编辑") != std::string::npos;
+        }, 10000);
+        EXPECT_NE(title.find("柱编号编辑"), std::string::npos) << title;
         frames(20);
     }
 
@@ -208,6 +225,9 @@ TEST_F(NumberingDialogClicks, ColumnsNumberedByClicksSavedAndUndone)
     GUI_CreateNameID& dialog = *GUI_Main::getSingleton().createNameID;
     EXPECT_EQ(dialog.memberKind, 4);
     EXPECT_EQ(dialog.caption, "柱编号编辑");
+    ASSERT_NE(dialog.viewWindow(), nullptr);
+    ASSERT_NE(dialog.viewWindow()->titleBar, nullptr);
+    EXPECT_EQ(std::string(dialog.viewWindow()->titleBar->getText().c_str()), "柱编号编辑");
     EXPECT_TRUE(dialog.child("CheckboxTj")->isVisible());
     EXPECT_EQ(std::string(dialog.child("CheckboxTj")->getText().c_str()), "包含柱详图编号");
     shoot("numbering_dialog.png");
@@ -253,11 +273,11 @@ TEST_F(NumberingDialogClicks, ColumnsNumberedByClicksSavedAndUndone)
     EXPECT_EQ(ObjectManager::getSingleton().numberingOptions & 0x00FFFFFFu, 0x060002u);
 
     // Ctrl+Z in the main window: one step back to the unnumbered columns.
-    const size_t steps = UndoStack::getSingleton().activeRecords().size();
+    const size_t steps = UndoStack::getSingleton().cursorIndex();
     ASSERT_TRUE(apptest::focusWindow(mainX));
     frames(5);
     apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
-    ASSERT_TRUE(framesUntil([&] { return UndoStack::getSingleton().activeRecords().size() < steps; }, 10000));
+    ASSERT_TRUE(framesUntil([&] { return UndoStack::getSingleton().cursorIndex() < steps; }, 10000));
     frames(5);
     EXPECT_EQ(columns(), before);
     shoot("numbering_undone.png");
