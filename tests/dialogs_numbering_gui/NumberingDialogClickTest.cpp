@@ -3,8 +3,8 @@
 // the ribbon opens the dialog with the column kind, and in the dialog's own window the pointer
 // clicks the order, the grouping, the start number box and the scope buttons: the selected-area
 // scope without an area is refused, the whole building numbers the precast columns from the typed
-// start number. The project is saved and read back; Ctrl+Z in the main window takes the
-// numbering back in one step, which a second save keeps. Screenshots numbering_*.png lie in the
+// start number. "u" on the main window's command line takes the numbering back in one step;
+// redone, the project is saved and read back. Screenshots numbering_*.png lie in the
 // working folder. Label gui.
 #include <gtest/gtest.h>
 
@@ -272,12 +272,24 @@ TEST_F(NumberingDialogClicks, ColumnsNumberedByClicksSavedAndUndone)
     EXPECT_EQ(*numbers.begin(), 5);
     EXPECT_EQ(ObjectManager::getSingleton().numberingOptions & 0x00FFFFFFu, 0x060002u);
 
-    // Ctrl+Z in the main window: one step back to the unnumbered columns.
+    // Undo from the main window: one step back to the unnumbered columns.
     const size_t steps = UndoStack::getSingleton().cursorIndex();
-    ASSERT_TRUE(apptest::focusWindow(mainX));
+    // "u" typed into the main window's command line after a click on it (the keyboard shortcuts
+    // belong to the program's own event loop, which this harness does not run).
+    // The dialog closed by its title bar's close button first: the main window has the keyboard.
+    CEGUI::Window* titleBar = dialog.viewWindow()->titleBar;
+    ASSERT_TRUE(titleBar->isChild("titlebar_close"));
+    ASSERT_NO_FATAL_FAILURE(click(dialogX, titleBar->getChild("titlebar_close")));
+    ASSERT_TRUE(framesUntil([&] { return !dialog.isVisible(); }, 10000));
+    frames(10);
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    ASSERT_NO_FATAL_FAILURE(click(mainX, console.inputLine()));
+    apptest::xdotool({"type", "--delay", "40", "u"});
     frames(5);
-    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
-    ASSERT_TRUE(framesUntil([&] { return UndoStack::getSingleton().cursorIndex() < steps; }, 10000));
+    apptest::xdotool({"key", "Return"});
+    const bool undone = framesUntil([&] { return UndoStack::getSingleton().cursorIndex() < steps; }, 10000);
+    shoot("numbering_undo_typed.png");
+    ASSERT_TRUE(undone) << consoleText() << steps << " " << UndoStack::getSingleton().cursorIndex();
     frames(5);
     EXPECT_EQ(columns(), before);
     shoot("numbering_undone.png");
