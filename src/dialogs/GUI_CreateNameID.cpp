@@ -3,6 +3,8 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 
 #include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
@@ -13,8 +15,10 @@
 #include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
+#include "slab/PanelAtlasNaming.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
+#include "ui/ViewWindow.h"
 
 namespace zel {
 
@@ -61,12 +65,16 @@ void appendPanels(const std::shared_ptr<BaseObject>& region, std::vector<std::sh
             out.push_back(part);
 }
 
-int64_t leadingNumber(const std::string& text)
+// The decimal value of a box: empty gives 0; anything else than digits within the int range is
+// invalid.
+std::optional<int32_t> nameIdBoxValue(const std::string& text)
 {
-    int64_t value = 0;
-    size_t n = 0;
-    while (n < text.size() && text[n] >= '0' && text[n] <= '9' && n < 18)
-        value = value * 10 + (text[n++] - '0');
+    if (text.empty())
+        return 0;
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0)
+        return std::nullopt;
     return value;
 }
 
@@ -92,7 +100,13 @@ GUI_CreateNameID::GUI_CreateNameID()
             commands->executeText(text);
     };
     showNumberingAreas = [](uint32_t, bool) {};
-    membersInArea = [](FloorLayer&, BaseObject&) { return std::vector<std::shared_ptr<BaseObject>>(); };
+    membersInArea = [](FloorLayer& floor, BaseObject& area) {
+        std::vector<std::shared_ptr<BaseObject>> out;
+        for (BaseObject* member : floor.membersInNumberingArea(area))
+            if (auto held = member->weak_from_this().lock())
+                out.push_back(std::move(held));
+        return out;
+    };
     refreshBuildingList = [] {};
     CEGUI::Window* root = takeDialogRoot(*this, kLayout, "StaticImage");
     if (!root)
@@ -185,6 +199,8 @@ void GUI_CreateNameID::refresh()
     setSelected("mSeperateKLBeam", (word & 0x80000000u) != 0);
     caption = std::string(memberKind >= 0 && memberKind < 5 ? kKinds[memberKind].text : "板") + "编号编辑";
     windowTitle = caption;
+    if (ViewWindow* own = viewWindow())
+        own->setTitle(caption);
     if (CEGUI::Window* tj = child("CheckboxTj")) {
         tj->setVisible(kind == kPanel || kind == kColumn);
         tj->setText(reinterpret_cast<const CEGUI::utf8*>(kind == kColumn ? "包含柱详图编号" : "图集编号"));
@@ -290,11 +306,21 @@ int GUI_CreateNameID::renumber(Scope scope)
     if (!om)
         return -1;
     const uint32_t kind = kindTypeFlag();
-    const uint32_t word = optionsFromWindows();
     const bool clearNames = selected("CheckboxClear");
+    if (kind == kPanel && selected("CheckboxTj")) {
+        // Named from their atlas codes: every panel of the building, whatever the scope.
+        numberPanelsByAtlasCode(clearNames);
+        if (refreshBuildingList)
+            refreshBuildingList();
+        auto panels = collectCandidates(Scope::WholeBuilding, nullptr);
+        return int(std::count_if(panels.begin(), panels.end(),
+                                 [](const std::shared_ptr<BaseObject>& c) { return c->getTypeFlag() == kPanel; }));
+    }
+    const uint32_t word = optionsFromWindows();
+    // A start number beyond the int range is no number: numbering then starts at 1.
     int64_t start = 0;
     if (CEGUI::Window* box = child("startnumb"))
-        start = leadingNumber(nameIdText(box->getText()));
+        start = nameIdBoxValue(nameIdText(box->getText())).value_or(0);
 
     // The undo group: the settings first (pushed before the scope is looked at, as the users of
     // this dialog know it), every member's values as its children.
@@ -342,8 +368,10 @@ int GUI_CreateNameID::renumber(Scope scope)
             member->name.clear();
     }
     om->numberingOptions = word;
+    // A tolerance beyond the int range keeps the stored one, which the refresh shows again.
     if (CEGUI::Window* box = child("mSplitPrecission"))
-        om->numberingMode = int32_t(std::min<int64_t>(leadingNumber(nameIdText(box->getText())), INT32_MAX));
+        if (const auto tolerance = nameIdBoxValue(nameIdText(box->getText())))
+            om->numberingMode = *tolerance;
     om->numberingFlags = (selected("mCheckInstallDir") ? 0x200000u : 0u) | (selected("mTryRotate180") ? 0x100000u : 0u);
 
     ComponentNumbering store;
@@ -365,13 +393,15 @@ bool GUI_CreateNameID::onButtonClicked(const CEGUI::EventArgs& args)
         return true;
     DialogUpdatingScope scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
-    if (sender == child("mButtonReID_FullBuilding"))
-        renumber(Scope::WholeBuilding);
-    else if (sender == child("mButtonReID_selection"))
-        renumber(Scope::Selection);
-    else if (sender == child("mButtonReID_selectedArea"))
-        renumber(Scope::SelectedAreas);
-    else if (sender == child("mBtAddNameIdArea") && runCommand) {
+    const Scope which = sender == child("mButtonReID_FullBuilding") ? Scope::WholeBuilding
+                        : sender == child("mButtonReID_selection")  ? Scope::Selection
+                                                                    : Scope::SelectedAreas;
+    if (sender == child("mButtonReID_FullBuilding") || sender == child("mButtonReID_selection") ||
+        sender == child("mButtonReID_selectedArea")) {
+        // The windows show what was stored (a tolerance out of range is shown back as before).
+        if (renumber(which) >= 0)
+            refresh();
+    } else if (sender == child("mBtAddNameIdArea") && runCommand) {
         runCommand("DrawNameIDArea");
         runCommand(memberKind >= 0 && memberKind < 5 ? kKinds[memberKind].letter : "b");
     } else if (sender == child("mBtNameIdMatch") && runCommand) {

@@ -4,7 +4,6 @@
 #include "dialogs/GUI_CustomBuildInManager.h"
 
 #include <CEGUI/CEGUI.h>
-#include <SDL2/SDL.h>
 
 #include <cmath>
 #include <cstdio>
@@ -715,13 +714,8 @@ void GUI_CustomBuildInManager::attachPage(int32_t kind)
 
 void GUI_CustomBuildInManager::setFloatingTitle(const char* title)
 {
-    if (!viewWindow_)
-        return;
-    viewWindow_->title = title;
-    if (viewWindow_->titleBar)
-        viewWindow_->titleBar->setText(utf8(title));
-    if (viewWindow_->sdlWindow)
-        SDL_SetWindowTitle(viewWindow_->sdlWindow, title);
+    if (viewWindow_)
+        viewWindow_->setTitle(title);
 }
 
 void GUI_CustomBuildInManager::showBeamFinder()

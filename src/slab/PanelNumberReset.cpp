@@ -2,11 +2,13 @@
 // of the whole building.
 #include <functional>
 
+#include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
+#include "slab/PanelAtlasNaming.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 
@@ -17,10 +19,13 @@ void subPlate::resetCodeText()
     codeText = formatPanelCode(uint64_t(number), false);
     if (codeText.size() > 3)
         codeText.erase(0, 3);
-    numberingByte = 0;
+    // The flags the numbering dialog reads and the project keeps: matched name off, named from
+    // the atlas code on.
+    verbatimName = 0;
     setObjectName(*this, codeText);
     regenerateRequested = 1;
-    renumberRequest = 1;
+    autoNumbered = 1;
+    setNumberChanged(*this, true);
 }
 
 namespace {
@@ -70,19 +75,24 @@ void resetSlabPanelNumbering(int all)
                     last = chainRecord<std::string>(
                         last, [panel] { return panel->name; }, [panel](const std::string& v) { setObjectName(*panel, v); });
                     last = chainRecord<bool>(
-                        last, [panel] { return panel->renumberRequest != 0; },
-                        [panel](const bool& v) { panel->renumberRequest = v ? 1 : 0; });
+                        last, [panel] { return panel->autoNumbered != 0; },
+                        [panel](const bool& v) { panel->autoNumbered = v ? 1 : 0; });
                     last = chainRecord<bool>(
-                        last, [panel] { return panel->numberingByte != 0; },
-                        [panel](const bool& v) { panel->numberingByte = v ? 1 : 0; });
+                        last, [panel] { return panel->verbatimName != 0; },
+                        [panel](const bool& v) { panel->verbatimName = v ? 1 : 0; });
                 }
-                if (all != 0 || panel->renumberRequest || panel->name.empty()) {
+                if (all != 0 || panel->autoNumbered || panel->name.empty()) {
                     panel->resetCodeText();
                     floor.setNumberingPrefix(*panel, "DBS");
                 }
             }
         }
     }
+}
+
+void numberPanelsByAtlasCode(bool clear)
+{
+    resetSlabPanelNumbering(clear ? 1 : 0);
 }
 
 }  // namespace zel

@@ -115,6 +115,15 @@ void ViewWindow::setVisible(bool value)
             shownDialog->windowVisibilityChanged(value);
 }
 
+void ViewWindow::setTitle(const std::string& text)
+{
+    title = text;
+    if (titleBar)
+        titleBar->setText(reinterpret_cast<const CEGUI::utf8*>(text.c_str()));
+    if (sdlWindow)
+        SDL_SetWindowTitle(sdlWindow, text.c_str());
+}
+
 void ViewWindow::setBorderless(bool borderless)
 {
     if (!sdlWindow)

@@ -43,6 +43,8 @@ struct ViewWindow {
     void setVisible(bool visible);
     // Adds or removes the system border and caption; nothing when unchanged.
     void setBorderless(bool borderless);
+    // A new caption (UTF-8) on the title bar and on the SDL window.
+    void setTitle(const std::string& text);
     // Sizes the SDL window for a client area of w x h: a window without a system caption and with
     // a visible title bar grows by the 54 px of its bars.
     void setClientSize(int w, int h);

@@ -1,6 +1,7 @@
 // The numbering dialog without a display: the options word from its windows and back, the scope
-// refusals, and a 3 x 3 grid of beams on two floors numbered in the chosen order with one undo
-// step that undo and redo replay.
+// refusals, a 3 x 3 grid of beams on two floors numbered in the chosen order with one undo
+// step that undo and redo replay, the numbering areas as scope, and slab panels named from
+// their atlas codes.
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
@@ -11,10 +12,17 @@
 #include "RecordingConsole.h"
 #include "beam/Beam2.h"
 #include "dialogs/GUI_CreateNameID.h"
+#include "building/NumberingState.h"
+#include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
 #include "model/AutoNumbering.h"
 #include "model/ObjectManager.h"
+#include "model/ObjectFactories.h"
+#include "model/Shape3D.h"
 #include "model/UndoStack.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
 
 namespace zel {
 namespace {
@@ -185,6 +193,166 @@ TEST_F(Numbering, GridOrderAndOneUndoStep)
     EXPECT_EQ(objects->numberingOptions, wordAfter);
     undo->redo();
     EXPECT_EQ(grid(), reversed);
+}
+
+// A numbering area of the floor's beam list over the plan rectangle x0..x1, z0..z1.
+std::shared_ptr<Shape3D> beamArea(FloorLayer& floor, float x0, float z0, float x1, float z1)
+{
+    auto area = makeShape3D();
+    if (!area->outline)
+        area->outline = std::make_shared<MultiLine>();
+    for (const auto& [x, z] : {std::pair{x0, z0}, {x1, z0}, {x1, z1}, {x0, z1}})
+        area->outline->addPoint({x, 0.0f, z});
+    area->outline->closeCurrentLine(true);
+    floor.numberingAreas[FloorLayer::kBeamAreas].push_back(area);
+    return area;
+}
+
+TEST_F(Numbering, SelectedAreasNumberTheMembersInsideThem)
+{
+    makeGrid();
+    for (const auto& beam : beams) {
+        const auto& [x, z] = places.at(beam.get());
+        beam->setPositionPlain({float(x), 0.0f, float(z)});
+    }
+    auto& floors = objects->currentBuilding().floors;
+    auto& first = static_cast<FloorLayer&>(*floors[0]);
+    auto& second = static_cast<FloorLayer&>(*floors[1]);
+    // The left column of the first floor; an area of the second floor is not the shown floor's.
+    auto left = beamArea(first, -1, -1, 1, 21);
+    auto empty = beamArea(first, 40, 40, 50, 50);
+    auto elsewhere = beamArea(second, -1, -1, 21, 21);
+    choose(2);
+    dialog->setSelected("RadiobuttonMultiLU", true);
+    dialog->setSelected("RadioButtonB", true);
+    ASSERT_EQ(dialog->renumber(GUI_CreateNameID::Scope::WholeBuilding), 18);
+    const auto before = grid();
+    dialog->child("startnumb")->setText("100");
+
+    struct Case {
+        std::vector<std::shared_ptr<BaseObject>> chosen;
+        int renumbered;
+        std::string report;
+    };
+    const Case cases[] = {
+        {{empty, elsewhere}, -1, "没有选中的编号前缀区域，请确认选择是否正确......"},
+        {{left, beams[0]}, 3, "共选中了 1 个编号前缀区域，共更改了 3 个构件编号"},
+        {{empty, left}, 3, "共选中了 1 个编号前缀区域，共更改了 3 个构件编号"},
+    };
+    for (const Case& c : cases) {
+        selected = c.chosen;
+        EXPECT_EQ(dialog->renumber(GUI_CreateNameID::Scope::SelectedAreas), c.renumbered) << c.report;
+        EXPECT_EQ(console.lines.back().text, c.report);
+    }
+    // Only the three beams of the area (x = 0 on the first floor) were numbered again.
+    const auto after = grid();
+    for (size_t i = 0; i < 9; ++i) {
+        if (i % 3 == 0)
+            EXPECT_GE(after[0][i], 100) << i;
+        else
+            EXPECT_EQ(after[0][i], before[0][i]) << i;
+    }
+    EXPECT_EQ(after[1], before[1]);
+}
+
+class AtlasCodes : public Numbering {
+protected:
+    // DBS1-67-3924-<n>: plan 1, width 67, length 3924.
+    static int64_t atlasNumber(int n) { return int64_t((100000000ull + 67000000ull + 392400ull + uint64_t(n)) << 16); }
+    std::shared_ptr<subPlate> addPanel(Plate& region, const std::string& name, int n)
+    {
+        auto panel = makeObject<subPlate>();
+        panel->name = name;
+        panel->number = atlasNumber(n);
+        region.addChild(panel);
+        return panel;
+    }
+};
+
+TEST_F(AtlasCodes, EveryPanelOfTheBuildingWhateverTheScope)
+{
+    makeGrid();
+    auto& floor = static_cast<FloorLayer&>(*objects->currentBuilding().floors[0]);
+    auto region = makeObject<Plate>();
+    floor.addChild(region);
+    auto own = addPanel(*region, "KB-3", 17);
+    auto bare = addPanel(*region, "", 18);
+    bare->verbatimName = 1;
+    choose(0);
+    EXPECT_EQ(std::string(dialog->child("CheckboxTj")->getText().c_str()), "图集编号");
+
+    // With no clear only panels without a name (or named from the code before) are named.
+    struct Case {
+        bool clear;
+        GUI_CreateNameID::Scope scope;
+        std::string ownName;
+    };
+    const Case cases[] = {
+        {false, GUI_CreateNameID::Scope::Selection, "KB-3"},
+        {true, GUI_CreateNameID::Scope::SelectedAreas, "1-67-3924-17"},
+    };
+    for (const Case& c : cases) {
+        selected = {beams[0]};  // no panel selected and no area: the scope is not looked at
+        dialog->setSelected("CheckboxTj", true);
+        dialog->setSelected("CheckboxClear", c.clear);
+        EXPECT_EQ(dialog->renumber(c.scope), 2) << c.clear;
+        EXPECT_EQ(own->name, c.ownName);
+        EXPECT_EQ(bare->name, "1-67-3924-18");
+        EXPECT_EQ(bare->autoNumbered, 1);
+        EXPECT_EQ(bare->verbatimName, 0);
+        EXPECT_TRUE(numberChanged(*bare));
+        EXPECT_EQ(floor.namePrefixOf(bare.get()), "DBS");
+    }
+    // The beams were not touched.
+    for (const auto& beam : beams)
+        EXPECT_EQ(beam->number, -1);
+
+    // One undo step gives back the names and flags; an ordinary renumbering drops names made
+    // from the atlas code (the panels are not prefabricated, so they get no new number).
+    undo->undo();
+    EXPECT_EQ(own->name, "KB-3");
+    EXPECT_EQ(own->autoNumbered, 0);
+    EXPECT_EQ(bare->name, "1-67-3924-18") << "named by the first run";
+    undo->undo();
+    EXPECT_EQ(bare->name, "");
+    EXPECT_EQ(bare->verbatimName, 1);
+    EXPECT_EQ(bare->autoNumbered, 0);
+    undo->redo();
+    EXPECT_EQ(bare->name, "1-67-3924-18");
+    dialog->setSelected("CheckboxTj", false);
+    dialog->setSelected("CheckboxClear", false);
+    EXPECT_EQ(dialog->renumber(GUI_CreateNameID::Scope::WholeBuilding), 2);
+    EXPECT_EQ(bare->name, "");
+    EXPECT_EQ(bare->autoNumbered, 0);
+    EXPECT_EQ(own->name, "KB-3") << "a name of its own stays";
+}
+
+TEST_F(Numbering, BoxValuesOutOfTheIntRangeAreNoNumbers)
+{
+    makeGrid();
+    choose(2);
+    objects->numberingMode = 3;
+    struct Case {
+        const char* start;
+        const char* tolerance;
+        int32_t storedTolerance;
+        int64_t firstNumber;
+    };
+    const Case cases[] = {
+        {"", "", 0, 1},
+        {"5", "12", 12, 5},
+        {"99999999999999999999", "2147483648", 12, 1},
+        {"2147483647", "2147483647", 2147483647, 2147483647},
+    };
+    for (const Case& c : cases) {
+        dialog->child("startnumb")->setText(c.start);
+        dialog->child("mSplitPrecission")->setText(c.tolerance);
+        dialog->setSelected("RadiobuttonMultiLU", true);
+        dialog->setSelected("RadioButtonC", true);
+        ASSERT_EQ(dialog->renumber(GUI_CreateNameID::Scope::WholeBuilding), 18) << c.start;
+        EXPECT_EQ(objects->numberingMode, c.storedTolerance) << c.tolerance;
+        EXPECT_EQ(grid()[0][0], c.firstNumber) << c.start;
+    }
 }
 
 }  // namespace

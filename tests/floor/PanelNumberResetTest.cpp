@@ -30,8 +30,8 @@ struct PanelNumberResetFixture {
     {
         auto p = makeObject<subPlate>();
         p->name = name;
-        p->renumberRequest = request ? 1 : 0;
-        p->numberingByte = 1;
+        p->autoNumbered = request ? 1 : 0;
+        p->verbatimName = 1;
         p->number = number;
         region->addChild(p);
         return p;
@@ -44,14 +44,14 @@ TEST(PanelNumberResetTest, CodeTextDropsThePrefixAndMarksThePanel)
 {
     subPlate panel;
     panel.number = int64_t(kNumber);
-    panel.numberingByte = 1;
+    panel.verbatimName = 1;
     panel.resetCodeText();
     EXPECT_EQ(formatPanelCode(kNumber, false), "DBS1-67-3924-42");
     EXPECT_EQ(panel.codeText, "1-67-3924-42");
     EXPECT_EQ(panel.name, "1-67-3924-42");
-    EXPECT_EQ(panel.numberingByte, 0);
+    EXPECT_EQ(panel.verbatimName, 0);
     EXPECT_EQ(panel.regenerateRequested, 1);
-    EXPECT_EQ(panel.renumberRequest, 1);
+    EXPECT_EQ(panel.autoNumbered, 1);
 }
 
 TEST(PanelNumberResetTest, OnlyPanelsAskingForItOrWithoutANameUnlessAll)
@@ -64,12 +64,12 @@ TEST(PanelNumberResetTest, OnlyPanelsAskingForItOrWithoutANameUnlessAll)
         auto asking = f.panel("KB-3", true);
         resetSlabPanelNumbering(all);
         EXPECT_EQ(named->name, all ? "1-67-3924-42" : "12");
-        EXPECT_EQ(named->numberingByte, all ? 0 : 1);
+        EXPECT_EQ(named->verbatimName, all ? 0 : 1);
         EXPECT_EQ(named->number, int64_t(kNumber));
         for (const auto& p : {unnamed, asking}) {
             EXPECT_EQ(p->name, "1-67-3924-42");
-            EXPECT_EQ(p->numberingByte, 0);
-            EXPECT_EQ(p->renumberRequest, 1);
+            EXPECT_EQ(p->verbatimName, 0);
+            EXPECT_EQ(p->autoNumbered, 1);
         }
         EXPECT_EQ(f.floor->namePrefixOf(unnamed.get()), "DBS");
     }
@@ -96,15 +96,15 @@ TEST(PanelNumberResetTest, OneUndoStepRestoresEveryPanel)
     EXPECT_EQ(named->number, int64_t(kNumber));
     EXPECT_EQ(unnamed->number, 5);
     EXPECT_EQ(asking->number, int64_t(kNumber));
-    EXPECT_EQ(named->renumberRequest, 0);
-    EXPECT_EQ(asking->renumberRequest, 1);
+    EXPECT_EQ(named->autoNumbered, 0);
+    EXPECT_EQ(asking->autoNumbered, 1);
     for (const auto& p : {named, unnamed, asking})
-        EXPECT_EQ(p->numberingByte, 1);
+        EXPECT_EQ(p->verbatimName, 1);
 
     f.stack.redo();
     for (const auto& p : {named, unnamed, asking}) {
-        EXPECT_EQ(p->numberingByte, 0);
-        EXPECT_EQ(p->renumberRequest, 1);
+        EXPECT_EQ(p->verbatimName, 0);
+        EXPECT_EQ(p->autoNumbered, 1);
     }
     EXPECT_EQ(named->name, "1-67-3924-42");
 }
