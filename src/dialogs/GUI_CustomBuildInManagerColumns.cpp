@@ -4,7 +4,6 @@
 #include "dialogs/GUI_CustomBuildInManager.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -14,6 +13,7 @@
 #include "catalogue/ColumnSectionPreview.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
+#include "dialogs/GUI_AppointReference.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
@@ -771,30 +771,14 @@ void GUI_CustomBuildInManager::showRangeMark(float x0, float z0, float x1, float
     queueObjectRefresh(rangeMark.get());
 }
 
-namespace {
-
-// The drag's two corners where its side planes meet the drawing plane (y = 0): the first plane
-// pair bounds x, the second z. Gives x0, z0, x1, z1.
-std::array<float, 4> detailRangeCorners(const std::array<VORN::Plane, 6>& volume)
-{
-    auto offsetAlong = [](const VORN::Plane& plane, int axis) {
-        const float n = axis == 0 ? plane.normal.x : plane.normal.z;
-        return std::fabs(n) > 1e-6f ? -plane.d / n : 0.0f;
-    };
-    return {offsetAlong(volume[0], 0), offsetAlong(volume[2], 2), offsetAlong(volume[1], 0),
-            offsetAlong(volume[3], 2)};
-}
-
-}  // namespace
-
 bool GUI_CustomBuildInManager::pickRay(const std::array<VORN::Plane, 6>& volume)
 {
     if (!visible || currentKind != kPropertyColumnSection)
         return GUI_Base::pickRay(volume);
-    if (pickMode == 2) {
-        const auto [x0, z0, x1, z1] = detailRangeCorners(volume);
-        setDetailRange(x0, z0, x1, z1);
-    }
+    // The drag's corner edges met with the drawing plane (y = 0).
+    VORN::Vector3 low, high;
+    if (pickMode == 2 && GUI_AppointReference::rangeOfVolume(volume, low, high))
+        setDetailRange(low.x, low.z, high.x, high.z);
     requestRedraw();
     return true;
 }
@@ -804,8 +788,9 @@ bool GUI_CustomBuildInManager::pickRayDragging(const std::array<VORN::Plane, 6>&
     if (!visible || currentKind != kPropertyColumnSection || pickMode != 2)
         return GUI_Base::pickRayDragging(volume);
     // Only the mark follows the drag; the range itself is taken when the drag ends.
-    const auto [x0, z0, x1, z1] = detailRangeCorners(volume);
-    showRangeMark(x0, z0, x1, z1);
+    VORN::Vector3 low, high;
+    if (GUI_AppointReference::rangeOfVolume(volume, low, high))
+        showRangeMark(low.x, low.z, high.x, high.z);
     requestRedraw();
     return true;
 }

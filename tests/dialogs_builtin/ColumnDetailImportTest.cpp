@@ -122,13 +122,15 @@ TEST_F(ColumnDetailImportTest, TheRangeMarkFollowsTheDragAndTheRangeIsTakenWhenI
     manager->openKind(kPropertyColumnSection);
     manager->setVisible(true);
     manager->pickMode = 2;
-    // The drag's side planes as the main window moves them onto the rectangle: x from x0 to x1,
-    // z from z0 to z1 on the drawing plane.
+    // The drag's side planes as the main window moves them onto the rectangle of a view straight
+    // down: x from x0 to x1, z from z0 to z1 on the drawing plane; near and far planes level.
     auto dragTo = [&](float x0, float z0, float x1, float z1) {
-        main->boxFrustum[0] = VORN::Plane(VORN::Vector3::UNIT_X, -x0);
-        main->boxFrustum[1] = VORN::Plane(VORN::Vector3::NEGATIVE_UNIT_X, x1);
-        main->boxFrustum[2] = VORN::Plane(VORN::Vector3::UNIT_Z, -z0);
-        main->boxFrustum[3] = VORN::Plane(VORN::Vector3::NEGATIVE_UNIT_Z, z1);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_NEAR] = VORN::Plane(VORN::Vector3::NEGATIVE_UNIT_Y, 100);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_FAR] = VORN::Plane(VORN::Vector3::UNIT_Y, 100);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_LEFT] = VORN::Plane(VORN::Vector3::UNIT_X, -x0);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_RIGHT] = VORN::Plane(VORN::Vector3::NEGATIVE_UNIT_X, x1);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_TOP] = VORN::Plane(VORN::Vector3::UNIT_Z, -z0);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_BOTTOM] = VORN::Plane(VORN::Vector3::NEGATIVE_UNIT_Z, z1);
         main->boxSelectionStep();
     };
     struct Step {
