@@ -109,6 +109,16 @@ protected:
         return floor->makeBeamFromResult(r);
     }
 
+    // The manager shown on its column page in the model phase.
+    GUI_CustomBuildInManager& openColumnPage(GUI_Main& main)
+    {
+        main.switchPhase(2);
+        frames(10);
+        GUI_CustomBuildInManager& manager = *main.customBuildInManager;
+        manager.openKind(kPropertyColumnSection);
+        manager.setVisible(true);
+        return manager;
+    }
     // The pointer at the middle of a GUI window of the given X window, pressed and released.
     void click(const std::string& xid, const CEGUI::Window* target)
     {
@@ -286,11 +296,7 @@ TEST_F(BuiltInManagerWindow, PlanNotationsFromTheRibbonWithColoursEditsUndoAndAp
 TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
 {
     GUI_Main& main = GUI_Main::getSingleton();
-    main.switchPhase(2);
-    frames(10);
-    GUI_CustomBuildInManager& manager = *main.customBuildInManager;
-    manager.openKind(kPropertyColumnSection);
-    manager.setVisible(true);
+    GUI_CustomBuildInManager& manager = openColumnPage(main);
     manager.addRecord();
     manager.selectRecord(0);
     ASSERT_TRUE(manager.acceptNumber(kPropertyColumnSection, "mSize_x", "500"));
@@ -314,11 +320,7 @@ TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
 TEST_F(BuiltInManagerWindow, ColumnDetailRangeFollowsTheDrag)
 {
     GUI_Main& main = GUI_Main::getSingleton();
-    main.switchPhase(2);
-    frames(10);
-    GUI_CustomBuildInManager& manager = *main.customBuildInManager;
-    manager.openKind(kPropertyColumnSection);
-    manager.setVisible(true);
+    GUI_CustomBuildInManager& manager = openColumnPage(main);
     frames(10);
     // The dialog's own window is moved off the main view's left part.
     if (const std::string dialogX = windowNamed("柱详图管理器"); !dialogX.empty()) {
