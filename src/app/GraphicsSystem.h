@@ -44,6 +44,7 @@ struct ViewState {
     int32_t markedObject = -1;  // the only marked and highlighted object, -1 when none or several
     bool referenceShown = false;
     bool renderOption = false;
+    bool colouredHoops = true;  // hoops drawn each in a colour of its own
 };
 
 class CommandHost;

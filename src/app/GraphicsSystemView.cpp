@@ -3,6 +3,7 @@
 #include "app/GraphicsSystem.h"
 
 #include "app/GraphicsShell.h"
+#include "catalogue/ColumnSectionPreview.h"
 #include "dialogs/GUI_TutorialManager.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -80,6 +81,7 @@ ViewState GraphicsSystem::saveViewState()
     }
     if (RenderManager* render = RenderManager::getSingletonPtr())
         state.renderOption = render->useCadColour;
+    state.colouredHoops = ColumnSectionPreview::instance().colouredHoops;
     if (RenderPackage* package = viewPackage) {
         state.visibilityMask = package->visibilityMask;
         state.targetPoint = {package->focusPoint.x, package->focusPoint.y, package->focusPoint.z};
@@ -105,6 +107,7 @@ void GraphicsSystem::restoreViewState(const ViewState& state)
     }
     if (RenderManager* render = RenderManager::getSingletonPtr())
         render->useCadColour = state.renderOption;
+    ColumnSectionPreview::instance().colouredHoops = state.colouredHoops;
     if (RenderPackage* package = viewPackage) {
         package->focusPoint = VORN::Vector3(state.targetPoint[0], state.targetPoint[1], state.targetPoint[2]);
         package->visibilityMask = state.visibilityMask;

@@ -268,6 +268,8 @@ public:
     void startAssignMode(int32_t mode);
     // Sets the range from the two corners of the drag (x, z).
     void setDetailRange(float x0, float z0, float x1, float z1);
+    // The range mark placed on the rectangle (x0, z0)-(x1, z1) of the drawing plane and shown.
+    void showRangeMark(float x0, float z0, float x1, float z1);
     // Answer of the re-import question; tests replace it.
     std::function<bool(const std::string&)> confirmReimport;
 
@@ -285,6 +287,7 @@ public:
     void setVisible(bool show) override;
     bool onSelectionChanged(void* undoSlot) override;
     bool pickRay(const std::array<VORN::Plane, 6>& volume) override;
+    bool pickRayDragging(const std::array<VORN::Plane, 6>& volume) override;
 
     // The column view: the model hidden, the selected record's section previewed and framed.
     void showColumnPreview();
@@ -296,8 +299,6 @@ public:
 
     // The kind whose radio is selected (-1 none).
     int32_t radioKind = -1;
-    // The column page's switch for hoops drawn in their own colours.
-    bool showColouredHoops = true;
     bool columnViewShown = false;
 
 private:

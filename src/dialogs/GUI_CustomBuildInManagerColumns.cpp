@@ -13,6 +13,7 @@
 #include "catalogue/ColumnSectionPreview.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
+#include "dialogs/GUI_AppointReference.h"
 #include "floor/FloorLayer.h"
 #include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
@@ -754,12 +755,17 @@ void GUI_CustomBuildInManager::setDetailRange(float x0, float z0, float x1, floa
     rangeMax[0] = std::max(x0, x1);
     rangeMax[1] = std::max(z0, z1);
     hasRange = true;
+    showRangeMark(x0, z0, x1, z1);
+}
+
+void GUI_CustomBuildInManager::showRangeMark(float x0, float z0, float x1, float z1)
+{
     if (!rangeMark) {
         rangeMark = makeObject<Mark_Area>();
         rangeMark->setOptionBits5(false);
     }
-    rangeMark->setFrame(VORN::Vector3(rangeMin[0], 0.0f, rangeMin[1]), VORN::Vector3(rangeMax[0], 0.0f, rangeMax[1]),
-                        VORN::Vector3::UNIT_Z);
+    rangeMark->setFrame(VORN::Vector3(std::min(x0, x1), 0.0f, std::min(z0, z1)),
+                        VORN::Vector3(std::max(x0, x1), 0.0f, std::max(z0, z1)), VORN::Vector3::UNIT_Z);
     rangeMark->setVisible(true);
     rangeMark->markRenderDataDirty();
     queueObjectRefresh(rangeMark.get());
@@ -769,16 +775,22 @@ bool GUI_CustomBuildInManager::pickRay(const std::array<VORN::Plane, 6>& volume)
 {
     if (!visible || currentKind != kPropertyColumnSection)
         return GUI_Base::pickRay(volume);
-    // The drag's two corners where its side planes meet the drawing plane (y = 0): the first
-    // plane pair bounds x, the second z.
-    auto offsetAlong = [](const VORN::Plane& plane, int axis) {
-        const float n = axis == 0 ? plane.normal.x : plane.normal.z;
-        return std::fabs(n) > 1e-6f ? -plane.d / n : 0.0f;
-    };
-    const float x0 = offsetAlong(volume[0], 0), x1 = offsetAlong(volume[1], 0);
-    const float z0 = offsetAlong(volume[2], 2), z1 = offsetAlong(volume[3], 2);
-    if (pickMode == 2)
-        setDetailRange(x0, z0, x1, z1);
+    // The drag's corner edges met with the drawing plane (y = 0).
+    VORN::Vector3 low, high;
+    if (pickMode == 2 && GUI_AppointReference::rangeOfVolume(volume, low, high))
+        setDetailRange(low.x, low.z, high.x, high.z);
+    requestRedraw();
+    return true;
+}
+
+bool GUI_CustomBuildInManager::pickRayDragging(const std::array<VORN::Plane, 6>& volume)
+{
+    if (!visible || currentKind != kPropertyColumnSection || pickMode != 2)
+        return GUI_Base::pickRayDragging(volume);
+    // Only the mark follows the drag; the range itself is taken when the drag ends.
+    VORN::Vector3 low, high;
+    if (GUI_AppointReference::rangeOfVolume(volume, low, high))
+        showRangeMark(low.x, low.z, high.x, high.z);
     requestRedraw();
     return true;
 }

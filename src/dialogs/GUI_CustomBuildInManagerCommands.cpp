@@ -418,6 +418,20 @@ void GUI_CustomBuildInManager::updateBeamFinder()
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (!result || !main)
         return;
+    // The beam's floor is shown alone first: it may be hidden. What the floor then shows of its
+    // members follows the work phase, so the beam is framed only where the phase shows it.
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (objects)
+        for (const auto& model : result->liveModels())
+            if (auto* floor = dynamic_cast<FloorLayer*>(model->findFloorLayer())) {
+                const auto& floors = objects->currentBuilding().floors;
+                for (size_t i = 0; i < floors.size(); ++i)
+                    if (floors[i].get() == floor) {
+                        objects->refreshObjects(int(i));
+                        break;
+                    }
+                break;
+            }
     for (const auto& model : result->liveModels()) {
         if ((model->displayFlags & 0x1) == 0 || (model->displayFlags & 0x100) == 0)
             continue;
@@ -470,7 +484,6 @@ void GUI_CustomBuildInManager::clearHoops()
 void GUI_CustomBuildInManager::setColumnOption(const std::string& box, bool on)
 {
     if (box == "mShowcoulorhoop") {
-        showColouredHoops = on;
         ColumnSectionPreview::instance().colouredHoops = on;
         if (const auto shown = currentRecordAs<Column2D_Data>(kPropertyColumnSection))
             shown->schedulePreviewRebuild();

@@ -14,6 +14,7 @@
 #include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/ColumnSectionPreview.h"
 #include "catalogue/GroutSleeveProperty.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
@@ -996,7 +997,7 @@ void GUI_CustomBuildInManager::fillPage(int32_t kind)
         showWindow(L("mCycleParmFram"), C);
         selectToggle(W("mIsSectionShape_Cycle_1"), C);
         selectToggle(W("mIsSectionShape_Cycle_0"), !C);
-        selectToggle(W("mShowcoulorhoop"), showColouredHoops);
+        selectToggle(W("mShowcoulorhoop"), ColumnSectionPreview::instance().colouredHoops);
         selectToggle(W("mIsAutoVerticalPosition"), r.evenBarLayout);
         selectToggle(W("mIsAutoSizeByPlane"), r.autoSizeByPlane);
         selectToggle(W("mRotateCycleStartRb"), r.rotateCycleStartRb);

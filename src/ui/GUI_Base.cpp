@@ -154,6 +154,7 @@ bool GUI_Base::onDisplayStateChanged()
 }
 
 bool GUI_Base::pickRay(const std::array<VORN::Plane, 6>&) { return false; }
+bool GUI_Base::pickRayDragging(const std::array<VORN::Plane, 6>&) { return false; }
 bool GUI_Base::pickPoint(const VORN::Vector3&) { return false; }
 
 bool GUI_Base::pickCapturedPoint(const VORN::Vector3& point)

@@ -101,6 +101,9 @@ public:
     virtual bool onDisplayStateChanged();
     // A rectangle pick (its six planes) offered to the panel; true when consumed.
     virtual bool pickRay(const std::array<VORN::Plane, 6>& volume);
+    // The same rectangle while it is still being dragged, offered at every pointer move; true when
+    // taken. The drag's end still comes through pickRay.
+    virtual bool pickRayDragging(const std::array<VORN::Plane, 6>& volume);
     // The point of a snapped point pick; true when consumed.
     virtual bool pickPoint(const VORN::Vector3& point);
     // The captured point of the capture mode; the base forwards and answers false.

@@ -644,6 +644,15 @@ void GUI_Main::boxSelectionStep()
         enterRectangleMode(kModeBoxRunning);
     }
     const bool crossing = updateSelectionBox();
+    if (mode == kModePanelRect2 || mode == kModePanelRect3) {
+        // A panel's own rectangle: the panel follows the drag as it runs.
+        std::array<VORN::Plane, 6> volume;
+        std::copy(std::begin(boxFrustum), std::end(boxFrustum), volume.begin());
+        for (GUI_Base* panel : registeredPanels)
+            if (panel && panel->pickRayDragging(volume))
+                break;
+        return;
+    }
     if (!(mode & (kModeBoxPressed | kModeBoxRunning)) || pickingSuspended)
         return;
 

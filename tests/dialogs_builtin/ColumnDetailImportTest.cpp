@@ -3,6 +3,9 @@
 // that existed before a failing section is kept.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "../dialogs_beam/BeamPanelsFixture.h"
@@ -112,6 +115,58 @@ TEST_F(ColumnDetailImportTest, ARecordThatExistedBeforeAFailingSectionIsKept)
     // Read again: KZ1 is updated now.
     importDetails();
     EXPECT_EQ(manager->processColumnDetails().updated, 1);
+}
+
+TEST_F(ColumnDetailImportTest, TheRangeMarkFollowsTheDragAndTheRangeIsTakenWhenItEnds)
+{
+    manager->openKind(kPropertyColumnSection);
+    manager->setVisible(true);
+    manager->pickMode = 2;
+    // The drag's side planes as the main window moves them onto the rectangle of a view straight
+    // down: x from x0 to x1, z from z0 to z1 on the drawing plane; near and far planes level.
+    auto dragTo = [&](float x0, float z0, float x1, float z1) {
+        main->boxFrustum[VORN::FRUSTUM_PLANE_NEAR] = VORN::Plane(VORN::Vector3::NEGATIVE_UNIT_Y, 100);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_FAR] = VORN::Plane(VORN::Vector3::UNIT_Y, 100);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_LEFT] = VORN::Plane(VORN::Vector3::UNIT_X, -x0);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_RIGHT] = VORN::Plane(VORN::Vector3::NEGATIVE_UNIT_X, x1);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_TOP] = VORN::Plane(VORN::Vector3::UNIT_Z, -z0);
+        main->boxFrustum[VORN::FRUSTUM_PLANE_BOTTOM] = VORN::Plane(VORN::Vector3::NEGATIVE_UNIT_Z, z1);
+        main->boxSelectionStep();
+    };
+    struct Step {
+        float x0, z0, x1, z1;
+    };
+    const Step steps[] = {{1, 2, 3, 5}, {1, 2, 4, 7}, {1, 2, -2, 0}};
+    main->mode = GUI_Main::kModePanelRect3;
+    for (const Step& s : steps) {
+        dragTo(s.x0, s.z0, s.x1, s.z1);
+        ASSERT_TRUE(manager->rangeMark);
+        EXPECT_TRUE((manager->rangeMark->displayFlags & BaseObject::kVisible) != 0);
+        EXPECT_FLOAT_EQ(manager->rangeMark->cornerA.x, std::min(s.x0, s.x1));
+        EXPECT_FLOAT_EQ(manager->rangeMark->cornerA.z, std::min(s.z0, s.z1));
+        EXPECT_FLOAT_EQ(manager->rangeMark->cornerB.x, std::max(s.x0, s.x1));
+        EXPECT_FLOAT_EQ(manager->rangeMark->cornerB.z, std::max(s.z0, s.z1));
+        // While the drag runs there is no range yet.
+        EXPECT_FALSE(manager->hasRange);
+    }
+    const std::shared_ptr<Mark_Area> shown = manager->rangeMark;
+    // Releasing the button takes the last rectangle as the range, on the same mark.
+    SDL_Event release{};
+    release.type = SDL_MOUSEBUTTONUP;
+    release.button.button = SDL_BUTTON_LEFT;
+    main->mouseReleased(release);
+    EXPECT_TRUE(manager->hasRange);
+    EXPECT_FLOAT_EQ(manager->rangeMin[0], -2.0f);
+    EXPECT_FLOAT_EQ(manager->rangeMin[1], 0.0f);
+    EXPECT_FLOAT_EQ(manager->rangeMax[0], 1.0f);
+    EXPECT_FLOAT_EQ(manager->rangeMax[1], 2.0f);
+    EXPECT_EQ(manager->rangeMark, shown);
+    // Another page's drag leaves the mark alone.
+    manager->pickMode = 0;
+    main->mode = GUI_Main::kModePanelRect3;
+    dragTo(10, 10, 20, 20);
+    EXPECT_FLOAT_EQ(manager->rangeMark->cornerB.x, 1.0f);
+    main->mode = 0;
 }
 
 TEST_F(ColumnDetailImportTest, WithoutLayersOrRangeNothingIsRead)

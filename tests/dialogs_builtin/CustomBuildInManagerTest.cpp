@@ -53,6 +53,8 @@ protected:
     void SetUp() override
     {
         BeamPanelsFixture::SetUp();
+        // The floors show what the program's work phase shows, as in the running program.
+        objects.workPhase = [this] { return graphics.workPhase; };
         for (int k = 0; k < kPropertyKindCount; ++k)
             getPropertyLibrary(k).clear();
         manager = main->customBuildInManager.get();
@@ -385,6 +387,12 @@ TEST_F(CustomBuildInManagerTest, TheColouredHoopsSwitchColoursThePreviewsHoops)
         EXPECT_EQ(preview.colouredHoops, c.on);
         EXPECT_EQ(hoopColours(), c.colours) << c.on;
     }
+    // The option belongs to the view: a restored view brings back the value it was saved with.
+    const ViewState saved = graphics.saveViewState();
+    manager->setColumnOption("mShowcoulorhoop", false);
+    EXPECT_FALSE(preview.colouredHoops);
+    graphics.restoreViewState(saved);
+    EXPECT_TRUE(preview.colouredHoops);
 }
 
 TEST_F(CustomBuildInManagerTest, HoopsFromPickedBarsFollowTheConvexHull)
@@ -461,6 +469,30 @@ TEST_F(CustomBuildInManagerTest, HoopsFromPickedBarsFollowTheConvexHull)
     EXPECT_TRUE(manager->pendingChanges[kPropertyColumnSection].count(column->name));
 }
 
+// A view of the main window with its camera (the null renderer draws nothing), made current
+// while it lives.
+struct FinderView {
+    FinderView(GUI_Main& main, const char* name) : main(main)
+    {
+        if (!VORN::Root::getSingletonPtr())
+            ownRoot = std::make_unique<VORN::Root>();
+        VORN::SceneManager* scene =
+            VORN::Root::getSingleton().createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, name);
+        package = std::make_unique<RenderPackage>(scene);
+        main.viewports.emplace_back();
+        main.viewports.back().package = package.get();
+        main.currentViewport = main.viewports.size() - 1;
+    }
+    ~FinderView()
+    {
+        main.viewports.pop_back();
+        main.currentViewport = 0;
+    }
+    GUI_Main& main;
+    std::unique_ptr<VORN::Root> ownRoot;
+    std::unique_ptr<RenderPackage> package;
+};
+
 TEST_F(CustomBuildInManagerTest, TheBeamFinderSelectsAndFramesEachBeamOfTheNotation)
 {
     planNotation("KL1");
@@ -476,26 +508,9 @@ TEST_F(CustomBuildInManagerTest, TheBeamFinderSelectsAndFramesEachBeamOfTheNotat
     manager->openKind(kPropertyBeamSection);
     manager->setVisible(true);
     manager->selectRecord(getPropertyLibrary(kPropertyBeamSection).indexOf("KL1"));
-    // A view of the main window with its camera (the null renderer draws nothing).
-    std::unique_ptr<VORN::Root> ownRoot;
-    if (!VORN::Root::getSingletonPtr())
-        ownRoot = std::make_unique<VORN::Root>();
-    VORN::SceneManager* scene =
-        VORN::Root::getSingleton().createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "finder");
-    auto view = std::make_unique<RenderPackage>(scene);
-    main->viewports.emplace_back();
-    main->viewports.back().package = view.get();
-    main->currentViewport = main->viewports.size() - 1;
-    struct ViewGone {
-        GUI_Main& main;
-        ~ViewGone()
-        {
-            main.viewports.pop_back();
-            main.currentViewport = 0;
-        }
-    } viewGone{*main};
+    FinderView view(*main, "finder");
     RenderPackage* package = main->currentPackage();
-    ASSERT_EQ(package, view.get());
+    ASSERT_EQ(package, view.package.get());
     manager->findBeams();
     EXPECT_EQ(manager->findBeamCaption, "定位到梁(1/2)");
     EXPECT_FALSE(manager->previousBeamVisible);
@@ -520,6 +535,41 @@ TEST_F(CustomBuildInManagerTest, TheBeamFinderSelectsAndFramesEachBeamOfTheNotat
     EXPECT_FALSE(manager->nextBeamVisible);
     manager->stepFoundBeam(1);
     EXPECT_EQ(manager->findBeamCaption, "定位到梁(2/2)");
+}
+
+TEST_F(CustomBuildInManagerTest, TheBeamFinderShowsTheHiddenFloorOfItsBeamAndFramesIt)
+{
+    planNotation("KL1");
+    const auto found = beam(0.0f);
+    found->regenerate();
+    found->updateCollisionData();
+    // A second floor is the one shown; the beam's floor is hidden.
+    const auto other = objects.currentBuilding().addFloor(1);
+    objects.refreshObjects(1);
+    ASSERT_FALSE(floor->isDisplayed());
+    manager->openKind(kPropertyBeamSection);
+    manager->setVisible(true);
+    manager->selectRecord(getPropertyLibrary(kPropertyBeamSection).indexOf("KL1"));
+    FinderView view(*main, "hidden floor");
+    manager->findBeams();
+    EXPECT_EQ(manager->findBeamCaption, "定位到梁(1/1)");
+    EXPECT_TRUE(floor->isDisplayed());
+    EXPECT_FALSE(other->isDisplayed());
+    const VORN::Aabb box = found->getWorldBounds(true, 0xFFFFFFFFu);
+    ASSERT_FALSE(box.isNull());
+    EXPECT_NEAR(view.package->focusPoint.x, box.getCenter().x, 1e-3f);
+    EXPECT_NEAR(view.package->focusPoint.z, box.getCenter().z, 1e-3f);
+    ASSERT_EQ(main->selection.objects.size(), 1u);
+    EXPECT_EQ(main->selection.objects.front().get(), found.get());
+    // In the recognition phase a floor shows no members: the floor comes up, nothing is framed.
+    graphics.workPhase = 1;
+    objects.refreshObjects(1);
+    view.package->focusPoint = VORN::Vector3(-50, 0, -50);
+    manager->findBeams();
+    EXPECT_EQ(manager->findBeamCaption, "定位到梁(1/1)");
+    EXPECT_TRUE(floor->isDisplayed());
+    EXPECT_TRUE(main->selection.objects.empty());
+    EXPECT_FLOAT_EQ(view.package->focusPoint.x, -50.0f);
 }
 
 TEST_F(CustomBuildInManagerTest, PullMouldBoxesAreNormalised)

@@ -35,11 +35,16 @@
 #include "catalogue/PropertyLookups.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "floor/FloorLayer.h"
+#include "model/Mark_Area.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/RenderPackage.h"
 #include "ui/GUI_Main.h"
+#include "vorn/core/Aabb.h"
+#include "vorn/core/Camera.h"
 #include "ui/ToolBar_Function.h"
 #include "ui/ViewWindow.h"
 
@@ -104,6 +109,16 @@ protected:
         return floor->makeBeamFromResult(r);
     }
 
+    // The manager shown on its column page in the model phase.
+    GUI_CustomBuildInManager& openColumnPage(GUI_Main& main)
+    {
+        main.switchPhase(2);
+        frames(10);
+        GUI_CustomBuildInManager& manager = *main.customBuildInManager;
+        manager.openKind(kPropertyColumnSection);
+        manager.setVisible(true);
+        return manager;
+    }
     // The pointer at the middle of a GUI window of the given X window, pressed and released.
     void click(const std::string& xid, const CEGUI::Window* target)
     {
@@ -281,11 +296,7 @@ TEST_F(BuiltInManagerWindow, PlanNotationsFromTheRibbonWithColoursEditsUndoAndAp
 TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
 {
     GUI_Main& main = GUI_Main::getSingleton();
-    main.switchPhase(2);
-    frames(10);
-    GUI_CustomBuildInManager& manager = *main.customBuildInManager;
-    manager.openKind(kPropertyColumnSection);
-    manager.setVisible(true);
+    GUI_CustomBuildInManager& manager = openColumnPage(main);
     manager.addRecord();
     manager.selectRecord(0);
     ASSERT_TRUE(manager.acceptNumber(kPropertyColumnSection, "mSize_x", "500"));
@@ -299,6 +310,67 @@ TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
     ASSERT_TRUE(column);
     EXPECT_EQ(column->hoops.size(), 1u);
     apptest::shoot((previous / "builtin_manager_column.png").string());
+    manager.setVisible(false);
+    frames(5);
+}
+
+// The detail range of the column page dragged in the main view: the first click fixes a corner,
+// the marked area follows the pointer, the second click takes the range
+// (builtin_manager_range.png shows the drag running).
+TEST_F(BuiltInManagerWindow, ColumnDetailRangeFollowsTheDrag)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    GUI_CustomBuildInManager& manager = openColumnPage(main);
+    frames(10);
+    // The dialog's own window is moved off the main view's left part.
+    if (const std::string dialogX = windowNamed("柱详图管理器"); !dialogX.empty()) {
+        apptest::xdotool({"windowmove", "--sync", dialogX, "1000", "600"});
+        frames(10);
+    }
+    // Straight down on the drawing plane, as reading a detail drawing leaves the view.
+    RenderPackage* package = main.currentPackage();
+    ASSERT_TRUE(package && package->camera);
+    package->camera->setOrientation(VORN::Quaternion(VORN::Radian(-1.5707963267948966f), VORN::Vector3::UNIT_X));
+    package->zoomToBox(VORN::Aabb(VORN::Vector3(-10, -1, -10), VORN::Vector3(10, 1, 10)));
+    frames(5);
+    manager.detailDrawing = std::make_unique<StrReferenceGraph>();
+    manager.startAssignMode(2);
+    ASSERT_EQ(main.mode, GUI_Main::kModePanelRect1);
+    ASSERT_FALSE(main.viewports.empty());
+    CEGUI::Window* image = main.viewports[main.currentViewport].imageWindow;
+    ASSERT_NE(image, nullptr);
+    const CEGUI::Rectf view = image->getUnclippedOuterRect().get();
+    const std::map<std::string, int> g = geometryOf(mainX);
+    auto moveTo = [&](float fx, float fy) {
+        const int x = g.at("X") + int(view.left() + view.getWidth() * fx);
+        const int y = g.at("Y") + int(view.top() + view.getHeight() * fy);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        frames(4);
+    };
+    auto clickHere = [&] {
+        apptest::xdotool({"mousedown", "1"});
+        frames(2);
+        apptest::xdotool({"mouseup", "1"});
+        frames(3);
+    };
+    moveTo(0.1f, 0.2f);
+    clickHere();
+    ASSERT_EQ(main.mode, GUI_Main::kModePanelRect2);
+    moveTo(0.2f, 0.3f);
+    moveTo(0.3f, 0.45f);
+    ASSERT_TRUE(manager.rangeMark);
+    EXPECT_NE(manager.rangeMark->displayFlags & BaseObject::kVisible, 0u);
+    const float firstWidth = manager.rangeMark->cornerB.x - manager.rangeMark->cornerA.x;
+    EXPECT_GT(firstWidth, 0.0f);
+    EXPECT_FALSE(manager.hasRange);
+    apptest::shoot((previous / "builtin_manager_range.png").string());
+    moveTo(0.4f, 0.55f);
+    EXPECT_GT(manager.rangeMark->cornerB.x - manager.rangeMark->cornerA.x, firstWidth);
+    clickHere();
+    frames(5);
+    EXPECT_TRUE(manager.hasRange);
+    EXPECT_FLOAT_EQ(manager.rangeMin[0], manager.rangeMark->cornerA.x);
+    EXPECT_FLOAT_EQ(manager.rangeMax[0], manager.rangeMark->cornerB.x);
     manager.setVisible(false);
     frames(5);
 }
