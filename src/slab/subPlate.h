@@ -616,12 +616,10 @@ public:
 
     // ---- Code text and numbering state ---------------------------------------------------------
     // The code text of the panel's number without its first three characters (the prefix the
-    // floor supplies); the numbering byte is cleared, the name set to the code text, and the
-    // regeneration mark and renumber request set.
+    // floor supplies); the name is set to the code text, marked as named from the atlas code (not
+    // taken from the drawing) and as renumbered, and the regeneration mark set.
     void resetCodeText();
     std::string codeText;
-    uint8_t numberingByte = 0;
-    uint8_t renumberRequest = 0;
     uint8_t regenerateRequested = 0;
 
     // ---- Geometry queries -------------------------------------------------------------------------
