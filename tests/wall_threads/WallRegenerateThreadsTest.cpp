@@ -22,6 +22,9 @@ TEST(WallRegenerateThreadsTest, WallsRegenerateSideBySide)
         wall->layoutSegments(true);
         wall->spanListA = {{0.1f, 0.4f}};
         wall->spanListB = {{3.0f, 3.2f}, {3.4f, 3.6f}};
+        // Its labels count as placed, so the dimension step runs and takes flag 0 (a wall still
+        // waiting for its labels keeps it).
+        wall->labelDirty = 0;
         walls.push_back(wall);
     }
     std::vector<std::thread> workers;
