@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "building/NumberingState.h"
+#include "building/PanelAtlasNaming.h"
 #include "catalogue/ComponentNumbering.h"
 #include "command/CommandManager.h"
 #include "floor/FloorLayer.h"
@@ -15,7 +16,6 @@
 #include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
-#include "slab/PanelAtlasNaming.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/ViewWindow.h"

@@ -3,12 +3,12 @@
 #include <functional>
 
 #include "building/NumberingState.h"
+#include "building/PanelAtlasNaming.h"
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
-#include "slab/PanelAtlasNaming.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 
