@@ -58,6 +58,16 @@ bool isBarGroup(const BaseObject& o) { return o.getTypeFlag() == kTypeBarGroup; 
 // its bars.
 bool takesHighlight(const BaseObject& o) { return !isBarGroup(o) || o.isMarked(); }
 
+// A bar group draws its bars itself (they are records, not child objects): one holding bars
+// opens like an object with children.
+bool isOpenableBarGroup(const BaseObject& o)
+{
+    if (!isBarGroup(o))
+        return false;
+    const auto& group = static_cast<const RebarBatch&>(o);
+    return !group.copyRebarList(true).empty() || !group.copyWalkingList().empty();
+}
+
 bool hoverMarkingOn()
 {
     const ObjectManager* om = ObjectManager::getSingletonPtr();
@@ -855,8 +865,27 @@ void GUI_Main::isolateSelection(UndoBase** undoSlot, bool record)
     }
     IsolationGroup group;
     for (const auto& o : selection.objects)
-        if (o && o->isMarked() && !o->getChildren().empty())
+        if (o && o->isMarked() && (!o->getChildren().empty() || isOpenableBarGroup(*o)))
             group.push_back(o);
+    // Bars picked one by one inside an opened slab panel open the bar group they belong to.
+    const IsolationGroup* open = isolationStack.empty() ? nullptr : &isolationStack.back();
+    const auto addPickedGroup = [&](BaseObject* owner) {
+        if (!owner || !isOpenableBarGroup(*owner))
+            return;
+        const std::shared_ptr<BaseObject> panel = owner->getOwner().lock();
+        if (!panel || panel->getTypeFlag() != subPlate::kTypeFlag)
+            return;
+        const auto same = [owner](const std::shared_ptr<BaseObject>& o) { return o.get() == owner; };
+        if (std::any_of(group.begin(), group.end(), same) || (open && std::any_of(open->begin(), open->end(), same)))
+            return;
+        group.push_back(owner->shared_from_this());
+    };
+    for (const auto& [bar, lines] : selection.rebarParts)
+        if (bar && !lines.empty())
+            addPickedGroup(bar->owner);
+    for (const auto& [truss, lines] : selection.trussParts)
+        if (truss && !lines.empty())
+            addPickedGroup(truss->owner);
     if (group.empty())
         return;
     if (record && undoRecording)

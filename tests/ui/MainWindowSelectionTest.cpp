@@ -3,6 +3,9 @@
 #include "MainWindowFixture.h"
 
 #include "model/UndoRecords.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "slab/subPlate.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "ui/SelectionUndo.h"
 
@@ -260,6 +263,64 @@ TEST_F(MainWindowSelection, IsolationLockAndChildlessSelection)
     EXPECT_TRUE(main->isolationStack.empty());
     EXPECT_TRUE(a->isMarked());
     EXPECT_FALSE(a->isGhosted());
+}
+
+// A bar group has no child objects, its bars are records it draws: one holding bars opens like a
+// member with children, and bars picked one by one inside a panel open their own group.
+TEST_F(MainWindowSelection, BarGroupsOfAPanelOpenOnTheirOwn)
+{
+    auto member = addMember(0x80000, 0);
+    auto panel = makeObject<Member>(subPlate::kTypeFlag);
+    member->addChild(panel);
+    auto bars = makeObject<RebarBatch>();
+    auto others = makeObject<RebarBatch>();
+    auto empty = makeObject<RebarBatch>();
+    panel->addChild(bars);
+    panel->addChild(others);
+    panel->addChild(empty);
+    const auto bar = bars->addRebar(1);
+    others->addRebar(1);
+
+    main->setSelection(setOf({member}), nullptr, false, false);
+    main->isolateSelection(nullptr, true);
+    ASSERT_EQ(main->isolationStack.size(), 1u);
+
+    // A bar picked inside the opened member opens its group alone.
+    SelectionSet picked;
+    picked.rebarParts[bar] = {0};
+    main->setSelection(picked, nullptr, false, false);
+    main->isolateSelection(nullptr, true);
+    ASSERT_EQ(main->isolationStack.size(), 2u);
+    ASSERT_EQ(main->isolationStack.back().size(), 1u);
+    EXPECT_EQ(main->isolationStack.back().front(), bars);
+    EXPECT_TRUE(others->isGhosted());
+    EXPECT_FALSE(bars->isGhosted());
+    EXPECT_FALSE(bars->isMarked()) << "its bars are selectable one by one";
+
+    // A bar of the opened group opens nothing more.
+    main->setSelection(picked, nullptr, false, false);
+    main->isolateSelection(nullptr, true);
+    EXPECT_EQ(main->isolationStack.size(), 2u);
+
+    // Selected as a whole, a group holding bars opens; an empty one does not.
+    main->endIsolation();
+    for (const auto& [group, opens] : {std::pair{empty, false}, std::pair{others, true}}) {
+        SelectionSet whole;
+        whole.objects.push_back(group);
+        main->setSelection(whole, nullptr, false, false);
+        main->isolateSelection(nullptr, true);
+        EXPECT_EQ(main->isolationStack.size(), opens ? 1u : 0u);
+        main->endIsolation();
+    }
+
+    // Undo takes the opened group back.
+    main->setSelection(setOf({member}), nullptr, false, false);
+    main->isolateSelection(nullptr, true);
+    main->setSelection(picked, nullptr, false, false);
+    main->isolateSelection(nullptr, true);
+    ASSERT_EQ(main->isolationStack.size(), 2u);
+    undo.undo();
+    EXPECT_EQ(main->isolationStack.size(), 1u);
 }
 
 // Escape with an empty selection, no command and mode 0 steps out of one isolation level; with
