@@ -772,8 +772,8 @@ public:
     bool hasDimensionLayers() const;
     // The camera position of the active view; false when there is none (installed at start-up).
     static inline bool (*cameraPositionHook)(VORN::Vector3&) = nullptr;
-    // Outstanding face turns, shared by all walls.
-    static inline int pendingDimensionTurns = 0;
+    // Outstanding face turns, shared by all walls (walls regenerate on worker threads).
+    static inline std::atomic<int> pendingDimensionTurns = 0;
 
     // Sets the regenerate flag (bound into the undo records of the edits above).
     void requestRegeneration() { raiseRegenerationFlag(); }

@@ -577,9 +577,12 @@ void Wall_prefab3D::updateDimensionItems()
         labelRebuilding = 0;
     }
 
-    if (pendingDimensionTurns <= 0)
-        return;
-    --pendingDimensionTurns;
+    // Takes one outstanding turn, none when there is none left.
+    int pending = pendingDimensionTurns.load();
+    do {
+        if (pending <= 0)
+            return;
+    } while (!pendingDimensionTurns.compare_exchange_weak(pending, pending - 1));
     dimensionSide = front;
     dimensionsMirrored = !front;
     dimBatchA->setMirrored(dimensionsMirrored, true);
