@@ -1,6 +1,6 @@
-// Slab bar specifications and member names as the text commands read them from drawing texts:
+// Slab bar designations and member names as the text commands read them from drawing texts:
 // any bytes, any start offset and either direction parse without crashing or reading outside
-// the text; a found specification has a known grade and direction, positive sizes and an end
+// the text; a found designation has a known grade and direction, positive sizes and an end
 // inside the text; a cut name is a leading part of its text.
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The command "PlateSettingMatch" (板配筋设置拾取): the bottom-bar specifications written in the
+// The command "PlateSettingMatch" (板配筋设置拾取): the bottom-bar designations written in the
 // slab regions of the selected panels (such as "X%%13210@200" and "Y%%1328@150") become the
 // regions' bottom-bar diameters and spacings.
 #pragma once

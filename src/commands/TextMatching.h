@@ -1,6 +1,6 @@
 // The text rules of the pick-and-match commands: the direction key that groups texts with
 // members running the same way, the member name cut from a drawing text, and the parser of
-// slab bottom-bar specifications such as "X%%13210@200" (grade symbol, diameter, spacing).
+// slab bottom-bar designations such as "X%%13210@200" (grade symbol, diameter, spacing).
 #pragma once
 
 #include <cstddef>
@@ -23,7 +23,7 @@ bool directionsMatch(float dx0, float dz0, float dx1, float dz1);
 // bracket (")", else "）") the part before the last opening bracket, else the whole text.
 std::string cutNameAtLastBracket(const std::string& text);
 
-// A slab bar specification: spacing and diameters in mm, grade index 0-3 (4 = none found),
+// A slab bar designation: spacing and diameters in mm, grade index 0-3 (4 = none found),
 // direction bits 1 X, 2 Y (0 not stated).
 struct SlabBarSpec {
     int spacing = 0;
@@ -34,7 +34,7 @@ struct SlabBarSpec {
     bool found() const { return grade != 4; }
 };
 
-// Reads a specification from `start` of the UTF-8 text: the first grade (in grade order) whose
+// Reads a designation from `start` of the UTF-8 text: the first grade (in grade order) whose
 // symbol (U+E530 + i, else the drawing font's U+0082 + i) follows `start`, the direction
 // letters before it (none: Y for a vertical text), the diameter after it, a second diameter
 // before '@' and the spacing after '@'. Returns the offset after the spacing digits; on failure

@@ -1,5 +1,5 @@
 // The text rules of the pick-and-match commands: direction keys, names cut from drawing texts
-// and the slab bar specification parser.
+// and the slab bar designation parser.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,7 +72,7 @@ TEST(TextMatchingTest, NameIsCutBeforeTheLastOpeningBracket)
         EXPECT_EQ(cutNameAtLastBracket(c.text), c.name) << c.text;
 }
 
-TEST(TextMatchingTest, SlabBarSpecifications)
+TEST(TextMatchingTest, SlabBarDesignations)
 {
     struct Case {
         const char* name;
@@ -105,7 +105,7 @@ TEST(TextMatchingTest, SlabBarSpecifications)
     }
 }
 
-TEST(TextMatchingTest, SpecificationEndAndSecondRecordOfTheSameText)
+TEST(TextMatchingTest, DesignationEndAndSecondRecordOfTheSameText)
 {
     const std::string text = "X" + kFontGrade1 + "10@200 Y" + kFontGrade1 + "8@150";
     SlabBarSpec first, second;
@@ -118,7 +118,7 @@ TEST(TextMatchingTest, SpecificationEndAndSecondRecordOfTheSameText)
     EXPECT_EQ(second.spacing, 150);
 }
 
-TEST(TextMatchingTest, SpecificationFailures)
+TEST(TextMatchingTest, DesignationFailures)
 {
     const std::string cases[] = {
         kFontGrade1 + "8@",        // spacing 0

@@ -582,7 +582,7 @@ TEST_F(TextPickAndMatchTest, ADrawingWrittenByEzdxfNamesBeamsAndSetsSlabBars)
     const plateSetting& after = *region->effectivePlateSetting();
     EXPECT_NEAR(after.bottomBarDiameterX, 0.010f, 1e-6);
     EXPECT_NEAR(after.bottomBarSpacingX, 0.2f, 1e-6);
-    // The vertical text is the y direction's specification.
+    // The vertical text is the y direction's designation.
     EXPECT_NEAR(after.bottomBarDiameterZ, 0.008f, 1e-6);
     EXPECT_NEAR(after.bottomBarSpacingZ, 0.15f, 1e-6);
 }

@@ -1,5 +1,5 @@
 # Writes a floor plan's texts with ezdxf: beam names beside two beams (one turned by 90 degrees),
-# and the bottom-bar specifications of a slab bay, one horizontal and one vertical, with the
+# and the bottom-bar designations of a slab bay, one horizontal and one vertical, with the
 # drawing font's grade codes %%130-%%133. Coordinates in millimetres, plan y up. Prints what
 # ezdxf reads back: text, insert x, insert y, rotation.
 import sys

@@ -174,7 +174,7 @@ protected:
     }
 
     // Texts of the floor's reference drawing, in three layers: rows of panel names across the
-    // right bay and of mould numbers across the left bay, and a bottom-bar specification in it.
+    // right bay and of mould numbers across the left bay, and a bottom-bar designation in it.
     static void addDrawingTexts(zel::FloorLayer& floor)
     {
         auto& drawing = *floor.mainReferenceDrawing;
