@@ -27,9 +27,9 @@ void CommandMouldMatch::collectMembers(FloorLayer& floor, MatchMemberLists& allT
 
 bool CommandMouldMatch::applyMatch(UndoBase*& group, BaseObject& member, const std::vector<MatchCandidate>& candidates)
 {
-    if (candidates.empty() || !candidates.front().text)
+    std::string mould;
+    if (!nearestTextName(candidates, mould))
         return false;
-    const std::string mould = cutNameAtLastBracket(candidates.front().text->text.asUTF8());
     const std::shared_ptr<BaseObject> o = member.shared_from_this();
     recordLabelRefresh(group, member);
     joinRunGroup(group, ModifyUndo2<std::string>::make([o] { return o->mouldName; },

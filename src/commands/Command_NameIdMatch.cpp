@@ -122,9 +122,9 @@ void Command_NameIdMatch::collectMembers(FloorLayer& floor, MatchMemberLists& al
 
 bool Command_NameIdMatch::applyMatch(UndoBase*& group, BaseObject& member, const std::vector<MatchCandidate>& candidates)
 {
-    if (candidates.empty() || !candidates.front().text)
+    std::string name;
+    if (!nearestTextName(candidates, name))
         return false;
-    const std::string name = cutNameAtLastBracket(candidates.front().text->text.asUTF8());
     const std::shared_ptr<BaseObject> o = member.shared_from_this();
     recordLabelRefresh(group, member);
     joinRunGroup(group, ModifyUndo2<std::string>::make([o] { return o->name; },

@@ -351,6 +351,14 @@ void Command_TextPickAndMatch::joinRunGroup(UndoBase*& group, UndoBase* record)
     UndoBase::group(group, group ? record : pushIfAsked(record, true));
 }
 
+bool Command_TextPickAndMatch::nearestTextName(const std::vector<MatchCandidate>& candidates, std::string& name)
+{
+    if (candidates.empty() || !candidates.front().text)
+        return false;
+    name = cutNameAtLastBracket(candidates.front().text->text.asUTF8());
+    return true;
+}
+
 void Command_TextPickAndMatch::recordLabelRefresh(UndoBase*& group, BaseObject& member)
 {
     const std::weak_ptr<BaseObject> weak = member.weak_from_this();

@@ -79,6 +79,8 @@ protected:
     static void recordLabelRefresh(UndoBase*& group, BaseObject& member);
     // Adds a record to the run's group, pushing it when it is the first.
     static void joinRunGroup(UndoBase*& group, UndoBase* record);
+    // The nearest candidate's text cut at its last bracket; false when there is none.
+    static bool nearestTextName(const std::vector<MatchCandidate>& candidates, std::string& name);
 
 private:
     // A picked text of a floor: the element, its centre and direction in plan, its key.
