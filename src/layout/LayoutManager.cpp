@@ -343,6 +343,16 @@ void LayoutManager::setTableTextHeight(float height)
         set->tableTextFactor = height / kDefaultTableTextHeight;
 }
 
+int32_t LayoutManager::numberOffsetOfLayer(int32_t layer) const
+{
+    return layer >= 0 && size_t(layer) < floorFirstNumbers.size() ? floorFirstNumbers[size_t(layer)] : 1;
+}
+
+std::string LayoutManager::numberPrefixOfLayer(int32_t layer) const
+{
+    return layer >= 0 && size_t(layer) < floorPrefixes.size() ? floorPrefixes[size_t(layer)] : std::string();
+}
+
 void LayoutManager::ensureRows(int32_t n)
 {
     if (n <= 0 || floorFirstNumbers.size() >= static_cast<size_t>(n))

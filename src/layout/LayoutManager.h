@@ -109,6 +109,11 @@ public:
     // row exists, else the single values.
     std::string drawingNumber(size_t row, int32_t k) const;
     int32_t catalogueSerial(size_t row, int32_t k) const;
+    // The number offset (first drawing number) of a floor layer's row; 1 outside the list.
+    int32_t numberOffsetOfLayer(int32_t layer) const;
+    // A copy of the prefix of a floor layer's row; empty outside the list. The one prefix of
+    // numbering that is not per floor is the field numberPrefix.
+    std::string numberPrefixOfLayer(int32_t layer) const;
 
     // Drops the contents layout and every set; the first drawing number goes back to 1.
     void reset();

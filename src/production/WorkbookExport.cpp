@@ -21,6 +21,7 @@
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
 #include "statistics/CustomizedExcel.h"
+#include "statistics/ProductionExportContext.h"
 #include "varkon/VarkonWorkbook.h"
 #include "wall/Wall_prefab3D.h"
 #include "xl/Book.h"
@@ -283,7 +284,11 @@ bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder
     } else if (code == 110 && int(parm.memberKind) == 0) {
         dataBook = false;
         std::unique_ptr<CustomizedExcel> book = CustomizedExcel::makeTemplate(110);
-        ok = book && book->writeModelWorkbook(names.statistics, nullptr);
+        auto context = std::make_shared<ProductionExportContext>();
+        context->floors = parm.floors;
+        context->areaVolumeIncludeHole = parm.areaVolumeIncludeHole;
+        context->volumeExceptHole300 = parm.volumeExceptHole300;
+        ok = book && book->writeModelWorkbook(names.statistics, context);
     }
     if (ok && dataBook)
         ok = writeDataBook(parm, names, project, sketches);

@@ -18,10 +18,6 @@
 
 namespace zel {
 
-namespace {
-
-// UTF-16 code-unit order of two UTF-8 texts. Without four-byte sequences (characters beyond
-// U+FFFF) the byte order is that order already; only texts with them are converted.
 int compareAsUtf16(const std::string& a, const std::string& b)
 {
     auto hasFourByte = [](const std::string& t) {
@@ -38,8 +34,6 @@ int compareAsUtf16(const std::string& a, const std::string& b)
     }
     return a.compare(b);  // texts that decode alike still stay apart
 }
-
-}  // namespace
 
 bool embedKey::operator<(const embedKey& o) const
 {

@@ -99,6 +99,10 @@ struct BomColumnSets {
 std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
                                             const std::map<const walkingReinforcement*, std::string>* specTexts);
 
+// UTF-16 code-unit order of two UTF-8 texts (the engine's text order): negative, 0 or positive.
+// Without four-byte sequences (characters beyond U+FFFF) that is the byte order; texts that
+// decode alike still compare by their bytes.
+int compareAsUtf16(const std::string& a, const std::string& b);
 // The grade name of a steel-grade index; empty outside the table.
 const std::string& steelGradeText(int32_t grade);
 // Diameter in whole millimetres of a radius in metres.

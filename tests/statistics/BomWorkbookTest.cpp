@@ -800,7 +800,7 @@ TEST_F(BomWorkbook, HostileRecordsGiveSoundWorkbooks)
             EXPECT_FALSE(hasCell(lines, 6, 6));
         }
     }
-    // The overview template writes nothing for the model yet.
+    // Without an export context the overview template writes nothing for the model.
     EXPECT_FALSE(CustomizedExcel::makeTemplate(110)->writeModelWorkbook((dir.path() / "m.xlsx").string(), nullptr));
     EXPECT_EQ(CustomizedExcel::makeTemplate(110)->templateCode, 110);
     EXPECT_EQ(CustomizedExcel::makeTemplate(300), nullptr);
