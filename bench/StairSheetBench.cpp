@@ -90,15 +90,22 @@ void BM_StairSheetProjectionsOnly(benchmark::State& state)
     SheetBenchFlight f = eighteenStepFlight();
     subStairStair& flight = *f.flight;
     const MoveableMesh& solid = *flight.meshData;
+    // The grooved copy the flight keeps: the axonometric view's outline and the main sections'
+    // cuts are taken of it, as the sheet takes them.
+    const MoveableMesh& grooved = flight.detailMesh ? *flight.detailMesh : solid;
     const VORN::Vector3 centre = flight.drawingData.centre;
     auto view = [&centre](int kind) {
         return makeViewMatrix(viewRotationForKind(kind), centre, VORN::Vector2(0, 0), 0.0f, true);
     };
     for (auto _ : state) {
-        for (int kind : {1, 10, 2, 5})  // plan and bottom outlines serve both views of a pair
+        for (int kind : {1, 10, 2})  // plan and bottom outlines serve both views of a pair
             benchmark::DoNotOptimize(projectMeshOutline(*solid.positions, *solid.polygons, view(kind), false));
-        for (int kind : {3, 4, 3, 4, 2, 2, 3})
+        benchmark::DoNotOptimize(projectMeshOutline(*grooved.positions, *grooved.polygons, view(5), true));
+        for (int kind : {3, 4, 3, 4, 3})
             benchmark::DoNotOptimize(cutMeshWithPlane(*solid.positions, *solid.triangles, view(kind), std::nullopt,
+                                                      std::nullopt, std::nullopt, std::nullopt));
+        for (int i = 0; i < 2; ++i)
+            benchmark::DoNotOptimize(cutMeshWithPlane(*grooved.positions, *grooved.triangles, view(2), std::nullopt,
                                                       std::nullopt, std::nullopt, std::nullopt));
         ViewProjectionContext context;
         for (int kind : {1, 10, 2, 2, 3, 4})

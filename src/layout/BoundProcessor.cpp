@@ -401,9 +401,16 @@ int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32
     const bool outY = cy + dy < a[2] || cy + dy > a[3];
     if (outX && outY) return -2;
     if (outX || outY) return -1;
-    for (const Run& r : item.runs)
-        if (r.start + dx < 0 || r.end + dx > int32_t(columns) || r.row + dy < 0 || r.row + dy >= int32_t(rows))
+    // Each box's runs are one rectangle of cells: rows bottom.row .. top.row, columns
+    // [start, end) alike; every run belongs to one box.
+    for (const auto& [first, end] : item.boxRuns) {
+        if (first >= end) continue;
+        const Run& bottom = item.runs[size_t(first)];
+        const Run& top = item.runs[size_t(end - 1)];
+        if (bottom.start + dx < 0 || bottom.end + dx > int32_t(columns) || bottom.row + dy < 0 ||
+            top.row + dy >= int32_t(rows))
             return -1;
+    }
     uint32_t overlap = 0;
     if (literalSearch) {
         addRuns(item, 0, 0, -1);
@@ -421,16 +428,20 @@ int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32
         // as it is over the moved runs, less the item's old stamp under them (its new stamp and
         // its own count cancel).
         uint32_t sum = 0, self = 0;
-        for (const Run& r : item.runs) {
-            const int32_t row = r.row + dy, from = r.start + dx, to = r.end + dx;
-            sum += rowSum(row, from, to);
+        for (const Run& r : item.runs) sum += rowSum(r.row + dy, r.start + dx, r.end + dx);
+        // The old stamp under the moved runs: the cells each moved box rectangle shares with
+        // each unmoved one.
+        for (const auto& [movedFirst, movedEnd] : item.boxRuns) {
+            if (movedFirst >= movedEnd) continue;
+            const Run& mb = item.runs[size_t(movedFirst)];
+            const Run& mt = item.runs[size_t(movedEnd - 1)];
             for (const auto& [first, end] : item.boxRuns) {
                 if (first >= end) continue;
-                const Run& top = item.runs[size_t(end - 1)];
                 const Run& bottom = item.runs[size_t(first)];
-                if (row < bottom.row || row > top.row) continue;
-                const int32_t lo = std::max(from, bottom.start), hi = std::min(to, bottom.end);
-                if (hi > lo) self += uint32_t(hi - lo);
+                const Run& top = item.runs[size_t(end - 1)];
+                const int32_t rowsShared = std::min(mt.row + dy, top.row) - std::max(mb.row + dy, bottom.row) + 1;
+                const int32_t colsShared = std::min(mb.end + dx, bottom.end) - std::max(mb.start + dx, bottom.start);
+                if (rowsShared > 0 && colsShared > 0) self += uint32_t(rowsShared) * uint32_t(colsShared);
             }
         }
         overlap = sum - self * uint32_t(item.weight & 0xff);

@@ -681,3 +681,48 @@ TEST(StairDetailSheet, DowelHoleDiametersFromTheWallsOfTheCut)
         EXPECT_EQ(above, c.above);
     }
 }
+
+TEST(StairDetailSheet, ViewShiftsMoveThePlanBottomAndElevationViews)
+{
+    FlightFixture fx = makeFlightFixture(FixtureFlight::Plain);
+    subStairStair& f = *fx.flight;
+    f.prepareDrawingData();
+    // The preparation leaves the shifts at 0.
+    EXPECT_EQ(f.drawingData.viewShift, (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
+    // Outline extents (mm) of the plan, bottom and elevation blocks drawn with the given shifts.
+    const auto extents = [&f](const std::array<float, 3>& shift) {
+        f.drawingData.viewShift = shift;
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "shift.dxf").string();
+        DXF_IO doc;
+        EXPECT_TRUE(doc.newDocument(path, false));
+        StairSheetContext sheet = preparedSheet(f, doc);
+        sheet.spacing = 1.6f;
+        sheet.textHeight = 0.1f;
+        drawFlightPlanView(sheet, VORN::Vector3(0, 0, 0), false);
+        drawFlightBottomView(sheet, VORN::Vector3(20000, 0, 0), false);
+        drawFlightElevationView(sheet, VORN::Vector3(40000, 0, 0));
+        std::string raw;
+        const DxfRows rows = saveAndReadBack(doc, path, raw);
+        std::array<std::array<double, 4>, 3> out{};
+        for (auto [it, end] = rows.equal_range("insert"); it != end; ++it) {
+            const auto& i = it->second;
+            if (i[0] != "*model" || i[5] != "楼梯")
+                continue;
+            const int view = int(std::lround(std::stod(i[2]) / 20000.0));
+            if (view >= 0 && view < 3)
+                out[size_t(view)] = extentOf(rows, i[1]);
+        }
+        return out;
+    };
+    const auto plain = extents({0.0f, 0.0f, 0.0f});
+    const auto shifted = extents({0.1f, 0.05f, 0.02f});
+    // (-s1, s3) for the plan, (-s1, -s3) for the bottom view, (-s1, -s2) for the elevation.
+    const double moves[3][2] = {{-100, 20}, {-100, -20}, {-100, -50}};
+    for (int view = 0; view < 3; ++view) {
+        SCOPED_TRACE(view);
+        ASSERT_LT(plain[size_t(view)][0], plain[size_t(view)][2]);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(shifted[size_t(view)][size_t(k)] - plain[size_t(view)][size_t(k)], moves[view][k % 2], 0.05);
+    }
+}

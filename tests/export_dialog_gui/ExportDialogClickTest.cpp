@@ -4,8 +4,10 @@
 // row and the page's buttons are clicked with the pointer. The folder picker and the overwrite
 // question are scripted. Each kind's drawings are read by ezdxf (audit clean); the statistics
 // and rebar detail books of company code 10 are read by openpyxl with the sheets each kind's book
-// carries. The dialog's window is taller than the main window: its buttons below the main
-// window's height take the clicks. Label gui.
+// carries. A stair of the test flights stands on the first floor: its detail sheet is read back
+// with its thirteen view titles and its tables, and its flights' bars, owners and dirty flags
+// are the same before and after the export. The dialog's window is taller than the main window:
+// its buttons below the main window's height take the clicks. Label gui.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +15,13 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../app_gui/InProcessWindow.h"
+#include "../drawing_stair/StairSheetFixtures.h"
 #include "../export_drawing/DrawingFacts.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
@@ -25,6 +29,7 @@
 #include "app/SampleProject.h"
 #include "app/WindowProjectFrontEnd.h"
 #include "dialogs/GUI_Export.h"
+#include "export/DrawingExport.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
@@ -60,6 +65,7 @@ protected:
     {
         setAccountCompanyNumber(0);
         precastWall.reset();
+        testStair.reset();
         apptest::InProcessWindowTest::TearDown();
         if (!previous.empty())
             fs::current_path(previous);
@@ -110,6 +116,11 @@ protected:
         precast->setPosition(VORN::Vector3(0, first->elevation, 0), false, false);
         precast->regenerate();
         precastWall = precast;
+        stairsheet::FlightFixture stair = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Plain);
+        first->addChild(stair.stair);
+        stair.stair->setPosition(VORN::Vector3(-20, first->elevation, 0), false, false);
+        stair.stair->regenerate();
+        testStair = stair.stair;
         // The sample's beams and columns are cast in place: those of the first floor are made
         // precast, as the prefabrication assignment makes them.
         for (Beam2* beam : first->childrenOfType<Beam2>()) {
@@ -207,9 +218,43 @@ protected:
 
     fs::path project = start.path() / "sample.kvtx";
     std::shared_ptr<BaseObject> precastWall;
+    std::shared_ptr<BaseObject> testStair;
     std::string mainX, dialogX;
     fs::path previous;
 };
+
+// Everything of the first floor's stair flights that a drawing must leave alone.
+std::string firstFloorStairState()
+{
+    auto* first = static_cast<FloorLayer*>(ObjectManager::getSingleton().currentBuilding().floors.front().get());
+    std::string out;
+    for (const auto& member : exportMembersOf(*first, kExportStairs)) {
+        for (double v : stairsheet::barGroupState(static_cast<subStairStair&>(*member)))
+            out += std::to_string(v) + ",";
+        out += "|";
+    }
+    return out;
+}
+
+// The stair sheet of the floor's file as ezdxf reads it: audit clean, every view title and every
+// table of the sheet.
+void checkStairSheet(const fs::path& sheet)
+{
+    std::string raw;
+    const stairsheet::DxfRows rows = stairsheet::readStairDxf(sheet.string(), raw);
+    ASSERT_FALSE(rows.empty()) << raw;
+    EXPECT_EQ(rows.find("audit")->second, (std::vector<std::string>{"0", "0"})) << raw;
+    std::multiset<std::string> texts;
+    for (auto [it, end] = rows.equal_range("mtext"); it != end; ++it)
+        texts.insert(it->second[1]);
+    for (const char* title : {"平面图", "平面钢筋布置图", "底面图", "底面钢筋布置图", "1-1剖面", "2-2剖面", "3-3立面",
+                              "4-4剖面", "5-5剖面", "6-6剖面", "主剖面配筋图（一）", "主剖面配筋图（二）", "轴测图",
+                              "总体参数表", "构件数量统计表", "钢筋明细表", "预埋件明细表"})
+        EXPECT_GE(texts.count(title), 1u) << title << "\n" << raw.substr(0, 4000);
+    // The schedule lists the test flight's families under their names.
+    for (const char* family : {"上部纵筋", "下部纵筋", "上下分布筋"})
+        EXPECT_GE(texts.count(family), 1u) << family;
+}
 
 std::string listing(const fs::path& folder)
 {
@@ -247,6 +292,15 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
         fs::create_directories(drawings);
         files.answers = {std::vector<std::string>{drawings.string()}};
         boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+        // The stair flights as the export prepares them on the application thread.
+        std::string stairsBefore;
+        if (kind.bookKind == 4) {
+            refreshExportMembers(*static_cast<FloorLayer*>(
+                                     ObjectManager::getSingleton().currentBuilding().floors.front().get()),
+                                 kExportStairs);
+            stairsBefore = firstFloorStairState();
+            ASSERT_NE(stairsBefore, "");
+        }
         ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export", {"全部文件导出成功", "部分文件保存失败"}))
             << consoleText() << askedBoxes();
         EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + drawings.string() + "\" 中。") << consoleText();
@@ -254,6 +308,10 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
         ASSERT_TRUE(fs::exists(sheet)) << listing(drawings);
         const drawingtest::DrawingFacts facts = drawingtest::readDrawing(sheet);
         EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
+        if (kind.bookKind == 4) {
+            checkStairSheet(sheet);
+            EXPECT_EQ(firstFloorStairState(), stairsBefore);
+        }
 
         // The books of company code 10.
         const fs::path books = start.path() / (std::string("表格-") + kind.word);

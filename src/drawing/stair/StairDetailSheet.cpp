@@ -55,11 +55,17 @@ bool meshUsable(const MoveableMesh* mesh)
            mesh->triangles && !mesh->triangles->empty();
 }
 
-// The view of a kind about a centre of the flight's frame (no shift, angle 0).
-Matrix4 stairViewMatrix(int kind, const Vector3& centre)
+// The view of a kind about a centre of the flight's frame, moved on the sheet by a shift (angle 0).
+Matrix4 stairViewMatrix(int kind, const Vector3& centre, const Vector2& shift = Vector2(0, 0))
 {
-    return makeViewMatrix(viewRotationForKind(kind), centre, Vector2(0, 0), 0.0f, true);
+    return makeViewMatrix(viewRotationForKind(kind), centre, shift, 0.0f, true);
 }
+
+// The sheet shifts of the flight's views: (-s1, s3) for the plan, (-s1, -s3) for the bottom
+// and (-s1, -s2) for the elevation.
+Vector2 planViewShift(const StairDrawingData& d) { return Vector2(-d.viewShift[0], d.viewShift[2]); }
+Vector2 bottomViewShift(const StairDrawingData& d) { return Vector2(-d.viewShift[0], -d.viewShift[2]); }
+Vector2 elevationViewShift(const StairDrawingData& d) { return Vector2(-d.viewShift[0], -d.viewShift[1]); }
 
 struct StairExtent {
     float minX = 3e38f, minY = 3e38f, maxX = -3e38f, maxY = -3e38f;
@@ -553,7 +559,7 @@ void addBarGroupExtentDims(const Matrix4& view, DimProcessor& processor, const R
 Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bool withBars)
 {
     subStairStair& f = *sheet.flight;
-    const Matrix4 view = stairViewMatrix(1, f.drawingData.centre);
+    const Matrix4 view = stairViewMatrix(1, f.drawingData.centre, planViewShift(f.drawingData));
     const Matrix4 barView = view * sheet.worldToFlight;
     StairExtent e;
     sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
@@ -756,7 +762,7 @@ Vector2 drawFlightPlanView(StairSheetContext& sheet, const Vector3& position, bo
 Vector2 drawFlightBottomView(StairSheetContext& sheet, const Vector3& position, bool withBars)
 {
     subStairStair& f = *sheet.flight;
-    const Matrix4 view = stairViewMatrix(10, f.drawingData.centre);
+    const Matrix4 view = stairViewMatrix(10, f.drawingData.centre, bottomViewShift(f.drawingData));
     const Matrix4 barView = view * sheet.worldToFlight;
     StairExtent e;
     sheet.document->beginBlock({}, DRW_Coord(position.x, position.y, position.z), kStairLayer, true);
@@ -833,7 +839,7 @@ void addSlopeDistanceDimension(StairSheetContext& sheet, const Vector3& position
 Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& position)
 {
     subStairStair& f = *sheet.flight;
-    const Matrix4 view = stairViewMatrix(2, f.drawingData.centre);
+    const Matrix4 view = stairViewMatrix(2, f.drawingData.centre, elevationViewShift(f.drawingData));
     const MoveableMesh* solid = sheet.mainSolid.get();
     const stairSetting* stair = f.getStairSetting();
     const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
@@ -855,7 +861,7 @@ Vector2 drawFlightElevationView(StairSheetContext& sheet, const Vector3& positio
     const MoveableMesh* items = sheet.detailSolids.get();
     if (holes && meshUsable(items)) {
         const Vector3 c = f.drawingData.centre;
-        const Matrix4 cut = stairViewMatrix(2, Vector3(c.x, c.y, zRail));
+        const Matrix4 cut = stairViewMatrix(2, Vector3(c.x, c.y, zRail), elevationViewShift(f.drawingData));
         // The cut is placed as the outline is: shifted by the difference of the two centres.
         SharedSegment2DList segments = cutMeshWithPlane(*items->positions, *items->triangles, cut, std::nullopt,
                                                         std::nullopt, std::nullopt, std::nullopt);
