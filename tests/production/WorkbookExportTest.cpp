@@ -209,14 +209,16 @@ TEST(ExcelExport, AFolderThatCannotTakeFilesReportsTheFailureOnly)
 
 TEST(ExcelExport, CompanyCodeOnehundredTenForSlabsWritesTheCustomisedBookOnly)
 {
-    // Template 110 writes no book yet: the export says so and writes no data book either.
+    // Slabs: the template's overview of the chosen floors' panels and no data book.
     ColumnBuilding b;
     b.parm.memberKind = 0;
     ExportScope scope(110);
     const auto dir = productiontest::workDir("c110");
-    EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
-    EXPECT_TRUE(scope.printed("确保EXCEL文件可读写"));
-    EXPECT_FALSE(std::filesystem::exists(excelExportNames(dir.string(), "塔楼A", 0, 110, false).dataBook));
+    EXPECT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+    const ExcelExportNames slabs = excelExportNames(dir.string(), "塔楼A", 0, 110, false);
+    EXPECT_EQ(testsupport::validateWorkbook(slabs.statistics), "ok");
+    EXPECT_TRUE(testsupport::hasDumpLine(testsupport::dumpWorkbook(slabs.statistics), "sheet 构件BOM表"));
+    EXPECT_FALSE(std::filesystem::exists(slabs.dataBook));
     // With beams the code writes the beam data book alone.
     b.parm.memberKind = 1;
     EXPECT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
