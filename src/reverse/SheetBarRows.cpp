@@ -82,8 +82,8 @@ int32_t secondInteger(std::string_view text)
 
 bool isDigitSetChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// The size-and-length cell of a truss row ("A80 2700", "80/2700").
-void splitSpecAndLength(const std::string& text, rebarInfo& record)
+// The size-and-length cell of a truss row ("A80 2700", "80/2700"); whether it gave a name.
+bool splitSpecAndLength(const std::string& text, rebarInfo& record)
 {
     struct Run {
         size_t start;
@@ -109,7 +109,7 @@ void splitSpecAndLength(const std::string& text, rebarInfo& record)
         i = j;
     }
     if (runs.size() < 2 || runs[0].value == 0 || runs[1].value == 0)
-        return;
+        return false;
     const int64_t A = runs[0].value, B = runs[1].value;
     // The first separator (blank, tab, comma, full-width comma or bar) and its byte length.
     size_t sep = std::string::npos, sepLength = 0;
@@ -126,7 +126,7 @@ void splitSpecAndLength(const std::string& text, rebarInfo& record)
     if (sep == std::string::npos) {
         record.name = sixDecimals(double(std::min(A, B)));
         record.unitLength = float(double(std::max(A, B)) * 0.001);
-        return;
+        return true;
     }
     if (sep > runs[0].start && sep < runs[1].start) {
         if (A < B) {
@@ -136,7 +136,19 @@ void splitSpecAndLength(const std::string& text, rebarInfo& record)
             record.name = text.substr(sep + sepLength);
             record.unitLength = float(double(A) * 0.001);
         }
+        return true;
     }
+    return false;
+}
+
+// A cell's first text as drawn, with its inner blanks.
+const std::string& drawnCellText(const tabItem* c)
+{
+    static const std::string none;
+    if (c->texts.empty() || !c->texts.front())
+        return none;
+    const textItem& t = *c->texts.front();
+    return t.drawnText.empty() ? t.text : t.drawnText;
 }
 
 }  // namespace
@@ -309,13 +321,25 @@ std::shared_ptr<rebarInfo> parseTrussBarRow(const DwgDraw_SingleSubPlate& sheet,
                 linkCellHeader(record->keywords, c, headerRow, 0xC0000);
             }
         }
-        if (barCellHas(k, CK_SPEC) && !c->texts.empty() && record->name.empty()) {
+        // A heading naming both the size and the length ("桁架规格及长度") gives its cells both
+        // flags: such a cell holds both in one text ("A80 3400") and is split like a
+        // size-and-length cell; its number is then no length of its own.
+        bool split = false;
+        if (barCellHas(k, CK_SPEC) && barCellHas(k, CK_LENGTH) && !c->texts.empty() && record->name.empty())
+            split = splitSpecAndLength(drawnCellText(c), *record);
+        if (!split && barCellHas(k, CK_SPEC) && !c->texts.empty() && record->name.empty()) {
             record->name = text;
             linkCellHeader(record->keywords, c, headerRow, 0x10000);
         }
         if (barCellHas(k, CK_SPEC_LENGTH) && !c->texts.empty() && record->name.empty())
-            splitSpecAndLength(text, *record);
-        applyRebarCell(sheet, c, *record, headerRow);
+            split = splitSpecAndLength(drawnCellText(c), *record);
+        if (split) {
+            tabItem withoutLength = *c;
+            withoutLength.kinds &= ~CK_LENGTH;
+            applyRebarCell(sheet, &withoutLength, *record, headerRow);
+        } else {
+            applyRebarCell(sheet, c, *record, headerRow);
+        }
     }
     if ((record->unitLength > 0.1f || record->sketchBox[0] != 0) && record->grade == 4) {
         record->kind = 3;
