@@ -49,6 +49,11 @@ struct SheetSidecar {
         int diameter = 0;
         double v[4] = {};
         int ends[2] = {};
+        double crossings[4] = {};
+    };
+    struct Rect {
+        int view = 0;
+        double v[4] = {};
     };
     std::string name;
     double frame[4] = {};
@@ -57,6 +62,7 @@ struct SheetSidecar {
     std::vector<std::array<std::string, 3>> embed;  // name, type, count
     std::vector<Bar> bars;
     std::map<std::string, int> targets;
+    std::vector<Rect> slabs, openings;
     double lift[2] = {};
     double thickness = 0;
 };
@@ -136,6 +142,11 @@ struct PanelPlans {
             } else if (kind == "BAR") {
                 SheetSidecar::Bar& b = s.bars.emplace_back();
                 l >> b.diameter >> b.v[0] >> b.v[1] >> b.v[2] >> b.v[3] >> b.ends[0] >> b.ends[1];
+                for (double& c : b.crossings)
+                    l >> c;
+            } else if (kind == "SLAB" || kind == "OPENING") {
+                SheetSidecar::Rect& b = (kind == "SLAB" ? s.slabs : s.openings).emplace_back();
+                l >> b.view >> b.v[0] >> b.v[1] >> b.v[2] >> b.v[3];
             } else if (kind == "TARGETS") {
                 std::string mark;
                 l >> mark;
@@ -301,8 +312,28 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
                 << kind;
         const SheetView& R = *byKind[1];
         const SheetView& F = *byKind[0];
+        // Outlines of both plans (the formwork plan's copied from the reinforcement plan): the
+        // slab's and the opening's corners as drawn.
+        for (const auto* kinds : {&want.slabs, &want.openings})
+            for (const SheetSidecar::Rect& w : *kinds) {
+                const SheetView& v = *byKind[w.view];
+                ASSERT_TRUE(v.outline) << "view " << w.view;
+                ASSERT_EQ(v.outline->lines.size(), 2u);  // the slab and its opening
+                const SingleLine& line = v.outline->lines[kinds == &want.slabs ? 0 : 1];
+                std::vector<std::array<float, 2>> corners;
+                for (const SingleLine::Vertex& vertex : line.vertices)
+                    corners.push_back({vertex.x, vertex.z});
+                std::sort(corners.begin(), corners.end());
+                std::vector<std::array<float, 2>> drawnCorners = {{planX(w.v[0]), planZ(w.v[1])}, {planX(w.v[2]), planZ(w.v[1])},
+                                                                  {planX(w.v[2]), planZ(w.v[3])}, {planX(w.v[0]), planZ(w.v[3])}};
+                std::sort(drawnCorners.begin(), drawnCorners.end());
+                ASSERT_EQ(corners.size(), 4u) << "view " << w.view;
+                for (size_t k = 0; k < 4; ++k) {
+                    EXPECT_NEAR(corners[k][0], drawnCorners[k][0], 1e-5) << "view " << w.view;
+                    EXPECT_NEAR(corners[k][1], drawnCorners[k][1], 1e-5) << "view " << w.view;
+                }
+            }
         ASSERT_TRUE(R.outline);
-        ASSERT_EQ(R.outline->lines.size(), 2u);  // the slab and its opening
         EXPECT_EQ(R.trussBoxes.size(), 2u);
         EXPECT_EQ(F.trussBoxes.size(), 2u);
         // Marks: the one in the circle found its leader across the circle; dots mark the bars, the
@@ -343,6 +374,13 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
             EXPECT_FLOAT_EQ(found->halfSpacing, float(d.diameter) / 2000);
             EXPECT_EQ(reversed ? found->endEnd : found->startEnd, uint32_t(d.ends[0])) << d.v[0] << " " << d.v[1];
             EXPECT_EQ(reversed ? found->startEnd : found->endEnd, uint32_t(d.ends[1])) << d.v[2] << " " << d.v[3];
+            // The crossings of the bar's line with the slab outline, in the bar's own direction.
+            std::array<float, 2> c0 = {planX(d.crossings[0]), planZ(d.crossings[1])};
+            std::array<float, 2> c1 = {planX(d.crossings[2]), planZ(d.crossings[3])};
+            if (reversed)
+                std::swap(c0, c1);
+            EXPECT_TRUE(near(found->startPoint, c0)) << found->startPoint[0] << " " << found->startPoint[1];
+            EXPECT_TRUE(near(found->endPoint, c1)) << found->endPoint[0] << " " << found->endPoint[1];
         }
         // The lifting point of the formwork plan, moved into the reinforcement plan (6 m lower).
         ASSERT_EQ(R.liftingPoints.size(), 1u);

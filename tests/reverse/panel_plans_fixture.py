@@ -17,8 +17,12 @@
 #   SHAPE mark code... ; lengthMm...      the rebuilt formula of a sketched row
 #   TRUSS mark name unitLengthMm count    truss-bar rows in table order
 #   EMBED name type count                 embedded-part rows
-#   BAR diameterMm x0 y0 x1 y1 end0 end1  a bar of the reinforcement plan, its end kinds at
-#                                         (x0, y0) and (x1, y1): 1 straight, 3 hook at 90 degrees
+#   SLAB view minX minY maxX maxY         the slab outline of the formwork (0) or reinforcement
+#   OPENING view minX minY maxX maxY      plan (1), and its opening
+#   BAR diameterMm x0 y0 x1 y1 end0 end1 cx0 cy0 cx1 cy1
+#                                         a bar of the reinforcement plan, its end kinds at
+#                                         (x0, y0) and (x1, y1): 1 straight, 3 hook at 90 degrees;
+#                                         its line's crossings with the slab outline
 #   TARGETS mark count                    marked places on the mark's leaders (dots; a tick is none)
 #   LIFT x y                              lifting point drawn in the formwork plan
 #   THICK mm                              slab thickness from the wide section
@@ -69,6 +73,9 @@ def l_bar_sketch(x0, y0, x1, y1):
 
 
 def plan(out, x0, y0, bars):
+    view = 1 if bars else 0
+    out.append("SLAB %d %.1f %.1f %.1f %.1f" % (view, x0, y0, x0 + 3600, y0 + 2000))
+    out.append("OPENING %d %.1f %.1f %.1f %.1f" % (view, x0 + 1500, y0 + 800, x0 + 1900, y0 + 1100))
     msp.add_lwpolyline([(x0, y0), (x0 + 3600, y0), (x0 + 3600, y0 + 2000), (x0, y0 + 2000)], close=True,
                        dxfattribs={"layer": "轮廓"})
     msp.add_lwpolyline([(x0 + 1500, y0 + 800), (x0 + 1900, y0 + 800), (x0 + 1900, y0 + 1100), (x0 + 1500, y0 + 1100)],
@@ -89,7 +96,8 @@ def plan(out, x0, y0, bars):
         for xa, xb in ((x0 + 50, x0 + 2000), (x0 + 2005, x0 + 3550)):
             for s in (-4, 4):
                 msp.add_line((xa, y0 + yb + s), (xb, y0 + yb + s), dxfattribs={"layer": "底筋"})
-        out.append("BAR 8 %.1f %.1f %.1f %.1f 1 1" % (x0 + 50, y0 + yb, x0 + 3550, y0 + yb))
+        out.append("BAR 8 %.1f %.1f %.1f %.1f 1 1 %.1f %.1f %.1f %.1f" % (x0 + 50, y0 + yb, x0 + 3550, y0 + yb,
+                                                                      x0, y0 + yb, x0 + 3600, y0 + yb))
     # 10 mm bars along y at x 700 and 2800. The lower end of the first is closed by three short
     # strokes (a cap and two slants), a hook at 90 degrees whose end lies half a bar further out;
     # the second has two strokes there, which make no hook.
@@ -101,10 +109,9 @@ def plan(out, x0, y0, bars):
                 ((x0 + xb + 5, y0 + 50), (x0 + xb + 8, y0 + 47))]
         for a, b in ends[:strokes]:
             msp.add_line(a, b, dxfattribs={"layer": "底筋"})
-        if strokes == 3:
-            out.append("BAR 10 %.1f %.1f %.1f %.1f 3 1" % (x0 + xb, y0 + 45, x0 + xb, y0 + 1950))
-        else:
-            out.append("BAR 10 %.1f %.1f %.1f %.1f 1 1" % (x0 + xb, y0 + 50, x0 + xb, y0 + 1950))
+        out.append("BAR 10 %.1f %.1f %.1f %.1f %d 1 %.1f %.1f %.1f %.1f" %
+                   (x0 + xb, y0 + (45 if strokes == 3 else 50), x0 + xb, y0 + 1950, 3 if strokes == 3 else 1,
+                    x0 + xb, y0, x0 + xb, y0 + 2000))
     # Mark 1 above the slab, a bent leader down a distribution line at x 1200 with dots on the
     # 8 mm bars and a straight tick between them, which marks nothing.
     text("1", x0 + 1150, y0 + 2300, "引注")
