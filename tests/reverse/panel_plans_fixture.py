@@ -125,8 +125,8 @@ def plan(out, x0, y0, bars):
     # Mark 2 right of the slab inside a circle; its leader starts on the circle and runs along
     # y 1000 with dots on the 10 mm bars.
     text("2", x0 + 3835, y0 + 1000, "引注")
-    msp.add_circle((x0 + 3835, y0 + 1000), 120, dxfattribs={"layer": "标注"})
-    msp.add_line((x0 + 3715, y0 + 1000), (x0 + 600, y0 + 1000), dxfattribs={"layer": "标注"})
+    msp.add_circle((x0 + 3835, y0 + 1000), 110, dxfattribs={"layer": "标注"})
+    msp.add_line((x0 + 3725, y0 + 1000), (x0 + 600, y0 + 1000), dxfattribs={"layer": "标注"})
     for xb in (700, 2800):
         msp.add_lwpolyline([(x0 + xb - 15, y0 + 1000, 0, 0, 1), (x0 + xb + 15, y0 + 1000, 0, 0, 1)], format="xyseb",
                            close=True, dxfattribs={"layer": "标注"})
