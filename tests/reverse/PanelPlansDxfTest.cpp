@@ -62,7 +62,7 @@ struct SheetSidecar {
     std::vector<std::array<std::string, 3>> embed;  // name, type, count
     std::vector<Bar> bars;
     std::map<std::string, int> targets;
-    std::vector<Rect> slabs, openings;
+    std::vector<Rect> slabs, openings, trussBoxes;
     double lift[2] = {};
     double thickness = 0;
 };
@@ -144,8 +144,9 @@ struct PanelPlans {
                 l >> b.diameter >> b.v[0] >> b.v[1] >> b.v[2] >> b.v[3] >> b.ends[0] >> b.ends[1];
                 for (double& c : b.crossings)
                     l >> c;
-            } else if (kind == "SLAB" || kind == "OPENING") {
-                SheetSidecar::Rect& b = (kind == "SLAB" ? s.slabs : s.openings).emplace_back();
+            } else if (kind == "SLAB" || kind == "OPENING" || kind == "TRUSSBOX") {
+                SheetSidecar::Rect& b =
+                    (kind == "SLAB" ? s.slabs : kind == "OPENING" ? s.openings : s.trussBoxes).emplace_back();
                 l >> b.view >> b.v[0] >> b.v[1] >> b.v[2] >> b.v[3];
             } else if (kind == "TARGETS") {
                 std::string mark;
@@ -334,8 +335,21 @@ TEST(PanelPlansDxf, RunOverFormworkAndReinforcementPlans)
                 }
             }
         ASSERT_TRUE(R.outline);
-        EXPECT_EQ(R.trussBoxes.size(), 2u);
-        EXPECT_EQ(F.trussBoxes.size(), 2u);
+        // Truss boxes of both plans as drawn (left, top, right, bottom in plan coordinates).
+        for (const int view : {0, 1}) {
+            std::vector<std::array<float, 4>> boxes, drawnBoxes;
+            for (const auto& b : byKind[view]->trussBoxes)
+                boxes.push_back({b[0], b[1], b[2], b[3]});
+            for (const SheetSidecar::Rect& w : want.trussBoxes)
+                if (w.view == view)
+                    drawnBoxes.push_back({planX(w.v[0]), planZ(w.v[1]), planX(w.v[2]), planZ(w.v[3])});
+            std::sort(boxes.begin(), boxes.end());
+            std::sort(drawnBoxes.begin(), drawnBoxes.end());
+            ASSERT_EQ(boxes.size(), drawnBoxes.size()) << "view " << view;
+            for (size_t i = 0; i < boxes.size(); ++i)
+                for (size_t k = 0; k < 4; ++k)
+                    EXPECT_NEAR(boxes[i][k], drawnBoxes[i][k], 1e-4) << "view " << view << " box " << i;
+        }
         // Marks: the one in the circle found its leader across the circle; dots mark the bars, the
         // tick nothing. Every bar is bound through a mark with the row's radius.
         std::map<std::string, int> targets, bound;

@@ -19,6 +19,7 @@
 #   EMBED name type count                 embedded-part rows
 #   SLAB view minX minY maxX maxY         the slab outline of the formwork (0) or reinforcement
 #   OPENING view minX minY maxX maxY      plan (1), and its opening
+#   TRUSSBOX view minX minY maxX maxY     the box of a truss girder's lines in that plan
 #   BAR diameterMm x0 y0 x1 y1 end0 end1 cx0 cy0 cx1 cy1
 #                                         a bar of the reinforcement plan, its end kinds at
 #                                         (x0, y0) and (x1, y1): 1 straight, 3 hook at 90 degrees;
@@ -83,6 +84,7 @@ def plan(out, x0, y0, bars):
     for yc in (500, 1500):
         for dy in (-40, 0, 40):
             msp.add_line((x0 + 100, y0 + yc + dy), (x0 + 3500, y0 + yc + dy), dxfattribs={"layer": "桁架"})
+        out.append("TRUSSBOX %d %.1f %.1f %.1f %.1f" % (view, x0 + 100, y0 + yc - 40, x0 + 3500, y0 + yc + 40))
     if not bars:
         # A V lifting symbol on the first girder's axis at x 900.
         ax, ay = x0 + 900, y0 + 500
