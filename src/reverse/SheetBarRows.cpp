@@ -82,8 +82,9 @@ int32_t secondInteger(std::string_view text)
 
 bool isDigitSetChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// The size-and-length cell of a truss row ("A80 2700", "80/2700"); whether it gave a name.
-bool splitSpecAndLength(const std::string& text, rebarInfo& record)
+// The size-and-length cell of a truss row ("A80 2700", "80/2700"). Without a separator in the
+// text, the smaller number names the bar only when withoutSeparator is set. Whether it gave a name.
+bool splitSpecAndLength(const std::string& text, rebarInfo& record, bool withoutSeparator)
 {
     struct Run {
         size_t start;
@@ -124,6 +125,8 @@ bool splitSpecAndLength(const std::string& text, rebarInfo& record)
         }
     }
     if (sep == std::string::npos) {
+        if (!withoutSeparator)
+            return false;
         record.name = sixDecimals(double(std::min(A, B)));
         record.unitLength = float(double(std::max(A, B)) * 0.001);
         return true;
@@ -322,17 +325,18 @@ std::shared_ptr<rebarInfo> parseTrussBarRow(const DwgDraw_SingleSubPlate& sheet,
             }
         }
         // A heading naming both the size and the length ("桁架规格及长度") gives its cells both
-        // flags: such a cell holds both in one text ("A80 3400") and is split like a
-        // size-and-length cell; its number is then no length of its own.
+        // flags: such a cell that holds both in one text with a separator ("A80 3400") is split
+        // like a size-and-length cell, and its number is then no length of its own. Without a
+        // separator ("A90-2700") the text stays the name, which keeps its series letter.
         bool split = false;
         if (barCellHas(k, CK_SPEC) && barCellHas(k, CK_LENGTH) && !c->texts.empty() && record->name.empty())
-            split = splitSpecAndLength(drawnCellText(c), *record);
+            split = splitSpecAndLength(drawnCellText(c), *record, false);
         if (!split && barCellHas(k, CK_SPEC) && !c->texts.empty() && record->name.empty()) {
             record->name = text;
             linkCellHeader(record->keywords, c, headerRow, 0x10000);
         }
         if (barCellHas(k, CK_SPEC_LENGTH) && !c->texts.empty() && record->name.empty())
-            split = splitSpecAndLength(drawnCellText(c), *record);
+            split = splitSpecAndLength(drawnCellText(c), *record, true);
         if (split) {
             tabItem withoutLength = *c;
             withoutLength.kinds &= ~CK_LENGTH;

@@ -402,6 +402,8 @@ TEST(SheetRecordRows, TrussBarRowsAndSketches)
         {"A803400", "A80 3400", CK_SPEC_LENGTH, "A80", 3.4f},
         {"3400", "3400", CK_SPEC | CK_LENGTH, "3400", 3.4f},  // one number: name and length as written
         {"A80", "A80", CK_SPEC | CK_LENGTH, "", 0},           // 0.08 m: no truss row
+        {"A90-2700", "A90-2700", CK_SPEC | CK_LENGTH, "", 0},  // no separator: not split, 0.09 m
+        {"A90-2700", "A90-2700", CK_SPEC_LENGTH, "90.000000", 2.7f},
     };
     for (const Drawn& c : drawnCases) {
         Grid g;
