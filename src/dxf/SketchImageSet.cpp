@@ -160,6 +160,9 @@ void drawSketchPage(SketchCanvas& canvas, const std::vector<SketchItem>& items, 
         for (const auto& line : items[i].lines) {
             if (!line)
                 continue;
+            // Laying the sketches out moves their vertices and leaves the arcs' points stale.
+            if (line->cacheStale.load())
+                line->buildArcCaches();
             const std::vector<VORN::Vector3> points = line->getTessellatedPoints(-1);
             for (size_t k = 1; k < points.size(); ++k) {
                 const auto a = px(points[k - 1]), b = px(points[k]);

@@ -26,6 +26,10 @@ namespace zel {
 
 namespace {
 
+// The margin of a sketch cell as a share of its height, as the bar tables draw them; the bar is
+// fitted into the cell less four margins left and right and one above and below.
+constexpr float kSketchMarginFactor = 0.12f;
+
 void addChildGroups(const BaseObject& owner, std::vector<std::shared_ptr<RebarData>>& bars,
                     std::vector<std::shared_ptr<walkingReinforcement>>& trussBars)
 {
@@ -61,7 +65,7 @@ BarShapeSketch barSketch(const BarLinePair& first, bool detailed, bool projectio
     RebarData* bar = first.first;
     if (detailed) {
         buildRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, bar, first.second, {}, projection, false, false,
-                         1.0f);
+                         kSketchMarginFactor);
     } else {
         float length = 0;
         if (bar && first.second >= 0 && size_t(first.second) < bar->shape.lines.size()) {
