@@ -11,6 +11,7 @@
 #include "floor/FloorLayer.h"
 #include "geometry/SingleLine.h"
 #include "layout/BoundProcessor.h"
+#include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -261,8 +262,10 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
     layoutBarShapeSketches(out, cellSize, perRow);
 }
 
-bool renderBarShapeSketches(SketchImageSet& set, const std::vector<BarShapeSketch>& sketches,
-                            const ExportDxfParm* options)
+namespace {
+
+// One item per sketch, at its place on the grid, keyed by its shape number.
+bool renderSketchGrid(SketchImageSet& set, const std::vector<BarShapeSketch>& sketches, const ExportDxfParm* options)
 {
     std::vector<SketchItem> items;
     items.reserve(sketches.size());
@@ -278,6 +281,32 @@ bool renderBarShapeSketches(SketchImageSet& set, const std::vector<BarShapeSketc
         items.push_back(std::move(item));
     }
     return renderSketchPages(set, items, options, true);
+}
+
+}  // namespace
+
+bool renderBarShapeSketches(BarShapeImageStore& store, const BuildingRecord& building, const ExportDxfParm* request,
+                            bool web)
+{
+    destroyExportOptions(store);
+    std::vector<FloorLayer*> floors;
+    for (const auto& floor : building.floors)
+        if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag)
+            floors.push_back(static_cast<FloorLayer*>(floor.get()));
+    // Without a view the sketches are laid out four a row: the numbers are the same either way.
+    std::vector<BarShapeSketch> shapes;
+    collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, sketchItemsPerRow(request, 4), request, web);
+    return renderSketchGrid(store, shapes, request);
+}
+
+bool renderBarShapeSketches(BarShapeImageStore& store, const ExportDxfParm* request, bool web)
+{
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    if (!manager || manager->buildings.empty()) {
+        destroyExportOptions(store);
+        return false;
+    }
+    return renderBarShapeSketches(store, manager->currentBuilding(), request, web);
 }
 
 }  // namespace zel

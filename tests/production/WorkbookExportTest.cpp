@@ -9,6 +9,7 @@
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "RecordingConsole.h"
+#include "building/MainWindowHooks.h"
 #include "column/Column2.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
@@ -314,9 +315,15 @@ TEST(ExcelExport, ARunDrawsTheBarShapePicturesIntoItsBooks)
         width = 1000, height = 800;
         return true;
     };
+    // The windows are drawn once, before the export holds the application thread.
+    static int redraws;
+    redraws = 0;
+    MainWindowHooks::redrawNow = [] { ++redraws; };
     const auto dir = productiontest::workDir("pictures");
     dialogs.answers = {std::vector<std::string>{dir.string()}};
     exportExcelWorkbooks(std::make_shared<ExportDxfParm>(b.parm));
+    MainWindowHooks::redrawNow = nullptr;
+    EXPECT_EQ(redraws, 1);
     sketchViewportSource = previousView;
     os::setFileDialogBackend(nullptr);
     const std::string book = (dir / "塔楼A-柱-数据导出.xlsx").string();
