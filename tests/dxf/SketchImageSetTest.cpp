@@ -276,4 +276,21 @@ TEST(SketchImageSetTest, MovedBendsAreDrawnWhereTheirLinesNowLie)
     // Legs of 125 and 100 pixels and the bend between them, all in the third cell.
     EXPECT_GT(darkPixels(*set.images.at(3)), 225);
     EXPECT_EQ(darkPixels(*set.pageImages.front()), darkPixels(*set.images.at(3)));
+
+    // The same rasteriser draws a picture of its own without a view: the cell's corner (2, 0) at
+    // the picture's corner, 250 px/m. Moved again, the bend follows once more.
+    for (SingleLine::Vertex& v : line->vertices)
+        v.y -= 0.1f;
+    line->markArcsStale();
+    VORN::Image picture;
+    picture.create(250, 250, VORN::PF_L8);
+    std::fill(picture.getData(), picture.getData() + picture.getSize(), uint8_t(255));
+    ASSERT_TRUE(drawSketchLines(picture, {line}, 2.0f, 0.0f, 250.0f));
+    EXPECT_NEAR(darkPixels(picture), darkPixels(*set.images.at(3)), 4);
+    const uint8_t* p = picture.getData();
+    EXPECT_LT(p[size_t(75) * picture.getRowSpan() + 100], 128);  // the first leg, 0.3 m down
+    EXPECT_EQ(p[size_t(50) * picture.getRowSpan() + 100], 255);  // where it lay before
+    VORN::Image colour;
+    colour.create(4, 4, VORN::PF_R8G8B8);
+    EXPECT_FALSE(drawSketchLines(colour, {line}, 0, 0, 250.0f));
 }
