@@ -198,9 +198,9 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
                              float secondSize, int perRow, const ExportDxfParm* request, bool web)
 {
     out.clear();
-    (void)web;  // the web model reads the same switches from its own fields, none of them here
-    const bool detailedSlabs = request ? request->bomStyle != 0 : false;
-    const bool projection = request ? request->includeProjection : true;
+    // The web model has its own choices of the sketch style and the projection.
+    const bool detailedSlabs = request ? (web ? request->webBomStyle : request->bomStyle) != 0 : false;
+    const bool projection = request ? (web ? request->webIncludeProjection : request->includeProjection) : true;
 
     std::vector<std::shared_ptr<RebarData>> slabBars, memberBars, wallBars;
     std::vector<std::shared_ptr<walkingReinforcement>> trussBars;
