@@ -5,6 +5,8 @@
 // and the member is unchanged by the drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -128,6 +130,89 @@ TEST(MemberKindFiles, Beams)
     BuildingRecord building;
     building.floors.push_back(f.floor);
     exportAndCheck(building, *f.floor, {kExportBeams, exportBeamDrawings, "-梁", true}, [&] { return test::beam::sheetBeamDigest(*beam); });
+}
+
+// The beam overview's material list: every beam of the floor, in sort-number order (a name that
+// is not a number sorts first, a beam without a name by its number), in the overview list and in
+// the floor's list; the rows of each beam under its name cell, read back by position.
+TEST(MemberKindFiles, BeamMaterialListsEveryBeamBySortNumber)
+{
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+    os::setMessageBoxBackend(&boxes);
+    test::beam::BeamFloor f;
+    test::beam::defineBeamType("B-test");
+    const std::vector<std::string> names = {"12", "3", "A1", ""};
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto beam = f.beam(0, 2.0f * float(i), 6, 2.0f * float(i) + 0.3f);
+        ASSERT_TRUE(beam);
+        beam->regenerate();
+        beam->name = names[i];
+        beam->verbatimName = 1;
+        beam->number = 7;
+    }
+    BuildingRecord building;
+    building.floors.push_back(f.floor);
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = {f.floor.get()};
+    ASSERT_EQ(exportBeamDrawings(building, parm), 0) << (console.lines.empty() ? "" : console.lines.back().text);
+    os::setMessageBoxBackend(nullptr);
+    EXPECT_EQ(console.lines.back().text, "全部文件导出成功 , 文件位于 \"" + dir.str() + "\" 中。");
+
+    const DrawingFacts facts = readDrawing(dir.path() / "VAZozoruz-梁_Bom表.dxf");
+    ASSERT_TRUE(facts.auditClean()) << ::testing::PrintToString(facts.all("auditmessage"));
+    struct Text {
+        double x, y;
+        std::string text;
+    };
+    std::vector<Text> texts;
+    for (const auto& m : facts.all("mtext"))
+        if (m.size() >= 5)
+            texts.push_back({std::stod(m[1]), std::stod(m[2]), m[4]});
+    const auto find = [&](const std::string& text) {
+        std::vector<Text> out;
+        for (const Text& t : texts)
+            if (t.text == text)
+                out.push_back(t);
+        std::sort(out.begin(), out.end(), [](const Text& a, const Text& b) { return a.y > b.y; });
+        return out;
+    };
+    // The two lists, the overview's above the floor's; each has its own title.
+    ASSERT_EQ(find("构件配料单导出").size(), 1u);
+    ASSERT_EQ(find("构件配料单导出(第" + f.floor->floorRangeText() + "层)").size(), 1u);
+    const std::vector<Text> headers = find("构件名称");
+    ASSERT_EQ(headers.size(), 2u);
+    const std::vector<Text> marks = find("编号");
+    ASSERT_EQ(marks.size(), 2u);
+    for (size_t list = 0; list < 2; ++list) {
+        SCOPED_TRACE(list == 0 ? "overview list" : "floor list");
+        const double top = headers[list].y, bottom = list == 0 ? headers[1].y : -1e12;
+        // The name column, top to bottom.
+        std::vector<Text> column;
+        for (const Text& t : texts)
+            if (std::abs(t.x - headers[list].x) < 1.0 && t.y < top && t.y > bottom)
+                column.push_back(t);
+        std::sort(column.begin(), column.end(), [](const Text& a, const Text& b) { return a.y > b.y; });
+        std::vector<std::string> order;
+        for (const Text& t : column)
+            order.push_back(t.text);
+        EXPECT_EQ(order, (std::vector<std::string>{"A1", "3", "7", "12"}));
+        // Every beam has bar rows: marks in the mark column, the first beside its name cell's top.
+        size_t rows = 0;
+        for (const Text& t : texts)
+            if (std::abs(t.x - marks[list].x) < 1.0 && t.y < top && t.y > bottom)
+                ++rows;
+        EXPECT_GE(rows, column.size());
+        if (!column.empty()) {
+            const auto units = find("根");
+            EXPECT_TRUE(std::any_of(units.begin(), units.end(),
+                                    [&](const Text& u) { return u.y < top && u.y > bottom; }));
+        }
+    }
 }
 
 TEST(MemberKindFiles, Columns)
