@@ -290,6 +290,53 @@ TEST(DrawingExportPrepare, ResultsAndTheirMessages)
     os::setMessageBoxBackend(nullptr);
 }
 
+// Slab panels numbered 1, 2, 3, 5, 6, 9 in the open project: the question names the numbers beside
+// the gaps; No cancels with nothing written, Yes goes on.
+TEST(DrawingExportPrepare, NumberingGapsOfSlabPanelsAreAskedAbout)
+{
+    ObjectManager manager;
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    os::setMessageBoxBackend(&boxes);
+    BuildingRecord& building = manager.currentBuilding();
+    auto floor = building.addFloor(1);
+    giveFloorExtent(*floor);
+    auto region = makeObject<Plate>();
+    region->splitIntoPanels = 1;
+    floor->addChild(region);
+    for (int n : {1, 2, 3, 5, 6, 9}) {
+        auto panel = slabtest::meshedWorkedPanel(0);
+        panel->name = std::to_string(n);
+        panel->verbatimName = 1;
+        region->addChild(panel);
+    }
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = {floor.get()};
+    DrawingExportPreparation out;
+
+    boxes.answers = {os::MessageBoxAnswer::No};
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareCancelled);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "检测到编号\n不连续：\n" + std::to_string(floor->floorId + 1) +
+                                       "F  3  5  6  9  \n\n是否要继续导出？");
+    EXPECT_EQ(boxes.asked[0].caption, "确认");
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.back().text, "已取消导出......");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareOk);
+    EXPECT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(out.all.size(), 6u);
+    // The silent use asks nothing.
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, false), kPrepareOk);
+    EXPECT_EQ(boxes.asked.size(), 2u);
+    os::setMessageBoxBackend(nullptr);
+}
+
 TEST(DrawingExportPrepare, AutoScaleGrowsTheLargestLayoutWithinABound)
 {
     LayoutManager layouts;
