@@ -3,8 +3,6 @@
 // layouts, records, file names and write tests), against its own first step, the member refresh
 // that settles every beam's pending bar rebuilds. Goal: what the preparation does beyond the
 // refresh takes at most 10 % of the refresh (counter "beyond_pct").
-//
-// Every bar is marked for rebuilding before each timed part, so both refreshes do the same work.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -62,13 +60,14 @@ struct Scene {
         for (const auto& bar : bars)
             bar->rebuildPending = true;
     }
-    std::shared_ptr<ExportDxfParm> options() const
+    std::shared_ptr<ExportDxfParm> options(bool perFloor) const
     {
         auto parm = std::make_shared<ExportDxfParm>();
         parm->memberKind = 1;
         parm->outputFolder = folder.string();
         parm->floors = floors;
         parm->autoScale = true;
+        parm->classifyByFloor = perFloor ? 1 : 0;
         return parm;
     }
 };
@@ -84,44 +83,64 @@ double millisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Iteration time: the preparation beyond the refresh. Counters: both refreshes and their share.
+// Iteration time: the preparation beyond the refresh, measured with the bars settled (the
+// preparation less its own refresh walk, both small, so the refresh's noise stays out). Counters:
+// the refresh with every bar pending, the whole preparation with every bar pending, and the
+// share. Argument 0: beams of one name form one record over all floors (55 records); 1: records
+// per floor (1,800).
 void BM_PreparationBeyondRefresh(benchmark::State& state)
 {
     Scene& s = scene();
-    const auto parm = s.options();
-    // Answers Yes to any question (numbering gaps) so that the preparation runs to its end.
-    double refreshMs = 0, prepareMs = 0;
+    const auto parm = s.options(state.range(0) != 0);
+    double refreshMs = 0, prepareMs = 0, beyondMs = 0;
     size_t records = 0;
-    for (auto _ : state) {
-        s.markBarsPending();
-        auto start = std::chrono::steady_clock::now();
+    const auto refreshAll = [&s] {
         for (FloorLayer* floor : s.floors)
             refreshExportMembers(*floor, kExportBeams);
-        const double refresh = millisecondsSince(start);
-
-        s.markBarsPending();
+    };
+    const auto prepare = [&](DrawingExportPreparation& prepared) {
+        // Yes to any question (numbering gaps), so that the preparation runs to its end.
         s.boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+        return prepareDrawingExport(s.objects.currentBuilding(), parm, kExportBeams, prepared, true);
+    };
+    for (auto _ : state) {
+        // The refresh as the export meets it: every bar pending.
+        s.markBarsPending();
+        auto start = std::chrono::steady_clock::now();
+        refreshAll();
+        const double refresh = millisecondsSince(start);
+        // The bars settled: the refresh's walk alone, then the preparation with that walk.
+        start = std::chrono::steady_clock::now();
+        refreshAll();
+        const double walk = millisecondsSince(start);
         DrawingExportPreparation prepared;
         start = std::chrono::steady_clock::now();
-        const int result = prepareDrawingExport(s.objects.currentBuilding(), parm, kExportBeams, prepared, true);
-        const double prepare = millisecondsSince(start);
-        if (result != kPrepareOk) {
+        const int result = prepare(prepared);
+        const double beyond = std::max(0.0, millisecondsSince(start) - walk);
+        // The whole preparation with every bar pending.
+        s.markBarsPending();
+        DrawingExportPreparation whole;
+        start = std::chrono::steady_clock::now();
+        const int wholeResult = prepare(whole);
+        const double full = millisecondsSince(start);
+        if (result != kPrepareOk || wholeResult != kPrepareOk) {
             state.SkipWithError("the preparation failed");
             return;
         }
         records = prepared.all.size();
-        state.SetIterationTime(std::max(0.0, prepare - refresh) / 1000.0);
+        state.SetIterationTime(beyond / 1000.0);
         refreshMs += refresh;
-        prepareMs += prepare;
+        prepareMs += full;
+        beyondMs += beyond;
     }
     const double n = double(state.iterations());
     state.counters["refresh_ms"] = refreshMs / n;
     state.counters["prepare_ms"] = prepareMs / n;
-    state.counters["beyond_ms"] = (prepareMs - refreshMs) / n;
-    state.counters["beyond_pct"] = refreshMs > 0 ? 100.0 * (prepareMs - refreshMs) / refreshMs : 0.0;
+    state.counters["beyond_ms"] = beyondMs / n;
+    state.counters["beyond_pct"] = refreshMs > 0 ? 100.0 * beyondMs / refreshMs : 0.0;
     state.counters["records"] = double(records);
 }
-BENCHMARK(BM_PreparationBeyondRefresh)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_PreparationBeyondRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 
