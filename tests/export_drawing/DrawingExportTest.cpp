@@ -337,6 +337,39 @@ TEST(DrawingExportPrepare, NumberingGapsOfSlabPanelsAreAskedAbout)
     os::setMessageBoxBackend(nullptr);
 }
 
+// Files named after the open project's file; a floor file whose name is taken by a folder cannot
+// be written (whoever runs the test): -20 after the overwrite question, nothing else touched.
+TEST(DrawingExportPrepare, ProjectNamedFilesAndAnUnwritableFloorFile)
+{
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    os::setMessageBoxBackend(&boxes);
+    auto* previous = DrawingExportHooks::projectFile;
+    DrawingExportHooks::projectFile = [] { return std::string("/projects/p.kvtx"); };
+    TwoFloorBuilding b;
+    testsupport::TempDir dir;
+    auto parm = optionsFor(b, dir.str());
+    DrawingExportPreparation out;
+    ASSERT_EQ(prepareDrawingExport(b.building, parm, kExportSlabPanels, out, true), kPrepareOk);
+    EXPECT_EQ(out.overviewFile, (dir.path() / "p-板_Bom表.dxf").string());
+    EXPECT_EQ(out.files, (std::vector<std::string>{(dir.path() / "p-板_1F.dxf").string(),
+                                                   (dir.path() / "p-板_2F.dxf").string()}));
+
+    testsupport::writeFileBytes(dir.path() / "p-板_1F.dxf", "old drawing");
+    fs::create_directories(dir.path() / "p-板_2F.dxf");
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    EXPECT_EQ(prepareDrawingExport(b.building, parm, kExportSlabPanels, out, true), kPrepareCannotWrite);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "文件已存在,您确定要覆盖吗?");
+    EXPECT_EQ(console.lines.back().text, "无法读写文件，请请确保没有程序打开了要导出的文件......");
+    EXPECT_EQ(testsupport::readFileBytes(dir.path() / "p-板_1F.dxf"), "old drawing");
+    EXPECT_FALSE(fs::exists(dir.path() / "p-板_Bom表.dxf"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    DrawingExportHooks::projectFile = previous;
+    os::setMessageBoxBackend(nullptr);
+}
+
 TEST(DrawingExportPrepare, AutoScaleGrowsTheLargestLayoutWithinABound)
 {
     LayoutManager layouts;
