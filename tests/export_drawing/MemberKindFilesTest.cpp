@@ -22,6 +22,9 @@
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Beam.h"
+#include "layout/LayoutSet_SubStair.h"
+#include "layout/LayoutSet_WallOutFrame.h"
 #include "os/MessageBox.h"
 
 namespace zel {
@@ -130,6 +133,66 @@ TEST(MemberKindFiles, Beams)
     BuildingRecord building;
     building.floors.push_back(f.floor);
     exportAndCheck(building, *f.floor, {kExportBeams, exportBeamDrawings, "-梁", true}, [&] { return test::beam::sheetBeamDigest(*beam); });
+}
+
+// Without layouts of the kind the preparation makes one: the sheet of the default paper, its
+// built-in frame and the kind's scale (beams 30 on A1, else 40; walls, stairs 40), the kind's
+// layout class, the drawing area by the sheet (walls twice as wide).
+TEST(MemberKindFiles, DefaultLayoutsBySheetAndKind)
+{
+    struct Sheet {
+        int32_t paper;
+        const char* name;
+        const char* frame;
+        float height, width;
+    };
+    const Sheet sheets[] = {{0, "a3", "default_A3", 0.32f, 0.394f},
+                            {1, "a2", "default_A2", 0.42f, 0.594f},
+                            {2, "a1", "default_A1", 0.62f, 0.794f}};
+    struct Kind {
+        uint32_t typeFlag;
+        float scales[3];
+        bool (*isItsClass)(const LayoutSet_Base&);
+    };
+    const Kind kinds[] = {
+        {kExportBeams, {40, 40, 30}, [](const LayoutSet_Base& l) { return dynamic_cast<const LayoutSet_Beam*>(&l) != nullptr; }},
+        {kExportWalls, {40, 40, 40}, [](const LayoutSet_Base& l) { return dynamic_cast<const LayoutSet_WallOutFrame*>(&l) != nullptr; }},
+        {kExportStairs, {40, 40, 40}, [](const LayoutSet_Base& l) { return dynamic_cast<const LayoutSet_SubStair*>(&l) != nullptr; }},
+    };
+    test::beam::BeamFloor f;
+    test::beam::plainSheetBeam(f);
+    auto wall = walltest::windowWall(true);
+    wall->name = "W1";
+    f.floor->addChild(wall);
+    stairsheet::FlightFixture stair = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Plain);
+    stair.stair->setPosition(VORN::Vector3(20, 0, 0), false, false);
+    f.floor->addChild(stair.stair);
+    BuildingRecord building;
+    building.floors.push_back(f.floor);
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = {f.floor.get()};
+    for (const Kind& kind : kinds)
+        for (size_t k = 0; k < 3; ++k) {
+            const Sheet& sheet = sheets[k];
+            SCOPED_TRACE(std::to_string(kind.typeFlag) + " " + sheet.name);
+            LayoutManager layouts;
+            layouts.defaultPaper = sheet.paper;
+            DrawingExportPreparation out;
+            ASSERT_EQ(prepareDrawingExport(building, parm, kind.typeFlag, out, false), kPrepareOk);
+            ASSERT_EQ(out.layouts.size(), 1u);
+            const LayoutSet_Base& layout = *out.layouts[0];
+            EXPECT_TRUE(kind.isItsClass(layout));
+            EXPECT_EQ(layout.name, sheet.name);
+            EXPECT_EQ(layout.frameName, sheet.frame);
+            EXPECT_EQ(layout.scale, kind.scales[k]);
+            const auto made = makeDefaultLayout(kind.typeFlag, sheet.name, kind.scales[k]);
+            const float wide = kind.typeFlag == kExportWalls ? 2.0f : 1.0f;
+            // The sheet in model units: the drawing area times the scale.
+            EXPECT_NEAR(layoutRectWidth(made->sheetRect) / kind.scales[k], sheet.width * wide, 1e-5f);
+            EXPECT_NEAR(layoutRectHeight(made->sheetRect) / kind.scales[k], sheet.height, 1e-5f);
+        }
 }
 
 // The beam overview's material list: every beam of the floor, in sort-number order (a name that
