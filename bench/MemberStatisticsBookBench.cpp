@@ -11,15 +11,9 @@
 #include <vector>
 
 #include "DirectXlsxWriter.h"
-#include "app/ObjectMakers.h"
-#include "beam/Beam2.h"
-#include "catalogue/Beam2D_Data.h"
-#include "catalogue/PropertyLibrary.h"
+#include "support/BeamStoreys.h"
 #include "dxf/ExportDxfParm.h"
-#include "floor/FloorLayer.h"
 #include "production/MemberStatisticsSheets.h"
-#include "recognition/BPCSearch.h"
-#include "recognition/SearchResult.h"
 #include "xl/Book.h"
 
 using namespace zel;
@@ -29,44 +23,9 @@ namespace {
 constexpr int kFloors = 30, kBeamsPerFloor = 60;
 
 struct Building {
-    std::vector<std::shared_ptr<FloorLayer>> floors;
+    BuildingRecord record;
     ExportDxfParm parm;
-    Building()
-    {
-        registerObjectMakers();
-        auto type =
-            std::dynamic_pointer_cast<Beam2D_Data>(getPropertyLibrary(kPropertyBeamSection).getOrCreate("bench"));
-        type->width = 0.3f;
-        type->height = 0.6f;
-        type->rebarRadius_Bottom = 0.011f;
-        type->rebarCount_Bottom = 4;
-        type->rebarRadius_Hoop = 0.004f;
-        type->rebarSpace_Hoop = 0.2f;
-        type->rebarSpaceDensty_Hoop = 0.1f;
-        type->rebarCount_HoopLimb = 2;
-        type->rebarCount_Twist = 2;
-        type->rebarRadius_Twist = 0.006f;
-        for (int f = 0; f < kFloors; ++f) {
-            auto floor = makeObject<FloorLayer>();
-            floor->storeyHeight = 3.0f;
-            floor->search = std::make_shared<BPCSearch>();
-            for (int i = 0; i < kBeamsPerFloor; ++i) {
-                auto r = floor->search->createResult(3);
-                const float z = float(i) * 1.0f;
-                const float length = 4.0f + float(i % 5);
-                for (VORN::Vector3 p : {VORN::Vector3(0, 0, z), VORN::Vector3(length, 0, z),
-                                        VORN::Vector3(length, 0, z + 0.3f), VORN::Vector3(0, 0, z + 0.3f)})
-                    r->recognisedOutline.push_back(p);
-                r->beamSettingName = "bench";
-                r->prefab = r->prefabEnabled = true;
-                auto beam = floor->makeBeamFromResult(r);
-                beam->name = std::to_string(i + 1);
-                beam->regenerate();
-            }
-            parm.floors.push_back(floor.get());
-            floors.push_back(std::move(floor));
-        }
-    }
+    Building() { parm.floors = benchbeams::addBeamStoreys(record, kFloors, kFloors * kBeamsPerFloor); }
 };
 
 Building& building()

@@ -264,7 +264,18 @@ std::vector<NumberingCheckFloor> BuildingMembers::floors(uint32_t typeFlag)
         if (auto it = floor.numberPrefixes.find(typeFlag); it != floor.numberPrefixes.end())
             entry.kindPrefix = it->second;
         const auto areas = floor.numberingAreasOfKind(typeFlag);
-        for (const std::shared_ptr<BaseObject>& member : membersOf(floor, typeFlag)) {
+        // Slab panels stand under their regions, not on the floor: those of the regions split
+        // into precast panels are checked, as they are numbered.
+        std::vector<std::shared_ptr<BaseObject>> checked;
+        if (typeFlag == subPlate::kTypeFlag) {
+            for (Plate* region : floor.childrenOfType<Plate>())
+                if (!region->isRemoved() && region->splitIntoPanels)
+                    for (subPlate* panel : region->panels())
+                        checked.push_back(panel->shared_from_this());
+        } else {
+            checked = membersOf(floor, typeFlag);
+        }
+        for (const std::shared_ptr<BaseObject>& member : checked) {
             if (!takesPartInNumbering(*member))
                 continue;
             NumberingCheckItem item;

@@ -168,4 +168,13 @@ std::vector<std::string> findDuplicateNames(NumberingCheckSource& source, uint32
     return findDuplicateNames(source.floors(typeFlag), source.numberingSettings());
 }
 
+NumberingReport checkNumbering(NumberingCheckSource& source, uint32_t typeFlag)
+{
+    if (!isCheckedType(typeFlag))
+        return {};
+    const std::vector<NumberingCheckFloor> floors = source.floors(typeFlag);
+    const uint32_t settings = source.numberingSettings();
+    return {findNumberGaps(floors, settings, typeFlag), findDuplicateNames(floors, settings)};
+}
+
 }  // namespace zel

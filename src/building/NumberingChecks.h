@@ -73,4 +73,11 @@ public:
 NumberGapReport findNumberGaps(NumberingCheckSource& source, uint32_t typeFlag);
 std::vector<std::string> findDuplicateNames(NumberingCheckSource& source, uint32_t typeFlag);
 
+// Both checks from one reading of the source's lists (same types).
+struct NumberingReport {
+    NumberGapReport gaps;
+    std::vector<std::string> duplicates;
+};
+NumberingReport checkNumbering(NumberingCheckSource& source, uint32_t typeFlag);
+
 }  // namespace zel

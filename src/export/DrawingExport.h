@@ -46,6 +46,8 @@ inline constexpr int kPrepareNothingToExport = -50;
 
 using LayoutList = std::vector<std::shared_ptr<LayoutSet_Base>>;
 using DataSetList = std::vector<baseExportDataSet>;
+// Beam snapshots by beam, taken on the application thread for the workers of one export.
+using BeamSnapshotMap = std::map<const BaseObject*, std::shared_ptr<BeamSheetSnapshot>>;
 
 // ---- file names -------------------------------------------------------------------------------
 
@@ -166,8 +168,12 @@ struct DrawingTaskInput {
     std::shared_ptr<ExportDxfParm> parm;
     std::shared_ptr<const LayoutExportCopy> layoutCopy;
     // Beams: the snapshots taken on the application thread, by beam.
-    std::shared_ptr<const std::map<const BaseObject*, std::shared_ptr<BeamSheetSnapshot>>> beamSnapshots;
+    std::shared_ptr<const BeamSnapshotMap> beamSnapshots;
 };
+
+// Adds a snapshot without drawing data for every precast beam of the floors that has none in the
+// map yet: what the overview's material list reads. Application thread (or the busy state).
+void takeBeamListSnapshots(BeamSnapshotMap& snapshots, const std::vector<FloorLayer*>& floors);
 
 // The five drawing tasks. Each writes one file; 0 when it was saved (or there was nothing to
 // write), -1 when the floor is missing or the save failed. With a task the sheets are drawn as its

@@ -89,9 +89,11 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
     if (LayoutManager* manager = LayoutManager::getSingletonPtr())
         *layoutCopy = manager->exportCopy();
     // Beam sheets are drawn from snapshots taken here, so that no worker reads a live beam.
-    std::shared_ptr<std::map<const BaseObject*, std::shared_ptr<BeamSheetSnapshot>>> snapshots;
+    // The overview's material list reads one of every listed beam; the sheets' snapshots serve
+    // their beams there too (the same rows and parts).
+    std::shared_ptr<BeamSnapshotMap> snapshots;
     if (typeFlag == kExportBeams) {
-        snapshots = std::make_shared<std::map<const BaseObject*, std::shared_ptr<BeamSheetSnapshot>>>();
+        snapshots = std::make_shared<BeamSnapshotMap>();
         for (const baseExportDataSet& set : prepared.all) {
             auto& beam = static_cast<Beam2&>(*set.members.front());
             BeamSnapshotOptions options;
@@ -100,6 +102,8 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
                 options.sheetMembers.push_back(member.get());
             (*snapshots)[&beam] = std::make_shared<BeamSheetSnapshot>(buildBeamSheetSnapshot(beam, options));
         }
+        if (!parm->selectionOnly)
+            takeBeamListSnapshots(*snapshots, parm->floors);
     }
     const auto makeInput = [&](const std::string& file, DataSetList sets, FloorLayer* floor) {
         auto input = std::make_shared<DrawingTaskInput>();
@@ -134,7 +138,7 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
         int failed = 0;
         if (!parm->selectionOnly)
             failed |= exportMaterialOverview(typeFlag, nullptr, prepared.overviewFile, prepared.perFloor, prepared.all,
-                                             parm) != 0;
+                                             parm, snapshots) != 0;
         for (const auto& input : inputs)
             failed |= drawMemberSheets(typeFlag, nullptr, input) != 0;
         onExportFinished(nullptr, 0, failed, parm->outputFolder);
@@ -142,8 +146,8 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
     }
     if (!parm->selectionOnly) {
         group->addChildTask([typeFlag, file = prepared.overviewFile, perFloor = prepared.perFloor, all = prepared.all,
-                             parm](ThreadTaskBase* task) {
-            return exportMaterialOverview(typeFlag, task, file, perFloor, all, parm);
+                             parm, snapshots](ThreadTaskBase* task) {
+            return exportMaterialOverview(typeFlag, task, file, perFloor, all, parm, snapshots);
         });
     }
     for (const auto& input : inputs)
@@ -153,6 +157,18 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
 }
 
 }  // namespace
+
+void takeBeamListSnapshots(BeamSnapshotMap& snapshots, const std::vector<FloorLayer*>& floors)
+{
+    for (FloorLayer* floor : floors) {
+        if (!floor)
+            continue;
+        for (const auto& member : exportMembersOf(*floor, kExportBeams))
+            if (!snapshots.count(member.get()))
+                snapshots[member.get()] =
+                    std::make_shared<BeamSheetSnapshot>(buildBeamSheetSnapshot(static_cast<Beam2&>(*member)));
+    }
+}
 
 void onExportFinished(ThreadTaskBase*, int cancelled, int failed, const std::string& outputPath)
 {

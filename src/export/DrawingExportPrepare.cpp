@@ -87,9 +87,10 @@ std::string numberingQuestion(uint32_t typeFlag)
     ObjectManager* manager = ObjectManager::getSingletonPtr();
     if (!manager)
         return {};
-    NumberingCheckSource& source = manager->buildingMembers();
-    const NumberGapReport gaps = findNumberGaps(source, typeFlag);
-    const std::vector<std::string> duplicates = findDuplicateNames(source, typeFlag);
+    // The members' lists are read once for both checks.
+    const NumberingReport report = checkNumbering(manager->buildingMembers(), typeFlag);
+    const NumberGapReport& gaps = report.gaps;
+    const std::vector<std::string>& duplicates = report.duplicates;
     if (gaps.empty() && duplicates.empty())
         return {};
     std::string text = "检测到编号\n";
@@ -326,9 +327,13 @@ namespace {
 // name only, so that equal ones keep their order.
 bool keyLessWithoutIdentity(const MemberOrderKey& a, const MemberOrderKey& b)
 {
-    MemberOrderKey x = a, y = b;
-    x.identity = y.identity = nullptr;
-    return memberOrderLess(x, y);
+    if (a.floorIndex != b.floorIndex)
+        return a.floorIndex < b.floorIndex;
+    if (a.areaIndex != b.areaIndex)
+        return a.areaIndex < b.areaIndex;
+    if (a.naturalKey != b.naturalKey)
+        return a.naturalKey < b.naturalKey;
+    return a.name < b.name;
 }
 
 }  // namespace
@@ -426,59 +431,63 @@ void sortExportDataSetsForFloor(DataSetList& sets, const FloorLayer* floor)
 void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members, const ExportDxfParm& parm,
                          size_t floorCount, bool restartPerFloor, DataSetList& all, std::vector<DataSetList>& perFloor)
 {
-    // The member order's keys, taken once per member.
-    std::unordered_map<const BaseObject*, MemberOrderKey> keys;
+    // The member order's keys, taken once per member; members are handled by their index.
+    std::vector<MemberOrderKey> keys;
     keys.reserve(members.size());
     for (const std::shared_ptr<BaseObject>& member : members)
-        keys.emplace(member.get(), memberOrderKey(*member));
-    const auto floorOf = [&keys](const BaseObject* m) {
-        const int32_t f = keys.at(m).floorIndex;
+        keys.push_back(memberOrderKey(*member));
+    const auto floorOf = [&keys](size_t m) {
+        const int32_t f = keys[m].floorIndex;
         return f == INT_MAX ? -1 : int(f);
     };
 
     // Identical members carry one number and so one qualified name: they form one record (per
     // floor when classifying by floor). A member without a name stands alone.
     std::map<std::pair<std::string, int>, size_t> index;
-    all.clear();
-    for (const std::shared_ptr<BaseObject>& member : members) {
-        const MemberOrderKey& key = keys.at(member.get());
-        const int floorKey = parm.classifyByFloor ? floorOf(member.get()) : -1;
+    std::vector<std::vector<size_t>> groups;
+    for (size_t m = 0; m < members.size(); ++m) {
+        const MemberOrderKey& key = keys[m];
+        const int floorKey = parm.classifyByFloor ? floorOf(m) : -1;
         if (!parm.mergeByFirstType && !key.name.empty()) {
-            auto [it, fresh] = index.try_emplace({key.name, floorKey}, all.size());
+            auto [it, fresh] = index.try_emplace({key.name, floorKey}, groups.size());
             if (!fresh) {
-                all[it->second].members.push_back(member);
+                groups[it->second].push_back(m);
                 continue;
             }
         }
+        groups.push_back({m});
+    }
+    for (std::vector<size_t>& group : groups)
+        std::sort(group.begin(), group.end(), [&keys](size_t a, size_t b) { return memberOrderLess(keys[a], keys[b]); });
+    // Records by their first members, without a further tie-break (equal ones keep their order).
+    std::stable_sort(groups.begin(), groups.end(), [&keys](const std::vector<size_t>& a, const std::vector<size_t>& b) {
+        return keyLessWithoutIdentity(keys[a.front()], keys[b.front()]);
+    });
+    all.clear();
+    all.reserve(groups.size());
+    int32_t sequence = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
         baseExportDataSet set;
-        set.members.push_back(member);
+        set.members.reserve(groups[g].size());
+        for (size_t m : groups[g])
+            set.members.push_back(members[m]);
+        set.floorIndex = floorOf(groups[g].front());
+        if (restartPerFloor && g > 0 && set.floorIndex != all.back().floorIndex)
+            sequence = 0;
+        set.sheetNumber = sequence++;
         all.push_back(std::move(set));
     }
-    for (baseExportDataSet& set : all) {
-        std::sort(set.members.begin(), set.members.end(),
-                  [&keys](const auto& a, const auto& b) { return memberOrderLess(keys.at(a.get()), keys.at(b.get())); });
-        set.floorIndex = floorOf(set.members.front().get());
-    }
-    // Records by their first members, without a further tie-break (equal ones keep their order).
-    std::stable_sort(all.begin(), all.end(), [&keys](const baseExportDataSet& a, const baseExportDataSet& b) {
-        return keyLessWithoutIdentity(keys.at(a.members.front().get()), keys.at(b.members.front().get()));
-    });
-    int32_t sequence = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (restartPerFloor && i > 0 && all[i].floorIndex != all[i - 1].floorIndex)
-            sequence = 0;
-        all[i].sheetNumber = sequence++;
-    }
     perFloor.assign(floorCount, {});
-    for (const baseExportDataSet& set : all) {
-        std::vector<bool> filed(floorCount, false);
-        for (size_t m = 0; m < set.members.size(); ++m) {
-            const int f = floorOf(set.members[m].get());
+    std::vector<bool> filed(floorCount, false);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        std::fill(filed.begin(), filed.end(), false);
+        for (size_t k = 0; k < groups[g].size(); ++k) {
+            const int f = floorOf(groups[g][k]);
             if (f < 0 || size_t(f) >= floorCount || filed[size_t(f)])
                 continue;
             filed[size_t(f)] = true;
-            baseExportDataSet copy = set;
-            copy.onOtherFloor = m != 0;
+            baseExportDataSet copy = all[g];
+            copy.onOtherFloor = k != 0;
             perFloor[size_t(f)].push_back(std::move(copy));
         }
     }

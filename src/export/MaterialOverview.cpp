@@ -14,6 +14,8 @@
 #include "drawing/stair/StairBatchingList.h"
 #include "drawing/stair/StairStatisticsTables.h"
 #include "beam/BeamListTables.h"
+#include "beam/BeamSheetSnapshot.h"
+#include "building/BuildingHelpers.h"
 #include "catalogue/ComponentNumbering.h"
 #include "statistics/SlabOverviewTables.h"
 #include "statistics/WallOverviewTables.h"
@@ -179,12 +181,44 @@ std::vector<BaseObject*> materialListMembers(uint32_t typeFlag, FloorLayer& floo
     return out;
 }
 
-void materialListTables(uint32_t typeFlag, std::vector<BaseObject*> members, DXF_IO& document, VORN::Vector3& cursor,
-                        const std::string& caption, Tables& out)
+// Ascending by sort number (the name read as a number, -2 for other names, the number for none);
+// equal numbers by member order, and members equal in both keep their collector order.
+void sortMaterialListMembers(std::vector<BaseObject*>& members)
 {
-    // Ordered by floor and number; members that compare equal keep their collector order.
-    std::stable_sort(members.begin(), members.end(), exportMemberLess);
+    struct Keyed {
+        int64_t number;
+        MemberOrderKey order;
+        BaseObject* member;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(members.size());
+    for (BaseObject* m : members)
+        keyed.push_back({objectNumber(*m), memberOrderKey(*m), m});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.number != b.number)
+            return a.number < b.number;
+        return memberOrderLess(a.order, b.order);
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        members[i] = keyed[i].member;
+}
+
+void materialListTables(uint32_t typeFlag, std::vector<BaseObject*> members, DXF_IO& document, VORN::Vector3& cursor,
+                        const std::string& caption, const BeamSnapshotMap* beamSnapshots, Tables& out)
+{
+    sortMaterialListMembers(members);
     switch (typeFlag) {
+    case kExportBeams: {
+        // The beams' rows come from the snapshots taken on the application thread; a beam
+        // without one has no rows.
+        std::vector<const BeamSheetSnapshot*> beams;
+        if (beamSnapshots)
+            for (BaseObject* m : members)
+                if (auto it = beamSnapshots->find(m); it != beamSnapshots->end() && it->second)
+                    beams.push_back(it->second.get());
+        buildBeamMaterialListTables(beams, out, documentSketchDrawer(document), cursor, caption);
+        break;
+    }
     case kExportColumns: {
         std::vector<Column2*> columns;
         for (BaseObject* m : members)
@@ -340,7 +374,8 @@ std::shared_ptr<DxfTable> drawTcNonStandardSlabTable(DXF_IO& document, const std
 
 int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::string& fileName,
                            std::vector<std::vector<baseExportDataSet>> perFloorSets,
-                           std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm)
+                           std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm,
+                           std::shared_ptr<const BeamSnapshotMap> beamSnapshots)
 {
     if (!parm || parm->floors.empty())
         return -1;
@@ -407,7 +442,7 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
                 for (BaseObject* m : materialListMembers(typeFlag, *floor))
                     members.push_back(m);
         Tables list;
-        materialListTables(typeFlag, members, document, cursor.at, "", list);
+        materialListTables(typeFlag, members, document, cursor.at, "", beamSnapshots.get(), list);
         cursor.draw(list);
     }
     for (FloorLayer* floor : parm->floors) {
@@ -417,7 +452,7 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
         cursor.title(floorTitle(*floor));
         Tables list;
         materialListTables(typeFlag, materialListMembers(typeFlag, *floor), document, cursor.at, floorTitle(*floor),
-                           list);
+                           beamSnapshots.get(), list);
         cursor.draw(list);
     }
 
@@ -447,9 +482,11 @@ int exportStairOverview(ThreadTaskBase* task, const std::string& fileName, std::
 }
 
 int exportBeamOverview(ThreadTaskBase* task, const std::string& fileName, std::vector<std::vector<baseExportDataSet>> perFloorSets,
-        std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm)
+        std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm,
+        std::shared_ptr<const BeamSnapshotMap> beamSnapshots)
 {
-    return exportMaterialOverview(kExportBeams, task, fileName, std::move(perFloorSets), std::move(allSets), std::move(parm));
+    return exportMaterialOverview(kExportBeams, task, fileName, std::move(perFloorSets), std::move(allSets), std::move(parm),
+                                  std::move(beamSnapshots));
 }
 
 int exportColumnOverview(ThreadTaskBase* task, const std::string& fileName, std::vector<std::vector<baseExportDataSet>> perFloorSets,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "drawing/plan/FloorSlabTables.h"  // tcTrussName, the TC tables' truss designation
+#include "export/DrawingExport.h"  // BeamSnapshotMap
 #include "layout/baseExportDataSet.h"
 #include "vorn/core/Vector3.h"
 
@@ -20,10 +21,13 @@ struct DxfTable;
 struct ExportDxfParm;
 
 // The overview task of a member kind (type flags as the drawing export's). 0 when written, -1
-// when the options name no floor or the file could not be saved.
+// when the options name no floor or the file could not be saved. The beam material list reads
+// the beams' snapshots, taken on the application thread (takeBeamListSnapshots); a beam without
+// one is left out of the list.
 int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::string& fileName,
                            std::vector<std::vector<baseExportDataSet>> perFloorSets,
-                           std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm);
+                           std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm,
+                           std::shared_ptr<const BeamSnapshotMap> beamSnapshots = nullptr);
 
 // The five tasks by member kind.
 int exportSlabOverview(ThreadTaskBase* task, const std::string& fileName,
@@ -37,7 +41,7 @@ int exportStairOverview(ThreadTaskBase* task, const std::string& fileName,
                         std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm);
 int exportBeamOverview(ThreadTaskBase* task, const std::string& fileName,
                        std::vector<std::vector<baseExportDataSet>> perFloorSets, std::vector<baseExportDataSet> allSets,
-                       std::shared_ptr<ExportDxfParm> parm);
+                       std::shared_ptr<ExportDxfParm> parm, std::shared_ptr<const BeamSnapshotMap> beamSnapshots = nullptr);
 int exportColumnOverview(ThreadTaskBase* task, const std::string& fileName,
                          std::vector<std::vector<baseExportDataSet>> perFloorSets,
                          std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm);

@@ -149,9 +149,14 @@ VORN::Aabb memberSheetBox(const BaseObject& member)
     take(member.localBounds);
     if (const auto* shape = dynamic_cast<const SimpleMesh*>(&member); shape && shape->mesh)
         take(shape->mesh->getBounds());
-    for (const auto& child : member.getChildren())
-        if (child && !child->isRemoved() && child->getTypeFlag() == RebarBatch::kTypeFlag)
+    // A child is removed by its own bit or by the member's chain, asked once; the list is read
+    // under the member's lock rather than copied.
+    if (member.isRemoved())
+        return box;
+    member.forEachChild([&take](const std::shared_ptr<BaseObject>& child) {
+        if (child && !(child->stateFlags & BaseObject::kRemoved) && child->getTypeFlag() == RebarBatch::kTypeFlag)
             take(child->localBounds);
+    });
     return box;
 }
 

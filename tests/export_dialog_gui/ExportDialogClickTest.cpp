@@ -267,6 +267,16 @@ std::string listing(const fs::path& folder)
 TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
 {
     ASSERT_NO_FATAL_FAILURE(openSample());
+    // The first floor's slab panels numbered 1, 3, 4, ...: a gap after 1.
+    {
+        auto& first = static_cast<FloorLayer&>(*ObjectManager::getSingleton().currentBuilding().floors.front());
+        const auto panels = exportMembersOf(first, kExportSlabPanels);
+        ASSERT_GE(panels.size(), 2u);
+        for (size_t i = 0; i < panels.size(); ++i) {
+            panels[i]->name = std::to_string(i == 0 ? 1 : i + 2);
+            panels[i]->verbatimName = 1;
+        }
+    }
     ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon());
     GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
     ASSERT_FALSE(dialog.floorRows.empty());
@@ -290,6 +300,21 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
         // The drawings.
         const fs::path drawings = start.path() / (std::string("出图-") + kind.word);
         fs::create_directories(drawings);
+        if (kind.button == 0) {
+            // The numbering gap is asked about; No cancels before any file is made.
+            files.answers = {std::vector<std::string>{drawings.string()}};
+            boxes.answers = {os::MessageBoxAnswer::No};
+            const size_t asked = boxes.asked.size();
+            ASSERT_TRUE(clickAndWaitFor("plate_frame/export", {"已取消导出", "全部文件导出成功", "部分文件保存失败"}))
+                << consoleText() << askedBoxes();
+            ASSERT_GT(boxes.asked.size(), asked) << consoleText();
+            const std::string question = boxes.asked[asked].text;
+            EXPECT_EQ(question.rfind("检测到编号\n不连续：\n", 0), 0u) << question;
+            EXPECT_NE(question.find("  1  3  \n"), std::string::npos) << question;
+            EXPECT_TRUE(question.ends_with("\n是否要继续导出？")) << question;
+            EXPECT_EQ(lastText(), "已取消导出......") << consoleText();
+            EXPECT_TRUE(fs::is_empty(drawings)) << listing(drawings);
+        }
         files.answers = {std::vector<std::string>{drawings.string()}};
         boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
         // The stair flights as the export prepares them on the application thread.
@@ -311,6 +336,24 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
         if (kind.bookKind == 4) {
             checkStairSheet(sheet);
             EXPECT_EQ(firstFloorStairState(), stairsBefore);
+        }
+        if (kind.button == 0) {
+            // Yes went on: the overview file beside the floor's, with its titles and tables.
+            const fs::path overview = drawings / "sample-板_Bom表.dxf";
+            ASSERT_TRUE(fs::exists(overview)) << listing(drawings);
+            const drawingtest::DrawingFacts sheetFacts = drawingtest::readDrawing(overview);
+            EXPECT_TRUE(sheetFacts.auditClean()) << sheetFacts.raw.substr(0, 2000);
+            std::vector<std::string> texts;
+            for (const auto& m : sheetFacts.all("mtext"))
+                if (m.size() >= 5)
+                    texts.push_back(m[4]);
+            const auto has = [&](const std::string& prefix) {
+                return std::any_of(texts.begin(), texts.end(),
+                                   [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
+            };
+            for (const char* title : {"总览", "配料单总览", "叠合板统计一览表", "叠合板附属构件一览表",
+                                      "叠合板钢筋下料统计一览表", "(第"})
+                EXPECT_TRUE(has(title)) << title << "\n" << sheetFacts.raw.substr(0, 3000);
         }
 
         // The books of company code 10.
@@ -343,6 +386,34 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
             EXPECT_NE(testsupport::joinedLines(detail).find("YWQ1"), std::string::npos)
                 << testsupport::joinedLines(detail);
         }
+    }
+
+    // The plan page with only the second numbering plan ticked: the one plan file, nothing else.
+    click(dialogX, dialog.kindButtons[7]);
+    ASSERT_TRUE(framesUntil([&] { return dialog.selectedKind() == 7; }, 10000));
+    for (const char* name : {"mExportPM1", "mExportPM2", "mExportPM3", "mExportPM4", "mExportRbAssembly",
+                             "mExportPMAssembly"}) {
+        auto* box = static_cast<CEGUI::ToggleButton*>(
+            dialog.child(("mExportPMLayer/mExportPmCountArrange/" + std::string(name)).c_str()));
+        ASSERT_NE(box, nullptr) << name;
+        const bool wanted = std::string(name) == "mExportPM2";
+        if (box->isSelected() != wanted) {
+            click(dialogX, box);
+            ASSERT_TRUE(framesUntil([&] { return box->isSelected() == wanted; }, 10000)) << name;
+        }
+    }
+    shoot("export_dialog_plans.png");
+    const fs::path plans = start.path() / "平面图";
+    fs::create_directories(plans);
+    files.answers = {std::vector<std::string>{plans.string()}};
+    boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+    ASSERT_TRUE(clickAndWaitFor("mExportPMLayer/export", {"全部文件导出成功", "部分文件保存失败"}))
+        << consoleText() << askedBoxes();
+    EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + plans.string() + "\" 中。") << consoleText();
+    EXPECT_EQ(listing(plans), "sample_pm.dxf\n");
+    if (fs::exists(plans / "sample_pm.dxf")) {
+        const drawingtest::DrawingFacts facts = drawingtest::readDrawing(plans / "sample_pm.dxf");
+        EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
     }
     shoot("export_dialog_done.png");
 }

@@ -290,6 +290,86 @@ TEST(DrawingExportPrepare, ResultsAndTheirMessages)
     os::setMessageBoxBackend(nullptr);
 }
 
+// Slab panels numbered 1, 2, 3, 5, 6, 9 in the open project: the question names the numbers beside
+// the gaps; No cancels with nothing written, Yes goes on.
+TEST(DrawingExportPrepare, NumberingGapsOfSlabPanelsAreAskedAbout)
+{
+    ObjectManager manager;
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    os::setMessageBoxBackend(&boxes);
+    BuildingRecord& building = manager.currentBuilding();
+    auto floor = building.addFloor(1);
+    giveFloorExtent(*floor);
+    auto region = makeObject<Plate>();
+    region->splitIntoPanels = 1;
+    floor->addChild(region);
+    for (int n : {1, 2, 3, 5, 6, 9}) {
+        auto panel = slabtest::meshedWorkedPanel(0);
+        panel->name = std::to_string(n);
+        panel->verbatimName = 1;
+        region->addChild(panel);
+    }
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = {floor.get()};
+    DrawingExportPreparation out;
+
+    boxes.answers = {os::MessageBoxAnswer::No};
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareCancelled);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "检测到编号\n不连续：\n" + std::to_string(floor->floorId + 1) +
+                                       "F  3  5  6  9  \n\n是否要继续导出？");
+    EXPECT_EQ(boxes.asked[0].caption, "确认");
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.back().text, "已取消导出......");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareOk);
+    EXPECT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(out.all.size(), 6u);
+    // The silent use asks nothing.
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, false), kPrepareOk);
+    EXPECT_EQ(boxes.asked.size(), 2u);
+    os::setMessageBoxBackend(nullptr);
+}
+
+// Files named after the open project's file; a floor file whose name is taken by a folder cannot
+// be written (whoever runs the test): -20 after the overwrite question, nothing else touched.
+TEST(DrawingExportPrepare, ProjectNamedFilesAndAnUnwritableFloorFile)
+{
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    os::setMessageBoxBackend(&boxes);
+    auto* previous = DrawingExportHooks::projectFile;
+    DrawingExportHooks::projectFile = [] { return std::string("/projects/p.kvtx"); };
+    TwoFloorBuilding b;
+    testsupport::TempDir dir;
+    auto parm = optionsFor(b, dir.str());
+    DrawingExportPreparation out;
+    ASSERT_EQ(prepareDrawingExport(b.building, parm, kExportSlabPanels, out, true), kPrepareOk);
+    EXPECT_EQ(out.overviewFile, (dir.path() / "p-板_Bom表.dxf").string());
+    EXPECT_EQ(out.files, (std::vector<std::string>{(dir.path() / "p-板_1F.dxf").string(),
+                                                   (dir.path() / "p-板_2F.dxf").string()}));
+
+    testsupport::writeFileBytes(dir.path() / "p-板_1F.dxf", "old drawing");
+    fs::create_directories(dir.path() / "p-板_2F.dxf");
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    EXPECT_EQ(prepareDrawingExport(b.building, parm, kExportSlabPanels, out, true), kPrepareCannotWrite);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "文件已存在,您确定要覆盖吗?");
+    EXPECT_EQ(console.lines.back().text, "无法读写文件，请请确保没有程序打开了要导出的文件......");
+    EXPECT_EQ(testsupport::readFileBytes(dir.path() / "p-板_1F.dxf"), "old drawing");
+    EXPECT_FALSE(fs::exists(dir.path() / "p-板_Bom表.dxf"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+    DrawingExportHooks::projectFile = previous;
+    os::setMessageBoxBackend(nullptr);
+}
+
 TEST(DrawingExportPrepare, AutoScaleGrowsTheLargestLayoutWithinABound)
 {
     LayoutManager layouts;

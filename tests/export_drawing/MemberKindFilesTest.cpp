@@ -5,6 +5,8 @@
 // and the member is unchanged by the drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -20,6 +22,9 @@
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Beam.h"
+#include "layout/LayoutSet_SubStair.h"
+#include "layout/LayoutSet_WallOutFrame.h"
 #include "os/MessageBox.h"
 
 namespace zel {
@@ -128,6 +133,149 @@ TEST(MemberKindFiles, Beams)
     BuildingRecord building;
     building.floors.push_back(f.floor);
     exportAndCheck(building, *f.floor, {kExportBeams, exportBeamDrawings, "-梁", true}, [&] { return test::beam::sheetBeamDigest(*beam); });
+}
+
+// Without layouts of the kind the preparation makes one: the sheet of the default paper, its
+// built-in frame and the kind's scale (beams 30 on A1, else 40; walls, stairs 40), the kind's
+// layout class, the drawing area by the sheet (walls twice as wide).
+TEST(MemberKindFiles, DefaultLayoutsBySheetAndKind)
+{
+    struct Sheet {
+        int32_t paper;
+        const char* name;
+        const char* frame;
+        float height, width;
+    };
+    const Sheet sheets[] = {{0, "a3", "default_A3", 0.32f, 0.394f},
+                            {1, "a2", "default_A2", 0.42f, 0.594f},
+                            {2, "a1", "default_A1", 0.62f, 0.794f}};
+    struct Kind {
+        uint32_t typeFlag;
+        float scales[3];
+        bool (*isItsClass)(const LayoutSet_Base&);
+    };
+    const Kind kinds[] = {
+        {kExportBeams, {40, 40, 30}, [](const LayoutSet_Base& l) { return dynamic_cast<const LayoutSet_Beam*>(&l) != nullptr; }},
+        {kExportWalls, {40, 40, 40}, [](const LayoutSet_Base& l) { return dynamic_cast<const LayoutSet_WallOutFrame*>(&l) != nullptr; }},
+        {kExportStairs, {40, 40, 40}, [](const LayoutSet_Base& l) { return dynamic_cast<const LayoutSet_SubStair*>(&l) != nullptr; }},
+    };
+    test::beam::BeamFloor f;
+    test::beam::plainSheetBeam(f);
+    auto wall = walltest::windowWall(true);
+    wall->name = "W1";
+    f.floor->addChild(wall);
+    stairsheet::FlightFixture stair = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Plain);
+    stair.stair->setPosition(VORN::Vector3(20, 0, 0), false, false);
+    f.floor->addChild(stair.stair);
+    BuildingRecord building;
+    building.floors.push_back(f.floor);
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = {f.floor.get()};
+    for (const Kind& kind : kinds)
+        for (size_t k = 0; k < 3; ++k) {
+            const Sheet& sheet = sheets[k];
+            SCOPED_TRACE(std::to_string(kind.typeFlag) + " " + sheet.name);
+            LayoutManager layouts;
+            layouts.defaultPaper = sheet.paper;
+            DrawingExportPreparation out;
+            ASSERT_EQ(prepareDrawingExport(building, parm, kind.typeFlag, out, false), kPrepareOk);
+            ASSERT_EQ(out.layouts.size(), 1u);
+            const LayoutSet_Base& layout = *out.layouts[0];
+            EXPECT_TRUE(kind.isItsClass(layout));
+            EXPECT_EQ(layout.name, sheet.name);
+            EXPECT_EQ(layout.frameName, sheet.frame);
+            EXPECT_EQ(layout.scale, kind.scales[k]);
+            const auto made = makeDefaultLayout(kind.typeFlag, sheet.name, kind.scales[k]);
+            const float wide = kind.typeFlag == kExportWalls ? 2.0f : 1.0f;
+            // The sheet in model units: the drawing area times the scale.
+            EXPECT_NEAR(layoutRectWidth(made->sheetRect) / kind.scales[k], sheet.width * wide, 1e-5f);
+            EXPECT_NEAR(layoutRectHeight(made->sheetRect) / kind.scales[k], sheet.height, 1e-5f);
+        }
+}
+
+// The beam overview's material list: every beam of the floor, in sort-number order (a name that
+// is not a number sorts first, a beam without a name by its number), in the overview list and in
+// the floor's list; the rows of each beam under its name cell, read back by position.
+TEST(MemberKindFiles, BeamMaterialListsEveryBeamBySortNumber)
+{
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+    os::setMessageBoxBackend(&boxes);
+    test::beam::BeamFloor f;
+    test::beam::defineBeamType("B-test");
+    const std::vector<std::string> names = {"12", "3", "A1", ""};
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto beam = f.beam(0, 2.0f * float(i), 6, 2.0f * float(i) + 0.3f);
+        ASSERT_TRUE(beam);
+        beam->regenerate();
+        beam->name = names[i];
+        beam->verbatimName = 1;
+        beam->number = 7;
+    }
+    BuildingRecord building;
+    building.floors.push_back(f.floor);
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = {f.floor.get()};
+    ASSERT_EQ(exportBeamDrawings(building, parm), 0) << (console.lines.empty() ? "" : console.lines.back().text);
+    os::setMessageBoxBackend(nullptr);
+    EXPECT_EQ(console.lines.back().text, "全部文件导出成功 , 文件位于 \"" + dir.str() + "\" 中。");
+
+    const DrawingFacts facts = readDrawing(dir.path() / "VAZozoruz-梁_Bom表.dxf");
+    ASSERT_TRUE(facts.auditClean()) << ::testing::PrintToString(facts.all("auditmessage"));
+    struct Text {
+        double x, y;
+        std::string text;
+    };
+    std::vector<Text> texts;
+    for (const auto& m : facts.all("mtext"))
+        if (m.size() >= 5)
+            texts.push_back({std::stod(m[1]), std::stod(m[2]), m[4]});
+    const auto find = [&](const std::string& text) {
+        std::vector<Text> out;
+        for (const Text& t : texts)
+            if (t.text == text)
+                out.push_back(t);
+        std::sort(out.begin(), out.end(), [](const Text& a, const Text& b) { return a.y > b.y; });
+        return out;
+    };
+    // The two lists, the overview's above the floor's; each has its own title.
+    ASSERT_EQ(find("构件配料单导出").size(), 1u);
+    ASSERT_EQ(find("构件配料单导出(第" + f.floor->floorRangeText() + "层)").size(), 1u);
+    const std::vector<Text> headers = find("构件名称");
+    ASSERT_EQ(headers.size(), 2u);
+    const std::vector<Text> marks = find("编号");
+    ASSERT_EQ(marks.size(), 2u);
+    for (size_t list = 0; list < 2; ++list) {
+        SCOPED_TRACE(list == 0 ? "overview list" : "floor list");
+        const double top = headers[list].y, bottom = list == 0 ? headers[1].y : -1e12;
+        // The name column, top to bottom.
+        std::vector<Text> column;
+        for (const Text& t : texts)
+            if (std::abs(t.x - headers[list].x) < 1.0 && t.y < top && t.y > bottom)
+                column.push_back(t);
+        std::sort(column.begin(), column.end(), [](const Text& a, const Text& b) { return a.y > b.y; });
+        std::vector<std::string> order;
+        for (const Text& t : column)
+            order.push_back(t.text);
+        EXPECT_EQ(order, (std::vector<std::string>{"A1", "3", "7", "12"}));
+        // Every beam has bar rows: marks in the mark column, the first beside its name cell's top.
+        size_t rows = 0;
+        for (const Text& t : texts)
+            if (std::abs(t.x - marks[list].x) < 1.0 && t.y < top && t.y > bottom)
+                ++rows;
+        EXPECT_GE(rows, column.size());
+        if (!column.empty()) {
+            const auto units = find("根");
+            EXPECT_TRUE(std::any_of(units.begin(), units.end(),
+                                    [&](const Text& u) { return u.y < top && u.y > bottom; }));
+        }
+    }
 }
 
 TEST(MemberKindFiles, Columns)
