@@ -23,6 +23,7 @@
 
 #include "../app/AppProcess.h"
 #include "../app_gui/InProcessWindow.h"
+#include "../app_gui/ViewLabelTyping.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
@@ -47,9 +48,6 @@
 #include "ui/GUI_Main.h"
 #include "ui/SelectionUndo.h"
 #include "vorn/core/Camera.h"
-#include "vorn/core/Plane.h"
-#include "vorn/core/Ray.h"
-#include "vorn/core/SceneNode.h"
 
 namespace zel {
 namespace {
@@ -149,19 +147,19 @@ TEST(SlabEditReadBack, DescribesTheSavedProject)
     std::ofstream(answer) << describeSlabs(r, p);
 }
 
-class SlabEditWindow : public apptest::InProcessWindowTest {
+class SlabEditWindow : public apptest::ViewLabelTyping<apptest::InProcessWindowTest> {
 protected:
     void SetUp() override
     {
         previous = fs::current_path();
         fs::current_path(start.path());
-        apptest::InProcessWindowTest::SetUp();
+        ViewLabelTyping::SetUp();
     }
     void TearDown() override
     {
         region.reset();
         panel.reset();
-        apptest::InProcessWindowTest::TearDown();
+        ViewLabelTyping::TearDown();
         if (!previous.empty())
             fs::current_path(previous);
     }
@@ -169,67 +167,6 @@ protected:
     {
         frames(10);
         testsupport::runProgram({"/usr/bin/import", "-window", "root", (previous / name).string()});
-    }
-    // Where the pick ray through a window pixel meets the plane y = h.
-    VORN::Vector3 planePointAt(int x, int y, float h)
-    {
-        VORN::Ray ray;
-        GUI_Main::getSingleton().buildPickRay(x, y, ray);
-        const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, VORN::Vector3(0, h, 0)));
-        return hit ? ray.getPoint(t) : VORN::Vector3(1e9f, 0, 1e9f);
-    }
-    // The screen pixel over a world point: the view maps pixels to a level plane linearly.
-    std::pair<int, int> pixelOver(const VORN::Vector3& world)
-    {
-        const auto rect = GUI_Main::getSingleton().viewportPixelRect();
-        const int x0 = int(rect[0] + rect[2] / 2), y0 = int(rect[1] + rect[3] / 2);
-        const VORN::Vector3 o = planePointAt(x0, y0, world.y), ex = planePointAt(x0 + 100, y0, world.y) - o,
-                            ey = planePointAt(x0, y0 + 100, world.y) - o;
-        const float det = ex.x * ey.z - ex.z * ey.x;
-        const VORN::Vector3 d = world - o;
-        const float a = (d.x * ey.z - d.z * ey.x) / det, b = (ex.x * d.z - ex.z * d.x) / det;
-        const std::map<std::string, int> g = geometryOf(mainX);
-        return {g.at("X") + x0 + int(std::lround(a * 100)), g.at("Y") + y0 + int(std::lround(b * 100))};
-    }
-    // The world point at the middle of a label of a text batch.
-    static VORN::Vector3 labelCentre(const TextElement& e)
-    {
-        const VORN::Vector3 c((e.bounds[0] + e.bounds[2]) / 2, (e.bounds[1] + e.bounds[3]) / 2, 0);
-        const VORN::Vector3 local = e.position + e.scale * (e.orientation * c);
-        const auto batch = e.batch.lock();
-        VORN::SceneNode* node = batch ? batch->sceneNode() : nullptr;
-        if (!node)
-            return local;
-        return node->_getDerivedOrientation() * (node->_getDerivedScale() * local) + node->_getDerivedPosition();
-    }
-    // The user's way into a label: a double click on it starts editing there.
-    bool startEditing(TextElement& label)
-    {
-        const auto [x, y] = pixelOver(labelCentre(label));
-        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        frames(6);
-        apptest::xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
-        return framesUntil([&] { return label.editing; }, 5000);
-    }
-    // Keys typed while a label is edited: the cursor to the end, the old text deleted, the
-    // new one typed and Return.
-    void replaceText(const TextElement& label, const std::string& text)
-    {
-        clearText(label);
-        apptest::xdotool({"type", "--delay", "40", text});
-        frames(4);
-        apptest::xdotool({"key", "Return"});
-        frames(6);
-    }
-    // Deletes the label's text by keys: the cursor to the end, then back over every character.
-    void clearText(const TextElement& label)
-    {
-        const size_t n = label.text.size();
-        for (size_t i = 0; i < n; ++i)
-            apptest::xdotool({"key", "Right"});
-        for (size_t i = 0; i < n; ++i)
-            apptest::xdotool({"key", "BackSpace"});
-        frames(4);
     }
     // The record a typed undo takes back next, or null.
     static const UndoBase* recordToUndo()
@@ -327,6 +264,7 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
     frames(30);
     mainX = xWindow("KVTA-");
     ASSERT_FALSE(mainX.empty());
+    viewWindow = mainX;
     GUI_Main& main = GUI_Main::getSingleton();
     UndoStack& undo = UndoStack::getSingleton();
     for (const char* name : {"HX-window-86", "HX-window-120"})
