@@ -27,6 +27,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTasks.h"
+#include "slab/Plate.h"
 #include "slab/plateSetting.h"
 
 namespace zel {
@@ -257,6 +258,12 @@ void ObjectManager::update(double seconds)
     if (regroupFloorsPending) {
         regroupFloorsPending = 0;
         step(2);
+        // Equal slab settings share a group number; panels of newly numbered ones regenerate.
+        for (const auto& record : buildings)
+            if (record)
+                for (const auto& object : record->floors)
+                    if (object && object->getTypeFlag() == FloorLayer::kTypeFlag)
+                        static_cast<FloorLayer&>(*object).numberSlabSettings(true);
     }
     if (recognitionRefreshPending) {
         recognitionRefreshPending = 0;
@@ -307,6 +314,14 @@ void ObjectManager::update(double seconds)
                     floor.buildAxisDimensions(processor);
                 }
             }
+    // Slab regions of the shown floors whose panel layout changed rebuild their layout
+    // dimensions (each region checks its own mark).
+    if (!loading && !buildings.empty())
+        for (const auto& object : buildings.front()->floors)
+            if (object && object->getTypeFlag() == FloorLayer::kTypeFlag && object->isShownInHierarchy())
+                for (const auto& child : object->getChildren())
+                    if (child && !child->isRemoved() && child->getTypeFlag() == Plate::kTypeFlag)
+                        static_cast<Plate&>(*child).updatePanelDimensions();
     std::vector<std::shared_ptr<BaseObject>> queued;
     {
         std::lock_guard<std::mutex> lock(pendingLock);

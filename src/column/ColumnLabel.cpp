@@ -71,20 +71,6 @@ void moveTo(TextElement& e, const VORN::Vector3& p)
         e.setPosition(p);
 }
 
-// The size text of the outline's plan bounds, in millimetres, beside the name label.
-void placeDimensionText(TextElement& e, float fontSize, const PlanRect& bounds, bool rotated,
-                        const VORN::Quaternion& turn)
-{
-    if (e.fontSize != fontSize)
-        e.setFontSize(fontSize);
-    const long w = std::lround(double(bounds.maxX - bounds.minX) * 1000.0);
-    const long d = std::lround(double(bounds.maxV - bounds.minV) * 1000.0);
-    setText(e, rotated ? std::to_string(d) + "x" + std::to_string(w) : std::to_string(w) + "x" + std::to_string(d));
-    e.setOrientation(turn * kFlat);
-    if (!e.visible)
-        e.setVisible(true);
-}
-
 // The weight in tonnes with three significant digits, as a stream writes it by default.
 std::string tonnes(float kilograms)
 {
@@ -169,7 +155,7 @@ void Column2::updateLabel()
     e[0]->buildGlyphs();
     e[1]->buildGlyphs();
 
-    placeDimensionText(*e[3], 0.06f, bounds, rotated, turn);
+    placeDimensionText(*e[3], 0.06f, bounds.maxX - bounds.minX, bounds.maxV - bounds.minV, rotated, turn);
     const float w0 = e[0]->contentWidth();
     moveTo(*e[3], e[0]->position + e[0]->orientation * VORN::Vector3(w0 + 0.035f, -0.035f, 0));
 

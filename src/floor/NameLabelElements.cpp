@@ -1,6 +1,7 @@
 #include "floor/NameLabelElements.h"
 
 #include <cmath>
+#include <string>
 
 #include "floor/NameLabels.h"
 #include "floor/ObjectNames.h"
@@ -101,6 +102,21 @@ void placeLabelWithCheckMarker(BaseObject& object, TextElement& label, TextEleme
     marker.setPosition(at);
     marker.setOrientation(label.orientation);
     showCheckMarker(object, marker);
+}
+
+void placeDimensionText(TextElement& e, float h, float width, float depth, bool rotated,
+                        const VORN::Quaternion& turn)
+{
+    if (e.fontSize != h)
+        e.setFontSize(h);
+    const std::string w = std::to_string(std::lround(double(width) * 1000.0));
+    const std::string d = std::to_string(std::lround(double(depth) * 1000.0));
+    const std::string text = rotated ? d + "x" + w : w + "x" + d;
+    if (e.text.asUTF8() != text)
+        e.setTextUtf8(text.c_str());
+    e.setOrientation(turn * lyingFlat());
+    if (!e.visible)
+        e.setVisible(true);
 }
 
 void showCheckMarker(BaseObject& object, TextElement& marker)

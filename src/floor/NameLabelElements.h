@@ -27,6 +27,10 @@ void placeTextLabel(BaseObject& object, TextElement& label, TextElement* secondL
 void placeLabelWithCheckMarker(BaseObject& object, TextElement& label, TextElement& marker, TextElement* secondLine,
                                float h, const SingleLine& outline, VORN::Vector3& anchor, bool& rotated,
                                VORN::Quaternion& frameRotation, VORN::Quaternion& anchorRotation);
+// The size text "<width>x<depth>" in millimetres (depth first when rotated) at text size h,
+// lying flat and turned by turn; shown. The caller places it.
+void placeDimensionText(TextElement& e, float h, float width, float depth, bool rotated,
+                        const VORN::Quaternion& turn);
 // The marker "(*)": shown exactly when the object holds check marks.
 void showCheckMarker(BaseObject& object, TextElement& marker);
 // The orientation mark in the bounds rectangle (minX, maxZ, maxX, minZ) at the object's anchor

@@ -330,6 +330,8 @@ public:
     void placeLabelBatch();
     // The parameter label: weight, thicknesses, bottom bars and truss type.
     std::string parameterLabelText();
+    // regionBars holds a bar with lines that is no hoop (the name label is then framed).
+    bool hasRegionBars() const;
     // Fills the processor with the panel's live dimensions and writes them into editDimensions
     // (cleared when either bottom-bar group is empty), then the opening labels.
     void buildEditDimensions(class DimProcessor& processor);

@@ -16,6 +16,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "render/TextElement.h"
+#include "model/ObjectRefresh.h"
 #include "render/overlay/LabelColours.h"
 #include "render/overlay/TextBatch.h"
 #include "slab/plateSetting.h"
@@ -372,8 +373,10 @@ void subPlate::buildEditDimensions(DimProcessor& processor)
 {
     std::vector<EditDimLabel> labels;
     if (!addEditDimensionItems(processor, labels)) {
-        if (editDimensions)
+        if (editDimensions) {
             editDimensions->clear();
+            queueObjectRefresh(editDimensions.get());
+        }
         return;
     }
     if (!editDimensions) {
@@ -389,6 +392,9 @@ void subPlate::buildEditDimensions(DimProcessor& processor)
     const std::shared_ptr<plateSetting> s = effectivePlateSetting();
     createDimItems(processor, *editDimensions, s ? s->panelThickness + s->toppingThickness : 0.0f);
     writeOpeningLabels(processor, labels);
+    // The batch, made or refilled here (on the regeneration's thread), is drawn and picked once
+    // the refresh pass has taken it.
+    queueObjectRefresh(editDimensions.get());
 }
 
 void subPlate::writeOpeningLabels(const DimProcessor& processor, const std::vector<EditDimLabel>& labels)

@@ -12,7 +12,9 @@
 #include "geometry/MultiLine.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "render/TextElement.h"
+#include "render/overlay/OverlayEvents.h"
 #include "render/overlay/LabelColours.h"
 #include "render/overlay/TextBatch.h"
 #include "slab/plateSetting.h"
@@ -46,7 +48,20 @@ std::pair<size_t, size_t> countPanelOpeningLabels(const MultiLine& outline)
     return {boxes, sleeves};
 }
 
+// The second colour of a name label framed for region bars.
+const VORN::ColourValue kRegionBarFrameColour(1.0701101f, 0.6221570f, 1.0390022f, 1.0f);
+
 }  // namespace
+
+bool subPlate::hasRegionBars() const
+{
+    if (!regionBars)
+        return false;
+    for (const auto& bar : regionBars->copyRebarList(true))
+        if (bar && bar->kindFlag != RebarKind::Hoop && !bar->shape.lines.empty())
+            return true;
+    return false;
+}
 
 const std::array<std::array<uint8_t, 3>, 20>& panelLabelPalette()
 {
@@ -131,9 +146,24 @@ void subPlate::ensureLabelElements()
     }
     // The opening labels follow the outline order, boxes first: the split between box and
     // sleeve labels moves with every added or removed opening, so their handlers are rebound.
+    const std::weak_ptr<BaseObject> weak = weak_from_this();
     const std::vector<std::shared_ptr<TextElement>> elements = labelBatch->snapshot();
-    for (size_t i = 6; i < elements.size() && i < wanted; ++i)
-        labelBatch->removeSponsor(elements[i].get());
+    for (size_t i = 6; i < elements.size() && i < wanted; ++i) {
+        TextElement* label = elements[i].get();
+        labelBatch->removeSponsor(label);
+        const bool box = i < 6 + boxes;
+        const auto panelOf = [weak] { return std::static_pointer_cast<subPlate>(weak.lock()); };
+        labelBatch->addHandler(label, kEventEditCommitted, makeEvent(kEventEditCommitted, [panelOf, label, box] {
+                                   if (const std::shared_ptr<subPlate> self = panelOf())
+                                       box ? self->onBoxLabelCommitted(label) : self->onSleeveLabelCommitted(label);
+                               }));
+        for (const auto& [event, started] : {std::pair{kEventTextChanged, false}, std::pair{kEventEditStarted, true}})
+            labelBatch->addHandler(label, event, makeEvent(event, [panelOf, label, box, started = started] {
+                                       if (const std::shared_ptr<subPlate> self = panelOf())
+                                           box ? self->onBoxLabelTyped(label, started)
+                                               : self->onSleeveLabelTyped(label, started);
+                                   }));
+    }
 }
 
 void subPlate::placeLabelBatch()
@@ -177,10 +207,45 @@ void subPlate::updateLabels()
     placeLabelWithCheckMarker(*this, *e[0], *e[2], e[1].get(), 0.13f, edge, anchor, rotated, frame, turn);
     labelBatch->setOrientation(frame);
 
+    // A panel holding region bars shows its name label framed.
+    TextElement& nameLabel = *e[0];
+    if (hasRegionBars()) {
+        nameLabel.setFramed(true);
+        nameLabel.setBackgroundColour(kRegionBarFrameColour);
+    } else if (nameLabel.framed) {
+        nameLabel.setFramed(false);
+    }
+
+    // The panel's size, in line with the name label beyond its hint marker.
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    for (size_t k = 0; k < edge.vertices.size(); ++k) {
+        const VORN::Vector3 v = edge.vertices[k].position();
+        minX = k ? std::min(minX, v.x) : v.x;
+        maxX = k ? std::max(maxX, v.x) : v.x;
+        minZ = k ? std::min(minZ, v.z) : v.z;
+        maxZ = k ? std::max(maxZ, v.z) : v.z;
+    }
+    TextElement& sizeText = *e[4];
+    placeDimensionText(sizeText, 0.25f, maxX - minX, maxZ - minZ, rotated, turn);
+    nameLabel.updateLayout();
+    const VORN::Vector3 sizeAt =
+        nameLabel.position + VORN::Vector3(nameLabel.contentWidth() + 0.13f + 3 * 0.75f * 0.13f + 0.1f, 0, 0);
+    if (sizeText.position.distance(sizeAt) > 0.001f)
+        sizeText.setPosition(sizeAt);
+
     TextElement& parameters = *e[3];
     const float h = s->slabType == 2 ? 0.0741f : 0.1235f;
     if (parameters.fontSize != h)
         parameters.setFontSize(h);
+    parameters.setSize(5.0f, h);
+    parameters.setHAlign(0);
+    parameters.setVAlign(0);
+    parameters.setLineAlign(0);
+    parameters.setFrameWidth(0.002f);
+    parameters.setContentMargin(0.01f);
+    parameters.setSpaceMode(1);
+    // The summary is read only: it takes no pointer.
+    parameters.setEnabled(false);
     const std::array<float, 3> shared = sharedLabelColour(0);
     parameters.setTextColour(VORN::ColourValue(shared[0], shared[1], shared[2], 1.0f));
     const auto& c = panelLabelPalette()[size_t(((s->groupIndex % 20) + 20) % 20)];

@@ -413,7 +413,7 @@ void subPlate::onSleeveLabelCommitted(TextElement* element) { commitOpeningLabel
 
 void subPlate::offerOpeningNames(TextElement* element, bool justStarted, bool box)
 {
-    if (!element || !element->editing)
+    if (labelUpdateGuard || !element || !element->editing)
         return;
     const std::string query = justStarted ? std::string() : element->text.asUTF8();
     const std::vector<std::string> names = getPropertyLibrary(box ? 2 : 3).findNamesContaining(query);

@@ -16,6 +16,7 @@
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "render/TextElement.h"
+#include "render/overlay/OverlayEvents.h"
 #include "render/overlay/TextBatch.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
@@ -469,6 +470,50 @@ TEST_F(TypedEdits, OpeningLabelsCommitNamesWithUndo)
     commit(8, "HX-typed-87", true);
     EXPECT_EQ(panel->baseOutline.lines[2].refName, "");
     EXPECT_EQ(panel->baseOutline.lines[2].refName2, "ZSJ-typed-100");
+}
+
+// The opening labels reach their handlers through the events of the label batch: a committed
+// edit names the opening of the element's place, boxes first; when an opening goes the elements
+// are bound again, so the same element may speak for a sleeve.
+TEST_F(TypedEdits, OpeningLabelEventsFollowTheOpeningsOrder)
+{
+    addOpening(3, rect(0.3f, 0.3f, 0.5f, 0.5f));
+    addOpening(4, rect(1.0f, 0.3f, 1.2f, 0.5f));
+    addOpening(3, rect(2.0f, 0.3f, 2.2f, 0.5f));
+    getPropertyLibrary(kPropertyWaterStop).insertIfAbsent(std::make_shared<WaterStopProperty2>("ZSJ-event-100"));
+    ASSERT_TRUE(panel->labelBatch);
+    panel->ensureLabelElements();
+    const auto elements = panel->labelBatch->snapshot();
+    ASSERT_GE(elements.size(), 9u);
+    const auto commit = [&](size_t e, const std::string& text) {
+        elements[e]->text = VORN::UTFString(text);
+        elements[e]->fireEvent(kEventEditCommitted);
+    };
+    // One handler of each event per opening label, none on the fixed elements 3 to 5.
+    for (size_t e = 6; e < 9; ++e)
+        for (const int event : {kEventEditStarted, kEventEditCommitted, kEventTextChanged})
+            EXPECT_EQ(panel->labelBatch->findHandlers(elements[e].get(), event).size(), 1u) << e << " " << event;
+    for (size_t e = 3; e < 6; ++e)
+        EXPECT_FALSE(panel->labelBatch->hasSponsor(elements[e].get())) << e;
+
+    commit(6, "HX-event-86");
+    EXPECT_EQ(panel->baseOutline.lines[1].refName, "HX-event-86");
+    commit(8, "ZSJ-event-100");
+    EXPECT_EQ(panel->baseOutline.lines[2].refName2, "ZSJ-event-100");
+    // Rewritten by the panel itself: the guard keeps the handlers away.
+    panel->labelUpdateGuard = 1;
+    commit(6, "HX-event-87");
+    panel->labelUpdateGuard = 0;
+    EXPECT_EQ(panel->baseOutline.lines[1].refName, "HX-event-86");
+
+    // The first box goes: element 6 names the remaining box, element 7 the sleeve.
+    panel->baseOutline.lines.erase(panel->baseOutline.lines.begin() + 1);
+    panel->ensureLabelElements();
+    commit(7, "ZSJ-event-100");
+    EXPECT_EQ(panel->baseOutline.lines[1].refName2, "ZSJ-event-100");
+    EXPECT_EQ(panel->baseOutline.lines[1].refName, "");
+    commit(6, "HX-event-88");
+    EXPECT_EQ(panel->baseOutline.lines[2].refName, "HX-event-88");
 }
 
 // Without trusses along X every Z truss end edit is applied; with two X trusses the end

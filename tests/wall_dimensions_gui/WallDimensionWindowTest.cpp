@@ -1,7 +1,8 @@
 // A precast wall's live dimensions in the running program under a virtual X server: a numbered
 // 6 m wall in the model phase gets its dimension chains once it stands in the scene; a length
-// typed into its editable 6000 dimension (the label's committed edit) lengthens the wall, the
-// project is written and read back with the new length, and an undo restores it. Screenshots
+// typed into its editable 6000 dimension (a double click on the label, the keys, Return)
+// lengthens the wall in one undo step, the project is written and read back with the new
+// length, and an undo restores it. Screenshots
 // wall_dimensions_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "../app_gui/LayerPanelWindow.h"
+#include "../app_gui/ViewLabelTyping.h"
 #include "../app_gui/ScreenPicture.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
@@ -31,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zel;
 
-class WallDimensionWindow : public apptest::LayerPanelWindowTest {
+class WallDimensionWindow : public apptest::ViewLabelTyping<apptest::LayerPanelWindowTest> {
 protected:
     // The editable dimension of the given length (metres), or null.
     static std::shared_ptr<DimItem> editableDimension(const Wall_prefab3D& wall, float length)
@@ -90,10 +92,14 @@ TEST_F(WallDimensionWindow, ALengthTypedIntoTheDimensionLengthensTheWallAndIsSav
     UndoStack& undo = UndoStack::getSingleton();
     const size_t records = undo.activeRecords().size();
     std::shared_ptr<DimItem> dim = editableDimension(*wall, 6.0f);
-    dim->label->setTextUtf8("6300");
-    dim->label->fireEvent(kEventEditCommitted);
-    EXPECT_NEAR(wall->length(), 6.3f, 1e-4f);
-    EXPECT_EQ(undo.activeRecords().size(), records + 1);
+    viewWindow = mainX;
+    ASSERT_TRUE(startEditing(*dim->label)) << "hovered " << (main->selection.hoveredElement != nullptr);
+    // The clicks on the label select it: a step of its own before the edit.
+    const size_t beforeEdit = undo.activeRecords().size();
+    EXPECT_LE(beforeEdit, records + 1);
+    replaceText(*dim->label, "6300");
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.3f) < 1e-4f; }, 10000)) << wall->length();
+    EXPECT_EQ(undo.activeRecords().size(), beforeEdit + 1);
     // The chain is rebuilt for the new length.
     ASSERT_TRUE(framesUntil([&] { return editableDimension(*wall, 6.3f) != nullptr; }, 20000));
     frames(30);

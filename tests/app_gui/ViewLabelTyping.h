@@ -1,0 +1,94 @@
+// Window tests typing into a label of the 3D view as the user does: the pointer goes to the
+// label's screen pixel, a double click starts editing there, the keys replace the text and
+// Return ends the edit. For a window test fixture with frames, framesUntil and geometryOf; the
+// test sets viewWindow to the X window of the main window.
+#pragma once
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "WindowSearch.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
+#include "ui/GUI_Main.h"
+#include "vorn/core/Plane.h"
+#include "vorn/core/Ray.h"
+#include "vorn/core/SceneNode.h"
+
+namespace apptest {
+
+template <class Fixture>
+class ViewLabelTyping : public Fixture {
+protected:
+    using Fixture::Fixture;
+
+    // The world point at the middle of a label of a text batch.
+    static VORN::Vector3 labelCentre(const zel::TextElement& e)
+    {
+        const VORN::Vector3 c((e.bounds[0] + e.bounds[2]) / 2, (e.bounds[1] + e.bounds[3]) / 2, 0);
+        const VORN::Vector3 local = e.position + e.scale * (e.orientation * c);
+        const auto batch = e.batch.lock();
+        VORN::SceneNode* node = batch ? batch->sceneNode() : nullptr;
+        if (!node)
+            return local;
+        return node->_getDerivedOrientation() * (node->_getDerivedScale() * local) + node->_getDerivedPosition();
+    }
+    // The screen pixel over a world point: the view maps the pixels linearly onto the plane
+    // through the point square to the view direction.
+    std::pair<int, int> pixelOver(const VORN::Vector3& world)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        const auto rect = main.viewportPixelRect();
+        const int x0 = int(rect[0] + rect[2] / 2), y0 = int(rect[1] + rect[3] / 2);
+        VORN::Ray centre;
+        main.buildPickRay(x0, y0, centre);
+        const VORN::Plane plane(centre.getDirection(), world);
+        const auto at = [&](int x, int y) {
+            VORN::Ray ray;
+            main.buildPickRay(x, y, ray);
+            const auto [hit, t] = ray.intersects(plane);
+            return hit ? ray.getPoint(t) : ray.getOrigin();
+        };
+        const VORN::Vector3 o = at(x0, y0), ex = at(x0 + 100, y0) - o, ey = at(x0, y0 + 100) - o, d = world - o;
+        // d = a ex + b ey in the plane, by the normal equations.
+        const float xx = ex.dotProduct(ex), xy = ex.dotProduct(ey), yy = ey.dotProduct(ey);
+        const float dx = d.dotProduct(ex), dy = d.dotProduct(ey), det = xx * yy - xy * xy;
+        const float a = (dx * yy - dy * xy) / det, b = (dy * xx - dx * xy) / det;
+        const std::map<std::string, int> g = this->geometryOf(viewWindow);
+        return {g.at("X") + x0 + int(std::lround(a * 100)), g.at("Y") + y0 + int(std::lround(b * 100))};
+    }
+    // A double click on the label starts editing there.
+    bool startEditing(zel::TextElement& label)
+    {
+        const auto [x, y] = pixelOver(labelCentre(label));
+        xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        this->frames(6);
+        xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+        return this->framesUntil([&] { return label.editing; }, 5000);
+    }
+    // Deletes the edited text by keys: the cursor to the end, then back over every character.
+    void clearText(const zel::TextElement& label)
+    {
+        const size_t n = label.text.size();
+        for (size_t i = 0; i < n; ++i)
+            xdotool({"key", "Right"});
+        for (size_t i = 0; i < n; ++i)
+            xdotool({"key", "BackSpace"});
+        this->frames(4);
+    }
+    // The edited text replaced by typing, then Return.
+    void replaceText(const zel::TextElement& label, const std::string& text)
+    {
+        clearText(label);
+        xdotool({"type", "--delay", "40", text});
+        this->frames(4);
+        xdotool({"key", "Return"});
+        this->frames(6);
+    }
+
+    std::string viewWindow;
+};
+
+}  // namespace apptest
