@@ -182,7 +182,7 @@ void BM_Collect(benchmark::State& state)
 
 void codes(benchmark::internal::Benchmark* b)
 {
-    for (int code : {100, 200, 201, 210, 220, 230})
+    for (int code : {100, 110, 200, 201, 210, 220, 230})
         b->Arg(code);
 }
 

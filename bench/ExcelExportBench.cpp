@@ -7,7 +7,9 @@
 // - the slab data workbook of a seeded 30-storey building of 65 slab panels a storey (the book
 //   lists panels only, so the other members are left out of the model), .xlsx, against
 //   libxlsxwriter writing the same cells, merges and pictures (goal ≤ 1.5×), and the .xls book
-//   against the .xlsx one (goal ≤ 1.0×).
+//   against the .xlsx one (goal ≤ 1.0×);
+// - template 110's overview of the same building's 1,950 panels, against libxlsxwriter writing
+//   the same cells and merges (goal ≤ 1.3×).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -30,6 +32,8 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "slab/plateSetting.h"
+#include "statistics/Excel_110.h"
+#include "statistics/ProductionExportContext.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
 
@@ -257,6 +261,34 @@ void BM_LibxlsxwriterSameSlabBook(benchmark::State& state)
             state.SkipWithError("libxlsxwriter failed");
 }
 
+bool writeTemplate110()
+{
+    SlabBuilding& b = slabBuilding();
+    ProductionExportContext context;
+    context.floors = b.parm.floors;
+    return Excel_110::writeModelWorkbook((benchFolder() / "bench-110.xlsx").string(), context, b.numbering);
+}
+
+void BM_Template110Model(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!writeTemplate110())
+            state.SkipWithError("save failed");
+}
+
+void BM_LibxlsxwriterSame110(benchmark::State& state)
+{
+    xl::Book book(xl::Book::Kind::Xlsx);
+    if (!writeTemplate110() || !book.load((benchFolder() / "bench-110.xlsx").string())) {
+        state.SkipWithError("export or read back failed");
+        return;
+    }
+    const std::string out = (benchFolder() / "direct-110.xlsx").string();
+    for (auto _ : state)
+        if (!benchxl::writeDirect(book, out, true))
+            state.SkipWithError("libxlsxwriter failed");
+}
+
 }  // namespace
 
 BENCHMARK(BM_NaturalOrderLess);
@@ -266,6 +298,8 @@ BENCHMARK(BM_LiteralGreedyGrouping)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_SlabDataBookXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SlabDataBookXls)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibxlsxwriterSameSlabBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Template110Model)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibxlsxwriterSame110)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

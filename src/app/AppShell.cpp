@@ -348,6 +348,12 @@ void AppShell::drawGui()
         render->sceneRendered = false;
 }
 
+void AppShell::redrawNow()
+{
+    window_.renderDirtyViews();
+    drawGui();
+}
+
 bool AppShell::mainWindowVisible() { return window_.isShown(); }
 
 }  // namespace zel

@@ -43,6 +43,7 @@ public:
     void renderScene(float) override {}
     void endFrame() override;
     void drawGui() override;
+    void redrawNow() override;
     bool mainWindowVisible() override;
     VORN::SceneManager* sceneManager() override { return sceneManager_; }
     HlmsDR* hlmsDR() override { return hlmsDR_; }

@@ -39,6 +39,9 @@ public:
     virtual void endFrame() = 0;
     // The main window's GUI, shown when it was drawn.
     virtual void drawGui() = 0;
+    // Draws at once the windows whose GUI changed (the detached view windows and the main window)
+    // and shows them, for a long operation about to hold the application thread.
+    virtual void redrawNow() {}
 
     virtual bool mainWindowVisible() = 0;
     // The engine's scene manager while the engine exists.

@@ -1,5 +1,6 @@
 #include "app/LayerServices.h"
 
+#include "app/GraphicsShell.h"
 #include "app/GraphicsSystem.h"
 #include "building/MainWindowHooks.h"
 #include "building/SlabDrawingProcessorRecord.h"
@@ -73,6 +74,12 @@ void registerOutputServices()
         if (main)
             main->endIsolation();
         return main != nullptr;
+    };
+
+    MainWindowHooks::redrawNow = [] {
+        GraphicsSystem* system = GraphicsSystem::getSingletonPtr();
+        if (system && system->shell())
+            system->shell()->redrawNow();
     };
 
     OpenProjectPath::read = [] {

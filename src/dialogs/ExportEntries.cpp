@@ -25,14 +25,8 @@ namespace {
 // written and the per-floor production files are started.
 int runMachineExport(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm, bool walls)
 {
-    SketchImageSet sketches;
-    std::vector<FloorLayer*> floors;
-    for (const auto& floor : building.floors)
-        if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag)
-            floors.push_back(static_cast<FloorLayer*>(floor.get()));
-    std::vector<BarShapeSketch> shapes;
-    collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, sketchItemsPerRow(parm.get(), 4), parm.get(), false);
-    renderBarShapeSketches(sketches, shapes, parm.get());
+    BarShapeImageStore sketches;
+    renderBarShapeSketches(sketches, building, parm.get(), false);
     const int result = walls ? exportWallRebarTasks(building, std::move(parm), &sketches, exportWallProductionData)
                              : exportSlabRebarTasks(building, std::move(parm), &sketches, exportSlabPanelProductionData);
     destroyExportOptions(sketches);
@@ -66,14 +60,8 @@ int uploadWebModel(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm
         ObjectManager* objects = ObjectManager::getSingletonPtr();
         content.sceneJson = writeThreeJsSceneText(b, objects ? objects->getProjectId() : 0);
         // The web model shows every distinct bar shape by its number: one picture each.
-        std::vector<FloorLayer*> floors;
-        for (const auto& floor : b.floors)
-            if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag)
-                floors.push_back(static_cast<FloorLayer*>(floor.get()));
-        std::vector<BarShapeSketch> shapes;
-        collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, sketchItemsPerRow(parm.get(), 4), parm.get(), true);
-        SketchImageSet sketches;
-        if (renderBarShapeSketches(sketches, shapes, parm.get()))
+        BarShapeImageStore sketches;
+        if (renderBarShapeSketches(sketches, b, parm.get(), true))
             sketches.writePngEntries([&](const std::string& name, const std::string& bytes) {
                 content.shapeImages[std::stoi(name)] = bytes;
                 return true;

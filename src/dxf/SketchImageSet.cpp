@@ -1,6 +1,7 @@
 #include "dxf/SketchImageSet.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -27,14 +28,22 @@ constexpr int kLargestItemImage = 1000;
 // Nearest integer, halves away from zero.
 int roundHalfAway(double v) { return int(std::lround(v)); }
 
-// One page drawn at s pixels per metre: black line work and labels on white.
-class SketchCanvas {
-public:
-    SketchCanvas(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * size_t(height), 255)
+// Grey pixels drawn into (a page or a picture), darkened only, clipped to their size.
+struct GreyRaster {
+    uint8_t* pixels = nullptr;
+    int width = 0, height = 0;
+    size_t span = 0;
+
+    void darken(int x, int y, uint8_t value)
     {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return;
+        uint8_t& p = pixels[size_t(y) * span + size_t(x)];
+        p = std::min(p, value);
     }
 
-    // A line of the given width in pixels between two pixel positions (pixel centres at +0.5).
+    // A black line of the given width in pixels between two pixel positions (pixel centres at
+    // +0.5).
     void line(float x0, float y0, float x1, float y1, int lineWidth)
     {
         const float length = std::max(std::fabs(x1 - x0), std::fabs(y1 - y0));
@@ -48,14 +57,44 @@ public:
                     darken(x + dx, y + dy, 0);
         }
     }
+};
 
-    void darken(int x, int y, uint8_t value)
-    {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_)
-            return;
-        uint8_t& p = pixels_[size_t(y) * size_t(width_) + size_t(x)];
-        p = std::min(p, value);
+// The lines at s pixels per metre, the layout point (originX, originY) at the raster's top-left
+// corner, y downwards.
+void strokeSketchLines(GreyRaster& raster, const std::vector<std::shared_ptr<SingleLine>>& lines, float originX,
+                       float originY, float s, int lineWidth)
+{
+    const auto px = [&](const VORN::Vector3& p) {
+        return std::array<float, 2>{(p.x - originX) * s, (originY - p.y) * s};
+    };
+    for (const auto& line : lines) {
+        if (!line)
+            continue;
+        // Lines moved or scaled into their cells keep the points of their old bends until the
+        // arcs are tessellated again.
+        if (line->cacheStale.load())
+            line->buildArcCaches();
+        const std::vector<VORN::Vector3> points = line->getTessellatedPoints(-1);
+        for (size_t k = 1; k < points.size(); ++k) {
+            const auto a = px(points[k - 1]), b = px(points[k]);
+            raster.line(a[0], a[1], b[0], b[1], lineWidth);
+        }
+        if (line->closed && points.size() > 2) {
+            const auto a = px(points.back()), b = px(points.front());
+            raster.line(a[0], a[1], b[0], b[1], lineWidth);
+        }
     }
+}
+
+// One page drawn at s pixels per metre: black line work and labels on white.
+class SketchCanvas {
+public:
+    SketchCanvas(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * size_t(height), 255)
+    {
+    }
+
+    GreyRaster raster() { return GreyRaster{pixels_.data(), width_, height_, size_t(width_)}; }
+    void darken(int x, int y, uint8_t value) { raster().darken(x, y, value); }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -155,21 +194,9 @@ float labelShift(float anchor, float halfExtent, float low, float high)
 void drawSketchPage(SketchCanvas& canvas, const std::vector<SketchItem>& items, const SketchPage& page, float s,
                     int lineWidth, bool drawTexts, int fontSize)
 {
-    const auto px = [&](const VORN::Vector3& p) { return std::array<float, 2>{p.x * s, (page.top - p.y) * s}; };
+    GreyRaster raster = canvas.raster();
     for (size_t i = page.firstItem; i < page.endItem; ++i)
-        for (const auto& line : items[i].lines) {
-            if (!line)
-                continue;
-            const std::vector<VORN::Vector3> points = line->getTessellatedPoints(-1);
-            for (size_t k = 1; k < points.size(); ++k) {
-                const auto a = px(points[k - 1]), b = px(points[k]);
-                canvas.line(a[0], a[1], b[0], b[1], lineWidth);
-            }
-            if (line->closed && points.size() > 2) {
-                const auto a = px(points.back()), b = px(points.front());
-                canvas.line(a[0], a[1], b[0], b[1], lineWidth);
-            }
-        }
+        strokeSketchLines(raster, items[i].lines, 0, page.top, s, lineWidth);
     if (!drawTexts)
         return;
     const std::shared_ptr<fontatlas::SdfFont> font = labelFont(fontSize);
@@ -205,6 +232,16 @@ std::shared_ptr<VORN::Image> greyImage(const uint8_t* pixels, int span, int left
 }
 
 }  // namespace
+
+bool drawSketchLines(VORN::Image& image, const std::vector<std::shared_ptr<SingleLine>>& lines, float originX,
+                     float originY, float scale, int lineWidth)
+{
+    if (image.getFormat() != VORN::PF_L8 || image.getWidth() == 0 || image.getHeight() == 0)
+        return false;
+    GreyRaster raster{image.getData(), int(image.getWidth()), int(image.getHeight()), image.getRowSpan()};
+    strokeSketchLines(raster, lines, originX, originY, scale, std::max(lineWidth, 1));
+    return true;
+}
 
 bool SketchImageSet::writePngEntries(
     const std::function<bool(const std::string& name, const std::string& bytes)>& add) const

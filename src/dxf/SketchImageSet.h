@@ -86,6 +86,14 @@ bool renderRebarSketchPair(SketchImageSet& set, float length = 2.6f);
 // The name the sample workbooks call it by.
 inline bool renderSampleSketches(SketchImageSet& set) { return renderRebarSketchPair(set); }
 
+// The line rasteriser of the renders, for pictures made without a view: draws the lines (layout
+// metres) in black into a grey picture (engine format L8), the layout point (originX, originY)
+// at its top-left corner, scale pixels per metre and y downwards, lineWidth pixels wide, clipped to
+// the picture; bends whose lines moved since they were tessellated are tessellated again. False
+// for a picture of another format or without pixels.
+bool drawSketchLines(VORN::Image& image, const std::vector<std::shared_ptr<SingleLine>>& lines, float originX,
+                     float originY, float scale, int lineWidth = 1);
+
 // The PNG bytes of the item image of that key with its size in pixels; empty bytes and 0 x 0 when
 // the key is absent or its image empty.
 std::string encodeCachedSketchPng(const SketchImageSet& set, int32_t key, float& width, float& height);

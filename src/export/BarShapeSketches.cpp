@@ -11,6 +11,7 @@
 #include "floor/FloorLayer.h"
 #include "geometry/SingleLine.h"
 #include "layout/BoundProcessor.h"
+#include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -25,6 +26,10 @@
 namespace zel {
 
 namespace {
+
+// The margin of a sketch cell as a share of its height, as the bar tables draw them; the bar is
+// fitted into the cell less four margins left and right and one above and below.
+constexpr float kSketchMarginFactor = 0.12f;
 
 void addChildGroups(const BaseObject& owner, std::vector<std::shared_ptr<RebarData>>& bars,
                     std::vector<std::shared_ptr<walkingReinforcement>>& trussBars)
@@ -61,7 +66,7 @@ BarShapeSketch barSketch(const BarLinePair& first, bool detailed, bool projectio
     RebarData* bar = first.first;
     if (detailed) {
         buildRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, bar, first.second, {}, projection, false, false,
-                         1.0f);
+                         kSketchMarginFactor);
     } else {
         float length = 0;
         if (bar && first.second >= 0 && size_t(first.second) < bar->shape.lines.size()) {
@@ -193,9 +198,9 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
                              float secondSize, int perRow, const ExportDxfParm* request, bool web)
 {
     out.clear();
-    (void)web;  // the web model reads the same switches from its own fields, none of them here
-    const bool detailedSlabs = request ? request->bomStyle != 0 : false;
-    const bool projection = request ? request->includeProjection : true;
+    // The web model has its own choices of the sketch style and the projection.
+    const bool detailedSlabs = request ? (web ? request->webBomStyle : request->bomStyle) != 0 : false;
+    const bool projection = request ? (web ? request->webIncludeProjection : request->includeProjection) : true;
 
     std::vector<std::shared_ptr<RebarData>> slabBars, memberBars, wallBars;
     std::vector<std::shared_ptr<walkingReinforcement>> trussBars;
@@ -257,8 +262,10 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
     layoutBarShapeSketches(out, cellSize, perRow);
 }
 
-bool renderBarShapeSketches(SketchImageSet& set, const std::vector<BarShapeSketch>& sketches,
-                            const ExportDxfParm* options)
+namespace {
+
+// One item per sketch, at its place on the grid, keyed by its shape number.
+bool renderSketchGrid(SketchImageSet& set, const std::vector<BarShapeSketch>& sketches, const ExportDxfParm* options)
 {
     std::vector<SketchItem> items;
     items.reserve(sketches.size());
@@ -274,6 +281,32 @@ bool renderBarShapeSketches(SketchImageSet& set, const std::vector<BarShapeSketc
         items.push_back(std::move(item));
     }
     return renderSketchPages(set, items, options, true);
+}
+
+}  // namespace
+
+bool renderBarShapeSketches(BarShapeImageStore& store, const BuildingRecord& building, const ExportDxfParm* request,
+                            bool web)
+{
+    destroyExportOptions(store);
+    std::vector<FloorLayer*> floors;
+    for (const auto& floor : building.floors)
+        if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag)
+            floors.push_back(static_cast<FloorLayer*>(floor.get()));
+    // Without a view the sketches are laid out four a row: the numbers are the same either way.
+    std::vector<BarShapeSketch> shapes;
+    collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, sketchItemsPerRow(request, 4), request, web);
+    return renderSketchGrid(store, shapes, request);
+}
+
+bool renderBarShapeSketches(BarShapeImageStore& store, const ExportDxfParm* request, bool web)
+{
+    ObjectManager* manager = ObjectManager::getSingletonPtr();
+    if (!manager || manager->buildings.empty()) {
+        destroyExportOptions(store);
+        return false;
+    }
+    return renderBarShapeSketches(store, manager->currentBuilding(), request, web);
 }
 
 }  // namespace zel

@@ -14,6 +14,7 @@
 namespace zel {
 
 class BoundProcessor;
+struct BuildingRecord;
 class FloorLayer;
 class RebarBatch;
 class RebarData;
@@ -66,9 +67,14 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
 // move by each sketch's position.
 void layoutBarShapeSketches(std::vector<BarShapeSketch>& sketches, float cellSize, int perRow);
 
-// One image per sketch, keyed by its shape number, rendered through the active view at the
-// options' scale (lay the sketches out sketchItemsPerRow to a row). False without a view.
-bool renderBarShapeSketches(SketchImageSet& set, const std::vector<BarShapeSketch>& sketches,
-                            const ExportDxfParm* options);
+// The run's pictures of the bar shapes: numbers every distinct bar shape of the building's floors
+// (collectBarShapeSketches, cell 1.0 and second size 0.2, as many a row as pictures of the
+// request's size fit across the active view) and draws each sketch into its own image of the
+// store, keyed by its shape number. The shape numbers are written into the bar lines even when
+// nothing can be drawn; false, with the store empty, without an active view or when the view is
+// narrower than one picture. The first form takes the current building.
+bool renderBarShapeSketches(BarShapeImageStore& store, const ExportDxfParm* request, bool web);
+bool renderBarShapeSketches(BarShapeImageStore& store, const BuildingRecord& building, const ExportDxfParm* request,
+                            bool web);
 
 }  // namespace zel

@@ -109,9 +109,16 @@ struct PlanExportFiles {
 // of -1, -3, -10 or -20.
 int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfParm>& parm, PlanExportFiles& out);
 
-// Sorts one floor's records in place: the members on the floor first, then by numbering area and
-// the natural order of their qualified names; records by their first members.
-void sortDataSetsForFloor(DataSetList& sets, const FloorLayer* floor);
+// The order of one floor's drawing: a member on another floor is never less; a member on the
+// floor is less than one on another floor; two members on the floor go by the index of their
+// numbering area (-1 first), then by the natural order of their qualified names.
+bool memberOnFloorLess(const FloorLayer* floor, BaseObject* a, BaseObject* b);
+// The same rule on the records' first members; a record without members goes last.
+bool exportDataSetOnFloorLess(const FloorLayer* floor, const baseExportDataSet& a, const baseExportDataSet& b);
+// Sorts, in place, the members of every record and then the records for one floor's drawing:
+// members and records on the floor first. The sorts are stable, so members or records the order
+// holds equal (those on other floors, names that differ only in leading zeros) keep their order.
+void sortExportDataSetsForFloor(DataSetList& sets, const FloorLayer* floor);
 
 // ---- member drawing tasks ---
 

@@ -21,6 +21,7 @@
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "foundation/LogBase.h"
+#include "foundation/NaturalOrder.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Beam.h"
 #include "layout/LayoutSet_Column.h"
@@ -337,6 +338,89 @@ bool exportDataSetLess(const baseExportDataSet& a, const baseExportDataSet& b)
     if (a.members.empty() || b.members.empty())
         return !a.members.empty() && b.members.empty();
     return keyLessWithoutIdentity(memberOrderKey(*a.members.front()), memberOrderKey(*b.members.front()));
+}
+
+namespace {
+
+// A member's place in one floor's drawing, taken once per member: on the floor or not, its
+// numbering area and its qualified name (only for members on the floor).
+struct FloorOrderKey {
+    bool onFloor = false;
+    int32_t areaIndex = -1;
+    std::string name;
+};
+
+FloorOrderKey floorOrderKey(const FloorLayer* floor, BaseObject* member)
+{
+    FloorOrderKey key;
+    key.onFloor = floor && member && member->findFloorLayer() == floor;
+    if (key.onFloor) {
+        key.areaIndex = floor->findNumberingAreaIndex(*member);
+        key.name = makeQualifiedName(*member, false);
+    }
+    return key;
+}
+
+bool floorOrderLess(const FloorOrderKey& a, const FloorOrderKey& b)
+{
+    if (!a.onFloor)
+        return false;
+    if (!b.onFloor)
+        return true;
+    if (a.areaIndex != b.areaIndex)
+        return a.areaIndex < b.areaIndex;
+    return naturalOrderLess(a.name, b.name);
+}
+
+// Stable sort of the items by their keys, each key computed once.
+template <typename Item, typename MakeKey>
+void stableSortByFloorKeys(std::vector<Item>& items, MakeKey makeKey)
+{
+    if (items.size() < 2)
+        return;
+    std::vector<std::pair<FloorOrderKey, size_t>> keys;
+    keys.reserve(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keys.emplace_back(makeKey(items[i]), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return floorOrderLess(a.first, b.first); });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(items[key.second]));
+    items = std::move(sorted);
+}
+
+}  // namespace
+
+bool memberOnFloorLess(const FloorLayer* floor, BaseObject* a, BaseObject* b)
+{
+    return floorOrderLess(floorOrderKey(floor, a), floorOrderKey(floor, b));
+}
+
+bool exportDataSetOnFloorLess(const FloorLayer* floor, const baseExportDataSet& a, const baseExportDataSet& b)
+{
+    if (a.members.empty() || b.members.empty())
+        return !a.members.empty() && b.members.empty();
+    return memberOnFloorLess(floor, a.members.front().get(), b.members.front().get());
+}
+
+void sortExportDataSetsForFloor(DataSetList& sets, const FloorLayer* floor)
+{
+    for (baseExportDataSet& set : sets)
+        stableSortByFloorKeys(set.members,
+                              [floor](const std::shared_ptr<BaseObject>& m) { return floorOrderKey(floor, m.get()); });
+    // Records without members go last: after every record on another floor as well.
+    std::stable_partition(sets.begin(), sets.end(), [](const baseExportDataSet& s) { return !s.members.empty(); });
+    const auto filled = std::find_if(sets.begin(), sets.end(), [](const baseExportDataSet& s) { return s.members.empty(); });
+    DataSetList withMembers(std::make_move_iterator(sets.begin()), std::make_move_iterator(filled));
+    DataSetList empty(std::make_move_iterator(filled), std::make_move_iterator(sets.end()));
+    stableSortByFloorKeys(withMembers, [floor](const baseExportDataSet& s) {
+        return floorOrderKey(floor, s.members.front().get());
+    });
+    sets = std::move(withMembers);
+    for (baseExportDataSet& s : empty)
+        sets.push_back(std::move(s));
 }
 
 void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members, const ExportDxfParm& parm,

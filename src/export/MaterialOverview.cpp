@@ -380,7 +380,7 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
         const bool tc = typeFlag == kExportSlabPanels && isTcFloor(floor);
         if (perFloorSets[i].empty())
             continue;
-        sortDataSetsForFloor(perFloorSets[i], &floor);
+        sortExportDataSetsForFloor(perFloorSets[i], &floor);
         cursor.nextBlock(5);
         if (tc) {
             const auto groups = tcNonStandardGroups(floor);

@@ -116,7 +116,7 @@ int runDrawingTask(ThreadTaskBase* task, const std::shared_ptr<DrawingTaskInput>
     DataSetList& sets = input->sets;
     if (!(kind.typeFlag == kExportStairs && input->parm && input->parm->selectionOnly &&
           input->parm->stairOrderByNumber))
-        sortDataSetsForFloor(sets, input->floor);
+        sortExportDataSetsForFloor(sets, input->floor);
     else
         std::stable_sort(sets.begin(), sets.end(), [](const baseExportDataSet& a, const baseExportDataSet& b) {
             return naturalOrderLess(makeQualifiedName(*a.members.front(), false),
@@ -135,27 +135,6 @@ int runDrawingTask(ThreadTaskBase* task, const std::shared_ptr<DrawingTaskInput>
 }
 
 }  // namespace
-
-// The sort of the records of one floor: members on the floor first, then by numbering area and
-// natural order of the qualified names; records by their first members.
-void sortDataSetsForFloor(DataSetList& sets, const FloorLayer* floor)
-{
-    const auto onFloor = [floor](BaseObject* m) { return m->findFloorLayer() == floor; };
-    const auto less = [&](BaseObject* a, BaseObject* b) {
-        const bool fa = onFloor(a), fb = onFloor(b);
-        if (fa != fb)
-            return fa;
-        return exportMemberLess(a, b);
-    };
-    for (baseExportDataSet& set : sets)
-        std::stable_sort(set.members.begin(), set.members.end(),
-                         [&](const auto& a, const auto& b) { return less(a.get(), b.get()); });
-    std::stable_sort(sets.begin(), sets.end(), [&](const baseExportDataSet& a, const baseExportDataSet& b) {
-        if (a.members.empty() || b.members.empty())
-            return !a.members.empty() && b.members.empty();
-        return less(a.members.front().get(), b.members.front().get());
-    });
-}
 
 VORN::Aabb memberSheetBox(const BaseObject& member)
 {

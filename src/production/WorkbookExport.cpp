@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "beam/Beam2.h"
+#include "building/MainWindowHooks.h"
 #include "column/Column2.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
@@ -316,18 +317,13 @@ void exportExcelWorkbooks(std::shared_ptr<ExportDxfParm> parm)
         consolePrint("导出任务正在进行，请完成后再导出Excel", kConsoleError, kConsoleBlack);
         return;
     }
+    // The user sees the dialog's last state while the export holds the application thread.
+    if (MainWindowHooks::redrawNow)
+        MainWindowHooks::redrawNow();
     // Every distinct bar shape of the building gets its number in the bar lines and one picture in
     // the run's image set, rendered through the active view (none without a view: no pictures).
-    SketchImageSet sketches;
-    if (ObjectManager* manager = ObjectManager::getSingletonPtr()) {
-        std::vector<FloorLayer*> floors;
-        for (const auto& floor : manager->currentBuilding().floors)
-            if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag)
-                floors.push_back(static_cast<FloorLayer*>(floor.get()));
-        std::vector<BarShapeSketch> shapes;
-        collectBarShapeSketches(floors, shapes, 1.0f, 0.2f, sketchItemsPerRow(parm.get(), 4), parm.get(), false);
-        renderBarShapeSketches(sketches, shapes, parm.get());
-    }
+    BarShapeImageStore sketches;
+    renderBarShapeSketches(sketches, parm.get(), false);
     std::string folder;
     if (!browseForProjectFolder(folder, "选择文件保存位置") || folder.empty()) {
         destroyExportOptions(sketches);

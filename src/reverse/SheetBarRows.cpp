@@ -82,8 +82,9 @@ int32_t secondInteger(std::string_view text)
 
 bool isDigitSetChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// The size-and-length cell of a truss row ("A80 2700", "80/2700").
-void splitSpecAndLength(const std::string& text, rebarInfo& record)
+// The size-and-length cell of a truss row ("A80 2700", "80/2700"). Without a separator in the
+// text, the smaller number names the bar only when withoutSeparator is set. Whether it gave a name.
+bool splitSpecAndLength(const std::string& text, rebarInfo& record, bool withoutSeparator)
 {
     struct Run {
         size_t start;
@@ -109,7 +110,7 @@ void splitSpecAndLength(const std::string& text, rebarInfo& record)
         i = j;
     }
     if (runs.size() < 2 || runs[0].value == 0 || runs[1].value == 0)
-        return;
+        return false;
     const int64_t A = runs[0].value, B = runs[1].value;
     // The first separator (blank, tab, comma, full-width comma or bar) and its byte length.
     size_t sep = std::string::npos, sepLength = 0;
@@ -124,9 +125,11 @@ void splitSpecAndLength(const std::string& text, rebarInfo& record)
         }
     }
     if (sep == std::string::npos) {
+        if (!withoutSeparator)
+            return false;
         record.name = sixDecimals(double(std::min(A, B)));
         record.unitLength = float(double(std::max(A, B)) * 0.001);
-        return;
+        return true;
     }
     if (sep > runs[0].start && sep < runs[1].start) {
         if (A < B) {
@@ -136,7 +139,19 @@ void splitSpecAndLength(const std::string& text, rebarInfo& record)
             record.name = text.substr(sep + sepLength);
             record.unitLength = float(double(A) * 0.001);
         }
+        return true;
     }
+    return false;
+}
+
+// A cell's first text as drawn, with its inner blanks.
+const std::string& drawnCellText(const tabItem* c)
+{
+    static const std::string none;
+    if (c->texts.empty() || !c->texts.front())
+        return none;
+    const textItem& t = *c->texts.front();
+    return t.drawnText.empty() ? t.text : t.drawnText;
 }
 
 }  // namespace
@@ -309,13 +324,26 @@ std::shared_ptr<rebarInfo> parseTrussBarRow(const DwgDraw_SingleSubPlate& sheet,
                 linkCellHeader(record->keywords, c, headerRow, 0xC0000);
             }
         }
-        if (barCellHas(k, CK_SPEC) && !c->texts.empty() && record->name.empty()) {
+        // A heading naming both the size and the length ("桁架规格及长度") gives its cells both
+        // flags: such a cell that holds both in one text with a separator ("A80 3400") is split
+        // like a size-and-length cell, and its number is then no length of its own. Without a
+        // separator ("A90-2700") the text stays the name, which keeps its series letter.
+        bool split = false;
+        if (barCellHas(k, CK_SPEC) && barCellHas(k, CK_LENGTH) && !c->texts.empty() && record->name.empty())
+            split = splitSpecAndLength(drawnCellText(c), *record, false);
+        if (!split && barCellHas(k, CK_SPEC) && !c->texts.empty() && record->name.empty()) {
             record->name = text;
             linkCellHeader(record->keywords, c, headerRow, 0x10000);
         }
         if (barCellHas(k, CK_SPEC_LENGTH) && !c->texts.empty() && record->name.empty())
-            splitSpecAndLength(text, *record);
-        applyRebarCell(sheet, c, *record, headerRow);
+            split = splitSpecAndLength(drawnCellText(c), *record, true);
+        if (split) {
+            tabItem withoutLength = *c;
+            withoutLength.kinds &= ~CK_LENGTH;
+            applyRebarCell(sheet, &withoutLength, *record, headerRow);
+        } else {
+            applyRebarCell(sheet, c, *record, headerRow);
+        }
     }
     if ((record->unitLength > 0.1f || record->sketchBox[0] != 0) && record->grade == 4) {
         record->kind = 3;

@@ -50,20 +50,27 @@ int32_t trussHeightIndex(const std::string& name, char letter)
     return -1;
 }
 
+// A text of the drawing in its world position. Kept small and trivially copyable: the strings
+// of the few texts a naming rectangle reaches are converted on demand into a list of their own.
 struct NamingText {
     float x = 0, z = 0;
     const TextElement* element = nullptr;
-    std::string text;  // filled when first needed
-    bool converted = false;
+    uint32_t cell = 0;  // x cell of the index
+    int32_t slot = -1;  // index of the converted string, -1 before
     bool used = false;
+};
 
-    const std::string& utf8()
+struct NamingTexts {
+    std::vector<NamingText> texts;
+    std::vector<std::string> strings;
+
+    const std::string& utf8(NamingText& t)
     {
-        if (!converted) {
-            text = element->text.asUTF8();
-            converted = true;
+        if (t.slot < 0) {
+            t.slot = int32_t(strings.size());
+            strings.push_back(t.element->text.asUTF8());
         }
-        return text;
+        return strings[size_t(t.slot)];
     }
 };
 
@@ -191,12 +198,15 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
         }
     }
     // Every text of the drawing in its world position, batch by batch.
-    std::vector<NamingText> texts;
+    NamingTexts all;
+    std::vector<NamingText>& texts = all.texts;
     size_t total = 0;
     for (const auto& [layer, batches] : refGraph->textLayerMap)
         for (const auto& batch : batches)
             total += batch ? batch->elementCount() : 0;
     texts.reserve(total);
+    if (literalScan)
+        all.strings.reserve(total);
     for (const auto& [layer, batches] : refGraph->textLayerMap) {
         (void)layer;
         for (const auto& batch : batches) {
@@ -204,14 +214,25 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
                 continue;
             const VORN::Matrix4 world = batch->sceneNode() ? batch->sceneNode()->_getFullTransform() : batch->getLocalMatrix();
             const bool affine = world.isAffine();
-            for (const std::shared_ptr<TextElement>& element : batch->snapshot()) {
+            const std::vector<std::shared_ptr<TextElement>> elements = batch->snapshot();
+            for (const std::shared_ptr<TextElement>& element : elements) {
                 if (!element)
                     continue;
-                const VORN::Vector3 p = affine ? world.transformAffine(element->position) : world * element->position;
-                texts.push_back({p.x, p.z, element.get(), {}, false, false});
+                const VORN::Vector3& q = element->position;
+                NamingText t;
+                if (affine) {
+                    // Only x and z of the affine transform are needed.
+                    t.x = world[0][0] * q.x + world[0][1] * q.y + world[0][2] * q.z + world[0][3];
+                    t.z = world[2][0] * q.x + world[2][1] * q.y + world[2][2] * q.z + world[2][3];
+                } else {
+                    const VORN::Vector3 p = world * q;
+                    t.x = p.x, t.z = p.z;
+                }
+                t.element = element.get();
+                texts.push_back(t);
                 // The plain form takes every text's string at once, as the drawing lists them.
                 if (literalScan)
-                    texts.back().utf8();
+                    all.utf8(texts.back());
             }
         }
     }
@@ -230,14 +251,16 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
     std::vector<uint32_t> cellStart, byX;
     if (!literalScan) {
         cellStart.assign(cells + 1, 0);
-        for (const NamingText& t : texts)
-            ++cellStart[cellOf(t.x) + 1];
+        for (NamingText& t : texts) {
+            t.cell = uint32_t(cellOf(t.x));
+            ++cellStart[t.cell + 1];
+        }
         for (size_t c = 0; c < cells; ++c)
             cellStart[c + 1] += cellStart[c];
         std::vector<uint32_t> next(cellStart.begin(), cellStart.end() - 1);
         byX.resize(texts.size());
         for (uint32_t i = 0; i < texts.size(); ++i)
-            byX[next[cellOf(texts[i].x)]++] = i;
+            byX[next[texts[i].cell]++] = i;
     }
     std::vector<uint32_t> found;
     for (DwgDraw_SingleSubPlate* sheet : sheets) {
@@ -247,7 +270,7 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
         const SheetRect& r = sheet->nameRect;
         const auto inside = [&](NamingText& t) {
             return !t.used && t.x >= r[0] - 0.05f && t.x <= r[2] + 0.05f && t.z >= r[3] - 0.05f && t.z <= r[1] + 0.05f &&
-                   !t.utf8().empty();
+                   !all.utf8(t).empty();
         };
         found.clear();
         if (literalScan) {
@@ -264,7 +287,7 @@ void ParmTabSearchProssor::nameSheetsFromRanges(bool literalScan)
         }
         std::string joined;
         for (uint32_t i : found) {
-            joined += texts[i].utf8() + ",";
+            joined += all.utf8(texts[i]) + ",";
             texts[i].used = true;
         }
         if (!joined.empty())

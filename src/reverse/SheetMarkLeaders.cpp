@@ -138,7 +138,9 @@ void findFirstLeaderSegment(LeaderPool& pool, std::vector<const SingleLine*>& li
     for (const SingleLine*& line : lines) {
         if (!line || line->vertices.size() < 2 || line->vertices.back().arcValue == 0)
             continue;
-        const PlanRect r = boundsOfPointRangeXZ(*line, 1, -1);
+        // An open arc line repeats its start as its first vertex; a closed one (a drawn circle
+        // is two half arcs) has none to leave out, or its bounds would be one point.
+        const PlanRect r = boundsOfPointRangeXZ(*line, line->closed ? 0 : 1, -1);
         const float width = r.maxX - r.minX, depth = r.maxV - r.minV;
         if (std::fabs((r.minX + r.maxX) / 2 - c.x) <= h && std::fabs((r.minV + r.maxV) / 2 - c.y) <= h &&
             (width >= h || depth >= h)) {

@@ -1,7 +1,7 @@
 // The bar sketches of the rows as one sheet of cells (each row's drawn sketch, or a straight bar
 // and a truss for a truss row without one), rendered into pictures and stored in the rows as PNG
-// bytes. The pictures come from a line rasteriser on the CPU until the drawing output renders the
-// sheet itself.
+// bytes. The pictures come from the sketch renders' line rasteriser on the CPU until the drawing
+// output renders the sheet itself.
 #include <algorithm>
 #include <cmath>
 
@@ -84,22 +84,6 @@ void addGeneratedCell(SketchSheetState& st, const RebarSketch& sketch, int32_t& 
     st.out->push_back(std::move(cell));
 }
 
-// Draws a line of one pixel into a grey picture (0 black), clipped to it.
-void drawPixelLine(VORN::Image& image, float x0, float y0, float x1, float y1)
-{
-    const int w = int(image.getWidth()), h = int(image.getHeight());
-    const float len = std::max(std::fabs(x1 - x0), std::fabs(y1 - y0));
-    const int steps = std::max(1, int(std::ceil(len)));
-    uint8_t* data = image.getData();
-    const size_t span = image.getRowSpan();
-    for (int i = 0; i <= steps; ++i) {
-        const float t = float(i) / float(steps);
-        const int x = int(std::lround(x0 + (x1 - x0) * t)), y = int(std::lround(y0 + (y1 - y0) * t));
-        if (x >= 0 && x < w && y >= 0 && y < h)
-            data[size_t(y) * span + size_t(x)] = 0;
-    }
-}
-
 }  // namespace
 
 void ParmTabSearchProssor::buildRebarSketchSheet(std::vector<SketchCell>& out, float A, float B, int32_t columns)
@@ -172,20 +156,7 @@ bool renderRebarSketches(SketchImageSet& target, ParmTabSearchProssor& processor
         auto image = std::make_shared<VORN::Image>();
         image->create(w, h, VORN::PF_L8);
         std::fill(image->getData(), image->getData() + image->getSize(), uint8_t(255));
-        for (const auto& line : cell.lines) {
-            const std::vector<VORN::Vector3> points = line->getTessellatedPoints(-1);
-            const auto px = [&](const VORN::Vector3& p) {
-                return std::array<float, 2>{(p.x - cell.position[0]) * scale, -(p.y - cell.position[1]) * scale};
-            };
-            for (size_t k = 1; k < points.size(); ++k) {
-                const auto a = px(points[k - 1]), b = px(points[k]);
-                drawPixelLine(*image, a[0], a[1], b[0], b[1]);
-            }
-            if (line->closed && points.size() > 2) {
-                const auto a = px(points.back()), b = px(points.front());
-                drawPixelLine(*image, a[0], a[1], b[0], b[1]);
-            }
-        }
+        drawSketchLines(*image, cell.lines, cell.position[0], cell.position[1], scale);
         target.images[cell.index] = std::move(image);
     }
     return true;

@@ -54,6 +54,7 @@ std::shared_ptr<textItem> makeTextItem(float x, float z, const TextElement& elem
     } else {
         item->text = s.asUTF8();
     }
+    item->drawnText = item->text;
     const VORN::Quaternion& q = element.orientation;
     item->orientation = {q.w, q.x, q.y, q.z};
     item->size = element.fontSize;
@@ -110,11 +111,13 @@ void mergeCellTexts(tabItem& cell)
             s.x = (left + right) / 2;
             if (sameLine) {
                 s.text += r.text;
+                s.drawnText += " " + r.drawnText;
             } else {
                 const float nearZ = s.z - s.height / 2, farZ = r.z + r.height / 2;
                 s.z = (nearZ + farZ) / 2;
                 s.height = farZ - nearZ;
                 s.text += "\n" + r.text;
+                s.drawnText += "\n" + r.drawnText;
             }
             removed[j] = true;
         }

@@ -20,7 +20,8 @@ std::shared_ptr<textItem> makeTextItem(float x, float z, const TextElement& elem
 std::string trimmedText(std::string s);
 // Joins the texts of a cell without lines of its own in reading order: a text starting less than
 // a character height after the previous one on its line is appended, the text of the next line
-// joins after a newline; two digit-only texts are never joined.
+// joins after a newline; two digit-only texts are never joined. The drawn texts are joined alike,
+// texts of one line with a blank between them.
 void mergeCellTexts(tabItem& cell);
 
 }  // namespace zel

@@ -32,6 +32,9 @@ struct textItem {
     std::array<float, 4> orientation{1, 0, 0, 0};  // w, x, y, z of the element
     float width = 0, height = 0;                 // along the element's own axes
     std::string text;                            // UTF-8, trimmed
+    // The trimmed text with its inner blanks as drawn; a table's grid step strips them from text
+    // only, so that words of one cell ("A80 3400") can still be told apart.
+    std::string drawnText;
     float size = 0;                              // character height of the element
     TextElement* source = nullptr;               // owned by its text batch
     // Written by the drawing-view steps.

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -381,6 +382,7 @@ std::u16string Excel_110::writeWorkbook(const std::string& folder, const BomReco
 
     Columns110 columns;
     std::vector<std::shared_ptr<walkingReinforcement>> trussBars;
+    std::unordered_set<const walkingReinforcement*> collected;
     for (const auto& record : records) {
         if (!record)
             continue;
@@ -391,7 +393,7 @@ std::u16string Excel_110::writeWorkbook(const std::string& folder, const BomReco
             if (r)
                 columns.diameters.try_emplace(diameterMm(r->radius), 0);
         for (auto& bar : recordTrussBars(*record, false))
-            if (std::find(trussBars.begin(), trussBars.end(), bar) == trussBars.end())
+            if (collected.insert(bar.get()).second)
                 trussBars.push_back(std::move(bar));
     }
     addTrussColumns(columns, trussBars);

@@ -248,3 +248,49 @@ TEST(SketchImageSetTest, SampleSketchPairAndPngEntries)
     EXPECT_TRUE(set.pageImages.empty());
     EXPECT_TRUE(set.pixelBuffers.empty());
 }
+
+// A line with a bend that was moved after its arcs were tessellated (as the layout of bar shapes
+// moves every sketch to its cell) is drawn where it now lies: the bend follows the straight legs
+// and nothing is drawn in the cell it came from.
+TEST(SketchImageSetTest, MovedBendsAreDrawnWhereTheirLinesNowLie)
+{
+    ActiveView view(1000, 600);
+    auto line = std::make_shared<SingleLine>();
+    line->addPoint(VORN::Vector3(0.1f, -0.2f, 0));
+    line->addPoint(VORN::Vector3(0.6f, -0.2f, 0));
+    line->addPoint(VORN::Vector3(0.8f, -0.4f, 0), 0.2f);  // a quarter bend
+    line->addPoint(VORN::Vector3(0.8f, -0.8f, 0));
+    line->buildArcCaches();
+    ASSERT_FALSE(line->getArcPoints(2, -1).empty());
+    for (SingleLine::Vertex& v : line->vertices)
+        v.x += 2.0f;
+    line->markArcsStale();
+    SketchItem first = lineItem(0, 0, 1, 1, 1);
+    first.lines.clear();
+    SketchItem moved = lineItem(2, 0, 1, 1, 3);
+    moved.lines = {line};
+    SketchImageSet set;
+    ASSERT_TRUE(renderSketchPages(set, {first, moved}, nullptr, false));
+    ASSERT_EQ(set.images.size(), 2u);
+    EXPECT_EQ(darkPixels(*set.images.at(1)), 0);
+    // Legs of 125 and 100 pixels and the bend between them, all in the third cell.
+    EXPECT_GT(darkPixels(*set.images.at(3)), 225);
+    EXPECT_EQ(darkPixels(*set.pageImages.front()), darkPixels(*set.images.at(3)));
+
+    // The same rasteriser draws a picture of its own without a view: the cell's corner (2, 0) at
+    // the picture's corner, 250 px/m. Moved again, the bend follows once more.
+    for (SingleLine::Vertex& v : line->vertices)
+        v.y -= 0.1f;
+    line->markArcsStale();
+    VORN::Image picture;
+    picture.create(250, 250, VORN::PF_L8);
+    std::fill(picture.getData(), picture.getData() + picture.getSize(), uint8_t(255));
+    ASSERT_TRUE(drawSketchLines(picture, {line}, 2.0f, 0.0f, 250.0f));
+    EXPECT_NEAR(darkPixels(picture), darkPixels(*set.images.at(3)), 4);
+    const uint8_t* p = picture.getData();
+    EXPECT_LT(p[size_t(75) * picture.getRowSpan() + 100], 128);  // the first leg, 0.3 m down
+    EXPECT_EQ(p[size_t(50) * picture.getRowSpan() + 100], 255);  // where it lay before
+    VORN::Image colour;
+    colour.create(4, 4, VORN::PF_R8G8B8);
+    EXPECT_FALSE(drawSketchLines(colour, {line}, 0, 0, 250.0f));
+}

@@ -1,11 +1,16 @@
 // Numbering of the distinct bar shapes and the grid of their sketches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../slab_pipeline/PipelineFixtures.h"
+#include "dxf/ExportDxfParm.h"
 #include "export/BarShapeSketches.h"
+#include "floor/FloorLayer.h"
 #include "geometry/SingleLine.h"
 #include "layout/BoundProcessor.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -118,4 +123,44 @@ TEST(BarShapeSketches, FiveSketchesThreeARow)
     std::vector<BarShapeSketch> none;
     collectBarShapeSketches({}, none, 1.0f, 0.2f, 3, nullptr, false);
     EXPECT_TRUE(none.empty());
+}
+
+// The slab bars' sketch style is the request's, or the web model's own choice with the web flag;
+// a detailed sketch of a bar three metres long fits inside its one-metre cell.
+TEST(BarShapeSketches, SlabSketchStyleFollowsTheRequestOrTheWebChoice)
+{
+    ObjectManager manager;
+    auto floor = manager.currentBuilding().addFloor(1);
+    auto panel = pipeline::rectangle(3.0f, 1.2f);
+    auto bar = pipeline::xBar(pipeline::group(*panel, panel->rxBars), 0.2f, 0.02f, 2.98f);
+    auto region = pipeline::inRegion(panel);
+    region->splitIntoPanels = 1;
+    floor->addChild(region);
+    FloorLayer* layer = static_cast<FloorLayer*>(floor.get());
+    const struct {
+        uint32_t style, webStyle;
+        bool web, detailed;
+    } cases[] = {{0, 1, false, false}, {1, 0, false, true}, {1, 0, true, false}, {0, 1, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + std::to_string(c.webStyle) + (c.web ? " web" : ""));
+        ExportDxfParm request;
+        request.bomStyle = c.style;
+        request.webBomStyle = c.webStyle;
+        std::vector<BarShapeSketch> sketches;
+        collectBarShapeSketches({layer}, sketches, 1.0f, 0.2f, 4, &request, c.web);
+        const int32_t number = idOf(bar);
+        const auto it = std::find_if(sketches.begin(), sketches.end(),
+                                     [&](const BarShapeSketch& s) { return s.shapeNumber == number; });
+        ASSERT_NE(it, sketches.end());
+        ASSERT_FALSE(it->lines.empty());
+        float low = 1e9f, high = -1e9f;
+        for (const auto& v : it->lines.front()->vertices) {
+            low = std::min(low, v.x - it->position[0]);
+            high = std::max(high, v.x - it->position[0]);
+        }
+        // The simple sketch takes the middle 60 % of the cell; the detailed one the cell less
+        // four margins of 0.12 of its height on either side.
+        EXPECT_NEAR(low, c.detailed ? 0.096f : 0.2f, 1e-3f);
+        EXPECT_NEAR(high, c.detailed ? 0.904f : 0.8f, 1e-3f);
+    }
 }

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "../column_bars/ColumnStackFixture.h"
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "RecordingConsole.h"
+#include "building/MainWindowHooks.h"
+#include "column/Column2.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/SketchImageSet.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/OpenProjectPath.h"
@@ -209,14 +213,16 @@ TEST(ExcelExport, AFolderThatCannotTakeFilesReportsTheFailureOnly)
 
 TEST(ExcelExport, CompanyCodeOnehundredTenForSlabsWritesTheCustomisedBookOnly)
 {
-    // Template 110 writes no book yet: the export says so and writes no data book either.
+    // Slabs: the template's overview of the chosen floors' panels and no data book.
     ColumnBuilding b;
     b.parm.memberKind = 0;
     ExportScope scope(110);
     const auto dir = productiontest::workDir("c110");
-    EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
-    EXPECT_TRUE(scope.printed("确保EXCEL文件可读写"));
-    EXPECT_FALSE(std::filesystem::exists(excelExportNames(dir.string(), "塔楼A", 0, 110, false).dataBook));
+    EXPECT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+    const ExcelExportNames slabs = excelExportNames(dir.string(), "塔楼A", 0, 110, false);
+    EXPECT_EQ(testsupport::validateWorkbook(slabs.statistics), "ok");
+    EXPECT_TRUE(testsupport::hasDumpLine(testsupport::dumpWorkbook(slabs.statistics), "sheet 构件BOM表"));
+    EXPECT_FALSE(std::filesystem::exists(slabs.dataBook));
     // With beams the code writes the beam data book alone.
     b.parm.memberKind = 1;
     EXPECT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
@@ -291,4 +297,73 @@ TEST(ExcelExport, ABookPastTheXlsLimitsReportsTheFailure)
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "塔楼A-板-数据导出.xls"));
     EXPECT_EQ(testsupport::validateWorkbook((dir / "塔楼A-板-数据导出.xlsx").string()), "ok");
+}
+
+// A run as the dialog starts it: the bar shapes are numbered, drawn through the active view and
+// embedded in the data book, where openpyxl finds them and Pillow sees ink in them.
+TEST(ExcelExport, ARunDrawsTheBarShapePicturesIntoItsBooks)
+{
+    ColumnBuilding b;
+    for (Column2* column : b.stack.floor(0).childrenOfType<Column2>()) {
+        column->setting->mGrountHoleDirMsk = 15;
+        column->setSixFlags(1);
+        column->regenerate();
+    }
+    ExportScope scope(0);
+    os::ScriptedFileDialogs dialogs;
+    os::setFileDialogBackend(&dialogs);
+    const auto previousView = sketchViewportSource;
+    sketchViewportSource = [](int& width, int& height) {
+        width = 1000, height = 800;
+        return true;
+    };
+    // The windows are drawn once, before the export holds the application thread.
+    static int redraws;
+    redraws = 0;
+    MainWindowHooks::redrawNow = [] { ++redraws; };
+    const auto dir = productiontest::workDir("pictures");
+    dialogs.answers = {std::vector<std::string>{dir.string()}};
+    exportExcelWorkbooks(std::make_shared<ExportDxfParm>(b.parm));
+    MainWindowHooks::redrawNow = nullptr;
+    EXPECT_EQ(redraws, 1);
+    sketchViewportSource = previousView;
+    os::setFileDialogBackend(nullptr);
+    const std::string book = (dir / "塔楼A-柱-数据导出.xlsx").string();
+    ASSERT_TRUE(std::filesystem::exists(book));
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram(
+                  {testsupport::debianPython(), (testsupport::dataDir() / "xl" / "picture_ink.py").string(), book}, &out),
+              0)
+        << out;
+    // One picture per bar row of the bar table (column 3), each a PNG of the view's scale in
+    // width with ink of its shape on it.
+    std::istringstream lines(out);
+    std::string sheet, format;
+    int column = 0, row = 0, width = 0, height = 0, dark = 0, pictures = 0;
+    while (lines >> sheet >> column >> row >> format >> width >> height >> dark) {
+        SCOPED_TRACE(out);
+        ++pictures;
+        EXPECT_EQ(sheet, "BOM表");
+        EXPECT_EQ(column, 3);
+        EXPECT_EQ(format, "PNG");
+        EXPECT_EQ(width, 250);
+        EXPECT_GT(height, 0);
+        EXPECT_GT(dark, 50);
+    }
+    EXPECT_GE(pictures, 3) << out;
+    EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
+    // Without a view the same run writes its book without pictures.
+    const auto bare = productiontest::workDir("no_view");
+    dialogs.answers = {std::vector<std::string>{bare.string()}};
+    os::setFileDialogBackend(&dialogs);
+    sketchViewportSource = [](int&, int&) { return false; };
+    exportExcelWorkbooks(std::make_shared<ExportDxfParm>(b.parm));
+    sketchViewportSource = previousView;
+    os::setFileDialogBackend(nullptr);
+    const std::string plain = (bare / "塔楼A-柱-数据导出.xlsx").string();
+    ASSERT_TRUE(std::filesystem::exists(plain));
+    ASSERT_EQ(testsupport::runProgram(
+                  {testsupport::debianPython(), (testsupport::dataDir() / "xl" / "picture_ink.py").string(), plain}, &out),
+              0);
+    EXPECT_EQ(out, "");
 }

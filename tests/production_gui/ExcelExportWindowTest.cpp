@@ -4,7 +4,8 @@
 // deferred call on the application thread. The folder picker and the overwrite question are
 // scripted. With company code 10 every run writes the statistics, component-list and
 // rebar-detail books and the member data workbook, for slab panels, beams, columns, walls and
-// stairs, as .xlsx (openpyxl and the shared soundness check) and as .xls (xlrd); the console
+// stairs, as .xlsx (openpyxl and the shared soundness check) and as .xls (xlrd); the bar shape
+// pictures drawn through the main window's view decode with Pillow and show ink; the console
 // shows "Excel已导出，位于…目录下" after each run that wrote its books, and a cancelled overwrite
 // question leaves the books as they were and prints nothing. Label gui.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "../app/AppProcess.h"
 #include "../app_gui/WindowSearch.h"
@@ -199,6 +201,7 @@ TEST_F(ExcelExportWindowTest, BooksOfEveryKindOpenInTheIndependentReaders)
     const std::string success = "Excel已导出，位于" + folder.generic_string() + "/目录下";
 
     int runs = 0;
+    int inkedPictures[5] = {};
     for (const bool xls : {false, true}) {
         for (const int kind : {0, 1, 2, 3, 4}) {
             SCOPED_TRACE(std::to_string(kind) + (xls ? " xls" : " xlsx"));
@@ -229,8 +232,25 @@ TEST_F(ExcelExportWindowTest, BooksOfEveryKindOpenInTheIndependentReaders)
                         << out;
                 }
             }
-            // The data book names the panels, beams or columns of both floors.
+            // The data book names the panels, beams or columns of both floors, and its bar rows
+            // show the shapes drawn through the main window's view: PNGs that Pillow decodes,
+            // each with ink on it.
             if (!xls) {
+                std::string pictures;
+                EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                                   (testsupport::dataDir() / "xl" / "picture_ink.py").string(),
+                                                   names.dataBook},
+                                                  &pictures),
+                          0)
+                    << pictures;
+                std::istringstream pictureLines(pictures);
+                std::string sheet, format;
+                int column = 0, row = 0, width = 0, height = 0, dark = 0;
+                while (pictureLines >> sheet >> column >> row >> format >> width >> height >> dark) {
+                    ++inkedPictures[kind];
+                    EXPECT_EQ(format, "PNG") << pictures;
+                    EXPECT_GT(dark, 0) << pictures;
+                }
                 const auto lines = testsupport::dumpWorkbook(names.dataBook);
                 EXPECT_TRUE(testsupport::hasDumpLine(lines, "sheet BOM表"));
                 const char* kindText[] = {"cell N2 s:叠合板", "cell N2 s:梁", "cell N2 s:柱", "cell N2 s:墙",
@@ -239,6 +259,9 @@ TEST_F(ExcelExportWindowTest, BooksOfEveryKindOpenInTheIndependentReaders)
             }
         }
     }
+
+    // The columns' bar table shows its bars' shapes (the fixture's beams have no bar table).
+    EXPECT_GT(inkedPictures[2], 0);
 
     // Again for beams: the books exist, the question is answered Cancel; nothing is written or
     // printed.

@@ -112,5 +112,40 @@ TEST(SheetMarkLeaders, LeaderTargetsAndBoundBars)
     EXPECT_EQ(view.bars[1], first);
 }
 
+// A mark in a drawn circle (two half arcs, closed, as a circle is imported) whose text sits a
+// little off the circle's centre: the circle gives the size, and the leader leaving the circle on
+// the far side is found across it. Measured by the nearest line start instead (the circle's first
+// vertex, 0.06 from the text), the search radius missed the leader 0.1 away.
+TEST(SheetMarkLeaders, MarkInACircle)
+{
+    LeaderDrawing d;
+    DwgDraw_SingleSubPlate sheet;
+    sheet.result = makeAttachedDataRecord();
+    auto row = std::make_shared<rebarInfo>();
+    row->mark = "3", row->radius = 0.004f, row->unitLength = 3.3f;
+    sheet.result->rebars.push_back(row);
+    SheetView& view = sheet.views.emplace_back();
+    view.kind = 1;
+    const auto t = markText("3", 1.0f, 0.5f);
+    view.texts = {t};
+    view.rebarMarks = {SheetMark{t.get(), {}, {}, 0}};
+    auto circle = std::make_unique<SingleLine>();
+    circle->addPoint(VORN::Vector3(0.94f, 0, 0.5f), 1.0f);
+    circle->addPoint(VORN::Vector3(1.10f, 0, 0.5f), 1.0f);
+    circle->closed = true;
+    d.lines.push_back(std::move(circle));
+    view.otherLines = {d.lines.back().get(), d.segment(1.10f, 0.5f, 1.6f, 0.5f), d.segment(1.6f, 0.5f, 1.6f, 1.5f),
+                       d.dot(1.6f, 1.2f)};
+    const auto bar = barAt(1.2f, 0.004f);
+    view.bars = {bar};
+    sheet.traceMarkLeaders();
+    const SheetMark& m = view.rebarMarks[0];
+    ASSERT_EQ(m.leaders.size(), 1u);
+    ASSERT_GE(m.leaders[0].size(), 2u);
+    EXPECT_NEAR(m.leaders[0].front()[0], 1.10f, 1e-5);  // the leader starts on the circle
+    ASSERT_EQ(m.targets.size(), 1u);
+    EXPECT_EQ(m.targets[0].bar, bar);
+}
+
 }  // namespace
 }  // namespace zel

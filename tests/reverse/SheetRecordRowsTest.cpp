@@ -384,6 +384,48 @@ TEST(SheetRecordRows, TrussBarRowsAndSketches)
         EXPECT_FLOAT_EQ(r->trusses[0]->unitLength, c.length);
     }
 
+    // A heading naming size and length ("桁架规格及长度") gives its cells both flags through the
+    // built-in words; the cell's text as the grid step leaves it has lost its blanks, the drawn
+    // text keeps them. Before, "A80 3400" read as the name "A803400" of a bar 803.4 m long and
+    // "A80，3400" as one of 0.08 m, which was no row.
+    struct Drawn {
+        const char* text;
+        const char* drawn;
+        uint64_t heading;
+        const char* name;
+        float length;
+    };
+    const Drawn drawnCases[] = {
+        {"A803400", "A80 3400", CK_SPEC | CK_LENGTH, "A80", 3.4f},
+        {"A80，3400", "A80，3400", CK_SPEC | CK_LENGTH, "A80", 3.4f},
+        {"A803400", "A80\t3400", CK_SPEC | CK_LENGTH, "A80", 3.4f},
+        {"A803400", "A80 3400", CK_SPEC_LENGTH, "A80", 3.4f},
+        {"3400", "3400", CK_SPEC | CK_LENGTH, "3400", 3.4f},  // one number: name and length as written
+        {"A80", "A80", CK_SPEC | CK_LENGTH, "", 0},           // 0.08 m: no truss row
+        {"A90-2700", "A90-2700", CK_SPEC | CK_LENGTH, "", 0},  // no separator: not split, 0.09 m
+        {"A90-2700", "A90-2700", CK_SPEC_LENGTH, "90.000000", 2.7f},
+    };
+    for (const Drawn& c : drawnCases) {
+        Grid g;
+        const uint64_t T = CK_TRUSS_TABLE;
+        g.row();
+        g.cell(T | CK_HEADER | CK_NUMBER, {"编号"}, 0);
+        g.cell(T | CK_HEADER | c.heading, {"桁架规格及长度"}, 1);
+        g.row();
+        g.cell(0, {"1"}, 0);
+        g.cell(0, {c.text}, 1)->texts.front()->drawnText = c.drawn;
+        DwgDraw_SingleSubPlate sheet;
+        const auto r = g.parse(sheet);
+        if (c.length == 0) {
+            EXPECT_TRUE(r->trusses.empty()) << c.drawn;
+            continue;
+        }
+        ASSERT_EQ(r->trusses.size(), 1u) << c.drawn;
+        EXPECT_EQ(r->trusses[0]->name, c.name) << c.drawn;
+        EXPECT_FLOAT_EQ(r->trusses[0]->unitLength, c.length) << c.drawn;
+        EXPECT_EQ(r->trusses[0]->mark, "1");
+    }
+
     // A bar sketch in the processing-size cell, in coordinates of the narrowed sketch area.
     Grid g;
     const uint64_t R = CK_REBAR_TABLE;

@@ -6,6 +6,7 @@
 #include "geometry/SingleLine.h"
 #include "reverse/SheetGathering.h"
 #include "reverse/SheetTableGrid.h"
+#include "reverse/SheetTextItems.h"
 
 namespace zel {
 namespace {
@@ -34,6 +35,7 @@ struct Texts {
     {
         auto item = std::make_shared<textItem>();
         item->text = s, item->x = x, item->z = z, item->size = 0.1f, item->width = 0.1f, item->height = 0.1f;
+        item->drawnText = trimmedText(s);  // as a text item of a drawing text keeps it
         t.texts.push_back(item);
     }
 };
@@ -228,6 +230,13 @@ TEST(SheetTableGrid, CellTextsAreCleanedAndJoined)
         for (const textItem* item : c->texts)
             texts.push_back(item->text);
     EXPECT_EQ(texts, (std::vector<std::string>{"C30混凝土", "12", "钢筋"}));
+    // The words as drawn stay apart in the drawn text, joined texts of a line by a blank, so that
+    // a truss row's "A80 3400" still splits into size and length.
+    std::vector<std::string> drawn;
+    for (const auto& c : sheet.tables[0].cells)
+        for (const textItem* item : c->texts)
+            drawn.push_back(item->drawnText);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"C 30 混凝土", "1 2", "钢筋"}));
 }
 
 }  // namespace

@@ -123,11 +123,11 @@ TEST_F(BomWorkbook, CodeZeroAsksNothingAndUnknownCodesWriteNothing)
     EXPECT_EQ(excel.exportWithTemplate(0, records), u"");
     EXPECT_TRUE(ui.dialogs.asked.empty());
 
-    for (int32_t code : {300, 110, -1}) {
+    for (int32_t code : {300, -1}) {
         ui.chooseFolder(dir.str());
         EXPECT_EQ(excel.exportWithTemplate(code, records), u"") << code;
     }
-    EXPECT_EQ(ui.dialogs.asked.size(), 3u);
+    EXPECT_EQ(ui.dialogs.asked.size(), 2u);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_TRUE(ui.console.lines.empty());
 
