@@ -10,6 +10,7 @@
 #include "beam/beamSetting2.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
+#include "drawing/stair/StairStatisticsTables.h"
 #include "dxf/ExportDxfParm.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
@@ -18,6 +19,7 @@
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectManager.h"
+#include "production/MemberDataBooks.h"
 #include "production/MemberOrder.h"
 #include "production/MemberStatisticsSheets.h"
 #include "reverse/TabPhaseResoult.h"
@@ -226,8 +228,12 @@ MemberFigures memberFigures(BaseObject& member, MemberBookKind kind)
         break;
     }
     case MemberBookKind::Stair: {
+        // The flight's length from its profile, its width and height from the stair setting, as
+        // the stair data workbook gives them.
         auto& flight = static_cast<subStairStair&>(member);
-        f.width = flight.flightWidth();
+        const int64_t length = stairFlightLengthMm(flight);
+        f = {true, length > 0 ? float(length) / 1000.0f : 0.0f, stairFlightWidth(flight), stairFlightHeight(flight),
+             -1};
         if (const stairSetting* setting = flight.getStairSetting())
             f.grade = setting->concreteIntensity;
         break;
@@ -300,8 +306,6 @@ void writeMemberList(const ExportDxfParm& parm, xl::Sheet* sheet, xl::Format* fo
             sheet->writeNum(row, 9, mm(f.length), format);
             sheet->writeNum(row, 10, mm(f.width), format);
             sheet->writeNum(row, 11, mm(f.height), format);
-        } else if (kind == MemberBookKind::Stair) {
-            sheet->writeNum(row, 10, mm(f.width), format);
         }
         if (const std::string grade = concreteGradeName(f.grade); !grade.empty())
             sheet->writeStr(row, 12, grade, format);

@@ -11,6 +11,7 @@
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/SketchImageSet.h"
 #include "export/RebarTaskBook.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
@@ -22,6 +23,7 @@
 #include "rebar/RebarData.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "vorn/core/Image.h"
 
 namespace zel {
 namespace {
@@ -178,6 +180,42 @@ TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
     EXPECT_TRUE(std::any_of(truss.begin(), truss.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }))
         << testsupport::joinedLines(truss);
     EXPECT_TRUE(std::any_of(bend.begin(), bend.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }));
+}
+
+// Every bar line with a sketch gets its picture in the picture column of its row, on the sheets
+// that list bars; LibreOffice converts the .xls book to .xlsx and openpyxl reads the pictures.
+TEST(RebarTaskBook, BarSketchesAsPictures)
+{
+    TaskBuilding b;
+    OpenProjectPath::read = nullptr;
+    SketchImageSet sketches;
+    sketches.images[7] = std::make_shared<VORN::Image>();
+    sketches.images[7]->create(200, 80, VORN::PF_R8G8B8);
+    for (Plate* region : b.floor->childrenOfType<Plate>())
+        for (subPlate* panel : region->childrenOfType<subPlate>())
+            for (const auto& bar : panel->rxBars->copyRebarList(true))
+                for (auto& line : bar->shape.lines)
+                    line.sketchId = 7;
+    const auto dir = productiontest::workDir("rebartask_pictures");
+    const std::string path = (dir / "VAZozoruz_0.xls").string();
+    ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, &sketches));
+    const std::string converted = productiontest::xlsToXlsx(path, dir);
+    ASSERT_FALSE(converted.empty());
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c",
+                                       "import sys, openpyxl\n"
+                                       "book = openpyxl.load_workbook(sys.argv[1])\n"
+                                       "for ws in book.worksheets:\n"
+                                       "    at = sorted((i.anchor._from.row, i.anchor._from.col) for i in ws._images)\n"
+                                       "    print(ws.title, len(ws._images), ' '.join('%d,%d' % a for a in at))\n",
+                                       converted},
+                                      &out),
+              0)
+        << out;
+    // The picture in column 5 of each panel's bar row: DB1 from row 3, DB2 after DB1's rows and a
+    // spacer row (the bend sheet lists a truss row under each bar row); truss chords without a
+    // sketch get none.
+    EXPECT_EQ(out, "弯箍机 2 3,5 6,5\n调直机 2 3,5 5,5\n桁架机 0 \n");
 }
 
 class RebarTaskEntry : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "StubProcess.h"
 #include "TestSupport.h"
+#include "WorkbookCheck.h"
 #include "catalogue/ComponentNumbering.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
@@ -444,6 +445,39 @@ TEST_F(PlatformRequestsTest, UploadReachesThePlatformWithStoreysAroundGround)
                                               "  width=1200", "  spuRequired.building=楼栋A",
                                               "  spuRequired.count=1", "  spuRequired.endFloor=-2",
                                               "  spuRequired.startFloor=-2", "  ticket-decoded=T+k/1"}));
+}
+
+// What reaches the platform stub, as Python's json reads it: 120 records in posts of 50, 50 and
+// 20, exactly 100 in two posts, and a grouped record naming its panels by number.
+TEST_F(PlatformRequestsTest, BatchesAndGroupedCodesAsThePlatformReadsThem)
+{
+    StubProcess stub("platform_stub.py", {"--requests", "6"});
+    SpuUploadOptions options;
+    options.url = platformUrl("http://127.0.0.1:" + stub.port(), kAddSpusPath, "T");
+    options.projectId = "prj-77";
+    SpuUploadReport report;
+    for (const int panels : {120, 100}) {
+        UploadBuilding b;
+        b.floors.push_back(b.building.addFloor(1));
+        for (int i = 0; i < panels; ++i)
+            b.addPanel(*b.floors[0], std::to_string(i + 1), 2.0f + 0.01f * float(i), 1.0f);
+        EXPECT_EQ(uploadSlabComponents(b.numbering, b.floorList(), options, report), kUploadDone) << panels;
+    }
+    UploadBuilding grouped;
+    grouped.floors.push_back(grouped.building.addFloor(1));
+    for (const char* name : {"5", "12", "5"})
+        grouped.addPanel(*grouped.floors[0], name, 3.0f, 1.2f);
+    options.grouped = true;
+    EXPECT_EQ(uploadSlabComponents(grouped.numbering, grouped.floorList(), options, report), kUploadDone);
+    ASSERT_TRUE(stub.waitExit(10000));
+
+    const auto posts = checkedPosts(stub);
+    ASSERT_EQ(posts.size(), 6u) << testsupport::joinedLines(posts);
+    const size_t sizes[] = {50, 50, 20, 50, 50, 1};
+    for (size_t i = 0; i < posts.size(); ++i)
+        EXPECT_NE(posts[i].find(" project=prj-77 records=" + std::to_string(sizes[i]) + " "), std::string::npos)
+            << posts[i];
+    EXPECT_NE(posts[5].find(" records=1 5、5、12|3|"), std::string::npos) << posts[5];
 }
 
 TEST_F(PlatformRequestsTest, AFailedBatchStopsTheUploadAndSaysWhatWasTaken)

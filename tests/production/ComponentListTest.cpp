@@ -5,10 +5,14 @@
 
 #include <filesystem>
 
+#include "../drawing_stair/StairSheetFixtures.h"
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "beam/Beam2.h"
+#include "beam/beamSetting2.h"
+#include "drawing/stair/StairStatisticsTables.h"
 #include "dxf/ExportDxfParm.h"
 #include "floor/FloorLayer.h"
 #include "foundation/OpenProjectPath.h"
@@ -16,12 +20,15 @@
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "production/ComponentLists.h"
+#include "production/MemberDataBooks.h"
 #include "production/WorkbookExport.h"
 #include "reverse/TabPhaseResoult.h"
 #include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
 #include "varkon/VarkonWorkbook.h"
 
 namespace zel {
@@ -238,6 +245,73 @@ TEST(ComponentListTest, NoFloorsGiveTheHeaderOnly)
     const auto walls = testsupport::dumpWorkbook(path);
     EXPECT_TRUE(testsupport::hasDumpLine(walls, "cell H1 s:方量(m3)")) << testsupport::joinedLines(walls);
     EXPECT_EQ(testsupport::joinedLines(walls).find("cell W1 "), std::string::npos);
+}
+
+// The beam and stair lists: grade index 8 reads "C60" there (">=60" on a slab row); a beam on a
+// floor layer of three storeys has 3 in columns 18 and 19 and 3 x V in column 21; every flight
+// of a stair cut into two pieces shows the width ((2.5 - 0.1) / 2 - 0.02 + 0.05 - 0.02) / 2 =
+// 0.605 m as 605, with its length and height.
+TEST(ComponentListTest, BeamAndStairRows)
+{
+    ObjectManager manager;
+    OpenProjectPath::read = nullptr;
+    auto floor = manager.currentBuilding().addFloor(3);
+    auto beam = makeObject<Beam2>();
+    floor->addChild(beam);
+    beam->name = "KL1";
+    beam->verbatimName = 1;
+    beam->setting = std::make_shared<beamSetting2>();
+    beam->setting->mConcrete_Intensity = 8;
+    beam->localBounds = VORN::Aabb(Vector3(2.0f, 0.25f, 0.15f), Vector3(2.0f, 0.25f, 0.15f));
+    auto fx = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Notched);
+    floor->addChild(fx.stair);
+    stairSetting& s = fx.stair->setting;
+    s.width = 2.5f;
+    s.shaftWidth = 0.1f;
+    s.shaftOffset = 0.05f;
+    s.stairGapZ = 0.02f;
+    s.cutFlightNum = 2;
+    s.cutFlightSpan = 0.02f;
+    s.concreteIntensity = 8;
+    s.steps = {{{0.26f, 0.15f, 10}}, {{0.26f, 0.16f, 9}, {0.26f, 0.2f, 1}}};
+    const std::vector<subStairStair*> flights = fx.stair->collectFlights(false);
+    ASSERT_GE(flights.size(), 2u);
+    for (subStairStair* f : flights)  // the flights' profiles, as the model holds them
+        f->buildFlightMesh(false, false, false, nullptr, nullptr, nullptr, true);
+
+    const auto dir = productiontest::workDir("memberlists");
+    ExportDxfParm parm;
+    parm.floors = {floor.get()};
+    parm.memberKind = 1;
+    const std::string beams = (dir / "beams.xlsx").string();
+    ASSERT_TRUE(writeComponentListBook(parm, beams));
+    const auto beamLines = testsupport::dumpWorkbook(beams);
+    const std::string volume = r3Text(beam->getVolume());
+    for (const std::string& line : {std::string("cell A2 s:KL1"), std::string("cell B2 s:梁"),
+                                    std::string("cell J2 n:4000.0"), std::string("cell K2 n:300.0"),
+                                    std::string("cell L2 n:500.0"), std::string("cell M2 s:C60"),
+                                    std::string("cell S2 n:3.0"), std::string("cell T2 n:3.0"),
+                                    "cell U2 s:" + volume, "cell V2 s:" + r3Text(3.0f * beam->getVolume())})
+        EXPECT_TRUE(testsupport::hasDumpLine(beamLines, line)) << line << "\n" << testsupport::joinedLines(beamLines);
+
+    parm.memberKind = 4;
+    const std::string stairs = (dir / "stairs.xlsx").string();
+    ASSERT_TRUE(writeComponentListBook(parm, stairs));
+    const auto stairLines = testsupport::dumpWorkbook(stairs);
+    const std::string all = testsupport::joinedLines(stairLines);
+    for (size_t i = 0; i < flights.size(); ++i) {
+        const std::string r = std::to_string(i + 2);
+        const subStairStair& flight = *flights[i];
+        EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell B" + r + " s:楼梯")) << all;
+        EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell K" + r + " n:605.0")) << r << "\n" << all;
+        EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell M" + r + " s:C60")) << all;
+        const int64_t length = stairFlightLengthMm(flight);
+        ASSERT_GT(length, 0);
+        EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell J" + r + " n:" + std::to_string(length) + ".0")) << all;
+        const long height = std::lround(double(stairFlightHeight(flight)) * 1000.0);
+        EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell L" + r + " n:" + std::to_string(height) + ".0")) << all;
+    }
+    EXPECT_EQ(productiontest::libreOfficeAgrees(stairs, dir / "lo"), "ok");
 }
 
 }  // namespace
