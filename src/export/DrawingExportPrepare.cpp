@@ -11,11 +11,14 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <tuple>
 #include <unordered_map>
 
 #include "building/BuildingHelpers.h"
 #include "building/BuildingMembers.h"
 #include "building/NumberingChecks.h"
+#include "building/NumberingState.h"
+#include "catalogue/ComponentNumbering.h"
 #include "export/DrawingExport.h"
 #include "dxf/ExportDxfParm.h"
 #include "floor/FloorLayer.h"
@@ -441,15 +444,18 @@ void buildExportDataSets(const std::vector<std::shared_ptr<BaseObject>>& members
         return f == INT_MAX ? -1 : int(f);
     };
 
-    // Identical members carry one number and so one qualified name: they form one record (per
-    // floor when classifying by floor). A member without a name stands alone.
-    std::map<std::pair<std::string, int>, size_t> index;
+    // Identical members share an identity group: they form one record (per floor when
+    // classifying by floor). Members the numbering has not reached are taken as identical when
+    // they carry one qualified name; a member with neither stands alone.
+    std::map<std::tuple<int64_t, std::string, int>, size_t> index;
     std::vector<std::vector<size_t>> groups;
     for (size_t m = 0; m < members.size(); ++m) {
+        const int64_t identity = identityGroup(*members[m]);
         const MemberOrderKey& key = keys[m];
         const int floorKey = parm.classifyByFloor ? floorOf(m) : -1;
-        if (!parm.mergeByFirstType && !key.name.empty()) {
-            auto [it, fresh] = index.try_emplace({key.name, floorKey}, groups.size());
+        if (!parm.mergeByFirstType && (identity >= 0 || !key.name.empty())) {
+            auto [it, fresh] = index.try_emplace({identity, identity >= 0 ? std::string() : key.name, floorKey},
+                                                 groups.size());
             if (!fresh) {
                 groups[it->second].push_back(m);
                 continue;
@@ -524,6 +530,50 @@ std::shared_ptr<LayoutSet_Base> makeDefaultLayout(uint32_t typeFlag, const std::
 std::shared_ptr<LayoutSet_Base> cloneLayout(const LayoutSet_Base& source) { return source.clone(); }
 
 // ---- the preparation ----------------------------------------------------------------------------
+
+namespace {
+
+uint32_t numberingKindOf(uint32_t typeFlag) { return typeFlag == Stair::kTypeFlag ? kExportStairs : typeFlag; }
+
+// Numbers the members of the kind as the export compares them (its tolerance, the turned and
+// install-direction options, per floor when classifying by floor), so that identical members
+// share an identity group.
+
+void numberMembersForExport(const BuildingRecord& building, const ExportDxfParm& parm, uint32_t typeFlag)
+{
+    const uint32_t kind = numberingKindOf(typeFlag);
+    uint32_t word = 0x13357u;
+    if (parm.tryRotate180)
+        word |= kNumberReversedMatches;
+    if (parm.checkInstallDirection)
+        word |= 0x200000u;
+    ComponentNumbering store;
+    if (parm.classifyByFloor) {
+        for (const auto& object : building.floors) {
+            if (!object || object->isRemoved())
+                continue;
+            store.collectAllFloors(kind, parm.mergeOnlyByOutline);
+            const int32_t id = static_cast<FloorLayer&>(*object).floorId;
+            numberComponentsOfType(store, kind, parm.identityTolerance, word, uint64_t{1} << unsigned(((id % 64) + 64) % 64));
+        }
+    } else {
+        store.collectAllFloors(kind, parm.mergeOnlyByOutline);
+        numberComponentsOfType(store, kind, parm.identityTolerance, word, ~uint64_t{0});
+    }
+}
+
+// The project's own numbering of the kind over all floors.
+void restoreProjectNumbering(uint32_t typeFlag)
+{
+    const ObjectManager* objects = ObjectManager::getSingletonPtr();
+    const uint32_t kind = numberingKindOf(typeFlag);
+    ComponentNumbering store;
+    store.collectAllFloors(kind, false);
+    numberComponentsOfType(store, kind, objects ? objects->numberingMode : 0,
+                           (objects ? objects->numberingFlags : 0u) | kNumberAllLists, ~uint64_t{0});
+}
+
+}  // namespace
 
 int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportDxfParm>& parm, uint32_t typeFlag,
                          DrawingExportPreparation& out, bool printMessages)
@@ -632,6 +682,13 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
                 for (const auto& member : exportMembersOf(static_cast<FloorLayer&>(*object), typeFlag))
                     members.push_back(member);
     }
+    // Identical members by the export's own comparison; the project's numbering comes back on
+    // every way out from here.
+    numberMembersForExport(building, *parm, typeFlag);
+    struct NumberingRestore {
+        uint32_t kind;
+        ~NumberingRestore() { restoreProjectNumbering(kind); }
+    } restoreNumbering{typeFlag};
     const bool restart = manager && manager->numberPerFloor;
     buildExportDataSets(members, *parm, parm->selectionOnly ? 1 : floorCount, restart, out.all, out.perFloor);
     if (parm->selectionOnly && !out.perFloor.empty()) {

@@ -18,6 +18,8 @@
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "export/MaterialOverview.h"
+#include "building/NumberingState.h"
+#include "catalogue/ComponentNumbering.h"
 #include "foundation/DxfTable.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
@@ -330,7 +332,9 @@ TEST(DrawingExportPrepare, NumberingGapsOfSlabPanelsAreAskedAbout)
     boxes.answers = {os::MessageBoxAnswer::Yes};
     EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareOk);
     EXPECT_EQ(boxes.asked.size(), 2u);
-    EXPECT_EQ(out.all.size(), 6u);
+    // The six panels are identical: one record names them all.
+    ASSERT_EQ(out.all.size(), 1u);
+    EXPECT_EQ(out.all[0].members.size(), 6u);
     // The silent use asks nothing.
     EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, false), kPrepareOk);
     EXPECT_EQ(boxes.asked.size(), 2u);
@@ -425,6 +429,70 @@ TEST(DrawingExportPrepare, RecordsGroupIdenticalNamesAndFileEveryFloor)
     buildExportDataSets(members, parm, 2, true, all, perFloor);
     EXPECT_EQ(all.size(), 4u);
     EXPECT_EQ(all[2].sheetNumber, 0);  // restarted on the second floor
+}
+
+TEST(DrawingExportPrepare, IdenticalMembersByTheExportsNumberingAndTheProjectsNumberingAfterwards)
+{
+    // Four identical panels of different names on two floors of the current building.
+    ObjectManager objects;
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    os::setMessageBoxBackend(&boxes);
+    testsupport::TempDir dir;
+    BuildingRecord& building = objects.currentBuilding();
+    std::vector<std::shared_ptr<subPlate>> panels;
+    std::vector<FloorLayer*> floors;
+    for (int f = 0; f < 2; ++f) {
+        auto floor = building.addFloor(1);
+        giveFloorExtent(*floor);
+        floors.push_back(floor.get());
+        auto region = makeObject<Plate>();
+        region->splitIntoPanels = 1;
+        floor->addChild(region);
+        for (int p = 0; p < 2; ++p) {
+            auto panel = slabtest::meshedWorkedPanel(0);
+            panel->name = "YB" + std::to_string(f * 2 + p + 1);
+            panel->verbatimName = 1;
+            region->addChild(panel);
+            panels.push_back(panel);
+        }
+    }
+    // The project's numbering; the export's comparison must not leave its own behind.
+    ComponentNumbering store;
+    store.collectAllFloors(kExportSlabPanels, false);
+    numberComponentsOfType(store, kExportSlabPanels, objects.numberingMode, objects.numberingFlags | kNumberAllLists,
+                           ~uint64_t{0});
+    std::vector<int64_t> before;
+    for (const auto& p : panels) {
+        before.push_back(identityGroup(*p));
+        EXPECT_GE(before.back(), 0);
+    }
+
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = floors;
+    DrawingExportPreparation out;
+    ASSERT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareOk);
+    // Identical by the numbering although their names differ: one record, in both floor lists.
+    ASSERT_EQ(out.all.size(), 1u);
+    EXPECT_EQ(out.all[0].members.size(), 4u);
+    ASSERT_EQ(out.perFloor.size(), 2u);
+    EXPECT_EQ(out.perFloor[1].size(), 1u);
+    // Per floor: one record per floor.
+    parm->classifyByFloor = 1;
+    ASSERT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareOk);
+    EXPECT_EQ(out.all.size(), 2u);
+    for (size_t i = 0; i < panels.size(); ++i)
+        EXPECT_EQ(identityGroup(*panels[i]), before[i]) << i;
+
+    // A cancelled overwrite after the grouping leaves the project's numbering too.
+    testsupport::writeFileBytes(out.overviewFile, "x");
+    boxes.answers = {os::MessageBoxAnswer::No};
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareCancelled);
+    for (size_t i = 0; i < panels.size(); ++i)
+        EXPECT_EQ(identityGroup(*panels[i]), before[i]) << i;
+    os::setMessageBoxBackend(nullptr);
 }
 
 TEST(DrawingExportPlans, PrepareNamesAndCodes)
