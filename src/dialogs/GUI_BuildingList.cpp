@@ -127,6 +127,44 @@ bool compareListedMembers(BaseObject* a, BaseObject* b)
     return naturalOrderLess(na, nb);
 }
 
+std::vector<std::string> sortListedMembers(const FloorLayer& floor, std::vector<BaseObject*>& members)
+{
+    // The order of compareListedMembers with each member's numbering area and name found once,
+    // not at every comparison.
+    struct Key {
+        BaseObject* member;
+        int area;
+        std::string name;
+    };
+    std::vector<Key> keys;
+    keys.reserve(members.size());
+    for (BaseObject* m : members) {
+        Key k{m, floor.findNumberingAreaIndex(*m), {}};
+        makeQualifiedNameOnFloor(floor, *m, false, k.name);
+        keys.push_back(std::move(k));
+    }
+    // Indices are sorted, not the keys, so that no name moves while sorting.
+    std::vector<uint32_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    std::stable_sort(order.begin(), order.end(), [&keys](uint32_t i, uint32_t j) {
+        const Key& a = keys[i];
+        const Key& b = keys[j];
+        if (a.area != b.area)
+            return a.area < b.area;
+        if (a.name == b.name)
+            return a.member < b.member;
+        return naturalOrderLess(a.name, b.name);
+    });
+    std::vector<std::string> names;
+    names.reserve(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        members[i] = keys[order[i]].member;
+        names.push_back(std::move(keys[order[i]].name));
+    }
+    return names;
+}
+
 GUI_BuildingList::GUI_BuildingList()
 {
     makeStandInRoot(*this, "GUI_BuildingList");
@@ -189,10 +227,11 @@ void GUI_BuildingList::refresh()
                 kindItem->setText(kBuildingListKindTexts[kind]);
                 kindItem->setUserData(kind);
                 kindItem->setTextColour("FF000000");
-                std::stable_sort(members.begin(), members.end(), compareListedMembers);
-                for (BaseObject* member : members) {
+                const std::vector<std::string> names = sortListedMembers(*floor, members);
+                for (size_t i = 0; i < members.size(); ++i) {
+                    BaseObject* member = members[i];
                     TreeView_Item* memberItem = kindItem->addChild();
-                    memberItem->setText(member->layerColours != 0 ? makeQualifiedName(*member, false) : "非预制");
+                    memberItem->setText(member->layerColours != 0 ? names[i] : "非预制");
                     memberItem->setUserData(identityValue(member));
                     memberItem->setTextColour("FF000000");
                 }
