@@ -135,26 +135,33 @@ std::vector<std::string> sortListedMembers(const FloorLayer& floor, std::vector<
         BaseObject* member;
         int area;
         std::string name;
+        size_t keyAt, keyLength;  // the name's natural-order key in `orders`
     };
+    std::u16string orders;
     std::vector<Key> keys;
     keys.reserve(members.size());
+    orders.reserve(members.size() * 12);
     for (BaseObject* m : members) {
-        Key k{m, floor.findNumberingAreaIndex(*m), {}};
+        Key k{m, floor.findNumberingAreaIndex(*m), {}, orders.size(), 0};
         makeQualifiedNameOnFloor(floor, *m, false, k.name);
+        appendNaturalOrderKey(k.name, orders);
+        k.keyLength = orders.size() - k.keyAt;
         keys.push_back(std::move(k));
     }
     // Indices are sorted, not the keys, so that no name moves while sorting.
     std::vector<uint32_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = uint32_t(i);
-    std::stable_sort(order.begin(), order.end(), [&keys](uint32_t i, uint32_t j) {
+    const std::u16string_view all(orders);
+    std::stable_sort(order.begin(), order.end(), [&keys, all](uint32_t i, uint32_t j) {
         const Key& a = keys[i];
         const Key& b = keys[j];
         if (a.area != b.area)
             return a.area < b.area;
-        if (a.name == b.name)
-            return a.member < b.member;
-        return naturalOrderLess(a.name, b.name);
+        if (const int c = all.substr(a.keyAt, a.keyLength).compare(all.substr(b.keyAt, b.keyLength)))
+            return c < 0;
+        // Equivalent names keep their order; equal ones go by identity.
+        return a.name == b.name && a.member < b.member;
     });
     std::vector<std::string> names;
     names.reserve(keys.size());
