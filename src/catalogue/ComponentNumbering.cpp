@@ -1,6 +1,7 @@
 #include "catalogue/ComponentNumbering.h"
 
 #include <algorithm>
+#include <span>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -240,13 +241,98 @@ bool recordsIdentical(const ComponentNumbering& store, const ComponentRecord& a,
 {
     if ((flags & kNumberNameModeMask) == kNumberNameMode)
         return a.component && b.component && a.component->qualifiedName() == b.component->qualifiedName();
+    // The lists as views into the value store (no copies: this runs for every compared pair).
     auto listOf = [&store](const ComponentRecord& r) {
-        return [&store, &r](int list) { return store.listValues(r, list); };
+        return [&store, &r](int list) {
+            const int slot = slotOfList(list);
+            if (slot < 0)
+                return std::span<const uint32_t>();
+            return std::span<const uint32_t>(store.values.data() + r.start[size_t(slot)], r.count[size_t(slot)]);
+        };
     };
     return identical(listOf(a), listOf(b), flags, tolerance, false);
 }
 
 ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t flags, uint64_t floorMask, int tolerance)
+{
+    tolerance = std::clamp(tolerance, 0, 1000);
+    // Names compared, or the plan extents not: every record against every later one.
+    if ((flags & kNumberNameModeMask) == kNumberNameMode || !(flags & 0x1))
+        return groupIdenticalComponentsPairwise(store, flags, floorMask, tolerance);
+    auto takesPart = [&](const ComponentRecord& r) {
+        const unsigned bit = static_cast<unsigned>(((r.floorId % 64) + 64) % 64);
+        return (floorMask >> bit) & 1u;
+    };
+    // Two records are identical only when their first plan extents agree within the tolerance:
+    // as placed, the placed halves; reversed (when that counts), the seed's reversed half with
+    // the other's placed half. The records are indexed by the placed half of that value, so each
+    // seed is compared only with the records in those ranges; records without plan extents
+    // match only each other. The groups are those of the pairwise grouping, in its order.
+    const size_t slot0 = size_t(slotOfList(0));
+    std::vector<std::pair<int, uint32_t>> byPlaced;  // (placed half, record)
+    std::vector<uint32_t> withoutExtents;
+    for (size_t i = 0; i < store.records.size(); ++i) {
+        ComponentRecord& r = store.records[i];
+        r.grouped = false;
+        if (!takesPart(r))
+            continue;
+        if (r.count[slot0] == 0)
+            withoutExtents.push_back(uint32_t(i));
+        else
+            byPlaced.emplace_back(low(store.values[r.start[slot0]]), uint32_t(i));
+    }
+    std::sort(byPlaced.begin(), byPlaced.end());
+    auto addRange = [&](int centre, std::vector<uint32_t>& out, uint32_t after) {
+        auto it = std::lower_bound(byPlaced.begin(), byPlaced.end(), std::make_pair(centre - tolerance, uint32_t(0)));
+        for (; it != byPlaced.end() && it->first <= centre + tolerance; ++it)
+            if (it->second > after && !store.records[it->second].grouped)
+                out.push_back(it->second);
+    };
+    ComponentGroups groups;
+    std::vector<uint32_t> candidates;
+    for (size_t i = 0; i < store.records.size(); ++i) {
+        ComponentRecord& seed = store.records[i];
+        if (seed.grouped || !takesPart(seed))
+            continue;
+        seed.grouped = true;
+        candidates.clear();
+        if (seed.count[slot0] == 0) {
+            for (uint32_t j : withoutExtents)
+                if (j > i && !store.records[j].grouped)
+                    candidates.push_back(j);
+        } else {
+            const uint32_t first = store.values[seed.start[slot0]];
+            addRange(low(first), candidates, uint32_t(i));
+            if (flags & kNumberReversedMatches)
+                addRange(high(first), candidates, uint32_t(i));
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
+        // The plan extents as the identity test takes them (count, then every value as placed or
+        // reversed), straight from the value store: a record failing them is not identical.
+        auto extentsMayMatch = [&](const ComponentRecord& other) {
+            if (other.count[slot0] != seed.count[slot0])
+                return false;
+            unsigned state = 3;
+            for (uint32_t k = 0; k < seed.count[slot0] && state; ++k)
+                state &= pairState(store.values[seed.start[slot0] + k], store.values[other.start[slot0] + k], tolerance);
+            return (state & 1) || ((state & 2) && (flags & kNumberReversedMatches));
+        };
+        std::vector<uint32_t> group{static_cast<uint32_t>(i)};
+        for (uint32_t j : candidates) {
+            ComponentRecord& other = store.records[j];
+            if (extentsMayMatch(other) && recordsIdentical(store, seed, other, flags, tolerance)) {
+                other.grouped = true;
+                group.push_back(j);
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+ComponentGroups groupIdenticalComponentsPairwise(ComponentNumbering& store, uint32_t flags, uint64_t floorMask,
+                                                 int tolerance)
 {
     tolerance = std::clamp(tolerance, 0, 1000);
     for (auto& record : store.records)
