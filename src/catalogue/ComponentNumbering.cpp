@@ -1,10 +1,12 @@
 #include "catalogue/ComponentNumbering.h"
 
 #include <algorithm>
+#include <climits>
 #include <span>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "catalogue/PropertyLibrary.h"
@@ -263,30 +265,65 @@ ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t fla
         const unsigned bit = static_cast<unsigned>(((r.floorId % 64) + 64) % 64);
         return (floorMask >> bit) & 1u;
     };
-    // Two records are identical only when their first plan extents agree within the tolerance:
-    // as placed, the placed halves; reversed (when that counts), the seed's reversed half with
-    // the other's placed half. The records are indexed by the placed half of that value, so each
-    // seed is compared only with the records in those ranges; records without plan extents
-    // match only each other. The groups are those of the pairwise grouping, in its order.
+    // Two records are identical only when their plan extents agree within the tolerance value by
+    // value: as placed, the placed halves; reversed (when that counts), the seed's reversed halves
+    // with the other's placed halves. The records are indexed by the placed halves of their first
+    // two extents, so each seed is compared only with the records in those ranges; records with
+    // one extent or none match only records with as many. The groups are those of the pairwise
+    // grouping, in its order.
+    // Index keys: the two placed halves (16 bits each) above the record index (32 bits).
+    auto pack = [](int first, int second, uint32_t record) {
+        return (uint64_t(uint32_t(first) & 0xFFFFu) << 48) | (uint64_t(uint32_t(second) & 0xFFFFu) << 32) | record;
+    };
+    auto firstOf = [](uint64_t key) { return int(key >> 48); };
+    auto secondOf = [](uint64_t key) { return int((key >> 32) & 0xFFFFu); };
     const size_t slot0 = size_t(slotOfList(0));
-    std::vector<std::pair<int, uint32_t>> byPlaced;  // (placed half, record)
+    std::vector<uint64_t> byPlaced, oneExtent;
     std::vector<uint32_t> withoutExtents;
     for (size_t i = 0; i < store.records.size(); ++i) {
         ComponentRecord& r = store.records[i];
         r.grouped = false;
         if (!takesPart(r))
             continue;
+        const uint32_t* v = store.values.data() + r.start[slot0];
         if (r.count[slot0] == 0)
             withoutExtents.push_back(uint32_t(i));
+        else if (r.count[slot0] == 1)
+            oneExtent.push_back(pack(low(v[0]), 0, uint32_t(i)));
         else
-            byPlaced.emplace_back(low(store.values[r.start[slot0]]), uint32_t(i));
+            byPlaced.push_back(pack(low(v[0]), low(v[1]), uint32_t(i)));
     }
     std::sort(byPlaced.begin(), byPlaced.end());
-    auto addRange = [&](int centre, std::vector<uint32_t>& out, uint32_t after) {
-        auto it = std::lower_bound(byPlaced.begin(), byPlaced.end(), std::make_pair(centre - tolerance, uint32_t(0)));
-        for (; it != byPlaced.end() && it->first <= centre + tolerance; ++it)
-            if (it->second > after && !store.records[it->second].grouped)
-                out.push_back(it->second);
+    std::sort(oneExtent.begin(), oneExtent.end());
+    auto take = [&](uint64_t key, uint32_t after, std::vector<uint32_t>& out) {
+        const uint32_t j = uint32_t(key & 0xFFFFFFFFu);
+        if (j > after && !store.records[j].grouped)
+            out.push_back(j);
+    };
+    // Halves lie in 0 .. 65535: the ranges are clipped to it.
+    auto clip = [](int v) { return std::clamp(v, 0, 0xFFFF); };
+    auto addRange = [&](int c0, int c1, std::vector<uint32_t>& out, uint32_t after) {
+        if (c0 + tolerance < 0 || c0 - tolerance > 0xFFFF || c1 + tolerance < 0 || c1 - tolerance > 0xFFFF)
+            return;
+        const int lastFirst = clip(c0 + tolerance), lastSecond = clip(c1 + tolerance);
+        auto it = std::lower_bound(byPlaced.begin(), byPlaced.end(), pack(clip(c0 - tolerance), 0, 0));
+        while (it != byPlaced.end() && firstOf(*it) <= lastFirst) {
+            const int first = firstOf(*it);
+            auto from = std::lower_bound(it, byPlaced.end(), pack(first, clip(c1 - tolerance), 0));
+            for (; from != byPlaced.end() && firstOf(*from) == first && secondOf(*from) <= lastSecond; ++from)
+                take(*from, after, out);
+            if (first == 0xFFFF)
+                break;
+            it = std::lower_bound(from, byPlaced.end(), pack(first + 1, 0, 0));
+        }
+    };
+    auto addOneExtentRange = [&](int c0, std::vector<uint32_t>& out, uint32_t after) {
+        if (c0 + tolerance < 0 || c0 - tolerance > 0xFFFF)
+            return;
+        const int lastFirst = clip(c0 + tolerance);
+        auto it = std::lower_bound(oneExtent.begin(), oneExtent.end(), pack(clip(c0 - tolerance), 0, 0));
+        for (; it != oneExtent.end() && firstOf(*it) <= lastFirst; ++it)
+            take(*it, after, out);
     };
     ComponentGroups groups;
     std::vector<uint32_t> candidates;
@@ -301,10 +338,16 @@ ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t fla
                 if (j > i && !store.records[j].grouped)
                     candidates.push_back(j);
         } else {
-            const uint32_t first = store.values[seed.start[slot0]];
-            addRange(low(first), candidates, uint32_t(i));
-            if (flags & kNumberReversedMatches)
-                addRange(high(first), candidates, uint32_t(i));
+            const uint32_t* v = store.values.data() + seed.start[slot0];
+            if (seed.count[slot0] == 1) {
+                addOneExtentRange(low(v[0]), candidates, uint32_t(i));
+                if (flags & kNumberReversedMatches)
+                    addOneExtentRange(high(v[0]), candidates, uint32_t(i));
+            } else {
+                addRange(low(v[0]), low(v[1]), candidates, uint32_t(i));
+                if (flags & kNumberReversedMatches)
+                    addRange(high(v[0]), high(v[1]), candidates, uint32_t(i));
+            }
             std::sort(candidates.begin(), candidates.end());
             candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         }
