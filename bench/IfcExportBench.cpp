@@ -11,7 +11,8 @@
 // buffer; its peak heap at most 300 bytes per entity beyond the text (it holds no text).
 // The size estimate: BM_IfcEstimateCached (the exporter's counts) against BM_IfcEstimateLiteral
 // (every bar's lines tessellated and counted); the figures must be identical, the cached one
-// at least 10 times as fast.
+// at least 10 times as fast. A row click of the export dialog (BM_IfcEstimatePerRowClick) sums the
+// per-floor counts kept from the last estimate: at most 2 ms.
 // KVTA_IFC_BENCH_PANELS sets the number of slab panels (default 69).
 #include <benchmark/benchmark.h>
 
@@ -761,6 +762,29 @@ void BM_IfcEstimateLiteral(benchmark::State& state)
         state.SkipWithError("the estimate's figures differ from the literal count");
 }
 
+// A row click of the export dialog: the floor ticked and cleared in turn, the per-floor counts
+// of the first estimate summed again (goal: at most 2 ms a click).
+void BM_IfcEstimatePerRowClick(benchmark::State& state)
+{
+    BenchFloor& f = benchFloor();
+    IFC_IO io;
+    const std::array<float, 2> counted = io.estimateSize(f.building, f.ids);
+    io.clearEstimateCache();
+    if (io.estimateSizeCached(f.building, f.ids) != counted) {
+        state.SkipWithError("the kept counts give other figures than a new count");
+        return;
+    }
+    const std::vector<int32_t> none;
+    bool ticked = false;
+    std::array<float, 2> figures{};
+    for (auto _ : state) {
+        ticked = !ticked;
+        benchmark::DoNotOptimize(figures = io.estimateSizeCached(f.building, ticked ? f.ids : none));
+    }
+    if (io.estimateSizeCached(f.building, f.ids) != counted)
+        state.SkipWithError("the kept counts changed");
+}
+
 }  // namespace
 
 BENCHMARK(BM_IfcExportLiteral)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -768,5 +792,6 @@ BENCHMARK(BM_IfcExportOwn)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_IfcExportBuffer)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_IfcEstimateLiteral)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IfcEstimateCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IfcEstimatePerRowClick)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

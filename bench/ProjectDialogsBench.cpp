@@ -1,6 +1,7 @@
-// Building the export dialog and the project dialogs at start (what the main window does once)
-// against the floor of that work: parsing each of their layout files once and destroying the
-// windows. The dialogs should cost at most 1.5 times the parse. Also the options record built
+// Building the export dialog and the project dialogs at start (what the main window does once:
+// export, statistics, drawing management, general options, clash list, numbering, the animation
+// player and the building list) against the floor of that work: parsing each of their layout
+// files once and destroying the windows. The dialogs should cost at most 1.5 times the parse. Also the options record built
 // from the export dialog's widgets at every export click.
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,9 @@
 
 #include <memory>
 
+#include "dialogs/GUI_AnimationController.h"
 #include "dialogs/GUI_AutoSaveSet.h"
+#include "dialogs/GUI_BuildingList.h"
 #include "dialogs/GUI_ConflictListManager.h"
 #include "dialogs/GUI_CreateNameID.h"
 #include "dialogs/GUI_DraftManage.h"
@@ -46,7 +49,7 @@ void BM_ParseDialogLayouts(benchmark::State& state)
     CEGUI::WindowManager& manager = CEGUI::WindowManager::getSingleton();
     for (auto _ : state) {
         for (const char* layout : {"export.layout", "statistics.layout", "out_draft_manage.layout", "AutoSaveSet.layout",
-                                   "ConflictListManager.layout", "PlateNameID.layout"}) {
+                                   "ConflictListManager.layout", "PlateNameID.layout", "AnimationController.layout"}) {
             CEGUI::Window* top = manager.loadLayoutFromFile(layout);
             manager.destroyWindow(top);
         }
@@ -66,6 +69,9 @@ void BM_BuildProjectDialogs(benchmark::State& state)
             GUI_AutoSaveSet autoSave;
             GUI_ConflictListManager clashList;
             GUI_CreateNameID numbering;
+            GUI_AnimationController player;
+            GUI_BuildingList buildingList;
+            buildingList.buildContents();
             benchmark::DoNotOptimize(exportDialog.rootWindow());
         }
         CEGUI::WindowManager::getSingleton().cleanDeadPool();

@@ -143,7 +143,8 @@ VORN::Vector3 FloorLayer::memberPointInFloor(const BaseObject& member) const
 int FloorLayer::findNumberingAreaIndex(const BaseObject& member) const
 {
     const auto* list = areaListOfKind(member.getTypeFlag());
-    if (!list)
+    // No area of the kind: the member's point is not needed.
+    if (!list || list->empty())
         return -1;
     const VORN::Vector3 point = memberPointInFloor(member);
     for (size_t i = 0; i < list->size(); ++i) {

@@ -734,8 +734,8 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         // Objects made on workers reach the refresh pass once this thread queues them.
         queueRefreshRecursive(floor.get());
         // The switch every floor record carries: the last floor of the building decides.
-        if (floor->columnNamesSwitchRead >= 0)
-            setColumnNamesFromGroups(floor->columnNamesSwitchRead != 0);
+        if (floor->includeColumnDetailNameRead >= 0)
+            setIncludeColumnDetailName(floor->includeColumnDetailNameRead != 0);
     }
     target->restackFloors();
     finishRun();

@@ -1,9 +1,12 @@
 #include "catalogue/ComponentNumbering.h"
 
 #include <algorithm>
+#include <climits>
+#include <span>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "catalogue/PropertyLibrary.h"
@@ -240,13 +243,139 @@ bool recordsIdentical(const ComponentNumbering& store, const ComponentRecord& a,
 {
     if ((flags & kNumberNameModeMask) == kNumberNameMode)
         return a.component && b.component && a.component->qualifiedName() == b.component->qualifiedName();
+    // The lists as views into the value store (no copies: this runs for every compared pair).
     auto listOf = [&store](const ComponentRecord& r) {
-        return [&store, &r](int list) { return store.listValues(r, list); };
+        return [&store, &r](int list) {
+            const int slot = slotOfList(list);
+            if (slot < 0)
+                return std::span<const uint32_t>();
+            return std::span<const uint32_t>(store.values.data() + r.start[size_t(slot)], r.count[size_t(slot)]);
+        };
     };
     return identical(listOf(a), listOf(b), flags, tolerance, false);
 }
 
 ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t flags, uint64_t floorMask, int tolerance)
+{
+    tolerance = std::clamp(tolerance, 0, 1000);
+    // Names compared, or the plan extents not: every record against every later one.
+    if ((flags & kNumberNameModeMask) == kNumberNameMode || !(flags & 0x1))
+        return groupIdenticalComponentsPairwise(store, flags, floorMask, tolerance);
+    auto takesPart = [&](const ComponentRecord& r) {
+        const unsigned bit = static_cast<unsigned>(((r.floorId % 64) + 64) % 64);
+        return (floorMask >> bit) & 1u;
+    };
+    // Two records are identical only when their plan extents agree within the tolerance value by
+    // value: as placed, the placed halves; reversed (when that counts), the seed's reversed halves
+    // with the other's placed halves. The records are indexed by the placed halves of their first
+    // two extents, so each seed is compared only with the records in those ranges; records with
+    // one extent or none match only records with as many. The groups are those of the pairwise
+    // grouping, in its order.
+    // Index keys: the two placed halves (16 bits each) above the record index (32 bits).
+    auto pack = [](int first, int second, uint32_t record) {
+        return (uint64_t(uint32_t(first) & 0xFFFFu) << 48) | (uint64_t(uint32_t(second) & 0xFFFFu) << 32) | record;
+    };
+    auto firstOf = [](uint64_t key) { return int(key >> 48); };
+    auto secondOf = [](uint64_t key) { return int((key >> 32) & 0xFFFFu); };
+    const size_t slot0 = size_t(slotOfList(0));
+    std::vector<uint64_t> byPlaced, oneExtent;
+    std::vector<uint32_t> withoutExtents;
+    for (size_t i = 0; i < store.records.size(); ++i) {
+        ComponentRecord& r = store.records[i];
+        r.grouped = false;
+        if (!takesPart(r))
+            continue;
+        const uint32_t* v = store.values.data() + r.start[slot0];
+        if (r.count[slot0] == 0)
+            withoutExtents.push_back(uint32_t(i));
+        else if (r.count[slot0] == 1)
+            oneExtent.push_back(pack(low(v[0]), 0, uint32_t(i)));
+        else
+            byPlaced.push_back(pack(low(v[0]), low(v[1]), uint32_t(i)));
+    }
+    std::sort(byPlaced.begin(), byPlaced.end());
+    std::sort(oneExtent.begin(), oneExtent.end());
+    auto take = [&](uint64_t key, uint32_t after, std::vector<uint32_t>& out) {
+        const uint32_t j = uint32_t(key & 0xFFFFFFFFu);
+        if (j > after && !store.records[j].grouped)
+            out.push_back(j);
+    };
+    // Halves lie in 0 .. 65535: the ranges are clipped to it.
+    auto clip = [](int v) { return std::clamp(v, 0, 0xFFFF); };
+    auto addRange = [&](int c0, int c1, std::vector<uint32_t>& out, uint32_t after) {
+        if (c0 + tolerance < 0 || c0 - tolerance > 0xFFFF || c1 + tolerance < 0 || c1 - tolerance > 0xFFFF)
+            return;
+        const int lastFirst = clip(c0 + tolerance), lastSecond = clip(c1 + tolerance);
+        auto it = std::lower_bound(byPlaced.begin(), byPlaced.end(), pack(clip(c0 - tolerance), 0, 0));
+        while (it != byPlaced.end() && firstOf(*it) <= lastFirst) {
+            const int first = firstOf(*it);
+            auto from = std::lower_bound(it, byPlaced.end(), pack(first, clip(c1 - tolerance), 0));
+            for (; from != byPlaced.end() && firstOf(*from) == first && secondOf(*from) <= lastSecond; ++from)
+                take(*from, after, out);
+            if (first == 0xFFFF)
+                break;
+            it = std::lower_bound(from, byPlaced.end(), pack(first + 1, 0, 0));
+        }
+    };
+    auto addOneExtentRange = [&](int c0, std::vector<uint32_t>& out, uint32_t after) {
+        if (c0 + tolerance < 0 || c0 - tolerance > 0xFFFF)
+            return;
+        const int lastFirst = clip(c0 + tolerance);
+        auto it = std::lower_bound(oneExtent.begin(), oneExtent.end(), pack(clip(c0 - tolerance), 0, 0));
+        for (; it != oneExtent.end() && firstOf(*it) <= lastFirst; ++it)
+            take(*it, after, out);
+    };
+    ComponentGroups groups;
+    std::vector<uint32_t> candidates;
+    for (size_t i = 0; i < store.records.size(); ++i) {
+        ComponentRecord& seed = store.records[i];
+        if (seed.grouped || !takesPart(seed))
+            continue;
+        seed.grouped = true;
+        candidates.clear();
+        if (seed.count[slot0] == 0) {
+            for (uint32_t j : withoutExtents)
+                if (j > i && !store.records[j].grouped)
+                    candidates.push_back(j);
+        } else {
+            const uint32_t* v = store.values.data() + seed.start[slot0];
+            if (seed.count[slot0] == 1) {
+                addOneExtentRange(low(v[0]), candidates, uint32_t(i));
+                if (flags & kNumberReversedMatches)
+                    addOneExtentRange(high(v[0]), candidates, uint32_t(i));
+            } else {
+                addRange(low(v[0]), low(v[1]), candidates, uint32_t(i));
+                if (flags & kNumberReversedMatches)
+                    addRange(high(v[0]), high(v[1]), candidates, uint32_t(i));
+            }
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
+        // The plan extents as the identity test takes them (count, then every value as placed or
+        // reversed), straight from the value store: a record failing them is not identical.
+        auto extentsMayMatch = [&](const ComponentRecord& other) {
+            if (other.count[slot0] != seed.count[slot0])
+                return false;
+            unsigned state = 3;
+            for (uint32_t k = 0; k < seed.count[slot0] && state; ++k)
+                state &= pairState(store.values[seed.start[slot0] + k], store.values[other.start[slot0] + k], tolerance);
+            return (state & 1) || ((state & 2) && (flags & kNumberReversedMatches));
+        };
+        std::vector<uint32_t> group{static_cast<uint32_t>(i)};
+        for (uint32_t j : candidates) {
+            ComponentRecord& other = store.records[j];
+            if (extentsMayMatch(other) && recordsIdentical(store, seed, other, flags, tolerance)) {
+                other.grouped = true;
+                group.push_back(j);
+            }
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+ComponentGroups groupIdenticalComponentsPairwise(ComponentNumbering& store, uint32_t flags, uint64_t floorMask,
+                                                 int tolerance)
 {
     tolerance = std::clamp(tolerance, 0, 1000);
     for (auto& record : store.records)

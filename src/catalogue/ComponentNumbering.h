@@ -121,6 +121,10 @@ bool recordsIdentical(const ComponentNumbering& store, const ComponentRecord& a,
 // seeded by its first record and joined by the later records identical to the seed. The
 // tolerance is clamped to 0..1000.
 ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t flags, uint64_t floorMask, int tolerance);
+// The same groups by comparing every record with every later one (what the grouping does when
+// names are compared or the plan extents are not).
+ComponentGroups groupIdenticalComponentsPairwise(ComponentNumbering& store, uint32_t flags, uint64_t floorMask,
+                                                 int tolerance);
 // The same groups in the same order for records the caller has put into buckets (buckets[i] of
 // record i, one per record) such that records of different buckets are never identical: each
 // record is compared only within its bucket. All floors take part.

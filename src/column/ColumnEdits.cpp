@@ -79,7 +79,7 @@ std::shared_ptr<Column2D_Data> Column2::findDrawingSetting() const
 
 std::string Column2::getName() const
 {
-    if (!columnNamesFromGroups() || !name.empty())
+    if (!includeColumnDetailName() || !name.empty())
         return !name.empty() ? name : std::to_string(number);
     const SearchResult* group = getSearchResult();
     return (group ? group->columnSettingName + "-" : std::string()) + std::to_string(number);

@@ -100,6 +100,14 @@ GUI_AnimationController::GUI_AnimationController()
                                  CEGUI::Event::Subscriber(&GUI_AnimationController::onDragMove, this));
     dragCatcher_->subscribeEvent(CEGUI::Window::EventMouseButtonUp,
                                  CEGUI::Event::Subscriber(&GUI_AnimationController::onDragEnd, this));
+    // The catcher takes the pointer while the bar is dragged; should the window system still send
+    // a move or the release to the bar (the catcher shown under a held button), the bar serves it.
+    if (CEGUI::Window* bar = child("mProgressBar")) {
+        bar->subscribeEvent(CEGUI::Window::EventMouseMove,
+                            CEGUI::Event::Subscriber(&GUI_AnimationController::onDragMove, this));
+        bar->subscribeEvent(CEGUI::Window::EventMouseButtonUp,
+                            CEGUI::Event::Subscriber(&GUI_AnimationController::onDragEnd, this));
+    }
     GUI_Base::setVisible(false);
 }
 
@@ -327,14 +335,18 @@ bool GUI_AnimationController::onDragStart(const CEGUI::EventArgs& args)
     if (updating)
         return true;
     requestSeekAt(static_cast<const CEGUI::MouseEventArgs&>(args).position.d_x);
-    if (dragCatcher_)
+    dragging_ = true;
+    if (dragCatcher_) {
         dragCatcher_->setVisible(true);
+        dragCatcher_->activate();
+        dragCatcher_->captureInput();
+    }
     return true;
 }
 
 bool GUI_AnimationController::onDragMove(const CEGUI::EventArgs& args)
 {
-    if (updating)
+    if (updating || !dragging_)
         return true;
     requestSeekAt(static_cast<const CEGUI::MouseEventArgs&>(args).position.d_x);
     return true;
@@ -342,8 +354,11 @@ bool GUI_AnimationController::onDragMove(const CEGUI::EventArgs& args)
 
 bool GUI_AnimationController::onDragEnd(const CEGUI::EventArgs&)
 {
-    if (dragCatcher_)
+    dragging_ = false;
+    if (dragCatcher_) {
+        dragCatcher_->releaseInput();
         dragCatcher_->setVisible(false);
+    }
     return true;
 }
 

@@ -78,6 +78,7 @@ private:
     int selectedIndex(const char* prefix) const;
 
     CEGUI::Window* dragCatcher_ = nullptr;
+    bool dragging_ = false;  // from the press on the bar to the release
 };
 
 }  // namespace zel

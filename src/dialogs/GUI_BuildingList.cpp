@@ -127,6 +127,51 @@ bool compareListedMembers(BaseObject* a, BaseObject* b)
     return naturalOrderLess(na, nb);
 }
 
+std::vector<std::string> sortListedMembers(const FloorLayer& floor, std::vector<BaseObject*>& members)
+{
+    // The order of compareListedMembers with each member's numbering area and name found once,
+    // not at every comparison.
+    struct Key {
+        BaseObject* member;
+        int area;
+        std::string name;
+        size_t keyAt, keyLength;  // the name's natural-order key in `orders`
+    };
+    std::u16string orders;
+    std::vector<Key> keys;
+    keys.reserve(members.size());
+    orders.reserve(members.size() * 12);
+    for (BaseObject* m : members) {
+        Key k{m, floor.findNumberingAreaIndex(*m), {}, orders.size(), 0};
+        makeQualifiedNameOnFloor(floor, *m, false, k.name);
+        appendNaturalOrderKey(k.name, orders);
+        k.keyLength = orders.size() - k.keyAt;
+        keys.push_back(std::move(k));
+    }
+    // Indices are sorted, not the keys, so that no name moves while sorting.
+    std::vector<uint32_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    const std::u16string_view all(orders);
+    std::stable_sort(order.begin(), order.end(), [&keys, all](uint32_t i, uint32_t j) {
+        const Key& a = keys[i];
+        const Key& b = keys[j];
+        if (a.area != b.area)
+            return a.area < b.area;
+        if (const int c = all.substr(a.keyAt, a.keyLength).compare(all.substr(b.keyAt, b.keyLength)))
+            return c < 0;
+        // Equivalent names keep their order; equal ones go by identity.
+        return a.name == b.name && a.member < b.member;
+    });
+    std::vector<std::string> names;
+    names.reserve(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        members[i] = keys[order[i]].member;
+        names.push_back(std::move(keys[order[i]].name));
+    }
+    return names;
+}
+
 GUI_BuildingList::GUI_BuildingList()
 {
     makeStandInRoot(*this, "GUI_BuildingList");
@@ -189,10 +234,11 @@ void GUI_BuildingList::refresh()
                 kindItem->setText(kBuildingListKindTexts[kind]);
                 kindItem->setUserData(kind);
                 kindItem->setTextColour("FF000000");
-                std::stable_sort(members.begin(), members.end(), compareListedMembers);
-                for (BaseObject* member : members) {
+                const std::vector<std::string> names = sortListedMembers(*floor, members);
+                for (size_t i = 0; i < members.size(); ++i) {
+                    BaseObject* member = members[i];
                     TreeView_Item* memberItem = kindItem->addChild();
-                    memberItem->setText(member->layerColours != 0 ? makeQualifiedName(*member, false) : "非预制");
+                    memberItem->setText(member->layerColours != 0 ? names[i] : "非预制");
                     memberItem->setUserData(identityValue(member));
                     memberItem->setTextColour("FF000000");
                 }

@@ -8,12 +8,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/GUI_Base.h"
 
 namespace zel {
 
 class BaseObject;
+class FloorLayer;
 class TreeView_Container;
 
 // The member kinds under a floor, in the order their items are added.
@@ -22,6 +25,9 @@ enum class BuildingListMemberKind : int { Panels = 0, Beams, Columns, Walls, Fli
 // True when a sorts before b: by floor number, then numbering area (members in none first), then
 // qualified name in natural order (equal names by identity).
 bool compareListedMembers(BaseObject* a, BaseObject* b);
+// Sorts members of one floor as compareListedMembers does, each member's numbering area and
+// qualified name found once; the qualified names in the sorted order.
+std::vector<std::string> sortListedMembers(const FloorLayer& floor, std::vector<BaseObject*>& members);
 
 class GUI_BuildingList : public GUI_Base {
 public:

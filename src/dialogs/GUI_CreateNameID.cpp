@@ -204,7 +204,8 @@ void GUI_CreateNameID::refresh()
     if (CEGUI::Window* tj = child("CheckboxTj")) {
         tj->setVisible(kind == kPanel || kind == kColumn);
         tj->setText(reinterpret_cast<const CEGUI::utf8*>(kind == kColumn ? "包含柱详图编号" : "图集编号"));
-        setSelected("CheckboxTj", false);
+        // For columns the box shows the program-wide switch; for panels it starts clear.
+        setSelected("CheckboxTj", kind == kColumn && includeColumnDetailName());
     }
     if (CEGUI::Window* d = child("RadioButtonD"))
         d->setVisible(kind == kFlight);
@@ -300,6 +301,22 @@ std::vector<std::shared_ptr<BaseObject>> GUI_CreateNameID::collectCandidates(Sco
     return out;
 }
 
+void GUI_CreateNameID::applyColumnDetailNames(bool on)
+{
+    if (includeColumnDetailName() == on)
+        return;
+    setIncludeColumnDetailName(on);
+    // Every column's shown name may change, not only those numbered now: their labels are rebuilt.
+    if (ObjectManager* om = ObjectManager::getSingletonPtr())
+        for (const auto& building : om->buildings)
+            if (building)
+                for (const auto& floor : building->floors)
+                    if (floor)
+                        for (const auto& c : floor->getChildren())
+                            if (c && c->getTypeFlag() == kColumn)
+                                c->labelDirty = 1;
+}
+
 int GUI_CreateNameID::renumber(Scope scope)
 {
     ObjectManager* om = ObjectManager::getSingletonPtr();
@@ -316,6 +333,8 @@ int GUI_CreateNameID::renumber(Scope scope)
         return int(std::count_if(panels.begin(), panels.end(),
                                  [](const std::shared_ptr<BaseObject>& c) { return c->getTypeFlag() == kPanel; }));
     }
+    if (kind == kColumn)
+        applyColumnDetailNames(selected("CheckboxTj"));
     const uint32_t word = optionsFromWindows();
     // A start number beyond the int range is no number: numbering then starts at 1.
     int64_t start = 0;

@@ -44,6 +44,9 @@ public:
     // Renumbers the kind's members of the scope; the number of members renumbered, -1 when
     // refused (the console says why).
     int renumber(Scope scope);
+    // Sets the program-wide switch that names unnamed columns after their detail; when it
+    // changes, every column's label is rebuilt.
+    static void applyColumnDetailNames(bool on);
     // Candidates of a scope in collection order (every kind).
     std::vector<std::shared_ptr<BaseObject>> collectCandidates(Scope scope, int* areaCount);
 

@@ -430,7 +430,7 @@ bool GUI_Export::onRowToggled(const CEGUI::EventArgs& args)
         setRowChecked(i, static_cast<CEGUI::ToggleButton*>(sender)->isSelected());
         setSelected("exportFile_selectall", allSelected());
         if (selectedKind() == 4)
-            updateIfcEstimate();
+            updateIfcEstimate(false);
         return true;
     }
     const char* include = "plate_frame/mPMBomSetting/AreaVolumeIncludeHole";
@@ -825,7 +825,14 @@ void GUI_Export::applyIfcOptions()
         level("IFCFrame/Checkbox_4", "IFCFrame/Checkbox_5", "IFCFrame/Checkbox_6", ifcExporter->arcLevel);
 }
 
-void GUI_Export::updateIfcEstimate()
+void GUI_Export::onUndoChanged(UndoBase* record)
+{
+    if (ifcExporter)
+        ifcExporter->clearEstimateCache();
+    GUI_Base::onUndoChanged(record);
+}
+
+void GUI_Export::updateIfcEstimate(bool recount)
 {
     selectedFloorIndices.clear();
     // The floor numbers in the building's list of the visible ticked rows (a removed floor or a
@@ -838,9 +845,11 @@ void GUI_Export::updateIfcEstimate()
                     selectedFloorIndices.push_back(int32_t(i));
     }
     ensureIfcExporter();
+    if (recount)
+        ifcExporter->clearEstimateCache();
     std::array<float, 2> size{0, 0};
     if (ObjectManager* om = exportObjects())
-        size = ifcExporter->estimateSize(om->currentBuilding(), selectedFloorIndices);
+        size = ifcExporter->estimateSizeCached(om->currentBuilding(), selectedFloorIndices);
     const bool none = size[0] == 0 && size[1] == 0;
     for (const char* label : {"IFCFrame/LabelMulti3", "IFCFrame/LabelMulti2", "IFCFrame/LabelMulti4",
                               "IFCFrame/LabelMulti22", "IFCFrame/LabelMulti5"})

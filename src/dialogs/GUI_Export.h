@@ -94,7 +94,11 @@ public:
     std::string chooseTargetFolder(const ExportDxfParm& parm, uint32_t typeFlag);
     int runDrawingExport(const std::shared_ptr<ExportDxfParm>& parm);
     void applyIfcOptions();
-    void updateIfcEstimate();
+    // recount false (a row click): the per-floor counts of the last estimate are summed again;
+    // otherwise every floor is counted anew.
+    void updateIfcEstimate(bool recount = true);
+    // The model changed: the next estimate counts anew.
+    void onUndoChanged(UndoBase* record) override;
     void refreshWebPage();
     void onWebUploadDone(std::shared_ptr<ExportDxfParm> parm);
     // Saves the QR panel as a picture; false (with a console line) when it was not written.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -220,6 +221,16 @@ public:
     // ---- estimate (IFC_IOEstimate.cpp) ----------------------------------------------------------
     // The two figures the export dialog shows: the first in "G", the second in "M".
     std::array<float, 2> estimateSize(BuildingRecord& building, const std::vector<int32_t>& floorIds);
+    // The same figures from per-floor counts kept from the last call made with the same options
+    // and levels (the export dialog's row clicks only change which floors are summed). The
+    // counts are not told of model changes: the caller clears them when the model may have
+    // changed.
+    std::array<float, 2> estimateSizeCached(BuildingRecord& building, const std::vector<int32_t>& floorIds);
+    void clearEstimateCache();
+    // One floor's share of the estimate (its storey copies included), and the recognised slabs
+    // and beams the last floor adds once more.
+    IfcSizeCounts countFloorForEstimate(FloorLayer& floor);
+    IfcSizeCounts countLastFloorExtra(FloorLayer& floor) const;
     static std::array<float, 2> figuresFromSums(int32_t faces, int32_t loopPoints, int32_t points);
     IfcSizeCounts countMesh(const MoveableMesh* mesh) const;
     IfcSizeCounts countBeam(Beam2* beam, bool firstCopy);
@@ -232,6 +243,13 @@ public:
     IfcSizeCounts countRecognisedLists(const FloorLayer& floor, uint32_t kinds) const;
 
     uint32_t options = 0xFFFFFFFFu & ~(kRecognised | kBarsOnCopies);
+    // Counts of estimateSizeCached by floor (with its id) under the options and levels they
+    // were made with.
+    struct EstimateCache {
+        uint32_t options = 0;
+        int32_t sectionLevel = -1, arcLevel = -1;
+        std::map<std::pair<const FloorLayer*, int32_t>, IfcSizeCounts> floors, lastFloorExtra;
+    } estimateCache;
     int32_t sectionLevel = 5;
     int32_t arcLevel = 4;
     std::array<std::vector<VORN::Vector3>, 6> unitCircles;

@@ -120,40 +120,92 @@ IfcSizeCounts IFC_IO::countRecognized(const SearchResult* result) const
     return counts;
 }
 
+IfcSizeCounts IFC_IO::countFloorForEstimate(FloorLayer& floor)
+{
+    IfcSizeCounts sum;
+    const int32_t n = (options & (kBarsOnCopies | kBodiesOnCopies)) ? floor.storeyCount : 1;
+    for (int32_t i = 0; i < n; ++i) {
+        const bool first = i == 0;
+        if (!(options & (kPrecast | kCastInPlace))) {
+            if ((options & kRecognised) && (first || (options & kBodiesOnCopies)))
+                sum += countRecognisedLists(floor, kColumnBodies | kWallBodies | kBeamBodies | kSlabBodies);
+            continue;
+        }
+        if (options & (kColumnBodies | kColumnBars))
+            for (Column2* m : floor.childrenOfType<Column2>())
+                sum += countColumn(m, first);
+        if (options & (kWallBodies | kWallBars))
+            for (Wall* m : floor.childrenOfType<Wall>())
+                sum += countWall(m, first);
+        if (options & (kBeamBodies | kBeamBars))
+            for (Beam2* m : floor.childrenOfType<Beam2>())
+                sum += countBeam(m, first);
+        if (options & (kSlabBodies | kSlabBars))
+            for (Plate* m : floor.childrenOfType<Plate>())
+                sum += countSlab(m, first);
+    }
+    return sum;
+}
+
+IfcSizeCounts IFC_IO::countLastFloorExtra(FloorLayer& floor) const
+{
+    if ((options & kRecognised) && (options & (kSlabBodies | kBeamBodies)))
+        return countRecognisedLists(floor, kSlabBodies | kBeamBodies);
+    return {};
+}
+
 std::array<float, 2> IFC_IO::estimateSize(BuildingRecord& buildingRecord, const std::vector<int32_t>& floorIds)
 {
     IfcSizeCounts sum;
     for (const auto& object : buildingRecord.floors) {
         auto* floor = dynamic_cast<FloorLayer*>(object.get());
-        if (!floor || std::find(floorIds.begin(), floorIds.end(), floor->floorId) == floorIds.end())
-            continue;
-        const int32_t n = (options & (kBarsOnCopies | kBodiesOnCopies)) ? floor->storeyCount : 1;
-        for (int32_t i = 0; i < n; ++i) {
-            const bool first = i == 0;
-            if (!(options & (kPrecast | kCastInPlace))) {
-                if ((options & kRecognised) && (first || (options & kBodiesOnCopies)))
-                    sum += countRecognisedLists(*floor, kColumnBodies | kWallBodies | kBeamBodies | kSlabBodies);
-                continue;
-            }
-            if (options & (kColumnBodies | kColumnBars))
-                for (Column2* m : floor->childrenOfType<Column2>())
-                    sum += countColumn(m, first);
-            if (options & (kWallBodies | kWallBars))
-                for (Wall* m : floor->childrenOfType<Wall>())
-                    sum += countWall(m, first);
-            if (options & (kBeamBodies | kBeamBars))
-                for (Beam2* m : floor->childrenOfType<Beam2>())
-                    sum += countBeam(m, first);
-            if (options & (kSlabBodies | kSlabBars))
-                for (Plate* m : floor->childrenOfType<Plate>())
-                    sum += countSlab(m, first);
-        }
+        if (floor && std::find(floorIds.begin(), floorIds.end(), floor->floorId) != floorIds.end())
+            sum += countFloorForEstimate(*floor);
     }
     // The last floor's recognised slabs and beams are counted once more when it is selected.
-    if ((options & kRecognised) && (options & (kSlabBodies | kBeamBodies)) && !buildingRecord.floors.empty()) {
+    if (!buildingRecord.floors.empty()) {
         auto* last = dynamic_cast<FloorLayer*>(buildingRecord.floors.back().get());
         if (last && std::find(floorIds.begin(), floorIds.end(), last->floorId) != floorIds.end())
-            sum += countRecognisedLists(*last, kSlabBodies | kBeamBodies);
+            sum += countLastFloorExtra(*last);
+    }
+    return figuresFromSums(sum.faces, sum.loopPoints, sum.points);
+}
+
+void IFC_IO::clearEstimateCache()
+{
+    estimateCache.floors.clear();
+    estimateCache.lastFloorExtra.clear();
+}
+
+std::array<float, 2> IFC_IO::estimateSizeCached(BuildingRecord& buildingRecord, const std::vector<int32_t>& floorIds)
+{
+    if (estimateCache.options != options || estimateCache.sectionLevel != sectionLevel ||
+        estimateCache.arcLevel != arcLevel) {
+        clearEstimateCache();
+        estimateCache.options = options;
+        estimateCache.sectionLevel = sectionLevel;
+        estimateCache.arcLevel = arcLevel;
+    }
+    IfcSizeCounts sum;
+    for (const auto& object : buildingRecord.floors) {
+        auto* floor = dynamic_cast<FloorLayer*>(object.get());
+        if (!floor || std::find(floorIds.begin(), floorIds.end(), floor->floorId) == floorIds.end())
+            continue;
+        const auto key = std::make_pair(static_cast<const FloorLayer*>(floor), floor->floorId);
+        auto it = estimateCache.floors.find(key);
+        if (it == estimateCache.floors.end())
+            it = estimateCache.floors.emplace(key, countFloorForEstimate(*floor)).first;
+        sum += it->second;
+    }
+    if (!buildingRecord.floors.empty()) {
+        auto* last = dynamic_cast<FloorLayer*>(buildingRecord.floors.back().get());
+        if (last && std::find(floorIds.begin(), floorIds.end(), last->floorId) != floorIds.end()) {
+            const auto key = std::make_pair(static_cast<const FloorLayer*>(last), last->floorId);
+            auto it = estimateCache.lastFloorExtra.find(key);
+            if (it == estimateCache.lastFloorExtra.end())
+                it = estimateCache.lastFloorExtra.emplace(key, countLastFloorExtra(*last)).first;
+            sum += it->second;
+        }
     }
     return figuresFromSums(sum.faces, sum.loopPoints, sum.points);
 }

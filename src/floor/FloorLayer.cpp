@@ -326,18 +326,18 @@ std::string nameSuffixCallback(const FloorLayer& floor, const BaseObject* member
 }
 
 namespace {
-std::atomic<bool> columnNamesSwitch{false};
+std::atomic<bool> includeColumnDetailNameSwitch{false};
 
 }  // namespace
 
-bool columnNamesFromGroups()
+bool includeColumnDetailName()
 {
-    return columnNamesSwitch.load(std::memory_order_relaxed);
+    return includeColumnDetailNameSwitch.load(std::memory_order_relaxed);
 }
 
-void setColumnNamesFromGroups(bool on)
+void setIncludeColumnDetailName(bool on)
 {
-    columnNamesSwitch.store(on, std::memory_order_relaxed);
+    includeColumnDetailNameSwitch.store(on, std::memory_order_relaxed);
 }
 
 void FloorLayer::saveOwnFields(ArchiveWriter& w) const
@@ -360,7 +360,7 @@ void FloorLayer::saveFloorFields(ArchiveWriter& w) const
         writeVector(w, *v);
     w.writeFloat(storeyHeight);
     w.writeFloat(secondHeight);
-    w.writeBool(columnNamesFromGroups());
+    w.writeBool(includeColumnDetailName());
     writeOwnSlabSettings(w);
     w.writeString(nameTexts[kPanels].prefix);
     w.writeString(nameTexts[kNonStandardPanels].prefix);
@@ -387,7 +387,7 @@ void FloorLayer::loadFloorFields(Loader& l, int32_t v)
         // The switch takes at most 3 bytes; otherwise the reader stays where it was and the
         // switch keeps its value. The floor only keeps what it read: the caller applies it.
         if (l.readBool(on))
-            columnNamesSwitchRead = on ? 1 : 0;
+            includeColumnDetailNameRead = on ? 1 : 0;
     }
     if (v >= 105) {
         int32_t present = 0;

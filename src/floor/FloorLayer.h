@@ -331,14 +331,14 @@ public:
     // Reads the record into a floor prepared by initialise (or prepareForLoad); raises
     // LoaderError on any short or damaged read. Members are re-linked to their recognition
     // results; one that no result covers is kept. Touches this floor only: the column-name switch
-    // the record carries is left in `columnNamesSwitchRead` for the caller to apply.
+    // the record carries is left in `includeColumnDetailNameRead` for the caller to apply.
     void loadContents(Loader& loader, int32_t version);
     // loadContents on a worker: 0 on success, -1 when the record was damaged (the floor then holds
     // what was read before the fault and must not be kept). With a task, adds a full share to its
     // progress and reports, whether the read succeeded or not.
     int loadContentsTask(ThreadTaskBase* task, Loader& loader, int32_t version);
     // -1 when the last record read carried no column-name switch, else its value (0 or 1).
-    int8_t columnNamesSwitchRead = -1;
+    int8_t includeColumnDetailNameRead = -1;
     // initialise without the scene: what a worker may do to a floor nobody else sees yet. The
     // application thread attaches the floor afterwards (attachToScene).
     void prepareForLoad(BuildingRecord* owningBuilding, int32_t id, int32_t storeys);
@@ -554,10 +554,11 @@ public:
 // axis grids inside each range, then the automatic base points from the common axes.
 void refreshFloorAxesFromProject();
 
-// Program-wide switch of the numbering dialog: columns without a name of their own are named
-// after their recognised group. Every floor record carries it; the floor read last decides.
-bool columnNamesFromGroups();
-void setColumnNamesFromGroups(bool on);
+// Program-wide switch of the numbering dialog: a column without a name of its own reads as the
+// detail name of its recognised group, a dash and its number. Every floor record carries it; the
+// floor read last decides.
+bool includeColumnDetailName();
+void setIncludeColumnDetailName(bool on);
 
 // Callable forms of the name getters; no member gives the empty text.
 std::string namePrefixCallback(const FloorLayer& floor, const BaseObject* member);

@@ -1,5 +1,6 @@
 #include "foundation/NaturalOrder.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace zel {
@@ -134,6 +135,40 @@ int32_t compareNameTokens(const std::vector<NameToken>& a, const std::vector<Nam
 bool naturalOrderLess(std::string_view a, std::string_view b)
 {
     return compareNames(a, b) < 0;
+}
+
+std::u16string naturalOrderKey(std::string_view s)
+{
+    std::u16string key;
+    key.reserve(s.size() + 4);
+    appendNaturalOrderKey(s, key);
+    return key;
+}
+
+void appendNaturalOrderKey(std::string_view s, std::u16string& key)
+{
+    // A digit run is 1, its count of significant digits (two units), then those digits: below every text
+    // unit, and the shorter number first. A text byte is 2 + its signed value + 128, keeping the
+    // signed byte order. A name that ends first is a prefix of the other's key.
+    size_t i = 0;
+    while (i < s.size()) {
+        if (isDigit(s[i])) {
+            size_t e = i;
+            while (e < s.size() && isDigit(s[e]))
+                ++e;
+            const std::string_view digits = significantDigits(s.substr(i, e - i));
+            const uint32_t length = uint32_t(std::min<size_t>(digits.size(), 0xFFFFFFFFu));
+            key.push_back(char16_t(1));
+            key.push_back(char16_t(length >> 16));
+            key.push_back(char16_t(length & 0xFFFF));
+            for (char c : digits)
+                key.push_back(char16_t(c));
+            i = e;
+            continue;
+        }
+        key.push_back(char16_t(2 + int(static_cast<signed char>(s[i])) + 128));
+        ++i;
+    }
 }
 
 }  // namespace zel

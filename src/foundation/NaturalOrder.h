@@ -32,4 +32,10 @@ int32_t compareNameTokens(const std::vector<NameToken>& a, const std::vector<Nam
 // True when a sorts before b (compareNameTokens of their tokens gives 1), without allocating.
 bool naturalOrderLess(std::string_view a, std::string_view b);
 
+// A sort key of the name: two names' keys compare (as plain strings) exactly as the names do in
+// natural order, equivalent names giving equal keys. For sorting many names, each key made once.
+std::u16string naturalOrderKey(std::string_view s);
+// The key appended to out (many keys in one buffer).
+void appendNaturalOrderKey(std::string_view s, std::u16string& out);
+
 }  // namespace zel

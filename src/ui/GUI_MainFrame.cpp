@@ -11,6 +11,7 @@
 #include "command/CommandManager.h"
 #include "command/Command_AddObjectManager.h"
 #include "command/Command_Base.h"
+#include "dialogs/GUI_AnimationController.h"
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_BuildingList.h"
 #include "dialogs/GUI_ColumnSetting.h"
@@ -242,6 +243,8 @@ void GUI_Main::update(double frameSeconds)
     updateVisible(wallSplit.get());
     updateVisible(modelSetting.get());
     updateVisible(customRebar.get());
+    // The animation player's progress bar follows the animation's time.
+    updateVisible(animationController.get());
     // A manual slab split whose region, selection or phase went away is left.
     if (selectionProperty)
         if (GUI_PlateSplit* split = selectionProperty->plateSplit())

@@ -1,4 +1,5 @@
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -277,4 +278,42 @@ TEST(ComponentNumbering, CollectsTheKindFromEveryFloor)
     setNumberingMemberSource(nullptr);
     store.collectAllFloors(0x2000, false);
     EXPECT_TRUE(store.records.empty());
+}
+
+// The indexed grouping gives the pairwise groups, in the same order, over random panels with
+// close and turned extents, some without extents, on several floors, for each way of comparing.
+TEST(ComponentNumbering, IndexedGroupingGivesThePairwiseGroups)
+{
+    std::mt19937 rng(82);
+    ComponentNumbering store;
+    std::vector<FakeComponent> components(600);
+    for (size_t i = 0; i < components.size(); ++i) {
+        const int span = 2000 + int(rng() % 6) * 3 + int(rng() % 3);
+        const int width = 1200 + int(rng() % 4) * 2;
+        IDData data = panel(int(rng() % 2), 1 + int(rng() % 2), 60, 70, span, width, int(rng() % 3), rng() % 2 == 0);
+        if (rng() % 17 == 0)
+            data.lists[0].clear();
+        store.addComponent(data, &components[i], int32_t(rng() % 4));
+    }
+    struct Case {
+        uint32_t flags;
+        uint64_t floors;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {kNumberAllLists, ~uint64_t(0), 0},
+        {kNumberAllLists | kNumberReversedMatches, ~uint64_t(0), 0},
+        {kNumberAllLists | kNumberReversedMatches, ~uint64_t(0), 3},
+        {0x13357 | kNumberReversedMatches, 0x5, 2},
+        {0x1, ~uint64_t(0), 1000},
+        {0x1 | kNumberReversedMatches, 0x2, 5},
+        {0x10000, ~uint64_t(0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flags) + " " + std::to_string(c.tolerance));
+        const ComponentGroups pairwise = groupIdenticalComponentsPairwise(store, c.flags, c.floors, c.tolerance);
+        const ComponentGroups indexed = groupIdenticalComponents(store, c.flags, c.floors, c.tolerance);
+        EXPECT_EQ(indexed, pairwise);
+        EXPECT_LT(pairwise.size(), components.size());
+    }
 }

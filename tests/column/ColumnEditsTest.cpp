@@ -209,14 +209,14 @@ TEST(ColumnSettings, DisplayName)
     auto c = s.column(0, 0, 0, "KZ1");
     c->number = 12;
     EXPECT_EQ(c->getName(), "12");
-    setColumnNamesFromGroups(true);
+    setIncludeColumnDetailName(true);
     EXPECT_EQ(c->getName(), "KZ1-12");
     c->name = "C7";
     EXPECT_EQ(c->getName(), "C7");
     auto alone = makeObject<Column2>();
     alone->number = -3;
     EXPECT_EQ(alone->getName(), "-3");
-    setColumnNamesFromGroups(false);
+    setIncludeColumnDetailName(false);
 }
 
 TEST(ColumnUndo, RecordsOfAnEdit)

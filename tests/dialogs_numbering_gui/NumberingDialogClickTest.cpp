@@ -30,6 +30,7 @@
 #include "floor/ObjectNames.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
+#include "recognition/SearchResult.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ViewWindow.h"
@@ -231,6 +232,12 @@ TEST_F(NumberingDialogClicks, ColumnsNumberedByClicksSavedAndUndone)
     EXPECT_TRUE(dialog.child("CheckboxTj")->isVisible());
     EXPECT_EQ(std::string(dialog.child("CheckboxTj")->getText().c_str()), "包含柱详图编号");
     shoot("numbering_dialog.png");
+    // The column box ticked by a click: the columns without a name of their own then read as
+    // their detail name, a dash and their number.
+    setIncludeColumnDetailName(false);
+    dialog.refresh();
+    click(dialogX, dialog.child("CheckboxTj"));
+    EXPECT_TRUE(dialog.selected("CheckboxTj"));
 
     // The order and grouping by clicks, then the start number typed into its box.
     for (const char* radio : {"RadiobuttonMultiLU", "RadioButtonC", "Auto"}) {
@@ -270,6 +277,18 @@ TEST_F(NumberingDialogClicks, ColumnsNumberedByClicksSavedAndUndone)
         EXPECT_NE(c.shown.find(std::to_string(c.number)), std::string::npos) << c.shown;
     }
     EXPECT_EQ(*numbers.begin(), 5);
+    EXPECT_TRUE(includeColumnDetailName());
+    EXPECT_TRUE(dialog.selected("CheckboxTj"));
+    size_t detailNamed = 0;
+    for (Column2* column : firstFloor()->childrenOfType<Column2>()) {
+        const SearchResult* group = column->getSearchResult();
+        if (column->isRemoved() || column->number < 0 || !column->name.empty() || !group ||
+            group->columnSettingName.empty())
+            continue;
+        EXPECT_EQ(column->getName(), group->columnSettingName + "-" + std::to_string(column->number));
+        ++detailNamed;
+    }
+    EXPECT_GT(detailNamed, 0u);
     EXPECT_EQ(ObjectManager::getSingleton().numberingOptions & 0x00FFFFFFu, 0x060002u);
 
     // Undo from the main window: one step back to the unnumbered columns.
@@ -298,6 +317,18 @@ TEST_F(NumberingDialogClicks, ColumnsNumberedByClicksSavedAndUndone)
     frames(5);
     EXPECT_EQ(columns(), numbered);
     EXPECT_EQ(saveAndReadBack("numbered.kvtx"), numbered);
+    // The project keeps the switch: written set, cleared in the program, read back set.
+    ASSERT_TRUE(includeColumnDetailName());
+    const fs::path copy = project.parent_path() / "detail_named.kvtx";
+    ASSERT_TRUE(system->writeProject(copy.string(), true, 0)) << consoleText();
+    system->startNewProject();
+    frames(5);
+    setIncludeColumnDetailName(false);
+    ASSERT_TRUE(system->loadProject(copy.string(), kProjectOpen)) << consoleText();
+    frames(10);
+    EXPECT_TRUE(includeColumnDetailName());
+    EXPECT_EQ(columns(), numbered);
+    setIncludeColumnDetailName(false);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "GuiTestFixture.h"
 #include "RecordingConsole.h"
 #include "beam/Beam2.h"
+#include "column/Column2.h"
 #include "dialogs/GUI_CreateNameID.h"
 #include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
@@ -21,6 +22,7 @@
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
 #include "model/UndoStack.h"
+#include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 
@@ -325,6 +327,56 @@ TEST_F(AtlasCodes, EveryPanelOfTheBuildingWhateverTheScope)
     EXPECT_EQ(bare->name, "");
     EXPECT_EQ(bare->autoNumbered, 0);
     EXPECT_EQ(own->name, "KB-3") << "a name of its own stays";
+}
+
+TEST_F(Numbering, ColumnBoxSetsTheDetailNameSwitch)
+{
+    makeGrid();
+    auto& floor = static_cast<FloorLayer&>(*objects->currentBuilding().floors[1]);
+    auto column = makeObject<Column2>();
+    floor.addChild(column);
+    auto group = std::make_shared<SearchResult>(1);
+    group->columnSettingName = "KZ1";
+    column->searchResult = group;
+    column->number = 7;
+    auto named = makeObject<Column2>();
+    floor.addChild(named);
+    named->name = "Z-A";
+    named->searchResult = group;
+    setIncludeColumnDetailName(false);
+
+    // The box shows the switch for columns; a renumbering of columns stores its state, even when
+    // the scope then gives nothing (the switch comes before the scope). Panels leave it alone.
+    struct Case {
+        int kind;
+        bool box;
+        GUI_CreateNameID::Scope scope;
+        bool switchAfter;
+        std::string columnName;
+    };
+    const Case cases[] = {
+        {4, true, GUI_CreateNameID::Scope::SelectedAreas, true, "KZ1-7"},
+        {0, false, GUI_CreateNameID::Scope::Selection, true, "KZ1-7"},
+        {4, false, GUI_CreateNameID::Scope::Selection, false, "7"},
+        {4, true, GUI_CreateNameID::Scope::Selection, true, "KZ1-7"},
+    };
+    selected = {beams[0]};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + (c.box ? " ticked" : " clear"));
+        choose(c.kind);
+        EXPECT_EQ(dialog->selected("CheckboxTj"), c.kind == 4 && includeColumnDetailName());
+        dialog->setSelected("CheckboxTj", c.box);
+        column->labelDirty = 0;
+        const bool before = includeColumnDetailName();
+        dialog->renumber(c.scope);
+        EXPECT_EQ(includeColumnDetailName(), c.switchAfter);
+        EXPECT_EQ(column->labelDirty, before != c.switchAfter ? 1 : 0) << "labels rebuilt on a change only";
+        EXPECT_EQ(column->getName(), c.columnName);
+        EXPECT_EQ(named->getName(), "Z-A") << "a name of its own is shown as it is";
+        choose(c.kind);
+        EXPECT_EQ(dialog->selected("CheckboxTj"), c.kind == 4 && c.switchAfter);
+    }
+    setIncludeColumnDetailName(false);
 }
 
 TEST_F(Numbering, BoxValuesOutOfTheIntRangeAreNoNumbers)

@@ -304,6 +304,34 @@ TEST_F(IfcRecognisedTest, StoreysWallIndicesAndTheEstimateCountingTheLastFloorTw
         firstOnly += io->countRecognized(first.search->results.at(kind).front().get());
     EXPECT_EQ(io->estimateSize(building, {ids[0]}),
               IFC_IO::figuresFromSums(firstOnly.faces, firstOnly.loopPoints, firstOnly.points));
+
+    // The kept per-floor counts give the same figures for every choice of floors, in any order
+    // of the calls, and hold each floor's own counts; other options count anew.
+    io->clearEstimateCache();
+    const std::vector<std::vector<int32_t>> choices = {ids, {ids[0]}, {}, {ids[1]}, ids, {ids[0]}};
+    for (const auto& chosen : choices)
+        EXPECT_EQ(io->estimateSizeCached(building, chosen), io->estimateSize(building, chosen)) << chosen.size();
+    auto keptCounts = [&](FloorLayer& floor) {
+        const auto it = io->estimateCache.floors.find({&floor, floor.floorId});
+        return it == io->estimateCache.floors.end() ? std::array<int32_t, 3>{-1, -1, -1}
+                                                    : std::array<int32_t, 3>{it->second.faces, it->second.loopPoints,
+                                                                             it->second.points};
+    };
+    auto& firstFloor = static_cast<FloorLayer&>(*building.floors[0]);
+    auto& lastFloor = static_cast<FloorLayer&>(*building.floors[1]);
+    const IfcSizeCounts own = io->countFloorForEstimate(firstFloor);
+    EXPECT_EQ(keptCounts(firstFloor), (std::array<int32_t, 3>{own.faces, own.loopPoints, own.points}));
+    EXPECT_GT(own.faces, 0);
+    EXPECT_EQ(io->estimateCache.lastFloorExtra.size(), 1u);
+    const uint32_t before = io->options;
+    io->options &= ~IFC_IO::kSlabBodies;
+    io->estimateSizeCached(building, ids);
+    const IfcSizeCounts fewer = io->countFloorForEstimate(lastFloor);
+    EXPECT_EQ(keptCounts(lastFloor), (std::array<int32_t, 3>{fewer.faces, fewer.loopPoints, fewer.points}));
+    EXPECT_EQ(io->estimateCache.options, io->options);
+    io->options = before;
+    io->clearEstimateCache();
+    EXPECT_TRUE(io->estimateCache.floors.empty());
 }
 
 }  // namespace

@@ -124,6 +124,31 @@ TEST(NaturalOrderTest, RandomNamesGiveAStrictWeakOrder)
     }
 }
 
+// The sort keys compare as the names do, on every pair of random names with Chinese bytes,
+// leading zeros, zero runs, long runs and names that are prefixes of others.
+TEST(NaturalOrderTest, SortKeysCompareAsTheNames)
+{
+    std::mt19937 rng(82);
+    const char* pieces[] = {"A", "b", "-", "\xE5\xA2\x99", "\xD6\xD0", "0", "00", "7", "07", "12", "123456789012", "z", "\x01"};
+    std::vector<std::string> names = {"", "0", "000", "a", "a0", "a00", "a1", "a01", "ab", "a1b", "a1a"};
+    for (int i = 0; i < 150; ++i) {
+        std::string s;
+        for (int p = int(rng() % 5); p > 0; --p)
+            s += pieces[rng() % std::size(pieces)];
+        names.push_back(s);
+    }
+    std::vector<std::u16string> keys;
+    for (const auto& n : names)
+        keys.push_back(naturalOrderKey(n));
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = 0; j < names.size(); ++j) {
+            const bool less = naturalOrderLess(names[i], names[j]);
+            const bool greater = naturalOrderLess(names[j], names[i]);
+            ASSERT_EQ(keys[i] < keys[j], less) << "'" << names[i] << "' '" << names[j] << "'";
+            ASSERT_EQ(keys[i] == keys[j], !less && !greater) << "'" << names[i] << "' '" << names[j] << "'";
+        }
+}
+
 // python3-natsort, a sorter nobody here wrote, orders ASCII names without leading zeros the same.
 TEST(NaturalOrderTest, AsciiNamesSortAsNatsortDoes)
 {

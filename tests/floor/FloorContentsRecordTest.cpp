@@ -141,7 +141,7 @@ TEST(FloorContentsRecordTest, RecordOfAKnownFloorByteForByte)
     floor.slabDrawingProcessor->keywordLists.emplace_back();
     floor.slabDrawingProcessor->keywordLists.push_back(
         std::make_unique<std::vector<ParmTabSearchProssor::Keyword>>(1, ParmTabSearchProssor::Keyword{"板", 5}));
-    setColumnNamesFromGroups(false);
+    setIncludeColumnDetailName(false);
 
     ArchiveWriter common, drawing;
     floor.BaseObject::save(common);
@@ -226,16 +226,16 @@ TEST(FloorContentsRecordTest, EveryCutFailsTheFloorTask)
 TEST(FloorContentsRecordTest, ReadingLeavesTheProgramWideSwitchAlone)
 {
     FloorLayer floor;
-    setColumnNamesFromGroups(true);
+    setIncludeColumnDetailName(true);
     ArchiveWriter w;
     floor.saveContents(w);
-    setColumnNamesFromGroups(false);
+    setIncludeColumnDetailName(false);
 
     auto copy = makeObject<FloorLayer>();
     Loader l(w.bytes());
     copy->loadContents(l, 516);
-    EXPECT_EQ(copy->columnNamesSwitchRead, 1);
-    EXPECT_FALSE(columnNamesFromGroups());
+    EXPECT_EQ(copy->includeColumnDetailNameRead, 1);
+    EXPECT_FALSE(includeColumnDetailName());
 }
 
 TEST(FloorContentsRecordTest, ProcessorAndDirectionsFollowTheFileVersion)

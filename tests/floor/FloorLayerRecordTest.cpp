@@ -85,17 +85,17 @@ TEST(FloorLayerRecordTest, OwnFieldsWrittenAsTheCurrentLayout)
     floor.nameTexts[FloorLayer::kPanels].prefix = "1YB-";
     floor.nameTexts[FloorLayer::kNonStandardPanels] = {"", "NS-", "-S"};
     floor.floorName = "F-7";
-    setColumnNamesFromGroups(true);
+    setIncludeColumnDetailName(true);
     ArchiveWriter w;
     floor.saveFloorFields(w);
     EXPECT_EQ(toHex(w.bytes()), toHex(ownFieldsAt(516)));
-    setColumnNamesFromGroups(false);
+    setIncludeColumnDetailName(false);
 }
 
 TEST(FloorLayerRecordTest, OwnFieldsReadAtEachVersionThreshold)
 {
     for (int32_t v : {104, 105, 118, 119, 201, 202, 323, 324, 478, 479, 516}) {
-        setColumnNamesFromGroups(false);
+        setIncludeColumnDetailName(false);
         FloorLayer floor;
         Loader l(ownFieldsAt(v));
         ASSERT_NO_THROW(floor.loadFloorFields(l, v)) << v;
@@ -107,14 +107,14 @@ TEST(FloorLayerRecordTest, OwnFieldsReadAtEachVersionThreshold)
         EXPECT_FLOAT_EQ(floor.storeyHeight, 4.0f);
         EXPECT_FLOAT_EQ(floor.secondHeight, v >= 202 ? 2.5f : 0.0f) << v;
         // The floor keeps the switch it read; the program-wide switch is not touched.
-        EXPECT_EQ(floor.columnNamesSwitchRead, v >= 324 ? 1 : -1) << v;
-        EXPECT_FALSE(columnNamesFromGroups()) << v;
+        EXPECT_EQ(floor.includeColumnDetailNameRead, v >= 324 ? 1 : -1) << v;
+        EXPECT_FALSE(includeColumnDetailName()) << v;
         EXPECT_EQ(floor.nameTexts[FloorLayer::kPanels].prefix, v >= 119 ? "1YB-" : "") << v;
         EXPECT_EQ(floor.nameTexts[FloorLayer::kNonStandardPanels].prefix, v >= 479 ? "NS-" : "TCFB-") << v;
         EXPECT_EQ(floor.nameTexts[FloorLayer::kNonStandardPanels].suffix, v >= 479 ? "-S" : "") << v;
         EXPECT_EQ(floor.floorName, "F-7");
     }
-    setColumnNamesFromGroups(false);
+    setIncludeColumnDetailName(false);
 }
 
 TEST(FloorLayerRecordTest, RangeMarkerFramesAreReadAndDiscarded)
@@ -128,7 +128,7 @@ TEST(FloorLayerRecordTest, RangeMarkerFramesAreReadAndDiscarded)
     floor.loadFloorFields(l, 516);
     EXPECT_TRUE(l.atEnd());
     EXPECT_EQ(floor.floorName, "F-7");
-    setColumnNamesFromGroups(false);
+    setIncludeColumnDetailName(false);
 }
 
 TEST(FloorLayerRecordTest, EveryCutOfTheOwnFieldsIsALoaderError)
@@ -141,7 +141,7 @@ TEST(FloorLayerRecordTest, EveryCutOfTheOwnFieldsIsALoaderError)
             EXPECT_THROW(floor.loadFloorFields(l, v), LoaderError) << "version " << v << " cut at " << n;
         }
     }
-    setColumnNamesFromGroups(false);
+    setIncludeColumnDetailName(false);
 }
 
 TEST(FloorLayerRecordTest, SlabSettingsThatCannotBeReadFailTheFloor)
@@ -154,7 +154,7 @@ TEST(FloorLayerRecordTest, SlabSettingsThatCannotBeReadFailTheFloor)
     FloorLayer floor;
     Loader l(bytes);
     EXPECT_THROW(floor.loadFloorFields(l, 516), LoaderError);
-    setColumnNamesFromGroups(false);
+    setIncludeColumnDetailName(false);
 }
 
 TEST(FloorLayerRecordTest, NamesWrittenAsTheCurrentLayout)
