@@ -1,7 +1,15 @@
 // The prefabrication-rate measures over a two-floor fixture, worked out by hand from the
-// definitions (all figures are binary fractions, so the float sums are exact).
+// definitions (all figures are binary fractions, so the float sums are exact); the areas of
+// concave outlines and of panels with holes against Shapely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../geometry/ShapelyOracle.h"
 #include "../model/PostLoadTestFakes.h"
 #include "export/BuildingStatistics.h"
 #include "floor/FloorLayer.h"
@@ -163,4 +171,117 @@ TEST(BuildingStatisticsTest, EmptyBuildingMeasuresNothing)
     EXPECT_EQ(r.ratio, 0.0f);
     EXPECT_EQ(formatFixed3(12.5f), "12.500");
     EXPECT_EQ(formatFixed3(-0.25f), "-0.250");
+}
+
+namespace {
+
+using Ring = std::vector<std::pair<float, float>>;
+
+// "%.3f" of a double, as the measures print their sums.
+std::string fixed3(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+}  // namespace
+
+TEST(BuildingStatisticsTest, ConcaveOutlinesAndPanelsWithHolesMeasureAsShapelyDoes)
+{
+    StatsModel m;
+    auto& f = *m.building().addFloor(1);
+    // Columns: an L (prefabricated) and a U (cast in place), both concave.
+    const Ring columnL = {{0, 0}, {2, 0}, {2, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.5f}, {0, 1.5f}};
+    const Ring columnU = {{0, 0}, {3, 0}, {3, 2}, {2.25f, 2}, {2.25f, 0.75f}, {0.75f, 0.75f}, {0.75f, 2}, {0, 2}};
+    for (const auto& [ring, prefab] : {std::pair{columnL, true}, {columnU, false}}) {
+        auto r = f.search->createResult(1);
+        for (auto [x, z] : ring)
+            r->recognisedOutline.push_back({x, 0, z});
+        r->prefab = prefab;
+    }
+    // Panels of an ordinary prefabricated slab region: outer loop first, then holes. Seven
+    // panels in six sizes (the first two alike).
+    const std::vector<std::vector<Ring>> panels = {
+        {{{0, 0}, {2, 0}, {2, 3}, {0, 3}}, {{0.5f, 0.5f}, {1, 0.5f}, {1, 1.5f}, {0.5f, 1.5f}}},
+        {{{0, 0}, {2, 0}, {2, 3}, {0, 3}}, {{0.5f, 0.5f}, {1, 0.5f}, {1, 1.5f}, {0.5f, 1.5f}}},
+        {{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2.5f}, {0, 2.5f}},
+         {{0.25f, 1.25f}, {0.75f, 1.25f}, {0.75f, 2}, {0.25f, 2}}},
+        {{{0, 0}, {1.5f, 0}, {1.5f, 4}, {0, 4}},
+         {{0.25f, 0.25f}, {0.5f, 0.25f}, {0.5f, 0.5f}, {0.25f, 0.5f}},
+         {{1, 3}, {1.25f, 3}, {1.25f, 3.5f}, {1, 3.5f}}},
+        {{{0, 0}, {2.5f, 0}, {2.5f, 2.5f}, {0, 2.5f}}},
+        {{{0, 0}, {1, 0}, {1, 5}, {0, 5}}, {{0.25f, 1}, {0.75f, 1}, {0.75f, 4}, {0.25f, 4}}},
+        {{{0, 0}, {4, 0}, {4, 1}, {3, 1}, {3, 2}, {1, 2}, {1, 1}, {0, 1}},
+         {{1.5f, 1.25f}, {2.5f, 1.25f}, {2.5f, 1.5f}, {1.5f, 1.5f}}},
+    };
+    auto slab = f.search->createResult(4);
+    for (auto [x, z] : {std::pair{0.f, 0.f}, {20.f, 0.f}, {20.f, 10.f}, {0.f, 10.f}})
+        slab->recognisedOutline.push_back({x, 0, z});
+    slab->prefab = true;
+    auto plate = makeObject<Plate>();
+    f.addChild(plate);
+    plate->linkReference(slab);
+    for (const auto& loops : panels) {
+        auto panel = makeObject<subPlate>();
+        plate->addChild(panel);
+        for (const Ring& loop : loops) {
+            for (auto [x, z] : loop)
+                panel->baseOutline.addPoint({x, 0, z});
+            panel->baseOutline.closeCurrentLine(true);
+        }
+    }
+
+    // Shapely: one line per polygon (outer ring, then the holes, each led by its point count).
+    std::string input;
+    auto putRings = [&](const std::vector<Ring>& loops) {
+        for (const Ring& loop : loops) {
+            test::putNumber(input, double(loop.size()));
+            for (auto [x, z] : loop) {
+                test::putNumber(input, x);
+                test::putNumber(input, z);
+            }
+        }
+        input += "\n";
+    };
+    putRings({columnL});
+    putRings({columnU});
+    for (const auto& loops : panels)
+        putRings(loops);
+    const auto areas = test::runShapely(
+        "for r in rows:\n"
+        "    loops = []; i = 0\n"
+        "    while i < len(r):\n"
+        "        n = int(r[i]); xy = r[i + 1:i + 1 + 2 * n]\n"
+        "        loops.append(list(zip(xy[0::2], xy[1::2]))); i += 1 + 2 * n\n"
+        "    print(repr(Polygon(loops[0], loops[1:]).area))\n",
+        input);
+    ASSERT_EQ(areas.size(), 2 + panels.size());
+
+    const double prefab = areas[0][0], total = areas[0][0] + areas[1][0];
+    EXPECT_EQ(memberPrefabRatio(m.building(), true, false, false, false, false, false).text,
+              fixed3(prefab) + " / " + fixed3(total) + " = " + fixed3(prefab / total));
+
+    // Repetition: groups by a x 1000 truncated, largest count first, then largest area; the first
+    // five groups over all.
+    std::map<int64_t, std::pair<double, int>> groups;
+    for (size_t i = 2; i < areas.size(); ++i) {
+        auto& g = groups[int64_t(areas[i][0] * 1000.0)];
+        g.first = areas[i][0];
+        ++g.second;
+    }
+    std::vector<std::pair<double, int>> sorted;
+    for (const auto& [key, g] : groups)
+        sorted.push_back(g);
+    ASSERT_EQ(sorted.size(), 6u);
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first > b.first;
+    });
+    double top = 0, all = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        all += sorted[i].first * sorted[i].second;
+        if (i < 5)
+            top += sorted[i].first * sorted[i].second;
+    }
+    EXPECT_EQ(repetitionRatio(m.building(), 0).text, fixed3(top) + "/" + fixed3(all) + "=" + fixed3(top / all));
 }

@@ -309,9 +309,10 @@ TEST_F(PanelRelayoutWindow, TheContextMenuResplitsARegionAsOneUndoStepThatIsSave
     EXPECT_EQ(lines[index], after);
 
     // A failing layout search: the message, and the panels stay.
-    setSlabLayoutSearch([](const auto&, const plateSetting&, bool, const auto&) -> std::vector<std::shared_ptr<plateSplitData>> {
-        throw std::runtime_error("search failed");
-    });
+    setSlabLayoutSearch(
+        [](const auto&, const plateSetting&, bool, const auto&) -> std::vector<std::shared_ptr<plateSplitData>> {
+            throw std::runtime_error("search failed");
+        });
     ASSERT_NO_FATAL_FAILURE(resplitFromTheMenu("relayout_menu_again.png"));
     ASSERT_TRUE(framesUntil([&] { return consoleHas(kFailed); }, 20000)) << consoleText();
     EXPECT_EQ(consoleCount(kFailed), 1u);
