@@ -54,6 +54,18 @@ const SingleLine* zoneOf(const BaseObject* area)
 
 bool zoneHolds(const SingleLine& zone, const VORN::Vector3& point)
 {
+    // The chord polygon lies inside the plan box of the vertices: a point more than the
+    // tolerances away from that box is neither inside nor on the boundary.
+    float minX = FLT_MAX, minZ = FLT_MAX, maxX = -FLT_MAX, maxZ = -FLT_MAX;
+    for (const SingleLine::Vertex& v : zone.vertices) {
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minZ = std::min(minZ, v.z);
+        maxZ = std::max(maxZ, v.z);
+    }
+    constexpr float kMargin = 0.001f;
+    if (point.x < minX - kMargin || point.x > maxX + kMargin || point.z < minZ - kMargin || point.z > maxZ + kMargin)
+        return false;
     return pointInSingleLine2D(point, zone, &kAreaTolerance) >= 0;
 }
 

@@ -197,10 +197,15 @@ void sortByMemberOrder(std::vector<BaseObject*>& members)
     keys.reserve(members.size());
     for (BaseObject* m : members)
         keys.push_back(memberOrderKey(*m));
-    std::sort(keys.begin(), keys.end(),
-              [](const MemberOrderKey& a, const MemberOrderKey& b) { return memberOrderLess(a, b); });
-    for (size_t i = 0; i < keys.size(); ++i)
-        members[i] = const_cast<BaseObject*>(keys[i].identity);
+    // The keys stay in place; only pointers to them move while sorting.
+    std::vector<const MemberOrderKey*> order;
+    order.reserve(keys.size());
+    for (const MemberOrderKey& key : keys)
+        order.push_back(&key);
+    std::sort(order.begin(), order.end(),
+              [](const MemberOrderKey* a, const MemberOrderKey* b) { return memberOrderLess(*a, *b); });
+    for (size_t i = 0; i < order.size(); ++i)
+        members[i] = const_cast<BaseObject*>(order[i]->identity);
 }
 
 std::vector<BaseObject*>::const_iterator lowerBoundByFloorIndex(const std::vector<BaseObject*>& sorted,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "export/BuildingStatistics.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -284,4 +286,43 @@ TEST(BuildingStatisticsTest, ConcaveOutlinesAndPanelsWithHolesMeasureAsShapelyDo
             top += sorted[i].first * sorted[i].second;
     }
     EXPECT_EQ(repetitionRatio(m.building(), 0).text, fixed3(top) + "/" + fixed3(all) + "=" + fixed3(top / all));
+}
+
+// The cast-wall test of the measures looks through a grid of the results' boxes; on random floors
+// (walls whose midpoints fall inside, on the edge of and beside cast walls, a hidden one) it gives
+// the texts of a plain scan of every cast-wall outline.
+TEST(BuildingStatisticsTest, CastWallGridAgreesWithThePlainScan)
+{
+    std::mt19937 rng(5);
+    for (int round = 0; round < 20; ++round) {
+        StatsModel m;
+        auto& f = *m.building().addFloor(1);
+        f.storeyHeight = 3.0f;
+        std::vector<std::shared_ptr<SearchResult>> cast;
+        const int castCount = 1 + int(rng() % 30);
+        for (int i = 0; i < castCount; ++i) {
+            const float x = float(rng() % 40), z = float(rng() % 40), w = 0.5f + float(rng() % 8);
+            auto r = rect(f, 2, x, z, x + w, z + 0.25f, rng() % 2 == 0);
+            r->hidden = rng() % 7 == 0;
+            cast.push_back(r);
+        }
+        float expected = 0;
+        const float hB = m.manager.defaultBeamHeight, Hb = f.storeyHeight - hB;
+        for (const auto& r : cast)
+            if (!r->hidden && r->getModel()->layerColours)
+                expected += r->outlineShape().getArea(false, false) * Hb;
+        for (int i = 0; i < 200; ++i) {
+            // Midpoints on the grid of cast-wall corners and edges, and between them.
+            const float x = float(rng() % 200) * 0.25f - 2.0f, z = float(rng() % 200) * 0.25f - 2.0f;
+            auto w = wall(f, 0, x - 1.0f, x + 1.0f, z, 0.25f, true);
+            bool inside = false;
+            for (const auto& r : cast)
+                inside = inside || (!r->hidden && pointInPolygon2D(VORN::Vector2(x, z), r->outline(), 1) >= 0);
+            if (!inside)
+                expected += 2.0f * 0.25f * Hb;
+        }
+        EXPECT_EQ(verticalPrefabVolumeRatio(m.building(), 1, 1, 1).text,
+                  formatFixed3(expected) + "/1.000=" + formatFixed3(expected))
+            << round;
+    }
 }
