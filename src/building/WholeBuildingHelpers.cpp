@@ -1,6 +1,7 @@
 #include "building/BuildingHelpers.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "floor/FloorLayer.h"
@@ -195,10 +196,31 @@ bool memberOrderLess(BaseObject* a, BaseObject* b)
 
 void sortByMemberOrder(std::vector<BaseObject*>& members)
 {
+    // Each member's floor once; a floor's numbering areas are read once for all its members.
+    std::vector<const FloorLayer*> floors(members.size(), nullptr);
+    std::map<const FloorLayer*, std::vector<size_t>> byFloor;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const BaseObject* floor = members[i]->findFloorLayer();
+        if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag) {
+            floors[i] = static_cast<const FloorLayer*>(floor);
+            byFloor[floors[i]].push_back(i);
+        }
+    }
+    std::vector<int> areas(members.size(), -1);
+    for (const auto& [floor, positions] : byFloor) {
+        std::vector<const BaseObject*> list;
+        list.reserve(positions.size());
+        for (size_t i : positions)
+            list.push_back(members[i]);
+        const std::vector<int> found = floor->findNumberingAreaIndices(list);
+        for (size_t k = 0; k < positions.size(); ++k)
+            areas[positions[k]] = found[k];
+    }
     std::vector<MemberOrderKey> keys;
     keys.reserve(members.size());
-    for (BaseObject* m : members)
-        keys.push_back(memberOrderKey(*m));
+    for (size_t i = 0; i < members.size(); ++i)
+        keys.push_back(makeMemberOrderKey(floors[i] ? floors[i]->floorId : INT_MAX, areas[i],
+                                          makeQualifiedName(*members[i], false), members[i]));
     // The keys stay in place; only pointers to them move while sorting.
     std::vector<const MemberOrderKey*> order;
     order.reserve(keys.size());
