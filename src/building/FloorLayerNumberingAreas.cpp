@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <map>
 
 #include "foundation/LogBase.h"
 #include "geometry/GroundPlaneRelations.h"
@@ -52,9 +53,33 @@ const SingleLine* zoneOf(const BaseObject* area)
     return &shape->outline->lines.front();
 }
 
+// The plan box of a zone's vertices, grown by more than the tolerances of the point test: the
+// chord polygon lies inside the vertex box, so a point outside the grown box is neither inside
+// nor on the boundary.
+struct ZoneBox {
+    float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+    explicit ZoneBox(const SingleLine& zone)
+    {
+        for (const SingleLine::Vertex& v : zone.vertices) {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minZ = std::min(minZ, v.z);
+            maxZ = std::max(maxZ, v.z);
+        }
+        constexpr float kMargin = 0.001f;
+        minX -= kMargin, maxX += kMargin, minZ -= kMargin, maxZ += kMargin;
+    }
+    bool excludes(const VORN::Vector3& p) const { return p.x < minX || p.x > maxX || p.z < minZ || p.z > maxZ; }
+};
+
+bool zoneHolds(const SingleLine& zone, const ZoneBox& box, const VORN::Vector3& point)
+{
+    return !box.excludes(point) && pointInSingleLine2D(point, zone, &kAreaTolerance) >= 0;
+}
+
 bool zoneHolds(const SingleLine& zone, const VORN::Vector3& point)
 {
-    return pointInSingleLine2D(point, zone, &kAreaTolerance) >= 0;
+    return zoneHolds(zone, ZoneBox(zone), point);
 }
 
 bool detailed(const BaseObject& member)
@@ -156,6 +181,48 @@ int FloorLayer::findNumberingAreaIndex(const BaseObject& member) const
             return int(i);
     }
     return -1;
+}
+
+std::vector<int> FloorLayer::findNumberingAreaIndices(const std::vector<const BaseObject*>& members) const
+{
+    // The live zones of each kind's list with their boxes, gathered once for all members.
+    struct Zone {
+        int index;
+        const SingleLine* line;
+        ZoneBox box;
+    };
+    std::map<int, std::vector<Zone>> zonesOfKind;
+    std::vector<int> out;
+    out.reserve(members.size());
+    for (const BaseObject* member : members) {
+        const int kind = member ? areaKindOf(member->getTypeFlag()) : -1;
+        if (kind < 0) {
+            out.push_back(-1);
+            continue;
+        }
+        auto [at, fresh] = zonesOfKind.try_emplace(kind);
+        if (fresh) {
+            const auto& list = numberingAreas[kind];
+            for (size_t i = 0; i < list.size(); ++i) {
+                const BaseObject* area = list[i].get();
+                if (!area || area->isRemoved())
+                    continue;
+                if (const SingleLine* zone = zoneOf(area))
+                    at->second.push_back({int(i), zone, ZoneBox(*zone)});
+            }
+        }
+        int found = -1;
+        if (!at->second.empty()) {
+            const VORN::Vector3 point = memberPointInFloor(*member);
+            for (const Zone& z : at->second)
+                if (zoneHolds(*z.line, z.box, point)) {
+                    found = z.index;
+                    break;
+                }
+        }
+        out.push_back(found);
+    }
+    return out;
 }
 
 std::shared_ptr<BaseObject> FloorLayer::numberingAreaOf(const BaseObject& member) const

@@ -1,6 +1,7 @@
 #include "building/BuildingHelpers.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "floor/FloorLayer.h"
@@ -134,17 +135,15 @@ MemberOrderKey makeMemberOrderKey(int32_t floorIndex, int32_t areaIndex, std::st
     // byte becomes 0x01 and the byte with its sign bit flipped (signed order), a digit run 0x00,
     // the length of its significant digits (four bytes, most significant first) and those digits,
     // so a digit run sorts before any text byte and leading zeros do not count.
-    auto appendLength = [](std::string& out, size_t n) {
-        const uint32_t v = n > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(n);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.push_back(char((v >> shift) & 0xFF));
-    };
+    // Written through a pointer into a string sized for the longest key: a text byte takes two
+    // bytes, a digit run at most six bytes per digit (a run of one digit).
     const std::string& text = name;
-    key.naturalKey.reserve(text.size() * 2);
+    key.naturalKey.resize(text.size() * 6);
+    char* out = key.naturalKey.data();
     for (size_t i = 0; i < text.size();) {
         if (text[i] < '0' || text[i] > '9') {
-            key.naturalKey.push_back(char(0x01));
-            key.naturalKey.push_back(char(uint8_t(text[i]) ^ 0x80u));
+            *out++ = char(0x01);
+            *out++ = char(uint8_t(text[i]) ^ 0x80u);
             ++i;
             continue;
         }
@@ -153,10 +152,14 @@ MemberOrderKey makeMemberOrderKey(int32_t floorIndex, int32_t areaIndex, std::st
         const size_t significant = i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9')
             ++i;
-        key.naturalKey.push_back(char(0x00));
-        appendLength(key.naturalKey, i - significant);
-        key.naturalKey.append(text, significant, i - significant);
+        const size_t n = i - significant;
+        const uint32_t length = n > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(n);
+        *out++ = char(0x00);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            *out++ = char((length >> shift) & 0xFF);
+        out = std::copy(text.begin() + std::ptrdiff_t(significant), text.begin() + std::ptrdiff_t(i), out);
     }
+    key.naturalKey.resize(size_t(out - key.naturalKey.data()));
     key.name = std::move(name);
     return key;
 }
@@ -193,14 +196,40 @@ bool memberOrderLess(BaseObject* a, BaseObject* b)
 
 void sortByMemberOrder(std::vector<BaseObject*>& members)
 {
+    // Each member's floor once; a floor's numbering areas are read once for all its members.
+    std::vector<const FloorLayer*> floors(members.size(), nullptr);
+    std::map<const FloorLayer*, std::vector<size_t>> byFloor;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const BaseObject* floor = members[i]->findFloorLayer();
+        if (floor && floor->getTypeFlag() == FloorLayer::kTypeFlag) {
+            floors[i] = static_cast<const FloorLayer*>(floor);
+            byFloor[floors[i]].push_back(i);
+        }
+    }
+    std::vector<int> areas(members.size(), -1);
+    for (const auto& [floor, positions] : byFloor) {
+        std::vector<const BaseObject*> list;
+        list.reserve(positions.size());
+        for (size_t i : positions)
+            list.push_back(members[i]);
+        const std::vector<int> found = floor->findNumberingAreaIndices(list);
+        for (size_t k = 0; k < positions.size(); ++k)
+            areas[positions[k]] = found[k];
+    }
     std::vector<MemberOrderKey> keys;
     keys.reserve(members.size());
-    for (BaseObject* m : members)
-        keys.push_back(memberOrderKey(*m));
-    std::sort(keys.begin(), keys.end(),
-              [](const MemberOrderKey& a, const MemberOrderKey& b) { return memberOrderLess(a, b); });
-    for (size_t i = 0; i < keys.size(); ++i)
-        members[i] = const_cast<BaseObject*>(keys[i].identity);
+    for (size_t i = 0; i < members.size(); ++i)
+        keys.push_back(makeMemberOrderKey(floors[i] ? floors[i]->floorId : INT_MAX, areas[i],
+                                          makeQualifiedName(*members[i], false), members[i]));
+    // The keys stay in place; only pointers to them move while sorting.
+    std::vector<const MemberOrderKey*> order;
+    order.reserve(keys.size());
+    for (const MemberOrderKey& key : keys)
+        order.push_back(&key);
+    std::sort(order.begin(), order.end(),
+              [](const MemberOrderKey* a, const MemberOrderKey* b) { return memberOrderLess(*a, *b); });
+    for (size_t i = 0; i < order.size(); ++i)
+        members[i] = const_cast<BaseObject*>(order[i]->identity);
 }
 
 std::vector<BaseObject*>::const_iterator lowerBoundByFloorIndex(const std::vector<BaseObject*>& sorted,

@@ -1,6 +1,8 @@
 #include "export/BuildingStatistics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -34,6 +36,47 @@ struct FloorFigures {
     float H = 0, tS = 0, tE = 0, hB = 0, Hb = 0;
     std::vector<CastWallEntry> castWalls;
     bool castWallsIndexed = false;
+    // A uniform grid over the grown boxes: each cell lists the boxes that overlap it.
+    float gridX = 0, gridZ = 0, cellX = 1, cellZ = 1;
+    int32_t columns = 0, rows = 0;
+    std::vector<std::vector<uint32_t>> cells;
+
+    void indexCastWalls()
+    {
+        if (castWalls.empty())
+            return;
+        float minX = castWalls[0].minX, maxX = castWalls[0].maxX, minZ = castWalls[0].minZ, maxZ = castWalls[0].maxZ;
+        for (const CastWallEntry& e : castWalls) {
+            minX = std::min(minX, e.minX), maxX = std::max(maxX, e.maxX);
+            minZ = std::min(minZ, e.minZ), maxZ = std::max(maxZ, e.maxZ);
+        }
+        if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minZ) || !std::isfinite(maxZ))
+            return;  // the plain scan
+        const int32_t n = int32_t(std::ceil(std::sqrt(double(castWalls.size())))) * 2;
+        columns = rows = std::clamp(n, 1, 256);
+        gridX = minX, gridZ = minZ;
+        cellX = std::max((maxX - minX) / float(columns), 1e-3f);
+        cellZ = std::max((maxZ - minZ) / float(rows), 1e-3f);
+        cells.assign(size_t(columns) * size_t(rows), {});
+        auto cellOf = [](float v, float origin, float size, int32_t count) {
+            return std::clamp(int32_t(std::floor((v - origin) / size)), 0, count - 1);
+        };
+        for (uint32_t i = 0; i < castWalls.size(); ++i) {
+            const CastWallEntry& e = castWalls[i];
+            const int32_t c0 = cellOf(e.minX, gridX, cellX, columns), c1 = cellOf(e.maxX, gridX, cellX, columns);
+            const int32_t r0 = cellOf(e.minZ, gridZ, cellZ, rows), r1 = cellOf(e.maxZ, gridZ, cellZ, rows);
+            for (int32_t r = r0; r <= r1; ++r)
+                for (int32_t c = c0; c <= c1; ++c)
+                    cells[size_t(r) * size_t(columns) + size_t(c)].push_back(i);
+        }
+    }
+
+    bool hitsCastWall(const CastWallEntry& e, const VORN::Vector2& mid) const
+    {
+        if (mid.x < e.minX || mid.x > e.maxX || mid.y < e.minZ || mid.y > e.maxZ)
+            return false;
+        return pointInPolygon2D(mid, e.result->outline(), 1) >= 0;
+    }
 
     const BPCSearch::ResultList& results(int32_t kind) const
     {
@@ -71,13 +114,22 @@ struct FloorFigures {
                 e.minX -= grow, e.minZ -= grow, e.maxX += grow, e.maxZ += grow;
                 castWalls.push_back(e);
             }
+            indexCastWalls();
         }
-        for (const CastWallEntry& e : castWalls) {
-            if (mid.x < e.minX || mid.x > e.maxX || mid.y < e.minZ || mid.y > e.maxZ)
-                continue;
-            if (pointInPolygon2D(mid, e.result->outline(), 1) >= 0)
+        if (cells.empty() || !std::isfinite(mid.x) || !std::isfinite(mid.y)) {
+            for (const CastWallEntry& e : castWalls)
+                if (hitsCastWall(e, mid))
+                    return 1;
+            return 0;
+        }
+        // Outside the grid no grown box holds the point.
+        const float u = (mid.x - gridX) / cellX, w = (mid.y - gridZ) / cellZ;
+        if (u < 0 || w < 0 || u > float(columns) || w > float(rows))
+            return 0;
+        const int32_t c = std::min(int32_t(u), columns - 1), r = std::min(int32_t(w), rows - 1);
+        for (uint32_t i : cells[size_t(r) * size_t(columns) + size_t(c)])
+            if (hitsCastWall(castWalls[i], mid))
                 return 1;
-        }
         return 0;
     }
 };

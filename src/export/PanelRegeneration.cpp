@@ -44,6 +44,33 @@ uint32_t packMillimetres(float first, float second)
 
 constexpr const char* kRelayoutFailed = "重新切分失败!";
 
+// One new layout given to its region, the panels' numbers and names carried over. By outline
+// (strategy 3) the panels follow the pieces and split lines of the recognised outline and the
+// region's selection display is renewed; otherwise the region's floor is queued for the per-frame
+// panel refresh. False when the layout could not be applied (the region is then as the failed
+// layout left it, its panels marked for a rebuild).
+bool applyLayout(Plate& region, const std::shared_ptr<plateSplitData>& layout, bool byOutline)
+{
+    bool applied = true;
+    try {
+        if (byOutline) {
+            region.savePanelIds();
+            region.layoutPanels(layout, true);
+            region.restorePanelIds();
+            region.refreshSelection();
+        } else {
+            region.relayout(layout);
+        }
+    } catch (const std::exception&) {
+        applied = false;
+    } catch (...) {
+        applied = false;
+    }
+    region.markSplitDisplayDirty();
+    region.markChildrenDirty();
+    return applied;
+}
+
 }  // namespace
 
 SlabLayoutKey slabLayoutKey(const plateSetting& s)
@@ -191,11 +218,8 @@ int regeneratePanelsBySetting(BuildingRecord& building, const std::vector<std::s
                 }
             if (!region)
                 continue;
-            region->savePanelIds();
-            region->layoutPanels(layout, false);
-            region->restorePanelIds();
-            region->markSplitDisplayDirty();
-            region->markChildrenDirty();
+            if (!applyLayout(*region, layout, strategy == 3))
+                failed = true;
             outline->resetOutline();
         }
     }

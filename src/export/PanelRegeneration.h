@@ -53,7 +53,9 @@ int relayoutPlateGroup(ThreadTaskBase* task, RelayoutGroup& group, const std::ve
 // floors) or 3 (by outline and split lines). Regions are grouped by layout key; one worker task
 // per group computes the layouts, counted against the current panels of the other regions the
 // strategy names; then the layouts are applied here, on the calling thread, group by group.
-// A failed group prints "重新切分失败!" and leaves its regions as they were. Returns
+// Strategy 3 searches and applies by outline: the panels follow the split lines and pieces of the
+// recognised outlines. The other strategies queue the regions' floors for the per-frame panel
+// refresh. A failed group prints "重新切分失败!" and leaves its regions as they were. Returns
 // kPanelsRegenerated when the work ran (also for an empty list), kNoRegionGroup when no region
 // could be grouped, kNothingToRegenerate for an unknown strategy.
 int regeneratePanelsBySetting(BuildingRecord& building, const std::vector<std::shared_ptr<Plate>>& regions,

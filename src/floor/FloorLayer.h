@@ -185,6 +185,8 @@ public:
     // Position in the kind's list (removed entries counted) of the first live area whose first
     // line holds the member's reference point (boundary included); -1 when none does.
     int findNumberingAreaIndex(const BaseObject& member) const;
+    // findNumberingAreaIndex of many members of this floor, the areas' zones read once.
+    std::vector<int> findNumberingAreaIndices(const std::vector<const BaseObject*>& members) const;
     std::shared_ptr<BaseObject> numberingAreaOf(const BaseObject& member) const;
     // A new list of the live areas serving that kind; empty for kinds without a list.
     std::vector<std::shared_ptr<BaseObject>> numberingAreasOfKind(uint32_t typeFlag) const;

@@ -21,6 +21,7 @@
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
 #include "stair/Stair.h"
 #include "stair/subStairBase.h"
 
@@ -185,6 +186,67 @@ TEST(BuildingHelpersTest, MembersOrderByFloorAreaAndNaturalName)
     EXPECT_EQ(lowerBoundByFloorIndex(list, 0) - list.begin(), 0);
     EXPECT_EQ(lowerBoundByFloorIndex(list, 1) - list.begin(), 3);
     EXPECT_EQ(lowerBoundByFloorIndex(list, 2) - list.begin(), 4);
+}
+
+// The member sort reads each floor's areas once; on floors with overlapping, removed and empty
+// areas and beams on their corners, edges and beside them it finds the areas one by one
+// would, and sorts as the comparator of two members.
+TEST(BuildingHelpersTest, TheMemberSortFindsTheAreasOfTheSingleLookUp)
+{
+    HelperModel m(2);
+    std::mt19937 rng(3);
+    for (int f = 0; f < 2; ++f) {
+        auto& areas = m.floor(f).numberingAreas[FloorLayer::kBeamAreas];
+        areas.push_back(areaSquare(0, 0, 10, 10));
+        areas.push_back(areaSquare(5, 5, 15, 15));  // overlaps the first
+        auto removed = areaSquare(20, 0, 30, 10);
+        removed->setRemoved(true, false, false);
+        areas.push_back(removed);
+        areas.push_back(makeShape3D());  // no outline
+        areas.push_back(areaSquare(20, 0, 25, 10));
+    }
+    std::vector<BaseObject*> list;
+    std::vector<std::shared_ptr<Beam2>> beams;
+    for (int i = 0; i < 300; ++i) {
+        auto b = makeObject<Beam2>();
+        m.floor(int(rng() % 2)).addChild(b);
+        b->name = "L" + std::to_string(rng() % 20);
+        b->verbatimName = 1;
+        b->setPositionPlain({float(rng() % 64) * 0.5f - 1.0f, 0, float(rng() % 36) * 0.5f - 1.0f});
+        beams.push_back(b);
+        list.push_back(b.get());
+    }
+    for (int f = 0; f < 2; ++f) {
+        std::vector<const BaseObject*> onFloor;
+        for (BaseObject* b : list)
+            if (b->findFloorLayer() == &m.floor(f))
+                onFloor.push_back(b);
+        const std::vector<int> found = m.floor(f).findNumberingAreaIndices(onFloor);
+        ASSERT_EQ(found.size(), onFloor.size());
+        std::set<int> seen;
+        const auto& areas = m.floor(f).numberingAreas[FloorLayer::kBeamAreas];
+        for (size_t i = 0; i < onFloor.size(); ++i) {
+            // The first live area whose first line holds the point, boundary included, by the
+            // point test alone.
+            const VORN::Vector3 p = m.floor(f).memberPointInFloor(*onFloor[i]);
+            const float tolerance = 0.00004f;
+            int plain = -1;
+            for (size_t k = 0; k < areas.size() && plain < 0; ++k) {
+                const auto* shape = dynamic_cast<const Shape3D*>(areas[k].get());
+                if (!areas[k]->isRemoved() && shape && shape->outline && !shape->outline->lines.empty() &&
+                    pointInSingleLine2D(p, shape->outline->lines.front(), &tolerance) >= 0)
+                    plain = int(k);
+            }
+            EXPECT_EQ(found[i], plain) << p.x << "," << p.z;
+            EXPECT_EQ(found[i], m.floor(f).findNumberingAreaIndex(*onFloor[i])) << i;
+            seen.insert(found[i]);
+        }
+        EXPECT_EQ(seen, (std::set<int>{-1, 0, 1, 4}));
+    }
+    std::vector<BaseObject*> expected = list;
+    std::sort(expected.begin(), expected.end(), [](BaseObject* a, BaseObject* b) { return memberOrderLess(a, b); });
+    sortByMemberOrder(list);
+    EXPECT_EQ(list, expected);
 }
 
 // Random keys with duplicate names, leading zeros, long digit runs and members without floor:

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <flatbuffers/flatbuffers.h>
+#include <json/json.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 #include "../column_bars/ColumnStackFixture.h"
@@ -13,6 +15,8 @@
 #include "../drawing_wall/WallTestWalls.h"
 #include "../model/PostLoadTestFakes.h"
 #include "../support/RecordingConsole.h"
+#include "../support/TestPaths.h"
+#include "../support/TestSupport.h"
 #include "catalogue/PropertyLookups.h"
 #include "export/BuildingRecordWriter.h"
 #include "export/building_generated.h"
@@ -53,6 +57,55 @@ void addRect(MultiLine& lines, float x0, float z0, float x1, float z1)
     lines.addPoint({x1, 0, z1});
     lines.addPoint({x0, 0, z1});
     lines.closeCurrentLine(true);
+}
+
+// Every record of the set as flatc (an independent reader) reads it against the schema, slab
+// panels rooted at SlabPanel and the other kinds at Component; each must read back with its bar
+// rows, parts and concrete grade as the generated accessors see them.
+void flatcReadsEveryRecord(const BuildingRecordSet& set)
+{
+    const std::string schema = std::string(testsupport::sourceDir()) + "/src/export/building.fbs";
+    for (int k = 0; k < BuildingRecordSet::kKindCount; ++k) {
+        const auto kind = BuildingRecordSet::Kind(k);
+        for (size_t i = 0; i < set.kinds[size_t(k)].names.size(); ++i) {
+            SCOPED_TRACE(std::to_string(k) + "/" + std::to_string(i));
+            testsupport::TempDir dir;
+            const auto bin = dir.path() / "record.bin";
+            testsupport::writeFileBytes(bin, std::string(reinterpret_cast<const char*>(set.data(kind, i)),
+                                                         set.size(kind, i)));
+            const bool slab = kind == BuildingRecordSet::kSlabPanels;
+            std::string out;
+            ASSERT_EQ(testsupport::runProgram({"flatc", "--json", "--raw-binary", "--strict-json", "--root-type",
+                                               slab ? "SlabPanel" : "Component", "-o", dir.str(), schema, "--",
+                                               bin.string()},
+                                              &out),
+                      0)
+                << out;
+            const std::string text = testsupport::readFileBytes(dir.path() / "record.json");
+            Json::Value json;
+            Json::CharReaderBuilder builder;
+            std::string errors;
+            std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+            ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &json, &errors)) << errors;
+            const auto rows = [](const auto* record) { return record->rebars() ? record->rebars()->size() : 0u; };
+            const auto parts = [](const auto* record) { return record->parts() ? record->parts()->size() : 0u; };
+            if (slab) {
+                const auto* r = flatbuffers::GetRoot<web::SlabPanel>(set.data(kind, i));
+                EXPECT_EQ(json["rebars"].size(), rows(r));
+                EXPECT_EQ(json["info"]["concrete_grade"].asString(), r->info()->concrete_grade()->str());
+            } else {
+                const auto* r = flatbuffers::GetRoot<web::Component>(set.data(kind, i));
+                EXPECT_EQ(json["rebars"].size(), rows(r));
+                EXPECT_EQ(json["parts"].size(), parts(r));
+                EXPECT_EQ(json["info"]["concrete_grade"].asString(), r->info()->concrete_grade()->str());
+                if (r->rebars()) {
+                    for (flatbuffers::uoffset_t n = 0; n < r->rebars()->size(); ++n) {
+                        EXPECT_EQ(json["rebars"][n]["grade"].asString(), r->rebars()->Get(n)->grade()->str());
+                    }
+                }
+            }
+        }
+    }
 }
 
 struct WriterModel {
@@ -267,6 +320,7 @@ TEST(BuildingRecordWriterTest, ReverseModelsWriteTheirDrawingRecords)
     EXPECT_EQ(column->parts()->Get(0)->code(), 1000);
     EXPECT_EQ(column->parts()->Get(0)->description()->str(), "2.5t");
     EXPECT_EQ(column->item_types2()->size(), 0u);
+    flatcReadsEveryRecord(set);
 }
 
 // Columns, walls and stair flights write the bar rows of their grouped bar records, their embedded
@@ -347,6 +401,7 @@ TEST(BuildingRecordWriterTest, ColumnsWallsAndFlightsCarryTheirBarsPartsAndGrade
         recordRows += barRecords(flight->drawingData.schedule);
     EXPECT_GT(flightRows, 0u);
     EXPECT_EQ(flightRows, recordRows);
+    flatcReadsEveryRecord(set);
 }
 
 // A precast beam writes one bar row per bar row of its bar table and its accessory list as parts.
@@ -382,4 +437,5 @@ TEST(BuildingRecordWriterTest, BeamsCarryTheirBarTableAndAccessories)
     }
     EXPECT_EQ(r->steel_grade()->str(), "");
     EXPECT_FALSE(r->info()->concrete_grade()->str().empty());
+    flatcReadsEveryRecord(set);
 }

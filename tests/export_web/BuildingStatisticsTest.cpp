@@ -1,11 +1,21 @@
 // The prefabrication-rate measures over a two-floor fixture, worked out by hand from the
-// definitions (all figures are binary fractions, so the float sums are exact).
+// definitions (all figures are binary fractions, so the float sums are exact); the areas of
+// concave outlines and of panels with holes against Shapely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "../geometry/ShapelyOracle.h"
 #include "../model/PostLoadTestFakes.h"
 #include "export/BuildingStatistics.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -163,4 +173,156 @@ TEST(BuildingStatisticsTest, EmptyBuildingMeasuresNothing)
     EXPECT_EQ(r.ratio, 0.0f);
     EXPECT_EQ(formatFixed3(12.5f), "12.500");
     EXPECT_EQ(formatFixed3(-0.25f), "-0.250");
+}
+
+namespace {
+
+using Ring = std::vector<std::pair<float, float>>;
+
+// "%.3f" of a double, as the measures print their sums.
+std::string fixed3(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
+}  // namespace
+
+TEST(BuildingStatisticsTest, ConcaveOutlinesAndPanelsWithHolesMeasureAsShapelyDoes)
+{
+    StatsModel m;
+    auto& f = *m.building().addFloor(1);
+    // Columns: an L (prefabricated) and a U (cast in place), both concave.
+    const Ring columnL = {{0, 0}, {2, 0}, {2, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.5f}, {0, 1.5f}};
+    const Ring columnU = {{0, 0}, {3, 0}, {3, 2}, {2.25f, 2}, {2.25f, 0.75f}, {0.75f, 0.75f}, {0.75f, 2}, {0, 2}};
+    for (const auto& [ring, prefab] : {std::pair{columnL, true}, {columnU, false}}) {
+        auto r = f.search->createResult(1);
+        for (auto [x, z] : ring)
+            r->recognisedOutline.push_back({x, 0, z});
+        r->prefab = prefab;
+    }
+    // Panels of an ordinary prefabricated slab region: outer loop first, then holes. Seven
+    // panels in six sizes (the first two alike).
+    const std::vector<std::vector<Ring>> panels = {
+        {{{0, 0}, {2, 0}, {2, 3}, {0, 3}}, {{0.5f, 0.5f}, {1, 0.5f}, {1, 1.5f}, {0.5f, 1.5f}}},
+        {{{0, 0}, {2, 0}, {2, 3}, {0, 3}}, {{0.5f, 0.5f}, {1, 0.5f}, {1, 1.5f}, {0.5f, 1.5f}}},
+        {{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2.5f}, {0, 2.5f}},
+         {{0.25f, 1.25f}, {0.75f, 1.25f}, {0.75f, 2}, {0.25f, 2}}},
+        {{{0, 0}, {1.5f, 0}, {1.5f, 4}, {0, 4}},
+         {{0.25f, 0.25f}, {0.5f, 0.25f}, {0.5f, 0.5f}, {0.25f, 0.5f}},
+         {{1, 3}, {1.25f, 3}, {1.25f, 3.5f}, {1, 3.5f}}},
+        {{{0, 0}, {2.5f, 0}, {2.5f, 2.5f}, {0, 2.5f}}},
+        {{{0, 0}, {1, 0}, {1, 5}, {0, 5}}, {{0.25f, 1}, {0.75f, 1}, {0.75f, 4}, {0.25f, 4}}},
+        {{{0, 0}, {4, 0}, {4, 1}, {3, 1}, {3, 2}, {1, 2}, {1, 1}, {0, 1}},
+         {{1.5f, 1.25f}, {2.5f, 1.25f}, {2.5f, 1.5f}, {1.5f, 1.5f}}},
+    };
+    auto slab = f.search->createResult(4);
+    for (auto [x, z] : {std::pair{0.f, 0.f}, {20.f, 0.f}, {20.f, 10.f}, {0.f, 10.f}})
+        slab->recognisedOutline.push_back({x, 0, z});
+    slab->prefab = true;
+    auto plate = makeObject<Plate>();
+    f.addChild(plate);
+    plate->linkReference(slab);
+    for (const auto& loops : panels) {
+        auto panel = makeObject<subPlate>();
+        plate->addChild(panel);
+        for (const Ring& loop : loops) {
+            for (auto [x, z] : loop)
+                panel->baseOutline.addPoint({x, 0, z});
+            panel->baseOutline.closeCurrentLine(true);
+        }
+    }
+
+    // Shapely: one line per polygon (outer ring, then the holes, each led by its point count).
+    std::string input;
+    auto putRings = [&](const std::vector<Ring>& loops) {
+        for (const Ring& loop : loops) {
+            test::putNumber(input, double(loop.size()));
+            for (auto [x, z] : loop) {
+                test::putNumber(input, x);
+                test::putNumber(input, z);
+            }
+        }
+        input += "\n";
+    };
+    putRings({columnL});
+    putRings({columnU});
+    for (const auto& loops : panels)
+        putRings(loops);
+    const auto areas = test::runShapely(
+        "for r in rows:\n"
+        "    loops = []; i = 0\n"
+        "    while i < len(r):\n"
+        "        n = int(r[i]); xy = r[i + 1:i + 1 + 2 * n]\n"
+        "        loops.append(list(zip(xy[0::2], xy[1::2]))); i += 1 + 2 * n\n"
+        "    print(repr(Polygon(loops[0], loops[1:]).area))\n",
+        input);
+    ASSERT_EQ(areas.size(), 2 + panels.size());
+
+    const double prefab = areas[0][0], total = areas[0][0] + areas[1][0];
+    EXPECT_EQ(memberPrefabRatio(m.building(), true, false, false, false, false, false).text,
+              fixed3(prefab) + " / " + fixed3(total) + " = " + fixed3(prefab / total));
+
+    // Repetition: groups by a x 1000 truncated, largest count first, then largest area; the first
+    // five groups over all.
+    std::map<int64_t, std::pair<double, int>> groups;
+    for (size_t i = 2; i < areas.size(); ++i) {
+        auto& g = groups[int64_t(areas[i][0] * 1000.0)];
+        g.first = areas[i][0];
+        ++g.second;
+    }
+    std::vector<std::pair<double, int>> sorted;
+    for (const auto& [key, g] : groups)
+        sorted.push_back(g);
+    ASSERT_EQ(sorted.size(), 6u);
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first > b.first;
+    });
+    double top = 0, all = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        all += sorted[i].first * sorted[i].second;
+        if (i < 5)
+            top += sorted[i].first * sorted[i].second;
+    }
+    EXPECT_EQ(repetitionRatio(m.building(), 0).text, fixed3(top) + "/" + fixed3(all) + "=" + fixed3(top / all));
+}
+
+// The cast-wall test of the measures looks through a grid of the results' boxes; on random floors
+// (walls whose midpoints fall inside, on the edge of and beside cast walls, a hidden one) it gives
+// the texts of a plain scan of every cast-wall outline.
+TEST(BuildingStatisticsTest, CastWallGridAgreesWithThePlainScan)
+{
+    std::mt19937 rng(5);
+    for (int round = 0; round < 20; ++round) {
+        StatsModel m;
+        auto& f = *m.building().addFloor(1);
+        f.storeyHeight = 3.0f;
+        std::vector<std::shared_ptr<SearchResult>> cast;
+        const int castCount = 1 + int(rng() % 30);
+        for (int i = 0; i < castCount; ++i) {
+            const float x = float(rng() % 40), z = float(rng() % 40), w = 0.5f + float(rng() % 8);
+            auto r = rect(f, 2, x, z, x + w, z + 0.25f, rng() % 2 == 0);
+            r->hidden = rng() % 7 == 0;
+            cast.push_back(r);
+        }
+        float expected = 0;
+        const float hB = m.manager.defaultBeamHeight, Hb = f.storeyHeight - hB;
+        for (const auto& r : cast)
+            if (!r->hidden && r->getModel()->layerColours)
+                expected += r->outlineShape().getArea(false, false) * Hb;
+        for (int i = 0; i < 200; ++i) {
+            // Midpoints on the grid of cast-wall corners and edges, and between them.
+            const float x = float(rng() % 200) * 0.25f - 2.0f, z = float(rng() % 200) * 0.25f - 2.0f;
+            auto w = wall(f, 0, x - 1.0f, x + 1.0f, z, 0.25f, true);
+            bool inside = false;
+            for (const auto& r : cast)
+                inside = inside || (!r->hidden && pointInPolygon2D(VORN::Vector2(x, z), r->outline(), 1) >= 0);
+            if (!inside)
+                expected += 2.0f * 0.25f * Hb;
+        }
+        EXPECT_EQ(verticalPrefabVolumeRatio(m.building(), 1, 1, 1).text,
+                  formatFixed3(expected) + "/1.000=" + formatFixed3(expected))
+            << round;
+    }
 }

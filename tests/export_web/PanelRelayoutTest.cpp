@@ -1,8 +1,11 @@
 // Re-layout of slab regions by settings group: which regions form a group, which panels the
-// layout search counts against, and a failing search.
+// layout search counts against, a failing search or application, and the split planner by
+// outline against by settings.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
+#include <stdexcept>
 
 #include "../model/PostLoadTestFakes.h"
 #include "../support/RecordingConsole.h"
@@ -14,6 +17,7 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
+#include "slab/subPlate.h"
 
 using namespace zel;
 
@@ -166,4 +170,96 @@ TEST(PanelRelayoutTest, FailingSearchIsReportedAndKeepsThePanels)
     EXPECT_EQ(regeneratePanelsBySetting(m.manager.currentBuilding(), {a}, 0), kPanelsRegenerated);
     EXPECT_TRUE(quiet.lines.empty());
     EXPECT_EQ(a->splitData, splitBefore);
+}
+
+namespace {
+
+// A region whose layout application fails.
+class FailingLayoutPlate : public Plate {
+public:
+    bool layoutPanels(const std::shared_ptr<plateSplitData>&, bool) override
+    {
+        throw std::runtime_error("layout failed");
+    }
+};
+
+// A 6 m x 3 m slab outline on the floor with a split line across it at x = 2.5 and a region
+// made from it.
+std::shared_ptr<Plate> regionWithSplitLine(FloorLayer& floor, std::shared_ptr<Plate> plate)
+{
+    floor.addChild(plate);
+    auto result = floor.search->createResult(4);
+    for (auto [x, z] : {std::pair{0.f, 0.f}, {6.f, 0.f}, {6.f, 3.f}, {0.f, 3.f}})
+        result->recognisedOutline.push_back({x, 0, z});
+    result->directionSegments.push_back({2.5f, 0, 0});
+    result->directionSegments.push_back({2.5f, 0, 3.0f});
+    plate->linkReference(result);
+    plate->ownSetting = std::make_shared<plateSetting>();
+    plate->ownSetting->outlineInset = 0.0f;  // the search sees the outline as drawn
+    return plate;
+}
+
+std::vector<int32_t> panelWidthsInMillimetres(const Plate& region)
+{
+    std::vector<int32_t> widths;
+    if (region.splitData)
+        for (const PanelGroup& g : region.splitData->panelGroups)
+            for (int32_t i = 0; i < g.count; ++i)
+                widths.push_back(int32_t(std::lround(g.width * 1000.0f)));
+    return widths;
+}
+
+}  // namespace
+
+TEST(PanelRelayoutTest, ByOutlineTheSplitLinesCutThePanelsOtherwiseTheSettings)
+{
+    ObjectManager manager;
+    manager.serviceOverride = std::make_shared<modeltest::RecordingServices>();
+    manager.postLoadOverride = std::make_shared<PostLoadSteps>();
+    setSlabLayoutSearch(nullptr);  // the split planner itself
+    auto& floor = *manager.currentBuilding().addFloor(1);
+    auto region = regionWithSplitLine(floor, makeObject<Plate>());
+    struct Case {
+        int mode;
+        std::vector<int32_t> widths;  // panel widths along the region, mm
+        bool floorQueued;             // for the per-frame panel refresh
+    };
+    // By outline the joint (0.3 m) is centred on the line; by settings the 6 m run takes three
+    // even panels of at most 2.4 m.
+    const Case cases[] = {
+        {3, {2350, 3350}, false},
+        {0, {1800, 1800, 1800}, true},
+        {3, {2350, 3350}, false},
+        {1, {1800, 1800, 1800}, true},
+    };
+    for (const Case& c : cases) {
+        manager.relinkFloors.clear();
+        testsupport::RecordingConsole console;
+        EXPECT_EQ(regeneratePanelsBySetting(manager.currentBuilding(), {region}, c.mode), kPanelsRegenerated);
+        EXPECT_TRUE(console.lines.empty()) << c.mode;
+        EXPECT_EQ(panelWidthsInMillimetres(*region), c.widths) << c.mode;
+        EXPECT_EQ(region->panels().size(), c.widths.size()) << c.mode;
+        EXPECT_EQ(manager.relinkFloors.count(floor.floorId), c.floorQueued ? 1u : 0u) << c.mode;
+    }
+    manager.clear();
+}
+
+TEST(PanelRelayoutTest, AFailedApplicationIsReportedAndTheOtherGroupsAreStillApplied)
+{
+    ObjectManager manager;
+    manager.serviceOverride = std::make_shared<modeltest::RecordingServices>();
+    manager.postLoadOverride = std::make_shared<PostLoadSteps>();
+    setSlabLayoutSearch(nullptr);
+    auto& floor = *manager.currentBuilding().addFloor(1);
+    auto failing = regionWithSplitLine(floor, makeObject<FailingLayoutPlate>());
+    auto good = regionWithSplitLine(floor, makeObject<Plate>());
+    good->ownSetting->maxPanelWidthLaterPour = 2.0f;  // a group of its own
+    testsupport::RecordingConsole console;
+    EXPECT_EQ(regeneratePanelsBySetting(manager.currentBuilding(), {failing, good}, 0), kPanelsRegenerated);
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_EQ(console.lines[0].text, "重新切分失败!");
+    EXPECT_EQ(console.lines[0].level, 2);
+    EXPECT_FALSE(good->panels().empty());
+    EXPECT_TRUE(failing->panels().empty());
+    manager.clear();
 }

@@ -1,8 +1,10 @@
 // Re-layout with the program's worker pool: one search per settings group runs on the workers,
-// reading only; a failing group is reported once and the others still finish. Run again under
+// reading only; a failing group is reported once and the others still finish; the split planner
+// itself searches eight groups at once, by outline and by settings. Run again under
 // ThreadSanitizer by ./test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -19,6 +21,7 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/plateSplitData.h"
+#include "slab/subPlate.h"
 
 using namespace zel;
 
@@ -77,4 +80,54 @@ TEST(PanelRelayoutThreadsTest, GroupsAreSearchedOnTheWorkers)
     EXPECT_EQ(console.lines[0].text, "重新切分失败!");
     for (const auto& r : regions)
         EXPECT_EQ(r->splitData, nullptr);
+}
+
+TEST(PanelRelayoutThreadsTest, ThePlannerSearchesEightGroupsAtOnce)
+{
+    ObjectManager manager;
+    manager.serviceOverride = std::make_shared<modeltest::RecordingServices>();
+    manager.postLoadOverride = std::make_shared<PostLoadSteps>();
+    setSlabLayoutSearch(nullptr);
+    auto& floor = *manager.currentBuilding().addFloor(1);
+    std::vector<std::shared_ptr<Plate>> regions;
+    for (int i = 0; i < 8; ++i) {  // 6 m x 3 m, a split line across at x = 2.5; eight groups
+        auto plate = makeObject<Plate>();
+        floor.addChild(plate);
+        auto result = floor.search->createResult(4);
+        const float x = 10.0f * float(i);
+        for (auto [px, pz] : {std::pair{0.f, 0.f}, {6.f, 0.f}, {6.f, 3.f}, {0.f, 3.f}})
+            result->recognisedOutline.push_back({x + px, 0, pz});
+        result->directionSegments.push_back({x + 2.5f, 0, 0});
+        result->directionSegments.push_back({x + 2.5f, 0, 3.0f});
+        plate->linkReference(result);
+        plate->ownSetting = std::make_shared<plateSetting>();
+        plate->ownSetting->outlineInset = 0.0f;
+        plate->ownSetting->maxPanelWidthLaterPour = 1.6f + 0.1f * float(i);
+        regions.push_back(plate);
+    }
+    const auto widths = [](const Plate& region) {
+        std::vector<int32_t> out;
+        if (region.splitData)
+            for (const PanelGroup& g : region.splitData->panelGroups)
+                for (int32_t n = 0; n < g.count; ++n)
+                    out.push_back(int32_t(std::lround(g.width * 1000.0f)));
+        return out;
+    };
+    testsupport::RecordingConsole console;
+    ThreadPool pool(4);
+    EXPECT_EQ(regeneratePanelsBySetting(manager.currentBuilding(), regions, 3), kPanelsRegenerated);
+    for (const auto& r : regions) {
+        EXPECT_EQ(widths(*r), (std::vector<int32_t>{2350, 3350}));
+        EXPECT_EQ(r->panels().size(), 2u);
+    }
+    EXPECT_EQ(regeneratePanelsBySetting(manager.currentBuilding(), regions, 1), kPanelsRegenerated);
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const std::vector<int32_t> w = widths(*regions[i]);
+        ASSERT_GE(w.size(), 3u) << i;
+        EXPECT_EQ(regions[i]->panels().size(), w.size()) << i;
+        for (int32_t v : w)
+            EXPECT_LE(v, 1600 + 100 * int32_t(i)) << i;
+    }
+    EXPECT_TRUE(console.lines.empty());
+    manager.clear();
 }
