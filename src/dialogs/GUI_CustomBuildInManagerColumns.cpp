@@ -722,8 +722,10 @@ void GUI_CustomBuildInManager::importDetailDrawing()
     if (detailDrawing)
         detailDrawing->clear();
     detailDrawing = std::make_unique<StrReferenceGraph>();
-    if (GraphicsSystem* gs = GraphicsSystem::getSingletonPtr())
-        gs->importReferenceDrawing(false, *detailDrawing, nullptr);
+    // A drawing just read has no category yet: its lines go grey and pickable, so that the
+    // layer buttons can take them by a click in the view.
+    if (GraphicsSystem* gs = GraphicsSystem::getSingletonPtr(); gs && gs->importReferenceDrawing(false, *detailDrawing, nullptr))
+        detailDrawing->refreshDisplay();
     updateAssignConfirmButtons();
     requestRedraw();
 }
