@@ -6,7 +6,8 @@
 // typed again and carried to the beams by "mApplyAllChanges"; Ctrl+S saves the project, which
 // a child process (this program again, one reading test picked) reads back with the record's
 // width in the record and in its beams. The column page shows a section preview
-// (builtin_manager_column.png) and reads column details from a drawing. Run under xvfb-run -a -s "-screen 0 1600x1200x24".
+// (builtin_manager_column.png), reads column details from a drawing and takes hoops picked in
+// the preview. Run under xvfb-run -a -s "-screen 0 1600x1200x24".
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -31,6 +32,7 @@
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/ColumnSectionPreview.h"
 #include "column/Column2.h"
 #include "dxf/DXF_IO.h"
 #include "catalogue/PropertyLibrary.h"
@@ -218,6 +220,29 @@ protected:
         sy = g.at("Y") + int(std::lround(y));
         return x > left && x < left + w && y > top && y < top + h;
     }
+    // The pointer comes from an empty corner of the view to the pixel and clicks once the hover
+    // found something there. The view asks for the hover when the pointer moves, so the way in is
+    // taken again while the pick tree may still be catching up with a change.
+    bool hoverAndClick(int x, int y)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        const auto [left, top, w, h] = main.viewportPixelRect();
+        const std::map<std::string, int> g = geometryOf(mainX);
+        bool found = false;
+        for (int attempt = 0; attempt < 10 && !found; ++attempt) {
+            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(left + w - 20)),
+                              std::to_string(g.at("Y") + int(top + h - 20))});
+            frames(5);
+            apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+            found = framesUntil([&] { return main.hasHover(); }, 500);
+        }
+        frames(3);
+        apptest::xdotool({"mousedown", "1"});
+        frames(2);
+        apptest::xdotool({"mouseup", "1"});
+        frames(8);
+        return found;
+    }
     // A ribbon control clicked on its page, through its tab.
     void clickRibbon(const std::string& path)
     {
@@ -234,6 +259,16 @@ protected:
         ASSERT_TRUE(control && control->isEffectiveVisible()) << path;
         click(mainX, control);
     }
+    // A line typed into the command line of the main window.
+    void typeLine(const std::string& text)
+    {
+        apptest::xdotool({"windowfocus", "--sync", mainX});
+        apptest::xdotool({"type", "--delay", "40", text});
+        frames(5);
+        apptest::xdotool({"key", "Return"});
+        frames(8);
+    }
+
     fs::path previous;
     std::shared_ptr<FloorLayer> floor;
     std::shared_ptr<Beam2> a, b;
@@ -367,15 +402,19 @@ TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
     frames(5);
 }
 
-// Column details read from a drawing, as a user does it: "column/columnmgr" on the ribbon opens
-// the column page in a window of its own titled by the kind; "mImportDwg" reads a drawing written
-// by python3-ezdxf (the file dialog scripted) and leaves its lines pickable; each layer button
-// takes a line of its layer picked under a pixel of the main view (builtin_manager_layers.png);
-// "mAsignArea" takes the range by two clicks, the marked area following the pointer between them
-// (builtin_manager_range.png); "mSearchColumn2d" makes KZ1 (KZ2 with four bars is ignored) and
-// matches it to the recognised column KZ1. Hiding the dialog carries the record to the column,
-// and the saved project, read back by a child process, holds the record and the column using it.
-TEST_F(BuiltInManagerWindow, ColumnDetailsReadFromADrawingAndMatchedToTheColumns)
+// Column details read from a drawing and hoops picked, as a user does it: "column/columnmgr" on
+// the ribbon opens the column page in a window of its own titled by the kind; "mImportDwg" reads
+// a drawing written by python3-ezdxf (the file dialog scripted) and leaves its lines pickable;
+// each layer button takes a click on a line of its layer in the main view
+// (builtin_manager_layers.png); "mAsignArea" takes the range by two clicks, the marked area
+// following the pointer between them (builtin_manager_range.png); "mSearchColumn2d" makes KZ1
+// (KZ2 with four bars is ignored), matches it to the recognised column KZ1 and previews it far
+// from the model (builtin_manager_preview.png). Four bars clicked in the preview after "mAddHoop"
+// (pick, then generate) give one hoop on the next press (builtin_manager_hoops.png), which "u"
+// takes back inside the dialog and a further pick and press gives again; hiding the dialog
+// carries the record to the column, and the saved project, read back by a child process, holds
+// the record with its hoops and the column using it.
+TEST_F(BuiltInManagerWindow, ColumnDetailsReadFromADrawingAndHoopsPickedInThePreview)
 {
     GUI_Main& main = GUI_Main::getSingleton();
     // The recognised column KZ1, 700 x 500, away from the drawing.
@@ -456,18 +495,9 @@ TEST_F(BuiltInManagerWindow, ColumnDetailsReadFromADrawingAndMatchedToTheColumns
         SCOPED_TRACE(pick.button);
         click(dialogX, button(pick.button));
         ASSERT_EQ(manager.pickMode, pick.mode) << consoleText();
-        // The line under the pixel as the view's hover query finds it (lines, no detail
-        // meshes), then the selection a click on it makes: the view's own hover under the
-        // pointer did not find the drawing's lines here.
         int x = 0, y = 0;
         ASSERT_TRUE(screenOf(at(pick.x, pick.y), x, y));
-        const std::map<std::string, int> g = geometryOf(mainX);
-        VORN::Ray ray;
-        ASSERT_TRUE(main.buildPickRay(x - g.at("X"), y - g.at("Y"), ray));
-        ASSERT_TRUE(framesUntil([&] { return main.queryHover(ray, main.pickTolerance(), false) && main.selection.hoveredObject; }, 10000));
-        SelectionSet picked;
-        picked.objects.push_back(main.selection.hoveredObject);
-        main.setSelection(picked, nullptr, true, true);
+        EXPECT_TRUE(hoverAndClick(x, y));
         ASSERT_TRUE(framesUntil([&] { return !drawing.entityCategory(pick.category).empty(); }, 10000))
             << consoleText();
         EXPECT_EQ(drawing.entityCategory(pick.category).size(), drawing.entityLayerMap[pick.layer].size());
@@ -539,6 +569,104 @@ TEST_F(BuiltInManagerWindow, ColumnDetailsReadFromADrawingAndMatchedToTheColumns
     const size_t hoopsBefore = kz1->hoops.size();
     EXPECT_GE(hoopsBefore, 1u);
 
+    // Hoops picked in the preview of KZ1, which the search left shown: the main window to the
+    // left, the dialog beside it with its hoop buttons on the screen.
+    apptest::xdotool({"windowmove", "--sync", mainX, "0", "240"});
+    apptest::xdotool({"windowmove", "--sync", dialogX, "760", "420"});
+    frames(10);
+    ColumnSectionPreview& preview = ColumnSectionPreview::instance();
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            const auto current = manager.currentRecordAs<Column2D_Data>(kPropertyColumnSection);
+            return current && current->name == "KZ1" && preview.root && current->preview.shown;
+        },
+        10000))
+        << consoleText();
+    frames(20);
+    apptest::shoot((previous / "builtin_manager_preview.png").string());
+    // The four middle bars of the two B sides (the second and third of the four along x, at the
+    // smallest and the largest z), by their markers' centres.
+    struct Marker {
+        int32_t index;
+        VORN::Vector3 centre;
+        float radius;
+    };
+    std::vector<Marker> markers;
+    for (size_t i = 0; i < preview.barMarkers.size(); ++i)
+        if (const auto& m = preview.barMarkers[i]; m && (m->displayFlags & BaseObject::kVisible)) {
+            const VORN::Aabb box = m->getWorldBounds(true, 0xFFFFFFFFu);
+            markers.push_back({int32_t(i), box.getCenter(), box.getMaximum().x - box.getCenter().x});
+        }
+    ASSERT_EQ(markers.size(), 12u);
+    std::vector<float> xs;
+    for (const Marker& m : markers)
+        xs.push_back(m.centre.x);
+    std::sort(xs.begin(), xs.end());
+    float zLow = markers[0].centre.z, zHigh = zLow;
+    for (const Marker& m : markers) {
+        zLow = std::min(zLow, m.centre.z);
+        zHigh = std::max(zHigh, m.centre.z);
+    }
+    std::vector<Marker> inner;
+    for (const Marker& m : markers)
+        if (m.centre.x > xs.front() + 1e-3f && m.centre.x < xs.back() - 1e-3f &&
+            (std::fabs(m.centre.z - zLow) < 1e-3f || std::fabs(m.centre.z - zHigh) < 1e-3f))
+            inner.push_back(m);
+    ASSERT_EQ(inner.size(), 4u);
+    std::vector<int32_t> expected;
+    for (const Marker& m : inner)
+        expected.push_back(m.index);
+    std::sort(expected.begin(), expected.end());
+
+    CEGUI::Window* addHoop = button("mAddHoop");
+    CEGUI::Window* generateLater = button("mAddHoopType_1");
+    click(dialogX, generateLater);
+    auto* radio = dynamic_cast<CEGUI::ToggleButton*>(generateLater);
+    EXPECT_TRUE(radio && radio->isSelected());
+    click(dialogX, addHoop);
+    ASSERT_TRUE(manager.hoopPicking);
+    EXPECT_EQ(std::string(addHoop->getText().c_str()), "生成箍筋");
+    auto pickInner = [&] {
+        for (const Marker& m : inner) {
+            int x = 0, y = 0;
+            // On the marker's circle.
+            ASSERT_TRUE(screenOf(m.centre + VORN::Vector3(m.radius, 0, 0), x, y));
+            EXPECT_TRUE(hoverAndClick(x, y));
+        }
+        EXPECT_EQ(main.selection.objects.size(), 4u) << main.selection.outlineLines.size();
+    };
+    ASSERT_NO_FATAL_FAILURE(pickInner());
+    click(dialogX, addHoop);
+    auto hoopsText = [] {
+        std::string text;
+        for (const auto& hoop : getColumn2DData("KZ1")->hoops) {
+            for (const int32_t bar : hoop)
+                text += std::to_string(bar) + " ";
+            text += "\n";
+        }
+        return text;
+    };
+    ASSERT_TRUE(framesUntil([&] { return getColumn2DData("KZ1")->hoops.size() == hoopsBefore + 1; }, 10000))
+        << hoopsText() << main.selection.objects.size() << "\n" << consoleText();
+    {
+        std::vector<int32_t> hoop = getColumn2DData("KZ1")->hoops.back();
+        EXPECT_EQ(hoop.front(), expected.front());
+        std::sort(hoop.begin(), hoop.end());
+        EXPECT_EQ(hoop, expected);
+    }
+    frames(20);
+    apptest::shoot((previous / "builtin_manager_hoops.png").string());
+    // "u" takes the hoop back inside the dialog; a further pick and press gives it again.
+    UndoStack& undo = UndoStack::getSingleton();
+    EXPECT_TRUE(undo.secondListActive());
+    typeLine("u");
+    ASSERT_TRUE(framesUntil([&] { return getColumn2DData("KZ1")->hoops.size() == hoopsBefore; }, 10000)) << consoleText();
+    EXPECT_TRUE(manager.hoopPicking);
+    ASSERT_NO_FATAL_FAILURE(pickInner());
+    click(dialogX, addHoop);
+    ASSERT_TRUE(framesUntil([&] { return getColumn2DData("KZ1")->hoops.size() == hoopsBefore + 1; }, 10000))
+        << consoleText();
+
     // Hiding applies the record to the column; the project saved and read back elsewhere.
     manager.setVisible(false);
     frames(10);
@@ -546,7 +674,7 @@ TEST_F(BuiltInManagerWindow, ColumnDetailsReadFromADrawingAndMatchedToTheColumns
     const auto used = column->findDrawingSetting();
     ASSERT_TRUE(used);
     EXPECT_EQ(used->name, "KZ1");
-    EXPECT_EQ(used->hoops.size(), hoopsBefore);
+    EXPECT_EQ(used->hoops.size(), hoopsBefore + 1);
     const fs::path project = start.path() / "builtin_columns.kvtx";
     system->projectPath = project.string();
     ASSERT_TRUE(system->saveProject()) << consoleText();
@@ -570,14 +698,14 @@ TEST_F(BuiltInManagerWindow, ColumnDetailsReadFromADrawingAndMatchedToTheColumns
     EXPECT_FLOAT_EQ(corner, 0.0125f);
     EXPECT_FLOAT_EQ(spacing, 0.2f);
     EXPECT_EQ(users, 1u);
-    ASSERT_EQ(hoops, hoopsBefore);
+    ASSERT_EQ(hoops, hoopsBefore + 1);
     for (size_t i = 0; i < hoops; ++i) {
         size_t n = 0;
         in >> n;
         std::vector<int32_t> hoop(n, -1);
         for (int32_t& bar : hoop)
             in >> bar;
-        EXPECT_EQ(hoop, kz1->hoops[i]);
+        EXPECT_EQ(hoop, used->hoops[i]);
     }
 }
 
