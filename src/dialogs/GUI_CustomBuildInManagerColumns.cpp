@@ -728,10 +728,8 @@ void GUI_CustomBuildInManager::importDetailDrawing()
     if (detailDrawing)
         detailDrawing->clear();
     detailDrawing = std::make_unique<StrReferenceGraph>();
-    // A drawing just read has no category yet: its lines go grey and pickable, so that the
-    // layer buttons can take them by a click in the view.
-    if (GraphicsSystem* gs = GraphicsSystem::getSingletonPtr(); gs && gs->importReferenceDrawing(false, *detailDrawing, nullptr))
-        detailDrawing->refreshDisplay();
+    if (GraphicsSystem* gs = GraphicsSystem::getSingletonPtr())
+        gs->importReferenceDrawing(false, *detailDrawing, nullptr);
     updateAssignConfirmButtons();
     requestRedraw();
 }

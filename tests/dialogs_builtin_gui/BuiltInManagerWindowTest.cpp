@@ -404,9 +404,8 @@ TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
 
 // Column details read from a drawing and hoops picked, as a user does it: "column/columnmgr" on
 // the ribbon opens the column page in a window of its own titled by the kind; "mImportDwg" reads
-// a drawing written by python3-ezdxf (the file dialog scripted) and leaves its lines pickable;
-// each layer button takes a click on a line of its layer in the main view
-// (builtin_manager_layers.png); "mAsignArea" takes the range by two clicks, the marked area
+// a drawing written by python3-ezdxf (the file dialog scripted); each layer button takes a click
+// on a line of its layer in the main view (builtin_manager_layers.png); "mAsignArea" takes the range by two clicks, the marked area
 // following the pointer between them (builtin_manager_range.png); "mSearchColumn2d" makes KZ1
 // (KZ2 with four bars is ignored), matches it to the recognised column KZ1 and previews it far
 // from the model (builtin_manager_preview.png). Four bars clicked in the preview after "mAddHoop"
