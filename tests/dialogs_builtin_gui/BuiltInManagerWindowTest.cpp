@@ -397,6 +397,17 @@ TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
     const auto column = manager.currentRecordAs<Column2D_Data>(kPropertyColumnSection);
     ASSERT_TRUE(column);
     EXPECT_EQ(column->hoops.size(), 1u);
+    // The main view beside the dialog's own window: the section lies in the middle of the view,
+    // far from the model.
+    apptest::xdotool({"windowmove", "--sync", mainX, "0", "240"});
+    apptest::xdotool({"windowmove", "--sync", dialogX, "760", "420"});
+    frames(20);
+    const auto& preview = ColumnSectionPreview::instance();
+    ASSERT_TRUE(preview.root);
+    const VORN::Vector3 centre = preview.root->getWorldBounds(true, 0xFFFFFFFFu).getCenter();
+    EXPECT_NEAR(centre.x, 100.0f, 1e-3f);
+    int x = 0, y = 0;
+    EXPECT_TRUE(screenOf(centre, x, y));
     apptest::shoot((previous / "builtin_manager_column.png").string());
     manager.setVisible(false);
     frames(5);
