@@ -369,6 +369,8 @@ std::unordered_set<std::string> BuildingMembers::namesInUse(int kind, const std:
     if (kind != kPropertyBeamSection && kind != kPropertyBeamBuildIn)
         return PropertyLibraryUsers::namesInUse(kind, candidates);
     std::unordered_set<std::string> used;
+    // At most one entry per record: no rehash while the beams are walked.
+    used.reserve(candidates.size());
     collectBeamNamesInUse(manager_.currentBuilding(), kind, used);
     return used;
 }

@@ -18,12 +18,14 @@ namespace {
 
 std::vector<Beam2*> beamsOf(const BuildingRecord& building)
 {
+    // The typed collector leaves out removed children and, by testing the floor's owner chain
+    // once, the children of a removed floor: no beam needs its own walk up the chain.
     std::vector<Beam2*> out;
     for (const auto& floor : building.floors)
-        if (floor)
-            for (Beam2* b : floor->childrenOfType<Beam2>())
-                if (!b->isRemoved())
-                    out.push_back(b);
+        if (floor) {
+            const std::vector<Beam2*> beams = floor->childrenOfType<Beam2>();
+            out.insert(out.end(), beams.begin(), beams.end());
+        }
     return out;
 }
 
@@ -64,22 +66,27 @@ bool beamsUseName(const BuildingRecord& building, int kind, const std::string& n
 
 void collectBeamNamesInUse(const BuildingRecord& building, int kind, std::unordered_set<std::string>& names)
 {
-    for (Beam2* b : beamsOf(building)) {
-        switch (kind) {
-        case kPropertyBeamSection:
-            if (const SearchResult* group = b->getSearchResult())
-                names.insert(group->beamSettingName);
-            break;
-        case kPropertyRingRebar:
-            names.insert(b->setting->mRingTypeName);
-            break;
-        case kPropertyBeamBuildIn:
-            for (const auto& item : b->builtIns)
-                if (item && !item->removed)
-                    names.insert(item->name);
-            break;
-        default:
-            break;
+    // Floor by floor: the beams need not be gathered into one list first.
+    for (const auto& floor : building.floors) {
+        if (!floor)
+            continue;
+        for (Beam2* b : floor->childrenOfType<Beam2>()) {
+            switch (kind) {
+            case kPropertyBeamSection:
+                if (const SearchResult* group = b->getSearchResult())
+                    names.insert(group->beamSettingName);
+                break;
+            case kPropertyRingRebar:
+                names.insert(b->setting->mRingTypeName);
+                break;
+            case kPropertyBeamBuildIn:
+                for (const auto& item : b->builtIns)
+                    if (item && !item->removed)
+                        names.insert(item->name);
+                break;
+            default:
+                break;
+            }
         }
     }
 }

@@ -536,6 +536,12 @@ void GUI_CustomBuildInManager::showColumnPreview()
             column->showPreview(false);
     if (detailDrawing)
         return;
+    // The record's own placement goes far from the model too: the preview's rebuild puts the
+    // shared section object where the record says.
+    record->transform.present = true;
+    record->transform.position[0] = 100.0f;
+    record->transform.position[1] = 0.0f;
+    record->transform.position[2] = 0.0f;
     record->showPreview(true);
     record->schedulePreviewRebuild();
     ColumnSectionPreview& preview = ColumnSectionPreview::instance();

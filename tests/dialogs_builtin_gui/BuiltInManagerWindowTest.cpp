@@ -6,7 +6,8 @@
 // typed again and carried to the beams by "mApplyAllChanges"; Ctrl+S saves the project, which
 // a child process (this program again, one reading test picked) reads back with the record's
 // width in the record and in its beams. The column page shows a section preview
-// (builtin_manager_column.png). Run under xvfb-run -a -s "-screen 0 1600x1200x24".
+// (builtin_manager_column.png), reads column details from a drawing and takes hoops picked in
+// the preview. Run under xvfb-run -a -s "-screen 0 1600x1200x24".
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -31,6 +32,9 @@
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/ColumnSectionPreview.h"
+#include "column/Column2.h"
+#include "dxf/DXF_IO.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLookups.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
@@ -45,6 +49,7 @@
 #include "ui/GUI_Main.h"
 #include "vorn/core/Aabb.h"
 #include "vorn/core/Camera.h"
+#include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
 #include "ui/ViewWindow.h"
 
@@ -181,6 +186,89 @@ protected:
         return n;
     }
 
+    // The screen pixel of a world point: the view's pick rays met with the horizontal plane
+    // through the point, refined from a pixel's neighbours until the ray passes the point.
+    bool screenOf(const VORN::Vector3& p, int& sx, int& sy)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        const auto [left, top, w, h] = main.viewportPixelRect();
+        const std::map<std::string, int> g = geometryOf(mainX);
+        auto planeAt = [&](float x, float y, VORN::Vector3& out) {
+            VORN::Ray ray;
+            if (!main.buildPickRay(int(std::lround(x)), int(std::lround(y)), ray))
+                return false;
+            const VORN::Vector3 o = ray.getOrigin(), d = ray.getDirection();
+            if (std::fabs(d.y) < 1e-6f)
+                return false;
+            out = o + d * ((p.y - o.y) / d.y);
+            return true;
+        };
+        float x = left + w / 2, y = top + h / 2;
+        for (int step = 0; step < 6; ++step) {
+            VORN::Vector3 q0, qx, qy;
+            if (!planeAt(x, y, q0) || !planeAt(x + 20, y, qx) || !planeAt(x, y + 20, qy))
+                return false;
+            const float ax = (qx.x - q0.x) / 20, az = (qx.z - q0.z) / 20, bx = (qy.x - q0.x) / 20, bz = (qy.z - q0.z) / 20;
+            const float det = ax * bz - az * bx;
+            if (std::fabs(det) < 1e-12f)
+                return false;
+            const float dx = p.x - q0.x, dz = p.z - q0.z;
+            x += (dx * bz - dz * bx) / det;
+            y += (ax * dz - az * dx) / det;
+        }
+        sx = g.at("X") + int(std::lround(x));
+        sy = g.at("Y") + int(std::lround(y));
+        return x > left && x < left + w && y > top && y < top + h;
+    }
+    // The pointer comes from an empty corner of the view to the pixel and clicks once the hover
+    // found something there. The view asks for the hover when the pointer moves, so the way in is
+    // taken again while the pick tree may still be catching up with a change.
+    bool hoverAndClick(int x, int y)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        const auto [left, top, w, h] = main.viewportPixelRect();
+        const std::map<std::string, int> g = geometryOf(mainX);
+        bool found = false;
+        for (int attempt = 0; attempt < 10 && !found; ++attempt) {
+            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(left + w - 20)),
+                              std::to_string(g.at("Y") + int(top + h - 20))});
+            frames(5);
+            apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+            found = framesUntil([&] { return main.hasHover(); }, 500);
+        }
+        frames(3);
+        apptest::xdotool({"mousedown", "1"});
+        frames(2);
+        apptest::xdotool({"mouseup", "1"});
+        frames(8);
+        return found;
+    }
+    // A ribbon control clicked on its page, through its tab.
+    void clickRibbon(const std::string& path)
+    {
+        ToolBarManager* bars = ToolBarManager::instance();
+        ASSERT_NE(bars, nullptr);
+        CEGUI::Window* page = bars->findWindow(path.substr(0, path.find('/')));
+        ASSERT_NE(page, nullptr) << path;
+        if (!page->isEffectiveVisible())
+            for (const auto& [tab, shown] : bars->tabButtons())
+                if (shown == page)
+                    click(mainX, tab);
+        ASSERT_TRUE(framesUntil([&] { return page->isEffectiveVisible(); }, 10000)) << path;
+        CEGUI::Window* control = bars->findWindow(path);
+        ASSERT_TRUE(control && control->isEffectiveVisible()) << path;
+        click(mainX, control);
+    }
+    // A line typed into the command line of the main window.
+    void typeLine(const std::string& text)
+    {
+        apptest::xdotool({"windowfocus", "--sync", mainX});
+        apptest::xdotool({"type", "--delay", "40", text});
+        frames(5);
+        apptest::xdotool({"key", "Return"});
+        frames(8);
+    }
+
     fs::path previous;
     std::shared_ptr<FloorLayer> floor;
     std::shared_ptr<Beam2> a, b;
@@ -309,41 +397,131 @@ TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)
     const auto column = manager.currentRecordAs<Column2D_Data>(kPropertyColumnSection);
     ASSERT_TRUE(column);
     EXPECT_EQ(column->hoops.size(), 1u);
+    // The main view beside the dialog's own window: the section lies in the middle of the view,
+    // far from the model.
+    apptest::xdotool({"windowmove", "--sync", mainX, "0", "240"});
+    apptest::xdotool({"windowmove", "--sync", dialogX, "760", "420"});
+    frames(20);
+    const auto& preview = ColumnSectionPreview::instance();
+    ASSERT_TRUE(preview.root);
+    const VORN::Vector3 centre = preview.root->getWorldBounds(true, 0xFFFFFFFFu).getCenter();
+    EXPECT_NEAR(centre.x, 100.0f, 1e-3f);
+    int x = 0, y = 0;
+    EXPECT_TRUE(screenOf(centre, x, y));
     apptest::shoot((previous / "builtin_manager_column.png").string());
     manager.setVisible(false);
     frames(5);
 }
 
-// The detail range of the column page dragged in the main view: the first click fixes a corner,
-// the marked area follows the pointer, the second click takes the range
-// (builtin_manager_range.png shows the drag running).
-TEST_F(BuiltInManagerWindow, ColumnDetailRangeFollowsTheDrag)
+// Column details read from a drawing and hoops picked, as a user does it: "column/columnmgr" on
+// the ribbon opens the column page in a window of its own titled by the kind; "mImportDwg" reads
+// a drawing written by python3-ezdxf (the file dialog scripted); each layer button takes a click
+// on a line of its layer in the main view (builtin_manager_layers.png); "mAsignArea" takes the range by two clicks, the marked area
+// following the pointer between them (builtin_manager_range.png); "mSearchColumn2d" makes KZ1
+// (KZ2 with four bars is ignored), matches it to the recognised column KZ1 and previews it far
+// from the model (builtin_manager_preview.png). Four bars clicked in the preview after "mAddHoop"
+// (pick, then generate) give one hoop on the next press (builtin_manager_hoops.png), which "u"
+// takes back inside the dialog and a further pick and press gives again; hiding the dialog
+// carries the record to the column, and the saved project, read back by a child process, holds
+// the record with its hoops and the column using it.
+TEST_F(BuiltInManagerWindow, ColumnDetailsReadFromADrawingAndHoopsPickedInThePreview)
 {
     GUI_Main& main = GUI_Main::getSingleton();
-    GUI_CustomBuildInManager& manager = openColumnPage(main);
-    frames(10);
-    // The dialog's own window is moved off the main view's left part.
-    if (const std::string dialogX = windowNamed("柱详图管理器"); !dialogX.empty()) {
-        apptest::xdotool({"windowmove", "--sync", dialogX, "1000", "600"});
-        frames(10);
-    }
-    // Straight down on the drawing plane, as reading a detail drawing leaves the view.
+    // The recognised column KZ1, 700 x 500, away from the drawing.
+    auto result = floor->search->createResult(1);
+    result->name = "KZ1";
+    result->columnSettingName = "KZ1";
+    result->prefab = result->prefabEnabled = true;
+    for (const auto& [x, z] : {std::pair{20.0f, 0.0f}, {20.7f, 0.0f}, {20.7f, 0.5f}, {20.0f, 0.5f}})
+        result->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
+    const std::shared_ptr<Column2> column = floor->makeColumnFromResult(result);
+    ASSERT_TRUE(column);
+
+    // The detail drawing, and where the import puts its points (the same reader tells).
+    const std::string dxf = (start.path() / "column_details.dxf").string();
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram(
+                  {"/usr/bin/python3", std::string(KVTA_SOURCE_DIR) + "/tests/data/column_details/write_details.py", dxf},
+                  &out),
+              0)
+        << out;
+    DXF_IO scratchReader;
+    StrReferenceGraph scratch;
+    ASSERT_TRUE(scratchReader.importDrawing(false, scratch, &dxf));
+    const double cx = scratchReader.pointSum[0], cy = scratchReader.pointSum[1];
+    // Its shapes would lie in the scene under the imported ones.
+    scratch.clear();
+    const auto at = [&](double x, double y) {
+        return VORN::Vector3(float((x - cx) / 1000.0), 0.0f, float(-(y - cy) / 1000.0));
+    };
     RenderPackage* package = main.currentPackage();
     ASSERT_TRUE(package && package->camera);
-    package->camera->setOrientation(VORN::Quaternion(VORN::Radian(-1.5707963267948966f), VORN::Vector3::UNIT_X));
-    package->zoomToBox(VORN::Aabb(VORN::Vector3(-10, -1, -10), VORN::Vector3(10, 1, 10)));
-    frames(5);
-    manager.detailDrawing = std::make_unique<StrReferenceGraph>();
-    manager.startAssignMode(2);
+    // A view straight down on the drawing plane around two drawing corners (millimetres).
+    const auto frameDrawing = [&](double x0, double y0, double x1, double y1) {
+        const VORN::Vector3 p = at(x0, y0), q = at(x1, y1);
+        package->camera->setOrientation(VORN::Quaternion(VORN::Radian(-1.5707963267948966f), VORN::Vector3::UNIT_X));
+        package->zoomToBox(VORN::Aabb::newFromExtents(VORN::Vector3(std::min(p.x, q.x), -0.01f, std::min(p.z, q.z)),
+                                                     VORN::Vector3(std::max(p.x, q.x), 0.01f, std::max(p.z, q.z))));
+        frames(10);
+    };
+
+    main.switchPhase(2);
+    frames(10);
+    ASSERT_NO_FATAL_FAILURE(clickRibbon("column/columnmgr"));
+    GUI_CustomBuildInManager& manager = *main.customBuildInManager;
+    ASSERT_TRUE(framesUntil([&] { return manager.isVisible(); }, 20000)) << consoleText();
+    EXPECT_EQ(manager.currentKind, kPropertyColumnSection);
+    const std::string dialogX = windowNamed("柱详图管理器");
+    ASSERT_FALSE(dialogX.empty()) << (manager.viewWindow() ? manager.viewWindow()->title : std::string("no view window"));
+    // The dialog's own window is moved off the main view's left part.
+    apptest::xdotool({"windowmove", "--sync", dialogX, "1000", "420"});
+    frames(10);
+    const auto button = [&](const char* name) {
+        CEGUI::Window* w = manager.pageWidget(kPropertyColumnSection, name);
+        EXPECT_TRUE(w && w->isEffectiveVisible()) << name;
+        return w;
+    };
+
+    files.answers = {std::vector<std::string>{dxf}};
+    click(dialogX, button("mImportDwg"));
+    ASSERT_TRUE(framesUntil([&] { return manager.detailDrawing && !manager.detailDrawing->entityLayerMap["BAR"].empty(); },
+                            20000))
+        << consoleText();
+    StrReferenceGraph& drawing = *manager.detailDrawing;
+
+    // The three layers, each by a click on one of its lines in a view close on KZ1.
+    frameDrawing(-150, 750, 750, -150);
+    apptest::shoot((previous / "builtin_manager_layers.png").string());
+    struct LayerPick {
+        const char* button;
+        int32_t mode, category;
+        double x, y;
+        const char* layer;
+    };
+    const LayerPick picks[] = {{"mAsignColumnCon", 5, 10, 300, 0, "COLU"},
+                               {"mAsignVertical", 3, 11, 392, 60, "BAR"},
+                               {"mAsignHoop", 4, 12, 30, 300, "HOOP"}};
+    for (const LayerPick& pick : picks) {
+        SCOPED_TRACE(pick.button);
+        click(dialogX, button(pick.button));
+        ASSERT_EQ(manager.pickMode, pick.mode) << consoleText();
+        int x = 0, y = 0;
+        ASSERT_TRUE(screenOf(at(pick.x, pick.y), x, y));
+        EXPECT_TRUE(hoverAndClick(x, y));
+        ASSERT_TRUE(framesUntil([&] { return !drawing.entityCategory(pick.category).empty(); }, 10000))
+            << consoleText();
+        EXPECT_EQ(drawing.entityCategory(pick.category).size(), drawing.entityLayerMap[pick.layer].size());
+    }
+
+    // The range by two clicks around all three sections, the mark following the pointer.
+    frameDrawing(-800, 1500, 9000, -1500);
+    click(dialogX, button("mAsignArea"));
     ASSERT_EQ(main.mode, GUI_Main::kModePanelRect1);
-    ASSERT_FALSE(main.viewports.empty());
-    CEGUI::Window* image = main.viewports[main.currentViewport].imageWindow;
-    ASSERT_NE(image, nullptr);
-    const CEGUI::Rectf view = image->getUnclippedOuterRect().get();
-    const std::map<std::string, int> g = geometryOf(mainX);
-    auto moveTo = [&](float fx, float fy) {
-        const int x = g.at("X") + int(view.left() + view.getWidth() * fx);
-        const int y = g.at("Y") + int(view.top() + view.getHeight() * fy);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0, xm = 0, ym = 0;
+    ASSERT_TRUE(screenOf(at(-300, 900), x0, y0));
+    ASSERT_TRUE(screenOf(at(2500, 100), xm, ym));
+    ASSERT_TRUE(screenOf(at(4900, -700), x1, y1));
+    auto moveTo = [&](int x, int y) {
         apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
         frames(4);
     };
@@ -353,26 +531,192 @@ TEST_F(BuiltInManagerWindow, ColumnDetailRangeFollowsTheDrag)
         apptest::xdotool({"mouseup", "1"});
         frames(3);
     };
-    moveTo(0.1f, 0.2f);
+    moveTo(x0, y0);
     clickHere();
     ASSERT_EQ(main.mode, GUI_Main::kModePanelRect2);
-    moveTo(0.2f, 0.3f);
-    moveTo(0.3f, 0.45f);
+    moveTo((x0 + xm) / 2, (y0 + ym) / 2);
+    moveTo(xm, ym);
     ASSERT_TRUE(manager.rangeMark);
     EXPECT_NE(manager.rangeMark->displayFlags & BaseObject::kVisible, 0u);
     const float firstWidth = manager.rangeMark->cornerB.x - manager.rangeMark->cornerA.x;
     EXPECT_GT(firstWidth, 0.0f);
     EXPECT_FALSE(manager.hasRange);
     apptest::shoot((previous / "builtin_manager_range.png").string());
-    moveTo(0.4f, 0.55f);
+    moveTo(x1, y1);
     EXPECT_GT(manager.rangeMark->cornerB.x - manager.rangeMark->cornerA.x, firstWidth);
     clickHere();
     frames(5);
-    EXPECT_TRUE(manager.hasRange);
+    ASSERT_TRUE(manager.hasRange);
     EXPECT_FLOAT_EQ(manager.rangeMin[0], manager.rangeMark->cornerA.x);
     EXPECT_FLOAT_EQ(manager.rangeMax[0], manager.rangeMark->cornerB.x);
+    // The clicked pixels within a few millimetres of the aimed points.
+    EXPECT_NEAR(manager.rangeMin[0], at(-300, 900).x, 0.05f);
+    EXPECT_NEAR(manager.rangeMin[1], at(-300, 900).z, 0.05f);
+    EXPECT_NEAR(manager.rangeMax[0], at(4900, -700).x, 0.05f);
+    EXPECT_NEAR(manager.rangeMax[1], at(4900, -700).z, 0.05f);
+
+    // The search: KZ1 new with its bar notes, KZ2 ignored, the unnamed section skipped; KZ1
+    // matched to the recognised 700 x 500 outline.
+    click(dialogX, button("mSearchColumn2d"));
+    ASSERT_TRUE(framesUntil([&] { return getColumn2DData("KZ1") && !manager.detailDrawing; }, 20000)) << consoleText();
+    EXPECT_TRUE(consoleHas("共处理 2 个详图，其中 : 新增 ( 1 ) 更新 ( 0 ) 忽略 ( 1 )")) << consoleText();
+    EXPECT_TRUE(consoleHas("已匹配 1 个柱详图设置")) << consoleText();
+    EXPECT_FALSE(manager.rangeMark);
+    const auto kz1 = getColumn2DData("KZ1");
+    EXPECT_FALSE(getColumn2DData("KZ2"));
+    EXPECT_FLOAT_EQ(kz1->rbRadius_Conner, 0.0125f);
+    EXPECT_FLOAT_EQ(kz1->rbRadius_BSide, 0.011f);
+    EXPECT_FLOAT_EQ(kz1->rbRadius_HSide, 0.011f);
+    EXPECT_FLOAT_EQ(kz1->hoopRadius, 0.004f);
+    EXPECT_FLOAT_EQ(kz1->hoopSpace1, 0.1f);
+    EXPECT_FLOAT_EQ(kz1->hoopSpace2, 0.2f);
+    EXPECT_EQ(kz1->rebarIntensity_vertical, 2);
+    // The square record takes the longer side of the outline as its H.
+    EXPECT_NEAR(kz1->size_x, 0.5f, 1e-4f);
+    EXPECT_NEAR(kz1->size_y, 0.7f, 1e-4f);
+    EXPECT_TRUE(manager.pendingChanges[kPropertyColumnSection].count("KZ1"));
+
+    const size_t hoopsBefore = kz1->hoops.size();
+    EXPECT_GE(hoopsBefore, 1u);
+
+    // Hoops picked in the preview of KZ1, which the search left shown: the main window to the
+    // left, the dialog beside it with its hoop buttons on the screen.
+    apptest::xdotool({"windowmove", "--sync", mainX, "0", "240"});
+    apptest::xdotool({"windowmove", "--sync", dialogX, "760", "420"});
+    frames(10);
+    ColumnSectionPreview& preview = ColumnSectionPreview::instance();
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            const auto current = manager.currentRecordAs<Column2D_Data>(kPropertyColumnSection);
+            return current && current->name == "KZ1" && preview.root && current->preview.shown;
+        },
+        10000))
+        << consoleText();
+    frames(20);
+    apptest::shoot((previous / "builtin_manager_preview.png").string());
+    // The four middle bars of the two B sides (the second and third of the four along x, at the
+    // smallest and the largest z), by their markers' centres.
+    struct Marker {
+        int32_t index;
+        VORN::Vector3 centre;
+        float radius;
+    };
+    std::vector<Marker> markers;
+    for (size_t i = 0; i < preview.barMarkers.size(); ++i)
+        if (const auto& m = preview.barMarkers[i]; m && (m->displayFlags & BaseObject::kVisible)) {
+            const VORN::Aabb box = m->getWorldBounds(true, 0xFFFFFFFFu);
+            markers.push_back({int32_t(i), box.getCenter(), box.getMaximum().x - box.getCenter().x});
+        }
+    ASSERT_EQ(markers.size(), 12u);
+    std::vector<float> xs;
+    for (const Marker& m : markers)
+        xs.push_back(m.centre.x);
+    std::sort(xs.begin(), xs.end());
+    float zLow = markers[0].centre.z, zHigh = zLow;
+    for (const Marker& m : markers) {
+        zLow = std::min(zLow, m.centre.z);
+        zHigh = std::max(zHigh, m.centre.z);
+    }
+    std::vector<Marker> inner;
+    for (const Marker& m : markers)
+        if (m.centre.x > xs.front() + 1e-3f && m.centre.x < xs.back() - 1e-3f &&
+            (std::fabs(m.centre.z - zLow) < 1e-3f || std::fabs(m.centre.z - zHigh) < 1e-3f))
+            inner.push_back(m);
+    ASSERT_EQ(inner.size(), 4u);
+    std::vector<int32_t> expected;
+    for (const Marker& m : inner)
+        expected.push_back(m.index);
+    std::sort(expected.begin(), expected.end());
+
+    CEGUI::Window* addHoop = button("mAddHoop");
+    CEGUI::Window* generateLater = button("mAddHoopType_1");
+    click(dialogX, generateLater);
+    auto* radio = dynamic_cast<CEGUI::ToggleButton*>(generateLater);
+    EXPECT_TRUE(radio && radio->isSelected());
+    click(dialogX, addHoop);
+    ASSERT_TRUE(manager.hoopPicking);
+    EXPECT_EQ(std::string(addHoop->getText().c_str()), "生成箍筋");
+    auto pickInner = [&] {
+        for (const Marker& m : inner) {
+            int x = 0, y = 0;
+            // On the marker's circle.
+            ASSERT_TRUE(screenOf(m.centre + VORN::Vector3(m.radius, 0, 0), x, y));
+            EXPECT_TRUE(hoverAndClick(x, y));
+        }
+        EXPECT_EQ(main.selection.objects.size(), 4u) << main.selection.outlineLines.size();
+    };
+    ASSERT_NO_FATAL_FAILURE(pickInner());
+    click(dialogX, addHoop);
+    auto hoopsText = [] {
+        std::string text;
+        for (const auto& hoop : getColumn2DData("KZ1")->hoops) {
+            for (const int32_t bar : hoop)
+                text += std::to_string(bar) + " ";
+            text += "\n";
+        }
+        return text;
+    };
+    ASSERT_TRUE(framesUntil([&] { return getColumn2DData("KZ1")->hoops.size() == hoopsBefore + 1; }, 10000))
+        << hoopsText() << main.selection.objects.size() << "\n" << consoleText();
+    {
+        std::vector<int32_t> hoop = getColumn2DData("KZ1")->hoops.back();
+        EXPECT_EQ(hoop.front(), expected.front());
+        std::sort(hoop.begin(), hoop.end());
+        EXPECT_EQ(hoop, expected);
+    }
+    frames(20);
+    apptest::shoot((previous / "builtin_manager_hoops.png").string());
+    // "u" takes the hoop back inside the dialog; a further pick and press gives it again.
+    UndoStack& undo = UndoStack::getSingleton();
+    EXPECT_TRUE(undo.secondListActive());
+    typeLine("u");
+    ASSERT_TRUE(framesUntil([&] { return getColumn2DData("KZ1")->hoops.size() == hoopsBefore; }, 10000)) << consoleText();
+    EXPECT_TRUE(manager.hoopPicking);
+    ASSERT_NO_FATAL_FAILURE(pickInner());
+    click(dialogX, addHoop);
+    ASSERT_TRUE(framesUntil([&] { return getColumn2DData("KZ1")->hoops.size() == hoopsBefore + 1; }, 10000))
+        << consoleText();
+
+    // Hiding applies the record to the column; the project saved and read back elsewhere.
     manager.setVisible(false);
-    frames(5);
+    frames(10);
+    EXPECT_TRUE(manager.pendingChanges[kPropertyColumnSection].empty());
+    const auto used = column->findDrawingSetting();
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->name, "KZ1");
+    EXPECT_EQ(used->hoops.size(), hoopsBefore + 1);
+    const fs::path project = start.path() / "builtin_columns.kvtx";
+    system->projectPath = project.string();
+    ASSERT_TRUE(system->saveProject()) << consoleText();
+    const fs::path listing = start.path() / "builtin_columns.txt";
+    ::setenv("KVTA_BUILTIN_PROJECT", project.c_str(), 1);
+    ::setenv("KVTA_BUILTIN_LISTING", listing.c_str(), 1);
+    ::setenv("KVTA_BUILTIN_START", start.str().c_str(), 1);
+    const int rc = testsupport::runProgram(
+        {fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=BuiltInManagerSavedProject.ColumnDetailsReadBack"},
+        &out);
+    ::unsetenv("KVTA_BUILTIN_PROJECT");
+    ::unsetenv("KVTA_BUILTIN_LISTING");
+    ::unsetenv("KVTA_BUILTIN_START");
+    ASSERT_EQ(rc, 0) << out;
+    std::istringstream in(testsupport::readFileBytes(listing));
+    float sizeX = 0, sizeY = 0, corner = 0, spacing = 0;
+    size_t hoops = 0, users = 0;
+    in >> sizeX >> sizeY >> corner >> spacing >> users >> hoops;
+    EXPECT_NEAR(sizeX, 0.5f, 1e-4f) << out;
+    EXPECT_NEAR(sizeY, 0.7f, 1e-4f);
+    EXPECT_FLOAT_EQ(corner, 0.0125f);
+    EXPECT_FLOAT_EQ(spacing, 0.2f);
+    EXPECT_EQ(users, 1u);
+    ASSERT_EQ(hoops, hoopsBefore + 1);
+    for (size_t i = 0; i < hoops; ++i) {
+        size_t n = 0;
+        in >> n;
+        std::vector<int32_t> hoop(n, -1);
+        for (int32_t& bar : hoop)
+            in >> bar;
+        EXPECT_EQ(hoop, used->hoops[i]);
+    }
 }
 
 // The reading half of the save above, run only in the child the window test starts: the
@@ -401,6 +745,41 @@ TEST(BuiltInManagerSavedProject, ReadBack)
     out << record->width << ' ' << beams.size() << '\n';
     for (const auto& [type, width] : beams)
         out << type << ' ' << width << '\n';
+    out.close();
+    ASSERT_TRUE(out);
+}
+
+// The reading half of the column save above, run only in the child that test starts: the record
+// KZ1's size, corner radius, second spacing, the number of columns using it and its hoops.
+TEST(BuiltInManagerSavedProject, ColumnDetailsReadBack)
+{
+    const char* project = std::getenv("KVTA_BUILTIN_PROJECT");
+    const char* listing = std::getenv("KVTA_BUILTIN_LISTING");
+    const char* start = std::getenv("KVTA_BUILTIN_START");
+    if (!project || !listing || !start)
+        GTEST_SKIP() << "Run by the window test to read its saved project";
+    setStartupFolderForTesting(start);
+    setCurrentUserName("");
+    GraphicsSystem graphics;
+    graphics.createProjectServices();
+    ASSERT_TRUE(graphics.loadProject(project, ProjectLoadMode{}));
+    const auto record = getColumn2DData("KZ1");
+    ASSERT_TRUE(record);
+    size_t users = 0;
+    for (const auto& floor : ObjectManager::getSingleton().currentBuilding().floors)
+        for (const auto& child : floor->getChildren())
+            if (auto* column = dynamic_cast<Column2*>(child.get()); column && !column->isRemoved())
+                if (const auto setting = column->findDrawingSetting(); setting && setting->name == "KZ1")
+                    ++users;
+    std::ofstream out(listing);
+    out << record->size_x << ' ' << record->size_y << ' ' << record->rbRadius_Conner << ' ' << record->hoopSpace2 << ' '
+        << users << ' ' << record->hoops.size() << '\n';
+    for (const auto& hoop : record->hoops) {
+        out << hoop.size();
+        for (const int32_t bar : hoop)
+            out << ' ' << bar;
+        out << '\n';
+    }
     out.close();
     ASSERT_TRUE(out);
 }
