@@ -117,6 +117,13 @@ using ComponentGroups = std::vector<std::vector<uint32_t>>;  // record indices
 
 bool recordsIdentical(const ComponentNumbering& store, const ComponentRecord& a, const ComponentRecord& b,
                       uint32_t flags, int tolerance);
+// The bit of a floor in the floor masks of the numbering: floorId mod 64 (ids of 64 or more share
+// a bit with a lower one; callers that must tell them apart check the records' floor ids).
+inline uint64_t numberingFloorBit(int32_t floorId)
+{
+    return uint64_t{1} << static_cast<unsigned>(((floorId % 64) + 64) % 64);
+}
+
 // Groups the records of the floors in the mask (bit floorId mod 64; -1 selects all), each group
 // seeded by its first record and joined by the later records identical to the seed. The
 // tolerance is clamped to 0..1000.

@@ -554,7 +554,7 @@ void numberMembersForExport(const BuildingRecord& building, const ExportDxfParm&
                 continue;
             store.collectAllFloors(kind, parm.mergeOnlyByOutline);
             const int32_t id = static_cast<FloorLayer&>(*object).floorId;
-            numberComponentsOfType(store, kind, parm.identityTolerance, word, uint64_t{1} << unsigned(((id % 64) + 64) % 64));
+            numberComponentsOfType(store, kind, parm.identityTolerance, word, numberingFloorBit(id));
         }
     } else {
         store.collectAllFloors(kind, parm.mergeOnlyByOutline);

@@ -45,11 +45,6 @@ constexpr const char* kHeaders[] = {"序号",   "构件名称",   "规格", "", 
                                     "右折弯长度(折弯角度)", "加工长度(mm)", "根数", "单重", "总重"};
 constexpr double kPi = 3.14159265358979323846;
 
-uint64_t floorMaskOf(int32_t floorId)
-{
-    return uint64_t{1} << unsigned(((floorId % 64) + 64) % 64);
-}
-
 Vector3 cross(const Vector3& a, const Vector3& b)
 {
     return Vector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
@@ -515,7 +510,7 @@ bool writeRebarTaskBook(BuildingRecord& building, const std::string& bookName, c
         PanelRows rows{*book, *sheet, s, f, sketches, pictures, density, factor};
         int row = 3;
         for (FloorLayer* floor : floors) {
-            ComponentGroups groups = groupIdenticalComponents(numbering, 0, floorMaskOf(floor->floorId), tolerance);
+            ComponentGroups groups = groupIdenticalComponents(numbering, 0, numberingFloorBit(floor->floorId), tolerance);
             sortPanelGroups(numbering, groups);
             for (const auto& group : groups)
                 for (uint32_t index : group)

@@ -31,11 +31,6 @@ std::string lowerAscii(std::string text)
     return text;
 }
 
-uint64_t floorMaskOf(int32_t floorId)
-{
-    return uint64_t{1} << unsigned(((floorId % 64) + 64) % 64);
-}
-
 // One exchange with the online server; the reply, or nothing received (id 0) when sending failed.
 // False when no connection was made.
 bool exchange(const OnlineEndpoint& endpoint, uint32_t message, const std::string* companyId, Reply& reply)
@@ -214,7 +209,7 @@ int uploadSlabComponents(ComponentNumbering& numbering, const std::vector<FloorL
         if (!floor)
             continue;
         ComponentGroups groups =
-            groupIdenticalComponents(numbering, kPlanExtentsOnly, floorMaskOf(floor->floorId), options.tolerance);
+            groupIdenticalComponents(numbering, kPlanExtentsOnly, numberingFloorBit(floor->floorId), options.tolerance);
         sortPanelGroups(numbering, groups);
         for (int32_t storey : floorStoreys(*floor)) {
             for (const auto& group : groups) {

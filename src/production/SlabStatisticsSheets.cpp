@@ -40,11 +40,6 @@ std::string sheetDecimals(float value, int decimals = 2)
 // "%.0f" of the value rounded to two decimals.
 std::string sheetWhole(float value) { return decimalText(double(roundToDecimals(value, 2)), 0); }
 
-uint64_t floorBit(const FloorLayer& floor)
-{
-    return uint64_t{1} << unsigned(((floor.floorId % 64) + 64) % 64);
-}
-
 subPlate* recordPanel(const ComponentNumbering& numbering, uint32_t index)
 {
     return dynamic_cast<subPlate*>(numberingRecordObject(numbering, index));
@@ -55,7 +50,7 @@ ComponentGroups floorPanelGroups(ComponentNumbering& numbering, const ExportDxfP
 {
     ComponentGroups groups =
         groupIdenticalComponents(numbering, parm.mergeByIdentity ? kNumberAllLists : kNumberNameMode,
-                                 floorBit(floor), parm.identityTolerance);
+                                 numberingFloorBit(floor.floorId), parm.identityTolerance);
     sortPanelGroups(numbering, groups);
     return groups;
 }
@@ -355,7 +350,7 @@ void writeSlabTrussSheet(const ExportDxfParm& parm, xl::Sheet* sheet, ComponentN
         if (!floor)
             continue;
         std::vector<std::shared_ptr<walkingReinforcement>> trusses;
-        for (const auto& group : groupIdenticalComponents(numbering, kNumberAllLists, floorBit(*floor), 0))
+        for (const auto& group : groupIdenticalComponents(numbering, kNumberAllLists, numberingFloorBit(floor->floorId), 0))
             for (uint32_t index : group)
                 if (subPlate* panel = recordPanel(numbering, index); panel && panel->trusses)
                     for (auto& t : panel->trusses->copyWalkingList())

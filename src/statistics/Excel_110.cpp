@@ -359,8 +359,6 @@ std::string drawingNumberOf(subPlate& panel)
     return prefix + std::to_string(panel.number + offset);
 }
 
-uint64_t floorBitOf(int32_t floorId) { return uint64_t{1} << unsigned(((floorId % 64) + 64) % 64); }
-
 }  // namespace bom110
 }  // namespace
 
@@ -463,7 +461,7 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
     for (FloorLayer* floor : context.floors) {
         if (!floor)
             continue;
-        Layer layer{floor, groupIdenticalComponents(numbering, kNumberAllLists, floorBitOf(floor->floorId), 0)};
+        Layer layer{floor, groupIdenticalComponents(numbering, kNumberAllLists, numberingFloorBit(floor->floorId), 0)};
         // A floor id of 64 or more shares its bit with a lower one: keep the floor's own records.
         for (auto& group : layer.groups)
             group.erase(std::remove_if(group.begin(), group.end(),
