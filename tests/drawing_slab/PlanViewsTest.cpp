@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <string>
 
@@ -129,6 +130,61 @@ TEST(SlabSections, BothSectionsReadBackByEzdxf)
     EXPECT_NEAR(cutMaxY - cutMinY, 60, 0.5);
     // The panel's bars keep their lines.
     EXPECT_EQ(panel->rxBars->rebars.front()->shape.lines.size(), 1u);
+}
+
+// The built-in boxes of the outline view: a cable box turned by 30 degrees in the model (looking
+// down, +Z of the model runs down the sheet: -30 degrees on it), one given by three points only
+// (the plain box, not turned) and a water stop, each mark 10 x its sides in metres (the symbols
+// are 100 mm squares).
+TEST(SlabPlanViews, BuiltInBoxesTurnedAndSizedToTheirOutlines)
+{
+    auto panel = meshedPanel();
+    const float a = std::numbers::pi_v<float> / 6;
+    const Vector3 centre(0.8f, 0, 0.8f), u(std::cos(a), 0, std::sin(a)), v(-std::sin(a), 0, std::cos(a));
+    SingleLine turned, triangle, stop;
+    for (const Vector3& p : {centre - u * 0.06f - v * 0.03f, centre + u * 0.06f - v * 0.03f,
+                             centre + u * 0.06f + v * 0.03f, centre - u * 0.06f + v * 0.03f})
+        turned.addPoint(p, 0);
+    for (const Vector3& p : {Vector3(2.0f, 0, 0.3f), Vector3(2.1f, 0, 0.3f), Vector3(2.1f, 0, 0.35f)})
+        triangle.addPoint(p, 0);
+    for (const Vector3& p : {Vector3(2.5f, 0, 0.8f), Vector3(2.6f, 0, 0.8f), Vector3(2.6f, 0, 1.0f),
+                             Vector3(2.5f, 0, 1.0f)})
+        stop.addPoint(p, 0);
+    for (SingleLine* line : {&turned, &triangle, &stop}) {
+        line->closed = true;
+        line->kind = line == &stop ? 4 : 3;
+        panel->baseOutline.lines.push_back(*line);
+    }
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "boxes.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    SlabSheetData sheet;
+    panel->drawPlanViews(doc, Vector3(0.2f, 0.2f, 0), 0, 1.0f, false, 1, true, 0, false, sheet);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+
+    struct Expected {
+        const char* layer;
+        double angle, xscale, yscale;
+    };
+    std::vector<std::vector<std::string>> marks;
+    for (const auto& [key, f] : dump.withPrefix("blockent."))
+        if (f[0] == "INSERT" && (f[2] == "PC-线盒" || f[2] == "PC-止水节"))
+            marks.push_back(f);
+    ASSERT_EQ(marks.size(), 3u) << dump.raw.substr(0, 3000);
+    for (const Expected& e : {Expected{"PC-线盒", -30, 1.2, 0.6}, Expected{"PC-线盒", 0, 1.0, 0.5},
+                              Expected{"PC-止水节", 0, 1.0, 2.0}}) {
+        bool found = false;
+        for (const auto& f : marks)
+            if (f[2] == e.layer && std::fabs(std::remainder(std::stod(f[9]) - e.angle, 180.0)) < 0.01 &&
+                std::fabs(std::stod(f[7]) - e.xscale) < 1e-3 && std::fabs(std::stod(f[8]) - e.yscale) < 1e-3)
+                found = true;
+        EXPECT_TRUE(found) << e.layer << " " << e.angle << " " << e.xscale << " x " << e.yscale << "\n"
+                           << testing::PrintToString(marks);
+    }
 }
 
 TEST(SlabPlanViews, NoMeshNoEntities)

@@ -171,22 +171,33 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
         }
     doc.endBlock();
 
-    // Built-in boxes as their coded symbols.
+    // Built-in boxes as their coded symbols (a 100 mm square), sized to their outlines; a cable
+    // box turned along its longest edge.
     if (!outlines.empty()) {
         doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-板", true);
         const auto& lines = outlines.front()->lines;
         for (size_t i = 1; i < lines.size(); ++i) {
             const SingleLine& line = lines[i];
-            PlanBox box = kEmptyPlanBox;
-            for (const auto& v : line.vertices) {
-                box[0] = std::min(box[0], v.x), box[1] = std::max(box[1], v.y);
-                box[2] = std::max(box[2], v.x), box[3] = std::min(box[3], v.y);
+            if (line.kind == 3) {
+                const CableBoxShape box = cableBoxShape(line);
+                const Vector3 c(box.centre.x * 1000.0f, box.centre.y * 1000.0f, 0);
+                if (DRW_Insert* mark = doc.addCableBoxMark(c, "PC-线盒", catalogueIndexOr0(2, line.refName), 1.0f)) {
+                    mark->xscale = 10.0 * double(box.size.x);
+                    mark->yscale = 10.0 * double(box.size.y);
+                    mark->angle = double(box.angle);
+                }
+            } else if (line.kind == 4) {
+                PlanBox box = kEmptyPlanBox;
+                for (const auto& v : line.vertices) {
+                    box[0] = std::min(box[0], v.x), box[1] = std::max(box[1], v.y);
+                    box[2] = std::max(box[2], v.x), box[3] = std::min(box[3], v.y);
+                }
+                const Vector3 c((box[0] + box[2]) / 2 * 1000.0f, (box[1] + box[3]) / 2 * 1000.0f, 0);
+                if (DRW_Insert* mark = doc.addWaterStopMark(c, catalogueIndexOr0(3, line.refName2), 1.0f)) {
+                    mark->xscale = 10.0 * double(box[2] - box[0]);
+                    mark->yscale = 10.0 * double(box[1] - box[3]);
+                }
             }
-            const Vector3 c((box[0] + box[2]) / 2 * 1000.0f, (box[1] + box[3]) / 2 * 1000.0f, 0);
-            if (line.kind == 3)
-                doc.addCableBoxMark(c, "PC-线盒", catalogueIndexOr0(2, line.refName), 1.0f);
-            else if (line.kind == 4)
-                doc.addWaterStopMark(c, catalogueIndexOr0(3, line.refName2), 1.0f);
         }
         doc.endBlock();
     }

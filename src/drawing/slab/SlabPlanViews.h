@@ -5,11 +5,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "vorn/core/Vector2.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
 
 class DXF_IO;
+class SingleLine;
+
+// Size, centre and angle (radians, of the longest edge against +X, signed) of a cable box's
+// outline in view coordinates: with four or more vertices the box of the vertices turned so that
+// the longest edge lies along +X, around their mean; else the plain box at angle 0.
+struct CableBoxShape {
+    VORN::Vector2 size{0, 0}, centre{0, 0};
+    float angle = 0;
+};
+CableBoxShape cableBoxShape(const SingleLine& line);
 
 // The position (metres) is turned into millimetres in place. With a mark length (whole
 // millimetres) two 8 mm wide marks 100 mm either side in a block of their own on
