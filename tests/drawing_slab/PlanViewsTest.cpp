@@ -187,6 +187,69 @@ TEST(SlabPlanViews, BuiltInBoxesTurnedAndSizedToTheirOutlines)
     }
 }
 
+// The truss bars of the outline view are hidden by the panel's body, those of the reinforcement
+// view by nothing: the outline view's truss lines are shorter in all, for the panel's own mesh (an
+// opening whose bars are drawn) and for the extruded outline (a cable box), and neither panel
+// changes.
+TEST(SlabPlanViews, OutlineViewTrussesHiddenByTheBody)
+{
+    for (const bool cableBox : {false, true}) {
+        SCOPED_TRACE(cableBox);
+        auto panel = meshedPanel();
+        if (cableBox) {
+            SingleLine box;
+            for (const Vector3& p : {Vector3(0.5f, 0, 0.5f), Vector3(0.6f, 0, 0.5f), Vector3(0.6f, 0, 0.6f),
+                                     Vector3(0.5f, 0, 0.6f)})
+                box.addPoint(p, 0);
+            box.closed = true;
+            box.kind = 3;
+            panel->baseOutline.lines.push_back(box);
+        }
+        const size_t outlineLines = panel->baseOutline.lines.size();
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "trusses.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        doc->exportOptions->drawRebarInHole = true;
+        ASSERT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, true, 0, false, sheet);
+        panel->drawPlanViews(doc, Vector3(0, -3, 0), 0, 1.0f, false, 1, false, 0, true, sheet);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        EXPECT_EQ(panel->baseOutline.lines.size(), outlineLines);
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        // The truss blocks in the order of the views; the length of their lines.
+        std::vector<std::string> blocks;
+        for (const auto& [key, f] : dump.withPrefix("model."))
+            if (f[0] == "INSERT" && f[2] == "PC-桁架筋")
+                blocks.push_back(f[5]);
+        ASSERT_EQ(blocks.size(), 2u);
+        const auto length = [&](const std::string& block) {
+            double sum = 0;
+            std::vector<std::string> pending = {block};
+            while (!pending.empty()) {
+                const std::string name = pending.back();
+                pending.pop_back();
+                for (const auto& [key, f] : dump.withPrefix("blockent." + name + ".")) {
+                    if (f[0] == "INSERT")
+                        pending.push_back(f[5]);
+                    if (f[0] != "LINE")
+                        continue;
+                    const double ax = std::stod(f[5]), ay = std::stod(f[5].substr(f[5].find(',') + 1));
+                    const double bx = std::stod(f[6]), by = std::stod(f[6].substr(f[6].find(',') + 1));
+                    sum += std::hypot(bx - ax, by - ay);
+                }
+            }
+            return sum;
+        };
+        const double outlineView = length(blocks[0]), barView = length(blocks[1]);
+        EXPECT_GT(barView, 0.0);
+        EXPECT_GT(outlineView, 0.0);
+        EXPECT_LT(outlineView, barView - 100.0) << dump.raw.substr(0, 3000);
+    }
+}
+
 TEST(SlabPlanViews, NoMeshNoEntities)
 {
     auto panel = pipeline::rectangle(3.0f, 1.2f);

@@ -22,7 +22,9 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
+#include "geometry/SweptMesh.h"
 #include "layout/DimProcessor.h"
+#include "layout/HiddenLineMesh.h"
 #include "layout/LayoutManager.h"
 #include "layout/RebarViewProjection.h"
 #include "layout/ViewMatrices.h"
@@ -61,6 +63,48 @@ int catalogueIndexOr0(int kind, const std::string& name)
         return 0;
     const int index = getPropertyLibrary(kind).indexOf(name);
     return index < 0 ? 0 : index;
+}
+
+// The body that hides the truss bars of the outline view, in the bars' coordinates: the panel's
+// own mesh while its outline has no cable box and either no opening or the openings' bars are
+// drawn; else the outline without its cable boxes (and without its openings and water stops
+// unless their bars are drawn) extruded by the panel's thickness.
+void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsInHoles, Vector3Array& points,
+                     IndexArray& indices)
+{
+    bool boxes = false, openings = false;
+    MultiLine section;
+    {
+        auto* self = const_cast<subPlate*>(&panel);
+        std::lock_guard<VORN::LightweightMutex> guard(self->lock);
+        for (const SingleLine& line : panel.activeOutline().lines) {
+            boxes = boxes || line.kind == 3;
+            openings = openings || (line.kind >= 1 && line.kind <= 4 && line.kind != 3);
+            if (line.kind == 3 || (line.kind >= 1 && line.kind <= 4 && !barsInHoles))
+                continue;
+            section.lines.push_back(line);
+        }
+    }
+    std::shared_ptr<MoveableMesh> body;
+    if (!boxes && (!openings || barsInHoles)) {
+        body = panel.mesh;
+    } else if (!section.lines.empty()) {
+        MultiLine path;
+        path.addPoint(Vector3(0, 0, 0));
+        path.addPoint(Vector3(0, panel.thickness, 0));
+        body = std::shared_ptr<MoveableMesh>(buildExtrudedMesh(&section, path, 3, true, 24));
+    }
+    if (!body || !body->positions)
+        return;
+    for (const Vector3& p : *body->positions)
+        points.push_back(placement * p);
+    if (body->triangles)
+        for (int32_t i : *body->triangles)
+            indices.push_back(i);
+    if (indices.empty() && body->polygons)
+        for (const PolygonData& polygon : *body->polygons)
+            for (int32_t i : polygon.triangles)
+                indices.push_back(i);
 }
 
 }  // namespace
@@ -202,11 +246,18 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
         doc.endBlock();
     }
 
-    // Truss bars projected into the view (nothing hides them here).
+    // Truss bars projected into the view: in the outline view hidden by the panel's body, in the
+    // reinforcement view by nothing.
     const bool trussesShown = outlineView ? kind != 2 : (kind != 1 || options.drawWalkingRebar);
     if (trussesShown && trusses) {
+        Vector3Array hidingPoints;
+        IndexArray hidingIndices;
+        if (outlineView)
+            trussHidingBody(*this, placement, options.drawRebarInHole, hidingPoints, hidingIndices);
+        const bool hiding = !hidingPoints.empty() && !hidingIndices.empty();
         HiddenLineMesh hidden;
-        ProjectionResult set = projectMeshView(hidden, *trusses, view, nullptr, nullptr, MeshViewOptions{});
+        ProjectionResult set = projectMeshView(hidden, *trusses, view, hiding ? &hidingPoints : nullptr,
+                                               hiding ? &hidingIndices : nullptr, MeshViewOptions{});
         doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-桁架筋", true);
         writeProjectedLineGroups(set, doc, "PC-桁架筋", "BYLAYER");
         doc.endBlock();
