@@ -3,6 +3,7 @@
 // a panel without mesh data draws nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -16,6 +17,9 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "geometry/MoveableMesh.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+#include "slab/plateSetting.h"
 
 namespace zel {
 namespace {
@@ -247,6 +251,63 @@ TEST(SlabPlanViews, OutlineViewTrussesHiddenByTheBody)
         EXPECT_GT(barView, 0.0);
         EXPECT_GT(outlineView, 0.0);
         EXPECT_LT(outlineView, barView - 100.0) << dump.raw.substr(0, 3000);
+    }
+}
+
+// A TC panel's reinforcement view measures the ends of its truss bars along the sheet's
+// horizontal when they do not all start and end alike: the dimension points include the shorter
+// truss bar's chord ends; trusses alike add none.
+TEST(SlabPlanViews, TcTrussEndsMeasuredWhenTheyDiffer)
+{
+    const auto dimensionXs = [](bool differ, size_t& count, std::vector<double>& chordEnds) {
+        plateSetting s;
+        s.slabType = 2;
+        auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+        panel->baseOutline.lines.front().updateOrientation();
+        panel->thickness = 0.06f;
+        panel->markRenderDataDirty();
+        panel->rebuildMeshFromOutlines();
+        auto& trusses = pipeline::group(*panel, panel->trusses);
+        pipeline::trussX(trusses, 0.1f, 0.2f, 2.8f);
+        auto second = pipeline::trussX(trusses, differ ? 0.6f : 0.1f, 1.0f, differ ? 1.8f : 2.8f);
+        {
+            walkingReinforcement copy;
+            copy.copyFrom(*second);
+            const auto& chord = copy.getChordShape()[0];
+            chordEnds = {chord->shape.lines.front().vertices.front().x + chord->offset.x,
+                         chord->shape.lines.back().vertices.back().x + chord->offset.x};
+        }
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "tc.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        EXPECT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, false, 0, true, sheet);
+        EXPECT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        EXPECT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        std::vector<double> xs;
+        count = 0;
+        for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+            for (const auto& [key, f] : dump.withPrefix(prefix))
+                if (f[0] == "DIMENSION") {
+                    ++count;
+                    for (size_t i : {9u, 10u})
+                        xs.push_back(std::stod(f[i]));
+                }
+        return xs;
+    };
+    size_t alike = 0, differ = 0;
+    std::vector<double> ends;
+    dimensionXs(false, alike, ends);
+    const std::vector<double> xs = dimensionXs(true, differ, ends);
+    EXPECT_GT(differ, alike);
+    // The view is centred on the panel (x 1.5 m at the sheet's 0).
+    for (double end : ends) {
+        const double expected = (end - 1.5) * 1000.0;
+        EXPECT_TRUE(std::any_of(xs.begin(), xs.end(), [&](double x) { return std::fabs(x - expected) < 0.5; }))
+            << expected << " " << testing::PrintToString(xs);
     }
 }
 

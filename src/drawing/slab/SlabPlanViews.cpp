@@ -29,6 +29,8 @@
 #include "layout/RebarViewProjection.h"
 #include "layout/ViewMatrices.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
@@ -105,6 +107,68 @@ void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsI
         for (const PolygonData& polygon : *body->polygons)
             for (int32_t i : polygon.triangles)
                 indices.push_back(i);
+}
+
+// The ends of a TC panel's truss bars along X in its reinforcement view, when they do not all
+// start and end at the same x: each end of a truss bar whose line across the panel meets the
+// boundary gets a point dimension along the sheet's horizontal.
+void addTrussEndDims(const subPlate& panel, const Matrix4& view, DimProcessor& processor)
+{
+    if (!panel.trusses)
+        return;
+    std::vector<std::pair<Vector3, Vector3>> ends;
+    for (const auto& truss : panel.trusses->copyWalkingList()) {
+        if (!truss || truss->removed || truss->alongZ)
+            continue;
+        // The chord of a copy of the sheet's own: the model's truss is not brought up to date here.
+        walkingReinforcement copy;
+        {
+            std::lock_guard lock(truss->mutex);
+            copy.copyFrom(*truss);
+        }
+        const auto& chord = copy.getChordShape()[0];
+        if (!chord || chord->shape.lines.empty() || chord->shape.lines.front().vertices.empty() ||
+            chord->shape.lines.back().vertices.empty())
+            continue;
+        const auto& a = chord->shape.lines.front().vertices.front();
+        const auto& b = chord->shape.lines.back().vertices.back();
+        ends.emplace_back(Vector3(a.x, a.y, a.z) + chord->offset, Vector3(b.x, b.y, b.z) + chord->offset);
+    }
+    if (ends.size() < 2)
+        return;
+    const bool allAlike = std::all_of(ends.begin(), ends.end(), [&](const auto& e) {
+        return std::fabs(e.first.x - ends.front().first.x) <= 0.001f &&
+               std::fabs(e.second.x - ends.front().second.x) <= 0.001f;
+    });
+    if (allAlike)
+        return;
+    SingleLine boundary;
+    float minX = 3e38f, maxX = -3e38f;
+    {
+        auto* self = const_cast<subPlate*>(&panel);
+        std::lock_guard<VORN::LightweightMutex> guard(self->lock);
+        for (const SingleLine& line : panel.baseOutline.lines) {
+            if (line.kind != 0)
+                continue;
+            if (boundary.vertices.empty())
+                boundary = line;
+            for (const auto& v : line.vertices)
+                minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        }
+    }
+    if (boundary.vertices.size() < 3)
+        return;
+    const Matrix4 matrix = view * barGroupWorldMatrix(*panel.trusses);
+    for (const auto& [start, end] : ends) {
+        std::vector<Vector3> crossings;
+        if (!clipLineToOutline(Vector3(minX - 10, 0, start.z), Vector3(maxX + 10, 0, start.z), boundary, crossings) ||
+            crossings.size() < 2)
+            continue;
+        for (const Vector3& p : {start, end}) {
+            const Vector3 q = matrix * p;
+            processor.addInnerPointDim(0, {q.x, q.y}, 0.1f, 0.08f, 2u);
+        }
+    }
 }
 
 }  // namespace
@@ -297,6 +361,8 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     std::vector<BarLabelRecord> labels;
     if (!outlineView)
         drawBarLabels(labels, view, processor, rotate, &options);
+    if (!outlineView && kind == 2)
+        addTrussEndDims(*this, view, processor);
 
     // Face marks around the outline.
     if (outlineView && kind != 2) {
