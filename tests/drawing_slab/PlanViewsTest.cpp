@@ -311,6 +311,42 @@ TEST(SlabPlanViews, TcTrussEndsMeasuredWhenTheyDiffer)
     }
 }
 
+// The sections measure the truss bars: each section, upright and turned, gets more dimension
+// points with the panel's two trusses than without them.
+TEST(SlabSections, TrussPositionsMeasured)
+{
+    struct Case {
+        int32_t kind;
+        bool vertical;
+    };
+    for (const Case c : {Case{2, false}, Case{4, false}, Case{2, true}, Case{4, true}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << (c.vertical ? " vertical" : ""));
+        std::array<std::set<std::pair<long, long>>, 2> points;
+        for (const bool withTrusses : {false, true}) {
+            auto panel = meshedPanel();
+            if (!withTrusses)
+                panel->trusses->walkingRebars.clear();
+            testsupport::TempDir dir;
+            const std::string path = (dir.path() / "section.dxf").string();
+            auto doc = std::make_shared<DXF_IO>();
+            ASSERT_TRUE(doc->newDocument(path, false));
+            panel->drawSections(doc, Vector3(0, 0, 0), c.kind, 0, 1.0f, c.vertical, false);
+            ASSERT_TRUE(doc->save()) << doc->lastError();
+            const test::EzdxfDump dump = test::readWithEzdxf(path);
+            ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+            for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+                for (const auto& [key, f] : dump.withPrefix(prefix))
+                    if (f[0] == "DIMENSION")
+                        for (size_t i : {9u, 10u}) {
+                            const size_t comma = f[i].find(',');
+                            points[withTrusses].emplace(std::lround(std::stod(f[i].substr(0, comma))),
+                                                        std::lround(std::stod(f[i].substr(comma + 1))));
+                        }
+        }
+        EXPECT_GT(points[1].size(), points[0].size()) << testing::PrintToString(points[1]);
+    }
+}
+
 TEST(SlabPlanViews, NoMeshNoEntities)
 {
     auto panel = pipeline::rectangle(3.0f, 1.2f);

@@ -21,6 +21,7 @@
 #include "layout/ViewMatrices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
@@ -196,6 +197,75 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
                 processor.addOuterDim(0, {p.x, maxY}, {p.x, minY}, 0.02f, 12, 0);
             if (p.y > cy)
                 processor.addOuterDim(1, {p.x, maxY}, {p.x, minY}, 0.02f, 12, 0);
+        }
+    }
+    // 12. Truss positions against the box of the projected body: the trusses across the section
+    // by their reference points, the run of those along it by its ends.
+    if (trusses) {
+        float pMinX = 3e38f, pMinY = 3e38f, pMaxX = -3e38f, pMaxY = -3e38f;
+        const Matrix4 bodyMatrix = view * placement;
+        for (const Vector3& v : *body->positions) {
+            const Vector3 q = bodyMatrix * v;
+            pMinX = std::min(pMinX, q.x), pMinY = std::min(pMinY, q.y);
+            pMaxX = std::max(pMaxX, q.x), pMaxY = std::max(pMaxY, q.y);
+        }
+        const Matrix4 matrix = view * barGroupWorldMatrix(*trusses);
+        std::vector<Vector3> references, starts;  // trusses along X: reference points; along Z: first points
+        float tMinX = 3e38f, tMinY = 3e38f, tMaxX = -3e38f, tMaxY = -3e38f;
+        for (const auto& truss : trusses->copyWalkingList()) {
+            if (!truss || truss->removed)
+                continue;
+            // A copy of the sheet's own brings the chords up to date; the model's truss is only read.
+            walkingReinforcement copy;
+            {
+                std::lock_guard lock(truss->mutex);
+                copy.copyFrom(*truss);
+            }
+            const auto& chords = copy.getChordShape();
+            if (copy.alongZ) {
+                const auto& chord = chords[0];
+                if (chord && !chord->shape.lines.empty() && !chord->shape.lines.front().vertices.empty()) {
+                    const auto& v = chord->shape.lines.front().vertices.front();
+                    starts.push_back(matrix * (Vector3(v.x, v.y, v.z) + chord->offset));
+                }
+                continue;
+            }
+            references.push_back(matrix * copy.getPosition());
+            for (const auto& chord : chords) {
+                if (!chord)
+                    continue;
+                for (const SingleLine& line : chord->shape.lines)
+                    for (const auto& v : line.vertices) {
+                        const Vector3 q = matrix * (Vector3(v.x, v.y, v.z) + chord->offset);
+                        tMinX = std::min(tMinX, q.x), tMinY = std::min(tMinY, q.y);
+                        tMaxX = std::max(tMaxX, q.x), tMaxY = std::max(tMaxY, q.y);
+                    }
+            }
+        }
+        const bool run = tMinX <= tMaxX && pMinX <= pMaxX;
+        if (pMinX <= pMaxX && kind == 4 && !vertical) {
+            const uint32_t flags = settings->slabType == 2 ? 268u : 260u;
+            for (const Vector3& p : references)
+                processor.addOuterDim(0, {p.x, p.y}, {pMinX, p.y}, 0.02f, flags, 0);
+        } else if (pMinX <= pMaxX && kind == 4) {
+            std::vector<float> heights;
+            if (run)
+                heights = {tMinY, tMaxY};
+            for (const Vector3& p : starts)
+                heights.push_back(p.y);
+            for (float y : heights)
+                processor.addOuterDim(0, {pMinX, y}, {pMinX + 0.1f, y}, 0.02f, 4, 0);
+        } else if (pMinX <= pMaxX && !vertical) {
+            std::vector<float> abscissae;
+            if (run)
+                abscissae = {tMinX, tMaxX};
+            for (const Vector3& p : starts)
+                abscissae.push_back(p.x);
+            for (float x : abscissae)
+                processor.addOuterDim(1, {x, pMaxY}, {x, pMaxY - 0.1f}, 0.02f, 260, 0);
+        } else if (pMinX <= pMaxX) {
+            for (const Vector3& p : references)
+                processor.addOuterDim(1, {p.x, p.y}, {p.x, pMaxY}, 0.02f, 260, 0);
         }
     }
     processor.mergeTolerance = 0.001f;
