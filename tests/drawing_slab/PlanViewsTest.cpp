@@ -17,6 +17,8 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "geometry/MoveableMesh.h"
+#include "model/ConsolidatePlateBatch.h"
+#include "model/ObjectFactory.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
@@ -344,6 +346,50 @@ TEST(SlabSections, TrussPositionsMeasured)
                         }
         }
         EXPECT_GT(points[1].size(), points[0].size()) << testing::PrintToString(points[1]);
+    }
+}
+
+// A TC panel's consolidated pieces are drawn on "预埋件" in its reinforcement view and in both
+// sections, from copies: the piece record keeps its (empty) cached mesh. Another slab kind draws
+// none.
+TEST(SlabPlanViews, ConsolidatedPiecesOfATcPanel)
+{
+    for (const int32_t slabKind : {2, 0}) {
+        SCOPED_TRACE(slabKind);
+        plateSetting s;
+        s.slabType = slabKind;
+        auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+        panel->baseOutline.lines.front().updateOrientation();
+        panel->thickness = 0.06f;
+        panel->markRenderDataDirty();
+        panel->rebuildMeshFromOutlines();
+        auto pads = makeObject<ConsolidatePlateBatch>();
+        panel->spacerPads = pads.get();
+        auto piece = pads->addConsolidateData();
+        piece->sectionIndex = 28;  // a plain block
+        piece->length = 0.3f;
+        piece->width = 0.05f;
+        piece->height = 0.02f;
+        piece->position = Vector3(1.0f, 0.07f, 0.6f);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "pieces.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, false, 0, true, sheet);
+        panel->drawSections(doc, Vector3(0, -2, 0), 2, 0, 1.0f, false, false);
+        panel->drawSections(doc, Vector3(0, -3, 0), 4, 0, 1.0f, false, false);
+        panel->spacerPads = nullptr;
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        EXPECT_EQ(piece->mesh, nullptr);
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        std::set<std::string> blocks;
+        for (const auto& [key, f] : dump.withPrefix("blockent."))
+            if (f[0] == "LINE" && f[2] == "预埋件")
+                blocks.insert(key.substr(0, key.rfind('.')));
+        EXPECT_EQ(blocks.size(), slabKind == 2 ? 3u : 0u) << dump.raw.substr(0, 3000);
     }
 }
 

@@ -20,6 +20,8 @@
 #include "dxfrw/DRW_Entities.h"
 #include "floor/ObjectNames.h"
 #include "geometry/MoveableMesh.h"
+#include "geometry/PolygonData.h"
+#include "model/ConsolidatePlateBatch.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
 #include "geometry/SweptMesh.h"
@@ -172,6 +174,56 @@ void addTrussEndDims(const subPlate& panel, const Matrix4& view, DimProcessor& p
 }
 
 }  // namespace
+
+std::vector<Vector2> drawConsolidatedPieces(const subPlate& panel, DXF_IO& document, const Matrix4& view,
+                                            const Vector3& origin)
+{
+    std::vector<Vector2> centres;
+    if (!panel.spacerPads || panel.effectivePlateSetting()->slabType != 2)
+        return centres;
+    const auto records = panel.spacerPads->collectLiveRecords();
+    if (records.empty())
+        return centres;
+    Vector3 position = Vector3::ZERO, scaleVector(1, 1, 1);
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    panel.spacerPads->worldTransform(position, orientation, scaleVector);
+    Matrix4 placement;
+    placement.makeTransform(position, scaleVector, orientation);
+    const Matrix4 matrix = view * placement;
+    DXF_IO::BlockScope block = document.beginBlock({}, origin, "预埋件", true);
+    for (const auto& record : records) {
+        if (!record)
+            continue;
+        ConsolidateData shapeOnly = *record;
+        shapeOnly.mesh.reset();
+        const std::shared_ptr<MoveableMesh> mesh = ConsolidatePlateBatch::buildConsolidateData(shapeOnly);
+        if (!mesh || !mesh->positions || mesh->positions->empty())
+            continue;
+        std::vector<std::pair<int32_t, int32_t>> edges;
+        if (mesh->edges && mesh->edges->size() >= 2)
+            for (size_t i = 0; i + 1 < mesh->edges->size(); i += 2)
+                edges.emplace_back((*mesh->edges)[i], (*mesh->edges)[i + 1]);
+        else if (mesh->polygons)
+            for (const PolygonData& polygon : *mesh->polygons)
+                for (const auto& loop : polygon.loops)
+                    for (size_t i = 0; i < loop.size(); ++i)
+                        edges.emplace_back(loop[i], loop[(i + 1) % loop.size()]);
+        const auto& points = *mesh->positions;
+        Vector2 sum(0, 0);
+        size_t count = 0;
+        for (const auto& [a, b] : edges) {
+            if (a < 0 || b < 0 || size_t(a) >= points.size() || size_t(b) >= points.size())
+                continue;
+            const Vector3 p = matrix * points[size_t(a)], q = matrix * points[size_t(b)];
+            document.addLine(Vector3(p.x, p.y, 0) * 1000.0f, Vector3(q.x, q.y, 0) * 1000.0f, "预埋件", "BYLAYER", 256);
+            sum = sum + Vector2(p.x + q.x, p.y + q.y);
+            count += 2;
+        }
+        if (count > 0)
+            centres.push_back(sum / float(count));
+    }
+    return centres;
+}
 
 void drawLiftingPointSymbol(DXF_IO& document, Vector3& position, std::string_view layer, int32_t markLength,
                             float angle)
@@ -371,6 +423,10 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
         for (int i = 0; i < 4; ++i)
             doc.addInsert(origin + marks[i] * 1000.0f, "PC-符号", names[i], S, 0.0f, Vector3(0, 0, 1));
     }
+
+    // The consolidated pieces of a TC panel's reinforcement view.
+    if (!outlineView && kind == 2)
+        drawConsolidatedPieces(*this, doc, view, origin);
 
     // Dimensions, texts and labels of the view.
     buildDimensionEntities(processor, doc, "PC-dim1", viewCentre);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/slab/SlabPlanViews.h"
 #include "dxf/BarViews.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
@@ -156,6 +157,9 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
             drawSectionBarGroup(doc, context, view, origin, liftingBars, "PC-吊环", false);
         drawSectionBarGroup(doc, context, view, origin, liftPointBars, "PC-吊环", false);
     }
+
+    // 9. The consolidated pieces of a TC panel.
+    drawConsolidatedPieces(*this, doc, view, origin);
 
     // 8, 10. The dimensions of the cut.
     DimProcessor processor;
