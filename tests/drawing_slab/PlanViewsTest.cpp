@@ -393,6 +393,47 @@ TEST(SlabPlanViews, ConsolidatedPiecesOfATcPanel)
     }
 }
 
+// Section 2-2 of a TC panel chains the height of its consolidated piece to that of its truss bar
+// beside the piece: one vertical dimension more than without the piece.
+TEST(SlabSections, TcPiecesChainedToTheTrusses)
+{
+    std::array<size_t, 2> dimensions{0, 0};
+    for (const bool withPiece : {false, true}) {
+        plateSetting s;
+        s.slabType = 2;
+        auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+        panel->baseOutline.lines.front().updateOrientation();
+        panel->thickness = 0.06f;
+        panel->markRenderDataDirty();
+        panel->rebuildMeshFromOutlines();
+        auto& trusses = pipeline::group(*panel, panel->trusses);
+        pipeline::trussX(trusses, 0.1f, 0.2f, 2.8f);
+        auto pads = makeObject<ConsolidatePlateBatch>();
+        if (withPiece) {
+            panel->spacerPads = pads.get();
+            auto piece = pads->addConsolidateData();
+            piece->sectionIndex = 28;
+            piece->length = 0.3f;
+            piece->width = 0.05f;
+            piece->height = 0.02f;
+            piece->position = Vector3(1.0f, 0.07f, 0.8f);
+        }
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "chain.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        panel->drawSections(doc, Vector3(0, 0, 0), 4, 0, 1.0f, false, false);
+        panel->spacerPads = nullptr;
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+            for (const auto& [key, f] : dump.withPrefix(prefix))
+                dimensions[withPiece] += f[0] == "DIMENSION" ? 1 : 0;
+    }
+    EXPECT_EQ(dimensions[1], dimensions[0] + 1);
+}
+
 TEST(SlabPlanViews, NoMeshNoEntities)
 {
     auto panel = pipeline::rectangle(3.0f, 1.2f);

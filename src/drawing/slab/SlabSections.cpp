@@ -13,6 +13,7 @@
 #include "dxf/BarViews.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxfrw/DRW_Entities.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "layout/DimProcessor.h"
@@ -158,8 +159,40 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
         drawSectionBarGroup(doc, context, view, origin, liftPointBars, "PC-吊环", false);
     }
 
-    // 9. The consolidated pieces of a TC panel.
-    drawConsolidatedPieces(*this, doc, view, origin);
+    // 9. The consolidated pieces of a TC panel; in section 2-2 a chain of their heights, and those
+    // of the trusses, beside them.
+    const std::vector<Vector2> pieces = drawConsolidatedPieces(*this, doc, view, origin);
+    if (kind == 4 && !pieces.empty()) {
+        std::vector<Vector2> chain;
+        for (const Vector2& c : pieces)
+            chain.emplace_back(c.x - 0.2f, c.y);
+        if (trusses) {
+            const Matrix4 matrix = view * barGroupWorldMatrix(*trusses);
+            for (const auto& truss : trusses->copyWalkingList())
+                if (truss && !truss->removed) {
+                    Vector3 reference;
+                    {
+                        std::lock_guard lock(truss->mutex);
+                        reference = truss->getPosition();
+                    }
+                    chain.emplace_back(chain.front().x, (matrix * reference).y);
+                }
+        }
+        std::stable_sort(chain.begin(), chain.end(), [](const Vector2& a, const Vector2& b) { return a.y < b.y; });
+        std::vector<Vector2> kept;
+        for (const Vector2& p : chain)
+            if (std::none_of(kept.begin(), kept.end(), [&](const Vector2& k) { return std::fabs(k.y - p.y) <= 0.001f; }))
+                kept.push_back(p);
+        const float u = scale * 0.0025f;
+        const auto at = [&](float x, float y) { return Vector3((x + centre.x) * 1000.0f, (y + centre.y) * 1000.0f, 0); };
+        for (size_t i = 0; i + 1 < kept.size(); ++i) {
+            const Vector2& p0 = kept[i];
+            const Vector2& p1 = kept[i + 1];
+            if (DRW_DimAligned* dim = doc.addLinearDimension(at(p1.x - 1.5f * u, p1.y), at(p1.x - 2 * u, (p0.y + p1.y) / 2),
+                                                             at(p0.x, p0.y), at(p1.x, p1.y), "PC-dim1", 0, 90.0))
+                DXF_IO::setDimScaleOverride(dim, double(16 * u));
+        }
+    }
 
     // 8, 10. The dimensions of the cut.
     DimProcessor processor;
