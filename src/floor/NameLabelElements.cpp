@@ -127,6 +127,18 @@ void showCheckMarker(BaseObject& object, TextElement& marker)
     marker.setVisible(checkMarkKindsMask(object) != 0);
 }
 
+void onCheckMarkMarkerClicked(BaseObject& object, TextElement& marker)
+{
+    marker.showOptionList(checkMarkMenu(object));
+}
+
+void onCheckMarkChosen(BaseObject& object, TextElement& marker, const std::string& entry)
+{
+    const int32_t kind = checkMarkKindOf(object, entry);
+    showCheckMarker(object, marker);
+    showCheckMarks(&object, kind);
+}
+
 void placeOrientationMark(BaseObject& object, TextElement& mark, float h, const std::array<float, 4>& bounds,
                           bool applyExtraRotation, const VORN::Quaternion& extraRotation)
 {

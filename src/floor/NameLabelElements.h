@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector3.h"
@@ -33,6 +34,12 @@ void placeDimensionText(TextElement& e, float h, float width, float depth, bool 
                         const VORN::Quaternion& turn);
 // The marker "(*)": shown exactly when the object holds check marks.
 void showCheckMarker(BaseObject& object, TextElement& marker);
+// A click on the marker: the texts of the object's check-mark kinds (ascending), then
+// "隐藏提示", as the marker's pop-up list.
+void onCheckMarkMarkerClicked(BaseObject& object, TextElement& marker);
+// The entry chosen from that list: the marker back to "(*)", and the boxes of the kind of that
+// text shown (no kind, as for "隐藏提示", hides them).
+void onCheckMarkChosen(BaseObject& object, TextElement& marker, const std::string& entry);
 // The orientation mark in the bounds rectangle (minX, maxZ, maxX, minZ) at the object's anchor
 // code, turned by its mark angle.
 void placeOrientationMark(BaseObject& object, TextElement& mark, float h, const std::array<float, 4>& bounds,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "catalogue/RingRebarProperty.h"
+#include "floor/NameLabelElements.h"
 #include "floor/FloorLayer.h"
 #include "model/BaseObject.h"
 #include "model/UndoRecords.h"
@@ -346,6 +347,20 @@ void bindNameLabelHandlers(BaseObject& object, EventMaintainer& maintainer, Text
                           }));
     maintainer.addHandler(name, kEventEditStarted,
                           makeEvent(kEventEditStarted, [name]() { onNameLabelEditStarted(*name); }));
+}
+
+void bindCheckMarkerHandlers(BaseObject& object, EventMaintainer& maintainer, TextElement& marker)
+{
+    const std::weak_ptr<BaseObject> weak = object.weak_from_this();
+    TextElement* element = &marker;
+    maintainer.addHandler(element, kEventEditStarted, makeEvent(kEventEditStarted, [weak, element]() {
+                              if (const std::shared_ptr<BaseObject> o = weak.lock())
+                                  onCheckMarkMarkerClicked(*o, *element);
+                          }));
+    maintainer.addHandler(element, kEventEditCommitted, makeEvent(kEventEditCommitted, [weak, element]() {
+                              if (const std::shared_ptr<BaseObject> o = weak.lock())
+                                  onCheckMarkChosen(*o, *element, element->text.asUTF8());
+                          }));
 }
 
 void bindSecondLineHandler(BaseObject& object, EventMaintainer& maintainer, TextElement& secondLine)

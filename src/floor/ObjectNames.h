@@ -53,6 +53,9 @@ void onMouldLabelEdited(BaseObject& object, TextElement& label);
 // the name label, event 3 of the second line. The object is held weakly.
 void bindNameLabelHandlers(BaseObject& object, EventMaintainer& maintainer, TextElement& nameLabel);
 void bindSecondLineHandler(BaseObject& object, EventMaintainer& maintainer, TextElement& secondLine);
+// The check-mark marker's handlers: editing started offers the check-mark kinds, an ended edit
+// with a chosen entry shows that kind's boxes.
+void bindCheckMarkerHandlers(BaseObject& object, EventMaintainer& maintainer, TextElement& marker);
 
 // "直径<d>，承载力<capacity>KN" of a lifting bar of that radius in metres.
 std::string liftingBarLabel(float radius);

@@ -143,6 +143,8 @@ void subPlate::ensureLabelElements()
             bindNameLabelHandlers(*this, *labelBatch, *e);
         else if (index == 1)
             bindSecondLineHandler(*this, *labelBatch, *e);
+        else if (index == 2)
+            bindCheckMarkerHandlers(*this, *labelBatch, *e);
     }
     // The opening labels follow the outline order, boxes first: the split between box and
     // sleeve labels moves with every added or removed opening, so their handlers are rebound.

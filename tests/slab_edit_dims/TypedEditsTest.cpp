@@ -13,6 +13,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WaterStopProperty2.h"
 #include "layout/DimItem.h"
+#include "model/CheckMarks.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "render/TextElement.h"
@@ -514,6 +515,34 @@ TEST_F(TypedEdits, OpeningLabelEventsFollowTheOpeningsOrder)
     EXPECT_EQ(panel->baseOutline.lines[1].refName, "");
     commit(6, "HX-event-88");
     EXPECT_EQ(panel->baseOutline.lines[2].refName, "HX-event-88");
+}
+
+// The check-mark marker (element 2): a click offers the kinds held, a chosen kind shows its
+// boxes, "隐藏提示" hides them; the marker keeps its text.
+TEST_F(TypedEdits, CheckMarkerOffersTheKindsAndShowsTheChosenOne)
+{
+    addCheckMarkBox(*panel, 64, {Vector3(0, 0, 0), Vector3(1, 0.1f, 1)});
+    addCheckMarkBox(*panel, 2, {Vector3(0.2f, 0, 0.2f), Vector3(0.4f, 0.1f, 0.4f)});
+    ASSERT_TRUE(panel->labelBatch);
+    panel->ensureLabelElements();
+    const auto elements = panel->labelBatch->snapshot();
+    ASSERT_GE(elements.size(), 3u);
+    TextElement& marker = *elements[2];
+    for (const int event : {kEventEditStarted, kEventEditCommitted})
+        EXPECT_EQ(panel->labelBatch->findHandlers(&marker, event).size(), 1u) << event;
+    EXPECT_EQ(checkMarkMenu(*panel), (std::vector<std::string>{checkMarkText(2), checkMarkText(64), kHideCheckMarks}));
+    // Editing started offers that list (the pop-up needs the program's drop list: no list here).
+    marker.fireEvent(kEventEditStarted);
+
+    marker.text = VORN::UTFString(checkMarkText(64));
+    marker.fireEvent(kEventEditCommitted);
+    EXPECT_EQ(checkMarkTarget(), panel.get());
+    EXPECT_EQ(checkMarkKind(), 64);
+    EXPECT_EQ(marker.text.asUTF8(), "(*)");
+    marker.text = VORN::UTFString(kHideCheckMarks);
+    marker.fireEvent(kEventEditCommitted);
+    EXPECT_EQ(checkMarkKind(), 0);
+    EXPECT_EQ(marker.text.asUTF8(), "(*)");
 }
 
 // Without trusses along X every Z truss end edit is applied; with two X trusses the end
