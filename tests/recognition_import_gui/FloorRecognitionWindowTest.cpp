@@ -118,9 +118,12 @@ TEST_F(FloorRecognitionWindow, AnImportedFloorIsRecognisedAndBuiltIntoMembers)
     click(layers->findWindow("ButtonSeach"));
     EXPECT_TRUE(consoleHas("正在根据指定层识别图纸中的柱、梁、墙、洞和楼板......"));
     ASSERT_TRUE(framesUntil([&] { return consoleHas("搜索成功，耗时："); }, 120000)) << consoleText();
-    // The time since the search began, under a minute: no minutes.
-    EXPECT_FALSE(consoleHas("分")) << consoleText();
-    EXPECT_TRUE(consoleHas("秒......"));
+    // The time since the search began, under a minute: seconds only.
+    for (const ConsoleEntry& e : console.entries())
+        if (e.text.find("搜索成功，耗时：") != std::string::npos) {
+            EXPECT_EQ(e.text.find("分"), std::string::npos) << e.text;
+            EXPECT_NE(e.text.find("秒......"), std::string::npos) << e.text;
+        }
     ASSERT_TRUE(framesUntil([&] { return !objects.busy; }, 30000));
     frames(10);
     auto& floor = static_cast<FloorLayer&>(*objects.currentBuilding().floors.front());
