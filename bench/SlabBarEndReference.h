@@ -1,6 +1,6 @@
 // The bar-end query of a panel written out plainly, for the bar-end benchmark and the test that
 // the panel's own query gives the same results: every panel's bar outline is moved into the region
-// frame on every call and every recognised member of a kind is tested against every ray.
+// frame on every call; the neighbour searches are the recognition's own.
 #pragma once
 
 #include <algorithm>
@@ -70,69 +70,6 @@ inline float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& 
         if (best < 0 || t < best)
             best = t;
     return best;
-}
-
-// The recognised-component store of the region's floor; null off a floor.
-inline BPCSearch* searchOf(const Plate& region)
-{
-    const auto floor = region.getOwner().lock();
-    return floor ? floorSearchOf(*floor) : nullptr;
-}
-
-// Every result of the kind tested edge by edge against the ray, as the recognised store does.
-inline std::shared_ptr<SearchResult> alongRay(const SearchResult& self, const BPCSearch& search, const Vector2& from,
-                                              const Vector2& direction, int32_t wanted, float* distance = nullptr)
-{
-    if (distance)
-        *distance = -1.0f;
-    const auto list = search.results.find(wanted);
-    if (list == search.results.end())
-        return nullptr;
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-    if (!(length > 1e-9f))
-        return nullptr;
-    const Vector2 d(direction.x / length, direction.y / length);
-    std::shared_ptr<SearchResult> nearest;
-    float best = std::numeric_limits<float>::max();
-    for (const auto& candidate : list->second) {
-        if (!candidate || candidate.get() == &self || candidate->hidden)
-            continue;
-        const VORN::FastArray<Vector3>& ring = candidate->outline();
-        const size_t n = ring.size();
-        for (size_t i = 0; n >= 2 && i < n; ++i) {
-            const Vector3& a3 = ring[i];
-            const Vector3& b3 = ring[(i + 1) % n];
-            const float ex = b3.x - a3.x, ez = b3.z - a3.z;
-            const float denominator = d.x * ez - d.y * ex;
-            if (std::fabs(denominator) < 1e-12f)
-                continue;
-            const float wx = a3.x - from.x, wz = a3.z - from.y;
-            const float t = (wx * ez - wz * ex) / denominator;
-            const float u = (wx * d.y - wz * d.x) / denominator;
-            if (t > 0 && u >= 0 && u <= 1 && t < best)
-                best = t, nearest = candidate;
-        }
-    }
-    if (nearest && distance)
-        *distance = best;
-    return nearest;
-}
-
-inline SearchResult::EdgeNeighbour alongEdge(const SearchResult& self, const BPCSearch& search, int32_t kind,
-                                             const Vector2& first, const Vector2& second, const Vector2& direction)
-{
-    SearchResult::EdgeNeighbour out;
-    for (const Vector2& from : {first, second}) {
-        float t = -1.0f;
-        auto hit = alongRay(self, search, from, direction, kind, &t);
-        if (hit && (!out.result || t < out.distance)) {
-            out.result = std::move(hit);
-            out.distance = t;
-        }
-    }
-    if (out.result)
-        out.width = out.result->boundingBox().width;
-    return out;
 }
 
 inline ColumnHit findColumnAhead(const subPlate& self, const Vector2& O, const Vector2& w, float maxDistance)
@@ -371,12 +308,10 @@ inline BarEndTreatment queryEdgeEndTreatment(const subPlate& self, const Vector3
     if (N.situation == 1) {
         float o = -1.0f;
         const SearchResult* record = plate->getSearchResult();
-        const BPCSearch* search = record ? searchOf(*plate) : nullptr;
-        if (search) {
-            std::shared_ptr<SearchResult> member;
-            for (int32_t kind : {3, 2, 8, 1})
-                if ((member = alongRay(*record, *search, A, w, kind)))
-                    break;
+        if (record) {
+            // The neighbour searches are the recognition's own.
+            const NeighbourHit along = findNeighbourResultAlongRay(*record, {3, 2, 8, 1}, A, w, false, false);
+            const SearchResult* member = along.result;
             if (member && member->kind == 3) {
                 const SearchResult::Box box = member->boundingBox();
                 Vector2 axis = plan(box.second - box.first);
@@ -405,10 +340,12 @@ inline BarEndTreatment queryEdgeEndTreatment(const subPlate& self, const Vector3
                         const float e = D.z > 0 ? maxZ : minZ;
                         c1 = Vector3(minX, 0, e), c2 = Vector3(maxX, 0, e);
                     }
-                    const auto edge = alongEdge(
-                        *record, *search, member->kind, plan(toWorld.transformAffine(c1)), plan(toWorld.transformAffine(c2)), w);
+                    const NeighbourHit edge =
+                        findNeighbourResultAlongEdge(*record, {member->kind}, plan(toWorld.transformAffine(c1)),
+                                                     plan(toWorld.transformAffine(c2)), w, false);
+                    const float t = along.width;
                     if (edge.result)
-                        o = edge.distance > 0 ? 0.5f * std::min(edge.distance, edge.width) : 0.5f * edge.width;
+                        o = t > 0 ? 0.5f * std::min(t, edge.width) : 0.5f * edge.width;
                 }
             }
         }

@@ -33,34 +33,6 @@ struct EndRule {
     float stagger;
 };
 
-// The stretch of the ray from `from` along `direction` that runs through the outline: the distance
-// between its first and last crossing.
-float supportDepthAlongRay(const SearchResult& support, const VORN::Vector2& from, const VORN::Vector2& direction)
-{
-    const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-    if (!(len > 1e-9f))
-        return 0.0f;
-    const VORN::Vector2 d(direction.x / len, direction.y / len);
-    const auto& ring = support.outline();
-    float nearest = 1e30f, farthest = -1e30f;
-    for (size_t i = 0, n = ring.size(); n >= 2 && i < n; ++i) {
-        const VORN::Vector3& a = ring[i];
-        const VORN::Vector3& b = ring[(i + 1) % n];
-        const float ex = b.x - a.x, ez = b.z - a.z;
-        const float denominator = d.x * ez - d.y * ex;
-        if (std::fabs(denominator) < 1e-12f)
-            continue;
-        const float wx = a.x - from.x, wz = a.z - from.y;
-        const float t = (wx * ez - wz * ex) / denominator;
-        const float u = (wx * d.y - wz * d.x) / denominator;
-        if (t > 0 && u >= 0 && u <= 1) {
-            nearest = std::min(nearest, t);
-            farthest = std::max(farthest, t);
-        }
-    }
-    return farthest > nearest ? farthest - nearest : 0.0f;
-}
-
 VORN::Vector3 toLocal(const Beam2& beam, const VORN::Vector3& world)
 {
     return beam.getOrientation().UnitInverse() * (world - beam.getPosition());
@@ -226,44 +198,22 @@ float Beam2::endSupportMeasure(bool rightEnd) const
     const SearchResult* result = getSearchResult();
     if (!result)
         return 0.0f;
-    // Only a linked component can be the support: a kind none of the links has is not searched
-    // (the ray search runs over every component of the floor).
-    const std::vector<std::shared_ptr<SearchResult>> linked = result->linkedResults();
-    auto linksKind = [&linked](int32_t kind) {
-        return std::any_of(linked.begin(), linked.end(), [kind](const auto& r) { return r && r->kind == kind; });
-    };
-    if (!linksKind(3) && !linksKind(2) && !linksKind(8) && !linksKind(1))
-        return 0.0f;
-    std::shared_ptr<BaseObject> floor = getOwner().lock();
-    BPCSearch* search = floor ? floorSearchOf(*floor) : nullptr;
-    if (!search)
-        return 0.0f;
+    // The support among the components linked to the result, beams before walls before columns.
     const VORN::Vector3 axis = getOrientation() * VORN::Vector3(rightEnd ? 1.0f : -1.0f, 0.0f, 0.0f);
     const VORN::Vector2 from(getPosition().x, getPosition().z), direction(axis.x, axis.z);
-    std::shared_ptr<SearchResult> found;
-    float distance = -1.0f;
-    for (int32_t kind : {3, 2, 8, 1}) {
-        if (!linksKind(kind))
-            continue;
-        float d = -1.0f;
-        std::shared_ptr<SearchResult> hit = result->findNeighbourResultAlongRay(*search, from, direction, kind, &d);
-        if (!hit || std::find(linked.begin(), linked.end(), hit) == linked.end())
-            continue;
-        if (!found || d < distance)
-            found = hit, distance = d;
-    }
-    if (!found)
+    const NeighbourHit found = findNeighbourResultAlongRay(*result, {3, 2, 8, 1}, from, direction, false, false);
+    if (!found.result)
         return 0.0f;
-    // The support's depth along the axis (the column or beam width h_c of the anchorage rules),
-    // not the distance from the beam's centre to the support.
-    if (found->kind == 1 || found->kind == 3)
-        return supportDepthAlongRay(*found, from, direction);
+    // A column or beam: its depth along the axis (the width h_c of the anchorage rules).
+    if (found.result->kind == 1 || found.result->kind == 3)
+        return found.width;
+    // A wall: its thickness across the beam's end edge.
     const MainAxis box = polygonMainAxisXZ(result->outline());
     const VORN::Vector3 end = rightEnd ? box.end : box.start;
     const VORN::Vector3 side = axis.crossProduct(VORN::Vector3(0, 1, 0)) * (box.width * 0.5f);
-    const SearchResult::EdgeNeighbour edge = result->findNeighbourResultAlongEdge(
-        *search, found->kind, VORN::Vector2(end.x + side.x, end.z + side.z), VORN::Vector2(end.x - side.x, end.z - side.z),
-        direction);
+    const NeighbourHit edge = findNeighbourResultAlongEdge(*result, {found.result->kind},
+                                                           VORN::Vector2(end.x + side.x, end.z + side.z),
+                                                           VORN::Vector2(end.x - side.x, end.z - side.z), direction, false);
     return edge.result ? edge.width : 0.0f;
 }
 

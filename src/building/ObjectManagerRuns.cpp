@@ -92,6 +92,8 @@ void ObjectManager::runRecognitionStage()
         for (const auto& f : b.floors)
             asFloor(f).setComponentsLocked(false);
     beginBusy();
+    // The time the finish prints is taken from here, not from the last project load.
+    loadStartTime = busySince;
     // The checkpoint is taken while the model still holds every component the stage removes.
     if (saveCheckpoint)
         saveCheckpoint(checkpointPath(1));
@@ -160,6 +162,7 @@ void ObjectManager::runModelGenerationStage(BuildingRecord* building)
     // builds that floor's members from its records.
     const auto splits = analyseSlabSplits(floors);
     beginBusy();
+    loadStartTime = busySince;
     ThreadPool* pool = ThreadPool::getSingletonPtr();
     if (floors.empty() || !pool) {
         for (size_t i = 0; i < floors.size(); ++i)

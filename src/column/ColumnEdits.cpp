@@ -231,16 +231,11 @@ bool Column2::probeFace(float sx, float sz, float tx, float tz, float vx, float 
     const SearchResult* group = getSearchResult();
     if (!group)
         return false;
-    BaseObject* floor = const_cast<Column2*>(this)->findFloorLayer();
-    const BPCSearch* search = floor ? floorSearchOf(*floor) : nullptr;
-    if (!search)
-        return false;
     const VORN::Vector2 direction(vx, vz);
     for (int k = 1; k <= 19; ++k) {
         const float t = float(k) / 20.0f;
         const VORN::Vector2 from(sx + (tx - sx) * t, sz + (tz - sz) * t);
-        if (group->findNeighbourResultAlongRay(*search, from, direction, 4) ||
-            group->findNeighbourResultAlongRay(*search, from, direction, 3))
+        if (findNeighbourResultAlongRay(*group, {4, 3}, from, direction, false, false).result)
             return true;
     }
     return false;

@@ -76,12 +76,9 @@ public:
     std::map<uint32_t, std::string> numberSuffixes;
 
     // Reference data the modelling stages need: where the floor lies in the reference drawing.
-    bool referencePointSet = false;
-    bool secondReferencePointSet = false;
-    VORN::Vector3 referencePoint{0, 0, 0};
-    VORN::Vector3 secondReferencePoint{0, 0, 0};
+    // Its reference point is the base point (`basePoint`, below), picked or confirmed.
     bool drawingRangeSet = false;
-    bool hasReferencePoint() const { return referencePointSet || secondReferencePointSet; }
+    bool hasReferencePoint() const { return basePointProvisional || basePointConfirmed; }
     // Marks removed every component of the modelled kinds that is not locked.
     void removeUnlockedComponents();
     // Locks or unlocks every member child and its descendants. With recordUndo each member gets

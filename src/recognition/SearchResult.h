@@ -280,22 +280,6 @@ public:
         VORN::Vector3 first{0, 0, 0}, second{0, 0, 0};
     };
     Box boundingBox() const;
-    // The result of the kind (not this one, not hidden) whose outline a ray from the plan point
-    // (x, z) in the direction meets first; null when none does. `distance` receives the distance
-    // along the ray to that outline.
-    std::shared_ptr<SearchResult> findNeighbourResultAlongRay(const BPCSearch& search, const VORN::Vector2& from,
-                                                              const VORN::Vector2& direction, int32_t kind,
-                                                              float* distance = nullptr) const;
-    // The result of the kind that rays from both ends of an edge (plan points) in the direction
-    // meet first, with its width across (boundingBox) and the distance to it; null when neither
-    // ray meets one.
-    struct EdgeNeighbour {
-        std::shared_ptr<SearchResult> result;
-        float width = 0.0f;
-        float distance = -1.0f;
-    };
-    EdgeNeighbour findNeighbourResultAlongEdge(const BPCSearch& search, int32_t kind, const VORN::Vector2& first,
-                                               const VORN::Vector2& second, const VORN::Vector2& direction) const;
 
     // The outline shown moved inwards by `displayOffset`, for the panel cut-outs.
     float displayOffset = 0.0f;
@@ -347,14 +331,14 @@ struct NeighbourHit {
 // limit (beams: the building's widest beam + 0.001; others 5); of the recorded ones the smallest
 // width wins. With elongatedColumnsOnly, columns of at most five points count only when one side
 // is at least 2.4 times the other.
-NeighbourHit findNeighbourResultAlongRay(SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& p,
+NeighbourHit findNeighbourResultAlongRay(const SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& p,
                                          const VORN::Vector2& d, bool acceptAnyWidth, bool elongatedColumnsOnly);
 // Sixteen rays along d (pointing away from `from`) from points along its edge a-b, pulled 0.02
 // inside it, vote for the connection they meet; the one met by most (then nearest) wins, with the
 // width most of its rays agree on. Widths above the building's limits (walls and columns: the
 // thickest wall, beams: the widest beam) or of 0.05 and less do not count; columns must be 3.5
 // times as long as wide with the filter on. {null, -1} for an edge shorter than 0.016.
-NeighbourHit findNeighbourResultAlongEdge(SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& a,
+NeighbourHit findNeighbourResultAlongEdge(const SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& a,
                                           const VORN::Vector2& b, const VORN::Vector2& d, bool elongatedColumnsOnly);
 // Writes the count of the live, not hidden targets, then their running ids.
 void writeLinkIds(ArchiveWriter& writer, const SearchResult::LinkList& list);

@@ -91,7 +91,7 @@ void buildingLimits(const SearchResult& from, float& maxBeamWidth, float& maxWal
 
 }  // namespace
 
-NeighbourHit findNeighbourResultAlongRay(SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& p,
+NeighbourHit findNeighbourResultAlongRay(const SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& p,
                                          const VORN::Vector2& direction, bool acceptAnyWidth, bool elongatedColumnsOnly)
 {
     VORN::Vector2 d = direction;
@@ -138,7 +138,7 @@ NeighbourHit findNeighbourResultAlongRay(SearchResult& from, const std::vector<i
     return best;
 }
 
-NeighbourHit findNeighbourResultAlongEdge(SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& a,
+NeighbourHit findNeighbourResultAlongEdge(const SearchResult& from, const std::vector<int32_t>& kinds, const VORN::Vector2& a,
                                           const VORN::Vector2& b, const VORN::Vector2& direction, bool elongatedColumnsOnly)
 {
     VORN::Vector2 d = direction;

@@ -24,21 +24,15 @@ void Plate::findSupportWidths()
         lo.x = std::min(lo.x, v.x), lo.y = std::min(lo.y, v.z);
         hi.x = std::max(hi.x, v.x), hi.y = std::max(hi.y, v.z);
     }
-    const auto floor = getOwner().lock();
-    const BPCSearch* search = floor ? floorSearchOf(*floor) : nullptr;
     const VORN::Quaternion turn = getOrientation();
     for (size_t k = 0; k < 4; ++k) {
         supportHalfWidths[k] = 0.0f;
-        if (!search || lo.x > hi.x)
+        if (lo.x > hi.x)
             continue;
         const Vector3 d = turn * kSides[k];
-        for (int32_t kind : {3, 2, 8, 1}) {
-            const auto found = record->findNeighbourResultAlongEdge(*search, kind, lo, hi, Vector2(d.x, d.z));
-            if (found.result) {
-                supportHalfWidths[k] = 0.5f * found.width;
-                break;
-            }
-        }
+        const NeighbourHit found = findNeighbourResultAlongEdge(*record, {3, 2, 8, 1}, lo, hi, Vector2(d.x, d.z), true);
+        if (found.result)
+            supportHalfWidths[k] = 0.5f * found.width;
     }
 }
 

@@ -144,13 +144,6 @@ private:
     size_t next = 0;
 };
 
-// The recognised-component store of the region's floor; null off a floor.
-BPCSearch* searchOf(const Plate& region)
-{
-    const auto floor = region.getOwner().lock();
-    return floor ? floorSearchOf(*floor) : nullptr;
-}
-
 }  // namespace
 
 float anchorageFactor(int32_t steel, int32_t concrete, bool seismic, int32_t seismicClass)
@@ -486,12 +479,9 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
     if (N.situation == 1) {
         float o = -1.0f;
         const SearchResult* record = plate->getSearchResult();
-        const BPCSearch* search = record ? searchOf(*plate) : nullptr;
-        if (search) {
-            std::shared_ptr<SearchResult> member;
-            for (int32_t kind : {3, 2, 8, 1})
-                if ((member = record->findNeighbourResultAlongRay(*search, A, w, kind)))
-                    break;
+        if (record) {
+            const NeighbourHit along = findNeighbourResultAlongRay(*record, {3, 2, 8, 1}, A, w, false, false);
+            const SearchResult* member = along.result;
             if (member && member->kind == 3) {
                 const SearchResult::Box box = member->boundingBox();
                 Vector2 axis = plan(box.second - box.first);
@@ -520,10 +510,12 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
                         const float e = D.z > 0 ? maxZ : minZ;
                         c1 = Vector3(minX, 0, e), c2 = Vector3(maxX, 0, e);
                     }
-                    const auto edge = record->findNeighbourResultAlongEdge(
-                        *search, member->kind, plan(toWorld.transformAffine(c1)), plan(toWorld.transformAffine(c2)), w);
+                    const NeighbourHit edge =
+                        findNeighbourResultAlongEdge(*record, {member->kind}, plan(toWorld.transformAffine(c1)),
+                                                     plan(toWorld.transformAffine(c2)), w, false);
+                    const float t = along.width;
                     if (edge.result)
-                        o = edge.distance > 0 ? 0.5f * std::min(edge.distance, edge.width) : 0.5f * edge.width;
+                        o = t > 0 ? 0.5f * std::min(t, edge.width) : 0.5f * edge.width;
                 }
             }
         }

@@ -17,6 +17,9 @@ namespace apptest {
 
 class LayerPanelWindowTest : public InProcessWindowTest {
 protected:
+    // workers: the pool's worker count (0 runs the tasks inline).
+    explicit LayerPanelWindowTest(int workers = 0) : InProcessWindowTest(workers) {}
+
     void SetUp() override
     {
         InProcessWindowTest::SetUp();

@@ -35,7 +35,7 @@ TEST(ModellingStages, PrerequisiteText)
     m.referenceGraphs[0]->objectLists[1].push_back(std::make_shared<StageKindShape>(0x1));
     auto& f0 = static_cast<FloorLayer&>(*m.currentBuilding().floors[0]);
     auto& f1 = static_cast<FloorLayer&>(*m.currentBuilding().floors[1]);
-    f0.referencePointSet = f1.referencePointSet = true;
+    f0.basePointProvisional = f1.basePointProvisional = true;
     f0.drawingRangeSet = true;
     EXPECT_EQ(m.recognitionPrerequisites(), "列表中第1项的图纸范围，尚未指定");
 
@@ -59,7 +59,7 @@ TEST(ModellingStages, CheckpointIsWrittenBeforeComponentsAreRemoved)
         ObjectManager m;
         m.reset();
         auto floor = m.currentBuilding().addFloor(1);
-        floor->referencePointSet = true;
+        floor->basePointProvisional = true;
         floor->drawingRangeSet = true;
         m.referenceGraphs[0]->objectLists[0].push_back(std::make_shared<StageKindShape>(0x1));
         m.referenceGraphs[0]->objectLists[1].push_back(std::make_shared<StageKindShape>(0x1));
@@ -107,7 +107,7 @@ TEST(Verification, RunOverAStoredFloorReportsAndSavesTheCopy)
     ObjectManager m;
     m.reset();
     auto floor = m.currentBuilding().addFloor(2);
-    floor->referencePointSet = true;
+    floor->basePointProvisional = true;
     std::vector<std::string> lines;
     int saved = -1;
     m.logVerification = [&](const std::string& l) { lines.push_back(l); };

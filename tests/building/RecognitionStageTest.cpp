@@ -27,7 +27,7 @@ TEST(RecognitionStage, GridFloorBecomesMembers)
         m.referenceGraphs[0]->entityLayers.insert("L" + std::to_string(category));
     }
     auto floor = m.currentBuilding().addFloor(1);
-    floor->referencePointSet = true;
+    floor->basePointProvisional = true;
     floor->basePointConfirmed = true;
     floor->basePoint = Vector3(0, 0, 0);
     floor->setReferenceRange(Vector3(-1, 0, -1), Vector3(19, 0, 11), false);

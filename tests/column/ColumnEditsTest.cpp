@@ -133,6 +133,7 @@ TEST(ColumnSettings, GroutFacesFromRecognisedWalls)
     auto wall = s.search(0).createResult(4);
     for (auto [x, z] : {std::pair{-0.7f, -1.0f}, {-0.5f, -1.0f}, {-0.5f, 1.0f}, {-0.7f, 1.0f}})
         wall->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
+    c->getSearchResult()->addLink(wall);
     ColumnSetting2 value = *c->setting;
     value.mAutoCheckGrountOut = false;
     UndoBase* group = nullptr;

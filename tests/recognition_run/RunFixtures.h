@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
+
+#include "TestSupport.h"
 
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
@@ -120,6 +125,69 @@ inline std::shared_ptr<zel::SearchResult> resultWithOutline(int32_t kind, const 
 inline std::shared_ptr<zel::SearchResult> boxResult(int32_t kind, double x0, double y0, double x1, double y1)
 {
     return resultWithOutline(kind, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
+
+
+inline std::string polygonWkt(const VORN::FastArray<VORN::Vector3>& outline)
+{
+    std::ostringstream s;
+    s.precision(9);
+    s << "POLYGON((";
+    for (size_t i = 0; i <= outline.size(); ++i) {
+        const auto& p = outline[i % outline.size()];
+        s << (i ? ", " : "") << p.x << " " << p.z;
+    }
+    s << "))";
+    return s.str();
+}
+
+// Every drawn line of the drawing as one MULTILINESTRING.
+inline std::string drawnLinesWkt(zel::StrReferenceGraph& drawing)
+{
+    std::ostringstream s;
+    s.precision(9);
+    s << "MULTILINESTRING(";
+    bool first = true;
+    for (auto& [category, entities] : drawing.objectLists)
+        for (const auto& e : entities)
+            for (const auto& line : static_cast<zel::Shape3D&>(*e).outline->lines) {
+                s << (first ? "" : ", ") << "(";
+                first = false;
+                const size_t n = line.vertices.size();
+                for (size_t i = 0; i < n + (line.closed ? 1 : 0); ++i) {
+                    const auto p = line.vertices[i % n].position();
+                    s << (i ? ", " : "") << p.x << " " << p.z;
+                }
+                s << ")";
+            }
+    s << ")";
+    return s.str();
+}
+
+
+// Shapely's polygonize over every drawn line of the drawing against the outlines of the result
+// lists given: "<faces> <ours> same" when every outline of ours is the outer ring of one of the
+// faces (symmetric difference under 1e-5), else "... differ <worst>".
+inline std::string shapelyFaceCheck(zel::StrReferenceGraph& drawing, const zel::BPCSearch& search,
+                                    std::initializer_list<int> lists)
+{
+    std::string ours;
+    for (int number : lists)
+        for (const auto& r : search.list(number))
+            ours += polygonWkt(r->recognisedOutline) + "\n";
+    const std::string script =
+        "import sys\n"
+        "from shapely import wkt\n"
+        "from shapely.geometry import Polygon\n"
+        "from shapely.ops import polygonize, unary_union\n"
+        "faces = [Polygon(f.exterior) for f in polygonize(unary_union(wkt.loads(sys.argv[1])))]\n"
+        "ours = [wkt.loads(l) for l in sys.stdin.read().splitlines() if l]\n"
+        "worst = max(min(o.symmetric_difference(f).area for f in faces) for o in ours)\n"
+        "print(len(faces), len(ours), 'same' if worst < 1e-5 else 'differ %g' % worst)\n";
+    std::string out;
+    if (testsupport::runProgram({"/usr/bin/python3", "-c", script, drawnLinesWkt(drawing)}, &out, ours) != 0)
+        return "shapely failed: " + out;
+    return out;
 }
 
 }  // namespace runtest

@@ -1,6 +1,11 @@
 // The wall search of one region.
 #include <gtest/gtest.h>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
 #include <memory>
 #include <vector>
 
@@ -27,6 +32,29 @@ WallRun searchWalls(PlanDrawing& d)
     WallRun run;
     search.searchWallsInRegion(nullptr, region, run.cast, run.precast);
     return run;
+}
+
+namespace bg = boost::geometry;
+using BgPoint = bg::model::d2::point_xy<double>;
+using BgPolygon = bg::model::polygon<BgPoint>;
+using BgMulti = bg::model::multi_polygon<BgPolygon>;
+
+BgPolygon boostPolygon(const VORN::FastArray<VORN::Vector3>& outline)
+{
+    BgPolygon p;
+    for (const auto& v : outline)
+        bg::append(p.outer(), BgPoint(v.x, v.z));
+    bg::correct(p);
+    return p;
+}
+
+BgPolygon boostRect(double x0, double y0, double x1, double y1)
+{
+    BgPolygon p;
+    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}})
+        bg::append(p.outer(), BgPoint(x, y));
+    bg::correct(p);
+    return p;
 }
 
 }  // namespace
@@ -128,4 +156,59 @@ TEST(WallSearch, PairsOutsideTheRegion)
     EXPECT_TRUE(cast.empty());
     search.searchWallsInRegion(nullptr, BPCSearch::Region(-1, 5, 5, -5), cast, precast);
     EXPECT_EQ(cast.size(), 1u);
+}
+
+// Joined precast walls against Boost.Geometry's union of the drawn rectangles: rows of two and
+// three with a lone rectangle touching the row only at a corner, an L through a corner piece;
+// each joined wall covers one union polygon exactly. A closed ring of eight pieces joins into its
+// outer ring: the union's hole is not kept by the joined wall (its area is the union's plus the
+// hole).
+TEST(WallSearch, PrecastJoinsAgainstBoostUnion)
+{
+    struct Rect {
+        double x0, y0, x1, y1;
+    };
+    const std::vector<std::vector<Rect>> cases = {
+        {{0, 0, 3, 0.2}, {3, 0, 6, 0.2}},
+        {{0, 0, 3, 0.2}, {3, 0, 6, 0.2}, {6, 0, 9, 0.2}, {9, 0.2, 12, 0.4}},
+        {{0, 0, 3, 0.2}, {3, 0, 3.2, 0.2}, {3, 0.2, 3.2, 3}},
+        {{0, 0, 0.2, 0.2}, {0.2, 0, 3, 0.2}, {3, 0, 3.2, 0.2}, {3, 0.2, 3.2, 3}, {3, 3, 3.2, 3.2}, {0.2, 3, 3, 3.2},
+         {0, 3, 0.2, 3.2}, {0, 0.2, 0.2, 3}},
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE("case " + std::to_string(k));
+        PlanDrawing d;
+        BgMulti unionOf;
+        for (const Rect& r : cases[k]) {
+            d.rect(kPrecastWalls, r.x0, r.y0, r.x1, r.y1);
+            BgMulti next;
+            bg::union_(unionOf, boostRect(r.x0, r.y0, r.x1, r.y1), next);
+            unionOf = std::move(next);
+        }
+        const WallRun run = searchWalls(d);
+        ASSERT_EQ(run.precast.size(), unionOf.size());
+        EXPECT_EQ(unionOf.size(), k == 1 ? 2u : 1u);
+        for (const auto& wall : run.precast) {
+            const BgPolygon ours = boostPolygon(wall->recognisedOutline);
+            // The union polygon this wall stands for: the one its outline overlaps most.
+            const BgPolygon* best = nullptr;
+            double bestShared = 0;
+            for (const BgPolygon& u : unionOf) {
+                BgMulti shared;
+                bg::intersection(ours, u, shared);
+                if (bg::area(shared) > bestShared)
+                    bestShared = bg::area(shared), best = &u;
+            }
+            ASSERT_NE(best, nullptr);
+            BgPolygon outer;
+            outer.outer() = best->outer();
+            BgMulti difference;
+            bg::sym_difference(ours, outer, difference);
+            EXPECT_LT(bg::area(difference), 1e-6) << bg::wkt(ours) << " against " << bg::wkt(*best);
+            if (k == 3) {
+                EXPECT_EQ(best->inners().size(), 1u);
+                EXPECT_NEAR(bg::area(ours), bg::area(*best) + 2.8 * 2.8, 1e-4) << "the ring keeps no hole";
+            }
+        }
+    }
 }

@@ -72,6 +72,8 @@ plateSetting plain()
 
 }  // namespace
 
+// The members the bar ends look for are the region's linked ones, met along a ray or voted for
+// by the rays across an edge.
 TEST(BarEndSearch, MemberAlongARayAndAlongAnEdge)
 {
     BPCSearch search;
@@ -80,36 +82,34 @@ TEST(BarEndSearch, MemberAlongARayAndAlongAnEdge)
     setTurnedRectangle(*beam, Vector2(5.15f, 1), float(M_PI / 2), 4, 0.3f);
     auto near = search.createResult(3);
     setTurnedRectangle(*near, Vector2(3.1f, 1.8f), float(M_PI / 2), 0.4f, 0.2f);  // only across z 1.6 .. 2.0
+    auto apart = search.createResult(3);  // not linked: never met
+    setTurnedRectangle(*apart, Vector2(1.0f, 1), float(M_PI / 2), 4, 0.3f);
+    from->addLink(beam);
+    from->addLink(near);
 
     struct Case {
         Vector2 origin, direction;
         SearchResult* expected;
-        float distance;
+        float width;
     } cases[] = {
-        {Vector2(0, 0.5f), Vector2(1, 0), beam.get(), 5.0f},
-        {Vector2(0, 1.9f), Vector2(2, 0), near.get(), 3.0f},  // the direction need not be unit
+        {Vector2(0, 0.5f), Vector2(1, 0), beam.get(), 0.3f},
+        {Vector2(0, 1.9f), Vector2(1, 0), near.get(), 0.2f},
         {Vector2(0, 0.5f), Vector2(-1, 0), nullptr, -1.0f},
-        {Vector2(0, 0.5f), Vector2(0, 0), nullptr, -1.0f},
     };
     for (const Case& c : cases) {
-        float t = 7;
-        const auto hit = from->findNeighbourResultAlongRay(search, c.origin, c.direction, 3, &t);
-        EXPECT_EQ(hit.get(), c.expected);
-        EXPECT_NEAR(t, c.distance, 1e-4f);
+        const NeighbourHit hit = findNeighbourResultAlongRay(*from, {3}, c.origin, c.direction, false, false);
+        EXPECT_EQ(hit.result, c.expected);
+        EXPECT_NEAR(hit.width, c.width, 1e-4f);
     }
-    EXPECT_EQ(from->findNeighbourResultAlongRay(search, Vector2(0, 0.5f), Vector2(1, 0), 1), nullptr);
+    EXPECT_EQ(findNeighbourResultAlongRay(*from, {1}, Vector2(0, 0.5f), Vector2(1, 0), false, false).result, nullptr);
 
-    // Along an edge from (0, 0.5) to (0, 1.9): the nearer of the two rays wins.
-    const auto edge = from->findNeighbourResultAlongEdge(search, 3, Vector2(0, 0.5f), Vector2(0, 1.9f), Vector2(1, 0));
-    EXPECT_EQ(edge.result, near);
-    EXPECT_NEAR(edge.distance, 3.0f, 1e-4f);
-    EXPECT_NEAR(edge.width, 0.2f, 1e-4f);
-    const auto low = from->findNeighbourResultAlongEdge(search, 3, Vector2(0, 0.2f), Vector2(0, 0.5f), Vector2(1, 0));
-    EXPECT_EQ(low.result, beam);
-    EXPECT_NEAR(low.width, 0.3f, 1e-4f);
-    const auto none = from->findNeighbourResultAlongEdge(search, 2, Vector2(0, 0.2f), Vector2(0, 0.5f), Vector2(1, 0));
+    // Along the edge from (0, 0.2) to (0, 1.9): most rays meet the long beam.
+    const NeighbourHit edge = findNeighbourResultAlongEdge(*from, {3}, Vector2(0, 0.2f), Vector2(0, 1.9f), Vector2(1, 0), false);
+    EXPECT_EQ(edge.result, beam.get());
+    EXPECT_NEAR(edge.width, 0.3f, 1e-4f);
+    const NeighbourHit none = findNeighbourResultAlongEdge(*from, {2}, Vector2(0, 0.2f), Vector2(0, 0.5f), Vector2(1, 0), false);
     EXPECT_EQ(none.result, nullptr);
-    EXPECT_EQ(none.distance, -1.0f);
+    EXPECT_EQ(none.width, -1.0f);
 }
 
 TEST(BarEndSearch, SupportWidthFromTheRecognisedBeam)
@@ -129,19 +129,20 @@ TEST(BarEndSearch, SupportWidthFromTheRecognisedBeam)
         Floor f(plain());
         f.region->supportHalfWidths = {0.07f, -1, -1, -1};
         const Vector2 centre = c.angle == 0.0f ? Vector2(-2.0f, 1) : Vector2(-0.3f, 1);
-        f.member(3, centre, c.angle, 3, 0.2f);
+        f.record->addLink(f.member(3, centre, c.angle, 3, 0.2f));
         float extra = -5;
         const BarEndTreatment t = f.panel().queryEdgeEndTreatment(Vector3(0, 0, 1), Vector3::NEGATIVE_UNIT_X, &extra);
         EXPECT_EQ(t.type, 1);
         EXPECT_NEAR(extra, c.expected, 1e-4f);
     }
 
-    // Another kind (a wall, 2) ahead of the edge: half the smaller of its distance and width.
+    // Another kind (a wall, 2) ahead of the edge: half the smaller of its width along the ray and
+    // its width across the edge.
     Floor w(plain());
-    w.member(2, Vector2(-0.5f, 1), float(M_PI / 2), 3, 0.4f);
+    w.record->addLink(w.member(2, Vector2(-0.5f, 1), float(M_PI / 2), 3, 0.4f));
     float extra = -5;
     EXPECT_EQ(w.panel().queryEdgeEndTreatment(Vector3(0, 0, 1), Vector3::NEGATIVE_UNIT_X, &extra).type, 1);
-    EXPECT_NEAR(extra, 0.5f * 0.3f, 1e-3f);  // the wall face lies 0.3 beyond the edge
+    EXPECT_NEAR(extra, 0.5f * 0.4f, 1e-3f);
 
     // Without recognition data nothing is measured and a missing half width gives 0 (no offset).
     plateSetting offset = plain();

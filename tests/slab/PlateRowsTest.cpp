@@ -95,6 +95,8 @@ TEST(PlateRows, SupportWidthsFromTheMembersAlongTheSides)
     setCornerRectangle(*wall, -0.5f, -0.25f, 6.5f, -0.05f);
     auto column = r.floor->search->createResult(1);  // a 0.5 column beyond +X, clear of the region
     setCornerRectangle(*column, 6.5f, -1, 7.0f, 4);
+    for (const auto& member : {beam, wall, column})
+        record->addLink(member);
     r.plate->findSupportWidths();
     EXPECT_NEAR(r.plate->supportHalfWidths[0], 0.15f, 1e-4f);
     EXPECT_NEAR(r.plate->supportHalfWidths[1], 0.25f, 1e-4f);
