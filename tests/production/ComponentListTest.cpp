@@ -299,17 +299,25 @@ TEST(ComponentListTest, BeamAndStairRows)
     ASSERT_TRUE(writeComponentListBook(parm, stairs));
     const auto stairLines = testsupport::dumpWorkbook(stairs);
     const std::string all = testsupport::joinedLines(stairLines);
+    // Flights of one name on one floor are listed by address (the member order's last key):
+    // each flight's length and height stand together on one of the rows.
     for (size_t i = 0; i < flights.size(); ++i) {
         const std::string r = std::to_string(i + 2);
-        const subStairStair& flight = *flights[i];
         EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell B" + r + " s:楼梯")) << all;
         EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell K" + r + " n:605.0")) << r << "\n" << all;
         EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell M" + r + " s:C60")) << all;
-        const int64_t length = stairFlightLengthMm(flight);
+    }
+    for (const subStairStair* flight : flights) {
+        const int64_t length = stairFlightLengthMm(*flight);
         ASSERT_GT(length, 0);
-        EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell J" + r + " n:" + std::to_string(length) + ".0")) << all;
-        const long height = std::lround(double(stairFlightHeight(flight)) * 1000.0);
-        EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell L" + r + " n:" + std::to_string(height) + ".0")) << all;
+        const long height = std::lround(double(stairFlightHeight(*flight)) * 1000.0);
+        bool listed = false;
+        for (size_t i = 0; i < flights.size(); ++i) {
+            const std::string r = std::to_string(i + 2);
+            listed |= testsupport::hasDumpLine(stairLines, "cell J" + r + " n:" + std::to_string(length) + ".0") &&
+                      testsupport::hasDumpLine(stairLines, "cell L" + r + " n:" + std::to_string(height) + ".0");
+        }
+        EXPECT_TRUE(listed) << length << " " << height << "\n" << all;
     }
     EXPECT_EQ(productiontest::libreOfficeAgrees(stairs, dir / "lo"), "ok");
 }
