@@ -261,10 +261,7 @@ ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t fla
     // Names compared, or the plan extents not: every record against every later one.
     if ((flags & kNumberNameModeMask) == kNumberNameMode || !(flags & 0x1))
         return groupIdenticalComponentsPairwise(store, flags, floorMask, tolerance);
-    auto takesPart = [&](const ComponentRecord& r) {
-        const unsigned bit = static_cast<unsigned>(((r.floorId % 64) + 64) % 64);
-        return (floorMask >> bit) & 1u;
-    };
+    auto takesPart = [&](const ComponentRecord& r) { return (floorMask & numberingFloorBit(r.floorId)) != 0; };
     // Two records are identical only when their plan extents agree within the tolerance value by
     // value: as placed, the placed halves; reversed (when that counts), the seed's reversed halves
     // with the other's placed halves. The records are indexed by the placed halves of their first
@@ -380,10 +377,7 @@ ComponentGroups groupIdenticalComponentsPairwise(ComponentNumbering& store, uint
     tolerance = std::clamp(tolerance, 0, 1000);
     for (auto& record : store.records)
         record.grouped = false;
-    auto takesPart = [&](const ComponentRecord& r) {
-        const unsigned bit = static_cast<unsigned>(((r.floorId % 64) + 64) % 64);
-        return (floorMask >> bit) & 1u;
-    };
+    auto takesPart = [&](const ComponentRecord& r) { return (floorMask & numberingFloorBit(r.floorId)) != 0; };
     ComponentGroups groups;
     for (size_t i = 0; i < store.records.size(); ++i) {
         ComponentRecord& seed = store.records[i];

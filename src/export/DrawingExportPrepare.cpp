@@ -537,8 +537,8 @@ uint32_t numberingKindOf(uint32_t typeFlag) { return typeFlag == Stair::kTypeFla
 
 // Numbers the members of the kind as the export compares them (its tolerance, the turned and
 // install-direction options, per floor when classifying by floor), so that identical members
-// share an identity group.
-
+// share an identity group. The building's members are collected once: a run with a floor mask
+// groups within that floor only.
 void numberMembersForExport(const BuildingRecord& building, const ExportDxfParm& parm, uint32_t typeFlag)
 {
     const uint32_t kind = numberingKindOf(typeFlag);
@@ -548,18 +548,15 @@ void numberMembersForExport(const BuildingRecord& building, const ExportDxfParm&
     if (parm.checkInstallDirection)
         word |= 0x200000u;
     ComponentNumbering store;
-    if (parm.classifyByFloor) {
-        for (const auto& object : building.floors) {
-            if (!object || object->isRemoved())
-                continue;
-            store.collectAllFloors(kind, parm.mergeOnlyByOutline);
-            const int32_t id = static_cast<FloorLayer&>(*object).floorId;
-            numberComponentsOfType(store, kind, parm.identityTolerance, word, numberingFloorBit(id));
-        }
-    } else {
-        store.collectAllFloors(kind, parm.mergeOnlyByOutline);
+    store.collectAllFloors(kind, parm.mergeOnlyByOutline);
+    if (!parm.classifyByFloor) {
         numberComponentsOfType(store, kind, parm.identityTolerance, word, ~uint64_t{0});
+        return;
     }
+    for (const auto& object : building.floors)
+        if (object && !object->isRemoved())
+            numberComponentsOfType(store, kind, parm.identityTolerance, word,
+                                   numberingFloorBit(static_cast<FloorLayer&>(*object).floorId));
 }
 
 // The project's own numbering of the kind over all floors.

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -188,6 +189,7 @@ void addTrussValues(const std::vector<std::shared_ptr<walkingReinforcement>>& ba
 struct RowValues {
     std::map<std::string, int64_t> embeds, cableBoxes, waterStops, trusses;
     std::map<int32_t, double> weights;
+    std::set<int32_t> columnDiameters;  // model panels: the diameters their row gives a column
 };
 
 template <class Map>
@@ -291,23 +293,8 @@ void panelItemNames(subPlate& panel, std::vector<std::string>& boxes, std::vecto
             stops.push_back(record->name);
 }
 
-void addPanelColumns(Columns110& columns, subPlate& panel)
-{
-    std::vector<std::string> boxes, stops;
-    panelItemNames(panel, boxes, stops);
-    for (const std::string& name : boxes)
-        columns.cableBoxes.try_emplace(name, 0);
-    for (const std::string& name : stops)
-        columns.waterStops.try_emplace(name, 0);
-    for (const RebarBatch* group : overviewBarGroups(panel))
-        if (group)
-            for (const auto& bar : group->copyRebarList(true))
-                columns.diameters.try_emplace(diameterMm(bar->radius), 0);
-    if (hasTrussLines(panel))
-        columns.diameters.try_emplace(8, 0);
-    addTrussColumns(columns, panelTrussBars(panel));
-}
-
+// A panel's row: its items by name, bar weights by diameter, chord lines by truss key, and the
+// diameters it gives a column (its bars', 8 with truss lines, its truss designations').
 RowValues panelValues(subPlate& panel)
 {
     RowValues v;
@@ -319,12 +306,34 @@ RowValues panelValues(subPlate& panel)
         ++v.waterStops[name];
     for (const RebarBatch* group : overviewBarGroups(panel))
         if (group)
-            for (const auto& bar : group->copyRebarList(true))
+            for (const auto& bar : group->copyRebarList(true)) {
+                v.columnDiameters.insert(diameterMm(bar->radius));
                 v.weights[diameterMm(bar->radius)] += double(bar->computeWeight(-1));
-    if (hasTrussLines(panel))
+            }
+    if (hasTrussLines(panel)) {
+        v.columnDiameters.insert(8);
         v.weights[8] += double(panel.liftPointStiffenerWeight());
-    addTrussValues(panelTrussBars(panel), v.weights, v.trusses);
+    }
+    const std::vector<std::shared_ptr<walkingReinforcement>> trussBars = panelTrussBars(panel);
+    for (const auto& bar : trussBars)
+        if (bar && !bar->removed)
+            for (int32_t d : trussDiameters(*bar))
+                v.columnDiameters.insert(d);
+    addTrussValues(trussBars, v.weights, v.trusses);
     return v;
+}
+
+// The columns a panel's row needs.
+void addPanelColumns(Columns110& columns, const RowValues& v)
+{
+    for (const auto& [name, count] : v.cableBoxes)
+        columns.cableBoxes.try_emplace(name, 0);
+    for (const auto& [name, count] : v.waterStops)
+        columns.waterStops.try_emplace(name, 0);
+    for (int32_t d : v.columnDiameters)
+        columns.diameters.try_emplace(d, 0);
+    for (const auto& [key, count] : v.trusses)
+        columns.trusses.try_emplace(key, 0);
 }
 
 // Index of the floor layer in the current building's floor list; 0 when it is not listed.
@@ -455,6 +464,7 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
     struct Layer {
         FloorLayer* floor;
         ComponentGroups groups;
+        std::vector<RowValues> values;  // of the panels in group order
     };
     std::vector<Layer> layers;
     Columns110 columns;
@@ -476,8 +486,10 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
         sortPanelGroups(numbering, layer.groups);
         for (const auto& group : layer.groups)
             for (uint32_t record : group)
-                if (auto* panel = dynamic_cast<subPlate*>(numberingRecordObject(numbering, record)))
-                    addPanelColumns(columns, *panel);
+                if (auto* panel = dynamic_cast<subPlate*>(numberingRecordObject(numbering, record))) {
+                    layer.values.push_back(panelValues(*panel));
+                    addPanelColumns(columns, layer.values.back());
+                }
         layers.push_back(std::move(layer));
     }
     writeHeader(*s, f, columns, true);
@@ -488,6 +500,7 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
         const int32_t first = layer.floor->startFloorNumber();
         const std::string start = std::to_string(first) + "F";
         const std::string end = std::to_string(int64_t(first) + layer.floor->storeyCount - 1) + "F";
+        size_t k = 0;
         for (const auto& group : layer.groups) {
             for (uint32_t record : group) {
                 auto* panel = dynamic_cast<subPlate*>(numberingRecordObject(numbering, record));
@@ -517,7 +530,7 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
                 s->writeStr(row, 12, "1", f.centred);
                 s->writeStr(row, 13, start, f.centred);
                 s->writeStr(row, 14, end, f.centred);
-                writeRowValues(*s, row, columns, panelValues(*panel), f.centred, true);
+                writeRowValues(*s, row, columns, layer.values[k++], f.centred, true);
                 ++row;
             }
         }
