@@ -155,16 +155,14 @@ void settleLoadedColumns(BuildingRecord& building)
 
 void PostLoadSteps::settleSearchResults(BuildingRecord& building)
 {
-    // The beam settings the notation searches recognised go into the library below, on the
-    // application thread; first, once for all floors, the records no member uses any more are
-    // dropped (a floor's stored records are used only by its results, which the use test does
-    // not see, so a purge between two floors would drop the first floor's).
-    const bool recordsPending = std::any_of(building.floors.begin(), building.floors.end(), [](const auto& object) {
-        const auto* floor = dynamic_cast<const FloorLayer*>(object.get());
-        return floor && floor->beamNotation && floor->beamNotation->recordsPending;
-    });
-    if (recordsPending)
-        getPropertyLibrary(kPropertyBeamSection).purgeUnused();
+    // The beam settings the notation searches recognised go into the library, on the application
+    // thread; then each floor whose records were stored lays its notation texts onto the plan and
+    // draws its matches.
+    std::vector<BeamNotationSearch*> searches;
+    for (const auto& object : building.floors)
+        if (auto* floor = dynamic_cast<FloorLayer*>(object.get()); floor && floor->search)
+            searches.push_back(floor->beamNotation.get());
+    const std::vector<BeamNotationSearch*> stored = storePendingBeamSettings(searches, true);
     for (const auto& object : building.floors) {
         auto* floor = dynamic_cast<FloorLayer*>(object.get());
         if (!floor || !floor->search)
@@ -172,10 +170,7 @@ void PostLoadSteps::settleSearchResults(BuildingRecord& building)
         BPCSearch& search = *floor->search;
         search.running.store(false, std::memory_order_release);
         search.applyPrefabToModels();
-        // Then each floor's records are stored, its notation texts laid onto the plan and its
-        // matches drawn.
-        if (floor->beamNotation && floor->beamNotation->recordsPending) {
-            storeRecognizedBeamSettings(*floor->beamNotation);
+        if (floor->beamNotation && std::find(stored.begin(), stored.end(), floor->beamNotation.get()) != stored.end()) {
             if (floor->mainReferenceDrawing)
                 BeamNotationSearch::liftTexts(*floor->mainReferenceDrawing);
             floor->beamNotation->refreshDisplay(floor->mainReferenceDrawing.get());

@@ -19,6 +19,7 @@
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
@@ -406,6 +407,14 @@ bool GUI_ModelSetting::generateModel()
         os::showMessageBox({"请处理所有冲突后才能生成3D模型!", "提示", os::MessageBoxButtons::Ok, os::MessageBoxIcon::None});
         return false;
     }
+    // A notation search run again since its results were settled (showing the prefabrication
+    // panel runs it) names its beams after records the library does not hold yet: they go in
+    // now, or the members would be built without their beam settings.
+    std::vector<BeamNotationSearch*> notations;
+    for (const auto& object : building.floors)
+        if (auto* floor = dynamic_cast<FloorLayer*>(object.get()); floor && floor->search)
+            notations.push_back(floor->beamNotation.get());
+    storePendingBeamSettings(notations, false);
     if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
         if (main->customBuildInManager)
             main->customBuildInManager->setVisible(false);

@@ -362,4 +362,19 @@ void storeRecognizedBeamSettings(BeamNotationSearch& search)
     search.recordsPending = false;
 }
 
+std::vector<BeamNotationSearch*> storePendingBeamSettings(const std::vector<BeamNotationSearch*>& searches, bool purge)
+{
+    std::vector<BeamNotationSearch*> pending;
+    for (BeamNotationSearch* search : searches)
+        if (search && search->recordsPending)
+            pending.push_back(search);
+    if (pending.empty())
+        return pending;
+    if (purge)
+        getPropertyLibrary(kPropertyBeamSection).purgeUnused();
+    for (BeamNotationSearch* search : pending)
+        storeRecognizedBeamSettings(*search);
+    return pending;
+}
+
 }  // namespace zel

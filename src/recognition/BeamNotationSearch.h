@@ -199,4 +199,13 @@ void clearBeamSettingNames(BPCSearch& results);
 // the search holds no records.
 void storeRecognizedBeamSettings(BeamNotationSearch& search);
 
+// Application thread only. The searches whose records are still pending store them. With purge,
+// first, once for all of them, the library drops the records no member uses any more (a search's
+// stored records are used only by its results, which the use test does not see: a purge drops
+// every record of the searches given here, so it belongs before all of a building's searches are
+// stored, as after a load). Null entries and searches with nothing pending are left alone. The
+// searches that stored.
+std::vector<BeamNotationSearch*> storePendingBeamSettings(const std::vector<BeamNotationSearch*>& searches,
+                                                          bool purge);
+
 }  // namespace zel

@@ -144,3 +144,46 @@ TEST(NotationRun, SnapshotCopiesTheNotationTextsAndLeaderLines)
 }
 
 }  // namespace
+
+// A notation search run again after its records were stored (showing the prefabrication panel
+// runs it) names its beams after records the library does not hold: the pending step stores them
+// without dropping what another floor's search stored before.
+TEST(NotationRun, ARerunSearchStoresItsPendingRecordsAndKeepsTheOtherFloors)
+{
+    NotationHook hook;
+    PlanDrawing first, second;
+    drawGridFloor(first, 2, 1, 6.0, 5.0);
+    drawGridFloor(second, 2, 1, 6.0, 5.0);
+    zel::BPCSearch a(nullptr, &first.drawing), b(nullptr, &second.drawing);
+    zel::BeamNotationSearch na, nb;
+    writeNotation(na);
+    writeNotation(nb);
+    notationOf()[&a] = &na;
+    notationOf()[&b] = &nb;
+    ASSERT_TRUE(a.run(nullptr));
+    ASSERT_TRUE(b.run(nullptr));
+    EXPECT_EQ(zel::storePendingBeamSettings({&na, &nb}, true).size(), 2u);
+    const auto names = [](const zel::BPCSearch& s) {
+        std::vector<std::string> out;
+        for (const auto& beam : s.list(4))
+            if (!beam->getBeamSettingName().empty())
+                out.push_back(beam->getBeamSettingName());
+        return out;
+    };
+    const std::vector<std::string> storedB = names(b);
+    ASSERT_FALSE(storedB.empty());
+
+    na.searchBeams(a, {}, {});
+    na.recordsPending = true;
+    const std::vector<std::string> rerun = names(a);
+    ASSERT_FALSE(rerun.empty());
+    EXPECT_FALSE(zel::getBeam2DData(rerun.front())) << "a rerun names records the library lacks";
+
+    EXPECT_EQ(zel::storePendingBeamSettings({&na, nullptr, &nb}, false), std::vector<zel::BeamNotationSearch*>{&na});
+    EXPECT_FALSE(na.recordsPending);
+    for (const std::string& name : names(a))
+        EXPECT_TRUE(zel::getBeam2DData(name)) << name;
+    for (const std::string& name : storedB)
+        EXPECT_TRUE(zel::getBeam2DData(name)) << name;
+    EXPECT_TRUE(zel::storePendingBeamSettings({&na, &nb}, false).empty()) << "nothing left pending";
+}

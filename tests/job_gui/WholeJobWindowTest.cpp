@@ -1,0 +1,224 @@
+// A design office's job played in the running window system under a virtual X server, the way a
+// user does it: the plan drawing of a two-storey building (tests/data/job/job_plan.py, written
+// with python3-ezdxf) is imported through the layer setting panel (the file dialog scripted), its
+// layers are assigned by the panel's buttons and a click on an item of each layer, both storeys
+// get their ranges and base points, the recognition runs on a pool of workers (the beams take their
+// plan notation), the model settings panel builds the members, and the prefabrication panel makes
+// every beam and column precast. Screenshots job_*.png lie in the working folder.
+// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+#include <gtest/gtest.h>
+#include <CEGUI/CEGUI.h>
+
+#include <map>
+
+#include "../app_gui/LayerPanelWindow.h"
+#include "../app_gui/ScreenPicture.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_ModelSetting.h"
+#include "dialogs/GUI_SetPrefab.h"
+#include "floor/FloorLayer.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+#include "ui/GUI_Main.h"
+#include "ui/GUI_keyTips.h"
+#include "ui/TreeView_Container.h"
+#include "vorn/core/Plane.h"
+#include "wall/Wall_prefab3D.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zel;
+
+// Members of one floor by kind.
+struct MemberCounts {
+    size_t columns = 0, beams = 0, walls = 0, slabRegions = 0, slabPanels = 0;
+};
+
+MemberCounts countMembers(const BaseObject& floor)
+{
+    MemberCounts n;
+    for (const auto& c : floor.getChildren()) {
+        if (c->isRemoved())
+            continue;
+        n.columns += dynamic_cast<Column2*>(c.get()) != nullptr;
+        n.beams += dynamic_cast<Beam2*>(c.get()) != nullptr;
+        n.walls += dynamic_cast<Wall_prefab3D*>(c.get()) != nullptr;
+        if (dynamic_cast<Plate*>(c.get())) {
+            ++n.slabRegions;
+            for (const auto& p : c->getChildren())
+                n.slabPanels += dynamic_cast<subPlate*>(p.get()) != nullptr && !p->isRemoved();
+        }
+    }
+    return n;
+}
+
+class WholeJobWindow : public apptest::LayerPanelWindowTest {
+protected:
+    WholeJobWindow() : apptest::LayerPanelWindowTest(3) {}
+
+    // The view's selection as a box selection leaves it.
+    void selectInView(const std::vector<std::shared_ptr<BaseObject>>& items,
+                      const std::vector<std::shared_ptr<TextBatch>>& texts = {})
+    {
+        SelectionSet s;
+        s.objects = items;
+        s.labels = texts;
+        s.normalise();
+        UndoBase* group = nullptr;
+        main->setSelection(s, &group, true, true);
+        frames(3);
+    }
+    // A layer assigned as a user does: the panel's button, then one item of the layer in the view.
+    // category < 0: a notation layer, whose texts and leaders go to the texts and lines of the
+    // notation.
+    void assignLayer(StrReferenceGraph& drawing, const char* button, const std::string& layer, int category)
+    {
+        click(layers->findWindow(button));
+        ASSERT_NE(layers->assignMode, 0) << button;
+        ASSERT_FALSE(drawing.entityLayerMap[layer].empty()) << layer;
+        std::vector<std::shared_ptr<TextBatch>> texts;
+        if (category < 0 && !drawing.textLayerMap[layer].empty())
+            texts.push_back(drawing.textLayerMap[layer].front());
+        selectInView({drawing.entityLayerMap[layer].front()}, texts);
+        if (category >= 0)
+            EXPECT_EQ(drawing.entityCategory(category).size(), drawing.entityLayerMap[layer].size()) << layer;
+        layers->leaveMode();
+        frames(3);
+    }
+    static std::array<VORN::Plane, 6> planBox(float x0, float z0, float x1, float z1)
+    {
+        return {VORN::Plane(1, 0, 0, -x0), VORN::Plane(-1, 0, 0, x1), VORN::Plane(0, 0, 1, -z0),
+                VORN::Plane(0, 0, -1, z1),  VORN::Plane(0, 1, 0, 0),    VORN::Plane(0, -1, 0, 100)};
+    }
+};
+
+TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
+{
+    const fs::path dxf = start.path() / "job_plan.dxf";
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                       std::string(KVTA_SOURCE_DIR) + "/tests/data/job/job_plan.py", dxf.string()}),
+              0);
+    ObjectManager& objects = ObjectManager::getSingleton();
+
+    // 1. The drawing in, its layers assigned.
+    StrReferenceGraph* imported = importThroughPanel(dxf.string(), "BEAM");
+    ASSERT_NE(imported, nullptr) << consoleText();
+    StrReferenceGraph& drawing = *imported;
+    assignLayer(drawing, "ButtonColumn", "COLU", 0);
+    assignLayer(drawing, "ButtonLiang", "BEAM", 1);
+    assignLayer(drawing, "ButtonPrefebWall", "PWALL", 8);
+    assignLayer(drawing, "ButtonHole", "HOLE", 2);
+    assignLayer(drawing, "BeamDimX", "XNOTE", -1);
+    assignLayer(drawing, "BeamDimY", "YNOTE", -1);
+    EXPECT_FALSE(drawing.textCategories[1].empty());
+    EXPECT_FALSE(drawing.textCategories[2].empty());
+    apptest::shoot("job_layers.png");
+
+    // 2. Two storeys, each with its range and base point.
+    click(layers->findWindow("AddStandardLayer"));
+    click(layers->findWindow("AddStandardLayer"));
+    ASSERT_EQ(objects.currentBuilding().floors.size(), 2u);
+    const VORN::Aabb box = drawing.boundingBox();
+    ASSERT_FALSE(box.isNull());
+    const float midX = (box.getMinimum().x + box.getMaximum().x) / 2;
+    for (size_t i = 0; i < 2; ++i) {
+        const float x0 = i == 0 ? box.getMinimum().x - 1 : midX, x1 = i == 0 ? midX : box.getMaximum().x + 1;
+        click(layers->floorRows[i].rangeButton);
+        EXPECT_EQ(layers->assignMode, 22);
+        layers->pickRay(planBox(x0, box.getMinimum().z - 1, x1, box.getMaximum().z + 1));
+        click(layers->floorRows[i].basePointButton);
+        EXPECT_EQ(layers->pickState, 1);
+        // The corner column's centre of each storey: both storeys share their plan coordinates.
+        layers->pickPoint(VORN::Vector3(i == 0 ? 0.0f : 40.0f, 0, 0));
+        frames(3);
+    }
+    ASSERT_FALSE(layers->findWindow("ButtonSeach")->isDisabled()) << consoleText();
+
+    // 3. Recognition of both storeys on the workers.
+    click(layers->findWindow("ButtonSeach"));
+    ASSERT_TRUE(framesUntil([&] { return consoleHas("搜索成功，耗时："); }, 120000)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return !objects.busy; }, 30000));
+    frames(10);
+    for (const auto& f : objects.currentBuilding().floors) {
+        auto* floor = dynamic_cast<FloorLayer*>(f.get());
+        ASSERT_TRUE(floor && floor->search);
+        EXPECT_EQ(floor->search->list(1).size(), 12u);
+        EXPECT_EQ(floor->search->list(3).size(), 2u);
+        EXPECT_EQ(floor->search->list(4).size(), 15u);
+        EXPECT_EQ(floor->search->list(5).size(), 6u);
+        EXPECT_EQ(floor->search->list(6).size(), 1u);
+        // Every beam line carries its notation: KL1 along x, KL2 along y.
+        for (const auto& beam : floor->search->list(4))
+            EXPECT_NE(beam->getBeamSettingName().find("F_KL"), std::string::npos) << beam->getBeamSettingName();
+    }
+    if (main->keyTips && main->keyTips->isVisible())
+        main->keyTips->setVisible(false);
+
+    // 4. The members of both storeys from the model settings panel of phase 1.
+    if (system->workPhase != 1) {
+        main->switchPhase(1);
+        frames(10);
+    }
+    GUI_ModelSetting* model = main->modelSetting.get();
+    ASSERT_TRUE(model->isVisible());
+    click(model->findWindow("selectAll"));
+    boxes.answers = {os::MessageBoxAnswer::Yes};
+    click(model->findWindow("BtnModel3D"));
+    ASSERT_TRUE(framesUntil([&] { return consoleHas("正在生成3D模型"); }, 10000)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return !objects.busy && !model->findWindow("BtnModel3D")->isDisabled(); }, 120000))
+        << consoleText();
+    frames(10);
+    for (const auto& f : objects.currentBuilding().floors) {
+        const MemberCounts n = countMembers(*f);
+        std::cout << "floor " << f->getName() << ": " << n.columns << " columns, " << n.beams << " beams, "
+                  << n.walls << " walls, " << n.slabRegions << " slab regions, " << n.slabPanels << " panels\n";
+        EXPECT_EQ(n.columns, 12u) << consoleText();
+        EXPECT_EQ(n.beams, 15u);
+        EXPECT_EQ(n.walls, 2u);
+        EXPECT_EQ(n.slabRegions, 6u);
+        // The beams take their notation's settings and are built precast on both storeys.
+        for (const auto& c : f->getChildren())
+            if (auto* b = dynamic_cast<Beam2*>(c.get()); b && !c->isRemoved()) {
+                EXPECT_TRUE(b->isPrecast()) << f->getName();
+                EXPECT_NE(b->findDrawingSetting(), nullptr) << f->getName();
+            }
+    }
+    main->zoomExtents();
+    frames(10);
+    apptest::shoot("job_members.png");
+
+    // 5. The precast switches: the beams and columns of both storeys selected, "预制" clicked.
+    {
+        SelectionSet s;
+        for (const auto& f : objects.currentBuilding().floors)
+            for (const auto& c : f->getChildren())
+                if (!c->isRemoved() && (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get())))
+                    s.objects.push_back(c);
+        s.normalise();
+        UndoBase* group = nullptr;
+        main->setSelection(s, &group, true, true);
+        frames(3);
+    }
+    ASSERT_TRUE(main->setPrefab && main->setPrefab->isVisible());
+    // The groups are prefabricated already (the radio shows it) while the columns, which have no
+    // column setting, were built cast in place: "非预制", then "预制".
+    if (static_cast<CEGUI::ToggleButton*>(main->setPrefab->window("Prefab"))->isSelected())
+        click(main->setPrefab->window("UnPrefab"));
+    click(main->setPrefab->window("Prefab"));
+    ASSERT_TRUE(framesUntil([&] { return !objects.busy; }, 60000));
+    frames(10);
+    for (const auto& f : objects.currentBuilding().floors)
+        for (const auto& c : f->getChildren())
+            if (!c->isRemoved() && (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get())))
+                EXPECT_NE(c->layerColours, 0) << c->getName();
+    apptest::shoot("job_precast.png");
+}
+
+}  // namespace
