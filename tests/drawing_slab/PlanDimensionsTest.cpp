@@ -11,6 +11,9 @@
 #include "drawing/slab/SlabPlanDimensions.h"
 #include "geometry/MultiLine.h"
 #include "layout/DimProcessor.h"
+#include "rebar/walkingReinforcement.h"
+#include "slab/plateSetting.h"
+#include "stair/LiftPoint.h"
 
 namespace zel {
 namespace {
@@ -114,6 +117,40 @@ TEST(SlabPlanDimensions, FurtherGroupsAdvanceTheGroupId)
     ASSERT_EQ(p.outerItems[3].size(), 1u);
     EXPECT_NEAR(p.outerItems[3][0]->coordinate, 0.3f, 1e-6);
     EXPECT_EQ(p.outerItems[3][0]->flags, 50u);
+}
+
+// The lifting points on the truss bars give the outline view's lifting positions at their nodes
+// (none in the reinforcement view, none once the settings place no lifting points); the links
+// stay as they were.
+TEST(SlabPlanDimensions, LiftingPointsOnTheTrussBars)
+{
+    auto panel = pipeline::rectangle(3.0f, 1.2f);
+    auto& trusses = pipeline::group(*panel, panel->trusses);
+    auto truss = pipeline::trussX(trusses, 0.1f, 0.2f, 2.8f);
+    auto point = makeObject<LiftPoint>();
+    point->setPosition(Vector3(1.0f, 0.08f, 0.2f), false, false);
+    truss->links.push_back(point);
+    struct Case {
+        bool outlineView, noLiftPoints;
+        size_t expected;
+    };
+    for (const Case c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.outlineView << c.noLiftPoints);
+        panel->ownSetting->noLiftPoints = c.noLiftPoints;
+        panel->ownSetting->createHandRings = false;
+        DimProcessor p;
+        std::vector<std::shared_ptr<MultiLine>> outlines;
+        std::vector<Vector3> lifts;
+        panel->layoutPlanDimensions(planOfXZ(), c.outlineView, Vector3::ZERO, nullptr, p, outlines, lifts, false, 0, 0,
+                                    0);
+        ASSERT_EQ(lifts.size(), c.expected);
+        if (c.expected) {
+            EXPECT_NEAR(lifts[0].x, 1.0f, 1e-5);
+            EXPECT_NEAR(lifts[0].y, 0.2f, 1e-5);
+            EXPECT_EQ(lifts[0].z, 0.0f);
+        }
+    }
+    EXPECT_EQ(truss->links.size(), 1u);
 }
 
 }  // namespace

@@ -293,8 +293,17 @@ PlanDimensionResult subPlate::layoutPlanDimensions(const Matrix4& view, bool out
                 points.push_back(p);
             }
         };
-        if (rings)
+        if (rings) {
             addBars(liftingBars, true);
+        } else if (trusses) {
+            // The lifting points linked to the truss bars, at their nodes.
+            const Matrix4 matrix = view * barGroupWorldMatrix(*trusses);
+            for (BaseObject* point : trussLiftPoints()) {
+                Vector3 p = matrix * point->MultiThreadSceneNodePack::getPosition();
+                p.z = 0;
+                points.push_back(p);
+            }
+        }
         addBars(liftPointBars, true);
         const bool extra = rings || (liftPointBars && !planLiveBars(liftPointBars, true).empty());
         for (const Vector3& p : points) {
