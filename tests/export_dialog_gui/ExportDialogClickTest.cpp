@@ -312,10 +312,12 @@ std::string listing(const fs::path& folder)
 TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
 {
     ASSERT_NO_FATAL_FAILURE(openSample());
-    // The first floor's slab panels numbered 1, 3, 4, ...: a gap after 1.
+    // The first floor's slab panels numbered 1, 3, 4, ...: a gap after 1. The worked panel keeps
+    // its own name, which its sheet shows.
     {
         auto& first = static_cast<FloorLayer&>(*ObjectManager::getSingleton().currentBuilding().floors.front());
-        const auto panels = exportMembersOf(first, kExportSlabPanels);
+        std::vector<std::shared_ptr<BaseObject>> panels = exportMembersOf(first, kExportSlabPanels);
+        std::erase(panels, std::static_pointer_cast<BaseObject>(slabPanel));
         ASSERT_GE(panels.size(), 2u);
         for (size_t i = 0; i < panels.size(); ++i) {
             panels[i]->name = std::to_string(i == 0 ? 1 : i + 2);
