@@ -3,6 +3,7 @@
 // the panel's bars read without being changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -151,6 +152,52 @@ TEST(SlabPlanDimensions, LiftingPointsOnTheTrussBars)
         }
     }
     EXPECT_EQ(truss->links.size(), 1u);
+}
+
+// A bottom chamfer gives the panel a narrower bottom outline: its boundary is the second view
+// outline. A top chamfer only, or none, leaves the bottom the panel's outline: one view outline.
+TEST(SlabPlanDimensions, ChamferedBottomIsTheSecondViewOutline)
+{
+    struct Case {
+        bool top, bottom;
+        size_t outlines;
+    };
+    for (const Case c : {Case{false, false, 1}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 2}}) {
+        SCOPED_TRACE(::testing::Message() << "top " << c.top << " bottom " << c.bottom);
+        plateSetting s;
+        s.chamferTop = c.top;
+        s.chamferBottom = c.bottom;
+        s.chamferWidthBottom = 0.02f;
+        s.chamferWidthTop = 0.03f;
+        auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+        panel->updateOutlineLayers(false);
+        for (bool outlineView : {true, false}) {
+            DimProcessor p;
+            std::vector<std::shared_ptr<MultiLine>> outlines;
+            std::vector<Vector3> lifts;
+            const PlanDimensionResult r = panel->layoutPlanDimensions(planOfXZ(), outlineView, Vector3::ZERO, nullptr,
+                                                                      p, outlines, lifts, false, 0, 0, 0);
+            ASSERT_EQ(outlines.size(), c.outlines);
+            // The outline box stays the panel's own.
+            EXPECT_NEAR(r.outline[0], 0, 1e-6);
+            EXPECT_NEAR(r.outline[2], 3.0f, 1e-6);
+            if (c.outlines < 2)
+                continue;
+            ASSERT_EQ(outlines[1]->lines.size(), 1u);
+            const SingleLine& bottom = outlines[1]->lines.front();
+            ASSERT_EQ(bottom.vertices.size(), 4u);
+            float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+            for (const auto& v : bottom.vertices) {
+                EXPECT_EQ(v.z, 0.0f);
+                lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
+                lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
+            }
+            EXPECT_NEAR(lo[0], 0.02f, 1e-5);
+            EXPECT_NEAR(hi[0], 2.98f, 1e-5);
+            EXPECT_NEAR(lo[1], 0.02f, 1e-5);
+            EXPECT_NEAR(hi[1], 1.18f, 1e-5);
+        }
+    }
 }
 
 }  // namespace

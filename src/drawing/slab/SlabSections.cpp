@@ -170,12 +170,12 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
             const Matrix4 matrix = view * barGroupWorldMatrix(*trusses);
             for (const auto& truss : trusses->copyWalkingList())
                 if (truss && !truss->removed) {
-                    Vector3 reference;
+                    Vector3 trussPoint;
                     {
                         std::lock_guard lock(truss->mutex);
-                        reference = truss->getPosition();
+                        trussPoint = truss->getPosition();
                     }
-                    chain.emplace_back(chain.front().x, (matrix * reference).y);
+                    chain.emplace_back(chain.front().x, (matrix * trussPoint).y);
                 }
         }
         std::stable_sort(chain.begin(), chain.end(), [](const Vector2& a, const Vector2& b) { return a.y < b.y; });
