@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "../dxf/EzdxfDump.h"
 #include "../slab_pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
+#include "drawing/slab/SlabPlanViews.h"
 #include "drawing/slab/SlabSheetData.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
@@ -446,6 +448,70 @@ TEST(SlabPlanViews, NoMeshNoEntities)
     panel->drawPlanViews(doc, Vector3::ZERO, 0, 1.0f, false, 1, true, 0, false, sheet);
     EXPECT_EQ(doc->openBlockCount(), before);
     EXPECT_EQ(sheet.outlineBox, (std::array<float, 4>{0, 0, 0, 0}));
+}
+
+// The section along the trusses shows the truss just before its cut: by the trusses' reference
+// points in group order, removed ones left out.
+TEST(SlabSections, TrussIndexAtTheCut)
+{
+    auto panel = pipeline::rectangle(3.0f, 1.2f);
+    auto& trusses = pipeline::group(*panel, panel->trusses);
+    EXPECT_EQ(sectionTrussIndex(trusses, 0.6f), -1);
+    for (float z : {0.2f, 0.6f, 1.0f})
+        pipeline::trussX(trusses, 0.1f, z, 2.8f)->moveTo(Vector3(0.1f, 0, z));
+    pipeline::trussX(trusses, 0.1f, 0.4f, 2.8f)->setRemoved(true);
+    struct Case {
+        float cut;
+        int32_t index;
+    };
+    for (const Case c : {Case{0.1f, 0}, Case{0.2f, 0}, Case{0.55f, 0}, Case{0.6f, 0}, Case{0.62f, 1}, Case{0.99f, 1},
+                         Case{1.2f, 2}})
+        EXPECT_EQ(sectionTrussIndex(trusses, c.cut), c.index) << c.cut;
+}
+
+// Section 2-2 of a TC panel measures the heights of its X-bottom bars beside those of its
+// trusses; another slab kind does not.
+TEST(SlabSections, TcBottomBarHeights)
+{
+    for (const int32_t slabKind : {2, 0}) {
+        SCOPED_TRACE(slabKind);
+        std::array<std::set<long>, 2> heights;
+        for (const bool withBars : {false, true}) {
+            plateSetting s;
+            s.slabType = slabKind;
+            auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+            panel->baseOutline.lines.front().updateOrientation();
+            panel->thickness = 0.06f;
+            panel->markRenderDataDirty();
+            panel->rebuildMeshFromOutlines();
+            auto& trusses = pipeline::group(*panel, panel->trusses);
+            pipeline::trussX(trusses, 0.1f, 0.2f, 2.8f);
+            if (withBars) {
+                auto& rx = pipeline::group(*panel, panel->rxBars);
+                for (float z : {0.35f, 0.85f})
+                    pipeline::xBar(rx, z, 0.02f, 2.98f);
+            }
+            testsupport::TempDir dir;
+            const std::string path = (dir.path() / "bars.dxf").string();
+            auto doc = std::make_shared<DXF_IO>();
+            ASSERT_TRUE(doc->newDocument(path, false));
+            panel->drawSections(doc, Vector3(0, 0, 0), 4, 0, 1.0f, false, false);
+            ASSERT_TRUE(doc->save()) << doc->lastError();
+            const test::EzdxfDump dump = test::readWithEzdxf(path);
+            ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+            for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+                for (const auto& [key, f] : dump.withPrefix(prefix))
+                    if (f[0] == "DIMENSION")
+                        for (size_t i : {9u, 10u}) {
+                            const size_t comma = f[i].find(',');
+                            heights[withBars].insert(std::lround(std::stod(f[i].substr(comma + 1))));
+                        }
+        }
+        if (slabKind == 2)
+            EXPECT_GT(heights[1].size(), heights[0].size()) << testing::PrintToString(heights[1]);
+        else
+            EXPECT_EQ(heights[1], heights[0]);
+    }
 }
 
 }  // namespace

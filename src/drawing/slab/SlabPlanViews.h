@@ -13,6 +13,7 @@
 namespace zel {
 
 class DXF_IO;
+class RebarBatch;
 class SingleLine;
 class subPlate;
 
@@ -31,6 +32,11 @@ CableBoxShape cableBoxShape(const SingleLine& line);
 // another slab kind or a panel without pieces.
 std::vector<VORN::Vector2> drawConsolidatedPieces(const subPlate& panel, DXF_IO& document, const VORN::Matrix4& view,
                                                   const VORN::Vector3& origin);
+
+// The truss a section along the trusses shows: among the live trusses in group order, the one
+// before the first whose reference point (world) lies past cutZ - 0.01 in z; 0 when the first
+// already does, the last when none does; -1 without trusses.
+int32_t sectionTrussIndex(const RebarBatch& trusses, float cutZ);
 
 // The position (metres) is turned into millimetres in place. With a mark length (whole
 // millimetres) two 8 mm wide marks 100 mm either side in a block of their own on

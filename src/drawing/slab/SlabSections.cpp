@@ -74,6 +74,25 @@ void drawSectionBarGroup(DXF_IO& document, HiddenLineMesh& context, const Matrix
 
 }  // namespace
 
+int32_t sectionTrussIndex(const RebarBatch& trusses, float cutZ)
+{
+    const Matrix4 world = barGroupWorldMatrix(trusses);
+    int32_t count = 0;
+    for (const auto& truss : trusses.copyWalkingList()) {
+        if (!truss || truss->removed)
+            continue;
+        Vector3 position;
+        {
+            std::lock_guard lock(truss->mutex);
+            position = truss->getPosition();
+        }
+        if ((world * position).z + 0.01f > cutZ)
+            return std::max(count - 1, 0);
+        ++count;
+    }
+    return count - 1;
+}
+
 void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vector3& centre, int32_t kind,
                             int32_t reserved, float scale, bool vertical, bool extendDims) const
 {
@@ -136,12 +155,17 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
         return;
     const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
 
-    // 7. Bars and trusses, the groups across the section with their base lines.
+    // 6. The section the trusses run along shows the one just before its cut; the other all.
     const bool trussesAlong = vertical ? kind == 4 : kind == 2;
+    const int32_t trussIndex = trusses && trussesAlong ? sectionTrussIndex(*trusses, reference.z) : -1;
+
+    // 7. Bars and trusses, the groups across the section with their base lines.
     {
         HiddenLineMesh context;
         if (trusses) {
-            ProjectionResult set = projectMeshView(context, *trusses, view, nullptr, nullptr, MeshViewOptions{});
+            MeshViewOptions along;
+            along.barIndex = trussIndex;
+            ProjectionResult set = projectMeshView(context, *trusses, view, nullptr, nullptr, along);
             doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-桁架筋", true);
             mergeOverlappingBitMasks(set, doc, "PC-桁架筋", "BYLAYER");
             doc.endBlock();
@@ -249,9 +273,11 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
         const Matrix4 matrix = view * barGroupWorldMatrix(*trusses);
         std::vector<Vector3> references, starts;  // trusses along X: reference points; along Z: first points
         float tMinX = 3e38f, tMinY = 3e38f, tMaxX = -3e38f, tMaxY = -3e38f;
+        int32_t index = -1;
         for (const auto& truss : trusses->copyWalkingList()) {
             if (!truss || truss->removed)
                 continue;
+            ++index;
             // A copy of the sheet's own brings the chords up to date; the model's truss is only read.
             walkingReinforcement copy;
             {
@@ -268,6 +294,9 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
                 continue;
             }
             references.push_back(matrix * copy.getPosition());
+            // The run along a section vertical 2-2 is that of the truss at its cut.
+            if (kind == 4 && vertical && trussIndex >= 0 && index != trussIndex)
+                continue;
             for (const auto& chord : chords) {
                 if (!chord)
                     continue;
@@ -284,6 +313,21 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
             const uint32_t flags = settings->slabType == 2 ? 268u : 260u;
             for (const Vector3& p : references)
                 processor.addOuterDim(0, {p.x, p.y}, {pMinX, p.y}, 0.02f, flags, 0);
+            // A TC panel's X-bottom bars: the heights of their offsets.
+            if (settings->slabType == 2 && rxBars) {
+                const Matrix4 barMatrix = view * barGroupWorldMatrix(*rxBars);
+                for (const auto& bar : rxBars->copyRebarList(true)) {
+                    if (!bar)
+                        continue;
+                    Vector3 offset;
+                    {
+                        std::lock_guard lock(bar->mutex);
+                        offset = bar->offset;
+                    }
+                    const Vector3 p = barMatrix * offset;
+                    processor.addOuterDim(0, {p.x, p.y}, {pMinX, p.y}, 0.02f, 276, 0);
+                }
+            }
         } else if (pMinX <= pMaxX && kind == 4) {
             std::vector<float> heights;
             if (run)
