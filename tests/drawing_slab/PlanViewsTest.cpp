@@ -514,5 +514,45 @@ TEST(SlabSections, TcBottomBarHeights)
     }
 }
 
+// Section 2-2 of a TC panel measures the depth of its form, the panel thickness and the heel
+// height above the bottom face: with the cut's faces at x = +30 (bottom) and -30 mm, a position at
+// 30 - (60 + 15) = -45 mm across the section; another slab kind has none there.
+TEST(SlabSections, TcFormDepth)
+{
+    struct Case {
+        int32_t slabKind;
+        bool vertical;
+    };
+    for (const Case c : {Case{2, false}, Case{0, false}, Case{2, true}}) {
+        SCOPED_TRACE(testing::Message() << c.slabKind << (c.vertical ? " vertical" : ""));
+        plateSetting s;
+        s.slabType = c.slabKind;
+        s.panelThickness = 0.06f;
+        s.tcHeelHeight = 0.015f;
+        auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+        panel->baseOutline.lines.front().updateOrientation();
+        panel->thickness = 0.06f;
+        panel->markRenderDataDirty();
+        panel->rebuildMeshFromOutlines();
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "form.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        panel->drawSections(doc, Vector3(0, 0, 0), 4, 0, 1.0f, c.vertical, false);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        std::set<long> xs;
+        for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+            for (const auto& [key, f] : dump.withPrefix(prefix))
+                if (f[0] == "DIMENSION")
+                    for (size_t i : {9u, 10u}) {
+                        xs.insert(std::lround(std::stod(f[i].substr(0, f[i].find(',')))));
+                    }
+        ASSERT_TRUE(xs.count(30) && xs.count(-30)) << testing::PrintToString(xs);
+        EXPECT_EQ(xs.count(-45), c.slabKind == 2 ? 1u : 0u) << testing::PrintToString(xs);
+    }
+}
+
 }  // namespace
 }  // namespace zel

@@ -349,6 +349,18 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
                 processor.addOuterDim(1, {p.x, p.y}, {p.x, pMaxY}, 0.02f, 260, 0);
         }
     }
+    // The depth of a TC panel's form beside section 2-2: the panel thickness and the heel height
+    // of its settings above the body's bottom face.
+    if (kind == 4 && settings->slabType == 2) {
+        const Vector3 low(bounds.m_center.x, bounds.getMinimum().y, bounds.m_center.z);
+        const Matrix4 bodyMatrix = view * placement;
+        const Vector3 bottom = bodyMatrix * low;
+        const Vector3 p = bodyMatrix * (low + Vector3(0, settings->panelThickness + settings->tcHeelHeight, 0));
+        if (std::fabs(p.x - bottom.x) >= std::fabs(p.y - bottom.y))
+            processor.addOuterDim(0, {p.x, maxY}, {p.x, minY}, 0.1f, 268, 0);
+        else
+            processor.addOuterDim(0, {minX, p.y}, {maxX, p.y}, 0.1f, 268, 0);
+    }
     processor.mergeTolerance = 0.001f;
 
     // 13. Rows and texts.
