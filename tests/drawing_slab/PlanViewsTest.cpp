@@ -554,5 +554,40 @@ TEST(SlabSections, TcFormDepth)
     }
 }
 
+// A panel chamfered at its bottom shows its bottom outline in the outline view too, each corner
+// joined to the top outline's by a line; an unchamfered panel has no joining lines.
+TEST(SlabPlanViews, ChamferedBottomOutlineJoinedAtItsCorners)
+{
+    for (const bool chamfered : {false, true}) {
+        SCOPED_TRACE(chamfered);
+        plateSetting s;
+        s.chamferBottom = chamfered;
+        s.chamferWidthBottom = 0.02f;
+        auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+        panel->baseOutline.lines.front().updateOrientation();
+        panel->thickness = 0.06f;
+        panel->updateOutlineLayers(false);
+        panel->markRenderDataDirty();
+        panel->rebuildMeshFromOutlines();
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "chamfer.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, true, 0, false, sheet);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        size_t joins = 0, outlines = 0;
+        for (const auto& [key, f] : dump.withPrefix("blockent.")) {
+            joins += f[0] == "LINE" && f[2] == "PC-板" ? 1 : 0;
+            outlines += (f[0] == "LWPOLYLINE" || f[0] == "POLYLINE") && f[2] == "PC-板" ? 1 : 0;
+        }
+        EXPECT_EQ(joins, chamfered ? 4u : 0u);
+        EXPECT_EQ(outlines, chamfered ? 2u : 1u);
+    }
+}
+
 }  // namespace
 }  // namespace zel
