@@ -115,9 +115,13 @@ bool drawSheetFrame(DXF_IO& document, const Vector3& origin, const LayoutSet_Bas
         if (twoHalves)
             document.addInsert(T(w / 2, 0), "PC-图框", "tz_template", s, 0, normal);
     } else {
-        document.addInsert(T(0, 0), "PC-图框", layout.frameBlock, layout.scale, 0, normal);
-        if (twoHalves)
-            document.addInsert(T(w / 2, 0), "PC-图框", layout.frameBlock, layout.scale, 0, normal);
+        // A template block is named only once the export has read the templates; an insert
+        // without a name would make the file invalid, so the sheet keeps just its border then.
+        if (!layout.frameBlock.empty()) {
+            document.addInsert(T(0, 0), "PC-图框", layout.frameBlock, layout.scale, 0, normal);
+            if (twoHalves)
+                document.addInsert(T(w / 2, 0), "PC-图框", layout.frameBlock, layout.scale, 0, normal);
+        }
         std::vector<Vector3> corners{T(0, 0), T(w, 0), T(w, h), T(0, h)};
         for (auto& c : corners)
             c.z = 0;

@@ -3,6 +3,7 @@
 // the panel's bars read without being changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "drawing/slab/SlabPlanDimensions.h"
 #include "geometry/MultiLine.h"
 #include "layout/DimProcessor.h"
+#include "rebar/walkingReinforcement.h"
+#include "slab/plateSetting.h"
+#include "stair/LiftPoint.h"
 
 namespace zel {
 namespace {
@@ -114,6 +118,86 @@ TEST(SlabPlanDimensions, FurtherGroupsAdvanceTheGroupId)
     ASSERT_EQ(p.outerItems[3].size(), 1u);
     EXPECT_NEAR(p.outerItems[3][0]->coordinate, 0.3f, 1e-6);
     EXPECT_EQ(p.outerItems[3][0]->flags, 50u);
+}
+
+// The lifting points on the truss bars give the outline view's lifting positions at their nodes
+// (none in the reinforcement view, none once the settings place no lifting points); the links
+// stay as they were.
+TEST(SlabPlanDimensions, LiftingPointsOnTheTrussBars)
+{
+    auto panel = pipeline::rectangle(3.0f, 1.2f);
+    auto& trusses = pipeline::group(*panel, panel->trusses);
+    auto truss = pipeline::trussX(trusses, 0.1f, 0.2f, 2.8f);
+    auto point = makeObject<LiftPoint>();
+    point->setPosition(Vector3(1.0f, 0.08f, 0.2f), false, false);
+    truss->links.push_back(point);
+    struct Case {
+        bool outlineView, noLiftPoints;
+        size_t expected;
+    };
+    for (const Case c : {Case{true, false, 1}, Case{false, false, 0}, Case{true, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.outlineView << c.noLiftPoints);
+        panel->ownSetting->noLiftPoints = c.noLiftPoints;
+        panel->ownSetting->createHandRings = false;
+        DimProcessor p;
+        std::vector<std::shared_ptr<MultiLine>> outlines;
+        std::vector<Vector3> lifts;
+        panel->layoutPlanDimensions(planOfXZ(), c.outlineView, Vector3::ZERO, nullptr, p, outlines, lifts, false, 0, 0,
+                                    0);
+        ASSERT_EQ(lifts.size(), c.expected);
+        if (c.expected) {
+            EXPECT_NEAR(lifts[0].x, 1.0f, 1e-5);
+            EXPECT_NEAR(lifts[0].y, 0.2f, 1e-5);
+            EXPECT_EQ(lifts[0].z, 0.0f);
+        }
+    }
+    EXPECT_EQ(truss->links.size(), 1u);
+}
+
+// A bottom chamfer gives the panel a narrower bottom outline: its boundary is the second view
+// outline. A top chamfer only, or none, leaves the bottom the panel's outline: one view outline.
+TEST(SlabPlanDimensions, ChamferedBottomIsTheSecondViewOutline)
+{
+    struct Case {
+        bool top, bottom;
+        size_t outlines;
+    };
+    for (const Case c : {Case{false, false, 1}, Case{true, false, 1}, Case{false, true, 2}, Case{true, true, 2}}) {
+        SCOPED_TRACE(::testing::Message() << "top " << c.top << " bottom " << c.bottom);
+        plateSetting s;
+        s.chamferTop = c.top;
+        s.chamferBottom = c.bottom;
+        s.chamferWidthBottom = 0.02f;
+        s.chamferWidthTop = 0.03f;
+        auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+        panel->updateOutlineLayers(false);
+        for (bool outlineView : {true, false}) {
+            DimProcessor p;
+            std::vector<std::shared_ptr<MultiLine>> outlines;
+            std::vector<Vector3> lifts;
+            const PlanDimensionResult r = panel->layoutPlanDimensions(planOfXZ(), outlineView, Vector3::ZERO, nullptr,
+                                                                      p, outlines, lifts, false, 0, 0, 0);
+            ASSERT_EQ(outlines.size(), c.outlines);
+            // The outline box stays the panel's own.
+            EXPECT_NEAR(r.outline[0], 0, 1e-6);
+            EXPECT_NEAR(r.outline[2], 3.0f, 1e-6);
+            if (c.outlines < 2)
+                continue;
+            ASSERT_EQ(outlines[1]->lines.size(), 1u);
+            const SingleLine& bottom = outlines[1]->lines.front();
+            ASSERT_EQ(bottom.vertices.size(), 4u);
+            float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+            for (const auto& v : bottom.vertices) {
+                EXPECT_EQ(v.z, 0.0f);
+                lo[0] = std::min(lo[0], v.x), hi[0] = std::max(hi[0], v.x);
+                lo[1] = std::min(lo[1], v.y), hi[1] = std::max(hi[1], v.y);
+            }
+            EXPECT_NEAR(lo[0], 0.02f, 1e-5);
+            EXPECT_NEAR(hi[0], 2.98f, 1e-5);
+            EXPECT_NEAR(lo[1], 0.02f, 1e-5);
+            EXPECT_NEAR(hi[1], 1.18f, 1e-5);
+        }
+    }
 }
 
 }  // namespace

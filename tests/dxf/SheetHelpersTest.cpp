@@ -508,6 +508,24 @@ TEST_F(SheetFrameTest, TemplateScalesAndNumbers)
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(rects[0]->flags & 1, 1);
     EXPECT_NEAR(rects[0]->vertlist[2].x, 594, 1e-3);
+    // A template whose block was never named (its templates not read): the border only, no
+    // insert of a nameless block.
+    {
+        DXF_IO d;
+        ASSERT_TRUE(d.newDocument("unused.dxf", false));
+        layout.frameBlock.clear();
+        std::string unnamed;
+        drawSheetFrame(d, Vector3(0, 0, 0), layout, contents, 0, 0, false, {"A"}, false, false, false, false, unnamed,
+                       1, "", &numbering);
+        int frames = 0, borders = 0;
+        for (DRW_Entity* e : d.data->modelSpace->entities) {
+            frames += e->eType == DRW::INSERT && e->layer == "PC-图框" ? 1 : 0;
+            borders += e->eType == DRW::LWPOLYLINE && e->layer == "PC-图框" ? 1 : 0;
+        }
+        EXPECT_EQ(frames, 0);
+        EXPECT_EQ(borders, 1);
+        layout.frameBlock = "K";
+    }
 
     EXPECT_EQ(draw(0, {"A"}), "B-10-1");
     EXPECT_EQ(draw(4, {"A"}), "B-10-5");

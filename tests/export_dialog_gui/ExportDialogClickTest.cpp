@@ -7,7 +7,9 @@
 // carries. A stair of the test flights stands on the first floor: its detail sheet is read back
 // with its thirteen view titles and its tables, and its flights' bars, owners and dirty flags
 // are the same before and after the export. The dialog's window is taller than the main window:
-// its buttons below the main window's height take the clicks. Label gui.
+// its buttons below the main window's height take the clicks. A slab region with the worked panel
+// stands on the first floor too: its detail sheet is read back with its view titles, its tables
+// and its location plan, and the panel is the same before and after. Label gui.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 #include <vector>
 
 #include "../app_gui/InProcessWindow.h"
+#include "../drawing_slab/WorkedPanel.h"
+#include "../dxf/EzdxfDump.h"
 #include "../drawing_stair/StairSheetFixtures.h"
 #include "../export_drawing/DrawingFacts.h"
 #include "TestPaths.h"
@@ -29,12 +33,14 @@
 #include "app/SampleProject.h"
 #include "app/WindowProjectFrontEnd.h"
 #include "dialogs/GUI_Export.h"
+#include "drawing/plan/FloorPlanDrawing.h"
 #include "export/DrawingExport.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
 #include "production/WorkbookExport.h"
+#include "slab/Plate.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
@@ -66,6 +72,7 @@ protected:
         setAccountCompanyNumber(0);
         precastWall.reset();
         testStair.reset();
+        slabPanel.reset();
         apptest::InProcessWindowTest::TearDown();
         if (!previous.empty())
             fs::current_path(previous);
@@ -121,6 +128,15 @@ protected:
         stair.stair->setPosition(VORN::Vector3(-20, first->elevation, 0), false, false);
         stair.stair->regenerate();
         testStair = stair.stair;
+        // A slab region split into the worked panel. Panels a region did not split itself are
+        // not kept by a project load, so it is added to the opened model.
+        auto region = makeObject<Plate>();
+        region->splitIntoPanels = 1;
+        first->addChild(region);
+        slabPanel = slabtest::meshedWorkedPanel(0);
+        slabPanel->name = "YBT1";
+        slabPanel->verbatimName = 1;
+        region->addChild(slabPanel);
         // The sample's beams and columns are cast in place: those of the first floor are made
         // precast, as the prefabrication assignment makes them.
         for (Beam2* beam : first->childrenOfType<Beam2>()) {
@@ -219,6 +235,7 @@ protected:
     fs::path project = start.path() / "sample.kvtx";
     std::shared_ptr<BaseObject> precastWall;
     std::shared_ptr<BaseObject> testStair;
+    std::shared_ptr<subPlate> slabPanel;
     std::string mainX, dialogX;
     fs::path previous;
 };
@@ -256,6 +273,34 @@ void checkStairSheet(const fs::path& sheet)
         EXPECT_GE(texts.count(family), 1u) << family;
 }
 
+// The slab panel sheet of the floor's file as ezdxf reads it: audit clean, the views' titles, the
+// tables with the panel's cells, and the location plan (a block on its layer holding the floor's
+// plan).
+void checkSlabSheet(const fs::path& sheet, const std::string& planBlock)
+{
+    const test::EzdxfDump dump = test::readWithEzdxf(sheet.string());
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 3000);
+    EXPECT_EQ(dump.first("audit.fixes"), "0") << ::testing::PrintToString(dump.get("audit.fix"));
+    std::set<std::string> texts;
+    std::vector<std::string> locationBlocks;
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, f] : dump.withPrefix(prefix)) {
+            if (f[0] == "TEXT" || f[0] == "MTEXT")
+                texts.insert(f[5]);
+            if (prefix == "model." && f[0] == "INSERT" && f[2] == "PC-方位指示")
+                locationBlocks.push_back(f[5]);
+        }
+    for (const char* text : {"板模板图", "板配筋图", "1-1", "2-2", "轴测图", "水电预埋图", "底板参数表", "底板钢筋表",
+                             "YBT1", "3000", "1200", "60+70"})
+        EXPECT_TRUE(texts.count(text)) << text;
+    ASSERT_FALSE(locationBlocks.empty());
+    bool planInside = false;
+    for (const std::string& block : locationBlocks)
+        for (const auto& [key, f] : dump.withPrefix("blockent." + block + "."))
+            planInside = planInside || (f[0] == "INSERT" && f[5] == planBlock);
+    EXPECT_TRUE(planInside) << planBlock;
+}
+
 std::string listing(const fs::path& folder)
 {
     std::string names;
@@ -267,10 +312,12 @@ std::string listing(const fs::path& folder)
 TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
 {
     ASSERT_NO_FATAL_FAILURE(openSample());
-    // The first floor's slab panels numbered 1, 3, 4, ...: a gap after 1.
+    // The first floor's slab panels numbered 1, 3, 4, ...: a gap after 1. The worked panel keeps
+    // its own name, which its sheet shows.
     {
         auto& first = static_cast<FloorLayer&>(*ObjectManager::getSingleton().currentBuilding().floors.front());
-        const auto panels = exportMembersOf(first, kExportSlabPanels);
+        std::vector<std::shared_ptr<BaseObject>> panels = exportMembersOf(first, kExportSlabPanels);
+        std::erase(panels, std::static_pointer_cast<BaseObject>(slabPanel));
         ASSERT_GE(panels.size(), 2u);
         for (size_t i = 0; i < panels.size(); ++i) {
             panels[i]->name = std::to_string(i == 0 ? 1 : i + 2);
@@ -319,6 +366,7 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
         boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
         // The stair flights as the export prepares them on the application thread.
         std::string stairsBefore;
+        const std::string panelBefore = slabtest::panelDigest(*slabPanel);
         if (kind.bookKind == 4) {
             refreshExportMembers(*static_cast<FloorLayer*>(
                                      ObjectManager::getSingleton().currentBuilding().floors.front().get()),
@@ -333,6 +381,11 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
         ASSERT_TRUE(fs::exists(sheet)) << listing(drawings);
         const drawingtest::DrawingFacts facts = drawingtest::readDrawing(sheet);
         EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
+        if (kind.bookKind == 0) {
+            auto* first = static_cast<FloorLayer*>(ObjectManager::getSingleton().currentBuilding().floors.front().get());
+            checkSlabSheet(sheet, floorPlanBlockName(*first));
+            EXPECT_EQ(slabtest::panelDigest(*slabPanel), panelBefore);
+        }
         if (kind.bookKind == 4) {
             checkStairSheet(sheet);
             EXPECT_EQ(firstFloorStairState(), stairsBefore);

@@ -10,6 +10,7 @@
 
 #include "catalogue/PropertyLibrary.h"
 #include "drawing/slab/HoleGroup.h"
+#include "drawing/slab/SlabPlanViews.h"
 #include "drawing/slab/SlabSheetData.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
@@ -52,22 +53,29 @@ int partCatalogueCode(int kind, const std::string& name)
     return index < 1 ? 0 : index;
 }
 
-// Size, centre and angle (radians, of the longest edge against +X) of a cable box: with four or
-// more vertices the box of the vertices turned so that the longest edge lies along +X, else the
-// plain box at angle 0.
-struct TurnedBox {
-    Vector2 size{0, 0}, centre{0, 0};
-    float angle = 0;
-};
-
-TurnedBox cableBoxShape(const SingleLine& line)
+void addNameText(DimProcessor& processor, const Vector2& c, const std::string& name, float extra)
 {
-    TurnedBox out;
+    const VORN::UTFString text(name);
+    const float t = processor.textHeight;
+    const float n = float(text.asWStr().size());
+    const Vector2 half((n * t * 0.8f + extra) / 2, (t + extra) / 2);
+    processor.addText(c, c - half, c + half, text, t, 0.8f, 2, 0, false);
+}
+
+}  // namespace
+
+CableBoxShape cableBoxShape(const SingleLine& line)
+{
+    CableBoxShape out;
     const auto& v = line.vertices;
     if (v.size() < 4) {
-        const PartBox box = boxOf(line);
-        out.size = box.size();
-        out.centre = box.centre();
+        Vector2 lo(3e38f, 3e38f), hi(-3e38f, -3e38f);
+        for (const auto& p : v) {
+            lo = Vector2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+            hi = Vector2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+        }
+        out.size = hi - lo;
+        out.centre = (lo + hi) * 0.5f;
         return out;
     }
     size_t longest = 0;
@@ -100,17 +108,6 @@ TurnedBox cableBoxShape(const SingleLine& line)
     out.angle = std::atan2(d.y, d.x);
     return out;
 }
-
-void addNameText(DimProcessor& processor, const Vector2& c, const std::string& name, float extra)
-{
-    const VORN::UTFString text(name);
-    const float t = processor.textHeight;
-    const float n = float(text.asWStr().size());
-    const Vector2 half((n * t * 0.8f + extra) / 2, (t + extra) / 2);
-    processor.addText(c, c - half, c + half, text, t, 0.8f, 2, 0, false);
-}
-
-}  // namespace
 
 Vector2 subPlate::drawEmbeddedPartsView(const std::shared_ptr<DXF_IO>& documentPointer, bool rotate, int32_t holeMode,
                                         int32_t circleHoleMode, float scale, float partsScale,
@@ -179,7 +176,7 @@ Vector2 subPlate::drawEmbeddedPartsView(const std::shared_ptr<DXF_IO>& documentP
         for (size_t i = 1; i < outline.lines.size(); ++i) {
             const SingleLine& line = outline.lines[i];
             if (line.kind == 3) {
-                const TurnedBox box = cableBoxShape(line);
+                const CableBoxShape box = cableBoxShape(line);
                 const Vector3 at(box.centre.x * 1000, box.centre.y * 1000, 0);
                 const int code = partCatalogueCode(2, line.refName);
                 if (DRW_Insert* mark = document.addCableBoxMark(at, "PC-线盒", code, 1.0f)) {

@@ -114,6 +114,23 @@ void cleanPlanLine(SingleLine& line)
     line.vertices = std::move(kept);
 }
 
+// The same polylines with the same vertices (positions only).
+bool sameOutlineVertices(const MultiLine& a, const MultiLine& b)
+{
+    if (a.lines.size() != b.lines.size())
+        return false;
+    for (size_t i = 0; i < a.lines.size(); ++i) {
+        const auto& va = a.lines[i].vertices;
+        const auto& vb = b.lines[i].vertices;
+        if (va.size() != vb.size())
+            return false;
+        for (size_t k = 0; k < va.size(); ++k)
+            if (va[k].x != vb[k].x || va[k].y != vb[k].y || va[k].z != vb[k].z)
+                return false;
+    }
+    return true;
+}
+
 // Centre marks on both axes, a text of the box's name centred on it (cable boxes, water stops).
 void dimensionPlanItem(DimProcessor& processor, const SingleLine& line, const std::string& fallback,
                        float halfWidth, uint32_t flags)
@@ -175,12 +192,22 @@ PlanDimensionResult subPlate::layoutPlanDimensions(const Matrix4& view, bool out
     const ExportDxfParm options = document && document->exportOptions ? *document->exportOptions : ExportDxfParm{};
     int32_t groupId = 256;
 
-    // 1. The view outline.
+    // 1. The view outline; the boundary of the first profile when that is another outline (the
+    // bottom of a chamfered panel).
     auto viewOutline = std::make_shared<MultiLine>();
+    std::shared_ptr<MultiLine> bottomOutline;
     {
         auto* self = const_cast<subPlate*>(this);
         std::lock_guard<VORN::LightweightMutex> guard(self->lock);
         *viewOutline = activeOutline();
+        if (profiles.size() > 1) {
+            const std::shared_ptr<MultiLine>& first = profiles.begin()->second;
+            if (first && first.get() != outline.get() && !first->lines.empty() &&
+                !sameOutlineVertices(*first, *viewOutline)) {
+                bottomOutline = std::make_shared<MultiLine>();
+                bottomOutline->lines.push_back(first->lines.front());
+            }
+        }
     }
     Vector3 position = Vector3::ZERO, scale(1, 1, 1);
     VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
@@ -202,6 +229,19 @@ PlanDimensionResult subPlate::layoutPlanDimensions(const Matrix4& view, bool out
         for (const auto& v : viewOutline->lines.front().vertices)
             growPlanBox(result.outline, v.x, v.y);
     const PlanBox& O = result.outline;
+
+    // 2. The second view outline, mapped the same way; too short a boundary is not kept.
+    if (bottomOutline) {
+        SingleLine& line = bottomOutline->lines.front();
+        for (auto& v : line.vertices) {
+            const Vector3 p = outlineMatrix * Vector3(v.x, v.y, v.z);
+            v.x = p.x;
+            v.y = p.y;
+            v.z = 0;
+        }
+        if (line.vertices.size() >= 3)
+            outlines.push_back(bottomOutline);
+    }
 
     // 3. Bottom bars of the two groups.
     for (int k = 0; k < 2; ++k) {
@@ -293,8 +333,17 @@ PlanDimensionResult subPlate::layoutPlanDimensions(const Matrix4& view, bool out
                 points.push_back(p);
             }
         };
-        if (rings)
+        if (rings) {
             addBars(liftingBars, true);
+        } else if (trusses) {
+            // The lifting points linked to the truss bars, at their nodes.
+            const Matrix4 matrix = view * barGroupWorldMatrix(*trusses);
+            for (BaseObject* point : trussLiftPoints()) {
+                Vector3 p = matrix * point->MultiThreadSceneNodePack::getPosition();
+                p.z = 0;
+                points.push_back(p);
+            }
+        }
         addBars(liftPointBars, true);
         const bool extra = rings || (liftPointBars && !planLiveBars(liftPointBars, true).empty());
         for (const Vector3& p : points) {

@@ -20,13 +20,19 @@
 #include "dxfrw/DRW_Entities.h"
 #include "floor/ObjectNames.h"
 #include "geometry/MoveableMesh.h"
+#include "geometry/PolygonData.h"
+#include "model/ConsolidatePlateBatch.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
+#include "geometry/SweptMesh.h"
 #include "layout/DimProcessor.h"
+#include "layout/HiddenLineMesh.h"
 #include "layout/LayoutManager.h"
 #include "layout/RebarViewProjection.h"
 #include "layout/ViewMatrices.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
@@ -63,7 +69,161 @@ int catalogueIndexOr0(int kind, const std::string& name)
     return index < 0 ? 0 : index;
 }
 
+// The body that hides the truss bars of the outline view, in the bars' coordinates: the panel's
+// own mesh while its outline has no cable box and either no opening or the openings' bars are
+// drawn; else the outline without its cable boxes (and without its openings and water stops
+// unless their bars are drawn) extruded by the panel's thickness.
+void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsInHoles, Vector3Array& points,
+                     IndexArray& indices)
+{
+    bool boxes = false, openings = false;
+    MultiLine section;
+    {
+        auto* self = const_cast<subPlate*>(&panel);
+        std::lock_guard<VORN::LightweightMutex> guard(self->lock);
+        for (const SingleLine& line : panel.activeOutline().lines) {
+            boxes = boxes || line.kind == 3;
+            openings = openings || (line.kind >= 1 && line.kind <= 4 && line.kind != 3);
+            if (line.kind == 3 || (line.kind >= 1 && line.kind <= 4 && !barsInHoles))
+                continue;
+            section.lines.push_back(line);
+        }
+    }
+    std::shared_ptr<MoveableMesh> body;
+    if (!boxes && (!openings || barsInHoles)) {
+        body = panel.mesh;
+    } else if (!section.lines.empty()) {
+        MultiLine path;
+        path.addPoint(Vector3(0, 0, 0));
+        path.addPoint(Vector3(0, panel.thickness, 0));
+        body = std::shared_ptr<MoveableMesh>(buildExtrudedMesh(&section, path, 3, true, 24));
+    }
+    if (!body || !body->positions)
+        return;
+    for (const Vector3& p : *body->positions)
+        points.push_back(placement * p);
+    if (body->triangles)
+        for (int32_t i : *body->triangles)
+            indices.push_back(i);
+    if (indices.empty() && body->polygons)
+        for (const PolygonData& polygon : *body->polygons)
+            for (int32_t i : polygon.triangles)
+                indices.push_back(i);
+}
+
+// The ends of a TC panel's truss bars along X in its reinforcement view, when they do not all
+// start and end at the same x: each end of a truss bar whose line across the panel meets the
+// boundary gets a point dimension along the sheet's horizontal.
+void addTrussEndDims(const subPlate& panel, const Matrix4& view, DimProcessor& processor)
+{
+    if (!panel.trusses)
+        return;
+    std::vector<std::pair<Vector3, Vector3>> ends;
+    for (const auto& truss : panel.trusses->copyWalkingList()) {
+        if (!truss || truss->removed || truss->alongZ)
+            continue;
+        // The chord of a copy of the sheet's own: the model's truss is not brought up to date here.
+        walkingReinforcement copy;
+        {
+            std::lock_guard lock(truss->mutex);
+            copy.copyFrom(*truss);
+        }
+        const auto& chord = copy.getChordShape()[0];
+        if (!chord || chord->shape.lines.empty() || chord->shape.lines.front().vertices.empty() ||
+            chord->shape.lines.back().vertices.empty())
+            continue;
+        const auto& a = chord->shape.lines.front().vertices.front();
+        const auto& b = chord->shape.lines.back().vertices.back();
+        ends.emplace_back(Vector3(a.x, a.y, a.z) + chord->offset, Vector3(b.x, b.y, b.z) + chord->offset);
+    }
+    if (ends.size() < 2)
+        return;
+    const bool allAlike = std::all_of(ends.begin(), ends.end(), [&](const auto& e) {
+        return std::fabs(e.first.x - ends.front().first.x) <= 0.001f &&
+               std::fabs(e.second.x - ends.front().second.x) <= 0.001f;
+    });
+    if (allAlike)
+        return;
+    SingleLine boundary;
+    float minX = 3e38f, maxX = -3e38f;
+    {
+        auto* self = const_cast<subPlate*>(&panel);
+        std::lock_guard<VORN::LightweightMutex> guard(self->lock);
+        for (const SingleLine& line : panel.baseOutline.lines) {
+            if (line.kind != 0)
+                continue;
+            if (boundary.vertices.empty())
+                boundary = line;
+            for (const auto& v : line.vertices)
+                minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        }
+    }
+    if (boundary.vertices.size() < 3)
+        return;
+    const Matrix4 matrix = view * barGroupWorldMatrix(*panel.trusses);
+    for (const auto& [start, end] : ends) {
+        std::vector<Vector3> crossings;
+        if (!clipLineToOutline(Vector3(minX - 10, 0, start.z), Vector3(maxX + 10, 0, start.z), boundary, crossings) ||
+            crossings.size() < 2)
+            continue;
+        for (const Vector3& p : {start, end}) {
+            const Vector3 q = matrix * p;
+            processor.addInnerPointDim(0, {q.x, q.y}, 0.1f, 0.08f, 2u);
+        }
+    }
+}
+
 }  // namespace
+
+std::vector<Vector2> drawConsolidatedPieces(const subPlate& panel, DXF_IO& document, const Matrix4& view,
+                                            const Vector3& origin)
+{
+    std::vector<Vector2> centres;
+    if (!panel.spacerPads || panel.effectivePlateSetting()->slabType != 2)
+        return centres;
+    const auto records = panel.spacerPads->collectLiveRecords();
+    if (records.empty())
+        return centres;
+    Vector3 position = Vector3::ZERO, scaleVector(1, 1, 1);
+    VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+    panel.spacerPads->worldTransform(position, orientation, scaleVector);
+    Matrix4 placement;
+    placement.makeTransform(position, scaleVector, orientation);
+    const Matrix4 matrix = view * placement;
+    DXF_IO::BlockScope block = document.beginBlock({}, origin, "预埋件", true);
+    for (const auto& record : records) {
+        if (!record)
+            continue;
+        ConsolidateData shapeOnly = *record;
+        shapeOnly.mesh.reset();
+        const std::shared_ptr<MoveableMesh> mesh = ConsolidatePlateBatch::buildConsolidateData(shapeOnly);
+        if (!mesh || !mesh->positions || mesh->positions->empty())
+            continue;
+        std::vector<std::pair<int32_t, int32_t>> edges;
+        if (mesh->edges && mesh->edges->size() >= 2)
+            for (size_t i = 0; i + 1 < mesh->edges->size(); i += 2)
+                edges.emplace_back((*mesh->edges)[i], (*mesh->edges)[i + 1]);
+        else if (mesh->polygons)
+            for (const PolygonData& polygon : *mesh->polygons)
+                for (const auto& loop : polygon.loops)
+                    for (size_t i = 0; i < loop.size(); ++i)
+                        edges.emplace_back(loop[i], loop[(i + 1) % loop.size()]);
+        const auto& points = *mesh->positions;
+        Vector2 sum(0, 0);
+        size_t count = 0;
+        for (const auto& [a, b] : edges) {
+            if (a < 0 || b < 0 || size_t(a) >= points.size() || size_t(b) >= points.size())
+                continue;
+            const Vector3 p = matrix * points[size_t(a)], q = matrix * points[size_t(b)];
+            document.addLine(Vector3(p.x, p.y, 0) * 1000.0f, Vector3(q.x, q.y, 0) * 1000.0f, "预埋件", "BYLAYER", 256);
+            sum = sum + Vector2(p.x + q.x, p.y + q.y);
+            count += 2;
+        }
+        if (count > 0)
+            centres.push_back(sum / float(count));
+    }
+    return centres;
+}
 
 void drawLiftingPointSymbol(DXF_IO& document, Vector3& position, std::string_view layer, int32_t markLength,
                             float angle)
@@ -171,31 +331,49 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
         }
     doc.endBlock();
 
-    // Built-in boxes as their coded symbols.
+    // Built-in boxes as their coded symbols (a 100 mm square), sized to their outlines; a cable
+    // box turned along its longest edge.
     if (!outlines.empty()) {
         doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-板", true);
         const auto& lines = outlines.front()->lines;
         for (size_t i = 1; i < lines.size(); ++i) {
             const SingleLine& line = lines[i];
-            PlanBox box = kEmptyPlanBox;
-            for (const auto& v : line.vertices) {
-                box[0] = std::min(box[0], v.x), box[1] = std::max(box[1], v.y);
-                box[2] = std::max(box[2], v.x), box[3] = std::min(box[3], v.y);
+            if (line.kind == 3) {
+                const CableBoxShape box = cableBoxShape(line);
+                const Vector3 c(box.centre.x * 1000.0f, box.centre.y * 1000.0f, 0);
+                if (DRW_Insert* mark = doc.addCableBoxMark(c, "PC-线盒", catalogueIndexOr0(2, line.refName), 1.0f)) {
+                    mark->xscale = 10.0 * double(box.size.x);
+                    mark->yscale = 10.0 * double(box.size.y);
+                    mark->angle = double(box.angle);
+                }
+            } else if (line.kind == 4) {
+                PlanBox box = kEmptyPlanBox;
+                for (const auto& v : line.vertices) {
+                    box[0] = std::min(box[0], v.x), box[1] = std::max(box[1], v.y);
+                    box[2] = std::max(box[2], v.x), box[3] = std::min(box[3], v.y);
+                }
+                const Vector3 c((box[0] + box[2]) / 2 * 1000.0f, (box[1] + box[3]) / 2 * 1000.0f, 0);
+                if (DRW_Insert* mark = doc.addWaterStopMark(c, catalogueIndexOr0(3, line.refName2), 1.0f)) {
+                    mark->xscale = 10.0 * double(box[2] - box[0]);
+                    mark->yscale = 10.0 * double(box[1] - box[3]);
+                }
             }
-            const Vector3 c((box[0] + box[2]) / 2 * 1000.0f, (box[1] + box[3]) / 2 * 1000.0f, 0);
-            if (line.kind == 3)
-                doc.addCableBoxMark(c, "PC-线盒", catalogueIndexOr0(2, line.refName), 1.0f);
-            else if (line.kind == 4)
-                doc.addWaterStopMark(c, catalogueIndexOr0(3, line.refName2), 1.0f);
         }
         doc.endBlock();
     }
 
-    // Truss bars projected into the view (nothing hides them here).
+    // Truss bars projected into the view: in the outline view hidden by the panel's body, in the
+    // reinforcement view by nothing.
     const bool trussesShown = outlineView ? kind != 2 : (kind != 1 || options.drawWalkingRebar);
     if (trussesShown && trusses) {
+        Vector3Array hidingPoints;
+        IndexArray hidingIndices;
+        if (outlineView)
+            trussHidingBody(*this, placement, options.drawRebarInHole, hidingPoints, hidingIndices);
+        const bool hiding = !hidingPoints.empty() && !hidingIndices.empty();
         HiddenLineMesh hidden;
-        ProjectionResult set = projectMeshView(hidden, *trusses, view, nullptr, nullptr, MeshViewOptions{});
+        ProjectionResult set = projectMeshView(hidden, *trusses, view, hiding ? &hidingPoints : nullptr,
+                                               hiding ? &hidingIndices : nullptr, MeshViewOptions{});
         doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-桁架筋", true);
         writeProjectedLineGroups(set, doc, "PC-桁架筋", "BYLAYER");
         doc.endBlock();
@@ -235,6 +413,8 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     std::vector<BarLabelRecord> labels;
     if (!outlineView)
         drawBarLabels(labels, view, processor, rotate, &options);
+    if (!outlineView && kind == 2)
+        addTrussEndDims(*this, view, processor);
 
     // Face marks around the outline.
     if (outlineView && kind != 2) {
@@ -243,6 +423,10 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
         for (int i = 0; i < 4; ++i)
             doc.addInsert(origin + marks[i] * 1000.0f, "PC-符号", names[i], S, 0.0f, Vector3(0, 0, 1));
     }
+
+    // The consolidated pieces of a TC panel's reinforcement view.
+    if (!outlineView && kind == 2)
+        drawConsolidatedPieces(*this, doc, view, origin);
 
     // Dimensions, texts and labels of the view.
     buildDimensionEntities(processor, doc, "PC-dim1", viewCentre);

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "drawing/slab/SlabPlanViews.h"
 #include "dxf/BarViews.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxfrw/DRW_Entities.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "layout/DimProcessor.h"
@@ -21,6 +23,7 @@
 #include "layout/ViewMatrices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
 
@@ -70,6 +73,25 @@ void drawSectionBarGroup(DXF_IO& document, HiddenLineMesh& context, const Matrix
 }
 
 }  // namespace
+
+int32_t sectionTrussIndex(const RebarBatch& trusses, float cutZ)
+{
+    const Matrix4 world = barGroupWorldMatrix(trusses);
+    int32_t count = 0;
+    for (const auto& truss : trusses.copyWalkingList()) {
+        if (!truss || truss->removed)
+            continue;
+        Vector3 position;
+        {
+            std::lock_guard lock(truss->mutex);
+            position = truss->getPosition();
+        }
+        if ((world * position).z + 0.01f > cutZ)
+            return std::max(count - 1, 0);
+        ++count;
+    }
+    return count - 1;
+}
 
 void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vector3& centre, int32_t kind,
                             int32_t reserved, float scale, bool vertical, bool extendDims) const
@@ -133,12 +155,17 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
         return;
     const float cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
 
-    // 7. Bars and trusses, the groups across the section with their base lines.
+    // 6. The section the trusses run along shows the one just before its cut; the other all.
     const bool trussesAlong = vertical ? kind == 4 : kind == 2;
+    const int32_t trussIndex = trusses && trussesAlong ? sectionTrussIndex(*trusses, reference.z) : -1;
+
+    // 7. Bars and trusses, the groups across the section with their base lines.
     {
         HiddenLineMesh context;
         if (trusses) {
-            ProjectionResult set = projectMeshView(context, *trusses, view, nullptr, nullptr, MeshViewOptions{});
+            MeshViewOptions along;
+            along.barIndex = trussIndex;
+            ProjectionResult set = projectMeshView(context, *trusses, view, nullptr, nullptr, along);
             doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-桁架筋", true);
             mergeOverlappingBitMasks(set, doc, "PC-桁架筋", "BYLAYER");
             doc.endBlock();
@@ -154,6 +181,41 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
         if (settings->createHandRings)
             drawSectionBarGroup(doc, context, view, origin, liftingBars, "PC-吊环", false);
         drawSectionBarGroup(doc, context, view, origin, liftPointBars, "PC-吊环", false);
+    }
+
+    // 9. The consolidated pieces of a TC panel; in section 2-2 a chain of their heights, and those
+    // of the trusses, beside them.
+    const std::vector<Vector2> pieces = drawConsolidatedPieces(*this, doc, view, origin);
+    if (kind == 4 && !pieces.empty()) {
+        std::vector<Vector2> chain;
+        for (const Vector2& c : pieces)
+            chain.emplace_back(c.x - 0.2f, c.y);
+        if (trusses) {
+            const Matrix4 matrix = view * barGroupWorldMatrix(*trusses);
+            for (const auto& truss : trusses->copyWalkingList())
+                if (truss && !truss->removed) {
+                    Vector3 trussPoint;
+                    {
+                        std::lock_guard lock(truss->mutex);
+                        trussPoint = truss->getPosition();
+                    }
+                    chain.emplace_back(chain.front().x, (matrix * trussPoint).y);
+                }
+        }
+        std::stable_sort(chain.begin(), chain.end(), [](const Vector2& a, const Vector2& b) { return a.y < b.y; });
+        std::vector<Vector2> kept;
+        for (const Vector2& p : chain)
+            if (std::none_of(kept.begin(), kept.end(), [&](const Vector2& k) { return std::fabs(k.y - p.y) <= 0.001f; }))
+                kept.push_back(p);
+        const float u = scale * 0.0025f;
+        const auto at = [&](float x, float y) { return Vector3((x + centre.x) * 1000.0f, (y + centre.y) * 1000.0f, 0); };
+        for (size_t i = 0; i + 1 < kept.size(); ++i) {
+            const Vector2& p0 = kept[i];
+            const Vector2& p1 = kept[i + 1];
+            if (DRW_DimAligned* dim = doc.addLinearDimension(at(p1.x - 1.5f * u, p1.y), at(p1.x - 2 * u, (p0.y + p1.y) / 2),
+                                                             at(p0.x, p0.y), at(p1.x, p1.y), "PC-dim1", 0, 90.0))
+                DXF_IO::setDimScaleOverride(dim, double(16 * u));
+        }
     }
 
     // 8, 10. The dimensions of the cut.
@@ -197,6 +259,107 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
             if (p.y > cy)
                 processor.addOuterDim(1, {p.x, maxY}, {p.x, minY}, 0.02f, 12, 0);
         }
+    }
+    // 12. Truss positions against the box of the projected body: the trusses across the section
+    // by their reference points, the run of those along it by its ends.
+    if (trusses) {
+        float pMinX = 3e38f, pMinY = 3e38f, pMaxX = -3e38f, pMaxY = -3e38f;
+        const Matrix4 bodyMatrix = view * placement;
+        for (const Vector3& v : *body->positions) {
+            const Vector3 q = bodyMatrix * v;
+            pMinX = std::min(pMinX, q.x), pMinY = std::min(pMinY, q.y);
+            pMaxX = std::max(pMaxX, q.x), pMaxY = std::max(pMaxY, q.y);
+        }
+        const Matrix4 matrix = view * barGroupWorldMatrix(*trusses);
+        std::vector<Vector3> references, starts;  // trusses along X: reference points; along Z: first points
+        float tMinX = 3e38f, tMinY = 3e38f, tMaxX = -3e38f, tMaxY = -3e38f;
+        int32_t index = -1;
+        for (const auto& truss : trusses->copyWalkingList()) {
+            if (!truss || truss->removed)
+                continue;
+            ++index;
+            // A copy of the sheet's own brings the chords up to date; the model's truss is only read.
+            walkingReinforcement copy;
+            {
+                std::lock_guard lock(truss->mutex);
+                copy.copyFrom(*truss);
+            }
+            const auto& chords = copy.getChordShape();
+            if (copy.alongZ) {
+                const auto& chord = chords[0];
+                if (chord && !chord->shape.lines.empty() && !chord->shape.lines.front().vertices.empty()) {
+                    const auto& v = chord->shape.lines.front().vertices.front();
+                    starts.push_back(matrix * (Vector3(v.x, v.y, v.z) + chord->offset));
+                }
+                continue;
+            }
+            references.push_back(matrix * copy.getPosition());
+            // The run along a section vertical 2-2 is that of the truss at its cut.
+            if (kind == 4 && vertical && trussIndex >= 0 && index != trussIndex)
+                continue;
+            for (const auto& chord : chords) {
+                if (!chord)
+                    continue;
+                for (const SingleLine& line : chord->shape.lines)
+                    for (const auto& v : line.vertices) {
+                        const Vector3 q = matrix * (Vector3(v.x, v.y, v.z) + chord->offset);
+                        tMinX = std::min(tMinX, q.x), tMinY = std::min(tMinY, q.y);
+                        tMaxX = std::max(tMaxX, q.x), tMaxY = std::max(tMaxY, q.y);
+                    }
+            }
+        }
+        const bool run = tMinX <= tMaxX && pMinX <= pMaxX;
+        if (pMinX <= pMaxX && kind == 4 && !vertical) {
+            const uint32_t flags = settings->slabType == 2 ? 268u : 260u;
+            for (const Vector3& p : references)
+                processor.addOuterDim(0, {p.x, p.y}, {pMinX, p.y}, 0.02f, flags, 0);
+            // A TC panel's X-bottom bars: the heights of their offsets.
+            if (settings->slabType == 2 && rxBars) {
+                const Matrix4 barMatrix = view * barGroupWorldMatrix(*rxBars);
+                for (const auto& bar : rxBars->copyRebarList(true)) {
+                    if (!bar)
+                        continue;
+                    Vector3 offset;
+                    {
+                        std::lock_guard lock(bar->mutex);
+                        offset = bar->offset;
+                    }
+                    const Vector3 p = barMatrix * offset;
+                    processor.addOuterDim(0, {p.x, p.y}, {pMinX, p.y}, 0.02f, 276, 0);
+                }
+            }
+        } else if (pMinX <= pMaxX && kind == 4) {
+            std::vector<float> heights;
+            if (run)
+                heights = {tMinY, tMaxY};
+            for (const Vector3& p : starts)
+                heights.push_back(p.y);
+            for (float y : heights)
+                processor.addOuterDim(0, {pMinX, y}, {pMinX + 0.1f, y}, 0.02f, 4, 0);
+        } else if (pMinX <= pMaxX && !vertical) {
+            std::vector<float> abscissae;
+            if (run)
+                abscissae = {tMinX, tMaxX};
+            for (const Vector3& p : starts)
+                abscissae.push_back(p.x);
+            for (float x : abscissae)
+                processor.addOuterDim(1, {x, pMaxY}, {x, pMaxY - 0.1f}, 0.02f, 260, 0);
+        } else if (pMinX <= pMaxX) {
+            for (const Vector3& p : references)
+                processor.addOuterDim(1, {p.x, p.y}, {p.x, pMaxY}, 0.02f, 260, 0);
+        }
+    }
+    // The depth of a TC panel's form beside section 2-2: the panel thickness and the heel height
+    // of its settings above the body's bottom face.
+    if (kind == 4 && settings->slabType == 2) {
+        const Vector3 low(bounds.m_center.x, bounds.getMinimum().y, bounds.m_center.z);
+        const Matrix4 bodyMatrix = view * placement;
+        const Vector3 bottom = bodyMatrix * low;
+        const Vector3 p = bodyMatrix * (low + Vector3(0, settings->panelThickness + settings->tcHeelHeight, 0));
+        if (std::fabs(p.x - bottom.x) >= std::fabs(p.y - bottom.y))
+            processor.addOuterDim(0, {p.x, maxY}, {p.x, minY}, 0.1f, 268, 0);
+        else
+            processor.addOuterDim(0, {minX, p.y}, {maxX, p.y}, 0.1f, 268, 0);
     }
     processor.mergeTolerance = 0.001f;
 
