@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "../drawing_slab/WorkedPanel.h"
+#include "../export_drawing/DrawingFacts.h"
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "dxf/ExportDxfParm.h"
@@ -103,14 +104,17 @@ TEST(DrawingStagesThreads, EightWorkersShareTheFloorDocument)
     EXPECT_TRUE(finished()) << console.lines.back().text;
     const fs::path file = dir.path() / "VAZozoruz-板_1F.dxf";
     ASSERT_TRUE(fs::exists(file));
-    // Every sheet's location plan is in the file: the stages all wrote into the one document.
-    const std::string bytes = testsupport::readFileBytes(file);
+    // Every sheet's location plan is in the file: the stages all wrote into the one document. The
+    // export writes binary DXF (the building's switch), read here by ezdxf.
+    const drawingtest::DrawingFacts facts = drawingtest::readDrawing(file);
+    EXPECT_EQ(facts.all("form").at(0).at(0), "binary");
+    EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
     size_t inserts = 0;
-    for (size_t at = bytes.find("\nFloorPlan-0\r\n"); at != std::string::npos; at = bytes.find("\nFloorPlan-0\r\n", at + 1))
-        ++inserts;
-    for (size_t at = bytes.find("\nFloorPlan-0\n"); at != std::string::npos; at = bytes.find("\nFloorPlan-0\n", at + 1))
-        ++inserts;
-    EXPECT_GE(inserts, 12u);
+    for (const auto& insert : facts.all("insert"))
+        inserts += insert.at(0) == "FloorPlan-0";
+    for (const auto& insert : facts.all("blockinsert"))
+        inserts += insert.at(1) == "FloorPlan-0";
+    EXPECT_GE(inserts, 12u) << facts.raw.substr(0, 2000);
     for (size_t i = 0; i < building.panels.size(); ++i)
         EXPECT_EQ(slabtest::panelDigest(*building.panels[i]), before[i]);
 }
