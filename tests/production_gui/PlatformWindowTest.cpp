@@ -17,6 +17,7 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,6 +52,7 @@
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
 #include "ui/ViewWindow.h"
+#include "vorn/core/Image.h"
 
 // Last: it brings the X11 headers and their macros.
 #include <SDL2/SDL_syswm.h>
@@ -474,9 +476,38 @@ TEST_F(PlatformWindowTest, BindSearchUploadThenTaskBookAndWebModel)
     // Saved with the uploaded mark; the page shows the web model's QR code.
     EXPECT_NE(ObjectManager::getSingleton().projectId & kUploadedMark, 0u);
     EXPECT_TRUE(consoleHas("保存成功")) << consoleText();
+    EXPECT_EQ(ObjectManager::getSingleton().exportAuxText, "下料,浇筑,运输,工地堆料,吊装完成,监理,验收");
+    EXPECT_NE(onlinetest::recordField(sent[0], "body").find(onlinetest::plainHex(kProductionStatusList)),
+              std::string::npos);
     frames(10);
     EXPECT_GT(dialog.qrModules, 0);
     EXPECT_TRUE(dialog.child("webBim/mRQImage_background")->isEffectiveVisible());
+    // The preview beside the code: the model drawn from above off-screen, read back from its
+    // texture and opened by Pillow: 170 x 170 with the model's ink on the white background.
+    ASSERT_NE(dialog.previewTexture, nullptr);
+    EXPECT_EQ(dialog.child("webBim/mRQImage_background/mPreviewImage")->getProperty("Image"), "GUI_Export_previewimg");
+    std::vector<uint8_t> rgba;
+    int previewW = 0, previewH = 0;
+    ASSERT_TRUE(dialog.readPreviewPixels(rgba, previewW, previewH));
+    VORN::Image preview;
+    preview.loadDynamicImage(rgba.data(), uint32_t(previewW), uint32_t(previewH), VORN::PF_BYTE_RGBA);
+    const fs::path previewFile = previous / "platform_web_preview.png";
+    preview.save(previewFile.string());
+    const std::string inkScript = "import sys\n"
+                                  "from PIL import Image\n"
+                                  "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                                  "px = list(im.getdata())\n"
+                                  "white = sum(1 for p in px if min(p) > 240)\n"
+                                  "print(im.size[0], im.size[1], len(px) - white, white)\n";
+    std::string ink;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", inkScript, previewFile.string()}, &ink), 0)
+        << ink;
+    int inkW = 0, inkH = 0, inked = 0, white = 0;
+    ASSERT_EQ(std::sscanf(ink.c_str(), "%d %d %d %d", &inkW, &inkH, &inked, &white), 4) << ink;
+    EXPECT_EQ(inkW, 170);
+    EXPECT_EQ(inkH, 170);
+    EXPECT_GT(inked, 200) << ink;
+    EXPECT_GT(white, 170 * 170 / 4) << "the background is white: " << ink;
     shoot("platform_web_uploaded.png");
 }
 
