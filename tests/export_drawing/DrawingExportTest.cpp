@@ -15,6 +15,8 @@
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "export/MaterialOverview.h"
@@ -689,15 +691,17 @@ TEST(DrawingExportFloorFiles, EntryWithoutPoolWritesFloorsAndOverview)
 }
 
 // The building's switch picks the form of every file of the export: binary (a new building) or
-// text. Both read back alike through ezdxf, and LibreCAD prints the binary floor drawing.
+// text. Both read back alike through ezdxf and through our own import, and LibreCAD prints the
+// binary floor drawing.
 TEST(DrawingExportFloorFiles, BuildingSwitchPicksBinaryOrTextFiles)
 {
     LayoutManager layouts;
     testsupport::RecordingConsole console;
     TwoFloorBuilding b;
     // Model-space inserts by layer and position (generated block names differ between exports)
-    // and texts.
+    // and texts; what our own reader finds in the first floor's file.
     std::map<std::string, std::vector<std::vector<std::string>>> inserts;
+    std::vector<size_t> imported;
     const auto placed = [](std::vector<std::vector<std::string>> all) {
         for (auto& insert : all)
             insert.erase(insert.begin());
@@ -724,6 +728,26 @@ TEST(DrawingExportFloorFiles, BuildingSwitchPicksBinaryOrTextFiles)
                 inserts[name] = contents;
             else
                 EXPECT_EQ(contents, inserts[name]) << "the same drawing in either form";
+        }
+        // Our own reader (the reference-drawing import) takes either form alike.
+        {
+            DXF_IO reader;
+            StrReferenceGraph drawing;
+            const std::string floorFile = (dir.path() / "VAZozoruz-板_1F.dxf").string();
+            ASSERT_TRUE(reader.importDrawing(false, drawing, &floorFile));
+            ASSERT_TRUE(reader.importData);
+            size_t blockEntities = 0;
+            for (const dx_ifaceBlock* block : reader.importData->blocks)
+                blockEntities += block->entities.size();
+            const std::vector<size_t> counts{reader.importData->modelSpace->entities.size(),
+                                             reader.importData->blocks.size(), blockEntities,
+                                             reader.importData->layers.size()};
+            EXPECT_GT(counts[0], 0u);
+            EXPECT_GT(counts[2], 0u);
+            if (binary)
+                imported = counts;
+            else
+                EXPECT_EQ(counts, imported);
         }
         if (binary && fs::exists("/usr/bin/librecad") && fs::exists("/usr/bin/pdftoppm")) {
             const fs::path drawing = dir.path() / "VAZozoruz-板_1F.dxf";
