@@ -235,11 +235,11 @@ bool GUI_Export::saveQrPicture(const std::string& file)
     image.create(uint32_t(w), uint32_t(h), VORN::PF_R8G8B8);
     uint8_t* out = image.getData();
     std::fill(out, out + size_t(w) * size_t(h) * 3, uint8_t(0xFF));
-    int left = 0, top = 0, boxW = 0, boxH = 0;
+    // Each picture stretched over its image window, as the window draws it.
+    int left = 0, top = 0, boxW = qrTextureSide, boxH = qrTextureSide;
     if (qr)
         childRectangle(*qr, w, h, left, top, boxW, boxH);
-    // The code at its texture's own size, as the image window draws it.
-    blitIntoPicture(qrPixels.data(), qrTextureSide, qrTextureSide, out, w, h, left, top, qrTextureSide, qrTextureSide);
+    blitIntoPicture(qrPixels.data(), qrTextureSide, qrTextureSide, out, w, h, left, top, boxW, boxH);
     std::vector<uint8_t> previewPixels;
     int previewW = 0, previewH = 0;
     if (preview && readPreviewPixels(previewPixels, previewW, previewH)) {
