@@ -18,6 +18,7 @@
 #include <boost/asio/io_context.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -508,6 +509,34 @@ TEST_F(PlatformWindowTest, BindSearchUploadThenTaskBookAndWebModel)
     EXPECT_EQ(inkH, 170);
     EXPECT_GT(inked, 200) << ink;
     EXPECT_GT(white, 170 * 170 / 4) << "the background is white: " << ink;
+    // The saved panel holds the code, which decodes to the web address, and the preview's ink.
+    const fs::path panelFile = previous / "platform_web_panel.jpg";
+    ASSERT_TRUE(dialog.saveQrPicture(panelFile.string()));
+    std::string decoded;
+    ASSERT_EQ(testsupport::runProgram({"zbarimg", "--raw", "-q", panelFile.string()}, &decoded), 0);
+    EXPECT_EQ(decoded.substr(0, decoded.find_last_not_of("\r\n") + 1),
+              GUI_Export::qrText(ObjectManager::getSingleton().webViewLink()));
+    {
+        CEGUI::Window* panel = dialog.child("webBim/mRQImage_background");
+        CEGUI::Window* image = dialog.child("webBim/mRQImage_background/mPreviewImage");
+        const CEGUI::Sizef size = panel->getPixelSize();
+        const int left = int(CEGUI::CoordConverter::asAbsolute(image->getXPosition(), size.d_width));
+        const int top = int(CEGUI::CoordConverter::asAbsolute(image->getYPosition(), size.d_height));
+        const int side = int(CEGUI::CoordConverter::asAbsolute(image->getWidth(), size.d_width));
+        const std::string regionScript = "import sys\n"
+                                         "from PIL import Image\n"
+                                         "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                                         "l, t, s = (int(a) for a in sys.argv[2:5])\n"
+                                         "px = list(im.crop((l, t, l + s, t + s)).getdata())\n"
+                                         "print(sum(1 for p in px if min(p) < 200))\n";
+        std::string inkedText;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", regionScript, panelFile.string(),
+                                           std::to_string(left), std::to_string(top), std::to_string(side)},
+                                          &inkedText),
+                  0)
+            << inkedText;
+        EXPECT_GT(std::atoi(inkedText.c_str()), 400) << "the preview's model in the saved panel: " << inkedText;
+    }
     shoot("platform_web_uploaded.png");
 }
 
