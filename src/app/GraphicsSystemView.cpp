@@ -14,6 +14,8 @@
 #include "vorn/core/Aabb.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/Quaternion.h"
+#include "vorn/core/RenderSystem.h"
+#include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
 #include "vorn/core/Vector3.h"
@@ -159,7 +161,14 @@ VORN::Texture* GraphicsSystem::renderTopViewTexture()
     objects->refreshVisibility();
     if (render->sceneManager)
         render->sceneManager->updateSceneGraph();
+    // The package stays out of the frame's drawing (disabled) and is drawn once here; the draws
+    // are flushed at once, so that its texture holds the picture when this returns.
+    previewPackage_->enabled = true;
     previewPackage_->render();
+    previewPackage_->enabled = false;
+    if (VORN::Root* root = VORN::Root::getSingletonPtr())
+        if (VORN::RenderSystem* system = root->getRenderSystem())
+            system->_endFrame();
 
     showFloorAndFlags(*objects, floor, flags);
     if (main)

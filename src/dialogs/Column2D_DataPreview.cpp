@@ -20,8 +20,11 @@ namespace zel {
 
 ColumnSectionPreview& ColumnSectionPreview::instance()
 {
-    static ColumnSectionPreview preview;
-    return preview;
+    // Never destroyed: its objects live until the process ends, and running their destructors
+    // at exit would reach the object lists and the scene, which are torn down before it when
+    // they were first used after it.
+    static ColumnSectionPreview* preview = new ColumnSectionPreview;
+    return *preview;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "app/ProjectFrontEnd.h"
 #include "dialogs/ExportEntries.h"
 #include "export/DrawingExport.h"
+#include "export/ProjectUploadPackage.h"
 #include "production/WorkbookExport.h"
 #include "dialogs/ExportOptionStore.h"
 #include "dxf/ExportDxfParm.h"
@@ -21,6 +22,7 @@
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
 #include "os/OpenUrl.h"
+#include "render/RenderPackage.h"
 #include "ui/DialogScopes.h"
 #include "ui/Widget_AutoScroll.h"
 
@@ -149,6 +151,12 @@ GUI_Export::GUI_Export()
         GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
         return graphics &&
                graphics->frontEnd().showFileDialog(std::string("JPG文件(*.jpg)\0*.jpg\0\0", 24), file, true, nullptr);
+    };
+    entries.modelThumbnail = []() -> VORN::TexturePtr {
+        GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
+        if (!graphics || !graphics->renderTopViewTexture() || !graphics->previewPackage())
+            return nullptr;
+        return graphics->previewPackage()->targets[0];
     };
 
     CEGUI::Window* root = takeDialogRoot(*this, kLayout, "export");
@@ -743,8 +751,11 @@ bool GUI_Export::onButtonClicked(const CEGUI::EventArgs& args)
         }
         if (!startExclusiveExport())
             return true;
-        if (ObjectManager* om = exportObjects())
+        if (ObjectManager* om = exportObjects()) {
             om->exportText = project;
+            // The project's production status list (kept in memory, not in the project file).
+            om->exportAuxText = kProductionStatusList;
+        }
         if (entries.defer)
             entries.defer([this, parm] { onWebUploadDone(parm); });
         return true;

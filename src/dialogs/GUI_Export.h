@@ -19,6 +19,11 @@ class Texture;
 class ToggleButton;
 }  // namespace CEGUI
 
+namespace VORN {
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;
+}  // namespace VORN
+
 namespace zel {
 
 class FloorLayer;
@@ -56,6 +61,9 @@ public:
         std::function<void(std::function<void()>)> defer;
         std::function<bool(const std::string& url)> openUrl;
         std::function<bool(std::string& file)> chooseImageFile;
+        // The whole model drawn from above into the graphics system's off-screen 170 x 170
+        // package; null without one.
+        std::function<VORN::TexturePtr()> modelThumbnail;
     };
 
     GUI_Export();
@@ -101,8 +109,12 @@ public:
     void onUndoChanged(UndoBase* record) override;
     void refreshWebPage();
     void onWebUploadDone(std::shared_ptr<ExportDxfParm> parm);
-    // Saves the QR panel as a picture; false (with a console line) when it was not written.
+    // Saves the QR panel as a picture (the QR code and the model preview where the panel shows
+    // them); false (with a console line) when it was not written.
     bool saveQrPicture(const std::string& file);
+    // The preview's pixels read back from its texture: red, green, blue, alpha, rows top first.
+    // False (nothing changed) before the first preview or when the texture cannot be read.
+    bool readPreviewPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
     // The address the QR code carries: every byte from 0x80 up percent-encoded.
     static std::string qrText(const std::string& address);
     // The picture file name with ".jpg" appended unless it ends in ".jpg" (any case).
@@ -137,6 +149,9 @@ public:
     int qrModules = 0;
     int qrTextureSide = 0;
     std::vector<uint8_t> qrPixels;  // the last QR picture, A8R8G8B8 rows (kept for the tests)
+    // The texture the preview shows (the last thumbnail rendered, held so that it outlives a
+    // project change); null before the first.
+    VORN::TexturePtr previewTexture;
 
 private:
     void ensureIfcExporter();
@@ -144,6 +159,7 @@ private:
     void appendSelectedFloors(ExportDxfParm& parm) const;
     bool startExclusiveExport();
     void uploadQrTexture();
+    void showModelPreview();
     CEGUI::Texture* qrTexture_ = nullptr;
 };
 

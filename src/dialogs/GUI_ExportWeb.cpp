@@ -11,14 +11,20 @@
 #include "foundation/QrEncoder.h"
 #include "foundation/Settings.h"
 #include "model/ObjectManager.h"
+#include "vorn/cegui/GuiSystem.h"
+#include "vorn/core/HardwarePixelBuffer.h"
 #include "vorn/core/Image.h"
+#include "vorn/core/PixelBox.h"
 #include "vorn/core/PixelFormat.h"
+#include "vorn/core/Texture.h"
+#include "vorn/gl/GL3PlusTextureManager.h"
 
 namespace zel {
 
 namespace {
 
 constexpr const char* kQrImage = "GUI_Export_rqimg";
+constexpr const char* kPreviewImage = "GUI_Export_previewimg";
 constexpr const char* kReuploadCaption = "重新导出(更新模型且保留状态)";
 // The page the QR code shows before the first upload (global setting, empty: none).
 constexpr const char* kPlaceholderSetting = "WebViewerPlaceholderPage";
@@ -77,6 +83,7 @@ void GUI_Export::refreshWebPage()
     if (text.empty() || !encoder.encode(text.c_str())) {
         qrModules = 0;
         qrPixels.clear();
+        showModelPreview();
         return;
     }
     const int n = encoder.symbolSize;
@@ -96,6 +103,27 @@ void GUI_Export::refreshWebPage()
                 }
         }
     uploadQrTexture();
+    showModelPreview();
+}
+
+void GUI_Export::showModelPreview()
+{
+    VORN::TexturePtr texture = entries.modelThumbnail ? entries.modelThumbnail() : nullptr;
+    CEGUI::Window* window = child("webBim/mRQImage_background/mPreviewImage");
+    if (texture) {
+        previewTexture = texture;
+        // The image is re-pointed every time: the package may have re-made its target.
+        if (VORN::GuiSystem* gui = VORN::GuiSystem::getSingletonPtr()) {
+            auto* gl = dynamic_cast<VORN::GL3PlusTexture*>(texture.get());
+            const CEGUI::Sizef size{float(texture->getWidth()), float(texture->getHeight())};
+            gui->showEngineTexture(kPreviewImage, gl ? gl->getGLID() : 0u, size);
+            if (window && CEGUI::ImageManager::getSingleton().isDefined(kPreviewImage))
+                window->setProperty("Image", kPreviewImage);
+        }
+    }
+    // Without a texture the preview keeps the picture it had.
+    if (window)
+        window->invalidate();
 }
 
 void GUI_Export::uploadQrTexture()
@@ -137,41 +165,86 @@ void GUI_Export::onWebUploadDone(std::shared_ptr<ExportDxfParm> parm)
     }
 }
 
+bool GUI_Export::readPreviewPixels(std::vector<uint8_t>& rgba, int& width, int& height) const
+{
+    if (!previewTexture || !previewTexture->getBuffer())
+        return false;
+    const uint32_t w = previewTexture->getWidth(), h = previewTexture->getHeight();
+    if (w == 0 || h == 0)
+        return false;
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    try {
+        previewTexture->getBuffer()->blitToMemory(VORN::PixelBox(w, h, 1, VORN::PF_BYTE_RGBA, pixels.data()));
+    } catch (const std::exception&) {
+        return false;
+    }
+    rgba = std::move(pixels);
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+namespace {
+
+// Copies a picture of red, green, blue, alpha rows into the blue, green, red rows of out (w x h),
+// scaled (nearest pixel) to the rectangle at (left, top) of size (boxW, boxH); clipped to out.
+void blitIntoPicture(const uint8_t* source, int sourceW, int sourceH, uint8_t* out, int w, int h, int left, int top,
+                     int boxW, int boxH)
+{
+    if (sourceW <= 0 || sourceH <= 0 || boxW <= 0 || boxH <= 0)
+        return;
+    for (int y = std::max(0, -top); y < boxH && top + y < h; ++y) {
+        const int sy = int(int64_t(y) * sourceH / boxH);
+        for (int x = std::max(0, -left); x < boxW && left + x < w; ++x) {
+            const int sx = int(int64_t(x) * sourceW / boxW);
+            const uint8_t* p = &source[(size_t(sy) * size_t(sourceW) + size_t(sx)) * 4];
+            uint8_t* q = &out[(size_t(top + y) * size_t(w) + size_t(left + x)) * 3];
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
+        }
+    }
+}
+
+// A child's pixel rectangle inside a parent of size (w, h).
+void childRectangle(const CEGUI::Window& window, int w, int h, int& left, int& top, int& width, int& height)
+{
+    left = int(CEGUI::CoordConverter::asAbsolute(window.getXPosition(), float(w)));
+    top = int(CEGUI::CoordConverter::asAbsolute(window.getYPosition(), float(h)));
+    width = int(CEGUI::CoordConverter::asAbsolute(window.getWidth(), float(w)));
+    height = int(CEGUI::CoordConverter::asAbsolute(window.getHeight(), float(h)));
+}
+
+}  // namespace
+
 bool GUI_Export::saveQrPicture(const std::string& file)
 {
     // The panel as the dialog draws it, composed from its own contents at its pixel size: white,
-    // with the QR code where "mRQImage" stands; nothing outside the panel is read.
+    // with the QR code where "mRQImage" stands and the model preview where "mPreviewImage"
+    // stands; nothing outside the panel is read.
     CEGUI::Window* panel = child("webBim/mRQImage_background");
     CEGUI::Window* qr = child("webBim/mRQImage_background/mRQImage");
+    CEGUI::Window* preview = child("webBim/mRQImage_background/mPreviewImage");
     if (!panel || qrPixels.empty()) {
         consolePrint("二维码图片保存失败：没有可保存的二维码", kConsoleError);
         return false;
     }
     const int w = std::max(1, int(panel->getPixelSize().d_width));
     const int h = std::max(1, int(panel->getPixelSize().d_height));
-    int left = 0, top = 0;
-    if (qr) {
-        left = int(CEGUI::CoordConverter::asAbsolute(qr->getXPosition(), float(w)));
-        top = int(CEGUI::CoordConverter::asAbsolute(qr->getYPosition(), float(h)));
-    }
     VORN::Image image;
     image.create(uint32_t(w), uint32_t(h), VORN::PF_R8G8B8);
     uint8_t* out = image.getData();
     std::fill(out, out + size_t(w) * size_t(h) * 3, uint8_t(0xFF));
-    for (int y = 0; y < qrTextureSide; ++y) {
-        const int ty = top + y;
-        if (ty < 0 || ty >= h)
-            continue;
-        for (int x = 0; x < qrTextureSide; ++x) {
-            const int tx = left + x;
-            if (tx < 0 || tx >= w)
-                continue;
-            const uint8_t* p = &qrPixels[(size_t(y) * size_t(qrTextureSide) + size_t(x)) * 4];
-            uint8_t* q = &out[(size_t(ty) * size_t(w) + size_t(tx)) * 3];
-            q[0] = p[2];
-            q[1] = p[1];
-            q[2] = p[0];
-        }
+    // Each picture stretched over its image window, as the window draws it.
+    int left = 0, top = 0, boxW = qrTextureSide, boxH = qrTextureSide;
+    if (qr)
+        childRectangle(*qr, w, h, left, top, boxW, boxH);
+    blitIntoPicture(qrPixels.data(), qrTextureSide, qrTextureSide, out, w, h, left, top, boxW, boxH);
+    std::vector<uint8_t> previewPixels;
+    int previewW = 0, previewH = 0;
+    if (preview && readPreviewPixels(previewPixels, previewW, previewH)) {
+        childRectangle(*preview, w, h, left, top, boxW, boxH);
+        blitIntoPicture(previewPixels.data(), previewW, previewH, out, w, h, left, top, boxW, boxH);
     }
     try {
         image.save(file);

@@ -169,6 +169,8 @@ struct DrawingTaskInput {
     std::shared_ptr<const LayoutExportCopy> layoutCopy;
     // Beams: the snapshots taken on the application thread, by beam.
     std::shared_ptr<const BeamSnapshotMap> beamSnapshots;
+    // Binary DXF instead of text: the building's switch, read when the export was prepared.
+    bool binaryDxf = false;
 };
 
 // Adds a snapshot without drawing data for every precast beam of the floors that has none in the
@@ -191,8 +193,11 @@ int drawMemberSheets(uint32_t typeFlag, ThreadTaskBase* task, std::shared_ptr<Dr
 // The plan option words of the four numbering plans (1-4) and the two assembly plans.
 uint64_t numberingPlanWord(uint64_t f, int plan);
 uint64_t assemblyPlanWord(uint64_t f, int variant);
-int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm);
-int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm, int variant);
+// binaryDxf: the building's switch (binary DXF instead of text).
+int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm,
+                       bool binaryDxf = false);
+int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm, int variant,
+                      bool binaryDxf = false);
 // The sheet name of a floor in the workbook: "3F", "3F_5F".
 std::string panelTableSheetName(int firstStorey, int storeyCount);
 // Writes the TC panel workbook; false (with a console line) when a sheet cannot be made or the

@@ -105,6 +105,7 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
         if (!parm->selectionOnly)
             takeBeamListSnapshots(*snapshots, parm->floors);
     }
+    const bool binaryDxf = building.flagA != 0;
     const auto makeInput = [&](const std::string& file, DataSetList sets, FloorLayer* floor) {
         auto input = std::make_shared<DrawingTaskInput>();
         input->file = file;
@@ -116,6 +117,7 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
         input->parm = parm;
         input->layoutCopy = layoutCopy;
         input->beamSnapshots = snapshots;
+        input->binaryDxf = binaryDxf;
         return input;
     };
     std::vector<std::shared_ptr<DrawingTaskInput>> inputs;
@@ -138,7 +140,7 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
         int failed = 0;
         if (!parm->selectionOnly)
             failed |= exportMaterialOverview(typeFlag, nullptr, prepared.overviewFile, prepared.perFloor, prepared.all,
-                                             parm, snapshots) != 0;
+                                             parm, snapshots, binaryDxf) != 0;
         for (const auto& input : inputs)
             failed |= drawMemberSheets(typeFlag, nullptr, input) != 0;
         onExportFinished(nullptr, 0, failed, parm->outputFolder);
@@ -146,8 +148,8 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
     }
     if (!parm->selectionOnly) {
         group->addChildTask([typeFlag, file = prepared.overviewFile, perFloor = prepared.perFloor, all = prepared.all,
-                             parm, snapshots](ThreadTaskBase* task) {
-            return exportMaterialOverview(typeFlag, task, file, perFloor, all, parm, snapshots);
+                             parm, snapshots, binaryDxf](ThreadTaskBase* task) {
+            return exportMaterialOverview(typeFlag, task, file, perFloor, all, parm, snapshots, binaryDxf);
         });
     }
     for (const auto& input : inputs)
@@ -240,22 +242,24 @@ uint64_t assemblyPlanWord(uint64_t f, int variant)
 
 namespace {
 
-std::shared_ptr<DXF_IO> newPlanDocument(const std::string& file, const std::shared_ptr<ExportDxfParm>& parm)
+std::shared_ptr<DXF_IO> newPlanDocument(const std::string& file, const std::shared_ptr<ExportDxfParm>& parm,
+                                        bool binaryDxf)
 {
     auto document = std::make_shared<DXF_IO>();
     document->exportOptions = parm;
     document->blockSwitch = parm && parm->eachRebarOneBlock;
-    document->newDocument(file, false);
+    document->newDocument(file, binaryDxf);
     return document;
 }
 
 }  // namespace
 
-int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm)
+int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm,
+                       bool binaryDxf)
 {
     if (!parm)
         return -1;
-    auto document = newPlanDocument(file, parm);
+    auto document = newPlanDocument(file, parm, binaryDxf);
     document->addText("编号说明:楼层-序号(预制板编号)", VORN::Vector3::ZERO, 5000, "PC-text", 256, 1.0f);
     float x = 100, y = 0;
     const uint64_t f = parm->contentFlags;
@@ -282,11 +286,12 @@ int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::share
     return failed ? -1 : 0;
 }
 
-int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm, int variant)
+int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm, int variant,
+                      bool binaryDxf)
 {
     if (!parm)
         return -1;
-    auto document = newPlanDocument(file, parm);
+    auto document = newPlanDocument(file, parm, binaryDxf);
     const uint64_t word = assemblyPlanWord(parm->contentFlags, variant);
     // One row per floor, each floor a stage of its own; the document is saved after the last.
     float y = 0;
@@ -365,12 +370,19 @@ int exportPlanDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> 
     ThreadTaskBase* group = createExportGroup(parm->outputFolder);
     int failed = 0;
     std::vector<TaskWork> works;
+    const bool binary = building.flagA != 0;
     if (f & (0xfull << 32))
-        works.push_back([file = files.numberingPlan, parm](ThreadTaskBase* t) { return drawNumberingPlans(t, file, parm); });
+        works.push_back([file = files.numberingPlan, parm, binary](ThreadTaskBase* t) {
+            return drawNumberingPlans(t, file, parm, binary);
+        });
     if (f & (1ull << 36))
-        works.push_back([file = files.barAssemblyPlan, parm](ThreadTaskBase* t) { return drawAssemblyPlans(t, file, parm, 0); });
+        works.push_back([file = files.barAssemblyPlan, parm, binary](ThreadTaskBase* t) {
+            return drawAssemblyPlans(t, file, parm, 0, binary);
+        });
     if (f & (1ull << 37)) {
-        works.push_back([file = files.planLayout, parm](ThreadTaskBase* t) { return drawAssemblyPlans(t, file, parm, 1); });
+        works.push_back([file = files.planLayout, parm, binary](ThreadTaskBase* t) {
+            return drawAssemblyPlans(t, file, parm, 1, binary);
+        });
         if (!files.workbook.empty() && !exportPanelTableWorkbook(*parm, files.workbook))
             failed = 1;
     }

@@ -375,7 +375,7 @@ std::shared_ptr<DxfTable> drawTcNonStandardSlabTable(DXF_IO& document, const std
 int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::string& fileName,
                            std::vector<std::vector<baseExportDataSet>> perFloorSets,
                            std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm,
-                           std::shared_ptr<const BeamSnapshotMap> beamSnapshots)
+                           std::shared_ptr<const BeamSnapshotMap> beamSnapshots, bool binaryDxf)
 {
     if (!parm || parm->floors.empty())
         return -1;
@@ -391,7 +391,7 @@ int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::s
     DXF_IO document;
     document.exportOptions = parm;
     document.blockSwitch = parm->eachRebarOneBlock;
-    document.newDocument(fileName, false);
+    document.newDocument(fileName, binaryDxf);
     OverviewCursor cursor{document};
     cursor.title("总览");
 

@@ -23,11 +23,11 @@ struct ExportDxfParm;
 // The overview task of a member kind (type flags as the drawing export's). 0 when written, -1
 // when the options name no floor or the file could not be saved. The beam material list reads
 // the beams' snapshots, taken on the application thread (takeBeamListSnapshots); a beam without
-// one is left out of the list.
+// one is left out of the list. binaryDxf: the building's switch (binary DXF instead of text).
 int exportMaterialOverview(uint32_t typeFlag, ThreadTaskBase* task, const std::string& fileName,
                            std::vector<std::vector<baseExportDataSet>> perFloorSets,
                            std::vector<baseExportDataSet> allSets, std::shared_ptr<ExportDxfParm> parm,
-                           std::shared_ptr<const BeamSnapshotMap> beamSnapshots = nullptr);
+                           std::shared_ptr<const BeamSnapshotMap> beamSnapshots = nullptr, bool binaryDxf = false);
 
 // The five tasks by member kind.
 int exportSlabOverview(ThreadTaskBase* task, const std::string& fileName,

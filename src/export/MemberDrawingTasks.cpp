@@ -102,7 +102,7 @@ int runDrawingTask(ThreadTaskBase* task, const std::shared_ptr<DrawingTaskInput>
     document.exportOptions = input->parm;
     if (kind.copyEachBarOneBlock && input->parm)
         document.blockSwitch = input->parm->eachRebarOneBlock;
-    document.newDocument(input->file, false);
+    document.newDocument(input->file, input->binaryDxf);
     if (kind.markerBlock)
         defineDetailMarkerBlock(document, "beam_detlgenf", "洞口");
     job->planBlock = exportFloorBlock(document, *input->floor, kind.planWord);

@@ -46,6 +46,8 @@ class TextBatch;
 // use.
 struct BuildingRecord {
     std::vector<std::shared_ptr<BaseObject>> floors;
+    // Set: the drawing exports write binary DXF; clear: text DXF. Kept in memory only (the project
+    // file holds no such value), so every building starts out writing binary drawings.
     uint8_t flagA = 1;
     int32_t valueB = 0;
     uint8_t flagC = 1;

@@ -9,6 +9,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "../app/AppProcess.h"
 #include "ShellFixture.h"
@@ -17,6 +18,8 @@
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Main.h"
+#include "vorn/core/HardwarePixelBuffer.h"
+#include "vorn/core/PixelBox.h"
 #include "vorn/core/Texture.h"
 
 namespace zel {
@@ -193,6 +196,16 @@ TEST_F(ViewWindows, TopViewTextureLeavesFloorFlagsAndSelection)
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->getWidth(), 170u);
     EXPECT_EQ(texture->getHeight(), 170u);
+    // Drawn at once: the texture holds the white background when the call returns (an empty
+    // model draws nothing on it).
+    {
+        std::vector<uint8_t> pixels(170 * 170 * 4, 0);
+        texture->getBuffer()->blitToMemory(VORN::PixelBox(170, 170, 1, VORN::PF_BYTE_RGBA, pixels.data()));
+        size_t white = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            white += pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255;
+        EXPECT_EQ(white, size_t(170 * 170));
+    }
     RenderPackage* package = graphics.previewPackage();
     EXPECT_EQ(graphics.renderTopViewTexture(), texture);
     EXPECT_EQ(graphics.previewPackage(), package);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -12,6 +13,9 @@
 #include "TestSupport.h"
 #include "dialogs/ExportOptionStore.h"
 #include "foundation/Settings.h"
+#include "vorn/core/HardwarePixelBuffer.h"
+#include "vorn/core/PixelBox.h"
+#include "vorn/core/null/NullTextureManager.h"
 
 namespace zel {
 namespace {
@@ -363,9 +367,12 @@ TEST_F(ExportDialog, WebUploadQueuesAndReports)
     clickWindow("webBim/mExportWebBim");
     EXPECT_EQ(questions, (std::vector<std::string>{"注意:请填入项目名称"}));
     EXPECT_TRUE(deferred.empty());
+    EXPECT_EQ(objects->exportAuxText, "") << "nothing of the project changes without a name";
     w("webBim/mProjectName")->setText("Tower");
     clickWindow("webBim/mExportWebBim");
     EXPECT_EQ(objects->exportText, "Tower");
+    // The project's production status list, as the upload sends it.
+    EXPECT_EQ(objects->exportAuxText, "下料,浇筑,运输,工地堆料,吊装完成,监理,验收");
     ASSERT_EQ(deferred.size(), 1u);
     EXPECT_TRUE(calls.empty()) << "the upload runs one frame later";
     uploadResult = -5;
@@ -516,6 +523,81 @@ TEST_F(ExportQrPanel, SavedPictureDecodesToTheAddress)
     EXPECT_EQ(dialog->qrTextureSide, lastSide);
     // A folder that cannot be written: reported, not claimed.
     EXPECT_FALSE(dialog->saveQrPicture((dir.path() / "missing" / "qr.jpg").string()));
+    setGlobalSettingValue("WebViewerPlaceholderPage", "");
+}
+
+// The preview shows the texture the model thumbnail was rendered into; without one it keeps its
+// picture. The saved panel holds the preview where "mPreviewImage" stands, scaled to its window,
+// beside a QR code that still decodes.
+TEST_F(ExportQrPanel, PreviewShownAndSavedWithTheCode)
+{
+    show();
+    // A 170 x 170 "rendering": white with a red square in its upper left quarter.
+    auto texture = std::make_shared<VORN::NullTexture>(nullptr, "preview-test", "test", VORN::TEX_TYPE_2D, 170, 170, 1,
+                                                       0, VORN::PF_BYTE_RGBA, VORN::TU_DYNAMIC, false, 0);
+    {
+        std::vector<uint8_t> pixels(170 * 170 * 4, 0xFF);
+        for (int y = 0; y < 85; ++y)
+            for (int x = 0; x < 85; ++x) {
+                uint8_t* p = &pixels[(size_t(y) * 170 + size_t(x)) * 4];
+                p[1] = p[2] = 0;
+            }
+        texture->getBuffer()->blitFromMemory(VORN::PixelBox(170, 170, 1, VORN::PF_BYTE_RGBA, pixels.data()));
+    }
+    int renders = 0;
+    VORN::TexturePtr next = texture;
+    dialog->entries.modelThumbnail = [&] {
+        ++renders;
+        return next;
+    };
+    setGlobalSettingValue("WebViewerPlaceholderPage", "https://viewer.example/index.html?pid=7/42");
+    dialog->refreshWebPage();
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(dialog->previewTexture, texture);
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(dialog->readPreviewPixels(rgba, width, height));
+    EXPECT_EQ(width, 170);
+    EXPECT_EQ(height, 170);
+    EXPECT_EQ(rgba[0], 0xFF);
+    EXPECT_EQ(rgba[1], 0);
+    // No texture this time: the preview keeps the last one.
+    next = nullptr;
+    dialog->refreshWebPage();
+    EXPECT_EQ(renders, 2);
+    EXPECT_EQ(dialog->previewTexture, texture);
+
+    ::testsupport::TempDir dir;
+    const std::string file = (dir.path() / "panel.jpg").string();
+    ASSERT_TRUE(dialog->saveQrPicture(file));
+    std::string decoded;
+    ASSERT_EQ(::testsupport::runProgram({"zbarimg", "--raw", "-q", file}, &decoded), 0) << file;
+    EXPECT_EQ(decoded.substr(0, decoded.find_last_not_of("\r\n") + 1), "https://viewer.example/index.html?pid=7/42");
+    // Where the preview window stands: red in its upper left quarter, white in its lower right.
+    CEGUI::Window* panel = w("webBim/mRQImage_background");
+    CEGUI::Window* preview = w("webBim/mRQImage_background/mPreviewImage");
+    const CEGUI::Sizef size = panel->getPixelSize();
+    const int left = int(CEGUI::CoordConverter::asAbsolute(preview->getXPosition(), size.d_width));
+    const int top = int(CEGUI::CoordConverter::asAbsolute(preview->getYPosition(), size.d_height));
+    const int side = int(CEGUI::CoordConverter::asAbsolute(preview->getWidth(), size.d_width));
+    const std::string script =
+        "import sys\n"
+        "from PIL import Image\n"
+        "im = Image.open(sys.argv[1]).convert('RGB')\n"
+        "l, t, s = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])\n"
+        "print(im.getpixel((l + s // 4, t + s // 4)), im.getpixel((l + 3 * s // 4, t + 3 * s // 4)))\n";
+    std::string colours;
+    ASSERT_EQ(::testsupport::runProgram({::testsupport::debianPython(), "-c", script, file, std::to_string(left),
+                                         std::to_string(top), std::to_string(side)},
+                                        &colours),
+              0)
+        << colours;
+    int r1 = 0, g1 = 0, b1 = 0, r2 = 0, g2 = 0, b2 = 0;
+    ASSERT_EQ(std::sscanf(colours.c_str(), "(%d, %d, %d) (%d, %d, %d)", &r1, &g1, &b1, &r2, &g2, &b2), 6) << colours;
+    EXPECT_GT(r1, 200) << colours;
+    EXPECT_LT(g1, 60) << colours;
+    EXPECT_LT(b1, 60) << colours;
+    EXPECT_GT(std::min({r2, g2, b2}), 200) << colours;
     setGlobalSettingValue("WebViewerPlaceholderPage", "");
 }
 

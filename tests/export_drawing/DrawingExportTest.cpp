@@ -15,6 +15,8 @@
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "export/MaterialOverview.h"
@@ -649,12 +651,14 @@ TEST(DrawingExportFloorFiles, EntryWithoutPoolWritesFloorsAndOverview)
     TwoFloorBuilding b;
     testsupport::TempDir dir;
     auto parm = optionsFor(b, dir.str());
+    ASSERT_EQ(b.building.flagA, 1) << "a new building writes binary drawings";
     EXPECT_EQ(exportSubPlateDrawings(b.building, parm), 0);
     EXPECT_EQ(console.lines.back().text, "全部文件导出成功 , 文件位于 \"" + dir.str() + "\" 中。");
     for (const char* name : {"VAZozoruz-板_1F.dxf", "VAZozoruz-板_2F.dxf", "VAZozoruz-板_Bom表.dxf"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(fs::exists(dir.path() / name));
         const DrawingFacts facts = readDrawing((dir.path() / name).string());
+        EXPECT_EQ(facts.all("form").at(0).at(0), "binary");
         EXPECT_EQ(facts.all("audit").at(0), (std::vector<std::string>{"0", "0"}));
     }
     const DrawingFacts overview = readDrawing((dir.path() / "VAZozoruz-板_Bom表.dxf").string());
@@ -683,6 +687,85 @@ TEST(DrawingExportFloorFiles, EntryWithoutPoolWritesFloorsAndOverview)
         EXPECT_TRUE(tables.count(title)) << title;
     if (tables.count("叠合板钢筋下料统计一览表") && tables.count("叠合板钢筋下料统计一览表(第1层)")) {
         EXPECT_EQ(tables["叠合板钢筋下料统计一览表"][1], tables["叠合板钢筋下料统计一览表(第1层)"][1]);
+    }
+}
+
+// The building's switch picks the form of every file of the export: binary (a new building) or
+// text. Both read back alike through ezdxf and through our own import, and LibreCAD prints the
+// binary floor drawing.
+TEST(DrawingExportFloorFiles, BuildingSwitchPicksBinaryOrTextFiles)
+{
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    TwoFloorBuilding b;
+    // Model-space inserts by layer and position (generated block names differ between exports)
+    // and texts; what our own reader finds in the first floor's file.
+    std::map<std::string, std::vector<std::vector<std::string>>> inserts;
+    std::vector<size_t> imported;
+    const auto placed = [](std::vector<std::vector<std::string>> all) {
+        for (auto& insert : all)
+            insert.erase(insert.begin());
+        return all;
+    };
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        testsupport::TempDir dir;
+        b.building.flagA = binary ? 1 : 0;
+        EXPECT_EQ(exportSubPlateDrawings(b.building, optionsFor(b, dir.str())), 0);
+        EXPECT_EQ(console.lines.back().text, "全部文件导出成功 , 文件位于 \"" + dir.str() + "\" 中。");
+        for (const char* name : {"VAZozoruz-板_1F.dxf", "VAZozoruz-板_2F.dxf", "VAZozoruz-板_Bom表.dxf"}) {
+            SCOPED_TRACE(name);
+            const std::string bytes = testsupport::readFileBytes(dir.path() / name);
+            EXPECT_EQ(bytes.rfind(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), 0) == 0, binary);
+            const DrawingFacts facts = readDrawing((dir.path() / name).string());
+            EXPECT_EQ(facts.all("form").at(0).at(0), binary ? "binary" : "text");
+            EXPECT_TRUE(facts.auditClean()) << testing::PrintToString(facts.all("auditmessage"));
+            std::vector<std::vector<std::string>> contents = placed(facts.all("insert"));
+            for (auto& text : facts.all("mtext"))
+                contents.push_back(std::move(text));
+            EXPECT_FALSE(contents.empty());
+            if (binary)
+                inserts[name] = contents;
+            else
+                EXPECT_EQ(contents, inserts[name]) << "the same drawing in either form";
+        }
+        // Our own reader (the reference-drawing import) takes either form alike.
+        {
+            DXF_IO reader;
+            StrReferenceGraph drawing;
+            const std::string floorFile = (dir.path() / "VAZozoruz-板_1F.dxf").string();
+            ASSERT_TRUE(reader.importDrawing(false, drawing, &floorFile));
+            ASSERT_TRUE(reader.importData);
+            size_t blockEntities = 0;
+            for (const dx_ifaceBlock* block : reader.importData->blocks)
+                blockEntities += block->entities.size();
+            const std::vector<size_t> counts{reader.importData->modelSpace->entities.size(),
+                                             reader.importData->blocks.size(), blockEntities,
+                                             reader.importData->layers.size()};
+            EXPECT_GT(counts[0], 0u);
+            EXPECT_GT(counts[2], 0u);
+            if (binary)
+                imported = counts;
+            else
+                EXPECT_EQ(counts, imported);
+        }
+        if (binary && fs::exists("/usr/bin/librecad") && fs::exists("/usr/bin/pdftoppm")) {
+            const fs::path drawing = dir.path() / "VAZozoruz-板_1F.dxf";
+            // dxf2pdf writes beside the drawing under the drawing's stem.
+            const std::string pdf = fs::path(drawing).replace_extension(".pdf").string();
+            std::string log;
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a",
+                                               "-o", pdf, drawing.string()},
+                                              &log),
+                      0)
+                << log;
+            ASSERT_TRUE(fs::exists(pdf)) << log;
+            const std::string image = (dir.path() / "floor1").string();
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdftoppm", "-r", "40", "-singlefile", "-gray", pdf, image}, &log),
+                      0)
+                << log;
+            EXPECT_GT(testsupport::darkPixels(image + ".pgm"), 100u);
+        }
     }
 }
 

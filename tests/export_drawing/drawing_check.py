@@ -1,4 +1,5 @@
-"""Reads an exported drawing with ezdxf and prints what the tests check, one fact a line:
+"""Reads an exported drawing (text or binary DXF) with ezdxf and prints what the tests check, one
+fact a line: the first line says which form the file has (form text|binary), then
 audit <errors> <fixes>; block <name> <entity count> <layers of its entities>; insert <name> <layer>
 <x> <y> for model-space inserts; mtext <layer> <x> <y> <height> <text>; text <layer> <x> <y> <text>.
 Tab separated."""
@@ -13,10 +14,20 @@ def flat(text):
 
 
 def main(path):
-    doc, auditor = recover.readfile(path)
-    audit = doc.audit()
-    print("audit\t%d\t%d" % (len(auditor.errors) + len(audit.errors), len(auditor.fixes) + len(audit.fixes)))
-    for entry in list(auditor.errors) + list(audit.errors) + list(auditor.fixes) + list(audit.fixes):
+    with open(path, "rb") as f:
+        binary = f.read(22) == b"AutoCAD Binary DXF\r\n\x1a\x00"
+    print("form\t%s" % ("binary" if binary else "text"))
+    if binary:
+        # ezdxf's recover loader reads text files only; its plain reader takes both forms.
+        doc = ezdxf.readfile(path)
+        audits = [doc.audit()]
+    else:
+        doc, auditor = recover.readfile(path)
+        audits = [auditor, doc.audit()]
+    errors = [e for a in audits for e in a.errors]
+    fixes = [e for a in audits for e in a.fixes]
+    print("audit\t%d\t%d" % (len(errors), len(fixes)))
+    for entry in errors + fixes:
         print("auditmessage\t%s" % entry.message)
     for block in doc.blocks:
         layers = sorted({e.dxf.layer for e in block})

@@ -11,7 +11,10 @@
 #include "../drawing_slab/WorkedPanel.h"
 #include "RecordingConsole.h"
 #include "TestSupport.h"
+#include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
 #include "export/DrawingExport.h"
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
@@ -103,13 +106,24 @@ TEST(DrawingStagesThreads, EightWorkersShareTheFloorDocument)
     EXPECT_TRUE(finished()) << console.lines.back().text;
     const fs::path file = dir.path() / "VAZozoruz-板_1F.dxf";
     ASSERT_TRUE(fs::exists(file));
-    // Every sheet's location plan is in the file: the stages all wrote into the one document.
-    const std::string bytes = testsupport::readFileBytes(file);
+    // Every sheet's location plan is in the file: the stages all wrote into the one document. The
+    // export writes binary DXF (the building's switch); our own reader counts the plan's inserts
+    // (in process: no child program under the thread checker).
+    EXPECT_EQ(testsupport::readFileBytes(file).rfind(std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), 0), 0u);
+    DXF_IO reader;
+    StrReferenceGraph drawing;
+    const std::string path = file.string();
+    ASSERT_TRUE(reader.importDrawing(false, drawing, &path));
+    ASSERT_TRUE(reader.importData);
     size_t inserts = 0;
-    for (size_t at = bytes.find("\nFloorPlan-0\r\n"); at != std::string::npos; at = bytes.find("\nFloorPlan-0\r\n", at + 1))
-        ++inserts;
-    for (size_t at = bytes.find("\nFloorPlan-0\n"); at != std::string::npos; at = bytes.find("\nFloorPlan-0\n", at + 1))
-        ++inserts;
+    const auto countIn = [&inserts](const dx_ifaceBlock& block) {
+        for (const DRW_Entity* e : block.entities)
+            if (const auto* insert = dynamic_cast<const DRW_Insert*>(e); insert && insert->name == "FloorPlan-0")
+                ++inserts;
+    };
+    countIn(*reader.importData->modelSpace);
+    for (const dx_ifaceBlock* block : reader.importData->blocks)
+        countIn(*block);
     EXPECT_GE(inserts, 12u);
     for (size_t i = 0; i < building.panels.size(); ++i)
         EXPECT_EQ(slabtest::panelDigest(*building.panels[i]), before[i]);

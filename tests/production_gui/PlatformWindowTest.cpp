@@ -17,6 +17,8 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,6 +53,7 @@
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
 #include "ui/ViewWindow.h"
+#include "vorn/core/Image.h"
 
 // Last: it brings the X11 headers and their macros.
 #include <SDL2/SDL_syswm.h>
@@ -474,9 +477,66 @@ TEST_F(PlatformWindowTest, BindSearchUploadThenTaskBookAndWebModel)
     // Saved with the uploaded mark; the page shows the web model's QR code.
     EXPECT_NE(ObjectManager::getSingleton().projectId & kUploadedMark, 0u);
     EXPECT_TRUE(consoleHas("保存成功")) << consoleText();
+    EXPECT_EQ(ObjectManager::getSingleton().exportAuxText, "下料,浇筑,运输,工地堆料,吊装完成,监理,验收");
+    EXPECT_NE(onlinetest::recordField(sent[0], "body").find(onlinetest::plainHex(kProductionStatusList)),
+              std::string::npos);
     frames(10);
     EXPECT_GT(dialog.qrModules, 0);
     EXPECT_TRUE(dialog.child("webBim/mRQImage_background")->isEffectiveVisible());
+    // The preview beside the code: the model drawn from above off-screen, read back from its
+    // texture and opened by Pillow: 170 x 170 with the model's ink on the white background.
+    ASSERT_NE(dialog.previewTexture, nullptr);
+    EXPECT_EQ(dialog.child("webBim/mRQImage_background/mPreviewImage")->getProperty("Image"), "GUI_Export_previewimg");
+    std::vector<uint8_t> rgba;
+    int previewW = 0, previewH = 0;
+    ASSERT_TRUE(dialog.readPreviewPixels(rgba, previewW, previewH));
+    VORN::Image preview;
+    preview.loadDynamicImage(rgba.data(), uint32_t(previewW), uint32_t(previewH), VORN::PF_BYTE_RGBA);
+    const fs::path previewFile = previous / "platform_web_preview.png";
+    preview.save(previewFile.string());
+    const std::string inkScript = "import sys\n"
+                                  "from PIL import Image\n"
+                                  "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                                  "px = list(im.getdata())\n"
+                                  "white = sum(1 for p in px if min(p) > 240)\n"
+                                  "print(im.size[0], im.size[1], len(px) - white, white)\n";
+    std::string ink;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", inkScript, previewFile.string()}, &ink), 0)
+        << ink;
+    int inkW = 0, inkH = 0, inked = 0, white = 0;
+    ASSERT_EQ(std::sscanf(ink.c_str(), "%d %d %d %d", &inkW, &inkH, &inked, &white), 4) << ink;
+    EXPECT_EQ(inkW, 170);
+    EXPECT_EQ(inkH, 170);
+    EXPECT_GT(inked, 200) << ink;
+    EXPECT_GT(white, 170 * 170 / 4) << "the background is white: " << ink;
+    // The saved panel holds the code, which decodes to the web address, and the preview's ink.
+    const fs::path panelFile = previous / "platform_web_panel.jpg";
+    ASSERT_TRUE(dialog.saveQrPicture(panelFile.string()));
+    std::string decoded;
+    ASSERT_EQ(testsupport::runProgram({"zbarimg", "--raw", "-q", panelFile.string()}, &decoded), 0);
+    EXPECT_EQ(decoded.substr(0, decoded.find_last_not_of("\r\n") + 1),
+              GUI_Export::qrText(ObjectManager::getSingleton().webViewLink()));
+    {
+        CEGUI::Window* panel = dialog.child("webBim/mRQImage_background");
+        CEGUI::Window* image = dialog.child("webBim/mRQImage_background/mPreviewImage");
+        const CEGUI::Sizef size = panel->getPixelSize();
+        const int left = int(CEGUI::CoordConverter::asAbsolute(image->getXPosition(), size.d_width));
+        const int top = int(CEGUI::CoordConverter::asAbsolute(image->getYPosition(), size.d_height));
+        const int side = int(CEGUI::CoordConverter::asAbsolute(image->getWidth(), size.d_width));
+        const std::string regionScript = "import sys\n"
+                                         "from PIL import Image\n"
+                                         "im = Image.open(sys.argv[1]).convert('RGB')\n"
+                                         "l, t, s = (int(a) for a in sys.argv[2:5])\n"
+                                         "px = list(im.crop((l, t, l + s, t + s)).getdata())\n"
+                                         "print(sum(1 for p in px if min(p) < 200))\n";
+        std::string inkedText;
+        ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", regionScript, panelFile.string(),
+                                           std::to_string(left), std::to_string(top), std::to_string(side)},
+                                          &inkedText),
+                  0)
+            << inkedText;
+        EXPECT_GT(std::atoi(inkedText.c_str()), 400) << "the preview's model in the saved panel: " << inkedText;
+    }
     shoot("platform_web_uploaded.png");
 }
 
