@@ -770,6 +770,13 @@ public:
     int addDimensionPositions(DimProcessor& main, DimProcessor& sleeve, bool front);
     // Whether outer layers, raised outer panels or free outlines make the layer chains.
     bool hasDimensionLayers() const;
+    // Outer dimensions of the extent of every bar of the group (hoops by their four corners),
+    // moved by the group's position and `origin`, on the chosen sides of `main`.
+    static void addBarGroupExtentDims(DimProcessor& main, const VORN::Vector3& origin, const RebarBatch* group,
+                                      bool left, bool top, bool right, bool bottom);
+    // The bar extents of the first and last edge parts, the first part of every segment and the
+    // coupling beam, and the first flat body part's truss dimensions (their keys from trussKey).
+    void addPartBarDimensions(DimProcessor& main, uint32_t trussKey);
     // The camera position of the active view; false when there is none (installed at start-up).
     static inline bool (*cameraPositionHook)(VORN::Vector3&) = nullptr;
     // Outstanding face turns, shared by all walls (walls regenerate on worker threads).

@@ -73,8 +73,8 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
         s.insulationMax = {L + m.warmComponentLength_right, layerTop, -t / 2};
     }
     if (s.hasOuterLeaf) {
-        s.outerLeafMin = {-m.warmComponentLength_left, layerBottom, -t / 2 - ins - leaf};
-        s.outerLeafMax = {L + m.warmComponentLength_right, layerTop, -t / 2 - ins};
+        s.outerLeafMin = {-(m.warmComponentLength_left + m.warmCompentHalfSpace_left), layerBottom, -t / 2 - ins - leaf};
+        s.outerLeafMax = {L + m.warmComponentLength_right + m.warmCompentHalfSpace_right, layerTop, -t / 2 - ins};
     }
     RebarBox overall;
     overall.add(s.bodyMin);
@@ -185,8 +185,9 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
         // and lets 2,800 and 3,056 mm bars share a mark.
         std::map<std::tuple<uint16_t, int64_t, int64_t>, VORN::Vector3> marks;
         std::vector<std::tuple<uint16_t, int64_t, int64_t>> order;
+        // Slots counted from 0 as the part lists its groups (the slot lookup counts from 1).
         const auto addBarMark = [&](const subwall_base& part, int slot, uint16_t kind) {
-            RebarBatch* group = barGroupInSlot(part, slot);
+            RebarBatch* group = barGroupInSlot(part, slot + 1);
             if (!group)
                 return;
             const auto groupBars = group->copyRebarList(false);

@@ -55,15 +55,16 @@ TEST(WallDetailData, BarMarksAreKeyedByKindRadiusAndFullLength)
         auto w = walledit::windowWall(true);
         const auto flats = w->subWallsOfKind(subwall_base::kFlat);
         ASSERT_GE(flats.size(), 2u) << c.name;
-        // Only the two groups carry kind-1 marks.
+        // Only the two groups carry kind-1 marks: the edge members' edge bars and the flat
+        // parts' vertical edge bars (slot lookups count from 1).
         for (subwall_base* part : w->subWallsOfKind(subwall_base::kEndpoint))
-            if (RebarBatch* g = barGroupInSlot(*part, 6))
+            if (RebarBatch* g = barGroupInSlot(*part, 7))
                 g->clear();
         for (subwall_base* part : flats)
-            if (RebarBatch* g = barGroupInSlot(*part, 2))
+            if (RebarBatch* g = barGroupInSlot(*part, 3))
                 g->clear();
-        RebarBatch* a = barGroupInSlot(*flats.front(), 2);
-        RebarBatch* b = barGroupInSlot(*flats.back(), 2);
+        RebarBatch* a = barGroupInSlot(*flats.front(), 3);
+        RebarBatch* b = barGroupInSlot(*flats.back(), 3);
         ASSERT_TRUE(a && b) << c.name;
         oneBarOfLength(*a, c.first);
         oneBarOfLength(*b, c.second);
