@@ -594,6 +594,18 @@ public:
     // and the combined mesh; truss bars whose geometry is stale are rebuilt here, so that drawing
     // only reads. nameVariant selects the short schedule names.
     void collectRebarStatistics(bool nameVariant);
+    // Steps of the statistics: equal parts marked by groups (the counter gives the next mark,
+    // 1 << (n mod 32)); link parts by width (measure 0) or height (1, sorted by it descending),
+    // returning the part that opened each group; edge members and flat parts (marks cleared
+    // first) returning one part per mark. Then the height lines of link parts and above the
+    // first opening, and the run lines between openings of a list of parts (at y, or at mid
+    // height between the neighbouring openings when y is negative).
+    static std::vector<subwall_base*> groupEqualParts(std::vector<subwall_base*> parts, int& counter, int measure);
+    static std::vector<subwall_base*> groupEqualEndMembers(std::vector<subwall_base*> parts, int& counter);
+    static std::vector<subwall_base*> groupEqualFlatParts(std::vector<subwall_base*> parts, int& counter);
+    void addLinkHeightLines(const std::vector<subwall_base*>& upper, const std::vector<subwall_base*>& lower);
+    void addSegmentRunLines(std::vector<subwall_base*> parts, std::vector<std::pair<VORN::Vector3, VORN::Vector3>>& target,
+                            float y) const;
 
     // ---- Wall detail sheet (defined with the wall sheet, src/drawing/wall) ------------------------
     // One detail sheet of the wall's group at origin (metres): frame, legend, every view at its
