@@ -799,6 +799,9 @@ public:
     // Clears the main window's selection without undo or notice; installed at start-up, null
     // while no main window lives.
     static inline bool (*clearSelectionHook)() = nullptr;
+    // Refreshes the main window's open setting panels after a main-setting change made in the
+    // view; installed at start-up, null while no main window lives.
+    static inline void (*refreshPanelsHook)() = nullptr;
 
     // ======== Fields, in declaration order ========
     std::shared_ptr<TextBatch> labelBatch;
