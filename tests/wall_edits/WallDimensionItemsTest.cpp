@@ -21,6 +21,7 @@
 #include "wallpart/WallPartBarSlots.h"
 #include "wallpart/subwall_base.h"
 #include "wallpart/subwall_mainSetting.h"
+#include "wallpart/subwall_outside.h"
 
 using namespace zel;
 using walledit::windowWall;
@@ -199,6 +200,52 @@ TEST(WallDimensionPositions, BarExtentsOfThePartsAndTheLayerRectangles)
     EXPECT_TRUE(holds(fixedOuter(layered, 0), x1));
     EXPECT_TRUE(holds(fixedOuter(layered, 2), m.onsiteHeight_bottom_outside));
     EXPECT_TRUE(holds(fixedOuter(layered, 2), H - m.onsiteHeight_upper_outside));
+}
+
+TEST(WallDimensionPositions, FromTheBackOfAWallWithAnOuterLeafOnlyTheLeafBarsAreDimensioned)
+{
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {6, 2.9f, 0.2f};
+    wall->mainSetting->haveOutsideComponent = 1;
+    wall->addOpening(wall->clampOpening({2, 2, 3, 0.9f, 0}, -1));
+    wall->layoutSegments(true);
+    wall->regenerate();
+    ASSERT_TRUE(wall->outerLeafPart);
+    const float L = wall->size.x, H = wall->size.y;
+    const auto fixedCount = [](const DimProcessor& p) {
+        size_t n = 0;
+        for (const auto& list : p.outerItems)
+            for (const auto& it : list)
+                n += it->flags == 4 ? 1 : 0;
+        return n;
+    };
+    // The layer rectangles' positions are common to both faces.
+    DimProcessor front, frontSleeve, back, backSleeve;
+    for (DimProcessor* p : {&front, &back})
+        p->frameExtent = p->memberExtent = {-0.3f, H, L + 0.3f, 0};
+    wall->addDimensionPositions(front, frontSleeve, true);
+    wall->addDimensionPositions(back, backSleeve, false);
+    // From the back: the leaf's vertical bars at the bottom, its horizontal bars on the left.
+    std::vector<float> leafBottom, leafLeft;
+    {
+        DimProcessor p;
+        p.frameExtent = p.memberExtent = {-0.3f, H, L + 0.3f, 0};
+        const Vector3 at = wall->outerLeafPart->getPosition();
+        Wall_prefab3D::addBarGroupExtentDims(p, at, barGroupInSlot(*wall->outerLeafPart, 1), false, false, false, true);
+        Wall_prefab3D::addBarGroupExtentDims(p, at, barGroupInSlot(*wall->outerLeafPart, 2), true, false, false, false);
+        leafBottom = fixedOuter(p, 0);
+        leafLeft = fixedOuter(p, 2);
+    }
+    ASSERT_FALSE(leafBottom.empty() && leafLeft.empty());
+    for (const float x : leafBottom)
+        EXPECT_TRUE(holds(fixedOuter(back, 0), x)) << x;
+    for (const float y : leafLeft)
+        EXPECT_TRUE(holds(fixedOuter(back, 2), y)) << y;
+    const size_t layerPositions = wall->insulationPart ? 8 : 4;
+    EXPECT_EQ(fixedCount(back), layerPositions + leafBottom.size() + leafLeft.size());
+    // From the front the parts' bars are dimensioned instead.
+    EXPECT_GT(fixedCount(front), layerPositions);
+    EXPECT_TRUE(back.bounds.texts.empty());
 }
 
 TEST(WallDimensionPositions, TrussBarsOfTheFirstFlatPart)
