@@ -61,6 +61,10 @@ void registerOutputServices()
     };
     // The wall's bar-dimension edits clear the selection the same way.
     Wall_prefab3D::clearSelectionHook = MainWindowHooks::clearSelection;
+    Wall_prefab3D::refreshPanelsHook = [] {
+        if (GUI_Main* main = GUI_Main::getSingletonPtr())
+            main->refreshComponentSettingDialogs();
+    };
     Wall_prefab3D::cameraPositionHook = [](VORN::Vector3& out) {
         GUI_Main* main = GUI_Main::getSingletonPtr();
         RenderPackage* package = main ? main->currentPackage() : nullptr;

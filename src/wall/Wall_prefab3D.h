@@ -594,6 +594,18 @@ public:
     // and the combined mesh; truss bars whose geometry is stale are rebuilt here, so that drawing
     // only reads. nameVariant selects the short schedule names.
     void collectRebarStatistics(bool nameVariant);
+    // Steps of the statistics: equal parts marked by groups (the counter gives the next mark,
+    // 1 << (n mod 32)); link parts by width (measure 0) or height (1, sorted by it descending),
+    // returning the part that opened each group; edge members and flat parts (marks cleared
+    // first) returning one part per mark. Then the height lines of link parts and above the
+    // first opening, and the run lines between openings of a list of parts (at y, or at mid
+    // height between the neighbouring openings when y is negative).
+    static std::vector<subwall_base*> groupEqualParts(std::vector<subwall_base*> parts, int& counter, int measure);
+    static std::vector<subwall_base*> groupEqualEndMembers(std::vector<subwall_base*> parts, int& counter);
+    static std::vector<subwall_base*> groupEqualFlatParts(std::vector<subwall_base*> parts, int& counter);
+    void addLinkHeightLines(const std::vector<subwall_base*>& upper, const std::vector<subwall_base*>& lower);
+    void addSegmentRunLines(std::vector<subwall_base*> parts, std::vector<std::pair<VORN::Vector3, VORN::Vector3>>& target,
+                            float y) const;
 
     // ---- Wall detail sheet (defined with the wall sheet, src/drawing/wall) ------------------------
     // One detail sheet of the wall's group at origin (metres): frame, legend, every view at its
@@ -770,6 +782,13 @@ public:
     int addDimensionPositions(DimProcessor& main, DimProcessor& sleeve, bool front);
     // Whether outer layers, raised outer panels or free outlines make the layer chains.
     bool hasDimensionLayers() const;
+    // Outer dimensions of the extent of every bar of the group (hoops by their four corners),
+    // moved by the group's position and `origin`, on the chosen sides of `main`.
+    static void addBarGroupExtentDims(DimProcessor& main, const VORN::Vector3& origin, const RebarBatch* group,
+                                      bool left, bool top, bool right, bool bottom);
+    // The bar extents of the first and last edge parts, the first part of every segment and the
+    // coupling beam, and the first flat body part's truss dimensions (their keys from trussKey).
+    void addPartBarDimensions(DimProcessor& main, uint32_t trussKey);
     // The camera position of the active view; false when there is none (installed at start-up).
     static inline bool (*cameraPositionHook)(VORN::Vector3&) = nullptr;
     // Outstanding face turns, shared by all walls (walls regenerate on worker threads).
@@ -780,6 +799,9 @@ public:
     // Clears the main window's selection without undo or notice; installed at start-up, null
     // while no main window lives.
     static inline bool (*clearSelectionHook)() = nullptr;
+    // Refreshes the main window's open setting panels after a main-setting change made in the
+    // view; installed at start-up, null while no main window lives.
+    static inline void (*refreshPanelsHook)() = nullptr;
 
     // ======== Fields, in declaration order ========
     std::shared_ptr<TextBatch> labelBatch;

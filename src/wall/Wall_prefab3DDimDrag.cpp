@@ -132,8 +132,11 @@ void Wall_prefab3D::onBoundaryDimDragged(bool alongWall, float delta, const VORN
                 changed = true;
             }
         }
-        if (changed)
-            applyMainSetting(copy, group, true);
+        if (!changed)
+            return;
+        applyMainSetting(copy, group, true);
+        if (refreshPanelsHook)
+            refreshPanelsHook();
     };
     if (!alongWall) {
         const float pa = dimPositionAlong(d, ref);

@@ -17,11 +17,14 @@
 #include "model/ObjectFactory.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
+#include "rebar/walkingReinforcement.h"
 #include "render/TextElement.h"
 #include "render/overlay/LabelColours.h"
 #include "render/overlay/TextBatch.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/WallPartBarSlots.h"
 #include "wallpart/subwall_base.h"
 #include "wallpart/subwall_mainSetting.h"
 
@@ -313,6 +316,23 @@ int Wall_prefab3D::addDimensionPositions(DimProcessor& main, DimProcessor& sleev
         }
     }
 
+    // Layer rectangles: the outer layers' reach, then the insulation part's own rectangle.
+    if (layers) {
+        const float wL = s.warmComponentLength_left, wR = s.warmComponentLength_right;
+        const float oBot = s.onsiteHeight_bottom_outside, oTop = s.onsiteHeight_upper_outside;
+        const auto rectangle = [&](float x0, float y0, float x1, float y1) {
+            main.addOuterDim(0, Vector2(x0, y0), Vector2(x0, y1), 0.02f, 4, 0);
+            main.addOuterDim(0, Vector2(x1, y0), Vector2(x1, y1), 0.02f, 4, 0);
+            main.addOuterDim(0, Vector2(x0, y0), Vector2(x1, y0), 0.02f, 4, 0);
+            main.addOuterDim(0, Vector2(x0, y1), Vector2(x1, y1), 0.02f, 4, 0);
+        };
+        rectangle(-(wL + s.warmCompentHalfSpace_left), oBot, L + wR + s.warmCompentHalfSpace_right, H - oTop);
+        if (insulationPart) {
+            const Vector3 at = insulationPart->getPosition();
+            rectangle(at.x, at.y, at.x + wL + L + wR, at.y + H - oTop - oBot);
+        }
+    }
+
     // Openings: the first opening of each segment, its edges bound to the segment.
     uint32_t K = 256;
     for (size_t si = 0; si < segments.size(); ++si) {
@@ -398,9 +418,18 @@ int Wall_prefab3D::addDimensionPositions(DimProcessor& main, DimProcessor& sleev
         key += 0x2000000u;
     }
 
-    // Built-in items and hand holes of the viewed face; labelled items get their name as a text.
+    // Bar extents of the edge parts and the first part of every segment, the flat body's trusses
+    // and the coupling beam; from the back of a wall with an outer leaf only the leaf's bars.
     int labelled = 0;
     const bool itemsShown = !outerLeafPart || front;
+    if (!itemsShown) {
+        addBarGroupExtentDims(main, outerLeafPart->getPosition(), barGroupInSlot(*outerLeafPart, 1), false, false,
+                              false, true);
+        addBarGroupExtentDims(main, outerLeafPart->getPosition(), barGroupInSlot(*outerLeafPart, 2), true, false,
+                              false, false);
+    } else {
+        addPartBarDimensions(main, K);
+    }
     if (itemsShown) {
         for (size_t ii = 0; ii < buildIns.size(); ++ii) {
             const WallBuildIn_base* item = buildIns[ii].get();
@@ -469,6 +498,172 @@ int Wall_prefab3D::addDimensionPositions(DimProcessor& main, DimProcessor& sleev
     }
     (void)keyA;
     return labelled;
+}
+
+void Wall_prefab3D::addBarGroupExtentDims(DimProcessor& main, const Vector3& origin, const RebarBatch* group,
+                                          bool left, bool top, bool right, bool bottom)
+{
+    if (!group)
+        return;
+    const Vector3 at = origin + group->getPosition();
+    for (const auto& bar : group->copyRebarList(true)) {
+        bool any = false;
+        Vector3 lo, hi;
+        const auto add = [&](const Vector3& p) {
+            if (!any) {
+                lo = hi = p;
+                any = true;
+            } else {
+                lo.makeFloor(p);
+                hi.makeCeil(p);
+            }
+        };
+        const auto* hoop = bar->kindFlag == RebarKind::Hoop ? dynamic_cast<const RebarData_Hooping*>(bar.get())
+                                                             : nullptr;
+        if (hoop && hoop->hoopWidth > 0 && hoop->hoopHeight > 0) {
+            const Vector3 up = hoop->hoopUp * (hoop->hoopHeight * 0.5f);
+            const Vector3 across = hoop->hoopNormal.crossProduct(hoop->hoopUp) * (hoop->hoopWidth * 0.5f);
+            for (const Vector3& corner : {up + across, up - across, -up + across, -up - across})
+                add(hoop->offset + corner);
+        } else {
+            std::lock_guard guard(bar->mutex);
+            for (const SingleLine& line : bar->shape.lines)
+                for (const LineVertex& v : line.vertices)
+                    add(Vector3(v.x, v.y, v.z) + bar->offset);
+        }
+        if (any)
+            main.addExtentDims(Vector2(lo.x + at.x, lo.y + at.y), Vector2(hi.x + at.x, hi.y + at.y), left, top,
+                               right, bottom, 0, 4, true);
+    }
+}
+
+void Wall_prefab3D::addPartBarDimensions(DimProcessor& main, uint32_t trussKey)
+{
+    const subwall_mainSetting& s = *mainSetting;
+    const float H = size.y;
+    subwall_base *firstEnd = nullptr, *lastEnd = nullptr, *firstFlat = nullptr, *lastFlat = nullptr;
+    for (const auto& segment : segments)
+        for (subwall_base* part : segment->parts) {
+            if (!part || part->isRemoved())
+                continue;
+            if (part->kind == subwall_base::kEndpoint)
+                (firstEnd ? lastEnd : firstEnd) = part;
+            else if (part->kind == subwall_base::kFlat)
+                (firstFlat ? lastFlat : firstFlat) = part;
+        }
+    // Groups are named by their slot in the part, counted from 0 (the slot lookup counts from 1).
+    const auto extents = [&](subwall_base* part, std::initializer_list<int> slots, bool left, bool top, bool right,
+                             bool bottom) {
+        if (!part)
+            return;
+        for (const int slot : slots)
+            addBarGroupExtentDims(main, part->getPosition(), barGroupInSlot(*part, slot + 1), left, top, right, bottom);
+    };
+    extents(firstEnd, {7, 8, 9}, true, false, false, false);
+    extents(firstFlat, {3, 4, 5}, true, false, false, false);
+
+    // The trusses of the first flat body part: along the wall at the top, their ends up and down.
+    if (firstFlat)
+        if (RebarBatch* trusses = barGroupInSlot(*firstFlat, 9)) {
+            struct TrussReach {
+                int index;
+                float xMin, xAt, yMin, yMax;
+            };
+            std::vector<TrussReach> reaches;
+            const Vector3 at = firstFlat->getPosition() + trusses->getPosition();
+            const auto list = trusses->copyWalkingList();
+            for (size_t i = 0; i < list.size(); ++i) {
+                walkingReinforcement* truss = list[i].get();
+                if (!truss || truss->removed)
+                    continue;
+                const bool chords = std::any_of(truss->bars.begin(), truss->bars.end(),
+                                                [](const auto& bar) { return bar && !bar->shape.lines.empty(); });
+                if (!chords)
+                    continue;
+                bool any = false;
+                TrussReach r{int(i), 0, truss->getPosition().x + at.x, 0, 0};
+                for (const auto& bar : truss->bars) {
+                    if (!bar)
+                        continue;
+                    for (const SingleLine& line : bar->shape.lines)
+                        for (const LineVertex& v : line.vertices) {
+                            const Vector3 p = Vector3(v.x, v.y, v.z) + bar->offset + at;
+                            if (!any) {
+                                r.xMin = p.x;
+                                r.yMin = r.yMax = p.y;
+                                any = true;
+                            } else {
+                                r.xMin = std::min(r.xMin, p.x);
+                                r.yMin = std::min(r.yMin, p.y);
+                                r.yMax = std::max(r.yMax, p.y);
+                            }
+                        }
+                }
+                if (any)
+                    reaches.push_back(r);
+            }
+            for (const TrussReach& r : reaches) {
+                const int index = r.index;
+                main.addOuterDimCallable(
+                    wallDimCall(*this,
+                                [trusses, index](Wall_prefab3D& w, float d, const Vector3& ref, EventSponor* e) {
+                                    w.onTrussDimDraggedX(trusses, index, d, ref, e);
+                                }),
+                    1, Vector2(r.xMin, H), Vector2(r.xMin, H - 0.01f), 0.01f, trussKey | 4);
+            }
+            trussKey += kNewDimSubGroup;
+            for (const TrussReach& r : reaches) {
+                const int index = r.index;
+                for (const int side : {1, 0}) {
+                    main.addInnerPointDimCallable(
+                        wallDimCall(*this,
+                                    [trusses, index, side](Wall_prefab3D& w, float d, const Vector3& ref,
+                                                           EventSponor* e) {
+                                        w.onTrussDimDraggedY(trusses, index, side, d, ref, e);
+                                    }),
+                        1, Vector2(r.xAt, side ? r.yMax : r.yMin), 0.01f, 0.0f, trussKey | 4, side ? 2 : 1);
+                }
+                trussKey += kNewDimSubGroup;
+            }
+        }
+
+    if (!beamPart) {
+        extents(lastEnd, {8, 9}, false, false, true, false);
+        extents(lastFlat, {3, 4, 5}, false, false, true, false);
+    }
+    for (const auto& segment : segments) {
+        subwall_base* first = nullptr;
+        for (subwall_base* part : segment->parts)
+            if (part && !part->isRemoved()) {
+                first = part;
+                break;
+            }
+        if (!first)
+            continue;
+        switch (first->kind) {
+        case subwall_base::kEndpoint:
+            if (s.isTopFloorWall)
+                extents(first, {4, 6}, false, false, false, true);
+            else
+                extents(first, {4, 5, 6}, false, false, false, true);
+            break;
+        case subwall_base::kFlat:
+            extents(first, {0, 1, 2}, false, false, false, true);
+            break;
+        case subwall_base::kLinkTop:
+        case subwall_base::kLinkBottom:
+            extents(first, {0, 1}, false, false, false, true);
+            break;
+        default:
+            break;
+        }
+    }
+    if (beamPart) {
+        extents(beamPart, {2, 3}, false, true, false, false);
+        extents(beamPart, {0, 1}, false, false, true, false);
+        const Vector3 at = beamPart->getPosition();
+        main.addOuterDim(1, Vector2(at.x, at.y), Vector2(at.x + beamPart->size.x, at.y), 0.02f, 4, 0);
+    }
 }
 
 // ---- The dimension step ----------------------------------------------------------------------------

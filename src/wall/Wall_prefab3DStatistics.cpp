@@ -14,11 +14,18 @@
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "wall/WallBuildIn_Mesh.h"
+#include "wall/WallLiveParts.h"
 #include "wallpart/WallPartBarSlots.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_base.h"
 #include "wallpart/subwall_beam.h"
+#include "wallpart/subwall_endpoint.h"
+#include "wallpart/subwall_endpointSetting2.h"
 #include "wallpart/subwall_flat.h"
+#include "wallpart/subwall_flatHoopSetting.h"
+#include "wallpart/subwall_flatSetting2.h"
+#include "wallpart/subwall_link_base.h"
+#include "wallpart/subwall_linkSetting2.h"
 #include "wallpart/subwall_mainSetting.h"
 #include "wallpart/subwall_outside.h"
 
@@ -41,6 +48,195 @@ std::vector<subwall_base*> Wall_prefab3D::barCarrierParts() const
                     carriers.push_back(plate);
     }
     return carriers;
+}
+
+namespace {
+
+constexpr float kEqualTolerance = 5e-4f;
+
+template <typename T>
+bool sameRecord(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
+{
+    if (!a || !b)
+        return a == b;
+    return a == b || a->equals(*b);
+}
+
+uint32_t takeGroupMark(int& counter) { return uint32_t(1) << (counter++ % 32); }
+
+// Marks every part with the mark of its group: the first part not yet matched opens a group,
+// every later part equal to it joins. Returns the part that opened each group.
+template <typename Equal>
+std::vector<subwall_base*> markEqualParts(const std::vector<subwall_base*>& parts, int& counter, Equal equal)
+{
+    std::vector<subwall_base*> openers;
+    std::vector<bool> matched(parts.size(), false);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (matched[i])
+            continue;
+        const uint32_t mark = takeGroupMark(counter);
+        parts[i]->equalGroupMark = mark;
+        openers.push_back(parts[i]);
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            if (!matched[j] && equal(*parts[i], *parts[j])) {
+                matched[j] = true;
+                parts[j]->equalGroupMark = mark;
+            }
+    }
+    return openers;
+}
+
+// One part per group after sorting by (mark ascending, length descending).
+std::vector<subwall_base*> onePerMark(std::vector<subwall_base*> parts)
+{
+    std::stable_sort(parts.begin(), parts.end(), [](const subwall_base* a, const subwall_base* b) {
+        if (a->equalGroupMark != b->equalGroupMark)
+            return a->equalGroupMark < b->equalGroupMark;
+        return a->size.x > b->size.x;
+    });
+    std::vector<subwall_base*> out;
+    for (subwall_base* part : parts)
+        if (out.empty() || out.back()->equalGroupMark != part->equalGroupMark)
+            out.push_back(part);
+    return out;
+}
+
+}  // namespace
+
+std::vector<subwall_base*> Wall_prefab3D::groupEqualParts(std::vector<subwall_base*> parts, int& counter,
+                                                          int measure)
+{
+    const auto value = [measure](const subwall_base& p) { return measure == 1 ? p.size.y : p.size.x; };
+    if (measure == 1)
+        std::stable_sort(parts.begin(), parts.end(),
+                         [&](const subwall_base* a, const subwall_base* b) { return value(*a) > value(*b); });
+    return markEqualParts(parts, counter, [&](const subwall_base& a, const subwall_base& b) {
+        const auto* la = dynamic_cast<const subwall_link_base*>(&a);
+        const auto* lb = dynamic_cast<const subwall_link_base*>(&b);
+        if (!la || !lb || !sameRecord(la->linkSetting, lb->linkSetting))
+            return false;
+        return std::fabs(value(a) - value(b)) <= kEqualTolerance;
+    });
+}
+
+std::vector<subwall_base*> Wall_prefab3D::groupEqualEndMembers(std::vector<subwall_base*> parts, int& counter)
+{
+    for (subwall_base* part : parts)
+        part->equalGroupMark = 0;
+    markEqualParts(parts, counter, [](const subwall_base& a, const subwall_base& b) {
+        const auto* ea = dynamic_cast<const subwall_endpoint*>(&a);
+        const auto* eb = dynamic_cast<const subwall_endpoint*>(&b);
+        return ea && eb && sameRecord(ea->setting, eb->setting) && sameRecord(ea->hoopSetting, eb->hoopSetting) &&
+               std::fabs(a.size.x - b.size.x) <= kEqualTolerance;
+    });
+    return onePerMark(std::move(parts));
+}
+
+std::vector<subwall_base*> Wall_prefab3D::groupEqualFlatParts(std::vector<subwall_base*> parts, int& counter)
+{
+    for (subwall_base* part : parts)
+        part->equalGroupMark = 0;
+    markEqualParts(parts, counter, [](const subwall_base& a, const subwall_base& b) {
+        const auto* fa = dynamic_cast<const subwall_flat*>(&a);
+        const auto* fb = dynamic_cast<const subwall_flat*>(&b);
+        if (!fa || !fb || !sameRecord(fa->flatSetting, fb->flatSetting) ||
+            !sameRecord(fa->hoopSetting, fb->hoopSetting))
+            return false;
+        const VORN::Vector3 pa = a.getPosition(), pb = b.getPosition();
+        const float va[6] = {pa.x, pa.y, pa.z, a.size.x, a.size.y, a.size.z};
+        const float vb[6] = {pb.x, pb.y, pb.z, b.size.x, b.size.y, b.size.z};
+        for (int i = 1; i < 6; ++i)
+            if (i != 3 && std::fabs(va[i] - vb[i]) > 4e-4f)
+                return false;
+        return std::fabs(a.size.x - b.size.x) <= kEqualTolerance;
+    });
+    return onePerMark(std::move(parts));
+}
+
+void Wall_prefab3D::addLinkHeightLines(const std::vector<subwall_base*>& upper, const std::vector<subwall_base*>& lower)
+{
+    const subwall_mainSetting& m = *mainSetting;
+    const float H = size.y, t = size.z, sBot = m.onsiteHeight_bottom_main, sTop = m.onsiteHeight_upper_main;
+    const float top = H - sTop + std::max(m.outSidePanelHeightDifference, 0.0f);
+    const float beamY = beamPart ? beamPart->getPosition().y : H - sTop;
+    std::vector<std::pair<float, std::pair<float, float>>> lines;  // x, (from, to)
+    const auto sillHeight = [&](const subwall_base& part) {
+        const int index = part.segmentIndex();
+        if (index < 0 || size_t(index) >= segments.size())
+            return 0.0f;
+        for (const subwall_base* piece : segments[size_t(index)]->parts)
+            if (piece && !piece->isRemoved() && piece->kind == subwall_base::kWindowPlateBottom)
+                return piece->size.y;
+        return 0.0f;
+    };
+    for (const bool isLower : {false, true})
+        for (const subwall_base* part : isLower ? lower : upper) {
+            if (part->size.x < 0.1f)
+                continue;
+            const VORN::Vector3 at = part->getPosition();
+            const float from = at.y, to = at.y + part->size.y + (isLower ? sillHeight(*part) : 0.0f);
+            lines.push_back({at.x + part->size.x / 2 + 0.05f, {from, to}});
+        }
+    if (beamPart && !m.fillsOpenings())
+        for (const auto& segment : segments) {
+            const SegmentOpening* o = segment->firstOpening();
+            if (!o || segment->indexOfKind(subwall_base::kLinkTop) >= 0)
+                continue;
+            lines.push_back({(o->x0 + o->x1) / 2 + 0.05f, {o->top, beamY}});
+            break;
+        }
+    for (auto& [x, span] : lines) {
+        if (std::fabs(span.second - beamY) <= kEqualTolerance)
+            span.second = top;
+        if (std::fabs((span.second - span.first) - (top - sBot)) <= kEqualTolerance)
+            statistics.barMarkLines.push_back({8, {x, span.second, t / 2}, {x, span.first, -t / 2}});
+        else
+            statistics.heightMarkLines.push_back({{x, span.first, 0}, {x, span.second, 0}});
+    }
+}
+
+void Wall_prefab3D::addSegmentRunLines(std::vector<subwall_base*> parts, std::vector<WallStatistics::Line>& target,
+                                       float y) const
+{
+    if (parts.empty())
+        return;
+    const subwall_mainSetting& m = *mainSetting;
+    const float L = size.x, bodyTop = size.y - m.onsiteHeight_upper_main, bodyBottom = m.onsiteHeight_bottom_main;
+    std::vector<SegmentOpening> openings;
+    for (const auto& segment : segments)
+        if (const SegmentOpening* o = segment->firstOpening())
+            openings.push_back(*o);
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const subwall_base* a, const subwall_base* b) { return a->getPosition().x < b->getPosition().x; });
+    std::vector<uint32_t> seen;
+    for (size_t i = 0; i < parts.size();) {
+        float start = parts[i]->getPosition().x, end = start + parts[i]->size.x;
+        uint32_t mark = parts[i]->equalGroupMark;
+        size_t j = i + 1;
+        while (j < parts.size() && std::fabs(parts[j]->getPosition().x - end) <= kEqualTolerance) {
+            mark |= parts[j]->equalGroupMark;
+            end += parts[j]->size.x;
+            ++j;
+        }
+        i = j;
+        if (std::find(seen.begin(), seen.end(), mark) != seen.end())
+            continue;
+        seen.push_back(mark);
+        const SegmentOpening *left = nullptr, *right = nullptr;
+        for (const SegmentOpening& o : openings) {
+            if (o.x1 <= start + 0.01f && (!left || o.x1 > left->x1))
+                left = &o;
+            if (o.x0 >= end - 0.01f && (!right || o.x0 < right->x0))
+                right = &o;
+        }
+        float at = y;
+        if (y < 0) {
+            const float lowerTop = std::min(left ? left->top : bodyTop, right ? right->top : bodyTop);
+            const float higherBottom = std::max(left ? left->bottom : bodyBottom, right ? right->bottom : bodyBottom);
+            at = (lowerTop + higherBottom) / 2;
+        }
+        target.push_back({{left ? left->x1 : 0.0f, at, 0}, {right ? right->x0 : L, at, 0}});
+    }
 }
 
 void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
@@ -73,8 +269,8 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
         s.insulationMax = {L + m.warmComponentLength_right, layerTop, -t / 2};
     }
     if (s.hasOuterLeaf) {
-        s.outerLeafMin = {-m.warmComponentLength_left, layerBottom, -t / 2 - ins - leaf};
-        s.outerLeafMax = {L + m.warmComponentLength_right, layerTop, -t / 2 - ins};
+        s.outerLeafMin = {-(m.warmComponentLength_left + m.warmCompentHalfSpace_left), layerBottom, -t / 2 - ins - leaf};
+        s.outerLeafMax = {L + m.warmComponentLength_right + m.warmCompentHalfSpace_right, layerTop, -t / 2 - ins};
     }
     RebarBox overall;
     overall.add(s.bodyMin);
@@ -185,8 +381,9 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
         // and lets 2,800 and 3,056 mm bars share a mark.
         std::map<std::tuple<uint16_t, int64_t, int64_t>, VORN::Vector3> marks;
         std::vector<std::tuple<uint16_t, int64_t, int64_t>> order;
+        // Slots counted from 0 as the part lists its groups (the slot lookup counts from 1).
         const auto addBarMark = [&](const subwall_base& part, int slot, uint16_t kind) {
-            RebarBatch* group = barGroupInSlot(part, slot);
+            RebarBatch* group = barGroupInSlot(part, slot + 1);
             if (!group)
                 return;
             const auto groupBars = group->copyRebarList(false);
@@ -225,10 +422,53 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
                          [](const BarMarkLine& a, const BarMarkLine& b) { return a.bottom.x < b.bottom.x; });
     }
 
-    // The horizontal cut lines of the sheet: just under the body's top and just above its bottom
-    // (the runs between door openings are not split here), by height descending.
+    // Equal link parts (one per group of heights) give the height lines; then the group marks the
+    // sheet and the run lines read: edge members, flat parts and link parts by their widths.
+    {
+        const std::vector<subwall_base*> lower = subWallsOfKind(subwall_base::kLinkBottom);
+        const std::vector<subwall_base*> upper = subWallsOfKind(subwall_base::kLinkTop);
+        int counter = 0;
+        const std::vector<subwall_base*> lowerKinds = groupEqualParts(lower, counter, 1);
+        const std::vector<subwall_base*> upperKinds = groupEqualParts(upper, counter, 1);
+        addLinkHeightLines(upperKinds, lowerKinds);
+        counter = 0;
+        groupEqualEndMembers(subWallsOfKind(subwall_base::kEndpoint), counter);
+        groupEqualFlatParts(subWallsOfKind(subwall_base::kFlat), counter);
+        groupEqualParts(lower, counter, 0);
+        groupEqualParts(upper, counter, 0);
+    }
+
+    // The horizontal cut lines of the sheet: the solid segments' runs at mid height, the line
+    // just under the body's top and the one just above its bottom, split at doors.
+    std::vector<subwall_base*> solidParts;
+    if (!m.fillsOpenings())
+        for (const auto& segment : segments)
+            if (!segment->hasOpening())
+                for (subwall_base* part : segment->parts)
+                    if (isLivePart(part)) {
+                        solidParts.push_back(part);
+                        break;
+                    }
+    addSegmentRunLines(solidParts, s.solidDimLines, -1.0f);
     s.edgeDimLines.push_back({{0, H - sTop - 0.05f, 0}, {L, H - sTop - 0.05f, 0}});
-    s.edgeDimLines.push_back({{0, sBot + 0.1f, 0}, {L, sBot + 0.1f, 0}});
+    const bool door = std::any_of(segments.begin(), segments.end(), [](const auto& seg) { return seg->isDoor(); });
+    if (door && !m.fillsOpenings()) {
+        std::vector<subwall_base*> runParts = solidParts;
+        for (const auto& segment : segments)
+            if (segment->hasOpening())
+                for (subwall_base* part : segment->parts)
+                    if (isLivePart(part) && part->kind == subwall_base::kLinkBottom)
+                        runParts.push_back(part);
+        addSegmentRunLines(runParts, s.edgeDimLines, sBot + 0.1f);
+    } else {
+        s.edgeDimLines.push_back({{0, sBot + 0.1f, 0}, {L, sBot + 0.1f, 0}});
+    }
+    std::stable_sort(s.barMarkLines.begin(), s.barMarkLines.end(),
+                     [](const BarMarkLine& a, const BarMarkLine& b) { return a.bottom.x < b.bottom.x; });
+    std::stable_sort(s.heightMarkLines.begin(), s.heightMarkLines.end(),
+                     [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+    for (auto* lines : {&s.edgeDimLines, &s.solidDimLines})
+        std::stable_sort(lines->begin(), lines->end(), [](const auto& a, const auto& b) { return a.first.y > b.first.y; });
 
     // One mesh of the body and the item meshes (hand holes of both faces, key holes).
     auto mesh = std::make_shared<MoveableMesh>();

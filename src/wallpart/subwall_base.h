@@ -209,6 +209,9 @@ public:
     int32_t kind = 0;
     VORN::Vector3 size = VORN::Vector3::ZERO;
     std::shared_ptr<MoveableMesh> bodyMesh;
+    // Mark of the part's group of equal parts (one bit per group), left by the wall's statistics
+    // step for its sheet; not saved.
+    uint32_t equalGroupMark = 0;
 
 protected:
     // The record of the base part alone (kinds that add fields write it inside their envelope).

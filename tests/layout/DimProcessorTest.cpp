@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "../dxf/RecordingDocument.h"
 #include "dxfrw/DRW_Entities.h"
@@ -10,6 +11,7 @@
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
 #include "layout/DimProcessor.h"
+#include "layout/PointDimHelper.h"
 #include "render/TextElement.h"
 
 namespace {
@@ -485,6 +487,60 @@ TEST(DimProcessorCallableForms, ARepeatedRowKeepsItsDraggablePositions)
     EXPECT_EQ(draggable, 2);
     for (const auto& it : out[0].items)
         EXPECT_EQ(it->extensionOrigin, out[0].position);
+}
+
+}  // namespace
+
+// Key-point dimensions of a sheet: the transformed point goes into the chain of each chosen edge.
+namespace {
+
+using namespace zel;
+
+TEST(PointDimHelper, ThePointJoinsTheChainOfEveryChosenEdge)
+{
+    struct Case {
+        const char* name;
+        std::array<bool, 4> edges;  // left, bottom, top, right
+        std::array<size_t, 4> counts;  // outer lists: bottom, top, left, right
+    };
+    const Case cases[] = {
+        {"none", {false, false, false, false}, {0, 0, 0, 0}},
+        {"left and right", {true, false, false, true}, {0, 0, 1, 1}},
+        {"bottom and top", {false, true, true, false}, {1, 1, 0, 0}},
+        {"all four", {true, true, true, true}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DimProcessor processor;
+        processor.frameExtent = {0, 3, 5, 0};
+        PointDimHelper helper;
+        // The sheet's transform: moved by (1, 0.5).
+        helper.transform.makeTrans(1.0f, 0.5f, 0.0f);
+        helper.processor = &processor;
+        helper.edges = c.edges;
+        helper.addPointDims({2, 1, 0});
+        for (size_t list = 0; list < 4; ++list) {
+            const auto& items = processor.outerItems[list];
+            ASSERT_EQ(items.size(), c.counts[list]) << list;
+            // Bottom and top chains take the point's x, left and right its y; flag word 4.
+            for (const auto& item : items) {
+                EXPECT_FLOAT_EQ(item->coordinate, list < 2 ? 3.0f : 1.5f) << list;
+                EXPECT_EQ(item->flags, 4u);
+            }
+        }
+    }
+}
+
+TEST(PointDimHelper, NothingWithoutAProcessorOrForANonFinitePoint)
+{
+    PointDimHelper helper;
+    helper.edges = {true, true, true, true};
+    helper.addPointDims({1, 1, 0});
+    DimProcessor processor;
+    helper.processor = &processor;
+    helper.addPointDims({std::numeric_limits<float>::quiet_NaN(), 1, 0});
+    for (const auto& list : processor.outerItems)
+        EXPECT_TRUE(list.empty());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // 6 m wall in the model phase gets its dimension chains once it stands in the scene; a length
 // typed into its editable 6000 dimension (a double click on the label, the keys, Return)
 // lengthens the wall in one undo step, the project is written and read back with the new
-// length, and an undo restores it. Screenshots
+// length, and "u" typed on the command line restores it (written and read back too). Screenshots
 // wall_dimensions_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -44,6 +44,15 @@ protected:
             if (std::fabs(item->length() - length) < 1e-4f && item->label && item->label->enabled)
                 return item;
         return nullptr;
+    }
+    // Text typed into the focused main window, then Return.
+    void typeLine(const std::string& text)
+    {
+        apptest::xdotool({"windowfocus", "--sync", mainX});
+        apptest::xdotool({"type", "--delay", "40", text});
+        frames(5);
+        apptest::xdotool({"key", "Return"});
+        frames(8);
     }
     // The length of the first precast wall of the last floor of the project at path; -1 when none.
     float savedLength(const fs::path& path)
@@ -108,13 +117,16 @@ TEST_F(WallDimensionWindow, ALengthTypedIntoTheDimensionLengthensTheWallAndIsSav
     const fs::path project = start.path() / "wall_dimensions.kvta";
     ASSERT_TRUE(system->writeProject(project.string(), true, 0)) << consoleText();
 
-    undo.undo();
-    frames(5);
-    EXPECT_NEAR(wall->length(), 6.0f, 1e-4f);
+    // "u" typed on the command line takes the edit back (the in-process window has no Ctrl+Z).
+    typeLine("u");
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.0f) < 1e-4f; }, 10000)) << consoleText();
     ASSERT_TRUE(framesUntil([&] { return editableDimension(*wall, 6.0f) != nullptr; }, 20000));
     apptest::shoot("wall_dimensions_undone.png");
+    const fs::path restored = start.path() / "wall_dimensions_undone.kvta";
+    ASSERT_TRUE(system->writeProject(restored.string(), true, 0)) << consoleText();
 
     EXPECT_NEAR(savedLength(project), 6.3f, 1e-4f) << consoleText();
+    EXPECT_NEAR(savedLength(restored), 6.0f, 1e-4f) << consoleText();
 }
 
 }  // namespace

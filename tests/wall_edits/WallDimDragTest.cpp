@@ -136,6 +136,22 @@ TEST_F(WallDimDragTest, OutOfRangeAndBadSendersChangeNothing)
     EXPECT_TRUE(stack->activeRecords().empty());
 }
 
+TEST_F(WallDimDragTest, MainSettingDragsRefreshTheSettingPanels)
+{
+    static int refreshes = 0;
+    refreshes = 0;
+    Wall_prefab3D::refreshPanelsHook = [] { ++refreshes; };
+    auto w = windowWall();
+    auto overhang = dimension({-0.37f, 0, 0.3f}, {0, 0, 0.3f});
+    w->onBoundaryDimDragged(false, 0.1f, {-0.1f, 0, 0}, overhang.get());
+    EXPECT_EQ(refreshes, 1);
+    // A refused value changes nothing and refreshes nothing.
+    auto far = dimension({-1.0f, 0, 0.3f}, {0, 0, 0.3f});
+    w->onBoundaryDimDragged(false, 0.4f, {-0.4f, 0, 0}, far.get());
+    EXPECT_EQ(refreshes, 1);
+    Wall_prefab3D::refreshPanelsHook = nullptr;
+}
+
 TEST_F(WallDimDragTest, AnUprightTubeMovesAsAWholeAndItemsFollowTheirDrag)
 {
     auto w = windowWall();

@@ -16,8 +16,12 @@
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 #include "wall/WallBuildIn_base.h"
+#include "rebar/RebarBatch.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/WallPartBarSlots.h"
+#include "wallpart/subwall_base.h"
 #include "wallpart/subwall_mainSetting.h"
+#include "wallpart/subwall_outside.h"
 
 using namespace zel;
 using walledit::windowWall;
@@ -101,7 +105,11 @@ TEST(WallDimensionPositions, GroupsOfAWindowWall)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.list);
-        const ItemList& items = main.outerItems[size_t(r.list)];
+        // The draggable items of the row; the fixed bar extents are checked below.
+        ItemList items;
+        for (const auto& it : main.outerItems[size_t(r.list)])
+            if (it->flags & DimProcessor::kCallableItemFlag)
+                items.push_back(it);
         const std::vector<float> got = coordinates(items);
         ASSERT_EQ(got.size(), r.coordinates.size());
         for (size_t i = 0; i < got.size(); ++i)
@@ -126,6 +134,156 @@ TEST(WallDimensionPositions, GroupsOfAWindowWall)
     EXPECT_EQ(countCallable(ys), ys.size());
     // Nothing for the sleeve without pierce bars in the lists.
     EXPECT_TRUE(innerItems(sleeve, 0).empty() || wall->barGroupPE);
+}
+
+namespace {
+
+// The fixed positions (flag word 4) of one outer list.
+std::vector<float> fixedOuter(const DimProcessor& p, int list)
+{
+    ItemList items;
+    for (const auto& it : p.outerItems[size_t(list)])
+        if (it->flags == 4)
+            items.push_back(it);
+    return coordinates(items);
+}
+
+bool holds(const std::vector<float>& values, float v, float tolerance = 1e-4f)
+{
+    return std::any_of(values.begin(), values.end(), [&](float x) { return std::fabs(x - v) < tolerance; });
+}
+
+}  // namespace
+
+TEST(WallDimensionPositions, BarExtentsOfThePartsAndTheLayerRectangles)
+{
+    auto wall = windowWall(true);
+    const float L = wall->size.x, H = wall->size.y;
+    DimProcessor main, sleeve;
+    // Extents are added on the sides of the frame's centre they reach (as the dimension step sets it).
+    main.frameExtent = main.memberExtent = {0, H, L, 0};
+    wall->addDimensionPositions(main, sleeve, true);
+    // Outer lists bottom, top, left, right: the first parts' bars at the bottom, the edge parts'
+    // bars on the left; every extent lies on the wall.
+    const std::vector<float> bottom = fixedOuter(main, 0), left = fixedOuter(main, 2);
+    EXPECT_FALSE(bottom.empty());
+    EXPECT_FALSE(left.empty());
+    for (const float x : bottom) {
+        EXPECT_GT(x, -0.01f);
+        EXPECT_LT(x, L + 0.01f);
+    }
+    for (const float y : left) {
+        EXPECT_GT(y, -0.01f);
+        EXPECT_LT(y, H + 0.01f);
+    }
+    // Without layers no rectangle of the outer layers.
+    const subwall_mainSetting& m = *wall->mainSetting;
+    const float x0 = -(m.warmComponentLength_left + m.warmCompentHalfSpace_left);
+    const float x1 = L + m.warmComponentLength_right + m.warmCompentHalfSpace_right;
+    ASSERT_FALSE(wall->hasDimensionLayers());
+    EXPECT_FALSE(holds(bottom, x0));
+    EXPECT_FALSE(holds(bottom, x1));
+
+    // A free outline makes layers: the rectangle's upright edges give its x positions at the
+    // bottom, its lower and upper edges their heights on the left.
+    SingleLine outline;
+    for (const Vector3& p : {Vector3(4.2f, 0.3f, 0), Vector3(4.4f, 0.3f, 0), Vector3(4.4f, 0.6f, 0)})
+        outline.addPoint(p);
+    outline.closed = true;
+    outline.kind = 0x10;
+    wall->openingOutlines.push_back(outline);
+    ASSERT_TRUE(wall->hasDimensionLayers());
+    DimProcessor layered, layeredSleeve;
+    layered.frameExtent = layered.memberExtent = {0, H, L, 0};
+    wall->addDimensionPositions(layered, layeredSleeve, true);
+    EXPECT_TRUE(holds(fixedOuter(layered, 0), x0));
+    EXPECT_TRUE(holds(fixedOuter(layered, 0), x1));
+    EXPECT_TRUE(holds(fixedOuter(layered, 2), m.onsiteHeight_bottom_outside));
+    EXPECT_TRUE(holds(fixedOuter(layered, 2), H - m.onsiteHeight_upper_outside));
+}
+
+TEST(WallDimensionPositions, FromTheBackOfAWallWithAnOuterLeafOnlyTheLeafBarsAreDimensioned)
+{
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {6, 2.9f, 0.2f};
+    wall->mainSetting->haveOutsideComponent = 1;
+    wall->addOpening(wall->clampOpening({2, 2, 3, 0.9f, 0}, -1));
+    wall->layoutSegments(true);
+    wall->regenerate();
+    ASSERT_TRUE(wall->outerLeafPart);
+    const float L = wall->size.x, H = wall->size.y;
+    const auto fixedCount = [](const DimProcessor& p) {
+        size_t n = 0;
+        for (const auto& list : p.outerItems)
+            for (const auto& it : list)
+                n += it->flags == 4 ? 1 : 0;
+        return n;
+    };
+    // The layer rectangles' positions are common to both faces.
+    DimProcessor front, frontSleeve, back, backSleeve;
+    for (DimProcessor* p : {&front, &back})
+        p->frameExtent = p->memberExtent = {-0.3f, H, L + 0.3f, 0};
+    wall->addDimensionPositions(front, frontSleeve, true);
+    wall->addDimensionPositions(back, backSleeve, false);
+    // From the back: the leaf's vertical bars at the bottom, its horizontal bars on the left.
+    std::vector<float> leafBottom, leafLeft;
+    {
+        DimProcessor p;
+        p.frameExtent = p.memberExtent = {-0.3f, H, L + 0.3f, 0};
+        const Vector3 at = wall->outerLeafPart->getPosition();
+        Wall_prefab3D::addBarGroupExtentDims(p, at, barGroupInSlot(*wall->outerLeafPart, 1), false, false, false, true);
+        Wall_prefab3D::addBarGroupExtentDims(p, at, barGroupInSlot(*wall->outerLeafPart, 2), true, false, false, false);
+        leafBottom = fixedOuter(p, 0);
+        leafLeft = fixedOuter(p, 2);
+    }
+    ASSERT_FALSE(leafBottom.empty() && leafLeft.empty());
+    for (const float x : leafBottom)
+        EXPECT_TRUE(holds(fixedOuter(back, 0), x)) << x;
+    for (const float y : leafLeft)
+        EXPECT_TRUE(holds(fixedOuter(back, 2), y)) << y;
+    const size_t layerPositions = wall->insulationPart ? 8 : 4;
+    EXPECT_EQ(fixedCount(back), layerPositions + leafBottom.size() + leafLeft.size());
+    // From the front the parts' bars are dimensioned instead.
+    EXPECT_GT(fixedCount(front), layerPositions);
+    EXPECT_TRUE(back.bounds.texts.empty());
+}
+
+TEST(WallDimensionPositions, TrussBarsOfTheFirstFlatPart)
+{
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {6, 2.9f, 0.2f};
+    wall->mainSetting->wallPrefabType = 3;
+    wall->layoutSegments(true);
+    wall->regenerate();
+    subwall_base* first = nullptr;
+    for (const auto& segment : wall->segments)
+        for (subwall_base* part : segment->parts)
+            if (!first && part && part->kind == subwall_base::kFlat)
+                first = part;
+    ASSERT_TRUE(first);
+    RebarBatch* trusses = barGroupInSlot(*first, 9);
+    ASSERT_TRUE(trusses);
+    const size_t n = trusses->copyWalkingList().size();
+    ASSERT_GT(n, 0u);
+    DimProcessor main, sleeve;
+    wall->addDimensionPositions(main, sleeve, true);
+    // One draggable x position per truss on the top row, two draggable heights per truss.
+    size_t along = 0;
+    for (const auto& it : main.outerItems[1])
+        if ((it->flags & DimProcessor::kCallableItemFlag) && (it->flags & 0xFF) == 4)
+            ++along;
+    EXPECT_EQ(along, n);
+    size_t ends = 0, starts = 0;
+    for (const auto& it : innerItems(main, 1)) {
+        if (!(it->flags & DimProcessor::kCallableItemFlag))
+            continue;
+        if (it->movableAsSegmentStart() && !it->movableAsSegmentEnd())
+            ++starts;
+        if (it->movableAsSegmentEnd() && !it->movableAsSegmentStart())
+            ++ends;
+    }
+    EXPECT_EQ(starts, n);
+    EXPECT_EQ(ends, n);
 }
 
 TEST(WallDimensionPositions, ZonesOutlinesItemsAndTubes)
