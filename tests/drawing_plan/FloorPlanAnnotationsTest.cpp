@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -16,6 +17,8 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "layout/DimProcessor.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "wall/WallBuildIn_base.h"
 
 using namespace zel;
@@ -185,4 +188,38 @@ TEST(FloorPlanAnnotations, PanelBarTextAndCableBoxDimensions)
     EXPECT_EQ(texts.count("XH"), 1u);
     // Their centres are dimensioned from the panel's edges.
     EXPECT_FALSE(facts.of("DIMENSION", "PC-dim1").empty()) << facts.raw.substr(0, 4000);
+}
+
+TEST(FloorPlanAnnotations, SlabTypeTwoDimensionsCloseJointsOnTheFarSide)
+{
+    // Three 1 m panels, 1.2 m deep, with a 20 mm joint (the close gap exactly) and a 100 mm one.
+    struct Case {
+        int32_t slabType;
+        double closeJointY, wideJointY;  // the dimension lines' plan y (millimetres)
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : {Case{0, -250, -250}, Case{2, -950, -250}}) {
+        SCOPED_TRACE(c.slabType);
+        WorkedFloor f;
+        f.floor->childrenOfType<Plate>().front()->setRemoved(true, false, false);
+        plateSetting s;
+        s.slabType = c.slabType;
+        s.closeGapMin = 0.02f;
+        auto plate = makeObject<Plate>();
+        plate->ownSetting = std::make_shared<plateSetting>(s);
+        for (float x : {0.0f, 1.02f, 2.12f}) {
+            auto panel = pipeline::rectangle(1.0f, 1.2f, s);
+            panel->setPositionPlain(Vector3(x, 0, 0));
+            plate->addChild(panel);
+        }
+        f.floor->addChild(plate);
+        const PlanFacts facts = annotate(f, kPlanJointDims, dir.path() / "joints.dxf");
+        ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 2000);
+        std::map<long, double> lineY;
+        for (const auto& d : facts.of("DIMENSION", "PC-dim1"))
+            lineY[std::lround(number(d[0]))] = number(d[2]);
+        ASSERT_EQ(lineY.size(), 2u) << facts.raw.substr(0, 2000);
+        EXPECT_NEAR(lineY.at(20), c.closeJointY, 0.5);
+        EXPECT_NEAR(lineY.at(100), c.wideJointY, 0.5);
+    }
 }

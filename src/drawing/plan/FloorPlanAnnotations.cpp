@@ -281,9 +281,22 @@ void addPanelDimensions(PlanDimContext& dims, const Plate& plate, uint64_t optio
         }
     }
     if (options & kPlanJointDims) {
-        const Vector3 along = rotation * Vector3(0, 0, 0.25f);
-        for (size_t i = 1; i < extents.size(); ++i)
-            dims.addAlignedDimension(along, world(extents[i - 1].maxX, minZ), world(extents[i].minX, minZ));
+        // Slab type 2: joints up to the close gap (the settings' gap threshold) are dimensioned
+        // on the far side of the panels, the wider ones on the near side.
+        const std::shared_ptr<plateSetting> setting = plate.effectivePlateSetting();
+        const bool standardWidths = setting && setting->slabType == 2;
+        const float threshold = standardWidths ? setting->closeGapMin + 1e-6f : 0.0f;
+        float maxZ = -FLT_MAX;
+        for (const Extent& e : extents)
+            maxZ = std::max(maxZ, e.maxZ);
+        const Vector3 near = rotation * Vector3(0, 0, 0.25f), far = rotation * Vector3(0, 0, -0.25f);
+        for (size_t i = 1; i < extents.size(); ++i) {
+            const float a = extents[i - 1].maxX, b = extents[i].minX;
+            if (!standardWidths || b - a > threshold)
+                dims.addAlignedDimension(near, world(a, minZ), world(b, minZ));
+            else
+                dims.addAlignedDimension(far, world(a, maxZ), world(b, maxZ));
+        }
     }
 }
 
