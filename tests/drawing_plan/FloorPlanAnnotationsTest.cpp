@@ -17,6 +17,11 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "layout/DimProcessor.h"
+#include "catalogue/Column2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
+#include "column/Column2.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "wall/WallBuildIn_base.h"
@@ -222,4 +227,37 @@ TEST(FloorPlanAnnotations, SlabTypeTwoDimensionsCloseJointsOnTheFarSide)
         EXPECT_NEAR(lineY.at(20), c.closeJointY, 0.5);
         EXPECT_NEAR(lineY.at(100), c.wideJointY, 0.5);
     }
+}
+
+TEST(FloorPlanAnnotations, ColumnSizeLine)
+{
+    auto& library = getPropertyLibrary(kPropertyColumnSection);
+    auto section = std::dynamic_pointer_cast<Column2D_Data>(library.getOrCreate("Z500"));
+    ASSERT_NE(section, nullptr);
+    section->size_x = 0.5f;
+    section->size_y = 0.4f;
+    testsupport::TempDir dir;
+    struct Case {
+        bool circular;
+        const char* sizes;
+    };
+    // The column's body stands 3 m tall from 3.1 m below its node: h1 = 3000, h2 = 100.
+    for (const Case& c : {Case{false, "500*400*(3000+100)"}, Case{true, "500*500*(3000+100)"}}) {
+        SCOPED_TRACE(c.sizes);
+        section->isCycle = c.circular;
+        WorkedFloor f;
+        Column2* column = f.floor->childrenOfType<Column2>().front();
+        column->thickness = 3.0f;
+        column->setPositionPlain(Vector3(5, -3.1f, 6));
+        auto group = f.floor->search->createResult(1);
+        group->columnSettingName = "Z500";
+        column->linkReference(group);
+        const PlanFacts facts = annotate(f, kPlanLabelSizes | kPlanColumnInfo, dir.path() / "column.dxf");
+        ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 2000);
+        bool found = false;
+        for (const auto& t : facts.of("MTEXT", "PC-text"))
+            found = found || t[2].find(c.sizes) != std::string::npos;
+        EXPECT_TRUE(found) << facts.raw.substr(0, 3000);
+    }
+    library.clear();
 }

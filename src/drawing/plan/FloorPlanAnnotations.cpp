@@ -29,6 +29,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "recognition/StrReferenceGraph.h"
+#include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -472,8 +473,11 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
     const auto columns = floor.childrenOfType<Column2>();
     const auto walls = floor.childrenOfType<Wall_prefab3D>();
 
-    // Columns keep the labels off their footprint.
+    // Columns of slab component groups keep the labels off their footprint.
     for (const Column2* column : columns) {
+        const SearchResult* group = column->getSearchResult();
+        if (!group || group->kind != kResultSlab)
+            continue;
         const VORN::Aabb box = column->getWorldBounds(false, kPlanBoundsMask);
         if (box.isNull() || !box.isFinite())
             continue;
@@ -637,7 +641,17 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
             for (Column2* column : columns)
                 if (column->mesh) {
                     const std::shared_ptr<Column2D_Data> drawing = column->findDrawingSetting();
-                    memberLabel(*column, boxOutline(*column, column->mesh), true, {},
+                    std::string sizes;
+                    if (drawing) {
+                        // The section (a circle's diameter twice), the column's height and the
+                        // offset of its foot below the node: x*y*(h1+h2).
+                        const float x = drawing->size_x, y = drawing->isCycle ? drawing->size_x : drawing->size_y;
+                        const float h1 = column->columnHeight();
+                        const float h2 = -(column->MultiThreadSceneNodePack::getPosition().y + h1);
+                        sizes = millimetres(x) + "*" + millimetres(y) + "*(" + millimetres(h1) + "+" +
+                                millimetres(h2) + ")";
+                    }
+                    memberLabel(*column, boxOutline(*column, column->mesh), true, sizes,
                                 drawing ? drawing->reinforcementText(false) : std::string());
                 }
         if (options & kPlanWallInfo)
