@@ -75,6 +75,30 @@ std::vector<Vector3> boxOutline(const BaseObject& object, const std::shared_ptr<
     return {Vector3(lo.x, 0, lo.z), Vector3(hi.x, 0, lo.z), Vector3(hi.x, 0, hi.z), Vector3(lo.x, 0, hi.z)};
 }
 
+// A beam's plan rectangle: its length along x and its width across, centred on its frame; the
+// body's box for a beam without both.
+std::vector<Vector3> beamOutline(const Beam2& beam)
+{
+    if (beam.length <= 0 || beam.width <= 0)
+        return boxOutline(beam, beam.mesh);
+    const float l = beam.length / 2, w = beam.width / 2;
+    return {Vector3(-l, 0, -w), Vector3(l, 0, -w), Vector3(l, 0, w), Vector3(-l, 0, w)};
+}
+
+// A column's first outline line in its frame; the body's box for a column without one.
+std::vector<Vector3> columnOutline(const Column2& column)
+{
+    std::vector<Vector3> points;
+    {
+        auto& self = const_cast<Column2&>(column);
+        std::lock_guard guard(self.lock);
+        if (column.outline && !column.outline->lines.empty())
+            for (const auto& v : column.outline->lines.front().vertices)
+                points.push_back(v.position());
+    }
+    return points.empty() ? boxOutline(column, column.mesh) : points;
+}
+
 // A wall's plan rectangle: its length along x, its thickness along z.
 std::vector<Vector3> wallOutline(const Wall_prefab3D& wall)
 {
@@ -532,11 +556,11 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
         if (options & kPlanBeamInfo)
             for (const Beam2* beam : beams)
                 if (beam->mesh && beam->setting)
-                    memberSymbol(*beam, boxOutline(*beam, beam->mesh), 0, false, 0.1f);
+                    memberSymbol(*beam, beamOutline(*beam), 0, false, 0.1f);
         if (options & kPlanColumnInfo)
             for (const Column2* column : columns)
                 if (column->mesh)
-                    memberSymbol(*column, boxOutline(*column, column->mesh), 3, true, 0.1f);
+                    memberSymbol(*column, columnOutline(*column), 3, true, 0.1f);
         if (options & kPlanWallInfo)
             for (const Wall_prefab3D* wall : walls)
                 memberSymbol(*wall, wallOutline(*wall), 0, false, 0.1f);
@@ -635,7 +659,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                         sizes = millimetres(a) + "*" + millimetres(b) + "(" + millimetres(b) + "+" + millimetres(c) + ")";
                         bars = drawing->annotationText(false, false);
                     }
-                    memberLabel(*beam, boxOutline(*beam, beam->mesh), false, sizes, bars);
+                    memberLabel(*beam, beamOutline(*beam), false, sizes, bars);
                 }
         if (options & kPlanColumnInfo)
             for (Column2* column : columns)
@@ -651,7 +675,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                         sizes = millimetres(x) + "*" + millimetres(y) + "*(" + millimetres(h1) + "+" +
                                 millimetres(h2) + ")";
                     }
-                    memberLabel(*column, boxOutline(*column, column->mesh), true, sizes,
+                    memberLabel(*column, columnOutline(*column), true, sizes,
                                 drawing ? drawing->reinforcementText(false) : std::string());
                 }
         if (options & kPlanWallInfo)
@@ -670,7 +694,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
         for (Beam2* beam : beams) {
             if (!beam->mesh)
                 continue;
-            const PlanLabelPlace at = placeLabel(view, *beam, boxOutline(*beam, beam->mesh), 1, false, 0.04f, 0.04f);
+            const PlanLabelPlace at = placeLabel(view, *beam, beamOutline(*beam), 1, false, 0.04f, 0.04f);
             const float c = std::cos(at.rotation), s = std::sin(at.rotation);
             const Vector2 p(at.point.x + 0.08f * c + 0.08f * s, at.point.y + 0.08f * s - 0.08f * c);
             PlanTextLabel label;
