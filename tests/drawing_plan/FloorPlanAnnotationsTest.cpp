@@ -195,6 +195,36 @@ TEST(FloorPlanAnnotations, PanelBarTextAndCableBoxDimensions)
     EXPECT_FALSE(facts.of("DIMENSION", "PC-dim1").empty()) << facts.raw.substr(0, 4000);
 }
 
+TEST(FloorPlanAnnotations, CableBoxesOfATurnedPanelAreDimensionedInItsFrame)
+{
+    WorkedFloor f;
+    const float turn = float(M_PI / 6);
+    const VORN::Quaternion q(VORN::Radian(turn), Vector3::UNIT_Y);
+    f.panel->setOrientation(q, false);
+    testsupport::TempDir dir;
+    const PlanFacts facts = annotate(f, kPlanPanelInfo | 0x4 | 0x4000, dir.path() / "turned.dxf");
+    ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 3000);
+    // The box "XH-B" (centre 2.443, 0.343 of the panel) is labelled where the turned panel has it.
+    const Vector3 centre = q * Vector3(2.443f, 0, 0.343f);
+    const double x = centre.x * 1000.0, y = -centre.z * 1000.0;
+    int near = 0, labels = 0;
+    for (const auto& t : facts.of("MTEXT", "PC-text")) {
+        if (t[2] != "XH-B")
+            continue;
+        ++labels;
+        near += std::hypot(number(t[0]) - x, number(t[1]) - y) < 450.0;
+    }
+    EXPECT_EQ(labels, 1) << facts.raw.substr(0, 4000);
+    EXPECT_EQ(near, 1) << x << " " << y << "\n" << facts.raw.substr(0, 4000);
+    // The centres are dimensioned, every dimension's points within the turned panel's reach.
+    const auto dims = facts.of("DIMENSION", "PC-dim1");
+    EXPECT_GE(dims.size(), 4u) << facts.raw.substr(0, 4000);
+    for (const auto& d : dims) {
+        EXPECT_GT(number(d[0]), 0.0);
+        EXPECT_LT(std::hypot(number(d[1]), number(d[2])), 5000.0) << d[1] << " " << d[2];
+    }
+}
+
 TEST(FloorPlanAnnotations, SlabTypeTwoDimensionsCloseJointsOnTheFarSide)
 {
     // Three 1 m panels, 1.2 m deep, with a 20 mm joint (the close gap exactly) and a 100 mm one.

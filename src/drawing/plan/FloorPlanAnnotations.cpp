@@ -325,58 +325,116 @@ void addPanelDimensions(PlanDimContext& dims, const Plate& plate, uint64_t optio
     }
 }
 
-// The cable boxes of a panel whose x axis lies along a plan axis: their centres dimensioned from
-// the panel's edges along both axes, each labelled with its type name ("XH" without one).
-void addCableBoxDimensions(DimProcessor& processor, const subPlate& panel, const Matrix4& view)
+// The cable boxes of a panel: their centres dimensioned from the panel's edges along both axes,
+// each labelled with its type name ("XH" without one). A panel whose x axis lies along a plan
+// axis is dimensioned by the plan's processor; another gets a processor of its own in its frame,
+// whose entities are then turned into the plan, and leaves keep-out boxes in the plan's.
+void addCableBoxDimensions(DimProcessor& processor, DXF_IO& document, const subPlate& panel, const Matrix4& view)
 {
     const MultiLine& outline = panel.activeOutline();
     if (outline.lines.size() < 2)
         return;
-    const Vector3 xAxis = objectWorldRotation(panel) * Vector3::UNIT_X;
-    const bool square = std::fabs(xAxis.x) > 1 - 0.001f || std::fabs(xAxis.z) > 1 - 0.001f;
-    if (!square)
-        return;
-    const Matrix4 world = wallWorldMatrix(panel);
-    const auto planBox = [&](const SingleLine& line, Vector2& low, Vector2& high) {
-        low = Vector2(FLT_MAX, FLT_MAX);
-        high = Vector2(-FLT_MAX, -FLT_MAX);
-        for (const auto& v : line.vertices) {
-            const Vector2 p = planPoint(world.transformAffine(v.position()), view);
-            low.makeFloor(p);
-            high.makeCeil(p);
-        }
-        return low.x <= high.x;
-    };
     bool any = false;
     for (size_t i = 1; i < outline.lines.size(); ++i)
         any |= outline.lines[i].kind == 3;
     if (!any)
         return;
+    const Quaternion rotation = objectWorldRotation(panel);
+    const Vector3 xAxis = rotation * Vector3::UNIT_X;
+    const bool square = std::fabs(xAxis.x) > 1 - 0.001f || std::fabs(xAxis.z) > 1 - 0.001f;
+    const Matrix4 world = wallWorldMatrix(panel);
+    // Square panels work in plan points, the others in their own frame seen from above.
+    const auto point = [&](const Vector3& local) {
+        return square ? planPoint(world.transformAffine(local), view) : Vector2(local.x, -local.z);
+    };
+    const auto box = [&](const SingleLine& line, Vector2& low, Vector2& high) {
+        low = Vector2(FLT_MAX, FLT_MAX);
+        high = Vector2(-FLT_MAX, -FLT_MAX);
+        for (const auto& v : line.vertices) {
+            const Vector2 p = point(v.position());
+            low.makeFloor(p);
+            high.makeCeil(p);
+        }
+        return low.x <= high.x;
+    };
     Vector2 low, high;
-    if (!planBox(outline.lines.front(), low, high))
+    if (!box(outline.lines.front(), low, high))
         return;
-    processor.clearInnerRows();
-    processor.addInnerDim(Vector2(low.x, low.y), Vector2(high.x, low.y), 0, 1);
-    processor.addInnerDim(Vector2(low.x, high.y), Vector2(high.x, high.y), 0, 1);
-    processor.addInnerDim(Vector2(low.x, low.y), Vector2(low.x, high.y), 0, 1);
-    processor.addInnerDim(Vector2(high.x, low.y), Vector2(high.x, high.y), 0, 1);
+    DimProcessor own;
+    if (!square) {
+        own.textHeight = kPlanTextHeight;
+        own.rowSpacing[4] = 1.5f;
+        own.sideOptions = {16, 16, 16, 16};
+        own.frameExtent = own.memberExtent = {low.x, high.y, high.x, low.y};
+    }
+    DimProcessor& target = square ? processor : own;
+    const uint32_t level = square ? 1 : 2;
+    target.clearInnerRows();
+    target.addInnerDim(Vector2(low.x, low.y), Vector2(high.x, low.y), 0, level);
+    target.addInnerDim(Vector2(low.x, high.y), Vector2(high.x, high.y), 0, level);
+    target.addInnerDim(Vector2(low.x, low.y), Vector2(low.x, high.y), 0, level);
+    target.addInnerDim(Vector2(high.x, low.y), Vector2(high.x, high.y), 0, level);
     for (size_t i = 1; i < outline.lines.size(); ++i) {
-        const SingleLine& box = outline.lines[i];
-        if (box.kind != 3)
+        const SingleLine& line = outline.lines[i];
+        if (line.kind != 3)
             continue;
         Vector2 bl, bh;
-        if (!planBox(box, bl, bh))
+        if (!box(line, bl, bh))
             continue;
         const Vector2 centre = (bl + bh) / 2;
         const float size = 2.2f * std::max(bh.x - bl.x, bh.y - bl.y) / 2;
-        processor.addInnerPointDim(0, centre, 0.5f, size, 1);
-        processor.addInnerPointDim(1, centre, 0.5f, size, 1);
-        const std::string name = box.refName.empty() ? "XH" : box.refName;
+        target.addInnerPointDim(0, centre, 0.5f, size, level);
+        target.addInnerPointDim(1, centre, 0.5f, size, level);
+        const std::string name = line.refName.empty() ? "XH" : line.refName;
         const VORN::UTFString text(name);
         const float halfWidth = (float(text.size()) * kPlanTextHeight * 0.8f + size) / 2;
         const float halfHeight = (kPlanTextHeight + size) / 2;
-        processor.addText(centre, centre - Vector2(halfWidth, halfHeight), centre + Vector2(halfWidth, halfHeight),
-                          text, kPlanTextHeight, 0.8f, 2, 0, false);
+        target.addText(centre, centre - Vector2(halfWidth, halfHeight), centre + Vector2(halfWidth, halfHeight), text,
+                       kPlanTextHeight, 0.8f, 2, 0, false);
+        if (!square) {
+            const Vector2 planCentre = planPoint(world.transformAffine(Vector3(centre.x, 0, -centre.y)), view);
+            processor.addAvoidBox(planCentre, 1.5f * size, 1.5f * size, 5);
+        }
+    }
+    if (square)
+        return;
+    // The panel's own rows and texts, moved into the plan: back to the panel's frame (metres),
+    // through its world placement and the view, in millimetres again.
+    const auto toPlan = [&](DRW_Coord& c) {
+        const Vector2 p = planPoint(world.transformAffine(Vector3(float(c.x) / 1000.0f, 0, -float(c.y) / 1000.0f)), view);
+        c.x = double(p.x) * 1000.0;
+        c.y = double(p.y) * 1000.0;
+        c.z = 0;
+    };
+    VORN::Radian angle;
+    Vector3 axis;
+    rotation.ToAngleAxis(angle, axis);
+    double turn = double(angle.valueDegrees());
+    if (axis.y < -0.5f)
+        turn = -turn;
+    for (DRW_DimAligned* dim : buildDimensionEntities(own, document, "PC-dim1", Vector3::ZERO)) {
+        if (!dim)
+            continue;
+        toPlan(dim->defPoint);
+        toPlan(dim->textPoint);
+        toPlan(dim->def1);
+        toPlan(dim->def2);
+        if (auto* linear = dynamic_cast<DRW_DimLinear*>(dim))
+            linear->angle += turn;
+    }
+    for (const auto& [text, circle] : writeTexts(own, document, "PC-text", Vector3::ZERO)) {
+        if (text) {
+            toPlan(text->basePoint);
+            if (text->haveXAxis) {
+                const Vector3 d = rotation * Vector3(float(text->secPoint.x), 0, -float(text->secPoint.y));
+                const Vector3 planD = view.extractQuaternion() * d;
+                text->secPoint = DRW_Coord(planD.x, planD.y, 0);
+            } else {
+                text->angle += turn;
+            }
+        }
+        if (circle)
+            toPlan(circle->basePoint);
     }
 }
 
@@ -521,7 +579,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
         for (const Plate* plate : plates)
             for (const subPlate* panel : plate->panels())
                 if (panel && !panel->isRemoved())
-                    addCableBoxDimensions(main, *panel, view);
+                    addCableBoxDimensions(main, document, *panel, view);
 
     // Lifting-direction and truss-direction symbols.
     std::vector<std::pair<BoundProcessor::BoundData*, const char*>> symbols;
