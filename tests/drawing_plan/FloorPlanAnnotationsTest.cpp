@@ -17,6 +17,7 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "layout/DimProcessor.h"
+#include "building/NumberingState.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
 #include "column/Column2.h"
@@ -290,4 +291,38 @@ TEST(FloorPlanAnnotations, ColumnSizeLine)
         EXPECT_TRUE(found) << facts.raw.substr(0, 3000);
     }
     library.clear();
+}
+
+TEST(FloorPlanAnnotations, GroupCodeStandsForTheNameWhenNamesAreOff)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint64_t options;
+        bool code, name;
+    };
+    for (const Case& c : {Case{kPlanLabelGroupCode, true, false}, Case{kPlanLabelGroupCode | kPlanLabelName, false, true},
+                          Case{kPlanLabelName, false, true}}) {
+        SCOPED_TRACE(c.options);
+        WorkedFloor f;
+        f.panel->name = "B7";
+        f.panel->verbatimName = 1;
+        setIdentityGroup(*f.panel, int64_t((uint64_t(167392442) << 16) | 1));
+        const PlanFacts facts = annotate(f, c.options | kPlanPanelInfo, dir.path() / "code.dxf");
+        ASSERT_TRUE(facts.auditClean);
+        bool code = false, name = false;
+        for (const auto& t : facts.of("MTEXT", "PC-text")) {
+            if (t.size() < 3)
+                continue;  // an empty label
+            code = code || t[2].find("DBS1-67-3924-42a") != std::string::npos;
+            name = name || t[2].find("B7") != std::string::npos;
+        }
+        EXPECT_EQ(code, c.code) << facts.raw.substr(0, 2000);
+        EXPECT_EQ(name, c.name) << facts.raw.substr(0, 2000);
+    }
+    // A panel the numbering never reached shows no code line.
+    WorkedFloor plain;
+    const PlanFacts facts = annotate(plain, kPlanLabelGroupCode | kPlanPanelInfo, dir.path() / "none.dxf");
+    for (const auto& t : facts.of("MTEXT", "PC-text"))
+        if (t.size() >= 3)
+            EXPECT_EQ(t[2].find("DBS"), std::string::npos) << t[2];
 }

@@ -9,8 +9,10 @@
 #include <string>
 
 #include "beam/Beam2.h"
+#include "building/NumberingState.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/ComponentNumbering.h"
 #include "column/Column2.h"
 #include "drawing/wall/WallViewHelpers.h"
 #include "dxf/DXF_IO.h"
@@ -660,8 +662,13 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                     label.rotation = at.rotation;
                     labelBox(labelPlace, label.point, 0.2f, label.boxMin, label.boxMax);
                     std::string& text = label.text;
-                    if (options & kPlanLabelName)
+                    if (options & kPlanLabelName) {
                         text += makeQualifiedName(*panel, false) + "\n";
+                    } else if (options & kPlanLabelGroupCode) {
+                        // The code of the panel's identity group, once the numbering gave it one.
+                        if (const int64_t group = identityGroup(*panel); group >= 0)
+                            text += formatPanelCode(uint64_t(group), false) + "\n";
+                    }
                     if (options & kPlanLabelWeight)
                         text += "(W=" + fixed(double(panel->getWeight()) / 1000.0, 3) + "t)\n";
                     if ((options & kPlanLabelSizes) && setting)
