@@ -1,7 +1,8 @@
 // One floor plan: a seeded floor of 200 worked panels (holes, cable boxes, water stops), 40 walls,
 // 40 beams and 40 columns drawn with every geometry section, against appending the same entities
 // (copies of what the plan wrote) to the document directly; and 30 such floors drawn into one
-// document by eight threads (each floor in a block of its own) against one thread.
+// document by eight threads (each floor in a block of its own) against one thread, the plan alone
+// and the whole floor drawing with the members' bars.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "../tests/drawing_plan/WorkedFloor.h"
+#include "drawing/plan/FloorMemberDrawings.h"
+#include "drawing/plan/FloorPlanDrawing.h"
 #include "drawing/plan/FloorPlanGeometry.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
@@ -119,14 +122,21 @@ void BM_FloorPlanRawAppend(benchmark::State& state)
     state.counters["entities"] = double(plan.size());
 }
 
-// Thirty floors, each plan in a block of its own, drawn by the given number of threads.
-void drawFloors(benchmark::State& state, int threads)
+// Thirty floors, each plan in a block of its own, drawn by the given number of threads; with
+// members, the whole floor drawing with the panels' bars and truss bars (their members prepared
+// once, before the rounds).
+void drawFloors(benchmark::State& state, int threads, bool members = false)
 {
     constexpr int kFloors = 30;
     std::vector<std::unique_ptr<SeededFloor>> floors;
     for (int i = 0; i < kFloors; ++i)
         floors.push_back(std::make_unique<SeededFloor>());
     const VORN::Matrix4 view = plantest::planView();
+    constexpr uint64_t kWithMembers = kAllSections | 0x2000000 | 0x20 | 0x40;
+    auto inputs = std::make_shared<FloorMemberInputs>();
+    if (members)
+        for (auto& floor : floors)
+            prepareMemberDrawings(*floor->worked.floor, kWithMembers, *inputs);
     for (auto _ : state) {
         state.PauseTiming();
         auto document = freshDocument();
@@ -136,7 +146,11 @@ void drawFloors(benchmark::State& state, int threads)
             workers.emplace_back([&, t] {
                 for (int i = t; i < kFloors; i += threads) {
                     auto block = document->beginBlock("Plan-" + std::to_string(i), VORN::Vector3::ZERO, "0", false);
-                    drawPlanGeometry(nullptr, *document, *floors[size_t(i)]->worked.floor, view, view, kAllSections);
+                    const FloorLayer& floor = *floors[size_t(i)]->worked.floor;
+                    if (members)
+                        exportFloorDrawing(nullptr, *document, floor, VORN::Vector3::ZERO, kWithMembers, inputs);
+                    else
+                        drawPlanGeometry(nullptr, *document, floor, view, view, kAllSections);
                 }
             });
         for (auto& worker : workers)
@@ -149,11 +163,15 @@ void drawFloors(benchmark::State& state, int threads)
 
 void BM_ThirtyFloorsEightThreads(benchmark::State& state) { drawFloors(state, 8); }
 void BM_ThirtyFloorsOneThread(benchmark::State& state) { drawFloors(state, 1); }
+void BM_ThirtyFloorsWithMembersEightThreads(benchmark::State& state) { drawFloors(state, 8, true); }
+void BM_ThirtyFloorsWithMembersOneThread(benchmark::State& state) { drawFloors(state, 1, true); }
 
 }  // namespace
 
 BENCHMARK(BM_ThirtyFloorsEightThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ThirtyFloorsOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ThirtyFloorsWithMembersEightThreads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ThirtyFloorsWithMembersOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_FloorPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorPlanRawAppend)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

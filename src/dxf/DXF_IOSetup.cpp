@@ -175,6 +175,21 @@ void DXF_IO::createDimensionBlock()
     jz.dimtdec = 0;
     jz.dimtmove = 2;
     data->dimStyles.push_back(jz);
+    // The header's current dimension variables follow the style: readers that size dimensions
+    // from the header alone (LibreCAD) otherwise draw texts and ticks 2.5 units tall, too small
+    // to see in a drawing in millimetres.
+    DRW_Header& h = data->header;
+    h.addStr("$DIMSTYLE", jz.name, 2);
+    h.addStr("$DIMBLK", jz.dimblk, 1);
+    h.addStr("$DIMTXSTY", jz.dimtxsty, 7);
+    h.addDouble("$DIMSCALE", 1.0, 40);
+    h.addDouble("$DIMASZ", jz.dimasz, 40);
+    h.addDouble("$DIMEXO", jz.dimexo, 40);
+    h.addDouble("$DIMEXE", jz.dimexe, 40);
+    h.addDouble("$DIMTXT", jz.dimtxt, 40);
+    h.addDouble("$DIMGAP", jz.dimgap, 40);
+    h.addInt("$DIMTAD", jz.dimtad, 70);
+    h.addInt("$DIMDEC", jz.dimdec, 70);
 }
 
 // ------------------------------------------------------------------------------ symbol blocks

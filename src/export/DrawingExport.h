@@ -25,6 +25,7 @@ class LayoutSet_Base;
 class LayoutSet_Contents;
 class ThreadTaskBase;
 struct BeamSheetSnapshot;
+struct FloorMemberInputs;
 struct BuildingRecord;
 struct ExportDxfParm;
 struct LayoutExportCopy;
@@ -196,8 +197,13 @@ uint64_t assemblyPlanWord(uint64_t f, int variant);
 // binaryDxf: the building's switch (binary DXF instead of text).
 int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm,
                        bool binaryDxf = false);
+// The assembly plans draw the floors' members; their beams come from the inputs prepared on the
+// application thread (prepareMemberDrawings). Without inputs they are prepared here, so a call
+// without them belongs on the application thread.
 int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm, int variant,
-                      bool binaryDxf = false);
+                      std::shared_ptr<const FloorMemberInputs> inputs = nullptr, bool binaryDxf = false);
+// The member inputs of the assembly plans of the chosen floors; application thread.
+std::shared_ptr<const FloorMemberInputs> prepareAssemblyPlanMembers(const ExportDxfParm& parm, int variant);
 // The sheet name of a floor in the workbook: "3F", "3F_5F".
 std::string panelTableSheetName(int firstStorey, int storeyCount);
 // Writes the TC panel workbook; false (with a console line) when a sheet cannot be made or the

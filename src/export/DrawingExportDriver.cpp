@@ -7,6 +7,7 @@
 
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
+#include "drawing/plan/FloorMemberDrawings.h"
 #include "drawing/plan/FloorPlanDrawing.h"
 #include "drawing/plan/FloorSlabTables.h"
 #include "dxf/DXF_IO.h"
@@ -286,11 +287,23 @@ int drawNumberingPlans(ThreadTaskBase* task, const std::string& file, std::share
     return failed ? -1 : 0;
 }
 
+std::shared_ptr<const FloorMemberInputs> prepareAssemblyPlanMembers(const ExportDxfParm& parm, int variant)
+{
+    auto inputs = std::make_shared<FloorMemberInputs>();
+    const uint64_t word = assemblyPlanWord(parm.contentFlags, variant);
+    for (FloorLayer* floor : parm.floors)
+        if (floor)
+            prepareMemberDrawings(*floor, word, *inputs);
+    return inputs;
+}
+
 int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared_ptr<ExportDxfParm> parm, int variant,
-                      bool binaryDxf)
+                      std::shared_ptr<const FloorMemberInputs> inputs, bool binaryDxf)
 {
     if (!parm)
         return -1;
+    if (!inputs)
+        inputs = prepareAssemblyPlanMembers(*parm, variant);
     auto document = newPlanDocument(file, parm, binaryDxf);
     const uint64_t word = assemblyPlanWord(parm->contentFlags, variant);
     // One row per floor, each floor a stage of its own; the document is saved after the last.
@@ -306,8 +319,9 @@ int drawAssemblyPlans(ThreadTaskBase* task, const std::string& file, std::shared
         y += (box.isFinite() ? 2 * box.getHalfSize().z : 0.0f) + 30;
     }
     return drawSheetGrid(task, document, rows,
-                         [floors, word](ThreadTaskBase* stage, DXF_IO& doc, size_t n, const VORN::Vector3& at) {
-                             return exportFloorDrawing(stage, doc, *floors[n], at, word);
+                         [floors, word, document, inputs](ThreadTaskBase* stage, DXF_IO&, size_t n,
+                                                          const VORN::Vector3& at) {
+                             return exportFloorDrawing(stage, document, *floors[n], at, word, inputs);
                          });
 }
 
@@ -375,14 +389,13 @@ int exportPlanDrawings(BuildingRecord& building, std::shared_ptr<ExportDxfParm> 
         works.push_back([file = files.numberingPlan, parm, binary](ThreadTaskBase* t) {
             return drawNumberingPlans(t, file, parm, binary);
         });
+    // The members the assembly plans draw are prepared here, before the tasks read them.
     if (f & (1ull << 36))
-        works.push_back([file = files.barAssemblyPlan, parm, binary](ThreadTaskBase* t) {
-            return drawAssemblyPlans(t, file, parm, 0, binary);
-        });
+        works.push_back([file = files.barAssemblyPlan, parm, binary, inputs = prepareAssemblyPlanMembers(*parm, 0)](
+                            ThreadTaskBase* t) { return drawAssemblyPlans(t, file, parm, 0, inputs, binary); });
     if (f & (1ull << 37)) {
-        works.push_back([file = files.planLayout, parm, binary](ThreadTaskBase* t) {
-            return drawAssemblyPlans(t, file, parm, 1, binary);
-        });
+        works.push_back([file = files.planLayout, parm, binary, inputs = prepareAssemblyPlanMembers(*parm, 1)](
+                            ThreadTaskBase* t) { return drawAssemblyPlans(t, file, parm, 1, inputs, binary); });
         if (!files.workbook.empty() && !exportPanelTableWorkbook(*parm, files.workbook))
             failed = 1;
     }

@@ -40,6 +40,7 @@ struct TextPoint;
 
 class BoundProcessor;
 struct SketchImageSet;
+struct ExportDxfParm;
 class BaseObject;
 class CreateUndo2;
 class ObjectManager;
@@ -392,5 +393,10 @@ private:
 // Renders every cell of the processor's sketch sheet into a picture of cellPixels x cellPixels / 5
 // (lines only) under the cell's index. False for a cell size below 8 pixels.
 bool renderRebarSketches(SketchImageSet& target, ParmTabSearchProssor& processor, int32_t cellPixels);
+// The sheet's sketch cells (cell 1.0, gap 0.2, the active view's width div the scale a row) drawn
+// through the sketch renderer with their labels, each cell's picture under its index. False, the
+// set unchanged, without an active view or when its texture is narrower than the scale. The
+// text height is 0.048 with the first line-style flag of the options, else 0.06.
+bool renderSheetThumbnail(SketchImageSet& set, ParmTabSearchProssor& sheet, const ExportDxfParm* options);
 
 }  // namespace zel

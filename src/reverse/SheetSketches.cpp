@@ -162,6 +162,31 @@ bool renderRebarSketches(SketchImageSet& target, ParmTabSearchProssor& processor
     return true;
 }
 
+bool renderSheetThumbnail(SketchImageSet& set, ParmTabSearchProssor& sheet, const ExportDxfParm* options)
+{
+    int W = 0, H = 0;
+    const SketchRenderOptions o = sketchRenderOptions(options);
+    if (!activeSketchViewport(W, H) || W < o.scale)
+        return false;
+    sketchTextHeight = options && o.lineStyleFlag1 ? 0.048f : 0.06f;
+    std::vector<SketchCell> cells;
+    sheet.buildRebarSketchSheet(cells, 1.0f, 0.2f, std::max(1, W / o.scale));
+    std::vector<SketchItem> items;
+    items.reserve(cells.size());
+    for (SketchCell& cell : cells) {
+        SketchItem item;
+        item.content = cell.textBox;
+        item.lines = std::move(cell.lines);
+        item.width = cell.width;
+        item.height = cell.height;
+        item.x = cell.position[0];
+        item.y = cell.position[1];
+        item.key = cell.index;
+        items.push_back(std::move(item));
+    }
+    return renderSketchPages(set, items, options, true);
+}
+
 void ParmTabSearchProssor::encodeSketchImages()
 {
     if (sketchRenderer)

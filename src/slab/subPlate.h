@@ -15,6 +15,7 @@
 
 #include "geometry/MultiLine.h"
 #include "model/BaseObject.h"
+#include "render/MeshArrays.h"
 #include "model/Shape3D.h"
 #include "slab/PanelRebarRow.h"
 #include "slab/PanelUndoScope.h"
@@ -875,8 +876,10 @@ public:
     // group in an unnamed block inserted at the insertion point (millimetres) on its layer; the
     // lifting-ring groups always. With a clip outline and hole list (view space), the lines are
     // cut at their edges and only the pieces inside the outline and outside every hole are kept.
+    // With hiding arrays (both or neither; the panel's frame) the lines behind that body are removed.
     void drawBarGroupViews(DXF_IO& document, const VORN::Matrix4& view, const VORN::Vector3& insertion, bool trusses,
-                           bool bars, const SingleLine* clipOutline, const std::vector<SingleLine>* clipHoles) const;
+                           bool bars, const SingleLine* clipOutline, const std::vector<SingleLine>* clipHoles,
+                           const Vector3Array* hidingPoints = nullptr, const IndexArray* hidingIndices = nullptr) const;
     // The sheet's tables stacked top-down from the cursor (sheet metres, moved below the last
     // table) in the calling thread's open block; the data are the sheet's own, prepared before.
     void drawSheetTables(DXF_IO& document, VORN::Vector3& cursor, const std::string& drawingNumber,

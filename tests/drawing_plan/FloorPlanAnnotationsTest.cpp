@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -16,6 +17,14 @@
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "layout/DimProcessor.h"
+#include "building/NumberingState.h"
+#include "catalogue/Column2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
+#include "column/Column2.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
 #include "wall/WallBuildIn_base.h"
 
 using namespace zel;
@@ -185,4 +194,135 @@ TEST(FloorPlanAnnotations, PanelBarTextAndCableBoxDimensions)
     EXPECT_EQ(texts.count("XH"), 1u);
     // Their centres are dimensioned from the panel's edges.
     EXPECT_FALSE(facts.of("DIMENSION", "PC-dim1").empty()) << facts.raw.substr(0, 4000);
+}
+
+TEST(FloorPlanAnnotations, CableBoxesOfATurnedPanelAreDimensionedInItsFrame)
+{
+    WorkedFloor f;
+    const float turn = float(M_PI / 6);
+    const VORN::Quaternion q(VORN::Radian(turn), Vector3::UNIT_Y);
+    f.panel->setOrientation(q, false);
+    testsupport::TempDir dir;
+    const PlanFacts facts = annotate(f, kPlanPanelInfo | 0x4 | 0x4000, dir.path() / "turned.dxf");
+    ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 3000);
+    // The box "XH-B" (centre 2.443, 0.343 of the panel) is labelled where the turned panel has it.
+    const Vector3 centre = q * Vector3(2.443f, 0, 0.343f);
+    const double x = centre.x * 1000.0, y = -centre.z * 1000.0;
+    int near = 0, labels = 0;
+    for (const auto& t : facts.of("MTEXT", "PC-text")) {
+        if (t[2] != "XH-B")
+            continue;
+        ++labels;
+        near += std::hypot(number(t[0]) - x, number(t[1]) - y) < 450.0;
+    }
+    EXPECT_EQ(labels, 1) << facts.raw.substr(0, 4000);
+    EXPECT_EQ(near, 1) << x << " " << y << "\n" << facts.raw.substr(0, 4000);
+    // The centres are dimensioned, every dimension's points within the turned panel's reach.
+    const auto dims = facts.of("DIMENSION", "PC-dim1");
+    EXPECT_GE(dims.size(), 4u) << facts.raw.substr(0, 4000);
+    for (const auto& d : dims) {
+        EXPECT_GT(number(d[0]), 0.0);
+        EXPECT_LT(std::hypot(number(d[1]), number(d[2])), 5000.0) << d[1] << " " << d[2];
+    }
+}
+
+TEST(FloorPlanAnnotations, SlabTypeTwoDimensionsCloseJointsOnTheFarSide)
+{
+    // Three 1 m panels, 1.2 m deep, with a 20 mm joint (the close gap exactly) and a 100 mm one.
+    struct Case {
+        int32_t slabType;
+        double closeJointY, wideJointY;  // the dimension lines' plan y (millimetres)
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : {Case{0, -250, -250}, Case{2, -950, -250}}) {
+        SCOPED_TRACE(c.slabType);
+        WorkedFloor f;
+        f.floor->childrenOfType<Plate>().front()->setRemoved(true, false, false);
+        plateSetting s;
+        s.slabType = c.slabType;
+        s.closeGapMin = 0.02f;
+        auto plate = makeObject<Plate>();
+        plate->ownSetting = std::make_shared<plateSetting>(s);
+        for (float x : {0.0f, 1.02f, 2.12f}) {
+            auto panel = pipeline::rectangle(1.0f, 1.2f, s);
+            panel->setPositionPlain(Vector3(x, 0, 0));
+            plate->addChild(panel);
+        }
+        f.floor->addChild(plate);
+        const PlanFacts facts = annotate(f, kPlanJointDims, dir.path() / "joints.dxf");
+        ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 2000);
+        std::map<long, double> lineY;
+        for (const auto& d : facts.of("DIMENSION", "PC-dim1"))
+            lineY[std::lround(number(d[0]))] = number(d[2]);
+        ASSERT_EQ(lineY.size(), 2u) << facts.raw.substr(0, 2000);
+        EXPECT_NEAR(lineY.at(20), c.closeJointY, 0.5);
+        EXPECT_NEAR(lineY.at(100), c.wideJointY, 0.5);
+    }
+}
+
+TEST(FloorPlanAnnotations, ColumnSizeLine)
+{
+    auto& library = getPropertyLibrary(kPropertyColumnSection);
+    auto section = std::dynamic_pointer_cast<Column2D_Data>(library.getOrCreate("Z500"));
+    ASSERT_NE(section, nullptr);
+    section->size_x = 0.5f;
+    section->size_y = 0.4f;
+    testsupport::TempDir dir;
+    struct Case {
+        bool circular;
+        const char* sizes;
+    };
+    // The column's body stands 3 m tall from 3.1 m below its node: h1 = 3000, h2 = 100.
+    for (const Case& c : {Case{false, "500*400*(3000+100)"}, Case{true, "500*500*(3000+100)"}}) {
+        SCOPED_TRACE(c.sizes);
+        section->isCycle = c.circular;
+        WorkedFloor f;
+        Column2* column = f.floor->childrenOfType<Column2>().front();
+        column->thickness = 3.0f;
+        column->setPositionPlain(Vector3(5, -3.1f, 6));
+        auto group = f.floor->search->createResult(1);
+        group->columnSettingName = "Z500";
+        column->linkReference(group);
+        const PlanFacts facts = annotate(f, kPlanLabelSizes | kPlanColumnInfo, dir.path() / "column.dxf");
+        ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 2000);
+        bool found = false;
+        for (const auto& t : facts.of("MTEXT", "PC-text"))
+            found = found || t[2].find(c.sizes) != std::string::npos;
+        EXPECT_TRUE(found) << facts.raw.substr(0, 3000);
+    }
+    library.clear();
+}
+
+TEST(FloorPlanAnnotations, GroupCodeStandsForTheNameWhenNamesAreOff)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        uint64_t options;
+        bool code, name;
+    };
+    for (const Case& c : {Case{kPlanLabelGroupCode, true, false}, Case{kPlanLabelGroupCode | kPlanLabelName, false, true},
+                          Case{kPlanLabelName, false, true}}) {
+        SCOPED_TRACE(c.options);
+        WorkedFloor f;
+        f.panel->name = "B7";
+        f.panel->verbatimName = 1;
+        setIdentityGroup(*f.panel, int64_t((uint64_t(167392442) << 16) | 1));
+        const PlanFacts facts = annotate(f, c.options | kPlanPanelInfo, dir.path() / "code.dxf");
+        ASSERT_TRUE(facts.auditClean);
+        bool code = false, name = false;
+        for (const auto& t : facts.of("MTEXT", "PC-text")) {
+            if (t.size() < 3)
+                continue;  // an empty label
+            code = code || t[2].find("DBS1-67-3924-42a") != std::string::npos;
+            name = name || t[2].find("B7") != std::string::npos;
+        }
+        EXPECT_EQ(code, c.code) << facts.raw.substr(0, 2000);
+        EXPECT_EQ(name, c.name) << facts.raw.substr(0, 2000);
+    }
+    // A panel the numbering never reached shows no code line.
+    WorkedFloor plain;
+    const PlanFacts facts = annotate(plain, kPlanLabelGroupCode | kPlanPanelInfo, dir.path() / "none.dxf");
+    for (const auto& t : facts.of("MTEXT", "PC-text"))
+        if (t.size() >= 3)
+            EXPECT_EQ(t[2].find("DBS"), std::string::npos) << t[2];
 }

@@ -94,6 +94,12 @@ TEST_P(SavedFreshDocument, TablesAndSymbolBlocksReadBackByEzdxf)
     }
     if (!binary) {
         EXPECT_GT(std::stol(d.first("header.$HANDSEED")), std::stol(d.first("handles.max")));
+        // The header's dimension variables are the style's, for readers that size dimensions
+        // from the header alone.
+        EXPECT_EQ(d.first("header.$DIMSTYLE"), "JZ_25");
+        EXPECT_EQ(d.first("header.$DIMTXT"), "62.5");
+        EXPECT_EQ(d.first("header.$DIMASZ"), "25.0");
+        EXPECT_EQ(d.first("header.$DIMSCALE"), "1.0");
         std::string out;
         EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), "-m", "ezdxf", "audit", path}, &out), 0);
         EXPECT_NE(out.find("No errors found"), std::string::npos) << out;

@@ -125,6 +125,9 @@ def main():
         max_handle = -1  # binary file
     out.append(("handles.max", str(max_handle)))
     out.append(("header.$HANDSEED", str(int(doc.header.get("$HANDSEED", "0"), 16))))
+    for name in ("$DIMSTYLE", "$DIMTXT", "$DIMASZ", "$DIMSCALE"):
+        if name in doc.header:
+            out.append(("header." + name, str(doc.header.get(name))))
     for i, e in enumerate(doc.modelspace()):
         out.append(("model.%d" % i, "\t".join(entity_fields(e))))
     for e in doc.entitydb.values():

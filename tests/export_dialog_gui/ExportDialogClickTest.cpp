@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "../app_gui/InProcessWindow.h"
+#include "../drawing_plan/PlanFacts.h"
 #include "../drawing_slab/WorkedPanel.h"
 #include "../dxf/EzdxfDump.h"
 #include "../drawing_stair/StairSheetFixtures.h"
@@ -301,11 +302,15 @@ void checkSlabSheet(const fs::path& sheet, const std::string& planBlock)
     EXPECT_TRUE(planInside) << planBlock;
 }
 
+// The folder's file names in byte order, one a line.
 std::string listing(const fs::path& folder)
 {
-    std::string names;
+    std::set<std::string> sorted;
     for (const auto& e : fs::directory_iterator(folder))
-        names += e.path().filename().string() + "\n";
+        sorted.insert(e.path().filename().string());
+    std::string names;
+    for (const std::string& name : sorted)
+        names += name + "\n";
     return names;
 }
 
@@ -441,20 +446,25 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
         }
     }
 
-    // The plan page with only the second numbering plan ticked: the one plan file, nothing else.
+    // The plan page with the second numbering plan and the bar assembly plan ticked, the
+    // members with their bars: the two plan files, nothing else.
     click(dialogX, dialog.kindButtons[7]);
     ASSERT_TRUE(framesUntil([&] { return dialog.selectedKind() == 7; }, 10000));
-    for (const char* name : {"mExportPM1", "mExportPM2", "mExportPM3", "mExportPM4", "mExportRbAssembly",
-                             "mExportPMAssembly"}) {
-        auto* box = static_cast<CEGUI::ToggleButton*>(
-            dialog.child(("mExportPMLayer/mExportPmCountArrange/" + std::string(name)).c_str()));
-        ASSERT_NE(box, nullptr) << name;
-        const bool wanted = std::string(name) == "mExportPM2";
+    const auto tick = [&](const std::string& path, bool wanted) {
+        auto* box = static_cast<CEGUI::ToggleButton*>(dialog.child(("mExportPMLayer/" + path).c_str()));
+        ASSERT_NE(box, nullptr) << path;
         if (box->isSelected() != wanted) {
             click(dialogX, box);
-            ASSERT_TRUE(framesUntil([&] { return box->isSelected() == wanted; }, 10000)) << name;
+            ASSERT_TRUE(framesUntil([&] { return box->isSelected() == wanted; }, 10000)) << path;
         }
+    };
+    for (const char* name : {"mExportPM1", "mExportPM2", "mExportPM3", "mExportPM4", "mExportRbAssembly",
+                             "mExportPMAssembly"}) {
+        const std::string n(name);
+        tick("mExportPmCountArrange/" + n, n == "mExportPM2" || n == "mExportRbAssembly");
     }
+    for (const char* name : {"mPMIncludeRebar", "mExportPlateInfo", "mExportBeamInfo", "mExportColumnInfo"})
+        tick(std::string("mPMArrange/") + name, true);
     shoot("export_dialog_plans.png");
     const fs::path plans = start.path() / "平面图";
     fs::create_directories(plans);
@@ -463,10 +473,39 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
     ASSERT_TRUE(clickAndWaitFor("mExportPMLayer/export", {"全部文件导出成功", "部分文件保存失败"}))
         << consoleText() << askedBoxes();
     EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + plans.string() + "\" 中。") << consoleText();
-    EXPECT_EQ(listing(plans), "sample_pm.dxf\n");
+    EXPECT_EQ(listing(plans), "sample_pm.dxf\nsample_钢筋拼装图.dxf\n");
     if (fs::exists(plans / "sample_pm.dxf")) {
         const drawingtest::DrawingFacts facts = drawingtest::readDrawing(plans / "sample_pm.dxf");
         EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
+    }
+    // The assembly plan carries the members' bar groups, each an insert of its own block on the
+    // group's layer; LibreCAD prints it (the picture is kept beside the screenshots).
+    const fs::path assembly = plans / "sample_钢筋拼装图.dxf";
+    if (fs::exists(assembly)) {
+        const plantest::PlanFacts facts = plantest::readPlan(assembly);
+        EXPECT_TRUE(facts.auditClean) << facts.raw.substr(0, 2000);
+        std::map<std::string, int> barInserts;
+        for (const auto& e : facts.entities)
+            if (e.size() >= 2 && e[0] == "INSERT" &&
+                std::set<std::string>{"PC-X底筋", "PC-Y底筋", "PC-桁架筋", "PC-下部钢筋", "PC-箍筋", "PC-纵筋"}.count(e[1]))
+                ++barInserts[e[1]];
+        EXPECT_FALSE(barInserts.empty()) << facts.raw.substr(0, 2000);
+        if (fs::exists("/usr/bin/librecad") && fs::exists("/usr/bin/pdftoppm")) {
+            const fs::path copy = start.path() / "assembly.dxf";
+            fs::copy_file(assembly, copy, fs::copy_options::overwrite_existing);
+            std::string log;
+            EXPECT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a",
+                                               "-o", (start.path() / "assembly.pdf").string(), copy.string()},
+                                              &log),
+                      0)
+                << log;
+            EXPECT_EQ(testsupport::runProgram({"/usr/bin/pdftoppm", "-r", "50", "-singlefile", "-png",
+                                               (start.path() / "assembly.pdf").string(),
+                                               (previous / "export_dialog_assembly").string()},
+                                              &log),
+                      0)
+                << log;
+        }
     }
     shoot("export_dialog_done.png");
 }

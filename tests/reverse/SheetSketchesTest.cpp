@@ -2,14 +2,20 @@
 // rows, opened by python3-pil.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "TestSupport.h"
+#include "dxf/ExportDxfParm.h"
+#include "dxf/RebarSketch.h"
+#include "dxf/SketchImageSet.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectFactories.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "vorn/core/Image.h"
 
 namespace zel {
 namespace {
@@ -116,6 +122,46 @@ print(im.size[0], im.size[1], min(im.getpixel((x, 30)) for x in range(40, 260)),
     EXPECT_EQ(out, "300 60 0 255\n");
     ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", "import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).size)", png}, &out), 0) << out;
     EXPECT_EQ(out, "(300, 60)\n");
+}
+
+// The sheet's cells through the sketch renderer: every cell's picture under its index, the gate
+// of the view's width against the scale, the text height of the first line-style flag.
+TEST(SheetSketches, SheetThumbnailRendersEveryCellUnderItsIndex)
+{
+    ParmTabSearchProssor p;
+    auto* sheet = newDrawingRecord();
+    sheet->result = makeAttachedDataRecord();
+    p.sheets.push_back(sheet);
+    sheet->result->rebars = {sketchedRow(1.0f, 0.2f), sketchedRow(2.0f, 0.5f)};
+    const auto previousView = sketchViewportSource;
+    int viewWidth = 1000;
+    sketchViewportSource = [&](int& width, int& height) {
+        width = viewWidth;
+        height = 800;
+        return true;
+    };
+    ExportDxfParm options;
+    options.presetSwitch1 = true;
+    SketchImageSet set;
+    ASSERT_TRUE(renderSheetThumbnail(set, p, &options));
+    EXPECT_FLOAT_EQ(sketchTextHeight.load(), 0.048f);
+    ASSERT_EQ(set.images.size(), 2u);
+    EXPECT_EQ(set.images.begin()->first, sheet->result->rebars[0]->sketchIndex);
+    EXPECT_EQ(std::next(set.images.begin())->first, sheet->result->rebars[1]->sketchIndex);
+    // The first cell is 1.0 m wide at 250 pixels a metre, and shows its bar's line.
+    const auto& first = *set.images.begin()->second;
+    EXPECT_EQ(first.getWidth(), 250u);
+    const uint8_t* pixels = first.getData();
+    EXPECT_LT(*std::min_element(pixels, pixels + first.getSize()), 128);
+    // Without the flag the text height is 0.06; a view narrower than the scale renders nothing.
+    options.presetSwitch1 = false;
+    ASSERT_TRUE(renderSheetThumbnail(set, p, &options));
+    EXPECT_FLOAT_EQ(sketchTextHeight.load(), 0.06f);
+    viewWidth = 200;
+    SketchImageSet untouched;
+    EXPECT_FALSE(renderSheetThumbnail(untouched, p, &options));
+    EXPECT_TRUE(untouched.images.empty() && untouched.pageImages.empty());
+    sketchViewportSource = previousView;
 }
 
 // In work phase 2 the floor shown is hidden while the pictures are drawn and shown again

@@ -145,7 +145,7 @@ void GroupProjector::drawGroup(RebarBatch* group, const Matrix4& matrix, const s
 }
 
 void drawInPlan(const BeamSheetSnapshot& snapshot, bool withPlates, DXF_IO& document, const Matrix4& view,
-                    const Vector3& insertPoint)
+                const Vector3& insertPoint, const Vector3Array* hidingPoints, const IndexArray* hidingIndices)
 {
     if (!snapshot.drawing)
         return;
@@ -160,7 +160,11 @@ void drawInPlan(const BeamSheetSnapshot& snapshot, bool withPlates, DXF_IO& docu
         {BeamBarSlot::LiftingRings, "PC-吊环"},
         {BeamBarSlot::HaunchBars, "PC-附加钢筋"},
     };
-    const GroupProjector projector{&document, insertPoint};
+    GroupProjector projector{&document, insertPoint};
+    if (hidingPoints && hidingIndices) {
+        projector.hidingPoints = hidingPoints;
+        projector.hidingIndices = hidingIndices;
+    }
     for (const auto& [slot, layer] : groups)
         projector.drawGroup(data.group(static_cast<int>(slot)), matrix, layer);
     if (!withPlates || data.consolidatePlates.empty())

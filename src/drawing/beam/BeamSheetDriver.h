@@ -40,9 +40,11 @@ bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const 
 
 // The beam's bar groups into a floor plan through view x the beam's world placement, each group
 // in a block of a generated name inserted at insertPoint on the group's layer; with withPlates
-// the consolidation plates in a block on "预埋件".
+// the consolidation plates in a block on "预埋件". With hiding arrays (the beam's body in its own
+// frame; both or neither) the bars' lines behind the body are removed.
 void drawInPlan(const BeamSheetSnapshot& snapshot, bool withPlates, DXF_IO& document, const VORN::Matrix4& view,
-                    const VORN::Vector3& insertPoint);
+                const VORN::Vector3& insertPoint, const Vector3Array* hidingPoints = nullptr,
+                const IndexArray* hidingIndices = nullptr);
 // Writes one bar group of a member into a plan: the group's projection through the matrix in a
 // block of a generated name inserted at insertPoint on the layer named `name` (a fixed block name
 // would repeat for every member of a drawing). Nothing for a null group.

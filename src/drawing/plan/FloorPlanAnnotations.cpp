@@ -9,8 +9,10 @@
 #include <string>
 
 #include "beam/Beam2.h"
+#include "building/NumberingState.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/Column2D_Data.h"
+#include "catalogue/ComponentNumbering.h"
 #include "column/Column2.h"
 #include "drawing/wall/WallViewHelpers.h"
 #include "dxf/DXF_IO.h"
@@ -29,6 +31,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "recognition/StrReferenceGraph.h"
+#include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -72,6 +75,30 @@ std::vector<Vector3> boxOutline(const BaseObject& object, const std::shared_ptr<
         return {};
     const Vector3 lo = b.getMinimum(), hi = b.getMaximum();
     return {Vector3(lo.x, 0, lo.z), Vector3(hi.x, 0, lo.z), Vector3(hi.x, 0, hi.z), Vector3(lo.x, 0, hi.z)};
+}
+
+// A beam's plan rectangle: its length along x and its width across, centred on its frame; the
+// body's box for a beam without both.
+std::vector<Vector3> beamOutline(const Beam2& beam)
+{
+    if (beam.length <= 0 || beam.width <= 0)
+        return boxOutline(beam, beam.mesh);
+    const float l = beam.length / 2, w = beam.width / 2;
+    return {Vector3(-l, 0, -w), Vector3(l, 0, -w), Vector3(l, 0, w), Vector3(-l, 0, w)};
+}
+
+// A column's first outline line in its frame; the body's box for a column without one.
+std::vector<Vector3> columnOutline(const Column2& column)
+{
+    std::vector<Vector3> points;
+    {
+        auto& self = const_cast<Column2&>(column);
+        std::lock_guard guard(self.lock);
+        if (column.outline && !column.outline->lines.empty())
+            for (const auto& v : column.outline->lines.front().vertices)
+                points.push_back(v.position());
+    }
+    return points.empty() ? boxOutline(column, column.mesh) : points;
 }
 
 // A wall's plan rectangle: its length along x, its thickness along z.
@@ -281,64 +308,135 @@ void addPanelDimensions(PlanDimContext& dims, const Plate& plate, uint64_t optio
         }
     }
     if (options & kPlanJointDims) {
-        const Vector3 along = rotation * Vector3(0, 0, 0.25f);
-        for (size_t i = 1; i < extents.size(); ++i)
-            dims.addAlignedDimension(along, world(extents[i - 1].maxX, minZ), world(extents[i].minX, minZ));
+        // Slab type 2: joints up to the close gap (the settings' gap threshold) are dimensioned
+        // on the far side of the panels, the wider ones on the near side.
+        const std::shared_ptr<plateSetting> setting = plate.effectivePlateSetting();
+        const bool standardWidths = setting && setting->slabType == 2;
+        const float threshold = standardWidths ? setting->closeGapMin + 1e-6f : 0.0f;
+        float maxZ = -FLT_MAX;
+        for (const Extent& e : extents)
+            maxZ = std::max(maxZ, e.maxZ);
+        const Vector3 near = rotation * Vector3(0, 0, 0.25f), far = rotation * Vector3(0, 0, -0.25f);
+        for (size_t i = 1; i < extents.size(); ++i) {
+            const float a = extents[i - 1].maxX, b = extents[i].minX;
+            if (!standardWidths || b - a > threshold)
+                dims.addAlignedDimension(near, world(a, minZ), world(b, minZ));
+            else
+                dims.addAlignedDimension(far, world(a, maxZ), world(b, maxZ));
+        }
     }
 }
 
-// The cable boxes of a panel whose x axis lies along a plan axis: their centres dimensioned from
-// the panel's edges along both axes, each labelled with its type name ("XH" without one).
-void addCableBoxDimensions(DimProcessor& processor, const subPlate& panel, const Matrix4& view)
+// The cable boxes of a panel: their centres dimensioned from the panel's edges along both axes,
+// each labelled with its type name ("XH" without one). A panel whose x axis lies along a plan
+// axis is dimensioned by the plan's processor; another gets a processor of its own in its frame,
+// whose entities are then turned into the plan, and leaves keep-out boxes in the plan's.
+void addCableBoxDimensions(DimProcessor& processor, DXF_IO& document, const subPlate& panel, const Matrix4& view)
 {
     const MultiLine& outline = panel.activeOutline();
     if (outline.lines.size() < 2)
         return;
-    const Vector3 xAxis = objectWorldRotation(panel) * Vector3::UNIT_X;
-    const bool square = std::fabs(xAxis.x) > 1 - 0.001f || std::fabs(xAxis.z) > 1 - 0.001f;
-    if (!square)
-        return;
-    const Matrix4 world = wallWorldMatrix(panel);
-    const auto planBox = [&](const SingleLine& line, Vector2& low, Vector2& high) {
-        low = Vector2(FLT_MAX, FLT_MAX);
-        high = Vector2(-FLT_MAX, -FLT_MAX);
-        for (const auto& v : line.vertices) {
-            const Vector2 p = planPoint(world.transformAffine(v.position()), view);
-            low.makeFloor(p);
-            high.makeCeil(p);
-        }
-        return low.x <= high.x;
-    };
     bool any = false;
     for (size_t i = 1; i < outline.lines.size(); ++i)
         any |= outline.lines[i].kind == 3;
     if (!any)
         return;
+    const Quaternion rotation = objectWorldRotation(panel);
+    const Vector3 xAxis = rotation * Vector3::UNIT_X;
+    const bool square = std::fabs(xAxis.x) > 1 - 0.001f || std::fabs(xAxis.z) > 1 - 0.001f;
+    const Matrix4 world = wallWorldMatrix(panel);
+    // Square panels work in plan points, the others in their own frame seen from above.
+    const auto point = [&](const Vector3& local) {
+        return square ? planPoint(world.transformAffine(local), view) : Vector2(local.x, -local.z);
+    };
+    const auto box = [&](const SingleLine& line, Vector2& low, Vector2& high) {
+        low = Vector2(FLT_MAX, FLT_MAX);
+        high = Vector2(-FLT_MAX, -FLT_MAX);
+        for (const auto& v : line.vertices) {
+            const Vector2 p = point(v.position());
+            low.makeFloor(p);
+            high.makeCeil(p);
+        }
+        return low.x <= high.x;
+    };
     Vector2 low, high;
-    if (!planBox(outline.lines.front(), low, high))
+    if (!box(outline.lines.front(), low, high))
         return;
-    processor.clearInnerRows();
-    processor.addInnerDim(Vector2(low.x, low.y), Vector2(high.x, low.y), 0, 1);
-    processor.addInnerDim(Vector2(low.x, high.y), Vector2(high.x, high.y), 0, 1);
-    processor.addInnerDim(Vector2(low.x, low.y), Vector2(low.x, high.y), 0, 1);
-    processor.addInnerDim(Vector2(high.x, low.y), Vector2(high.x, high.y), 0, 1);
+    DimProcessor own;
+    if (!square) {
+        own.textHeight = kPlanTextHeight;
+        own.rowSpacing[4] = 1.5f;
+        own.sideOptions = {16, 16, 16, 16};
+        own.frameExtent = own.memberExtent = {low.x, high.y, high.x, low.y};
+    }
+    DimProcessor& target = square ? processor : own;
+    const uint32_t level = square ? 1 : 2;
+    target.clearInnerRows();
+    target.addInnerDim(Vector2(low.x, low.y), Vector2(high.x, low.y), 0, level);
+    target.addInnerDim(Vector2(low.x, high.y), Vector2(high.x, high.y), 0, level);
+    target.addInnerDim(Vector2(low.x, low.y), Vector2(low.x, high.y), 0, level);
+    target.addInnerDim(Vector2(high.x, low.y), Vector2(high.x, high.y), 0, level);
     for (size_t i = 1; i < outline.lines.size(); ++i) {
-        const SingleLine& box = outline.lines[i];
-        if (box.kind != 3)
+        const SingleLine& line = outline.lines[i];
+        if (line.kind != 3)
             continue;
         Vector2 bl, bh;
-        if (!planBox(box, bl, bh))
+        if (!box(line, bl, bh))
             continue;
         const Vector2 centre = (bl + bh) / 2;
         const float size = 2.2f * std::max(bh.x - bl.x, bh.y - bl.y) / 2;
-        processor.addInnerPointDim(0, centre, 0.5f, size, 1);
-        processor.addInnerPointDim(1, centre, 0.5f, size, 1);
-        const std::string name = box.refName.empty() ? "XH" : box.refName;
+        target.addInnerPointDim(0, centre, 0.5f, size, level);
+        target.addInnerPointDim(1, centre, 0.5f, size, level);
+        const std::string name = line.refName.empty() ? "XH" : line.refName;
         const VORN::UTFString text(name);
         const float halfWidth = (float(text.size()) * kPlanTextHeight * 0.8f + size) / 2;
         const float halfHeight = (kPlanTextHeight + size) / 2;
-        processor.addText(centre, centre - Vector2(halfWidth, halfHeight), centre + Vector2(halfWidth, halfHeight),
-                          text, kPlanTextHeight, 0.8f, 2, 0, false);
+        target.addText(centre, centre - Vector2(halfWidth, halfHeight), centre + Vector2(halfWidth, halfHeight), text,
+                       kPlanTextHeight, 0.8f, 2, 0, false);
+        if (!square) {
+            const Vector2 planCentre = planPoint(world.transformAffine(Vector3(centre.x, 0, -centre.y)), view);
+            processor.addAvoidBox(planCentre, 1.5f * size, 1.5f * size, 5);
+        }
+    }
+    if (square)
+        return;
+    // The panel's own rows and texts, moved into the plan: back to the panel's frame (metres),
+    // through its world placement and the view, in millimetres again.
+    const auto toPlan = [&](DRW_Coord& c) {
+        const Vector2 p = planPoint(world.transformAffine(Vector3(float(c.x) / 1000.0f, 0, -float(c.y) / 1000.0f)), view);
+        c.x = double(p.x) * 1000.0;
+        c.y = double(p.y) * 1000.0;
+        c.z = 0;
+    };
+    VORN::Radian angle;
+    Vector3 axis;
+    rotation.ToAngleAxis(angle, axis);
+    double turn = double(angle.valueDegrees());
+    if (axis.y < -0.5f)
+        turn = -turn;
+    for (DRW_DimAligned* dim : buildDimensionEntities(own, document, "PC-dim1", Vector3::ZERO)) {
+        if (!dim)
+            continue;
+        toPlan(dim->defPoint);
+        toPlan(dim->textPoint);
+        toPlan(dim->def1);
+        toPlan(dim->def2);
+        if (auto* linear = dynamic_cast<DRW_DimLinear*>(dim))
+            linear->angle += turn;
+    }
+    for (const auto& [text, circle] : writeTexts(own, document, "PC-text", Vector3::ZERO)) {
+        if (text) {
+            toPlan(text->basePoint);
+            if (text->haveXAxis) {
+                const Vector3 d = rotation * Vector3(float(text->secPoint.x), 0, -float(text->secPoint.y));
+                const Vector3 planD = view.extractQuaternion() * d;
+                text->secPoint = DRW_Coord(planD.x, planD.y, 0);
+            } else {
+                text->angle += turn;
+            }
+        }
+        if (circle)
+            toPlan(circle->basePoint);
     }
 }
 
@@ -459,8 +557,11 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
     const auto columns = floor.childrenOfType<Column2>();
     const auto walls = floor.childrenOfType<Wall_prefab3D>();
 
-    // Columns keep the labels off their footprint.
+    // Columns of slab component groups keep the labels off their footprint.
     for (const Column2* column : columns) {
+        const SearchResult* group = column->getSearchResult();
+        if (!group || group->kind != kResultSlab)
+            continue;
         const VORN::Aabb box = column->getWorldBounds(false, kPlanBoundsMask);
         if (box.isNull() || !box.isFinite())
             continue;
@@ -480,7 +581,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
         for (const Plate* plate : plates)
             for (const subPlate* panel : plate->panels())
                 if (panel && !panel->isRemoved())
-                    addCableBoxDimensions(main, *panel, view);
+                    addCableBoxDimensions(main, document, *panel, view);
 
     // Lifting-direction and truss-direction symbols.
     std::vector<std::pair<BoundProcessor::BoundData*, const char*>> symbols;
@@ -515,11 +616,11 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
         if (options & kPlanBeamInfo)
             for (const Beam2* beam : beams)
                 if (beam->mesh && beam->setting)
-                    memberSymbol(*beam, boxOutline(*beam, beam->mesh), 0, false, 0.1f);
+                    memberSymbol(*beam, beamOutline(*beam), 0, false, 0.1f);
         if (options & kPlanColumnInfo)
             for (const Column2* column : columns)
                 if (column->mesh)
-                    memberSymbol(*column, boxOutline(*column, column->mesh), 3, true, 0.1f);
+                    memberSymbol(*column, columnOutline(*column), 3, true, 0.1f);
         if (options & kPlanWallInfo)
             for (const Wall_prefab3D* wall : walls)
                 memberSymbol(*wall, wallOutline(*wall), 0, false, 0.1f);
@@ -561,8 +662,13 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                     label.rotation = at.rotation;
                     labelBox(labelPlace, label.point, 0.2f, label.boxMin, label.boxMax);
                     std::string& text = label.text;
-                    if (options & kPlanLabelName)
+                    if (options & kPlanLabelName) {
                         text += makeQualifiedName(*panel, false) + "\n";
+                    } else if (options & kPlanLabelGroupCode) {
+                        // The code of the panel's identity group, once the numbering gave it one.
+                        if (const int64_t group = identityGroup(*panel); group >= 0)
+                            text += formatPanelCode(uint64_t(group), false) + "\n";
+                    }
                     if (options & kPlanLabelWeight)
                         text += "(W=" + fixed(double(panel->getWeight()) / 1000.0, 3) + "t)\n";
                     if ((options & kPlanLabelSizes) && setting)
@@ -618,13 +724,23 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                         sizes = millimetres(a) + "*" + millimetres(b) + "(" + millimetres(b) + "+" + millimetres(c) + ")";
                         bars = drawing->annotationText(false, false);
                     }
-                    memberLabel(*beam, boxOutline(*beam, beam->mesh), false, sizes, bars);
+                    memberLabel(*beam, beamOutline(*beam), false, sizes, bars);
                 }
         if (options & kPlanColumnInfo)
             for (Column2* column : columns)
                 if (column->mesh) {
                     const std::shared_ptr<Column2D_Data> drawing = column->findDrawingSetting();
-                    memberLabel(*column, boxOutline(*column, column->mesh), true, {},
+                    std::string sizes;
+                    if (drawing) {
+                        // The section (a circle's diameter twice), the column's height and the
+                        // offset of its foot below the node: x*y*(h1+h2).
+                        const float x = drawing->size_x, y = drawing->isCycle ? drawing->size_x : drawing->size_y;
+                        const float h1 = column->columnHeight();
+                        const float h2 = -(column->MultiThreadSceneNodePack::getPosition().y + h1);
+                        sizes = millimetres(x) + "*" + millimetres(y) + "*(" + millimetres(h1) + "+" +
+                                millimetres(h2) + ")";
+                    }
+                    memberLabel(*column, columnOutline(*column), true, sizes,
                                 drawing ? drawing->reinforcementText(false) : std::string());
                 }
         if (options & kPlanWallInfo)
@@ -643,7 +759,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
         for (Beam2* beam : beams) {
             if (!beam->mesh)
                 continue;
-            const PlanLabelPlace at = placeLabel(view, *beam, boxOutline(*beam, beam->mesh), 1, false, 0.04f, 0.04f);
+            const PlanLabelPlace at = placeLabel(view, *beam, beamOutline(*beam), 1, false, 0.04f, 0.04f);
             const float c = std::cos(at.rotation), s = std::sin(at.rotation);
             const Vector2 p(at.point.x + 0.08f * c + 0.08f * s, at.point.y + 0.08f * s - 0.08f * c);
             PlanTextLabel label;

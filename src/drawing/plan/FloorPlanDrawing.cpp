@@ -1,5 +1,6 @@
 #include "drawing/plan/FloorPlanDrawing.h"
 
+#include "drawing/plan/FloorMemberDrawings.h"
 #include "drawing/plan/FloorPlanAnnotations.h"
 #include "drawing/plan/FloorPlanGeometry.h"
 #include "drawing/plan/FloorSlabTables.h"
@@ -46,14 +47,34 @@ std::string exportFloorBlock(DXF_IO& document, const FloorLayer& floor, uint64_t
     return name;
 }
 
-int exportFloorDrawing(ThreadTaskBase* task, DXF_IO& document, const FloorLayer& floor, const VORN::Vector3& at,
-                       uint64_t options)
+namespace {
+
+int drawFloor(ThreadTaskBase* task, DXF_IO& document, const std::shared_ptr<DXF_IO>& shared, const FloorLayer& floor,
+              const VORN::Vector3& at, uint64_t options, const std::shared_ptr<const FloorMemberInputs>& inputs)
 {
     if (!document.hasDrawing())
         return 0;
     const FloorPlanMatrices m = floorPlanMatrices(floor, VORN::Vector2(at.x, at.y));
     drawPlanGeometry(task, document, floor, m.view, m.floor, options);
     drawPlanAnnotations(document, floor, m.view, m.floor, options);
+    // The member drawings: with a task one child that splits into a child per drawing, each
+    // holding the document.
+    if (planDrawsMembers(options)) {
+        if (task && shared) {
+            const VORN::Matrix4 view = m.view;
+            const FloorLayer* target = &floor;
+            task->addChildTask([shared, target, view, options, inputs](ThreadTaskBase* child) {
+                const int result = drawMemberDrawings(child, shared, *target, view, options, inputs);
+                shared->closeThreadBlocks();
+                return result;
+            });
+            task->submitChildren(true);
+        } else {
+            // The caller holds the document until this returns: a handle that owns nothing.
+            const std::shared_ptr<DXF_IO> borrowed = shared ? shared : std::shared_ptr<DXF_IO>(std::shared_ptr<DXF_IO>{}, &document);
+            drawMemberDrawings(nullptr, borrowed, floor, m.view, options, inputs);
+        }
+    }
     // The slab tables beside the plan: the TC tables when one region is of slab type 2.
     if ((options & kPlanSlabTables) == kPlanSlabTables) {
         if (floor.hasSlabTypeTwoRegion())
@@ -62,6 +83,22 @@ int exportFloorDrawing(ThreadTaskBase* task, DXF_IO& document, const FloorLayer&
             writeBottomPlateTable(document, floor, VORN::Vector2(at.x, at.y));
     }
     return 0;
+}
+
+}  // namespace
+
+int exportFloorDrawing(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document, const FloorLayer& floor,
+                       const VORN::Vector3& at, uint64_t options, const std::shared_ptr<const FloorMemberInputs>& inputs)
+{
+    if (!document)
+        return 0;
+    return drawFloor(task, *document, document, floor, at, options, inputs);
+}
+
+int exportFloorDrawing(ThreadTaskBase* task, DXF_IO& document, const FloorLayer& floor, const VORN::Vector3& at,
+                       uint64_t options, const std::shared_ptr<const FloorMemberInputs>& inputs)
+{
+    return drawFloor(task, document, nullptr, floor, at, options, inputs);
 }
 
 }  // namespace zel

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/MeshArrays.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector3.h"
 
@@ -22,6 +23,9 @@ struct BarGroupViewContext {
     // View space (x, y); both or neither.
     const SingleLine* clipOutline = nullptr;
     const std::vector<SingleLine>* clipHoles = nullptr;
+    // The body the lines are hidden behind; both or neither.
+    const Vector3Array* hidingPoints = nullptr;
+    const IndexArray* hidingIndices = nullptr;
 };
 
 // Nothing for a missing group.

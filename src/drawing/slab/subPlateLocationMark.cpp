@@ -127,7 +127,9 @@ void drawBarGroupView(const BarGroupViewContext& context, RebarBatch* group, std
     if (!group || !context.document)
         return;
     HiddenLineMesh hiddenLineMesh;
-    ProjectionResult set = projectMeshView(hiddenLineMesh, *group, context.view, nullptr, nullptr, MeshViewOptions{});
+    const bool hiding = context.hidingPoints && context.hidingIndices;
+    ProjectionResult set = projectMeshView(hiddenLineMesh, *group, context.view, hiding ? context.hidingPoints : nullptr,
+                                           hiding ? context.hidingIndices : nullptr, MeshViewOptions{});
     applyLocationClip(context, set);
     const Vector3& at = context.insertion;
     context.document->beginBlock({}, DRW_Coord(at.x, at.y, at.z), layer, true);
@@ -137,9 +139,14 @@ void drawBarGroupView(const BarGroupViewContext& context, RebarBatch* group, std
 
 void subPlate::drawBarGroupViews(DXF_IO& document, const Matrix4& view, const Vector3& insertion, bool withTrusses,
                                  bool withBars, const SingleLine* clipOutline,
-                                 const std::vector<SingleLine>* clipHoles) const
+                                 const std::vector<SingleLine>* clipHoles, const Vector3Array* hidingPoints,
+                                 const IndexArray* hidingIndices) const
 {
     BarGroupViewContext context;
+    if (hidingPoints && hidingIndices) {
+        context.hidingPoints = hidingPoints;
+        context.hidingIndices = hidingIndices;
+    }
     context.document = &document;
     context.view = view;
     context.insertion = insertion;
