@@ -48,6 +48,9 @@ GUI_LayoutManager::GUI_LayoutManager()
     for (const char* name : {"ContentEdit", "PicFrameEdit"})
         if (root->isChild(name))
             manager->destroyWindow(root->getChild(name));
+    // The rest of the file's windows are the editors' templates: not shown here.
+    for (size_t i = 0; i < root->getChildCount(); ++i)
+        root->getChildAtIdx(i)->setVisible(false);
     root->setVisible(false);
     setRootWindow(root);
 
@@ -175,8 +178,14 @@ void GUI_LayoutManager::setVisible(bool show)
             hintLabel->setVisible(false);
     }
     const bool wasVisible = visible;
-    visible = show;
-    GUI_Base::setVisible(show);
+    if (show) {
+        // Only the chosen editor is shown (below), not every child.
+        visible = true;
+        if (rootWindow())
+            rootWindow()->setVisible(true);
+    } else {
+        GUI_Base::setVisible(false);
+    }
     if (sheetHost)
         sheetHost->setVisible(show);
     if (show) {
