@@ -605,6 +605,8 @@ int GUI_LayoutBase::rowOf(const CEGUI::Window* window) const
 
 void GUI_LayoutBase::refreshSheet()
 {
+    // Filling the rows changes their boxes: no handler may take that for the user's typing.
+    DialogUpdatingScope scope(updating);
     const auto list = layouts();
     if (paperSizeBox) {
         paperSizeBox->setEnabled(list.empty());
