@@ -299,8 +299,6 @@ bool GUI_LayoutManager::loadFrameDrawing(const std::string* path, bool doubled)
 {
     (void)doubled;  // The drawing has no shifted copy of itself: a doubled sheet shows one frame.
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
-    if (!graphics)
-        return false;
     std::string chosen;
     if (path) {
         chosen = *path;
@@ -320,7 +318,7 @@ bool GUI_LayoutManager::loadFrameDrawing(const std::string* path, bool doubled)
     forgetFrameDrawing();
     frameDrawing.append(*entry.drawing);
     frameDrawing.sourcePath = chosen;
-    if (graphics->viewPackage && graphics->viewPackage->camera) {
+    if (graphics && graphics->viewPackage && graphics->viewPackage->camera) {
         // Straight down on the drawing, as every reference drawing import looks at it.
         graphics->viewPackage->camera->setOrientation(
             VORN::Quaternion(VORN::Radian(-1.5707963267948966f), VORN::Vector3::UNIT_X));
