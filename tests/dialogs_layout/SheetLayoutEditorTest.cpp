@@ -15,11 +15,10 @@
 #include "model/UndoStack.h"
 #include "ui/Widget_ResizeRect.h"
 
+namespace zel {
 namespace {
 
-using namespace zel;
-
-class SheetLayoutEditor : public zel::testsupport::GuiTestFixture {
+class SheetLayoutEditor : public testsupport::GuiTestFixture {
 protected:
     void SetUp() override
     {
@@ -179,3 +178,4 @@ TEST_F(SheetLayoutEditor, DeletingLayoutsKeepsTheRightOneCurrentAndUndoBringsThe
 }
 
 }  // namespace
+}  // namespace zel
