@@ -145,6 +145,41 @@ TEST_F(SheetLayoutEditor, OneDragIsOneUndoStepAndAReleaseAwayFromTheSheetWritesN
     EXPECT_EQ(set->getDrawArea(1), before);
 }
 
+TEST_F(SheetLayoutEditor, ATextFrameMayLeaveTheSheetAndOtherButtonsHoldNothing)
+{
+    const auto set = beamLayout();
+    ASSERT_FALSE(HasFatalFailure());
+    // The right button on a view frame: no guides, undo not held.
+    const CEGUI::Vector2f c = frameCentre(1);
+    moveTo(c.d_x, c.d_y);
+    mWindow->input().injectMouseButtonDown(CEGUI::RightButton);
+    EXPECT_FALSE(undo->busy);
+    for (const auto& frame : editor->viewFrames)
+        EXPECT_FALSE(frame.guides[0]->isVisible());
+    mWindow->input().injectMouseButtonUp(CEGUI::RightButton);
+
+    // The title text frame dragged past the sheet image's right edge (still over the sheet's
+    // canvas): its area is written outside the sheet, text and height kept, in one undo step.
+    editor->sheetImage->setArea(
+        CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 400), CEGUI::UDim(0, 283)));
+    editor->refreshSheet();
+    const TextAreaSet before = set->titleArea;
+    Widget_ResizeRect& title = *editor->textFrames[0].rect;
+    const CEGUI::Vector2f t = centreOf(title.frame);
+    ASSERT_LT(t.d_x + 80, 500.0f);
+    moveTo(t.d_x, t.d_y);
+    mWindow->input().injectMouseButtonDown(CEGUI::LeftButton);
+    moveTo(t.d_x + 40, t.d_y);
+    moveTo(t.d_x + 80, t.d_y);
+    mWindow->input().injectMouseButtonUp(CEGUI::LeftButton);
+    EXPECT_GT(set->titleArea.rect.right, set->sheetRect.right);
+    EXPECT_EQ(set->titleArea.text, before.text);
+    EXPECT_EQ(set->titleArea.height, before.height);
+    EXPECT_EQ(undo->cursorIndex(), 1u);
+    undo->undo();
+    EXPECT_EQ(set->titleArea, before);
+}
+
 TEST_F(SheetLayoutEditor, DeletingLayoutsKeepsTheRightOneCurrentAndUndoBringsThemBack)
 {
     build(1);
