@@ -45,8 +45,13 @@ TEST_F(LayoutManagerPanel, BuildsFiveSheetEditorsHiddenWithTheirSheetsInItsHost)
     EXPECT_EQ(manager->returnPhase, 3);
     EXPECT_EQ(manager->savedInteractionMode, -1);
     EXPECT_FALSE(manager->cameraSaved);
-    EXPECT_FALSE(manager->rootWindow()->isChild("PicFrameEdit"));
-    EXPECT_FALSE(manager->rootWindow()->isChild("ContentEdit"));
+    // The file's own edit panels are gone: any such child is an editor's root from its own copy.
+    CEGUI::Window* root = manager->rootWindow();
+    EXPECT_FALSE(root->isChild("PicFrameEdit"));
+    if (root->isChild("ContentEdit")) {
+        ASSERT_NE(manager->contentsEditor, nullptr);
+        EXPECT_EQ(root->getChild("ContentEdit"), manager->contentsEditor->rootWindow());
+    }
     ASSERT_NE(manager->hintLabel, nullptr);
     EXPECT_EQ(manager->stripWindow(), manager->hintLabel);
     for (int kind = 0; kind <= 4; ++kind) {
