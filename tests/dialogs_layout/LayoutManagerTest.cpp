@@ -10,7 +10,10 @@
 #include "dialogs/GUI_LayoutBase.h"
 #include "dialogs/GUI_LayoutManager.h"
 #include "layout/LayoutManager.h"
+#include "model/BaseObject.h"
 #include "model/UndoStack.h"
+#include "RecordingConsole.h"
+#include "TestSupport.h"
 
 namespace zel {
 namespace {
@@ -95,6 +98,51 @@ TEST_F(LayoutManagerPanel, ShowsOnlyTheChosenEditorAndItsUndoListWhileShown)
     EXPECT_FALSE(manager->beamEditor->visible);
     EXPECT_FALSE(manager->sheetHost->isVisible());
     EXPECT_FALSE(undo->secondListActive());
+}
+
+}  // namespace
+}  // namespace zel
+
+namespace zel {
+namespace {
+
+// Frame drawings for the editors: the cache serves a drawing shown again, a wall's sheet gets a
+// copy beside it, and every item lies on the sheet layer. No GUI is needed for the drawings.
+TEST(LayoutManagerFrames, ShownAgainFromTheCacheDoubledBesideItselfOnTheSheetLayer)
+{
+    ::testsupport::RecordingConsole console;
+    ::testsupport::TempDir dir;
+    const std::string path = (dir.path() / "a3.dxf").string();
+    std::string out;
+    ASSERT_EQ(::testsupport::runProgram({::testsupport::debianPython(),
+                                         std::string(KVTA_SOURCE_DIR) + "/tests/dialogs_layout/frame_fixture.py", path,
+                                         "420", "297"},
+                                        &out),
+              0)
+        << out;
+    GUI_LayoutManager manager;
+    StrReferenceGraph* drawing = manager.loadReferenceDrawing(&path, false);
+    ASSERT_EQ(drawing, &manager.frameDrawing);
+    const VORN::Aabb single = drawing->boundingBox();
+    ASSERT_FALSE(single.isNull());
+    EXPECT_NEAR(single.getMaximum().x - single.getMinimum().x, 0.42f, 1e-4f);
+    for (const auto& [layer, items] : drawing->entityLayerMap)
+        for (const auto& item : items)
+            EXPECT_EQ(item->layerIndex, GUI_LayoutManager::kSheetLayer);
+    EXPECT_EQ(drawing->sourcePath, path);
+    ASSERT_NE(manager.loadReferenceDrawing(&path, false), nullptr);
+    EXPECT_EQ(manager.drawingCache.parseCount(), 1) << "shown again unparsed";
+
+    ASSERT_NE(manager.loadReferenceDrawing(&path, true), nullptr);
+    const VORN::Aabb doubled = manager.frameDrawing.boundingBox();
+    EXPECT_NEAR(doubled.getMaximum().x - doubled.getMinimum().x, 0.84f, 1e-4f);
+    // The cached drawing itself is not doubled.
+    ASSERT_NE(manager.loadReferenceDrawing(&path, false), nullptr);
+    const VORN::Aabb again = manager.frameDrawing.boundingBox();
+    EXPECT_NEAR(again.getMaximum().x - again.getMinimum().x, 0.42f, 1e-4f);
+
+    const std::string missing = (dir.path() / "none.dxf").string();
+    EXPECT_EQ(manager.loadReferenceDrawing(&missing, false), nullptr);
 }
 
 }  // namespace
