@@ -5,6 +5,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "GuiTestFixture.h"
@@ -13,6 +14,10 @@
 #include "dialogs/SheetKindTable.h"
 #include "layout/LayoutManager.h"
 #include "model/UndoStack.h"
+#include "os/FileDialog.h"
+#include "os/MessageBox.h"
+#include "RecordingConsole.h"
+#include "TestSupport.h"
 #include "ui/Widget_ResizeRect.h"
 
 namespace zel {
@@ -178,6 +183,62 @@ TEST_F(SheetLayoutEditor, ATextFrameMayLeaveTheSheetAndOtherButtonsHoldNothing)
     EXPECT_EQ(undo->cursorIndex(), 1u);
     undo->undo();
     EXPECT_EQ(set->titleArea, before);
+}
+
+TEST_F(SheetLayoutEditor, LayoutProjectsSavedUnderTheirNameAndAnImportWithAMissingFrameTakenBack)
+{
+    ::testsupport::RecordingConsole console;
+    ::testsupport::TempDir dir;
+    os::ScriptedFileDialogs files;
+    os::ScriptedMessageBoxes boxes;
+    os::setFileDialogBackend(&files);
+    os::setMessageBoxBackend(&boxes);
+    build(1);
+    const auto printed = [&](const std::string& text) {
+        for (const auto& line : console.lines)
+            if (line.text == text)
+                return true;
+        return false;
+    };
+
+    // ".layout" appended; the second save over the same name asks, Cancel asks for another name.
+    const auto set = layouts->createUniqueSet(LayoutRect(0, 0.42f * 40, 0.594f * 40, 0), 1, 40);
+    set->frameName = (dir.path() / "gone" / "frame.dxf").string();
+    const std::string project = (dir.path() / "beams").string();
+    files.answers = {std::vector<std::string>{project}};
+    editor->saveLayoutProjectAs();
+    EXPECT_TRUE(std::filesystem::exists(project + ".layout"));
+    EXPECT_TRUE(printed("布局保存成功"));
+    EXPECT_EQ(editor->layoutFilePath, project + ".layout");
+    const std::string other = (dir.path() / "other.layout.bak").string();
+    files.answers = {std::vector<std::string>{project + ".layout"}, std::vector<std::string>{other}};
+    boxes.answers = {os::MessageBoxAnswer::Cancel};
+    editor->saveLayoutProjectAs();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "该文件已经存在，确定要覆盖？");
+    EXPECT_EQ(boxes.asked[0].caption, "警告");
+    EXPECT_TRUE(std::filesystem::exists(other)) << "a name holding \".layout\" is used as it is";
+
+    // Imported while the kind has no layouts: the layout's frame is missing, so the import is
+    // taken back and this kind's list is as before.
+    layouts->removeSet(0, 1);
+    ASSERT_TRUE(editor->layouts().empty());
+    console.lines.clear();
+    files.answers = {std::vector<std::string>{project + ".layout"}};
+    editor->importLayoutProject();
+    EXPECT_TRUE(printed("底图文件丢失，请检查文件路径....."));
+    EXPECT_TRUE(printed("布局载入失败"));
+    EXPECT_FALSE(printed("布局载入成功"));
+    EXPECT_TRUE(editor->layouts().empty());
+    EXPECT_EQ(editor->currentLayout, -1);
+    EXPECT_EQ(editor->layoutFilePath, project + ".layout");
+
+    // A cancelled choice changes nothing.
+    files.answers = {std::nullopt};
+    editor->importLayoutProject();
+    EXPECT_TRUE(editor->layouts().empty());
+    os::setFileDialogBackend(nullptr);
+    os::setMessageBoxBackend(nullptr);
 }
 
 TEST_F(SheetLayoutEditor, DeletingLayoutsKeepsTheRightOneCurrentAndUndoBringsThemBack)
