@@ -192,11 +192,14 @@ void GUI_LayoutManager::setVisible(bool show)
     if (show) {
         forgetFrameDrawing();
         GUI_Base* chosen = editorOfCurrentKind();
+        // The others first: hiding an editor drops the undo list that the chosen one takes.
         for (GUI_Base* editor : editorsInOrder())
-            if (editor)
-                editor->setVisible(editor == chosen);
-        if (chosen)
+            if (editor && editor != chosen)
+                editor->setVisible(false);
+        if (chosen) {
+            chosen->setVisible(true);
             chosen->attach(rootWindow(), this);
+        }
     } else if (wasVisible) {
         for (GUI_Base* editor : editorsInOrder())
             if (editor && editor->visible)

@@ -94,6 +94,15 @@ TEST_F(LayoutManagerPanel, ShowsOnlyTheChosenEditorAndItsUndoListWhileShown)
     EXPECT_TRUE(manager->beamEditor->visible);
     EXPECT_TRUE(undo->secondListActive());
 
+    // Another kind chosen from the menu while shown: that editor alone, its undo list active.
+    manager->currentKind = 2;
+    manager->setVisible(true);
+    manager->currentKind = 1;
+    manager->setVisible(true);
+    EXPECT_TRUE(manager->beamEditor->visible);
+    EXPECT_FALSE(manager->columnEditor->visible);
+    EXPECT_TRUE(undo->secondListActive());
+
     manager->setVisible(false);
     EXPECT_FALSE(manager->beamEditor->visible);
     EXPECT_FALSE(manager->sheetHost->isVisible());
