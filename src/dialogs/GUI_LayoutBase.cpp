@@ -970,15 +970,12 @@ bool GUI_LayoutBase::onValueChanged(const CEGUI::EventArgs& args)
             return true;
         }
         if (source == textHeightBox) {
-            const auto value = layoutsheet::viewScaleFromText(textOf(source));
-            const std::string text = textOf(source);
-            float height = 0;
-            if (!text.empty() && std::sscanf(text.c_str(), "%f", &height) == 1 && std::isfinite(height) && height > 0 &&
-                manager) {
-                manager->setTableTextHeight(height / 1000.0f);
+            // Millimetres in the box, metres in the manager; a text that is no height is left.
+            const auto height = layoutsheet::drawingScaleFromText(textOf(source));
+            if (height && manager) {
+                manager->setTableTextHeight(*height / 1000.0f);
                 refreshSheet();
             }
-            (void)value;
             return true;
         }
         if (source == row.editLayoutName) {

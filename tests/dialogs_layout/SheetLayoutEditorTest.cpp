@@ -241,6 +241,20 @@ TEST_F(SheetLayoutEditor, LayoutProjectsSavedUnderTheirNameAndAnImportWithAMissi
     os::setMessageBoxBackend(nullptr);
 }
 
+TEST_F(SheetLayoutEditor, TheTextHeightBoxActsOnlyWhileTheKindHasLayouts)
+{
+    build(1);
+    ASSERT_NE(editor->textHeightBox, nullptr);
+    const float height = layouts->tableTextHeight;
+    editor->textHeightBox->setText("3");
+    EXPECT_EQ(layouts->tableTextHeight, height);
+    layouts->createUniqueSet(LayoutRect(0, 0.42f * 40, 0.594f * 40, 0), 1, 40);
+    editor->textHeightBox->setText("3.5");
+    EXPECT_FLOAT_EQ(layouts->tableTextHeight, 0.0035f);
+    editor->textHeightBox->setText("0");
+    EXPECT_FLOAT_EQ(layouts->tableTextHeight, 0.0035f) << "no height of 0";
+}
+
 TEST_F(SheetLayoutEditor, DeletingLayoutsKeepsTheRightOneCurrentAndUndoBringsThemBack)
 {
     build(1);
