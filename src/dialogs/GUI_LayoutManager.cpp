@@ -220,6 +220,7 @@ void GUI_LayoutManager::forgetFrameDrawing()
     for (auto& list : frameDrawing.ranges)
         list.clear();
     frameDrawing.sourcePath.clear();
+    frameDrawing.name.clear();
     shownSource.reset();
 }
 
@@ -332,6 +333,7 @@ bool GUI_LayoutManager::loadFrameDrawing(const std::string* path, bool doubled)
     forgetFrameDrawing();
     frameDrawing.append(*source);
     frameDrawing.sourcePath = chosen;
+    frameDrawing.name = chosen;
     shownSource = source;
     if (graphics && graphics->viewPackage && graphics->viewPackage->camera) {
         // Straight down on the drawing, as every reference drawing import looks at it.
