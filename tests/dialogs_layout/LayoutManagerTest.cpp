@@ -103,10 +103,19 @@ TEST_F(LayoutManagerPanel, ShowsOnlyTheChosenEditorAndItsUndoListWhileShown)
     EXPECT_FALSE(manager->columnEditor->visible);
     EXPECT_TRUE(undo->secondListActive());
 
+    // An edit in the editor goes to its own list; hiding the editor drops it.
+    UndoBase* group = nullptr;
+    layouts->recordListUndo(group, 4);
+    EXPECT_EQ(undo->activeRecords().size(), 1u);
+
     manager->setVisible(false);
     EXPECT_FALSE(manager->beamEditor->visible);
     EXPECT_FALSE(manager->sheetHost->isVisible());
     EXPECT_FALSE(undo->secondListActive());
+    EXPECT_TRUE(undo->activeRecords().empty()) << "the main list never saw it";
+    manager->currentKind = 1;
+    manager->setVisible(true);
+    EXPECT_TRUE(undo->activeRecords().empty()) << "nothing left to undo";
 }
 
 }  // namespace
