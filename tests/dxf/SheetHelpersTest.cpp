@@ -438,7 +438,7 @@ TEST_F(SheetDoc, ShippedContentsTemplateIsReadFromItsDxfSibling)
     EXPECT_NEAR(doc.findBlock("CT")->basePoint.x, 0, 1e-6);
     EXPECT_NEAR(doc.findBlock("CT")->basePoint.y, 0, 1e-6);
     EXPECT_NEAR(doc.extentsMax[0], 210, 1e-6);
-    EXPECT_NEAR(doc.extentsMax[1], 297.6, 1e-6);
+    EXPECT_NEAR(doc.extentsMax[1], 297, 1e-6);
 }
 
 // ---------------------------------------------------------------------------------- sheet frame
