@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -812,7 +813,8 @@ TEST(SheetReadback, FrameTemplatesTablesSketchesAndBubblesOpenCleanInEzdxf)
     EXPECT_EQ(rows.find("xref.A3F_file")->second,
               (std::vector<std::string>{"36", (dir.path() / "a3frame.dwg").string()}));
     ASSERT_EQ(rows.count("xref.CONTENTS_file"), 1u) << raw;
-    EXPECT_EQ(rows.find("xref.CONTENTS_file")->second[1], contents.templatePath);
+    EXPECT_EQ(rows.find("xref.CONTENTS_file")->second[1],
+              std::filesystem::path(contents.templatePath).replace_extension(".dwg").string());
 
     // Table borders: the grid's edges, the header's interior column edges left out, merged.
     std::multiset<std::vector<std::string>> borders;
