@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +231,8 @@ public:
     layoutsheet::UndoBusyMark undoBusy;
 
 protected:
+    // Ends the subscription to releases anywhere in the GUI (set by initialise).
+    std::function<void()> disconnectRelease_;
     // The row whose window (or one of its children) is `window`; -1 for none.
     int rowOf(const CEGUI::Window* window) const;
     // The sheet rectangle of the current set (zeros when none).

@@ -62,6 +62,7 @@
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
 #include "model/CollisionManager3.h"
+#include "model/ControlPoint2D.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "render/RenderManager.h"
@@ -554,6 +555,27 @@ void GUI_Main::leaveInteraction()
     clearHover();
     mode = 0;
     if (collisions)
+        collisions->resetCapture();
+    updateMouseCursor();
+}
+
+void GUI_Main::beginPanelInteraction(uint32_t newMode)
+{
+    if (selectionRectangle)
+        selectionRectangle->setVisible(false);
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    if (collisions) {
+        collisions->clearHighlights();
+        if (collisions->captureMarker)
+            collisions->captureMarker->flags &= ~ControlPointItem::kVisible;
+    }
+    isolationLocked = false;
+    if (CommandManager* commands = CommandManager::getSingletonPtr())
+        commands->busy = false;
+    previousMode = mode;
+    clearHover();
+    mode = newMode;
+    if (collisions && newMode != kModePointInput)
         collisions->resetCapture();
     updateMouseCursor();
 }

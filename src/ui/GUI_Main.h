@@ -459,6 +459,11 @@ public:
                               kModeCapturedPick = 0x400000;
 
     void setInteractionMode(uint32_t newMode);
+    // A panel takes over the view: any interaction in progress ends (box selection, highlights,
+    // capture marker, hover, pending command picks), the present mode word is remembered in
+    // previousMode and the mode word becomes `newMode`; the capture is cleared unless the panel
+    // asks for point input (0x80000). The cursor follows.
+    void beginPanelInteraction(uint32_t newMode);
     // Back to mode 0 with the selection cleared; every registered panel leaves its mode.
     // Nothing in mode 0x200.
     void leaveMode() override;

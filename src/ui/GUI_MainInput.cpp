@@ -4,6 +4,8 @@
 // frame update does the per-frame work. Application thread only.
 #include "ui/GUI_Main.h"
 
+#include "dialogs/GUI_LayoutManager.h"
+
 #include <CEGUI/CEGUI.h>
 #include <SDL2/SDL.h>
 
@@ -14,6 +16,7 @@
 #include "app/GraphicsSystem.h"
 #include "command/CommandManager.h"
 #include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_LayoutManager.h"
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "foundation/LogBase.h"
 #include "geometry/PlaneClassification.h"
@@ -329,6 +332,9 @@ void GUI_Main::windowFocusLost()
     ctrlHeld = altHeld = shiftHeld = false;
     leftButtonHeld = false;
     cyclePickingActive = false;
+    // A sheet frame held in a layout editor gets no release either.
+    if (layoutManager)
+        layoutManager->cancelDrags();
     if (cycling) {
         boxInProgress = false;
         clearHighlightedObjects();

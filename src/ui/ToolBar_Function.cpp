@@ -720,8 +720,11 @@ void ToolBar_Function::act(const Row& row, CEGUI::Window*)
             system->saveProjectAs();
         break;
     case kLayoutKind:
-        if (main && main->layoutManager)
-            main->layoutManager->memberKind = row.value;
+        if (main && main->layoutManager) {
+            main->layoutManager->currentKind = row.value;
+            if (system)
+                main->layoutManager->savedViewState = std::make_unique<ViewState>(system->saveViewState());
+        }
         if (main)
             main->switchPhase(3);
         break;
