@@ -1,0 +1,195 @@
+// The beam sheet-layout editor in the running window system under a virtual X server.
+// "function/layoutbeam" opens the layout phase over an oblique model view; "ButtonTextAddLayout"
+// takes an A2 frame drawn by python3-ezdxf at 1:1 in millimetres (the file dialog scripted) and
+// makes a new layout row; the red sheet lies on the frame's border lines (pixel probes at its
+// four corners); a view frame dragged with the pointer changes its area in one undo step that the
+// typed "u" takes back; "ButtonTextExit" gives back the camera and the visibility mask.
+// Screenshots layout_*.png lie in the working folder.
+// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+#include <gtest/gtest.h>
+#include <CEGUI/CEGUI.h>
+
+#include <cmath>
+
+#include "../app_gui/LayerPanelWindow.h"
+#include "../app_gui/ScreenPicture.h"
+#include "TestSupport.h"
+#include "app/GraphicsSystem.h"
+#include "dialogs/GUI_LayoutBase.h"
+#include "dialogs/GUI_LayoutManager.h"
+#include "layout/LayoutManager.h"
+#include "model/ObjectManager.h"
+#include "model/UndoStack.h"
+#include "render/RenderPackage.h"
+#include "ui/GUI_Main.h"
+#include "ui/ToolBarManager.h"
+#include "ui/ToolBar_Function.h"
+#include "ui/Widget_ResizeRect.h"
+#include "vorn/core/Camera.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zel;
+
+class SheetLayoutWindow : public apptest::LayerPanelWindowTest {
+protected:
+    void openFunctionItem(const char* item)
+    {
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* functionPage = ribbon->findWindow("function");
+        ASSERT_NE(functionPage, nullptr);
+        for (const auto& [tab, page] : ribbon->tabButtons())
+            if (page == functionPage)
+                click(tab);
+        ASSERT_TRUE(framesUntil([&] { return functionPage->isEffectiveVisible(); }));
+        CEGUI::Window* button = main->mainMenu->control(item);
+        ASSERT_NE(button, nullptr);
+        click(button);
+    }
+    void typeLine(const std::string& text)
+    {
+        apptest::xdotool({"windowfocus", "--sync", mainX});
+        apptest::xdotool({"type", "--delay", "40", text});
+        frames(5);
+        apptest::xdotool({"key", "Return"});
+        frames(8);
+    }
+    // Whether a pixel within 1 px of (x, y) of the main window passes the test.
+    template <class Test>
+    bool near(const apptest::Picture& p, int x, int y, Test test)
+    {
+        const std::map<std::string, int> g = geometryOf(mainX);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int px = g.at("X") + x + dx, py = g.at("Y") + y + dy;
+                if (px >= 0 && py >= 0 && px < p.width && py < p.height && test(p.at(px, py)))
+                    return true;
+            }
+        return false;
+    }
+};
+
+bool isRed(const unsigned char* c) { return c[0] > 200 && c[1] < 80 && c[2] < 80; }
+
+TEST_F(SheetLayoutWindow, BeamLayoutFromAnA2FrameDraggedUndoneAndLeft)
+{
+    const fs::path frame = start.path() / "a2_frame.dxf";
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/python3",
+                                       std::string(KVTA_SOURCE_DIR) + "/tests/dialogs_layout/frame_fixture.py",
+                                       frame.string(), "594", "420"},
+                                      &out),
+              0)
+        << out;
+
+    // A project with a floor, seen from an oblique camera.
+    main->switchPhase(0);
+    frames(10);
+    ObjectManager& objects = ObjectManager::getSingleton();
+    objects.currentBuilding().addFloor(1);
+    frames(5);
+    RenderPackage* package = main->currentPackage();
+    ASSERT_NE(package, nullptr);
+    VORN::Camera* camera = package->camera;
+    camera->setPosition(VORN::Vector3(12, 9, 15));
+    camera->setOrientation(VORN::Quaternion(VORN::Radian(-0.6f), VORN::Vector3(1, 0.4f, 0).normalisedCopy()));
+    frames(3);
+    const VORN::Vector3 position = camera->getPosition();
+    const VORN::Quaternion orientation = camera->getOrientation();
+    const uint32_t mask = package->visibilityMask;
+
+    GUI_LayoutManager& manager = *main->layoutManager;
+    ASSERT_NO_FATAL_FAILURE(openFunctionItem("function/layoutbeam"));
+    ASSERT_TRUE(framesUntil([&] { return manager.isVisible(); }, 20000)) << consoleText();
+    GUI_LayoutBase* editor = manager.beamEditor.get();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(manager.currentKind, 1);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(package->visibilityMask, GUI_LayoutManager::kSheetLayerMask);
+    EXPECT_EQ(main->mode, GUI_LayoutBase::kInteractionMode);
+    EXPECT_TRUE(UndoStack::getSingleton().secondListActive());
+
+    // A new layout from the A2 frame.
+    files.answers = {std::vector<std::string>{frame.string()}};
+    click(editor->buttonAddLayout);
+    ASSERT_TRUE(framesUntil([&] { return editor->layouts().size() == 1; }, 20000)) << consoleText();
+    EXPECT_EQ(editor->currentLayout, 0);
+    const auto set = editor->currentSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->name, "LayoutB1");
+    EXPECT_FLOAT_EQ(set->scale, 40.0f);
+    EXPECT_TRUE(editor->layoutRows[0].row->isEffectiveVisible());
+    EXPECT_EQ(std::string(editor->layoutRows[0].labelSpecific->getText().c_str()), "规格：A2");
+    EXPECT_EQ(std::string(editor->layoutRows[0].labelFileName->getText().c_str()), "文件名称：a2_frame");
+    frames(10);
+
+    // The red sheet on the frame's outer border: at each corner of the sheet image a red pixel,
+    // and with the sheet hidden a line of the drawing there.
+    const CEGUI::Rectf sheet = editor->sheetImage->getUnclippedOuterRect().get();
+    ASSERT_GT(sheet.getWidth(), 100.0f);
+    EXPECT_NEAR(sheet.getWidth() / sheet.getHeight(), 594.0f / 420.0f, 0.02f);
+    const int corners[4][2] = {{int(sheet.left()), int(sheet.top())},
+                               {int(std::ceil(sheet.right())) - 1, int(sheet.top())},
+                               {int(sheet.left()), int(std::ceil(sheet.bottom())) - 1},
+                               {int(std::ceil(sheet.right())) - 1, int(std::ceil(sheet.bottom())) - 1}};
+    const apptest::Picture shown = apptest::shoot("layout_sheet.png");
+    ASSERT_GT(shown.width, 0);
+    for (const auto& c : corners)
+        EXPECT_TRUE(near(shown, c[0], c[1], isRed)) << c[0] << ", " << c[1];
+    editor->sheetImage->setVisible(false);
+    frames(5);
+    const apptest::Picture drawing = apptest::shoot("layout_frame_only.png");
+    const unsigned char* background = drawing.at(geometryOf(mainX).at("X") + int(sheet.left() + sheet.getWidth() * 0.3f),
+                                                 geometryOf(mainX).at("Y") + int(sheet.top() + sheet.getHeight() * 0.5f));
+    const auto isLine = [&](const unsigned char* c) {
+        return std::abs(int(c[0]) - int(background[0])) + std::abs(int(c[1]) - int(background[1])) +
+                   std::abs(int(c[2]) - int(background[2])) >
+               60;
+    };
+    for (const auto& c : corners)
+        EXPECT_TRUE(near(drawing, c[0], c[1], isLine)) << c[0] << ", " << c[1];
+    editor->sheetImage->setVisible(true);
+    frames(5);
+
+    // Drag the first view frame by its body: its area moves, one undo step puts it back.
+    Widget_ResizeRect& view = *editor->viewFrames[0].rect;
+    const DrawAreaSet before = set->getDrawArea(0);
+    const CEGUI::Rectf r = view.frame->getUnclippedOuterRect().get();
+    const int sx = int(r.left() + r.getWidth() * 0.5f), sy = int(r.top() + r.getHeight() * 0.35f);
+    moveTo(sx, sy);
+    frames(3);
+    apptest::xdotool({"mousedown", "1"});
+    frames(3);
+    EXPECT_TRUE(UndoStack::getSingleton().busy);
+    for (int step = 1; step <= 6; ++step) {
+        moveTo(sx + step * 8, sy + step * 5);
+        frames(2);
+    }
+    apptest::shoot("layout_drag.png");
+    apptest::xdotool({"mouseup", "1"});
+    frames(5);
+    EXPECT_FALSE(UndoStack::getSingleton().busy);
+    const DrawAreaSet after = set->getDrawArea(0);
+    EXPECT_GT(after.rect.left, before.rect.left);
+    EXPECT_LT(after.rect.top, before.rect.top);
+    EXPECT_NEAR(layoutRectWidth(after.rect), layoutRectWidth(before.rect), 1e-3f * set->scale);
+    typeLine("u");
+    ASSERT_TRUE(framesUntil([&] { return set->getDrawArea(0) == before; }, 10000)) << consoleText();
+    EXPECT_EQ(editor->layouts().size(), 1u) << "one step took back the drag only";
+
+    // Leaving gives the camera and the mask back.
+    click(editor->buttonExit);
+    ASSERT_TRUE(framesUntil([&] { return !manager.isVisible(); }, 20000));
+    EXPECT_FALSE(UndoStack::getSingleton().secondListActive());
+    EXPECT_EQ(manager.currentKind, GUI_LayoutManager::kNone);
+    EXPECT_TRUE(camera->getPosition().positionEquals(position, 1e-4f));
+    EXPECT_TRUE(camera->getOrientation().equals(orientation, VORN::Radian(1e-4f)));
+    EXPECT_EQ(package->visibilityMask, mask);
+    EXPECT_FALSE(main->viewOverlay->isVisible());
+    EXPECT_EQ(LayoutManager::getSingleton().beamSets.size(), 1u) << "the layout stays";
+    apptest::shoot("layout_left.png");
+}
+
+}  // namespace
