@@ -330,7 +330,7 @@ void GUI_ContentsEdit::buildFloorRows()
     floorRows.resize(1);
     const std::vector<contentsnumbering::FloorRow> texts = contentsnumbering::floorRows(*manager, floorCount);
 
-    FloorRow& first = floorRows[0];
+    FloorRow first = floorRows[0];  // a copy: the list grows below
     const auto fillRow = [](FloorRow& row, const contentsnumbering::FloorRow& t) {
         setText(row.boxes[0], t.rowCount);
         if (row.boxes[0])

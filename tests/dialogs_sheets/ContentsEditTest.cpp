@@ -197,6 +197,49 @@ TEST_F(ContentsEditor, RowCountRefusesZeroAndTheSwitchesChangeTheNumbering)
     EXPECT_FALSE(editor->floorPanel->isVisible());
 }
 
+TEST_F(ContentsEditor, FloorRowsFollowTheBuildingAndKeepTheValuesOfFloorsThatWentAway)
+{
+    LayoutManager& manager = LayoutManager::getSingleton();
+    ObjectManager objects;
+    objects.reset();
+    editor->setVisible(true);
+    EXPECT_EQ(editor->floorRows.size(), 1u);  // no floors: the rows stay
+    EXPECT_TRUE(manager.floorFirstNumbers.empty());
+
+    for (int i = 0; i < 5; ++i)
+        objects.currentBuilding().addFloor(1);
+    editor->setVisible(false);
+    editor->setVisible(true);
+    ASSERT_EQ(editor->floorRows.size(), 5u);
+    EXPECT_EQ(manager.floorPrefixes, (std::vector<std::string>(5, "B-10-")));
+    const auto caption = [](const GUI_ContentsEdit::FloorRow& row) {
+        for (size_t i = 0; i < row.row->getChildCount(); ++i)
+            if (std::string(row.row->getChildAtIdx(i)->getText().c_str()).rfind("第", 0) == 0)
+                return std::string(row.row->getChildAtIdx(i)->getText().c_str());
+        return std::string();
+    };
+    EXPECT_EQ(caption(editor->floorRows[2]), "第3层");
+    editor->floorRows[4].boxes[1]->setText("40");
+    editor->floorRows[4].boxes[3]->setText("F5-");
+    EXPECT_EQ(manager.floorFirstNumbers[4], 40);
+    EXPECT_TRUE(editor->floorRows[4].boxes[0]->isDisabled());  // the row count is not edited here
+
+    // Five floors, then two, then five again: the lists keep every floor's values.
+    auto& floors = objects.currentBuilding().floors;
+    const auto removed = std::vector<std::shared_ptr<BaseObject>>(floors.begin() + 2, floors.end());
+    floors.resize(2);
+    editor->setVisible(false);
+    editor->setVisible(true);
+    EXPECT_EQ(editor->floorRows.size(), 2u);
+    EXPECT_EQ(manager.floorFirstNumbers.size(), 5u);
+    floors.insert(floors.end(), removed.begin(), removed.end());
+    editor->setVisible(false);
+    editor->setVisible(true);
+    ASSERT_EQ(editor->floorRows.size(), 5u);
+    EXPECT_EQ(text(editor->floorRows[4].boxes[1]), "40");
+    EXPECT_EQ(text(editor->floorRows[4].boxes[3]), "F5-");
+}
+
 TEST_F(ContentsEditor, SavingAppendsTheEndingAndCancelAsksAgain)
 {
     ::testsupport::TempDir dir;
