@@ -445,8 +445,12 @@ void GUI_ContentsEdit::setVisible(bool show)
     }
     if (entries.beginInteraction)
         entries.beginInteraction();
-    if (CEGUI::Window* root = rootWindow())
+    if (CEGUI::Window* root = rootWindow()) {
         root->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+        // Docked, the panel runs down its host so that the buttons at its foot stay reachable.
+        if (root->getParent())
+            root->setHeight(CEGUI::UDim(1, 0));
+    }
     buildFloorRows();
     fillCommonBoxes();
     if (templateLoaded)
@@ -632,6 +636,8 @@ void GUI_ContentsEdit::buildOverlay()
     templateOutline = makeWindow("centre/StaticImage", contentsOverlay);
     templateOutline->setSize(CEGUI::USize(CEGUI::UDim(0, 10), CEGUI::UDim(0, 10)));
     templateOutline->setProperty("FrameColours", "FFFF0000");
+    // Outline and rectangles are drawn as frames only: the template's lines show through.
+    templateOutline->setProperty("BackgroundEnabled", "false");
     templateOutline->setVisible(false);
 
     for (int column = 0; column <= kNameColumn; ++column) {
@@ -639,6 +645,7 @@ void GUI_ContentsEdit::buildOverlay()
         rect->keepInside = false;
         CEGUI::Window* frame = rect->frame;
         frame->setClippedByParent(false);
+        frame->setProperty("BackgroundEnabled", "false");
         templateOutline->addChild(frame);
         frame->setVisible(false);
         if (column < kNameColumn) {
