@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogs/BackgroundDrawingCache.h"
+#include "dialogs/GUI_LayoutManager.h"
 #include "dxf/DXF_IO.h"
 #include "recognition/StrReferenceGraph.h"
 
@@ -52,6 +53,22 @@ void BM_SwitchLayoutsCached(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(frameA())) / 1e6;
 }
 BENCHMARK(BM_SwitchLayoutsCached)->Unit(benchmark::kMillisecond);
+
+// A row click in an editor: the manager shows the layout's frame drawing (from the cache) with its
+// items on the sheet layer, the other layout's drawing hidden.
+void BM_SwitchLayoutsThroughManager(benchmark::State& state)
+{
+    zel::GUI_LayoutManager manager;
+    manager.loadFrameDrawing(&frameA(), false);
+    manager.loadFrameDrawing(&frameB(), false);
+    bool second = false;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(manager.loadFrameDrawing(second ? &frameB() : &frameA(), false));
+        second = !second;
+    }
+    state.counters["parses"] = static_cast<double>(manager.drawingCache.parseCount());
+}
+BENCHMARK(BM_SwitchLayoutsThroughManager)->Unit(benchmark::kMillisecond);
 
 void BM_ParseFrameOnly(benchmark::State& state)
 {

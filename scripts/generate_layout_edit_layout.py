@@ -10,7 +10,7 @@ from xml.sax.saxutils import quoteattr
 ROOT = sys.argv[1] if len(sys.argv) > 1 else '.'
 LAYOUT = ROOT + '/resource/CEGUIdatafiles/layouts/LayoutEdit.layout'
 
-WIDTH = 300
+WIDTH = 250
 out = []
 
 
@@ -64,9 +64,9 @@ def container(depth, name, x, y, w, h, rel_w=False, rel_h=False, kind='DefaultWi
 def kind_panel(depth, name, caption):
     container(depth, name, 0, 0, WIDTH, 108, kind='centre/StaticImage')
     label(depth + 1, 'LabelKind', 8, 4, 200, 22, caption)
-    label(depth + 1, 'LabelTextHeight', 8, 34, 150, 24, '基础文字高度(mm)：')
-    edit(depth + 1, 'EditboxTextHeight', 160, 34, 80, 24, '2.5', '[0-9]*\\.?[0-9]*')
-    label(depth + 1, 'LabelBlackSize', 8, 64, 280, 40, '')
+    label(depth + 1, 'LabelTextHeight', 8, 34, 140, 24, '基础文字高度(mm)：')
+    edit(depth + 1, 'EditboxTextHeight', 150, 34, 80, 24, '2.5', '[0-9]*\\.?[0-9]*')
+    label(depth + 1, 'LabelBlackSize', 8, 64, 236, 40, '')
     close_window(depth)
 
 
@@ -76,20 +76,20 @@ def layout_row(depth):
     label(d, 'LabelLayout', 6, 2, 120, 22, '排版-1')
     label(d, 'LabelLayoutName', 6, 26, 70, 24, '名称：')
     edit(d, 'EditboxLayoutName', 80, 26, 150, 24)
-    label(d, 'LabelSpecific', 130, 2, 110, 22, '规格：')
+    label(d, 'LabelSpecific', 110, 2, 108, 22, '规格：')
     label(d, 'LabelFileName', 6, 52, 260, 22, '文件名称：')
     label(d, 'LabelFilePath', 6, 76, 70, 24, '路径：')
-    edit(d, 'EditboxFilePath', 80, 76, 190, 24)
+    edit(d, 'EditboxFilePath', 80, 76, 160, 24)
     label(d, 'LabelScale', 6, 102, 70, 24, '比例 1:')
     edit(d, 'EditboxScale', 80, 102, 60, 24, '', '[0-9.]*')
-    check(d, 'centre/Checkbox', 'CheckboxScale', 150, 102, 120, 24, '显示比例')
+    check(d, 'centre/Checkbox', 'CheckboxScale', 150, 102, 95, 24, '显示比例')
     label(d, 'LabelAxonometricScale', 6, 128, 90, 24, '轴测图比例：')
     edit(d, 'EditboxAxonometicScale', 100, 128, 50, 24, '', '[0-9]*\\.?[0-9]*')
-    check(d, 'centre/Checkbox', 'CheckboxVertical', 160, 128, 110, 24, '竖向排布')
+    check(d, 'centre/Checkbox', 'CheckboxVertical', 158, 128, 88, 24, '竖向排布')
     label(d, 'LabelWaterElectricScale', 6, 152, 90, 24, '水电图比例：')
     edit(d, 'EditboxWaterElectricScale', 100, 152, 50, 24, '', '[0-9]*\\.?[0-9]*')
     leaf(d, 'centre/ButtonIcon', 'ButtonIconDelete',
-         [('Area', area(262, 2, 22, 22)), ('Text', '删'), ('BKNormalColours', 'FFE0E0E0'),
+         [('Area', area(222, 2, 22, 22)), ('Text', '删'), ('BKNormalColours', 'FFE0E0E0'),
           ('BKHoverColours', 'FFF0C0C0'), ('BKPushedColours', 'FFE08080'), ('BKPushedOffColours', 'FFE0E0E0'),
           ('BKDisabledColours', 'FFC0C0C0')])
     close_window(depth)
@@ -112,12 +112,12 @@ def edit_panel(depth):
     close_window(d)
     open_window(d, 'DefaultWindow', 'Buttons',
                 [('Area', '{{0,0},{1,-66},{1,0},{1,0}}')])
-    button(d + 1, 'ButtonTextAddText', 4, 2, 90, 30, '添加文字')
-    button(d + 1, 'ButtonTextAddLayout', 4, 2, 90, 30, '新增排版')
-    button(d + 1, 'ButtonTextImport', 100, 2, 90, 30, '导入布局')
-    button(d + 1, 'ButtonTextSave', 196, 34, 90, 30, '保存')
-    button(d + 1, 'ButtonTextSaveAs', 196, 2, 90, 30, '布局另存')
-    button(d + 1, 'ButtonTextExit', 4, 34, 90, 30, '退出')
+    button(d + 1, 'ButtonTextAddText', 4, 2, 78, 30, '添加文字')
+    button(d + 1, 'ButtonTextAddLayout', 4, 2, 78, 30, '新增排版')
+    button(d + 1, 'ButtonTextImport', 86, 2, 78, 30, '导入布局')
+    button(d + 1, 'ButtonTextSave', 168, 34, 78, 30, '保存')
+    button(d + 1, 'ButtonTextSaveAs', 168, 2, 78, 30, '布局另存')
+    button(d + 1, 'ButtonTextExit', 4, 34, 78, 30, '退出')
     close_window(d)
     close_window(depth)
 
@@ -127,24 +127,24 @@ def contents_editor(depth):
     d = depth + 1
     open_window(d, 'DefaultWindow', 'MainLayer', [('Area', '{{0,0},{0,0},{1,0},{1,-70}}')])
     container(d + 1, 'CheckBoxLayer', 0, 0, 0, 60, rel_w=True)
-    check(d + 2, 'centre/CheckboxMulti', 'CheckboxMulti', 4, 4, 70, 24, '序号')
-    check(d + 2, 'centre/CheckboxMulti', 'CheckboxMulti2', 76, 4, 70, 24, '图号')
-    check(d + 2, 'centre/CheckboxMulti', 'CheckboxMulti3', 148, 4, 70, 24, '图幅')
-    check(d + 2, 'centre/CheckboxMulti', 'CheckboxMulti4', 220, 4, 70, 24, '比例')
+    check(d + 2, 'centre/CheckboxMulti', 'CheckboxMulti', 4, 4, 58, 24, '序号')
+    check(d + 2, 'centre/CheckboxMulti', 'CheckboxMulti2', 64, 4, 58, 24, '图号')
+    check(d + 2, 'centre/CheckboxMulti', 'CheckboxMulti3', 124, 4, 58, 24, '图幅')
+    check(d + 2, 'centre/CheckboxMulti', 'CheckboxMulti4', 184, 4, 58, 24, '比例')
     close_window(d + 1)
     container(d + 1, 'StaticImage', 0, 60, 0, 90, rel_w=True, kind='centre/StaticImage')
-    label(d + 2, 'LabelFileName', 6, 4, 280, 22, '文件名称：')
+    label(d + 2, 'LabelFileName', 6, 4, 236, 22, '文件名称：')
     leaf(d + 2, 'centre/MultiLineEditbox', 'MultiLineEditboxFilePath',
-         [('Area', area(6, 28, 280, 56)), ('ReadOnly', 'true')])
+         [('Area', area(6, 28, 236, 56)), ('ReadOnly', 'true')])
     close_window(d + 1)
     open_window(d + 1, 'DefaultWindow', 'SlideLayer', [('Area', '{{0,0},{0,150},{1,0},{1,0}}')])
     close_window(d + 1)
     close_window(d)
     open_window(d, 'DefaultWindow', 'Buttons', [('Area', '{{0,0},{1,-66},{1,0},{1,0}}')])
-    button(d + 1, 'ButtonTextLoad', 4, 2, 90, 30, '载入模板')
-    button(d + 1, 'ButtonTextLoad2', 100, 2, 90, 30, '导入布局')
-    button(d + 1, 'ButtonTextSave', 196, 2, 90, 30, '布局另存')
-    button(d + 1, 'ButtonTextExit', 4, 34, 90, 30, '退出')
+    button(d + 1, 'ButtonTextLoad', 4, 2, 78, 30, '载入模板')
+    button(d + 1, 'ButtonTextLoad2', 86, 2, 78, 30, '导入布局')
+    button(d + 1, 'ButtonTextSave', 168, 2, 78, 30, '布局另存')
+    button(d + 1, 'ButtonTextExit', 4, 34, 78, 30, '退出')
     close_window(d)
     close_window(depth)
 
@@ -153,14 +153,14 @@ def common_numbering(depth):
     container(depth, 'TitleCountLayer', 0, 0, WIDTH, 150, kind='centre/StaticImage')
     d = depth + 1
     check(d, 'centre/Checkbox', 'Checkbox', 6, 4, 200, 24, '按楼层分别编号')
-    label(d, 'LabelRowCount', 6, 32, 150, 24, '目录每页行数：')
-    edit(d, 'Editbox', 160, 32, 100, 24, '21', '[\\d]+')
+    label(d, 'LabelRowCount', 6, 32, 130, 24, '目录每页行数：')
+    edit(d, 'Editbox', 140, 32, 100, 24, '21', '[\\d]+')
     label(d, 'LabelFirstNumber', 6, 60, 150, 24, '起始图号：')
-    edit(d, 'Editbox3', 160, 60, 100, 24, '1', '[\\d]+')
+    edit(d, 'Editbox3', 140, 60, 100, 24, '1', '[\\d]+')
     label(d, 'LabelFirstSerial', 6, 88, 150, 24, '起始序号：')
-    edit(d, 'Editbox2', 160, 88, 100, 24, '1', '[\\d]+')
+    edit(d, 'Editbox2', 140, 88, 100, 24, '1', '[\\d]+')
     label(d, 'LabelPrefix', 6, 116, 150, 24, '图号前缀：')
-    edit(d, 'Editbox32', 160, 116, 100, 24, 'B-10-')
+    edit(d, 'Editbox32', 140, 116, 100, 24, 'B-10-')
     close_window(depth)
 
 
@@ -171,11 +171,11 @@ def floor_numbering(depth):
     open_window(d, 'DefaultWindow', 'SlidebarLayer', [('Area', '{{0,0},{0,32},{1,0},{1,0}}')])
     container(d + 1, 'TitleCountLayer', 0, 0, 0, 60, rel_w=True, kind='centre/StaticImage')
     e = d + 2
-    label(e, 'LabelFloor', 4, 2, 60, 24, '1层')
-    edit(e, 'Editbox', 64, 2, 50, 24, '21', '[\\d]+')
-    edit(e, 'Editbox2', 118, 2, 50, 24, '1', '[\\d]+')
-    edit(e, 'Editbox3', 172, 2, 50, 24, '1', '[\\d]+')
-    edit(e, 'Editbox4', 226, 2, 66, 24, 'B-10-')
+    label(e, 'LabelFloor', 4, 2, 44, 24, '1层')
+    edit(e, 'Editbox', 50, 2, 44, 24, '21', '[\\d]+')
+    edit(e, 'Editbox2', 96, 2, 44, 24, '1', '[\\d]+')
+    edit(e, 'Editbox3', 142, 2, 44, 24, '1', '[\\d]+')
+    edit(e, 'Editbox4', 188, 2, 58, 24, 'B-10-')
     close_window(d + 1)
     close_window(d)
     close_window(depth)

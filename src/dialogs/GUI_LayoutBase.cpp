@@ -187,8 +187,12 @@ void GUI_LayoutBase::initialise()
     CEGUI::Window* root = foldWindow->outer;
     root->setHorizontalAlignment(CEGUI::HA_LEFT);
     root->setVerticalAlignment(CEGUI::VA_TOP);
+    // The whole height of the owner's area: the fold's content below its title, the edit panel
+    // filling the content (the fold's own stacking works in pixels and is not used again).
     root->setHeight(CEGUI::UDim(1, 0));
-    editPanel->setHeight(CEGUI::UDim(1, -foldWindow->titleHeight));
+    foldWindow->content->setHeight(CEGUI::UDim(1, -foldWindow->titleHeight));
+    editPanel->setYPosition(CEGUI::UDim(0, 0));
+    editPanel->setHeight(CEGUI::UDim(1, 0));
     root->setVisible(false);
     setRootWindow(root);
     width = uint32_t(editPanel->getPixelSize().d_width > 0 ? editPanel->getPixelSize().d_width : 300);
@@ -394,7 +398,7 @@ void GUI_LayoutBase::buildTextFrames()
         text.background->setProperty("BackgroundColours", "22FFFFFF");
         text.background->setProperty("HorzFormatting", "CentreAligned");
         text.background->setProperty("VertFormatting", "CentreAligned");
-        text.background->setMouseInputPropagationEnabled(true);
+        text.background->setMousePassThroughEnabled(true);
         frame->addChild(text.background);
         text.background->moveToBack();
         text.caption = manager->createWindow("centre/LabelMulti");
@@ -405,7 +409,7 @@ void GUI_LayoutBase::buildTextFrames()
         text.caption->setClippedByParent(false);
         text.caption->setText(utf8(kTextFrameCaptions[i]));
         text.caption->setProperty("NormalTextColour", "FF800000");
-        text.caption->setMouseInputPropagationEnabled(true);
+        text.caption->setMousePassThroughEnabled(true);
         text.background->addChild(text.caption);
         text.rect->keepInside = false;
         sheetImage->addChild(frame);
@@ -431,7 +435,8 @@ void GUI_LayoutBase::addCaptionLabel(Widget_ResizeRect& frame, CEGUI::Window*& l
     label->setProperty("VertFormatting", "BottomAligned");
     if (CEGUI::FontManager::getSingleton().isDefined("Font_medium"))
         label->setFont("Font_medium");
-    label->setMouseInputPropagationEnabled(true);
+    // Presses and drags go to the frame under the text.
+    label->setMousePassThroughEnabled(true);
     frame.frame->addChild(label);
     label->moveToBack();
     labelSlot = label;
@@ -509,7 +514,7 @@ void GUI_LayoutBase::setVisible(bool show)
         }
         if (undo)
             undo->useSecondList();
-    } else {
+    } else if (visible) {
         cancelFrameDrag();
         if (undo && undo->secondListActive()) {
             undo->clearSecondList();
@@ -600,6 +605,8 @@ int GUI_LayoutBase::rowOf(const CEGUI::Window* window) const
 
 void GUI_LayoutBase::refreshSheet()
 {
+    // Filling the rows changes their boxes: no handler may take that for the user's typing.
+    DialogUpdatingScope scope(updating);
     const auto list = layouts();
     if (paperSizeBox) {
         paperSizeBox->setEnabled(list.empty());

@@ -48,6 +48,9 @@ GUI_LayoutManager::GUI_LayoutManager()
     for (const char* name : {"ContentEdit", "PicFrameEdit"})
         if (root->isChild(name))
             manager->destroyWindow(root->getChild(name));
+    // The rest of the file's windows are the editors' templates: not shown here.
+    for (size_t i = 0; i < root->getChildCount(); ++i)
+        root->getChildAtIdx(i)->setVisible(false);
     root->setVisible(false);
     setRootWindow(root);
 
@@ -175,8 +178,14 @@ void GUI_LayoutManager::setVisible(bool show)
             hintLabel->setVisible(false);
     }
     const bool wasVisible = visible;
-    visible = show;
-    GUI_Base::setVisible(show);
+    if (show) {
+        // Only the chosen editor is shown (below), not every child.
+        visible = true;
+        if (rootWindow())
+            rootWindow()->setVisible(true);
+    } else {
+        GUI_Base::setVisible(false);
+    }
     if (sheetHost)
         sheetHost->setVisible(show);
     if (show) {
@@ -290,8 +299,6 @@ bool GUI_LayoutManager::loadFrameDrawing(const std::string* path, bool doubled)
 {
     (void)doubled;  // The drawing has no shifted copy of itself: a doubled sheet shows one frame.
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
-    if (!graphics)
-        return false;
     std::string chosen;
     if (path) {
         chosen = *path;
@@ -311,7 +318,7 @@ bool GUI_LayoutManager::loadFrameDrawing(const std::string* path, bool doubled)
     forgetFrameDrawing();
     frameDrawing.append(*entry.drawing);
     frameDrawing.sourcePath = chosen;
-    if (graphics->viewPackage && graphics->viewPackage->camera) {
+    if (graphics && graphics->viewPackage && graphics->viewPackage->camera) {
         // Straight down on the drawing, as every reference drawing import looks at it.
         graphics->viewPackage->camera->setOrientation(
             VORN::Quaternion(VORN::Radian(-1.5707963267948966f), VORN::Vector3::UNIT_X));

@@ -56,22 +56,10 @@ protected:
         apptest::xdotool({"key", "Return"});
         frames(8);
     }
-    // Whether a pixel within 1 px of (x, y) of the main window passes the test.
-    template <class Test>
-    bool near(const apptest::Picture& p, int x, int y, Test test)
-    {
-        const std::map<std::string, int> g = geometryOf(mainX);
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int px = g.at("X") + x + dx, py = g.at("Y") + y + dy;
-                if (px >= 0 && py >= 0 && px < p.width && py < p.height && test(p.at(px, py)))
-                    return true;
-            }
-        return false;
-    }
 };
 
-bool isRed(const unsigned char* c) { return c[0] > 200 && c[1] < 80 && c[2] < 80; }
+// The frame's edge pixels are drawn half bright: red dominates either way.
+bool isRed(const unsigned char* c) { return c[0] > 120 && c[1] < 60 && c[2] < 60; }
 
 TEST_F(SheetLayoutWindow, BeamLayoutFromAnA2FrameDraggedUndoneAndLeft)
 {
@@ -89,6 +77,9 @@ TEST_F(SheetLayoutWindow, BeamLayoutFromAnA2FrameDraggedUndoneAndLeft)
     frames(10);
     ObjectManager& objects = ObjectManager::getSingleton();
     objects.currentBuilding().addFloor(1);
+    frames(5);
+    // Modelling: the view lies beside the left panel, as in the phases the layouts open from.
+    main->switchPhase(2);
     frames(5);
     RenderPackage* package = main->currentPackage();
     ASSERT_NE(package, nullptr);
@@ -111,10 +102,12 @@ TEST_F(SheetLayoutWindow, BeamLayoutFromAnA2FrameDraggedUndoneAndLeft)
     EXPECT_EQ(main->mode, GUI_LayoutBase::kInteractionMode);
     EXPECT_TRUE(UndoStack::getSingleton().secondListActive());
 
+    apptest::shoot("layout_open.png");
     // A new layout from the A2 frame.
     files.answers = {std::vector<std::string>{frame.string()}};
     click(editor->buttonAddLayout);
-    ASSERT_TRUE(framesUntil([&] { return editor->layouts().size() == 1; }, 20000)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return editor->layouts().size() == 1; }, 20000))
+        << consoleText() << " dialogs asked: " << files.asked.size();
     EXPECT_EQ(editor->currentLayout, 0);
     const auto set = editor->currentSet();
     ASSERT_NE(set, nullptr);
@@ -125,33 +118,49 @@ TEST_F(SheetLayoutWindow, BeamLayoutFromAnA2FrameDraggedUndoneAndLeft)
     EXPECT_EQ(std::string(editor->layoutRows[0].labelFileName->getText().c_str()), "文件名称：a2_frame");
     frames(10);
 
-    // The red sheet on the frame's outer border: at each corner of the sheet image a red pixel,
-    // and with the sheet hidden a line of the drawing there.
+    // The red sheet on the frame's outer border: near each corner, on both edges, the outermost
+    // red pixel lies within a pixel of the drawing's border line (taken with the sheet hidden).
     const CEGUI::Rectf sheet = editor->sheetImage->getUnclippedOuterRect().get();
     ASSERT_GT(sheet.getWidth(), 100.0f);
     EXPECT_NEAR(sheet.getWidth() / sheet.getHeight(), 594.0f / 420.0f, 0.02f);
-    const int corners[4][2] = {{int(sheet.left()), int(sheet.top())},
-                               {int(std::ceil(sheet.right())) - 1, int(sheet.top())},
-                               {int(sheet.left()), int(std::ceil(sheet.bottom())) - 1},
-                               {int(std::ceil(sheet.right())) - 1, int(std::ceil(sheet.bottom())) - 1}};
     const apptest::Picture shown = apptest::shoot("layout_sheet.png");
     ASSERT_GT(shown.width, 0);
-    for (const auto& c : corners)
-        EXPECT_TRUE(near(shown, c[0], c[1], isRed)) << c[0] << ", " << c[1];
     editor->sheetImage->setVisible(false);
     frames(5);
     const apptest::Picture drawing = apptest::shoot("layout_frame_only.png");
-    const unsigned char* background = drawing.at(geometryOf(mainX).at("X") + int(sheet.left() + sheet.getWidth() * 0.3f),
-                                                 geometryOf(mainX).at("Y") + int(sheet.top() + sheet.getHeight() * 0.5f));
-    const auto isLine = [&](const unsigned char* c) {
-        return std::abs(int(c[0]) - int(background[0])) + std::abs(int(c[1]) - int(background[1])) +
-                   std::abs(int(c[2]) - int(background[2])) >
-               60;
-    };
-    for (const auto& c : corners)
-        EXPECT_TRUE(near(drawing, c[0], c[1], isLine)) << c[0] << ", " << c[1];
     editor->sheetImage->setVisible(true);
     frames(5);
+    const int ox = geometryOf(mainX).at("X"), oy = geometryOf(mainX).at("Y");
+    const auto isLine = [](const unsigned char* c) { return c[0] < 160 && c[1] < 160 && c[2] < 160; };
+    // The outermost pixel passing `test` within 4 px of `at` along the scan (outward = +1 or -1).
+    const auto outermost = [](const apptest::Picture& p, int x, int y, bool alongY, int outward, auto test) {
+        int found = -1000;
+        for (int d = -4; d <= 4; ++d) {
+            const int px = alongY ? x : x + d, py = alongY ? y + d : y;
+            if (px >= 0 && py >= 0 && px < p.width && py < p.height && test(p.at(px, py)))
+                if (found == -1000 || d * outward > found * outward)
+                    found = d;
+        }
+        return found;
+    };
+    const int left = ox + int(std::lround(sheet.left())), right = ox + int(std::lround(sheet.right())) - 1;
+    const int top = oy + int(std::lround(sheet.top())), bottom = oy + int(std::lround(sheet.bottom())) - 1;
+    struct Probe {
+        int x, y;
+        bool alongY;
+        int outward;
+    };
+    const Probe probes[8] = {{left + 8, top, true, -1},     {left, top + 8, false, -1},
+                             {right - 8, top, true, -1},    {right, top + 8, false, 1},
+                             {left + 8, bottom, true, 1},   {left, bottom - 8, false, -1},
+                             {right - 8, bottom, true, 1},  {right, bottom - 8, false, 1}};
+    for (const Probe& probe : probes) {
+        const int red = outermost(shown, probe.x, probe.y, probe.alongY, probe.outward, isRed);
+        const int line = outermost(drawing, probe.x, probe.y, probe.alongY, probe.outward, isLine);
+        ASSERT_NE(red, -1000) << probe.x << ", " << probe.y;
+        ASSERT_NE(line, -1000) << probe.x << ", " << probe.y;
+        EXPECT_LE(std::abs(red - line), 1) << probe.x << ", " << probe.y << ": red " << red << ", line " << line;
+    }
 
     // Drag the first view frame by its body: its area moves, one undo step puts it back.
     Widget_ResizeRect& view = *editor->viewFrames[0].rect;
@@ -189,6 +198,7 @@ TEST_F(SheetLayoutWindow, BeamLayoutFromAnA2FrameDraggedUndoneAndLeft)
     EXPECT_EQ(package->visibilityMask, mask);
     EXPECT_FALSE(main->viewOverlay->isVisible());
     EXPECT_EQ(LayoutManager::getSingleton().beamSets.size(), 1u) << "the layout stays";
+    EXPECT_EQ(system->workPhase, 2);
     apptest::shoot("layout_left.png");
 }
 
