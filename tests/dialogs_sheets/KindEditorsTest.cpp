@@ -11,6 +11,9 @@
 #include "dialogs/GUI_LayoutSubStair.h"
 #include "dialogs/GUI_LayoutWall.h"
 #include "dialogs/SheetKindTable.h"
+#include "layout/LayoutManager.h"
+#include "model/UndoStack.h"
+#include "ui/Widget_ResizeRect.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "rebar/RebarBatch.h"
@@ -84,6 +87,36 @@ TEST_F(KindEditors, SlabPanelSizeRangeOfTheShownFloor)
     std::string text;
     ASSERT_TRUE(GUI_LayoutSubPlate::shownFloorRange(text));
     EXPECT_EQ(text, "Max：5800 X 2400，Min：3200 X 2000");
+}
+
+// The slab editor's largest panel inside the plan view's frame, from the layout's plan area and
+// the table text height; and the size range in the kind panel.
+TEST_F(KindEditors, SlabEditorShowsTheLargestPanelOfItsPlanArea)
+{
+    UndoStack undo;
+    LayoutManager layouts;
+    ObjectManager objects;
+    objects.reset();
+    objects.currentBuilding().addFloor(1)->setVisible(true);
+    GUI_LayoutSubPlate editor;
+    editor.initialise();
+    ASSERT_NE(editor.largestPanelLabel, nullptr);
+    EXPECT_EQ(editor.largestPanelLabel->getParent(), editor.viewFrames[0].rect->frame);
+    EXPECT_EQ(std::string(editor.largestPanelLabel->getText().c_str()), GUI_LayoutSubPlate::kLargestPanelCaption);
+
+    const auto set = layouts.createUniqueSet(LayoutRect(0, 0.42f * 25, 0.594f * 25, 0), 0, 25);
+    ASSERT_NE(set, nullptr);
+    DrawAreaSet plan = set->getDrawArea(0);
+    plan.rect = LayoutRect(0, 3.0f, 4.0f, 0);
+    plan.margins = LayoutRect(4, 8, 4, 8);
+    set->setDrawArea(plan, 0);
+    layouts.tableTextHeight = 0.0025f;
+    editor.currentLayout = 0;
+    editor.refreshSheet();
+    EXPECT_EQ(std::string(editor.largestPanelLabel->getText().c_str()),
+              "本布局适合的最大板尺寸为：\r\n3980 X 2960（包含钢筋）");
+    ASSERT_NE(editor.sizeLabel, nullptr);
+    EXPECT_EQ(std::string(editor.sizeLabel->getText().c_str()), "Max：0 X 0，Min：- X -");
 }
 
 }  // namespace
