@@ -2,6 +2,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -438,9 +439,14 @@ void GUI_ContentsEdit::setVisible(bool show)
     if (contentsOverlay)
         contentsOverlay->setVisible(show);
     if (!show) {
-        for (const auto& frame : columnFrames)
-            if (frame && frame->frame)
-                frame->frame->setVisible(false);
+        // Hidden mid-drag: the drag ends there, nothing is written back.
+        for (const auto& frame : columnFrames) {
+            if (!frame || !frame->frame)
+                continue;
+            frame->moving = frame->resizing = false;
+            std::fill(std::begin(frame->handlePressed), std::end(frame->handlePressed), false);
+            frame->frame->setVisible(false);
+        }
         return;
     }
     if (entries.beginInteraction)
@@ -696,7 +702,13 @@ void GUI_ContentsEdit::loadTemplate(bool reload)
     StrReferenceGraph* drawing = nullptr;
     if (reload) {
         const std::string project = entries.projectPath ? entries.projectPath() : std::string();
-        const auto found = layoutsheet::findBackgroundFile(contents->templatePath, project, layoutFilePath);
+        auto found = layoutsheet::findBackgroundFile(contents->templatePath, project, layoutFilePath);
+        // Layouts saved before the template shipped as DXF name "contents.dwg": its DXF sibling
+        // is the same drawing.
+        if (const std::filesystem::path stored(contents->templatePath);
+            !found && stored.extension() != ".dxf" && stored.extension() != ".DXF")
+            found = layoutsheet::findBackgroundFile(std::filesystem::path(stored).replace_extension(".dxf").string(),
+                                                    project, layoutFilePath);
         if (!found) {
             consolePrint(layoutsheet::kBackgroundMissing, kConsoleError, kConsoleBlack);
             return;

@@ -172,6 +172,46 @@ TEST_F(ContentsEditor, TemplateColumnsAndAHeaderDraggedDiagonally)
     EXPECT_FALSE(frame(0)->isVisible());
 }
 
+TEST_F(ContentsEditor, StoredTemplatesAreFoundAgainOrReported)
+{
+    auto& contents = *editor->contents;
+    // A layout saved with the old template name finds the shipped DXF beside it.
+    contents.templatePath = (std::filesystem::path(templatePath()).replace_extension(".dwg")).string();
+    editor->loadTemplate(true);
+    EXPECT_TRUE(editor->templateOutline->isVisible());
+    EXPECT_EQ(contents.templatePath, templatePath());
+
+    // Nowhere to be found: the console says so and nothing changes.
+    contents.templatePath = "/nowhere/contents.dxf";
+    const int loads = owner.loads;
+    editor->loadTemplate(true);
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.back().text, "底图文件丢失，请检查文件路径.....");
+    EXPECT_EQ(console.lines.back().level, 2);
+    EXPECT_EQ(owner.loads, loads);
+    EXPECT_EQ(contents.templatePath, "/nowhere/contents.dxf");
+}
+
+TEST_F(ContentsEditor, TemplateOfTheWrongSizeIsRefused)
+{
+    ::testsupport::TempDir dir;
+    const std::string small = (dir.path() / "small.dxf").string();
+    std::string out;
+    ASSERT_EQ(::testsupport::runProgram({::testsupport::debianPython(),
+                                         std::string(KVTA_SOURCE_DIR) + "/tests/dialogs_layout/frame_fixture.py", small,
+                                         "5", "5"},
+                                        &out),
+              0)
+        << out;
+    editor->contents->templatePath = small;
+    editor->loadTemplate(true);
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.back().text, "导入底图大小不符合要求，请将图纸做成1:1比例，单位毫米");
+    EXPECT_FALSE(editor->templateOutline->isVisible());
+    EXPECT_FALSE(editor->templateLoaded);
+    EXPECT_EQ(editor->contents->templatePath, small);  // the path is taken all the same
+}
+
 TEST_F(ContentsEditor, RowCountRefusesZeroAndTheSwitchesChangeTheNumbering)
 {
     LayoutManager& manager = LayoutManager::getSingleton();
