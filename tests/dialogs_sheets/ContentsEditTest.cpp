@@ -192,6 +192,25 @@ TEST_F(ContentsEditor, StoredTemplatesAreFoundAgainOrReported)
     EXPECT_EQ(contents.templatePath, "/nowhere/contents.dxf");
 }
 
+TEST_F(ContentsEditor, NewTemplateCancelledLeavesTheDefaultSetAndExitLeaves)
+{
+    LayoutManager& manager = LayoutManager::getSingleton();
+    const auto old = editor->contents;
+    old->rowCount = 9;
+    old->applyHandles(old);
+    const auto press = [this](const char* name) {
+        CEGUI::WindowEventArgs args(editor->rootWindow()->getChild(name));
+        editor->onButtonClicked(args);
+    };
+    press("Buttons/ButtonTextLoad");  // the owner's file choice is cancelled
+    EXPECT_EQ(owner.loads, 1);
+    ASSERT_NE(editor->contents, old);
+    EXPECT_EQ(manager.contents, editor->contents);
+    EXPECT_EQ(editor->contents->rowCount, LayoutSet_Contents().rowCount);
+    press("Buttons/ButtonTextExit");
+    EXPECT_EQ(owner.leaves, 1);
+}
+
 TEST_F(ContentsEditor, TemplateOfTheWrongSizeIsRefused)
 {
     ::testsupport::TempDir dir;
