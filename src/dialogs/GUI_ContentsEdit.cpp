@@ -451,6 +451,12 @@ void GUI_ContentsEdit::setVisible(bool show)
     }
     if (entries.beginInteraction)
         entries.beginInteraction();
+    // A project read since the last show brought its own contents set: that one is edited now,
+    // not the set the manager no longer holds.
+    if (const LayoutManager* manager = layouts(); manager && manager->contents && manager->contents != contents) {
+        contents = manager->contents;
+        templateLoaded = true;
+    }
     if (CEGUI::Window* root = rootWindow()) {
         root->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
         // Docked, the panel runs down its host so that the buttons at its foot stay reachable.

@@ -209,6 +209,11 @@ TEST_F(ContentsEditor, NewTemplateCancelledLeavesTheDefaultSetAndExitLeaves)
     EXPECT_EQ(editor->contents->rowCount, LayoutSet_Contents().rowCount);
     press("Buttons/ButtonTextExit");
     EXPECT_EQ(owner.leaves, 1);
+
+    // Another project's contents set replaced the manager's: the next show edits that one.
+    manager.contents = std::make_shared<LayoutSet_Contents>();
+    editor->setVisible(true);
+    EXPECT_EQ(editor->contents, manager.contents);
 }
 
 TEST_F(ContentsEditor, TemplateOfTheWrongSizeIsRefused)
