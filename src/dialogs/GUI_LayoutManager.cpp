@@ -8,6 +8,7 @@
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_LayoutBase.h"
 #include "dialogs/LayoutEditorFactory.h"
+#include "dxf/DXF_IO.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Settings.h"
@@ -191,11 +192,14 @@ void GUI_LayoutManager::setVisible(bool show)
     if (show) {
         forgetFrameDrawing();
         GUI_Base* chosen = editorOfCurrentKind();
+        // The others first: hiding an editor drops the undo list that the chosen one takes.
         for (GUI_Base* editor : editorsInOrder())
-            if (editor)
-                editor->setVisible(editor == chosen);
-        if (chosen)
+            if (editor && editor != chosen)
+                editor->setVisible(false);
+        if (chosen) {
+            chosen->setVisible(true);
             chosen->attach(rootWindow(), this);
+        }
     } else if (wasVisible) {
         for (GUI_Base* editor : editorsInOrder())
             if (editor && editor->visible)
@@ -216,6 +220,7 @@ void GUI_LayoutManager::forgetFrameDrawing()
     for (auto& list : frameDrawing.ranges)
         list.clear();
     frameDrawing.sourcePath.clear();
+    shownSource.reset();
 }
 
 void GUI_LayoutManager::onUndoChanged(UndoBase* record)
@@ -297,7 +302,6 @@ bool GUI_LayoutManager::leaveSheetView()
 
 bool GUI_LayoutManager::loadFrameDrawing(const std::string* path, bool doubled)
 {
-    (void)doubled;  // The drawing has no shifted copy of itself: a doubled sheet shows one frame.
     GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
     std::string chosen;
     if (path) {
@@ -311,13 +315,24 @@ bool GUI_LayoutManager::loadFrameDrawing(const std::string* path, bool doubled)
             return false;
         setCurrentUserSettingValue("PathImportDXF", std::filesystem::path(chosen).parent_path().string());
     }
-    // Read through the cache: a layout's drawing is shown again at every row click.
-    const BackgroundDrawingCache::Entry entry = drawingCache.load(chosen);
-    if (!entry.drawing)
+    // Read through the cache: a layout's drawing is shown again at every row click. A doubled
+    // sheet (walls) gets a copy of its own, since the copy beside it is added to its lines.
+    std::shared_ptr<StrReferenceGraph> source;
+    if (doubled) {
+        source = std::make_shared<StrReferenceGraph>();
+        DXF_IO reader;
+        if (!reader.importDrawing(false, *source, &chosen))
+            return false;
+        source->duplicateSideBySide();
+    } else {
+        source = drawingCache.load(chosen).drawing;
+    }
+    if (!source)
         return false;
     forgetFrameDrawing();
-    frameDrawing.append(*entry.drawing);
+    frameDrawing.append(*source);
     frameDrawing.sourcePath = chosen;
+    shownSource = source;
     if (graphics && graphics->viewPackage && graphics->viewPackage->camera) {
         // Straight down on the drawing, as every reference drawing import looks at it.
         graphics->viewPackage->camera->setOrientation(

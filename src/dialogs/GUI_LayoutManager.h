@@ -90,6 +90,8 @@ public:
     StrReferenceGraph frameDrawing;
     // Frame drawings read so far: choosing another layout shows its drawing again unparsed.
     BackgroundDrawingCache drawingCache;
+    // The drawing whose items frameDrawing shows (kept alive while shown).
+    std::shared_ptr<StrReferenceGraph> shownSource;
     // The floor hidden while the sheet view is shown; shown again when it ends.
     std::weak_ptr<BaseObject> hiddenFloor;
 

@@ -13,8 +13,8 @@ namespace {
 
 TEST(ContentsRowCountRead, CountsBelowOneKeepTheHeldCount)
 {
-    testsupport::RecordingConsole console;
-    testsupport::TempDir dir;
+    ::testsupport::RecordingConsole console;
+    ::testsupport::TempDir dir;
     struct Case {
         int32_t stored;
         int32_t expected;

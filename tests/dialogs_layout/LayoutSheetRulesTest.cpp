@@ -184,7 +184,7 @@ protected:
     {
         const std::string path = (dir.path() / name).string();
         std::string out;
-        EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
+        EXPECT_EQ(::testsupport::runProgram({::testsupport::debianPython(),
                                            std::string(KVTA_SOURCE_DIR) + "/tests/dialogs_layout/frame_fixture.py",
                                            path, std::to_string(w), std::to_string(h), units},
                                           &out),
@@ -192,8 +192,8 @@ protected:
             << out;
         return path;
     }
-    testsupport::RecordingConsole console;
-    testsupport::TempDir dir;
+    ::testsupport::RecordingConsole console;
+    ::testsupport::TempDir dir;
 };
 
 TEST_F(FrameDrawings, SheetsAtOneToOneAcceptedOthersRefused)
@@ -276,10 +276,10 @@ TEST_F(FrameDrawings, CacheKeepsTheRecentDrawingsOfSeveralLayouts)
 
 TEST(BackgroundSearch, StoredPathThenProjectFolderThenLayoutFolder)
 {
-    testsupport::TempDir dir;
+    ::testsupport::TempDir dir;
     const auto make = [&](const std::filesystem::path& p) {
         std::filesystem::create_directories(p.parent_path());
-        testsupport::writeFileBytes(p, "0\nEOF\n");
+        ::testsupport::writeFileBytes(p, "0\nEOF\n");
         return p.string();
     };
     const std::string stored = make(dir.path() / "frames" / "A2.dxf");

@@ -215,8 +215,8 @@ namespace {
 // save dialog makes is read to its end by the independent reader of layout files.
 TEST(LayoutProjectSave, EditedProjectReadByTheIndependentReader)
 {
-    testsupport::RecordingConsole console;
-    testsupport::TempDir dir;
+    ::testsupport::RecordingConsole console;
+    ::testsupport::TempDir dir;
     UndoStack stack;
     LayoutManager manager;
     stack.useSecondList();
@@ -236,7 +236,7 @@ TEST(LayoutProjectSave, EditedProjectReadByTheIndependentReader)
     ASSERT_TRUE(manager.saveFile(path));
     const std::string reader = (std::filesystem::path(KVTA_TEST_DATA_DIR) / "layout" / "read_layout.py").string();
     std::string out;
-    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), reader, path}, &out), 0) << out;
+    ASSERT_EQ(::testsupport::runProgram({::testsupport::debianPython(), reader, path}, &out), 0) << out;
     EXPECT_NE(out.find("0 LayoutP1 25 8 "), std::string::npos) << out;
     EXPECT_NE(out.find("2 LayoutC1 30 17 "), std::string::npos) << out;
     EXPECT_NE(out.find("end\n"), std::string::npos) << out;

@@ -5,6 +5,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "GuiTestFixture.h"
@@ -13,13 +14,16 @@
 #include "dialogs/SheetKindTable.h"
 #include "layout/LayoutManager.h"
 #include "model/UndoStack.h"
+#include "os/FileDialog.h"
+#include "os/MessageBox.h"
+#include "RecordingConsole.h"
+#include "TestSupport.h"
 #include "ui/Widget_ResizeRect.h"
 
+namespace zel {
 namespace {
 
-using namespace zel;
-
-class SheetLayoutEditor : public zel::testsupport::GuiTestFixture {
+class SheetLayoutEditor : public testsupport::GuiTestFixture {
 protected:
     void SetUp() override
     {
@@ -146,6 +150,97 @@ TEST_F(SheetLayoutEditor, OneDragIsOneUndoStepAndAReleaseAwayFromTheSheetWritesN
     EXPECT_EQ(set->getDrawArea(1), before);
 }
 
+TEST_F(SheetLayoutEditor, ATextFrameMayLeaveTheSheetAndOtherButtonsHoldNothing)
+{
+    const auto set = beamLayout();
+    ASSERT_FALSE(HasFatalFailure());
+    // The right button on a view frame: no guides, undo not held.
+    const CEGUI::Vector2f c = frameCentre(1);
+    moveTo(c.d_x, c.d_y);
+    mWindow->input().injectMouseButtonDown(CEGUI::RightButton);
+    EXPECT_FALSE(undo->busy);
+    for (const auto& frame : editor->viewFrames)
+        EXPECT_FALSE(frame.guides[0]->isVisible());
+    mWindow->input().injectMouseButtonUp(CEGUI::RightButton);
+
+    // The title text frame dragged past the sheet image's right edge (still over the sheet's
+    // canvas): its area is written outside the sheet, text and height kept, in one undo step.
+    editor->sheetImage->setArea(
+        CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, 400), CEGUI::UDim(0, 283)));
+    editor->refreshSheet();
+    const TextAreaSet before = set->titleArea;
+    Widget_ResizeRect& title = *editor->textFrames[0].rect;
+    const CEGUI::Vector2f t = centreOf(title.frame);
+    ASSERT_LT(t.d_x + 80, 500.0f);
+    moveTo(t.d_x, t.d_y);
+    mWindow->input().injectMouseButtonDown(CEGUI::LeftButton);
+    moveTo(t.d_x + 40, t.d_y);
+    moveTo(t.d_x + 80, t.d_y);
+    mWindow->input().injectMouseButtonUp(CEGUI::LeftButton);
+    EXPECT_GT(set->titleArea.rect.right, set->sheetRect.right);
+    EXPECT_EQ(set->titleArea.text, before.text);
+    EXPECT_EQ(set->titleArea.height, before.height);
+    EXPECT_EQ(undo->cursorIndex(), 1u);
+    undo->undo();
+    EXPECT_EQ(set->titleArea, before);
+}
+
+TEST_F(SheetLayoutEditor, LayoutProjectsSavedUnderTheirNameAndAnImportWithAMissingFrameTakenBack)
+{
+    ::testsupport::RecordingConsole console;
+    ::testsupport::TempDir dir;
+    os::ScriptedFileDialogs files;
+    os::ScriptedMessageBoxes boxes;
+    os::setFileDialogBackend(&files);
+    os::setMessageBoxBackend(&boxes);
+    build(1);
+    const auto printed = [&](const std::string& text) {
+        for (const auto& line : console.lines)
+            if (line.text == text)
+                return true;
+        return false;
+    };
+
+    // ".layout" appended; the second save over the same name asks, Cancel asks for another name.
+    const auto set = layouts->createUniqueSet(LayoutRect(0, 0.42f * 40, 0.594f * 40, 0), 1, 40);
+    set->frameName = (dir.path() / "gone" / "frame.dxf").string();
+    const std::string project = (dir.path() / "beams").string();
+    files.answers = {std::vector<std::string>{project}};
+    editor->saveLayoutProjectAs();
+    EXPECT_TRUE(std::filesystem::exists(project + ".layout"));
+    EXPECT_TRUE(printed("布局保存成功"));
+    EXPECT_EQ(editor->layoutFilePath, project + ".layout");
+    const std::string other = (dir.path() / "other.layout.bak").string();
+    files.answers = {std::vector<std::string>{project + ".layout"}, std::vector<std::string>{other}};
+    boxes.answers = {os::MessageBoxAnswer::Cancel};
+    editor->saveLayoutProjectAs();
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "该文件已经存在，确定要覆盖？");
+    EXPECT_EQ(boxes.asked[0].caption, "警告");
+    EXPECT_TRUE(std::filesystem::exists(other)) << "a name holding \".layout\" is used as it is";
+
+    // Imported while the kind has no layouts: the layout's frame is missing, so the import is
+    // taken back and this kind's list is as before.
+    layouts->removeSet(0, 1);
+    ASSERT_TRUE(editor->layouts().empty());
+    console.lines.clear();
+    files.answers = {std::vector<std::string>{project + ".layout"}};
+    editor->importLayoutProject();
+    EXPECT_TRUE(printed("底图文件丢失，请检查文件路径....."));
+    EXPECT_TRUE(printed("布局载入失败"));
+    EXPECT_FALSE(printed("布局载入成功"));
+    EXPECT_TRUE(editor->layouts().empty());
+    EXPECT_EQ(editor->currentLayout, -1);
+    EXPECT_EQ(editor->layoutFilePath, project + ".layout");
+
+    // A cancelled choice changes nothing.
+    files.answers = {std::nullopt};
+    editor->importLayoutProject();
+    EXPECT_TRUE(editor->layouts().empty());
+    os::setFileDialogBackend(nullptr);
+    os::setMessageBoxBackend(nullptr);
+}
+
 TEST_F(SheetLayoutEditor, DeletingLayoutsKeepsTheRightOneCurrentAndUndoBringsThemBack)
 {
     build(1);
@@ -179,3 +274,4 @@ TEST_F(SheetLayoutEditor, DeletingLayoutsKeepsTheRightOneCurrentAndUndoBringsThe
 }
 
 }  // namespace
+}  // namespace zel

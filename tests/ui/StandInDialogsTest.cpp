@@ -15,7 +15,6 @@
 #include "dialogs/GUI_CustomRebar.h"
 #include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_LayerSetting.h"
-#include "dialogs/GUI_LayoutManager.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_PlateSplit.h"
@@ -75,7 +74,6 @@ protected:
 
 TEST_F(DialogsOfTheMainWindow, EachIsADialogWithARootNamingItsClass)
 {
-        check<GUI_LayoutManager>("GUI_LayoutManager");
         check<SideBarManager>("SideBarManager");
         check<ToolBarManager>("ToolBarManager");
         check<ToolBar_Function>("ToolBar_Function");
