@@ -1,21 +1,29 @@
 #!/usr/bin/python3
 """Writes resource/dwg/contents.dxf: the contents page that drawing sets insert for their sheet
-list, in sheet millimetres, matching the default contents layout (page 210 x 297.6, 21 rows
-between y 28.47 and 238.1, the name column from x 48.8 to 130.8)."""
+list, drawn 1:1 in millimetres on an A4 page (210 x 297).
+
+The table follows the default contents layout: its lines lie on the default column rectangles
+(template metres x 1000), so a new contents layout placed over this template needs no dragging.
+  body (drawing-name column)  x 67.8125 .. 140.7694, y 28.4471 .. 238.132, 21 rows
+  header row                  y 238.132 .. 267.8169 (header height 29.6849)
+  column left edges           serial 9.8125, number 33.8125, name 67.8125, size 140.7694,
+                              scale 175.6694; right edge of the table 200.1875
+"""
 import sys
 
 import ezdxf
 
-PAGE_W, PAGE_H = 210.0, 297.6
-TOP, BOTTOM, ROWS = 238.1, 28.47, 21
-NAME_L, NAME_R = 48.8, 130.8
-# Column edges: serial | number | name | size
-EDGES = [8.0, 20.8, 46.3, 133.3, 160.0]
-HEADER = 10.0
+PAGE_W, PAGE_H = 210.0, 297.0
+TOP, BOTTOM, ROWS = 238.132, 28.4471, 21
+HEADER = 29.6849
+# Left edges of serial | number | name | size | scale, then the table's right edge.
+EDGES = [9.8125, 33.8125, 67.8125, 140.7694, 175.6694, 200.1875]
+CAPTIONS = ("序号", "图号", "图纸名称", "图幅", "比例")
 
 
 def main(path):
     doc = ezdxf.new("R2007", setup=False)
+    doc.units = ezdxf.units.MM
     doc.layers.add("PC-目录", color=7)
     doc.styles.add("TK_Text", font="simsun.ttf")
     msp = doc.modelspace()
@@ -30,8 +38,8 @@ def main(path):
         msp.add_line((x, BOTTOM), (x, TOP + HEADER), dxfattribs=attribs)
     text = dict(attribs, style="TK_Text")
     msp.add_text("图纸目录", height=7.0, dxfattribs=text).set_placement(
-        (PAGE_W / 2, TOP + HEADER + 12), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
-    for (left, right), caption in zip(zip(EDGES, EDGES[1:]), ("序号", "图号", "图纸名称", "图幅")):
+        (PAGE_W / 2, (TOP + HEADER + PAGE_H) / 2), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
+    for (left, right), caption in zip(zip(EDGES, EDGES[1:]), CAPTIONS):
         msp.add_text(caption, height=3.5, dxfattribs=text).set_placement(
             ((left + right) / 2, TOP + HEADER / 2), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
     doc.saveas(path)

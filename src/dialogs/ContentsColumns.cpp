@@ -42,6 +42,14 @@ layoutsheet::FrameRelative columnFrame(const LayoutSet_Contents& contents, int c
             ratio(std::fabs(r.left - t.left), w), ratio(std::fabs(r.top - t.top), h)};
 }
 
+layoutsheet::FrameRelative outlineOnOverlay(float minX, float maxX, float minZ, float maxZ,
+                                            const std::array<float, 4>& view)
+{
+    const float w = view[2] - view[0];
+    const float h = view[3] - view[1];
+    return {ratio(maxX - minX, w), ratio(maxZ - minZ, h), ratio(minX - view[0], w), ratio(minZ - view[1], h)};
+}
+
 void releaseHeaderColumn(const std::shared_ptr<LayoutSet_Contents>& contents, int column, float relativeX,
                          float relativeWidth, UndoBase*& group)
 {

@@ -4,6 +4,7 @@
 // header row with it), each release one undo step.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "dialogs/LayoutSheetRules.h"
@@ -30,6 +31,12 @@ bool templateWidthAccepted(float width);
 // height): size |x2 - x1| x |y1 - y2|, position |x1 - L|, |y1 - T| against the template
 // rectangle (L, T, R, B). Zeros for a template of no extent.
 layoutsheet::FrameRelative columnFrame(const LayoutSet_Contents& contents, int column);
+
+// The template outline on the view overlay: the drawing's box (x and z, metres) against the
+// overlay's visible world rectangle `view` (left, top, right, bottom: x, z, x, z). Zeros in a
+// direction the view has no extent in.
+layoutsheet::FrameRelative outlineOnOverlay(float minX, float maxX, float minZ, float maxZ,
+                                            const std::array<float, 4>& view);
 
 // A header column 0-3 released at relative x and width: its rectangle takes the new left and
 // right edges (top and bottom kept), recorded first (undo code 8 + column) into `group`, and the

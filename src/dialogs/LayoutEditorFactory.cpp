@@ -1,47 +1,26 @@
 #include "dialogs/LayoutEditorFactory.h"
 
-#include "dialogs/GUI_LayoutBase.h"
-#include "dialogs/SheetKindTable.h"
+#include "dialogs/GUI_ContentsEdit.h"
+#include "dialogs/GUI_LayoutBeam.h"
+#include "dialogs/GUI_LayoutColumn.h"
+#include "dialogs/GUI_LayoutSubPlate.h"
+#include "dialogs/GUI_LayoutSubStair.h"
+#include "dialogs/GUI_LayoutWall.h"
 
 namespace zel {
 
-namespace {
-
-// A kind's sheet editor driven by the kind's constant table alone: it serves a kind until that
-// kind's own editor class exists.
-class TableSheetEditor : public GUI_LayoutBase {
-public:
-    explicit TableSheetEditor(int kind) : kind_(kind) {}
-    int getMemberKind() const override { return kind_; }
-    void createKindPanel() override { createKindPanelFromTable(); }
-    int getViewCount() const override { return kindTable() ? kindTable()->viewCount : 0; }
-    void applyViewFrame(const DrawAreaSet& area, UndoBase*& group, LayoutSet_Base& set, int view) override
-    {
-        applyViewFrameFromTable(area, group, set, view);
-    }
-    void applyTextFrame(const LayoutRect& before, const LayoutRect& after, UndoBase*& group, LayoutSet_Base& set,
-                        int textFrame) override
-    {
-        applyTextFrameFromTable(before, after, group, set, textFrame);
-    }
-    bool onOptionToggled(const CEGUI::EventArgs& args) override { return optionToggledFromTable(args); }
-    void labelViewFrames() override { labelViewFramesFromTable(); }
-    void refreshOptions() override { refreshOptionsFromTable(); }
-    void decorateViewFrame(LayoutRow&, LayoutSet_Base&, int, float, float, float, float) override {}
-
-private:
-    int kind_;
-};
-
-}  // namespace
-
 std::unique_ptr<GUI_LayoutBase> makeSheetLayoutEditor(int kind)
 {
-    if (kind < 0 || kind > 4)
-        return nullptr;
-    return std::make_unique<TableSheetEditor>(kind);
+    switch (kind) {
+    case GUI_LayoutSubPlate::kMemberKind: return std::make_unique<GUI_LayoutSubPlate>();
+    case GUI_LayoutBeam::kMemberKind: return std::make_unique<GUI_LayoutBeam>();
+    case GUI_LayoutColumn::kMemberKind: return std::make_unique<GUI_LayoutColumn>();
+    case GUI_LayoutWall::kMemberKind: return std::make_unique<GUI_LayoutWall>();
+    case GUI_LayoutSubStair::kMemberKind: return std::make_unique<GUI_LayoutSubStair>();
+    default: return nullptr;
+    }
 }
 
-std::unique_ptr<GUI_Base> makeContentsEditor() { return nullptr; }
+std::unique_ptr<GUI_Base> makeContentsEditor() { return std::make_unique<GUI_ContentsEdit>(); }
 
 }  // namespace zel

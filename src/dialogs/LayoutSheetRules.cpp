@@ -439,7 +439,7 @@ void releaseTextFrame(LayoutSet_Base& set, int textFrame, const LayoutRect& rect
 std::string panelSizeRangeText(const std::vector<std::pair<float, float>>& extents)
 {
     if (extents.empty())
-        return "Max：- X -，Min：- X -";
+        return "Max：0 X 0，Min：- X -";
     float maxX = 0.0f, maxZ = 0.0f;
     float minX = extents.front().first, minZ = extents.front().second;
     for (const auto& [x, z] : extents) {

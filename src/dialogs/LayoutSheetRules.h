@@ -197,7 +197,7 @@ void releaseTextFrame(LayoutSet_Base& set, int textFrame, const LayoutRect& rect
 
 // "Max：" A " X " B "，Min：" C " X " D over panel extents (x, z in metres), in millimetres
 // rounded to the nearest one; the largest and smallest x and z are taken independently. With no
-// panel both parts read "-".
+// panel the largest sizes read 0 and the smallest "-" (nothing was counted).
 std::string panelSizeRangeText(const std::vector<std::pair<float, float>>& extents);
 // "本布局适合的最大板尺寸为：\r\n" W " X " H "（包含钢筋）": the inner box of the area (margins in
 // table text heights), in millimetres rounded to the nearest one.

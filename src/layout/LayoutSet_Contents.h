@@ -27,7 +27,7 @@ struct ContentsAnchor {
 class LayoutSet_Contents : public std::enable_shared_from_this<LayoutSet_Contents> {
 public:
     // The template path every stored layout names.
-    static constexpr const char* kDefaultTemplatePath = "resource/dwg/contents.dwg";
+    static constexpr const char* kDefaultTemplatePath = "resource/dwg/contents.dxf";
 
     LayoutSet_Contents();
     LayoutSet_Contents(const LayoutSet_Contents&) = default;

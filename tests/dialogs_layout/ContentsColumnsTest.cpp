@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "TestSupport.h"
+#include "dialogs/BackgroundDrawingCache.h"
 #include "dialogs/ContentsColumns.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
@@ -39,6 +44,31 @@ TEST(ContentsTemplate, DefaultNameColumnOnAnA4Template)
     EXPECT_NEAR(header.height, kHeaderHeight / 0.297f, 1e-5f);
     contents.sheetRect = LayoutRect();
     EXPECT_EQ(columnFrame(contents, 0).width, 0.0f);
+}
+
+// The shipped template, read by ezdxf: audit clean, an A4 page, and its table lines on the
+// default column rectangles; the program's own reader takes it at 0.21 x 0.297 m.
+TEST(ContentsTemplate, ShippedTemplateFitsTheDefaultColumns)
+{
+    const std::string path = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
+    LayoutSet_Contents contents;
+    std::vector<std::string> argv{testsupport::debianPython(),
+                                  std::string(KVTA_SOURCE_DIR) + "/tests/dialogs_layout/contents_template_check.py", path};
+    for (const LayoutRect& r : contents.handleRects)
+        for (float v : {r.left, r.top, r.right, r.bottom}) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.7f", static_cast<double>(v));
+            argv.emplace_back(text);
+        }
+    std::string out;
+    EXPECT_EQ(testsupport::runProgram(argv, &out), 0) << out;
+
+    BackgroundDrawingCache cache;
+    const auto entry = cache.load(path);
+    ASSERT_NE(entry.drawing, nullptr);
+    EXPECT_NEAR(entry.sheet.right - entry.sheet.left, 0.21f, 1e-4f);
+    EXPECT_NEAR(entry.sheet.top - entry.sheet.bottom, 0.297f, 1e-4f);
+    EXPECT_TRUE(templateWidthAccepted(entry.sheet.right - entry.sheet.left));
 }
 
 class ContentsRelease : public ::testing::Test {

@@ -454,13 +454,13 @@ TEST_F(ViewFrameWriteBack, ViewOutsideTheSetDoesNothing)
 
 // --- slab panel sizes ------------------------------------------------------------------------
 
-TEST(PanelSizes, RangeRoundsToMillimetresAndShowsNoPanelAsDash)
+TEST(PanelSizes, RangeRoundsToMillimetresAndShowsNoSmallestPanelAsDash)
 {
     EXPECT_EQ(panelSizeRangeText({{3.2f, 2.4f}, {5.8f, 2.0f}}), "Max：5800 X 2400，Min：3200 X 2000");
     // A 5.8 m panel between x 12.35 and 18.15 measures 5799.999 in floats.
     const float extent = 18.15f - 12.35f;
     EXPECT_EQ(panelSizeRangeText({{extent, 2.0f}}), "Max：5800 X 2000，Min：5800 X 2000");
-    EXPECT_EQ(panelSizeRangeText({}), "Max：- X -，Min：- X -");
+    EXPECT_EQ(panelSizeRangeText({}), "Max：0 X 0，Min：- X -");
 }
 
 TEST(PanelSizes, LargestPanelOfAPlanArea)

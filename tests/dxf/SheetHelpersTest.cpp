@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -438,7 +439,7 @@ TEST_F(SheetDoc, ShippedContentsTemplateIsReadFromItsDxfSibling)
     EXPECT_NEAR(doc.findBlock("CT")->basePoint.x, 0, 1e-6);
     EXPECT_NEAR(doc.findBlock("CT")->basePoint.y, 0, 1e-6);
     EXPECT_NEAR(doc.extentsMax[0], 210, 1e-6);
-    EXPECT_NEAR(doc.extentsMax[1], 297.6, 1e-6);
+    EXPECT_NEAR(doc.extentsMax[1], 297, 1e-6);
 }
 
 // ---------------------------------------------------------------------------------- sheet frame
@@ -830,7 +831,8 @@ TEST(SheetReadback, FrameTemplatesTablesSketchesAndBubblesOpenCleanInEzdxf)
     EXPECT_EQ(rows.find("xref.A3F_file")->second,
               (std::vector<std::string>{"36", (dir.path() / "a3frame.dwg").string()}));
     ASSERT_EQ(rows.count("xref.CONTENTS_file"), 1u) << raw;
-    EXPECT_EQ(rows.find("xref.CONTENTS_file")->second[1], contents.templatePath);
+    EXPECT_EQ(rows.find("xref.CONTENTS_file")->second[1],
+              std::filesystem::path(contents.templatePath).replace_extension(".dwg").string());
 
     // Table borders: the grid's edges, the header's interior column edges left out, merged.
     std::multiset<std::vector<std::string>> borders;

@@ -18,7 +18,7 @@ TEST(LayoutSetContents, Defaults)
     LayoutSet_Contents contents;
     EXPECT_EQ(contents.scale, 1.0f);
     EXPECT_EQ(contents.sheetRect, LayoutRect(0.0f, 0.297f, 0.21f, 0.0f));
-    EXPECT_EQ(contents.templatePath, "resource/dwg/contents.dwg");
+    EXPECT_EQ(contents.templatePath, "resource/dwg/contents.dxf");
     EXPECT_EQ(contents.rowCount, 21);
     EXPECT_EQ(contents.columnSwitches, (std::array<bool, 4>{false, true, true, true}));
     EXPECT_EQ(contents.handleRects[4], LayoutRect(0.0678125f, 0.238132f, 0.1407694f, 0.0284471f));
