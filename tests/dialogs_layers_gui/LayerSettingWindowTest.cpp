@@ -156,6 +156,9 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     EXPECT_TRUE(consoleHas("正在根据指定层识别图纸中的柱、梁、墙、洞和楼板......"));
     ASSERT_TRUE(framesUntil([&] { return !objects.busy; }, 120000)) << consoleText();
     frames(10);
+    // The colour legend opens once for a new user after a recognition: closed.
+    if (main->keyTips && main->keyTips->isVisible())
+        main->keyTips->setVisible(false);
     // Each floor's columns, beams and slab regions recognised.
     for (size_t i = 0; i < 2; ++i) {
         auto* floor = dynamic_cast<FloorLayer*>(objects.currentBuilding().floors[i].get());
@@ -199,7 +202,7 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     click(model->findWindow("BtnModel3D"));
     ASSERT_TRUE(framesUntil([&] { return !objects.busy && !model->findWindow("BtnModel3D")->isDisabled(); }, 120000))
         << consoleText();
-    // The colour legend opens once for a new user: closed, and the view over the members.
+    // The view over the members (the legend closed should it have opened again).
     if (main->keyTips && main->keyTips->isVisible())
         main->keyTips->setVisible(false);
     main->zoomExtents();
