@@ -189,6 +189,11 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     frames(10);
     EXPECT_TRUE(layers->findWindow("ButtonRec_1")->getChild("SOk")->isVisible());
     apptest::shoot("layers_method2.png");
+    // The manual method with its axis rows.
+    click(layers->findWindow("ModelType_1"));
+    EXPECT_EQ(layers->selectedMethod(), 1);
+    frames(5);
+    apptest::shoot("layers_method1.png");
     click(layers->findWindow("ModelType_0"));
 
     // Phase 1: both floors ticked, then the model.
