@@ -263,6 +263,20 @@ void GUI_Conflict::syncTreeSelection()
         item->refresh();
 }
 
+void GUI_Conflict::selectFloorItem(int floorIndex)
+{
+    if (!tree_)
+        return;
+    DialogUpdatingScope scope(updating);
+    tree_->clearSelection(false);
+    for (const auto& item : tree_->items) {
+        const int type = conflictItemType(*item);
+        if ((type == kFloorItem || type == kHiddenFloorItem) && conflictFloorIndex(*item) == floorIndex)
+            item->selected = true;
+        item->refresh();
+    }
+}
+
 void GUI_Conflict::onItemSelectionChanged()
 {
     if (updating || !active() || !tree_)

@@ -41,6 +41,9 @@ public:
     void recolour();
     // The tree's selection from the main selection and the shown floor.
     void syncTreeSelection();
+    // Only the entry of that floor of the current building selected, as the model settings
+    // panel's floor choice; no selection event is sent.
+    void selectFloorItem(int floorIndex);
     void onItemSelectionChanged();
     // The three buttons, told apart by the clicked window.
     bool onButtonClicked(const CEGUI::EventArgs& args);

@@ -7,6 +7,7 @@
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_ColumnSetting.h"
+#include "dialogs/GUI_Conflict.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_PlateSettings.h"
@@ -240,6 +241,14 @@ void GUI_ModelSetting::onTreeSelectionChanged()
     if (updating)
         return;
     refreshSlabPanel();
+    // The clash panel follows the first chosen floor.
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    if (main && main->conflict && objects && tree_) {
+        const std::vector<int> chosen = tree_->getSelectedIndices();
+        if (!chosen.empty() && size_t(chosen.front()) < objects->currentBuilding().floors.size())
+            main->conflict->selectFloorItem(chosen.front());
+    }
 }
 
 void GUI_ModelSetting::refreshSlabPanel()

@@ -53,30 +53,52 @@ MultiLine* outlineOf(BaseObject& entity)
     return shape && shape->outline ? shape->outline.get() : nullptr;
 }
 
-// Colour flag word, custom colour and pickable option of the entity, and its cable-box (c = 5)
-// or water-stop (c = 6) link.
-void recordEntityState(UndoBase*& group, const std::shared_ptr<BaseObject>& entity, int category)
+// What an assignment changes on an entity's display: its colour flag word, custom colour and
+// pickable option.
+struct EntityDisplayState {
+    uint32_t colourFlags = 0;
+    Colour3 customColour{};
+    bool pickable = false;
+};
+
+// The display state of every entity of the edit in one record (one record per entity made a
+// large layer's assignment slow to record), and each entity's cable-box (c = 5) or water-stop
+// (c = 6) link.
+void recordEntityStates(UndoBase*& group, const std::vector<std::shared_ptr<BaseObject>>& entities, int category)
 {
-    BaseObject* plain = entity.get();
-    joinGroup(group, modifyRecord<uint32_t>(
-                         group, [entity] { return entity->colourFlags; },
-                         [plain](const uint32_t& v) { plain->setColourFlags(v); }));
-    joinGroup(group, modifyRecord<Colour3>(
-                         group, [plain] { return plain->customColour; },
-                         [plain](const Colour3& v) { plain->setCustomColour(v); }));
-    joinGroup(group, modifyRecord<bool>(
-                         group, [plain] { return (plain->optionMask & 0x1u) != 0; },
-                         [plain](const bool& v) { plain->setOptionBits5(v); }));
-    if (MultiLine* outline = outlineOf(*entity)) {
-        if (category == 5)
-            joinGroup(group, modifyRecord<std::shared_ptr<propertyBase>>(
-                                 group, [outline] { return outline->cableBox; },
-                                 [outline](const std::shared_ptr<propertyBase>& v) { outline->cableBox = v; }));
-        if (category == 6)
-            joinGroup(group, modifyRecord<std::shared_ptr<propertyBase>>(
-                                 group, [outline] { return outline->waterStop; },
-                                 [outline](const std::shared_ptr<propertyBase>& v) { outline->waterStop = v; }));
-    }
+    if (entities.empty())
+        return;
+    auto held = std::make_shared<const std::vector<std::shared_ptr<BaseObject>>>(entities);
+    joinGroup(group, modifyRecord<std::vector<EntityDisplayState>>(
+                         group,
+                         [held] {
+                             std::vector<EntityDisplayState> states(held->size());
+                             for (size_t i = 0; i < held->size(); ++i)
+                                 if (const BaseObject* e = (*held)[i].get())
+                                     states[i] = {e->colourFlags, e->customColour, (e->optionMask & 0x1u) != 0};
+                             return states;
+                         },
+                         [held](const std::vector<EntityDisplayState>& states) {
+                             for (size_t i = 0; i < held->size() && i < states.size(); ++i)
+                                 if (BaseObject* e = (*held)[i].get()) {
+                                     e->setColourFlags(states[i].colourFlags);
+                                     e->setCustomColour(states[i].customColour);
+                                     e->setOptionBits5(states[i].pickable);
+                                 }
+                         }));
+    if (category != 5 && category != 6)
+        return;
+    for (const auto& entity : entities)
+        if (MultiLine* outline = entity ? outlineOf(*entity) : nullptr) {
+            if (category == 5)
+                joinGroup(group, modifyRecord<std::shared_ptr<propertyBase>>(
+                                     group, [outline] { return outline->cableBox; },
+                                     [outline](const std::shared_ptr<propertyBase>& v) { outline->cableBox = v; }));
+            else
+                joinGroup(group, modifyRecord<std::shared_ptr<propertyBase>>(
+                                     group, [outline] { return outline->waterStop; },
+                                     [outline](const std::shared_ptr<propertyBase>& v) { outline->waterStop = v; }));
+        }
 }
 
 void recordTextColours(UndoBase*& group, const std::shared_ptr<TextBatch>& batch)
@@ -149,8 +171,7 @@ void StrReferenceGraph::assignLayersToCategory(const std::vector<std::shared_ptr
     content.insert(content.end(), former.begin(), former.end());
     message += "  (" + std::string(categoryName(c)) + ")";
 
-    for (const auto& entity : content)
-        recordEntityState(group, entity, c);
+    recordEntityStates(group, content, c);
     recordList(group, list);
     for (const auto& entity : content)
         entity->setOptionBits5(false);
@@ -238,8 +259,7 @@ void StrReferenceGraph::clearCategory(int c, UndoBase*& group)
     if (c < 0 || c >= kLayerCategoryCount)
         return;
     auto& list = entityCategory(c);
-    for (const auto& entity : list)
-        recordEntityState(group, entity, c);
+    recordEntityStates(group, list, c);
     recordList(group, list);
     if (c == 5 || c == 6)
         for (const auto& entity : list)
@@ -264,8 +284,7 @@ void StrReferenceGraph::replaceCategory(int c, std::vector<std::shared_ptr<BaseO
                                         const std::vector<std::shared_ptr<BaseObject>>& removed)
 {
     UndoBase* group = nullptr;
-    for (const auto& entity : removed)
-        recordEntityState(group, entity, c);
+    recordEntityStates(group, removed, c);
     recordList(group, list);
     if (c == 5 || c == 6)
         for (const auto& entity : removed)

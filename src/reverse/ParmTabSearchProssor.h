@@ -163,10 +163,9 @@ public:
     void resetModels();
     // Frees every sheet record and empties the list.
     void clearDrawings();
-    // The type choices of the truss-type list reach the matched models; counted until the
-    // matching of models to positions applies them.
-    void confirmMatch() { ++confirmedMatches; }
-    int32_t confirmedMatches = 0;
+    // The type choices of the truss-type list reach the parsed sheets' truss rows and their
+    // truss bars (`applyTrussTypeLinks`).
+    void confirmMatch() { applyTrussTypeLinks(); }
     // Rebuilds every truss and rebar row of every sheet from its sketch (length from the labels
     // when the table gave none, the bar formula from the labelled segments), then (with
     // recomputeWeight) fills the weights of rebar rows that have a length but no weight, from the

@@ -6,6 +6,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
+#include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
 
 namespace zel::layerpaneltest {
@@ -166,6 +167,24 @@ TEST_F(DetailParseSettings, TrussLabelsListedAndMappedToATypeOrALibraryEntry)
     choose(panel->trussTypeRows[1].selector, 16);  // the first library entry
     EXPECT_EQ(map["T2"].code, 0);
     EXPECT_EQ(map["T2"].text, "WK-1");
+
+    // "BtConfirmMatch" hands the choices to the parsed sheets' truss rows and their bars.
+    ParmTabSearchProssor& processor = *floor->slabDrawingProcessor;
+    processor.sheets.push_back(newDrawingRecord());
+    processor.sheets.back()->result = makeAttachedDataRecord();
+    auto t1 = std::make_shared<rebarInfo>(), t2 = std::make_shared<rebarInfo>(), other = std::make_shared<rebarInfo>();
+    t1->name = "T1", t1->unitLength = 2.7f, t1->count = 4;
+    t2->name = "T2";
+    other->name = "T9", other->trussType = 5;
+    for (const auto& row : {t1, t2, other})
+        processor.sheets.back()->result->trusses.push_back(row);
+    panel->click(w("BtConfirmMatch"));
+    EXPECT_EQ(t1->trussType, 8);
+    EXPECT_TRUE(t1->trussSpec.empty());
+    EXPECT_GT(t1->unitWeight, 0.0f) << "the B_70 bar is weighed";
+    EXPECT_FLOAT_EQ(t1->totalWeight, 4 * t1->unitWeight);
+    EXPECT_EQ(t2->trussSpec, "WK-1");
+    EXPECT_EQ(other->trussType, 5) << "a label without choice keeps its type";
 
     // A later parse with one label hides the other rows.
     map.erase("T2");

@@ -2,7 +2,17 @@
 // recognition button of the layer setting panel.
 #include "LayerPanelsFixture.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "drawing/plan/FloorPlanGeometry.h"
+#include "dxf/DXF_IO.h"
 #include "floor/FloorLayer.h"
+#include "layout/ViewMatrices.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 
@@ -273,6 +283,71 @@ TEST_F(FloorTable, TheAxisGridLengthsAreRunningSumsOfCountTimesSpacing)
     EXPECT_GE(size.z, 24.5f - 1e-3f);
     EXPECT_LT(size.z, 24.5f + 4.0f);
     EXPECT_FALSE(drawing->entityLayerMap.empty()) << "the axes are copied into the current drawing";
+
+    // The floor's plan drawing with its axis net, read back by ezdxf: the axis lines at the
+    // running sums (plan z = -y in the drawing), A-D across and 1-2 along, each with its bubble
+    // (radius 0.8 m) through the line's start and its label inside the bubble.
+    testsupport::TempDir dir;
+    const std::filesystem::path file = dir.path() / "axes.dxf";
+    {
+        DXF_IO document;
+        ASSERT_TRUE(document.newDocument(file.string(), false));
+        const VORN::Matrix4 view = makeViewMatrix(viewRotationForKind(1), VORN::Vector3::ZERO, VORN::Vector2(0, 0), 0, true);
+        drawPlanGeometry(nullptr, document, *floor, view, view, kPlanReferenceAndPanels | kPlanAxisNet);
+        ASSERT_TRUE(document.save()) << document.lastError();
+    }
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                       std::string(KVTA_SOURCE_DIR) + "/tests/dialogs_layers/axis_plan_check.py",
+                                       file.string()},
+                                      &out),
+              0)
+        << out;
+    std::vector<std::vector<double>> lines, bubbles;
+    std::vector<std::pair<std::string, std::vector<double>>> labels;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> f;
+        std::istringstream ls(line);
+        for (std::string field; std::getline(ls, field, '\t');)
+            f.push_back(field);
+        std::vector<double> values;
+        for (size_t i = f.size() > 1 && f[0] == "label" ? 2 : 1; i < f.size(); ++i)
+            values.push_back(std::stod(f[i]));
+        if (f.size() == 2 && f[0] == "audit")
+            EXPECT_EQ(f[1], "0") << out;
+        else if (f.size() == 7 && f[0] == "axis" && f[1] == "0")
+            lines.emplace_back(values.begin() + 2, values.end());
+        else if (f.size() == 11 && f[0] == "axis" && f[1] == "1")
+            bubbles.emplace_back(values.begin() + 2, values.end());
+        else if (f.size() == 5 && f[0] == "label")
+            labels.emplace_back(f[1], values);
+    }
+    struct Axis {
+        const char* label;
+        double x0, y0, x1, y1;
+    } expected[] = {
+        {"A", -4000, 0, 11200, 0},         {"B", -4000, 6000, 11200, 6000}, {"C", -4000, 12000, 11200, 12000},
+        {"D", -4000, 16500, 11200, 16500}, {"1", 0, -4000, 0, 20500},       {"2", 7200, -4000, 7200, 20500},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected)) << out;
+    ASSERT_EQ(bubbles.size(), std::size(expected)) << out;
+    ASSERT_EQ(labels.size(), std::size(expected)) << out;
+    auto near = [](double a, double b) { return std::abs(a - b) < 0.5; };
+    for (const Axis& a : expected) {
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const auto& l) {
+            return near(l[0], a.x0) && near(l[1], a.y0) && near(l[2], a.x1) && near(l[3], a.y1);
+        })) << a.label << "\n" << out;
+        const auto bubble = std::find_if(bubbles.begin(), bubbles.end(),
+                                         [&](const auto& b) { return near(b[0], a.x0) && near(b[1], a.y0); });
+        ASSERT_NE(bubble, bubbles.end()) << a.label << "\n" << out;
+        const double cx = ((*bubble)[0] + (*bubble)[2] + (*bubble)[4] + (*bubble)[6]) / 4;
+        const double cy = ((*bubble)[1] + (*bubble)[3] + (*bubble)[5] + (*bubble)[7]) / 4;
+        EXPECT_NEAR(std::hypot(cx - a.x0, cy - a.y0), 800, 0.5) << a.label;
+        const auto label = std::find_if(labels.begin(), labels.end(), [&](const auto& l) { return l.first == a.label; });
+        ASSERT_NE(label, labels.end()) << a.label << "\n" << out;
+        EXPECT_LT(std::hypot(label->second[0] - cx, label->second[1] - cy), 800) << a.label << "\n" << out;
+    }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // model is generated.
 #include "LayerPanelsFixture.h"
 
+#include "dialogs/GUI_Conflict.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_SetPrefab.h"
 #include "floor/FloorLayer.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "ui/TreeView_Container.h"
+#include "ui/TreeView_Item.h"
 
 namespace zel::layerpaneltest {
 namespace {
@@ -70,6 +72,21 @@ TEST_F(ModelSettingPanel, TheFloorTreeListsTheStoreysAndSelectAllTakesEveryFloor
     EXPECT_EQ(model->floorTree()->getSelectedIndices(), std::vector<int>{2});
     model->selectFloor(7);
     EXPECT_EQ(model->floorTree()->getSelectedIndices(), std::vector<int>{2}) << "no such floor";
+
+    // The first floor the user picks in the tree is the one chosen in the clash panel's tree
+    // (top floor first there).
+    GUI_Conflict& clashes = *main->conflict;
+    clashes.rebuild();
+    ASSERT_EQ(clashes.tree()->items.size(), 3u);
+    for (int floor : {0, 2}) {
+        model->floorTree()->clearSelection(false);
+        model->floorTree()->selectItem(floor);
+        std::vector<int64_t> chosen;
+        for (const auto& item : clashes.tree()->items)
+            if (item->selected)
+                chosen.push_back(item->userData);
+        EXPECT_EQ(chosen, std::vector<int64_t>{floor});
+    }
 }
 
 TEST_F(ModelSettingPanel, TheSelectionOfRecognisedMembersChoosesTheSettingsPanels)

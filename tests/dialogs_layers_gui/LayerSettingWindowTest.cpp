@@ -1,9 +1,10 @@
 // The road from an imported structural plan to a model through the two side panels of the running
 // window system under a virtual X server: the layer setting panel of phase 0 imports a two-floor
 // plan written with python3-ezdxf (the file dialog is scripted), "ButtonLiang" and "ButtonColumn"
-// take the layers of what is selected in the view, Ctrl+Z takes one back, "AddStandardLayer" adds
-// the floors, each floor gets its range and base point, "ButtonSeach" recognises; the model
-// settings panel of phase 1 then generates the members of both floors. Buttons are clicked with
+// take the layers of what is selected in the view, Ctrl+Z takes one back, a right click in the
+// view leaves the mode, "AddStandardLayer" adds the floors, each floor gets its range and base
+// point, "ButtonSeach" recognises both; the model settings panel of phase 1 then generates the
+// columns and beams of both floors. Buttons are clicked with
 // xdotool; screenshots layers_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "recognition/BPCSearch.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Main.h"
+#include "ui/GUI_keyTips.h"
 #include "ui/TreeView_Container.h"
 #include "vorn/core/Plane.h"
 
@@ -33,19 +35,28 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zel;
 
-// Two floor plans side by side (mm): each a 6 m x 4 m frame of 300 mm beams on four 400 mm
-// columns; the second plan 20 m to the right.
+// Two floor plans side by side (mm), 30 m apart: each 2 x 1 bays of 6 m x 5 m, 500 x 500 columns
+// (closed polylines, layer COLU) on the grid points and 300 wide beams drawn as two lines from
+// column edge to column edge (layer BEAM); the recognition finds 6 columns, 7 beams and 2 slab
+// regions on each.
 const char* const kPlanScript = R"(
 import sys, ezdxf
 doc = ezdxf.new("R2010")
 msp = doc.modelspace()
 doc.layers.add("BEAM")
-doc.layers.add("COLUMN")
-for ox in (0, 20000):
-    for (x0, y0, x1, y1) in ((0, 0, 6000, 300), (0, 3700, 6000, 4000), (0, 300, 300, 3700), (5700, 300, 6000, 3700)):
-        msp.add_lwpolyline([(ox + x0, y0), (ox + x1, y0), (ox + x1, y1), (ox + x0, y1)], close=True, dxfattribs={"layer": "BEAM"})
-    for (cx, cy) in ((0, 0), (6000, 0), (0, 4000), (6000, 4000)):
-        msp.add_lwpolyline([(ox + cx - 200, cy - 200), (ox + cx + 200, cy - 200), (ox + cx + 200, cy + 200), (ox + cx - 200, cy + 200)], close=True, dxfattribs={"layer": "COLUMN"})
+doc.layers.add("COLU")
+bx, bz = 6000, 5000
+for ox in (0, 30000):
+    for i in range(3):
+        for j in range(2):
+            x, y = ox + i * bx, j * bz
+            msp.add_lwpolyline([(x - 250, y - 250), (x + 250, y - 250), (x + 250, y + 250), (x - 250, y + 250)], close=True, dxfattribs={"layer": "COLU"})
+    for d in (-150, 150):
+        for j in range(2):
+            for i in range(2):
+                msp.add_line((ox + i * bx + 250, j * bz + d), (ox + (i + 1) * bx - 250, j * bz + d), dxfattribs={"layer": "BEAM"})
+        for i in range(3):
+            msp.add_line((ox + i * bx + d, 250), (ox + i * bx + d, bz - 250), dxfattribs={"layer": "BEAM"})
 doc.saveas(sys.argv[1])
 )";
 
@@ -102,9 +113,21 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     EXPECT_FALSE(beamMark->isVisible());
     selectInView({drawing.entityLayerMap["BEAM"].back()});
     click(layers->findWindow("ButtonColumn"));
-    selectInView({drawing.entityLayerMap["COLUMN"].front()});
-    EXPECT_EQ(drawing.entityCategory(0).size(), drawing.entityLayerMap["COLUMN"].size());
-    layers->leaveMode();
+    selectInView({drawing.entityLayerMap["COLU"].front()});
+    EXPECT_EQ(drawing.entityCategory(0).size(), drawing.entityLayerMap["COLU"].size());
+    // A right click in the view leaves the mode.
+    {
+        const auto [left, top, w, h] = main->viewportPixelRect();
+        // (the view's right edge carries the tool columns)
+        moveTo(int(left + 60), int(top + h - 60));
+        frames(3);
+        apptest::xdotool({"mousedown", "3"});
+        frames(2);
+        apptest::xdotool({"mouseup", "3"});
+        frames(5);
+    }
+    EXPECT_EQ(layers->assignMode, 0);
+    EXPECT_TRUE(consoleHas("已退出柱层指定")) << consoleText();
     frames(10);
     apptest::shoot("layers_method0.png");
 
@@ -122,7 +145,8 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
         layers->pickRay(planBox(x0, box.getMinimum().z - 1, x1, box.getMaximum().z + 1));
         click(layers->floorRows[i].basePointButton);
         EXPECT_EQ(layers->pickState, 1);
-        layers->pickPoint(VORN::Vector3(x0 + 1, 0, box.getMaximum().z));
+        // The base point at the floor's first column.
+        layers->pickPoint(VORN::Vector3(i == 0 ? 0.0f : 30.0f, 0, 0));
         frames(3);
     }
     EXPECT_FALSE(layers->findWindow("ButtonSeach")->isDisabled()) << consoleText();
@@ -132,12 +156,17 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     EXPECT_TRUE(consoleHas("正在根据指定层识别图纸中的柱、梁、墙、洞和楼板......"));
     ASSERT_TRUE(framesUntil([&] { return !objects.busy; }, 120000)) << consoleText();
     frames(10);
-    size_t recognised = 0;
-    for (const auto& f : objects.currentBuilding().floors)
-        if (auto* floor = dynamic_cast<FloorLayer*>(f.get()); floor && floor->search)
-            for (const auto& [kind, list] : floor->search->results)
-                recognised += list.size();
-    std::cout << "recognised groups on both floors: " << recognised << "\n";
+    // The colour legend opens once for a new user after a recognition: closed.
+    if (main->keyTips && main->keyTips->isVisible())
+        main->keyTips->setVisible(false);
+    // Each floor's columns, beams and slab regions recognised.
+    for (size_t i = 0; i < 2; ++i) {
+        auto* floor = dynamic_cast<FloorLayer*>(objects.currentBuilding().floors[i].get());
+        ASSERT_TRUE(floor && floor->search) << i;
+        EXPECT_EQ(floor->search->list(1).size(), 6u) << "floor " << i << "\n" << consoleText();
+        EXPECT_EQ(floor->search->list(4).size(), 7u) << "floor " << i;
+        EXPECT_EQ(floor->search->list(5).size(), 2u) << "floor " << i;
+    }
 
     // The detail-drawing method with template ranges drawn over the view (back in phase 0
     // should the recognition have moved on).
@@ -160,6 +189,11 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     frames(10);
     EXPECT_TRUE(layers->findWindow("ButtonRec_1")->getChild("SOk")->isVisible());
     apptest::shoot("layers_method2.png");
+    // The manual method with its axis rows.
+    click(layers->findWindow("ModelType_1"));
+    EXPECT_EQ(layers->selectedMethod(), 1);
+    frames(5);
+    apptest::shoot("layers_method1.png");
     click(layers->findWindow("ModelType_0"));
 
     // Phase 1: both floors ticked, then the model.
@@ -173,16 +207,22 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     click(model->findWindow("BtnModel3D"));
     ASSERT_TRUE(framesUntil([&] { return !objects.busy && !model->findWindow("BtnModel3D")->isDisabled(); }, 120000))
         << consoleText();
+    // The view over the members (the legend closed should it have opened again).
+    if (main->keyTips && main->keyTips->isVisible())
+        main->keyTips->setVisible(false);
+    main->zoomExtents();
     frames(10);
     apptest::shoot("layers_model.png");
-    size_t members[2] = {0, 0};
-    for (size_t i = 0; i < 2; ++i)
-        for (const auto& c : objects.currentBuilding().floors[i]->getChildren())
-            members[i] += (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get())) && !c->isRemoved();
-    std::cout << "members: " << members[0] << " and " << members[1] << "\n";
-    if (recognised > 0) {
-        EXPECT_GT(members[0], 0u) << consoleText();
-        EXPECT_GT(members[1], 0u) << consoleText();
+    for (size_t i = 0; i < 2; ++i) {
+        size_t columns = 0, beams = 0;
+        for (const auto& c : objects.currentBuilding().floors[i]->getChildren()) {
+            if (c->isRemoved())
+                continue;
+            columns += dynamic_cast<Column2*>(c.get()) != nullptr;
+            beams += dynamic_cast<Beam2*>(c.get()) != nullptr;
+        }
+        EXPECT_EQ(columns, 6u) << "floor " << i << "\n" << consoleText();
+        EXPECT_EQ(beams, 7u) << "floor " << i;
     }
 }
 
