@@ -142,10 +142,19 @@ void ParmTabSearchProssor::makeSheetKeysUnique()
                         panel->uniqueId = int64_t(value);
             }
         }
-    // The stored id of every sheet carries its key, so that a reopened project finds its models.
-    for (DwgDraw_SingleSubPlate* sheet : sheets)
-        if (sheet->result)
-            sheet->uniqueId = uint64_t(sheet->result->sheetKey);
+    // The stored id of every sheet carries its key, so that a reopened project finds its models;
+    // so does the model (a copy made from its source's model starts with the source's id).
+    for (DwgDraw_SingleSubPlate* sheet : sheets) {
+        if (!sheet->result)
+            continue;
+        sheet->uniqueId = uint64_t(sheet->result->sheetKey);
+        if (!sheet->revModel)
+            continue;
+        sheet->revModel->uniqueId = sheet->result->sheetKey;
+        if (sheet->revModel->getTypeFlag() == Plate::kTypeFlag)
+            for (subPlate* panel : sheet->revModel->childrenOfType<subPlate>())
+                panel->uniqueId = sheet->result->sheetKey;
+    }
 }
 
 int32_t ParmTabSearchProssor::copySheetsByQuantity()

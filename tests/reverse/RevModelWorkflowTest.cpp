@@ -11,10 +11,12 @@
 
 #include "RecordingConsole.h"
 #include "floor/FloorLayer.h"
+#include "building/ModelArchive.h"
 #include "floor/ObjectNames.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
+#include "layout/LayoutManager.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
@@ -26,6 +28,7 @@
 #include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "wallpart/SubWallSettingManager.h"
 
 using namespace zel;
 
@@ -752,6 +755,131 @@ TEST_F(RevModelWorkflow, ProcessorReadBackRelinksModelsAndCommitKeepsThem)
     EXPECT_FALSE(mb->isRemoved());
     EXPECT_EQ(manager.buildings.size(), 1u);
     reopened.sheets.front()->revModel.reset();
+}
+
+// The whole model archive, as a project file holds it: saved mid-workflow and opened again, the
+// reverse-model building comes back and the sheets hold their models; the commit then finds them.
+TEST_F(RevModelWorkflow, ProjectSavedBetweenGenerationAndCommitKeepsEveryModel)
+{
+    LayoutManager layouts;
+    SubWallSettingManager subWalls;
+    DwgDraw_SingleSubPlate* a = addSheet("B1", 3.6f, 2.4f, 0.06f);
+    addSheet("B2", 3.0f, 1.2f, 0.06f, 2);
+    ASSERT_TRUE(proc.copySheetsByQuantity());
+    ASSERT_TRUE(proc.generateReverseModels());
+    ASSERT_EQ(proc.sheets.size(), 3u);
+    a->revModel->setPosition(VORN::Vector3(1.5f, 0.001f, -4.0f), false, true);
+    // The processor of the first structural floor drives the workflow.
+    if (!structural->slabDrawingProcessor)
+        structural->slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+    structural->slabDrawingProcessor->sheets.swap(proc.sheets);
+    struct Saved {
+        int64_t key;
+        std::string name;
+        VORN::Vector3 position;
+    };
+    std::vector<Saved> saved;
+    for (const DwgDraw_SingleSubPlate* s : structural->slabDrawingProcessor->sheets)
+        saved.push_back({s->result->sheetKey, s->revModel->name, s->revModel->getPosition()});
+
+    int32_t version = 0, phase = 0;
+    ModelArchiveState state{version, phase};
+    auto write = [] {
+        ArchiveWriter w;
+        writeModelArchive(w, 0, 0);
+        return w.takeBytes();
+    };
+    auto reopen = [&](const std::string& bytes, ProjectLoadMode mode) {
+        if (mode == kProjectOpen) {
+            manager.clear();
+            manager.reset();
+        }
+        Loader l(bytes);
+        return readModelArchive(l, mode, state);
+    };
+    const std::string project = write();
+    ASSERT_EQ(reopen(project, kProjectOpen), ModelArchiveStatus::Ok);
+
+    ASSERT_EQ(manager.buildings.size(), 2u);
+    ASSERT_EQ(manager.buildings[1]->floors.size(), 1u);
+    const std::shared_ptr<BaseObject> reverseFloor = manager.buildings[1]->floors.front();
+    ParmTabSearchProssor* first = static_cast<FloorLayer&>(*manager.currentBuilding().floors.front()).slabDrawingProcessor.get();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->sheets.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DwgDraw_SingleSubPlate& s = *first->sheets[i];
+        ASSERT_TRUE(s.revModel);
+        EXPECT_EQ(s.revModel->getOwner().lock(), reverseFloor);
+        EXPECT_EQ(s.revModel->uniqueId, saved[i].key);
+        EXPECT_EQ(s.result->sheetKey, saved[i].key);
+        EXPECT_EQ(s.revModel->name, saved[i].name);
+        EXPECT_TRUE(s.revModel->getPosition().positionEquals(saved[i].position, 1e-6f));
+    }
+    // A copy made before generation has a model of its own id.
+    EXPECT_NE(saved[2].key, saved[1].key);
+
+    // Saved and opened once more, nothing is lost.
+    ASSERT_EQ(reopen(write(), kProjectOpen), ModelArchiveStatus::Ok);
+    ASSERT_EQ(manager.buildings.size(), 2u);
+    ParmTabSearchProssor& reopened = *static_cast<FloorLayer&>(*manager.currentBuilding().floors.front()).slabDrawingProcessor;
+    ASSERT_EQ(reopened.sheets.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        ASSERT_TRUE(reopened.sheets[i]->revModel);
+        EXPECT_EQ(reopened.sheets[i]->revModel->uniqueId, saved[i].key);
+    }
+    auto& floor = static_cast<FloorLayer&>(*manager.currentBuilding().floors.front());
+
+    // A merge brings the other project's structural model only.
+    ASSERT_EQ(reopen(project, kProjectMerge), ModelArchiveStatus::Ok);
+    EXPECT_EQ(manager.buildings.size(), 3u);
+    manager.removeBuilding(manager.buildings[2].get());
+
+    // The commit moves the unmatched models into the structural floor and drops the building;
+    // saved then, the project carries no reverse-model building.
+    boxes.answers = {os::MessageBoxAnswer::No};
+    std::vector<std::shared_ptr<BaseObject>> models;
+    for (const DwgDraw_SingleSubPlate* s : reopened.sheets)
+        models.push_back(s->revModel);
+    reopened.commitReverseModels();
+    for (const std::shared_ptr<BaseObject>& m : models) {
+        EXPECT_EQ(m->getOwner().lock().get(), &floor);
+        EXPECT_FALSE(m->isRemoved());
+    }
+    EXPECT_EQ(manager.buildings.size(), 1u);
+    ASSERT_EQ(reopen(write(), kProjectOpen), ModelArchiveStatus::Ok);
+    EXPECT_EQ(manager.buildings.size(), 1u);
+    EXPECT_EQ(manager.currentBuilding().floors.front()->childrenOfType<VirtualRevModel>().size(), models.size());
+}
+
+// A reverse-model block that does not decode is passed over: the structural model opens.
+TEST_F(RevModelWorkflow, DamagedReverseModelBlockLeavesTheStructuralModel)
+{
+    auto kept = std::dynamic_pointer_cast<VirtualRevModel>(makeObjectByType(VirtualRevModel::kTypeFlag));
+    structural->addChild(kept);
+    kept->setKind(0x100000);
+    kept->setSize(VORN::Vector3(3, 0.2f, 1));
+    ArchiveWriter plain;
+    manager.save(plain, 0);
+    ArchiveWriter bad;
+    bad.writeString("[ReverseModelBuilding]");
+    bad.writeFloat(0.0f);
+    bad.writeInt(1);
+    bad.writeVarint(5);  // five floors announced, none follow
+    ArchiveWriter tail;
+    tail.writeBlock(bad);
+    const std::string section = plain.bytes() + tail.bytes().substr(1);
+
+    manager.clear();
+    manager.reset();
+    Loader l(section);
+    ASSERT_TRUE(manager.load(l, 516, false));
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(manager.buildings.size(), 1u);
+    ASSERT_EQ(manager.currentBuilding().floors.size(), 1u);
+    EXPECT_EQ(manager.currentBuilding().floors.front()->childrenOfType<VirtualRevModel>().size(), 1u);
+    EXPECT_EQ(console.lines.back().text, "反向模型数据读取失败，已忽略");
+    EXPECT_EQ(console.lines.back().level, kConsoleError);
 }
 
 TEST_F(RevModelWorkflow, ClearSheetsEmptiesTheProcessor)
