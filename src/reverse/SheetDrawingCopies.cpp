@@ -84,6 +84,8 @@ void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& targe
             v.x += T.x;
             v.z += T.z;
         }
+        // Arc points cached with the source stand where the source does: built anew.
+        copy.markArcsStale();
         last.outline->addLine(copy);
     };
     if (index) {
@@ -224,13 +226,15 @@ void ParmTabSearchProssor::attachSheetDrawings()
         for (auto& [layer, entities] : sheet->sheetGraph->entityLayerMap)
             for (const std::shared_ptr<BaseObject>& entity : entities) {
                 if (auto* shape = dynamic_cast<Shape3D*>(entity.get()); shape && shape->outline)
-                    for (SingleLine& line : shape->outline->lines)
+                    for (SingleLine& line : shape->outline->lines) {
                         for (SingleLine::Vertex& v : line.vertices) {
                             const VORN::Vector3 w = Qi * (v.position() - P);
                             v.x = w.x;
                             v.y = 0;
                             v.z = w.z;
                         }
+                        line.markArcsStale();
+                    }
                 entity->setOptionBits5(false);
                 entity->setLayerIndex(kSheetDrawingLayer);
             }

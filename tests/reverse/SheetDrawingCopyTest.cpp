@@ -10,6 +10,8 @@
 #include "DetailSheetFixture.h"
 #include "RecordingConsole.h"
 #include "foundation/ArchiveWriter.h"
+#include "geometry/MultiLine.h"
+#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
@@ -129,6 +131,28 @@ TEST_F(SheetDrawingCopy, CopiesThePlanIntoTheSlotAndLeavesTheReferenceAsItWas)
     ASSERT_TRUE(sheet->revModel);
     EXPECT_FALSE(sheet->revModel->referenceGraph);
     EXPECT_EQ(sheet->revModel->drawingResult, sheet->result);
+}
+
+TEST_F(SheetDrawingCopy, CopiedArcsAreTessellatedWhereTheCopyStands)
+{
+    auto arcs = drawing.addEntity("PC-弧", {3}, {{{11, 1}, {13, 1}}});
+    SingleLine& source = arcs->outline->lines.front();
+    source.vertices[1].arcValue = 1.5f;
+    source.buildArcCaches();
+    ASSERT_FALSE(source.getArcPoints(1, 24).empty());
+    ASSERT_TRUE(proc.generateReverseModels());
+
+    ASSERT_TRUE(sheet->sheetGraph);
+    ASSERT_EQ(sheet->sheetGraph->entityLayerMap.count("PC-弧"), 1u);
+    SingleLine& copy = static_cast<Shape3D&>(*sheet->sheetGraph->entityLayerMap.at("PC-弧").front()).outline->lines.front();
+    EXPECT_FLOAT_EQ(copy.vertices[1].arcValue, 1.5f);
+    copy.buildArcCaches();
+    const std::vector<VORN::Vector3>& points = copy.getArcPoints(1, 24);
+    ASSERT_FALSE(points.empty());
+    for (const VORN::Vector3& p : points) {
+        EXPECT_GE(p.x, 0.99f);  // between the moved ends, x 1..3
+        EXPECT_LE(p.x, 3.01f);
+    }
 }
 
 TEST_F(SheetDrawingCopy, NoReinforcementPlanNoDrawing)
