@@ -228,6 +228,18 @@ TEST_F(RevModelWorkflow, GenerationLaysTwelveSheetsInTenColumns)
     EXPECT_EQ(console.lines.back().level, kConsoleSuccess);
 }
 
+TEST_F(RevModelWorkflow, GenerationShowsTheFirstFloorOfBothBuildings)
+{
+    std::shared_ptr<FloorLayer> upper = manager.currentBuilding().addFloor(1);
+    upper->setVisible(true);
+    addSheet("A", 3, 1.2f, 0.06f);
+    ASSERT_TRUE(proc.generateReverseModels());
+    ASSERT_EQ(manager.buildings.size(), 2u);
+    EXPECT_TRUE(structural->isDisplayed());
+    EXPECT_FALSE(upper->isDisplayed());
+    EXPECT_TRUE(manager.buildings[1]->floors.front()->isDisplayed());
+}
+
 TEST_F(RevModelWorkflow, GenerationShiftsBeyondTheStructuralModel)
 {
     addPanel(0, 0, 3, 20, "P");  // the region's node stays at the origin: z 0
