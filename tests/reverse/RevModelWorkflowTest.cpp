@@ -22,6 +22,10 @@
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
 #include "rebar/RebarBatch.h"
+#include "render/overlay/TextBatch.h"
+#include "recognition/StrReferenceGraph.h"
+#include "recognition/SearchResult.h"
+#include "recognition/BPCSearch.h"
 #include "rebar/RebarData.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/RevModelPlacement.h"
@@ -709,6 +713,73 @@ TEST_F(RevModelWorkflow, CommitWithNoAndYes)
         proc.commitReverseModels();
         EXPECT_TRUE(boxes.asked.empty());
     }
+}
+
+// Recognition groups at the commit: the structural region that takes a reverse panel lets go of
+// what its group linked; an unmatched model's group and its records move to the target floor.
+// The sheet drawing's texts are re-expressed under the position's owner like its lines.
+TEST_F(RevModelWorkflow, CommitHandsOverRecognitionGroupsAndSheetTexts)
+{
+    auto reverseFloor = manager.building(1).addFloor(1);
+    reverseFloor->search = std::make_shared<BPCSearch>(reverseFloor.get());
+    structural->search = std::make_shared<BPCSearch>(structural.get());
+    const auto reverseRegion = [&](DwgDraw_SingleSubPlate& sheet) {
+        auto region = std::dynamic_pointer_cast<Plate>(makeObjectByType(Plate::kTypeFlag));
+        reverseFloor->addChild(region);
+        region->addChild(std::dynamic_pointer_cast<subPlate>(makeObjectByType(subPlate::kTypeFlag)));
+        std::shared_ptr<SearchResult> group = reverseFloor->search->createResult(4);
+        region->linkReference(group);
+        sheet.revModel = region;
+        return group;
+    };
+
+    // Matched: the reverse panel goes into S, whose own group's links are hidden and emptied.
+    DwgDraw_SingleSubPlate* a = addSheet("B1", 3.6f, 2.4f, 0.06f);
+    reverseRegion(*a);
+    std::shared_ptr<subPlate> p1 = addPanel(0, 0, 3.6f, 2.4f, "B1");
+    std::shared_ptr<BaseObject> S = p1->getOwner().lock();
+    S->setPosition(VORN::Vector3(10, 0, 0), false, true);
+    std::shared_ptr<SearchResult> ownGroup = structural->search->createResult(4);
+    S->linkReference(ownGroup);
+    std::shared_ptr<SearchResult> hole = structural->search->createResult(5);
+    std::shared_ptr<SearchResult> opening = structural->search->createResult(7);
+    ownGroup->addHole(hole);
+    ownGroup->addCableBox(opening);
+    a->matchedObject = p1;
+    a->sheetGraph = std::make_shared<StrReferenceGraph>();
+    std::shared_ptr<TextBatch> texts = TextBatch::create();
+    texts->setPosition(VORN::Vector3(1, 0.001f, 2));
+    a->sheetGraph->textLayerMap["PC-text"].push_back(texts);
+    const std::shared_ptr<StrReferenceGraph> drawing = a->sheetGraph;
+
+    // Unmatched: the model's group and the opening it links join the structural floor's results.
+    DwgDraw_SingleSubPlate* b = addSheet("B2", 3.0f, 1.2f, 0.06f);
+    std::shared_ptr<SearchResult> movedGroup = reverseRegion(*b);
+    std::shared_ptr<SearchResult> movedOpening = reverseFloor->search->createResult(7);
+    movedGroup->addCableBox(movedOpening);
+    std::shared_ptr<BaseObject> unmatched = b->revModel;
+
+    boxes.answers = {os::MessageBoxAnswer::No};
+    proc.commitReverseModels();
+
+    EXPECT_TRUE(hole->hidden);
+    EXPECT_TRUE(opening->hidden);
+    EXPECT_TRUE(ownGroup->holes.empty());
+    EXPECT_TRUE(ownGroup->cableBoxes.empty());
+    EXPECT_EQ(S->referenceGraph, drawing);
+    EXPECT_TRUE(texts->getPosition().positionEquals(VORN::Vector3(-9, 0, 2), 1e-5f));
+
+    EXPECT_EQ(unmatched->getOwner().lock(), structural);
+    const auto holds = [&](int32_t kind, const std::shared_ptr<SearchResult>& r) {
+        const BPCSearch::ResultList& list = structural->search->results[kind];
+        return std::count(list.begin(), list.end(), r) == 1;
+    };
+    EXPECT_TRUE(holds(4, movedGroup));
+    EXPECT_TRUE(holds(7, movedOpening));
+    EXPECT_EQ(movedGroup->ownerFloor, structural.get());
+    EXPECT_EQ(movedOpening->ownerFloor, structural.get());
+    EXPECT_FALSE(movedGroup->hidden);
+    EXPECT_EQ(manager.buildings.size(), 1u);
 }
 
 TEST_F(RevModelWorkflow, CommitWithAnExpiredPositionOwnerKeepsModelAndPosition)
