@@ -374,14 +374,20 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
                 for (const rebarData2D* drawn : bars) {
                     const VORN::Vector3 s = f.drawingToPanel(drawn->startPoint[0], drawn->startPoint[1]);
                     const VORN::Vector3 e = f.drawingToPanel(drawn->endPoint[0], drawn->endPoint[1]);
+                    SingleLine line;
+                    for (const VORN::Vector3& p : drawn->points3D)
+                        line.addPoint(p - s, 0);
+                    line.removeRedundantVertices();
+                    if (line.vertices.empty())
+                        continue;
                     std::shared_ptr<RebarData> bar = target->addRebar(1);
                     if (!bar)
                         continue;
                     bar->radius = drawn->halfSpacing;
                     bar->setOffset(s);
-                    SingleLine line;
-                    for (const VORN::Vector3& p : drawn->points3D)
-                        line.addPoint(p - s, 0);
+                    bar->axisStart = VORN::Vector3::ZERO;
+                    bar->axisEnd = e - s;
+                    bar->axisSet = true;
                     bar->shape.clear();
                     bar->shape.addLine(line);
                     // End treatments with the extensions of the drawn ends beyond the outline.
@@ -432,6 +438,20 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
                         bar->bendFactor = bendMultiple;
                         bar->rebuildPending = true;
                     }
+        }
+
+        // Each edge of the panel keeps the end treatment of the bars that end on it.
+        if (!panel.baseOutline.lines.empty()) {
+            std::vector<std::shared_ptr<RebarData>> held;
+            for (RebarBatch* group : {panel.rxBars, panel.rzBars, panel.cxBars, panel.czBars})
+                if (group)
+                    for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(false))
+                        if (bar->kindFlag != RebarKind::Hoop && !bar->shape.lines.empty())
+                            held.push_back(bar);
+            std::vector<const RebarData*> bars;
+            for (const std::shared_ptr<RebarData>& bar : held)
+                bars.push_back(bar.get());
+            assignEdgeEndTreatments(panel.baseOutline.lines.front(), bars);
         }
 
         sheet->revModel = region;
