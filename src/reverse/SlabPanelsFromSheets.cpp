@@ -125,7 +125,7 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
             R4->recognisedOutline.push_back(VORN::Vector3(v.x + f.dx, v.y, v.z + f.dz));
         if (std::shared_ptr<SearchResult> R14 = floor.search->createResult(14)) {
             R14->recognisedOutline = R4->recognisedOutline;
-            R4->addWaterStop(R14);
+            R4->addOutlineItem(R14);
         }
         std::vector<int32_t> boundOpenings;
         for (const SheetMark& m : view.embedMarks)
@@ -179,13 +179,19 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
             whole.updateSizeKey();
             planned->panelGroups.push_back(whole);
         }
-        // The split may lay the region out as one panel at most; the panel itself is made here
-        // from the drawn outline (a split that cut nothing leaves the region without panels).
-        if (!region->layoutPanels(planned, true) || region->childrenOfType<subPlate>().size() > 1) {
+        // The slab split of the drawn outline must give exactly one panel; the panel itself is
+        // then made from the drawn outline.
+        region->splitData = planned;
+        std::vector<std::vector<MultiLine>> rows;
+        planned->cutPanelOutlines(rows, *region->effectivePlateSetting(), true, 0.0f, region.get());
+        size_t splitPanels = 0;
+        for (const std::vector<MultiLine>& row : rows)
+            for (const MultiLine& piece : row)
+                splitPanels += piece.lines.empty() ? 0 : 1;
+        if (splitPanels != 1) {
             floor.removeChild(region.get(), true);
             continue;
         }
-        region->clearPanels();
         auto madePanel = std::dynamic_pointer_cast<subPlate>(makeObjectByType(subPlate::kTypeFlag));
         if (!madePanel) {
             floor.removeChild(region.get(), true);
