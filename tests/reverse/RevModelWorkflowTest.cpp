@@ -313,7 +313,11 @@ TEST_F(RevModelWorkflow, CopiesByCount)
         EXPECT_EQ(c->revModel->uniqueId, c->result->sheetKey);
         EXPECT_EQ(c->revModel->getOwner().lock(), a->revModel->getOwner().lock());
         EXPECT_EQ(static_cast<VirtualRevModel&>(*c->revModel).kind(), 0x100000);
+        // The copy's model is the source's, with the copy's own results.
+        EXPECT_EQ(c->revModel->drawingResult, c->result);
+        EXPECT_EQ(c->revModel->name, a->revModel->name);
     }
+    EXPECT_EQ(a->revModel->drawingResult, a->result);  // the source keeps its own
     EXPECT_NE(proc.sheets[3]->result->sheetKey, proc.sheets[0]->result->sheetKey);
     EXPECT_NE(proc.sheets[4]->result->sheetKey, proc.sheets[3]->result->sheetKey);
     // A second run copies nothing.
