@@ -194,7 +194,7 @@ public:
     void computeSlotSizes();
     // Every sheet without source sheet that has a reinforcement plan gets its own copy of the
     // plan's part of the reference drawing, laid into its slot (SheetDrawingCopies.cpp); the lines
-    // are found through an x-sorted index unless literalScan walks every line for every sheet.
+    // are found through a grid index unless literalScan walks every line for every sheet.
     void buildSheetDrawings(bool literalScan = false);
     // The sheets' results go to their models (a region's first panel); a slab region also takes
     // the sheet drawing in its own frame on display layer 20.
