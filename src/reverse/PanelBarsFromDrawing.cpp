@@ -155,8 +155,10 @@ void assignEdgeEndTreatments(SingleLine& outline, const std::vector<const RebarD
         for (auto it = counts.begin(); it != counts.end(); ++it)
             if (it->second > best->second)
                 best = it;
-        outline.vertices[i].edgeFlags = best->first.first;
-        outline.vertices[i].edgeValue = best->first.second;
+        // The panel's bar code reads an edge's values from the vertex that ends it.
+        SingleLine::Vertex& end = outline.vertices[(i + 1) % n];
+        end.edgeFlags = best->first.first;
+        end.edgeValue = best->first.second;
     }
 }
 

@@ -34,7 +34,8 @@ void applyDrawnBarSettings(plateSetting& setting, int32_t spacingX, int32_t spac
 // that most bars ending on it share: a ray from a bar's middle along the bar that meets the edge
 // counts the bar's extra end property, else one the other way its extra start property; pairs
 // (type, value) are counted with values equal within 0.001 and the first most frequent is
-// stored in vertex i (type in edgeFlags, value in edgeValue). Edges no bar meets keep theirs.
+// stored in the vertex that ends the edge, where the panel reads an edge's values (type in
+// edgeFlags, value in edgeValue). Edges no bar meets keep theirs.
 void assignEdgeEndTreatments(SingleLine& outline, const std::vector<const RebarData*>& bars);
 
 }  // namespace zel

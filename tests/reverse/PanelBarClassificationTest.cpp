@@ -140,8 +140,10 @@ TEST(PanelBarClassification, EdgesTakeTheMostFrequentEndTreatment)
     for (const auto& [x, z] : std::vector<std::pair<float, float>>{{0, 0}, {3, 0}, {3, 2}, {0, 2}})
         outline.addPoint(VORN::Vector3(x, 0, z));
     outline.closed = true;
-    outline.vertices[3].edgeFlags = 77;  // edge 3 -> 0 (left) is met: replaced
-    outline.vertices[3].edgeValue = 9;
+    // An edge's values sit in the vertex that ends it: vertex 0 ends the left edge (3 -> 0),
+    // which bars meet, so its old values are replaced.
+    outline.vertices[0].edgeFlags = 77;
+    outline.vertices[0].edgeValue = 9;
 
     std::vector<std::unique_ptr<RebarData>> owned;
     const auto bar = [&](VORN::Vector3 s, VORN::Vector3 e, int32_t startType, float startValue, int32_t endType,
@@ -174,9 +176,9 @@ TEST(PanelBarClassification, EdgesTakeTheMostFrequentEndTreatment)
         float value;
     } expected[] = {{3, 0.05f}, {4, -0.020f}, {1, 0.0f}, {1, 0.0f}};
     for (size_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(outline.vertices[i].edgeFlags, expected[i].type);
-        EXPECT_NEAR(outline.vertices[i].edgeValue, expected[i].value, 1e-6);
+        SCOPED_TRACE(i);  // edge i -> i + 1, bottom, right, top, left
+        EXPECT_EQ(outline.vertices[(i + 1) % 4].edgeFlags, expected[i].type);
+        EXPECT_NEAR(outline.vertices[(i + 1) % 4].edgeValue, expected[i].value, 1e-6);
     }
 
     // No bar at all: every edge keeps what it had.
