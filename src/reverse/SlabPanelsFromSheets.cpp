@@ -390,6 +390,8 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
                     if (!bar)
                         continue;
                     bar->radius = drawn->halfSpacing;
+                    bar->rebuildPending = true;
+                    bar->markOwnerDirty();
                     bar->setOffset(s);
                     bar->axisStart = VORN::Vector3::ZERO;
                     bar->axisEnd = e - s;
@@ -443,6 +445,7 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
                     for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(true)) {
                         bar->bendFactor = bendMultiple;
                         bar->rebuildPending = true;
+                        bar->markOwnerDirty();
                     }
         }
 
