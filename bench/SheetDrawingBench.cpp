@@ -1,5 +1,5 @@
 // The sheet drawings of 120 sheets cut from a reference drawing of 300,000 lines: through the
-// x-sorted line index against walking every line for every sheet. The first run checks that both
+// grid index of the lines against walking every line for every sheet. The first run checks that both
 // give the same copies (and stops the program when they do not); the ratio is the figure.
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,7 @@
 #include "app/LayerServices.h"
 
+#include <algorithm>
+
 #include "app/GraphicsShell.h"
 #include "app/GraphicsSystem.h"
 #include "building/MainWindowHooks.h"
@@ -7,6 +9,8 @@
 #include "dialogs/GUI_AppointReference.h"
 #include "floor/ReferenceReassignServices.h"
 #include "foundation/OpenProjectPath.h"
+#include "model/BaseObject.h"
+#include "model/ObjectManager.h"
 #include "render/RenderPackage.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "slab/Plate.h"
@@ -27,6 +31,19 @@ void registerOutputServices()
     };
     SlabDrawingProcessorRecord::load = [](ParmTabSearchProssor& processor, Loader& l, int32_t version) {
         processor.load(l, version);
+    };
+    SlabDrawingProcessorRecord::relink = [](ParmTabSearchProssor& processor, ObjectManager& manager) {
+        processor.relinkModels(manager);
+    };
+    SlabDrawingProcessorRecord::holdsReverseModels = [](const ParmTabSearchProssor& processor,
+                                                        const BuildingRecord& building) {
+        for (const DwgDraw_SingleSubPlate* sheet : processor.sheets) {
+            const std::shared_ptr<BaseObject> floor =
+                sheet && sheet->revModel && !sheet->revModel->isRemoved() ? sheet->revModel->getOwner().lock() : nullptr;
+            if (floor && std::find(building.floors.begin(), building.floors.end(), floor) != building.floors.end())
+                return true;
+        }
+        return false;
     };
 
     ReferenceReassignServices::applyConfirmed = [] { return &GUI_AppointReference::instance().applyConfirmed; };

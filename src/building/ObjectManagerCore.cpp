@@ -10,6 +10,7 @@
 #include "building/BuildingMembers.h"
 #include "building/ColumnLinkPass.h"
 #include "building/ResultSlabLabels.h"
+#include "building/SlabDrawingProcessorRecord.h"
 #include "catalogue/ComponentNumbering.h"
 #include "catalogue/PropertyLibraryUsers.h"
 #include "floor/FloorLayer.h"
@@ -35,6 +36,8 @@ namespace zel {
 namespace {
 
 constexpr const char* kFloorTag = "[FloorLayer]";
+// Leads the trailing block that carries the reverse-model building of an unfinished matching.
+constexpr const char* kReverseBuildingTag = "[ReverseModelBuilding]";
 constexpr const char* kReadFailed = "读取工程文件失败!";
 
 std::mutex& markerMutex()
@@ -96,6 +99,81 @@ struct FloorBlock {
     int32_t storeyCount = 1;
     std::shared_ptr<Loader> body;
 };
+
+// The floor count and the floor blocks: the leading format value, the floor number, the storey
+// count and the floor's own data, each block a string of its own.
+void writeFloorBlocks(ArchiveWriter& w, const BuildingRecord& b)
+{
+    w.writeVarint(int64_t(b.floors.size()));
+    for (const auto& f : b.floors) {
+        auto& floor = static_cast<FloorLayer&>(*f);
+        ArchiveWriter block;  // starts with the format value 0
+        block.writeInt(floor.floorId);
+        block.writeInt(floor.storeyCount);
+        floor.saveContents(block);
+        w.writeBlock(block);
+    }
+}
+
+void readFloorBlocks(Loader& l, std::vector<FloorBlock>& blocks)
+{
+    int32_t count = 0;
+    l.readCountOrThrow(count, 1);
+    for (int32_t i = 0; i < count; ++i) {
+        std::string bytes;
+        l.readStringOrThrow(bytes);
+        FloorBlock block;
+        block.body = std::make_shared<Loader>(std::move(bytes));
+        block.body->readIntOrThrow(block.floorNumber).readIntOrThrow(block.storeyCount);
+        blocks.push_back(std::move(block));
+    }
+}
+
+// The reverse-model building as one block after the section's own values: its tag, base level,
+// first storey and floors.
+void writeReverseBuilding(ArchiveWriter& w, const BuildingRecord& b)
+{
+    ArchiveWriter block;
+    block.writeString(kReverseBuildingTag);
+    block.writeFloat(b.baseLevel);
+    block.writeInt(b.firstStorey);
+    writeFloorBlocks(block, b);
+    w.writeBlock(block);
+}
+
+struct ReverseBuildingBlocks {
+    float baseLevel = 0.0f;
+    int32_t firstStorey = 1;
+    std::vector<FloorBlock> blocks;
+};
+
+// Reads the block when the next item is one; anything else (the section's end tag, a file
+// without it) is left unread. A block that does not decode is passed over with a console note:
+// the structural model opens without the reverse models.
+bool readReverseBuilding(Loader& l, ReverseBuildingBlocks& out)
+{
+    const uint64_t start = l.position();
+    std::string bytes;
+    if (!l.readString(bytes)) {
+        l.seekTag(std::string_view{}, start);
+        return false;
+    }
+    Loader block(std::move(bytes));
+    std::string tag;
+    if (!block.readString(tag) || tag != kReverseBuildingTag) {
+        l.seekTag(std::string_view{}, start);
+        return false;
+    }
+    try {
+        block.readFloatOrThrow(out.baseLevel).readIntOrThrow(out.firstStorey);
+        readFloorBlocks(block, out.blocks);
+    } catch (const std::exception&) {
+        out.blocks.clear();
+        consolePrint("反向模型数据读取失败，已忽略", kConsoleError, kConsoleBlack);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -474,21 +552,20 @@ void ObjectManager::save(ArchiveWriter& w, int buildingIndex)
         w.writeFloat(f);
 
     w.writeString(kFloorTag);
-    w.writeVarint(int64_t(b.floors.size()));
-    for (const auto& f : b.floors) {
-        auto& floor = static_cast<FloorLayer&>(*f);
-        ArchiveWriter block;  // starts with the format value 0
-        block.writeInt(floor.floorId);
-        block.writeInt(floor.storeyCount);
-        floor.saveContents(block);
-        w.writeBlock(block);
-    }
+    writeFloorBlocks(w, b);
     w.writeFloat(defaultBeamHeight);
     w.writeFloat(reservedValueA);
     w.writeFloat(b.baseLevel);
     w.writeInt(b.firstStorey);
     w.writeFloat(rebarWeightFactor);
     w.writeFloat(lightSlabDensity);
+    // The reverse models of a matching not yet committed stand in a building of their own; they
+    // go with the structural model so that the matching goes on after reopening.
+    if (index == 0 && buildings.size() > 1 && SlabDrawingProcessorRecord::holdsReverseModels && !b.floors.empty())
+        if (auto* first = dynamic_cast<FloorLayer*>(b.floors.front().get());
+            first && first->slabDrawingProcessor &&
+            SlabDrawingProcessorRecord::holdsReverseModels(*first->slabDrawingProcessor, *buildings[1]))
+            writeReverseBuilding(w, *buildings[1]);
 }
 
 bool ObjectManager::load(Loader& l, int32_t n, bool merge)
@@ -497,6 +574,7 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     // first; the model changes only once the whole section has proved readable, so a damaged
     // file leaves nothing half-read that a later save could write over the original.
     std::vector<FloorBlock> blocks;
+    ReverseBuildingBlocks reverse;
     float trailBeamHeight = defaultBeamHeight, trailReservedA = reservedValueA, trailRebarFactor = rebarWeightFactor;
     float trailBaseLevel = 0.0f, trailLightDensity = lightSlabDensity;
     int32_t trailFirstStorey = 1;
@@ -615,16 +693,7 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             const size_t at = bytes.find(kFloorTag, size_t(std::min<uint64_t>(l.position(), bytes.size())));
             l.seekTag(std::string_view{}, at == std::string::npos ? bytes.size() : at + std::string(kFloorTag).size());
         }
-        int32_t count = 0;
-        l.readCountOrThrow(count, 1);
-        for (int32_t i = 0; i < count; ++i) {
-            std::string bytes;
-            l.readStringOrThrow(bytes);
-            FloorBlock block;
-            block.body = std::make_shared<Loader>(std::move(bytes));
-            block.body->readIntOrThrow(block.floorNumber).readIntOrThrow(block.storeyCount);
-            blocks.push_back(std::move(block));
-        }
+        readFloorBlocks(l, blocks);
         if (n >= 159)
             readLenient(l, trailBeamHeight);
         if (n >= 171)
@@ -640,6 +709,10 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             readLenient(l, trailRebarFactor);
         if (n >= 488)
             l.readFloatOrThrow(trailLightDensity);
+        // A merged project brings its structural model only.
+        readReverseBuilding(l, reverse);
+        if (merge)
+            reverse.blocks.clear();
     } catch (const std::exception&) {
         consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
         if (!merge)
@@ -664,6 +737,19 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     target->baseLevel = trailBaseLevel;
     target->firstStorey = trailFirstStorey;
 
+    // The reverse-model building's floors are read with the others, into a record that joins the
+    // manager once they all were read.
+    const size_t mainCount = blocks.size();
+    std::shared_ptr<BuildingRecord> reverseRecord;
+    if (!reverse.blocks.empty()) {
+        reverseRecord = std::make_shared<BuildingRecord>();
+        reverseRecord->baseLevel = reverse.baseLevel;
+        reverseRecord->firstStorey = reverse.firstStorey;
+        for (FloorBlock& block : reverse.blocks)
+            blocks.push_back(std::move(block));
+    }
+    auto targetOf = [&](size_t i) { return i < mainCount ? target : reverseRecord.get(); };
+
     beginBusy();
     // One task per floor block: each makes its own floor, reads the block into it and hands the
     // floor back; nothing else is touched until all are done. The floors join the building, the
@@ -671,16 +757,19 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     std::vector<std::shared_ptr<FloorLayer>> floors(blocks.size());
     std::vector<int> results(blocks.size(), -1);
     std::atomic<size_t> next{0};
+    auto loadBlock = [&](size_t i, ThreadTaskBase* task) {
+        auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
+        if (!floor)
+            floor = makeObject<FloorLayer>();
+        floor->prepareForLoad(targetOf(i), blocks[i].floorNumber, blocks[i].storeyCount);
+        results[i] = floor->loadContentsTask(task, *blocks[i].body, n);
+        floors[i] = std::move(floor);
+        return results[i];
+    };
     auto work = [&] {
         RecordMergeScope scope(context);
-        for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1)) {
-            auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
-            if (!floor)
-                floor = makeObject<FloorLayer>();
-            floor->prepareForLoad(target, blocks[i].floorNumber, blocks[i].storeyCount);
-            results[i] = floor->loadContentsTask(nullptr, *blocks[i].body, n);
-            floors[i] = std::move(floor);
-        }
+        for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1))
+            loadBlock(i, nullptr);
     };
     ThreadPool* pool = ThreadPool::getSingletonPtr();
     if (floorLoadWorkers == 0 && pool && !blocks.empty()) {
@@ -689,13 +778,7 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         for (size_t i = 0; i < blocks.size(); ++i)
             group->addChildTask([&, i](ThreadTaskBase* task) {
                 RecordMergeScope scope(context);
-                auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
-                if (!floor)
-                    floor = makeObject<FloorLayer>();
-                floor->prepareForLoad(target, blocks[i].floorNumber, blocks[i].storeyCount);
-                results[i] = floor->loadContentsTask(task, *blocks[i].body, n);
-                floors[i] = std::move(floor);
-                return results[i];
+                return loadBlock(i, task);
             });
         group->runAndWait();
     } else {
@@ -710,7 +793,7 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         for (auto& t : threads)
             t.join();
     }
-    const bool failed = std::any_of(results.begin(), results.end(), [](int r) { return r != 0; });
+    const bool failed = std::any_of(results.begin(), results.begin() + ptrdiff_t(mainCount), [](int r) { return r != 0; });
     if (failed) {
         finishRun();
         consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
@@ -720,8 +803,23 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             clear();
         return false;
     }
-    for (const auto& floor : floors) {
-        target->floors.push_back(floor);
+    // A reverse-model building that did not read, or that finds building record 1 taken, stays
+    // out: the structural model opens without it.
+    if (reverseRecord) {
+        const bool reverseRead =
+            std::all_of(results.begin() + ptrdiff_t(mainCount), results.end(), [](int r) { return r == 0; });
+        if (!reverseRead)
+            consolePrint("反向模型数据读取失败，已忽略", kConsoleError, kConsoleBlack);
+        if (!reverseRead || buildings.size() != 1) {
+            reverseRecord.reset();
+            floors.resize(mainCount);
+        } else {
+            buildings.push_back(reverseRecord);
+        }
+    }
+    for (size_t i = 0; i < floors.size(); ++i) {
+        const std::shared_ptr<FloorLayer>& floor = floors[i];
+        targetOf(i)->floors.push_back(floor);
         floor->finishContentsLoad();
         // What reading leaves to the application thread: numbering prefixes from the floor
         // number, the range marker from the stored range, panel names from the drawings, and
@@ -734,13 +832,19 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         // Objects made on workers reach the refresh pass once this thread queues them.
         queueRefreshRecursive(floor.get());
         // The switch every floor record carries: the last floor of the building decides.
-        if (floor->includeColumnDetailNameRead >= 0)
+        if (i < mainCount && floor->includeColumnDetailNameRead >= 0)
             setIncludeColumnDetailName(floor->includeColumnDetailNameRead != 0);
     }
+    if (reverseRecord)
+        reverseRecord->restackFloors();
     target->restackFloors();
     finishRun();
     if (!merge && n >= 268 && savedView.flag != 0)
         applySavedView(n);
+    // The sheets of the reverse modelling read with the first floor hold their models again.
+    if (!merge && SlabDrawingProcessorRecord::relink && !target->floors.empty())
+        if (auto* first = dynamic_cast<FloorLayer*>(target->floors.front().get()); first && first->slabDrawingProcessor)
+            SlabDrawingProcessorRecord::relink(*first->slabDrawingProcessor, *this);
     return true;
 }
 

@@ -10,6 +10,8 @@ namespace zel {
 
 class ArchiveWriter;
 class Loader;
+class ObjectManager;
+struct BuildingRecord;
 class ParmTabSearchProssor;
 
 struct SlabDrawingProcessorRecord {
@@ -17,6 +19,13 @@ struct SlabDrawingProcessorRecord {
     // Writes `processor`, or an empty one where it is null.
     static inline void (*save)(const ParmTabSearchProssor* processor, ArchiveWriter& w) = nullptr;
     static inline void (*load)(ParmTabSearchProssor& processor, Loader& l, int32_t version) = nullptr;
+    // After a project was read: the sheets take back the reverse models saved with them (by the
+    // ids both were saved with). Optional.
+    static inline void (*relink)(ParmTabSearchProssor& processor, ObjectManager& manager) = nullptr;
+    // Whether the building holds reverse models that sheets of the processor stand for: such a
+    // building goes with the project until the models are committed. Optional.
+    static inline bool (*holdsReverseModels)(const ParmTabSearchProssor& processor, const BuildingRecord& building) =
+        nullptr;
 
     // The hooks, or a logic_error naming what is missing: a floor record written without them
     // would lose its tail, so nothing is written or read half.

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "geometry/PlaneClassification.h"
+#include "geometry/SingleLine.h"
+#include "rebar/RebarData.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "slab/plateSetting.h"
 
@@ -102,6 +105,61 @@ void applyDrawnBarSettings(plateSetting& setting, int32_t spacingX, int32_t spac
     setting.setBottomBarSpacingZ(float(spacingZ) * 0.001f);
     setting.setBottomBarDiameterX(2 * radiusX);
     setting.setBottomBarDiameterZ(2 * radiusZ);
+}
+
+void assignEdgeEndTreatments(SingleLine& outline, const std::vector<const RebarData*>& bars)
+{
+    const size_t n = outline.vertices.size();
+    if (n < 2)
+        return;
+    struct Ray {
+        VORN::Vector2 origin, direction;
+        const RebarData::EndPointProperty* start;
+        const RebarData::EndPointProperty* end;
+    };
+    std::vector<Ray> rays;
+    for (const RebarData* bar : bars) {
+        if (!bar)
+            continue;
+        const VORN::Vector3 m = (bar->axisStart + bar->axisEnd) * 0.5f + bar->offset;
+        VORN::Vector2 u(bar->axisEnd.x - bar->axisStart.x, bar->axisEnd.z - bar->axisStart.z);
+        if (u.length() < 1e-9f)
+            continue;
+        u.normalise();
+        rays.push_back({VORN::Vector2(m.x, m.z), u, bar->extraEndPoints[0].get(), bar->extraEndPoints[1].get()});
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const SingleLine::Vertex& a = outline.vertices[i];
+        const SingleLine::Vertex& b = outline.vertices[(i + 1) % n];
+        const VORN::Vector2 p1(a.x, a.z), p2(b.x, b.z);
+        std::vector<std::pair<std::pair<int32_t, float>, int32_t>> counts;
+        for (const Ray& r : rays) {
+            const RebarData::EndPointProperty* hit = nullptr;
+            if (rayHitSegment2D(r.origin, r.direction, p1, p2, 1e-5f).kind == 1)
+                hit = r.end;
+            else if (rayHitSegment2D(r.origin, -r.direction, p1, p2, 1e-5f).kind == 1)
+                hit = r.start;
+            if (!hit)
+                continue;
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) {
+                return c.first.first == hit->type && std::fabs(c.first.second - hit->extension) <= 0.001f;
+            });
+            if (it == counts.end())
+                counts.push_back({{hit->type, hit->extension}, 1});
+            else
+                ++it->second;
+        }
+        if (counts.empty())
+            continue;
+        auto best = counts.begin();
+        for (auto it = counts.begin(); it != counts.end(); ++it)
+            if (it->second > best->second)
+                best = it;
+        // The panel's bar code reads an edge's values from the vertex that ends it.
+        SingleLine::Vertex& end = outline.vertices[(i + 1) % n];
+        end.edgeFlags = best->first.first;
+        end.edgeValue = best->first.second;
+    }
 }
 
 }  // namespace zel

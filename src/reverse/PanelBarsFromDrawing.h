@@ -11,6 +11,8 @@ namespace zel {
 
 struct rebarData2D;
 class plateSetting;
+class RebarData;
+class SingleLine;
 
 // Drawn bars by diameter key (whole millimetres), in ascending key order.
 using DrawnBarGroups = std::map<int32_t, std::vector<rebarData2D*>>;
@@ -28,5 +30,12 @@ float dominantBarRadius(const DrawnBarGroups& regular);
 // when the panel's x axis runs along world z, each through the setting's own validated setter.
 void applyDrawnBarSettings(plateSetting& setting, int32_t spacingX, int32_t spacingZ, float radiusX, float radiusZ,
                            bool panelTurned);
+// Every edge of the outline (vertex i to the next, the last to the first) takes the end treatment
+// that most bars ending on it share: a ray from a bar's middle along the bar that meets the edge
+// counts the bar's extra end property, else one the other way its extra start property; pairs
+// (type, value) are counted with values equal within 0.001 and the first most frequent is
+// stored in the vertex that ends the edge, where the panel reads an edge's values (type in
+// edgeFlags, value in edgeValue). Edges no bar meets keep theirs.
+void assignEdgeEndTreatments(SingleLine& outline, const std::vector<const RebarData*>& bars);
 
 }  // namespace zel

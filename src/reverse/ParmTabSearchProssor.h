@@ -79,8 +79,8 @@ std::shared_ptr<TabPhaseResoult> copySheetResult(const TabPhaseResoult& source);
 // that stand elsewhere for this copy (mark texts read from the formwork plan) their extra offset.
 // Target layers join the categories of the source layers of the same names. The source is not
 // changed.
-// The drawing lines of a reference drawing (two vertices or more) by the x of their first vertex,
-// with their order in the drawing's walk (layers by name, entities, lines).
+// The drawing lines of a reference drawing (two vertices or more) in grid cells by their first
+// vertex, with their order in the drawing's walk (layers by name, entities, lines).
 struct DrawingLineIndex {
     struct Entry {
         float x = 0, z = 0;
@@ -89,7 +89,13 @@ struct DrawingLineIndex {
         const SingleLine* line = nullptr;
     };
     explicit DrawingLineIndex(const StrReferenceGraph& source);
-    std::vector<Entry> entries;  // ascending x
+    // The entries whose first vertex lies in the box (bounds included), in drawing order.
+    void collect(const SheetRect& box, std::vector<const Entry*>& out) const;
+    std::vector<Entry> entries;       // cell by cell, in drawing order within a cell
+    std::vector<size_t> cellStarts;   // cell c holds entries [cellStarts[c], cellStarts[c + 1])
+    // A grid of columns (x) by rows (z); cell c = row * columns + column.
+    size_t columns = 1, rows = 1;
+    float minX = 0, minZ = 0, cellWidth = 1, cellDepth = 1;
 };
 // With an index the lines are found through it (the same copies in the same order).
 void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& target, const SheetRect& B,
@@ -188,7 +194,7 @@ public:
     void computeSlotSizes();
     // Every sheet without source sheet that has a reinforcement plan gets its own copy of the
     // plan's part of the reference drawing, laid into its slot (SheetDrawingCopies.cpp); the lines
-    // are found through an x-sorted index unless literalScan walks every line for every sheet.
+    // are found through a grid index unless literalScan walks every line for every sheet.
     void buildSheetDrawings(bool literalScan = false);
     // The sheets' results go to their models (a region's first panel); a slab region also takes
     // the sheet drawing in its own frame on display layer 20.

@@ -3,6 +3,8 @@
 // floor of the structural model, and the reverse-model building and the sheets are discarded;
 // and emptying the processor for another reference drawing. Also the re-linking of the sheets
 // with their models after a project was read.
+#include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "os/MessageBox.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/overlay/TextBatch.h"
 #include "geometry/MultiLine.h"
@@ -48,6 +52,52 @@ void poseUnder(BaseObject& object, const VORN::Vector3& oL, const VORN::Quaterni
     object.setOrientationAndNotify(R * q);
 }
 
+// The four link lists of a recognition group: bound openings, other openings, the outline's
+// copy and the outline items.
+std::array<SearchResult::LinkList*, 4> groupLinkLists(SearchResult& group)
+{
+    return {&group.holes, &group.cableBoxes, &group.waterStops, &group.outlineItems};
+}
+
+// A structural slab region that takes a reverse slab panel: what its own group linked is hidden
+// and let go.
+void releaseGroupLinks(SearchResult& group)
+{
+    for (SearchResult::LinkList* list : groupLinkLists(group)) {
+        for (const SearchResult::Link& link : *list)
+            if (std::shared_ptr<SearchResult> r = link.lock())
+                r->setHidden(true);
+        list->clear();
+    }
+}
+
+// An unmatched model's group and the live records it links move into the target floor's
+// results, so that they outlive the reverse-model building.
+void moveGroupToFloor(SearchResult& group, FloorLayer& floor)
+{
+    if (group.kind != 1 && group.kind != 3 && group.kind != 4)
+        return;
+    if (!floor.search)
+        floor.search = std::make_shared<BPCSearch>(&floor);
+    FloorLayer* from = group.ownerFloor != &floor ? group.ownerFloor : nullptr;
+    const auto append = [&](const std::shared_ptr<SearchResult>& r) {
+        BPCSearch::ResultList& list = floor.search->results[r->kind];
+        if (std::find(list.begin(), list.end(), r) == list.end())
+            list.push_back(r);
+        r->ownerFloor = &floor;
+        // The reverse-model floor goes with its building: the record is the target's alone.
+        if (from && from->search)
+            if (auto it = from->search->results.find(r->kind); it != from->search->results.end())
+                std::erase(it->second, r);
+    };
+    if (std::shared_ptr<SearchResult> self = group.weak_from_this().lock())
+        append(self);
+    for (SearchResult::LinkList* list : groupLinkLists(group))
+        for (const SearchResult::Link& link : *list)
+            if (std::shared_ptr<SearchResult> r = link.lock())
+                append(r);
+}
+
 }  // namespace
 
 void ParmTabSearchProssor::commitReverseModels()
@@ -71,6 +121,7 @@ void ParmTabSearchProssor::commitReverseModels()
     if (reverseBuilding == &current)
         reverseBuilding = nullptr;
 
+    auto* targetFloor = dynamic_cast<FloorLayer*>(target.get());
     std::set<Plate*> regions;
     std::set<const BaseObject*> held;
     const auto toTarget = [&](const std::shared_ptr<BaseObject>& model) {
@@ -80,6 +131,8 @@ void ParmTabSearchProssor::commitReverseModels()
         if (owner)
             owner->removeChild(model.get(), true);
         target->addChild(model);
+        if (SearchResult* group = model->getSearchResult(); group && targetFloor)
+            moveGroupToFloor(*group, *targetFloor);
         if (reverseModelMarksMatch(model->getTypeFlag()))
             model->setFlag10000Recursive(false, true);
     };
@@ -121,11 +174,21 @@ void ParmTabSearchProssor::commitReverseModels()
             for (auto& [name, entities] : sheet->sheetGraph->entityLayerMap)
                 for (const std::shared_ptr<BaseObject>& e : entities)
                     poseUnder(*e, oL, R);
+            for (auto& [name, batches] : sheet->sheetGraph->textLayerMap)
+                for (const std::shared_ptr<TextBatch>& batch : batches)
+                    if (batch) {
+                        const VORN::Vector3 p = batch->getPosition();
+                        const VORN::Quaternion q = batch->getOrientation();
+                        batch->setPosition(R * (p - VORN::Vector3(0, 0.001f, 0) - oL));
+                        batch->setOrientation(R * q);
+                    }
         }
         if (model->getTypeFlag() == Plate::kTypeFlag && sheet->matchedObject->getTypeFlag() == subPlate::kTypeFlag) {
             if (auto* S = dynamic_cast<Plate*>(positionOwner.get())) {
                 S->setOwnSetting(*static_cast<Plate&>(*model).effectivePlateSetting());
                 regions.insert(S);
+                if (SearchResult* group = S->getSearchResult(); group && model->getSearchResult())
+                    releaseGroupLinks(*group);
             }
         }
         if (std::shared_ptr<BaseObject> owner = J->getOwner().lock())

@@ -257,6 +257,8 @@ bool ParmTabSearchProssor::generateReverseModels()
         if (sheet->sourceSheet)
             DwgDraw_SingleSubPlate::copyModelFromSheet(*sheet, *sheet->sourceSheet);
     makeSheetKeysUnique();
+    // The model phase shows the first floor of both buildings, the reverse models among them.
+    manager->rebuildScene(2);
     SheetRect box = layoutModels();
     BaseObject* structural = manager->currentBuilding().floors.empty() ? nullptr
                                                                         : manager->currentBuilding().floors.front().get();

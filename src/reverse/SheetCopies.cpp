@@ -13,9 +13,12 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "foundation/LogBase.h"
+#include "model/BaseObject.h"
 #include "model/ObjectFactory.h"
+#include "model/ObjectRecordText.h"
 #include "recognition/StrReferenceGraph.h"
 #include "reverse/ParmTabSearchProssor.h"
+#include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 
@@ -38,43 +41,69 @@ void setSingleCount(PlateInfo& p)
     p.totalVolume = p.volume;
 }
 
-std::shared_ptr<StrReferenceGraph> copyDrawing(const StrReferenceGraph& source)
+std::string encodeDrawing(const StrReferenceGraph& source)
 {
     ArchiveWriter w;
     source.save(w);
+    return w.takeBytes();
+}
+
+std::shared_ptr<StrReferenceGraph> decodeDrawing(const std::string& bytes)
+{
     auto copy = std::make_shared<StrReferenceGraph>();
-    Loader l(w.bytes());
+    Loader l(bytes);
     copy->load(l, kCopyVersion);
     return copy;
 }
 
-}  // namespace
-
-std::shared_ptr<TabPhaseResoult> copySheetResult(const TabPhaseResoult& source)
+std::string encodeResult(const TabPhaseResoult& source)
 {
     ArchiveWriter w;
     source.save(w);
+    return w.takeBytes();
+}
+
+std::shared_ptr<TabPhaseResoult> decodeResult(const std::string& bytes, int64_t key)
+{
     std::shared_ptr<TabPhaseResoult> copy = makeAttachedDataRecord();
-    Loader l(w.bytes());
+    Loader l(bytes);
     copy->load(l, kCopyVersion);
-    copy->sheetKey = source.sheetKey;
+    copy->sheetKey = key;
     return copy;
 }
 
-void DwgDraw_SingleSubPlate::copyFromSheet(DwgDraw_SingleSubPlate& copy, DwgDraw_SingleSubPlate& source)
+// What every copy of one sheet reads, encoded once for a run of copies: the table results, the
+// sheet drawing and, for a reverse model without a recognition group, the model's record without
+// its table results (each copy gets its own results).
+struct EncodedSheet {
+    std::string result, drawing, model;
+    bool hasDrawing = false, hasModel = false;
+};
+
+EncodedSheet encodeSheet(const DwgDraw_SingleSubPlate& source)
 {
-    copy.frameRect = source.frameRect;
-    copy.nameRect = source.nameRect;
-    copy.sourceSheet = &source;
-    if (source.result) {
-        // Decoded into a temporary first: a copy that cannot be read leaves the record as it was.
-        std::shared_ptr<TabPhaseResoult> decoded = copySheetResult(*source.result);
-        copy.result = decoded;
+    EncodedSheet e;
+    if (source.result)
+        e.result = encodeResult(*source.result);
+    if (source.sheetGraph) {
+        e.drawing = encodeDrawing(*source.sheetGraph);
+        e.hasDrawing = true;
     }
-    copyModelFromSheet(copy, source);
+    BaseObject* model = source.revModel.get();
+    if (model && !model->isRemoved() && model->getTypeFlag() == VirtualRevModel::kTypeFlag &&
+        !model->getSearchResult()) {
+        std::shared_ptr<TabPhaseResoult> held = std::move(model->drawingResult);
+        model->drawingResult.reset();
+        e.model = saveObjectToString(*model);
+        model->drawingResult = std::move(held);
+        e.hasModel = true;
+    }
+    return e;
 }
 
-void DwgDraw_SingleSubPlate::copyModelFromSheet(DwgDraw_SingleSubPlate& copy, DwgDraw_SingleSubPlate& source)
+// The copy's model: decoded from the encoded record when there is one, else copied through the
+// archive from the source's model.
+void copyModel(DwgDraw_SingleSubPlate& copy, DwgDraw_SingleSubPlate& source, const EncodedSheet* encoded)
 {
     if (!source.revModel || source.revModel->isRemoved())
         return;
@@ -82,7 +111,8 @@ void DwgDraw_SingleSubPlate::copyModelFromSheet(DwgDraw_SingleSubPlate& copy, Dw
     copy.revModelPosition = source.revModelPosition;
     copy.revModelOrientation = source.revModelOrientation;
     if (source.sheetGraph)
-        copy.sheetGraph = copyDrawing(*source.sheetGraph);
+        copy.sheetGraph = encoded && encoded->hasDrawing ? decodeDrawing(encoded->drawing)
+                                                         : decodeDrawing(encodeDrawing(*source.sheetGraph));
     std::shared_ptr<BaseObject> owner = source.revModel->getOwner().lock();
     if (!owner)
         return;
@@ -91,7 +121,12 @@ void DwgDraw_SingleSubPlate::copyModelFromSheet(DwgDraw_SingleSubPlate& copy, Dw
         return;
     owner->addChild(model);
     copy.revModel = model;
-    model->copyFrom(*source.revModel);
+    if (encoded && encoded->hasModel) {
+        Loader reader(encoded->model);
+        model->load(reader, kArchiveVersion);
+    } else {
+        model->copyFrom(*source.revModel);
+    }
     if (source.revModel->uniqueId == 0)
         source.revModel->uniqueId = makeObjectId();
     model->uniqueId = source.revModel->uniqueId;
@@ -109,6 +144,42 @@ void DwgDraw_SingleSubPlate::copyModelFromSheet(DwgDraw_SingleSubPlate& copy, Dw
     if (copy.sheetGraph)
         model->referenceGraph = copy.sheetGraph;
     model->needsRefresh = 1;
+}
+
+void copyFromEncoded(DwgDraw_SingleSubPlate& copy, DwgDraw_SingleSubPlate& source, const EncodedSheet& encoded)
+{
+    copy.frameRect = source.frameRect;
+    copy.nameRect = source.nameRect;
+    copy.sourceSheet = &source;
+    // Decoded into a temporary first: a copy that cannot be read leaves the record as it was.
+    if (source.result)
+        copy.result = decodeResult(encoded.result, source.result->sheetKey);
+    copyModel(copy, source, &encoded);
+}
+
+}  // namespace
+
+std::shared_ptr<TabPhaseResoult> copySheetResult(const TabPhaseResoult& source)
+{
+    return decodeResult(encodeResult(source), source.sheetKey);
+}
+
+void DwgDraw_SingleSubPlate::copyFromSheet(DwgDraw_SingleSubPlate& copy, DwgDraw_SingleSubPlate& source)
+{
+    copy.frameRect = source.frameRect;
+    copy.nameRect = source.nameRect;
+    copy.sourceSheet = &source;
+    if (source.result) {
+        // Decoded into a temporary first: a copy that cannot be read leaves the record as it was.
+        std::shared_ptr<TabPhaseResoult> decoded = copySheetResult(*source.result);
+        copy.result = decoded;
+    }
+    copyModelFromSheet(copy, source);
+}
+
+void DwgDraw_SingleSubPlate::copyModelFromSheet(DwgDraw_SingleSubPlate& copy, DwgDraw_SingleSubPlate& source)
+{
+    copyModel(copy, source, nullptr);
 }
 
 void ParmTabSearchProssor::makeSheetKeysUnique()
@@ -142,10 +213,19 @@ void ParmTabSearchProssor::makeSheetKeysUnique()
                         panel->uniqueId = int64_t(value);
             }
         }
-    // The stored id of every sheet carries its key, so that a reopened project finds its models.
-    for (DwgDraw_SingleSubPlate* sheet : sheets)
-        if (sheet->result)
-            sheet->uniqueId = uint64_t(sheet->result->sheetKey);
+    // The stored id of every sheet carries its key, so that a reopened project finds its models;
+    // so does the model (a copy made from its source's model starts with the source's id).
+    for (DwgDraw_SingleSubPlate* sheet : sheets) {
+        if (!sheet->result)
+            continue;
+        sheet->uniqueId = uint64_t(sheet->result->sheetKey);
+        if (!sheet->revModel)
+            continue;
+        sheet->revModel->uniqueId = sheet->result->sheetKey;
+        if (sheet->revModel->getTypeFlag() == Plate::kTypeFlag)
+            for (subPlate* panel : sheet->revModel->childrenOfType<subPlate>())
+                panel->uniqueId = sheet->result->sheetKey;
+    }
 }
 
 int32_t ParmTabSearchProssor::copySheetsByQuantity()
@@ -174,9 +254,10 @@ int32_t ParmTabSearchProssor::copySheetsByQuantity()
             PlateInfo* p = sheet->result ? sheet->result->plate.get() : nullptr;
             if (!p || p->totalCount <= 1)
                 continue;
+            const EncodedSheet encoded = encodeSheet(*sheet);
             for (int32_t n = 1; n < p->totalCount; ++n) {
                 std::unique_ptr<DwgDraw_SingleSubPlate> copy(newDrawingRecord());
-                DwgDraw_SingleSubPlate::copyFromSheet(*copy, *sheet);
+                copyFromEncoded(*copy, *sheet, encoded);
                 if (copy->result && copy->result->plate)
                     setSingleCount(*copy->result->plate);
                 made.push_back(std::move(copy));

@@ -2,8 +2,10 @@
 // inside the plan's box, moved into the sheet's slot, with the layers and categories of the
 // reference drawing; and its hand-over to the sheet's model once the models exist.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,28 +45,85 @@ void showOnSheetLayer(TextBatch& batch)
 
 }  // namespace
 
-DrawingLineIndex::DrawingLineIndex(const StrReferenceGraph& source)
+namespace {
+
+// Calls f(layer, line) for every line of two vertices or more, in the drawing's walk.
+template <class F>
+void forEachDrawingLine(const StrReferenceGraph& source, F&& f)
 {
-    size_t count = 0;
-    for (const auto& [layer, entities] : source.entityLayerMap)
-        for (const std::shared_ptr<BaseObject>& entity : entities)
-            if (const auto* shape = dynamic_cast<const Shape3D*>(entity.get()); shape && shape->outline)
-                count += shape->outline->lines.size();
-    entries.reserve(count);
-    size_t order = 0;
     for (const auto& [layer, entities] : source.entityLayerMap)
         for (const std::shared_ptr<BaseObject>& entity : entities) {
             const auto* shape = dynamic_cast<const Shape3D*>(entity.get());
             if (!shape || !shape->outline)
                 continue;
-            for (const SingleLine& line : shape->outline->lines) {
-                if (line.vertices.size() < 2)
-                    continue;
-                const SingleLine::Vertex& first = line.vertices.front();
-                entries.push_back({first.x, first.z, order++, &layer, &line});
-            }
+            for (const SingleLine& line : shape->outline->lines)
+                if (line.vertices.size() >= 2)
+                    f(layer, line);
         }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.x < b.x; });
+}
+
+size_t cellIndex(float v, float min, float size, size_t count)
+{
+    const float c = std::floor((v - min) / size);
+    return c <= 0 ? size_t(0) : std::min(count - 1, size_t(c));
+}
+
+}  // namespace
+
+DrawingLineIndex::DrawingLineIndex(const StrReferenceGraph& source)
+{
+    // One walk over the drawing's lines; then cells of about sixteen lines each, filled in
+    // drawing order.
+    std::vector<Entry> walk;
+    size_t lines = 0;
+    for (const auto& [layer, entities] : source.entityLayerMap)
+        for (const std::shared_ptr<BaseObject>& entity : entities)
+            if (const auto* shape = dynamic_cast<const Shape3D*>(entity.get()); shape && shape->outline)
+                lines += shape->outline->lines.size();
+    walk.reserve(lines);
+    float maxX = 0, maxZ = 0;
+    forEachDrawingLine(source, [&](const std::string& layer, const SingleLine& line) {
+        const SingleLine::Vertex& v = line.vertices.front();
+        if (walk.empty()) {
+            minX = maxX = v.x;
+            minZ = maxZ = v.z;
+        }
+        minX = std::min(minX, v.x);
+        maxX = std::max(maxX, v.x);
+        minZ = std::min(minZ, v.z);
+        maxZ = std::max(maxZ, v.z);
+        walk.push_back({v.x, v.z, walk.size(), &layer, &line});
+    });
+    const size_t side = std::max<size_t>(1, size_t(std::sqrt(double(walk.size()) / 16.0)));
+    columns = rows = side;
+    cellWidth = maxX > minX ? (maxX - minX) / float(columns) : 1.0f;
+    cellDepth = maxZ > minZ ? (maxZ - minZ) / float(rows) : 1.0f;
+    std::vector<size_t> cellOf(walk.size());
+    cellStarts.assign(columns * rows + 1, 0);
+    for (size_t i = 0; i < walk.size(); ++i) {
+        cellOf[i] = cellIndex(walk[i].z, minZ, cellDepth, rows) * columns + cellIndex(walk[i].x, minX, cellWidth, columns);
+        ++cellStarts[cellOf[i] + 1];
+    }
+    for (size_t c = 0; c + 1 < cellStarts.size(); ++c)
+        cellStarts[c + 1] += cellStarts[c];
+    entries.resize(walk.size());
+    std::vector<size_t> next(cellStarts.begin(), cellStarts.end() - 1);
+    for (size_t i = 0; i < walk.size(); ++i)
+        entries[next[cellOf[i]]++] = walk[i];
+}
+
+void DrawingLineIndex::collect(const SheetRect& box, std::vector<const Entry*>& out) const
+{
+    out.clear();
+    if (entries.empty() || box[2] < box[0] || box[1] < box[3])
+        return;
+    const size_t c0 = cellIndex(box[0], minX, cellWidth, columns), c1 = cellIndex(box[2], minX, cellWidth, columns);
+    const size_t r0 = cellIndex(box[3], minZ, cellDepth, rows), r1 = cellIndex(box[1], minZ, cellDepth, rows);
+    for (size_t r = r0; r <= r1; ++r)
+        for (size_t i = cellStarts[r * columns + c0]; i < cellStarts[r * columns + c1 + 1]; ++i)
+            if (inBox(box, entries[i].x, entries[i].z))
+                out.push_back(&entries[i]);
+    std::sort(out.begin(), out.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
 }
 
 void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& target, const SheetRect& B,
@@ -72,6 +131,7 @@ void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& targe
                        const DrawingLineIndex* index)
 {
     const VORN::Vector3 T(slot[0] - B[0], 0, slot[3] - B[3]);
+    std::set<MultiLine*> touched;
     const auto copyLine = [&](const std::string& layer, const SingleLine& line) {
         std::vector<std::shared_ptr<BaseObject>>& list = target.entityLayerMap[layer];
         if (list.empty())
@@ -79,24 +139,34 @@ void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& targe
         auto& last = static_cast<Shape3D&>(*list.back());
         if (!last.outline)
             last.outline = std::make_shared<MultiLine>();
-        SingleLine copy = line;
+        last.outline->lines.push_back(line);
+        SingleLine& copy = last.outline->lines.back();
         for (SingleLine::Vertex& v : copy.vertices) {
             v.x += T.x;
             v.z += T.z;
         }
-        last.outline->addLine(copy);
+        // Arc points cached with the source stand where the source does: built anew.
+        copy.markArcsStale();
+        last.outline->currentLine = -1;
+        touched.insert(last.outline.get());
     };
     if (index) {
-        // The lines whose first vertex lies in the box's x range, taken in drawing order.
-        using Entry = DrawingLineIndex::Entry;
-        auto from = std::lower_bound(index->entries.begin(), index->entries.end(), B[0],
-                                     [](const Entry& e, float x) { return e.x < x; });
-        std::vector<const Entry*> hits;
-        for (auto it = from; it != index->entries.end() && it->x <= B[2]; ++it)
-            if (inBox(B, it->x, it->z))
-                hits.push_back(&*it);
-        std::sort(hits.begin(), hits.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
-        for (const Entry* e : hits)
+        std::vector<const DrawingLineIndex::Entry*> hits;
+        index->collect(B, hits);
+        // Room for the copies first: a line is heavy to move when its list grows.
+        std::map<const std::string*, size_t> perLayer;
+        for (const DrawingLineIndex::Entry* e : hits)
+            ++perLayer[e->layer];
+        for (const auto& [layer, count] : perLayer) {
+            std::vector<std::shared_ptr<BaseObject>>& list = target.entityLayerMap[*layer];
+            if (list.empty())
+                list.push_back(makeShape3D());
+            auto& last = static_cast<Shape3D&>(*list.back());
+            if (!last.outline)
+                last.outline = std::make_shared<MultiLine>();
+            last.outline->lines.reserve(last.outline->lines.size() + count);
+        }
+        for (const DrawingLineIndex::Entry* e : hits)
             copyLine(*e->layer, *e->line);
     } else {
         for (const auto& [layer, entities] : source.entityLayerMap)
@@ -113,6 +183,8 @@ void copyDrawingRegion(const StrReferenceGraph& source, StrReferenceGraph& targe
                 }
             }
     }
+    for (MultiLine* outline : touched)
+        outline->notifyListeners();
     for (const auto& [layer, batches] : source.textLayerMap)
         for (const std::shared_ptr<TextBatch>& batch : batches) {
             if (!batch)
@@ -224,13 +296,15 @@ void ParmTabSearchProssor::attachSheetDrawings()
         for (auto& [layer, entities] : sheet->sheetGraph->entityLayerMap)
             for (const std::shared_ptr<BaseObject>& entity : entities) {
                 if (auto* shape = dynamic_cast<Shape3D*>(entity.get()); shape && shape->outline)
-                    for (SingleLine& line : shape->outline->lines)
+                    for (SingleLine& line : shape->outline->lines) {
                         for (SingleLine::Vertex& v : line.vertices) {
                             const VORN::Vector3 w = Qi * (v.position() - P);
                             v.x = w.x;
                             v.y = 0;
                             v.z = w.z;
                         }
+                        line.markArcsStale();
+                    }
                 entity->setOptionBits5(false);
                 entity->setLayerIndex(kSheetDrawingLayer);
             }

@@ -125,7 +125,7 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
             R4->recognisedOutline.push_back(VORN::Vector3(v.x + f.dx, v.y, v.z + f.dz));
         if (std::shared_ptr<SearchResult> R14 = floor.search->createResult(14)) {
             R14->recognisedOutline = R4->recognisedOutline;
-            R4->addWaterStop(R14);
+            R4->addOutlineItem(R14);
         }
         std::vector<int32_t> boundOpenings;
         for (const SheetMark& m : view.embedMarks)
@@ -179,13 +179,19 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
             whole.updateSizeKey();
             planned->panelGroups.push_back(whole);
         }
-        // The split may lay the region out as one panel at most; the panel itself is made here
-        // from the drawn outline (a split that cut nothing leaves the region without panels).
-        if (!region->layoutPanels(planned, true) || region->childrenOfType<subPlate>().size() > 1) {
+        // The slab split of the drawn outline must give exactly one panel; the panel itself is
+        // then made from the drawn outline.
+        region->splitData = planned;
+        std::vector<std::vector<MultiLine>> rows;
+        planned->cutPanelOutlines(rows, *region->effectivePlateSetting(), true, 0.0f, region.get());
+        size_t splitPanels = 0;
+        for (const std::vector<MultiLine>& row : rows)
+            for (const MultiLine& piece : row)
+                splitPanels += piece.lines.empty() ? 0 : 1;
+        if (splitPanels != 1) {
             floor.removeChild(region.get(), true);
             continue;
         }
-        region->clearPanels();
         auto madePanel = std::dynamic_pointer_cast<subPlate>(makeObjectByType(subPlate::kTypeFlag));
         if (!madePanel) {
             floor.removeChild(region.get(), true);
@@ -374,14 +380,22 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
                 for (const rebarData2D* drawn : bars) {
                     const VORN::Vector3 s = f.drawingToPanel(drawn->startPoint[0], drawn->startPoint[1]);
                     const VORN::Vector3 e = f.drawingToPanel(drawn->endPoint[0], drawn->endPoint[1]);
+                    SingleLine line;
+                    for (const VORN::Vector3& p : drawn->points3D)
+                        line.addPoint(p - s, 0);
+                    line.removeRedundantVertices();
+                    if (line.vertices.empty())
+                        continue;
                     std::shared_ptr<RebarData> bar = target->addRebar(1);
                     if (!bar)
                         continue;
                     bar->radius = drawn->halfSpacing;
+                    bar->rebuildPending = true;
+                    bar->markOwnerDirty();
                     bar->setOffset(s);
-                    SingleLine line;
-                    for (const VORN::Vector3& p : drawn->points3D)
-                        line.addPoint(p - s, 0);
+                    bar->axisStart = VORN::Vector3::ZERO;
+                    bar->axisEnd = e - s;
+                    bar->axisSet = true;
                     bar->shape.clear();
                     bar->shape.addLine(line);
                     // End treatments with the extensions of the drawn ends beyond the outline.
@@ -431,7 +445,22 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
                     for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(true)) {
                         bar->bendFactor = bendMultiple;
                         bar->rebuildPending = true;
+                        bar->markOwnerDirty();
                     }
+        }
+
+        // Each edge of the panel keeps the end treatment of the bars that end on it.
+        if (!panel.baseOutline.lines.empty()) {
+            std::vector<std::shared_ptr<RebarData>> held;
+            for (RebarBatch* group : {panel.rxBars, panel.rzBars, panel.cxBars, panel.czBars})
+                if (group)
+                    for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(false))
+                        if (bar->kindFlag != RebarKind::Hoop && !bar->shape.lines.empty())
+                            held.push_back(bar);
+            std::vector<const RebarData*> bars;
+            for (const std::shared_ptr<RebarData>& bar : held)
+                bars.push_back(bar.get());
+            assignEdgeEndTreatments(panel.baseOutline.lines.front(), bars);
         }
 
         sheet->revModel = region;

@@ -71,7 +71,13 @@ std::vector<SplitItemBox> splitItemBoxes(const plateSplitData& record)
     const auto source = record.source.lock();
     if (!source)
         return boxes;
-    for (const auto& item : source->allLinkedResults()) {
+    // The records of the three item lists; the outline items describe the slab itself.
+    std::vector<std::shared_ptr<SearchResult>> items;
+    for (const SearchResult::LinkList* list : {&source->holes, &source->waterStops, &source->cableBoxes})
+        for (const auto& link : *list)
+            if (auto item = link.lock())
+                items.push_back(std::move(item));
+    for (const auto& item : items) {
         if (!item || item->hidden || item->outline().empty())
             continue;
         SplitItemBox b{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};

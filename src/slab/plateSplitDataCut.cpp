@@ -84,7 +84,13 @@ void collectSplitItems(SplitContext& ctx, bool includeLinkMode2)
     if (!source)
         return;
     const plateSplitData& r = *ctx.record;
-    for (const auto& item : source->allLinkedResults()) {
+    // The records of the three item lists; the outline items describe the slab itself.
+    std::vector<std::shared_ptr<SearchResult>> items;
+    for (const SearchResult::LinkList* list : {&source->holes, &source->waterStops, &source->cableBoxes})
+        for (const auto& link : *list)
+            if (auto item = link.lock())
+                items.push_back(std::move(item));
+    for (const auto& item : items) {
         if (!item || item->hidden || item->outline().size() < 3)
             continue;
         if (item->linkMode == 2 && !includeLinkMode2)

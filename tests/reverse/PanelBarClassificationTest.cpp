@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "geometry/SingleLine.h"
+#include "rebar/RebarData.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/PanelBarsFromDrawing.h"
 #include "slab/plateSetting.h"
@@ -126,4 +129,62 @@ TEST(PanelBarClassification, DominantRadius)
     DrawnBarSet drawn({{8, row(0, 0.2f, 3)}, {10, row(0, 0.15f, 5)}, {12, row(0, 0.1f, 5)}}, 2);
     EXPECT_NEAR(dominantBarRadius(drawn.groups), 0.005f, 1e-7);  // most bars; the first key on ties
     EXPECT_EQ(dominantBarRadius({}), 0.0f);
+}
+
+// Edge end treatments of a 3 x 2 panel: three bars along x end on the right edge, two of them
+// with hooks of one kind; two bars along z end on the top edge. The bottom edge is met by the z
+// bars' starts; the left edge by the x bars' starts.
+TEST(PanelBarClassification, EdgesTakeTheMostFrequentEndTreatment)
+{
+    SingleLine outline;
+    for (const auto& [x, z] : std::vector<std::pair<float, float>>{{0, 0}, {3, 0}, {3, 2}, {0, 2}})
+        outline.addPoint(VORN::Vector3(x, 0, z));
+    outline.closed = true;
+    // An edge's values sit in the vertex that ends it: vertex 0 ends the left edge (3 -> 0),
+    // which bars meet, so its old values are replaced.
+    outline.vertices[0].edgeFlags = 77;
+    outline.vertices[0].edgeValue = 9;
+
+    std::vector<std::unique_ptr<RebarData>> owned;
+    const auto bar = [&](VORN::Vector3 s, VORN::Vector3 e, int32_t startType, float startValue, int32_t endType,
+                         float endValue) {
+        auto b = std::make_unique<RebarData>(nullptr, 1);
+        b->offset = s;
+        b->axisStart = VORN::Vector3::ZERO;
+        b->axisEnd = e - s;
+        RebarData::EndPointProperty start, end;
+        start.type = startType;
+        start.extension = startValue;
+        end.type = endType;
+        end.extension = endValue;
+        b->setStartExtraProperty(start);
+        b->setEndExtraProperty(end);
+        owned.push_back(std::move(b));
+    };
+    bar({0.05f, 0, 0.5f}, {2.95f, 0, 0.5f}, 1, 0.0f, 4, -0.020f);
+    bar({0.05f, 0, 1.0f}, {2.95f, 0, 1.0f}, 1, 0.0f, 4, -0.0204f);  // the same within 0.001
+    bar({0.05f, 0, 1.5f}, {2.95f, 0, 1.5f}, 1, 0.0f, 3, 0.1f);
+    bar({1.0f, 0, 0.05f}, {1.0f, 0, 1.95f}, 3, 0.05f, 1, 0.0f);
+    bar({2.0f, 0, 0.05f}, {2.0f, 0, 1.95f}, 3, 0.05f, 1, 0.0f);
+    std::vector<const RebarData*> bars;
+    for (const auto& b : owned)
+        bars.push_back(b.get());
+
+    assignEdgeEndTreatments(outline, bars);
+    const struct {
+        int32_t type;
+        float value;
+    } expected[] = {{3, 0.05f}, {4, -0.020f}, {1, 0.0f}, {1, 0.0f}};
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);  // edge i -> i + 1, bottom, right, top, left
+        EXPECT_EQ(outline.vertices[(i + 1) % 4].edgeFlags, expected[i].type);
+        EXPECT_NEAR(outline.vertices[(i + 1) % 4].edgeValue, expected[i].value, 1e-6);
+    }
+
+    // No bar at all: every edge keeps what it had.
+    outline.vertices[2].edgeFlags = 256;
+    outline.vertices[2].edgeValue = -0.015f;
+    assignEdgeEndTreatments(outline, {});
+    EXPECT_EQ(outline.vertices[2].edgeFlags, 256);
+    EXPECT_FLOAT_EQ(outline.vertices[2].edgeValue, -0.015f);
 }

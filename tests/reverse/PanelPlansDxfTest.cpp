@@ -27,6 +27,7 @@
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -469,6 +470,21 @@ TEST(PanelPlansDxf, GenerationBuildsTheDrawnSlabPanel)
     EXPECT_NEAR(s->panelThickness, 0.06f, 1e-4);
     EXPECT_NEAR(s->toppingThickness, 0.07f, 1e-4);
     EXPECT_EQ(s->trussTypeIndex, 1);  // A80
+    // Each drawn bar became a bar from its first outline crossing to its last, with the drawn end
+    // kinds as its extra end properties.
+    size_t made = 0;
+    for (RebarBatch* group : {panel.rxBars, panel.rzBars, panel.cxBars, panel.czBars})
+        if (group)
+            for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(false)) {
+                ++made;
+                EXPECT_TRUE(bar->axisSet);
+                EXPECT_EQ(bar->axisStart, VORN::Vector3::ZERO);
+                EXPECT_GT(bar->axisEnd.length(), 1.0f);
+                ASSERT_TRUE(bar->extraEndPoints[0] && bar->extraEndPoints[1]);
+                for (const auto& end : bar->extraEndPoints)
+                    EXPECT_TRUE(end->type == 1 || end->type == 3) << end->type;
+            }
+    EXPECT_EQ(made, f.sheets[0].bars.size());
     // The drawn lifting symbol became a lifting point of the panel.
     size_t lifts = 0;
     for (const auto& child : panel.children)

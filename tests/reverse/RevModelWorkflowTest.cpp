@@ -11,21 +11,28 @@
 
 #include "RecordingConsole.h"
 #include "floor/FloorLayer.h"
+#include "building/ModelArchive.h"
 #include "floor/ObjectNames.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
+#include "layout/LayoutManager.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
 #include "rebar/RebarBatch.h"
+#include "render/overlay/TextBatch.h"
+#include "recognition/StrReferenceGraph.h"
+#include "recognition/SearchResult.h"
+#include "recognition/BPCSearch.h"
 #include "rebar/RebarData.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/RevModelPlacement.h"
 #include "reverse/VirtualRevModel.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "wallpart/SubWallSettingManager.h"
 
 using namespace zel;
 
@@ -225,6 +232,18 @@ TEST_F(RevModelWorkflow, GenerationLaysTwelveSheetsInTenColumns)
     EXPECT_EQ(console.lines.back().level, kConsoleSuccess);
 }
 
+TEST_F(RevModelWorkflow, GenerationShowsTheFirstFloorOfBothBuildings)
+{
+    std::shared_ptr<FloorLayer> upper = manager.currentBuilding().addFloor(1);
+    upper->setVisible(true);
+    addSheet("A", 3, 1.2f, 0.06f);
+    ASSERT_TRUE(proc.generateReverseModels());
+    ASSERT_EQ(manager.buildings.size(), 2u);
+    EXPECT_TRUE(structural->isDisplayed());
+    EXPECT_FALSE(upper->isDisplayed());
+    EXPECT_TRUE(manager.buildings[1]->floors.front()->isDisplayed());
+}
+
 TEST_F(RevModelWorkflow, GenerationShiftsBeyondTheStructuralModel)
 {
     addPanel(0, 0, 3, 20, "P");  // the region's node stays at the origin: z 0
@@ -294,7 +313,11 @@ TEST_F(RevModelWorkflow, CopiesByCount)
         EXPECT_EQ(c->revModel->uniqueId, c->result->sheetKey);
         EXPECT_EQ(c->revModel->getOwner().lock(), a->revModel->getOwner().lock());
         EXPECT_EQ(static_cast<VirtualRevModel&>(*c->revModel).kind(), 0x100000);
+        // The copy's model is the source's, with the copy's own results.
+        EXPECT_EQ(c->revModel->drawingResult, c->result);
+        EXPECT_EQ(c->revModel->name, a->revModel->name);
     }
+    EXPECT_EQ(a->revModel->drawingResult, a->result);  // the source keeps its own
     EXPECT_NE(proc.sheets[3]->result->sheetKey, proc.sheets[0]->result->sheetKey);
     EXPECT_NE(proc.sheets[4]->result->sheetKey, proc.sheets[3]->result->sheetKey);
     // A second run copies nothing.
@@ -696,6 +719,73 @@ TEST_F(RevModelWorkflow, CommitWithNoAndYes)
     }
 }
 
+// Recognition groups at the commit: the structural region that takes a reverse panel lets go of
+// what its group linked; an unmatched model's group and its records move to the target floor.
+// The sheet drawing's texts are re-expressed under the position's owner like its lines.
+TEST_F(RevModelWorkflow, CommitHandsOverRecognitionGroupsAndSheetTexts)
+{
+    auto reverseFloor = manager.building(1).addFloor(1);
+    reverseFloor->search = std::make_shared<BPCSearch>(reverseFloor.get());
+    structural->search = std::make_shared<BPCSearch>(structural.get());
+    const auto reverseRegion = [&](DwgDraw_SingleSubPlate& sheet) {
+        auto region = std::dynamic_pointer_cast<Plate>(makeObjectByType(Plate::kTypeFlag));
+        reverseFloor->addChild(region);
+        region->addChild(std::dynamic_pointer_cast<subPlate>(makeObjectByType(subPlate::kTypeFlag)));
+        std::shared_ptr<SearchResult> group = reverseFloor->search->createResult(4);
+        region->linkReference(group);
+        sheet.revModel = region;
+        return group;
+    };
+
+    // Matched: the reverse panel goes into S, whose own group's links are hidden and emptied.
+    DwgDraw_SingleSubPlate* a = addSheet("B1", 3.6f, 2.4f, 0.06f);
+    reverseRegion(*a);
+    std::shared_ptr<subPlate> p1 = addPanel(0, 0, 3.6f, 2.4f, "B1");
+    std::shared_ptr<BaseObject> S = p1->getOwner().lock();
+    S->setPosition(VORN::Vector3(10, 0, 0), false, true);
+    std::shared_ptr<SearchResult> ownGroup = structural->search->createResult(4);
+    S->linkReference(ownGroup);
+    std::shared_ptr<SearchResult> hole = structural->search->createResult(5);
+    std::shared_ptr<SearchResult> opening = structural->search->createResult(7);
+    ownGroup->addHole(hole);
+    ownGroup->addCableBox(opening);
+    a->matchedObject = p1;
+    a->sheetGraph = std::make_shared<StrReferenceGraph>();
+    std::shared_ptr<TextBatch> texts = TextBatch::create();
+    texts->setPosition(VORN::Vector3(1, 0.001f, 2));
+    a->sheetGraph->textLayerMap["PC-text"].push_back(texts);
+    const std::shared_ptr<StrReferenceGraph> drawing = a->sheetGraph;
+
+    // Unmatched: the model's group and the opening it links join the structural floor's results.
+    DwgDraw_SingleSubPlate* b = addSheet("B2", 3.0f, 1.2f, 0.06f);
+    std::shared_ptr<SearchResult> movedGroup = reverseRegion(*b);
+    std::shared_ptr<SearchResult> movedOpening = reverseFloor->search->createResult(7);
+    movedGroup->addCableBox(movedOpening);
+    std::shared_ptr<BaseObject> unmatched = b->revModel;
+
+    boxes.answers = {os::MessageBoxAnswer::No};
+    proc.commitReverseModels();
+
+    EXPECT_TRUE(hole->hidden);
+    EXPECT_TRUE(opening->hidden);
+    EXPECT_TRUE(ownGroup->holes.empty());
+    EXPECT_TRUE(ownGroup->cableBoxes.empty());
+    EXPECT_EQ(S->referenceGraph, drawing);
+    EXPECT_TRUE(texts->getPosition().positionEquals(VORN::Vector3(-9, 0, 2), 1e-5f));
+
+    EXPECT_EQ(unmatched->getOwner().lock(), structural);
+    const auto holds = [&](int32_t kind, const std::shared_ptr<SearchResult>& r) {
+        const BPCSearch::ResultList& list = structural->search->results[kind];
+        return std::count(list.begin(), list.end(), r) == 1;
+    };
+    EXPECT_TRUE(holds(4, movedGroup));
+    EXPECT_TRUE(holds(7, movedOpening));
+    EXPECT_EQ(movedGroup->ownerFloor, structural.get());
+    EXPECT_EQ(movedOpening->ownerFloor, structural.get());
+    EXPECT_FALSE(movedGroup->hidden);
+    EXPECT_EQ(manager.buildings.size(), 1u);
+}
+
 TEST_F(RevModelWorkflow, CommitWithAnExpiredPositionOwnerKeepsModelAndPosition)
 {
     DwgDraw_SingleSubPlate* a = addSheet("B1", 3.6f, 2.4f, 0.06f);
@@ -752,6 +842,131 @@ TEST_F(RevModelWorkflow, ProcessorReadBackRelinksModelsAndCommitKeepsThem)
     EXPECT_FALSE(mb->isRemoved());
     EXPECT_EQ(manager.buildings.size(), 1u);
     reopened.sheets.front()->revModel.reset();
+}
+
+// The whole model archive, as a project file holds it: saved mid-workflow and opened again, the
+// reverse-model building comes back and the sheets hold their models; the commit then finds them.
+TEST_F(RevModelWorkflow, ProjectSavedBetweenGenerationAndCommitKeepsEveryModel)
+{
+    LayoutManager layouts;
+    SubWallSettingManager subWalls;
+    DwgDraw_SingleSubPlate* a = addSheet("B1", 3.6f, 2.4f, 0.06f);
+    addSheet("B2", 3.0f, 1.2f, 0.06f, 2);
+    ASSERT_TRUE(proc.copySheetsByQuantity());
+    ASSERT_TRUE(proc.generateReverseModels());
+    ASSERT_EQ(proc.sheets.size(), 3u);
+    a->revModel->setPosition(VORN::Vector3(1.5f, 0.001f, -4.0f), false, true);
+    // The processor of the first structural floor drives the workflow.
+    if (!structural->slabDrawingProcessor)
+        structural->slabDrawingProcessor = std::make_shared<ParmTabSearchProssor>();
+    structural->slabDrawingProcessor->sheets.swap(proc.sheets);
+    struct Saved {
+        int64_t key;
+        std::string name;
+        VORN::Vector3 position;
+    };
+    std::vector<Saved> saved;
+    for (const DwgDraw_SingleSubPlate* s : structural->slabDrawingProcessor->sheets)
+        saved.push_back({s->result->sheetKey, s->revModel->name, s->revModel->getPosition()});
+
+    int32_t version = 0, phase = 0;
+    ModelArchiveState state{version, phase};
+    auto write = [] {
+        ArchiveWriter w;
+        writeModelArchive(w, 0, 0);
+        return w.takeBytes();
+    };
+    auto reopen = [&](const std::string& bytes, ProjectLoadMode mode) {
+        if (mode == kProjectOpen) {
+            manager.clear();
+            manager.reset();
+        }
+        Loader l(bytes);
+        return readModelArchive(l, mode, state);
+    };
+    const std::string project = write();
+    ASSERT_EQ(reopen(project, kProjectOpen), ModelArchiveStatus::Ok);
+
+    ASSERT_EQ(manager.buildings.size(), 2u);
+    ASSERT_EQ(manager.buildings[1]->floors.size(), 1u);
+    const std::shared_ptr<BaseObject> reverseFloor = manager.buildings[1]->floors.front();
+    ParmTabSearchProssor* first = static_cast<FloorLayer&>(*manager.currentBuilding().floors.front()).slabDrawingProcessor.get();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->sheets.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DwgDraw_SingleSubPlate& s = *first->sheets[i];
+        ASSERT_TRUE(s.revModel);
+        EXPECT_EQ(s.revModel->getOwner().lock(), reverseFloor);
+        EXPECT_EQ(s.revModel->uniqueId, saved[i].key);
+        EXPECT_EQ(s.result->sheetKey, saved[i].key);
+        EXPECT_EQ(s.revModel->name, saved[i].name);
+        EXPECT_TRUE(s.revModel->getPosition().positionEquals(saved[i].position, 1e-6f));
+    }
+    // A copy made before generation has a model of its own id.
+    EXPECT_NE(saved[2].key, saved[1].key);
+
+    // Saved and opened once more, nothing is lost.
+    ASSERT_EQ(reopen(write(), kProjectOpen), ModelArchiveStatus::Ok);
+    ASSERT_EQ(manager.buildings.size(), 2u);
+    ParmTabSearchProssor& reopened = *static_cast<FloorLayer&>(*manager.currentBuilding().floors.front()).slabDrawingProcessor;
+    ASSERT_EQ(reopened.sheets.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        ASSERT_TRUE(reopened.sheets[i]->revModel);
+        EXPECT_EQ(reopened.sheets[i]->revModel->uniqueId, saved[i].key);
+    }
+    auto& floor = static_cast<FloorLayer&>(*manager.currentBuilding().floors.front());
+
+    // A merge brings the other project's structural model only.
+    ASSERT_EQ(reopen(project, kProjectMerge), ModelArchiveStatus::Ok);
+    EXPECT_EQ(manager.buildings.size(), 3u);
+    manager.removeBuilding(manager.buildings[2].get());
+
+    // The commit moves the unmatched models into the structural floor and drops the building;
+    // saved then, the project carries no reverse-model building.
+    boxes.answers = {os::MessageBoxAnswer::No};
+    std::vector<std::shared_ptr<BaseObject>> models;
+    for (const DwgDraw_SingleSubPlate* s : reopened.sheets)
+        models.push_back(s->revModel);
+    reopened.commitReverseModels();
+    for (const std::shared_ptr<BaseObject>& m : models) {
+        EXPECT_EQ(m->getOwner().lock().get(), &floor);
+        EXPECT_FALSE(m->isRemoved());
+    }
+    EXPECT_EQ(manager.buildings.size(), 1u);
+    ASSERT_EQ(reopen(write(), kProjectOpen), ModelArchiveStatus::Ok);
+    EXPECT_EQ(manager.buildings.size(), 1u);
+    EXPECT_EQ(manager.currentBuilding().floors.front()->childrenOfType<VirtualRevModel>().size(), models.size());
+}
+
+// A reverse-model block that does not decode is passed over: the structural model opens.
+TEST_F(RevModelWorkflow, DamagedReverseModelBlockLeavesTheStructuralModel)
+{
+    auto kept = std::dynamic_pointer_cast<VirtualRevModel>(makeObjectByType(VirtualRevModel::kTypeFlag));
+    structural->addChild(kept);
+    kept->setKind(0x100000);
+    kept->setSize(VORN::Vector3(3, 0.2f, 1));
+    ArchiveWriter plain;
+    manager.save(plain, 0);
+    ArchiveWriter bad;
+    bad.writeString("[ReverseModelBuilding]");
+    bad.writeFloat(0.0f);
+    bad.writeInt(1);
+    bad.writeVarint(5);  // five floors announced, none follow
+    ArchiveWriter tail;
+    tail.writeBlock(bad);
+    const std::string section = plain.bytes() + tail.bytes().substr(1);
+
+    manager.clear();
+    manager.reset();
+    Loader l(section);
+    ASSERT_TRUE(manager.load(l, 516, false));
+    EXPECT_TRUE(l.atEnd());
+    EXPECT_EQ(manager.buildings.size(), 1u);
+    ASSERT_EQ(manager.currentBuilding().floors.size(), 1u);
+    EXPECT_EQ(manager.currentBuilding().floors.front()->childrenOfType<VirtualRevModel>().size(), 1u);
+    EXPECT_EQ(console.lines.back().text, "反向模型数据读取失败，已忽略");
+    EXPECT_EQ(console.lines.back().level, kConsoleError);
 }
 
 TEST_F(RevModelWorkflow, ClearSheetsEmptiesTheProcessor)

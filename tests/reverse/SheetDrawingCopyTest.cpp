@@ -10,6 +10,8 @@
 #include "DetailSheetFixture.h"
 #include "RecordingConsole.h"
 #include "foundation/ArchiveWriter.h"
+#include "geometry/MultiLine.h"
+#include "model/Shape3D.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
@@ -131,6 +133,28 @@ TEST_F(SheetDrawingCopy, CopiesThePlanIntoTheSlotAndLeavesTheReferenceAsItWas)
     EXPECT_EQ(sheet->revModel->drawingResult, sheet->result);
 }
 
+TEST_F(SheetDrawingCopy, CopiedArcsAreTessellatedWhereTheCopyStands)
+{
+    auto arcs = drawing.addEntity("PC-弧", {3}, {{{11, 1}, {13, 1}}});
+    SingleLine& source = arcs->outline->lines.front();
+    source.vertices[1].arcValue = 1.5f;
+    source.buildArcCaches();
+    ASSERT_FALSE(source.getArcPoints(1, 24).empty());
+    ASSERT_TRUE(proc.generateReverseModels());
+
+    ASSERT_TRUE(sheet->sheetGraph);
+    ASSERT_EQ(sheet->sheetGraph->entityLayerMap.count("PC-弧"), 1u);
+    SingleLine& copy = static_cast<Shape3D&>(*sheet->sheetGraph->entityLayerMap.at("PC-弧").front()).outline->lines.front();
+    EXPECT_FLOAT_EQ(copy.vertices[1].arcValue, 1.5f);
+    copy.buildArcCaches();
+    const std::vector<VORN::Vector3>& points = copy.getArcPoints(1, 24);
+    ASSERT_FALSE(points.empty());
+    for (const VORN::Vector3& p : points) {
+        EXPECT_GE(p.x, 0.99f);  // between the moved ends, x 1..3
+        EXPECT_LE(p.x, 3.01f);
+    }
+}
+
 TEST_F(SheetDrawingCopy, NoReinforcementPlanNoDrawing)
 {
     sheet->views.front().kind = 2;
@@ -168,4 +192,45 @@ TEST_F(SheetDrawingCopy, IndexedAndLiteralScansCopyTheSame)
     EXPECT_GT(std::count(literal.begin(), literal.end(), '\n'), 20);
     proc.buildSheetDrawings(false);
     EXPECT_EQ(contents(*sheet->sheetGraph), literal);
+}
+
+// The grid index finds exactly the lines a walk over every line finds, in the walk's order, for
+// boxes anywhere (also beyond the drawing and on cell edges) and for a drawing whose lines all
+// start at one x.
+TEST(DrawingLineIndexTest, FindsWhatTheWalkFinds)
+{
+    for (const bool oneColumn : {false, true}) {
+        SCOPED_TRACE(oneColumn ? "one x" : "spread");
+        SheetDrawing drawing;
+        std::vector<std::vector<testsupport::PlanPoint>> lines;
+        uint32_t seed = 7;
+        const auto next = [&] {
+            seed = seed * 1664525u + 1013904223u;
+            return float(seed >> 8) / float(1u << 24);
+        };
+        for (int i = 0; i < 1500; ++i) {
+            const float x = oneColumn ? 5.0f : std::round(next() * 400.0f) / 10.0f;
+            const float z = std::round(next() * 200.0f) / 10.0f;
+            lines.push_back({{x, z}, {x + 0.5f, z}});
+        }
+        drawing.addEntity("A", {3}, {lines.begin(), lines.begin() + 700});
+        drawing.addEntity("B", {3}, {lines.begin() + 700, lines.end()});
+        const DrawingLineIndex index(*drawing.graph);
+        const SheetRect boxes[] = {{0, 20, 40, 0}, {10, 5, 12.5f, 2.5f}, {5, 10, 5, 0}, {-5, 30, -1, -5}, {39.9f, 20, 45, 19.9f}};
+        for (const SheetRect& box : boxes) {
+            std::vector<const DrawingLineIndex::Entry*> hits;
+            index.collect(box, hits);
+            std::vector<const SingleLine*> walk;
+            for (const auto& [layer, entities] : drawing.graph->entityLayerMap)
+                for (const auto& e : entities)
+                    for (const SingleLine& l : static_cast<const Shape3D&>(*e).outline->lines) {
+                        const SingleLine::Vertex& v = l.vertices.front();
+                        if (box[0] <= v.x && v.x <= box[2] && box[3] <= v.z && v.z <= box[1])
+                            walk.push_back(&l);
+                    }
+            ASSERT_EQ(hits.size(), walk.size()) << box[0] << " " << box[3];
+            for (size_t i = 0; i < hits.size(); ++i)
+                EXPECT_EQ(hits[i]->line, walk[i]);
+        }
+    }
 }

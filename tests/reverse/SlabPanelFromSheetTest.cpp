@@ -16,6 +16,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "recognition/SearchResult.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "reverse/RevModelPlacement.h"
 #include "slab/Plate.h"
@@ -187,6 +188,44 @@ TEST(SlabPanelFromSheet, GenerationMakesOnePanelWithTrussesAndBars)
     ASSERT_TRUE(panel.rzBars);
     EXPECT_EQ(panel.rxBars->copyRebarList(true).size(), 6u);
     EXPECT_EQ(panel.rzBars->copyRebarList(true).size(), 20u);
+}
+
+// The split of the drawn outline decides: one piece gives the region (its split record kept, the
+// outline copy linked as an outline item, which the split does not cut away); an opening drawn
+// across the whole slab leaves two pieces, and the sheet gets a reverse model instead.
+TEST(SlabPanelFromSheet, TheSplitMustGiveExactlyOnePanel)
+{
+    for (const bool across : {false, true}) {
+        SCOPED_TRACE(across ? "cut in two" : "one piece");
+        testsupport::RecordingConsole console;
+        ObjectManager manager;
+        manager.reset();
+        manager.currentBuilding().addFloor(1);
+        UndoStack undo;
+        ParmTabSearchProssor proc;
+        proc.trussCodes["A80"] = {1, "A80"};
+        DwgDraw_SingleSubPlate* sheet = slabSheet();
+        if (across)
+            sheet->views.front().outline->lines[1] = loop(11.4f, -0.1f, 11.6f, 1.3f);
+        proc.sheets.push_back(sheet);
+        ASSERT_TRUE(proc.generateReverseModels());
+        ASSERT_TRUE(sheet->revModel);
+        if (across) {
+            EXPECT_EQ(sheet->revModel->getTypeFlag(), 0x40u);
+            EXPECT_TRUE(manager.buildings[1]->floors.front()->childrenOfType<Plate>().empty());
+            continue;
+        }
+        ASSERT_EQ(sheet->revModel->getTypeFlag(), Plate::kTypeFlag);
+        auto& region = static_cast<Plate&>(*sheet->revModel);
+        EXPECT_EQ(region.childrenOfType<subPlate>().size(), 1u);
+        ASSERT_TRUE(region.splitData);
+        SearchResult* outline = region.getSearchResult();
+        ASSERT_TRUE(outline);
+        EXPECT_EQ(outline->kind, 4);
+        ASSERT_EQ(outline->outlineItems.size(), 1u);
+        EXPECT_EQ(outline->outlineItems.front().lock()->kind, 14);
+        EXPECT_TRUE(outline->waterStops.empty());
+    }
 }
 
 TEST(SlabPanelFromSheet, HookedBarsPickTheBendMultipleOfTheirRowLength)
