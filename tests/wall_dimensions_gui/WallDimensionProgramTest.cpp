@@ -103,7 +103,8 @@ protected:
             m.resetProjectSettings();
             m.workPhase = [] { return 2; };
             std::shared_ptr<zel::FloorLayer> floor = m.currentBuilding().addFloor(1);
-            auto wall = std::dynamic_pointer_cast<zel::Wall_prefab3D>(zel::makeObjectByType(zel::Wall_prefab3D::kTypeFlag));
+            auto wall =
+                std::dynamic_pointer_cast<zel::Wall_prefab3D>(zel::makeObjectByType(zel::Wall_prefab3D::kTypeFlag));
             wall->size = {6.0f, 2.9f, 0.2f};
             wall->number = 1;
             wall->addOpening(wall->clampOpening({2, 2, 3, 0.9f, 0}, -1));
@@ -177,6 +178,16 @@ protected:
         return best;
     }
 
+    // The white of a label's edit box around the text.
+    static int editBoxPixels(const apptest::Picture& p, const Box& label)
+    {
+        int n = 0;
+        for (int y = std::max(label.top - 6, 0); y < std::min(label.bottom + 7, p.height); ++y)
+            for (int x = std::max(label.left - 10, 0); x < std::min(label.right + 11, p.width); ++x)
+                n += p.at(x, y)[0] > 240 && p.at(x, y)[1] > 240 && p.at(x, y)[2] > 240;
+        return n;
+    }
+
     std::vector<double> saveAndRead(const std::string& step)
     {
         const auto written = fs::last_write_time(project);
@@ -212,14 +223,18 @@ TEST_F(WallDimensionProgram, ALengthTypedIntoTheDimensionIsSavedAndCtrlZRestores
     ASSERT_GT(wall.count, 5000) << "no wall face in the view\n" << output();
 
     // A click on the wall body (left of the window, below the dimension texts on the face)
-    // selects it.
+    // selects it; a click that a busy program missed is given again.
     const int bodyX = wall.left + (wall.right - wall.left) / 8, bodyY = wall.top + (wall.bottom - wall.top) * 3 / 4;
-    const size_t selections = apptest::countEchoed(echo(), "console", "选择了");
-    apptest::xdotool({"mousemove", "--sync", std::to_string(bodyX), std::to_string(bodyY)});
-    apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
-    apptest::xdotool({"click", "1"});
-    ASSERT_TRUE(apptest::waitUntil([&] { return apptest::countEchoed(echo(), "console", "选择了") > selections; }, 10000))
-        << output();
+    bool selected = false;
+    for (int attempt = 0; attempt < 3 && !selected; ++attempt) {
+        const size_t selections = apptest::countEchoed(echo(), "console", "选择了");
+        apptest::xdotool({"mousemove", "--sync", std::to_string(bodyX), std::to_string(bodyY)});
+        apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
+        apptest::xdotool({"click", "1"});
+        selected = apptest::waitUntil(
+            [&] { return apptest::countEchoed(echo(), "console", "选择了") > selections; }, 10000);
+    }
+    ASSERT_TRUE(selected) << output();
 
     // The selected wall (drawn highlighted, at the same place) shows its chains again: the
     // length label is found once more.
@@ -231,16 +246,22 @@ TEST_F(WallDimensionProgram, ALengthTypedIntoTheDimensionIsSavedAndCtrlZRestores
         30000, 500);
     ASSERT_GT(label.count, 10) << "no length label above the wall\n" << output();
 
-    // A double click on the label, the old text erased by keys and the new length typed.
-    apptest::xdotool({"mousemove", "--sync", std::to_string(label.centreX()), std::to_string(label.centreY())});
-    apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
-    apptest::xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
+    // A double click on the label starts editing it: the text stands in a white box. The old
+    // text goes by keys and the new length is typed.
+    bool editing = false;
+    for (int attempt = 0; attempt < 3 && !editing; ++attempt) {
+        apptest::xdotool({"mousemove", "--sync", std::to_string(label.centreX()), std::to_string(label.centreY())});
+        apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
+        apptest::xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
+        editing = apptest::waitUntil(
+            [&] { return editBoxPixels(apptest::shoot("wall_program_editing.png"), label) > 20; }, 10000, 300);
+    }
+    ASSERT_TRUE(editing) << "no edit box on the length label\n" << output();
     for (const char* key : {"Right", "BackSpace"})
         for (int i = 0; i < 6; ++i)
             apptest::xdotool({"key", key});
     apptest::xdotool({"type", "--delay", "120", "6300"});
-    stillShot("typed");
+    apptest::shoot("wall_program_typed.png");
     apptest::xdotool({"key", "Return"});
 
     std::vector<double> lengths;
