@@ -11,13 +11,17 @@
 
 #include <map>
 
+#include "../app_gui/ExportDialogWalk.h"
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "../export_drawing/DrawingFacts.h"
+#include "app/WindowProjectFrontEnd.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_SetPrefab.h"
+#include "export/DrawingExport.h"
 #include "floor/FloorLayer.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationSearch.h"
@@ -59,9 +63,25 @@ MemberCounts countMembers(const BaseObject& floor)
     return n;
 }
 
-class WholeJobWindow : public apptest::LayerPanelWindowTest {
+std::string listing(const fs::path& folder)
+{
+    std::string names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names += e.path().filename().string() + "\n";
+    return names;
+}
+
+class WholeJobWindow : public apptest::ExportDialogWalk<apptest::LayerPanelWindowTest> {
 protected:
-    WholeJobWindow() : apptest::LayerPanelWindowTest(3) {}
+    WholeJobWindow() : ExportDialogWalk(3) {}
+
+    void TearDown() override
+    {
+        ExportDialogWalk::TearDown();
+        if (!previous.empty())
+            fs::current_path(previous);
+    }
+    fs::path previous;
 
     // The view's selection as a box selection leaves it.
     void selectInView(const std::vector<std::shared_ptr<BaseObject>>& items,
@@ -219,6 +239,66 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
             if (!c->isRemoved() && (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get())))
                 EXPECT_NE(c->layerColours, 0) << c->getName();
     apptest::shoot("job_precast.png");
+
+    // 6. The detail sheets of every member kind of both storeys through the export dialog. The
+    // program works in its start folder from here, where its resources are found, and its folder
+    // pickers go through the scripted dialogs.
+    previous = fs::current_path();
+    fs::current_path(start.path());
+    system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
+    ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon(mainX));
+    GUI_Export& dialog = *main->exportDialog;
+    ASSERT_EQ(dialog.floorRows.size(), 2u);
+    struct Kind {
+        int button;
+        const char* page;
+        const char* word;
+        uint32_t typeFlag;
+    };
+    const Kind kinds[] = {{0, "plate_frame", "板", kExportSlabPanels},
+                          {1, "BeamFrame", "梁", kExportBeams},
+                          {2, "ColumnFrame", "柱", kExportColumns},
+                          {3, "WallFrame", "墙", kExportWalls}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.word);
+        ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(kind.button, [](size_t) { return true; }));
+        ASSERT_EQ(dialog.selectedFloors().size(), 2u);
+        apptest::shoot((previous / (std::string("job_export_") + kind.page + ".png")).string());
+        const fs::path drawings = start.path() / (std::string("出图-") + kind.word);
+        fs::create_directories(drawings);
+        files.answers = {std::vector<std::string>{drawings.string()}};
+        boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export", {"全部文件导出成功", "部分文件保存失败", "已取消导出"}))
+            << consoleText();
+        EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + drawings.string() + "\" 中。") << consoleText();
+        // Without a project file the files take the program's default stem. One file a storey,
+        // each with one sheet a member of the kind (a wall's sheet has two frames, its two
+        // halves); the overview beside them.
+        const std::string stem = (drawings / (std::string("VAZozoruz-") + kind.word)).string();
+        ASSERT_TRUE(fs::exists(stem + "_Bom表.dxf")) << listing(drawings);
+        EXPECT_TRUE(drawingtest::readDrawing(stem + "_Bom表.dxf").auditClean());
+        const size_t halves = kind.typeFlag == kExportWalls ? 2 : 1;
+        for (const auto& f : objects.currentBuilding().floors) {
+            auto& floor = static_cast<FloorLayer&>(*f);
+            const MemberCounts n = countMembers(floor);
+            const size_t members = exportMembersOf(floor, kind.typeFlag).size();
+            const size_t inModel = kind.typeFlag == kExportSlabPanels ? n.slabPanels
+                                   : kind.typeFlag == kExportBeams    ? n.beams
+                                   : kind.typeFlag == kExportColumns  ? n.columns
+                                                                      : n.walls;
+            EXPECT_EQ(members, inModel) << floor.getName();
+            EXPECT_GT(members, 0u) << floor.getName();
+            const fs::path sheet =
+                floorDrawingFileName(stem, "dxf", floor.startFloorNumber(), floor.storeyCount);
+            ASSERT_TRUE(fs::exists(sheet)) << listing(drawings);
+            const drawingtest::DrawingFacts facts = drawingtest::readDrawing(sheet);
+            EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
+            size_t frames = 0;
+            for (const auto& insert : facts.all("insert"))
+                frames += insert.size() >= 2 && insert[0] == "tz_template" && insert[1] == "PC-图框";
+            EXPECT_EQ(frames, members * halves) << sheet;
+        }
+    }
 }
 
 }  // namespace
