@@ -10,11 +10,13 @@
 #include <CEGUI/CEGUI.h>
 
 #include <map>
+#include <numeric>
 
 #include "../app_gui/ExportDialogWalk.h"
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
 #include "../export_drawing/DrawingFacts.h"
+#include "WorkbookCheck.h"
 #include "app/WindowProjectFrontEnd.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"
@@ -22,6 +24,8 @@
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_SetPrefab.h"
 #include "export/DrawingExport.h"
+#include "foundation/CurrentUser.h"
+#include "production/WorkbookExport.h"
 #include "floor/FloorLayer.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationSearch.h"
@@ -77,6 +81,7 @@ protected:
 
     void TearDown() override
     {
+        setAccountCompanyNumber(0);
         ExportDialogWalk::TearDown();
         if (!previous.empty())
             fs::current_path(previous);
@@ -246,6 +251,8 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     previous = fs::current_path();
     fs::current_path(start.path());
     system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
+    // The account of a company whose Excel export writes the bill-of-materials books.
+    setAccountCompanyNumber(10);
     ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon(mainX));
     GUI_Export& dialog = *main->exportDialog;
     ASSERT_EQ(dialog.floorRows.size(), 2u);
@@ -254,11 +261,12 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         const char* page;
         const char* word;
         uint32_t typeFlag;
+        int bookKind;  // member kind of the workbooks
     };
-    const Kind kinds[] = {{0, "plate_frame", "板", kExportSlabPanels},
-                          {1, "BeamFrame", "梁", kExportBeams},
-                          {2, "ColumnFrame", "柱", kExportColumns},
-                          {3, "WallFrame", "墙", kExportWalls}};
+    const Kind kinds[] = {{0, "plate_frame", "板", kExportSlabPanels, 0},
+                          {1, "BeamFrame", "梁", kExportBeams, 1},
+                          {2, "ColumnFrame", "柱", kExportColumns, 2},
+                          {3, "WallFrame", "墙", kExportWalls, 3}};
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.word);
         ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(kind.button, [](size_t) { return true; }));
@@ -278,6 +286,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         ASSERT_TRUE(fs::exists(stem + "_Bom表.dxf")) << listing(drawings);
         EXPECT_TRUE(drawingtest::readDrawing(stem + "_Bom表.dxf").auditClean());
         const size_t halves = kind.typeFlag == kExportWalls ? 2 : 1;
+        std::vector<int> expectedSerials;  // each storey's members numbered from 1
         for (const auto& f : objects.currentBuilding().floors) {
             auto& floor = static_cast<FloorLayer&>(*f);
             const MemberCounts n = countMembers(floor);
@@ -297,8 +306,73 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
             for (const auto& insert : facts.all("insert"))
                 frames += insert.size() >= 2 && insert[0] == "tz_template" && insert[1] == "PC-图框";
             EXPECT_EQ(frames, members * halves) << sheet;
+            expectedSerials.insert(expectedSerials.end(), members, 0);
+            std::iota(expectedSerials.end() - std::ptrdiff_t(members), expectedSerials.end(), 1);
         }
+
+        // The workbooks of the same floors; the statistics book read by openpyxl. The overview
+        // sheet of beams, columns and walls has a row a member under each storey's title, its
+        // serial in the first column; the slab book has sheets of its own.
+        const fs::path books = start.path() / (std::string("表格-") + kind.word);
+        fs::create_directories(books);
+        files.answers = {std::vector<std::string>{books.string()}};
+        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export2", {"Excel已导出"})) << consoleText();
+        const ExcelExportNames names = excelExportNames(books.string(), "VAZozoruz", kind.bookKind, 10, false);
+        for (const std::string& book : filesWrittenByRun(names, kind.bookKind, 10)) {
+            SCOPED_TRACE(book);
+            ASSERT_TRUE(fs::exists(book)) << listing(books);
+            EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
+        }
+        const std::vector<std::string> statistics = testsupport::dumpWorkbook(names.statistics);
+        if (kind.bookKind == 0) {
+            EXPECT_TRUE(testsupport::hasDumpLine(statistics, "sheet 叠合板")) << testsupport::joinedLines(statistics);
+            continue;
+        }
+        std::vector<int> serials;
+        size_t titles = 0;
+        bool overview = false;
+        for (const std::string& line : statistics) {
+            if (line.rfind("sheet ", 0) == 0)
+                overview = line == "sheet 统计一览";
+            if (!overview)
+                continue;
+            titles += line.find(" s:构件统计一览表(第") != std::string::npos;
+            if (line.rfind("cell A", 0) == 0 && line.find(" n:") != std::string::npos)
+                serials.push_back(int(std::stod(line.substr(line.find(" n:") + 3))));
+        }
+        EXPECT_EQ(titles, 2u) << testsupport::joinedLines(statistics);
+        EXPECT_EQ(serials, expectedSerials) << testsupport::joinedLines(statistics);
     }
+    apptest::shoot((previous / "job_exported.png").string());
+
+    // 7. Saved under a name the file dialog gives, opened again with the same members, saved again.
+    std::vector<MemberCounts> before;
+    for (const auto& f : objects.currentBuilding().floors)
+        before.push_back(countMembers(*f));
+    const fs::path saved = start.path() / "job.kvtx";
+    files.answers = {std::vector<std::string>{saved.string()}};
+    ASSERT_TRUE(system->saveProject()) << consoleText();
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(system->projectPath, saved.string());
+    system->startNewProject();
+    frames(5);
+    ASSERT_TRUE(system->loadProject(saved.string(), kProjectOpen)) << consoleText();
+    system->projectPath = saved.string();
+    frames(30);
+    ASSERT_EQ(objects.currentBuilding().floors.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const MemberCounts n = countMembers(*objects.currentBuilding().floors[i]);
+        EXPECT_EQ(n.columns, before[i].columns);
+        EXPECT_EQ(n.beams, before[i].beams);
+        EXPECT_EQ(n.walls, before[i].walls);
+        EXPECT_EQ(n.slabRegions, before[i].slabRegions);
+        EXPECT_EQ(n.slabPanels, before[i].slabPanels);
+    }
+    const fs::path again = start.path() / "job_again.kvtx";
+    system->projectPath = again.string();
+    ASSERT_TRUE(system->saveProject()) << consoleText();
+    EXPECT_GT(fs::file_size(again), 0u);
+    apptest::shoot((previous / "job_reopened.png").string());
 }
 
 }  // namespace
