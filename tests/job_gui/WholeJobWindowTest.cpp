@@ -25,6 +25,8 @@
 #include "dialogs/GUI_SetPrefab.h"
 #include "export/DrawingExport.h"
 #include "foundation/CurrentUser.h"
+#include "foundation/ProjectEnvelope.h"
+#include "foundation/ProjectFile.h"
 #include "production/WorkbookExport.h"
 #include "floor/FloorLayer.h"
 #include "recognition/BPCSearch.h"
@@ -65,6 +67,15 @@ MemberCounts countMembers(const BaseObject& floor)
         }
     }
     return n;
+}
+
+// The model archive inside a project file, behind its picture and out of its envelope (whose
+// fresh key makes every save differ in its bytes).
+std::string archiveOf(const fs::path& project)
+{
+    const std::string bytes = testsupport::readFileBytes(project);
+    const auto data = projectDataOf(bytes);
+    return data ? openProjectEnvelope(data->data(), data->size()).str() : std::string();
 }
 
 std::string listing(const fs::path& folder)
@@ -345,15 +356,16 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     }
     apptest::shoot((previous / "job_exported.png").string());
 
-    // 7. Saved under a name the file dialog gives, opened again with the same members, saved again.
+    // 7. Saved under a name the file dialog gives, opened again with the same members.
     std::vector<MemberCounts> before;
     for (const auto& f : objects.currentBuilding().floors)
         before.push_back(countMembers(*f));
     const fs::path saved = start.path() / "job.kvtx";
     files.answers = {std::vector<std::string>{saved.string()}};
     ASSERT_TRUE(system->saveProject()) << consoleText();
-    ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(system->projectPath, saved.string());
+    const std::string archive = archiveOf(saved);
+    ASSERT_FALSE(archive.empty());
     system->startNewProject();
     frames(5);
     ASSERT_TRUE(system->loadProject(saved.string(), kProjectOpen)) << consoleText();
@@ -368,10 +380,17 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         EXPECT_EQ(n.slabRegions, before[i].slabRegions);
         EXPECT_EQ(n.slabPanels, before[i].slabPanels);
     }
-    const fs::path again = start.path() / "job_again.kvtx";
+    // Saved twice more: the reopened model writes the same archive each time. (Objects write
+    // the running ids of this process, which a reopened project takes afresh, so its archive is
+    // not the first one's byte for byte.)
+    const fs::path again = start.path() / "job_again.kvtx", third = start.path() / "job_third.kvtx";
     system->projectPath = again.string();
     ASSERT_TRUE(system->saveProject()) << consoleText();
-    EXPECT_GT(fs::file_size(again), 0u);
+    system->projectPath = third.string();
+    ASSERT_TRUE(system->saveProject()) << consoleText();
+    const std::string reopened = archiveOf(again);
+    EXPECT_GT(reopened.size(), archive.size() / 2);
+    EXPECT_TRUE(archiveOf(third) == reopened) << archiveOf(third).size() << " bytes against " << reopened.size();
     apptest::shoot((previous / "job_reopened.png").string());
 }
 
