@@ -392,6 +392,10 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     EXPECT_GT(reopened.size(), archive.size() / 2);
     EXPECT_TRUE(archiveOf(third) == reopened) << archiveOf(third).size() << " bytes against " << reopened.size();
     apptest::shoot((previous / "job_reopened.png").string());
+
+    // No error line on the console during the whole job.
+    for (const auto& entry : console.entries())
+        EXPECT_NE(entry.level, kConsoleError) << entry.text;
 }
 
 }  // namespace
