@@ -366,8 +366,14 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     EXPECT_EQ(system->projectPath, saved.string());
     const std::string archive = archiveOf(saved);
     ASSERT_FALSE(archive.empty());
+    // A new project rebuilds the main window: the test takes the new one.
     system->startNewProject();
     frames(5);
+    main = GUI_Main::getSingletonPtr();
+    ASSERT_NE(main, nullptr);
+    layers = main->layerSetting.get();
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
     ASSERT_TRUE(system->loadProject(saved.string(), kProjectOpen)) << consoleText();
     system->projectPath = saved.string();
     frames(30);
@@ -391,6 +397,8 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     const std::string reopened = archiveOf(again);
     EXPECT_GT(reopened.size(), archive.size() / 2);
     EXPECT_TRUE(archiveOf(third) == reopened) << archiveOf(third).size() << " bytes against " << reopened.size();
+    main->zoomExtents();
+    frames(10);
     apptest::shoot((previous / "job_reopened.png").string());
 
     // No error line on the console during the whole job.
