@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "../app_gui/InProcessWindow.h"
+#include "../app_gui/ExportDialogWalk.h"
 #include "../drawing_plan/PlanFacts.h"
 #include "../drawing_slab/WorkedPanel.h"
 #include "../dxf/EzdxfDump.h"
@@ -43,8 +43,6 @@
 #include "production/WorkbookExport.h"
 #include "slab/Plate.h"
 #include "ui/GUI_Main.h"
-#include "ui/ToolBarManager.h"
-#include "ui/ToolBar_Function.h"
 #include "wall/Wall_prefab3D.h"
 
 namespace zel {
@@ -52,16 +50,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ExportDialogClicks : public apptest::InProcessWindowTest {
+class ExportDialogClicks : public apptest::ExportDialogWalk<apptest::InProcessWindowTest> {
 protected:
-    ExportDialogClicks() : apptest::InProcessWindowTest(2) {}
+    ExportDialogClicks() : ExportDialogWalk(2) {}
 
     // The program's working folder is its start folder, where its resources are found.
     void SetUp() override
     {
         previous = fs::current_path();
         fs::current_path(start.path());
-        apptest::InProcessWindowTest::SetUp();
+        ExportDialogWalk::SetUp();
         // The program's own front end: the folder pickers and questions go through the window
         // layer's dialogs, which the fixture scripts.
         if (system)
@@ -74,27 +72,11 @@ protected:
         precastWall.reset();
         testStair.reset();
         slabPanel.reset();
-        apptest::InProcessWindowTest::TearDown();
+        ExportDialogWalk::TearDown();
         if (!previous.empty())
             fs::current_path(previous);
     }
 
-    // A click of the pointer at the middle of a GUI window inside the X window that shows it,
-    // then frames until the program has taken it.
-    void click(const std::string& xId, const CEGUI::Window* target)
-    {
-        ASSERT_NE(target, nullptr);
-        const std::map<std::string, int> g = geometryOf(xId);
-        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
-        const int x = g.at("X") + int(r.left() + r.getWidth() / 2);
-        const int y = g.at("Y") + int(r.top() + r.getHeight() / 2);
-        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        frames(2);
-        apptest::xdotool({"mousedown", "1"});
-        frames(2);
-        apptest::xdotool({"mouseup", "1"});
-        frames(3);
-    }
     void shoot(const std::string& name)
     {
         testsupport::runProgram({"/usr/bin/import", "-window", "root", (previous / name).string()});
@@ -153,72 +135,6 @@ protected:
         ASSERT_FALSE(mainX.empty());
     }
 
-    // The ribbon's file page by its tab, then its export button; the dialog's own window.
-    void openDialogFromTheRibbon()
-    {
-        GUI_Main& main = GUI_Main::getSingleton();
-        ToolBarManager* ribbon = ToolBarManager::instance();
-        ASSERT_NE(ribbon, nullptr);
-        CEGUI::Window* filePage = ribbon->findWindow("file");
-        ASSERT_NE(filePage, nullptr);
-        CEGUI::Window* fileTab = nullptr;
-        for (const auto& [tab, page] : ribbon->tabButtons())
-            if (page == filePage)
-                fileTab = tab;
-        ASSERT_NE(fileTab, nullptr);
-        click(mainX, fileTab);
-        ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
-        CEGUI::Window* exportButton = main.mainMenu->control("file/export");
-        ASSERT_NE(exportButton, nullptr);
-        click(mainX, exportButton);
-        ASSERT_TRUE(framesUntil([&] { return main.exportDialog && main.exportDialog->isVisible(); })) << consoleText();
-        dialogX = xWindow("导出");
-        ASSERT_FALSE(dialogX.empty());
-        frames(20);
-        shoot("export_dialog.png");
-    }
-
-    // The kind's button, then only the first floor's row ticked: a click on each other ticked
-    // row's box clears it, and a click on the first row's box ticks it when it is clear.
-    void chooseKindAndFirstFloor(int kind)
-    {
-        GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
-        click(dialogX, dialog.kindButtons[size_t(kind)]);
-        ASSERT_TRUE(framesUntil([&] { return dialog.selectedKind() == kind; }, 10000));
-        ASSERT_TRUE(dialog.pages[size_t(kind)]->isEffectiveVisible());
-        const auto ticked = [&](size_t row) {
-            return static_cast<CEGUI::ToggleButton*>(dialog.floorRows[row].checkBox)->isSelected();
-        };
-        for (size_t row = 0; row < dialog.floorRows.size(); ++row) {
-            if (!dialog.floorRows[row].frame->isVisible() || ticked(row) == (row == 0))
-                continue;
-            click(dialogX, dialog.floorRows[row].checkBox);
-            ASSERT_TRUE(framesUntil([&] { return ticked(row) == (row == 0); }, 10000)) << row;
-        }
-        ASSERT_EQ(dialog.selectedFloors().size(), 1u);
-        ASSERT_EQ(dialog.selectedFloors().front().get(),
-                  ObjectManager::getSingleton().currentBuilding().floors.front().get());
-    }
-
-    // A button of the kind's page clicked; frames until a console line starting with one of the
-    // finish texts is printed after the click.
-    bool clickAndWaitFor(const std::string& path, const std::vector<std::string>& finish, int timeoutMs = 240000)
-    {
-        GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
-        const size_t from = console.entries().size();
-        click(dialogX, dialog.child(path.c_str()));
-        return framesUntil(
-            [&] {
-                const auto& entries = console.entries();
-                for (size_t i = from; i < entries.size(); ++i)
-                    for (const std::string& f : finish)
-                        if (entries[i].text.rfind(f, 0) == 0)
-                            return !system->busy.load();
-                return false;
-            },
-            timeoutMs);
-    }
-
     std::string askedBoxes() const
     {
         std::string all;
@@ -226,7 +142,6 @@ protected:
             all += "box: " + box.caption + ": " + box.text + "\n";
         return all;
     }
-    std::string lastText() const { return console.entries().empty() ? std::string() : console.entries().back().text; }
     std::string firstFloorName() const
     {
         auto* first = static_cast<FloorLayer*>(ObjectManager::getSingleton().currentBuilding().floors.front().get());
@@ -237,7 +152,7 @@ protected:
     std::shared_ptr<BaseObject> precastWall;
     std::shared_ptr<BaseObject> testStair;
     std::shared_ptr<subPlate> slabPanel;
-    std::string mainX, dialogX;
+    std::string mainX;
     fs::path previous;
 };
 
@@ -329,7 +244,8 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
             panels[i]->verbatimName = 1;
         }
     }
-    ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon());
+    ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon(mainX));
+    shoot("export_dialog.png");
     GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
     ASSERT_FALSE(dialog.floorRows.empty());
 
@@ -448,13 +364,13 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
 
     // The plan page with the second numbering plan and the bar assembly plan ticked, the
     // members with their bars: the two plan files, nothing else.
-    click(dialogX, dialog.kindButtons[7]);
+    clickIn(dialogX, dialog.kindButtons[7]);
     ASSERT_TRUE(framesUntil([&] { return dialog.selectedKind() == 7; }, 10000));
     const auto tick = [&](const std::string& path, bool wanted) {
         auto* box = static_cast<CEGUI::ToggleButton*>(dialog.child(("mExportPMLayer/" + path).c_str()));
         ASSERT_NE(box, nullptr) << path;
         if (box->isSelected() != wanted) {
-            click(dialogX, box);
+            clickIn(dialogX, box);
             ASSERT_TRUE(framesUntil([&] { return box->isSelected() == wanted; }, 10000)) << path;
         }
     };

@@ -10,14 +10,24 @@
 #include <CEGUI/CEGUI.h>
 
 #include <map>
+#include <numeric>
 
+#include "../app_gui/ExportDialogWalk.h"
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "../export_drawing/DrawingFacts.h"
+#include "WorkbookCheck.h"
+#include "app/WindowProjectFrontEnd.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_SetPrefab.h"
+#include "export/DrawingExport.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/ProjectEnvelope.h"
+#include "foundation/ProjectFile.h"
+#include "production/WorkbookExport.h"
 #include "floor/FloorLayer.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationSearch.h"
@@ -59,9 +69,35 @@ MemberCounts countMembers(const BaseObject& floor)
     return n;
 }
 
-class WholeJobWindow : public apptest::LayerPanelWindowTest {
+// The model archive inside a project file, behind its picture and out of its envelope (whose
+// fresh key makes every save differ in its bytes).
+std::string archiveOf(const fs::path& project)
+{
+    const std::string bytes = testsupport::readFileBytes(project);
+    const auto data = projectDataOf(bytes);
+    return data ? openProjectEnvelope(data->data(), data->size()).str() : std::string();
+}
+
+std::string listing(const fs::path& folder)
+{
+    std::string names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names += e.path().filename().string() + "\n";
+    return names;
+}
+
+class WholeJobWindow : public apptest::ExportDialogWalk<apptest::LayerPanelWindowTest> {
 protected:
-    WholeJobWindow() : apptest::LayerPanelWindowTest(3) {}
+    WholeJobWindow() : ExportDialogWalk(3) {}
+
+    void TearDown() override
+    {
+        setAccountCompanyNumber(0);
+        ExportDialogWalk::TearDown();
+        if (!previous.empty())
+            fs::current_path(previous);
+    }
+    fs::path previous;
 
     // The view's selection as a box selection leaves it.
     void selectInView(const std::vector<std::shared_ptr<BaseObject>>& items,
@@ -219,6 +255,155 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
             if (!c->isRemoved() && (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get())))
                 EXPECT_NE(c->layerColours, 0) << c->getName();
     apptest::shoot("job_precast.png");
+
+    // 6. The detail sheets of every member kind of both storeys through the export dialog. The
+    // program works in its start folder from here, where its resources are found, and its folder
+    // pickers go through the scripted dialogs.
+    previous = fs::current_path();
+    fs::current_path(start.path());
+    system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
+    // The account of a company whose Excel export writes the bill-of-materials books.
+    setAccountCompanyNumber(10);
+    ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon(mainX));
+    GUI_Export& dialog = *main->exportDialog;
+    ASSERT_EQ(dialog.floorRows.size(), 2u);
+    struct Kind {
+        int button;
+        const char* page;
+        const char* word;
+        uint32_t typeFlag;
+        int bookKind;  // member kind of the workbooks
+    };
+    const Kind kinds[] = {{0, "plate_frame", "板", kExportSlabPanels, 0},
+                          {1, "BeamFrame", "梁", kExportBeams, 1},
+                          {2, "ColumnFrame", "柱", kExportColumns, 2},
+                          {3, "WallFrame", "墙", kExportWalls, 3}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.word);
+        ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(kind.button, [](size_t) { return true; }));
+        ASSERT_EQ(dialog.selectedFloors().size(), 2u);
+        apptest::shoot((previous / (std::string("job_export_") + kind.page + ".png")).string());
+        const fs::path drawings = start.path() / (std::string("出图-") + kind.word);
+        fs::create_directories(drawings);
+        files.answers = {std::vector<std::string>{drawings.string()}};
+        boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export", {"全部文件导出成功", "部分文件保存失败", "已取消导出"}))
+            << consoleText();
+        EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + drawings.string() + "\" 中。") << consoleText();
+        // Without a project file the files take the program's default stem. One file a storey,
+        // each with one sheet a member of the kind (a wall's sheet has two frames, its two
+        // halves); the overview beside them.
+        const std::string stem = (drawings / (std::string("VAZozoruz-") + kind.word)).string();
+        ASSERT_TRUE(fs::exists(stem + "_Bom表.dxf")) << listing(drawings);
+        EXPECT_TRUE(drawingtest::readDrawing(stem + "_Bom表.dxf").auditClean());
+        const size_t halves = kind.typeFlag == kExportWalls ? 2 : 1;
+        std::vector<int> expectedSerials;  // each storey's members numbered from 1
+        for (const auto& f : objects.currentBuilding().floors) {
+            auto& floor = static_cast<FloorLayer&>(*f);
+            const MemberCounts n = countMembers(floor);
+            const size_t members = exportMembersOf(floor, kind.typeFlag).size();
+            const size_t inModel = kind.typeFlag == kExportSlabPanels ? n.slabPanels
+                                   : kind.typeFlag == kExportBeams    ? n.beams
+                                   : kind.typeFlag == kExportColumns  ? n.columns
+                                                                      : n.walls;
+            EXPECT_EQ(members, inModel) << floor.getName();
+            EXPECT_GT(members, 0u) << floor.getName();
+            const fs::path sheet =
+                floorDrawingFileName(stem, "dxf", floor.startFloorNumber(), floor.storeyCount);
+            ASSERT_TRUE(fs::exists(sheet)) << listing(drawings);
+            const drawingtest::DrawingFacts facts = drawingtest::readDrawing(sheet);
+            EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
+            size_t frames = 0;
+            for (const auto& insert : facts.all("insert"))
+                frames += insert.size() >= 2 && insert[0] == "tz_template" && insert[1] == "PC-图框";
+            EXPECT_EQ(frames, members * halves) << sheet;
+            expectedSerials.insert(expectedSerials.end(), members, 0);
+            std::iota(expectedSerials.end() - std::ptrdiff_t(members), expectedSerials.end(), 1);
+        }
+
+        // The workbooks of the same floors; the statistics book read by openpyxl. The overview
+        // sheet of beams, columns and walls has a row a member under each storey's title, its
+        // serial in the first column; the slab book has sheets of its own.
+        const fs::path books = start.path() / (std::string("表格-") + kind.word);
+        fs::create_directories(books);
+        files.answers = {std::vector<std::string>{books.string()}};
+        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export2", {"Excel已导出"})) << consoleText();
+        const ExcelExportNames names = excelExportNames(books.string(), "VAZozoruz", kind.bookKind, 10, false);
+        for (const std::string& book : filesWrittenByRun(names, kind.bookKind, 10)) {
+            SCOPED_TRACE(book);
+            ASSERT_TRUE(fs::exists(book)) << listing(books);
+            EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
+        }
+        const std::vector<std::string> statistics = testsupport::dumpWorkbook(names.statistics);
+        if (kind.bookKind == 0) {
+            EXPECT_TRUE(testsupport::hasDumpLine(statistics, "sheet 叠合板")) << testsupport::joinedLines(statistics);
+            continue;
+        }
+        std::vector<int> serials;
+        size_t titles = 0;
+        bool overview = false;
+        for (const std::string& line : statistics) {
+            if (line.rfind("sheet ", 0) == 0)
+                overview = line == "sheet 统计一览";
+            if (!overview)
+                continue;
+            titles += line.find(" s:构件统计一览表(第") != std::string::npos;
+            if (line.rfind("cell A", 0) == 0 && line.find(" n:") != std::string::npos)
+                serials.push_back(int(std::stod(line.substr(line.find(" n:") + 3))));
+        }
+        EXPECT_EQ(titles, 2u) << testsupport::joinedLines(statistics);
+        EXPECT_EQ(serials, expectedSerials) << testsupport::joinedLines(statistics);
+    }
+    apptest::shoot((previous / "job_exported.png").string());
+
+    // 7. Saved under a name the file dialog gives, opened again with the same members.
+    std::vector<MemberCounts> before;
+    for (const auto& f : objects.currentBuilding().floors)
+        before.push_back(countMembers(*f));
+    const fs::path saved = start.path() / "job.kvtx";
+    files.answers = {std::vector<std::string>{saved.string()}};
+    ASSERT_TRUE(system->saveProject()) << consoleText();
+    EXPECT_EQ(system->projectPath, saved.string());
+    const std::string archive = archiveOf(saved);
+    ASSERT_FALSE(archive.empty());
+    // A new project rebuilds the main window: the test takes the new one.
+    system->startNewProject();
+    frames(5);
+    main = GUI_Main::getSingletonPtr();
+    ASSERT_NE(main, nullptr);
+    layers = main->layerSetting.get();
+    mainX = xWindow("KVTA-");
+    ASSERT_FALSE(mainX.empty());
+    ASSERT_TRUE(system->loadProject(saved.string(), kProjectOpen)) << consoleText();
+    system->projectPath = saved.string();
+    frames(30);
+    ASSERT_EQ(objects.currentBuilding().floors.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        const MemberCounts n = countMembers(*objects.currentBuilding().floors[i]);
+        EXPECT_EQ(n.columns, before[i].columns);
+        EXPECT_EQ(n.beams, before[i].beams);
+        EXPECT_EQ(n.walls, before[i].walls);
+        EXPECT_EQ(n.slabRegions, before[i].slabRegions);
+        EXPECT_EQ(n.slabPanels, before[i].slabPanels);
+    }
+    // Saved twice more: the reopened model writes the same archive each time. (Objects write
+    // the running ids of this process, which a reopened project takes afresh, so its archive is
+    // not the first one's byte for byte.)
+    const fs::path again = start.path() / "job_again.kvtx", third = start.path() / "job_third.kvtx";
+    system->projectPath = again.string();
+    ASSERT_TRUE(system->saveProject()) << consoleText();
+    system->projectPath = third.string();
+    ASSERT_TRUE(system->saveProject()) << consoleText();
+    const std::string reopened = archiveOf(again);
+    EXPECT_GT(reopened.size(), archive.size() / 2);
+    EXPECT_TRUE(archiveOf(third) == reopened) << archiveOf(third).size() << " bytes against " << reopened.size();
+    main->zoomExtents();
+    frames(10);
+    apptest::shoot((previous / "job_reopened.png").string());
+
+    // No error line on the console during the whole job.
+    for (const auto& entry : console.entries())
+        EXPECT_NE(entry.level, kConsoleError) << entry.text;
 }
 
 }  // namespace
