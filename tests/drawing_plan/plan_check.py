@@ -49,10 +49,17 @@ def describe(e):
 
 
 def main(path):
-    doc, auditor = recover.readfile(path)
-    audit = doc.audit()
-    print("audit\t%d\t%d" % (len(auditor.errors) + len(audit.errors), len(auditor.fixes) + len(audit.fixes)))
-    for entry in list(auditor.errors) + list(audit.errors):
+    with open(path, "rb") as f:
+        binary = f.read(22) == b"AutoCAD Binary DXF\r\n\x1a\x00"
+    if binary:
+        # ezdxf's recover loader reads text files only; its plain reader takes both forms.
+        doc = ezdxf.readfile(path)
+        audits = [doc.audit()]
+    else:
+        doc, auditor = recover.readfile(path)
+        audits = [auditor, doc.audit()]
+    print("audit\t%d\t%d" % (sum(len(a.errors) for a in audits), sum(len(a.fixes) for a in audits)))
+    for entry in [e for a in audits for e in a.errors]:
         print("auditmessage\t%s" % entry.message)
     for e in doc.modelspace():
         print("\t".join(["entity"] + describe(e)))
