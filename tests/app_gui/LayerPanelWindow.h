@@ -6,10 +6,17 @@
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "InProcessWindow.h"
+#include "building/SelectionSet.h"
 #include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_ModelSetting.h"
+#include "model/UndoBase.h"
+#include "vorn/core/Plane.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Main.h"
 
@@ -69,6 +76,45 @@ protected:
         if (!framesUntil([&] { return !drawing.entityLayerMap[layer].empty(); }, 20000))
             return nullptr;
         return &drawing;
+    }
+
+    // The view's selection as a box selection leaves it: the objects and the drawing's texts.
+    void selectInView(const std::vector<std::shared_ptr<zel::BaseObject>>& items,
+                      const std::vector<std::shared_ptr<zel::TextBatch>>& texts = {})
+    {
+        zel::SelectionSet s;
+        s.objects = items;
+        s.labels = texts;
+        s.normalise();
+        zel::UndoBase* group = nullptr;
+        main->setSelection(s, &group, true, true);
+        frames(3);
+    }
+    // The planes of a box over the plan from (x0, z0) to (x1, z1), as a range pick hands them on.
+    static std::array<VORN::Plane, 6> planBox(float x0, float z0, float x1, float z1)
+    {
+        return {VORN::Plane(1, 0, 0, -x0), VORN::Plane(-1, 0, 0, x1), VORN::Plane(0, 0, 1, -z0),
+                VORN::Plane(0, 0, -1, z1),  VORN::Plane(0, 1, 0, 0),    VORN::Plane(0, -1, 0, 100)};
+    }
+    // The model settings panel of phase 1 builds the members of every floor: "selectAll", then
+    // "BtnModel3D" with the overwrite question answered Yes, until the button is enabled again.
+    void buildModelOfAllFloors()
+    {
+        if (system->workPhase != 1) {
+            main->switchPhase(1);
+            frames(10);
+        }
+        zel::GUI_ModelSetting* model = main->modelSetting.get();
+        ASSERT_TRUE(model && model->isVisible());
+        click(model->findWindow("selectAll"));
+        boxes.answers = {os::MessageBoxAnswer::Yes};
+        click(model->findWindow("BtnModel3D"));
+        ASSERT_TRUE(framesUntil([&] { return consoleHas("正在生成3D模型"); }, 10000)) << consoleText();
+        const zel::ObjectManager& objects = zel::ObjectManager::getSingleton();
+        ASSERT_TRUE(framesUntil([&] { return !objects.busy && !model->findWindow("BtnModel3D")->isDisabled(); },
+                                120000))
+            << consoleText();
+        frames(10);
     }
 
     std::string mainX;

@@ -62,21 +62,6 @@ doc.saveas(sys.argv[1])
 
 class LayerSettingWindow : public apptest::LayerPanelWindowTest {
 protected:
-    // The view's selection as a box selection leaves it.
-    void selectInView(const std::vector<std::shared_ptr<BaseObject>>& items)
-    {
-        SelectionSet s;
-        s.objects = items;
-        s.normalise();
-        UndoBase* group = nullptr;
-        main->setSelection(s, &group, true, true);
-        frames(3);
-    }
-    static std::array<VORN::Plane, 6> planBox(float x0, float z0, float x1, float z1)
-    {
-        return {VORN::Plane(1, 0, 0, -x0), VORN::Plane(-1, 0, 0, x1), VORN::Plane(0, 0, 1, -z0),
-                VORN::Plane(0, 0, -1, z1),  VORN::Plane(0, 1, 0, 0),    VORN::Plane(0, -1, 0, 100)};
-    }
 
 };
 
@@ -197,16 +182,8 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     click(layers->findWindow("ModelType_0"));
 
     // Phase 1: both floors ticked, then the model.
-    main->switchPhase(1);
-    frames(10);
-    GUI_ModelSetting* model = main->modelSetting.get();
-    ASSERT_TRUE(model->isVisible());
-    click(model->findWindow("selectAll"));
-    EXPECT_EQ(model->floorTree()->getSelectedIndices().size(), 2u);
-    boxes.answers = {os::MessageBoxAnswer::Yes};
-    click(model->findWindow("BtnModel3D"));
-    ASSERT_TRUE(framesUntil([&] { return !objects.busy && !model->findWindow("BtnModel3D")->isDisabled(); }, 120000))
-        << consoleText();
+    ASSERT_NO_FATAL_FAILURE(buildModelOfAllFloors());
+    EXPECT_EQ(main->modelSetting->floorTree()->getSelectedIndices().size(), 2u);
     // The view over the members (the legend closed should it have opened again).
     if (main->keyTips && main->keyTips->isVisible())
         main->keyTips->setVisible(false);

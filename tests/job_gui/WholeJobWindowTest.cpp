@@ -99,18 +99,6 @@ protected:
     }
     fs::path previous;
 
-    // The view's selection as a box selection leaves it.
-    void selectInView(const std::vector<std::shared_ptr<BaseObject>>& items,
-                      const std::vector<std::shared_ptr<TextBatch>>& texts = {})
-    {
-        SelectionSet s;
-        s.objects = items;
-        s.labels = texts;
-        s.normalise();
-        UndoBase* group = nullptr;
-        main->setSelection(s, &group, true, true);
-        frames(3);
-    }
     // A layer assigned as a user does: the panel's button, then one item of the layer in the view.
     // category < 0: a notation layer, whose texts and leaders go to the texts and lines of the
     // notation.
@@ -123,15 +111,11 @@ protected:
         if (category < 0 && !drawing.textLayerMap[layer].empty())
             texts.push_back(drawing.textLayerMap[layer].front());
         selectInView({drawing.entityLayerMap[layer].front()}, texts);
-        if (category >= 0)
+        if (category >= 0) {
             EXPECT_EQ(drawing.entityCategory(category).size(), drawing.entityLayerMap[layer].size()) << layer;
+        }
         layers->leaveMode();
         frames(3);
-    }
-    static std::array<VORN::Plane, 6> planBox(float x0, float z0, float x1, float z1)
-    {
-        return {VORN::Plane(1, 0, 0, -x0), VORN::Plane(-1, 0, 0, x1), VORN::Plane(0, 0, 1, -z0),
-                VORN::Plane(0, 0, -1, z1),  VORN::Plane(0, 1, 0, 0),    VORN::Plane(0, -1, 0, 100)};
     }
 };
 
@@ -198,19 +182,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         main->keyTips->setVisible(false);
 
     // 4. The members of both storeys from the model settings panel of phase 1.
-    if (system->workPhase != 1) {
-        main->switchPhase(1);
-        frames(10);
-    }
-    GUI_ModelSetting* model = main->modelSetting.get();
-    ASSERT_TRUE(model->isVisible());
-    click(model->findWindow("selectAll"));
-    boxes.answers = {os::MessageBoxAnswer::Yes};
-    click(model->findWindow("BtnModel3D"));
-    ASSERT_TRUE(framesUntil([&] { return consoleHas("正在生成3D模型"); }, 10000)) << consoleText();
-    ASSERT_TRUE(framesUntil([&] { return !objects.busy && !model->findWindow("BtnModel3D")->isDisabled(); }, 120000))
-        << consoleText();
-    frames(10);
+    ASSERT_NO_FATAL_FAILURE(buildModelOfAllFloors());
     for (const auto& f : objects.currentBuilding().floors) {
         const MemberCounts n = countMembers(*f);
         std::cout << "floor " << f->getName() << ": " << n.columns << " columns, " << n.beams << " beams, "
@@ -252,8 +224,9 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     frames(10);
     for (const auto& f : objects.currentBuilding().floors)
         for (const auto& c : f->getChildren())
-            if (!c->isRemoved() && (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get())))
+            if (!c->isRemoved() && (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get()))) {
                 EXPECT_NE(c->layerColours, 0) << c->getName();
+            }
     apptest::shoot("job_precast.png");
 
     // 6. The detail sheets of every member kind of both storeys through the export dialog. The

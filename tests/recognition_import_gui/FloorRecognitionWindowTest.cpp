@@ -38,21 +38,6 @@ class FloorRecognitionWindow : public apptest::LayerPanelWindowTest {
 protected:
     FloorRecognitionWindow() : apptest::LayerPanelWindowTest(3) {}
 
-    // The view's selection as a box selection leaves it.
-    void selectInView(const std::shared_ptr<BaseObject>& item)
-    {
-        SelectionSet s;
-        s.objects = {item};
-        s.normalise();
-        UndoBase* group = nullptr;
-        main->setSelection(s, &group, true, true);
-        frames(3);
-    }
-    static std::array<VORN::Plane, 6> planBox(float x0, float z0, float x1, float z1)
-    {
-        return {VORN::Plane(1, 0, 0, -x0), VORN::Plane(-1, 0, 0, x1), VORN::Plane(0, 0, 1, -z0),
-                VORN::Plane(0, 0, -1, z1),  VORN::Plane(0, 1, 0, 0),    VORN::Plane(0, -1, 0, 100)};
-    }
     // Pixels of the main window's view (less its ribbon and console bands) within 3 of the colour
     // or of the half of it that outlines are drawn in.
     int pixelsOf(const apptest::Picture& p, const float rgb[3])
@@ -91,11 +76,11 @@ TEST_F(FloorRecognitionWindow, AnImportedFloorIsRecognisedAndBuiltIntoMembers)
     // Beams, then columns: the button, then one item of the layer selected in the view.
     click(layers->findWindow("ButtonLiang"));
     ASSERT_EQ(layers->assignMode, 2);
-    selectInView(drawing.entityLayerMap["BEAM"].front());
+    selectInView({drawing.entityLayerMap["BEAM"].front()});
     EXPECT_EQ(drawing.entityCategory(1).size(), drawing.entityLayerMap["BEAM"].size());
     click(layers->findWindow("ButtonColumn"));
     ASSERT_EQ(layers->assignMode, 1);
-    selectInView(drawing.entityLayerMap["COLU"].front());
+    selectInView({drawing.entityLayerMap["COLU"].front()});
     EXPECT_EQ(drawing.entityCategory(0).size(), drawing.entityLayerMap["COLU"].size());
     layers->leaveMode();
     frames(5);
@@ -154,19 +139,7 @@ TEST_F(FloorRecognitionWindow, AnImportedFloorIsRecognisedAndBuiltIntoMembers)
     EXPECT_GT(beams, 400);
 
     // Stage 2 through the model settings panel of phase 1.
-    if (system->workPhase != 1) {
-        main->switchPhase(1);
-        frames(10);
-    }
-    GUI_ModelSetting* model = main->modelSetting.get();
-    ASSERT_TRUE(model->isVisible());
-    click(model->findWindow("selectAll"));
-    boxes.answers = {os::MessageBoxAnswer::Yes};
-    click(model->findWindow("BtnModel3D"));
-    ASSERT_TRUE(framesUntil([&] { return consoleHas("正在生成3D模型"); }, 10000)) << consoleText();
-    ASSERT_TRUE(framesUntil([&] { return !objects.busy && !model->findWindow("BtnModel3D")->isDisabled(); }, 120000))
-        << consoleText();
-    frames(10);
+    ASSERT_NO_FATAL_FAILURE(buildModelOfAllFloors());
     size_t columnMembers = 0, beamMembers = 0, slabRegions = 0;
     for (const auto& c : floor.getChildren()) {
         if (c->isRemoved())
