@@ -63,7 +63,7 @@ protected:
 // The frame's edge pixels are drawn half bright: red dominates either way.
 bool isRed(const unsigned char* c) { return c[0] > 120 && c[1] < 60 && c[2] < 60; }
 
-TEST_F(SheetLayoutWindow, BeamLayoutFromAnA2FrameDraggedUndoneAndLeft)
+TEST_F(SheetLayoutWindow, LayoutsOfEveryKindFromAnA2FrameDraggedUndoneSavedAndImported)
 {
     const fs::path frame = start.path() / "a2_frame.dxf";
     std::string out;
