@@ -1,7 +1,8 @@
 // Building the drawing layout manager with its editors, each taking its part of
 // "LayoutEdit.layout" from a load of its own (the manager once, every sheet editor twice: its edit
-// panel and its kind panel), against the baseline of parsing the file once and cloning its window
-// tree as many times: at most 1.5 times the baseline.
+// panel and its kind panel, the contents editor twice: its panel and its per-floor panel),
+// against the baseline of parsing the file once and cloning its window tree as many times: at
+// most 1.5 times the baseline.
 #include <benchmark/benchmark.h>
 
 #include <CEGUI/CEGUI.h>
@@ -17,8 +18,8 @@ namespace {
 
 using namespace zel;
 
-// The manager's load, and two loads per sheet editor.
-constexpr int kLoads = 1 + 2 * 5;
+// The manager's load, two loads per sheet editor and two for the contents editor.
+constexpr int kLoads = 1 + 2 * 5 + 2;
 
 struct Gui {
     Gui()

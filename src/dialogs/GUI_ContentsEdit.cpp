@@ -431,11 +431,6 @@ void GUI_ContentsEdit::fillFromSettings()
 void GUI_ContentsEdit::setVisible(bool show)
 {
     GUI_Base::setVisible(show);
-    // The owner puts the overlay into its host over the view; without one it goes over the main
-    // window's view overlay directly.
-    if (contentsOverlay && !contentsOverlay->getParent())
-        if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->viewOverlay)
-            main->viewOverlay->addChild(contentsOverlay);
     if (contentsOverlay)
         contentsOverlay->setVisible(show);
     if (!show) {

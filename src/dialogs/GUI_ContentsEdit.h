@@ -120,7 +120,8 @@ public:
     std::unique_ptr<Widget_AutoScroll> floorList;
     std::vector<FloorRow> floorRows;
 
-    // The overlay over the 3D view, the template's outline on it and the five column rectangles.
+    // The overlay over the 3D view (the owner puts it into its sheet host; shown and hidden with
+    // the editor), the template's outline on it and the five column rectangles.
     CEGUI::Window* contentsOverlay = nullptr;
     CEGUI::Window* templateOutline = nullptr;
     std::array<std::unique_ptr<Widget_ResizeRect>, 5> columnFrames;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/GraphicsSystem.h"
+#include "dialogs/GUI_ContentsEdit.h"
 #include "dialogs/GUI_LayoutBase.h"
 #include "dialogs/LayoutEditorFactory.h"
 #include "dxf/DXF_IO.h"
@@ -100,9 +101,12 @@ GUI_LayoutManager::GUI_LayoutManager()
         default: stairEditor = std::move(editor); break;
         }
     }
+    // The contents editor's template overlay goes into the host like the sheets.
     contentsEditor = makeContentsEditor();
-    if (contentsEditor)
-        adopt(*contentsEditor, nullptr);
+    if (contentsEditor) {
+        auto* contents = dynamic_cast<GUI_ContentsEdit*>(contentsEditor.get());
+        adopt(*contentsEditor, contents ? contents->contentsOverlay : nullptr);
+    }
 }
 
 GUI_LayoutManager::~GUI_LayoutManager()

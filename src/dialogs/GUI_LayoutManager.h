@@ -67,6 +67,8 @@ public:
     // The editor of a kind 0-4 (none for others).
     GUI_LayoutBase* editorOfKind(int kind) const;
 
+    // Under the main window's view overlay: the sheet canvas of every sheet editor and the
+    // contents editor's template overlay.
     CEGUI::Window* sheetHost = nullptr;
     CEGUI::Window* hintLabel = nullptr;
     std::unique_ptr<GUI_LayoutBase> slabPanelEditor;

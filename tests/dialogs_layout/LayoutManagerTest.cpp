@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "GuiTestFixture.h"
+#include "dialogs/GUI_ContentsEdit.h"
 #include "dialogs/GUI_LayoutBase.h"
 #include "dialogs/GUI_LayoutManager.h"
 #include "layout/LayoutManager.h"
@@ -55,6 +56,12 @@ TEST_F(LayoutManagerPanel, BuildsFiveSheetEditorsHiddenWithTheirSheetsInItsHost)
         ASSERT_NE(manager->contentsEditor, nullptr);
         EXPECT_EQ(root->getChild("ContentEdit"), manager->contentsEditor->rootWindow());
     }
+    // The contents editor's template overlay lies in the same host as the sheets.
+    auto* contents = dynamic_cast<GUI_ContentsEdit*>(manager->contentsEditor.get());
+    ASSERT_NE(contents, nullptr);
+    ASSERT_NE(contents->contentsOverlay, nullptr);
+    EXPECT_EQ(contents->contentsOverlay->getParent(), manager->sheetHost);
+    EXPECT_FALSE(contents->contentsOverlay->isVisible());
     ASSERT_NE(manager->hintLabel, nullptr);
     EXPECT_EQ(manager->stripWindow(), manager->hintLabel);
     for (int kind = 0; kind <= 4; ++kind) {

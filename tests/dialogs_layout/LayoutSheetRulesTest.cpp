@@ -219,10 +219,16 @@ TEST_F(FrameDrawings, SheetsAtOneToOneAcceptedOthersRefused)
     for (const Case& c : cases) {
         BackgroundDrawingCache cache;
         const auto entry = cache.load(frame(c.name, c.w, c.h, c.units));
-        if (c.check == BackgroundCheck::Unreadable && !entry.drawing)
-            continue;  // refused by the reader itself: nothing to lay under the sheet either
-        ASSERT_TRUE(entry.drawing) << c.name;
+        // The editor's message: none for a sheet it takes, the size hint, or the import failure
+        // (also when the reader itself refuses the empty file and gives no drawing).
         EXPECT_EQ(entry.check, c.check) << c.name;
+        const char* message = c.check == BackgroundCheck::Accepted    ? ""
+                              : c.check == BackgroundCheck::WrongSize ? kBackgroundWrongSize
+                                                                      : kBackgroundUnreadable;
+        EXPECT_EQ(backgroundMessage(entry.check), message) << c.name;
+        if (c.check == BackgroundCheck::Unreadable && !entry.drawing)
+            continue;  // nothing to lay under the sheet either
+        ASSERT_TRUE(entry.drawing) << c.name;
         if (c.paper) {
             EXPECT_NEAR(layoutRectWidth(entry.sheet), c.w / 1000.0, 1e-4) << c.name;
             EXPECT_NEAR(layoutRectHeight(entry.sheet), c.h / 1000.0, 1e-4) << c.name;

@@ -3,7 +3,9 @@
 // takes an A2 frame drawn by python3-ezdxf at 1:1 in millimetres (the file dialog scripted) and
 // makes a new layout row; the red sheet lies on the frame's border lines (pixel probes at its
 // four corners); a view frame dragged with the pointer changes its area in one undo step that the
-// typed "u" takes back; "ButtonTextExit" gives back the camera and the visibility mask.
+// typed "u" takes back; "ButtonTextExit" gives back the camera and the visibility mask. The
+// slab panel, column, stair flight and wall editors follow in the same run, the last one saving
+// a layout project and importing it again.
 // Screenshots layout_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -61,7 +63,7 @@ protected:
 // The frame's edge pixels are drawn half bright: red dominates either way.
 bool isRed(const unsigned char* c) { return c[0] > 120 && c[1] < 60 && c[2] < 60; }
 
-TEST_F(SheetLayoutWindow, BeamLayoutFromAnA2FrameDraggedUndoneAndLeft)
+TEST_F(SheetLayoutWindow, LayoutsOfEveryKindFromAnA2FrameDraggedUndoneSavedAndImported)
 {
     const fs::path frame = start.path() / "a2_frame.dxf";
     std::string out;
@@ -200,6 +202,93 @@ TEST_F(SheetLayoutWindow, BeamLayoutFromAnA2FrameDraggedUndoneAndLeft)
     EXPECT_EQ(LayoutManager::getSingleton().beamSets.size(), 1u) << "the layout stays";
     EXPECT_EQ(system->workPhase, 2);
     apptest::shoot("layout_left.png");
+
+    // The other four kinds in the same run, each opened from the function page: a layout from
+    // the same frame, a view frame dragged, one undo step taking it back, then left.
+    struct Kind {
+        const char* item;
+        int kind;
+        const char* name;
+    };
+    const Kind kinds[] = {{"function/layoutplate", 0, "LayoutP1"},
+                          {"function/layoutcolumn", 2, "LayoutC1"},
+                          {"function/layoutstair", 4, "LayoutS1"},
+                          {"function/layoutwall", 3, "LayoutW1"}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.item);
+        ASSERT_NO_FATAL_FAILURE(openFunctionItem(k.item));
+        ASSERT_TRUE(framesUntil([&] { return manager.isVisible() && manager.currentKind == k.kind; }, 20000))
+            << consoleText();
+        GUI_LayoutBase* shownEditor = manager.editorOfKind(k.kind);
+        ASSERT_NE(shownEditor, nullptr);
+        EXPECT_TRUE(shownEditor->isVisible());
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(static_cast<int>(shownEditor->viewFrames.size()), shownEditor->getViewCount());
+        files.answers = {std::vector<std::string>{frame.string()}};
+        click(shownEditor->buttonAddLayout);
+        ASSERT_TRUE(framesUntil([&] { return shownEditor->layouts().size() == 1; }, 20000)) << consoleText();
+        const auto kindSet = shownEditor->currentSet();
+        ASSERT_NE(kindSet, nullptr);
+        EXPECT_EQ(kindSet->name, k.name);
+        frames(10);
+        // The first view frame shown on the sheet, dragged by its body.
+        int index = -1;
+        for (size_t i = 0; i < shownEditor->viewFrames.size() && index < 0; ++i)
+            if (shownEditor->viewFrames[i].rect->frame->isEffectiveVisible())
+                index = static_cast<int>(i);
+        ASSERT_GE(index, 0);
+        const std::vector<DrawAreaSet> areas = kindSet->drawAreas;
+        const CEGUI::Rectf fr = shownEditor->viewFrames[index].rect->frame->getUnclippedOuterRect().get();
+        const int fx = int(fr.left() + fr.getWidth() * 0.5f), fy = int(fr.top() + fr.getHeight() * 0.35f);
+        moveTo(fx, fy);
+        frames(3);
+        apptest::xdotool({"mousedown", "1"});
+        frames(3);
+        for (int step = 1; step <= 4; ++step) {
+            moveTo(fx + step * 8, fy + step * 5);
+            frames(2);
+        }
+        apptest::xdotool({"mouseup", "1"});
+        frames(5);
+        EXPECT_FALSE(UndoStack::getSingleton().busy);
+        EXPECT_NE(kindSet->getDrawArea(index), areas[index]) << "view " << index;
+        apptest::shoot(std::string("layout_kind") + std::to_string(k.kind) + ".png");
+        typeLine("u");
+        ASSERT_TRUE(framesUntil([&] { return kindSet->drawAreas == areas; }, 10000)) << consoleText();
+        EXPECT_EQ(shownEditor->layouts().size(), 1u);
+
+        if (k.kind == 3) {
+            // A layout project saved under a name without its extension, this kind's layout
+            // deleted, and the project imported again: the layout comes back as saved.
+            const fs::path project = start.path() / "walk";
+            files.answers = {std::vector<std::string>{project.string()}};
+            click(shownEditor->buttonSaveAs);
+            const fs::path saved = start.path() / "walk.layout";
+            ASSERT_TRUE(framesUntil([&] { return fs::exists(saved); }, 20000)) << consoleText();
+            std::string read;
+            EXPECT_EQ(testsupport::runProgram(
+                          {"/usr/bin/python3", (fs::path(KVTA_TEST_DATA_DIR) / "layout" / "read_layout.py").string(),
+                           saved.string()},
+                          &read),
+                      0)
+                << read;
+            EXPECT_NE(read.find("LayoutB1"), std::string::npos) << read;
+            EXPECT_NE(read.find("LayoutW1"), std::string::npos) << read;
+            click(shownEditor->layoutRows[0].buttonDelete);
+            ASSERT_TRUE(framesUntil([&] { return shownEditor->layouts().empty(); }, 10000)) << consoleText();
+            files.answers = {std::vector<std::string>{saved.string()}};
+            click(shownEditor->buttonImport);
+            ASSERT_TRUE(framesUntil([&] { return shownEditor->layouts().size() == 1; }, 20000)) << consoleText();
+            EXPECT_EQ(shownEditor->currentSet()->name, "LayoutW1");
+            EXPECT_EQ(shownEditor->currentSet()->drawAreas, areas);
+            EXPECT_EQ(LayoutManager::getSingleton().beamSets.size(), 1u) << "held names are skipped";
+            frames(5);
+            apptest::shoot("layout_imported.png");
+        }
+        click(shownEditor->buttonExit);
+        ASSERT_TRUE(framesUntil([&] { return !manager.isVisible(); }, 20000));
+        EXPECT_EQ(package->visibilityMask, mask);
+    }
 }
 
 }  // namespace
