@@ -271,8 +271,9 @@ TEST_F(SheetLayoutEditor, DeletingLayoutsKeepsTheRightOneCurrentAndUndoBringsThe
         editor->deleteLayout(c.removed);
         EXPECT_EQ(editor->currentLayout, c.after);
         EXPECT_EQ(undo->cursorIndex(), 1u) << "one undo step";
-        if (c.removed != c.current)
+        if (c.removed != c.current) {
             EXPECT_EQ(editor->currentSet()->name, currentName);
+        }
         undo->undo();
         EXPECT_EQ(editor->layouts().size(), 3u);
         EXPECT_EQ(editor->currentLayout, c.current);
