@@ -96,7 +96,9 @@ Vector2 plan(const Vector3& v) { return Vector2(v.x, v.z); }
 // Nearest hit of the ray with a closed outline (x, z), or -1.
 float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, const Vector2& d, size_t* count = nullptr)
 {
-    VORN::FastArray<float> hits;
+    // The hit list lives on with the thread so that its storage is reused from ray to ray.
+    thread_local VORN::FastArray<float> hits;
+    hits.clear();
     castRayAgainstPolygonXZ(o, d, polygon, hits, 0.0f);
     if (count)
         *count = hits.size();
