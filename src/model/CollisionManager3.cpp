@@ -9,6 +9,7 @@
 #include "model/BaseObject.h"
 #include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
+#include "render/RenderManager.h"
 #include "render/overlay/GUIManager.h"
 #include "render/overlay/TextBatch.h"
 #include "runtime/ThreadPool.h"
@@ -88,11 +89,16 @@ void CollisionManager3::suspend()
     busy.store(0, std::memory_order_release);
 }
 
-void CollisionManager3::resume() { enabled.store(1); }
+void CollisionManager3::resume()
+{
+    lastGather_.valid = false;
+    enabled.store(1);
+}
 
 void CollisionManager3::tearDownScene()
 {
     suspend();
+    lastGather_.valid = false;
     refreshSlice.clear();
     refreshKeepAlive.clear();
     for (int i = 0; i < 2; ++i) {
@@ -114,12 +120,22 @@ void CollisionManager3::update(const ViewportState& viewport, float dt)
     trackingDwellStep();
     queueRefreshSlice(dt);
     if (clock >= nextRebuildTime || (rebuildRequested.load() != 0 && clock >= earlyRebuildTime)) {
+        bool sameView = true;
         if (viewport.camera) {
             const VORN::Plane* planes = viewport.camera->getFrustumPlanes();
-            for (int i = 0; i < 6; ++i)
+            for (int i = 0; i < 6; ++i) {
+                sameView = sameView && frustumPlanes[i] == planes[i];
                 frustumPlanes[i] = planes[i];
+            }
         }
-        scheduleRebuild();
+        // A still view over a scene that asked for no redraw since the last gather would give
+        // the same tree again: the idle frames leave it as it is.
+        const bool still = !isRedrawPending();
+        const uint32_t raises = redrawRaises();
+        if (!(sameView && still && rebuildRequested.load() == 0 && lastGather_.valid && lastGather_.raises == raises)) {
+            lastGather_ = {still, raises};
+            scheduleRebuild();
+        }
         const float e = std::min(dt * 50.0f, 2.0f);
         nextRebuildTime = clock + e;
         earlyRebuildTime = clock + e * 0.5f;
@@ -168,6 +184,7 @@ void CollisionManager3::scheduleRebuild()
                                                 gathered->second);
     } catch (const std::exception&) {
         // Out of memory: no rebuild this time.
+        lastGather_.valid = false;
         busy.store(0, std::memory_order_release);
         return;
     }
@@ -208,8 +225,9 @@ void CollisionManager3::rebuildSceneTree(std::vector<std::shared_ptr<CollisionDa
         trees[back]->rebuild(std::move(meshes), std::move(entries));
         trees[back]->cullToFrustum(frustumPlanes);
     } catch (const std::exception&) {
-        // Out of memory: keep answering from the current tree.
+        // Out of memory: keep answering from the current tree, and gather again next time.
         built = false;
+        rebuildRequested.store(1);
         trees[back]->clear();
         objectLists[back]->items.clear();
         objectLists[back]->visible.clear();

@@ -158,6 +158,12 @@ public:
 
 private:
     void queueRefreshSlice(float dt);
+    // The redraw requests counted when the last rebuild was queued; valid only when no redraw
+    // was pending then (a request made while one is pending is not counted).
+    struct GatherMark {
+        bool valid = false;
+        uint32_t raises = 0;
+    } lastGather_;
     void scheduleRebuild();
 };
 

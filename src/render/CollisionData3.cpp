@@ -465,6 +465,9 @@ std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const Ind
     auto mesh = std::make_shared<PickMesh>();
     mesh->pickMargin = pickMargin;
     const size_t lineCount = positions ? positions->size() : 0;
+    // Every array sized once up front: growing them element by element took a dozen
+    // allocations for a small member's mesh.
+    mesh->vertices.reserveMore(lineCount + (facePositions ? facePositions->size() : 0));
     if (positions)
         mesh->vertices.assign(positions->begin(), positions->end());
     // Face positions follow the line positions in the one vertex array; triangle indices are
@@ -481,6 +484,7 @@ std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const Ind
     auto copyValid = [](const IndexArray* from, FastArray_MA<int32_t>& to, size_t step, size_t base, size_t count) {
         if (!from)
             return;
+        to.reserveMore(from->size() - from->size() % step);
         for (size_t k = 0; k + step <= from->size(); k += step) {
             bool ok = true;
             for (size_t c = 0; c < step; ++c)

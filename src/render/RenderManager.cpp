@@ -14,12 +14,22 @@ namespace zel {
 
 std::atomic<int32_t> redrawCounter{0};
 
+namespace {
+std::atomic<uint32_t> raisedCount{0};
+}
+
 void requestRedraw()
 {
     int32_t current = redrawCounter.load(std::memory_order_relaxed);
-    while (current < 2 && !redrawCounter.compare_exchange_weak(current, 2, std::memory_order_relaxed)) {
+    // Counted before the counter rises; a request made while it stands at 2 writes nothing.
+    while (current < 2) {
+        raisedCount.fetch_add(1);
+        if (redrawCounter.compare_exchange_weak(current, 2))
+            break;
     }
 }
+
+uint32_t redrawRaises() { return raisedCount.load(); }
 
 bool isRedrawPending() { return redrawCounter.load(std::memory_order_relaxed) > 0; }
 

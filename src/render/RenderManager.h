@@ -23,6 +23,10 @@ extern std::atomic<int32_t> redrawCounter;
 
 // Asks for the next two frames: raises the counter to 2 when it is below 2. Any thread.
 void requestRedraw();
+// Counts the requests that raised the counter (not those made while it stood at 2). A reader
+// that takes it while no redraw is pending and later finds it unchanged, again with no redraw
+// pending, knows that nothing asked for a redraw in between.
+uint32_t redrawRaises();
 // True while a redraw is pending.
 bool isRedrawPending();
 // Takes one frame of a pending redraw: true when this frame must draw. Never goes below 0, so

@@ -12,6 +12,7 @@
 #include "geometry/MultiLine.h"
 #include "model/ObjectRefresh.h"
 #include "model/Shape3D.h"
+#include "render/RenderManager.h"
 #include "runtime/ThreadPool.h"
 
 using namespace zel;
@@ -390,6 +391,51 @@ TEST_F(SceneQueryTest, RebuildsFollowTheScheduleAndStopWhileSuspended)
     manager->resume();
     manager->update({}, 0.1f);
     EXPECT_GT(manager->clock, clock);
+}
+
+TEST_F(SceneQueryTest, AStillSceneKeepsItsTreeUntilARedrawOrRebuildIsAskedFor)
+{
+    add(segment(Vector3(-1, 0, 0), Vector3(1, 0, 0)), Vector3(0, 0, 0));
+    build(everywhere);
+    const auto drainRedraws = [] {
+        while (consumeRedrawFrame()) {
+        }
+    };
+    // One due rebuild per step, the redraw state set up before it.
+    const auto dueRebuildSwaps = [&](auto&& before) {
+        before();
+        manager->clock = manager->nextRebuildTime;
+        const int32_t tree = manager->currentTree.load();
+        manager->update({}, 0.01f);
+        return manager->currentTree.load() != tree;
+    };
+    // A redraw still pending: each due time gathers again, as the changes are not all counted.
+    EXPECT_TRUE(dueRebuildSwaps([] { requestRedraw(); }));
+    EXPECT_TRUE(dueRebuildSwaps([] {}));
+    // Nothing pending: the first gather is taken as the scene's state, the next ones are skipped.
+    EXPECT_TRUE(dueRebuildSwaps(drainRedraws));
+    EXPECT_FALSE(dueRebuildSwaps(drainRedraws));
+    EXPECT_FALSE(dueRebuildSwaps(drainRedraws));
+    // A redraw asked for and drawn since: gathered again, then still again.
+    EXPECT_TRUE(dueRebuildSwaps([&] {
+        requestRedraw();
+        drainRedraws();
+    }));
+    EXPECT_FALSE(dueRebuildSwaps(drainRedraws));
+    // A text batch or bar group asking for a rebuild.
+    EXPECT_TRUE(dueRebuildSwaps([&] {
+        drainRedraws();
+        manager->rebuildRequested.store(1);
+    }));
+    EXPECT_FALSE(dueRebuildSwaps(drainRedraws));
+    // Resuming after a suspension gathers again.
+    manager->suspend();
+    manager->resume();
+    EXPECT_TRUE(dueRebuildSwaps(drainRedraws));
+    // The gathered tree still answers for the skipped ones.
+    CollisionHitList hits;
+    manager->pickObjects(hits, Ray(Vector3(0, 0, 5), Vector3::NEGATIVE_UNIT_Z), false, 0.1f, false);
+    EXPECT_EQ(hits.size(), 1u);
 }
 
 TEST_F(SceneQueryTest, TheTreesAreTakenWhenTheRebuildIsQueuedNotWhenItStarts)
