@@ -4,7 +4,11 @@
 // layers are assigned by the panel's buttons and a click on an item of each layer, both storeys
 // get their ranges and base points, the recognition runs on a pool of workers (the beams take their
 // plan notation), the model settings panel builds the members, and the prefabrication panel makes
-// every beam and column precast. Screenshots job_*.png lie in the working folder.
+// every beam and column precast. The export dialog then writes, by clicks, the detail sheets and
+// workbooks of every member kind (read by python3-ezdxf and openpyxl, counted against the model)
+// and the IFC model of both storeys (read by web-ifc, one element a member); the project is saved,
+// opened again with the same members and saves the same model twice. Screenshots job_*.png lie in
+// the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
@@ -29,6 +33,7 @@
 #include "foundation/ProjectFile.h"
 #include "production/WorkbookExport.h"
 #include "floor/FloorLayer.h"
+#include "model/Wall.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
@@ -326,6 +331,50 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         }
         EXPECT_EQ(titles, 2u) << testsupport::joinedLines(statistics);
         EXPECT_EQ(serials, expectedSerials) << testsupport::joinedLines(statistics);
+    }
+    // The IFC model of both storeys: its members, precast and cast in place, instead of the
+    // recognised outlines the page starts with, with the concrete of beams, columns, slabs and
+    // walls; web-ifc reads it as IFC4, one element a member.
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(4, [](size_t) { return true; }));
+        const auto ticked = [&](const std::string& name) {
+            return static_cast<CEGUI::ToggleButton*>(dialog.child(("IFCFrame/" + name).c_str()))->isSelected();
+        };
+        for (const char* option : {"Checkbox2", "Checkbox3", "Checkbox4", "Checkbox6", "Checkbox8", "Checkbox10"}) {
+            if (!ticked(option))
+                clickIn(dialogX, dialog.child((std::string("IFCFrame/") + option).c_str()));
+            ASSERT_TRUE(ticked(option)) << option;
+        }
+        ASSERT_FALSE(ticked("Checkbox1"));
+        const fs::path ifc = start.path() / "job.ifc";
+        files.answers = {std::vector<std::string>{ifc.string()}};
+        ASSERT_TRUE(clickAndWaitFor("IFCFrame/export", {"导出成功", "导出失败", "无法读写"})) << consoleText();
+        ASSERT_TRUE(fs::exists(ifc)) << consoleText();
+        std::string out;
+        ASSERT_EQ(testsupport::runProgram({"/usr/bin/node", std::string(KVTA_SOURCE_DIR) + "/tests/scripts/ifc/check_ifc.js",
+                                           ifc.string()},
+                                          &out),
+                  0)
+            << out;
+        // Members of both storeys by kind, against the element counts web-ifc reads: a slab region
+        // and each of its panels are elements; the walls of the model's IFC are its cast-in-place
+        // walls (this building has none: its walls are precast).
+        MemberCounts all;
+        size_t castWalls = 0;
+        for (const auto& f : objects.currentBuilding().floors) {
+            const MemberCounts n = countMembers(*f);
+            all.columns += n.columns, all.beams += n.beams, all.slabRegions += n.slabRegions;
+            all.slabPanels += n.slabPanels;
+            castWalls += f->childrenOfType<Wall>().size();
+        }
+        const auto count = [&](const std::string& type) -> size_t {
+            const size_t at = out.find("\"" + type + "\":");
+            return at == std::string::npos ? 0 : size_t(std::stoul(out.substr(at + type.size() + 3)));
+        };
+        EXPECT_EQ(count("IfcColumn"), all.columns) << out.substr(0, out.find("\"boxes\""));
+        EXPECT_EQ(count("IfcBeam"), all.beams);
+        EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), castWalls);
+        EXPECT_EQ(count("IfcSlab"), all.slabRegions + all.slabPanels);
     }
     apptest::shoot((previous / "job_exported.png").string());
 
