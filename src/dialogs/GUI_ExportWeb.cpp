@@ -7,6 +7,7 @@
 
 #include "dialogs/GUI_Export.h"
 #include "dxf/ExportDxfParm.h"
+#include "dxf/SketchImageSet.h"
 #include "foundation/LogBase.h"
 #include "foundation/QrEncoder.h"
 #include "foundation/Settings.h"
@@ -220,8 +221,8 @@ void childRectangle(const CEGUI::Window& window, int w, int h, int& left, int& t
 bool GUI_Export::saveQrPicture(const std::string& file)
 {
     // The panel as the dialog draws it, composed from its own contents at its pixel size: white,
-    // with the QR code where "mRQImage" stands and the model preview where "mPreviewImage"
-    // stands; nothing outside the panel is read.
+    // with the QR code where "mRQImage" stands, the model preview where "mPreviewImage" stands and
+    // the project name on "mLabel_ProjectName"; nothing outside the panel is read.
     CEGUI::Window* panel = child("webBim/mRQImage_background");
     CEGUI::Window* qr = child("webBim/mRQImage_background/mRQImage");
     CEGUI::Window* preview = child("webBim/mRQImage_background/mPreviewImage");
@@ -245,6 +246,13 @@ bool GUI_Export::saveQrPicture(const std::string& file)
     if (preview && readPreviewPixels(previewPixels, previewW, previewH)) {
         childRectangle(*preview, w, h, left, top, boxW, boxH);
         blitIntoPicture(previewPixels.data(), previewW, previewH, out, w, h, left, top, boxW, boxH);
+    }
+    if (CEGUI::Window* label = child("webBim/mRQImage_background/mLabel_ProjectName");
+        label && !label->getText().empty()) {
+        childRectangle(*label, w, h, left, top, boxW, boxH);
+        const int fontSize = std::clamp(boxH * 2 / 3, 8, 48);
+        drawPictureText(image, std::string(label->getText().c_str()), float(left) + float(boxW) / 2,
+                        float(top) + float(boxH) / 2, fontSize);
     }
     try {
         image.save(file);

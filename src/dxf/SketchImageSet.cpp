@@ -243,6 +243,28 @@ bool drawSketchLines(VORN::Image& image, const std::vector<std::shared_ptr<Singl
     return true;
 }
 
+bool drawPictureText(VORN::Image& image, const std::string& text, float cx, float cy, int fontSize)
+{
+    if (image.getFormat() != VORN::PF_R8G8B8 || image.getWidth() == 0 || image.getHeight() == 0 || fontSize < 1)
+        return false;
+    const std::shared_ptr<fontatlas::SdfFont> font = labelFont(fontSize);
+    if (!font)
+        return false;
+    const int width = int(image.getWidth()), height = int(image.getHeight());
+    SketchCanvas canvas(width, height);
+    drawCentredText(canvas, *font, VORN::UTFString(text), cx, cy, fontSize);
+    uint8_t* rgb = image.getData();
+    const size_t span = image.getRowSpan();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t ink = canvas.pixels()[size_t(y) * size_t(width) + size_t(x)];
+            uint8_t* p = rgb + size_t(y) * span + size_t(x) * 3;
+            for (int k = 0; k < 3; ++k)
+                p[k] = std::min(p[k], ink);
+        }
+    return true;
+}
+
 bool SketchImageSet::writePngEntries(
     const std::function<bool(const std::string& name, const std::string& bytes)>& add) const
 {

@@ -93,6 +93,10 @@ inline bool renderSampleSketches(SketchImageSet& set) { return renderRebarSketch
 // for a picture of another format or without pixels.
 bool drawSketchLines(VORN::Image& image, const std::vector<std::shared_ptr<SingleLine>>& lines, float originX,
                      float originY, float scale, int lineWidth = 1);
+// The label font's text (UTF-8) in black, centred on (cx, cy) pixels of an RGB picture (engine
+// format R8G8B8), fontSize pixels high, darkening what is there and clipped to the picture. False
+// for a picture of another format, without pixels, or when the font cannot be opened.
+bool drawPictureText(VORN::Image& image, const std::string& text, float cx, float cy, int fontSize);
 
 // The PNG bytes of the item image of that key with its size in pixels; empty bytes and 0 x 0 when
 // the key is absent or its image empty.

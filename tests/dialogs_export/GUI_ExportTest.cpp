@@ -598,6 +598,39 @@ TEST_F(ExportQrPanel, PreviewShownAndSavedWithTheCode)
     EXPECT_LT(g1, 60) << colours;
     EXPECT_LT(b1, 60) << colours;
     EXPECT_GT(std::min({r2, g2, b2}), 200) << colours;
+
+    // With a project name the panel's label shows it, and the picture holds it there: dark ink
+    // inside the label's rectangle, none without a name.
+    CEGUI::Window* label = w("webBim/mRQImage_background/mLabel_ProjectName");
+    const int labelLeft = int(CEGUI::CoordConverter::asAbsolute(label->getXPosition(), size.d_width));
+    const int labelTop = int(CEGUI::CoordConverter::asAbsolute(label->getYPosition(), size.d_height));
+    const int labelWidth = int(CEGUI::CoordConverter::asAbsolute(label->getWidth(), size.d_width));
+    const int labelHeight = int(CEGUI::CoordConverter::asAbsolute(label->getHeight(), size.d_height));
+    const std::string inkScript =
+        "import sys\n"
+        "from PIL import Image\n"
+        "im = Image.open(sys.argv[1]).convert('L')\n"
+        "l, t, w, h = (int(v) for v in sys.argv[2:6])\n"
+        "print(sum(1 for x in range(l, l + w) for y in range(t, t + h) if im.getpixel((x, y)) < 100))\n";
+    const auto labelInk = [&](const std::string& picture) {
+        std::string out;
+        EXPECT_EQ(::testsupport::runProgram({::testsupport::debianPython(), "-c", inkScript, picture,
+                                             std::to_string(labelLeft), std::to_string(labelTop),
+                                             std::to_string(labelWidth), std::to_string(labelHeight)},
+                                            &out),
+                  0)
+            << out;
+        return std::atoi(out.c_str());
+    };
+    EXPECT_EQ(labelInk(file), 0) << "no project name, no text";
+    ObjectManager::getSingleton().exportText = "示范工程";
+    dialog->refreshWebPage();
+    EXPECT_EQ(std::string(label->getText().c_str()), "示范工程");
+    const std::string named = (dir.path() / "named.jpg").string();
+    ASSERT_TRUE(dialog->saveQrPicture(named));
+    EXPECT_GT(labelInk(named), 20);
+    ASSERT_EQ(::testsupport::runProgram({"zbarimg", "--raw", "-q", named}, &decoded), 0) << named;
+    ObjectManager::getSingleton().exportText.clear();
     setGlobalSettingValue("WebViewerPlaceholderPage", "");
 }
 
