@@ -35,17 +35,6 @@ VORN::Aabb panelBox(const subPlate& panel)
 
 }  // namespace
 
-void GUI_LayoutSubPlate::createKindPanel() { createKindPanelFromTable(); }
-
-int GUI_LayoutSubPlate::getViewCount() const { return SheetKindTable::of(kMemberKind)->viewCount; }
-
-void GUI_LayoutSubPlate::applyViewFrame(const DrawAreaSet& area, UndoBase*& group, LayoutSet_Base& set, int view)
-{
-    applyViewFrameFromTable(area, group, set, view);
-}
-
-bool GUI_LayoutSubPlate::onOptionToggled(const CEGUI::EventArgs& args) { return optionToggledFromTable(args); }
-
 void GUI_LayoutSubPlate::labelViewFrames()
 {
     if (!viewFrames.empty() && viewFrames[0].rect) {

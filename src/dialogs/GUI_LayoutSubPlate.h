@@ -9,22 +9,19 @@
 #include <utility>
 #include <vector>
 
-#include "dialogs/GUI_LayoutBase.h"
+#include "dialogs/GUI_LayoutFromTable.h"
 
 namespace zel {
 
 class BaseObject;
 
-class GUI_LayoutSubPlate : public GUI_LayoutBase {
+class GUI_LayoutSubPlate : public GUI_LayoutFromTable {
 public:
     static constexpr int kMemberKind = 0;
     static constexpr const char* kLargestPanelCaption = "本布局适合的最大板尺寸为：\r\n（包含钢筋）";
 
     int getMemberKind() const override { return kMemberKind; }
-    void createKindPanel() override;
-    int getViewCount() const override;
-    void applyViewFrame(const DrawAreaSet& area, UndoBase*& group, LayoutSet_Base& set, int view) override;
-    bool onOptionToggled(const CEGUI::EventArgs& args) override;
+    // The largest-panel caption in view 0's frame, then the table's labels.
     void labelViewFrames() override;
     // The switches onto the checkboxes and frames, then the panel size range of the shown floor.
     void refreshOptions() override;

@@ -2,26 +2,18 @@
 // Everything it shows and links comes from the kind's constant table (SheetKindTable).
 #pragma once
 
-#include "dialogs/GUI_LayoutBase.h"
+#include "dialogs/GUI_LayoutFromTable.h"
 
 namespace zel {
 
-class GUI_LayoutWall : public GUI_LayoutBase {
+class GUI_LayoutWall : public GUI_LayoutFromTable {
 public:
     static constexpr int kMemberKind = 3;
 
     int getMemberKind() const override { return kMemberKind; }
-    void createKindPanel() override;
-    int getViewCount() const override;
-    void applyViewFrame(const DrawAreaSet& area, UndoBase*& group, LayoutSet_Base& set, int view) override;
     // Text frames 0-2 carry their caption views (12-14) with them; text frame 3 moves no view.
     void applyTextFrame(const LayoutRect& before, const LayoutRect& after, UndoBase*& group, LayoutSet_Base& set,
                         int textFrame) override;
-    bool onOptionToggled(const CEGUI::EventArgs& args) override;
-    void labelViewFrames() override;
-    void refreshOptions() override;
-    void decorateViewFrame(LayoutRow& row, LayoutSet_Base& set, int view, float relWidth, float relHeight, float relX,
-                           float relY) override;
 };
 
 }  // namespace zel
