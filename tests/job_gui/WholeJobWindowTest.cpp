@@ -1,128 +1,102 @@
-// A design office's job played in the running window system under a virtual X server, the way a
-// user does it: the plan drawing of a two-storey building (tests/data/job/job_plan.py, written
-// with python3-ezdxf) is imported through the layer setting panel (the file dialog scripted), its
-// layers are assigned by the panel's buttons and a click on an item of each layer, both storeys
-// get their ranges and base points, the recognition runs on a pool of workers (the beams take their
-// plan notation), the model settings panel builds the members, and the prefabrication panel makes
-// every beam and column precast. The export dialog then writes, by clicks, the detail sheets and
-// workbooks of every member kind (read by python3-ezdxf and openpyxl, counted against the model)
-// and the IFC model of both storeys (read by web-ifc, one element a member); the project is saved,
-// opened again with the same members and saves the same model twice. Screenshots job_*.png lie in
-// the working folder.
-// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
-#include <gtest/gtest.h>
-#include <CEGUI/CEGUI.h>
+// The whole job's test case: see WholeJobWindow.h.
+#include "WholeJobWindow.h"
 
-#include <map>
-#include <numeric>
+namespace jobtest {
 
-#include "../app_gui/ExportDialogWalk.h"
-#include "../app_gui/LayerPanelWindow.h"
-#include "../app_gui/ScreenPicture.h"
-#include "../export_drawing/DrawingFacts.h"
-#include "WorkbookCheck.h"
-#include "app/WindowProjectFrontEnd.h"
-#include "beam/Beam2.h"
-#include "column/Column2.h"
-#include "dialogs/GUI_LayerSetting.h"
-#include "dialogs/GUI_ModelSetting.h"
-#include "dialogs/GUI_SetPrefab.h"
-#include "export/DrawingExport.h"
-#include "foundation/CurrentUser.h"
-#include "foundation/ProjectEnvelope.h"
-#include "foundation/ProjectFile.h"
-#include "production/WorkbookExport.h"
-#include "floor/FloorLayer.h"
-#include "model/Wall.h"
-#include "recognition/BPCSearch.h"
-#include "recognition/BeamNotationSearch.h"
-#include "recognition/SearchResult.h"
-#include "recognition/StrReferenceGraph.h"
-#include "slab/Plate.h"
-#include "slab/subPlate.h"
-#include "ui/GUI_Main.h"
-#include "ui/GUI_keyTips.h"
-#include "ui/TreeView_Container.h"
-#include "vorn/core/Plane.h"
-#include "wall/Wall_prefab3D.h"
+void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName)
+{
+    ObjectManager& objects = ObjectManager::getSingleton();
+    GUI_Export& dialog = *main->exportDialog;
+    struct Kind {
+        int button;
+        const char* page;
+        const char* word;
+        uint32_t typeFlag;
+        int bookKind;  // member kind of the workbooks
+    };
+    const Kind kinds[] = {{0, "plate_frame", "板", kExportSlabPanels, 0},
+                          {1, "BeamFrame", "梁", kExportBeams, 1},
+                          {2, "ColumnFrame", "柱", kExportColumns, 2},
+                          {3, "WallFrame", "墙", kExportWalls, 3}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.word);
+        ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(kind.button, [](size_t) { return true; }));
+        ASSERT_EQ(dialog.selectedFloors().size(), 2u);
+        apptest::shoot((previous / (std::string("job_export_") + kind.page + ".png")).string());
+        const fs::path drawings = start.path() / (std::string("出图-") + kind.word);
+        fs::create_directories(drawings);
+        files.answers = {std::vector<std::string>{drawings.string()}};
+        boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export", {"全部文件导出成功", "部分文件保存失败", "已取消导出"}))
+            << consoleText();
+        EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + drawings.string() + "\" 中。") << consoleText();
+        // Without a project file the files take the program's default stem. One file a storey,
+        // each with one sheet a member of the kind (a wall's sheet has two frames, its two
+        // halves); the overview beside them.
+        const std::string stem = (drawings / (stemName + "-" + kind.word)).string();
+        ASSERT_TRUE(fs::exists(stem + "_Bom表.dxf")) << listing(drawings);
+        EXPECT_TRUE(drawingtest::readDrawing(stem + "_Bom表.dxf").auditClean());
+        const size_t halves = kind.typeFlag == kExportWalls ? 2 : 1;
+        std::vector<int> expectedSerials;  // each storey's members numbered from 1
+        for (const auto& f : objects.currentBuilding().floors) {
+            auto& floor = static_cast<FloorLayer&>(*f);
+            const MemberCounts n = countMembers(floor);
+            const size_t members = exportMembersOf(floor, kind.typeFlag).size();
+            const size_t inModel = kind.typeFlag == kExportSlabPanels ? n.slabPanels
+                                   : kind.typeFlag == kExportBeams    ? n.beams
+                                   : kind.typeFlag == kExportColumns  ? n.columns
+                                                                      : n.walls;
+            EXPECT_EQ(members, inModel) << floor.getName();
+            EXPECT_GT(members, 0u) << floor.getName();
+            const fs::path sheet =
+                floorDrawingFileName(stem, "dxf", floor.startFloorNumber(), floor.storeyCount);
+            ASSERT_TRUE(fs::exists(sheet)) << listing(drawings);
+            const drawingtest::DrawingFacts facts = drawingtest::readDrawing(sheet);
+            EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
+            size_t frames = 0;
+            for (const auto& insert : facts.all("insert"))
+                frames += insert.size() >= 2 && insert[0] == "tz_template" && insert[1] == "PC-图框";
+            EXPECT_EQ(frames, members * halves) << sheet;
+            expectedSerials.insert(expectedSerials.end(), members, 0);
+            std::iota(expectedSerials.end() - std::ptrdiff_t(members), expectedSerials.end(), 1);
+        }
+
+        // The workbooks of the same floors; the statistics book read by openpyxl. The overview
+        // sheet of beams, columns and walls has a row a member under each storey's title, its
+        // serial in the first column; the slab book has sheets of its own.
+        const fs::path books = start.path() / (std::string("表格-") + kind.word);
+        fs::create_directories(books);
+        files.answers = {std::vector<std::string>{books.string()}};
+        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export2", {"Excel已导出"})) << consoleText();
+        const ExcelExportNames names = excelExportNames(books.string(), stemName, kind.bookKind, 10, false);
+        for (const std::string& book : filesWrittenByRun(names, kind.bookKind, 10)) {
+            SCOPED_TRACE(book);
+            ASSERT_TRUE(fs::exists(book)) << listing(books);
+            EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
+        }
+        const std::vector<std::string> statistics = testsupport::dumpWorkbook(names.statistics);
+        if (kind.bookKind == 0) {
+            EXPECT_TRUE(testsupport::hasDumpLine(statistics, "sheet 叠合板")) << testsupport::joinedLines(statistics);
+            continue;
+        }
+        std::vector<int> serials;
+        size_t titles = 0;
+        bool overview = false;
+        for (const std::string& line : statistics) {
+            if (line.rfind("sheet ", 0) == 0)
+                overview = line == "sheet 统计一览";
+            if (!overview)
+                continue;
+            titles += line.find(" s:构件统计一览表(第") != std::string::npos;
+            if (line.rfind("cell A", 0) == 0 && line.find(" n:") != std::string::npos)
+                serials.push_back(int(std::stod(line.substr(line.find(" n:") + 3))));
+        }
+        EXPECT_EQ(titles, 2u) << testsupport::joinedLines(statistics);
+        EXPECT_EQ(serials, expectedSerials) << testsupport::joinedLines(statistics);
+    }
+}
 
 namespace {
-
-namespace fs = std::filesystem;
-using namespace zel;
-
-// Members of one floor by kind.
-struct MemberCounts {
-    size_t columns = 0, beams = 0, walls = 0, slabRegions = 0, slabPanels = 0;
-};
-
-MemberCounts countMembers(const BaseObject& floor)
-{
-    MemberCounts n;
-    for (const auto& c : floor.getChildren()) {
-        if (c->isRemoved())
-            continue;
-        n.columns += dynamic_cast<Column2*>(c.get()) != nullptr;
-        n.beams += dynamic_cast<Beam2*>(c.get()) != nullptr;
-        n.walls += dynamic_cast<Wall_prefab3D*>(c.get()) != nullptr;
-        if (dynamic_cast<Plate*>(c.get())) {
-            ++n.slabRegions;
-            for (const auto& p : c->getChildren())
-                n.slabPanels += dynamic_cast<subPlate*>(p.get()) != nullptr && !p->isRemoved();
-        }
-    }
-    return n;
-}
-
-// The model archive inside a project file, behind its picture and out of its envelope (whose
-// fresh key makes every save differ in its bytes).
-std::string archiveOf(const fs::path& project)
-{
-    const std::string bytes = testsupport::readFileBytes(project);
-    const auto data = projectDataOf(bytes);
-    return data ? openProjectEnvelope(data->data(), data->size()).str() : std::string();
-}
-
-std::string listing(const fs::path& folder)
-{
-    std::string names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names += e.path().filename().string() + "\n";
-    return names;
-}
-
-class WholeJobWindow : public apptest::ExportDialogWalk<apptest::LayerPanelWindowTest> {
-protected:
-    WholeJobWindow() : ExportDialogWalk(3) {}
-
-    void TearDown() override
-    {
-        setAccountCompanyNumber(0);
-        ExportDialogWalk::TearDown();
-        if (!previous.empty())
-            fs::current_path(previous);
-    }
-    fs::path previous;
-
-    // A layer assigned as a user does: the panel's button, then one item of the layer in the view.
-    // category < 0: a notation layer, whose texts and leaders go to the texts and lines of the
-    // notation.
-    void assignLayer(StrReferenceGraph& drawing, const char* button, const std::string& layer, int category)
-    {
-        click(layers->findWindow(button));
-        ASSERT_NE(layers->assignMode, 0) << button;
-        ASSERT_FALSE(drawing.entityLayerMap[layer].empty()) << layer;
-        std::vector<std::shared_ptr<TextBatch>> texts;
-        if (category < 0 && !drawing.textLayerMap[layer].empty())
-            texts.push_back(drawing.textLayerMap[layer].front());
-        selectInView({drawing.entityLayerMap[layer].front()}, texts);
-        if (category >= 0) {
-            EXPECT_EQ(drawing.entityCategory(category).size(), drawing.entityLayerMap[layer].size()) << layer;
-        }
-        layers->leaveMode();
-        frames(3);
-    }
-};
 
 TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
 {
@@ -245,93 +219,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon(mainX));
     GUI_Export& dialog = *main->exportDialog;
     ASSERT_EQ(dialog.floorRows.size(), 2u);
-    struct Kind {
-        int button;
-        const char* page;
-        const char* word;
-        uint32_t typeFlag;
-        int bookKind;  // member kind of the workbooks
-    };
-    const Kind kinds[] = {{0, "plate_frame", "板", kExportSlabPanels, 0},
-                          {1, "BeamFrame", "梁", kExportBeams, 1},
-                          {2, "ColumnFrame", "柱", kExportColumns, 2},
-                          {3, "WallFrame", "墙", kExportWalls, 3}};
-    for (const Kind& kind : kinds) {
-        SCOPED_TRACE(kind.word);
-        ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(kind.button, [](size_t) { return true; }));
-        ASSERT_EQ(dialog.selectedFloors().size(), 2u);
-        apptest::shoot((previous / (std::string("job_export_") + kind.page + ".png")).string());
-        const fs::path drawings = start.path() / (std::string("出图-") + kind.word);
-        fs::create_directories(drawings);
-        files.answers = {std::vector<std::string>{drawings.string()}};
-        boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
-        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export", {"全部文件导出成功", "部分文件保存失败", "已取消导出"}))
-            << consoleText();
-        EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + drawings.string() + "\" 中。") << consoleText();
-        // Without a project file the files take the program's default stem. One file a storey,
-        // each with one sheet a member of the kind (a wall's sheet has two frames, its two
-        // halves); the overview beside them.
-        const std::string stem = (drawings / (std::string("VAZozoruz-") + kind.word)).string();
-        ASSERT_TRUE(fs::exists(stem + "_Bom表.dxf")) << listing(drawings);
-        EXPECT_TRUE(drawingtest::readDrawing(stem + "_Bom表.dxf").auditClean());
-        const size_t halves = kind.typeFlag == kExportWalls ? 2 : 1;
-        std::vector<int> expectedSerials;  // each storey's members numbered from 1
-        for (const auto& f : objects.currentBuilding().floors) {
-            auto& floor = static_cast<FloorLayer&>(*f);
-            const MemberCounts n = countMembers(floor);
-            const size_t members = exportMembersOf(floor, kind.typeFlag).size();
-            const size_t inModel = kind.typeFlag == kExportSlabPanels ? n.slabPanels
-                                   : kind.typeFlag == kExportBeams    ? n.beams
-                                   : kind.typeFlag == kExportColumns  ? n.columns
-                                                                      : n.walls;
-            EXPECT_EQ(members, inModel) << floor.getName();
-            EXPECT_GT(members, 0u) << floor.getName();
-            const fs::path sheet =
-                floorDrawingFileName(stem, "dxf", floor.startFloorNumber(), floor.storeyCount);
-            ASSERT_TRUE(fs::exists(sheet)) << listing(drawings);
-            const drawingtest::DrawingFacts facts = drawingtest::readDrawing(sheet);
-            EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
-            size_t frames = 0;
-            for (const auto& insert : facts.all("insert"))
-                frames += insert.size() >= 2 && insert[0] == "tz_template" && insert[1] == "PC-图框";
-            EXPECT_EQ(frames, members * halves) << sheet;
-            expectedSerials.insert(expectedSerials.end(), members, 0);
-            std::iota(expectedSerials.end() - std::ptrdiff_t(members), expectedSerials.end(), 1);
-        }
-
-        // The workbooks of the same floors; the statistics book read by openpyxl. The overview
-        // sheet of beams, columns and walls has a row a member under each storey's title, its
-        // serial in the first column; the slab book has sheets of its own.
-        const fs::path books = start.path() / (std::string("表格-") + kind.word);
-        fs::create_directories(books);
-        files.answers = {std::vector<std::string>{books.string()}};
-        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export2", {"Excel已导出"})) << consoleText();
-        const ExcelExportNames names = excelExportNames(books.string(), "VAZozoruz", kind.bookKind, 10, false);
-        for (const std::string& book : filesWrittenByRun(names, kind.bookKind, 10)) {
-            SCOPED_TRACE(book);
-            ASSERT_TRUE(fs::exists(book)) << listing(books);
-            EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
-        }
-        const std::vector<std::string> statistics = testsupport::dumpWorkbook(names.statistics);
-        if (kind.bookKind == 0) {
-            EXPECT_TRUE(testsupport::hasDumpLine(statistics, "sheet 叠合板")) << testsupport::joinedLines(statistics);
-            continue;
-        }
-        std::vector<int> serials;
-        size_t titles = 0;
-        bool overview = false;
-        for (const std::string& line : statistics) {
-            if (line.rfind("sheet ", 0) == 0)
-                overview = line == "sheet 统计一览";
-            if (!overview)
-                continue;
-            titles += line.find(" s:构件统计一览表(第") != std::string::npos;
-            if (line.rfind("cell A", 0) == 0 && line.find(" n:") != std::string::npos)
-                serials.push_back(int(std::stod(line.substr(line.find(" n:") + 3))));
-        }
-        EXPECT_EQ(titles, 2u) << testsupport::joinedLines(statistics);
-        EXPECT_EQ(serials, expectedSerials) << testsupport::joinedLines(statistics);
-    }
+    ASSERT_NO_FATAL_FAILURE(exportSheetsAndBooksOfEveryKind("VAZozoruz"));
     // The IFC model of both storeys: its members, precast and cast in place, instead of the
     // recognised outlines the page starts with, with the concrete of beams, columns, slabs and
     // walls; web-ifc reads it as IFC4, one element a member.
@@ -429,3 +317,5 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
 }
 
 }  // namespace
+
+}  // namespace jobtest

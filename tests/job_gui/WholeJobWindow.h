@@ -1,0 +1,134 @@
+// A design office's job played in the running window system under a virtual X server, the way a
+// user does it: the plan drawing of a two-storey building (tests/data/job/job_plan.py, written
+// with python3-ezdxf) is imported through the layer setting panel (the file dialog scripted), its
+// layers are assigned by the panel's buttons and a click on an item of each layer, both storeys
+// get their ranges and base points, the recognition runs on a pool of workers (the beams take their
+// plan notation), the model settings panel builds the members, and the prefabrication panel makes
+// every beam and column precast. The export dialog then writes, by clicks, the detail sheets and
+// workbooks of every member kind (read by python3-ezdxf and openpyxl, counted against the model)
+// and the IFC model of both storeys (read by web-ifc, one element a member); the project is saved,
+// opened again with the same members and saves the same model twice. Screenshots job_*.png lie in
+// the working folder.
+// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui). The steps after the model is
+// built are members of the fixture, each in a source of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <CEGUI/CEGUI.h>
+
+#include <map>
+#include <numeric>
+
+#include "../app_gui/ExportDialogWalk.h"
+#include "../app_gui/LayerPanelWindow.h"
+#include "../app_gui/ScreenPicture.h"
+#include "../export_drawing/DrawingFacts.h"
+#include "WorkbookCheck.h"
+#include "app/WindowProjectFrontEnd.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_ModelSetting.h"
+#include "dialogs/GUI_SetPrefab.h"
+#include "export/DrawingExport.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/ProjectEnvelope.h"
+#include "foundation/ProjectFile.h"
+#include "production/WorkbookExport.h"
+#include "floor/FloorLayer.h"
+#include "model/Wall.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+#include "ui/GUI_Main.h"
+#include "ui/GUI_keyTips.h"
+#include "ui/TreeView_Container.h"
+#include "vorn/core/Plane.h"
+#include "wall/Wall_prefab3D.h"
+
+namespace jobtest {
+
+namespace fs = std::filesystem;
+using namespace zel;
+
+// Members of one floor by kind.
+struct MemberCounts {
+    size_t columns = 0, beams = 0, walls = 0, slabRegions = 0, slabPanels = 0;
+};
+
+inline MemberCounts countMembers(const BaseObject& floor)
+{
+    MemberCounts n;
+    for (const auto& c : floor.getChildren()) {
+        if (c->isRemoved())
+            continue;
+        n.columns += dynamic_cast<Column2*>(c.get()) != nullptr;
+        n.beams += dynamic_cast<Beam2*>(c.get()) != nullptr;
+        n.walls += dynamic_cast<Wall_prefab3D*>(c.get()) != nullptr;
+        if (dynamic_cast<Plate*>(c.get())) {
+            ++n.slabRegions;
+            for (const auto& p : c->getChildren())
+                n.slabPanels += dynamic_cast<subPlate*>(p.get()) != nullptr && !p->isRemoved();
+        }
+    }
+    return n;
+}
+
+// The model archive inside a project file, behind its picture and out of its envelope (whose
+// fresh key makes every save differ in its bytes).
+inline std::string archiveOf(const fs::path& project)
+{
+    const std::string bytes = testsupport::readFileBytes(project);
+    const auto data = projectDataOf(bytes);
+    return data ? openProjectEnvelope(data->data(), data->size()).str() : std::string();
+}
+
+inline std::string listing(const fs::path& folder)
+{
+    std::string names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names += e.path().filename().string() + "\n";
+    return names;
+}
+
+class WholeJobWindow : public apptest::ExportDialogWalk<apptest::LayerPanelWindowTest> {
+protected:
+    WholeJobWindow() : ExportDialogWalk(3) {}
+
+    void TearDown() override
+    {
+        setAccountCompanyNumber(0);
+        ExportDialogWalk::TearDown();
+        if (!previous.empty())
+            fs::current_path(previous);
+    }
+    fs::path previous;
+
+    // A layer assigned as a user does: the panel's button, then one item of the layer in the view.
+    // category < 0: a notation layer, whose texts and leaders go to the texts and lines of the
+    // notation.
+    void assignLayer(StrReferenceGraph& drawing, const char* button, const std::string& layer, int category)
+    {
+        click(layers->findWindow(button));
+        ASSERT_NE(layers->assignMode, 0) << button;
+        ASSERT_FALSE(drawing.entityLayerMap[layer].empty()) << layer;
+        std::vector<std::shared_ptr<TextBatch>> texts;
+        if (category < 0 && !drawing.textLayerMap[layer].empty())
+            texts.push_back(drawing.textLayerMap[layer].front());
+        selectInView({drawing.entityLayerMap[layer].front()}, texts);
+        if (category >= 0) {
+            EXPECT_EQ(drawing.entityCategory(category).size(), drawing.entityLayerMap[layer].size()) << layer;
+        }
+        layers->leaveMode();
+        frames(3);
+    }
+    // The detail sheets and workbooks of every member kind of every storey, by the export
+    // dialog's pages (the dialog open), written under the default stem into folders named after
+    // the kind; each checked against the model.
+    void exportSheetsAndBooksOfEveryKind(const std::string& stem);
+};
+
+}  // namespace jobtest
