@@ -6,7 +6,7 @@
 # beams (closed outlines, layer PWALL), a 600 x 500 slab opening (layer HOLE) and a 200 x 100 cable box (layer
 # BOX) in the middle bays, the axis grid (layer AXIS) with its bubbles and names (layer AXTEXT),
 # the beams' plan notation with its leaders (layers XNOTE along x, YNOTE along y).
-#   job_plan.py OUT.dxf
+#   job_plan.py OUT.dxf [STOREYS]   (two storeys unless given: the benchmarks draw taller copies)
 import sys
 
 import ezdxf
@@ -89,6 +89,6 @@ def storey(ox):
             (ox - 2400, y), align=ezdxf.enums.TextEntityAlignment.MIDDLE_CENTER)
 
 
-for s in range(2):
+for s in range(int(sys.argv[2]) if len(sys.argv) > 2 else 2):
     storey(s * STOREY_SHIFT)
 doc.saveas(sys.argv[1])
