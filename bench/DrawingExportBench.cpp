@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BenchAppThread.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
@@ -58,21 +59,6 @@ std::filesystem::path folder()
     return dir;
 }
 
-class BenchThreadSystem : public MessageQueueSystem {
-public:
-    void handleMessage(uint32_t, const void*, uint32_t) override {}
-};
-
-MessageQueueSystem& benchThreadSystem()
-{
-    static MessageQueueSystem* system = [] {
-        auto* made = new BenchThreadSystem;
-        registerThreadMessageSystem(made);
-        return made;
-    }();
-    return *system;
-}
-
 // The stand-in generator: 2,500 entities of one sheet in a block inserted at the sheet point.
 int standInSheet(ThreadTaskBase*, DXF_IO& document, size_t index, const Vector3& at)
 {
@@ -96,7 +82,7 @@ int standInSheet(ThreadTaskBase*, DXF_IO& document, size_t index, const Vector3&
 void BM_SheetStagesOnWorkers(benchmark::State& state)
 {
     const int workers = int(state.range(0));
-    MessageQueueSystem& app = benchThreadSystem();
+    MessageQueueSystem& app = benchsupport::appThread();
     const size_t sheets = sheetCount();
     const SheetGrid grid = layoutSheetGrid(std::vector<std::pair<float, float>>(sheets, {16.0f, 11.0f}), false);
     auto pool = std::make_unique<ThreadPool>(workers);

@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "support/BenchAppThread.h"
 #include "geometry/MultiLine.h"
 #include "geometry/cgal/SegmentArrangement.h"
 #include "model/ObjectFactories.h"
@@ -80,21 +81,6 @@ const zel::StrReferenceGraph& floorDrawing()
     return *drawing;
 }
 
-class BenchSystem : public zel::MessageQueueSystem {
-public:
-    void handleMessage(uint32_t, const void*, uint32_t) override {}
-};
-
-zel::MessageQueueSystem& benchSystem()
-{
-    static zel::MessageQueueSystem* system = [] {
-        auto* made = new BenchSystem;
-        zel::registerThreadMessageSystem(made);
-        return made;
-    }();
-    return *system;
-}
-
 size_t resultCount(const BPCSearch& s)
 {
     size_t n = 0;
@@ -118,7 +104,7 @@ void BM_SearchInline(benchmark::State& state)
 void BM_SearchOnPool(benchmark::State& state)
 {
     auto& drawing = const_cast<zel::StrReferenceGraph&>(floorDrawing());
-    zel::MessageQueueSystem& app = benchSystem();
+    zel::MessageQueueSystem& app = benchsupport::appThread();
     auto pool = std::make_unique<zel::ThreadPool>(int(state.range(0)));
     size_t results = 0;
     for (auto _ : state) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/BenchAppThread.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectFactories.h"
@@ -31,21 +32,6 @@ using zel::StrReferenceGraph;
 constexpr int kSheets = 120;
 constexpr int kLinesPerSheet = 2500;
 constexpr int kTextsPerSheet = 350;
-
-class BenchAppThread : public zel::MessageQueueSystem {
-public:
-    void handleMessage(uint32_t, const void*, uint32_t) override {}
-};
-
-zel::MessageQueueSystem& appThread()
-{
-    static zel::MessageQueueSystem* system = [] {
-        auto* made = new BenchAppThread;
-        zel::registerThreadMessageSystem(made);
-        return made;
-    }();
-    return *system;
-}
 
 struct Drawing {
     std::shared_ptr<StrReferenceGraph> graph = std::make_shared<StrReferenceGraph>();
@@ -147,7 +133,7 @@ std::string contents(const ParmTabSearchProssor& p)
 
 std::unique_ptr<ParmTabSearchProssor> runOnce(bool withPool, bool wholeLists)
 {
-    (void)appThread();
+    (void)benchsupport::appThread();
     std::unique_ptr<zel::ThreadPool> pool;
     if (withPool)
         pool = std::make_unique<zel::ThreadPool>(8);
@@ -160,7 +146,7 @@ std::unique_ptr<ParmTabSearchProssor> runOnce(bool withPool, bool wholeLists)
     p->refGraph = drawing().graph.get();
     p->startSearch(zel::SearchParams());
     while (!finished) {
-        appThread().processIncoming();
+        benchsupport::appThread().processIncoming();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     ParmTabSearchProssor::runHooks() = {};

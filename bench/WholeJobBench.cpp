@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/BenchAppThread.h"
 #include "beam/Beam2.h"
 #include "building/ModelArchive.h"
 #include "column/Column2.h"
@@ -52,32 +53,17 @@ using Clock = std::chrono::steady_clock;
 // As the script draws the storeys: 40 m apart, the axis bubbles 2.8 m left of the first grid line.
 constexpr float kStoreyShift = 40.0f, kAxisReach = 2.8f;
 
-class BenchAppThread : public MessageQueueSystem {
-public:
-    void handleMessage(uint32_t, const void*, uint32_t) override {}
-};
-
-MessageQueueSystem& appThread()
-{
-    static MessageQueueSystem* system = [] {
-        auto* made = new BenchAppThread;
-        registerThreadMessageSystem(made);
-        return made;
-    }();
-    return *system;
-}
-
 // The application thread's frames while the workers run: their messages taken and the model's
 // per-frame update (which numbers new members and regenerates what changed) until done() holds.
 template <class Done>
 void pumpUntil(ObjectManager& objects, Done done)
 {
     do {
-        appThread().processIncoming();
+        benchsupport::appThread().processIncoming();
         objects.update(0.6);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     } while (!done());
-    appThread().processIncoming();
+    benchsupport::appThread().processIncoming();
 }
 
 // The user's answers: the export goes on past the numbering question (each storey numbers its
@@ -140,7 +126,7 @@ std::shared_ptr<ExportDxfParm> exportOptions(BuildingRecord& building, int kind,
 // One whole job on a drawing of n storeys; false when a step failed (the reason in error).
 bool runJob(int storeys, StepTimes& t, std::string& error)
 {
-    (void)appThread();
+    (void)benchsupport::appThread();
     GoOnAnswers answers;
     os::setMessageBoxBackend(&answers);
     struct Restore {
