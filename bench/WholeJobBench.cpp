@@ -10,6 +10,8 @@
 // KVTA_JOB_BENCH_STOREYS overrides the taller copy's storey count (default 30), for a quick look.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -78,14 +80,21 @@ public:
     }
 };
 
+// The run's own folder below the temporary one, removed with everything in it at the end.
+struct BenchFolder {
+    fs::path path = fs::temp_directory_path() / ("kvta_job_bench_" + std::to_string(::getpid()));
+    BenchFolder() { fs::create_directories(path); }
+    ~BenchFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
 fs::path benchFolder()
 {
-    static const fs::path folder = [] {
-        fs::path f = fs::temp_directory_path() / ("kvta_job_bench_" + std::to_string(::getpid()));
-        fs::create_directories(f);
-        return f;
-    }();
-    return folder;
+    static const BenchFolder folder;
+    return folder.path;
 }
 
 // The fixture's plan drawing with n storeys side by side, written once per count.
@@ -144,6 +153,14 @@ bool runJob(int storeys, StepTimes& t, std::string& error)
     const fs::path out = benchFolder() / ("out_" + std::to_string(storeys));
     fs::remove_all(out);
     fs::create_directories(out);
+    struct RemoveOutputs {
+        fs::path folder;
+        ~RemoveOutputs()
+        {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } removeOutputs{out};
 
     // The drawing in, its layers assigned by one item each, as the layer setting panel does.
     auto start = Clock::now();
