@@ -140,7 +140,9 @@ int runProgram(const std::vector<std::string>& argv, std::string* out, const std
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-size_t darkPixels(const std::filesystem::path& pgm)
+size_t darkPixels(const std::filesystem::path& pgm) { return pixelsDarkerThan(pgm, 128); }
+
+size_t pixelsDarkerThan(const std::filesystem::path& pgm, int level)
 {
     std::ifstream in(pgm, std::ios::binary);
     std::string magic;
@@ -153,7 +155,7 @@ size_t darkPixels(const std::filesystem::path& pgm)
     in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
     size_t dark = 0;
     for (unsigned char p : pixels)
-        dark += p < 128 ? 1 : 0;
+        dark += p < level ? 1 : 0;
     return dark;
 }
 
