@@ -206,7 +206,8 @@ void WholeJobWindow::exportPlansOfEveryStorey(const std::string& stemName)
     for (const char* name : {"mExportPM1", "mExportPM2", "mExportPM3", "mExportPM4", "mExportRbAssembly",
                              "mExportPMAssembly"})
         ASSERT_NO_FATAL_FAILURE(tick(std::string("mExportPmCountArrange/") + name, true));
-    for (const char* name : {"mExportPlateInfo", "mExportBeamInfo", "mExportColumnInfo", "mExportWallInfo", "mSpLabelName"})
+    for (const char* name :
+         {"mExportPlateInfo", "mExportBeamInfo", "mExportColumnInfo", "mExportWallInfo", "mSpLabelName"})
         ASSERT_NO_FATAL_FAILURE(tick(std::string("mPMArrange/") + name, true));
     ASSERT_EQ(dialog.selectedFloors().size(), 2u);
     apptest::shoot((previous / "job_export_plans.png").string());

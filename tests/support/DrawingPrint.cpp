@@ -38,7 +38,8 @@ std::vector<fs::path> drawingsIn(const fs::path& folder)
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return char(std::tolower(c)); });
         if (entry.is_regular_file() && extension == ".dxf")
             files.push_back(entry.path());
     }
@@ -60,7 +61,10 @@ std::string printsOnPages(const std::vector<fs::path>& drawings, const fs::path&
     // Qt wants a runtime folder of the user's alone.
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    std::vector<std::string> command = {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string(),
+    // Its progress lines on the error stream join the log, shown only when a drawing did not print
+    // (the shell only redirects: the arguments pass through it untouched).
+    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", "/usr/bin/env",
+                                        "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string(),
                                         "/usr/bin/timeout", "600", "/usr/bin/librecad", "dxf2pdf", "-a", "-t",
                                         out.string()};
     std::string faults;

@@ -153,6 +153,9 @@ size_t pixelsDarkerThan(const std::filesystem::path& pgm, int level)
         return 0;
     std::vector<unsigned char> pixels(size_t(width) * size_t(height));
     in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+    // A picture cut short is no picture: its missing pixels must not count as black.
+    if (in.gcount() != std::streamsize(pixels.size()))
+        return 0;
     size_t dark = 0;
     for (unsigned char p : pixels)
         dark += p < level ? 1 : 0;
