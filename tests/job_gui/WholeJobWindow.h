@@ -129,6 +129,15 @@ protected:
     // dialog's pages (the dialog open), written under the default stem into folders named after
     // the kind; each checked against the model.
     void exportSheetsAndBooksOfEveryKind(const std::string& stem);
+    // The overview sheets and workbooks of every kind that step wrote: a row a member of each
+    // storey in each (python3-ezdxf, openpyxl), and LibreOffice headless reads the books' values
+    // as openpyxl does.
+    void readBooksAndOverviews(const std::string& stem);
+    // The floor plans by the dialog's plan page (the dialog open): each plan file read by
+    // python3-ezdxf, every storey's members counted on each of its plans against the model.
+    void exportPlansOfEveryStorey(const std::string& stem);
+    // Every DXF file of the folder printed by LibreCAD's dxf2pdf to a page with ink on it.
+    void printDrawingsIn(const fs::path& folder);
 };
 
 }  // namespace jobtest

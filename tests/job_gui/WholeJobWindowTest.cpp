@@ -36,6 +36,7 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
         const std::string stem = (drawings / (stemName + "-" + kind.word)).string();
         ASSERT_TRUE(fs::exists(stem + "_Bom表.dxf")) << listing(drawings);
         EXPECT_TRUE(drawingtest::readDrawing(stem + "_Bom表.dxf").auditClean());
+        ASSERT_NO_FATAL_FAILURE(printDrawingsIn(drawings));
         const size_t halves = kind.typeFlag == kExportWalls ? 2 : 1;
         std::vector<int> expectedSerials;  // each storey's members numbered from 1
         for (const auto& f : objects.currentBuilding().floors) {
@@ -220,6 +221,8 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     GUI_Export& dialog = *main->exportDialog;
     ASSERT_EQ(dialog.floorRows.size(), 2u);
     ASSERT_NO_FATAL_FAILURE(exportSheetsAndBooksOfEveryKind("VAZozoruz"));
+    ASSERT_NO_FATAL_FAILURE(readBooksAndOverviews("VAZozoruz"));
+    ASSERT_NO_FATAL_FAILURE(exportPlansOfEveryStorey("VAZozoruz"));
     // The IFC model of both storeys: its members, precast and cast in place, instead of the
     // recognised outlines the page starts with, with the concrete of beams, columns, slabs and
     // walls; web-ifc reads it as IFC4, one element a member.

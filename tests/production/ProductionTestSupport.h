@@ -73,21 +73,7 @@ inline std::vector<std::string> dumpXls(const std::string& path)
 // values equal openpyxl's. "ok" or what differed.
 inline std::string libreOfficeAgrees(const std::string& path, const std::filesystem::path& dir)
 {
-    std::filesystem::create_directories(dir / "csv");
-    std::string out;
-    if (testsupport::runProgram({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless",
-                                 "--convert-to",
-                                 "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-                                 "--outdir", (dir / "csv").string(), path},
-                                &out) != 0)
-        return "soffice failed: " + out;
-    out.clear();
-    testsupport::runProgram(
-        {testsupport::debianPython(), (testsupport::dataDir() / "xl" / "compare_csv.py").string(), path, (dir / "csv").string()},
-        &out);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
+    return testsupport::libreOfficeAgrees({path}, dir);
 }
 
 // LibreOffice converts an .xls book to .xlsx (for openpyxl to read its pictures); the new path or

@@ -140,7 +140,9 @@ int runProgram(const std::vector<std::string>& argv, std::string* out, const std
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-size_t darkPixels(const std::filesystem::path& pgm)
+size_t darkPixels(const std::filesystem::path& pgm) { return pixelsDarkerThan(pgm, 128); }
+
+size_t pixelsDarkerThan(const std::filesystem::path& pgm, int level)
 {
     std::ifstream in(pgm, std::ios::binary);
     std::string magic;
@@ -151,9 +153,12 @@ size_t darkPixels(const std::filesystem::path& pgm)
         return 0;
     std::vector<unsigned char> pixels(size_t(width) * size_t(height));
     in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(pixels.size()));
+    // A picture cut short is no picture: its missing pixels must not count as black.
+    if (in.gcount() != std::streamsize(pixels.size()))
+        return 0;
     size_t dark = 0;
     for (unsigned char p : pixels)
-        dark += p < 128 ? 1 : 0;
+        dark += p < level ? 1 : 0;
     return dark;
 }
 

@@ -37,6 +37,8 @@ int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr,
 // Pixels darker than mid grey in a binary greyscale picture (PGM "P5", 8 bits); 0 for a file
 // that is not one.
 size_t darkPixels(const std::filesystem::path& pgm);
+// Pixels whose grey value is below level (0-255) in such a picture; 0 for a file that is not one.
+size_t pixelsDarkerThan(const std::filesystem::path& pgm, int level);
 
 // Debian's own python3 (not another one that may come first on the PATH).
 std::string debianPython();

@@ -45,6 +45,55 @@ bool hasDumpLine(const std::vector<std::string>& all, const std::string& line)
     return std::find(all.begin(), all.end(), line) != all.end();
 }
 
+std::string libreOfficeAgrees(const std::vector<std::string>& books, const std::filesystem::path& dir)
+{
+    if (books.empty())
+        return "no workbook to compare";
+    // The CSV files are named after the book and the sheet: books of one name go to folders of
+    // their own.
+    std::vector<std::vector<std::string>> runs;
+    std::vector<std::vector<std::string>> stems;
+    for (const std::string& book : books) {
+        const std::string stem = std::filesystem::path(book).stem().string();
+        size_t run = 0;
+        while (run < runs.size() && std::find(stems[run].begin(), stems[run].end(), stem) != stems[run].end())
+            ++run;
+        if (run == runs.size()) {
+            runs.emplace_back();
+            stems.emplace_back();
+        }
+        runs[run].push_back(book);
+        stems[run].push_back(stem);
+    }
+    std::string faults;
+    for (size_t run = 0; run < runs.size(); ++run) {
+        const std::filesystem::path csv = dir / ("csv" + std::to_string(run));
+        std::filesystem::create_directories(csv);
+        std::vector<std::string> command = {"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                            "--headless", "--convert-to",
+                                            "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                                            "--outdir", csv.string()};
+        command.insert(command.end(), runs[run].begin(), runs[run].end());
+        std::string out;
+        if (runProgram(command, &out) != 0)
+            return "soffice failed: " + out;
+        for (const std::string& book : runs[run]) {
+            out.clear();
+            const std::string script = (dataDir() / "xl" / "compare_csv.py").string();
+            runProgram({debianPython(), script, book, csv.string()}, &out);
+            while (!out.empty() && out.back() == '\n')
+                out.pop_back();
+            if (out != "ok")
+                for (const std::string& line : lines(out))
+                    faults += book + ": " + line + "\n";
+        }
+    }
+    if (faults.empty())
+        return "ok";
+    faults.pop_back();
+    return faults;
+}
+
 std::string joinedLines(const std::vector<std::string>& all)
 {
     std::string s;

@@ -1,8 +1,10 @@
 // Workbooks the program writes, read back by independent readers: openpyxl's view of every cell,
 // merge, width, height, font, fill and picture (tests/data/xl/dump_xlsx.py), and the soundness
-// checks every written workbook must pass (tests/support/check_workbook.py).
+// checks every written workbook must pass (tests/support/check_workbook.py), and LibreOffice's
+// reading of the same books.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,5 +16,9 @@ std::vector<std::string> dumpWorkbook(const std::string& path);
 std::string validateWorkbook(const std::string& path);
 bool hasDumpLine(const std::vector<std::string>& lines, const std::string& line);
 std::string joinedLines(const std::vector<std::string>& lines);
+// LibreOffice headless converts every sheet of the .xlsx books to CSV (one run for them all,
+// working under dir), and tests/data/xl/compare_csv.py checks that those values equal
+// openpyxl's: "ok", or what differed, each line led by its book.
+std::string libreOfficeAgrees(const std::vector<std::string>& books, const std::filesystem::path& dir);
 
 }  // namespace testsupport
