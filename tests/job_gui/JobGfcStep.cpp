@@ -3,6 +3,10 @@
 
 #include <json/json.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
 #include "building/BuildingHelpers.h"
 #include "dialogs/GUI_GfcImport.h"
 
@@ -49,14 +53,84 @@ size_t liveOf(const BaseObject& floor, uint32_t typeFlag)
     return n;
 }
 
+// A storey's plan: the middles (x, z in millimetres) of the outlines of its recognised columns
+// (list 1) and slab openings (list 6), measured from its corner column (least x, then least z)
+// and sorted; a drawing's storey stands where its base point puts it, a file's where its axes do.
+struct StoreyPlan {
+    std::vector<std::pair<double, double>> columns, openings;
+};
+
+StoreyPlan planOf(const FloorLayer& floor)
+{
+    const auto key = [](const std::pair<double, double>& p) {
+        return std::pair{std::lround(p.first / 10), std::lround(p.second / 10)};
+    };
+    const auto byKey = [&](const auto& a, const auto& b) { return key(a) < key(b); };
+    const auto middles = [&](int list) {
+        std::vector<std::pair<double, double>> out;
+        for (const auto& r : floor.search ? floor.search->list(list) : BPCSearch::ResultList{}) {
+            const auto& outline = r->outline();
+            if (r->hidden || outline.size() == 0)
+                continue;
+            double x0 = outline[0].x, x1 = x0, z0 = outline[0].z, z1 = z0;
+            for (size_t i = 1; i < outline.size(); ++i) {
+                x0 = std::min(x0, double(outline[i].x)), x1 = std::max(x1, double(outline[i].x));
+                z0 = std::min(z0, double(outline[i].z)), z1 = std::max(z1, double(outline[i].z));
+            }
+            out.emplace_back((x0 + x1) * 500, (z0 + z1) * 500);
+        }
+        std::sort(out.begin(), out.end(), byKey);
+        return out;
+    };
+    StoreyPlan plan{middles(1), middles(6)};
+    if (!plan.columns.empty()) {
+        const auto corner = plan.columns.front();
+        for (auto* points : {&plan.columns, &plan.openings})
+            for (auto& p : *points)
+                p = {p.first - corner.first, p.second - corner.second};
+    }
+    return plan;
+}
+
+// Within a millimetre, point by point.
+bool samePlan(const StoreyPlan& a, const StoreyPlan& b)
+{
+    const auto same = [](const auto& p, const auto& q) {
+        if (p.size() != q.size())
+            return false;
+        for (size_t i = 0; i < p.size(); ++i)
+            if (std::fabs(p[i].first - q[i].first) > 1 || std::fabs(p[i].second - q[i].second) > 1)
+                return false;
+        return true;
+    };
+    return same(a.columns, b.columns) && same(a.openings, b.openings);
+}
+
+std::string planText(const StoreyPlan& plan)
+{
+    std::ostringstream out;
+    for (const auto* points : {&plan.columns, &plan.openings}) {
+        out << (points == &plan.columns ? "columns" : "; openings");
+        for (const auto& [x, z] : *points)
+            out << " (" << x << ", " << z << ")";
+    }
+    return out.str();
+}
+
 }  // namespace
 
 void WholeJobWindow::importTheGfcBuildingAndExport()
 {
     ObjectManager& objects = ObjectManager::getSingleton();
+    // Where the drawing's columns and slab openings stand on each storey: the file's stand there
+    // too.
+    std::vector<StoreyPlan> drawn;
+    for (const auto& f : objects.currentBuilding().floors)
+        drawn.push_back(planOf(static_cast<FloorLayer&>(*f)));
     const fs::path gfc = fs::path(KVTA_TEST_DATA_DIR) / "gfc" / "job_building.gfc";
     const std::vector<GfcStorey> storeys = storeysOfTheFile(gfc);
     ASSERT_EQ(storeys.size(), 2u);
+    ASSERT_EQ(drawn.size(), storeys.size());
     // The counts the writer gives stand in the file itself: one element a member.
     {
         const std::string text = testsupport::readFileBytes(gfc);
@@ -135,6 +209,11 @@ void WholeJobWindow::importTheGfcBuildingAndExport()
         EXPECT_GE(n.slabPanels, n.slabRegions);
         ASSERT_TRUE(floor.search);
         EXPECT_EQ(floor.search->list(6).size(), storeys[i].holes);
+        // The plan of the drawing: columns and the slab opening at the same places, seen from the
+        // corner column.
+        const StoreyPlan plan = planOf(floor);
+        EXPECT_EQ(plan.columns.size(), storeys[i].columns);
+        EXPECT_TRUE(samePlan(plan, drawn[i])) << planText(plan) << "\nagainst the drawing's\n" << planText(drawn[i]);
         for (Plate* region : floor.childrenOfType<Plate>())
             EXPECT_TRUE(region->splitIntoPanels) << region->getName();
     }
