@@ -49,9 +49,10 @@ struct PrefabNotationCalls {
     {
         BeamNotationSearch::scaleTexts(floor.mainReferenceDrawing.get(), factor);
     }
+    // A floor without notation texts keeps its beams' setting names: there is nothing to search.
     static void research(BeamNotationSearch& s)
     {
-        if (!s.floor || !s.floor->search)
+        if (!s.floor || !s.floor->search || !s.hasBeamNotationTexts())
             return;
         s.searchBeams(*s.floor->search, s.barAliases, s.stirrupAliases);
         s.refreshDisplay(s.floor->mainReferenceDrawing.get());

@@ -120,6 +120,13 @@ public:
         std::vector<std::array<double, 4>> leaderSegments;
     };
     std::array<ChannelSnapshot, 3> snapshot;
+    // Whether the snapshot holds beam notation texts of either direction. Without any a search
+    // finds nothing and only clears the setting names the beams have (the beams of a floor read
+    // from a GFC file take theirs from the file).
+    bool hasBeamNotationTexts() const
+    {
+        return !snapshot[kChannelX].texts.empty() || !snapshot[kChannelY].texts.empty();
+    }
     // Set by searchBeams until the records are stored.
     bool recordsPending = false;
     std::array<NotationChannel, 3> channels;

@@ -1,12 +1,14 @@
 // The prefabrication assignment panel in the main window without a display: groups of the
-// selection set prefabricated or not in one undo step, the prefab toggles, the grade words and
-// the phase it shows in.
+// selection set prefabricated or not in one undo step, the prefab toggles, the grade words, the
+// phase it shows in and the notation search it reruns.
 #include "../ui/MainWindowFixture.h"
 
 #include "../model/PostLoadTestFakes.h"
 #include "dialogs/GUI_SetPrefab.h"
 #include "model/Shape3D.h"
+#include "floor/FloorLayer.h"
 #include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
 #include "ui/DialogScopes.h"
 #include "ui/Widget_AutoScroll.h"
@@ -157,6 +159,41 @@ TEST_F(SetPrefabPanel, ShownOnlyInTheRecognitionPhase)
     EXPECT_TRUE(panel->isVisible());
     panel->setVisible(false);
     EXPECT_FALSE(panel->isVisible());
+}
+
+// A floor whose beams took their setting names from elsewhere (a GFC file) has no notation texts
+// to search: showing the panel, turning a direction or "ReSearch" keep the names. A floor with
+// notation texts is searched again, and its beam that no text names loses its name.
+TEST_F(SetPrefabPanel, ASearchWithoutNotationTextsKeepsTheBeamNames)
+{
+    main->setVisible(true);
+    main->switchPhase(1);
+    auto& layer = static_cast<FloorLayer&>(*floor);
+    ASSERT_TRUE(layer.beamNotation);
+    ASSERT_EQ(GUI_SetPrefab::currentFloor(), &layer);
+    auto beam = group(kResultBeam, false);
+    beam->setBeamSettingName("1F_KL1_1");
+    const auto toggle = [&](const char* name) {
+        auto* box = static_cast<CEGUI::ToggleButton*>(panel->window(name));
+        box->setSelected(!box->isSelected());
+    };
+    const auto click = [&](const char* name) {
+        CEGUI::WindowEventArgs args(panel->window(name));
+        panel->window(name)->fireEvent(CEGUI::PushButton::EventClicked, args);
+    };
+    panel->setVisible(true);
+    ASSERT_TRUE(panel->isVisible());
+    toggle("DirX");
+    click("ReSearch");
+    EXPECT_EQ(beam->getBeamSettingName(), "1F_KL1_1");
+
+    NotationTextSource text;
+    text.text = u"KL9 300x600";
+    text.x = 50, text.z = 50, text.width = 3, text.height = 0.3;
+    layer.beamNotation->snapshot[BeamNotationSearch::kChannelX].texts.push_back(text);
+    ASSERT_TRUE(layer.beamNotation->hasBeamNotationTexts());
+    click("ReSearch");
+    EXPECT_EQ(beam->getBeamSettingName(), "");
 }
 
 }  // namespace

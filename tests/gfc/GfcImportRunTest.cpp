@@ -22,6 +22,7 @@
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <chrono>
 #include <set>
@@ -104,6 +105,48 @@ TEST_P(GfcImportRun, FirstImportIntoAnEmptyBuilding)
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, GfcImportRun, ::testing::Values("import_building_mm", "import_building_m"));
+
+// The building of the whole-job window test: each storey gets the components and members its
+// file holds (make_fixtures.py writes the counts beside it), the walls cast in place, the post-cast
+// slabs in panels, and every beam a beam setting of the library.
+TEST(GfcImportJobBuilding, EachStoreyGetsWhatItsFileHolds)
+{
+    Json::Value expect;
+    {
+        const std::string text = testsupport::readFileBytes(
+            std::filesystem::path(KVTA_TEST_DATA_DIR) / "gfc" / "job_building.expect.json");
+        std::string errors;
+        const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+        ASSERT_TRUE(reader->parse(text.data(), text.data() + text.size(), &expect, &errors)) << errors;
+    }
+    ImportModel m;
+    ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("job_building"), true));
+    m.runDeferred();
+    ASSERT_EQ(m.building().floors.size(), expect["floors"].size());
+    for (Json::ArrayIndex i = 0; i < expect["floors"].size(); ++i) {
+        SCOPED_TRACE(i);
+        const Json::Value& e = expect["floors"][i];
+        FloorLayer& f = m.floor(i);
+        EXPECT_FLOAT_EQ(f.storeyHeight, e["storeyHeight"].asFloat());
+        EXPECT_EQ(f.search->list(1).size(), e["columns"].asUInt());
+        EXPECT_EQ(f.search->list(2).size(), e["walls"].asUInt());
+        EXPECT_TRUE(f.search->list(3).empty());
+        EXPECT_EQ(f.search->list(4).size(), e["beams"].asUInt());
+        EXPECT_EQ(f.search->list(5).size(), e["plates"].asUInt());
+        EXPECT_EQ(f.search->list(6).size(), e["plateHoles"].asUInt());
+        EXPECT_EQ(m.membersOf(f, Column2::kTypeFlag), e["columns"].asUInt());
+        EXPECT_EQ(m.membersOf(f, Wall::kTypeFlag), e["walls"].asUInt());
+        EXPECT_EQ(m.membersOf(f, Beam2::kTypeFlag), e["beams"].asUInt());
+        EXPECT_EQ(m.membersOf(f, Plate::kTypeFlag), e["plates"].asUInt());
+        for (const auto& c : f.getChildren())
+            if (auto* region = dynamic_cast<Plate*>(c.get()); region && !c->isRemoved()) {
+                EXPECT_TRUE(region->splitIntoPanels);
+                EXPECT_FALSE(region->childrenOfType<subPlate>().empty());
+            }
+        for (const auto& beam : f.search->list(4))
+            EXPECT_TRUE(getPropertyLibrary(7).find(beam->getBeamSettingName())) << beam->getBeamSettingName();
+    }
+}
 
 TEST(GfcImportRunModes, SecondaryImportFillsTheNewFloors)
 {

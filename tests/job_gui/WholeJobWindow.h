@@ -7,8 +7,10 @@
 // every beam and column precast. The export dialog then writes, by clicks, the detail sheets and
 // workbooks of every member kind (read by python3-ezdxf and openpyxl, counted against the model)
 // and the IFC model of both storeys (read by web-ifc, one element a member); the project is saved,
-// opened again with the same members and saves the same model twice. Screenshots job_*.png lie in
-// the working folder.
+// opened again with the same members and saves the same model twice. Last, in a new project, the
+// same building from its GFC file (tests/data/gfc/job_building.gfc, written by make_fixtures.py)
+// comes in through the GFC import dialog, and its members go through the same sheets and
+// workbooks. Screenshots job_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui). The steps after the model is
 // built are members of the fixture, each in a source of its own.
 #pragma once
@@ -127,8 +129,8 @@ protected:
     }
     // The detail sheets and workbooks of every member kind of every storey, by the export
     // dialog's pages (the dialog open), written under the default stem into folders named after
-    // the kind; each checked against the model.
-    void exportSheetsAndBooksOfEveryKind(const std::string& stem);
+    // the kind; each checked against the model. Without precastWalls the walls are left out.
+    void exportSheetsAndBooksOfEveryKind(const std::string& stem, bool precastWalls = true);
     // The overview sheets and workbooks of every kind that step wrote: a row a member of each
     // storey in each (python3-ezdxf, openpyxl), and LibreOffice headless reads the books' values
     // as openpyxl does.
@@ -138,6 +140,11 @@ protected:
     void exportPlansOfEveryStorey(const std::string& stem);
     // Every DXF file of the folder printed by LibreCAD's dxf2pdf to a page with ink on it.
     void printDrawingsIn(const fs::path& folder);
+    // The same building from its GFC file (tests/data/gfc/job_building.gfc): a new project, the
+    // GFC import dialog opened from the ribbon and its first import run on the file the file
+    // dialog gives, the members built counted against the file's, the beams and columns made
+    // precast, then the sheets and workbooks of slabs, beams and columns exported.
+    void importTheGfcBuildingAndExport();
 };
 
 }  // namespace jobtest

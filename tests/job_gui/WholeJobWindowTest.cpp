@@ -3,7 +3,7 @@
 
 namespace jobtest {
 
-void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName)
+void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName, bool precastWalls)
 {
     ObjectManager& objects = ObjectManager::getSingleton();
     GUI_Export& dialog = *main->exportDialog;
@@ -19,6 +19,8 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
                           {2, "ColumnFrame", "柱", kExportColumns, 2},
                           {3, "WallFrame", "墙", kExportWalls, 3}};
     for (const Kind& kind : kinds) {
+        if (kind.typeFlag == kExportWalls && !precastWalls)
+            continue;
         SCOPED_TRACE(kind.word);
         ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(kind.button, [](size_t) { return true; }));
         ASSERT_EQ(dialog.selectedFloors().size(), 2u);
@@ -313,6 +315,9 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     main->zoomExtents();
     frames(10);
     apptest::shoot((previous / "job_reopened.png").string());
+
+    // 8. The same building from its GFC file, through the same sheets and workbooks.
+    ASSERT_NO_FATAL_FAILURE(importTheGfcBuildingAndExport());
 
     // No error line on the console during the whole job.
     for (const auto& entry : console.entries())

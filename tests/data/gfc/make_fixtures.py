@@ -719,6 +719,98 @@ def import_fixtures():
     write('import_building_4', text, expect, limit=240000)
 
 
+# --- the whole job's building --------------------------------------------------------------------
+# The building of the whole-job window test's plan drawing (tests/data/job/job_plan.py) as a GFC
+# model: two storeys of 3000 on a 3 x 2 grid of 6 m x 5 m bays, 500 x 500 columns on the grid
+# points, 300 x 600 beams between them (KL1 along x, KL2 along y, the plan notation's bars), the
+# first two bays of the row y = 0 closed by 200 thick walls instead of beams, one post-cast slab a
+# bay with a 600 x 500 opening in the middle bay of that row. Plan coordinates as the drawing's,
+# each storey on the same plan. "floors": what each storey holds, by construction.
+
+JOB_BX, JOB_BY, JOB_NX, JOB_NY, JOB_HEIGHT = 6000, 5000, 3, 2, 3000
+
+
+def job_column_bars(half=250, cover=50, per_side=3):
+    """Point bars around a square column: per_side bars on each side (corners shared), their
+    centres the cover inside the faces, one hoop around them all."""
+    a = half - cover
+    coords = [-a + 2 * a * k / (per_side - 1) for k in range(per_side)]
+    pts = [(x, y) for y in coords for x in coords if x in (coords[0], coords[-1]) or y in (coords[0], coords[-1])]
+    bars = [{'ID': i + 1, 'BarInfo': '1C20', 'GeoPoint': 'x=%g y=%g' % p} for i, p in enumerate(pts)]
+    return json.dumps({'PointBars': bars,
+                       'LineBars': [{'BarInfo': 'C8@100/200',
+                                     'AssitLineList': [{'RelativeIDs': [b['ID'] for b in bars]}]}]})
+
+
+def job_building(storeys=2):
+    g = Gfc()
+    b = g.add('GFCBUILDING', 'b', 'JOB')
+    beam_sec = g.add('GFCRECTANGLESECTION', None, 300.0, 600.0)
+    wall_sec = g.add('GFCRECTANGLESECTION', None, 200.0, float(JOB_HEIGHT))
+    xs = [i * JOB_BX for i in range(JOB_NX + 1)]
+    ys = [j * JOB_BY for j in range(JOB_NY + 1)]
+    floors, expect = [], []
+    for storey in range(storeys):
+        z = JOB_HEIGHT * storey
+        f = g.add('GFCFLOOR', 'f%d' % storey, '%dF' % (storey + 1), Real(str(JOB_HEIGHT)), 1, float(z), storey + 1, '')
+        floors.append(f)
+        # The axis grid 2 m beyond the outer columns; the crossing of the first two is the plan's
+        # origin, the corner column's centre.
+        members = [g.grid_line((-2000, y, 0), (xs[-1] + 2000, y, 0)) for y in ys]
+        members += [g.grid_line((x, -2000, 0), (x, ys[-1] + 2000, 0)) for x in xs]
+        columns = beams = walls = 0
+        for y in ys:
+            for x in xs:
+                columns += 1
+                members.append(g.element('14-07.35.00', 'C%d-%d' % (storey, columns), 'KZ1', shapes=[
+                    g.rect_extrusion(500, 500, JOB_HEIGHT, origin=(x, y, z))],
+                    props={'SBEInfo': job_column_bars(), 'ConcGradeID': 5}))
+
+        def beam(name, a, c):
+            spans = json.dumps({'BeamSpans': [{'BottomBar': '3C20', 'HoopBar': 'C8@100/200(2)'}]})
+            return g.element('14-07.40.00', 'B%d-%d' % (storey, beams), name,
+                             shapes=[swept(g, beam_sec, [a, c], (0, 0, z + JOB_HEIGHT - 300))],
+                             props={'HoopBar': 'C8@100/200(2)', 'TopThroughBar': '2C20', 'BottomThroughBar': '3C20',
+                                    'BeamSpansInfo': spans, 'StartPtTopElev': float(z + JOB_HEIGHT)})
+
+        for j, y in enumerate(ys):
+            for i in range(JOB_NX):
+                if j == 0 and i < 2:
+                    walls += 1
+                    members.append(g.element('14-07.20.00', 'W%d-%d' % (storey, walls), 'Q1', shapes=[
+                        swept(g, wall_sec, [(xs[i], y), (xs[i + 1], y)], (0, 0, z + JOB_HEIGHT / 2))]))
+                else:
+                    beams += 1
+                    members.append(beam('KL1', (xs[i], y), (xs[i + 1], y)))
+        for x in xs:
+            for j in range(JOB_NY):
+                beams += 1
+                members.append(beam('KL2', (x, ys[j]), (x, ys[j + 1])))
+        plates = holes = 0
+        for j in range(JOB_NY):
+            for i in range(JOB_NX):
+                plates += 1
+                plate_id = 'P%d-%d' % (storey, plates)
+                members.append(g.element('14-07.45.00', plate_id, 'B1', props={'PrecastSlabPostCasting': True}, shapes=[
+                    g.rect_extrusion(JOB_BX, JOB_BY, 120, origin=(xs[i] + JOB_BX / 2, ys[j] + JOB_BY / 2,
+                                                                   z + JOB_HEIGHT - 120))]))
+                if (i, j) == (1, 0):
+                    holes += 1
+                    members.append(g.element('14-07.82.07', 'H%d' % storey, props={'ParentObjectID': plate_id},
+                                             shapes=[g.rect_extrusion(600, 500, 120, origin=(
+                                                 xs[1] + 2300, 2250, z + JOB_HEIGHT - 120))]))
+        g.aggregate(f, members)
+        expect.append({'columns': columns, 'beams': beams, 'walls': walls, 'plates': plates, 'plateHoles': holes,
+                       'xAxes': len(ys), 'yAxes': len(xs), 'storeyHeight': JOB_HEIGHT / 1000})
+    g.aggregate(b, floors)
+    return g.text(), {'floors': expect}
+
+
+def job_fixture():
+    text, expect = job_building()
+    write('job_building', text, expect, limit=120000)
+
+
 def main():
     values_fixtures()
     refused_fixtures()
@@ -730,6 +822,7 @@ def main():
     floors_fixture()
     conversion_fixture()
     import_fixtures()
+    job_fixture()
 
 
 if __name__ == '__main__':
