@@ -129,6 +129,13 @@ protected:
     // dialog's pages (the dialog open), written under the default stem into folders named after
     // the kind; each checked against the model.
     void exportSheetsAndBooksOfEveryKind(const std::string& stem);
+    // The exchange files (the export dialog open): the Unitechnik files of the slab panels and
+    // walls against their golden files, the web model uploaded to a loopback server (saving the
+    // project as `project`) with its scene and building file read back, and the lifting-check
+    // reports from the ribbon's lifting dialog.
+    void exportUnitechnikFiles();
+    void uploadWebModelAndReadItsPackage(const fs::path& project);
+    void exportLiftingReports();
 };
 
 }  // namespace jobtest

@@ -264,6 +264,9 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), castWalls);
         EXPECT_EQ(count("IfcSlab"), all.slabRegions + all.slabPanels);
     }
+    ASSERT_NO_FATAL_FAILURE(exportUnitechnikFiles());
+    ASSERT_NO_FATAL_FAILURE(uploadWebModelAndReadItsPackage(start.path() / "job.kvtx"));
+    ASSERT_NO_FATAL_FAILURE(exportLiftingReports());
     apptest::shoot((previous / "job_exported.png").string());
 
     // 7. Saved under a name the file dialog gives, opened again with the same members.
