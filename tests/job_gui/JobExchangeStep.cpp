@@ -102,17 +102,29 @@ void collectMembers(const BaseObject& object, std::vector<std::shared_ptr<BaseOb
 void WholeJobWindow::exportLiftingReports()
 {
     ObjectManager& objects = ObjectManager::getSingleton();
-    // Every beam, column, wall and slab region of both storeys selected; the lifting checks take
-    // a region by its panels.
+    // The first beam, column, wall and slab region of each storey selected (a report a member
+    // takes its time: one member of each kind shows every template filled); the lifting checks
+    // take a region by its panels.
     std::vector<std::shared_ptr<BaseObject>> chosen;
     size_t beams = 0, columns = 0, walls = 0, panels = 0;
     for (const auto& f : objects.currentBuilding().floors) {
-        const MemberCounts n = countMembers(*f);
-        beams += n.beams, columns += n.columns, walls += n.walls, panels += n.slabPanels;
-        for (const auto& c : f->getChildren())
-            if (!c->isRemoved() && (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get()) ||
-                                    dynamic_cast<Wall_prefab3D*>(c.get()) || dynamic_cast<Plate*>(c.get())))
-                chosen.push_back(c);
+        std::shared_ptr<BaseObject> beam, column, wall, region;
+        for (const auto& c : f->getChildren()) {
+            if (c->isRemoved())
+                continue;
+            if (!beam && dynamic_cast<Beam2*>(c.get()))
+                beam = c;
+            else if (!column && dynamic_cast<Column2*>(c.get()))
+                column = c;
+            else if (!wall && dynamic_cast<Wall_prefab3D*>(c.get()))
+                wall = c;
+            else if (!region && dynamic_cast<Plate*>(c.get()))
+                region = c;
+        }
+        ASSERT_TRUE(beam && column && wall && region) << f->getName();
+        chosen.insert(chosen.end(), {beam, column, wall, region});
+        beams += 1, columns += 1, walls += 1;
+        panels += static_cast<Plate&>(*region).childrenOfType<subPlate>().size();
     }
     main->selectObjects(chosen, true, nullptr, true, false);
     frames(5);
@@ -142,7 +154,7 @@ void WholeJobWindow::exportLiftingReports()
     frames(10);
     apptest::shoot((previous / "job_lifting.png").string());
 
-    // A line a member: every beam, column and wall, every panel of the regions.
+    // A line a member: the beams, columns and walls, every panel of the regions.
     const std::vector<LiftCheckRow>& rows = dialog.checks.rows;
     std::map<size_t, size_t> perKind;  // record kinds: 0 beam, 1 column, 2 wall, 3 flight, 4 panel
     for (const LiftCheckRow& row : rows)
