@@ -59,6 +59,8 @@ int uploadWebModel(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm
         UploadContent content;
         ObjectManager* objects = ObjectManager::getSingletonPtr();
         content.sceneJson = writeThreeJsSceneText(b, objects ? objects->getProjectId() : 0);
+        // The building file: a record a precast member, for the web model's member data.
+        addBuildingFile(content, b);
         // The web model shows every distinct bar shape by its number: one picture each.
         BarShapeImageStore sketches;
         if (renderBarShapeSketches(sketches, b, parm.get(), true))

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "dxf/ExportDxfParm.h"
+#include "export/BuildingRecordWriter.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/Loader.h"
@@ -113,6 +114,22 @@ bool packArchive(const std::vector<PackageEntry>& entries, std::string& archive)
     ok = readSource(source, archive);
     zip_source_free(source);
     return ok;
+}
+
+void addBuildingFile(UploadContent& content, BuildingRecord& building)
+{
+    BuildingRecordSet records;
+    std::vector<PictureEntry> pictures;
+    writeBuildingRecords(building, records, pictures);
+    for (const PictureEntry& picture : pictures)
+        content.images.emplace_back(picture.bytes.begin(), picture.bytes.end());
+    using Kind = BuildingRecordSet::Kind;
+    for (const Kind kind : {Kind::kSlabPanels, Kind::kWalls, Kind::kStairs, Kind::kBeams, Kind::kColumns}) {
+        const auto& list = records.kinds[size_t(kind)];
+        for (size_t i = 0; i < list.names.size(); ++i)
+            content.buffers.emplace_back(
+                list.names[i], std::string(reinterpret_cast<const char*>(records.data(kind, i)), records.size(kind, i)));
+    }
 }
 
 bool buildUploadArchives(const UploadContent& content, const std::string& projectFile, std::string& jsonArchive,

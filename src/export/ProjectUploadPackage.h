@@ -56,6 +56,11 @@ struct UploadContent {
     std::vector<std::pair<std::string, std::string>> buffers;  // <name>.minfo
     ProjectInfoValues info;
 };
+// The building file added to the contents: the pictures the building's member records bring, then
+// one buffer a member record (named by the member's identifier text), the lists in the order slab
+// panels, walls, stairs, beams, columns.
+void addBuildingFile(UploadContent& content, BuildingRecord& building);
+
 // Both archives; false (nothing usable) on any packing error or when either holds 100 bytes or
 // fewer.
 bool buildUploadArchives(const UploadContent& content, const std::string& projectFile, std::string& jsonArchive,

@@ -19,6 +19,7 @@
 #include "../support/TestSupport.h"
 #include "catalogue/PropertyLookups.h"
 #include "export/BuildingRecordWriter.h"
+#include "export/ProjectUploadPackage.h"
 #include "export/building_generated.h"
 #include "column/Column2.h"
 #include "drawing/EmbeddedPartEntry.h"
@@ -438,4 +439,53 @@ TEST(BuildingRecordWriterTest, BeamsCarryTheirBarTableAndAccessories)
     EXPECT_EQ(r->steel_grade()->str(), "");
     EXPECT_FALSE(r->info()->concrete_grade()->str().empty());
     flatcReadsEveryRecord(set);
+}
+
+// The upload package takes the building file as it is written: the reverse models' pictures in
+// their order, then a buffer a record under its name, the beams' list before the columns'.
+TEST(BuildingRecordWriterTest, TheUploadContentCarriesEveryRecordAndPicture)
+{
+    WriterModel m;
+    BuildingRecord& b = m.manager.currentBuilding();
+    auto& floor = *b.addFloor(1);
+    const auto addModel = [&](int componentType, const char* sketch) {
+        auto model = makeObject<VirtualRevModel>();
+        floor.addChild(model);
+        model->drawingResult = makeAttachedDataRecord();
+        model->drawingResult->componentType = componentType;
+        if (sketch) {
+            auto bar = std::make_shared<rebarInfo>();
+            bar->sketchPng = sketch;
+            bar->count = 2;
+            bar->unitLength = 1.5f;
+            bar->radius = 0.004f;
+            model->drawingResult->rebars.push_back(bar);
+        }
+    };
+    addModel(3, nullptr);    // a column first on the floor
+    addModel(2, "png-b");    // then a beam
+    addModel(0, "png-s");    // and a slab panel
+
+    UploadContent content;
+    testsupport::RecordingConsole console;
+    addBuildingFile(content, b);
+
+    BuildingRecordSet set;
+    std::vector<PictureEntry> pictures;
+    // The writer once more: the identifiers given by the first run stay.
+    writeBuildingRecords(b, set, pictures);
+    ASSERT_EQ(content.images.size(), pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_EQ(content.images[i], std::string(pictures[i].bytes.begin(), pictures[i].bytes.end())) << i;
+    EXPECT_FALSE(content.images.empty());
+    using Kind = BuildingRecordSet::Kind;
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const Kind kind : {Kind::kSlabPanels, Kind::kWalls, Kind::kStairs, Kind::kBeams, Kind::kColumns})
+        for (size_t i = 0; i < set.kinds[size_t(kind)].names.size(); ++i)
+            expected.emplace_back(set.kinds[size_t(kind)].names[i],
+                                  std::string(reinterpret_cast<const char*>(set.data(kind, i)), set.size(kind, i)));
+    ASSERT_EQ(content.buffers.size(), 3u);
+    EXPECT_EQ(content.buffers, expected);
+    EXPECT_EQ(content.buffers[1].first, set.kinds[Kind::kBeams].names.at(0));
+    EXPECT_EQ(content.buffers[2].first, set.kinds[Kind::kColumns].names.at(0));
 }

@@ -145,6 +145,13 @@ protected:
     // dialog gives, the members built counted against the file's, the beams and columns made
     // precast, then the sheets and workbooks of slabs, beams and columns exported.
     void importTheGfcBuildingAndExport();
+    // The exchange files (the export dialog open): the Unitechnik files of the slab panels and
+    // walls against their golden files, the web model uploaded to a loopback server (saving the
+    // project as `project`) with its scene and building file read back, and the lifting-check
+    // reports from the ribbon's lifting dialog.
+    void exportUnitechnikFiles();
+    void uploadWebModelAndReadItsPackage(const fs::path& project);
+    void exportLiftingReports();
 };
 
 }  // namespace jobtest

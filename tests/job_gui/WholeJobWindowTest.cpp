@@ -269,9 +269,13 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), castWalls);
         EXPECT_EQ(count("IfcSlab"), all.slabRegions + all.slabPanels);
     }
+    ASSERT_NO_FATAL_FAILURE(exportUnitechnikFiles());
+    ASSERT_NO_FATAL_FAILURE(uploadWebModelAndReadItsPackage(start.path() / "job.kvtx"));
+    ASSERT_NO_FATAL_FAILURE(exportLiftingReports());
     apptest::shoot((previous / "job_exported.png").string());
 
-    // 7. Saved under a name the file dialog gives, opened again with the same members.
+    // 7. Saved (under the name the file dialog gave the upload's save, or gives now), opened again
+    // with the same members.
     std::vector<MemberCounts> before;
     for (const auto& f : objects.currentBuilding().floors)
         before.push_back(countMembers(*f));
