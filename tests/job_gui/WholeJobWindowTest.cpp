@@ -207,6 +207,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
                 EXPECT_NE(c->layerColours, 0) << c->getName();
             }
     apptest::shoot("job_precast.png");
+    ASSERT_NO_FATAL_FAILURE(typeOpeningsIntoThePrecastWalls());
 
     // 6. The detail sheets of every member kind of both storeys through the export dialog. The
     // program works in its start folder from here, where its resources are found, and its folder
@@ -220,6 +221,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     GUI_Export& dialog = *main->exportDialog;
     ASSERT_EQ(dialog.floorRows.size(), 2u);
     ASSERT_NO_FATAL_FAILURE(exportSheetsAndBooksOfEveryKind("VAZozoruz"));
+    ASSERT_NO_FATAL_FAILURE(checkOpeningsInTheWallSheets("VAZozoruz"));
     // The IFC model of both storeys: its members, precast and cast in place, instead of the
     // recognised outlines the page starts with, with the concrete of beams, columns, slabs and
     // walls; web-ifc reads it as IFC4, one element a member.
@@ -310,6 +312,8 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     main->zoomExtents();
     frames(10);
     apptest::shoot((previous / "job_reopened.png").string());
+
+    ASSERT_NO_FATAL_FAILURE(undoAnEditAfterReopening(reopened));
 
     // No error line on the console during the whole job.
     for (const auto& entry : console.entries())
