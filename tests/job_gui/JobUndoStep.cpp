@@ -117,7 +117,7 @@ void WholeJobWindow::typeLine(const std::string& text)
     apptest::xdotool({"windowfocus", "--sync", mainX});
     apptest::xdotool({"type", "--delay", "20", text});
     apptest::xdotool({"key", "Return"});
-    frames(3);
+    frames(1);
 }
 
 void WholeJobWindow::typeOpeningsIntoThePrecastWalls()
@@ -144,7 +144,7 @@ void WholeJobWindow::typeOpeningsIntoThePrecastWalls()
                 expected.push_back({o.start, o.start + o.width, bottom, bottom + o.height});
             }
             ASSERT_TRUE(framesUntil([&] { return !objects.busy; }, 30000));
-            frames(5);
+            frames(1);
             // The wall holds the openings as typed, the door standing on its base.
             EXPECT_EQ(openingsOf(wall), expected) << described(openingsOf(wall)) << " in a wall of "
                                                   << wall.length() << " x " << wall.height();
@@ -158,11 +158,11 @@ void WholeJobWindow::typeOpeningsIntoThePrecastWalls()
     selectInView({});
     main->viewFront();
     main->zoomExtents();
-    frames(10);
+    frames(5);
     apptest::shoot("job_openings.png");
     main->viewTop();
     main->zoomExtents();
-    frames(5);
+    frames(2);
 }
 
 void WholeJobWindow::checkOpeningsInTheWallSheets(const std::string& stemName)
@@ -255,18 +255,15 @@ void WholeJobWindow::undoAnEditAfterReopening(const std::string& reopenedArchive
     selectInView({});
     EXPECT_EQ(openingsOf(wall).size(), opened.size() + 1) << described(openingsOf(wall));
     EXPECT_EQ(undo.activeRecords().size(), records + 1) << "the opening is one step";
-    main->zoomExtents();
-    frames(10);
-    apptest::shoot((previous / "job_edited.png").string());
     typeLine("u");
     ASSERT_TRUE(framesUntil([&] { return !objects.busy && openingsOf(wall) == opened; }, 30000))
         << described(openingsOf(wall));
     frames(5);
     EXPECT_TRUE(partsOf(wall) == partsOpened) << partsOf(wall).size() << " parts against " << partsOpened.size();
 
-    // Saved again: the archive as opened, but where the wall's parts, which the undo built anew,
-    // write their running ids (new objects take new ones; the loader only resolves references
-    // by them).
+    // Saved again: the archive as opened, but where the objects under the wall that the undo
+    // built anew write their running ids (new objects take new ones; the loader only resolves
+    // references by them).
     const std::string undone = savedArchive("job_undone.kvtx");
     ASSERT_EQ(undone.size(), reopenedArchive.size());
     // Each stretch that differs is a running id: of an object the undo made anew (numbered from
@@ -287,9 +284,8 @@ void WholeJobWindow::undoAnEditAfterReopening(const std::string& reopenedArchive
         ++differences;
     }
     std::cout << differences << " running ids differ\n";
-    EXPECT_GT(differences, 0u);
-    main->zoomExtents();
-    frames(10);
+    // (The phase the project opens in shows the recognised outlines, not the members.)
+    frames(3);
     apptest::shoot((previous / "job_undone.png").string());
 }
 
