@@ -152,6 +152,16 @@ protected:
     void exportUnitechnikFiles();
     void uploadWebModelAndReadItsPackage(const fs::path& project);
     void exportLiftingReports();
+    // A line typed into the main window's command line, then Return (JobUndoStep.cpp).
+    void typeLine(const std::string& text);
+    // The door and windows of the plan drawing typed into the precast walls of both storeys by
+    // "wa" with their corners (the wall selected first), each wall then holding them; after the
+    // wall sheets are exported, the openings found in each storey's sheet; after reopening, an
+    // edit by a typed command taken back by "u" (the program keeps no undo across opening a
+    // project: "u" right after the reopen changes nothing).
+    void typeOpeningsIntoThePrecastWalls();
+    void checkOpeningsInTheWallSheets(const std::string& stem);
+    void undoAnEditAfterReopening(const std::string& reopenedArchive);
 };
 
 }  // namespace jobtest

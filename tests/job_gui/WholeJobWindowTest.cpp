@@ -210,6 +210,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
                 EXPECT_NE(c->layerColours, 0) << c->getName();
             }
     apptest::shoot("job_precast.png");
+    ASSERT_NO_FATAL_FAILURE(typeOpeningsIntoThePrecastWalls());
 
     // 6. The detail sheets of every member kind of both storeys through the export dialog. The
     // program works in its start folder from here, where its resources are found, and its folder
@@ -225,6 +226,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     ASSERT_NO_FATAL_FAILURE(exportSheetsAndBooksOfEveryKind("VAZozoruz"));
     ASSERT_NO_FATAL_FAILURE(readBooksAndOverviews("VAZozoruz"));
     ASSERT_NO_FATAL_FAILURE(exportPlansOfEveryStorey("VAZozoruz"));
+    ASSERT_NO_FATAL_FAILURE(checkOpeningsInTheWallSheets("VAZozoruz"));
     // The IFC model of both storeys: its members, precast and cast in place, instead of the
     // recognised outlines the page starts with, with the concrete of beams, columns, slabs and
     // walls; web-ifc reads it as IFC4, one element a member.
@@ -320,6 +322,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     frames(10);
     apptest::shoot((previous / "job_reopened.png").string());
 
+    ASSERT_NO_FATAL_FAILURE(undoAnEditAfterReopening(reopened));
     // 8. The same building from its GFC file, through the same sheets and workbooks.
     ASSERT_NO_FATAL_FAILURE(importTheGfcBuildingAndExport());
 

@@ -6,6 +6,12 @@
 # beams (closed outlines, layer PWALL), a 600 x 500 slab opening (layer HOLE) and a 200 x 100 cable box (layer
 # BOX) in the middle bays, the axis grid (layer AXIS) with its bubbles and names (layer AXTEXT),
 # the beams' plan notation with its leaders (layers XNOTE along x, YNOTE along y).
+# The precast walls carry a door and windows drawn as plan symbols (layers DOOR and WINDOW: a
+# leaf with its swing, a frame of four lines); the first wall has a 900 wide door 800 mm from its
+# start and a 1500 wide window 2750 mm from it, the second two 1500 wide windows 800 and 3200 mm
+# from its start (DOOR_AND_WINDOWS below, along the wall from its start at the column's face).
+# A two-flight stair with its landing (layer STAIR: treads, flight edges, the walking line with its
+# arrow and the word "上") stands in the bay x 0..6 m, y 5..10 m.
 #   job_plan.py OUT.dxf [STOREYS]   (two storeys unless given: the benchmarks draw taller copies)
 import sys
 
@@ -15,7 +21,7 @@ BX, BZ, NX, NZ, STOREY_SHIFT = 6000, 5000, 3, 2, 40000
 
 doc = ezdxf.new("R2010")
 msp = doc.modelspace()
-for name in ("COLU", "BEAM", "PWALL", "HOLE", "BOX", "AXIS", "AXTEXT", "XNOTE", "YNOTE"):
+for name in ("COLU", "BEAM", "PWALL", "HOLE", "BOX", "AXIS", "AXTEXT", "XNOTE", "YNOTE", "DOOR", "WINDOW", "STAIR"):
     doc.layers.add(name)
 
 
@@ -33,6 +39,51 @@ def double_line(layer, a, b, width):
 
 
 G = "\u0082"  # grade 0 in the drawing font
+
+# Openings of the two precast walls of a storey, along the wall from its start (the face of the
+# column it starts at), in millimetres: kind, start, width. The window test types the same
+# openings into the walls.
+WALL_START, WALL_T = 250, 200
+DOOR_AND_WINDOWS = (
+    (("door", 800, 900), ("window", 2750, 1500)),
+    (("window", 800, 1500), ("window", 3200, 1500)),
+)
+
+
+def door(x0, width):
+    """A door leaf standing open across the wall's +y side, hinged at x0, with its swing."""
+    y = WALL_T / 2
+    msp.add_line((x0, y), (x0, y + width), dxfattribs={"layer": "DOOR"})
+    msp.add_arc((x0, y), width, 0, 90, dxfattribs={"layer": "DOOR"})
+    for x in (x0, x0 + width):
+        msp.add_line((x, -y), (x, y), dxfattribs={"layer": "DOOR"})
+
+
+def window(x0, width):
+    """A window frame: its two ends across the wall and two glass lines along it."""
+    y = WALL_T / 2
+    for x in (x0, x0 + width):
+        msp.add_line((x, -y), (x, y), dxfattribs={"layer": "WINDOW"})
+    for d in (-y / 3, y / 3):
+        msp.add_line((x0, d), (x0 + width, d), dxfattribs={"layer": "WINDOW"})
+
+
+def stair(ox):
+    """Two flights of ten 260 mm treads, 1200 wide, up along +x then back, and their landing."""
+    x0, x1, land = ox + 1400, ox + 4000, ox + 5400
+    y0, well, y1 = 5800, 7000, 7100
+    for k in range(11):
+        x = x0 + 260 * k
+        msp.add_line((x, y0), (x, y0 + 1200), dxfattribs={"layer": "STAIR"})
+        msp.add_line((x, y1), (x, y1 + 1200), dxfattribs={"layer": "STAIR"})
+    for y in (y0, well, y1, y1 + 1200):
+        msp.add_line((x0, y), (land, y) if y in (y0, y1 + 1200) else (x1, y), dxfattribs={"layer": "STAIR"})
+    msp.add_line((land, y0), (land, y1 + 1200), dxfattribs={"layer": "STAIR"})
+    msp.add_lwpolyline([(x0 + 130, y0 + 600), (x1 + 700, y0 + 600), (x1 + 700, y1 + 600), (x0 + 130, y1 + 600)],
+                       dxfattribs={"layer": "STAIR"})
+    msp.add_lwpolyline([(x0 + 430, y1 + 450), (x0 + 130, y1 + 600), (x0 + 430, y1 + 750)],
+                       dxfattribs={"layer": "STAIR"})
+    msp.add_text("上", height=300, dxfattribs={"layer": "STAIR"}).set_placement((x0 + 300, y0 + 300))
 
 
 def notation(layer, name, at, along_x):
@@ -72,6 +123,10 @@ def storey(ox):
         notation("XNOTE", "KL1(3)", (ox + 1000, j * BZ), True)
     for i in range(NX + 1):
         notation("YNOTE", "KL2(2)", (ox + i * BX, 1000), False)
+    for i, openings in enumerate(DOOR_AND_WINDOWS):
+        for kind, start, width in openings:
+            (door if kind == "door" else window)(ox + i * BX + WALL_START + start, width)
+    stair(ox)
     rect("HOLE", ox + BX + 2000, 2000, ox + BX + 2600, 2500)
     rect("BOX", ox + 2 * BX + 2000, BZ + 2000, ox + 2 * BX + 2200, BZ + 2100)
     # Axis lines 2 m beyond the outer columns, bubbles of 400 radius at their lower/left ends.
