@@ -40,7 +40,7 @@ TEST(SharedNames, ReadAndCompareLikeStrings)
     DRW_Line line;
     EXPECT_EQ(line.layer, "0");
     EXPECT_EQ(line.lineType, "BYLAYER");
-    EXPECT_TRUE(line.material.empty());
+    EXPECT_TRUE(line.material().empty());
     line.layer = std::string("PC-板");
     line.lineType.clear();
     const std::string asString = line.layer;
@@ -62,26 +62,26 @@ TEST(ExtendedData, MadeOnFirstUseAndCopiedDeeply)
 {
     DRW_Line line;
     const DRW_Line& view = line;
-    EXPECT_TRUE(view.extData.empty());
-    EXPECT_EQ(view.extData.items().size(), 0u);
-    for (const DRW_Variant& v : view.extData)
+    EXPECT_TRUE(view.extData().empty());
+    EXPECT_EQ(view.extData().items().size(), 0u);
+    for (const DRW_Variant& v : view.extData())
         ADD_FAILURE() << v.code;
-    for (DRW_Variant& v : line.extData)
+    for (DRW_Variant& v : line.extData())
         ADD_FAILURE() << v.code;
-    EXPECT_EQ(sizeof(line.extData), sizeof(void*));
-    line.extData = {DRW_Variant(1001, std::string("KVTA")), DRW_Variant(1070, dint32(3))};
-    std::vector<DRW_Variant>& list = line.extData;
+    EXPECT_EQ(sizeof(line.extData()), sizeof(void*));
+    line.extData() = {DRW_Variant(1001, std::string("KVTA")), DRW_Variant(1070, dint32(3))};
+    std::vector<DRW_Variant>& list = line.extData();
     list.emplace_back(1000, std::string("x"));
-    ASSERT_EQ(line.extData.size(), 3u);
-    EXPECT_EQ(line.extData[2].sdata, "x");
+    ASSERT_EQ(line.extData().size(), 3u);
+    EXPECT_EQ(line.extData()[2].sdata, "x");
     DRW_Line copy = line;
-    copy.extData[1].idata = 4;
-    EXPECT_EQ(line.extData[1].idata, 3);
+    copy.extData()[1].idata = 4;
+    EXPECT_EQ(line.extData()[1].idata, 3);
     std::unique_ptr<DRW_Entity> clone(line.clone());
-    EXPECT_EQ(clone->extData.size(), 3u);
-    line.extData.clear();
-    EXPECT_TRUE(line.extData.empty());
-    EXPECT_EQ(copy.extData.size(), 3u);
+    EXPECT_EQ(clone->extData().size(), 3u);
+    line.extData().clear();
+    EXPECT_TRUE(line.extData().empty());
+    EXPECT_EQ(copy.extData().size(), 3u);
 }
 
 TEST(NumberText, ShortestFormWithPointAndExponent)
