@@ -101,13 +101,14 @@ protected:
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 private:
-    static const DRW_EntityExtras& noExtras() {
-        static const DRW_EntityExtras none;
-        return none;
-    }
+    // What a record without the parts reads; constant-initialised, so reading it costs a load.
+    static const DRW_EntityExtras noExtras_;
+    static const DRW_EntityExtras& noExtras() { return noExtras_; }
 
     std::unique_ptr<DRW_EntityExtras> extras_;
 };
+
+inline constinit const DRW_EntityExtras DRW_Entity::noExtras_{};
 
 // ---------------------------------------------------------------------------------------------
 // Point-based entities

@@ -37,11 +37,6 @@ NameTable& table() {
 
 std::atomic<const std::string* const*> DRW_Name::chunks_[DRW_Name::kChunks];
 
-const std::string& DRW_Name::emptyText() noexcept {
-    static const std::string* const empty = new std::string;
-    return *empty;
-}
-
 std::uint32_t DRW_Name::intern(std::string_view text) {
     if (text.empty())
         return 0;

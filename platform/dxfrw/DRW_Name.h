@@ -67,13 +67,16 @@ private:
     // any name holding i can be seen by another thread.
     static std::atomic<const std::string* const*> chunks_[kChunks];
     static std::uint32_t intern(std::string_view text);
-    static const std::string& emptyText() noexcept;
+    // Constant-initialised, so that it reads right before any dynamic initialisation has run.
+    static const std::string emptyText_;
 
     const std::string& text() const noexcept {
         if (text_ == 0)
-            return emptyText();
+            return emptyText_;
         return *chunks_[text_ >> kChunkBits].load(std::memory_order_acquire)[text_ & ((1u << kChunkBits) - 1)];
     }
 
     std::uint32_t text_ = 0;
 };
+
+inline constinit const std::string DRW_Name::emptyText_{};
