@@ -30,27 +30,36 @@ struct DRW_EntityExtras {
     DRW_ExtData extData;
 };
 
+// One pointer to the seldom-set parts, copied deeply with its record.
+class DRW_EntityExtrasHolder {
+public:
+    DRW_EntityExtrasHolder() = default;
+    DRW_EntityExtrasHolder(const DRW_EntityExtrasHolder& o)
+        : p_(o.p_ ? std::make_unique<DRW_EntityExtras>(*o.p_) : nullptr) {}
+    DRW_EntityExtrasHolder(DRW_EntityExtrasHolder&&) noexcept = default;
+    DRW_EntityExtrasHolder& operator=(const DRW_EntityExtrasHolder& o) {
+        if (this != &o)
+            p_ = o.p_ ? std::make_unique<DRW_EntityExtras>(*o.p_) : nullptr;
+        return *this;
+    }
+    DRW_EntityExtrasHolder& operator=(DRW_EntityExtrasHolder&&) noexcept = default;
+
+    const DRW_EntityExtras* get() const { return p_.get(); }
+    DRW_EntityExtras& make() {
+        if (!p_)
+            p_ = std::make_unique<DRW_EntityExtras>();
+        return *p_;
+    }
+
+private:
+    std::unique_ptr<DRW_EntityExtras> p_;
+};
+
 class DRW_Entity {
 public:
     DRW_Entity() = default;
-    DRW_Entity(const DRW_Entity& o) : handle(o.handle), parentHandle(o.parentHandle), layer(o.layer),
-        lineType(o.lineType), color(o.color), eType(o.eType), space(o.space), lWeight(o.lWeight),
-        visible(o.visible), extras_(o.extras_ ? std::make_unique<DRW_EntityExtras>(*o.extras_) : nullptr) {}
-    DRW_Entity& operator=(const DRW_Entity& o) {
-        if (this != &o) {
-            handle = o.handle;
-            parentHandle = o.parentHandle;
-            layer = o.layer;
-            lineType = o.lineType;
-            color = o.color;
-            eType = o.eType;
-            space = o.space;
-            lWeight = o.lWeight;
-            visible = o.visible;
-            extras_ = o.extras_ ? std::make_unique<DRW_EntityExtras>(*o.extras_) : nullptr;
-        }
-        return *this;
-    }
+    DRW_Entity(const DRW_Entity&) = default;
+    DRW_Entity& operator=(const DRW_Entity&) = default;
     virtual ~DRW_Entity() = default;
 
     // Deep copy of the record with its dynamic kind (lists copied; shared attribute records and
@@ -60,19 +69,19 @@ public:
     // The seldom-set parts; reading one of a record that never set it gives the default and makes
     // nothing, setting the default on such a record makes nothing either.
     const DRW_Name& material() const { return extras().material; }
-    void setMaterial(const DRW_Name& n) { if (extras_ || !n.empty()) extrasToChange().material = n; }
+    void setMaterial(const DRW_Name& n) { if (hasExtras() || !n.empty()) extrasToChange().material = n; }
     const DRW_Name& colorName() const { return extras().colorName; }
-    void setColorName(const DRW_Name& n) { if (extras_ || !n.empty()) extrasToChange().colorName = n; }
+    void setColorName(const DRW_Name& n) { if (hasExtras() || !n.empty()) extrasToChange().colorName = n; }
     double ltypeScale() const { return extras().ltypeScale; }
-    void setLtypeScale(double s) { if (extras_ || s != 1.0) extrasToChange().ltypeScale = s; }
+    void setLtypeScale(double s) { if (hasExtras() || s != 1.0) extrasToChange().ltypeScale = s; }
     int color24() const { return extras().color24; }
-    void setColor24(int c) { if (extras_ || c != -1) extrasToChange().color24 = c; }
+    void setColor24(int c) { if (hasExtras() || c != -1) extrasToChange().color24 = c; }
     int transparency() const { return extras().transparency; }
-    void setTransparency(int t) { if (extras_ || t != -1) extrasToChange().transparency = t; }
+    void setTransparency(int t) { if (hasExtras() || t != -1) extrasToChange().transparency = t; }
     int shadow() const { return extras().shadow; }
-    void setShadow(int s) { if (extras_ || s != 0) extrasToChange().shadow = s; }
+    void setShadow(int s) { if (hasExtras() || s != 0) extrasToChange().shadow = s; }
     bool haveExtrusion() const { return extras().haveExtrusion; }
-    void setHaveExtrusion(bool b) { if (extras_ || b) extrasToChange().haveExtrusion = b; }
+    void setHaveExtrusion(bool b) { if (hasExtras() || b) extrasToChange().haveExtrusion = b; }
     // Extended data: read through the const form to make nothing; the other form makes the list's
     // holder (the list itself still only when an item arrives).
     const DRW_ExtData& extData() const { return extras().extData; }
@@ -91,13 +100,9 @@ public:
     bool visible = true;         // 60 (0 visible)
 
 protected:
-    const DRW_EntityExtras& extras() const { return extras_ ? *extras_ : noExtras(); }
-    DRW_EntityExtras& extrasToChange() {
-        if (!extras_)
-            extras_ = std::make_unique<DRW_EntityExtras>();
-        return *extras_;
-    }
-    bool hasExtras() const { return extras_ != nullptr; }
+    const DRW_EntityExtras& extras() const { return extras_.get() ? *extras_.get() : noExtras(); }
+    DRW_EntityExtras& extrasToChange() { return extras_.make(); }
+    bool hasExtras() const { return extras_.get() != nullptr; }
     static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 private:
@@ -105,7 +110,7 @@ private:
     static const DRW_EntityExtras noExtras_;
     static const DRW_EntityExtras& noExtras() { return noExtras_; }
 
-    std::unique_ptr<DRW_EntityExtras> extras_;
+    DRW_EntityExtrasHolder extras_;
 };
 
 inline constinit const DRW_EntityExtras DRW_Entity::noExtras_{};
