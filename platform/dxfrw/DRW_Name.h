@@ -67,16 +67,18 @@ private:
     // any name holding i can be seen by another thread.
     static std::atomic<const std::string* const*> chunks_[kChunks];
     static std::uint32_t intern(std::string_view text);
-    // Constant-initialised, so that it reads right before any dynamic initialisation has run.
-    static const std::string emptyText_;
+    // Made on first use (a name may be read during another object's dynamic initialisation); inline,
+    // so that reading it costs the check of its guard.
+    static const std::string& emptyText() noexcept {
+        static const std::string* const empty = new std::string;  // never destroyed
+        return *empty;
+    }
 
     const std::string& text() const noexcept {
         if (text_ == 0)
-            return emptyText_;
+            return emptyText();
         return *chunks_[text_ >> kChunkBits].load(std::memory_order_acquire)[text_ & ((1u << kChunkBits) - 1)];
     }
 
     std::uint32_t text_ = 0;
 };
-
-inline constinit const std::string DRW_Name::emptyText_{};
