@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,35 @@ TEST(SharedNames, EqualTextsShareOneEntryAcrossThreads)
         EXPECT_EQ(s, seen.front());
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(std::string(seen.front()[i]), texts[i]);
+}
+
+TEST(SharedNames, ManyDistinctNamesFromManyThreadsReadBackAcrossTableChunks)
+{
+    // Each thread makes names of its own and names every thread makes, well past one chunk of
+    // the table, while the others read theirs.
+    constexpr int kThreads = 8, kOwn = 3000, kCommon = 2000;
+    std::vector<std::vector<DRW_Name>> own(kThreads), common(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kOwn; ++i) {
+                own[t].emplace_back("own-" + std::to_string(t) + "-" + std::to_string(i));
+                common[t].emplace_back("common-" + std::to_string((i * 7 + t) % kCommon));
+                if (own[t][size_t(i) / 2].str() != "own-" + std::to_string(t) + "-" + std::to_string(i / 2))
+                    ADD_FAILURE() << "thread " << t << " name " << i / 2;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kOwn; ++i) {
+            ASSERT_EQ(own[t][size_t(i)].str(), "own-" + std::to_string(t) + "-" + std::to_string(i));
+            const std::string text = "common-" + std::to_string((i * 7 + t) % kCommon);
+            ASSERT_EQ(common[t][size_t(i)].str(), text);
+            ASSERT_EQ(common[t][size_t(i)], DRW_Name(text));
+        }
+    EXPECT_TRUE(DRW_Name().empty());
+    EXPECT_EQ(DRW_Name(""), DRW_Name());
 }
 
 TEST(SharedNames, ReadAndCompareLikeStrings)
