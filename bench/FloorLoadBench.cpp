@@ -353,12 +353,18 @@ void BM_DecodeSlabPartOnly(benchmark::State& state)
 BENCHMARK(BM_DecodeSlabPartOnly)->Unit(benchmark::kMillisecond);
 
 // Baseline: every floor block run through the archive decoder value by value, nothing made.
+// The loader over the whole section is made outside the timing, as the opening's own is: its
+// copy of the section is no part of either (and past the allocator's mapping threshold, a
+// section four times this one's size would be mapped and faulted in anew on every round).
 void BM_DecodeOnly(benchmark::State& state)
 {
     const std::string& bytes = sectionBytes();
     const size_t start = bytes.find("[FloorLayer]") + 12;
+    state.counters["section_MB"] = double(bytes.size()) / 1e6;
     for (auto _ : state) {
+        state.PauseTiming();
         Loader l(bytes);
+        state.ResumeTiming();
         l.seekTag(std::string_view{}, start);
         int32_t floors = 0;
         l.readIntOrThrow(floors);

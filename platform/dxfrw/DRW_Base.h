@@ -99,7 +99,7 @@ enum DebugLevel { DebugNone, DebugDebug };
 class DRW_Coord {
 public:
     DRW_Coord() = default;
-    DRW_Coord(double ix, double iy, double iz = 0.0) : x(ix), y(iy), z(iz) {}
+    constexpr DRW_Coord(double ix, double iy, double iz = 0.0) : x(ix), y(iy), z(iz) {}
 
     // Scales to length 1; a zero vector stays zero.
     void unitize();

@@ -2,6 +2,7 @@
 // ellipses and inserts are radians; angles of texts and dimensions are degrees. Fields hold UTF-8.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,47 @@
 // ---------------------------------------------------------------------------------------------
 // Common part
 // ---------------------------------------------------------------------------------------------
+
+// The parts of a record that few records set: made on the first change away from the default,
+// so that a record setting none of them carries one pointer for all.
+struct DRW_EntityExtras {
+    DRW_Name material;           // 347 (handle text)
+    DRW_Name colorName;          // 430
+    double ltypeScale = 1.0;     // 48
+    int color24 = -1;            // 420, -1 none
+    int transparency = -1;       // 440, -1 none
+    int shadow = 0;              // 284
+    bool haveExtrusion = false;  // the reader met 210, 220 or 230
+    double thickness = 0.0;      // 39, point-based kinds
+    DRW_Coord extPoint{0, 0, 1}; // 210, 220, 230, point-based kinds
+    // Extended data: 1001 application name followed by its items (1000-1071), in file order.
+    DRW_ExtData extData;
+};
+
+// One pointer to the seldom-set parts, copied deeply with its record.
+class DRW_EntityExtrasHolder {
+public:
+    DRW_EntityExtrasHolder() = default;
+    DRW_EntityExtrasHolder(const DRW_EntityExtrasHolder& o)
+        : p_(o.p_ ? std::make_unique<DRW_EntityExtras>(*o.p_) : nullptr) {}
+    DRW_EntityExtrasHolder(DRW_EntityExtrasHolder&&) noexcept = default;
+    DRW_EntityExtrasHolder& operator=(const DRW_EntityExtrasHolder& o) {
+        if (this != &o)
+            p_ = o.p_ ? std::make_unique<DRW_EntityExtras>(*o.p_) : nullptr;
+        return *this;
+    }
+    DRW_EntityExtrasHolder& operator=(DRW_EntityExtrasHolder&&) noexcept = default;
+
+    const DRW_EntityExtras* get() const { return p_.get(); }
+    DRW_EntityExtras& make() {
+        if (!p_)
+            p_ = std::make_unique<DRW_EntityExtras>();
+        return *p_;
+    }
+
+private:
+    std::unique_ptr<DRW_EntityExtras> p_;
+};
 
 class DRW_Entity {
 public:
@@ -24,27 +66,54 @@ public:
     // hatch boundary objects stay shared).
     virtual DRW_Entity* clone() const { return new DRW_Entity(*this); }
 
+    // The seldom-set parts; reading one of a record that never set it gives the default and makes
+    // nothing, setting the default on such a record makes nothing either.
+    const DRW_Name& material() const { return extras().material; }
+    void setMaterial(const DRW_Name& n) { if (hasExtras() || !n.empty()) extrasToChange().material = n; }
+    const DRW_Name& colorName() const { return extras().colorName; }
+    void setColorName(const DRW_Name& n) { if (hasExtras() || !n.empty()) extrasToChange().colorName = n; }
+    double ltypeScale() const { return extras().ltypeScale; }
+    void setLtypeScale(double s) { if (hasExtras() || s != 1.0) extrasToChange().ltypeScale = s; }
+    int color24() const { return extras().color24; }
+    void setColor24(int c) { if (hasExtras() || c != -1) extrasToChange().color24 = c; }
+    int transparency() const { return extras().transparency; }
+    void setTransparency(int t) { if (hasExtras() || t != -1) extrasToChange().transparency = t; }
+    int shadow() const { return extras().shadow; }
+    void setShadow(int s) { if (hasExtras() || s != 0) extrasToChange().shadow = s; }
+    bool haveExtrusion() const { return extras().haveExtrusion; }
+    void setHaveExtrusion(bool b) { if (hasExtras() || b) extrasToChange().haveExtrusion = b; }
+    // Extended data: read through the const form to make nothing; the other form makes the list's
+    // holder (the list itself still only when an item arrives).
+    const DRW_ExtData& extData() const { return extras().extData; }
+    DRW_ExtData& extData() { return extrasToChange().extData; }
+
     // Members ordered by size so that a record carries little padding; the names are shared
-    // handles, the extended data a pointer.
+    // handles of 4 bytes, the seldom-set parts behind one pointer.
     duint32 handle = 0;          // 5; given by the writer's numbering
     duint32 parentHandle = 0;    // 330, owner
     DRW_Name layer = DRW_Name::layerZero();     // 8
     DRW_Name lineType = DRW_Name::byLayer();    // 6
-    DRW_Name material;           // 347 (handle text)
-    DRW_Name colorName;          // 430
-    double ltypeScale = 1.0;     // 48
     int color = DRW::ColorByLayer;       // 62
-    int color24 = -1;            // 420, -1 none
-    int transparency = -1;       // 440, -1 none
-    int shadow = 0;              // 284
     DRW::ETYPE eType = DRW::UNKNOWN;
     DRW::Space space = DRW::ModelSpace;  // 67
     DRW_LW_Conv::lineWidth lWeight = DRW_LW_Conv::widthByLayer;  // 370
     bool visible = true;         // 60 (0 visible)
-    bool haveExtrusion = false;
-    // Extended data: 1001 application name followed by its items (1000-1071), in file order.
-    DRW_ExtData extData;
+
+protected:
+    const DRW_EntityExtras& extras() const { return extras_.get() ? *extras_.get() : noExtras(); }
+    DRW_EntityExtras& extrasToChange() { return extras_.make(); }
+    bool hasExtras() const { return extras_.get() != nullptr; }
+    static bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+private:
+    // What a record without the parts reads; constant-initialised, so reading it costs a load.
+    static const DRW_EntityExtras noExtras_;
+    static const DRW_EntityExtras& noExtras() { return noExtras_; }
+
+    DRW_EntityExtrasHolder extras_;
 };
+
+inline constinit const DRW_EntityExtras DRW_Entity::noExtras_{};
 
 // ---------------------------------------------------------------------------------------------
 // Point-based entities
@@ -55,9 +124,17 @@ public:
     DRW_Point() { eType = DRW::POINT; }
     DRW_Entity* clone() const override { return new DRW_Point(*this); }
 
+    // 39 and 210-230, held with the seldom-set parts: most drawn records are flat in the plan.
+    double thickness() const { return extras().thickness; }
+    // A value is kept unless it is the default to the bit (a -0.0 is kept as given).
+    void setThickness(double t) { if (hasExtras() || !sameBits(t, 0.0)) extrasToChange().thickness = t; }
+    const DRW_Coord& extPoint() const { return extras().extPoint; }
+    void setExtPoint(const DRW_Coord& n) {
+        if (hasExtras() || !sameBits(n.x, 0.0) || !sameBits(n.y, 0.0) || !sameBits(n.z, 1.0))
+            extrasToChange().extPoint = n;
+    }
+
     DRW_Coord basePoint;            // 10, 20, 30
-    double thickness = 0.0;         // 39
-    DRW_Coord extPoint{0, 0, 1};    // 210, 220, 230
 };
 
 class DRW_Line : public DRW_Point {

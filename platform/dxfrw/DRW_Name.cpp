@@ -1,12 +1,13 @@
-// The table of shared names: a set of strings that never moves them, read under a shared lock,
-// and in front of it a cache per thread that answers the names a thread uses again without any lock.
+// The table of shared names: a map from text to entry number whose strings never move, read under
+// a shared lock, the entries' texts in fixed chunks read without any lock, and in front of it a
+// cache per thread that answers the names a thread uses again without any lock.
 #include "DRW_Name.h"
 
 #include <mutex>
 #include <ostream>
 #include <shared_mutex>
+#include <stdexcept>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -22,7 +23,8 @@ struct TextEqual {
 
 struct NameTable {
     std::shared_mutex mutex;
-    std::unordered_set<std::string, TextHash, TextEqual> names;
+    std::unordered_map<std::string, std::uint32_t, TextHash, TextEqual> names;
+    std::uint32_t next = 1;  // 0 is the empty text
 };
 
 // Never destroyed: records in static objects may name entries while the program ends.
@@ -33,31 +35,46 @@ NameTable& table() {
 
 }  // namespace
 
-const std::string& DRW_Name::emptyText() noexcept {
-    static const std::string* const empty = new std::string;
-    return *empty;
-}
+std::atomic<const std::string* const*> DRW_Name::chunks_[DRW_Name::kChunks];
 
-const std::string* DRW_Name::intern(std::string_view text) {
+std::uint32_t DRW_Name::intern(std::string_view text) {
     if (text.empty())
-        return &emptyText();
+        return 0;
     // Keys view the table's own strings, which stay where they are.
-    thread_local std::unordered_map<std::string_view, const std::string*> cache;
+    thread_local std::unordered_map<std::string_view, std::uint32_t> cache;
     if (auto hit = cache.find(text); hit != cache.end())
         return hit->second;
     NameTable& t = table();
-    const std::string* entry = nullptr;
+    const std::string* key = nullptr;
+    std::uint32_t index = 0;
     {
         std::shared_lock lock(t.mutex);
-        if (auto it = t.names.find(text); it != t.names.end())
-            entry = &*it;
+        if (auto it = t.names.find(text); it != t.names.end()) {
+            key = &it->first;
+            index = it->second;
+        }
     }
-    if (!entry) {
+    if (!key) {
         std::unique_lock lock(t.mutex);
-        entry = &*t.names.emplace(text).first;
+        auto it = t.names.find(text);
+        if (it == t.names.end()) {
+            if (t.next >= kCapacity)
+                throw std::length_error("too many distinct drawing names");
+            const std::uint32_t chunk = t.next >> kChunkBits;
+            auto* slots = const_cast<const std::string**>(chunks_[chunk].load(std::memory_order_relaxed));
+            if (!slots) {
+                slots = new const std::string*[std::size_t{1} << kChunkBits]();
+                chunks_[chunk].store(slots, std::memory_order_release);
+            }
+            it = t.names.emplace(std::string(text), t.next).first;
+            slots[t.next & ((1u << kChunkBits) - 1)] = &it->first;
+            ++t.next;
+        }
+        key = &it->first;
+        index = it->second;
     }
-    cache.emplace(std::string_view(*entry), entry);
-    return entry;
+    cache.emplace(std::string_view(*key), index);
+    return index;
 }
 
 const DRW_Name& DRW_Name::layerZero() {

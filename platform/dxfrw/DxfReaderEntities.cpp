@@ -43,7 +43,7 @@ bool DxfReadContext::readEntityGroups(DRW_Entity& e, F&& specific) {
         }
         if (g_.code >= 1000) {
             if (g_.code == 1001) st.inXdata = true;
-            if (st.inXdata) applyXdata(e.extData);
+            if (st.inXdata) applyXdata(e.extData());
             continue;
         }
         if (!specific(g_)) applyCommon(e, st);
@@ -91,15 +91,15 @@ void DxfReadContext::applyCommon(DRW_Entity& e, EntityGroupState& st) {
     case 67: e.space = g.asInt() == 1 ? DRW::PaperSpace : DRW::ModelSpace; break;
     case 8: e.layer = text(); break;
     case 6: e.lineType = text(); break;
-    case 347: e.material.assign(g.text); break;
+    case 347: e.setMaterial(DRW_Name(g.text)); break;
     case 62: e.color = g.asInt(); break;
     case 370: e.lWeight = DRW_LW_Conv::dxfInt2lineWidth(g.asInt()); break;
-    case 48: e.ltypeScale = g.asDouble(); break;
+    case 48: e.setLtypeScale(g.asDouble()); break;
     case 60: e.visible = g.asInt() == 0; break;
-    case 420: e.color24 = g.asInt(); break;
-    case 430: e.colorName = text(); break;
-    case 440: e.transparency = g.asInt(); break;
-    case 284: e.shadow = g.asInt(); break;
+    case 420: e.setColor24(g.asInt()); break;
+    case 430: e.setColorName(text()); break;
+    case 440: e.setTransparency(g.asInt()); break;
+    case 284: e.setShadow(g.asInt()); break;
     default: break;
     }
 }
@@ -109,10 +109,14 @@ bool DxfReadContext::applyPoint(DRW_Point& p, const DxfGroup& g) {
     case 10: p.basePoint.x = g.real; return true;
     case 20: p.basePoint.y = g.real; return true;
     case 30: p.basePoint.z = g.real; return true;
-    case 39: p.thickness = g.real; return true;
-    case 210: p.extPoint.x = g.real; p.haveExtrusion = true; return true;
-    case 220: p.extPoint.y = g.real; p.haveExtrusion = true; return true;
-    case 230: p.extPoint.z = g.real; p.haveExtrusion = true; return true;
+    case 39: p.setThickness(g.real); return true;
+    case 210: case 220: case 230: {
+        DRW_Coord n = p.extPoint();
+        (g.code == 210 ? n.x : g.code == 220 ? n.y : n.z) = g.real;
+        p.setExtPoint(n);
+        p.setHaveExtrusion(true);
+        return true;
+    }
     default: return false;
     }
 }
@@ -796,7 +800,13 @@ bool DxfReadContext::readHatch() {
             case 53: case 43: case 44: case 45: case 46: case 79: case 49: case 47: case 450: case 451: case 452:
             case 453: case 460: case 461: case 462: case 463: case 470: case 421: case 63:
                 return true;
-            default: return setCoord(e.extPoint, 210, g);
+            default: {
+                DRW_Coord n = e.extPoint();
+                if (!setCoord(n, 210, g))
+                    return false;
+                e.setExtPoint(n);
+                return true;
+            }
             }
         }))
         return false;

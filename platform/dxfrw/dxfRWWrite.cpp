@@ -1112,23 +1112,23 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
     w.writeString(8, ent->layer.empty() ? std::string_view("0") : std::string_view(ent->layer));
     if (!ent->lineType.empty())
         w.writeString(6, ent->lineType);
-    if (ent->ltypeScale != 1.0)
-        w.writeDouble(48, ent->ltypeScale);
+    if (ent->ltypeScale() != 1.0)
+        w.writeDouble(48, ent->ltypeScale());
     if (!ent->visible)
         w.writeInt16(60, 1);
     if (ent->color >= 0 && ent->color <= 256)
         w.writeInt16(62, ent->color);
-    if (ent->color24 >= 0)
-        w.writeInt32(420, ent->color24 & 0xFFFFFF);
-    if (!ent->colorName.empty())
-        w.writeString(430, ent->colorName);
-    if (ent->transparency >= 0 && st.version >= DRW::AC1018)
-        w.writeInt32(440, ent->transparency);
+    if (ent->color24() >= 0)
+        w.writeInt32(420, ent->color24() & 0xFFFFFF);
+    if (!ent->colorName().empty())
+        w.writeString(430, ent->colorName());
+    if (ent->transparency() >= 0 && st.version >= DRW::AC1018)
+        w.writeInt32(440, ent->transparency());
     w.writeInt16(370, DRW_LW_Conv::lineWidth2dxfInt(ent->lWeight));
 }
 
 // Entities that end with their extended data.
-#define DXF_END_ENTITY(ent) writeExtData(*writer_, std::as_const((ent)->extData).items())
+#define DXF_END_ENTITY(ent) writeExtData(*writer_, std::as_const(*(ent)).extData().items())
 
 bool dxfRW::writePoint(DRW_Point* ent) {
     if (!ws_ || !ent)
@@ -1136,10 +1136,10 @@ bool dxfRW::writePoint(DRW_Point* ent) {
     dxfWriter& w = *writer_;
     writeEntityCommon("POINT", ent);
     w.writeString(100, "AcDbPoint");
-    if (ent->thickness != 0.0)
-        w.writeDouble(39, ent->thickness);
+    if (ent->thickness() != 0.0)
+        w.writeDouble(39, ent->thickness());
     writeCoord(w, 10, ent->basePoint);
-    writeExtrusion(w, ent->extPoint);
+    writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
     return true;
 }
@@ -1150,12 +1150,12 @@ bool dxfRW::writeLine(DRW_Line* ent) {
     dxfWriter& w = *writer_;
     writeEntityCommon("LINE", ent);
     w.writeString(100, "AcDbLine");
-    if (ent->thickness != 0.0)
-        w.writeDouble(39, ent->thickness);
+    if (ent->thickness() != 0.0)
+        w.writeDouble(39, ent->thickness());
     const bool z = ent->basePoint.z != 0.0 || ent->secPoint.z != 0.0;
     writeCoord(w, 10, ent->basePoint, z);
     writeCoord(w, 11, ent->secPoint, z);
-    writeExtrusion(w, ent->extPoint);
+    writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
     return true;
 }
@@ -1198,11 +1198,11 @@ bool dxfRW::writeCircle(DRW_Circle* ent) {
     dxfWriter& w = *writer_;
     writeEntityCommon("CIRCLE", ent);
     w.writeString(100, "AcDbCircle");
-    if (ent->thickness != 0.0)
-        w.writeDouble(39, ent->thickness);
+    if (ent->thickness() != 0.0)
+        w.writeDouble(39, ent->thickness());
     writeCoord(w, 10, ent->basePoint, ent->basePoint.z != 0.0);
     w.writeDouble(40, ent->radious);
-    writeExtrusion(w, ent->extPoint);
+    writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
     return true;
 }
@@ -1213,11 +1213,11 @@ bool dxfRW::writeArc(DRW_Arc* ent) {
     dxfWriter& w = *writer_;
     writeEntityCommon("ARC", ent);
     w.writeString(100, "AcDbCircle");
-    if (ent->thickness != 0.0)
-        w.writeDouble(39, ent->thickness);
+    if (ent->thickness() != 0.0)
+        w.writeDouble(39, ent->thickness());
     writeCoord(w, 10, ent->basePoint, ent->basePoint.z != 0.0);
     w.writeDouble(40, ent->radious);
-    writeExtrusion(w, ent->extPoint);
+    writeExtrusion(w, ent->extPoint());
     w.writeString(100, "AcDbArc");
     // Files hold counter-clockwise arcs only: a clockwise one is the same arc reversed.
     double a0 = ent->staangle;
@@ -1242,7 +1242,7 @@ bool dxfRW::writeEllipse(DRW_Ellipse* ent) {
         std::swap(p0, p1);
     if (std::fabs(ratio) > 1.0 && std::isfinite(ratio)) {
         // The major axis must be the longer one: turn the ellipse's frame by a quarter.
-        const DRW_Coord& n = ent->extPoint;
+        const DRW_Coord& n = ent->extPoint();
         DRW_Coord minor(n.y * major.z - n.z * major.y, n.z * major.x - n.x * major.z, n.x * major.y - n.y * major.x);
         minor.unitize();
         const double len = std::sqrt(major.x * major.x + major.y * major.y + major.z * major.z) * std::fabs(ratio);
@@ -1261,7 +1261,7 @@ bool dxfRW::writeEllipse(DRW_Ellipse* ent) {
     w.writeString(100, "AcDbEllipse");
     writeCoord(w, 10, ent->basePoint);
     writeCoord(w, 11, major);
-    writeExtrusion(w, ent->extPoint);
+    writeExtrusion(w, ent->extPoint());
     w.writeDouble(40, ratio);
     w.writeDouble(41, p0);
     w.writeDouble(42, p1);
@@ -1286,9 +1286,9 @@ bool dxfRW::writeTraceLike(const char* name, DRW_Trace* ent) {
     writeEntityCommon(name, ent);
     w.writeString(100, "AcDbTrace");
     writeCorners(w, *ent);
-    if (ent->thickness != 0.0)
-        w.writeDouble(39, ent->thickness);
-    writeExtrusion(w, ent->extPoint);
+    if (ent->thickness() != 0.0)
+        w.writeDouble(39, ent->thickness());
+    writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
     return true;
 }
@@ -1360,8 +1360,8 @@ bool dxfRW::writePolyline(DRW_Polyline* ent) {
     w.writeString(100, is3d ? "AcDb3dPolyline" : mesh ? "AcDbPolygonMesh" : faces ? "AcDbPolyFaceMesh" : "AcDb2dPolyline");
     w.writeInt16(66, 1);
     writeCoord(w, 10, DRW_Coord(0, 0, ent->basePoint.z));
-    if (ent->thickness != 0.0)
-        w.writeDouble(39, ent->thickness);
+    if (ent->thickness() != 0.0)
+        w.writeDouble(39, ent->thickness());
     w.writeInt16(70, ent->flags);
     if (ent->defstawidth != 0.0)
         w.writeDouble(40, ent->defstawidth);
@@ -1377,7 +1377,7 @@ bool dxfRW::writePolyline(DRW_Polyline* ent) {
         w.writeInt16(74, ent->smoothN);
     if (ent->curvetype)
         w.writeInt16(75, ent->curvetype);
-    writeExtrusion(w, ent->extPoint);
+    writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
     const duint32 savedOwner = st.owner;
     const auto savedSection = st.section;
@@ -1477,8 +1477,8 @@ bool dxfRW::writeSpline(DRW_Spline* ent) {
 bool dxfRW::writeTextBody(DRW_Text* ent, bool attrib) {
     dxfWriter& w = *writer_;
     w.writeString(100, "AcDbText");
-    if (ent->thickness != 0.0)
-        w.writeDouble(39, ent->thickness);
+    if (ent->thickness() != 0.0)
+        w.writeDouble(39, ent->thickness());
     writeCoord(w, 10, ent->basePoint);
     w.writeDouble(40, ent->height);
     w.writeString(1, ent->text);
@@ -1495,7 +1495,7 @@ bool dxfRW::writeTextBody(DRW_Text* ent, bool attrib) {
         w.writeInt16(72, ent->alignH);
     if (ent->alignH != DRW_Text::HLeft || ent->alignV != DRW_Text::VBaseLine)
         writeCoord(w, 11, ent->secPoint);
-    writeExtrusion(w, ent->extPoint);
+    writeExtrusion(w, ent->extPoint());
     if (!attrib) {
         w.writeString(100, "AcDbText");
         if (ent->alignV != DRW_Text::VBaseLine)
@@ -1543,7 +1543,7 @@ bool dxfRW::writeMText(DRW_MText* ent) {
         }
     }
     w.writeString(7, ent->style);
-    writeExtrusion(w, ent->extPoint);
+    writeExtrusion(w, ent->extPoint());
     if (ent->haveXAxis)
         writeCoord(w, 11, ent->secPoint);
     else if (ent->angle != 0.0)
@@ -1609,7 +1609,7 @@ bool dxfRW::writeAttrib(DRW_Attrib* src, DRW_Insert* owner) {
         w.writeInt16(73, a.fieldLength);
     if (a.alignV != DRW_Text::VBaseLine)
         w.writeInt16(74, a.alignV);
-    writeExtData(w, std::as_const(a.extData).items());
+    writeExtData(w, std::as_const(a).extData().items());
     return true;
 }
 
@@ -1640,7 +1640,7 @@ bool dxfRW::writeInsert(DRW_Insert* ent) {
         w.writeDouble(44, ent->colspace);
         w.writeDouble(45, ent->rowspace);
     }
-    writeExtrusion(w, ent->extPoint);
+    writeExtrusion(w, ent->extPoint());
     DXF_END_ENTITY(ent);
     auto rec = st.blockRecords.find(ent->name);
     ent->blockRecH = rec != st.blockRecords.end() ? rec->second.record : 0;
@@ -1786,7 +1786,7 @@ bool dxfRW::writeHatch(DRW_Hatch* ent) {
     writeEntityCommon("HATCH", ent);
     w.writeString(100, "AcDbHatch");
     writeCoord(w, 10, DRW_Coord(0, 0, ent->basePoint.z));
-    writeCoord(w, 210, ent->extPoint);
+    writeCoord(w, 210, ent->extPoint());
     w.writeString(2, ent->name.empty() ? std::string("SOLID") : ent->name);
     w.writeInt16(70, ent->solid ? 1 : 0);
     w.writeInt16(71, ent->associative ? 1 : 0);
@@ -1988,7 +1988,7 @@ bool dxfRW::writeDimension(DRW_Dimension* ent) {
             style.name = "Standard";
             if (sit != st.dimstyles.end())
                 style = sit->second;
-            dxfrw::applyDimstyleOverrides(std::as_const(ent->extData).items(), style);
+            dxfrw::applyDimstyleOverrides(std::as_const(*ent).extData().items(), style);
             dxfrw::DimBlock d;
             for (size_t n = st.dimBlocks.size() + 1;; ++n) {
                 d.name = "*D" + std::to_string(n);

@@ -58,10 +58,10 @@ bool entityIsFinite(const DRW_Entity* e)
 {
     if (!e)
         return false;
-    if (!finite(e->ltypeScale))
+    if (!finite(e->ltypeScale()))
         return false;
     // By kind (static casts: the kinds are the records' own), the fields the writer writes.
-    auto point = [](const DRW_Point* p) { return finite(p->basePoint) && finite(p->extPoint) && finite(p->thickness); };
+    auto point = [](const DRW_Point* p) { return finite(p->basePoint) && finite(p->extPoint()) && finite(p->thickness()); };
     auto line = [&point](const DRW_Line* l) { return point(l) && finite(l->secPoint); };
     auto text = [&line](const DRW_Text* t) {
         return line(t) && finite(t->height) && finite(t->angle) && finite(t->widthscale) && finite(t->oblique);
@@ -592,7 +592,7 @@ DRW_Insert* DXF_IO::addInsert(const VORN::Vector3& position, std::string_view la
             n = DRW_Coord(0, 0, 1);
         else
             n = DRW_Coord(n.x / len, n.y / len, n.z / len);
-        insert->extPoint = n;
+        insert->setExtPoint(n);
     }
     if (!store(insert))
         return nullptr;
@@ -637,7 +637,7 @@ void setDimstyleOverride(DRW_Dimension* dimension, int groupCode, double value)
 {
     if (!dimension)
         return;
-    std::vector<DRW_Variant>& ext = dimension->extData;
+    std::vector<DRW_Variant>& ext = dimension->extData();
     size_t app = ext.size();
     for (size_t i = 0; i < ext.size(); ++i)
         if (ext[i].code == 1001 && ext[i].type == DRW_Variant::STRING && ext[i].sdata == "ACAD") {

@@ -207,7 +207,7 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         if (!(L > 0))
             return;
         const double X[3] = {A.x / L, A.y / L, A.z / L};
-        double Z[3] = {e->extPoint.x, e->extPoint.y, e->extPoint.z};
+        double Z[3] = {e->extPoint().x, e->extPoint().y, e->extPoint().z};
         const double zl = std::sqrt(Z[0] * Z[0] + Z[1] * Z[1] + Z[2] * Z[2]);
         if (zl > 0)
             for (double& v : Z)

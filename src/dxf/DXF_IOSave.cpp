@@ -159,26 +159,26 @@ void normaliseExtrusion(DRW_Entity* e)
     switch (e->eType) {
     case DRW::ARC: {
         auto* a = static_cast<DRW_Arc*>(e);
-        if (a->extPoint.z != -1.0)
+        if (a->extPoint().z != -1.0)
             return;
         flip(a->basePoint);
         const double s = a->staangle, en = a->endangle;
         a->staangle = float(3 * std::numbers::pi - en);
         a->endangle = float(3 * std::numbers::pi - s);
-        a->extPoint = DRW_Coord(0, 0, 1);
+        a->setExtPoint(DRW_Coord(0, 0, 1));
         return;
     }
     case DRW::CIRCLE: {
         auto* c = static_cast<DRW_Circle*>(e);
-        if (c->extPoint.z != -1.0)
+        if (c->extPoint().z != -1.0)
             return;
         flip(c->basePoint);
-        c->extPoint = DRW_Coord(0, 0, 1);
+        c->setExtPoint(DRW_Coord(0, 0, 1));
         return;
     }
     case DRW::INSERT: {
         auto* i = static_cast<DRW_Insert*>(e);
-        if (i->extPoint.z != -1.0)
+        if (i->extPoint().z != -1.0)
             return;
         // Object frame diag(-1, 1, -1): R(a) diag(-1, 1, -1) seen from +z is R(-a) with the x
         // and z scales negated.
@@ -186,7 +186,7 @@ void normaliseExtrusion(DRW_Entity* e)
         i->angle = -i->angle;
         i->xscale = -i->xscale;
         i->zscale = -i->zscale;
-        i->extPoint = DRW_Coord(0, 0, 1);
+        i->setExtPoint(DRW_Coord(0, 0, 1));
         return;
     }
     case DRW::LWPOLYLINE: {
@@ -203,42 +203,42 @@ void normaliseExtrusion(DRW_Entity* e)
     }
     case DRW::TEXT: {
         auto* t = static_cast<DRW_Text*>(e);
-        if (t->extPoint.z != -1.0)
+        if (t->extPoint().z != -1.0)
             return;
         flip(t->basePoint);
         flip(t->secPoint);
         t->angle = 180.0 - t->angle;  // degrees
         t->textgen ^= 2;              // seen from +z the text runs backwards
-        t->extPoint = DRW_Coord(0, 0, 1);
+        t->setExtPoint(DRW_Coord(0, 0, 1));
         return;
     }
     case DRW::POLYLINE: {
         auto* p = static_cast<DRW_Polyline*>(e);
-        if (p->extPoint.z != -1.0 || (p->flags & (8 | 16 | 64)) != 0)
+        if (p->extPoint().z != -1.0 || (p->flags & (8 | 16 | 64)) != 0)
             return;  // 3D polylines and meshes are in world coordinates
         flip(p->basePoint);
         for (DRW_Vertex& v : p->vertlist) {
             flip(v.basePoint);
             v.bulge = -v.bulge;
         }
-        p->extPoint = DRW_Coord(0, 0, 1);
+        p->setExtPoint(DRW_Coord(0, 0, 1));
         return;
     }
     case DRW::SOLID:
     case DRW::TRACE: {
         auto* t = static_cast<DRW_Trace*>(e);
-        if (t->extPoint.z != -1.0)
+        if (t->extPoint().z != -1.0)
             return;
         flip(t->basePoint);
         flip(t->secPoint);
         flip(t->thirdPoint);
         flip(t->fourPoint);
-        t->extPoint = DRW_Coord(0, 0, 1);
+        t->setExtPoint(DRW_Coord(0, 0, 1));
         return;
     }
     case DRW::HATCH: {
         auto* h = static_cast<DRW_Hatch*>(e);
-        if (h->extPoint.z != -1.0)
+        if (h->extPoint().z != -1.0)
             return;
         h->basePoint.z = -h->basePoint.z;
         for (auto& loop : h->looplist) {
@@ -277,7 +277,7 @@ void normaliseExtrusion(DRW_Entity* e)
                 }
             }
         }
-        h->extPoint = DRW_Coord(0, 0, 1);
+        h->setExtPoint(DRW_Coord(0, 0, 1));
         return;
     }
     default:
@@ -298,7 +298,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         skippedEntities.push_back(e);
         return;
     }
-    if (DRW_Point* pt = pointRecord(e); pt && std::fabs(std::fabs(pt->extPoint.z) - 1.0) > 1e-5) {
+    if (DRW_Point* pt = pointRecord(e); pt && std::fabs(std::fabs(pt->extPoint().z) - 1.0) > 1e-5) {
         skippedEntities.push_back(e);
         if (report)
             consolePrint("已忽略空间块、空间多段线、空间圆弧或空间圆，请在CAD中将其炸开后导入", kConsoleHint,
@@ -386,7 +386,7 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         if (a <= 0)
             break;
         const DRW_Coord xa(el->secPoint.x / a, el->secPoint.y / a, el->secPoint.z / a);
-        const DRW_Coord za = el->extPoint;
+        const DRW_Coord za = el->extPoint();
         DRW_Coord ya(za.y * xa.z - za.z * xa.y, za.z * xa.x - za.x * xa.z, za.x * xa.y - za.y * xa.x);
         ya.unitize();
         for (int i = 0; i <= n; ++i) {

@@ -56,10 +56,10 @@ TEST(DimstyleOverride, WritesTheAcadListAndReplacesAnExistingPair)
     struct Item { int code; std::string text; double value; };
     const Item expected[] = {{1001, "ACAD", 0}, {1000, "DSTYLE", 0}, {1002, "{", 0}, {1070, "", 40},
                              {1040, "", 25.0}, {1070, "", 144}, {1040, "", 20.0}, {1002, "}", 0}};
-    ASSERT_EQ(dim.extData.size(), std::size(expected));
+    ASSERT_EQ(dim.extData().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
-        const DRW_Variant& v = dim.extData[i];
+        const DRW_Variant& v = dim.extData()[i];
         EXPECT_EQ(v.code, expected[i].code);
         if (v.code == 1070) {
             EXPECT_EQ(v.idata, int(expected[i].value));
@@ -74,17 +74,17 @@ TEST(DimstyleOverride, WritesTheAcadListAndReplacesAnExistingPair)
 TEST(DimstyleOverride, JoinsAListOfOtherApplications)
 {
     DRW_DimAligned dim;
-    dim.extData = {DRW_Variant(1001, std::string("KVTA")), DRW_Variant(1000, std::string("tag")),
+    dim.extData() = {DRW_Variant(1001, std::string("KVTA")), DRW_Variant(1000, std::string("tag")),
                    DRW_Variant(1001, std::string("ACAD")), DRW_Variant(1000, std::string("DSTYLE")),
                    DRW_Variant(1002, std::string("{")), DRW_Variant(1070, dint32(77)), DRW_Variant(1070, dint32(1)),
                    DRW_Variant(1002, std::string("}"))};
     DXF_IO::setDimLinearFactorOverride(&dim, 2.5);
-    ASSERT_EQ(dim.extData.size(), 10u);
-    EXPECT_EQ(dim.extData[7].code, 1070);
-    EXPECT_EQ(dim.extData[7].idata, 144);
-    EXPECT_EQ(dim.extData[8].ddata, 2.5);
-    EXPECT_EQ(dim.extData[9].sdata, "}");
-    EXPECT_EQ(dim.extData[1].sdata, "tag");
+    ASSERT_EQ(dim.extData().size(), 10u);
+    EXPECT_EQ(dim.extData()[7].code, 1070);
+    EXPECT_EQ(dim.extData()[7].idata, 144);
+    EXPECT_EQ(dim.extData()[8].ddata, 2.5);
+    EXPECT_EQ(dim.extData()[9].sdata, "}");
+    EXPECT_EQ(dim.extData()[1].sdata, "tag");
 }
 
 }  // namespace

@@ -124,17 +124,17 @@ TEST_F(Writers, InsertRotationAndNormal)
     DRW_Insert* flat = doc.addInsert(Vector3(5, 6, 0), "0", "dd_point", 2.0f, 0.0f, Vector3(0, 1, 0));
     ASSERT_TRUE(flat);
     EXPECT_EQ(flat->angle, 0.0);
-    EXPECT_EQ(flat->extPoint, DRW_Coord(0, 0, 1));
+    EXPECT_EQ(flat->extPoint(), DRW_Coord(0, 0, 1));
     EXPECT_EQ(flat->xscale, 2.0);
     EXPECT_EQ(flat->yscale, 2.0);
     EXPECT_EQ(flat->zscale, 1.0);
     DRW_Insert* turned = doc.addInsert(Vector3(5, 6, 0), "0", "dd_point", 1.0f, 0.5f, Vector3(0, 0, -3));
     ASSERT_TRUE(turned);
     EXPECT_FLOAT_EQ(float(turned->angle), 0.5f);
-    EXPECT_EQ(turned->extPoint, DRW_Coord(0, 0, -1));  // normalised
+    EXPECT_EQ(turned->extPoint(), DRW_Coord(0, 0, -1));  // normalised
     DRW_Insert* zeroNormal = doc.addInsert(Vector3(), "0", "dd_point", 1.0f, 0.5f, Vector3(0, 0, 0));
     ASSERT_TRUE(zeroNormal);
-    EXPECT_EQ(zeroNormal->extPoint, DRW_Coord(0, 0, 1));
+    EXPECT_EQ(zeroNormal->extPoint(), DRW_Coord(0, 0, 1));
     EXPECT_EQ(doc.addInsert(Vector3(), "0", "dd_point", std::nanf(""), 0, Vector3(0, 0, 1)), nullptr);
     EXPECT_GT(doc.droppedEntities(), 0);
 }

@@ -98,7 +98,7 @@ TEST(NormaliseExtrusion, EveryObjectKindKeepsItsPlace)
     std::vector<DRW_Entity*> all = {arc, circle, insert, poly, text, solid, hatch};
     for (DRW_Entity* e : all) {
         if (auto* p = dynamic_cast<DRW_Point*>(e))
-            p->extPoint = down;
+            p->setExtPoint(down);
         else if (auto* l = dynamic_cast<DRW_LWPolyline*>(e))
             l->extPoint = down;
         data.modelSpace->entities.push_back(e);
@@ -109,7 +109,7 @@ TEST(NormaliseExtrusion, EveryObjectKindKeepsItsPlace)
     for (DRW_Entity* e : all)
         normaliseExtrusion(e);
     for (DRW_Entity* e : all) {
-        const DRW_Coord ext = dynamic_cast<DRW_Point*>(e) ? static_cast<DRW_Point*>(e)->extPoint
+        const DRW_Coord ext = dynamic_cast<DRW_Point*>(e) ? static_cast<DRW_Point*>(e)->extPoint()
                                                           : static_cast<DRW_LWPolyline*>(e)->extPoint;
         EXPECT_EQ(ext, DRW_Coord(0, 0, 1)) << e->eType;
     }

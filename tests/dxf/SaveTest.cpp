@@ -60,7 +60,7 @@ TEST(SaveExtents, ViewportFollowsTheDrawing)
         {"mirrored circle",
          [](DXF_IO& d) {
              DRW_Circle* c = d.addCircle(Vector3(5000, 0, 0), 1000.0f, "0", "BYLAYER", 256);
-             c->extPoint = DRW_Coord(0, 0, -1);
+             c->setExtPoint(DRW_Coord(0, 0, -1));
              d.addLine(Vector3(0, 0, 0), Vector3(0, 500, 0), "0", "BYLAYER", 256);
          },
          std::max(double(float(6000 * 0.7)), 2000.0), -3000, 0},
@@ -94,12 +94,12 @@ TEST(SaveExtents, MirroredEntitiesKeepTheirPlace)
     }
     DRW_Insert* ins = doc.addInsert(Vector3(1000, 200, 0), "0", "L", 2, 0.5f, Vector3(0, 0, -1));
     ASSERT_TRUE(ins);
-    ASSERT_EQ(ins->extPoint, DRW_Coord(0, 0, -1));
+    ASSERT_EQ(ins->extPoint(), DRW_Coord(0, 0, -1));
     DRW_Arc* arc = doc.addArc(Vector3(-500, 0, 0), 100.0f, 0.0f, 1.0f, "0", "BYLAYER", 256);
-    arc->extPoint = DRW_Coord(0, 0, -1);
+    arc->setExtPoint(DRW_Coord(0, 0, -1));
     // In world coordinates (object x is world -x): the insert's L starts at (-1000, 200).
     ASSERT_TRUE(doc.save());
-    EXPECT_EQ(ins->extPoint, DRW_Coord(0, 0, 1));
+    EXPECT_EQ(ins->extPoint(), DRW_Coord(0, 0, 1));
     const test::EzdxfDump d = test::readWithEzdxf(path);
     EXPECT_EQ(d.first("audit.errors"), "0") << d.raw;
     const auto ext = d.get("extents");

@@ -61,7 +61,7 @@ void drawMixed(DXF_IO& doc)
     }
     doc.addLine(Vector3(-5000, -5000, 0), Vector3(60000, 40000, 0), "0", "BYLAYER", 7);
     DRW_Circle* mirrored = doc.addCircle(Vector3(5000, 0, 0), 1000.0f, "0", "BYLAYER", 256);
-    mirrored->extPoint = DRW_Coord(0, 0, -1);
+    mirrored->setExtPoint(DRW_Coord(0, 0, -1));
     doc.addMText("model", Vector3(7, 7, 0), 0, 0, 2.5f, "PC-标注文字", 0, 1, 1);
 }
 

@@ -38,7 +38,7 @@ Row rowAt(std::initializer_list<float> coordinates, float line = 0)
 // The dimension-style override value of a group code, or NaN.
 double dimOverride(const DRW_Dimension& d, int code)
 {
-    const auto& ext = d.extData;
+    const auto& ext = d.extData();
     for (size_t i = 0; i + 1 < ext.size(); ++i)
         if (ext[i].code == 1070 && ext[i].idata == code) return ext[i + 1].ddata;
     return std::nan("");

@@ -233,10 +233,10 @@ TEST(DxfReaderTest, BinaryFilesWithNarrowAndWideGroupCodes) {
         EXPECT_DOUBLE_EQ(l.basePoint.x, 1.25);
         EXPECT_DOUBLE_EQ(l.basePoint.y, -2.0);
         EXPECT_DOUBLE_EQ(l.secPoint.y, 4.0);
-        ASSERT_EQ(l.extData.size(), 3u);
-        EXPECT_EQ(l.extData[0].sdata, "APP");
-        EXPECT_EQ(l.extData[1].idata, 7);
-        EXPECT_EQ(l.extData[2].idata, 70000);
+        ASSERT_EQ(l.extData().size(), 3u);
+        EXPECT_EQ(l.extData()[0].sdata, "APP");
+        EXPECT_EQ(l.extData()[1].idata, 7);
+        EXPECT_EQ(l.extData()[2].idata, 70000);
     }
 }
 

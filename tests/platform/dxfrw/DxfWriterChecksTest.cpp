@@ -291,7 +291,7 @@ TEST(DxfWriterChecks, NoValueHoldsALineBreak) {
     DRW_Insert* ins = doc.add(std::move(insert));
     auto line = std::make_unique<DRW_Line>();
     line->secPoint = DRW_Coord(1, 1);
-    line->extData = {DRW_Variant(1001, std::string("KVTA")), DRW_Variant(1000, std::string("x\ny"))};
+    line->extData() = {DRW_Variant(1001, std::string("KVTA")), DRW_Variant(1000, std::string("x\ny"))};
     doc.add(std::move(line));
     auto dim = std::make_unique<DRW_DimAligned>();
     dim->setDef1Point(DRW_Coord(0, 0));

@@ -294,7 +294,7 @@ EveryKind fillEveryKind(WriterDocument& doc) {
     line->layer = "PC-轴线";
     line->color = 1;
     line->lineType = "DOT";
-    line->ltypeScale = 2.5;
+    line->setLtypeScale(2.5);
     line->lWeight = DRW_LW_Conv::width07;
     k.line = doc.add(std::move(line));
 
@@ -467,7 +467,7 @@ EveryKind fillEveryKind(WriterDocument& doc) {
     dl->setAlign(5);
     dl->type = 32;
     dl->layer = "PC-dim1";
-    dl->extData = {DRW_Variant(1001, std::string("ACAD")), DRW_Variant(1000, std::string("DSTYLE")),
+    dl->extData() = {DRW_Variant(1001, std::string("ACAD")), DRW_Variant(1000, std::string("DSTYLE")),
                    DRW_Variant(1002, std::string("{")), DRW_Variant(1070, dint32(40)), DRW_Variant(1040, 2.0),
                    DRW_Variant(1002, std::string("}"))};
     k.dimLinear = doc.add(std::move(dl));

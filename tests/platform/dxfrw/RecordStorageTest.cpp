@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,12 +36,41 @@ TEST(SharedNames, EqualTextsShareOneEntryAcrossThreads)
         EXPECT_EQ(std::string(seen.front()[i]), texts[i]);
 }
 
+TEST(SharedNames, ManyDistinctNamesFromManyThreadsReadBackAcrossTableChunks)
+{
+    // Each thread makes names of its own and names every thread makes, well past one chunk of
+    // the table, while the others read theirs.
+    constexpr int kThreads = 8, kOwn = 3000, kCommon = 2000;
+    std::vector<std::vector<DRW_Name>> own(kThreads), common(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kOwn; ++i) {
+                own[t].emplace_back("own-" + std::to_string(t) + "-" + std::to_string(i));
+                common[t].emplace_back("common-" + std::to_string((i * 7 + t) % kCommon));
+                if (own[t][size_t(i) / 2].str() != "own-" + std::to_string(t) + "-" + std::to_string(i / 2))
+                    ADD_FAILURE() << "thread " << t << " name " << i / 2;
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kOwn; ++i) {
+            ASSERT_EQ(own[t][size_t(i)].str(), "own-" + std::to_string(t) + "-" + std::to_string(i));
+            const std::string text = "common-" + std::to_string((i * 7 + t) % kCommon);
+            ASSERT_EQ(common[t][size_t(i)].str(), text);
+            ASSERT_EQ(common[t][size_t(i)], DRW_Name(text));
+        }
+    EXPECT_TRUE(DRW_Name().empty());
+    EXPECT_EQ(DRW_Name(""), DRW_Name());
+}
+
 TEST(SharedNames, ReadAndCompareLikeStrings)
 {
     DRW_Line line;
     EXPECT_EQ(line.layer, "0");
     EXPECT_EQ(line.lineType, "BYLAYER");
-    EXPECT_TRUE(line.material.empty());
+    EXPECT_TRUE(line.material().empty());
     line.layer = std::string("PC-板");
     line.lineType.clear();
     const std::string asString = line.layer;
@@ -62,26 +92,26 @@ TEST(ExtendedData, MadeOnFirstUseAndCopiedDeeply)
 {
     DRW_Line line;
     const DRW_Line& view = line;
-    EXPECT_TRUE(view.extData.empty());
-    EXPECT_EQ(view.extData.items().size(), 0u);
-    for (const DRW_Variant& v : view.extData)
+    EXPECT_TRUE(view.extData().empty());
+    EXPECT_EQ(view.extData().items().size(), 0u);
+    for (const DRW_Variant& v : view.extData())
         ADD_FAILURE() << v.code;
-    for (DRW_Variant& v : line.extData)
+    for (DRW_Variant& v : line.extData())
         ADD_FAILURE() << v.code;
-    EXPECT_EQ(sizeof(line.extData), sizeof(void*));
-    line.extData = {DRW_Variant(1001, std::string("KVTA")), DRW_Variant(1070, dint32(3))};
-    std::vector<DRW_Variant>& list = line.extData;
+    EXPECT_EQ(sizeof(line.extData()), sizeof(void*));
+    line.extData() = {DRW_Variant(1001, std::string("KVTA")), DRW_Variant(1070, dint32(3))};
+    std::vector<DRW_Variant>& list = line.extData();
     list.emplace_back(1000, std::string("x"));
-    ASSERT_EQ(line.extData.size(), 3u);
-    EXPECT_EQ(line.extData[2].sdata, "x");
+    ASSERT_EQ(line.extData().size(), 3u);
+    EXPECT_EQ(line.extData()[2].sdata, "x");
     DRW_Line copy = line;
-    copy.extData[1].idata = 4;
-    EXPECT_EQ(line.extData[1].idata, 3);
+    copy.extData()[1].idata = 4;
+    EXPECT_EQ(line.extData()[1].idata, 3);
     std::unique_ptr<DRW_Entity> clone(line.clone());
-    EXPECT_EQ(clone->extData.size(), 3u);
-    line.extData.clear();
-    EXPECT_TRUE(line.extData.empty());
-    EXPECT_EQ(copy.extData.size(), 3u);
+    EXPECT_EQ(clone->extData().size(), 3u);
+    line.extData().clear();
+    EXPECT_TRUE(line.extData().empty());
+    EXPECT_EQ(copy.extData().size(), 3u);
 }
 
 TEST(NumberText, ShortestFormWithPointAndExponent)
