@@ -96,7 +96,9 @@ Vector2 plan(const Vector3& v) { return Vector2(v.x, v.z); }
 // Nearest hit of the ray with a closed outline (x, z), or -1.
 float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, const Vector2& d, size_t* count = nullptr)
 {
-    VORN::FastArray<float> hits;
+    // The hit list lives on with the thread so that its storage is reused from ray to ray.
+    thread_local VORN::FastArray<float> hits;
+    hits.clear();
     castRayAgainstPolygonXZ(o, d, polygon, hits, 0.0f);
     if (count)
         *count = hits.size();
@@ -143,6 +145,21 @@ private:
     std::array<Entry, 32> entries;
     size_t next = 0;
 };
+
+// A panel's bar outline moved into its region's frame, with what it was moved for.
+struct PlacedLoop {
+    const void* panel = nullptr;
+    std::shared_ptr<const MultiLine> outline;
+    Vector3 position, scale;
+    VORN::Quaternion orientation;
+    std::vector<Vector2> loop;
+};
+
+template <typename T>
+bool sameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 }  // namespace
 
@@ -246,12 +263,26 @@ ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float ma
         return out;
     // Columns (kind 1, at most five outline points, not elongated) linked to the beams and walls
     // around the region; those beams and walls may hide a column behind them.
-    std::vector<std::shared_ptr<SearchResult>> blockers, candidates;
-    for (const auto& r : record->linkedResults()) {
-        if (r->kind != 2 && r->kind != 3)
+    // The lists live on with the thread so that their storage is reused; they are emptied again
+    // before returning, so that they keep no result alive.
+    thread_local std::vector<std::shared_ptr<SearchResult>> blockers, candidates;
+    blockers.clear();
+    candidates.clear();
+    struct Emptied {
+        ~Emptied()
+        {
+            blockers.clear();
+            candidates.clear();
+        }
+    } emptied;
+    for (const auto& link : record->connections) {
+        auto r = link.lock();
+        if (!r || r->hidden || (r->kind != 2 && r->kind != 3))
             continue;
-        blockers.push_back(r);
-        for (const auto& c : r->linkedResults()) {
+        for (const auto& linked : r->connections) {
+            auto c = linked.lock();
+            if (!c || c->hidden)
+                continue;
             const auto& outline = c->outline();
             if (c->kind != 1 || outline.size() > 5 || outline.size() < 3)
                 continue;
@@ -263,8 +294,9 @@ ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float ma
             const float a = maxX - minX, b = maxZ - minZ;
             const float shorter = std::min(a, b), longer = std::max(a, b);
             if (shorter > 0 && longer / shorter < 3.5f)
-                candidates.push_back(c);
+                candidates.push_back(std::move(c));
         }
+        blockers.push_back(std::move(r));
     }
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
@@ -310,34 +342,61 @@ ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float ma
     return out;
 }
 
-EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vector3& D) const
+namespace {
+
+// The neighbour query of a panel of the region with the region's settings in hand.
+EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const plateSetting* s, const Vector3& P,
+                                      const Vector3& D)
 {
     EdgeNeighbourInfo info;
-    const auto plate = region();
-    if (!plate)
-        return info;
-    const auto s = effectivePlateSetting();
     const float g = s->productionWidthIndent;
 
-    // Every panel's bar outline in the region frame.
-    // The loops live on with the thread so that their storage is reused from query to query.
-    thread_local std::vector<Vector2> own;
-    thread_local std::vector<std::vector<Vector2>> otherLoops;
-    own.clear();
-    size_t otherCount = 0;
-    for (subPlate* panel : plate->panels()) {
-        const auto outline = panel->outlineWithoutColumns();
+    // Every panel's bar outline in the region frame. The moved loops live on with the thread: a
+    // loop is moved again only when its panel, its published outline (which never changes once
+    // published) or its placement differs from the one it was moved for.
+    thread_local std::vector<PlacedLoop> placed;
+    thread_local std::vector<const std::vector<Vector2>*> otherLoops;
+    const std::vector<Vector2>* ownLoop = nullptr;
+    otherLoops.clear();
+    size_t slot = 0;
+    // The live panels of the region in child order, as the region lists them, gathered without
+    // copying the child list.
+    thread_local std::vector<const subPlate*> panels;
+    panels.clear();
+    plate->forEachChild([](const std::shared_ptr<BaseObject>& child) {
+        if (child && child->getTypeFlag() == subPlate::kTypeFlag && !child->isRemoved())
+            if (const auto* panel = dynamic_cast<const subPlate*>(child.get()))
+                panels.push_back(panel);
+    });
+    for (const subPlate* panel : panels) {
+        auto outline = panel->outlineWithoutColumns();
         if (outline->lines.empty())
             continue;
-        const VORN::Matrix4 m = panel->getLocalMatrix();
-        if (panel != this && otherCount == otherLoops.size())
-            otherLoops.emplace_back();
-        std::vector<Vector2>& loop = panel == this ? own : otherLoops[otherCount++];
-        loop.clear();
-        for (const auto& v : outline->lines.front().vertices)
-            loop.push_back(plan(m.transformAffine(Vector3(v.x, v.y, v.z))));
+        if (slot == placed.size())
+            placed.emplace_back();
+        PlacedLoop& entry = placed[slot++];
+        const Vector3 position = panel->getPosition(), scale = panel->getScale();
+        const VORN::Quaternion orientation = panel->getOrientation();
+        if (entry.panel != panel || entry.outline != outline || !sameBytes(entry.position, position) ||
+            !sameBytes(entry.scale, scale) || !sameBytes(entry.orientation, orientation)) {
+            VORN::Matrix4 m;
+            m.makeTransform(position, scale, orientation);
+            entry.loop.clear();
+            for (const auto& v : outline->lines.front().vertices)
+                entry.loop.push_back(plan(m.transformAffine(Vector3(v.x, v.y, v.z))));
+            entry.panel = panel;
+            entry.outline = std::move(outline);
+            entry.position = position, entry.scale = scale, entry.orientation = orientation;
+        }
+        if (panel == &self)
+            ownLoop = &entry.loop;
+        else
+            otherLoops.push_back(&entry.loop);
     }
-    const VORN::Matrix4 mine = getLocalMatrix();
+    static const std::vector<Vector2> noLoop;
+    const std::vector<Vector2>& own = ownLoop ? *ownLoop : noLoop;
+    const size_t otherCount = otherLoops.size();
+    const VORN::Matrix4 mine = self.getLocalMatrix();
     const Vector3 O3 = mine.transformAffine(P - D * 0.02f);
     Vector3 d3 = mine.transformDirectionAffine(D);
     Vector2 d(d3.x, d3.z);
@@ -356,7 +415,7 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
     }
     float nearestOther = FLT_MAX;
     for (size_t k = 0; k < otherCount; ++k) {
-        const float t = nearestCast(otherLoops[k], O, d);
+        const float t = nearestCast(*otherLoops[k], O, d);
         if (t >= 0 && t < nearestOther)
             nearestOther = t;
     }
@@ -375,7 +434,7 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
         ColumnHit column;
         float X = 0.0f;
         if (mode == 1 || mode == 2) {
-            column = findColumnAhead(S, w, V + g);
+            column = self.findColumnAhead(S, w, V + g);
             if (column.found)
                 X = column.distance - g;
         }
@@ -440,7 +499,7 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
         }
     } else {
         const float Y = nearestOther;
-        const ColumnHit column = mode == 2 ? findColumnAhead(S, w, V + g) : ColumnHit{};
+        const ColumnHit column = mode == 2 ? self.findColumnAhead(S, w, V + g) : ColumnHit{};
         if (column.found && Y >= column.distance - g) {
             info.distance = (column.distance - g) - V - s->coverThickness;
             info.situation = 0x10000000;
@@ -454,6 +513,17 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
     return info;
 }
 
+}  // namespace
+
+EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vector3& D) const
+{
+    const auto plate = region();
+    if (!plate)
+        return EdgeNeighbourInfo{};
+    const auto s = effectivePlateSetting();
+    return neighbourAcrossEdge(*this, plate.get(), s.get(), P, D);
+}
+
 BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3& D, float* extraLength,
                                                 int32_t* bentUp) const
 {
@@ -464,7 +534,7 @@ BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3&
     const auto S = effectivePlateSetting();
     const float g = S->productionWidthIndent;
     const bool alongX = std::fabs(D.x) > std::fabs(D.z);
-    const EdgeNeighbourInfo N = findNeighbourAcrossEdge(P, D);
+    const EdgeNeighbourInfo N = neighbourAcrossEdge(*this, plate.get(), S.get(), P, D);
 
     // World plan point and direction, the side of the bar outline box facing D, and the search
     // point a little inside the edge.

@@ -3,7 +3,9 @@
 // flag, bit for bit, and the floor's queries reach supports, joints, columns and stops alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <set>
 
 #include "../../bench/SlabBarEndReference.h"
@@ -51,4 +53,64 @@ TEST(BarEndReference, SeededFloorGivesIdenticalResults)
     EXPECT_TRUE(types.count(1));
     EXPECT_TRUE(types.count(256));
     EXPECT_GT(types.size(), 2u);
+}
+
+// The panel's query keeps the region-frame loops of the last region between queries: queries in
+// random order, with panels moved and outlines edited and published again between them, still
+// give the plain form's answers bit for bit.
+TEST(BarEndReference, MovedPanelsAndNewOutlinesGiveIdenticalResults)
+{
+    ref::SeededFloor f;
+    auto queries = ref::edgeQueries(f);
+    ASSERT_FALSE(queries.empty());
+    std::mt19937 random(1230);
+    // Runs of queries of one region, in random order within the run, and now and then a query of
+    // another region between them.
+    std::stable_sort(queries.begin(), queries.end(),
+                     [](const auto& a, const auto& b) { return a.panel->region() < b.panel->region(); });
+    for (size_t k = 0; k + 8 < queries.size(); k += 8)
+        std::shuffle(queries.begin() + std::ptrdiff_t(k), queries.begin() + std::ptrdiff_t(k + 8), random);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (size_t k = 0; k + 1 < queries.size(); ++k)
+        if (unit(random) < 0.05f)
+            std::swap(queries[k], queries[size_t(unit(random) * float(queries.size() - 1))]);
+    size_t moved = 0, edited = 0;
+    for (size_t i = 0; i < queries.size() && i < 3000; ++i) {
+        const float roll = unit(random);
+        // A panel of the region the query asks in.
+        const auto inRegion = queries[i].panel->region()->panels();
+        subPlate* panel = inRegion[size_t(unit(random) * float(inRegion.size() - 1))];
+        if (roll < 0.08f) {
+            panel->setPosition(panel->getPosition() + VORN::Vector3(0.01f * (unit(random) - 0.5f), 0, 0.01f), false, false);
+            ++moved;
+        } else if (roll < 0.14f) {
+            {
+                auto& vs = panel->baseOutline.lines.front().vertices;
+                vs[size_t(unit(random) * float(vs.size() - 1))].x += 0.005f;
+            }
+            panel->publishOutlineWithoutColumns();
+            ++edited;
+        } else if (roll < 0.18f) {
+            panel->publishOutlineWithoutColumns();  // the same outline under a new address
+        }
+        const auto& q = queries[i];
+        // A panel that now has lost its region or outline is skipped by both alike.
+        const EdgeNeighbourInfo na = q.panel->findNeighbourAcrossEdge(q.point, q.direction);
+        const EdgeNeighbourInfo nb = ref::findNeighbourAcrossEdge(*q.panel, q.point, q.direction);
+        SCOPED_TRACE(::testing::Message() << "query " << i);
+        EXPECT_EQ(na.situation, nb.situation);
+        EXPECT_EQ(na.side, nb.side);
+        EXPECT_TRUE(sameBits(na.distance, nb.distance)) << na.distance << " vs " << nb.distance;
+        EXPECT_TRUE(sameBits(na.edgeOffset, nb.edgeOffset));
+        float extraA = -7.0f, extraB = -7.0f;
+        int32_t bentA = -7, bentB = -7;
+        const BarEndTreatment a = q.panel->queryEdgeEndTreatment(q.point, q.direction, &extraA, &bentA);
+        const BarEndTreatment b = ref::queryEdgeEndTreatment(*q.panel, q.point, q.direction, &extraB, &bentB);
+        EXPECT_EQ(a.type, b.type);
+        EXPECT_TRUE(sameBits(a.shift, b.shift)) << a.shift << " vs " << b.shift;
+        EXPECT_TRUE(sameBits(extraA, extraB));
+        EXPECT_EQ(bentA, bentB);
+    }
+    EXPECT_GT(moved, 20u);
+    EXPECT_GT(edited, 20u);
 }
