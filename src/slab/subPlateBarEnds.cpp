@@ -368,12 +368,14 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
             if (const auto* panel = dynamic_cast<const subPlate*>(child.get()))
                 panels.push_back(panel);
     });
+    // Sized before any loop's address is taken: growing the list while it is filled would move
+    // the loops the pointers below are left holding.
+    if (placed.size() < panels.size())
+        placed.resize(panels.size());
     for (const subPlate* panel : panels) {
         auto outline = panel->outlineWithoutColumns();
         if (outline->lines.empty())
             continue;
-        if (slot == placed.size())
-            placed.emplace_back();
         PlacedLoop& entry = placed[slot++];
         const Vector3 position = panel->getPosition(), scale = panel->getScale();
         const VORN::Quaternion orientation = panel->getOrientation();

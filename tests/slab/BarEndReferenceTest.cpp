@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "../../bench/SlabBarEndReference.h"
 
@@ -113,4 +115,53 @@ TEST(BarEndReference, MovedPanelsAndNewOutlinesGiveIdenticalResults)
     }
     EXPECT_GT(moved, 20u);
     EXPECT_GT(edited, 20u);
+}
+
+// A new thread meets its first region with an empty store of loops and fills it during its first
+// query: the answers on such threads are the plain form's too, from the first query of each
+// thread on, and on one thread that goes through every region in turn.
+TEST(BarEndReference, FreshThreadsGiveIdenticalResults)
+{
+    const ref::SeededFloor f;
+    const auto queries = ref::edgeQueries(f);
+    ASSERT_FALSE(queries.empty());
+    std::vector<EdgeNeighbourInfo> expected;
+    for (const auto& q : queries)
+        expected.push_back(ref::findNeighbourAcrossEdge(*q.panel, q.point, q.direction));
+    // The queries of each region, in the order they were listed.
+    std::map<const Plate*, std::vector<size_t>> byRegion;
+    for (size_t i = 0; i < queries.size(); ++i)
+        byRegion[queries[i].panel->region().get()].push_back(i);
+    std::vector<std::vector<size_t>> runs;
+    for (auto& [region, list] : byRegion)
+        runs.push_back(list);
+    ASSERT_GT(runs.size(), 2u);
+    const auto ask = [&](const std::vector<size_t>& indices, std::vector<EdgeNeighbourInfo>& out) {
+        for (size_t i : indices)
+            out[i] = queries[i].panel->findNeighbourAcrossEdge(queries[i].point, queries[i].direction);
+    };
+    const auto same = [&](const std::vector<EdgeNeighbourInfo>& got, const std::vector<size_t>& indices,
+                          const char* how) {
+        for (size_t i : indices) {
+            SCOPED_TRACE(::testing::Message() << how << ", query " << i);
+            EXPECT_EQ(got[i].situation, expected[i].situation);
+            EXPECT_EQ(got[i].side, expected[i].side);
+            EXPECT_TRUE(sameBits(got[i].distance, expected[i].distance))
+                << got[i].distance << " vs " << expected[i].distance;
+            EXPECT_TRUE(sameBits(got[i].edgeOffset, expected[i].edgeOffset));
+        }
+    };
+    // Each region's queries on a thread of its own.
+    for (const auto& run : runs) {
+        std::vector<EdgeNeighbourInfo> got(queries.size());
+        std::thread([&] { ask(run, got); }).join();
+        same(got, run, "a thread of its own");
+    }
+    // Every region on one fresh thread.
+    std::vector<size_t> all;
+    for (const auto& run : runs)
+        all.insert(all.end(), run.begin(), run.end());
+    std::vector<EdgeNeighbourInfo> got(queries.size());
+    std::thread([&] { ask(all, got); }).join();
+    same(got, all, "one thread for all");
 }
