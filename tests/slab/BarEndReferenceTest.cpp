@@ -165,3 +165,60 @@ TEST(BarEndReference, FreshThreadsGiveIdenticalResults)
     std::thread([&] { ask(all, got); }).join();
     same(got, all, "one thread for all");
 }
+
+// Inside a query scope a panel's queries reuse the region, loops and columns its first query
+// gathered: every query of a panel asked in one scope, in random order, with now and then a query
+// of another panel between them (which fills the thread's loop lists for its own region), gives
+// the plain form's answers bit for bit.
+TEST(BarEndReference, QueriesInsideAScopeGiveIdenticalResults)
+{
+    const ref::SeededFloor f;
+    const auto queries = ref::edgeQueries(f);
+    ASSERT_FALSE(queries.empty());
+    std::map<const subPlate*, std::vector<size_t>> byPanel;
+    for (size_t i = 0; i < queries.size(); ++i)
+        byPanel[queries[i].panel].push_back(i);
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<size_t> anyQuery(0, queries.size() - 1);
+    std::set<int32_t> types;
+    size_t between = 0;
+    for (auto& [panel, list] : byPanel) {
+        std::shuffle(list.begin(), list.end(), random);
+        const subPlate::EdgeQueryScope scope(*panel);
+        for (size_t i : list) {
+            if (random() % 4 == 0) {
+                const auto& other = queries[anyQuery(random)];
+                if (other.panel != panel) {
+                    const EdgeNeighbourInfo na = other.panel->findNeighbourAcrossEdge(other.point, other.direction);
+                    const EdgeNeighbourInfo nb = ref::findNeighbourAcrossEdge(*other.panel, other.point, other.direction);
+                    EXPECT_EQ(na.situation, nb.situation);
+                    EXPECT_TRUE(sameBits(na.distance, nb.distance));
+                    ++between;
+                }
+            }
+            const auto& q = queries[i];
+            SCOPED_TRACE(::testing::Message() << "query " << i);
+            float extraA = -7.0f, extraB = -7.0f;
+            int32_t bentA = -7, bentB = -7;
+            const BarEndTreatment a = q.panel->queryEdgeEndTreatment(q.point, q.direction, &extraA, &bentA);
+            const BarEndTreatment b = ref::queryEdgeEndTreatment(*q.panel, q.point, q.direction, &extraB, &bentB);
+            EXPECT_EQ(a.type, b.type);
+            EXPECT_TRUE(sameBits(a.shift, b.shift)) << a.shift << " vs " << b.shift;
+            EXPECT_TRUE(sameBits(a.valueA, b.valueA));
+            EXPECT_TRUE(sameBits(a.valueB, b.valueB));
+            EXPECT_TRUE(sameBits(a.length, b.length));
+            EXPECT_TRUE(sameBits(extraA, extraB));
+            EXPECT_EQ(bentA, bentB);
+            const EdgeNeighbourInfo na = q.panel->findNeighbourAcrossEdge(q.point, q.direction);
+            const EdgeNeighbourInfo nb = ref::findNeighbourAcrossEdge(*q.panel, q.point, q.direction);
+            EXPECT_EQ(na.situation, nb.situation);
+            EXPECT_EQ(na.side, nb.side);
+            EXPECT_TRUE(sameBits(na.distance, nb.distance));
+            EXPECT_TRUE(sameBits(na.edgeOffset, nb.edgeOffset));
+            types.insert(a.type);
+        }
+    }
+    EXPECT_GT(between, 100u);
+    EXPECT_TRUE(types.count(1));
+    EXPECT_TRUE(types.count(256));
+}
