@@ -259,6 +259,12 @@ subPlate::EdgeQueryScope::EdgeQueryScope(const subPlate& panel)
     active_ = true;
 }
 
+std::shared_ptr<plateSetting> subPlate::EdgeQueryScope::keptSetting(const subPlate& panel)
+{
+    const GatheredRegion* kept = gatheringFor(panel);
+    return kept && kept->regionReady ? kept->setting : nullptr;
+}
+
 subPlate::EdgeQueryScope::~EdgeQueryScope()
 {
     if (!active_)
