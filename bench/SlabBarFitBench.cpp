@@ -3,9 +3,11 @@
 // plain ray-edge clipping of the same base lines: the ray of each bar against the outer loop's
 // edges, the sorted hits paired into lines. Both lay the same bars, X bars every 0.15 m and Z bars
 // every 0.2 m across each panel. The fitting of panels in their regions includes the panel-edge
-// end query of every bar end; the same panels outside any region show the fitting alone.
+// end query of every bar end; the same panels outside any region show the fitting alone. The
+// bars of a panel fitted in one pass share what the end queries gather of the region.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <random>
 
 #include "SlabBarEndReference.h"
@@ -143,6 +145,28 @@ void BM_FitBars(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(f.jobs.size()));
 }
 
+// The same fitting with the bars of each panel fitted in one query scope, as the panel's
+// bottom-bar passes fit them.
+void BM_FitBarsInPasses(benchmark::State& state)
+{
+    Floor& f = seeded();
+    for (auto _ : state) {
+        std::optional<zel::subPlate::EdgeQueryScope> pass;
+        const zel::subPlate* passPanel = nullptr;
+        for (const FitJob& job : f.jobs) {
+            if (job.panel != passPanel) {
+                pass.reset();
+                pass.emplace(*job.panel);
+                passPanel = job.panel;
+            }
+            job.bar->setOffset(job.alongZ ? Vector3(job.across, 0, 0) : Vector3(0, 0, job.across));
+            job.panel->buildBarLine(job.bar.get(), job.alongZ, true, true, nullptr);
+            benchmark::DoNotOptimize(job.bar->shape.lines.size());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.jobs.size()));
+}
+
 void BM_FitBarsOutsideRegions(benchmark::State& state)
 {
     Floor& f = seeded();
@@ -170,6 +194,7 @@ void BM_ClipBarsPlain(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_FitBars)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitBarsInPasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitBarsOutsideRegions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClipBarsPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

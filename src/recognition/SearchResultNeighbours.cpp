@@ -29,25 +29,24 @@ Crossing crossTarget(const SearchResult& target, const VORN::Vector2& q, const V
     Crossing c;
     if (pointInPolygon2D(q, target.recognisedOutline, 1) == 1)
         return c;
-    VORN::FastArray<float> hits;
+    // The hit list lives on with the thread so that its storage is reused from ray to ray.
+    thread_local VORN::FastArray<float> hits;
+    hits.clear();
     castRayAgainstPolygonXZ(q, d, target.recognisedOutline, hits, 0.0f);
     if (target.kind == kResultWall)
         for (const SearchResult* hole : collectLiveResults(target))
             castRayAgainstPolygonXZ(q, d, hole->recognisedOutline, hits, 0.0f);
     if (hits.size() < 2)
         return c;
-    std::vector<float> sorted(hits.begin(), hits.end());
-    std::sort(sorted.begin(), sorted.end());
-    std::vector<float> distinct;
-    for (float v : sorted)
-        if (distinct.empty() || std::fabs(v - distinct.back()) > 0.001f)
-            distinct.push_back(v);
+    // The entry is the nearest hit, the exit the nearest one more than a millimetre beyond it.
+    const float entry = *std::min_element(hits.begin(), hits.end());
     c.found = true;
-    c.entry = distinct[0];
-    if (distinct.size() >= 2) {
-        c.hasWidth = true;
-        c.exit = distinct[1];
-    }
+    c.entry = entry;
+    for (float v : hits)
+        if (std::fabs(v - entry) > 0.001f && (!c.hasWidth || v < c.exit)) {
+            c.hasWidth = true;
+            c.exit = v;
+        }
     return c;
 }
 

@@ -53,6 +53,8 @@ std::shared_ptr<Plate> subPlate::region() const
 
 std::shared_ptr<plateSetting> subPlate::effectivePlateSetting() const
 {
+    if (auto kept = EdgeQueryScope::keptSetting(*this))
+        return kept;
     if (auto own = std::atomic_load(&ownSetting))
         return own;
     if (const auto plate = region())

@@ -286,6 +286,25 @@ public:
                                           int32_t* bentUp = nullptr) const;
     EdgeNeighbourInfo findNeighbourAcrossEdge(const VORN::Vector3& P, const VORN::Vector3& D) const;
     ColumnHit findColumnAhead(const VORN::Vector2& origin, const VORN::Vector2& direction, float maxDistance) const;
+    // While one lives on a thread, the edge queries of its panel on that thread reuse what the
+    // first of them gathered: the region and its settings, the placements, the region's panel
+    // loops and the columns linked around the region. Both ends of a bar, and the bars of one
+    // bottom-bar pass, ask the same region, so a bar is fitted inside one and so is such a pass;
+    // nothing the scope keeps may be moved or edited on this thread while it lives. The panel's
+    // effective settings are the gathered ones then. An inner scope on the same thread leaves the
+    // outer one in charge.
+    class EdgeQueryScope {
+    public:
+        explicit EdgeQueryScope(const subPlate& panel);
+        ~EdgeQueryScope();
+        EdgeQueryScope(const EdgeQueryScope&) = delete;
+        EdgeQueryScope& operator=(const EdgeQueryScope&) = delete;
+        // The settings a scope of the panel on this thread gathered, or none.
+        static std::shared_ptr<plateSetting> keptSetting(const subPlate& panel);
+
+    private:
+        bool active_ = false;
+    };
     // The outline the panel's bars are laid in: the active outline, less the column footprints
     // when the settings exclude them. Computed on the application thread and published; other
     // threads read what was published last (the active outline until then).

@@ -96,7 +96,9 @@ Vector2 plan(const Vector3& v) { return Vector2(v.x, v.z); }
 // Nearest hit of the ray with a closed outline (x, z), or -1.
 float nearestHit(const VORN::FastArray<Vector3>& polygon, const Vector2& o, const Vector2& d, size_t* count = nullptr)
 {
-    VORN::FastArray<float> hits;
+    // The hit list lives on with the thread so that its storage is reused from ray to ray.
+    thread_local VORN::FastArray<float> hits;
+    hits.clear();
     castRayAgainstPolygonXZ(o, d, polygon, hits, 0.0f);
     if (count)
         *count = hits.size();
@@ -144,7 +146,141 @@ private:
     size_t next = 0;
 };
 
+// A panel's bar outline moved into its region's frame, with what it was moved for.
+struct PlacedLoop {
+    const void* panel = nullptr;
+    std::shared_ptr<const MultiLine> outline;
+    Vector3 position, scale;
+    VORN::Quaternion orientation;
+    std::vector<Vector2> loop;
+};
+
+template <typename T>
+bool sameBytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// What the edge queries of one panel gathered inside an EdgeQueryScope on this thread.
+struct GatheredRegion {
+    const subPlate* panel = nullptr;
+    // The region and its settings.
+    bool regionReady = false;
+    std::shared_ptr<Plate> plate;
+    std::shared_ptr<plateSetting> setting;
+    // The region's panel loops: the own loop here, the others in the thread's list of them, both
+    // valid while no other gathering on the thread has filled the lists again since.
+    bool loopsReady = false;
+    const Plate* loopsPlate = nullptr;
+    uint64_t loopsGeneration = 0;
+    const std::vector<Vector2>* ownLoop = nullptr;
+    // The columns linked around the region's record, and the beams and walls that may hide them.
+    bool columnsReady = false;
+    const SearchResult* columnsRecord = nullptr;
+    std::vector<std::shared_ptr<SearchResult>> blockers, candidates;
+    // The panel's and the region's placements, and the two together.
+    bool matricesReady = false;
+    VORN::Matrix4 panelMatrix, regionMatrix, toWorld;
+};
+
+thread_local GatheredRegion gathered;
+thread_local GatheredRegion* activeGathering = nullptr;
+// Counts the fillings of the thread's loop lists.
+thread_local uint64_t loopGeneration = 0;
+
+GatheredRegion* gatheringFor(const subPlate& panel)
+{
+    return activeGathering && activeGathering->panel == &panel ? activeGathering : nullptr;
+}
+
+void gatherMatrices(const subPlate& panel, const Plate& plate, GatheredRegion& g)
+{
+    if (g.matricesReady)
+        return;
+    g.panelMatrix = panel.getLocalMatrix();
+    g.regionMatrix = plate.getLocalMatrix();
+    g.toWorld = g.regionMatrix * g.panelMatrix;
+    g.matricesReady = true;
+}
+
+void gatherRegion(const subPlate& panel, GatheredRegion& g)
+{
+    if (g.regionReady)
+        return;
+    g.plate = panel.region();
+    if (g.plate)
+        g.setting = panel.effectivePlateSetting();
+    g.regionReady = true;
+}
+
+// The columns (kind 1, at most five outline points, not elongated) linked to the beams and walls
+// around the region, sorted by address without repeats, and those beams and walls, which may
+// hide a column behind them.
+void collectColumnCandidates(const SearchResult& record, std::vector<std::shared_ptr<SearchResult>>& blockers,
+                             std::vector<std::shared_ptr<SearchResult>>& candidates)
+{
+    blockers.clear();
+    candidates.clear();
+    for (const auto& link : record.connections) {
+        auto r = link.lock();
+        if (!r || r->hidden || (r->kind != 2 && r->kind != 3))
+            continue;
+        for (const auto& linked : r->connections) {
+            auto c = linked.lock();
+            if (!c || c->hidden)
+                continue;
+            const auto& outline = c->outline();
+            if (c->kind != 1 || outline.size() > 5 || outline.size() < 3)
+                continue;
+            float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+            for (const Vector3& p : outline) {
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+            }
+            const float a = maxX - minX, b = maxZ - minZ;
+            const float shorter = std::min(a, b), longer = std::max(a, b);
+            if (shorter > 0 && longer / shorter < 3.5f)
+                candidates.push_back(std::move(c));
+        }
+        blockers.push_back(std::move(r));
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+}
+
 }  // namespace
+
+subPlate::EdgeQueryScope::EdgeQueryScope(const subPlate& panel)
+{
+    if (activeGathering)
+        return;
+    gathered.panel = &panel;
+    activeGathering = &gathered;
+    active_ = true;
+}
+
+std::shared_ptr<plateSetting> subPlate::EdgeQueryScope::keptSetting(const subPlate& panel)
+{
+    const GatheredRegion* kept = gatheringFor(panel);
+    return kept && kept->regionReady ? kept->setting : nullptr;
+}
+
+subPlate::EdgeQueryScope::~EdgeQueryScope()
+{
+    if (!active_)
+        return;
+    activeGathering = nullptr;
+    // Emptied, so that the thread keeps nothing alive; the lists keep their storage.
+    gathered.panel = nullptr;
+    gathered.regionReady = gathered.loopsReady = gathered.columnsReady = gathered.matricesReady = false;
+    gathered.plate.reset();
+    gathered.setting.reset();
+    gathered.loopsPlate = nullptr;
+    gathered.ownLoop = nullptr;
+    gathered.columnsRecord = nullptr;
+    gathered.blockers.clear();
+    gathered.candidates.clear();
+}
 
 float anchorageFactor(int32_t steel, int32_t concrete, bool seismic, int32_t seismicClass)
 {
@@ -240,34 +376,38 @@ ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float ma
 {
     ColumnHit out;
     out.distance = -1.0f;
-    const auto plate = region();
+    GatheredRegion* kept = gatheringFor(*this);
+    std::shared_ptr<Plate> freshPlate;
+    if (kept)
+        gatherRegion(*this, *kept);
+    else
+        freshPlate = region();
+    const Plate* plate = kept ? kept->plate.get() : freshPlate.get();
     const SearchResult* record = plate ? plate->getSearchResult() : nullptr;
     if (!record)
         return out;
-    // Columns (kind 1, at most five outline points, not elongated) linked to the beams and walls
-    // around the region; those beams and walls may hide a column behind them.
-    std::vector<std::shared_ptr<SearchResult>> blockers, candidates;
-    for (const auto& r : record->linkedResults()) {
-        if (r->kind != 2 && r->kind != 3)
-            continue;
-        blockers.push_back(r);
-        for (const auto& c : r->linkedResults()) {
-            const auto& outline = c->outline();
-            if (c->kind != 1 || outline.size() > 5 || outline.size() < 3)
-                continue;
-            float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
-            for (const Vector3& p : outline) {
-                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-                minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+    // Outside a scope the lists live on with the thread so that their storage is reused; they
+    // are emptied again before returning, so that they keep no result alive.
+    thread_local std::vector<std::shared_ptr<SearchResult>> ownBlockers, ownCandidates;
+    struct Emptied {
+        bool active;
+        ~Emptied()
+        {
+            if (active) {
+                ownBlockers.clear();
+                ownCandidates.clear();
             }
-            const float a = maxX - minX, b = maxZ - minZ;
-            const float shorter = std::min(a, b), longer = std::max(a, b);
-            if (shorter > 0 && longer / shorter < 3.5f)
-                candidates.push_back(c);
         }
+    } emptied{kept == nullptr};
+    if (!kept)
+        collectColumnCandidates(*record, ownBlockers, ownCandidates);
+    else if (!kept->columnsReady || kept->columnsRecord != record) {
+        collectColumnCandidates(*record, kept->blockers, kept->candidates);
+        kept->columnsReady = true;
+        kept->columnsRecord = record;
     }
-    std::sort(candidates.begin(), candidates.end());
-    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    const auto& blockers = kept ? kept->blockers : ownBlockers;
+    const auto& candidates = kept ? kept->candidates : ownCandidates;
 
     float h = FLT_MAX;
     for (const auto& c : candidates) {
@@ -310,34 +450,77 @@ ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float ma
     return out;
 }
 
-EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vector3& D) const
+namespace {
+
+// The neighbour query of a panel of the region with the region's settings in hand.
+EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const plateSetting* s, const Vector3& P,
+                                      const Vector3& D)
 {
     EdgeNeighbourInfo info;
-    const auto plate = region();
-    if (!plate)
-        return info;
-    const auto s = effectivePlateSetting();
     const float g = s->productionWidthIndent;
 
-    // Every panel's bar outline in the region frame.
-    // The loops live on with the thread so that their storage is reused from query to query.
-    thread_local std::vector<Vector2> own;
-    thread_local std::vector<std::vector<Vector2>> otherLoops;
-    own.clear();
-    size_t otherCount = 0;
-    for (subPlate* panel : plate->panels()) {
-        const auto outline = panel->outlineWithoutColumns();
-        if (outline->lines.empty())
-            continue;
-        const VORN::Matrix4 m = panel->getLocalMatrix();
-        if (panel != this && otherCount == otherLoops.size())
-            otherLoops.emplace_back();
-        std::vector<Vector2>& loop = panel == this ? own : otherLoops[otherCount++];
-        loop.clear();
-        for (const auto& v : outline->lines.front().vertices)
-            loop.push_back(plan(m.transformAffine(Vector3(v.x, v.y, v.z))));
+    // Every panel's bar outline in the region frame. The moved loops live on with the thread: a
+    // loop is moved again only when its panel, its published outline (which never changes once
+    // published) or its placement differs from the one it was moved for.
+    thread_local std::vector<PlacedLoop> placed;
+    thread_local std::vector<const std::vector<Vector2>*> otherLoops;
+    GatheredRegion* kept = gatheringFor(self);
+    const std::vector<Vector2>* ownLoop = nullptr;
+    if (kept && kept->loopsReady && kept->loopsPlate == plate && kept->loopsGeneration == loopGeneration) {
+        ownLoop = kept->ownLoop;
+    } else {
+        ++loopGeneration;
+        otherLoops.clear();
+        size_t slot = 0;
+        // The live panels of the region in child order, as the region lists them, gathered without
+        // copying the child list.
+        thread_local std::vector<const subPlate*> panels;
+        panels.clear();
+        plate->forEachChild([](const std::shared_ptr<BaseObject>& child) {
+            if (child && child->getTypeFlag() == subPlate::kTypeFlag && !child->isRemoved())
+                if (const auto* panel = dynamic_cast<const subPlate*>(child.get()))
+                    panels.push_back(panel);
+        });
+        // Sized before any loop's address is taken: growing the list while it is filled would move
+        // the loops the pointers below are left holding.
+        if (placed.size() < panels.size())
+            placed.resize(panels.size());
+        for (const subPlate* panel : panels) {
+            auto outline = panel->outlineWithoutColumns();
+            if (outline->lines.empty())
+                continue;
+            PlacedLoop& entry = placed[slot++];
+            const Vector3 position = panel->getPosition(), scale = panel->getScale();
+            const VORN::Quaternion orientation = panel->getOrientation();
+            if (entry.panel != panel || entry.outline != outline || !sameBytes(entry.position, position) ||
+                !sameBytes(entry.scale, scale) || !sameBytes(entry.orientation, orientation)) {
+                VORN::Matrix4 m;
+                m.makeTransform(position, scale, orientation);
+                entry.loop.clear();
+                for (const auto& v : outline->lines.front().vertices)
+                    entry.loop.push_back(plan(m.transformAffine(Vector3(v.x, v.y, v.z))));
+                entry.panel = panel;
+                entry.outline = std::move(outline);
+                entry.position = position, entry.scale = scale, entry.orientation = orientation;
+            }
+            if (panel == &self)
+                ownLoop = &entry.loop;
+            else
+                otherLoops.push_back(&entry.loop);
+        }
+        if (kept) {
+            kept->loopsReady = true;
+            kept->loopsPlate = plate;
+            kept->loopsGeneration = loopGeneration;
+            kept->ownLoop = ownLoop;
+        }
     }
-    const VORN::Matrix4 mine = getLocalMatrix();
+    static const std::vector<Vector2> noLoop;
+    const std::vector<Vector2>& own = ownLoop ? *ownLoop : noLoop;
+    const size_t otherCount = otherLoops.size();
+    if (kept)
+        gatherMatrices(self, *plate, *kept);
+    const VORN::Matrix4 mine = kept ? kept->panelMatrix : self.getLocalMatrix();
     const Vector3 O3 = mine.transformAffine(P - D * 0.02f);
     Vector3 d3 = mine.transformDirectionAffine(D);
     Vector2 d(d3.x, d3.z);
@@ -356,13 +539,13 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
     }
     float nearestOther = FLT_MAX;
     for (size_t k = 0; k < otherCount; ++k) {
-        const float t = nearestCast(otherLoops[k], O, d);
+        const float t = nearestCast(*otherLoops[k], O, d);
         if (t >= 0 && t < nearestOther)
             nearestOther = t;
     }
 
     // The search point of the recognised data: the region-frame origin in the floor plan.
-    const VORN::Matrix4 regionMatrix = plate->getLocalMatrix();
+    const VORN::Matrix4 regionMatrix = kept ? kept->regionMatrix : plate->getLocalMatrix();
     Vector3 w3 = regionMatrix.transformDirectionAffine(Vector3(d.x, 0, d.y));
     Vector2 w(w3.x, w3.z);
     if (w.normalise() <= 0)
@@ -375,7 +558,7 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
         ColumnHit column;
         float X = 0.0f;
         if (mode == 1 || mode == 2) {
-            column = findColumnAhead(S, w, V + g);
+            column = self.findColumnAhead(S, w, V + g);
             if (column.found)
                 X = column.distance - g;
         }
@@ -440,7 +623,7 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
         }
     } else {
         const float Y = nearestOther;
-        const ColumnHit column = mode == 2 ? findColumnAhead(S, w, V + g) : ColumnHit{};
+        const ColumnHit column = mode == 2 ? self.findColumnAhead(S, w, V + g) : ColumnHit{};
         if (column.found && Y >= column.distance - g) {
             info.distance = (column.distance - g) - V - s->coverThickness;
             info.situation = 0x10000000;
@@ -454,21 +637,44 @@ EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vect
     return info;
 }
 
+}  // namespace
+
+EdgeNeighbourInfo subPlate::findNeighbourAcrossEdge(const Vector3& P, const Vector3& D) const
+{
+    const auto plate = region();
+    if (!plate)
+        return EdgeNeighbourInfo{};
+    const auto s = effectivePlateSetting();
+    return neighbourAcrossEdge(*this, plate.get(), s.get(), P, D);
+}
+
 BarEndTreatment subPlate::queryEdgeEndTreatment(const Vector3& P, const Vector3& D, float* extraLength,
                                                 int32_t* bentUp) const
 {
     BarEndTreatment out;
-    const auto plate = region();
+    GatheredRegion* kept = gatheringFor(*this);
+    std::shared_ptr<Plate> freshPlate;
+    std::shared_ptr<plateSetting> freshSetting;
+    if (kept) {
+        gatherRegion(*this, *kept);
+    } else {
+        freshPlate = region();
+        if (freshPlate)
+            freshSetting = effectivePlateSetting();
+    }
+    const std::shared_ptr<Plate>& plate = kept ? kept->plate : freshPlate;
     if (!plate)
         return out;
-    const auto S = effectivePlateSetting();
+    const std::shared_ptr<plateSetting>& S = kept ? kept->setting : freshSetting;
     const float g = S->productionWidthIndent;
     const bool alongX = std::fabs(D.x) > std::fabs(D.z);
-    const EdgeNeighbourInfo N = findNeighbourAcrossEdge(P, D);
+    const EdgeNeighbourInfo N = neighbourAcrossEdge(*this, plate.get(), S.get(), P, D);
 
     // World plan point and direction, the side of the bar outline box facing D, and the search
     // point a little inside the edge.
-    const VORN::Matrix4 toWorld = plate->getLocalMatrix() * getLocalMatrix();
+    if (kept)
+        gatherMatrices(*this, *plate, *kept);
+    const VORN::Matrix4 toWorld = kept ? kept->toWorld : plate->getLocalMatrix() * getLocalMatrix();
     const Vector2 Pw = plan(toWorld.transformAffine(P));
     Vector3 w3 = toWorld.transformDirectionAffine(Vector3(D.x, 0, D.z));
     Vector2 w(w3.x, w3.z);

@@ -516,8 +516,11 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
                 bar->barExtensionMark = 1;
         }
     };
-    treatEnd(true);
-    treatEnd(false);
+    {
+        const EdgeQueryScope scope(*this);
+        treatEnd(true);
+        treatEnd(false);
+    }
 
     // Paths relative to the base line, written into the bar.
     const float acrossOrigin = coordinate(origin, c);

@@ -305,6 +305,7 @@ void subPlate::layoutXBottomBars()
     xBarsOffset = grid.acrossJoints ? 1 : 0;
     barSideIndex = 0;
     const bool holes = barsAvoidOpenings();
+    const EdgeQueryScope scope(*this);  // the bars of the pass ask one region
     for (const Vector3& p : points) {
         auto bar = rxBars->addRebar(RebarKind::Plain);
         auto companion = rxcBars->addRebar(RebarKind::Plain);
@@ -335,6 +336,7 @@ void subPlate::layoutTcXBars()
         const std::vector<float> positions =
             distributeBarPositions(lo.z + S->tcBarMarginX, hi.z - S->tcBarMarginX, S->tcBarSpacingX, mode, 0);
         barSideIndex = 0;
+        const EdgeQueryScope scope(*this);  // the bars of the pass ask one region
         for (float z : positions) {
             auto bar = rxBars->addRebar(RebarKind::Plain);
             bar->setOffset(Vector3(0, 0, z));
@@ -418,6 +420,7 @@ void subPlate::layoutZBottomBars()
         zBarsOffset = grid.acrossJoints ? 1 : 0;
         barSideIndex = 0;
         const bool ascending = p.back().x >= p.front().x;
+        const EdgeQueryScope scope(*this);  // the bars of the pass ask one region
         for (size_t i = 0; i < p.size(); ++i) {
             const float x = p[i].x;
             barSideIndex = 0;
@@ -503,6 +506,7 @@ void subPlate::layoutTcZBars()
                 positions.back() -= 0.2f;
         }
         barSideIndex = 0;
+        const EdgeQueryScope scope(*this);  // the bars of the pass ask one region
         for (float x : positions) {
             auto bar = rzBars->addRebar(RebarKind::Plain);
             bar->setOffset(Vector3(x, 0, 0));
@@ -618,6 +622,7 @@ void subPlate::layoutPrestressedZBars()
     zBarsOffset = 0;
     const bool holes = barsAvoidOpenings();
     const bool ascending = positions.back() >= positions.front();
+    const EdgeQueryScope scope(*this);  // the bars of the pass ask one region
     for (size_t i = 0; i < positions.size(); ++i) {
         const float x = positions[i];
         barSideIndex = 0;
