@@ -4,6 +4,10 @@
 #include <limits>
 #include <mutex>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "layout/DimItem.h"
 #include "model/ObjectRefresh.h"
 #include "render/DynamicRenderable.h"
@@ -95,6 +99,73 @@ std::vector<std::shared_ptr<DimItem>> DimBatch::items() const
     return items_;
 }
 
+namespace {
+
+// The least and most of each coordinate over the points, as a walk in order keeping a value
+// only when a later one is strictly less (greater) would find them (a NaN is never kept): four
+// interleaved walks shorten the chains of comparisons, and where a bound is a zero the first
+// zero in order gives its sign.
+void extremes(const Vector3* p, size_t n, Vector3& low, Vector3& high)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    float lo[3], hi[3];
+#if defined(__SSE__)
+    // Lanes x, y, z and a spare; min(v, acc) takes v only when v < acc, as the walk does.
+    auto load = [](const Vector3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); };
+    __m128 l[4], h[4];
+    for (int k = 0; k < 4; ++k) {
+        l[k] = _mm_set1_ps(kMax);
+        h[k] = _mm_set1_ps(-kMax);
+    }
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            const __m128 v = load(p[i + size_t(k)]);
+            l[k] = _mm_min_ps(v, l[k]);
+            h[k] = _mm_max_ps(v, h[k]);
+        }
+    for (; i < n; ++i) {
+        const __m128 v = load(p[i]);
+        l[0] = _mm_min_ps(v, l[0]);
+        h[0] = _mm_max_ps(v, h[0]);
+    }
+    for (int k = 1; k < 4; ++k) {
+        l[0] = _mm_min_ps(l[k], l[0]);
+        h[0] = _mm_max_ps(h[k], h[0]);
+    }
+    float lv[4], hv[4];
+    _mm_storeu_ps(lv, l[0]);
+    _mm_storeu_ps(hv, h[0]);
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = lv[c];
+        hi[c] = hv[c];
+    }
+#else
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = kMax;
+        hi[c] = -kMax;
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c) {
+            if (p[i][size_t(c)] < lo[c]) lo[c] = p[i][size_t(c)];
+            if (p[i][size_t(c)] > hi[c]) hi[c] = p[i][size_t(c)];
+        }
+#endif
+    for (int c = 0; c < 3; ++c) {
+        if (lo[c] == 0.0f || hi[c] == 0.0f)
+            for (size_t j = 0; j < n; ++j)
+                if (p[j][size_t(c)] == 0.0f) {
+                    if (lo[c] == 0.0f) lo[c] = p[j][size_t(c)];
+                    if (hi[c] == 0.0f) hi[c] = p[j][size_t(c)];
+                    break;
+                }
+        low[size_t(c)] = lo[c];
+        high[size_t(c)] = hi[c];
+    }
+}
+
+}  // namespace
+
 void DimBatch::updateRenderData()
 {
     if (!dirtyFlags[2]) return;
@@ -105,21 +176,19 @@ void DimBatch::updateRenderData()
     VORN::Aabb box;
     {
         std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
-        lines = std::make_shared<Vector3Array>(items_.size() * 6);
-        ticks = std::make_shared<Vector3Array>(items_.size() * 4);
-        Vector3* lp = lines->data();
-        Vector3* tp = ticks->data();
-        Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        for (const auto& item : items_) {
-            item->copyVertices(lp, tp);
-            for (int k = 0; k < 6; ++k) {
-                lo.makeFloor(lp[k]);
-                hi.makeCeil(lp[k]);
-            }
-            lp += 6;
-            tp += 4;
+        // Reserved and appended to, not filled first and then overwritten.
+        lines = std::make_shared<Vector3Array>();
+        ticks = std::make_shared<Vector3Array>();
+        lines->reserve(items_.size() * 6);
+        ticks->reserve(items_.size() * 4);
+        // Items are edited on the application thread only: there the copies need no lock.
+        const bool lockItems = !onApplicationThread();
+        for (const auto& item : items_) item->appendVertices(*lines, *ticks, lockItems);
+        if (!items_.empty()) {
+            Vector3 lo, hi;
+            extremes(lines->data(), lines->size(), lo, hi);
+            box.setExtents(lo, hi);
         }
-        if (!items_.empty()) box.setExtents(lo, hi);
     }
     // The index lists are 0 .. n-1: the previous ones serve again when the counts are the same
     // (they are never changed once made).
