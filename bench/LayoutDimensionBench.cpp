@@ -92,6 +92,26 @@ void BM_MergeSegments(benchmark::State& state)
 }
 BENCHMARK(BM_MergeSegments)->Arg(300000)->Unit(benchmark::kMillisecond);
 
+// The same merge by the comparison sorts reading the records as it goes (the earlier form).
+void BM_MergeSegmentsByComparisonSorts(benchmark::State& state)
+{
+    const auto& segs = drawingSegments(size_t(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<SegmentProcessor>();
+        p->comparisonSorts = true;
+        fill(*p, segs);
+        state.ResumeTiming();
+        p->mergeCollinearSegments(0.008726535, 0.001);
+        benchmark::DoNotOptimize(p->mergedLines.data());
+        state.PauseTiming();
+        state.counters["heads"] = double(p->mergedLines.size());
+        p.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MergeSegmentsByComparisonSorts)->Arg(300000)->Unit(benchmark::kMillisecond);
+
 void BM_PairSearch(benchmark::State& state)
 {
     const auto& segs = drawingSegments(size_t(state.range(0)));

@@ -195,6 +195,25 @@ void BM_WallTieGridRecords(benchmark::State& state)
 }
 BENCHMARK(BM_WallTieGridRecords)->Unit(benchmark::kMicrosecond);
 
+// The records by the walk as first written (each column worked out again for every row).
+void BM_WallTieGridRecordsLiteralWalk(benchmark::State& state)
+{
+    TieRun run = tieRun();
+    size_t ties = 0;
+    for (auto _ : state) {
+        TieGridLayout layout = barSpecDefaults();
+        appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
+        appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
+        layout.forcedRows = {0, -1};
+        layout.deferApply = true;
+        layout.literalWalk = true;
+        generateTies(layout, 1, 0, 0);
+        ties = layout.ties[run.ties.get()].size();
+    }
+    state.counters["ties"] = double(ties);
+}
+BENCHMARK(BM_WallTieGridRecordsLiteralWalk)->Unit(benchmark::kMicrosecond);
+
 // Laying the ties of one generation (their wire shapes) on a group that holds them already.
 void BM_WallTieApply(benchmark::State& state)
 {

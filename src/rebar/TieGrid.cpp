@@ -430,13 +430,15 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
     const auto columnPasses = walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod));
     const int32_t rowPeriod = std::max(1, L.rowPeriod), columnPeriod = std::max(1, L.columnPeriod);
     // What the column walks read of the columns, the same for every row: worked out once.
-    std::vector<uint8_t> columnIsForced(static_cast<size_t>(columnCount)), columnIsPattern(static_cast<size_t>(columnCount));
+    std::vector<uint8_t> columnIsForced(static_cast<size_t>(columnCount));
+    std::vector<uint8_t> columnIsPattern(static_cast<size_t>(columnCount));
     for (int32_t c = 0; c < columnCount; ++c) {
         columnIsForced[size_t(c)] = hasCodeZero(L.rowsB[size_t(c)]) || inSet(L.forcedColumns, c, columnCount);
         columnIsPattern[size_t(c)] = inSet(L.patternColumns, c, columnCount);
     }
     std::vector<int32_t> columnStartPos;
-    for (const auto& cpass : columnPasses) columnStartPos.push_back(startPosition(cpass, L.rowsB, L.axisU, L.columnGap));
+    for (const auto& cpass : columnPasses)
+        columnStartPos.push_back(startPosition(cpass, L.rowsB, L.axisU, L.columnGap));
     // A crossing walked twice gets one tie: one flag per crossing.
     std::vector<uint8_t> placed(size_t(rowCount) * size_t(columnCount), 0);
     int32_t parity = 0;

@@ -61,18 +61,15 @@ void sortByKey(std::vector<SegmentProcessor::Segment*>& list, Key key)
     list.swap(sorted);
 }
 
-// Order-preserving unsigned forms of sort keys: equal keys give equal forms (both zeros of a
-// double give one form), a < b gives form(a) < form(b).
-inline uint64_t orderForm(double v)
+// Order-preserving unsigned form of a sort key: equal keys give equal forms (both zeros give
+// one form), a < b gives form(a) < form(b).
+uint64_t orderForm(double v)
 {
     uint64_t bits;
     const double z = v + 0.0;  // -0 becomes +0
     std::memcpy(&bits, &z, sizeof bits);
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
-inline uint64_t orderForm(uint64_t v) { return v; }
-inline uint64_t orderForm(int64_t v) { return uint64_t(v) ^ (uint64_t(1) << 63); }
-inline uint64_t orderForm(int32_t v) { return uint64_t(uint32_t(v) ^ 0x80000000u); }
 
 // Stable least-significant-digit radix sort of (form, index) pairs by form, eleven bits a pass;
 // passes in which every form has the same digit are skipped. The result is the order a stable
