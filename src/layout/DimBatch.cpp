@@ -112,30 +112,30 @@ void extremes(const Vector3* p, size_t n, Vector3& low, Vector3& high)
 #if defined(__SSE__)
     // Lanes x, y, z and a spare; min(v, acc) takes v only when v < acc, as the walk does.
     auto load = [](const Vector3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); };
-    __m128 l[4], h[4];
-    for (int k = 0; k < 4; ++k) {
-        l[k] = _mm_set1_ps(kMax);
-        h[k] = _mm_set1_ps(-kMax);
-    }
+    __m128 l0 = _mm_set1_ps(kMax), l1 = l0, l2 = l0, l3 = l0;
+    __m128 h0 = _mm_set1_ps(-kMax), h1 = h0, h2 = h0, h3 = h0;
     size_t i = 0;
-    for (; i + 4 <= n; i += 4)
-        for (int k = 0; k < 4; ++k) {
-            const __m128 v = load(p[i + size_t(k)]);
-            l[k] = _mm_min_ps(v, l[k]);
-            h[k] = _mm_max_ps(v, h[k]);
-        }
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v0 = load(p[i]), v1 = load(p[i + 1]), v2 = load(p[i + 2]), v3 = load(p[i + 3]);
+        l0 = _mm_min_ps(v0, l0);
+        l1 = _mm_min_ps(v1, l1);
+        l2 = _mm_min_ps(v2, l2);
+        l3 = _mm_min_ps(v3, l3);
+        h0 = _mm_max_ps(v0, h0);
+        h1 = _mm_max_ps(v1, h1);
+        h2 = _mm_max_ps(v2, h2);
+        h3 = _mm_max_ps(v3, h3);
+    }
     for (; i < n; ++i) {
         const __m128 v = load(p[i]);
-        l[0] = _mm_min_ps(v, l[0]);
-        h[0] = _mm_max_ps(v, h[0]);
+        l0 = _mm_min_ps(v, l0);
+        h0 = _mm_max_ps(v, h0);
     }
-    for (int k = 1; k < 4; ++k) {
-        l[0] = _mm_min_ps(l[k], l[0]);
-        h[0] = _mm_max_ps(h[k], h[0]);
-    }
+    l0 = _mm_min_ps(l3, _mm_min_ps(l2, _mm_min_ps(l1, l0)));
+    h0 = _mm_max_ps(h3, _mm_max_ps(h2, _mm_max_ps(h1, h0)));
     float lv[4], hv[4];
-    _mm_storeu_ps(lv, l[0]);
-    _mm_storeu_ps(hv, h[0]);
+    _mm_storeu_ps(lv, l0);
+    _mm_storeu_ps(hv, h0);
     for (int c = 0; c < 3; ++c) {
         lo[c] = lv[c];
         hi[c] = hv[c];
@@ -183,7 +183,17 @@ void DimBatch::updateRenderData()
         ticks->reserve(items_.size() * 4);
         // Items are edited on the application thread only: there the copies need no lock.
         const bool lockItems = !onApplicationThread();
-        for (const auto& item : items_) item->appendVertices(*lines, *ticks, lockItems);
+        // The items lie apart on the heap: the vertices of one a few places on are fetched
+        // while this one is copied.
+        const size_t count = items_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 6 < count) {
+                const DimItem* ahead = items_[i + 6].get();
+                __builtin_prefetch(ahead->lineVertices.data());
+                __builtin_prefetch(ahead->tickVertices.data());
+            }
+            items_[i]->appendVertices(*lines, *ticks, lockItems);
+        }
         if (!items_.empty()) {
             Vector3 lo, hi;
             extremes(lines->data(), lines->size(), lo, hi);
