@@ -368,7 +368,7 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         s.along = s.x0 * r.cosine + s.y0 * r.dy;
         s.offset = s.y0 * r.cosine - s.x0 * r.dy;
         s.sortKey = (keyPart(s.offset, b) << 32) | keyPart(s.along, b);
-        if (compact) (*compact)[i] = {s.offset, s.along, s.length, s.x1, s.y1, s.userFlags, &s};
+        if (compact) (*compact)[i] = {s.offset, s.along, s.length, s.x0, s.y0, s.x1, s.y1, s.userFlags, &s};
     }
 }
 
@@ -483,7 +483,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
             Segment* head = hl->record;
             uint64_t flags = hl->flags;
             bool extended = false;
-            double hx1 = 0, hy1 = 0, headAlong = hl->along;
+            double hx0 = hl->x0, hy0 = hl->y0, hx1 = 0, hy1 = 0, headAlong = hl->along;
             double end = headAlong + hl->length;
             joined.clear();
             auto close = [&] {
@@ -492,7 +492,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
                 if (!extended) return;
                 head->x1 = hx1;
                 head->y1 = hy1;
-                const double dx = hx1 - head->x0, dy = hy1 - head->y0;
+                const double dx = hx1 - hx0, dy = hy1 - hy0;
                 head->length = std::sqrt(dx * dx + dy * dy);
                 if (head->length > 0) {
                     head->dirX = dx / head->length;
@@ -510,7 +510,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
                         hx1 = sl.x1;
                         hy1 = sl.y1;
                         // The length the head's record takes: from its start to the new end.
-                        const double dx = hx1 - head->x0, dy = hy1 - head->y0;
+                        const double dx = hx1 - hx0, dy = hy1 - hy0;
                         end = headAlong + std::sqrt(dx * dx + dy * dy);
                     }
                 } else {
@@ -520,6 +520,8 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
                     flags = sl.flags;
                     extended = false;
                     joined.clear();
+                    hx0 = sl.x0;
+                    hy0 = sl.y0;
                     headAlong = sl.along;
                     end = sl.along + sl.length;
                 }

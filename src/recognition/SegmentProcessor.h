@@ -120,7 +120,7 @@ public:
 private:
     // What the merge reads of a record, copied in memory order.
     struct CompactLine {
-        double offset, along, length, x1, y1;
+        double offset, along, length, x0, y0, x1, y1;
         uint64_t flags;
         Segment* record;
     };
