@@ -14,10 +14,15 @@
 #include "rebar/TieGrid.h"
 #include "wallpart/subwall_endpoint.h"
 #include "wallpart/subwall_flat.h"
+#include "runtime/AllocatorTuning.h"
 
 using namespace zel;
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): large blocks stay in the heap rather than
+// being mapped and faulted in anew on every call, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 const char* const kLayouts[] = {"EBE", "EBWBE", "BE", "EBDBE", "EBEBE", "ESE", "EBWBWBE"};
 
