@@ -181,18 +181,12 @@ void DimBatch::updateRenderData()
         ticks = std::make_shared<Vector3Array>();
         lines->reserve(items_.size() * 6);
         ticks->reserve(items_.size() * 4);
-        // Items are edited on the application thread only: there the copies need no lock.
-        const bool lockItems = !onApplicationThread();
         // The items lie apart on the heap: the vertices of one a few places on are fetched
         // while this one is copied.
         const size_t count = items_.size();
         for (size_t i = 0; i < count; ++i) {
-            if (i + 6 < count) {
-                const DimItem* ahead = items_[i + 6].get();
-                __builtin_prefetch(ahead->lineVertices.data());
-                __builtin_prefetch(ahead->tickVertices.data());
-            }
-            items_[i]->appendVertices(*lines, *ticks, lockItems);
+            if (i + 6 < count) items_[i + 6]->prefetchVertices();
+            items_[i]->appendVertices(*lines, *ticks);
         }
         if (!items_.empty()) {
             Vector3 lo, hi;

@@ -57,9 +57,15 @@ public:
     std::array<VORN::Vector3, 4> tickVerticesCopy() const;
     // Both arrays into six and four places, under one hold of the spin lock.
     void copyVertices(VORN::Vector3* lines, VORN::Vector3* ticks) const;
-    // Both arrays appended to the given ones, under one hold of the spin lock; without it
-    // (lock false) only on the application thread, the one thread that writes them.
-    void appendVertices(Vector3Array& lines, Vector3Array& ticks, bool lock = true) const;
+    // Both arrays appended to the given ones, under one hold of the spin lock.
+    void appendVertices(Vector3Array& lines, Vector3Array& ticks) const;
+    // Asks the processor for the vertices and the spin lock ahead of an appendVertices.
+    void prefetchVertices() const
+    {
+        __builtin_prefetch(lineVertices.data());
+        __builtin_prefetch(tickVertices.data());
+        __builtin_prefetch(&vertexLock_, 1);
+    }
     // The unit direction in which a typed value moves the moving end.
     VORN::Vector3 editDirection() const;
 
