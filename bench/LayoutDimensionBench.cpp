@@ -16,8 +16,13 @@
 #include "layout/DimItem.h"
 #include "layout/VirtualObjectView.h"
 #include "recognition/SegmentProcessor.h"
+#include "runtime/AllocatorTuning.h"
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): large blocks stay in the heap rather than
+// being mapped and faulted in anew on every call, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 using namespace zel;
 using VORN::Vector2;
@@ -91,6 +96,26 @@ void BM_MergeSegments(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MergeSegments)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+// The same merge by the comparison sorts reading the records as it goes (the earlier form).
+void BM_MergeSegmentsByComparisonSorts(benchmark::State& state)
+{
+    const auto& segs = drawingSegments(size_t(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<SegmentProcessor>();
+        p->comparisonSorts = true;
+        fill(*p, segs);
+        state.ResumeTiming();
+        p->mergeCollinearSegments(0.008726535, 0.001);
+        benchmark::DoNotOptimize(p->mergedLines.data());
+        state.PauseTiming();
+        state.counters["heads"] = double(p->mergedLines.size());
+        p.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MergeSegmentsByComparisonSorts)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 void BM_PairSearch(benchmark::State& state)
 {

@@ -19,8 +19,13 @@
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SweptMesh.h"
+#include "runtime/AllocatorTuning.h"
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): large blocks stay in the heap rather than
+// being mapped and faulted in anew on every call, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 using namespace zel;
 using VORN::Vector2;

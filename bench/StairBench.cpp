@@ -26,10 +26,15 @@
 #include "rebar/RebarData.h"
 #include "stair/Stair.h"
 #include "stair/subStairStair.h"
+#include "runtime/AllocatorTuning.h"
 
 using namespace zel;
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): large blocks stay in the heap rather than
+// being mapped and faulted in anew on every call, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 constexpr int kStoreys = 30;
 

@@ -18,8 +18,13 @@
 #include "model/Shape3D.h"
 #include "rebar/RebarData.h"
 #include "wall/Wall_prefab3D.h"
+#include "runtime/AllocatorTuning.h"
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): large blocks stay in the heap rather than
+// being mapped and faulted in anew on every call, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 constexpr int kFloors = 30;
 constexpr int kMembersPerFloor = 150;

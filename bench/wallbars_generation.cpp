@@ -14,10 +14,15 @@
 #include "rebar/TieGrid.h"
 #include "wallpart/subwall_endpoint.h"
 #include "wallpart/subwall_flat.h"
+#include "runtime/AllocatorTuning.h"
 
 using namespace zel;
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): large blocks stay in the heap rather than
+// being mapped and faulted in anew on every call, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 const char* const kLayouts[] = {"EBE", "EBWBE", "BE", "EBDBE", "EBEBE", "ESE", "EBWBWBE"};
 
@@ -175,6 +180,58 @@ void BM_WallTieGrid(benchmark::State& state)
     state.counters["ties"] = double(ties);
 }
 BENCHMARK(BM_WallTieGrid)->Unit(benchmark::kMicrosecond);
+
+// The grid's part alone (rows, walks and crossings giving the tie records), the ties laid by
+// the caller afterwards: the work the brute-force count below compares with.
+void BM_WallTieGridRecords(benchmark::State& state)
+{
+    TieRun run = tieRun();
+    size_t ties = 0;
+    for (auto _ : state) {
+        TieGridLayout layout = barSpecDefaults();
+        appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
+        appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
+        layout.forcedRows = {0, -1};
+        layout.deferApply = true;
+        generateTies(layout, 1, 0, 0);
+        ties = layout.ties[run.ties.get()].size();
+    }
+    state.counters["ties"] = double(ties);
+}
+BENCHMARK(BM_WallTieGridRecords)->Unit(benchmark::kMicrosecond);
+
+// The records by the walk as first written (each column worked out again for every row).
+void BM_WallTieGridRecordsLiteralWalk(benchmark::State& state)
+{
+    TieRun run = tieRun();
+    size_t ties = 0;
+    for (auto _ : state) {
+        TieGridLayout layout = barSpecDefaults();
+        appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
+        appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
+        layout.forcedRows = {0, -1};
+        layout.deferApply = true;
+        layout.literalWalk = true;
+        generateTies(layout, 1, 0, 0);
+        ties = layout.ties[run.ties.get()].size();
+    }
+    state.counters["ties"] = double(ties);
+}
+BENCHMARK(BM_WallTieGridRecordsLiteralWalk)->Unit(benchmark::kMicrosecond);
+
+// Laying the ties of one generation (their wire shapes) on a group that holds them already.
+void BM_WallTieApply(benchmark::State& state)
+{
+    TieRun run = tieRun();
+    TieGridLayout layout = barSpecDefaults();
+    appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
+    appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
+    layout.forcedRows = {0, -1};
+    generateTies(layout, 1, 0, 0);
+    for (auto _ : state) applyTies(layout);
+    state.counters["ties"] = double(layout.ties[run.ties.get()].size());
+}
+BENCHMARK(BM_WallTieApply)->Unit(benchmark::kMicrosecond);
 
 // Brute force over the same boxes: every (hoop, bar) pair tested for crossing.
 void BM_WallTieBruteForce(benchmark::State& state)

@@ -4,6 +4,10 @@
 #include <limits>
 #include <mutex>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "layout/DimItem.h"
 #include "model/ObjectRefresh.h"
 #include "render/DynamicRenderable.h"
@@ -95,6 +99,73 @@ std::vector<std::shared_ptr<DimItem>> DimBatch::items() const
     return items_;
 }
 
+namespace {
+
+// The least and most of each coordinate over the points, as a walk in order keeping a value
+// only when a later one is strictly less (greater) would find them (a NaN is never kept): four
+// interleaved walks shorten the chains of comparisons, and where a bound is a zero the first
+// zero in order gives its sign.
+void extremes(const Vector3* p, size_t n, Vector3& low, Vector3& high)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    float lo[3], hi[3];
+#if defined(__SSE__)
+    // Lanes x, y, z and a spare; min(v, acc) takes v only when v < acc, as the walk does.
+    auto load = [](const Vector3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); };
+    __m128 l0 = _mm_set1_ps(kMax), l1 = l0, l2 = l0, l3 = l0;
+    __m128 h0 = _mm_set1_ps(-kMax), h1 = h0, h2 = h0, h3 = h0;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v0 = load(p[i]), v1 = load(p[i + 1]), v2 = load(p[i + 2]), v3 = load(p[i + 3]);
+        l0 = _mm_min_ps(v0, l0);
+        l1 = _mm_min_ps(v1, l1);
+        l2 = _mm_min_ps(v2, l2);
+        l3 = _mm_min_ps(v3, l3);
+        h0 = _mm_max_ps(v0, h0);
+        h1 = _mm_max_ps(v1, h1);
+        h2 = _mm_max_ps(v2, h2);
+        h3 = _mm_max_ps(v3, h3);
+    }
+    for (; i < n; ++i) {
+        const __m128 v = load(p[i]);
+        l0 = _mm_min_ps(v, l0);
+        h0 = _mm_max_ps(v, h0);
+    }
+    l0 = _mm_min_ps(l3, _mm_min_ps(l2, _mm_min_ps(l1, l0)));
+    h0 = _mm_max_ps(h3, _mm_max_ps(h2, _mm_max_ps(h1, h0)));
+    float lv[4], hv[4];
+    _mm_storeu_ps(lv, l0);
+    _mm_storeu_ps(hv, h0);
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = lv[c];
+        hi[c] = hv[c];
+    }
+#else
+    for (int c = 0; c < 3; ++c) {
+        lo[c] = kMax;
+        hi[c] = -kMax;
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (int c = 0; c < 3; ++c) {
+            if (p[i][size_t(c)] < lo[c]) lo[c] = p[i][size_t(c)];
+            if (p[i][size_t(c)] > hi[c]) hi[c] = p[i][size_t(c)];
+        }
+#endif
+    for (int c = 0; c < 3; ++c) {
+        if (lo[c] == 0.0f || hi[c] == 0.0f)
+            for (size_t j = 0; j < n; ++j)
+                if (p[j][size_t(c)] == 0.0f) {
+                    if (lo[c] == 0.0f) lo[c] = p[j][size_t(c)];
+                    if (hi[c] == 0.0f) hi[c] = p[j][size_t(c)];
+                    break;
+                }
+        low[size_t(c)] = lo[c];
+        high[size_t(c)] = hi[c];
+    }
+}
+
+}  // namespace
+
 void DimBatch::updateRenderData()
 {
     if (!dirtyFlags[2]) return;
@@ -105,21 +176,23 @@ void DimBatch::updateRenderData()
     VORN::Aabb box;
     {
         std::lock_guard<VORN::LightweightMutex> lock(itemMutex_);
-        lines = std::make_shared<Vector3Array>(items_.size() * 6);
-        ticks = std::make_shared<Vector3Array>(items_.size() * 4);
-        Vector3* lp = lines->data();
-        Vector3* tp = ticks->data();
-        Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-        for (const auto& item : items_) {
-            item->copyVertices(lp, tp);
-            for (int k = 0; k < 6; ++k) {
-                lo.makeFloor(lp[k]);
-                hi.makeCeil(lp[k]);
-            }
-            lp += 6;
-            tp += 4;
+        // Reserved and appended to, not filled first and then overwritten.
+        lines = std::make_shared<Vector3Array>();
+        ticks = std::make_shared<Vector3Array>();
+        lines->reserve(items_.size() * 6);
+        ticks->reserve(items_.size() * 4);
+        // The items lie apart on the heap: the vertices of one a few places on are fetched
+        // while this one is copied.
+        const size_t count = items_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i + 6 < count) items_[i + 6]->prefetchVertices();
+            items_[i]->appendVertices(*lines, *ticks);
         }
-        if (!items_.empty()) box.setExtents(lo, hi);
+        if (!items_.empty()) {
+            Vector3 lo, hi;
+            extremes(lines->data(), lines->size(), lo, hi);
+            box.setExtents(lo, hi);
+        }
     }
     // The index lists are 0 .. n-1: the previous ones serve again when the counts are the same
     // (they are never changed once made).

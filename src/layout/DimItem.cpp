@@ -80,6 +80,13 @@ void DimItem::copyVertices(Vector3* lines, Vector3* ticks) const
     std::copy(tickVertices.begin(), tickVertices.end(), ticks);
 }
 
+void DimItem::appendVertices(Vector3Array& lines, Vector3Array& ticks) const
+{
+    SpinGuard guard(vertexLock_);
+    for (const Vector3& v : lineVertices) lines.push_back(v);
+    for (const Vector3& v : tickVertices) ticks.push_back(v);
+}
+
 void DimItem::writeLabel(const std::string& text)
 {
     lengthText = text;

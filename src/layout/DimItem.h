@@ -16,6 +16,7 @@
 #include <string>
 
 #include "layout/dim_style.h"
+#include "render/MeshArrays.h"
 #include "render/overlay/OverlayEvents.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/UTFString.h"
@@ -56,6 +57,15 @@ public:
     std::array<VORN::Vector3, 4> tickVerticesCopy() const;
     // Both arrays into six and four places, under one hold of the spin lock.
     void copyVertices(VORN::Vector3* lines, VORN::Vector3* ticks) const;
+    // Both arrays appended to the given ones, under one hold of the spin lock.
+    void appendVertices(Vector3Array& lines, Vector3Array& ticks) const;
+    // Asks the processor for the vertices and the spin lock ahead of an appendVertices.
+    void prefetchVertices() const
+    {
+        __builtin_prefetch(lineVertices.data());
+        __builtin_prefetch(tickVertices.data());
+        __builtin_prefetch(&vertexLock_, 1);
+    }
     // The unit direction in which a typed value moves the moving end.
     VORN::Vector3 editDirection() const;
 

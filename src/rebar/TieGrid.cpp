@@ -323,7 +323,9 @@ std::vector<TieGridRow> groupTieGridRows(std::vector<TieGridBox> boxes, int32_t 
     return rows;
 }
 
-void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32_t value)
+// The walk as first written: every column's flags and start position worked out again for
+// each row, the walked crossings in an ordered set.
+static void generateTiesLiteral(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32_t value)
 {
     L.ties.clear();
     for (const auto* list : {&L.boxesA, &L.boxesB})
@@ -398,6 +400,105 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
                     TieRecord tie;
                     if (!makeTie(L, crossing, c == 0 || c == columnCount - 1, tie)) continue;
                     placed.insert({r, c});
+                    L.ties[tie.targetGroup].push_back(tie);
+                }
+            }
+            if (L.alternateRows == 1 && selected && !pattern) parity ^= 1;
+        }
+    }
+    if (!L.deferApply)
+        applyTies(L);
+}
+
+void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32_t value)
+{
+    if (L.literalWalk) return generateTiesLiteral(L, rowStart, columnStart, value);
+    L.ties.clear();
+    for (const auto* list : {&L.boxesA, &L.boxesB})
+        for (const TieGridBox& box : *list)
+            if (box.targetGroup) L.ties[box.targetGroup];
+    L.rowsA = groupTieGridRows(L.boxesA, L.axisV, L.axisU, L.mergeRowsA);
+    L.rowsB = groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB);
+    const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
+    if (rowCount == 0 || columnCount == 0) {
+        if (!L.deferApply)
+            applyTies(L);
+        return;
+    }
+
+    const int32_t columnMode = rowStart != 0 ? columnStart : (columnStart == 1 ? 1 : -1);
+    const auto columnPasses = walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod));
+    const int32_t rowPeriod = std::max(1, L.rowPeriod), columnPeriod = std::max(1, L.columnPeriod);
+    // What the column walks read of the columns, the same for every row: worked out once.
+    std::vector<uint8_t> columnIsForced(static_cast<size_t>(columnCount));
+    std::vector<uint8_t> columnIsPattern(static_cast<size_t>(columnCount));
+    for (int32_t c = 0; c < columnCount; ++c) {
+        columnIsForced[size_t(c)] = hasCodeZero(L.rowsB[size_t(c)]) || inSet(L.forcedColumns, c, columnCount);
+        columnIsPattern[size_t(c)] = inSet(L.patternColumns, c, columnCount);
+    }
+    std::vector<int32_t> columnStartPos;
+    for (const auto& cpass : columnPasses)
+        columnStartPos.push_back(startPosition(cpass, L.rowsB, L.axisU, L.columnGap));
+    // A crossing walked twice gets one tie: one flag per crossing.
+    std::vector<uint8_t> placed(size_t(rowCount) * size_t(columnCount), 0);
+    int32_t parity = 0;
+
+    for (const auto& pass : walkPasses(rowCount, rowStart, rowPeriod)) {
+        const bool forwards = pass.size() < 2 || pass.front() < pass.back();
+        const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
+        int32_t counter = 0;
+        bool anchorReached = false, startReached = false;
+        for (size_t p = 0; p < pass.size(); ++p) {
+            const int32_t r = pass[p];
+            const TieGridRow& row = L.rowsA[size_t(r)];
+            const bool forced = hasCodeZero(row) || inSet(L.forcedRows, r, rowCount);
+            const bool pattern = inSet(L.patternRows, r, rowCount);
+            anchorReached = anchorReached || int32_t(p) == L.anchorRow;
+            startReached = startReached || int32_t(p) == rowStartPos;
+            bool selected = false;
+            if (forced || pattern) {
+                selected = true;
+                counter = pattern ? 1 : 0;
+            } else if (anchorReached && startReached) {
+                selected = counter % rowPeriod == 0;
+                ++counter;
+            } else {
+                counter = 0;
+            }
+            const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
+            if (edgeRow) selected = true;
+
+            for (size_t w = 0; w < columnPasses.size(); ++w) {
+                const auto& cpass = columnPasses[w];
+                const int32_t colStartPos = columnStartPos[w];
+                int32_t cCounter = 0;
+                bool cAnchor = false, cStart = false;
+                for (size_t q = 0; q < cpass.size(); ++q) {
+                    const int32_t c = cpass[q];
+                    const TieGridRow& column = L.rowsB[size_t(c)];
+                    const bool cForced = columnIsForced[size_t(c)] != 0;
+                    const bool cPattern = columnIsPattern[size_t(c)] != 0;
+                    cAnchor = cAnchor || int32_t(q) == L.anchorColumn;
+                    cStart = cStart || int32_t(q) == colStartPos;
+                    bool cSelected = false;
+                    if (cPattern) {
+                        cSelected = true;
+                        cCounter = 1;
+                    } else if (cForced) {
+                        cSelected = true;
+                        cCounter = 0;
+                    } else if (cAnchor && cStart) {
+                        cSelected = cCounter % columnPeriod == parity;
+                        ++cCounter;
+                    }
+                    const bool examined = cForced || forced || (selected && (cSelected || edgeRow));
+                    uint8_t& walked = placed[size_t(r) * size_t(columnCount) + size_t(c)];
+                    if (!examined || walked) continue;
+                    const Crossing crossing = crossRowAndColumn(L, row, column);
+                    if (!crossing.aLow) continue;
+                    TieRecord tie;
+                    if (!makeTie(L, crossing, c == 0 || c == columnCount - 1, tie)) continue;
+                    walked = 1;
                     L.ties[tie.targetGroup].push_back(tie);
                 }
             }

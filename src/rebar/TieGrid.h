@@ -66,6 +66,9 @@ struct TieGridLayout {
     // Set: generateTies only fills `ties`; the caller lays them (applyTies) when it has gathered
     // the ties of several grids.
     bool deferApply = false;
+    // Set: the walk works out every column's flags again for each row and keeps the walked
+    // crossings in an ordered set, as first written (the same ties; kept to check against).
+    bool literalWalk = false;
 
     // Ties of the last generation per target group (groups of the boxes without ties are listed
     // with none).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 
@@ -58,6 +59,48 @@ void sortByKey(std::vector<SegmentProcessor::Segment*>& list, Key key)
     std::vector<SegmentProcessor::Segment*> sorted(list.size());
     for (size_t i = 0; i < order.size(); ++i) sorted[i] = list[order[i].second];
     list.swap(sorted);
+}
+
+// Order-preserving unsigned form of a sort key: equal keys give equal forms (both zeros give
+// one form), a < b gives form(a) < form(b).
+uint64_t orderForm(double v)
+{
+    uint64_t bits;
+    const double z = v + 0.0;  // -0 becomes +0
+    std::memcpy(&bits, &z, sizeof bits);
+    return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+// Stable least-significant-digit radix sort of (form, index) pairs by form, eleven bits a pass;
+// passes in which every form has the same digit are skipped. The result is the order a stable
+// comparison sort by the keys gives (equal forms keep their order of entry).
+void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
+{
+    constexpr int kBits = 11, kPasses = 6;
+    constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+    const size_t n = items.size();
+    if (n < 2) return;
+    std::vector<std::pair<uint64_t, uint32_t>> other(n);
+    std::vector<uint32_t> counts(size_t(kPasses) << kBits, 0);
+    for (const auto& it : items)
+        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kBits) + ((it.first >> (kBits * d)) & kMask)];
+    auto* from = &items;
+    auto* to = &other;
+    for (int d = 0; d < kPasses; ++d) {
+        uint32_t* c = counts.data() + (size_t(d) << kBits);
+        if (c[(items[0].first >> (kBits * d)) & kMask] == n) continue;
+        uint32_t sum = 0;
+        for (size_t k = 0; k <= kMask; ++k) {
+            const uint32_t v = c[k];
+            c[k] = sum;
+            sum += v;
+        }
+        const auto* src = from->data();
+        auto* dst = to->data();
+        for (size_t i = 0; i < n; ++i) dst[c[(src[i].first >> (kBits * d)) & kMask]++] = src[i];
+        std::swap(from, to);
+    }
+    if (from != &items) items.swap(other);
 }
 
 // unionIntervalLists(a, b, 0) with the same steps, its two scans made binary searches (both
@@ -178,11 +221,29 @@ void SegmentProcessor::addItems(const std::vector<std::shared_ptr<BaseObject>>& 
     }
 }
 
-void SegmentProcessor::groupByDirection(double a, double b)
+void SegmentProcessor::groupByDirection(double a, double b) { groupByDirection(a, b, nullptr); }
+
+void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactLine>* compact)
 {
-    for (Segment& s : segments) {
-        s.normalise();
-        s.members.clear();
+    // The default path reads and writes each record in two passes in memory order (the records
+    // are large), keeping the lengths and angles it needs between them in arrays.
+    const size_t n = segments.size();
+    std::vector<double> lengthOf, angleOf;
+    if (comparisonSorts) {
+        for (Segment& s : segments) {
+            s.normalise();
+            s.members.clear();
+        }
+    } else {
+        lengthOf.resize(n);
+        angleOf.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            Segment& s = segments[i];
+            s.normalise();
+            s.members.clear();
+            lengthOf[i] = s.length;
+            angleOf[i] = s.signedAngle();
+        }
     }
     const double h = std::cos(a / 2);
 
@@ -197,10 +258,17 @@ void SegmentProcessor::groupByDirection(double a, double b)
 
     // Longest first (ties in the order of adding), walked through an order of the records,
     // which stay where they are.
-    const size_t n = segments.size();
     std::vector<std::pair<double, uint32_t>> byLength(n);
-    for (size_t i = 0; i < n; ++i) byLength[i] = {-segments[i].length, uint32_t(i)};
-    std::sort(byLength.begin(), byLength.end());
+    if (comparisonSorts) {
+        for (size_t i = 0; i < n; ++i) byLength[i] = {-segments[i].length, uint32_t(i)};
+        std::sort(byLength.begin(), byLength.end());
+    } else {
+        // The same order by a stable radix sort of the lengths' order forms.
+        std::vector<std::pair<uint64_t, uint32_t>> forms(n);
+        for (size_t i = 0; i < n; ++i) forms[i] = {orderForm(-lengthOf[i]), uint32_t(i)};
+        radixSortForms(forms);
+        for (size_t i = 0; i < n; ++i) byLength[i] = {-lengthOf[forms[i].second], forms[i].second};
+    }
     directionGroups.clear();
     mergedLines.clear();
     mergedByDirection.clear();
@@ -208,10 +276,12 @@ void SegmentProcessor::groupByDirection(double a, double b)
     // Angles in memory order, then gathered into length order (the records are large: read
     // each once, in order).
     std::vector<double> angle(n);
-    {
+    if (comparisonSorts) {
         std::vector<double> byIndex(n);
         for (size_t i = 0; i < n; ++i) byIndex[i] = segments[i].signedAngle();
         for (size_t i = 0; i < n; ++i) angle[i] = byIndex[byLength[i].second];
+    } else {
+        for (size_t i = 0; i < n; ++i) angle[i] = angleOf[byLength[i].second];
     }
     // Group of each record, the direction keys set afterwards in memory order.
     std::vector<uint32_t> groupOf(n, 0);
@@ -265,7 +335,12 @@ void SegmentProcessor::groupByDirection(double a, double b)
         std::reverse(group.begin(), group.end());
         for (size_t i = 0; i < group.size();) {
             size_t j = i + 1;
-            while (j < group.size() && group[j]->length == group[i]->length) ++j;
+            if (comparisonSorts)
+                while (j < group.size() && group[j]->length == group[i]->length) ++j;
+            else
+                while (j < group.size() && lengthOf[size_t(group[j] - segments.data())] ==
+                                               lengthOf[size_t(group[i] - segments.data())])
+                    ++j;
             if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
             i = j;
         }
@@ -282,6 +357,7 @@ void SegmentProcessor::groupByDirection(double a, double b)
         references.push_back({rdx, rdy, rcos});
     }
     // Every member takes its group's reference direction (in memory order).
+    if (compact) compact->resize(n);
     for (size_t i = 0; i < n; ++i) {
         Segment& s = segments[i];
         const Reference& r = references[groupOf[i]];
@@ -292,11 +368,17 @@ void SegmentProcessor::groupByDirection(double a, double b)
         s.along = s.x0 * r.cosine + s.y0 * r.dy;
         s.offset = s.y0 * r.cosine - s.x0 * r.dy;
         s.sortKey = (keyPart(s.offset, b) << 32) | keyPart(s.along, b);
+        if (compact) (*compact)[i] = {s.offset, s.along, s.length, s.x0, s.y0, s.x1, s.y1, s.userFlags, &s};
     }
 }
 
 void SegmentProcessor::mergeCollinearSegments(double a, double b)
 {
+    if (!comparisonSorts) {
+        std::vector<CompactLine> lines;
+        groupByDirection(a, b, &lines);
+        return mergeGroupedSegments(b, lines);
+    }
     groupByDirection(a, b);
     // Offsets and alongs in memory order, read through the index of a record.
     const Segment* base = segments.data();
@@ -352,6 +434,99 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
                     end = sAlong + lengthOf[size_t(s - base)];
                 }
             }
+        }
+        mergedLines.insert(mergedLines.end(), heads.begin(), heads.end());
+        mergedByDirection.push_back(std::move(heads));
+    }
+}
+
+void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactLine>& lines)
+{
+    // The steps of the record-by-record merge above on compact copies of what it reads (taken
+    // by the grouping's last pass over the records), each group's copies gathered in offset
+    // order (a collinear set is a run of them); each head's record is written once, when
+    // complete.
+    using Line = CompactLine;
+    const Segment* base = segments.data();
+    std::vector<Line> ordered;
+    std::vector<std::pair<uint64_t, uint32_t>> order;
+    std::vector<std::pair<double, uint32_t>> byAlong;
+    std::vector<Segment*> joined;
+    for (auto& group : directionGroups) {
+        const size_t m = group.size();
+        order.resize(m);
+        for (size_t i = 0; i < m; ++i) order[i] = {orderForm(lines[size_t(group[i] - base)].offset), uint32_t(i)};
+        if (m < 256) {
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+        } else {
+            radixSortForms(order);
+        }
+        ordered.resize(m);
+        for (size_t i = 0; i < m; ++i) ordered[i] = lines[size_t(group[order[i].second] - base)];
+        std::vector<Segment*> heads;
+        size_t i = 0;
+        while (i < m) {
+            // One collinear set: offsets strictly inside the window stretched by each joiner.
+            const double lo = ordered[i].offset;
+            double hi = lo;
+            size_t j = i + 1;
+            while (j < m && ordered[j].offset > lo - b && ordered[j].offset < hi + b) hi = std::max(hi, ordered[j++].offset);
+            // The set in along order (stable).
+            byAlong.resize(j - i);
+            for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
+            if (byAlong.size() > 1)
+                std::stable_sort(byAlong.begin(), byAlong.end(),
+                                 [](const auto& x, const auto& y) { return x.first < y.first; });
+            i = j;
+            const Line* hl = &ordered[byAlong[0].second];
+            Segment* head = hl->record;
+            uint64_t flags = hl->flags;
+            bool extended = false;
+            double hx0 = hl->x0, hy0 = hl->y0, hx1 = 0, hy1 = 0, headAlong = hl->along;
+            double end = headAlong + hl->length;
+            joined.clear();
+            auto close = [&] {
+                head->userFlags = flags;
+                if (!joined.empty()) head->members.insert(head->members.end(), joined.begin(), joined.end());
+                if (!extended) return;
+                head->x1 = hx1;
+                head->y1 = hy1;
+                const double dx = hx1 - hx0, dy = hy1 - hy0;
+                head->length = std::sqrt(dx * dx + dy * dy);
+                if (head->length > 0) {
+                    head->dirX = dx / head->length;
+                    head->dirY = dy / head->length;
+                }
+            };
+            heads.push_back(head);
+            for (size_t k = 1; k < byAlong.size(); ++k) {
+                const Line& sl = ordered[byAlong[k].second];
+                if (sl.along <= end + b) {
+                    flags |= sl.flags;
+                    joined.push_back(sl.record);
+                    if (sl.along + sl.length >= end) {
+                        extended = true;
+                        hx1 = sl.x1;
+                        hy1 = sl.y1;
+                        // The length the head's record takes: from its start to the new end.
+                        const double dx = hx1 - hx0, dy = hy1 - hy0;
+                        end = headAlong + std::sqrt(dx * dx + dy * dy);
+                    }
+                } else {
+                    close();
+                    head = sl.record;
+                    heads.push_back(head);
+                    flags = sl.flags;
+                    extended = false;
+                    joined.clear();
+                    hx0 = sl.x0;
+                    hy0 = sl.y0;
+                    headAlong = sl.along;
+                    end = sl.along + sl.length;
+                }
+            }
+            close();
         }
         mergedLines.insert(mergedLines.end(), heads.begin(), heads.end());
         mergedByDirection.push_back(std::move(heads));

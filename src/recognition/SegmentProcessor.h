@@ -113,8 +113,21 @@ public:
     std::vector<Segment> segments;
     std::vector<std::vector<Segment*>> directionGroups;
     double centre[2] = {0, 0};
+    // The grouping and merge by comparison sorts, reading and writing the records as they go;
+    // the default gives the same heads by radix sorts over a compact copy of what it reads.
+    bool comparisonSorts = false;
 
 private:
+    // What the merge reads of a record, copied in memory order.
+    struct CompactLine {
+        double offset, along, length, x0, y0, x1, y1;
+        uint64_t flags;
+        Segment* record;
+    };
+    // groupByDirection, also filling `compact` (when given) after the grouping.
+    void groupByDirection(double a, double b, std::vector<CompactLine>* compact);
+    // The merge of the direction groups (mergeCollinearSegments' second step, default path).
+    void mergeGroupedSegments(double b, const std::vector<CompactLine>& lines);
     template <class DistanceTest>
     void pairSearch(float minLength, float quantum, int64_t maxSteps, float maxLengthDifference, float minDistance,
                     const DistanceTest& test);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
@@ -172,6 +175,53 @@ TEST(DimBatchTest, RenderArraysCollectEveryItemAndClearEmptiesThem)
     // A batch that is not held by a shared pointer cannot link its items.
     DimBatch loose;
     EXPECT_THROW(loose.createDimItem(), std::bad_weak_ptr);
+}
+
+// The rebuild appending to reserved arrays and taking the box in interleaved walks gives the
+// arrays and box of the filled copy walked vertex by vertex (kept here as it was): random items,
+// vertices set to both zeros, NaNs and the float limits.
+TEST(DimBatchTest, RebuildMatchesTheFilledCopyBitForBit)
+{
+    std::mt19937 rng(63);
+    const float specials[] = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(), 1e-30f, -2.5f};
+    auto same = [](const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int round = 0; round < 60; ++round) {
+        auto batch = makeObject<DimBatch>();
+        const size_t n = size_t(rng() % 9 == 0 ? 0 : 1 + rng() % 300);
+        std::uniform_real_distribution<float> pos(-50, 50);
+        for (size_t i = 0; i < n; ++i) {
+            const Vector3 a(pos(rng), 0, pos(rng));
+            const Vector3 b = rng() % 2 ? Vector3(pos(rng), 0, a.z) : Vector3(a.x, 0, pos(rng));
+            auto it = item(*batch, a, b, 0.1f * float(rng() % 5));
+            // Some vertices overwritten with special values (what the copy takes, bit for bit).
+            for (auto* v : {&it->lineVertices[rng() % 6], &it->tickVertices[rng() % 4]})
+                if (rng() % 3 == 0) (*v)[rng() % 3] = specials[rng() % 7];
+            if (round % 5 == 0)
+                for (auto& v : it->lineVertices) v.y = rng() % 2 ? 0.0f : -0.0f;
+        }
+        batch->dirtyFlags[2] = 1;
+        batch->updateRenderData();
+
+        const auto items = batch->items();
+        Vector3Array lines(items.size() * 6), ticks(items.size() * 4);
+        Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->copyVertices(lines.data() + 6 * i, ticks.data() + 4 * i);
+            for (int k = 0; k < 6; ++k) {
+                lo.makeFloor(lines[6 * i + size_t(k)]);
+                hi.makeCeil(lines[6 * i + size_t(k)]);
+            }
+        }
+        ASSERT_EQ(batch->lineVertices->size(), lines.size());
+        ASSERT_EQ(batch->tickVertices->size(), ticks.size());
+        for (size_t i = 0; i < lines.size(); ++i) ASSERT_TRUE(same((*batch->lineVertices)[i], lines[i])) << i;
+        for (size_t i = 0; i < ticks.size(); ++i) ASSERT_TRUE(same((*batch->tickVertices)[i], ticks[i])) << i;
+        VORN::Aabb want;
+        if (!items.empty()) want.setExtents(lo, hi);
+        EXPECT_TRUE(same(batch->bounds.getMinimum(), want.getMinimum())) << "round " << round;
+        EXPECT_TRUE(same(batch->bounds.getMaximum(), want.getMaximum())) << "round " << round;
+    }
 }
 
 TEST(DimBatchTest, LabelsTurnToReadFromAboveAndMirror)

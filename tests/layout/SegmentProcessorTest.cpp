@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iomanip>
 #include <random>
@@ -350,4 +351,81 @@ TEST(SegmentProcessorTest, ObjectsGiveTheirDrawingLines)
     ASSERT_EQ(p.segments.size(), 3u);
     EXPECT_EQ(p.segments[0].userFlags, ~uint64_t(0));
     EXPECT_EQ(p.segments[1].y1, 1.0);  // (x, z) as the plan point
+}
+
+namespace {
+
+// Everything the grouping and merge leave in a processor, with record pointers as indices.
+std::string mergeState(const SegmentProcessor& p)
+{
+    std::ostringstream out;
+    out << std::setprecision(17);
+    const SegmentProcessor::Segment* base = p.segments.data();
+    for (const auto& s : p.segments) {
+        out << s.x0 << ' ' << s.y0 << ' ' << s.x1 << ' ' << s.y1 << ' ' << s.dirX << ' ' << s.dirY << ' ' << s.length
+            << ' ' << s.classCosine << ' ' << s.along << ' ' << s.offset << ' ' << s.directionClass << ' ' << s.sortKey
+            << ' ' << s.userFlags << " [";
+        for (const auto* m : s.members) out << (m - base) << ' ';
+        out << "]\n";
+    }
+    for (const auto& group : p.directionGroups) {
+        out << "group";
+        for (const auto* s : group) out << ' ' << (s - base);
+        out << '\n';
+    }
+    for (const auto& heads : p.mergedByDirection) {
+        out << "heads";
+        for (const auto* s : heads) out << ' ' << (s - base);
+        out << '\n';
+    }
+    out << "merged";
+    for (const auto* s : p.mergedLines) out << ' ' << (s - base);
+    return out.str();
+}
+
+}  // namespace
+
+// The radix-sorted merge over a compact copy gives the records, groups and heads of the
+// comparison-sorted record-by-record merge: long and short direction groups, exact repeats,
+// touching runs, both zeros and lines crossing the origin.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMerge)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 40; ++round) {
+        const size_t n = round < 10 ? size_t(5 + round * 3) : size_t(200 + rng() % 4000);
+        const int directions = 1 + int(rng() % 20);
+        const double span = round % 3 == 0 ? 2.0 : 200.0;
+        std::vector<std::array<double, 5>> raw;
+        while (raw.size() < n) {
+            const double r = unit(rng);
+            double a = r < 0.4 ? 0 : r < 0.8 ? M_PI / 2 : double(rng() % directions) * M_PI / directions;
+            if (unit(rng) < 0.05) a += (unit(rng) - 0.5) * 0.004;  // near a direction, within the tolerance
+            const double dx = std::cos(a), dy = std::sin(a);
+            const double off = std::floor(unit(rng) * span * 5) / 5 - span / 2 + (unit(rng) < 0.3 ? 0.0005 : 0);
+            const double s = std::floor((unit(rng) - 0.5) * span * 4) / 4, l = 0.25 * double(1 + rng() % 12);
+            std::array<double, 5> seg{s * dx - off * dy, s * dy + off * dx, (s + l) * dx - off * dy,
+                                      (s + l) * dy + off * dx, double(uint64_t(1) << (rng() % 8))};
+            if (unit(rng) < 0.5) {
+                std::swap(seg[0], seg[2]);
+                std::swap(seg[1], seg[3]);
+            }
+            raw.push_back(seg);
+            if (unit(rng) < 0.1) raw.push_back(seg);  // an exact repeat
+            if (unit(rng) < 0.02) raw.push_back({-0.0, 0.0, 0.0, -0.0, 1});  // refused: too short
+            if (unit(rng) < 0.03) raw.push_back({-0.0, -1.0, 0.0, 1.0, 2});  // on the axis, both zeros
+        }
+        const double angle = round % 2 ? 0.008726535 : 0.0034906601, quantum = round % 4 ? 0.001 : 0.0004;
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        for (auto* p : {&plain, &fast})
+            for (const auto& r : raw) p->addSegment(r[0], r[1], r[2], r[3], uint64_t(r[4]));
+        plain.mergeCollinearSegments(angle, quantum);
+        fast.mergeCollinearSegments(angle, quantum);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+        // A second merge of the same processor (records merged once already) agrees too.
+        plain.mergeCollinearSegments(angle, quantum);
+        fast.mergeCollinearSegments(angle, quantum);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round << ", again";
+    }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <set>
 
 #include "rebar/AnchorPlate.h"
@@ -340,4 +342,76 @@ TEST(TieGrid, RowGapStartsCountingAfterTheJump)
     std::set<int> tiedRows;
     for (const auto& [row, column] : g.tied()) tiedRows.insert(row);
     EXPECT_EQ(tiedRows, (std::set<int>{0, 5}));  // y = 0 and y = 1.0
+}
+
+// The walk with each column's flags and start worked out once and a flag per crossing gives the
+// ties of the walk as first written, in the same order: random grids with gaps, periods,
+// forced and pattern rows and columns (negative from the end), code-zero boxes, anchors, both
+// start modes and edge rows.
+TEST(TieGrid, WalkMatchesTheLiteralWalk)
+{
+    std::mt19937 rng(63);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    size_t placed = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int rows = 1 + pick(9), columns = 1 + pick(9);
+        std::vector<std::shared_ptr<RebarData>> a, b;
+        auto group = std::make_shared<RebarBatch>();
+        float y = 0;
+        for (int i = 0; i < rows; ++i) {
+            y += pick(4) == 0 ? 0.5f : 0.2f;  // some gaps wider than the others
+            a.push_back(straightBarBetween(Vector3(-0.1f, y, 0), Vector3(0.2f * float(columns), y, 0),
+                                           0.004f + 0.001f * float(pick(3))));
+        }
+        float x = 0;
+        for (int j = 0; j < columns; ++j) {
+            x += pick(4) == 0 ? 0.45f : 0.2f;
+            b.push_back(straightBarBetween(Vector3(x, -0.1f, 0.03f), Vector3(x, y + 0.1f, 0.03f)));
+        }
+        TieGridLayout base = barSpecDefaults();
+        appendBarBoxes(base, a, group.get(), 0.003f, pick(5) == 0 ? 0 : 1, false);
+        appendBarBoxes(base, b, group.get(), 0.003f, 1, true);
+        for (auto& box : base.boxesB)
+            if (pick(8) == 0) box.groupCode = pick(2);
+        auto someOf = [&](int count) {
+            std::set<int32_t> out;
+            for (int k = pick(3); k > 0; --k) out.insert(pick(count) - (pick(2) ? count : 0));
+            return out;
+        };
+        base.forcedRows = someOf(rows);
+        base.forcedColumns = someOf(columns);
+        base.patternRows = someOf(rows);
+        base.patternColumns = someOf(columns);
+        base.rowPeriod = 1 + pick(3);
+        base.columnPeriod = 1 + pick(3);
+        base.rowGap = pick(3) == 0 ? 0.3f : 0.0f;
+        base.columnGap = pick(3) == 0 ? 0.3f : 0.0f;
+        base.anchorRow = pick(3);
+        base.anchorColumn = pick(3);
+        base.alternateRows = pick(2);
+        base.endFlagsA = pick(4);
+        base.endFlagsB = pick(4);
+        base.deferApply = true;
+        const int32_t rowStart = pick(3), columnStart = pick(3), value = pick(2);
+        TieGridLayout literal = base, walk = base;
+        literal.literalWalk = true;
+        generateTies(literal, rowStart, columnStart, value);
+        generateTies(walk, rowStart, columnStart, value);
+        ASSERT_EQ(walk.ties.size(), literal.ties.size()) << "round " << round;
+        for (const auto& [g, ties] : literal.ties) {
+            const auto& mine = walk.ties.at(g);
+            ASSERT_EQ(mine.size(), ties.size()) << "round " << round;
+            placed += ties.size();
+            for (size_t i = 0; i < ties.size(); ++i) {
+                EXPECT_EQ(std::memcmp(&mine[i].start, &ties[i].start, sizeof(Vector3)), 0) << round << " " << i;
+                EXPECT_EQ(std::memcmp(&mine[i].end, &ties[i].end, sizeof(Vector3)), 0) << round << " " << i;
+                EXPECT_EQ(mine[i].turnCode, ties[i].turnCode);
+                EXPECT_EQ(mine[i].radius, ties[i].radius);
+                EXPECT_EQ(mine[i].startOffset, ties[i].startOffset);
+                EXPECT_EQ(mine[i].endOffset, ties[i].endOffset);
+                EXPECT_EQ(mine[i].targetGroup, ties[i].targetGroup);
+            }
+        }
+    }
+    EXPECT_GT(placed, 300u);
 }
