@@ -1,16 +1,20 @@
 // A design office's job played in the running window system under a virtual X server, the way a
-// user does it: the plan drawing of a two-storey building (tests/data/job/job_plan.py, written
-// with python3-ezdxf) is imported through the layer setting panel (the file dialog scripted), its
-// layers are assigned by the panel's buttons and a click on an item of each layer, both storeys
-// get their ranges and base points, the recognition runs on a pool of workers (the beams take their
-// plan notation), the model settings panel builds the members, and the prefabrication panel makes
-// every beam and column precast. The export dialog then writes, by clicks, the detail sheets and
-// workbooks of every member kind (read by python3-ezdxf and openpyxl, counted against the model)
-// and the IFC model of both storeys (read by web-ifc, one element a member); the project is saved,
-// opened again with the same members and saves the same model twice. Last, in a new project, the
-// same building from its GFC file (tests/data/gfc/job_building.gfc, written by make_fixtures.py)
-// comes in through the GFC import dialog, and its members go through the same sheets and
-// workbooks. Screenshots job_*.png lie in the working folder.
+// user does it: from the start page a new project by the ribbon's "新建"; the plan drawing of a
+// two-storey building (tests/data/job/job_plan.py, written with python3-ezdxf) imported through
+// the layer setting panel (the file dialog scripted), its layers assigned by the panel's buttons
+// and a click on an item of each layer, both storeys with their ranges and base points, the
+// recognition on a pool of workers (the beams take their plan notation), the members built by the
+// model settings panel, every beam and column made precast by the prefabrication panel, the
+// walls' door and windows typed in. The export dialog then writes, by clicks, the detail sheets,
+// overviews and workbooks of every member kind, the floor plans, the IFC model and the Unitechnik
+// files; the web model goes to a loopback server and the lifting-check reports come from the
+// ribbon. Every file is read by its own reader (python3-ezdxf and LibreCAD's dxf2pdf, openpyxl and
+// LibreOffice, python3-docx, web-ifc, three, flatc, golden files) and counted against the model.
+// The project is saved, opened again with the same members, saves the same model twice, and an
+// edit after the reopening is taken back by "u". Last, in a new project, the same building from
+// its GFC file (tests/data/gfc/job_building.gfc, written by make_fixtures.py) comes in through
+// the GFC import dialog, and its members go through the same sheets and workbooks. Screenshots
+// job_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui). The steps after the model is
 // built are members of the fixture, each in a source of its own.
 #pragma once

@@ -1,5 +1,6 @@
 // The whole job's test case: see WholeJobWindow.h.
 #include "WholeJobWindow.h"
+#include "dialogs/GUI_ProjectFile.h"
 
 namespace jobtest {
 
@@ -108,6 +109,30 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
                                        std::string(KVTA_SOURCE_DIR) + "/tests/data/job/job_plan.py", dxf.string()}),
               0);
     ObjectManager& objects = ObjectManager::getSingleton();
+
+    // 0. The program starts on its start page over the empty model; the ribbon's file page and
+    // its "新建" start a new project, which rebuilds the main window: the test takes the new one.
+    ASSERT_TRUE(main->projectFile && main->projectFile->visible);
+    apptest::shoot("job_start_page.png");
+    {
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* filePage = ribbon->findWindow("file");
+        for (const auto& [tab, page] : ribbon->tabButtons())
+            if (page == filePage)
+                ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
+        ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
+        GUI_Main* before = main;
+        ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->mainMenu->control("file/new")));
+        ASSERT_TRUE(framesUntil([&] { return GUI_Main::getSingletonPtr() != before || !system->pendingFlag; }));
+        frames(10);
+        main = GUI_Main::getSingletonPtr();
+        ASSERT_NE(main, nullptr);
+        layers = main->layerSetting.get();
+        mainX = xWindow("KVTA-");
+        ASSERT_FALSE(mainX.empty());
+        EXPECT_TRUE(objects.currentBuilding().floors.empty());
+    }
 
     // 1. The drawing in, its layers assigned.
     StrReferenceGraph* imported = importThroughPanel(dxf.string(), "BEAM");
