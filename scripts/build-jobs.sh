@@ -13,3 +13,19 @@ kvta_build_jobs() {
   (( by_memory < 1 )) && by_memory=1
   (( by_memory < cpus )) && echo "$by_memory" || echo "$cpus"
 }
+
+# Window tests at a time, each on its own virtual X server: one per processor, but no more than
+# one per 3 GiB of memory (a window test's program holds a sample project and its views).
+# KVTA_WINDOW_JOBS overrides it.
+kvta_window_groups() {
+  if [[ -n ${KVTA_WINDOW_JOBS:-} ]]; then
+    echo "$KVTA_WINDOW_JOBS"
+    return
+  fi
+  local cpus mem_kib by_memory
+  cpus=$(nproc)
+  mem_kib=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo 2>/dev/null)
+  by_memory=$(( ${mem_kib:-0} / (3 * 1024 * 1024) ))
+  (( by_memory < 1 )) && by_memory=1
+  (( by_memory < cpus )) && echo "$by_memory" || echo "$cpus"
+}
