@@ -3,7 +3,7 @@
 # two tests that each hold a display run at the same time, each on a live X server of its own
 # that the shared authority file opens; a test failing its first run passes on the rerun that
 # ctest's own arguments ask for, while one failing every run fails the runner; the servers are
-# gone afterwards; a bad server count is refused.
+# gone afterwards; a bad server count is refused; recorded times order a fresh folder's tests.
 #   window_tests_test.sh [CMAKE]
 set -u
 cmake=${1:-cmake}
@@ -46,9 +46,10 @@ project(planted NONE)
 enable_testing()
 add_test(NAME one COMMAND "$work/shown.sh" one "$work/run.log")
 add_test(NAME two COMMAND "$work/shown.sh" two "$work/run.log")
+add_test(NAME three COMMAND "$work/shown.sh" three "$work/run.log")
 add_test(NAME flaky COMMAND "$work/flaky.sh" "$work/flaky.marker")
 add_test(NAME broken COMMAND false)
-set_tests_properties(one two flaky broken PROPERTIES RESOURCE_GROUPS "displays:1" LABELS planted)
+set_tests_properties(one two three flaky broken PROPERTIES RESOURCE_GROUPS "displays:1" LABELS planted)
 EOF
 "$cmake" -S "$work/src" -B "$work/build" >/dev/null || { echo "FAILED: planted project configures"; exit 1; }
 
@@ -79,6 +80,22 @@ for bad in 0 x ""; do
   rc=$?
   expect "server count '$bad' is refused" test $rc -eq 2
 done
+
+# A fresh build folder starts the longest recorded tests first (CTest orders by time when it runs
+# tests at once); a folder's own record of a test outweighs the recorded times, and its other
+# entries are kept.
+printf '# name runs seconds\none 1 1\ntwo 1 50\nthree 1 30\n' >"$work/costs.txt"
+rm -rf "$work/run.log" "$work/build/Testing"
+KVTA_WINDOW_TEST_COSTS="$work/costs.txt" bash "$runner" 2 --test-dir "$work/build" -R '^(one|two|three)$' >/dev/null 2>&1
+last=$(awk '$2 == "start" {name = $1} END {print name}' "$work/run.log")
+expect "the shortest recorded test starts last (last: $last)" test "$last" = one
+record="$work/build/Testing/Temporary/CTestCostData.txt"
+printf 'one 3 100\nflaky 1 7\n---\n' >"$record"
+rm -f "$work/run.log"
+KVTA_WINDOW_TEST_COSTS="$work/costs.txt" bash "$runner" 2 --test-dir "$work/build" -R '^(one|two|three)$' >/dev/null 2>&1
+last=$(awk '$2 == "start" {name = $1} END {print name}' "$work/run.log")
+expect "the folder's own record outweighs the recorded times (last: $last)" test "$last" = three
+expect "the folder's other entries are kept" grep -q '^flaky ' "$record"
 
 [[ $status -eq 0 ]] && echo "window tests runner ok"
 exit $status
