@@ -55,7 +55,7 @@ for i in "${!args[@]}"; do
   [[ ${args[$i]} == --test-dir ]] && (( i + 1 < ${#args[@]} )) && seed_costs "${args[$((i + 1))]}"
 done
 
-spec="$_KVTA_WT_DIR/displays.json"
+displays="$_KVTA_WT_DIR/displays.json"
 {
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": ['
   sep=""
@@ -64,6 +64,6 @@ spec="$_KVTA_WT_DIR/displays.json"
     sep=", "
   done
   printf ']}]}\n'
-} >"$spec"
+} >"$displays"
 echo "window tests on ${#started[@]} virtual X servers (:${ids// / :}), one test each at a time"
-ctest "$@" -j "${#started[@]}" --resource-spec-file "$spec"
+ctest "$@" -j "${#started[@]}" --resource-spec-file "$displays"
