@@ -6,7 +6,7 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 # CI: no optimisation (-O0) and no debug info. Measured on this code, -O1 compiled four of the
 # heaviest units up to half again as long (a fifth on average) and ran a sample of 348 unit
-# test entries only 7 % faster (the dialog and panel tests spend their time in CEGUI, a system
+# test entries only 5 % faster (the dialog and panel tests spend their time in CEGUI, a system
 # library; the geometry tests ran three times as fast but are few), so on a cold compiler cache it
 # costs more than it gains. project() enters CMAKE_<LANG>_FLAGS_CI into the cache, empty, before
 # this file runs (a set(... CACHE) here would change nothing): -DCMAKE_CXX_FLAGS_CI=-O1 and
