@@ -4,11 +4,13 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
-# CI: optimised enough to run the tests quickly, no debug info to keep the build lean.
-set(CMAKE_CXX_FLAGS_CI "-O1" CACHE STRING "Flags of the CI build type")
-set(CMAKE_C_FLAGS_CI "-O1" CACHE STRING "Flags of the CI build type")
-set(CMAKE_EXE_LINKER_FLAGS_CI "" CACHE STRING "")
-set(CMAKE_SHARED_LINKER_FLAGS_CI "" CACHE STRING "")
+# CI: no optimisation (-O0) and no debug info. Measured on this code, -O1 compiled four of the
+# heaviest units up to half again as long (a fifth on average) and ran a sample of 348 unit
+# test entries only 5 % faster (the dialog and panel tests spend their time in CEGUI, a system
+# library; the geometry tests ran three times as fast but are few), so on a cold compiler cache it
+# costs more than it gains. project() enters CMAKE_<LANG>_FLAGS_CI into the cache, empty, before
+# this file runs (a set(... CACHE) here would change nothing): -DCMAKE_CXX_FLAGS_CI=-O1 and
+# -DCMAKE_C_FLAGS_CI=-O1 choose the other.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g -DNDEBUG" CACHE STRING "" FORCE)
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE CI CACHE STRING "Build type" FORCE)

@@ -31,11 +31,33 @@ bool waitUntil(Done done, int timeoutMs, int stepMs = 100)
     }
 }
 
-// xdotool with a time limit: its --sync options wait for the X server without one.
+// Whether the pointer stands at the screen point given as xdotool's two coordinate arguments.
+inline bool pointerIsAt(const std::string& x, const std::string& y)
+{
+    std::istringstream location(capture({"/usr/bin/xdotool", "getmouselocation", "--shell"}));
+    std::string atX, atY;
+    for (std::string line; std::getline(location, line);) {
+        if (line.rfind("X=", 0) == 0)
+            atX = line.substr(2);
+        else if (line.rfind("Y=", 0) == 0)
+            atY = line.substr(2);
+    }
+    return !atX.empty() && atX == x && atY == y;
+}
+
+// xdotool with a time limit: its --sync options wait for the X server without one. A
+// "mousemove --sync" to the point where the pointer already stands waits for the pointer to leave
+// that point, which it never does, until the time limit: that move is made without --sync, after
+// a pause longer than the program's longest multi-click time (1 s), so that a click there that
+// follows one on the same point stays a click of its own rather than the second of a double click.
 inline int xdotool(const std::vector<std::string>& args, int seconds = 20)
 {
     std::vector<std::string> argv = {"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
+    if (args.size() >= 4 && args[0] == "mousemove" && args[1] == "--sync" && pointerIsAt(args[2], args[3])) {
+        argv.erase(argv.begin() + 4);
+        ::usleep(1100 * 1000);
+    }
     return testsupport::runProgram(argv);
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,28 +95,54 @@ void writeFileBytes(const std::filesystem::path& file, const std::string& bytes)
 
 int runProgram(const std::vector<std::string>& argv, std::string* out, const std::string& input)
 {
+    if (argv.empty())
+        return 127;
     int inPipe[2], outPipe[2];
-    if (::pipe(inPipe) != 0 || ::pipe(outPipe) != 0)
+    if (::pipe(inPipe) != 0)
         return -1;
-    pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        ::dup2(inPipe[0], 0);
-        ::dup2(outPipe[1], 1);
+    if (::pipe(outPipe) != 0) {
+        ::close(inPipe[0]);
         ::close(inPipe[1]);
-        ::close(outPipe[0]);
-        // Tesseract's OpenMP workers spin for their turn: on a busy machine one reading of a
-        // console strip then takes minutes instead of about a second on one thread.
-        const std::string program = argv.empty() ? std::string() : argv.front();
-        if (program.size() >= 9 && program.compare(program.size() - 9, 9, "tesseract") == 0)
-            ::setenv("OMP_THREAD_LIMIT", "1", 1);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+        return -1;
+    }
+    // posix_spawn rather than fork: the window tests call tools from a process of a gigabyte and
+    // many threads, whose page tables a fork copies on every call (and whose child may not touch
+    // the environment before exec); the spawned child shares the memory until it execs.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    ::posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1]})
+        ::posix_spawn_file_actions_addclose(&actions, fd);
+    // Tesseract's OpenMP workers spin for their turn: on a busy machine one reading of a
+    // console strip then takes minutes instead of about a second on one thread.
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string(*e).rfind("OMP_THREAD_LIMIT=", 0) != 0)
+            environment.emplace_back(*e);
+    const std::string& program = argv.front();
+    if (program.size() >= 9 && program.compare(program.size() - 9, 9, "tesseract") == 0)
+        environment.emplace_back("OMP_THREAD_LIMIT=1");
+    else if (const char* limit = std::getenv("OMP_THREAD_LIMIT"))
+        environment.push_back(std::string("OMP_THREAD_LIMIT=") + limit);
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        // A program that cannot be started answers as a shell does (and as the exec of a fork did).
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1]})
+            ::close(fd);
+        if (out)
+            out->clear();
+        return 127;
     }
     ::close(inPipe[0]);
     ::close(outPipe[1]);

@@ -2,10 +2,48 @@
 // (the object factory's makers), then GoogleTest.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "app/ObjectMakers.h"
+
+namespace {
+
+// A window test run by scripts/window-tests.sh gets one of several virtual X servers from CTest:
+// a resource of type "displays" whose id is the server's number, handed over as
+// CTEST_RESOURCE_GROUP_<i>=displays and CTEST_RESOURCE_GROUP_<i>_DISPLAYS=id:<number>,slots:1.
+// The test and every program it starts then draw on that server. Without such a resource (a test
+// run on its own, under xvfb-run or a desktop) DISPLAY stays as it is.
+void useDisplayHandedByCTest()
+{
+    const char* count = std::getenv("CTEST_RESOURCE_GROUP_COUNT");
+    if (count == nullptr)
+        return;
+    const int groups = std::atoi(count);
+    for (int i = 0; i < groups; ++i) {
+        const std::string group = "CTEST_RESOURCE_GROUP_" + std::to_string(i);
+        const char* type = std::getenv(group.c_str());
+        if (type == nullptr || std::string(type) != "displays")
+            continue;
+        const char* given = std::getenv((group + "_DISPLAYS").c_str());
+        if (given == nullptr)
+            return;
+        const std::string resources(given);
+        if (resources.rfind("id:", 0) != 0)
+            return;
+        const std::string id = resources.substr(3, resources.find(',') - 3);
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+            return;
+        setenv("DISPLAY", (":" + id).c_str(), 1);
+        return;
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    useDisplayHandedByCTest();
     zel::registerObjectMakers();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
