@@ -22,6 +22,7 @@
 #include "foundation/Loader.h"
 #include "foundation/Settings.h"
 #include "online/session.h"
+#include "stair/subStairStair.h"
 #include "ui/ToolBarManager.h"
 
 namespace jobtest {
@@ -418,17 +419,22 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
     // The members the web model carries by kind: every member of both storeys, the regions by
     // their panels (every region here is precast).
     MemberCounts all;
+    size_t stairParts = 0;
     std::map<std::string, std::string> kindOfId;  // identifier text -> "SlabPanel" or "Component"
     for (const auto& f : objects.currentBuilding().floors) {
         const MemberCounts n = countMembers(*f);
         all.columns += n.columns, all.beams += n.beams, all.walls += n.walls, all.slabPanels += n.slabPanels;
+        all.stairFlights += n.stairFlights;
+        // A stair's meshes are its flights and landings; its precast flights have records.
+        for (Stair* stair : f->childrenOfType<Stair>())
+            stairParts += stair->collectFlights(false).size() + stair->collectPlatforms(false).size();
         std::vector<std::shared_ptr<BaseObject>> members;
         collectMembers(*f, members);
         for (const auto& m : members) {
             if (dynamic_cast<subPlate*>(m.get()))
                 kindOfId[idText(m->uniqueId)] = "SlabPanel";
             else if (dynamic_cast<Beam2*>(m.get()) || dynamic_cast<Column2*>(m.get()) ||
-                     dynamic_cast<Wall_prefab3D*>(m.get()))
+                     dynamic_cast<Wall_prefab3D*>(m.get()) || dynamic_cast<subStairStair*>(m.get()))
                 kindOfId[idText(m->uniqueId)] = "Component";
         }
     }
@@ -445,8 +451,10 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
     std::map<int, size_t> meshesByType;
     for (const Json::Value& mesh : scene["meshes"])
         ++meshesByType[mesh["userData"]["type"].asInt()];
-    EXPECT_EQ(meshesByType, (std::map<int, size_t>{{1, all.slabPanels}, {4, all.walls}, {8, all.beams}, {16, all.columns}}))
-        << sceneOut.substr(0, 400);
+    std::map<int, size_t> expectedMeshes{{1, all.slabPanels}, {4, all.walls}, {8, all.beams}, {16, all.columns}};
+    if (stairParts > 0)
+        expectedMeshes[2] = stairParts;
+    EXPECT_EQ(meshesByType, expectedMeshes) << sceneOut.substr(0, 400);
 
     // The building file: a record a precast member under its identifier, read by flatc against
     // the schema as the member's kind says.
@@ -460,7 +468,8 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
         recordsByRoot[kindOfId[id]].push_back(e.path().string());
     }
     EXPECT_EQ(recordsByRoot["SlabPanel"].size(), all.slabPanels) << resourceEntries;
-    EXPECT_EQ(recordsByRoot["Component"].size(), all.beams + all.columns + all.walls) << resourceEntries;
+    EXPECT_EQ(recordsByRoot["Component"].size(), all.beams + all.columns + all.walls + all.stairFlights)
+        << resourceEntries;
     for (const auto& [rootType, binaries] : recordsByRoot) {
         const fs::path json = web / ("flatc-" + rootType);
         fs::create_directories(json);

@@ -274,7 +274,7 @@ void WholeJobWindow::importTheGfcBuildingAndExport()
     for (const char* page : pages)
         if (fs::exists(shot("job_export_", page)))
             fs::rename(shot("job_export_", page), shot("job_export_", page, ".kept"));
-    ASSERT_NO_FATAL_FAILURE(exportSheetsAndBooksOfEveryKind("VAZozoruz", false));
+    ASSERT_NO_FATAL_FAILURE(exportSheetsAndBooksOfEveryKind("VAZozoruz", false, false));
     for (const char* page : pages) {
         if (fs::exists(shot("job_export_", page)))
             fs::rename(shot("job_export_", page), shot("job_gfc_export_", page));

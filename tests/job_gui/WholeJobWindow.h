@@ -49,6 +49,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "stair/Stair.h"
 #include "ui/GUI_Main.h"
 #include "ui/GUI_keyTips.h"
 #include "ui/TreeView_Container.h"
@@ -63,6 +64,7 @@ using namespace zel;
 // Members of one floor by kind.
 struct MemberCounts {
     size_t columns = 0, beams = 0, walls = 0, slabRegions = 0, slabPanels = 0;
+    size_t stairs = 0, stairFlights = 0;  // a stair's drawn members are its flights
 };
 
 inline MemberCounts countMembers(const BaseObject& floor)
@@ -78,6 +80,10 @@ inline MemberCounts countMembers(const BaseObject& floor)
             ++n.slabRegions;
             for (const auto& p : c->getChildren())
                 n.slabPanels += dynamic_cast<subPlate*>(p.get()) != nullptr && !p->isRemoved();
+        }
+        if (auto* stair = dynamic_cast<Stair*>(c.get())) {
+            ++n.stairs;
+            n.stairFlights += stair->collectFlights(false).size();
         }
     }
     return n;
@@ -133,8 +139,9 @@ protected:
     }
     // The detail sheets and workbooks of every member kind of every storey, by the export
     // dialog's pages (the dialog open), written under the default stem into folders named after
-    // the kind; each checked against the model. Without precastWalls the walls are left out.
-    void exportSheetsAndBooksOfEveryKind(const std::string& stem, bool precastWalls = true);
+    // the kind; each checked against the model. Without precastWalls the walls are left out,
+    // without withStairs the stairs.
+    void exportSheetsAndBooksOfEveryKind(const std::string& stem, bool precastWalls = true, bool withStairs = true);
     // The overview sheets and workbooks of every kind that step wrote: a row a member of each
     // storey in each (python3-ezdxf, openpyxl), and LibreOffice headless reads the books' values
     // as openpyxl does.
@@ -166,6 +173,15 @@ protected:
     void typeOpeningsIntoThePrecastWalls();
     void checkOpeningsInTheWallSheets(const std::string& stem);
     void undoAnEditAfterReopening(const std::string& reopenedArchive);
+    // The stair of each storey placed by "st" and two clicks on the inner corners of its
+    // stairwell (the bay the plan drawing's STAIR layer shows), in the model phase the ribbon
+    // switches to, the storey shown alone by its item in the building list; the job goes on in
+    // the model phase (JobStairStep.cpp).
+    void placeTheStairsByTheStairCommand();
+    void showOnlyStoreyFromTheBuildingList(int64_t floorIndex);
+    std::pair<int, int> screenOfWorldPoint(const VORN::Vector3& point);  // in the main window
+    void clickInTheView(const VORN::Vector3& point);
+    void switchPhaseFromTheRibbon(const std::string& button, int phase);  // a "function" page button
 };
 
 }  // namespace jobtest

@@ -4,7 +4,7 @@
 
 namespace jobtest {
 
-void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName, bool precastWalls)
+void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName, bool precastWalls, bool withStairs)
 {
     ObjectManager& objects = ObjectManager::getSingleton();
     GUI_Export& dialog = *main->exportDialog;
@@ -18,9 +18,12 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
     const Kind kinds[] = {{0, "plate_frame", "板", kExportSlabPanels, 0},
                           {1, "BeamFrame", "梁", kExportBeams, 1},
                           {2, "ColumnFrame", "柱", kExportColumns, 2},
-                          {3, "WallFrame", "墙", kExportWalls, 3}};
+                          {3, "WallFrame", "墙", kExportWalls, 3},
+                          {5, "Stair", "楼梯", kExportStairs, 4}};
     for (const Kind& kind : kinds) {
         if (kind.typeFlag == kExportWalls && !precastWalls)
+            continue;
+        if (kind.typeFlag == kExportStairs && !withStairs)
             continue;
         SCOPED_TRACE(kind.word);
         ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(kind.button, [](size_t) { return true; }));
@@ -49,6 +52,7 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
             const size_t inModel = kind.typeFlag == kExportSlabPanels ? n.slabPanels
                                    : kind.typeFlag == kExportBeams    ? n.beams
                                    : kind.typeFlag == kExportColumns  ? n.columns
+                                   : kind.typeFlag == kExportStairs   ? n.stairFlights
                                                                       : n.walls;
             EXPECT_EQ(members, inModel) << floor.getName();
             EXPECT_GT(members, 0u) << floor.getName();
@@ -236,6 +240,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
             }
     apptest::shoot("job_precast.png");
     ASSERT_NO_FATAL_FAILURE(typeOpeningsIntoThePrecastWalls());
+    ASSERT_NO_FATAL_FAILURE(placeTheStairsByTheStairCommand());
 
     // 6. The detail sheets of every member kind of both storeys through the export dialog. The
     // program works in its start folder from here, where its resources are found, and its folder
