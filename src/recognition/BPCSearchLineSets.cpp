@@ -102,7 +102,7 @@ void BPCSearch::prepareLineSets()
     for (int i = 0; i < kLineSetCount; ++i) {
         auto set = std::make_unique<SegmentProcessor>();
         if (drawing)
-            addEntityLines(*set, drawing->entityCategory(kLineSetCategories[size_t(i)]));
+            addEntityLines(*set, drawing->entitiesOf(kLineSetCategories[size_t(i)]));
         const LineSetRule& rule = kLineSetRules[i];
         if (rule.attachAxes)
             set->reference = lineSets[0].get();
