@@ -94,6 +94,12 @@ void BPCSearch::limits(float& maxBeamWidth, float& maxWallThickness) const
         buildingLimits(floor, maxBeamWidth, maxWallThickness);
 }
 
+void BPCSearch::addLineSetCategories(StrReferenceGraph& drawing)
+{
+    for (int32_t category : kLineSetCategories)
+        (void)drawing.entityCategory(category);
+}
+
 void BPCSearch::prepareLineSets()
 {
     releaseLineSets();
@@ -102,7 +108,7 @@ void BPCSearch::prepareLineSets()
     for (int i = 0; i < kLineSetCount; ++i) {
         auto set = std::make_unique<SegmentProcessor>();
         if (drawing)
-            addEntityLines(*set, drawing->entitiesOf(kLineSetCategories[size_t(i)]));
+            addEntityLines(*set, drawing->entityCategory(kLineSetCategories[size_t(i)]));
         const LineSetRule& rule = kLineSetRules[i];
         if (rule.attachAxes)
             set->reference = lineSets[0].get();

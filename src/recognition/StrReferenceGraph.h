@@ -75,14 +75,6 @@ public:
 
     // The entity list of a category (created empty on first use).
     std::vector<std::shared_ptr<BaseObject>>& entityCategory(int32_t category) { return objectLists[category]; }
-    // The entity list of a category, an empty one when it has none; never adds to the map, so
-    // workers may read it while the application thread reads the same drawing.
-    const std::vector<std::shared_ptr<BaseObject>>& entitiesOf(int32_t category) const
-    {
-        static const std::vector<std::shared_ptr<BaseObject>> none;
-        const auto it = objectLists.find(category);
-        return it == objectLists.end() ? none : it->second;
-    }
     // The name of the first layer, in name order, that holds the item (by identity): entity
     // layers first, then text layers; empty when no layer holds it.
     static std::string layerNameOf(const StrReferenceGraph& drawing, const BaseObject* item);

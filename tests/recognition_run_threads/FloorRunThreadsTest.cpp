@@ -173,11 +173,15 @@ TEST(FloorRunThreads, TheSearchOnlyReadsTheCategoryMapOfADrawingShownMeanwhile)
     drawGridFloor(plan, 3, 2, 6.0, 5.0);
     plan.rect(kHoles, 2, 2, 2.6, 2.5);
     BPCSearch reference(nullptr, &plan.drawing);
+    // As the floor's import does before it hands the drawing to the frame.
+    BPCSearch::addLineSetCategories(plan.drawing);
     const std::set<int32_t> keys = categoryKeys(plan.drawing);
+    for (int32_t category : BPCSearch::kLineSetCategories)
+        EXPECT_TRUE(keys.count(category)) << category;
     reference.run(nullptr);
     const size_t expected = countResults(reference);
     EXPECT_GT(expected, 0u);
-    // The search looks up categories the drawing does not have without adding them.
+    // The search then adds no entry to the map the frame reads.
     EXPECT_EQ(categoryKeys(plan.drawing), keys);
 
     BPCSearch search(nullptr, &plan.drawing);
