@@ -160,13 +160,9 @@ int openReport(char* path, size_t size, char* name, size_t nameSize)
     return -1;
 }
 
-void writeReport(const char* reason, int signal, const void* faultAddress)
+// The report's text: reason, thread, process, fault address, backtrace and load map.
+void writeReportTo(int fd, const char* reason, int signal, const void* faultAddress)
 {
-    char path[2400];
-    char name[512];
-    const int fd = openReport(path, sizeof path, name, sizeof name);
-    if (fd < 0)
-        return;
     Writer w;
     w.add("KVTA crash report\nreason: ");
     w.add(reason);
@@ -209,6 +205,21 @@ void writeReport(const char* reason, int signal, const void* faultAddress)
         }
         ::close(maps);
     }
+}
+
+void writeReport(const char* reason, int signal, const void* faultAddress)
+{
+    // No folder: the report goes to standard error only (the test programs' way).
+    if (gPrepared.folder[0] == '\0') {
+        writeReportTo(2, reason, signal, faultAddress);
+        return;
+    }
+    char path[2400];
+    char name[512];
+    const int fd = openReport(path, sizeof path, name, sizeof name);
+    if (fd < 0)
+        return;
+    writeReportTo(fd, reason, signal, faultAddress);
     ::close(fd);
     // The marker asks the next start to offer the report.
     char marker[2500];
@@ -292,7 +303,8 @@ void setCrashReportUser(const std::string& userName)
 void installCrashHandler(const CrashReportSettings& settings)
 {
     std::error_code ec;
-    std::filesystem::create_directories(settings.folder, ec);
+    if (!settings.folder.empty())
+        std::filesystem::create_directories(settings.folder, ec);
     copyText(gPrepared.folder, sizeof gPrepared.folder, settings.folder);
     copyText(gPrepared.prefix, sizeof gPrepared.prefix, safeFileNamePart(settings.namePrefix));
     setCrashReportUser(settings.userName);

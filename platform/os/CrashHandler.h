@@ -11,7 +11,8 @@
 namespace os {
 
 struct CrashReportSettings {
-    std::string folder;      // created when missing (at install time)
+    std::string folder;      // created when missing (at install time); empty: the report goes to
+                             // standard error instead, and no marker is left
     std::string namePrefix;  // e.g. "DumpV2600_1-"; the name goes on with the date and time
     std::string userName;    // reduced to safe characters
 };

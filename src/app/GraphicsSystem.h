@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <string>
 #include <vector>
@@ -137,14 +138,22 @@ public:
     // beginBusy or endBusy.
     void setBusy(bool on);
 
+    // Safe from any thread: the workers of a run queue their finishing steps here, several at
+    // once, while the application thread takes the lists in its frames.
     template <typename F>
     void queueDeferred(DeferredList list, F call)
     {
-        deferred_[list].push_back(std::make_unique<delyFunc_T<F>>(std::move(call)));
+        auto made = std::make_unique<delyFunc_T<F>>(std::move(call));
+        const std::lock_guard<std::mutex> lock(deferredMutex_);
+        deferred_[list].push_back(std::move(made));
     }
     // Runs the calls queued so far; calls they queue run in the next frame.
     void runDeferred(DeferredList list);
-    size_t deferredCount(DeferredList list) const { return deferred_[list].size(); }
+    size_t deferredCount(DeferredList list) const
+    {
+        const std::lock_guard<std::mutex> lock(deferredMutex_);
+        return deferred_[list].size();
+    }
 
     // --- view services (GraphicsSystemView.cpp) --------------------------------------------------
     // A static scene node at the origin with unit scale and no parent: a released one when there
@@ -285,6 +294,9 @@ private:
     std::vector<VORN::SceneNode*> freeStaticNodes_;
     std::vector<VORN::SceneNode*> freeDynamicNodes_;
     std::unique_ptr<LogBase> ownConsole_;
+    // Drops the calls queued in the list (they never run).
+    void dropDeferred(DeferredList list);
+    mutable std::mutex deferredMutex_;  // guards deferred_
     std::array<std::vector<std::unique_ptr<delyFunc_Base>>, 3> deferred_;
     std::unique_ptr<ProjectFrontEnd> frontEnd_;
     ProjectLoadFailure lastLoadFailure_ = ProjectLoadFailure::None;

@@ -237,7 +237,7 @@ void GraphicsSystem::deinitialise()
     installDetailParseHooks(nullptr);
     storeCaptureMask();
     clearProjectState();
-    deferred_[kDeferredA].clear();
+    dropDeferred(kDeferredA);
     if (shell_) {
         shell_->destroyMainWindow();
         tearDownEngine();
@@ -272,9 +272,22 @@ void GraphicsSystem::runDeferred(DeferredList list)
     // Swapped out first: calls queued while these run go to the next frame.
     std::vector<std::unique_ptr<delyFunc_Base>> taken;
     taken.reserve(4);
-    taken.swap(deferred_[list]);
+    {
+        const std::lock_guard<std::mutex> lock(deferredMutex_);
+        taken.swap(deferred_[list]);
+    }
     for (auto& call : taken)
         call->invoke();
+}
+
+void GraphicsSystem::dropDeferred(DeferredList list)
+{
+    std::vector<std::unique_ptr<delyFunc_Base>> dropped;
+    {
+        const std::lock_guard<std::mutex> lock(deferredMutex_);
+        dropped.swap(deferred_[list]);
+    }
+    // The calls' captures are destroyed outside the lock: they may queue or hold locks of their own.
 }
 
 void GraphicsSystem::update(float seconds)

@@ -481,8 +481,8 @@ void GraphicsSystem::clearProjectState()
     if (ThreadPool* pool = ThreadPool::getSingletonPtr())
         pool->stop();
     // List A survives: a call queued together with a restart runs after it.
-    deferred_[kDeferredB].clear();
-    deferred_[kDeferredC].clear();
+    dropDeferred(kDeferredB);
+    dropDeferred(kDeferredC);
     // Objects waiting for a refresh belong to the old project.
     clearObjectLists();
     // A new project starts with nothing to save: the counters go back to zero too.

@@ -1,5 +1,6 @@
 // A program that crashes on purpose after installing the crash handler, for the test of crash
-// reports: argv[1] is the report folder; "terminate" as argv[2] throws past main instead.
+// reports: argv[1] is the report folder ("-": none, the report goes to standard error);
+// "terminate" as argv[2] throws past main instead.
 #include <stdexcept>
 #include <string>
 
@@ -25,7 +26,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    os::installCrashHandler({argv[1], "DumpV2600_1-", argc > 3 ? argv[3] : "probe"});
+    const std::string folder = argv[1];
+    os::installCrashHandler({folder == "-" ? std::string() : folder, "DumpV2600_1-", argc > 3 ? argv[3] : "probe"});
     if (argc > 2 && std::string(argv[2]) == "terminate")
         kvtaProbeThrowHere();
     kvtaProbeCrashHere(argc);

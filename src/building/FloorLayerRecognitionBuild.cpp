@@ -373,6 +373,9 @@ int FloorLayer::importReferenceAndSearch(ThreadTaskBase* task, const StrReferenc
     // notation search at the end of the run reads only the copy.
     if (beamNotation)
         beamNotation->takeSnapshot(*mainReferenceDrawing);
+    // The frame shows the drawing (refreshDisplay below) while the search runs over it: the
+    // category entries the search looks up are added now, so that it only reads the map then.
+    BPCSearch::addLineSetCategories(*mainReferenceDrawing);
     const std::shared_ptr<BaseObject> self = shared_from_this();
     auto attach = [self, entities, groups] {
         auto& floor = static_cast<FloorLayer&>(*self);

@@ -131,6 +131,9 @@ public:
     // (0.5 degree, 0.001), ends extended (columns and walls 0.01, items 0.001), and the wall and
     // beam sets paired into centre lines between 0.05 (beams 0.1) and the building's limit.
     void prepareLineSets();
+    // Adds to the drawing the empty category entries prepareLineSets would add: done before the
+    // drawing is shown by the frame, the search then only reads the category map.
+    static void addLineSetCategories(StrReferenceGraph& drawing);
     // Deletes the line sets and the network.
     void releaseLineSets();
     // A line set of drawing items as the item searches take it: collinear pieces merged, ends

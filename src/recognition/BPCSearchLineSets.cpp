@@ -94,6 +94,12 @@ void BPCSearch::limits(float& maxBeamWidth, float& maxWallThickness) const
         buildingLimits(floor, maxBeamWidth, maxWallThickness);
 }
 
+void BPCSearch::addLineSetCategories(StrReferenceGraph& drawing)
+{
+    for (int32_t category : kLineSetCategories)
+        (void)drawing.entityCategory(category);
+}
+
 void BPCSearch::prepareLineSets()
 {
     releaseLineSets();

@@ -83,6 +83,23 @@ TEST(CrashReportTest, SegmentationFaultReportNamesTheFunctionAsAddr2lineDoes)
     EXPECT_NE(testsupport::readFileBytes(dir.path() / "out.txt").find("report written to"), std::string::npos);
 }
 
+// Without a folder (the test programs' way) the report goes to standard error, no file is left
+// behind, and the process still dies of the signal.
+TEST(CrashReportTest, WithoutAFolderTheReportGoesToStandardError)
+{
+    testsupport::TempDir dir;
+    apptest::Child child =
+        apptest::startChild({apptest::crashProbeProgram().string(), "-", "segv"}, dir.path(), {}, dir.path() / "out.txt");
+    EXPECT_EQ(apptest::waitChild(child, 20000), 128 + SIGSEGV);
+    const std::string out = testsupport::readFileBytes(dir.path() / "out.txt");
+    EXPECT_NE(out.find("reason: SIGSEGV (11)"), std::string::npos) << out;
+    EXPECT_NE(out.find("kvtaProbeCrashHere"), std::string::npos) << out;
+    EXPECT_NE(out.find("maps:"), std::string::npos) << out;
+    EXPECT_EQ(out.find("report written to"), std::string::npos) << out;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename(), "out.txt");
+}
+
 TEST(CrashReportTest, UncaughtExceptionReportsThroughTerminate)
 {
     testsupport::TempDir dir;

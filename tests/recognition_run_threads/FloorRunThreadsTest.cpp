@@ -1,11 +1,13 @@
 // Eight floors searched on the pool at once while this (the application) thread runs its frames
-// over them; run under ThreadSanitizer.
+// over them, and a floor's drawing searched while this thread sets its display state (the copy a
+// search's import hands over is shown in the frame that follows); run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -61,6 +63,14 @@ size_t countResults(const BPCSearch& search)
     for (int number = 1; number <= 11; ++number)
         n += search.list(number).size();
     return n;
+}
+
+std::set<int32_t> categoryKeys(const zel::StrReferenceGraph& drawing)
+{
+    std::set<int32_t> keys;
+    for (const auto& [category, entities] : drawing.objectLists)
+        keys.insert(category);
+    return keys;
 }
 
 }  // namespace
@@ -155,4 +165,44 @@ TEST(FloorRunThreads, EightFloorsWhileFramesRun)
     }
     BPCSearch::notationSearch = nullptr;
     notationOf().clear();
+}
+
+TEST(FloorRunThreads, TheSearchOnlyReadsTheCategoryMapOfADrawingShownMeanwhile)
+{
+    PlanDrawing plan;
+    drawGridFloor(plan, 3, 2, 6.0, 5.0);
+    plan.rect(kHoles, 2, 2, 2.6, 2.5);
+    BPCSearch reference(nullptr, &plan.drawing);
+    // As the floor's import does before it hands the drawing to the frame.
+    BPCSearch::addLineSetCategories(plan.drawing);
+    const std::set<int32_t> keys = categoryKeys(plan.drawing);
+    for (int32_t category : BPCSearch::kLineSetCategories)
+        EXPECT_TRUE(keys.count(category)) << category;
+    reference.run(nullptr);
+    const size_t expected = countResults(reference);
+    EXPECT_GT(expected, 0u);
+    // The search then adds no entry to the map the frame reads.
+    EXPECT_EQ(categoryKeys(plan.drawing), keys);
+
+    BPCSearch search(nullptr, &plan.drawing);
+    auto pool = std::make_unique<zel::ThreadPool>(4);
+    std::atomic<bool> finished{false};
+    zel::ThreadTaskBase* group =
+        pool->createGroupTaskNoPercent([&](zel::ThreadTaskBase*, int, int) { finished = true; });
+    search.running.store(true);
+    group->addChildTask([&search](zel::ThreadTaskBase* task) { return search.run(task) ? 0 : 1; });
+    group->submitChildren(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    size_t frames = 0;
+    zel::MessageQueueSystem& app = framesSystem();
+    while (!finished && std::chrono::steady_clock::now() < deadline) {
+        plan.drawing.refreshDisplay();
+        app.processIncoming();
+        ++frames;
+    }
+    ASSERT_TRUE(finished);
+    pool.reset();
+    EXPECT_GT(frames, 0u);
+    EXPECT_EQ(countResults(search), expected);
+    EXPECT_EQ(categoryKeys(plan.drawing), keys);
 }

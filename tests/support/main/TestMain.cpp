@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/ObjectMakers.h"
+#include "os/CrashHandler.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ void useDisplayHandedByCTest()
 int main(int argc, char** argv)
 {
     useDisplayHandedByCTest();
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // A crash prints its backtrace and load map to standard error, then the process still dies
+    // of the signal (the sanitizers' builds keep their own reports).
+    os::installCrashHandler({});
+#endif
     zel::registerObjectMakers();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
