@@ -79,12 +79,15 @@ void BM_SortKeys(benchmark::State& state)
 }
 BENCHMARK(BM_SortKeys)->Arg(300000)->Unit(benchmark::kMillisecond);
 
-void BM_MergeSegments(benchmark::State& state)
+// The merge of the drawing's segments; comparisonSorts: by the comparison sorts reading the
+// records as it goes (the earlier form).
+void mergeSegments(benchmark::State& state, bool comparisonSorts)
 {
     const auto& segs = drawingSegments(size_t(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         auto p = std::make_unique<SegmentProcessor>();
+        p->comparisonSorts = comparisonSorts;
         fill(*p, segs);
         state.ResumeTiming();
         p->mergeCollinearSegments(0.008726535, 0.001);
@@ -95,26 +98,9 @@ void BM_MergeSegments(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+void BM_MergeSegments(benchmark::State& state) { mergeSegments(state, false); }
 BENCHMARK(BM_MergeSegments)->Arg(300000)->Unit(benchmark::kMillisecond);
-
-// The same merge by the comparison sorts reading the records as it goes (the earlier form).
-void BM_MergeSegmentsByComparisonSorts(benchmark::State& state)
-{
-    const auto& segs = drawingSegments(size_t(state.range(0)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto p = std::make_unique<SegmentProcessor>();
-        p->comparisonSorts = true;
-        fill(*p, segs);
-        state.ResumeTiming();
-        p->mergeCollinearSegments(0.008726535, 0.001);
-        benchmark::DoNotOptimize(p->mergedLines.data());
-        state.PauseTiming();
-        state.counters["heads"] = double(p->mergedLines.size());
-        p.reset();
-        state.ResumeTiming();
-    }
-}
+void BM_MergeSegmentsByComparisonSorts(benchmark::State& state) { mergeSegments(state, true); }
 BENCHMARK(BM_MergeSegmentsByComparisonSorts)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 void BM_PairSearch(benchmark::State& state)

@@ -48,6 +48,43 @@ void registerOnce()
     (void)done;
 }
 
+// The floor's 900 regions, without panels.
+std::vector<std::shared_ptr<zel::Plate>> emptyRegions(const std::shared_ptr<zel::FloorLayer>& floor)
+{
+    std::vector<std::shared_ptr<zel::Plate>> regions;
+    for (int i = 0; i < 900; ++i) {
+        auto region = zel::makeObject<zel::Plate>();
+        floor->addChild(region);
+        regions.push_back(region);
+    }
+    return regions;
+}
+
+// The outline every baseline panel copies: a 2.4 m x 3 m rectangle.
+zel::MultiLine panelOutline()
+{
+    zel::MultiLine outline;
+    for (const Vector3& p : {Vector3(0, 0, 0), Vector3(2.4f, 0, 0), Vector3(2.4f, 0, 3), Vector3(0, 0, 3)})
+        outline.addPoint(p);
+    outline.closeCurrentLine(true);
+    return outline;
+}
+
+// As many panels as the layout makes (two in each of the first 600 regions, three in the rest),
+// made by the factory with the outline copied in: the count.
+size_t addFactoryPanels(const std::vector<std::shared_ptr<zel::Plate>>& regions, const zel::MultiLine& outline)
+{
+    size_t panels = 0;
+    for (int i = 0; i < 900; ++i)
+        for (int k = 0; k < (i < 600 ? 2 : 3); ++k) {
+            auto panel = std::dynamic_pointer_cast<zel::subPlate>(zel::makeObjectByType(zel::subPlate::kTypeFlag));
+            regions[size_t(i)]->addChild(panel);
+            panel->setOutline(outline);
+            ++panels;
+        }
+    return panels;
+}
+
 void BM_LayoutRegions(benchmark::State& state)
 {
     registerOnce();
@@ -55,12 +92,7 @@ void BM_LayoutRegions(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto floor = zel::makeObject<zel::FloorLayer>();
-        std::vector<std::shared_ptr<zel::Plate>> regions;
-        for (int i = 0; i < 900; ++i) {
-            auto region = zel::makeObject<zel::Plate>();
-            floor->addChild(region);
-            regions.push_back(region);
-        }
+        const std::vector<std::shared_ptr<zel::Plate>> regions = emptyRegions(floor);
         state.ResumeTiming();
         panels = 0;
         for (int i = 0; i < 900; ++i) {
@@ -83,29 +115,14 @@ void BM_LayoutRegions(benchmark::State& state)
 void BM_FactoryAndOutlineCopies(benchmark::State& state)
 {
     registerOnce();
-    zel::MultiLine outline;
-    for (const Vector3& p : {Vector3(0, 0, 0), Vector3(2.4f, 0, 0), Vector3(2.4f, 0, 3), Vector3(0, 0, 3)})
-        outline.addPoint(p);
-    outline.closeCurrentLine(true);
+    const zel::MultiLine outline = panelOutline();
     size_t panels = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto floor = zel::makeObject<zel::FloorLayer>();
-        std::vector<std::shared_ptr<zel::Plate>> regions;
-        for (int i = 0; i < 900; ++i) {
-            auto region = zel::makeObject<zel::Plate>();
-            floor->addChild(region);
-            regions.push_back(region);
-        }
+        const std::vector<std::shared_ptr<zel::Plate>> regions = emptyRegions(floor);
         state.ResumeTiming();
-        panels = 0;
-        for (int i = 0; i < 900; ++i)
-            for (int k = 0; k < (i < 600 ? 2 : 3); ++k) {
-                auto panel = std::dynamic_pointer_cast<zel::subPlate>(zel::makeObjectByType(zel::subPlate::kTypeFlag));
-                regions[size_t(i)]->addChild(panel);
-                panel->setOutline(outline);
-                ++panels;
-            }
+        panels = addFactoryPanels(regions, outline);
     }
     state.counters["panels"] = double(panels);
 }
@@ -126,20 +143,12 @@ std::vector<std::shared_ptr<zel::Plate>> laidRegions(const std::shared_ptr<zel::
 void BM_FactoryOutlineCopiesAndBars(benchmark::State& state)
 {
     registerOnce();
-    zel::MultiLine outline;
-    for (const Vector3& p : {Vector3(0, 0, 0), Vector3(2.4f, 0, 0), Vector3(2.4f, 0, 3), Vector3(0, 0, 3)})
-        outline.addPoint(p);
-    outline.closeCurrentLine(true);
+    const zel::MultiLine outline = panelOutline();
     size_t panels = 0, bars = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto floor = zel::makeObject<zel::FloorLayer>();
-        std::vector<std::shared_ptr<zel::Plate>> regions;
-        for (int i = 0; i < 900; ++i) {
-            auto region = zel::makeObject<zel::Plate>();
-            floor->addChild(region);
-            regions.push_back(region);
-        }
+        const std::vector<std::shared_ptr<zel::Plate>> regions = emptyRegions(floor);
         // The panels whose bars and meshes the baseline makes, laid out before the timing; their
         // groups are emptied so that the regeneration lays every bar anew, as the first one does.
         auto laidFloor = zel::makeObject<zel::FloorLayer>();
@@ -153,14 +162,7 @@ void BM_FactoryOutlineCopiesAndBars(benchmark::State& state)
                 toRegenerate.push_back(panel);
             }
         state.ResumeTiming();
-        panels = 0;
-        for (int i = 0; i < 900; ++i)
-            for (int k = 0; k < (i < 600 ? 2 : 3); ++k) {
-                auto panel = std::dynamic_pointer_cast<zel::subPlate>(zel::makeObjectByType(zel::subPlate::kTypeFlag));
-                regions[size_t(i)]->addChild(panel);
-                panel->setOutline(outline);
-                ++panels;
-            }
+        panels = addFactoryPanels(regions, outline);
         for (zel::subPlate* panel : toRegenerate)
             panel->regenerateOrDiscard();
         state.PauseTiming();

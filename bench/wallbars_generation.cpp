@@ -165,15 +165,23 @@ TieRun tieRun()
     return run;
 }
 
+// The grid of the run's bars and hoops as a wall's generation sets it up (its first and last
+// rows always tied); the brute force below reads only its boxes.
+TieGridLayout tieLayout(const TieRun& run)
+{
+    TieGridLayout layout = barSpecDefaults();
+    appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
+    appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
+    layout.forcedRows = {0, -1};
+    return layout;
+}
+
 void BM_WallTieGrid(benchmark::State& state)
 {
     TieRun run = tieRun();
     size_t ties = 0;
     for (auto _ : state) {
-        TieGridLayout layout = barSpecDefaults();
-        appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
-        appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
-        layout.forcedRows = {0, -1};
+        TieGridLayout layout = tieLayout(run);
         generateTies(layout, 1, 0, 0);
         ties = layout.ties[run.ties.get()].size();
     }
@@ -182,51 +190,31 @@ void BM_WallTieGrid(benchmark::State& state)
 BENCHMARK(BM_WallTieGrid)->Unit(benchmark::kMicrosecond);
 
 // The grid's part alone (rows, walks and crossings giving the tie records), the ties laid by
-// the caller afterwards: the work the brute-force count below compares with.
-void BM_WallTieGridRecords(benchmark::State& state)
+// the caller afterwards: the work the brute-force count below compares with. literalWalk: the
+// walk as first written (each column worked out again for every row).
+void tieRecords(benchmark::State& state, bool literalWalk)
 {
     TieRun run = tieRun();
     size_t ties = 0;
     for (auto _ : state) {
-        TieGridLayout layout = barSpecDefaults();
-        appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
-        appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
-        layout.forcedRows = {0, -1};
+        TieGridLayout layout = tieLayout(run);
         layout.deferApply = true;
+        layout.literalWalk = literalWalk;
         generateTies(layout, 1, 0, 0);
         ties = layout.ties[run.ties.get()].size();
     }
     state.counters["ties"] = double(ties);
 }
+void BM_WallTieGridRecords(benchmark::State& state) { tieRecords(state, false); }
 BENCHMARK(BM_WallTieGridRecords)->Unit(benchmark::kMicrosecond);
-
-// The records by the walk as first written (each column worked out again for every row).
-void BM_WallTieGridRecordsLiteralWalk(benchmark::State& state)
-{
-    TieRun run = tieRun();
-    size_t ties = 0;
-    for (auto _ : state) {
-        TieGridLayout layout = barSpecDefaults();
-        appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
-        appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
-        layout.forcedRows = {0, -1};
-        layout.deferApply = true;
-        layout.literalWalk = true;
-        generateTies(layout, 1, 0, 0);
-        ties = layout.ties[run.ties.get()].size();
-    }
-    state.counters["ties"] = double(ties);
-}
+void BM_WallTieGridRecordsLiteralWalk(benchmark::State& state) { tieRecords(state, true); }
 BENCHMARK(BM_WallTieGridRecordsLiteralWalk)->Unit(benchmark::kMicrosecond);
 
 // Laying the ties of one generation (their wire shapes) on a group that holds them already.
 void BM_WallTieApply(benchmark::State& state)
 {
     TieRun run = tieRun();
-    TieGridLayout layout = barSpecDefaults();
-    appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
-    appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
-    layout.forcedRows = {0, -1};
+    TieGridLayout layout = tieLayout(run);
     generateTies(layout, 1, 0, 0);
     for (auto _ : state) applyTies(layout);
     state.counters["ties"] = double(layout.ties[run.ties.get()].size());
@@ -239,9 +227,7 @@ void BM_WallTieBruteForce(benchmark::State& state)
     TieRun run = tieRun();
     size_t crossings = 0;
     for (auto _ : state) {
-        TieGridLayout layout = barSpecDefaults();
-        appendBarBoxes(layout, run.barList, nullptr, 0.003f, 1, true);
-        appendBarBoxes(layout, run.hoopList, run.ties.get(), 0.003f, 1, false);
+        const TieGridLayout layout = tieLayout(run);
         crossings = 0;
         for (const TieGridBox& a : layout.boxesA)
             for (const TieGridBox& b : layout.boxesB)
