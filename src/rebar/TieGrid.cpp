@@ -323,9 +323,9 @@ std::vector<TieGridRow> groupTieGridRows(std::vector<TieGridBox> boxes, int32_t 
     return rows;
 }
 
-// The walk as first written: every column's flags and start position worked out again for
-// each row, the walked crossings in an ordered set.
-static void generateTiesLiteral(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32_t value)
+// The grids' rows and the empty tie lists of every target group; false (the ties applied unless
+// deferred) when there is no row or no column to walk.
+static bool startTieWalk(TieGridLayout& L)
 {
     L.ties.clear();
     for (const auto* list : {&L.boxesA, &L.boxesB})
@@ -333,12 +333,42 @@ static void generateTiesLiteral(TieGridLayout& L, int32_t rowStart, int32_t colu
             if (box.targetGroup) L.ties[box.targetGroup];
     L.rowsA = groupTieGridRows(L.boxesA, L.axisV, L.axisU, L.mergeRowsA);
     L.rowsB = groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB);
-    const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
-    if (rowCount == 0 || columnCount == 0) {
-        if (!L.deferApply)
-            applyTies(L);
-        return;
+    if (!L.rowsA.empty() && !L.rowsB.empty())
+        return true;
+    if (!L.deferApply)
+        applyTies(L);
+    return false;
+}
+
+// The row selection of one pass: forced and pattern rows always (a pattern row counts as the
+// first of its period), the others every period-th once both the anchor and the start position
+// are reached, counting afresh before that.
+struct RowWalk {
+    int32_t counter = 0;
+    bool anchorReached = false, startReached = false;
+
+    bool select(size_t p, bool forced, bool pattern, int32_t anchor, int32_t start, int32_t period)
+    {
+        anchorReached = anchorReached || int32_t(p) == anchor;
+        startReached = startReached || int32_t(p) == start;
+        if (forced || pattern) {
+            counter = pattern ? 1 : 0;
+            return true;
+        }
+        if (anchorReached && startReached)
+            return counter++ % period == 0;
+        counter = 0;
+        return false;
     }
+};
+
+// The walk as first written: every column's flags and start position worked out again for
+// each row, the walked crossings in an ordered set.
+static void generateTiesLiteral(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32_t value)
+{
+    if (!startTieWalk(L))
+        return;
+    const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
 
     const int32_t columnMode = rowStart != 0 ? columnStart : (columnStart == 1 ? 1 : -1);
     const auto columnPasses = walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod));
@@ -349,27 +379,14 @@ static void generateTiesLiteral(TieGridLayout& L, int32_t rowStart, int32_t colu
     for (const auto& pass : walkPasses(rowCount, rowStart, rowPeriod)) {
         const bool forwards = pass.size() < 2 || pass.front() < pass.back();
         const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
-        int32_t counter = 0;
-        bool anchorReached = false, startReached = false;
+        RowWalk rows;
         for (size_t p = 0; p < pass.size(); ++p) {
             const int32_t r = pass[p];
             const TieGridRow& row = L.rowsA[size_t(r)];
             const bool forced = hasCodeZero(row) || inSet(L.forcedRows, r, rowCount);
             const bool pattern = inSet(L.patternRows, r, rowCount);
-            anchorReached = anchorReached || int32_t(p) == L.anchorRow;
-            startReached = startReached || int32_t(p) == rowStartPos;
-            bool selected = false;
-            if (forced || pattern) {
-                selected = true;
-                counter = pattern ? 1 : 0;
-            } else if (anchorReached && startReached) {
-                selected = counter % rowPeriod == 0;
-                ++counter;
-            } else {
-                counter = 0;
-            }
             const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
-            if (edgeRow) selected = true;
+            const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
 
             for (const auto& cpass : columnPasses) {
                 const int32_t colStartPos = startPosition(cpass, L.rowsB, L.axisU, L.columnGap);
@@ -413,18 +430,9 @@ static void generateTiesLiteral(TieGridLayout& L, int32_t rowStart, int32_t colu
 void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32_t value)
 {
     if (L.literalWalk) return generateTiesLiteral(L, rowStart, columnStart, value);
-    L.ties.clear();
-    for (const auto* list : {&L.boxesA, &L.boxesB})
-        for (const TieGridBox& box : *list)
-            if (box.targetGroup) L.ties[box.targetGroup];
-    L.rowsA = groupTieGridRows(L.boxesA, L.axisV, L.axisU, L.mergeRowsA);
-    L.rowsB = groupTieGridRows(L.boxesB, L.axisU, L.axisV, L.mergeRowsB);
-    const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
-    if (rowCount == 0 || columnCount == 0) {
-        if (!L.deferApply)
-            applyTies(L);
+    if (!startTieWalk(L))
         return;
-    }
+    const int32_t rowCount = int32_t(L.rowsA.size()), columnCount = int32_t(L.rowsB.size());
 
     const int32_t columnMode = rowStart != 0 ? columnStart : (columnStart == 1 ? 1 : -1);
     const auto columnPasses = walkPasses(columnCount, columnMode, std::max(1, L.columnPeriod));
@@ -446,27 +454,14 @@ void generateTies(TieGridLayout& L, int32_t rowStart, int32_t columnStart, int32
     for (const auto& pass : walkPasses(rowCount, rowStart, rowPeriod)) {
         const bool forwards = pass.size() < 2 || pass.front() < pass.back();
         const int32_t rowStartPos = startPosition(pass, L.rowsA, L.axisV, L.rowGap);
-        int32_t counter = 0;
-        bool anchorReached = false, startReached = false;
+        RowWalk rows;
         for (size_t p = 0; p < pass.size(); ++p) {
             const int32_t r = pass[p];
             const TieGridRow& row = L.rowsA[size_t(r)];
             const bool forced = hasCodeZero(row) || inSet(L.forcedRows, r, rowCount);
             const bool pattern = inSet(L.patternRows, r, rowCount);
-            anchorReached = anchorReached || int32_t(p) == L.anchorRow;
-            startReached = startReached || int32_t(p) == rowStartPos;
-            bool selected = false;
-            if (forced || pattern) {
-                selected = true;
-                counter = pattern ? 1 : 0;
-            } else if (anchorReached && startReached) {
-                selected = counter % rowPeriod == 0;
-                ++counter;
-            } else {
-                counter = 0;
-            }
             const bool edgeRow = (value & 1) && (p == 0 || (forwards && p + 1 == pass.size()));
-            if (edgeRow) selected = true;
+            const bool selected = rows.select(p, forced, pattern, L.anchorRow, rowStartPos, rowPeriod) || edgeRow;
 
             for (size_t w = 0; w < columnPasses.size(); ++w) {
                 const auto& cpass = columnPasses[w];
