@@ -1,6 +1,6 @@
 // Column bar steps: regenerating the bars of 600 columns against writing their final bar arrays
-// once; the link pass over 30 floors of 20 columns on 8 workers against the same tasks on one
-// thread; the bar volume outside the bodies of 600 columns against CGAL's AABB tree.
+// once; the link pass over 30 floors of 20 columns on 8 workers (by column stacks, and floor by
+// floor) against the same tasks on one thread; the bar volume outside the bodies of 600 columns against CGAL's AABB tree.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/AABB_traits.h>
@@ -129,12 +129,14 @@ void BM_WriteFinalBarArrays(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFloors * kPerFloor);
 }
 
-void linkPass(benchmark::State& state, ThreadPool* pool)
+using LinkPass = int (*)(const std::vector<std::shared_ptr<BaseObject>>&, ThreadPool*);
+
+void linkPass(benchmark::State& state, ThreadPool* pool, LinkPass pass = runColumnLinkPass)
 {
     Building b;
     for (auto _ : state) {
         for (const auto& c : b.columns) c->barLinkDirty = 1;
-        benchmark::DoNotOptimize(runColumnLinkPass(b.manager.currentBuilding().floors, pool));
+        benchmark::DoNotOptimize(pass(b.manager.currentBuilding().floors, pool));
     }
     state.SetItemsProcessed(state.iterations() * kFloors * kPerFloor);
 }
@@ -146,6 +148,13 @@ void BM_LinkPassEightWorkers(benchmark::State& state)
 }
 
 void BM_LinkPassOneThread(benchmark::State& state) { linkPass(state, nullptr); }
+
+// The floor-by-floor form: each floor's 20 links waited for before the next floor.
+void BM_LinkPassByFloorsEightWorkers(benchmark::State& state)
+{
+    ThreadPool pool(8);
+    linkPass(state, &pool, runColumnLinkPassByFloors);
+}
 
 // Bodies of the 600 columns: boxes of the section by the body height.
 void giveBodies(Building& b)
@@ -231,6 +240,7 @@ BENCHMARK(BM_RegenerateColumnBars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFinalBarArrays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkPassEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LinkPassOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LinkPassByFloorsEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BarVolumeOutsideBody)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarVolumeAabbTree)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,7 +2,13 @@
 // its own bars and those of the column above; the result is the one a single thread gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
 #include "../column_bars/ColumnStackFixture.h"
+#include "rebar/AnchorPlate.h"
 #include "building/ColumnLinkPass.h"
 #include "runtime/ThreadPool.h"
 
@@ -68,6 +74,135 @@ TEST(ColumnLinkThreads, EightFloorsOfTwentyColumnsLinkOnTheWorkers)
     for (const auto& c : parallel.columns) EXPECT_EQ(c->barLinkDirty, 0);
     // Cranked bars below every smaller column: added erection bars exist.
     EXPECT_FALSE(liveBars(parallel.columns.front()->verticalAddedBars).empty());
+}
+
+// A random building: 2-9 floors on a 4 x 3 grid, cells left empty at random, three sections of
+// their own bar radii, now and then two columns under one upper column (the second claimant links
+// to nothing) and columns that wait for no link.
+struct RandomBuilding : ColumnStack {
+    std::vector<std::shared_ptr<Column2>> columns;
+    explicit RandomBuilding(uint32_t seed) : RandomBuilding(std::mt19937(seed)) {}
+    explicit RandomBuilding(std::mt19937 random) : ColumnStack(int(random() % 8) + 2)
+    {
+        detail("Z400", 0.4f, 0.4f, 0.009f, 0.008f);
+        detail("Z500", 0.5f, 0.5f, 0.012f, 0.011f);
+        const char* sections[] = {"Z400", "Z500", "Z600"};
+        const int floors = int(manager.currentBuilding().floors.size());
+        auto byFloor = std::vector<std::vector<std::shared_ptr<Column2>>>(static_cast<size_t>(floors));
+        for (int f = 0; f < floors; ++f)
+            for (int i = 0; i < 12; ++i) {
+                if (random() % 6 == 0) continue;
+                const float x = float(i % 4) * 1.5f, z = float(i / 4) * 1.5f;
+                byFloor[size_t(f)].push_back(column(f, x, z, sections[random() % 3]));
+                if (random() % 10 == 0)  // a second column under the same upper column
+                    byFloor[size_t(f)].push_back(column(f, x + 0.05f, z, sections[random() % 3]));
+            }
+        for (int f = floors; f-- > 0;)
+            for (const auto& c : byFloor[size_t(f)]) verticalBars(*c);
+        for (const auto& list : byFloor)
+            for (const auto& c : list) {
+                if (random() % 8 == 0) c->barLinkDirty = 0;
+                columns.push_back(c);
+            }
+    }
+};
+
+// The bars with their sleeves and couplers, every number as stored.
+std::vector<float> fullFingerprint(const RandomBuilding& b)
+{
+    std::vector<float> out;
+    for (const auto& c : b.columns) {
+        out.push_back(float(c->barLinkDirty) + (c->linkUpperAssigned ? 10.0f : 0.0f) + float(c->linkNotes.size()) * 100);
+        for (RebarBatch* g : {c->verticalCornerBars, c->verticalBSideBars, c->verticalHSideBars, c->verticalAddedBars}) {
+            if (!g) continue;
+            for (const auto& bar : g->copyRebarList(true)) {
+                out.insert(out.end(), {float(bar->removed), bar->offset.x, bar->offset.y, bar->offset.z, bar->radius,
+                                       bar->startPlateRadius, bar->endPlateRadius, float(bar->extraPlates.size())});
+                for (const auto& plate : bar->extraPlates) out.push_back(plate->barRadius);
+                if (AnchorPlate* sleeve = bar->getEndAnchorPlate(true))
+                    out.insert(out.end(), {sleeve->barRadius, float(sleeve->catalogueIndex), sleeve->getSize()});
+                for (const auto* lines : {&bar->shape.lines, &bar->baseLines})
+                    for (const auto& line : *lines) {
+                        out.push_back(float(line.vertices.size()));
+                        for (const auto& v : line.vertices) out.insert(out.end(), {v.x, v.y, v.z, v.arcValue});
+                    }
+            }
+        }
+    }
+    return out;
+}
+
+TEST(ColumnLinkThreads, StackChainsGiveWhatTheFloorByFloorPassGives)
+{
+    ThreadPool pool(6);
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        std::vector<float> expected;
+        int expectedTasks = 0;
+        {
+            RandomBuilding byFloors(seed);
+            expectedTasks = runColumnLinkPassByFloors(byFloors.manager.currentBuilding().floors, &pool);
+            expected = fullFingerprint(byFloors);
+        }
+        {
+            RandomBuilding serial(seed);
+            EXPECT_EQ(runColumnLinkPass(serial.manager.currentBuilding().floors, nullptr), expectedTasks);
+            EXPECT_EQ(fullFingerprint(serial), expected);
+        }
+        RandomBuilding chains(seed);
+        EXPECT_EQ(runColumnLinkPass(chains.manager.currentBuilding().floors, &pool), expectedTasks);
+        EXPECT_EQ(fullFingerprint(chains), expected);
+    }
+}
+
+TEST(ColumnLinkThreads, ChainsShareNoColumnAndKeepTheFloorsOrder)
+{
+    // Floors of links, last floor first; the upper column of a link is set by hand.
+    std::vector<std::shared_ptr<Column2>> owned;
+    const auto make = [&] { return owned.emplace_back(makeObject<Column2>()).get(); };
+    std::mt19937 random(7);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<std::vector<Column2*>> perFloor(size_t(random() % 6 + 1));
+        std::vector<Column2*> above;
+        for (auto& floor : perFloor) {
+            std::vector<Column2*> here;
+            std::set<Column2*> claimed;
+            for (int i = int(random() % 6); i-- > 0;) {
+                Column2* c = make();
+                c->linkUpperColumn = nullptr;
+                if (!above.empty() && random() % 4 != 0) {
+                    Column2* upper = above[random() % above.size()];
+                    if (claimed.insert(upper).second) c->linkUpperColumn = upper;
+                } else if (random() % 5 == 0) {
+                    c->linkUpperColumn = make();  // an upper column that waits for no link
+                }
+                floor.push_back(c);
+                here.push_back(c);
+            }
+            above = here;
+        }
+        std::map<Column2*, size_t> sequence;
+        for (const auto& floor : perFloor)
+            for (Column2* c : floor) sequence.emplace(c, sequence.size());
+        const auto chains = columnLinkChains(perFloor);
+        std::map<const Column2*, size_t> chainOf;
+        size_t links = 0;
+        for (size_t k = 0; k < chains.size(); ++k) {
+            if (k > 0) EXPECT_GE(chains[k - 1].size(), chains[k].size());
+            for (size_t i = 0; i < chains[k].size(); ++i) {
+                Column2* c = chains[k][i];
+                if (i > 0) EXPECT_LT(sequence.at(chains[k][i - 1]), sequence.at(c));
+                for (const Column2* touched : {static_cast<const Column2*>(c), static_cast<const Column2*>(c->linkUpperColumn)})
+                    if (touched) {
+                        auto [it, fresh] = chainOf.emplace(touched, k);
+                        EXPECT_EQ(it->second, k);
+                    }
+                ++links;
+            }
+        }
+        EXPECT_EQ(links, sequence.size());
+    }
+    for (const auto& c : owned) c->linkUpperColumn = nullptr;
 }
 
 }  // namespace
