@@ -238,9 +238,9 @@ void BM_BarVolumeAabbTree(benchmark::State& state)
 
 BENCHMARK(BM_RegenerateColumnBars)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteFinalBarArrays)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinkPassEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LinkPassOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LinkPassByFloorsEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LinkPassEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LinkPassOneThread)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LinkPassByFloorsEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_BarVolumeOutsideBody)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarVolumeAabbTree)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

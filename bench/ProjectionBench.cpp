@@ -210,8 +210,8 @@ void BM_SplitBarsAllTriangles(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_BarViewsOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BarViewsEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BarViewsOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_BarViewsEightWorkers)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_HideBoxed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HideAllPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitBarsTree)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
 #include "building/ColumnLinkPass.h"
 
 #include <algorithm>
-#include <numeric>
+#include <array>
+#include <atomic>
 #include <set>
 #include <unordered_map>
 
@@ -66,45 +67,93 @@ void finishFloor(const std::vector<Column2*>& columns)
     }
 }
 
-size_t findRoot(std::vector<size_t>& parent, size_t i)
-{
-    while (parent[i] != i) i = parent[i] = parent[parent[i]];
-    return i;
-}
-
 }  // namespace
 
-std::vector<std::vector<Column2*>> columnLinkChains(const std::vector<std::vector<Column2*>>& perFloor)
+ColumnLinkGraph columnLinkGraph(const std::vector<std::vector<Column2*>>& perFloor)
 {
-    // A task writes its own column's bars and those of the column above: two tasks sharing either
-    // column join one chain, which keeps the floors' order.
-    std::vector<Column2*> order;
-    for (const std::vector<Column2*>& columns : perFloor) order.insert(order.end(), columns.begin(), columns.end());
-    std::vector<size_t> parent(order.size());
-    std::iota(parent.begin(), parent.end(), size_t(0));
-    std::unordered_map<const Column2*, size_t> lastTask;
-    lastTask.reserve(order.size() * 2);
-    for (size_t i = 0; i < order.size(); ++i)
-        for (const Column2* touched : {static_cast<const Column2*>(order[i]), static_cast<const Column2*>(order[i]->linkUpperColumn)}) {
-            if (!touched) continue;
-            auto [it, fresh] = lastTask.try_emplace(touched, i);
-            if (!fresh) parent[findRoot(parent, i)] = findRoot(parent, it->second);
+    // A link writes its own column's bars and those of the column above: each link waits for the
+    // last earlier link that wrote either column (at most two), so every column sees its writers
+    // in the floors' order.
+    ColumnLinkGraph graph;
+    for (const std::vector<Column2*>& columns : perFloor) graph.links.insert(graph.links.end(), columns.begin(), columns.end());
+    const size_t n = graph.links.size();
+    graph.next.assign(n, {-1, -1});
+    graph.waitsFor.assign(n, 0);
+    std::unordered_map<const Column2*, int32_t> lastWriter;
+    lastWriter.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        Column2* own = graph.links[i];
+        Column2* upper = own->linkUpperColumn;
+        int32_t before[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            const Column2* touched = k == 0 ? own : upper;
+            if (!touched || (k == 1 && upper == own)) continue;
+            auto [it, fresh] = lastWriter.try_emplace(touched, int32_t(i));
+            if (fresh) continue;
+            before[k] = it->second;
+            it->second = int32_t(i);
         }
-    std::vector<std::vector<Column2*>> chains;
-    std::vector<size_t> chainOfRoot(order.size(), order.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        const size_t root = findRoot(parent, i);
-        if (chainOfRoot[root] == order.size()) {
-            chainOfRoot[root] = chains.size();
-            chains.emplace_back();
+        if (before[1] == before[0]) before[1] = -1;
+        for (const int32_t b : before) {
+            if (b < 0) continue;
+            // A link is the next writer of each of its two columns at most once.
+            std::array<int32_t, 2>& out = graph.next[size_t(b)];
+            (out[0] < 0 ? out[0] : out[1]) = int32_t(i);
+            ++graph.waitsFor[i];
         }
-        chains[chainOfRoot[root]].push_back(order[i]);
     }
-    // Longest first, so that the last chains to start are short ones.
-    std::stable_sort(chains.begin(), chains.end(),
-                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
-    return chains;
+    return graph;
 }
+
+namespace {
+
+// The links of a graph on the pool: one runner per worker takes the links that are ready in the
+// order they became ready; a finished link frees those that waited for it. Each link is queued
+// exactly once, so the queue is an array with a head and a tail.
+class LinkRunners {
+public:
+    explicit LinkRunners(const ColumnLinkGraph& graph)
+        : graph_(graph), waiting_(graph.links.size()), queue_(graph.links.size())
+    {
+        for (size_t i = 0; i < queue_.size(); ++i) queue_[i].store(-1, std::memory_order_relaxed);
+        for (size_t i = 0; i < waiting_.size(); ++i) {
+            waiting_[i].store(graph.waitsFor[i], std::memory_order_relaxed);
+            if (graph.waitsFor[i] == 0) queue_[tail_++].store(int32_t(i), std::memory_order_relaxed);
+        }
+    }
+
+    void run()
+    {
+        const size_t n = queue_.size();
+        for (;;) {
+            size_t at = head_.load(std::memory_order_acquire);
+            if (at >= n) return;
+            const int32_t link = queue_[at].load(std::memory_order_acquire);
+            if (link < 0) {
+                // Queued by a link still running: wait until its slot is filled.
+                queue_[at].wait(-1, std::memory_order_acquire);
+                continue;
+            }
+            if (!head_.compare_exchange_weak(at, at + 1, std::memory_order_acq_rel)) continue;
+            graph_.links[size_t(link)]->runBarLinkTask();
+            for (const int32_t next : graph_.next[size_t(link)])
+                if (next >= 0 && waiting_[size_t(next)].fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                    const size_t slot = tail_.fetch_add(1, std::memory_order_relaxed);
+                    queue_[slot].store(next, std::memory_order_release);
+                    queue_[slot].notify_all();
+                }
+        }
+    }
+
+private:
+    const ColumnLinkGraph& graph_;
+    std::vector<std::atomic<int32_t>> waiting_;
+    std::vector<std::atomic<int32_t>> queue_;
+    std::atomic<size_t> head_{0};
+    std::atomic<size_t> tail_{0};
+};
+
+}  // namespace
 
 int runColumnLinkPass(const std::vector<std::shared_ptr<BaseObject>>& floors, ThreadPool* pool)
 {
@@ -112,12 +161,13 @@ int runColumnLinkPass(const std::vector<std::shared_ptr<BaseObject>>& floors, Th
     int tasks = 0;
     for (const std::vector<Column2*>& columns : perFloor) tasks += static_cast<int>(columns.size());
     if (pool) {
-        // One worker task per chain of stacked columns, its links run in the floors' order.
+        const ColumnLinkGraph graph = columnLinkGraph(perFloor);
+        LinkRunners runners(graph);
         auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
-        std::vector<std::vector<Column2*>> chains = columnLinkChains(perFloor);
-        for (std::vector<Column2*>& chain : chains)
-            group->addChildTask([links = std::move(chain)](ThreadTaskBase*) {
-                for (Column2* column : links) column->runBarLinkTask();
+        const int count = std::max(1, std::min(pool->workerCount(), tasks));
+        for (int r = 0; r < count; ++r)
+            group->addChildTask([&runners](ThreadTaskBase*) {
+                runners.run();
                 return 0;
             });
         group->runAndWait();

@@ -2,6 +2,8 @@
 // the building to the first.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -14,19 +16,25 @@ class ThreadPool;
 // Application thread. A pre-pass gives every column that waits for its link (and whose vertical
 // bars are built) its vertical and added bar groups and the column above, each upper column to at
 // most one lower column (a further claimant is linked to nothing, with a console note). A link
-// writes only its column's bars and those of the column above, so the links of one stack of
-// columns form a chain: each chain runs as one task on the pool (inline without one), its links
-// from the last floor down, and the pass waits for all of them; then the notes of the floors in
-// that order. The bars come out as the floor-by-floor form leaves them. Returns the number of
-// links run.
+// writes only its column's bars and those of the column above, so a link needs only the earlier
+// links of those two columns done: the links run on the pool as they become ready (inline
+// without one, from the last floor down), and the pass waits for all of them; then the notes of
+// the floors in that order. The bars come out as the floor-by-floor form leaves them. Returns the
+// number of links run.
 int runColumnLinkPass(const std::vector<std::shared_ptr<BaseObject>>& floors, ThreadPool* pool);
 
 // The same pass floor by floor: each floor's links as tasks of one group, waited for before the
 // next floor.
 int runColumnLinkPassByFloors(const std::vector<std::shared_ptr<BaseObject>>& floors, ThreadPool* pool);
 
-// The links of the floors (last floor first, each in child order, upper columns assigned) split
-// into chains of links that write a common column, each in the floors' order; longest first.
-std::vector<std::vector<Column2*>> columnLinkChains(const std::vector<std::vector<Column2*>>& perFloor);
+// The links of the floors (last floor first, each in child order, upper columns assigned) in that
+// order, each with the links that wait for it (-1: none) and the number it waits for: a link
+// waits for the last earlier link that writes its own column or its upper column.
+struct ColumnLinkGraph {
+    std::vector<Column2*> links;
+    std::vector<std::array<int32_t, 2>> next;
+    std::vector<int32_t> waitsFor;
+};
+ColumnLinkGraph columnLinkGraph(const std::vector<std::vector<Column2*>>& perFloor);
 
 }  // namespace zel

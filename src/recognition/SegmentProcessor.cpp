@@ -73,13 +73,20 @@ uint64_t orderForm(double v)
 
 // Stable least-significant-digit radix sort of (form, index) pairs by form, eleven bits a pass;
 // passes in which every form has the same digit are skipped. The result is the order a stable
-// comparison sort by the keys gives (equal forms keep their order of entry).
+// comparison sort by the keys gives (equal forms keep their order of entry). Short lists take
+// that stable sort itself: the digit tables (48 KiB, cleared and summed each call) would cost
+// more than the list.
 void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
 {
     constexpr int kBits = 11, kPasses = 6;
     constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+    constexpr size_t kShortList = 256;
     const size_t n = items.size();
     if (n < 2) return;
+    if (n < kShortList) {
+        std::stable_sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        return;
+    }
     std::vector<std::pair<uint64_t, uint32_t>> other(n);
     std::vector<uint32_t> counts(size_t(kPasses) << kBits, 0);
     for (const auto& it : items)
@@ -456,12 +463,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
         const size_t m = group.size();
         order.resize(m);
         for (size_t i = 0; i < m; ++i) order[i] = {orderForm(lines[size_t(group[i] - base)].offset), uint32_t(i)};
-        if (m < 256) {
-            std::stable_sort(order.begin(), order.end(),
-                             [](const auto& x, const auto& y) { return x.first < y.first; });
-        } else {
-            radixSortForms(order);
-        }
+        radixSortForms(order);
         ordered.resize(m);
         for (size_t i = 0; i < m; ++i) ordered[i] = lines[size_t(group[order[i].second] - base)];
         std::vector<Segment*> heads;

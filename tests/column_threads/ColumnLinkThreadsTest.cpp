@@ -1,5 +1,6 @@
-// The column link pass on the worker pool: a floor's columns link at the same time, each writing
-// its own bars and those of the column above; the result is the one a single thread gives.
+// The column link pass on the worker pool: links run as soon as the earlier links of their two
+// columns are done, each writing its own bars and those of the column above; the result is the
+// one a single thread and the floor-by-floor pass give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,7 +133,7 @@ std::vector<float> fullFingerprint(const RandomBuilding& b)
     return out;
 }
 
-TEST(ColumnLinkThreads, StackChainsGiveWhatTheFloorByFloorPassGives)
+TEST(ColumnLinkThreads, LinksAsTheyBecomeReadyGiveWhatTheFloorByFloorPassGives)
 {
     ThreadPool pool(6);
     for (uint32_t seed = 1; seed <= 12; ++seed) {
@@ -155,17 +156,16 @@ TEST(ColumnLinkThreads, StackChainsGiveWhatTheFloorByFloorPassGives)
     }
 }
 
-TEST(ColumnLinkThreads, ChainsShareNoColumnAndKeepTheFloorsOrder)
+TEST(ColumnLinkThreads, EachColumnsWritersWaitForOneAnotherInTheFloorsOrder)
 {
     // Floors of links, last floor first; the upper column of a link is set by hand.
     std::vector<std::shared_ptr<Column2>> owned;
     const auto make = [&] { return owned.emplace_back(makeObject<Column2>()).get(); };
     std::mt19937 random(7);
-    for (int round = 0; round < 50; ++round) {
+    for (int round = 0; round < 60; ++round) {
         std::vector<std::vector<Column2*>> perFloor(size_t(random() % 6 + 1));
         std::vector<Column2*> above;
         for (auto& floor : perFloor) {
-            std::vector<Column2*> here;
             std::set<Column2*> claimed;
             for (int i = int(random() % 6); i-- > 0;) {
                 Column2* c = make();
@@ -177,30 +177,31 @@ TEST(ColumnLinkThreads, ChainsShareNoColumnAndKeepTheFloorsOrder)
                     c->linkUpperColumn = make();  // an upper column that waits for no link
                 }
                 floor.push_back(c);
-                here.push_back(c);
             }
-            above = here;
+            above = floor;
         }
-        std::map<Column2*, size_t> sequence;
-        for (const auto& floor : perFloor)
-            for (Column2* c : floor) sequence.emplace(c, sequence.size());
-        const auto chains = columnLinkChains(perFloor);
-        std::map<const Column2*, size_t> chainOf;
-        size_t links = 0;
-        for (size_t k = 0; k < chains.size(); ++k) {
-            if (k > 0) EXPECT_GE(chains[k - 1].size(), chains[k].size());
-            for (size_t i = 0; i < chains[k].size(); ++i) {
-                Column2* c = chains[k][i];
-                if (i > 0) EXPECT_LT(sequence.at(chains[k][i - 1]), sequence.at(c));
-                for (const Column2* touched : {static_cast<const Column2*>(c), static_cast<const Column2*>(c->linkUpperColumn)})
-                    if (touched) {
-                        auto [it, fresh] = chainOf.emplace(touched, k);
-                        EXPECT_EQ(it->second, k);
-                    }
-                ++links;
-            }
+        const ColumnLinkGraph graph = columnLinkGraph(perFloor);
+        std::vector<Column2*> order;
+        for (const auto& floor : perFloor) order.insert(order.end(), floor.begin(), floor.end());
+        ASSERT_EQ(graph.links, order);
+        // The edges: from each writer of a column to its next writer, nothing else.
+        std::map<const Column2*, std::vector<int32_t>> writers;
+        for (size_t i = 0; i < order.size(); ++i) {
+            writers[order[i]].push_back(int32_t(i));
+            if (order[i]->linkUpperColumn) writers[order[i]->linkUpperColumn].push_back(int32_t(i));
         }
-        EXPECT_EQ(links, sequence.size());
+        std::set<std::pair<int32_t, int32_t>> expected, edges;
+        for (const auto& [column, list] : writers)
+            for (size_t k = 1; k < list.size(); ++k) expected.emplace(list[k - 1], list[k]);
+        std::vector<int32_t> waits(order.size(), 0);
+        for (size_t i = 0; i < order.size(); ++i)
+            for (const int32_t next : graph.next[i])
+                if (next >= 0) {
+                    EXPECT_TRUE(edges.emplace(int32_t(i), next).second);
+                    ++waits[size_t(next)];
+                }
+        EXPECT_EQ(edges, expected);
+        EXPECT_EQ(graph.waitsFor, waits);
     }
     for (const auto& c : owned) c->linkUpperColumn = nullptr;
 }
