@@ -295,6 +295,9 @@ public:
     // Conversion state of one import: vertices made, and whether a limit cut it short.
     size_t convertedVertices = 0;
     bool conversionCutShort = false;
+    // Converted lines are built aside and moved into their item's list: the first form, kept to
+    // check the build in place against. Off: each line is built where it stays.
+    bool linesBuiltAside = false;
 
     // ---- sheet templates --------------------------------------------------------------------
     // One block per distinct template of the layouts and the contents layout: the built-in title

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingText.h"
@@ -121,16 +122,30 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         break;
     }
 
-    auto addLine = [&](SingleLine&& line) {
-        if (line.vertices.size() < 2)
-            return;  // a polyline of one vertex is dropped again
+    // A line is built at the end of its item's list (or aside, in the first form) and dropped
+    // again when it has fewer than two vertices.
+    std::optional<SingleLine> aside;
+    auto startLine = [&]() -> SingleLine& {
+        if (linesBuiltAside)
+            return aside.emplace();
+        return item->outline->lines.emplace_back();
+    };
+    auto addLine = [&](SingleLine& line) {
+        std::vector<SingleLine>& lines = item->outline->lines;
+        if (line.vertices.size() < 2) {
+            // a polyline of one vertex is dropped again
+            if (!linesBuiltAside)
+                lines.pop_back();
+            return;
+        }
         convertedVertices += line.vertices.size();
         if (convertedVertices > convertedVertexBudget)
             conversionCutShort = true;
         if (line.hasArcEdges())
             line.markArcsStale();
         // Listeners hear of the item's lines once, when the import has converted everything.
-        item->outline->lines.push_back(std::move(line));
+        if (linesBuiltAside)
+            lines.push_back(std::move(line));
     };
 
     switch (entity->eType) {
@@ -139,19 +154,21 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         auto* s = static_cast<DRW_Trace*>(entity);
         if (entity->eType == DRW::SOLID && s->basePoint.x + offset[0] > 500000)
             return;
-        SingleLine line;
+        SingleLine& line = startLine();
+        line.vertices.reserve(4);
         for (const DRW_Coord& c : {s->basePoint, s->secPoint, s->thirdPoint, s->fourPoint})
             line.vertices.emplace_back(place(c));
         line.closed = true;
-        addLine(std::move(line));
+        addLine(line);
         return;
     }
     case DRW::LINE: {
         auto* l = static_cast<DRW_Line*>(entity);
-        SingleLine line;
+        SingleLine& line = startLine();
+        line.vertices.reserve(2);
         line.vertices.emplace_back(place(l->basePoint));
         line.vertices.emplace_back(place(l->secPoint));
-        addLine(std::move(line));
+        addLine(line);
         return;
     }
     case DRW::ARC: {
@@ -167,24 +184,26 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             a2 += kTwoPi;
         const DRW_Coord& c = a->basePoint;
         const double r = a->radious;
-        SingleLine line;
+        SingleLine& line = startLine();
         line.arcMode = 1;
+        line.vertices.reserve(2);
         line.vertices.emplace_back(place(DRW_Coord(c.x + r * std::cos(a1), c.y + r * std::sin(a1), c.z)), 0.0f);
         line.vertices.emplace_back(place(DRW_Coord(c.x + r * std::cos(a2), c.y + r * std::sin(a2), c.z)),
                                    static_cast<float>(-std::tan((a2 - a1) / 4)));
-        addLine(std::move(line));
+        addLine(line);
         return;
     }
     case DRW::CIRCLE: {
         auto* c = static_cast<DRW_Circle*>(entity);
         const Vector3 centre = place(c->basePoint);
         const float r = static_cast<float>(scale.x * c->radious);
-        SingleLine line;
+        SingleLine& line = startLine();
         line.arcMode = 1;
+        line.vertices.reserve(2);
         line.vertices.emplace_back(Vector3(centre.x - r, 0, centre.z), 1.0f);
         line.vertices.emplace_back(Vector3(centre.x + r, 0, centre.z), 1.0f);
         line.closed = true;
-        addLine(std::move(line));
+        addLine(line);
         return;
     }
     case DRW::ELLIPSE: {
@@ -213,7 +232,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             for (double& v : Z)
                 v /= zl;
         const double Y[3] = {Z[1] * X[2] - Z[2] * X[1], Z[2] * X[0] - Z[0] * X[2], Z[0] * X[1] - Z[1] * X[0]};
-        SingleLine line;
+        SingleLine& line = startLine();
+        line.vertices.reserve(size_t(n) + 1);
         for (int k = 0; k <= n; ++k) {
             const double t = t1 + k * (t2 - t1) / n;
             const double u = L * std::cos(t), v = L * e->ratio * std::sin(t);
@@ -221,7 +241,7 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
                               e->basePoint.z + X[2] * u + Y[2] * v);
             line.vertices.emplace_back(place(p));
         }
-        addLine(std::move(line));
+        addLine(line);
         return;
     }
     case DRW::LWPOLYLINE:
@@ -241,9 +261,10 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         }
         if (points.empty())
             return;
-        SingleLine line;
+        SingleLine& line = startLine();
         line.arcMode = 1;
         const size_t n = points.size();
+        line.vertices.reserve(n);
         for (size_t k = 0; k < n; ++k) {
             // A file's bulge belongs to the edge leaving its vertex, ours to the edge arriving;
             // the sign flips because the placement mirrors the plane.
@@ -251,7 +272,7 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             line.vertices.emplace_back(place(points[k].first), static_cast<float>(-bulge));
         }
         line.closed = closed;
-        addLine(std::move(line));
+        addLine(line);
         return;
     }
     case DRW::TEXT:

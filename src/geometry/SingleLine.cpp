@@ -39,6 +39,33 @@ int arcPieceCount(float count)
 
 }  // namespace
 
+SingleLine::ArcCacheLevels::ArcCacheLevels(const ArcCacheLevels& other)
+    : block_(other.block_ ? std::make_unique<Block>(*other.block_) : nullptr)
+{
+}
+
+SingleLine::ArcCacheLevels& SingleLine::ArcCacheLevels::operator=(const ArcCacheLevels& other)
+{
+    if (this != &other)
+        block_ = other.block_ ? std::make_unique<Block>(*other.block_) : nullptr;
+    return *this;
+}
+
+SingleLine::ArcCacheLevels::~ArcCacheLevels() = default;
+
+const SingleLine::ArcCache& SingleLine::ArcCacheLevels::operator[](int level) const
+{
+    static const ArcCache kNone;
+    return block_ ? block_->levels[level] : kNone;
+}
+
+SingleLine::ArcCache& SingleLine::ArcCacheLevels::level(int level)
+{
+    if (!block_)
+        block_ = std::make_unique<Block>();
+    return block_->levels[level];
+}
+
 SingleLine::SingleLine() = default;
 
 SingleLine::SingleLine(const SingleLine& other)
@@ -73,8 +100,7 @@ void SingleLine::moveFieldsFrom(SingleLine& other) noexcept
     vertices = std::move(other.vertices);
     closed = other.closed;
     isCircle = other.isCircle;
-    for (int j = 0; j < kCacheLevels; ++j)
-        arcCaches[j] = std::move(other.arcCaches[j]);
+    arcCaches = std::move(other.arcCaches);
     cacheStale.store(other.cacheStale.load(std::memory_order_acquire), std::memory_order_release);
     measuredLength = other.measuredLength;
     kind = other.kind;
@@ -110,12 +136,10 @@ void SingleLine::copyFieldsFrom(const SingleLine& other)
         std::this_thread::yield();
     const bool stale = other.cacheStale.load(std::memory_order_acquire);
     if (!stale) {
-        for (int j = 0; j < kCacheLevels; ++j)
-            arcCaches[j] = other.arcCaches[j];
+        arcCaches = other.arcCaches;
         measuredLength = other.measuredLength;  // same caches, same vertices
     } else {
-        for (auto& cache : arcCaches)
-            cache.clear();
+        arcCaches.clear();
         measuredLength = {};
     }
     release(other.cacheBusy);
@@ -141,8 +165,7 @@ void SingleLine::swap(SingleLine& other)
     bool swapped = false;
     if (tryTake(cacheBusy)) {
         if (tryTake(other.cacheBusy)) {
-            for (int j = 0; j < kCacheLevels; ++j)
-                arcCaches[j].swap(other.arcCaches[j]);
+            arcCaches.swap(other.arcCaches);
             const bool mine = cacheStale.load(std::memory_order_relaxed);
             cacheStale.store(other.cacheStale.load(std::memory_order_relaxed), std::memory_order_relaxed);
             other.cacheStale.store(mine, std::memory_order_relaxed);
@@ -247,10 +270,9 @@ void SingleLine::buildArcCaches()
         }
         if (cacheStale.load(std::memory_order_acquire)) {
             // Built aside and published at once, so the maps are never seen half filled.
-            ArcCache fresh[kCacheLevels];
+            ArcCacheLevels fresh;
             buildCachesInto(fresh);
-            for (int j = 0; j < kCacheLevels; ++j)
-                arcCaches[j].swap(fresh[j]);
+            arcCaches.swap(fresh);
             measuredLength = {};
             cacheStale.store(false, std::memory_order_release);
         }
@@ -258,7 +280,7 @@ void SingleLine::buildArcCaches()
     }
 }
 
-void SingleLine::buildCachesInto(ArcCache (&caches)[kCacheLevels]) const
+void SingleLine::buildCachesInto(ArcCacheLevels& caches) const
 {
     const int n = int(vertices.size());
     if (n < 2)
@@ -330,7 +352,7 @@ void SingleLine::buildCachesInto(ArcCache (&caches)[kCacheLevels]) const
             N = planeNormal;
         }
         for (int j = 0; j < kCacheLevels; ++j) {
-            std::vector<Vector3>& out = caches[j][i];
+            std::vector<Vector3>& out = caches.level(j)[i];
             if (arcMode == 0)
                 tessellateArcByRadius(S, D, N, c, ev.arcValue, kLevelSegments[j], out);
             else
@@ -613,14 +635,14 @@ float SingleLine::measureLength() const
         // measured again on the caches, as getLength would.
         const uint64_t key = vertexKeyOf(*this);
         if (!measuredLength.valid || measuredLength.vertexKey != key)
-            measuredLength = {sumEdgeLengths(*this, arcCaches[0]), key, true};
+            measuredLength = {key, sumEdgeLengths(*this, arcCaches[0]), true};
         const float total = measuredLength.value;
         release(cacheBusy);
         return total;
     }
     release(cacheBusy);
     // Stale caches: the points a build would publish, built aside from the vertices.
-    ArcCache fresh[kCacheLevels];
+    ArcCacheLevels fresh;
     buildCachesInto(fresh);
     return sumEdgeLengths(*this, fresh[0]);
 }

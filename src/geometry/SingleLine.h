@@ -1,12 +1,14 @@
 // The polyline of the model: 3D vertices joined by straight or circular-arc edges. Outlines,
 // openings, bar centre lines and drawing geometry are all SingleLines (grouped in MultiLines).
 // Arcs are described per vertex by one float and expanded on demand into six cached
-// tessellations of different density, so coarse drawings and fine renderings share one build.
+// tessellations of different density, so coarse drawings and fine renderings share one build;
+// the six are kept in one block made only for a line that has arcs to keep.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,31 @@ public:
     static constexpr float kArcLengthFactor = 1.0029889f;
 
     using ArcCache = std::map<int32_t, std::vector<VORN::Vector3>>;
+
+    // The six levels' maps in one block, made on the first write: a line without arcs (most lines
+    // of a drawing) carries a single null pointer instead of six map heads. Reads of a level
+    // that was never made see an empty map.
+    class ArcCacheLevels {
+    public:
+        ArcCacheLevels() = default;
+        ArcCacheLevels(const ArcCacheLevels& other);
+        ArcCacheLevels& operator=(const ArcCacheLevels& other);
+        ArcCacheLevels(ArcCacheLevels&& other) noexcept = default;
+        ArcCacheLevels& operator=(ArcCacheLevels&& other) noexcept = default;
+        ~ArcCacheLevels();
+
+        const ArcCache& operator[](int level) const;
+        // The level's map for writing; makes the block when there is none.
+        ArcCache& level(int level);
+        void swap(ArcCacheLevels& other) noexcept { block_.swap(other.block_); }
+        void clear() noexcept { block_.reset(); }
+
+    private:
+        struct Block {
+            ArcCache levels[kCacheLevels];
+        };
+        std::unique_ptr<Block> block_;
+    };
 
     SingleLine();
     // Copies leave out the transient display marks and take the caches only when they are valid.
@@ -147,7 +174,7 @@ public:
     bool closed = false;
     bool isCircle = false;
     // Interior points of each arc edge by its end vertex, one map per level of kLevelSegments.
-    ArcCache arcCaches[kCacheLevels];
+    ArcCacheLevels arcCaches;
     // Try-lock held while the caches are rebuilt, swapped or copied.
     mutable std::atomic<uint8_t> cacheBusy{0};
     // The caches must be rebuilt before use.
@@ -171,14 +198,14 @@ private:
     // (positions, arc values, closed). Read and written under cacheBusy; dropped whenever the
     // caches are replaced, so it is used only while the caches it was summed from are in place.
     struct MeasuredLength {
-        float value = 0;
         uint64_t vertexKey = 0;
+        float value = 0;
         bool valid = false;
     };
     mutable MeasuredLength measuredLength;
 
     // Builds every level for every arc edge into the given maps (called while busy is held).
-    void buildCachesInto(ArcCache (&caches)[kCacheLevels]) const;
+    void buildCachesInto(ArcCacheLevels& caches) const;
     float measureEdge(int i, bool scaled, std::vector<float>* pieces) const;
     void copyFieldsFrom(const SingleLine& other);
     void moveFieldsFrom(SingleLine& other) noexcept;

@@ -2,7 +2,9 @@
 // circles, areas against the shoelace formula, reversal, copies and the arc caches under threads.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -758,6 +760,133 @@ TEST(SingleLine, NonFiniteArcValuesDrawNoArc)
             EXPECT_NEAR(length, 4 * SingleLine::kArcLengthFactor, 1e-5f) << int(mode) << " " << bad;
             EXPECT_EQ(line.getTessellatedPoints(24).size(), 3u);
         }
+}
+
+
+// Every level's points of every vertex, the counts and the length, as read from the line.
+struct ArcReadings {
+    std::vector<std::vector<Vector3>> points;
+    std::vector<int> counts;
+    float length = 0;
+};
+
+ArcReadings readingsOf(const SingleLine& line)
+{
+    ArcReadings r;
+    for (int level = 0; level < SingleLine::kCacheLevels; ++level) {
+        const int segments = SingleLine::kLevelSegments[level];
+        for (int i = 0; i < int(line.vertices.size()); ++i)
+            r.points.push_back(line.getArcPoints(i, segments));
+        r.counts.push_back(line.getTessellatedPointCount(segments));
+    }
+    r.length = line.measureLength();
+    return r;
+}
+
+void expectSameReadings(const ArcReadings& a, const ArcReadings& b, const std::string& where)
+{
+    ASSERT_EQ(a.points.size(), b.points.size()) << where;
+    for (size_t k = 0; k < a.points.size(); ++k) {
+        ASSERT_EQ(a.points[k].size(), b.points[k].size()) << where << " entry " << k;
+        for (size_t j = 0; j < a.points[k].size(); ++j) {
+            EXPECT_EQ(std::memcmp(&a.points[k][j], &b.points[k][j], sizeof(Vector3)), 0) << where << " entry " << k;
+        }
+    }
+    EXPECT_EQ(a.counts, b.counts) << where;
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.length), std::bit_cast<uint32_t>(b.length)) << where;
+}
+
+// The levels kept in one block made on first use read as the six maps did: through random
+// copies, copy and move assignments, swaps (free and with a busy flag held), stale marks and
+// builds, each line reads (valid caches) what a line built afresh from its vertices reads, bit
+// for bit, and a line whose caches are stale after a copy or were moved away reads no points.
+TEST(SingleLine, CacheBlockFollowsCopiesMovesAndSwaps)
+{
+    std::mt19937 rng(20261231);
+    auto fresh = [](const SingleLine& line) {
+        SingleLine built;
+        built.vertices = line.vertices;
+        built.closed = line.closed;
+        built.arcMode = line.arcMode;
+        built.orientation = line.orientation;
+        built.buildArcCaches();
+        return readingsOf(built);
+    };
+    auto noPoints = [](const SingleLine& line) {
+        for (int level = 0; level < SingleLine::kCacheLevels; ++level)
+            if (!line.arcCaches[level].empty())
+                return false;
+        return true;
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<SingleLine> pool;
+        for (int k = 0; k < 6; ++k) {
+            SingleLine line = rng() % 4 == 0 ? SingleLine() : seededLine(rng);
+            if (rng() % 3 == 0)
+                for (auto& v : line.vertices)
+                    v.arcValue = 0;  // no arcs: no block is ever made
+            if (rng() % 2 == 0)
+                line.buildArcCaches();
+            pool.push_back(std::move(line));
+        }
+        for (int step = 0; step < 40; ++step) {
+            const size_t a = rng() % pool.size(), b = rng() % pool.size();
+            const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
+            switch (rng() % 7) {
+            case 0: {
+                const bool stale = pool[b].cacheStale.load();
+                SingleLine copy(pool[b]);
+                EXPECT_EQ(copy.cacheStale.load(), stale) << where;
+                if (stale)
+                    EXPECT_TRUE(noPoints(copy)) << where;
+                else
+                    expectSameReadings(readingsOf(copy), readingsOf(pool[b]), where + " copy");
+                pool[a] = std::move(copy);
+                break;
+            }
+            case 1:
+                pool[a] = pool[b];
+                break;
+            case 2:
+                if (a != b) {
+                    pool[a] = std::move(pool[b]);
+                    EXPECT_TRUE(pool[b].cacheStale.load()) << where;
+                    EXPECT_TRUE(noPoints(pool[b])) << where;
+                }
+                break;
+            case 3:
+                pool[a].swap(pool[b]);
+                break;
+            case 4:
+                // Both lines carry arcs, so both are marked stale (a line without arcs keeps its
+                // caches, then read against vertices they were not built from).
+                if (a != b && pool[a].hasArcEdges() && pool[b].hasArcEdges()) {
+                    pool[b].cacheBusy = 1;
+                    pool[a].swap(pool[b]);
+                    pool[b].cacheBusy = 0;
+                }
+                break;
+            case 5:
+                pool[a].markArcsStale();
+                break;
+            default:
+                pool[a].buildArcCaches();
+                break;
+            }
+            for (size_t k = 0; k < pool.size(); ++k) {
+                SingleLine& line = pool[k];
+                if (line.cacheStale.load()) {
+                    // Stale caches are never read; a measure builds its points aside.
+                    EXPECT_EQ(std::bit_cast<uint32_t>(line.measureLength()), std::bit_cast<uint32_t>(fresh(line).length))
+                        << where << " line " << k;
+                    continue;
+                }
+                expectSameReadings(readingsOf(line), fresh(line), where + " line " + std::to_string(k));
+                if (!line.hasArcEdges())
+                    EXPECT_TRUE(noPoints(line)) << where << " line " << k;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+// Reference drawings imported with each converted line built where it stays, against the first
+// form that built every line aside and moved it into its item: random drawings of every kind of
+// geometry (one-vertex polylines and far solids that are dropped, arcs, bulges, nested inserts,
+// texts), with and without a vertex budget cutting the conversion short, give the same drawing
+// bit for bit.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "RecordingConsole.h"
+#include "TestSupport.h"
+#include "dxf/DXF_IO.h"
+#include "dxfrw/DRW_Entities.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SingleLine.h"
+#include "model/Shape3D.h"
+#include "recognition/StrReferenceGraph.h"
+#include "render/TextElement.h"
+#include "render/overlay/TextBatch.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+void writeRandomDrawing(const std::string& path, std::mt19937& rng)
+{
+    auto coordinate = [&] { return double(int(rng() % 200001) - 100000) / 7.0; };
+    auto layer = [&] { return "L" + std::to_string(rng() % 6); };
+    DXF_IO w;
+    ASSERT_TRUE(w.newDocument(path, false));
+    auto polyline = [&](const std::string& on) {
+        auto* p = new DRW_LWPolyline;
+        p->layer = on;
+        const int n = 1 + int(rng() % 6);
+        for (int k = 0; k < n; ++k)
+            p->addVertex(DRW_Vertex2D(coordinate(), coordinate(), rng() % 2 ? 0.0 : double(int(rng() % 401) - 200) / 100));
+        p->flags = int(rng() % 2);
+        w.addEntity(p);
+    };
+    auto geometry = [&](const std::string& on) {
+        switch (rng() % 7) {
+        case 0:
+            w.addLine(DRW_Coord(coordinate(), coordinate(), 0), DRW_Coord(coordinate(), coordinate(), 0), on, "BYLAYER",
+                      256);
+            break;
+        case 1:
+            w.addArc(DRW_Coord(coordinate(), coordinate(), 0), 1 + double(rng() % 5000), double(rng() % 360),
+                     double(rng() % 360), on, "BYLAYER", 256);
+            break;
+        case 2:
+            w.addCircle(DRW_Coord(coordinate(), coordinate(), 0), 1 + double(rng() % 5000), on, "BYLAYER", 256);
+            break;
+        case 3:
+            if (DRW_Ellipse* e = w.addEllipse(DRW_Coord(coordinate(), coordinate(), 0),
+                                              DRW_Coord(1 + double(rng() % 3000), double(rng() % 300), 0),
+                                              0.1 + double(rng() % 9) / 10, on, "BYLAYER")) {
+                e->staparam = double(rng() % 628) / 100;
+                e->endparam = double(rng() % 628) / 100;
+            }
+            break;
+        case 4: {
+            auto* s = new DRW_Solid;
+            s->layer = on;
+            // Some lie far enough out to be dropped.
+            s->basePoint = DRW_Coord(rng() % 4 == 0 ? 600000 : coordinate(), coordinate(), 0);
+            s->secPoint = DRW_Coord(coordinate(), coordinate(), 0);
+            s->thirdPoint = DRW_Coord(coordinate(), coordinate(), 0);
+            s->fourPoint = DRW_Coord(coordinate(), coordinate(), 0);
+            w.addEntity(s);
+            break;
+        }
+        default:
+            polyline(on);
+            break;
+        }
+    };
+    {
+        auto inner = w.beginBlock("INNER", Vector3(10, 20, 0), "0", false);
+        for (int k = 0; k < 5; ++k)
+            geometry(layer());
+    }
+    {
+        auto outer = w.beginBlock("OUTER", Vector3(0, 0, 0), "0", false);
+        for (int k = 0; k < 4; ++k)
+            geometry(layer());
+        w.addInsert(Vector3(float(coordinate()), float(coordinate()), 0), layer(), "INNER", 0.5f, 30, Vector3(0, 0, 1));
+    }
+    const int count = 150 + int(rng() % 150);
+    for (int k = 0; k < count; ++k) {
+        const unsigned kind = rng() % 10;
+        if (kind == 0)
+            w.addInsert(Vector3(float(coordinate()), float(coordinate()), 0), layer(), rng() % 2 ? "OUTER" : "INNER",
+                        float(1 + rng() % 3), float(rng() % 360), Vector3(0, 0, 1));
+        else if (kind == 1)
+            w.addText("T" + std::to_string(k), Vector3(float(coordinate()), float(coordinate()), 0),
+                      float(100 + rng() % 300), layer(), 256, 0.7f);
+        else
+            geometry(layer());
+    }
+    ASSERT_TRUE(w.save());
+}
+
+uint32_t bitsOf(float f)
+{
+    return std::bit_cast<uint32_t>(f);
+}
+
+void expectSameLine(SingleLine& a, SingleLine& b, const std::string& where)
+{
+    ASSERT_EQ(a.vertices.size(), b.vertices.size()) << where;
+    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SingleLine::Vertex)), 0)
+        << where;
+    EXPECT_EQ(a.closed, b.closed) << where;
+    EXPECT_EQ(a.isCircle, b.isCircle) << where;
+    EXPECT_EQ(a.arcMode, b.arcMode) << where;
+    EXPECT_EQ(a.displayFlags, b.displayFlags) << where;
+    EXPECT_EQ(a.kind, b.kind) << where;
+    EXPECT_EQ(a.refName, b.refName) << where;
+    EXPECT_EQ(std::memcmp(&a.orientation, &b.orientation, sizeof a.orientation), 0) << where;
+    EXPECT_EQ(std::memcmp(&a.centre, &b.centre, sizeof a.centre), 0) << where;
+    EXPECT_EQ(a.cacheStale.load(), b.cacheStale.load()) << where;
+    EXPECT_EQ(bitsOf(a.measureLength()), bitsOf(b.measureLength())) << where;
+    for (int segments : {24, 6}) {
+        const auto pa = a.getTessellatedPoints(segments), pb = b.getTessellatedPoints(segments);
+        ASSERT_EQ(pa.size(), pb.size()) << where;
+        EXPECT_EQ(std::memcmp(pa.data(), pb.data(), pa.size() * sizeof(Vector3)), 0) << where;
+    }
+}
+
+void expectSameDrawing(StrReferenceGraph& a, StrReferenceGraph& b, const std::string& where)
+{
+    ASSERT_EQ(a.entityLayerMap.size(), b.entityLayerMap.size()) << where;
+    for (auto ia = a.entityLayerMap.begin(), ib = b.entityLayerMap.begin(); ia != a.entityLayerMap.end(); ++ia, ++ib) {
+        ASSERT_EQ(ia->first, ib->first) << where;
+        ASSERT_EQ(ia->second.size(), ib->second.size()) << where << " " << ia->first;
+        for (size_t k = 0; k < ia->second.size(); ++k) {
+            auto* sa = dynamic_cast<Shape3D*>(ia->second[k].get());
+            auto* sb = dynamic_cast<Shape3D*>(ib->second[k].get());
+            ASSERT_TRUE(sa && sb && sa->outline && sb->outline) << where;
+            ASSERT_EQ(sa->outline->lines.size(), sb->outline->lines.size()) << where << " " << ia->first;
+            for (size_t j = 0; j < sa->outline->lines.size(); ++j)
+                expectSameLine(sa->outline->lines[j], sb->outline->lines[j],
+                               where + " " + ia->first + " item " + std::to_string(k) + " line " + std::to_string(j));
+        }
+    }
+    ASSERT_EQ(a.textLayerMap.size(), b.textLayerMap.size()) << where;
+    for (auto ia = a.textLayerMap.begin(), ib = b.textLayerMap.begin(); ia != a.textLayerMap.end(); ++ia, ++ib) {
+        ASSERT_EQ(ia->first, ib->first) << where;
+        ASSERT_EQ(ia->second.size(), ib->second.size()) << where;
+        for (size_t k = 0; k < ia->second.size(); ++k) {
+            const auto ta = ia->second[k]->snapshot(), tb = ib->second[k]->snapshot();
+            ASSERT_EQ(ta.size(), tb.size()) << where;
+            for (size_t j = 0; j < ta.size(); ++j) {
+                EXPECT_EQ(ta[j]->text.asUTF8(), tb[j]->text.asUTF8()) << where;
+                EXPECT_EQ(std::memcmp(&ta[j]->position, &tb[j]->position, sizeof(Vector3)), 0) << where;
+            }
+        }
+    }
+}
+
+TEST(ReferenceImportLines, BuiltInPlaceMatchesBuiltAside)
+{
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    std::mt19937 rng(63);
+    for (int round = 0; round < 12; ++round) {
+        const std::string path = (dir.path() / ("plan" + std::to_string(round) + ".dxf")).string();
+        writeRandomDrawing(path, rng);
+        // Every third drawing is cut short by a small vertex budget.
+        const size_t budget = round % 3 == 2 ? 100 + rng() % 400 : DXF_IO::kConvertedVertexBudget;
+        DXF_IO inPlace, aside;
+        inPlace.convertedVertexBudget = aside.convertedVertexBudget = budget;
+        aside.linesBuiltAside = true;
+        StrReferenceGraph a, b;
+        ASSERT_TRUE(inPlace.importDrawing(false, a, &path));
+        ASSERT_TRUE(aside.importDrawing(false, b, &path));
+        const std::string where = "round " + std::to_string(round);
+        EXPECT_EQ(inPlace.convertedVertices, aside.convertedVertices) << where;
+        EXPECT_EQ(inPlace.conversionCutShort, aside.conversionCutShort) << where;
+        if (round % 3 == 2)
+            EXPECT_TRUE(inPlace.conversionCutShort) << where;
+        EXPECT_FALSE(a.entityLayerMap.empty()) << where;
+        expectSameDrawing(a, b, where);
+    }
+}
+
+}  // namespace
+}  // namespace zel
