@@ -18,12 +18,17 @@
 #include <unistd.h>
 
 #include "reverse/ParmTabSearchProssor.h"
+#include "runtime/AllocatorTuning.h"
 #include "varkon/ImportCells.h"
 #include "varkon/VarkonImport.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): freed blocks stay in the heap rather than
+// being returned to the kernel and faulted in anew on the next import, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 constexpr int kRows = 30000;
 constexpr int kPictures = 20000;
