@@ -1,6 +1,6 @@
 // Component-list import speed: a 30,000-row rebar sheet with 20,000 placed bar pictures, as .xlsx
 // and as .xls, read by the second form's rebar reader (load included) against a decode-only pass
-// over the same book (load, then every stored cell and picture read once): target at most 2x.
+// over the same book (load, then every stored cell and picture read once): target at most 1.5x.
 // And a book whose one cell lies at XFD1048576 against a one-cell book: the readers visit stored
 // cells only, so both take the same time. And a .xls book of 1,000 pictures in its last row whose
 // default row height shows as 0 pixels, so that every picture reaches past the last row of the
@@ -18,12 +18,17 @@
 #include <unistd.h>
 
 #include "reverse/ParmTabSearchProssor.h"
+#include "runtime/AllocatorTuning.h"
 #include "varkon/ImportCells.h"
 #include "varkon/VarkonImport.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): freed blocks stay in the heap rather than
+// being returned to the kernel and faulted in anew on the next import, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 constexpr int kRows = 30000;
 constexpr int kPictures = 20000;
@@ -153,7 +158,47 @@ void importRebars(benchmark::State& state, bool xls)
     }
 }
 
+// The decode-only pass reads every stored cell where the walk over the rows finds it, as the
+// import reads its rows: each text copied once (the import keeps a cleaned copy of every text it
+// reads), each number read, each picture's anchor and size asked for and its bytes copied once
+// (the import keeps them in its bar record). The first form of this pass looked every cell up
+// again by its row and column (a search of the row map per cell), work the import does not do;
+// it is kept below for comparison with earlier figures.
 void decodeOnly(benchmark::State& state, bool xls)
+{
+    const std::string bytes = fileBytes(writeRebarBook(xls));
+    for (auto _ : state) {
+        xl::Book* book = xl::xlCreateXMLBookA();
+        if (!book->loadRaw(bytes.data(), bytes.size()) || !book->getSheet(0)) {
+            state.SkipWithError(book->errorMessage());
+            book->release();
+            break;
+        }
+        const xl::Sheet& sheet = *book->getSheet(0);
+        size_t sum = 0;
+        for (const auto& [row, cells] : sheet.rowsOfCells())
+            for (const xl::Cell& cell : cells.cells) {
+                if (cell.type == xl::CELLTYPE_STRING) {
+                    std::string text(cell.str);
+                    benchmark::DoNotOptimize(text.data());
+                    sum += text.size();
+                } else {
+                    sum += size_t(cell.num);
+                }
+            }
+        for (int p = 0; p < sheet.pictureSize(); ++p) {
+            int top, left, bottom, right, w, h, x, y;
+            const int id = sheet.getPicture(p, &top, &left, &bottom, &right, &w, &h, &x, &y);
+            std::string png(book->picture(id)->bytes);
+            benchmark::DoNotOptimize(png.data());
+            sum += png.size() + size_t(w + h);
+        }
+        benchmark::DoNotOptimize(sum);
+        book->release();
+    }
+}
+
+void decodeOnlyThroughCellLookups(benchmark::State& state, bool xls)
 {
     const std::string bytes = fileBytes(writeRebarBook(xls));
     for (auto _ : state) {
@@ -183,6 +228,8 @@ void BM_ImportRebarBookXlsx(benchmark::State& state) { importRebars(state, false
 void BM_DecodeOnlyRebarBookXlsx(benchmark::State& state) { decodeOnly(state, false); }
 void BM_ImportRebarBookXls(benchmark::State& state) { importRebars(state, true); }
 void BM_DecodeOnlyRebarBookXls(benchmark::State& state) { decodeOnly(state, true); }
+void BM_DecodeByCellLookupsRebarBookXlsx(benchmark::State& state) { decodeOnlyThroughCellLookups(state, false); }
+void BM_DecodeByCellLookupsRebarBookXls(benchmark::State& state) { decodeOnlyThroughCellLookups(state, true); }
 
 // Every import the Varkon reader runs over one sheet, both forms.
 void importEverySheetKind(xl::Book& book, const xl::Sheet& sheet)
@@ -276,6 +323,8 @@ BENCHMARK(BM_ImportRebarBookXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOnlyRebarBookXlsx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportRebarBookXls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOnlyRebarBookXls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeByCellLookupsRebarBookXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeByCellLookupsRebarBookXls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneCellAtA1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneCellAtXFD1048576)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PicturesInLastRow15PointRows)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // Workbook speed: a 100,000-row sheet written as .xlsx by the xl library against libxlsxwriter
-// called directly (the library adds its in-memory model on top: target at most 1.2x), written as
-// .xls against writing the same texts and numbers as plain bytes, and both read back.
+// called directly (the library adds its in-memory model on top: target at most 1.2x; the durable
+// form of the direct call syncs its file as the library's safe save does), written as .xls
+// against writing the same texts and numbers as plain bytes, and both read back.
 #include "xl/Book.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -59,7 +61,9 @@ void BM_XlsxThroughXl(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 
-void BM_XlsxLibxlsxwriterDirect(benchmark::State& state) {
+// libxlsxwriter called directly; durable, the file is flushed to the disk afterwards, as the
+// library's save does (it writes a temporary file, syncs it and renames it over the target).
+void writeDirect(benchmark::State& state, bool durable) {
     const std::string path = tempPath("-direct.xlsx");
     for (auto _ : state) {
         lxw_workbook* wb = workbook_new(path.c_str());
@@ -76,9 +80,17 @@ void BM_XlsxLibxlsxwriterDirect(benchmark::State& state) {
             worksheet_write_number(ws, r, 4, number(r, 4), f);
         }
         if (workbook_close(wb) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+        if (durable) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("sync failed");
+            if (fd >= 0) ::close(fd);
+        }
     }
     std::filesystem::remove(path);
 }
+
+void BM_XlsxLibxlsxwriterDirect(benchmark::State& state) { writeDirect(state, false); }
+void BM_XlsxLibxlsxwriterDirectDurable(benchmark::State& state) { writeDirect(state, true); }
 
 void BM_XlsThroughXl(benchmark::State& state) {
     const std::string path = tempPath(".xls");
@@ -136,6 +148,7 @@ void BM_XlsRead(benchmark::State& state) { readBack(state, false); }
 
 BENCHMARK(BM_XlsxThroughXl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsxLibxlsxwriterDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlsxLibxlsxwriterDirectDurable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsThroughXl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsPlainBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XlsxRead)->Unit(benchmark::kMillisecond);

@@ -60,15 +60,20 @@ std::optional<double> cellValue(const std::vector<xl::Cell>* cells, int col, con
 }
 
 // A count cell: a number text's leading whole number, a number cell's value truncated.
-std::optional<int32_t> countValue(const std::vector<xl::Cell>* cells, int col,
-                                  const std::optional<std::string>& text)
+std::optional<int32_t> countValue(const xl::Cell* cell, const std::optional<std::string>& text)
 {
-    if (isNumberCell(cells, col))
-        return truncatedInt(cellNumber(cells, col));
+    if (cell && cell->type == xl::CELLTYPE_NUMBER)
+        return truncatedInt(cell->num);
     if (text && isNumberText(*text))
         if (auto v = leadingInteger(*text))
             return truncatedInt(double(*v));
     return std::nullopt;
+}
+
+std::optional<int32_t> countValue(const std::vector<xl::Cell>* cells, int col,
+                                  const std::optional<std::string>& text)
+{
+    return countValue(cellIn(cells, col), text);
 }
 
 std::optional<ColumnRole> componentHeaderRole(const std::string& t)
@@ -319,7 +324,7 @@ std::optional<ColumnRole> rebarHeaderRole(const std::string& t, bool secondForm)
 
 // The rebar sheet of both forms; the second form gives a table and reads unique codes.
 int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::Sheet& sheet,
-                      ComponentImportTable* table)
+                      ComponentImportTable* table, bool lookUpEachCell)
 {
     const bool second = table != nullptr;
     const SketchAnchors sketches(sheet);
@@ -350,10 +355,34 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
             return {nullptr, {}};
         return {bookPictureBytes(book, s->bookIndex), *s};
     };
-    auto barNameText = [&](int row) -> std::string {
+    // The rows below the one at position index i are read from the positions, which hold every
+    // row with stored cells in order: the first of the following positions with that row.
+    const std::vector<RowPositions>& rows = positions.rows;
+    auto cellBelow = [&](size_t i, int row, int col) -> const xl::Cell* {
+        for (size_t j = i + 1; j < rows.size() && rows[j].row <= row; ++j)
+            if (rows[j].row == row)
+                return cellIn(rows[j].cells, col);
+        return nullptr;
+    };
+    // A text cell's text below, as the sheet gives it (up to a first NUL character).
+    auto textBelow = [&](size_t i, int row, int col) -> std::optional<std::string> {
+        if (lookUpEachCell)
+            return cellText(sheet, row, col);
+        const xl::Cell* c = cellBelow(i, row, col);
+        if (!c || c->type != xl::CELLTYPE_STRING)
+            return std::nullopt;
+        return std::string(c->str.c_str());
+    };
+    auto numberBelow = [&](size_t i, int row, int col) -> std::optional<double> {
+        if (lookUpEachCell)
+            return isNumberCell(sheet, row, col) ? std::optional<double>(sheet.readNum(row, col)) : std::nullopt;
+        const xl::Cell* c = cellBelow(i, row, col);
+        return c && c->type == xl::CELLTYPE_NUMBER ? std::optional<double>(c->num) : std::nullopt;
+    };
+    auto barNameText = [&](size_t i, int row) -> std::string {
         if (barNameCol < 0)
             return {};
-        auto t = cellText(sheet, row, barNameCol);
+        auto t = textBelow(i, row, barNameCol);
         return t ? cleanText(*t) : std::string();
     };
 
@@ -392,12 +421,24 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
 
     // The data pass visits the columns with a role, left to right, in every row holding a cell
     // or a picture.
+    // The role columns ascend, as the row's cells do: one walk along the row finds them all.
     const std::vector<std::pair<int, ColumnRole>> roleList(roles.begin(), roles.end());
-    for (const auto& [row, stored, cells] : positions.rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int row = rows[i].row;
+        const std::vector<xl::Cell>* cells = rows[i].cells;
+        const xl::Cell* walk = cells && !lookUpEachCell ? cells->data() : nullptr;
+        const xl::Cell* const walkEnd = walk ? walk + cells->size() : nullptr;
         auto bar = std::make_shared<rebarInfo>();
         bool dropped = false;
         for (const auto& [col, role] : roleList) {
-            const xl::Cell* cell = cellIn(cells, col);
+            const xl::Cell* cell;
+            if (walk) {
+                while (walk != walkEnd && walk->col < col)
+                    ++walk;
+                cell = walk != walkEnd && walk->col == col ? walk : nullptr;
+            } else {
+                cell = cellIn(cells, col);
+            }
             const bool number = cell && cell->type == xl::CELLTYPE_NUMBER;
             std::optional<std::string> text;
             if (cell && cell->type == xl::CELLTYPE_STRING) {
@@ -428,7 +469,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                 if (text && !hasAny(*text, {"UUID", "唯一编码"}))
                     pendingCode = *text;
                 else if (number)
-                    pendingCode = decimalText(double(float(cellNumber(cells, col))), 3);
+                    pendingCode = decimalText(double(float(cell->num)), 3);
                 break;
             case ColumnRole::Floor:
                 if (!text || has(*text, "楼层"))
@@ -497,7 +538,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                 }
                 if (bar->kind == 3 && barNameCol >= 0)
                     for (int next = row + 1; next <= row + 2; ++next) {
-                        if (!has(barNameText(next), "腹"))
+                        if (!has(barNameText(i, next), "腹"))
                             continue;
                         const auto [webBytes, web] = sketchAt(next, col);
                         if (webBytes) {
@@ -512,7 +553,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
             }
             case ColumnRole::BarCount:
                 if (active)
-                    if (auto n = countValue(cells, col, text))
+                    if (auto n = countValue(cell, text))
                         bar->count = *n;
                 break;
             case ColumnRole::BarLength:
@@ -530,12 +571,12 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                     bar->totalWeight = float(*value);
                 if (bar->kind == 3 && barNameCol >= 0)
                     for (int next = row + 1; next <= row + 2; ++next) {
-                        const std::string name = barNameText(next);
+                        const std::string name = barNameText(i, next);
                         if (!hasAny(name, {"腹", "下弦"}))
                             continue;
-                        if (isNumberCell(sheet, next, col)) {
-                            bar->totalWeight += float(sheet.readNum(next, col));
-                        } else if (auto t = cellText(sheet, next, col)) {
+                        if (const auto below = numberBelow(i, next, col)) {
+                            bar->totalWeight += float(*below);
+                        } else if (auto t = textBelow(i, next, col)) {
                             const std::string c = cleanText(*t);
                             if (isNumberText(c))
                                 if (auto v = leadingNumber(c))

@@ -29,6 +29,17 @@ std::string cleanText(std::string_view text, bool keepLineFeeds)
     return out;
 }
 
+std::string_view cleanedView(std::string_view text, std::string& buffer)
+{
+    if (text.find_first_of(" \t\n") == std::string_view::npos)
+        return text;
+    buffer.clear();
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n')
+            buffer.push_back(c);
+    return buffer;
+}
+
 bool isAsciiText(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
@@ -140,11 +151,11 @@ SheetPositions sheetPositions(const xl::Sheet& sheet)
 
     SheetPositions out;
     std::vector<size_t> starts;
-    size_t cellCount = 0;
-    for (const auto& [row, cells] : sheet.rowsOfCells())
-        cellCount += cells.cells.size();
-    out.allCols.reserve(cellCount + anchors.size());
+    // One walk over the rows: the column list grows as it goes (a pass to count the cells first
+    // costs more than the growth, the rows being nodes apart in memory).
+    out.allCols.reserve(sheet.rowsOfCells().size() * 4 + anchors.size());
     out.rows.reserve(sheet.rowsOfCells().size() + anchors.size());
+    starts.reserve(out.rows.capacity() + 1);
     auto anchor = anchors.begin();
     auto beginRow = [&](int row, const std::vector<xl::Cell>* cells) {
         RowPositions r;

@@ -34,6 +34,9 @@ inline constexpr const char* kImportPathSetting = "PathProcessIdentifyExcel";
 
 // Removes spaces, tabs and (unless kept) line feeds.
 std::string cleanText(std::string_view text, bool keepLineFeeds = false);
+// What cleanText gives, without a copy: the text itself when it holds no space, tab or line feed,
+// otherwise the cleaned text made in buffer (valid while both stay).
+std::string_view cleanedView(std::string_view text, std::string& buffer);
 // Non-empty and made only of the characters of "0123456789.+-".
 bool isNumberText(std::string_view text);
 // The longest leading decimal number of the text, as strtod reads it (no exponent); none when
@@ -135,8 +138,10 @@ void adoptImport(ParmTabSearchProssor& target, ParmTabSearchProssor& staging);
 
 // The rows of a rebar sheet read into pending components: without a table (first form) joined
 // into the processor's imported results, with one (second form) committed there with their
-// unique codes. 1, or -2 when a component was refused.
+// unique codes. 1, or -2 when a component was refused. The cells are found by walks over the
+// rows; lookUpEachCell finds each one by a search of the sheet instead, as the reader first did
+// (the same result, kept to check the walks against).
 int32_t readRebarRows(ParmTabSearchProssor& processor, const xl::Book& book, const xl::Sheet& sheet,
-                      ComponentImportTable* table);
+                      ComponentImportTable* table, bool lookUpEachCell = false);
 
 }  // namespace zel

@@ -899,7 +899,7 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
 {
     int32_t kind = 0;
     bool codeSeen = false;
-    std::string t;
+    std::string cleaned;
     for (const auto& [row, cells] : sheet.rowsOfCells()) {
         for (const xl::Cell& cell : cells.cells) {
             if (cell.type != xl::CELLTYPE_STRING)
@@ -907,7 +907,7 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
             // The words looked for are all Chinese: an ASCII text passes none of the tests.
             if (isAsciiText(cell.str))
                 continue;
-            t = cleanText(cell.str);
+            const std::string_view t = cleanedView(cell.str, cleaned);
             if (has(t, "唯一编码"))
                 codeSeen = true;
             const bool groups[3] = {hasAny(t, {"方量", "体积", "尺寸-长"}), hasAny(t, {"钢筋", "图形"}),

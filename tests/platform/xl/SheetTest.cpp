@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <random>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -109,6 +113,45 @@ TEST(XlSheet, CopyAndClearCells) {
     EXPECT_EQ(s->lastCol(), 11);
     s->clear();
     EXPECT_EQ(s->lastRow(), 0);
+}
+
+// Rows are made with room for as many cells as the row above holds; whatever the order of the
+// writes (rows in order, backwards, at random, wide rows above narrow ones), the sheet holds what
+// a plain map of the writes holds, row by row in column order.
+TEST(XlSheet, CellsWrittenInAnyOrderMatchAMapOfTheWrites) {
+    std::mt19937 rng(63);
+    for (int round = 0; round < 60; ++round) {
+        BookPtr book(xl::xlCreateXMLBookW());
+        xl::Sheet* s = book->addSheet("S");
+        std::map<std::pair<int, int>, std::string> model;
+        const int order = round % 3;  // 0 rows ascending, 1 rows descending, 2 at random
+        const int rows = 1 + int(rng() % 40);
+        for (int i = 0; i < 400; ++i) {
+            const int row = order == 0 ? i * rows / 400 : order == 1 ? rows - 1 - i * rows / 400 : int(rng() % unsigned(rows));
+            const int col = int(rng() % (row % 4 == 0 ? 40u : 3u));
+            const std::string text = "t" + std::to_string(i);
+            if (rng() % 7 == 0) {
+                s->clear(row, row, col, col);
+                model.erase({row, col});
+            } else if (rng() % 3 == 0) {
+                s->writeNum(row, col, i);
+                model[{row, col}] = "#" + std::to_string(i);
+            } else {
+                s->writeStr(row, col, text);
+                model[{row, col}] = text;
+            }
+        }
+        std::map<std::pair<int, int>, std::string> held;
+        for (const auto& [row, cells] : s->rowsOfCells()) {
+            int last = -1;
+            for (const xl::Cell& c : cells.cells) {
+                ASSERT_GT(c.col, last) << "round " << round;
+                last = c.col;
+                held[{row, c.col}] = c.type == xl::CELLTYPE_NUMBER ? "#" + std::to_string(int(c.num)) : c.str;
+            }
+        }
+        ASSERT_EQ(held, model) << "round " << round;
+    }
 }
 
 TEST(XlSheet, TextsAndOutOfRangeCells) {

@@ -1,0 +1,197 @@
+// The rebar-sheet reader finds its cells by walks over the rows; reading each cell by a search of
+// the sheet, as it first did, must give the same records. And the second form's sheet kind, read
+// without copying texts that hold nothing to clean, against its copying form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "VarkonTestSupport.h"
+#include "reverse/ParmTabSearchProssor.h"
+#include "reverse/TabPhaseResoult.h"
+#include "varkon/ImportCells.h"
+#include "varkon/VarkonImport.h"
+#include "xl/Book.h"
+
+namespace zel {
+namespace {
+
+const char* const kHeaders[] = {"构件编号", "楼栋/楼层", "构件类型", "唯一编码", "筋号", "级别",
+                                "直径",     "钢筋图形",  "根数",     "单长(m)",  "总长(m)", "总重(kg)"};
+const char* const kBarNames[] = {"条筋", "A_80", "下弦", "腹筋", "上弦", "B_90", "X|a", "筋号",
+                                 "腹 筋", "A\n80", "吊点加强筋", "必填", "上弦 A"};
+const char* const kTexts[] = {"HRB400", "HPB300", "Q345", "3.700", " 11.1", "12", "半径", "直径",
+                              "选填",   "x",      "-2.5", "1#/3", "2#\\4F", "1e3", "+5"};
+// A text holding a NUL character: searches of the sheet give the text up to it.
+const std::string kTextWithNul("A_80\0\xE8\x85\xB9", 8);
+
+// A random rebar sheet: header rows (in a random column order), component rows, bar rows of
+// texts, numbers and empty cells, pictures anywhere (some on empty cells, some stacked).
+std::unique_ptr<xl::Book> randomRebarBook(std::mt19937& rng, const std::vector<std::string>& pngs)
+{
+    std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+    xl::Sheet* s = book->addSheet("Sheet1");
+    std::vector<int> ids;
+    for (const std::string& png : pngs)
+        ids.push_back(book->addPicture2(png.data(), unsigned(png.size())));
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    std::vector<int> cols(12);
+    for (int i = 0; i < 12; ++i)
+        cols[size_t(i)] = i;
+    std::shuffle(cols.begin(), cols.end(), rng);
+    const int rows = 20 + pick(60);
+    for (int r = 0; r < rows; ++r) {
+        const int kind = r == 0 ? 0 : pick(10);
+        if (kind == 0) {  // a header row, sometimes partial
+            for (int i = 0; i < 12; ++i)
+                if (r == 0 || pick(3) > 0)
+                    s->writeStr(r, cols[size_t(i)], kHeaders[i]);
+        } else if (kind == 1) {  // a component row
+            s->writeStr(r, cols[0], pick(4) == 0 ? "YB1,YB2" : "YB" + std::to_string(pick(5)));
+            s->writeStr(r, cols[1], "1#/" + std::to_string(pick(3)) + (pick(2) ? "F" : ""));
+            if (pick(2))
+                s->writeStr(r, cols[3], std::to_string(100 + pick(3)));
+            else if (pick(2))
+                s->writeNum(r, cols[3], 100.125 + pick(3));
+        } else {  // a bar row
+            for (int i = 4; i < 12; ++i) {
+                const int what = pick(6);
+                const int c = cols[size_t(i)];
+                if (what == 0)
+                    continue;
+                if (what == 1)
+                    s->writeNum(r, c, double(pick(40)) / (pick(2) ? 1.0 : 4.0));
+                else if (i == 4 || what == 2)
+                    s->writeStr(r, c, kBarNames[pick(13)]);
+                else if (what == 3)
+                    s->writeStr(r, c, kTextWithNul);
+                else
+                    s->writeStr(r, c, kTexts[pick(15)]);
+            }
+            if (pick(5) == 0)
+                s->writeStr(r, 12 + pick(3), "x");  // a cell in a column without a role
+        }
+        for (int p = pick(3); p > 0; --p)
+            s->setPicture2(r, pick(3) ? cols[7] : pick(14), ids[size_t(pick(int(ids.size())))], 10 + pick(30), 8, 0, 0);
+    }
+    return book;
+}
+
+void describeBar(std::ostream& out, const rebarInfo& b)
+{
+    out << " bar " << b.kind << '[' << b.mark << "][" << b.name << "] g" << b.grade << " r" << b.radius << " n"
+        << b.count << " l" << b.unitLength << " L" << b.totalLength << " w" << b.unitWeight << " W" << b.totalWeight
+        << " t" << b.trussType << " s" << b.sketchPng.size() << ':' << std::hash<std::string>{}(b.sketchPng) << ' '
+        << b.sketchWidth << 'x' << b.sketchHeight << " s2 " << b.sketch2Png.size() << ':'
+        << std::hash<std::string>{}(b.sketch2Png) << ' ' << b.sketch2Width << 'x' << b.sketch2Height << '\n';
+}
+
+void describeRecord(std::ostream& out, const TabPhaseResoult& r)
+{
+    out << "record [" << r.plate->number << "][" << r.plate->floorText << "]\n";
+    for (const auto& b : r.rebars)
+        describeBar(out, *b);
+    for (const auto& b : r.trusses)
+        describeBar(out, *b);
+}
+
+// Every record the reader made, in key order, with each bar's fields bit for bit (the floats
+// print with full precision).
+std::string readRows(const xl::Book& book, bool second, bool lookUpEachCell, int32_t* result)
+{
+    ParmTabSearchProssor processor;
+    ComponentImportTable table;
+    *result = readRebarRows(processor, book, *book.getSheet(0), second ? &table : nullptr, lookUpEachCell);
+    std::ostringstream out;
+    out.precision(17);
+    for (const auto& [key, record] : processor.importedResults) {
+        out << key << ": ";
+        describeRecord(out, *record);
+    }
+    for (const auto& [key, entries] : table.entries)
+        for (const ImportEntry& e : entries) {
+            out << key << " code [" << e.uniqueCode() << "] ";
+            describeRecord(out, *e.record);
+        }
+    return out.str();
+}
+
+TEST(RebarRowsWalk, WalksGiveTheRecordsOfCellSearches)
+{
+    varkontest::ScriptedUi ui;  // the second form's refusals show a message box
+    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    std::mt19937 rng(6301);
+    int barsSeen = 0;
+    for (int round = 0; round < 300; ++round) {
+        const auto book = randomRebarBook(rng, pngs);
+        for (bool second : {false, true}) {
+            int32_t walked = 0, searched = 0;
+            const std::string byWalk = readRows(*book, second, false, &walked);
+            const std::string bySearch = readRows(*book, second, true, &searched);
+            ASSERT_EQ(walked, searched) << "round " << round;
+            ASSERT_EQ(byWalk, bySearch) << "round " << round << (second ? " second form" : " first form");
+            for (size_t at = byWalk.find(" bar "); at != std::string::npos; at = byWalk.find(" bar ", at + 1))
+                ++barsSeen;
+        }
+    }
+    EXPECT_GT(barsSeen, 1000);  // the sheets gave records with bars to compare
+}
+
+// The kind as the reader first found it: every non-ASCII text copied cleaned before the tests.
+int32_t sheetKindByCopies(const xl::Sheet& sheet)
+{
+    int32_t kind = 0;
+    bool codeSeen = false;
+    std::string t;
+    for (const auto& [row, cells] : sheet.rowsOfCells()) {
+        for (const xl::Cell& cell : cells.cells) {
+            if (cell.type != xl::CELLTYPE_STRING)
+                continue;
+            if (isAsciiText(cell.str))
+                continue;
+            t = cleanText(cell.str);
+            if (has(t, "唯一编码"))
+                codeSeen = true;
+            const bool groups[3] = {hasAny(t, {"方量", "体积", "尺寸-长"}), hasAny(t, {"钢筋", "图形"}),
+                                    hasAny(t, {"埋件", "预埋"})};
+            for (int g = 0; g < 3; ++g)
+                if (groups[g])
+                    kind = codeSeen ? (1 << g) : (kind | (1 << g));
+            if (hasAny(t, {"必填", "选填"}))
+                return kind;
+        }
+    }
+    return kind;
+}
+
+TEST(RebarRowsWalk, SheetKindWithoutCopiesMatchesTheCopyingForm)
+{
+    // Word pieces that only make a word once the blanks between them are removed, too.
+    const char* const pieces[] = {"唯一", "编码", "方量", "体", "积", "尺寸-长", "钢筋", "图形", "埋件",
+                                  "预埋", "必", "填", "选填", " ", "\t", "\n", "x", "构件"};
+    std::mt19937 rng(6302);
+    int kinds[8] = {};
+    for (int round = 0; round < 2000; ++round) {
+        std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+        xl::Sheet* s = book->addSheet("Sheet1");
+        const int cells = 1 + int(rng() % 12);
+        for (int i = 0; i < cells; ++i) {
+            std::string text;
+            for (int k = 1 + int(rng() % 3); k > 0; --k)
+                text += pieces[rng() % 18];
+            if (rng() % 5 == 0)
+                s->writeNum(int(rng() % 6), int(rng() % 4), 1.5);
+            else
+                s->writeStr(int(rng() % 6), int(rng() % 4), text);
+        }
+        const int32_t kind = secondFormSheetKind(*s);
+        ASSERT_EQ(kind, sheetKindByCopies(*s)) << "round " << round;
+        ++kinds[kind & 7];
+    }
+    for (int k : {0, 1, 2, 4})
+        EXPECT_GT(kinds[k], 0) << "kind " << k;
+}
+
+}  // namespace
+}  // namespace zel
