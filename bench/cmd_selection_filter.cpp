@@ -2,7 +2,9 @@
 // (4,500 members over 30 floors, 30,000 selected bar entries): the copy of the main window's
 // selection, the kind filter of "copy" (refused kinds, operable and owned only), the hand-back and
 // the sorting into kinds, against the baseline of copying the selection once. Targets: at most 3x
-// the baseline and at most 10 ms.
+// the baseline and at most 10 ms. Copies share the part maps until one is written, so beside the
+// copy alone: the copy taking its trees over (the cost of a first write) and the whole copy of
+// the same content in plain maps.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -121,6 +123,38 @@ void BM_CopySelection(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CopySelection)->Unit(benchmark::kMillisecond);
+
+// The copy followed by a write to each part map: the copy takes the shared trees over, as a
+// command changing the bar entries of its copy does.
+void BM_CopySelectionTakingTreesOver(benchmark::State& state)
+{
+    const zel::SelectionSet& source = building().selection;
+    for (auto _ : state) {
+        zel::SelectionSet copy = source;
+        benchmark::DoNotOptimize(&copy.rebarParts.edit());
+        benchmark::DoNotOptimize(&copy.trussParts.edit());
+        benchmark::DoNotOptimize(&copy.outlineLines.edit());
+        benchmark::DoNotOptimize(copy.objects.data());
+    }
+}
+BENCHMARK(BM_CopySelectionTakingTreesOver)->Unit(benchmark::kMillisecond);
+
+// The same content held in plain maps and copied whole, as every copy did before the part maps
+// were shared.
+void BM_CopySelectionAsPlainMaps(benchmark::State& state)
+{
+    struct Plain {
+        std::vector<std::shared_ptr<zel::BaseObject>> objects;
+        zel::SelectionSet::BarParts::Map rebarParts;
+    };
+    const zel::SelectionSet& source = building().selection;
+    const Plain plain{source.objects, source.rebarParts.map()};
+    for (auto _ : state) {
+        Plain copy = plain;
+        benchmark::DoNotOptimize(copy.objects.data());
+    }
+}
+BENCHMARK(BM_CopySelectionAsPlainMaps)->Unit(benchmark::kMillisecond);
 
 void BM_SelectionStepFilter(benchmark::State& state)
 {

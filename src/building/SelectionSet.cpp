@@ -27,10 +27,18 @@ void normaliseList(std::vector<std::shared_ptr<T>>& v)
         v.pop_back();
 }
 
+// The maps are read first: a copy sharing its tree with the main window's selection takes a
+// tree of its own only when a list really changes.
 template <class M>
 void normaliseMap(M& m)
 {
-    for (auto& [key, list] : m)
+    const bool ordered = std::all_of(m.begin(), m.end(), [](const auto& entry) {
+        return std::adjacent_find(entry.second.begin(), entry.second.end(), std::greater_equal<int>()) ==
+               entry.second.end();
+    });
+    if (ordered)
+        return;
+    for (auto& [key, list] : m.edit())
         if (list.size() >= 2) {
             std::sort(list.begin(), list.end());
             list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -83,8 +91,10 @@ void splitList(const std::vector<std::shared_ptr<T>>& mine, const std::vector<st
 template <class M>
 void splitMap(M& mine, const M& other, M& d, M& in)
 {
-    for (auto& [key, list] : mine)
-        std::sort(list.begin(), list.end());
+    if (!std::all_of(mine.begin(), mine.end(),
+                     [](const auto& entry) { return std::is_sorted(entry.second.begin(), entry.second.end()); }))
+        for (auto& [key, list] : mine.edit())
+            std::sort(list.begin(), list.end());
     for (const auto& [key, list] : mine) {
         if (!key)
             continue;

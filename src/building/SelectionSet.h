@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "building/PartIndexMap.h"
+
 namespace zel {
 
 class BaseObject;
@@ -21,6 +23,10 @@ struct SelectionSet {
     // Sub-selection kinds beside the type flags.
     static constexpr int32_t kRebarParts = 0x1000000, kTrussParts = 0x2000000, kOutlineLines = 0x4000000,
                              kLabels = 0x8000000;
+    // Copies of a set share these maps until one of them is changed.
+    using BarParts = PartIndexMap<RebarData>;
+    using TrussParts = PartIndexMap<walkingReinforcement>;
+    using LineParts = PartIndexMap<Shape3D>;
 
 
     SelectionSet() = default;
@@ -50,9 +56,9 @@ struct SelectionSet {
     std::vector<std::shared_ptr<BaseObject>> objects;
     std::vector<std::shared_ptr<TextBatch>> labels;
     std::shared_ptr<GUIElement> focusedElement;
-    std::map<std::shared_ptr<RebarData>, std::vector<int>> rebarParts;
-    std::map<std::shared_ptr<walkingReinforcement>, std::vector<int>> trussParts;
-    std::map<std::shared_ptr<Shape3D>, std::vector<int>> outlineLines;
+    BarParts rebarParts;
+    TrussParts trussParts;
+    LineParts outlineLines;
     std::shared_ptr<BaseObject> hoveredObject;
     std::shared_ptr<GUIElement> hoveredElement;
     std::shared_ptr<RebarData> hoveredRebar;

@@ -32,9 +32,9 @@ class walkingReinforcement;
 
 class Command_Move : public Command_ObjectRelevant {
 public:
-    using BarMap = std::map<std::shared_ptr<RebarData>, std::vector<int>>;
-    using TrussMap = std::map<std::shared_ptr<walkingReinforcement>, std::vector<int>>;
-    using LineMap = std::map<std::shared_ptr<Shape3D>, std::vector<int>>;
+    using BarMap = SelectionSet::BarParts;
+    using TrussMap = SelectionSet::TrussParts;
+    using LineMap = SelectionSet::LineParts;
     using ObjectList = std::vector<std::shared_ptr<BaseObject>>;
     using OutlinePoints = std::map<std::shared_ptr<subPlate>, std::vector<int32_t>>;
     using BarPoints = std::map<std::shared_ptr<BaseObject>, std::vector<int32_t>>;

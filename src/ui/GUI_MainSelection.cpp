@@ -290,9 +290,9 @@ void GUI_Main::setSelection(const SelectionSet& next, UndoBase** undoSlot, bool 
     SelectionSet wanted;
     assignContent(wanted, next);
     wanted.normalise();
-    std::erase_if(wanted.rebarParts, [](const auto& e) { return !e.first || e.second.empty(); });
-    std::erase_if(wanted.trussParts, [](const auto& e) { return !e.first || e.second.empty(); });
-    std::erase_if(wanted.outlineLines, [](const auto& e) { return !e.first || e.second.empty(); });
+    wanted.rebarParts.eraseIf([](const auto& e) { return !e.first || e.second.empty(); });
+    wanted.trussParts.eraseIf([](const auto& e) { return !e.first || e.second.empty(); });
+    wanted.outlineLines.eraseIf([](const auto& e) { return !e.first || e.second.empty(); });
 
     if (wanted.equals(selection) && wanted.focusedElement == selection.focusedElement) {
         if (notify)

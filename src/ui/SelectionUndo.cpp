@@ -19,8 +19,15 @@ void appendMap(M& into, const M& from)
 
 void normaliseMaps(SelectionSet& set)
 {
+    // Read first: the tree is taken over from the sets sharing it only when a list changes.
     auto sortLists = [](auto& map) {
-        for (auto& [key, list] : map) {
+        const bool ordered = std::all_of(map.begin(), map.end(), [](const auto& entry) {
+            return std::adjacent_find(entry.second.begin(), entry.second.end(), std::greater_equal<int>()) ==
+                   entry.second.end();
+        });
+        if (ordered)
+            return;
+        for (auto& [key, list] : map.edit()) {
             std::sort(list.begin(), list.end());
             list.erase(std::unique(list.begin(), list.end()), list.end());
         }
