@@ -26,6 +26,14 @@ FloorLayer& asFloor(const std::shared_ptr<BaseObject>& f)
     return static_cast<FloorLayer&>(*f);
 }
 
+// Where buildFromRecognition puts the floor, put there before its tasks start: moving a floor of
+// the scene marks its whole subtree for the frames' update, which the application thread runs
+// meanwhile, so the tasks must find it placed and only read its position.
+void placeAtBuildHeight(FloorLayer& floor)
+{
+    floor.setPosition(VORN::Vector3(0.0f, floor.placementHeight(), 0.0f), false, false);
+}
+
 bool hasEntitiesIn(const StrReferenceGraph& g, std::initializer_list<int32_t> categories)
 {
     for (int32_t c : categories) {
@@ -176,6 +184,8 @@ void ObjectManager::runModelGenerationStage(BuildingRecord* building)
             asFloor(f).attachRecognitionBuild();
         finishRun();
     });
+    for (const auto& f : floors)
+        placeAtBuildHeight(asFloor(f));
     for (size_t i = 0; i < floors.size(); ++i) {
         auto floor = std::static_pointer_cast<FloorLayer>(floors[i]);
         std::shared_ptr<const FloorLayer::SplitDataList> records = splits[i];
@@ -232,10 +242,12 @@ void ObjectManager::verificationSplitFloor(ThreadTaskBase* task)
         auto floor = std::static_pointer_cast<FloorLayer>(floors[i]);
         std::shared_ptr<const FloorLayer::SplitDataList> records = splits[i];
         // With a task, the caller's completion step attaches the members (attachRecognitionBuild).
-        if (task)
+        if (task) {
+            placeAtBuildHeight(*floor);
             task->addChildTask([floor, records](ThreadTaskBase* t) { return floor->buildFromRecognition(t, records); });
-        else
+        } else {
             floor->buildFromRecognition(nullptr, records);
+        }
     }
     if (task)
         task->submitChildren(true);

@@ -10,6 +10,7 @@
 #include "model/ObjectLists.h"
 #include "render/CollisionData3.h"
 #include "render/RenderManager.h"
+#include "render/SceneNodePool.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/Matrix3.h"
 #include "vorn/core/Plane.h"
@@ -312,8 +313,12 @@ void BaseObject::setPosition(const VORN::Vector3& position, bool moveLink, bool 
     if (moveLink) {
         if (auto result = searchResult.lock()) {
             VORN::Vector3 delta = position - old;
-            if (auto o = owner.lock(); o && o->sceneNode())
-                delta = o->sceneNode()->_getDerivedOrientationUpdated() * delta;
+            if (auto o = owner.lock(); o && o->sceneNode()) {
+                VORN::Vector3 ownerPosition, ownerScale;
+                VORN::Quaternion ownerOrientation;
+                o->worldTransform(ownerPosition, ownerOrientation, ownerScale);
+                delta = ownerOrientation * delta;
+            }
             baseObjectServices().moveResult(*result, delta, this);
         }
     }
@@ -383,6 +388,13 @@ VORN::Vector3 BaseObject::getWorldZAxis() const
 
 void BaseObject::worldTransform(VORN::Vector3& position, VORN::Quaternion& orientation, VORN::Vector3& scale) const
 {
+    if (node && !onApplicationThread()) {
+        // Drawing and build tasks read transforms of nodes they share (a floor's, the static
+        // root) at once: the chain is composed here without storing it in the nodes, whose
+        // cached values belong to the application thread's frames. The result is the same.
+        node->_computeDerivedTransform(position, orientation, scale);
+        return;
+    }
     if (node) {
         position = node->_getDerivedPositionUpdated();
         orientation = node->_getDerivedOrientationUpdated();

@@ -541,10 +541,16 @@ void BaseObject::accumulateWorldBounds(const BaseObject& object, VORN::Aabb& bou
                       (typeMask & object.getTypeFlag()) == 0 || object.isRemoved();
     if (!skip) {
         VORN::Aabb box = VORN::Aabb::BOX_NULL;
+        // Away from the application thread the box is computed without updating the nodes and
+        // the renderable, which other tasks read at the same time.
+        const bool update = onApplicationThread();
+        DynamicRenderable* shown = nullptr;
         if (object.lineRenderable && object.lineRenderable->hasGeometry())
-            box = object.lineRenderable->getWorldAabbUpdated();
+            shown = object.lineRenderable;
         else if (object.faceRenderable && object.faceRenderable->hasGeometry())
-            box = object.faceRenderable->getWorldAabbUpdated();
+            shown = object.faceRenderable;
+        if (shown)
+            box = update ? shown->getWorldAabbUpdated() : shown->computeWorldAabb();
         else {
             const VORN::Vector3 h = object.localBounds.getHalfSize();
             if (h.x > 1e-4f && h.y > 1e-4f && h.z > 1e-4f) {

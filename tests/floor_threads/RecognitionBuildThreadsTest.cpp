@@ -12,6 +12,7 @@
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "floor/FloorLayer.h"
+#include "model/ObjectRefresh.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
 #include "render/SceneNodePool.h"
@@ -20,6 +21,9 @@
 #include "runtime/ThreadTasks.h"
 #include "slab/Plate.h"
 #include "slab/plateSplitData.h"
+#include "vorn/core/Root.h"
+#include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
 #include "wall/Wall_prefab3D.h"
 
 using namespace zel;
@@ -153,4 +157,64 @@ TEST(RecognitionBuildThreadsTest, GeneratingFloorIsFilledOnlyByTheCompletionStep
     EXPECT_EQ(stagedOrder, directOrder);
     // Nothing is left for a second completion.
     EXPECT_EQ(staged.floor->attachRecognitionBuild(), 0u);
+}
+
+// Floors that hang in the model scene built by one task each at once, as the model generation
+// stage runs them: every task places its floor (its node, under the static root all floors
+// share) while the others do, and the scene-graph update after the completion step brings each
+// floor's node to its storey.
+TEST(RecognitionBuildThreadsTest, FloorsInTheSceneBuiltAtOnce)
+{
+    clearObjectLists();
+    auto root = std::make_unique<VORN::Root>();
+    VORN::SceneManager* scene =
+        root->createSceneManager(VORN::ST_GENERIC, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "floors");
+    setModelScene(scene);  // this thread is the application thread
+    MessageQueueSystem& app = testThreadSystem();
+    {
+        constexpr int kFloors = 4;
+        std::vector<std::unique_ptr<Built>> floors;
+        for (int i = 0; i < kFloors; ++i) {
+            floors.push_back(std::make_unique<Built>());
+            floors.back()->floor->storeyHeight = 2.8f + 0.1f * float(i);
+        }
+        runObjectRefreshPass(0.016f);
+        for (const auto& f : floors)
+            f->floor->attachToScene();
+        scene->updateSceneGraph();
+        for (const auto& f : floors)
+            ASSERT_NE(f->floor->sceneNode(), nullptr);
+
+        auto pool = std::make_unique<ThreadPool>(kFloors);
+        std::atomic<bool> finished{false};
+        std::vector<size_t> attached;
+        ThreadTaskBase* group = pool->createGroupTaskNoPercent([&](ThreadTaskBase*, int, int) {
+            for (const auto& f : floors)
+                attached.push_back(f->floor->attachRecognitionBuild());
+            finished = true;
+        });
+        for (const auto& f : floors)
+            group->addChildTask([floor = f->floor, splits = f->splits](ThreadTaskBase* task) {
+                return floor->buildFromRecognition(task, splits);
+            });
+        group->submitChildren(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!finished && std::chrono::steady_clock::now() < deadline) {
+            app.processIncoming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(finished);
+        pool.reset();
+        EXPECT_EQ(attached, std::vector<size_t>(kFloors, 120u));
+        scene->updateSceneGraph();
+        for (int i = 0; i < kFloors; ++i) {
+            const VORN::SceneNode* node = floors[size_t(i)]->floor->sceneNode();
+            EXPECT_EQ(node->_getDerivedPosition(), Vector3(0, 2.8f + 0.1f * float(i), 0)) << i;
+        }
+        runObjectRefreshPass(0.016f);
+    }
+    releaseDeferredSceneObjects();
+    clearObjectLists();
+    setModelScene(nullptr);
+    clearSceneNodePool();
 }

@@ -16,6 +16,7 @@
 #include "render/SceneNodePool.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
+#include "vorn/core/SceneNode.h"
 
 using namespace zel;
 
@@ -248,4 +249,118 @@ TEST_F(ThreadsFixture, CollectingWhileChildrenComeAndGo)
     EXPECT_LE(largest, 300u);
 }
 
+// A floor-like object with groups of parts under it, every level moved, turned and scaled, in
+// the scene with their nodes. Worker threads that read world transforms and world boxes at once
+// (as drawing tasks do) get the very values the application thread gets, and leave the nodes'
+// cached transforms, which the frames own, alone.
+TEST_F(ThreadsFixture, WorkersReadWorldTransformsOfOneNodeChain)
+{
+    auto top = makeObject<Part>();
+    std::vector<std::shared_ptr<BaseObject>> leaves;
+    for (int g = 0; g < 3; ++g) {
+        auto group = makeObject<Part>();
+        top->addChild(group);
+        for (int i = 0; i < 4; ++i) {
+            auto part = makeObject<Part>();
+            group->addChild(part);
+            leaves.push_back(part);
+        }
+    }
+    runObjectRefreshPass(0.016f);
+    ASSERT_NE(top->sceneNode(), nullptr);
+    top->setPosition(VORN::Vector3(12.5f, 3.0f, -7.25f), false, false);
+    top->setOrientation(VORN::Quaternion(VORN::Radian(0.7f), VORN::Vector3::UNIT_Y), false);
+    top->setScale(VORN::Vector3(1.0f, 1.5f, 1.0f));
+    int n = 0;
+    for (const auto& group : top->getChildren()) {
+        group->setPosition(VORN::Vector3(0.3f * float(++n), 0.1f, 2.0f), false, false);
+        group->setOrientation(VORN::Quaternion(VORN::Radian(-0.2f * float(n)), VORN::Vector3::UNIT_X), false);
+        for (const auto& part : group->getChildren()) {
+            part->setPosition(VORN::Vector3(1.0f / float(++n), 0.5f, -0.125f * float(n)), false, false);
+            part->setOrientation(VORN::Quaternion(VORN::Radian(0.05f * float(n)), VORN::Vector3::UNIT_Z), false);
+            // A box with geometry: its world box comes from the line renderable.
+            auto positions = std::make_shared<Vector3Array>();
+            positions->push_back(VORN::Vector3(0, 0, 0));
+            positions->push_back(VORN::Vector3(1, 0.25f, 0.5f));
+            auto indices = std::make_shared<IndexArray>();
+            indices->push_back(0);
+            indices->push_back(1);
+            ASSERT_NE(part->lineRenderable, nullptr);
+            ASSERT_TRUE(part->lineRenderable->setLines(
+                positions, indices, VORN::Aabb::newFromExtents(VORN::Vector3(0, 0, 0), VORN::Vector3(1, 0.25f, 0.5f))));
+        }
+    }
+    // The scene graph as a frame leaves it, then the values the application thread reads.
+    scene->updateSceneGraph();
+    struct World {
+        VORN::Vector3 position, scale;
+        VORN::Quaternion orientation;
+        VORN::Aabb box;
+    };
+    const auto read = [](const BaseObject& object) {
+        World w;
+        object.worldTransform(w.position, w.orientation, w.scale);
+        w.box = object.getWorldBounds(false, 0xFFFFFFFFu);
+        return w;
+    };
+    std::vector<World> expected;
+    for (const auto& leaf : leaves)
+        expected.push_back(read(*leaf));
+    // Each leaf sits where its chain puts it, not at its local place.
+    EXPECT_NE(expected[0].position, leaves[0]->getPosition());
+    EXPECT_FALSE(expected[0].box.isNull());
+    std::vector<VORN::Matrix4> cached;
+    for (const auto& leaf : leaves)
+        cached.push_back(leaf->sceneNode()->_getFullTransform());
+
+    constexpr int kReaders = 6, kRounds = 40;
+    std::vector<int> mismatches(kReaders, 0);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < kReaders; ++t)
+        readers.emplace_back([&, t] {
+            for (int r = 0; r < kRounds; ++r)
+                for (size_t i = 0; i < leaves.size(); ++i) {
+                    const World w = read(*leaves[(i + size_t(t)) % leaves.size()]);
+                    const World& e = expected[(i + size_t(t)) % leaves.size()];
+                    if (!(w.position == e.position && w.orientation == e.orientation && w.scale == e.scale &&
+                          w.box == e.box))
+                        ++mismatches[size_t(t)];
+                }
+        });
+    for (auto& t : readers)
+        t.join();
+    EXPECT_EQ(mismatches, std::vector<int>(kReaders, 0));
+    for (size_t i = 0; i < leaves.size(); ++i)
+        EXPECT_EQ(leaves[i]->sceneNode()->_getFullTransform(), cached[i]) << i;
+}
+
+// Workers moving objects of their own, each in the scene with a static node, at once (as the
+// recognition build places its floors): the next scene-graph update on the application thread
+// brings every moved node up to date.
+TEST_F(ThreadsFixture, WorkersMovingTheirOwnObjectsMarkTheStaticTreeChanged)
+{
+    constexpr int kWorkers = 4, kObjects = 12;
+    std::vector<std::vector<std::shared_ptr<BaseObject>>> owned(kWorkers);
+    for (auto& list : owned)
+        for (int i = 0; i < kObjects; ++i)
+            list.push_back(makeObject<Part>());
+    runObjectRefreshPass(0.016f);
+    scene->updateSceneGraph();
+    const auto placeOf = [](int w, int i) { return VORN::Vector3(float(w), 2.5f * float(i), -float(w + i)); };
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < kObjects; ++i)
+                owned[size_t(w)][size_t(i)]->setPosition(placeOf(w, i), false, false);
+        });
+    for (auto& t : workers)
+        t.join();
+    scene->updateSceneGraph();
+    for (int w = 0; w < kWorkers; ++w)
+        for (int i = 0; i < kObjects; ++i) {
+            const VORN::SceneNode* node = owned[size_t(w)][size_t(i)]->sceneNode();
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->_getDerivedPosition(), placeOf(w, i)) << w << " " << i;
+        }
+}
 }  // namespace

@@ -129,6 +129,17 @@ Aabb MovableObject::getWorldAabbUpdated()
     return mWorldAabb;
 }
 
+Aabb MovableObject::computeWorldAabb() const
+{
+    if (!mParentNode)
+        return Aabb::BOX_NULL;
+    if (mLocalAabb.isInfinite())
+        return Aabb::BOX_INFINITE;
+    Aabb box = mLocalAabb;
+    box.transformAffine(mParentNode->_computeFullTransform());
+    return box;
+}
+
 void MovableObject::_updateRenderQueue(RenderQueue* queue, Camera* camera, const Camera* lodCamera)
 {
     for (Renderable* renderable : mRenderables)

@@ -86,6 +86,9 @@ public:
     Real getWorldRadius() const { return mWorldRadius; }
     // Recomputed now from the node chain.
     Aabb getWorldAabbUpdated();
+    // The same box from the node chain's current local transforms, writing neither the cached
+    // box nor the nodes' derived transforms: for threads that only read the scene.
+    Aabb computeWorldAabb() const;
     // Recomputes the world box and radius from the parent node's cached transform.
     void _updateWorldBounds();
 

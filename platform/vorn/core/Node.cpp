@@ -189,6 +189,17 @@ void Node::_computeDerivedTransform(Vector3& position, Quaternion& orientation, 
     position = parentOrientation * (parentScale * mPosition) + parentPosition;
 }
 
+Matrix4 Node::_computeFullTransform() const
+{
+    Vector3 position;
+    Quaternion orientation;
+    Vector3 scale;
+    _computeDerivedTransform(position, orientation, scale);
+    Matrix4 m;
+    m.makeTransform(position, scale, orientation);
+    return m;
+}
+
 Vector3 Node::_getDerivedPositionUpdated()
 {
     _getFullTransformUpdated();

@@ -87,8 +87,12 @@ public:
     Vector3 _getDerivedScaleUpdated();
     const Matrix4& _getFullTransformUpdated();
 
-    // The derived transform of the current local values of the whole chain, without caching.
+    // The derived transform of the current local values of the whole chain, without caching:
+    // the same values the updated getters give, and safe for several threads at once as long as
+    // nobody changes the chain meanwhile.
     void _computeDerivedTransform(Vector3& position, Quaternion& orientation, Vector3& scale) const;
+    // The full transform of those values, likewise without caching.
+    Matrix4 _computeFullTransform() const;
 
     Vector3 convertLocalToWorldPosition(const Vector3& localPos);
     Vector3 convertWorldToLocalPosition(const Vector3& worldPos);

@@ -182,10 +182,9 @@ void SceneManager::updateSubtree(Node* node, bool parentUpdated, bool dynamicTre
 void SceneManager::updateSceneGraph()
 {
     updateSubtree(mRootNodes[SCENE_DYNAMIC], true, true);
-    if (mStaticDirty) {
-        mStaticDirty = false;
+    // Taken before the walk: a change reported meanwhile is walked at the next update.
+    if (mStaticDirty.exchange(false))
         updateSubtree(mRootNodes[SCENE_STATIC], false, false);
-    }
     for (MovableObject* object : mAabbDirty) {
         object->mAabbDirtySlot = MovableObject::kNoSlot;
         object->_updateWorldBounds();

@@ -3,6 +3,7 @@
 // run scalable tasks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -148,8 +149,10 @@ private:
                                                                            ObjectMemoryManager(SCENE_STATIC)};
     std::vector<SceneNode*> mNodes;
     SceneNode* mRootNodes[NUM_SCENE_MEMORY_MANAGER_TYPES] = {nullptr, nullptr};
-    // Set by any node change; the static tree is only walked while it is set.
-    bool mStaticDirty = true;
+    // Set by any node change; the static tree is only walked while it is set. Worker tasks that
+    // move nodes of their own (each floor's build its floor) set it at once, and the update on
+    // the application thread takes it: hence atomic.
+    std::atomic<bool> mStaticDirty{true};
 
     std::map<std::string, MovableObjectList> mMovables;
     // The list of the type made last, so that a run of one type skips the look-up by name.
