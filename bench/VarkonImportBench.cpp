@@ -164,41 +164,9 @@ void importRebars(benchmark::State& state, bool xls)
 // (the import keeps them in its bar record). The first form of this pass looked every cell up
 // again by its row and column (a search of the row map per cell), work the import does not do;
 // it is kept below for comparison with earlier figures.
-void decodeOnly(benchmark::State& state, bool xls)
-{
-    const std::string bytes = fileBytes(writeRebarBook(xls));
-    for (auto _ : state) {
-        xl::Book* book = xl::xlCreateXMLBookA();
-        if (!book->loadRaw(bytes.data(), bytes.size()) || !book->getSheet(0)) {
-            state.SkipWithError(book->errorMessage());
-            book->release();
-            break;
-        }
-        const xl::Sheet& sheet = *book->getSheet(0);
-        size_t sum = 0;
-        for (const auto& [row, cells] : sheet.rowsOfCells())
-            for (const xl::Cell& cell : cells.cells) {
-                if (cell.type == xl::CELLTYPE_STRING) {
-                    std::string text(cell.str);
-                    benchmark::DoNotOptimize(text.data());
-                    sum += text.size();
-                } else {
-                    sum += size_t(cell.num);
-                }
-            }
-        for (int p = 0; p < sheet.pictureSize(); ++p) {
-            int top, left, bottom, right, w, h, x, y;
-            const int id = sheet.getPicture(p, &top, &left, &bottom, &right, &w, &h, &x, &y);
-            std::string png(book->picture(id)->bytes);
-            benchmark::DoNotOptimize(png.data());
-            sum += png.size() + size_t(w + h);
-        }
-        benchmark::DoNotOptimize(sum);
-        book->release();
-    }
-}
-
-void decodeOnlyThroughCellLookups(benchmark::State& state, bool xls)
+// Loads the book every round and hands its first sheet to `decode`, which returns what it read.
+template <class Decode>
+void decodeRounds(benchmark::State& state, bool xls, Decode decode)
 {
     const std::string bytes = fileBytes(writeRebarBook(xls));
     for (auto _ : state) {
@@ -212,16 +180,36 @@ void decodeOnlyThroughCellLookups(benchmark::State& state, bool xls)
         size_t sum = 0;
         for (const auto& [row, cells] : sheet.rowsOfCells())
             for (const xl::Cell& cell : cells.cells)
-                sum += cell.type == xl::CELLTYPE_STRING ? std::string(sheet.readStr(row, cell.col)).size()
-                                                        : size_t(sheet.readNum(row, cell.col));
+                sum += decode(sheet, row, cell);
         for (int p = 0; p < sheet.pictureSize(); ++p) {
             int top, left, bottom, right, w, h, x, y;
             const int id = sheet.getPicture(p, &top, &left, &bottom, &right, &w, &h, &x, &y);
-            sum += std::string(book->picture(id)->bytes).size();
+            std::string png(book->picture(id)->bytes);
+            benchmark::DoNotOptimize(png.data());
+            sum += png.size() + size_t(w + h);
         }
         benchmark::DoNotOptimize(sum);
         book->release();
     }
+}
+
+void decodeOnly(benchmark::State& state, bool xls)
+{
+    decodeRounds(state, xls, [](const xl::Sheet&, int, const xl::Cell& cell) {
+        if (cell.type != xl::CELLTYPE_STRING)
+            return size_t(cell.num);
+        std::string text(cell.str);
+        benchmark::DoNotOptimize(text.data());
+        return text.size();
+    });
+}
+
+void decodeOnlyThroughCellLookups(benchmark::State& state, bool xls)
+{
+    decodeRounds(state, xls, [](const xl::Sheet& sheet, int row, const xl::Cell& cell) {
+        return cell.type == xl::CELLTYPE_STRING ? std::string(sheet.readStr(row, cell.col)).size()
+                                                : size_t(sheet.readNum(row, cell.col));
+    });
 }
 
 void BM_ImportRebarBookXlsx(benchmark::State& state) { importRebars(state, false); }
