@@ -1,9 +1,16 @@
 // Ear clipping over a circular doubly linked list of the outline, its nodes held in one array
 // sized up front for every node the run can make. Holes are joined to the
 // outline by bridges (two coincident copies of a vertex pair), which makes one weakly simple
-// ring. Large rings index their vertices along a Morton (z-order) curve so the ear test only
-// visits points near the ear. When no ear can be found the ring is filtered, local
+// ring. Large rings index their vertices so the ear test only visits points near the ear. When no ear can be found the ring is filtered, local
 // self-intersections are cut off, and as a last resort it is split along a valid diagonal.
+//
+// Large rings find the points that may block an ear through a grid over the ring's box, whose
+// cells list the ring's remaining points with their coordinates; the earlier search walked
+// the points in Morton (z-order) along a sorted list instead, which visits every point whose
+// curve index falls between those of the ear's box corners and so many far outside the box.
+// Both answer the same question of the same points: whether a reflex point of the ring lies in
+// the ear's triangle. The triangles are therefore the same, and the earlier search stays
+// available to check that.
 #include "earcut/Earcut.h"
 
 #include <algorithm>
@@ -26,8 +33,21 @@ struct Node {
     int32_t z = -1;
     Node* prevZ = nullptr;
     Node* nextZ = nullptr;
+    // the node's cell in the point grid and, while it is listed there, its place; both valid
+    // while `gridRound` is the grid's round
+    uint32_t cell = 0;
+    uint32_t slot = 0;
+    uint32_t gridRound = 0;
+    bool listed = false;
     // a one-point hole, kept even when it looks redundant
     bool steiner = false;
+};
+
+// A point of the grid: the coordinates copied next to the node, so that the box test of the
+// ear search reads one run of memory.
+struct GridEntry {
+    double x, y;
+    Node* node;
 };
 
 // (b - a) x (c - a): positive for a counterclockwise turn a -> b -> c.
@@ -81,6 +101,8 @@ bool pointInTriangle(double ax, double ay, double bx, double by, double cx, doub
 
 class Triangulator {
 public:
+    enum class Search { Grid, MortonCurve };
+    explicit Triangulator(Search search) : search_(search) {}
     std::vector<uint32_t> run(const std::vector<Ring>& rings);
 
 private:
@@ -91,6 +113,8 @@ private:
     void earcutLinked(Node* ear, int pass);
     bool isEar(const Node* ear) const;
     bool isEarHashed(const Node* ear) const;
+    bool isEarInGrid(const Node* ear) const;
+    bool nearTriangleOnly(double turn, double extent) const;
     Node* cureLocalIntersections(Node* start);
     void splitEarcut(Node* start);
     Node* eliminateHoles(const std::vector<Ring>& rings, Node* outer);
@@ -104,6 +128,11 @@ private:
     Node* splitPolygon(Node* a, Node* b);
     int32_t zOrder(double x, double y) const;
     void indexCurve(Node* start);
+    void indexGrid(Node* start);
+    void relist(Node* p);
+    void unlist(Node* p);
+    uint32_t gridColumn(double x) const;
+    uint32_t gridRow(double y) const;
     static Node* sortLinked(Node* list);
     void emit(const Node* a, const Node* b, const Node* c)
     {
@@ -115,8 +144,24 @@ private:
     // Never grows past its reserved size (see run), so the links stay valid.
     std::vector<Node> nodes_;
     std::vector<uint32_t> triangles_;
+    Search search_;
     bool hashed_ = false;
     double minX_ = 0, minY_ = 0, invSize_ = 0;
+    // The point grid of the ring being clipped. Only a reflex point can block an ear, so the
+    // grid lists just the points of the ring that are reflex at the time, each in its cell:
+    // cell k lists its points in gridEntries_[gridStart_[k], gridStart_[k] + gridCount_[k]),
+    // with room for every point of the ring in it; a point whose neighbours change is listed or
+    // taken off again, the cell's last one taking a removed one's place. Each indexing starts a
+    // new round, so nodes of an earlier grid (the other half of a split ring) are never taken
+    // for this one's.
+    std::vector<uint32_t> gridStart_, gridCount_;
+    std::vector<GridEntry> gridEntries_;
+    uint32_t gridColumns_ = 1, gridRows_ = 1, gridRound_ = 0;
+    double gridX0_ = 0, gridY0_ = 0, toColumn_ = 0, toRow_ = 0;
+    double cellWidth_ = 0, cellHeight_ = 0;
+    // The cells are large enough against the coordinates for the rows near a triangle to be
+    // worked out in doubles (their rounding far under a cell).
+    bool gridRowsNearTriangle_ = false;
 };
 
 Node* Triangulator::insertNode(uint32_t i, double x, double y, Node* last)
@@ -141,6 +186,41 @@ void Triangulator::removeNode(Node* p)
     p->prev->next = p->next;
     if (p->prevZ) p->prevZ->nextZ = p->nextZ;
     if (p->nextZ) p->nextZ->prevZ = p->prevZ;
+    if (gridRound_ != 0 && p->gridRound == gridRound_) {
+        if (p->listed)
+            unlist(p);
+        p->gridRound = 0;
+        relist(p->prev);
+        relist(p->next);
+    }
+}
+
+// Lists a node of the grid's ring that is reflex now and takes off one that no longer is.
+void Triangulator::relist(Node* p)
+{
+    if (p->gridRound != gridRound_)
+        return;
+    const bool reflex = cross(p->prev, p, p->next) <= 0;
+    if (reflex == p->listed)
+        return;
+    if (reflex) {
+        const uint32_t slot = gridStart_[p->cell] + gridCount_[p->cell]++;
+        gridEntries_[slot] = {p->x, p->y, p};
+        p->slot = slot;
+        p->listed = true;
+    } else {
+        unlist(p);
+    }
+}
+
+void Triangulator::unlist(Node* p)
+{
+    const uint32_t last = gridStart_[p->cell] + --gridCount_[p->cell];
+    if (p->slot != last) {
+        gridEntries_[p->slot] = gridEntries_[last];
+        gridEntries_[p->slot].node->slot = p->slot;
+    }
+    p->listed = false;
 }
 
 // The ring as a circular list in the requested winding; null for an empty ring.
@@ -197,13 +277,18 @@ void Triangulator::earcutLinked(Node* ear, int pass)
 {
     if (!ear)
         return;
-    if (pass == 0 && hashed_)
-        indexCurve(ear);
+    if (pass == 0 && hashed_) {
+        if (search_ == Search::Grid)
+            indexGrid(ear);
+        else
+            indexCurve(ear);
+    }
     Node* stop = ear;
     while (ear->prev != ear->next) {
         Node* prev = ear->prev;
         Node* next = ear->next;
-        if (hashed_ ? isEarHashed(ear) : isEar(ear)) {
+        const bool found = !hashed_ ? isEar(ear) : search_ == Search::Grid ? isEarInGrid(ear) : isEarHashed(ear);
+        if (found) {
             emit(prev, ear, next);
             removeNode(ear);
             // skipping the next vertex leads to fewer sliver triangles
@@ -275,6 +360,110 @@ bool Triangulator::isEarHashed(const Node* ear) const
     for (; n && n->z <= maxZ; n = n->nextZ)
         if (blocks(n)) return false;
     return true;
+}
+
+// The same test as isEarHashed, of the same points (every remaining point of the ring whose
+// coordinates fall in the ear's box), found through the grid cells under the box. A thin ear
+// across the grid has a box of many cells that it does not touch: where the triangle is
+// well enough shaped, only the cells of each row near the triangle are read (see below).
+bool Triangulator::isEarInGrid(const Node* ear) const
+{
+    const Node* a = ear->prev;
+    const Node* b = ear;
+    const Node* c = ear->next;
+    const double turn = cross(a, b, c);
+    if (turn <= 0)
+        return false;
+    const double x0 = std::min({a->x, b->x, c->x}), y0 = std::min({a->y, b->y, c->y});
+    const double x1 = std::max({a->x, b->x, c->x}), y1 = std::max({a->y, b->y, c->y});
+    const uint32_t c0 = gridColumn(x0), c1 = gridColumn(x1);
+    const uint32_t r0 = gridRow(y0), r1 = gridRow(y1);
+    // True when a point of the cell blocks the ear.
+    const auto blockedIn = [&](uint32_t cell) {
+        const GridEntry* e = gridEntries_.data() + gridStart_[cell];
+        const GridEntry* end = e + gridCount_[cell];
+        for (; e != end; ++e) {
+            if (e->x < x0 || e->x > x1 || e->y < y0 || e->y > y1)
+                continue;
+            const Node* p = e->node;
+            if (p == a || p == b || p == c || (e->x == a->x && e->y == a->y) || (e->x == c->x && e->y == c->y))
+                continue;
+            // (Listed points are the reflex ones.)
+            if (pointInTriangle(a->x, a->y, b->x, b->y, c->x, c->y, e->x, e->y))
+                return true;
+        }
+        return false;
+    };
+    if (c0 == c1 || r0 == r1 || !gridRowsNearTriangle_ || !nearTriangleOnly(turn, std::max(x1 - x0, y1 - y0))) {
+        for (uint32_t r = r0; r <= r1; ++r)
+            for (uint32_t col = c0; col <= c1; ++col)
+                if (blockedIn(r * gridColumns_ + col))
+                    return false;
+        return true;
+    }
+    // Row by row, the columns of the triangle's part in the row's band, both widened by a 32nd
+    // of a cell: every point that pointInTriangle takes lies in them (see nearTriangleOnly).
+    // Each edge as its y range, the x at both ends and its slope. An edge whose slope is not a
+    // finite double (a level one among them) counts with its whole x range in every band it
+    // meets.
+    struct Edge {
+        double ylo, yhi, xAtLo, xAtHi, slope;
+        bool whole;
+    };
+    const auto edgeOf = [](const Node* p, const Node* q) {
+        const Node* lo = p->y <= q->y ? p : q;
+        const Node* hi = lo == p ? q : p;
+        const double slope = lo->y == hi->y ? 0 : (hi->x - lo->x) / (hi->y - lo->y);
+        return Edge{lo->y, hi->y, lo->x, hi->x, slope, lo->y == hi->y || !std::isfinite(slope)};
+    };
+    const Edge edges[3] = {edgeOf(a, b), edgeOf(b, c), edgeOf(c, a)};
+    for (uint32_t r = r0; r <= r1; ++r) {
+        const double ylo = gridY0_ + (double(r) - 0x1p-5) * cellHeight_;
+        const double yhi = gridY0_ + (double(r) + 1 + 0x1p-5) * cellHeight_;
+        double xlo = std::numeric_limits<double>::infinity(), xhi = -xlo;
+        for (const Edge& e : edges) {
+            if (e.yhi < ylo || e.ylo > yhi)
+                continue;
+            // The offsets from the edge's low end stay within its height, so the x values stay
+            // within a few roundings of the edge's width.
+            const double xa = e.whole ? e.xAtLo : e.xAtLo + (std::max(ylo, e.ylo) - e.ylo) * e.slope;
+            const double xb = e.whole ? e.xAtHi : e.xAtLo + (std::min(yhi, e.yhi) - e.ylo) * e.slope;
+            xlo = std::min({xlo, xa, xb});
+            xhi = std::max({xhi, xa, xb});
+        }
+        if (xlo > xhi)
+            continue;
+        const uint32_t from = std::max(c0, gridColumn(xlo - 0x1p-5 * cellWidth_));
+        const uint32_t to = std::min(c1, gridColumn(xhi + 0x1p-5 * cellWidth_));
+        for (uint32_t col = from; col <= to; ++col)
+            if (blockedIn(r * gridColumns_ + col))
+                return false;
+    }
+    return true;
+}
+
+// Whether every point that pointInTriangle takes for this ear lies within a 64th of a cell of
+// the exact triangle, from the ear's doubled area as cross() gives it (`turn`) and the larger
+// side of its box (`extent`). With u the unit roundoff, each of pointInTriangle's three
+// products is off by at most 3.0001u(|u1 v1| + |u2 v2|) <= 3.0001u sqrt(2) L e for an edge of
+// length L and box side e, and the sign of the difference is exact: its sign is wrong only
+// for points within 4.3u e of the edge's line. A point that all three take for inside then
+// lies in the triangle with its edges moved out by d = 4.3u e, the triangle scaled by
+// 1 + d / r about its inner circle's centre (r the inner radius), so within d Lmax / r =
+// d Lmax P / 2A of it (P the perimeter, A the area). A point that all three take for outside
+// would need 2A <= d P (the three exact products add up to 2A), which the first condition
+// rules out. Lmax <= sqrt(2) e and P <= 4.25 e; `turn` is within 8u e^2 of 2A. The constants
+// below take twice these bounds (epsilon() is 2u). The bounds hold while no product falls
+// under the normal doubles, which a box side of at least 2^-400 makes negligible; a box whose
+// cube is no finite double keeps the products far from overflowing.
+bool Triangulator::nearTriangleOnly(double turn, double extent) const
+{
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    if (!(extent >= 0x1p-400))
+        return false;
+    const double e2 = extent * extent;
+    const double area2 = turn - 8 * eps * e2;
+    return area2 > 40 * eps * e2 && 48 * eps * e2 * extent <= 0x1p-6 * std::min(cellWidth_, cellHeight_) * area2;
 }
 
 // Where two consecutive edges cross, cuts the small triangle they enclose off the ring.
@@ -497,6 +686,68 @@ void Triangulator::indexCurve(Node* start)
     sortLinked(p);
 }
 
+// The grid's cell maps only grow with x and y, so the cells from those of a box's low corner to
+// those of its high corner hold every point in the box.
+uint32_t Triangulator::gridColumn(double x) const
+{
+    const double v = (x - gridX0_) * toColumn_;
+    return v > 0 ? uint32_t(std::min(v, double(gridColumns_ - 1))) : 0;
+}
+
+uint32_t Triangulator::gridRow(double y) const
+{
+    const double v = (y - gridY0_) * toRow_;
+    return v > 0 ? uint32_t(std::min(v, double(gridRows_ - 1))) : 0;
+}
+
+// A grid of about as many cells as the ring has points, over the ring's own box.
+void Triangulator::indexGrid(Node* start)
+{
+    ++gridRound_;
+    size_t m = 0;
+    double x0 = start->x, x1 = start->x, y0 = start->y, y1 = start->y;
+    const Node* p = start;
+    do {
+        ++m;
+        x0 = std::min(x0, p->x), x1 = std::max(x1, p->x);
+        y0 = std::min(y0, p->y), y1 = std::max(y1, p->y);
+        p = p->next;
+    } while (p != start);
+    const uint32_t side = uint32_t(std::ceil(std::sqrt(double(m))));
+    gridX0_ = x0;
+    gridY0_ = y0;
+    // (A box too wide for its width to be a finite double gets one column.)
+    const double width = x1 - x0, height = y1 - y0;
+    gridColumns_ = width > 0 && std::isfinite(width) ? side : 1;
+    gridRows_ = height > 0 && std::isfinite(height) ? side : 1;
+    toColumn_ = gridColumns_ > 1 ? double(gridColumns_) / width : 0;
+    toRow_ = gridRows_ > 1 ? double(gridRows_) / height : 0;
+    cellWidth_ = gridColumns_ > 1 ? width / gridColumns_ : 0;
+    cellHeight_ = gridRows_ > 1 ? height / gridRows_ : 0;
+    const double largest = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
+    gridRowsNearTriangle_ = gridColumns_ > 1 && gridRows_ > 1 && std::isfinite(toColumn_) && std::isfinite(toRow_) &&
+                            std::min(cellWidth_, cellHeight_) > 0x1p-30 * largest;
+    const size_t cells = size_t(gridColumns_) * gridRows_;
+    gridStart_.assign(cells + 1, 0);
+    gridCount_.assign(cells, 0);
+    gridEntries_.resize(m);
+    p = start;
+    do {
+        ++gridStart_[gridRow(p->y) * gridColumns_ + gridColumn(p->x) + 1];
+        p = p->next;
+    } while (p != start);
+    for (size_t k = 1; k <= cells; ++k)
+        gridStart_[k] += gridStart_[k - 1];
+    Node* q = start;
+    do {
+        q->cell = gridRow(q->y) * gridColumns_ + gridColumn(q->x);
+        q->gridRound = gridRound_;
+        q->listed = false;
+        relist(q);
+        q = q->next;
+    } while (q != start);
+}
+
 // Bottom-up merge sort of the z list (stable, O(n log n) without extra memory).
 Node* Triangulator::sortLinked(Node* list)
 {
@@ -588,7 +839,13 @@ std::vector<uint32_t> Triangulator::run(const std::vector<Ring>& rings)
 
 std::vector<uint32_t> triangulate(const std::vector<Ring>& rings)
 {
-    Triangulator t;
+    Triangulator t(Triangulator::Search::Grid);
+    return t.run(rings);
+}
+
+std::vector<uint32_t> triangulateAlongMortonCurve(const std::vector<Ring>& rings)
+{
+    Triangulator t(Triangulator::Search::MortonCurve);
     return t.run(rings);
 }
 

@@ -16,4 +16,8 @@ using Ring = std::vector<Point>;
 
 std::vector<uint32_t> triangulate(const std::vector<Ring>& rings);
 
+// The same triangles through the earlier ear search of large rings, which walks their points
+// along a Morton curve instead of a grid; kept to check the grid search against.
+std::vector<uint32_t> triangulateAlongMortonCurve(const std::vector<Ring>& rings);
+
 }  // namespace earcut
