@@ -1,5 +1,7 @@
 #include "geometry/RingTriangulation.h"
 
+#include <cstddef>
+
 #include "geometry/cgal/ConstrainedTriangulation.h"
 
 namespace zel {
