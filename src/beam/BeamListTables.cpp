@@ -177,9 +177,11 @@ void buildBeamStatisticsTables(const std::vector<baseExportDataSet>& groups,
 
 BeamSketchDrawer documentSketchDrawer(DXF_IO& document)
 {
-    return [&document](const VORN::Vector3& topLeft, float width, float height, RebarData* bar, int32_t line) {
+    // Rows of one list repeat a few bar shapes: each is drawn once and placed again by moving it.
+    auto cache = std::make_shared<RebarSketchCache>();
+    return [&document, cache](const VORN::Vector3& topLeft, float width, float height, RebarData* bar, int32_t line) {
         RebarSketchResult result{0, 0};
-        drawFramedRebarSketch(result, topLeft, width, height, 0, bar, line, document, {}, true, false);
+        cache->drawFramed(result, topLeft, width, height, 0, bar, line, document, {}, true, false);
         return result.first;
     };
 }

@@ -73,7 +73,8 @@ void buildBeamStatisticsTables(const std::vector<baseExportDataSet>& groups,
 // width × height; returns the height the sketch needs (metres).
 using BeamSketchDrawer = std::function<float(const VORN::Vector3& topLeft, float width, float height, RebarData* bar,
                                              int32_t lineIndex)>;
-// A drawer writing through drawFramedRebarSketch into the document.
+// A drawer writing what drawFramedRebarSketch draws into the document, each distinct sketch
+// drawn once and placed again (RebarSketchCache).
 BeamSketchDrawer documentSketchDrawer(DXF_IO& document);
 
 // Mark order of the material list: prefix bytewise, then number, then suffix.

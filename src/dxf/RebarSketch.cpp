@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "dxf/DXF_IO.h"
 #include "dxfrw/DRW_Entities.h"
@@ -43,9 +45,12 @@ BoundProcessor::TextData* addLabel(BoundProcessor& texts, const Vector2& at, con
     return item;
 }
 
-// Length labels of one line with its edges as obstacles; offset is added to the line's points.
-void addSketchLengthTexts(BoundProcessor& texts, const SingleLine& line, const Vector3& offset, float T,
-                          bool flipLabels)
+// Walks the length labels of one line with its edges as obstacles, offset added to the line's
+// points: obstacle(points) for each labelled edge (its sample points; consecutive pairs make the
+// obstacle's boxes), then label(at, value) for its text. points is the caller's scratch.
+template <class Obstacle, class Label>
+void walkSketchLengthTexts(const SingleLine& line, const Vector3& offset, float T, bool flipLabels,
+                           std::vector<Vector2>& points, Obstacle&& obstacle, Label&& label)
 {
     const auto& v = line.vertices;
     const size_t n = v.size();
@@ -61,29 +66,45 @@ void addSketchLengthTexts(BoundProcessor& texts, const SingleLine& line, const V
         const float length = d.length();
         const Vector2 dir = length > 0 ? d / length : Vector2(0, 0);
 
-        std::vector<Vector2> points{a};
+        points.assign(1, a);
         if (std::fabs(dir.x) < 1e-4f || std::fabs(dir.y) < 1e-4f)
             for (int k = 1; k < 20; ++k)
                 points.push_back(a + d * (static_cast<float>(k) / 20.0f));
         points.push_back(b);
-        texts.fixedItems.push_back(std::make_unique<BoundProcessor::BoundData>(a, a, a, 6, 1));
-        auto* obstacle = texts.fixedItems.back().get();
-        obstacle->owner = &texts;
-        for (size_t k = 0; k + 1 < points.size(); ++k) {
-            const Vector2& p = points[k];
-            const Vector2& q = points[k + 1];
-            obstacle->boxes.push_back({std::min(p.x, q.x) - 0.001f, std::max(p.y, q.y) + 0.001f,
-                                       std::max(p.x, q.x) + 0.001f, std::min(p.y, q.y) - 0.001f});
-        }
-        obstacle->computeBox();
+        obstacle(a, points);
 
         Vector2 at = (a + b) * 0.5f;
         if (length >= 0.001f) {
             const Vector2 side = flipLabels ? Vector2(-dir.y, dir.x) : Vector2(dir.y, -dir.x);
             at = at + side * (0.7f * T);
         }
-        addLabel(texts, at, millimetres(v[i].edgeValue), T, T / 2);
+        label(at, v[i].edgeValue);
     }
+}
+
+// The obstacle box between two sample points of an edge.
+BoundProcessor::Rect edgeObstacleBox(const Vector2& p, const Vector2& q)
+{
+    return {std::min(p.x, q.x) - 0.001f, std::max(p.y, q.y) + 0.001f, std::max(p.x, q.x) + 0.001f,
+            std::min(p.y, q.y) - 0.001f};
+}
+
+// Length labels of one line with its edges as obstacles; offset is added to the line's points.
+void addSketchLengthTexts(BoundProcessor& texts, const SingleLine& line, const Vector3& offset, float T,
+                          bool flipLabels)
+{
+    std::vector<Vector2> points;
+    walkSketchLengthTexts(
+        line, offset, T, flipLabels, points,
+        [&](const Vector2& a, const std::vector<Vector2>& samples) {
+            texts.fixedItems.push_back(std::make_unique<BoundProcessor::BoundData>(a, a, a, 6, 1));
+            auto* obstacle = texts.fixedItems.back().get();
+            obstacle->owner = &texts;
+            for (size_t k = 0; k + 1 < samples.size(); ++k)
+                obstacle->boxes.push_back(edgeObstacleBox(samples[k], samples[k + 1]));
+            obstacle->computeBox();
+        },
+        [&](const Vector2& at, float value) { addLabel(texts, at, millimetres(value), T, T / 2); });
 }
 
 std::shared_ptr<SingleLine> twoPointLine(const Vector3& a, const Vector3& b)
@@ -138,25 +159,42 @@ SketchLineBounds sketchLineBounds(const SingleLine& line)
     return b;
 }
 
-void buildRebarSketch(RebarSketch& out, const Vector3& topLeft, float width, float height, RebarData* bar,
-                      int pieceIndex, const std::vector<Vector3>& marks, bool option1, bool option2, bool flipLabels,
-                      float marginFactor)
+namespace {
+
+// The sketch lines of a cell in cell coordinates (top-left corner at the origin) with the marks
+// mapped like them and the ring radius; false without lines.
+struct CellSketchLines {
+    std::vector<std::shared_ptr<SingleLine>> lines;  // one or two
+    std::vector<Vector3> mapped;
+    float ringRadius = 0;
+};
+
+bool cellSketchLines(CellSketchLines& out, float width, float height, RebarData* bar, int pieceIndex,
+                     const std::vector<Vector3>& marks, bool option1, bool option2, float marginFactor)
 {
-    out = RebarSketch{};
-    const float T = sketchTextHeight.load();
+    const float m = height * marginFactor;
+    SketchBox box{4 * m, -m, width - 4 * m, m - height};
+    out.mapped = marks;
+    out.ringRadius = 0;
+    out.lines = buildRebarSketchLines(bar, pieceIndex, box, out.mapped, option1, out.ringRadius, option2);
+    if (out.lines.empty())
+        return false;
+    if (out.lines.size() > 2)
+        out.lines.resize(2);
+    return true;
+}
+
+// Places the cell's lines at the corner with their labels arranged; the lines are moved into the
+// sketch. The arrangement's searches go to log when given.
+void placeCellSketch(RebarSketch& out, const Vector3& topLeft, float height, float T, CellSketchLines& cell,
+                     bool flipLabels, float marginFactor, std::vector<BoundProcessor::SearchStep>* log)
+{
     const float h = height;
     float m = h * marginFactor;
     const float R = 0.3f * h;
-    if (!bar)
-        return;
-    SketchBox box{4 * m, -m, width - 4 * m, m - h};
-    std::vector<Vector3> mapped = marks;
-    float ringRadius = 0;
-    auto lines = buildRebarSketchLines(bar, pieceIndex, box, mapped, option1, ringRadius, option2);
-    if (lines.empty())
-        return;
-    if (lines.size() > 2)
-        lines.resize(2);
+    auto& lines = cell.lines;
+    const std::vector<Vector3>& mapped = cell.mapped;
+    const float ringRadius = cell.ringRadius;
 
     Vector3 offsets[2] = {topLeft, topLeft};
     const SketchLineBounds b0 = sketchLineBounds(*lines[0]);
@@ -176,7 +214,9 @@ void buildRebarSketch(RebarSketch& out, const Vector3& topLeft, float width, flo
     }
     if (lines.size() == 2)
         addSketchLengthTexts(*texts, *lines[1], offsets[1], T, flipLabels);
+    texts->searchLog = log;
     texts->arrange(T);
+    texts->searchLog = nullptr;
 
     float top = offsets[0].y + b0.maxY;
     float bottom = lines.size() == 2 ? offsets[1].y + b1.minY : offsets[0].y + b0.minY;
@@ -211,6 +251,22 @@ void buildRebarSketch(RebarSketch& out, const Vector3& topLeft, float width, flo
                                          Vector3(topLeft.x + mark.x, offsets[0].y + mark.y - R, topLeft.z)));
     out.texts = std::move(texts);
     out.height = M;
+}
+
+}  // namespace
+
+void buildRebarSketch(RebarSketch& out, const Vector3& topLeft, float width, float height, RebarData* bar,
+                      int pieceIndex, const std::vector<Vector3>& marks, bool option1, bool option2, bool flipLabels,
+                      float marginFactor)
+{
+    out = RebarSketch{};
+    const float T = sketchTextHeight.load();
+    if (!bar)
+        return;
+    CellSketchLines cell;
+    if (!cellSketchLines(cell, width, height, bar, pieceIndex, marks, option1, option2, marginFactor))
+        return;
+    placeCellSketch(out, topLeft, height, T, cell, flipLabels, marginFactor, nullptr);
 }
 
 void buildSegmentRebarSketch(RebarSketch& out, const Vector3& topLeft, float width, float height, RebarData* bar,
@@ -505,13 +561,11 @@ void writeRebarSketch(RebarSketchResult& result, DXF_IO& document, const RebarSk
     result = {sketch.height, sum};
 }
 
-void drawFramedRebarSketch(RebarSketchResult& result, const Vector3& topLeft, float width, float height, int sides,
-                           RebarData* bar, int pieceIndex, DXF_IO& document, const std::vector<Vector3>& marks,
-                           bool option1, bool option2)
+namespace {
+
+// The cell borders chosen by sides (1 top, 2 right, 4 bottom, 8 left) about a sketch of height M.
+void drawSketchFrame(DXF_IO& document, const Vector3& topLeft, float width, float M, int sides)
 {
-    RebarSketch sketch;
-    buildRebarSketch(sketch, topLeft, width, height, bar, pieceIndex, marks, option1, option2, false, 0.12f);
-    const float M = sketch.height;
     const Vector3 TL = topLeft * 1000.0f;
     const Vector3 TR = (topLeft + Vector3(width, 0, 0)) * 1000.0f;
     const Vector3 BL = (topLeft - Vector3(0, M, 0)) * 1000.0f;
@@ -524,6 +578,17 @@ void drawFramedRebarSketch(RebarSketchResult& result, const Vector3& topLeft, fl
         document.addLine(BL, BR, "PC-表格线", "BYLAYER", 256);
     if (sides & 8)
         document.addLine(TL, BL, "PC-表格线", "BYLAYER", 256);
+}
+
+}  // namespace
+
+void drawFramedRebarSketch(RebarSketchResult& result, const Vector3& topLeft, float width, float height, int sides,
+                           RebarData* bar, int pieceIndex, DXF_IO& document, const std::vector<Vector3>& marks,
+                           bool option1, bool option2)
+{
+    RebarSketch sketch;
+    buildRebarSketch(sketch, topLeft, width, height, bar, pieceIndex, marks, option1, option2, false, 0.12f);
+    drawSketchFrame(document, topLeft, width, sketch.height, sides);
     writeRebarSketch(result, document, sketch);
 }
 
@@ -545,6 +610,608 @@ std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar)
     }
     copy->rebuildPending = false;
     return copy;
+}
+
+// ---- Sketches placed again ------------------------------------------------------------------------
+
+namespace {
+
+uint32_t bitsOf(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+bool sameBits(float a, float b) { return bitsOf(a) == bitsOf(b); }
+
+bool sameBits(const Vector3& a, const Vector3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+
+// As the arrangement rounds a coordinate to a grid cell (int32_t(std::lround(v))): halves away
+// from zero. Below 2^23 the fraction v - trunc(v) is exact, so the test on it is too.
+int32_t gridCell(float v)
+{
+    if (!(std::fabs(v) < 8388608.0f))
+        return int32_t(std::lround(v));
+    float whole = std::trunc(v);
+    if (std::fabs(v - whole) >= 0.5f)
+        whole += v < 0 ? -1.0f : 1.0f;
+    return int32_t(whole);
+}
+
+bool sameSketchLine(const SingleLine& a, const SingleLine& b)
+{
+    if (a.closed != b.closed || a.isCircle != b.isCircle || a.arcMode != b.arcMode || a.kind != b.kind ||
+        a.refName2 != b.refName2 || !sameBits(a.centre, b.centre) || !sameBits(a.sweepRadius, b.sweepRadius) ||
+        !sameBits(a.orientation.x, b.orientation.x) || !sameBits(a.orientation.y, b.orientation.y) ||
+        !sameBits(a.orientation.z, b.orientation.z) || !sameBits(a.orientation.w, b.orientation.w) ||
+        a.vertices.size() != b.vertices.size())
+        return false;
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        const auto& p = a.vertices[i];
+        const auto& q = b.vertices[i];
+        if (!sameBits(p.x, q.x) || !sameBits(p.y, q.y) || !sameBits(p.z, q.z) || !sameBits(p.arcValue, q.arcValue) ||
+            p.segmentsPerCircle != q.segmentsPerCircle || !sameBits(p.edgeValue, q.edgeValue) ||
+            p.edgeFlags != q.edgeFlags || !sameBits(p.edgeExtraA, q.edgeExtraA) ||
+            !sameBits(p.edgeExtraB, q.edgeExtraB) || !sameBits(p.edgeExtraC, q.edgeExtraC))
+            return false;
+    }
+    return true;
+}
+
+uint64_t mixHash(uint64_t h, uint32_t v) { return (h ^ v) * 1099511628211ull; }
+
+uint64_t cellSketchHash(const CellSketchLines& cell, float width, float height, float T)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (float f : {width, height, T, cell.ringRadius})
+        h = mixHash(h, bitsOf(f));
+    for (const Vector3& m : cell.mapped)
+        for (float f : {m.x, m.y, m.z})
+            h = mixHash(h, bitsOf(f));
+    for (const auto& line : cell.lines) {
+        h = mixHash(h, uint32_t(line->vertices.size()));
+        for (const auto& v : line->vertices)
+            for (float f : {v.x, v.y, v.z, v.arcValue, v.edgeValue})
+                h = mixHash(h, bitsOf(f));
+    }
+    return h;
+}
+
+}  // namespace
+
+// A kept sketch: what it is made of (compared bit for bit), what every placement shares, and the
+// arrangements met so far, each with the grid cells it was decided on and its searches.
+struct RebarSketchCache::Shape {
+    float width = 0, height = 0, T = 0;
+    std::vector<std::shared_ptr<SingleLine>> lines;  // cell coordinates
+    std::vector<Vector3> mapped;
+    float ringRadius = 0;
+
+    SketchLineBounds b0, b1;
+    std::vector<std::string> texts;  // labels in drawing order
+    float edgeSum = 0;               // the second value of the result
+    struct Step {
+        size_t text = 0;
+        bool searched = false, moved = false;
+        int32_t cx = 0, cy = 0, dx = 0, dy = 0;
+    };
+    struct Arrangement {
+        bool arranged = false;  // more than one item: the arrangement ran
+        uint64_t columns = 0, rows = 0;
+        std::vector<int32_t> cells;  // labels: allowed cells, box cells; obstacles: box count, box cells
+        std::vector<Step> steps;
+    };
+    // Corners round the scene to a few different grids; each met is kept (up to a bound).
+    std::vector<Arrangement> arrangements;
+    bool refused = false;                                   // a replay once differed: always afresh
+    std::vector<std::shared_ptr<SingleLine>> placedLines;  // scratch of the placements
+
+    static constexpr size_t kMostArrangements = 64;
+
+    bool sameKey(const CellSketchLines& cell, float w, float h, float t) const
+    {
+        if (!sameBits(width, w) || !sameBits(height, h) || !sameBits(T, t) || !sameBits(ringRadius, cell.ringRadius) ||
+            mapped.size() != cell.mapped.size() || lines.size() != cell.lines.size())
+            return false;
+        for (size_t i = 0; i < mapped.size(); ++i)
+            if (!sameBits(mapped[i], cell.mapped[i]))
+                return false;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (!sameSketchLine(*lines[i], *cell.lines[i]))
+                return false;
+        return true;
+    }
+};
+
+namespace {
+
+constexpr float kFramedMargin = 0.12f;
+
+}  // namespace
+
+// A placement worked out from a kept sketch: the labels and obstacles the arrangement would see
+// at the corner, its grid and cells, and where the lines and labels end up.
+struct RebarSketchPlacement {
+    struct Label {
+        Vector2 position, displacement;
+        BoundProcessor::Rect box;
+        Vector2 allowedMin, allowedMax;
+    };
+    std::vector<Label> labels;
+    std::vector<BoundProcessor::Rect> obstacleBoxes;
+    std::vector<size_t> obstacleSizes;
+    std::vector<Vector2> points;
+    bool arranged = false;
+    float gridLeft = 0, gridBottom = 0, cellSize = 0;
+    uint64_t columns = 0, rows = 0;
+    std::vector<int32_t> cells;
+    Vector3 offsets[2];
+    float M = 0;
+};
+
+namespace {
+
+// The scene of the labels and obstacles at the corner and its grid, as placeCellSketch builds it
+// and BoundProcessor::arrange rasterises it.
+void layOutSketchScene(RebarSketchPlacement& p, const RebarSketchCache::Shape& s, const Vector3& topLeft)
+{
+    const float T = s.T;
+    float m = s.height * kFramedMargin;
+    p.offsets[0] = p.offsets[1] = topLeft;
+    if (s.lines.size() == 2) {
+        m *= 0.5f;
+        p.offsets[0].y = topLeft.y + m;
+        p.offsets[1] = Vector3(topLeft.x, p.offsets[0].y - (s.b0.maxY - s.b0.minY) - 1.8f * T, topLeft.z);
+    }
+    p.labels.clear();
+    p.obstacleBoxes.clear();
+    p.obstacleSizes.clear();
+    auto addSceneLabel = [&](const Vector2& at, float box) {
+        RebarSketchPlacement::Label l;
+        l.allowedMin = at - Vector2(T, T);
+        l.allowedMax = at + Vector2(T, T);
+        l.position.x = std::clamp(at.x, std::min(l.allowedMin.x, l.allowedMax.x), std::max(l.allowedMin.x, l.allowedMax.x));
+        l.position.y = std::clamp(at.y, std::min(l.allowedMin.y, l.allowedMax.y), std::max(l.allowedMin.y, l.allowedMax.y));
+        l.displacement = Vector2(0, 0);
+        l.box = BoundProcessor::Rect{at.x - box, at.y + box, at.x + box, at.y - box};
+        p.labels.push_back(l);
+    };
+    auto obstacle = [&](const Vector2&, const std::vector<Vector2>& samples) {
+        const size_t before = p.obstacleBoxes.size();
+        for (size_t k = 0; k + 1 < samples.size(); ++k)
+            p.obstacleBoxes.push_back(edgeObstacleBox(samples[k], samples[k + 1]));
+        p.obstacleSizes.push_back(p.obstacleBoxes.size() - before);
+    };
+    auto lengthLabel = [&](const Vector2& at, float) { addSceneLabel(at, T / 2); };
+    walkSketchLengthTexts(*s.lines[0], p.offsets[0], T, false, p.points, obstacle, lengthLabel);
+    if (s.ringRadius != 0) {
+        const Vector2 centre((s.b0.minX + s.b0.maxX) / 2 + p.offsets[0].x, (s.b0.minY + s.b0.maxY) / 2 + p.offsets[0].y);
+        addSceneLabel(centre, T);
+    }
+    if (s.lines.size() == 2)
+        walkSketchLengthTexts(*s.lines[1], p.offsets[1], T, false, p.points, obstacle, lengthLabel);
+
+    p.cells.clear();
+    p.arranged = p.labels.size() + p.obstacleSizes.size() > 1;
+    p.columns = p.rows = 0;
+    if (!p.arranged)
+        return;
+    // The grid: the smallest box side met first, the extent of the labels' reach.
+    float smallest = FLT_MAX;
+    BoundProcessor::Rect extent;
+    bool haveExtent = false;
+    auto side = [&](const BoundProcessor::Rect& b) {
+        if (smallest > 0.02f)
+            smallest = std::min(smallest, std::min(b.width(), b.height()));
+    };
+    for (const auto& l : p.labels) {
+        side(l.box);
+        BoundProcessor::Rect r;
+        r.left = l.box.left - std::max(l.position.x - l.allowedMin.x, 0.0f);
+        r.right = l.box.right + std::max(l.allowedMax.x - l.position.x, 0.0f);
+        r.top = l.box.top + std::max(l.allowedMax.y - l.position.y, 0.0f);
+        r.bottom = l.box.bottom - std::max(l.position.y - l.allowedMin.y, 0.0f);
+        if (r.width() <= 0 || r.height() <= 0)
+            continue;
+        if (!haveExtent) {
+            extent = r;
+            haveExtent = true;
+        } else {
+            extent.left = std::min(extent.left, r.left);
+            extent.right = std::max(extent.right, r.right);
+            extent.top = std::max(extent.top, r.top);
+            extent.bottom = std::min(extent.bottom, r.bottom);
+        }
+    }
+    for (const auto& b : p.obstacleBoxes)
+        side(b);  // obstacles have no reach
+    const float unitFactor = T * 0.2f;
+    const float u = std::max({smallest == FLT_MAX ? 0.0f : smallest, 0.02f, 5 * unitFactor});
+    p.gridLeft = extent.left - 5 * u;
+    p.gridBottom = extent.bottom - 5 * u;
+    const float gridRight = extent.right + 6 * u;
+    const float gridTop = extent.top + 6 * u;
+    const float width = gridRight - p.gridLeft, height = gridTop - p.gridBottom;
+    const float c = u * 0.2f;
+    p.columns = uint64_t(std::max(1.0f, width / c));
+    p.rows = uint64_t(std::max(1.0f, height / c));
+    if (p.columns > 5000 || p.rows > 5000) {
+        const float c2 = std::max(width / float(std::min<uint64_t>(p.columns, 5000)),
+                                  height / float(std::min<uint64_t>(p.rows, 5000)));
+        p.columns = std::clamp<uint64_t>(uint64_t(width / c2), 1, 5000);
+        p.rows = std::clamp<uint64_t>(uint64_t(height / c2), 1, 5000);
+    }
+    p.cellSize = width / float(p.columns);
+    const float cs = p.cellSize;
+    const int32_t cols = int32_t(p.columns), rws = int32_t(p.rows);
+    auto boxCells = [&](const BoundProcessor::Rect& b) {
+        p.cells.push_back(gridCell((b.left - p.gridLeft) / cs));
+        p.cells.push_back(gridCell((b.right - p.gridLeft) / cs));
+        p.cells.push_back(gridCell((b.bottom - p.gridBottom) / cs));
+        p.cells.push_back(gridCell((b.top - p.gridBottom) / cs));
+    };
+    for (const auto& l : p.labels) {
+        int32_t a[4] = {gridCell((l.allowedMin.x - p.gridLeft) / cs), gridCell((l.allowedMax.x - p.gridLeft) / cs),
+                        gridCell((l.allowedMin.y - p.gridBottom) / cs), gridCell((l.allowedMax.y - p.gridBottom) / cs)};
+        a[1] = std::max(a[1], a[0]);
+        a[3] = std::max(a[3], a[2]);
+        a[0] = std::max(a[0], 0);
+        a[2] = std::max(a[2], 0);
+        a[1] = std::min(a[1], cols);
+        a[3] = std::min(a[3], rws);
+        p.cells.insert(p.cells.end(), a, a + 4);
+        boxCells(l.box);
+    }
+    size_t box = 0;
+    for (size_t n : p.obstacleSizes) {
+        p.cells.push_back(int32_t(n));
+        for (size_t k = 0; k < n; ++k)
+            boxCells(p.obstacleBoxes[box++]);
+    }
+}
+
+// A kept arrangement replayed on the laid-out scene; false when the scene rounds to other cells
+// or a search would start from another cell (the labels' displacements are then left partly
+// moved: the next try starts them again).
+bool replayArrangement(RebarSketchPlacement& p, const RebarSketchCache::Shape::Arrangement& a)
+{
+    if (p.arranged != a.arranged || p.columns != a.columns || p.rows != a.rows || p.cells != a.cells)
+        return false;
+    for (auto& l : p.labels)
+        l.displacement = Vector2(0, 0);
+    const float c = p.cellSize;
+    for (const auto& step : a.steps) {
+        if (!step.searched)
+            continue;
+        RebarSketchPlacement::Label& l = p.labels[step.text];
+        const int32_t cx = gridCell((l.position.x + l.displacement.x - p.gridLeft) / c);
+        const int32_t cy = gridCell((l.position.y + l.displacement.y - p.gridBottom) / c);
+        if (cx != step.cx || cy != step.cy)
+            return false;
+        if (step.moved) {
+            l.displacement.x += float(step.dx) * c;
+            l.displacement.y += float(step.dy) * c;
+        }
+    }
+    return true;
+}
+
+// After an arrangement: the sketch's height and its offsets and labels moved to it, as
+// placeCellSketch finds them.
+void finishPlacement(RebarSketchPlacement& p, const RebarSketchCache::Shape& s, const Vector3& topLeft)
+{
+    const float h = s.height;
+    const float m = s.lines.size() == 2 ? h * kFramedMargin * 0.5f : h * kFramedMargin;
+    const float R = 0.3f * h;
+    Vector3* offsets = p.offsets;
+    float top = offsets[0].y + s.b0.maxY;
+    float bottom = s.lines.size() == 2 ? offsets[1].y + s.b1.minY : offsets[0].y + s.b0.minY;
+    for (const auto& l : p.labels) {
+        const float y = (l.position + l.displacement).y;
+        top = std::max(top, y + s.T / 2);
+        bottom = std::min(bottom, y - s.T / 2);
+    }
+    for (const Vector3& mark : s.mapped) {
+        top = std::max(top, offsets[0].y + mark.y + R);
+        bottom = std::min(bottom, offsets[0].y + mark.y - R);
+    }
+    p.M = std::max(top - bottom + 2 * m, h);
+    const float U = topLeft.y - p.M / 2 - (bottom + top) / 2;
+    for (int i = 0; i < 2; ++i)
+        offsets[i].y += U;
+    for (auto& l : p.labels)
+        l.position.y += U;
+}
+
+// The scene laid out at the corner and one of the kept arrangements replayed on it.
+bool replayRebarSketchPlacement(RebarSketchPlacement& p, const RebarSketchCache::Shape& s, const Vector3& topLeft)
+{
+    layOutSketchScene(p, s, topLeft);
+    if (p.labels.size() != s.texts.size())
+        return false;
+    for (const auto& a : s.arrangements)
+        if (replayArrangement(p, a)) {
+            finishPlacement(p, s, topLeft);
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+// A bar line met before: what buildRebarSketchLines reads of it (the line, the bar's radius) and
+// of the call, and the kept shape its sketch lines make.
+struct RebarSketchSource {
+    SingleLine line;
+    float radius = 0, width = 0, height = 0, T = 0;
+    std::vector<Vector3> marks;
+    bool option1 = false, option2 = false;
+    RebarSketchCache::Shape* shape = nullptr;
+
+    bool same(const SingleLine& l, float r, float w, float h, float t, const std::vector<Vector3>& m, bool o1,
+              bool o2) const
+    {
+        if (!sameBits(radius, r) || !sameBits(width, w) || !sameBits(height, h) || !sameBits(T, t) ||
+            option1 != o1 || option2 != o2 || marks.size() != m.size())
+            return false;
+        for (size_t i = 0; i < marks.size(); ++i)
+            if (!sameBits(marks[i], m[i]))
+                return false;
+        return sameSketchLine(line, l);
+    }
+};
+
+namespace {
+
+uint64_t sourceHash(const SingleLine& line, float radius, float width, float height, float T,
+                    const std::vector<Vector3>& marks, bool option1, bool option2)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (float f : {radius, width, height, T})
+        h = mixHash(h, bitsOf(f));
+    h = mixHash(h, uint32_t(option1) | uint32_t(option2) << 1);
+    for (const Vector3& m : marks)
+        for (float f : {m.x, m.y, m.z})
+            h = mixHash(h, bitsOf(f));
+    h = mixHash(h, uint32_t(line.vertices.size()));
+    for (const auto& v : line.vertices)
+        for (float f : {v.x, v.y, v.z, v.arcValue})
+            h = mixHash(h, bitsOf(f));
+    return h;
+}
+
+}  // namespace
+
+struct RebarSketchCache::State {
+    std::mutex mutex;
+    std::unordered_map<uint64_t, std::vector<std::unique_ptr<Shape>>> shapes;
+    std::unordered_map<uint64_t, std::vector<std::unique_ptr<RebarSketchSource>>> sources;
+    static constexpr size_t kMostSources = 100000;
+    size_t sourceCount = 0;
+    size_t shapeCount = 0, replayed = 0, afresh = 0;
+    RebarSketchPlacement placement;
+
+    // What every placement of a new shape shares, from its first sketch.
+    Shape& add(std::unique_ptr<Shape> shape, const RebarSketch& sketch, float edgeSum)
+    {
+        Shape& s = *shape;
+        s.edgeSum = edgeSum;
+        s.b0 = sketchLineBounds(*s.lines[0]);
+        if (s.lines.size() == 2)
+            s.b1 = sketchLineBounds(*s.lines[1]);
+        for (const auto* t : sketch.texts->texts)
+            s.texts.push_back(t->text.asUTF8());
+        for (const auto& line : s.lines)
+            s.placedLines.push_back(std::make_shared<SingleLine>(*line));
+        const uint64_t h = cellSketchHash(CellSketchLines{s.lines, s.mapped, s.ringRadius}, s.width, s.height, s.T);
+        shapes[h].push_back(std::move(shape));
+        ++shapeCount;
+        return s;
+    }
+
+    // Keeps the arrangement of the sketch just drawn afresh at topLeft when replaying it there
+    // gives that sketch bit for bit; a shape whose replay differs is drawn afresh from then on.
+    void keep(Shape& s, const RebarSketch& sketch, const std::vector<BoundProcessor::SearchStep>& log,
+              const Vector3& topLeft)
+    {
+        if (s.refused || s.arrangements.size() >= Shape::kMostArrangements)
+            return;
+        const BoundProcessor& bp = *sketch.texts;
+        std::unordered_map<const BoundProcessor::BoundData*, size_t> index;
+        for (size_t i = 0; i < bp.texts.size(); ++i)
+            index.emplace(bp.texts[i], i);
+        Shape::Arrangement a;
+        bool ok = bp.texts.size() == s.texts.size();
+        for (const auto& step : log) {
+            const auto it = index.find(step.item);
+            if (it == index.end()) {
+                ok = false;
+                break;
+            }
+            a.steps.push_back({it->second, step.searched, step.moved, step.cx, step.cy, step.dx, step.dy});
+        }
+        RebarSketchPlacement& p = placement;
+        layOutSketchScene(p, s, topLeft);
+        a.arranged = p.arranged;
+        a.columns = p.columns;
+        a.rows = p.rows;
+        a.cells = p.cells;
+        // The scene must round as the arrangement itself did, and the replay give what was drawn.
+        if (ok && p.arranged)
+            ok = p.columns == bp.columns && p.rows == bp.rows && sameBits(p.gridLeft, bp.gridLeft) &&
+                 sameBits(p.gridBottom, bp.gridBottom) && sameBits(p.cellSize, bp.cellSize) &&
+                 p.labels.size() == bp.texts.size();
+        if (ok && p.arranged)
+            for (size_t i = 0; i < bp.texts.size() && ok; ++i)
+                ok = std::equal(p.cells.begin() + ptrdiff_t(8 * i), p.cells.begin() + ptrdiff_t(8 * i + 4),
+                                bp.texts[i]->allowedCells);
+        ok = ok && p.labels.size() == s.texts.size() && replayArrangement(p, a);
+        if (ok) {
+            finishPlacement(p, s, topLeft);
+            ok = sameBits(p.M, sketch.height) && sketch.lines.size() == s.lines.size() + s.mapped.size();
+        }
+        for (size_t i = 0; ok && i < bp.texts.size(); ++i) {
+            const Vector2 x = bp.texts[i]->placed(), y = p.labels[i].position + p.labels[i].displacement;
+            ok = sameBits(x.x, y.x) && sameBits(x.y, y.y);
+        }
+        for (size_t i = 0; ok && i < s.lines.size(); ++i) {
+            const auto& drawn = sketch.lines[i]->vertices;
+            const auto& kept = s.lines[i]->vertices;
+            ok = drawn.size() == kept.size();
+            for (size_t k = 0; ok && k < kept.size(); ++k)
+                ok = sameBits(kept[k].x + p.offsets[i].x, drawn[k].x) && sameBits(kept[k].y + p.offsets[i].y, drawn[k].y) &&
+                     sameBits(kept[k].z + p.offsets[i].z, drawn[k].z);
+        }
+        if (ok)
+            s.arrangements.push_back(std::move(a));
+        else
+            s.refused = true;
+    }
+};
+
+RebarSketchCache::RebarSketchCache() : state_(std::make_unique<State>()) {}
+RebarSketchCache::~RebarSketchCache() = default;
+
+size_t RebarSketchCache::replayed() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->replayed;
+}
+
+size_t RebarSketchCache::drawnAfresh() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->afresh;
+}
+
+size_t RebarSketchCache::shapes() const
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->shapeCount;
+}
+
+void RebarSketchCache::drawFramed(RebarSketchResult& result, const Vector3& topLeft, float width, float height,
+                                  int sides, RebarData* bar, int pieceIndex, DXF_IO& document,
+                                  const std::vector<Vector3>& marks, bool option1, bool option2)
+{
+    const float T = sketchTextHeight.load();
+    const SingleLine* sourceLine = nullptr;
+    if (bar && pieceIndex >= 0) {
+        const MultiLine& lines = bar->getShape();
+        if (size_t(pieceIndex) < lines.lines.size() && lines.lines[size_t(pieceIndex)].vertices.size() >= 2)
+            sourceLine = &lines.lines[size_t(pieceIndex)];
+    }
+    if (!sourceLine) {
+        drawFramedRebarSketch(result, topLeft, width, height, sides, bar, pieceIndex, document, marks, option1,
+                              option2);
+        return;
+    }
+    std::lock_guard lock(state_->mutex);
+    State& st = *state_;
+    // A bar line met before gives the same sketch lines: its shape without building them again.
+    const uint64_t sh = sourceHash(*sourceLine, bar->radius, width, height, T, marks, option1, option2);
+    Shape* shape = nullptr;
+    if (const auto it = st.sources.find(sh); it != st.sources.end())
+        for (const auto& source : it->second)
+            if (source->same(*sourceLine, bar->radius, width, height, T, marks, option1, option2)) {
+                shape = source->shape;
+                break;
+            }
+    CellSketchLines cell;
+    const bool known = shape != nullptr;
+    if (!known) {
+        if (!cellSketchLines(cell, width, height, bar, pieceIndex, marks, option1, option2, kFramedMargin)) {
+            drawFramedRebarSketch(result, topLeft, width, height, sides, bar, pieceIndex, document, marks, option1,
+                                  option2);
+            return;
+        }
+        const uint64_t h = cellSketchHash(cell, width, height, T);
+        if (const auto it = st.shapes.find(h); it != st.shapes.end())
+            for (const auto& s : it->second)
+                if (s->sameKey(cell, width, height, T)) {
+                    shape = s.get();
+                    break;
+                }
+    }
+
+    if (shape && !shape->refused && replayRebarSketchPlacement(st.placement, *shape, topLeft)) {
+        const RebarSketchPlacement& p = st.placement;
+        drawSketchFrame(document, topLeft, width, p.M, sides);
+        for (size_t i = 0; i < shape->lines.size(); ++i) {
+            SingleLine& line = *shape->placedLines[i];
+            line.vertices = shape->lines[i]->vertices;
+            for (auto& v : line.vertices) {
+                v.x += p.offsets[i].x;
+                v.y += p.offsets[i].y;
+                v.z += p.offsets[i].z;
+            }
+            document.addSingleLine(line, Vector3(0, 0, 0), "PC-符号", 0, 1.0f, false);
+        }
+        const float R = 0.3f * height;
+        for (const Vector3& mark : shape->mapped) {
+            const auto line =
+                twoPointLine(Vector3(topLeft.x + mark.x, p.offsets[0].y + mark.y + R, topLeft.z),
+                             Vector3(topLeft.x + mark.x, p.offsets[0].y + mark.y - R, topLeft.z));
+            document.addSingleLine(*line, Vector3(0, 0, 0), "PC-符号", 0, 1.0f, false);
+        }
+        for (size_t i = 0; i < p.labels.size(); ++i) {
+            const Vector2 at = p.labels[i].position + p.labels[i].displacement;
+            DRW_Text* text = document.addText(shape->texts[i], Vector3(at.x * 1000, at.y * 1000, 0), T * 1000,
+                                              "PC-text", 256, kLabelWidthFactor > 0 ? kLabelWidthFactor : 1.0f);
+            if (text) {
+                text->alignH = DRW_Text::HCenter;
+                text->alignV = DRW_Text::VMiddle;
+            }
+        }
+        result = {p.M, shape->edgeSum};
+        ++st.replayed;
+        return;
+    }
+
+    if (known) {
+        // The kept shape's lines are the ones buildRebarSketchLines gives this bar line.
+        for (const auto& line : shape->lines)
+            cell.lines.push_back(std::make_shared<SingleLine>(*line));
+        cell.mapped = shape->mapped;
+        cell.ringRadius = shape->ringRadius;
+    }
+    std::unique_ptr<Shape> fresh;
+    if (!shape) {
+        fresh = std::make_unique<Shape>();
+        fresh->width = width;
+        fresh->height = height;
+        fresh->T = T;
+        for (const auto& line : cell.lines)
+            fresh->lines.push_back(std::make_shared<SingleLine>(*line));
+        fresh->mapped = cell.mapped;
+        fresh->ringRadius = cell.ringRadius;
+    }
+    const bool learn = !shape || (!shape->refused && shape->arrangements.size() < Shape::kMostArrangements);
+    std::vector<BoundProcessor::SearchStep> log;
+    RebarSketch sketch;
+    placeCellSketch(sketch, topLeft, height, T, cell, false, kFramedMargin, learn ? &log : nullptr);
+    drawSketchFrame(document, topLeft, width, sketch.height, sides);
+    writeRebarSketch(result, document, sketch);
+    ++st.afresh;
+    if (fresh)
+        shape = &st.add(std::move(fresh), sketch, result.second);
+    if (learn)
+        st.keep(*shape, sketch, log, topLeft);
+    if (!known && st.sourceCount < State::kMostSources) {
+        auto source = std::make_unique<RebarSketchSource>();
+        source->line = *sourceLine;
+        source->radius = bar->radius;
+        source->width = width;
+        source->height = height;
+        source->T = T;
+        source->marks = marks;
+        source->option1 = option1;
+        source->option2 = option2;
+        source->shape = shape;
+        st.sources[sh].push_back(std::move(source));
+        ++st.sourceCount;
+    }
 }
 
 }  // namespace zel

@@ -56,6 +56,35 @@ void drawFramedRebarSketch(RebarSketchResult& result, const VORN::Vector3& topLe
 void drawSimpleRebarSketch(RebarSketchResult& result, const VORN::Vector3& topLeft, DXF_IO& document, float width,
                            float height, float ignored, float length);
 
+// Framed sketches drawn once per distinct sketch shape and cell and placed again by moving the
+// lines and labels of the first: what drawFramedRebarSketch would draw, entity for entity and bit
+// for bit. A placement is replayed only when the label arrangement at the new corner rounds to
+// the same grid cells as the first one's (the arrangement is decided on the cells alone); else
+// the sketch is drawn afresh there. Safe to share between threads.
+class RebarSketchCache {
+public:
+    RebarSketchCache();
+    ~RebarSketchCache();
+    RebarSketchCache(const RebarSketchCache&) = delete;
+    RebarSketchCache& operator=(const RebarSketchCache&) = delete;
+
+    void drawFramed(RebarSketchResult& result, const VORN::Vector3& topLeft, float width, float height, int sides,
+                    RebarData* bar, int pieceIndex, DXF_IO& document, const std::vector<VORN::Vector3>& marks,
+                    bool option1, bool option2);
+
+    // Placements replayed from a kept sketch, and sketches drawn afresh.
+    size_t replayed() const;
+    size_t drawnAfresh() const;
+    // Distinct shapes kept.
+    size_t shapes() const;
+
+    struct Shape;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // A private copy of a bar for sketching (a sketch measures the lines, which caches inside them),
 // taken under the bar's lock: its shape, radius, ends and class code; no owner.
 std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar);

@@ -459,7 +459,10 @@ void BoundProcessor::findFreeOffset(BoundData& item)
     const uint32_t start = item.overlapCount();
     item.bestOverlap = start;
     item.bestOffset[0] = item.bestOffset[1] = 0;
-    if (start == 0) return;
+    if (start == 0) {
+        if (searchLog) searchLog->push_back({&item, false, false, 0, 0, 0, 0});
+        return;
+    }
     const float c = cellSize;
     const int32_t cx = roundCell((item.position.x + item.displacement.x - gridLeft) / c);
     const int32_t cy = roundCell((item.position.y + item.displacement.y - gridBottom) / c);
@@ -479,6 +482,8 @@ void BoundProcessor::findFreeOffset(BoundData& item)
             if (j <= down && i <= left && found(-i, -j)) { done = true; break; }
             if (j <= down && i <= right && found(i, -j)) { done = true; break; }
         }
+    if (searchLog)
+        searchLog->push_back({&item, true, item.bestOverlap < start, cx, cy, item.bestOffset[0], item.bestOffset[1]});
     if (item.bestOverlap < start) {
         const int32_t dx = item.bestOffset[0], dy = item.bestOffset[1];
         addRuns(item, 0, 0, -1);

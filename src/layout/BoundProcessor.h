@@ -129,6 +129,16 @@ public:
     // is defined; the default measures the same overlap from row sums without touching the grid.
     bool literalSearch = false;
 
+    // One placement search of arrange: the item, the cell it started from (none when it overlapped
+    // nothing and was left alone) and the cells it moved by.
+    struct SearchStep {
+        const BoundData* item = nullptr;
+        bool searched = false, moved = false;
+        int32_t cx = 0, cy = 0, dx = 0, dy = 0;
+    };
+    // When set, arrange appends every search to it in order; the placement is the same either way.
+    std::vector<SearchStep>* searchLog = nullptr;
+
 private:
     // Sum of grid row `row` over columns [start, end), from the row's running sums.
     uint32_t rowSum(int32_t row, int32_t start, int32_t end);

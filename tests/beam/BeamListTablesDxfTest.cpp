@@ -6,11 +6,13 @@
 #include <set>
 #include <sstream>
 
+#include "../dxf/EzdxfDump.h"
 #include "TestSupport.h"
 #include "beam/BeamListTables.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/DrawingTables.h"
+#include "dxf/RebarSketch.h"
 #include "foundation/DxfTable.h"
 #include "geometry/SingleLine.h"
 #include "rebar/RebarData.h"
@@ -51,7 +53,90 @@ std::shared_ptr<RebarData> straightBar(float length)
     return bar;
 }
 
+// A bar of legs along x and y: lengths in metres, the first along x.
+std::shared_ptr<RebarData> bentBar(std::initializer_list<float> legs, float radius)
+{
+    auto bar = std::make_shared<RebarData>();
+    SingleLine line;
+    VORN::Vector3 at(0.3f, 1.2f, 0.7f);
+    line.addPoint(at);
+    bool alongX = true;
+    for (float leg : legs) {
+        at += alongX ? VORN::Vector3(leg, 0, 0) : VORN::Vector3(0, leg, 0);
+        line.addPoint(at);
+        alongX = !alongX;
+    }
+    bar->shape.lines.push_back(line);
+    bar->radius = radius;
+    return bar;
+}
+
+// Material lists of many beams repeating a few bar shapes, saved with the given drawer.
+void saveMaterialLists(const std::string& path, bool cachedSketches)
+{
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    const std::vector<std::shared_ptr<RebarData>> shapes{
+        straightBar(3.0f), straightBar(4.25f), bentBar({0.25f, 3.6f, -0.25f}, 0.011f),
+        bentBar({2.4f, 0.35f}, 0.008f), bentBar({0.26f, 0.55f, -0.26f, -0.55f}, 0.004f),
+        bentBar({0.12f, -0.4f, 5.1f, 0.4f, 0.12f}, 0.0125f)};
+    std::vector<BeamSheetSnapshot> beams(90);
+    for (size_t i = 0; i < beams.size(); ++i) {
+        beams[i].qualifiedName = "KL" + std::to_string(i + 1);
+        for (size_t k = 0; k < 4; ++k) {
+            BeamRebarTableRow row;
+            row.category = 57;
+            row.firstBar = shapes[(i + 3 * k) % shapes.size()];
+            row.mark = "Z" + std::to_string(k + 1);
+            row.scheduleName = "纵筋";
+            row.radius = row.firstBar->radius;
+            row.lineLength = 3.0f;
+            row.count = int32_t(2 + k);
+            beams[i].barRows.push_back(row);
+        }
+    }
+    std::vector<const BeamSheetSnapshot*> list;
+    for (const auto& b : beams)
+        list.push_back(&b);
+    const BeamSketchDrawer afresh = [&doc](const VORN::Vector3& topLeft, float width, float height, RebarData* bar,
+                                           int32_t line) {
+        RebarSketchResult result{0, 0};
+        drawFramedRebarSketch(result, topLeft, width, height, 0, bar, line, doc, {}, true, false);
+        return result.first;
+    };
+    std::vector<std::shared_ptr<DxfTable>> lists;
+    VORN::Vector3 cursor(10, 0, 0);
+    buildBeamMaterialListTables(list, lists, cachedSketches ? documentSketchDrawer(doc) : afresh, cursor, "");
+    ASSERT_GT(lists.size(), 3u);
+    for (const auto& t : lists)
+        writeDxfTable(*t, doc);
+    ASSERT_TRUE(doc.save());
+}
+
 }  // namespace
+
+TEST(BeamListTablesDxf, KeptSketchesWriteTheEntitiesOfSketchesDrawnAfresh)
+{
+    testsupport::TempDir dir;
+    const std::string cached = (dir.path() / "cached.dxf").string(), fresh = (dir.path() / "fresh.dxf").string();
+    saveMaterialLists(cached, true);
+    saveMaterialLists(fresh, false);
+    const auto a = test::readWithEzdxf(cached), b = test::readWithEzdxf(fresh);
+    ASSERT_EQ(a.first("audit.errors"), "0") << a.raw;
+    const auto x = a.withPrefix("model."), y = b.withPrefix("model.");
+    ASSERT_GT(x.size(), 360u * 3u) << a.raw.substr(0, 2000);
+    ASSERT_EQ(x.size(), y.size());
+    size_t texts = 0, polylines = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        ASSERT_EQ(x[i], y[i]) << "entity " << x[i].first;
+        texts += x[i].second.at(0) == "TEXT";
+        polylines += x[i].second.at(0) == "LWPOLYLINE";
+    }
+    // Every bar row has its sketch and its length labels.
+    EXPECT_GE(polylines, 360u);
+    EXPECT_GE(texts, 360u);
+    EXPECT_EQ(a.first("extents"), b.first("extents"));
+}
 
 TEST(BeamListTablesDxf, StatisticsAndMaterialListOpenCleanInEzdxf)
 {
