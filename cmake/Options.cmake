@@ -63,6 +63,18 @@ endif()
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections -Wl,--as-needed)
 
+# The CI build links the program's code as one shared library (libzel.so: zel with the static
+# layers it links, built position-independent), so that the ~160 test, benchmark and fuzz-replay
+# executables each link a small main against it instead of copying the whole static library.
+# The Release build (./run) and the fuzz build keep zel static, as kvta ships; tests/program_link
+# still links a static copy made of the same objects.
+if(CMAKE_BUILD_TYPE STREQUAL "CI" AND NOT KVTA_BUILD_FUZZ)
+  set(_kvta_shared_zel_default ON)
+else()
+  set(_kvta_shared_zel_default OFF)
+endif()
+option(KVTA_SHARED_ZEL "Link zel as one shared library (default: CI build only)" ${_kvta_shared_zel_default})
+
 # Same floating-point results on every machine and every code path.
 add_compile_options(-ffp-contract=off)
 
