@@ -68,6 +68,13 @@ add_link_options(-Wl,--gc-sections -Wl,--as-needed)
 # executables each link a small main against it instead of copying the whole static library.
 # The Release build (./run) and the fuzz build keep zel static, as kvta ships; tests/program_link
 # still links a static copy made of the same objects.
+# Measured on this tree (CI build with the benchmarks, 400 executables): the build folder 15 GB
+# static, 2.1 GB shared (tests 9.0 GB -> 1.1 GB, benchmarks 4.2 GB -> 194 MB, fuzz replays 502 MB
+# -> 45 MB); a link of the same objects, one at a time, 1.4-2.0 CPU-s static against 0.3-0.5
+# shared (all links together about 660 -> 190 CPU-s, with libzel.so itself, the static copy and
+# its one test). A test process starts slower, 0.13 against 0.04 CPU-s: libzel.so needs every
+# library the program needs (FFmpeg's and curl's bring about 120), which a static test left out
+# when it never reached them; about 130 CPU-s more over the unit stage's 1,460 runs (~2-3 %).
 if(CMAKE_BUILD_TYPE STREQUAL "CI" AND NOT KVTA_BUILD_FUZZ)
   set(_kvta_shared_zel_default ON)
 else()
