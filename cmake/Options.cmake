@@ -74,7 +74,8 @@ add_link_options(-Wl,--gc-sections -Wl,--as-needed)
 # shared (all links together about 660 -> 190 CPU-s, with libzel.so itself, the static copy and
 # its one test). A test process starts slower, 0.13 against 0.04 CPU-s: libzel.so needs every
 # library the program needs (FFmpeg's and curl's bring about 120), which a static test left out
-# when it never reached them; about 130 CPU-s more over the unit stage's 1,460 runs (~2-3 %).
+# when it never reached them. The unit stage (ctest -j12 on 13 cores, back to back at the same
+# load) took 207 s and 2,221 CPU-s static, 198 s and 2,239 CPU-s shared (+0.8 %).
 if(CMAKE_BUILD_TYPE STREQUAL "CI" AND NOT KVTA_BUILD_FUZZ)
   set(_kvta_shared_zel_default ON)
 else()
