@@ -63,6 +63,26 @@ endif()
 add_compile_options(-ffunction-sections -fdata-sections)
 add_link_options(-Wl,--gc-sections -Wl,--as-needed)
 
+# The CI build links the program's code as one shared library (libzel.so: zel with the static
+# layers it links, built position-independent), so that each of the ~400 test, benchmark and
+# fuzz-replay executables links its own code against it instead of copying the static library.
+# The Release build (./run) and the fuzz build keep zel static, as kvta ships; tests/program_link
+# still links a static copy made of the same objects.
+# Measured on this tree (CI build with the benchmarks, 400 executables): the build folder 15 GB
+# static, 2.1 GB shared (tests 9.0 GB -> 1.1 GB, benchmarks 4.2 GB -> 194 MB, fuzz replays 502 MB
+# -> 45 MB); a link of the same objects, one at a time, 1.4-2.0 CPU-s static against 0.3-0.5
+# shared (all links together about 660 -> 190 CPU-s, with libzel.so itself, the static copy and
+# its one test). A test process starts slower, 0.13 against 0.04 CPU-s: libzel.so needs every
+# library the program needs (FFmpeg's and curl's bring about 120), which a static test left out
+# when it never reached them. The unit stage (ctest -j12 on 13 cores, back to back at the same
+# load) took 207 s and 2,221 CPU-s static, 198 s and 2,239 CPU-s shared (+0.8 %).
+if(CMAKE_BUILD_TYPE STREQUAL "CI" AND NOT KVTA_BUILD_FUZZ)
+  set(_kvta_shared_zel_default ON)
+else()
+  set(_kvta_shared_zel_default OFF)
+endif()
+option(KVTA_SHARED_ZEL "Link zel as one shared library (default: CI build only)" ${_kvta_shared_zel_default})
+
 # Same floating-point results on every machine and every code path.
 add_compile_options(-ffp-contract=off)
 
