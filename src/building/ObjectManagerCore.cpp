@@ -399,7 +399,10 @@ void ObjectManager::update(double seconds)
             if (object && object->getTypeFlag() == FloorLayer::kTypeFlag && object->isShownInHierarchy())
                 for (const auto& child : object->getChildren())
                     if (child && !child->isRemoved() && child->getTypeFlag() == Plate::kTypeFlag)
-                        static_cast<Plate&>(*child).updatePanelDimensions();
+                        // The region flag is shared by objects that are not slab regions
+                        // (the clash check's stand-ins): only slab regions lay out panels.
+                        if (auto* plate = dynamic_cast<Plate*>(child.get()))
+                            plate->updatePanelDimensions();
     std::vector<std::shared_ptr<BaseObject>> queued;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
