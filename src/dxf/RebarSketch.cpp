@@ -814,15 +814,7 @@ void layOutSketchScene(RebarSketchPlacement& p, const RebarSketchCache::Shape& s
         r.bottom = l.box.bottom - std::max(l.position.y - l.allowedMin.y, 0.0f);
         if (r.width() <= 0 || r.height() <= 0)
             continue;
-        if (!haveExtent) {
-            extent = r;
-            haveExtent = true;
-        } else {
-            extent.left = std::min(extent.left, r.left);
-            extent.right = std::max(extent.right, r.right);
-            extent.top = std::max(extent.top, r.top);
-            extent.bottom = std::min(extent.bottom, r.bottom);
-        }
+        extent.unite(r, haveExtent);
     }
     for (const auto& b : p.obstacleBoxes)
         side(b);  // obstacles have no reach

@@ -289,15 +289,7 @@ void BoundProcessor::buildGrid()
             if (s > 0.02f) s = std::min(s, std::min(b.width(), b.height()));
         const Rect& r = item.reach;
         if (r.width() <= 0 || r.height() <= 0) return;
-        if (!haveExtent) {
-            extent = r;
-            haveExtent = true;
-        } else {
-            extent.left = std::min(extent.left, r.left);
-            extent.right = std::max(extent.right, r.right);
-            extent.top = std::max(extent.top, r.top);
-            extent.bottom = std::min(extent.bottom, r.bottom);
-        }
+        extent.unite(r, haveExtent);
     };
     for (const auto& item : items)
         if (item->enabled) scan(*item);

@@ -7,6 +7,7 @@
 // one thread and shares nothing.
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <map>
@@ -29,6 +30,19 @@ public:
         float width() const { return right - left; }
         float height() const { return top - bottom; }
         bool operator==(const Rect&) const = default;
+        // Grows the rectangle to cover `r`; the first one taken is copied as it is.
+        void unite(const Rect& r, bool& taken)
+        {
+            if (!taken) {
+                *this = r;
+                taken = true;
+                return;
+            }
+            left = std::min(left, r.left);
+            right = std::max(right, r.right);
+            top = std::max(top, r.top);
+            bottom = std::min(bottom, r.bottom);
+        }
     };
 
     struct Run {
