@@ -24,6 +24,7 @@
 #include "dxfrw/DRW_Objects.h"
 #include "dxfrw/DxfNullReceiver.h"
 #include "dxfrw/dxfRW.h"
+#include "support/EzdxfRounds.h"
 
 namespace {
 
@@ -214,15 +215,10 @@ print(t1 - t0, t2 - t1, count)
     double write = 0.0;
     double read = 0.0;
     size_t count = 0;
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ezdxf could not run");
-            break;
-        }
-        std::ifstream in(outFile);
+    benchsupport::runEzdxfRounds(state, command, outFile, [&](std::ifstream& in) {
         in >> write >> read >> count;
-        state.SetIterationTime(write + read);
-    }
+        return write + read;
+    });
     state.counters["ezdxf_write_s"] = write;
     state.counters["ezdxf_read_s"] = read;
     state.counters["ours_write_s"] = g_ourWrite;

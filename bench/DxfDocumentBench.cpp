@@ -29,6 +29,7 @@
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
 #include "runtime/AllocatorTuning.h"
+#include "support/EzdxfRounds.h"
 
 namespace {
 
@@ -192,15 +193,10 @@ print(time.perf_counter() - t0)
     const std::string command = "/usr/bin/python3 " + scriptFile + " " + std::to_string(slice) + " " +
                                 (folder() / "ezdxf.dxf").string() + " > " + outFile + " 2>&1";
     double seconds = 0.0;
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ezdxf could not run");
-            break;
-        }
-        std::ifstream in(outFile);
+    benchsupport::runEzdxfRounds(state, command, outFile, [&](std::ifstream& in) {
         in >> seconds;
-        state.SetIterationTime(seconds);
-    }
+        return seconds;
+    });
     // Per entity, ezdxf against our save of the whole set.
     const double ours = g_save / double(entityCount());
     const double theirs = seconds / double(slice);

@@ -16,6 +16,7 @@
 #include "dxf/dx_data.h"
 #include "dxf/dx_iface.h"
 #include "recognition/StrReferenceGraph.h"
+#include "support/EzdxfRounds.h"
 
 namespace {
 
@@ -116,16 +117,11 @@ void BM_EzdxfReadfile(benchmark::State& state)
     }
     const std::string command = "/usr/bin/python3 " + script + " " + path + " > " + output + " 2>&1";
     double read = 0;
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("ezdxf could not run");
-            break;
-        }
-        std::ifstream in(output);
+    benchsupport::runEzdxfRounds(state, command, output, [&](std::ifstream& in) {
         size_t count = 0;
         in >> read >> count;
-        state.SetIterationTime(read);
-    }
+        return read;
+    });
     state.counters["ezdxf_read_s"] = read;
     state.counters["ours_import_s"] = g_fastestImport;
     if (g_fastestImport > 0)
