@@ -10,8 +10,14 @@ class Book;
 
 namespace xl::detail {
 
+// How the .xlsx writer hands placed pictures to libxlsxwriter. The library copies every placement
+// it is given through a temporary file of its own to read the picture's size and digest; a picture
+// placed again can instead repeat the first placement's record with its own cell, size and
+// offsets (same file, byte for byte). OneByOne is the plain library path, kept beside the other.
+enum class XlsxPictures { RepeatFirstPlacement, OneByOne };
+
 // .xlsx through libxlsxwriter into a file of the given name.
-bool writeXlsx(Book& book, const std::string& path);
+bool writeXlsx(Book& book, const std::string& path, XlsxPictures pictures = XlsxPictures::RepeatFirstPlacement);
 // .xls (BIFF8 in a compound file) into bytes.
 bool writeXls(Book& book, std::string* out);
 // Readers: fill an empty book from file bytes; false with the book's error set.

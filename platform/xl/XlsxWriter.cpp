@@ -6,7 +6,20 @@
 
 #include <xlsxwriter.h>
 
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+// Repeating a placement fills libxlsxwriter's own picture record, whose layout and handling are
+// those of the version checked here (worksheet_insert_image_buffer_opt of 1.1.4: the record filled
+// from the options and the picture, then appended to the sheet's list and nothing else). Another
+// version takes the library's path for every placement.
+#if defined(LXW_VERSION_ID) && LXW_VERSION_ID == 114
+#define XL_REPEATS_PICTURE_RECORDS 1
+#else
+#define XL_REPEATS_PICTURE_RECORDS 0
+#endif
 
 namespace xl::detail {
 
@@ -47,9 +60,64 @@ lxw_format* makeFormat(lxw_workbook* wb, const Format& f) {
     return out;
 }
 
+#if XL_REPEATS_PICTURE_RECORDS
+char* copyText(const char* text) {
+    if (!text) return nullptr;
+    const std::size_t n = std::strlen(text) + 1;
+    char* out = static_cast<char*>(std::malloc(n));
+    if (out) std::memcpy(out, text, n);
+    return out;
+}
+
+// Appends to the sheet a record of the picture of `first` placed as `opt` asks at (row, col): what
+// worksheet_insert_image_buffer_opt would make of the same bytes, without its temporary file. The
+// library frees every part when it closes the book.
+lxw_error repeatPicture(lxw_worksheet* ws, const lxw_object_properties& first, lxw_row_t row, lxw_col_t col,
+                        const lxw_image_options& opt) {
+    auto* p = static_cast<lxw_object_properties*>(std::calloc(1, sizeof(lxw_object_properties)));
+    if (!p) return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    *p = first;  // the picture's type, size, resolution and extension as the library read them
+    p->stream = nullptr;
+    p->chart = nullptr;
+    p->is_duplicate = LXW_FALSE;
+    p->filename = copyText(first.filename);
+    p->extension = copyText(first.extension);
+    p->md5 = copyText(first.md5);
+    p->image_position = copyText(first.image_position);
+    p->image_buffer = static_cast<unsigned char*>(std::malloc(first.image_buffer_size ? first.image_buffer_size : 1));
+    if (p->image_buffer && first.image_buffer_size) std::memcpy(p->image_buffer, first.image_buffer, first.image_buffer_size);
+    // The placement, as the library takes it from the options.
+    p->x_offset = opt.x_offset;
+    p->y_offset = opt.y_offset;
+    p->x_scale = opt.x_scale == 0.0 ? 1.0 : opt.x_scale;
+    p->y_scale = opt.y_scale == 0.0 ? 1.0 : opt.y_scale;
+    p->url = copyText(opt.url);
+    p->tip = copyText(opt.tip);
+    p->object_position = opt.object_position;
+    p->description = copyText(opt.description);
+    p->decorative = opt.decorative;
+    p->row = row;
+    p->col = col;
+    p->list_pointers.stqe_next = nullptr;
+    const bool complete = p->filename && p->image_buffer && (p->extension || !first.extension) &&
+                          (p->md5 || !first.md5) && (p->image_position || !first.image_position) &&
+                          (p->description || !opt.description);
+    STAILQ_INSERT_TAIL(ws->image_props, p, list_pointers);  // freed with the sheet even when incomplete
+    return complete ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+}
+
+// The record the library appended last to the sheet's pictures.
+const lxw_object_properties* lastPictureRecord(lxw_worksheet* ws) {
+    if (STAILQ_EMPTY(ws->image_props)) return nullptr;
+    // stqh_last points at the last record's link field.
+    const auto* link = reinterpret_cast<const char*>(ws->image_props->stqh_last);
+    return reinterpret_cast<const lxw_object_properties*>(link - offsetof(lxw_object_properties, list_pointers));
+}
+#endif
+
 }  // namespace
 
-bool writeXlsx(Book& book, const std::string& path) {
+bool writeXlsx(Book& book, const std::string& path, XlsxPictures pictures) {
     lxw_workbook* wb = workbook_new(path.c_str());
     if (!wb) {
         book.setError("can't create workbook");
@@ -65,6 +133,13 @@ bool writeXlsx(Book& book, const std::string& path) {
     };
 
     lxw_error err = LXW_NO_ERROR;
+#if XL_REPEATS_PICTURE_RECORDS
+    // The first record of each book picture, by picture id (records live until the book closes).
+    std::vector<const lxw_object_properties*> firstRecords(
+        pictures == XlsxPictures::RepeatFirstPlacement ? static_cast<std::size_t>(book.pictureSize()) : 0, nullptr);
+#else
+    (void)pictures;
+#endif
     int sheetNo = 0;
     for (const auto& sheetPtr : book.sheets()) {
         const Sheet& sheet = *sheetPtr;
@@ -133,9 +208,23 @@ bool writeXlsx(Book& book, const std::string& path) {
                                   : p.position == POSITION_ONLY_MOVE   ? LXW_OBJECT_MOVE_DONT_SIZE
                                                                        : LXW_OBJECT_DONT_MOVE_DONT_SIZE;
             opt.description = const_cast<char*>("");
-            err = worksheet_insert_image_buffer_opt(ws, static_cast<lxw_row_t>(p.row), static_cast<lxw_col_t>(p.col),
-                                                    reinterpret_cast<const unsigned char*>(pic->bytes.data()),
+            const auto row = static_cast<lxw_row_t>(p.row);
+            const auto col = static_cast<lxw_col_t>(p.col);
+#if XL_REPEATS_PICTURE_RECORDS
+            const lxw_object_properties** first =
+                static_cast<std::size_t>(p.pictureId) < firstRecords.size() ? &firstRecords[static_cast<std::size_t>(p.pictureId)]
+                                                                             : nullptr;
+            if (first && *first) {
+                err = repeatPicture(ws, **first, row, col, opt);
+            } else {
+                err = worksheet_insert_image_buffer_opt(
+                    ws, row, col, reinterpret_cast<const unsigned char*>(pic->bytes.data()), pic->bytes.size(), &opt);
+                if (err == LXW_NO_ERROR && first) *first = lastPictureRecord(ws);
+            }
+#else
+            err = worksheet_insert_image_buffer_opt(ws, row, col, reinterpret_cast<const unsigned char*>(pic->bytes.data()),
                                                     pic->bytes.size(), &opt);
+#endif
             if (err != LXW_NO_ERROR) {
                 book.setError(std::string("can't place picture: ") + lxw_strerror(err));
                 workbook_close(wb);
