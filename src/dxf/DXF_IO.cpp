@@ -754,6 +754,7 @@ DRW_Entity* DXF_IO::addSingleLine(const SingleLine& line, const VORN::Vector3& o
         const int pos = getPropertyLibrary(3).indexOf(line.refName2);
         p->color = pos >= 0 && pos <= 4 ? pos + 1 : 6;
     }
+    p->vertlist.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         const SingleLine::Vertex& P = vs[i];
         const SingleLine::Vertex& N = vs[(i + 1) % count];
