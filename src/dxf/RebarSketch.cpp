@@ -837,11 +837,28 @@ void layOutSketchScene(RebarSketchPlacement& p, const RebarSketchCache::Shape& s
     p.cellSize = width / float(p.columns);
     const float cs = p.cellSize;
     const int32_t cols = int32_t(p.columns), rws = int32_t(p.rows);
+    // The sample boxes of an axis-parallel edge repeat their sides across the edge (all lefts and
+    // rights of a vertical one, say): a side with the bits of the box before has its cell.
+    struct SideCell {
+        uint32_t bits = 0;
+        int32_t cell = 0;
+        bool known = false;
+        int32_t of(float side, float origin, float size)
+        {
+            const uint32_t b = bitsOf(side);
+            if (!known || b != bits) {
+                bits = b;
+                cell = gridCell((side - origin) / size);
+                known = true;
+            }
+            return cell;
+        }
+    } sideCells[4];
     auto boxCells = [&](const BoundProcessor::Rect& b) {
-        p.cells.push_back(gridCell((b.left - p.gridLeft) / cs));
-        p.cells.push_back(gridCell((b.right - p.gridLeft) / cs));
-        p.cells.push_back(gridCell((b.bottom - p.gridBottom) / cs));
-        p.cells.push_back(gridCell((b.top - p.gridBottom) / cs));
+        p.cells.push_back(sideCells[0].of(b.left, p.gridLeft, cs));
+        p.cells.push_back(sideCells[1].of(b.right, p.gridLeft, cs));
+        p.cells.push_back(sideCells[2].of(b.bottom, p.gridBottom, cs));
+        p.cells.push_back(sideCells[3].of(b.top, p.gridBottom, cs));
     };
     for (const auto& l : p.labels) {
         int32_t a[4] = {gridCell((l.allowedMin.x - p.gridLeft) / cs), gridCell((l.allowedMax.x - p.gridLeft) / cs),
