@@ -253,7 +253,7 @@ void addEmbeddedBatchRow(MaterialListRowContext& context, RebarBatch* group, con
 std::string sleeveRemarkText(const AnchorPlate& plate) { return anchorPlateSpecText(plate); }
 
 void addWallBatchingRows(Wall_prefab3D& wall, DxfTable& table, DXF_IO& document, int32_t& rowsInTable,
-                         int32_t rowBase, int32_t& wallStartRow)
+                         int32_t rowBase, int32_t& wallStartRow, RebarSketchCache* sketches)
 {
     MaterialListRowContext context;
     context.table = &table;
@@ -281,7 +281,10 @@ void addWallBatchingRows(Wall_prefab3D& wall, DxfTable& table, DXF_IO& document,
         const int32_t sketchLine = std::max(record.lineIndex, int32_t(0));
         if (size_t(sketchLine) < bar->shape.lines.size()) {
             RebarSketchResult sketch{0.0f, 0.0f};
-            drawFramedRebarSketch(sketch, corner, 1.4f, 0.2f, 0, bar.get(), sketchLine, document, {}, true, false);
+            if (sketches)
+                sketches->drawFramed(sketch, corner, 1.4f, 0.2f, 0, bar.get(), sketchLine, document, {}, true, false);
+            else
+                drawFramedRebarSketch(sketch, corner, 1.4f, 0.2f, 0, bar.get(), sketchLine, document, {}, true, false);
             if (sketch.first * 1000.0f > table.rowHeights[size_t(row)])
                 table.rowHeights[size_t(row)] = sketch.first * 1000.0f;
         }
@@ -379,6 +382,8 @@ void makeWallBatchingListTables(std::vector<Wall_prefab3D*> walls, std::vector<s
     walls.erase(std::remove(walls.begin(), walls.end(), nullptr), walls.end());
     int32_t base = 1;
     size_t next = 0;
+    // Walls of a list repeat a few bar shapes: each sketch is drawn once and placed again.
+    RebarSketchCache sketches;
     while (next < walls.size()) {
         const std::shared_ptr<DxfTable> table = openMaterialListTable(tables, position, suffix);
         int32_t rows = 0, wallStart = 0;
@@ -386,7 +391,7 @@ void makeWallBatchingListTables(std::vector<Wall_prefab3D*> walls, std::vector<s
             Wall_prefab3D& wall = *walls[next++];
             {
                 std::lock_guard lock(wall.drawingLock);
-                addWallBatchingRows(wall, *table, document, rows, base, wallStart);
+                addWallBatchingRows(wall, *table, document, rows, base, wallStart, &sketches);
             }
             if (rows > 24)
                 break;

@@ -17,6 +17,7 @@ namespace zel {
 class AnchorPlate;
 class DXF_IO;
 class RebarBatch;
+class RebarSketchCache;
 class Wall_prefab3D;
 struct DxfTable;
 struct MaterialListRowContext;
@@ -38,8 +39,10 @@ void makeWallBatchingListTables(std::vector<Wall_prefab3D*> walls, std::vector<s
 // One wall's rows: bar positions, lifting items, through-holes, demoulding supports, opening
 // reinforcement, grout sleeves, cable boxes and built-in items, the total row and the name cell
 // over them. rowsInTable and wallStartRow grow by the rows added. The caller holds the wall's mutex.
+// Bar sketches come from sketches when given (a sketch drawn once is placed again, the same
+// entities); without, each is drawn afresh.
 void addWallBatchingRows(Wall_prefab3D& wall, DxfTable& table, DXF_IO& document, int32_t& rowsInTable,
-                         int32_t rowBase, int32_t& wallStartRow);
+                         int32_t rowBase, int32_t& wallStartRow, RebarSketchCache* sketches = nullptr);
 
 // The order of bar positions by number text: the digit run at the first digit, then the digit run
 // after the last non-digit character (none after every value), then the text between them, byte

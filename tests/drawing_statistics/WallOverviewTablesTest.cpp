@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "../drawing_wall/WallTestWalls.h"
 #include "../wall_builtin/BuiltInFixtures.h"
@@ -13,6 +17,9 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/WallBuildInProperty.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/RebarSketch.h"
+#include "dxf/dx_data.h"
+#include "dxfrw/DRW_Entities.h"
 #include "foundation/RebarGrades.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarData.h"
@@ -366,6 +373,102 @@ TEST(WallBatchingList, ATallSketchGrowsItsRow)
     ASSERT_EQ(table.rowHeights.size(), 6u);
     EXPECT_GT(table.rowHeights[3], 200.0f);
     EXPECT_FLOAT_EQ(table.rowHeights[4], 200.0f);
+}
+
+// Every written field of the model space's entities, doubles as exact hexadecimal.
+std::vector<std::string> entityPrints(DXF_IO& doc)
+{
+    auto bits = [](double v) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%a", v);
+        return std::string(buffer);
+    };
+    std::vector<std::string> out;
+    for (DRW_Entity* e : doc.data->modelSpace->entities) {
+        std::string s = std::to_string(int(e->eType)) + " " + e->layer.str() + " " + e->lineType.str() + " " +
+                        std::to_string(e->color) + " " + std::to_string(int(e->lWeight));
+        if (e->eType == DRW::LINE) {
+            auto* l = static_cast<DRW_Line*>(e);
+            for (double v : {l->basePoint.x, l->basePoint.y, l->basePoint.z, l->secPoint.x, l->secPoint.y, l->secPoint.z})
+                s += " " + bits(v);
+        } else if (e->eType == DRW::LWPOLYLINE) {
+            auto* p = static_cast<DRW_LWPolyline*>(e);
+            s += " f" + std::to_string(p->flags) + " w" + bits(p->width);
+            for (const auto& v : p->vertlist)
+                s += " " + bits(v.x) + "," + bits(v.y) + "," + bits(v.bulge) + "," + bits(v.stawidth) + "," +
+                     bits(v.endwidth);
+        } else if (e->eType == DRW::TEXT) {
+            auto* t = static_cast<DRW_Text*>(e);
+            s += " " + t->text + " " + t->style.str() + " " + bits(t->oblique) + " " + std::to_string(t->textgen);
+            for (double v : {t->basePoint.x, t->basePoint.y, t->basePoint.z, t->secPoint.x, t->secPoint.y, t->secPoint.z,
+                             t->height, t->widthscale, t->angle})
+                s += " " + bits(v);
+            s += " " + std::to_string(int(t->alignH)) + " " + std::to_string(int(t->alignV));
+        } else {
+            s += " other";
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+// Rows of many walls drawn with one sketch cache (as the list draws them) against the same rows
+// with every sketch drawn afresh: random bent and straight bars, shapes repeating across walls
+// and rows at random heights give the same entities, bit for bit and in order, and the same
+// row heights.
+TEST(WallBatchingList, SketchesPlacedAgainDrawWhatFreshSketchesDraw)
+{
+    Catalogues reset;
+    auto floor = floorNumbered(1);
+    std::mt19937 rng(6363);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<std::shared_ptr<RebarData>> shapes;
+    for (int i = 0; i < 12; ++i) {
+        auto bar = std::make_shared<RebarData>(nullptr, RebarKind::Plain);
+        bar->radius = 0.004f + 0.001f * float(rng() % 8);
+        const int legs = 1 + int(rng() % 4);
+        VORN::Vector3 at(0, 0, 0);
+        bar->shape.addPoint(at);
+        for (int k = 0; k < legs; ++k) {
+            at += k % 2 == 0 ? VORN::Vector3(uniform(0.1f, 3.0f), 0, 0) : VORN::Vector3(0, uniform(-2.5f, 2.5f), 0);
+            bar->shape.addPoint(at);
+        }
+        shapes.push_back(bar);
+    }
+    std::vector<std::shared_ptr<Wall_prefab3D>> walls;
+    for (int w = 0; w < 8; ++w) {
+        auto wall = wallOn(*floor, "w" + std::to_string(w));
+        const int bars = 1 + int(rng() % 9);
+        for (int i = 0; i < bars; ++i)
+            wall->statistics.barRows.push_back(
+                record(std::to_string(i + 1), 1 + int(rng() % 4), shapes[rng() % shapes.size()]));
+        walls.push_back(wall);
+    }
+    auto draw = [&](RebarSketchCache* sketches, DXF_IO& doc, DxfTable& table) {
+        ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+        table.columnWidths = {200, 500, 500, 1000, 700, 700, 500, 500, 500, 500, 1400, 1800};
+        table.rowHeights = {300, 200, 200};
+        int32_t rows = 0, start = 0;
+        for (const auto& wall : walls) {
+            // Rows start at other heights: the same shapes are placed at many corners.
+            table.rowHeights.push_back(float(50 + rng() % 400));
+            addWallBatchingRows(*wall, table, doc, rows, 1, start, sketches);
+        }
+    };
+    RebarSketchCache sketches;
+    DXF_IO cached, fresh;
+    DxfTable cachedTable, freshTable;
+    const auto seed = rng();
+    rng.seed(seed);
+    draw(&sketches, cached, cachedTable);
+    rng.seed(seed);
+    draw(nullptr, fresh, freshTable);
+    EXPECT_GT(sketches.replayed(), 0u);
+    const auto a = entityPrints(cached), b = entityPrints(fresh);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i], b[i]) << "entity " << i;
+    EXPECT_EQ(cachedTable.rowHeights, freshTable.rowHeights);
 }
 
 }  // namespace
