@@ -84,6 +84,10 @@ protected:
         outside.reset();
         bodyB.reset();
         MainWindowFixture::TearDown();
+        // The walls' scene nodes belong to this fixture's scene, which goes before the base
+        // fixture's object manager: the building is emptied while the scene is alive.
+        floor.reset();
+        objects.clear();
         releaseDeferredSceneObjects();
         setModelScene(nullptr);
         clearSceneNodePool();
