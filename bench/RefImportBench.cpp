@@ -16,11 +16,16 @@
 #include "dxf/dx_data.h"
 #include "dxf/dx_iface.h"
 #include "recognition/StrReferenceGraph.h"
+#include "runtime/AllocatorTuning.h"
 #include "support/EzdxfRounds.h"
 
 namespace {
 
 using VORN::Vector3;
+
+// The program's allocator settings (src/app/main.cpp): freed blocks stay in the heap rather than
+// being returned to the kernel and faulted in anew by the next import or read, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 const std::string& planPath()
 {

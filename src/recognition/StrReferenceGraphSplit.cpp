@@ -159,6 +159,8 @@ struct StrReferenceGraph::SplitGrid {
     std::vector<float> xCuts, zCuts;
     std::map<const BaseObject*, std::vector<std::shared_ptr<BaseObject>>> entityPieces;
     std::map<const TextBatch*, std::vector<std::shared_ptr<TextBatch>>> textPieces;
+    // The boxes of each outline's lines, in their order, as the bands were measured.
+    std::map<const MultiLine*, std::vector<SplitBox>> lineBoxes;
 };
 
 std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGrid& grid,
@@ -175,8 +177,15 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
     }
     std::vector<SingleLine>& lines = shape->outline->lines;
     std::vector<SplitItem> items(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        items[i] = SplitItem{lineBox(lines[i]), edgeCount(lines[i]), i};
+    const auto measured = grid.lineBoxes.find(shape->outline.get());
+    if (measured != grid.lineBoxes.end() && measured->second.size() == lines.size()) {
+        const std::vector<SplitBox>& boxes = measured->second;
+        for (size_t i = 0; i < lines.size(); ++i)
+            items[i] = SplitItem{boxes[i], edgeCount(lines[i]), i};
+    } else {
+        for (size_t i = 0; i < lines.size(); ++i)
+            items[i] = SplitItem{lineBox(lines[i]), edgeCount(lines[i]), i};
+    }
 
     std::vector<SplitNode> roots, children;
     const size_t nx = grid.xCuts.size(), nz = grid.zCuts.size();
@@ -293,20 +302,28 @@ std::vector<std::shared_ptr<TextBatch>> StrReferenceGraph::splitTextGroup(SplitG
     return pieces;
 }
 
-void StrReferenceGraph::splitImported()
+void StrReferenceGraph::splitImported(bool measureLinesAgain)
 {
     SplitGrid grid;
     std::vector<std::pair<float, float>> xBands, zBands;
     for (const auto& [layer, items] : entityLayerMap)
         for (const auto& item : items)
-            if (auto* shape = dynamic_cast<Shape3D*>(item.get()); shape && shape->outline)
+            if (auto* shape = dynamic_cast<Shape3D*>(item.get()); shape && shape->outline) {
+                std::vector<SplitBox>* kept = nullptr;
+                if (!measureLinesAgain) {
+                    kept = &grid.lineBoxes[shape->outline.get()];
+                    kept->reserve(shape->outline->lines.size());
+                }
                 for (const SingleLine& line : shape->outline->lines) {
                     const SplitBox b = lineBox(line);
+                    if (kept)
+                        kept->push_back(b);
                     if (b.maxX - b.minX > 1.0f)
                         unionInterval(xBands, b.minX, b.maxX);
                     if (b.maxZ - b.minZ > 1.0f)
                         unionInterval(zBands, b.minZ, b.maxZ);
                 }
+            }
     grid.xCuts = cutsOf(mergedBands(std::move(xBands)));
     grid.zCuts = cutsOf(mergedBands(std::move(zBands)));
 
