@@ -303,6 +303,10 @@ public:
     // is kept at hand, a layer's list takes room at once for the lines counted for it before the
     // conversion, and the split reuses the boxes it measured for its bands.
     bool layersLookedUpEachEntity = false;
+    // The first form of the drawing's measure: the second pass, which leaves out what the first
+    // found too far away, runs also when the first left nothing out (and so sums the same points
+    // in the same order again). Off: it runs only when the first pass left something out.
+    bool extentsMeasuredTwice = false;
 
     // ---- sheet templates --------------------------------------------------------------------
     // One block per distinct template of the layouts and the contents layout: the built-in title
