@@ -16,11 +16,16 @@
 #include "dxf/dx_data.h"
 #include "dxf/dx_iface.h"
 #include "recognition/StrReferenceGraph.h"
+#include "runtime/AllocatorTuning.h"
 #include "support/EzdxfRounds.h"
 
 namespace {
 
 using VORN::Vector3;
+
+// The program's allocator settings (src/app/main.cpp): freed blocks stay in the heap rather than
+// being returned to the kernel and faulted in anew by the next import or read, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 const std::string& planPath()
 {
@@ -67,7 +72,9 @@ const std::string& planPath()
 // The fastest import seen in this run, in seconds, for the comparison with ezdxf.
 double g_fastestImport = 0;
 
-void BM_ImportReferenceDrawing(benchmark::State& state)
+// firstForms: the layers looked up for every entity, the measure's second pass always run and
+// the split measuring every line again, as the import did before (for comparison only).
+void importRounds(benchmark::State& state, bool firstForms)
 {
     const std::string& path = planPath();
     for (auto _ : state) {
@@ -75,18 +82,24 @@ void BM_ImportReferenceDrawing(benchmark::State& state)
         zel::DXF_IO doc;
         zel::StrReferenceGraph drawing;
         doc.importTexts = 1;
+        doc.layersLookedUpEachEntity = doc.extentsMeasuredTwice = firstForms;
         benchmark::DoNotOptimize(doc.importDrawing(false, drawing, &path));
         const auto stop = std::chrono::steady_clock::now();
         state.PauseTiming();
         const double seconds = std::chrono::duration<double>(stop - start).count();
-        if (g_fastestImport == 0 || seconds < g_fastestImport)
+        if (!firstForms && (g_fastestImport == 0 || seconds < g_fastestImport))
             g_fastestImport = seconds;
         drawing.entityLayerMap.clear();
         drawing.textLayerMap.clear();
         state.ResumeTiming();
     }
 }
+
+void BM_ImportReferenceDrawing(benchmark::State& state) { importRounds(state, false); }
 BENCHMARK(BM_ImportReferenceDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportReferenceDrawingFirstForms(benchmark::State& state) { importRounds(state, true); }
+BENCHMARK(BM_ImportReferenceDrawingFirstForms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LibraryReadOnly(benchmark::State& state)
 {

@@ -298,6 +298,15 @@ public:
     // Converted lines are built aside and moved into their item's list: the first form, kept to
     // check the build in place against. Off: each line is built where it stays.
     bool linesBuiltAside = false;
+    // The first form of the layer lists: every entity looks its layer up in the drawing, each list
+    // grows as its lines come and the split measures every line again. Off: the last layer's item
+    // is kept at hand, a layer's list takes room at once for the lines counted for it before the
+    // conversion, and the split reuses the boxes it measured for its bands.
+    bool layersLookedUpEachEntity = false;
+    // The first form of the drawing's measure: the second pass, which leaves out what the first
+    // found too far away, runs also when the first left nothing out (and so sums the same points
+    // in the same order again). Off: it runs only when the first pass left something out.
+    bool extentsMeasuredTwice = false;
 
     // ---- sheet templates --------------------------------------------------------------------
     // One block per distinct template of the layouts and the contents layout: the built-in title
@@ -384,6 +393,12 @@ private:
     std::mutex axisMutex_;   // lookup and creation of the axis bubble block
     // Blocks being expanded by the conversion, innermost last (cycle check).
     std::vector<const dx_ifaceBlock*> convertStack_;
+    // Lines each layer's item will hold at most, counted before the conversion (inserts expanded
+    // through a count per block), and the item of the layer converted last.
+    void countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlock*>& blocks);
+    std::map<std::string, size_t> layerLineCounts_;
+    const std::string* lastItemLayer_ = nullptr;
+    Shape3D* lastItem_ = nullptr;
     // Identifies the drawing for the threads' cached innermost blocks; new for every drawing.
     std::atomic<uint64_t> epoch_{0};
     std::atomic<int> dropped_{0};

@@ -89,16 +89,28 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     case DRW::LWPOLYLINE:
     case DRW::POLYLINE:
     case DRW::SOLID: {
+        // Layer names are shared entries of one table: the same layer is the same text object.
+        if (!layersLookedUpEachEntity && lastItem_ && &layer == lastItemLayer_) {
+            item = lastItem_;
+            break;
+        }
         auto& list = drawing.entityLayerMap[layer];
         if (list.empty()) {
             auto shape = makeShape3D();
             if (!shape->outline)
                 shape->outline = std::make_shared<MultiLine>();
+            if (!layersLookedUpEachEntity && !linesBuiltAside)
+                if (const auto counted = layerLineCounts_.find(layer); counted != layerLineCounts_.end())
+                    shape->outline->lines.reserve(counted->second);
             list.push_back(shape);
         }
         item = dynamic_cast<Shape3D*>(list.front().get());
         if (!item || !item->outline)
             return;
+        if (!layersLookedUpEachEntity) {
+            lastItemLayer_ = &layer;
+            lastItem_ = item;
+        }
         break;
     }
     case DRW::TEXT:
@@ -394,6 +406,85 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     }
     default:
         return;
+    }
+}
+
+namespace {
+
+bool convertsToLine(int type)
+{
+    switch (type) {
+    case DRW::E3DFACE:
+    case DRW::ARC:
+    case DRW::CIRCLE:
+    case DRW::ELLIPSE:
+    case DRW::LINE:
+    case DRW::LWPOLYLINE:
+    case DRW::POLYLINE:
+    case DRW::SOLID:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void DXF_IO::countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlock*>& blocks)
+{
+    // Per block, the entities that may become a line on each layer, its inserts expanded (a block
+    // reached again while it is being counted adds nothing: the conversion cuts there too). The
+    // counts are bounds: entities the conversion drops still count.
+    using Counts = std::map<std::string, size_t>;
+    std::map<const dx_ifaceBlock*, Counts> perBlock;
+    std::vector<const dx_ifaceBlock*> open;
+    auto blockCounts = [&](auto& self, const dx_ifaceBlock* block) -> const Counts& {
+        if (const auto known = perBlock.find(block); known != perBlock.end())
+            return known->second;
+        static const Counts none;
+        if (open.size() >= static_cast<size_t>(kMaxInsertDepth) ||
+            std::find(open.begin(), open.end(), block) != open.end())
+            return none;
+        open.push_back(block);
+        Counts counts;
+        for (const DRW_Entity* e : block->entities) {
+            if (convertsToLine(e->eType)) {
+                ++counts[e->layer];
+            } else if (e->eType == DRW::INSERT) {
+                if (const dx_ifaceBlock* inner = findByName(blocks, static_cast<const DRW_Insert*>(e)->name))
+                    for (const auto& [layer, n] : self(self, inner))
+                        counts[layer] += n;
+            }
+        }
+        open.pop_back();
+        return perBlock.emplace(block, std::move(counts)).first->second;
+    };
+    layerLineCounts_.clear();
+    size_t* last = nullptr;
+    const DRW_Name* lastLayer = nullptr;
+    for (const DRW_Entity* e : importData->modelSpace->entities) {
+        if (convertsToLine(e->eType)) {
+            if (!lastLayer || !(*lastLayer == e->layer)) {
+                last = &layerLineCounts_[e->layer];
+                lastLayer = &e->layer;
+            }
+            ++*last;
+        } else if (e->eType == DRW::INSERT) {
+            const dx_ifaceBlock* block = findByName(blocks, static_cast<const DRW_Insert*>(e)->name);
+            if (!block)
+                continue;
+            const Counts& counts = blockCounts(blockCounts, block);
+            if (layerFromInsert) {
+                size_t sum = 0;
+                for (const auto& [layer, n] : counts)
+                    sum += n;
+                if (sum)
+                    layerLineCounts_[e->layer] += sum;
+            } else {
+                for (const auto& [layer, n] : counts)
+                    layerLineCounts_[layer] += n;
+            }
+        }
     }
 }
 

@@ -120,6 +120,10 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     convertedVertices = 0;
     conversionCutShort = false;
     convertStack_.clear();
+    lastItem_ = nullptr;
+    lastItemLayer_ = nullptr;
+    if (!layersLookedUpEachEntity && !linesBuiltAside)
+        countLayerLines(layerFromInsert, blocks);
     for (DRW_Entity* e : importData->modelSpace->entities) {
         const DRW_Insert* top = (layerFromInsert && e->eType == DRW::INSERT) ? static_cast<DRW_Insert*>(e) : nullptr;
         convertEntity(transform, offset, e, fresh, blocks, styles, top);
@@ -190,7 +194,7 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
         drawing.textLayers.insert(name);
     drawing.refreshDisplay();
     // Few huge entities and text groups per layer are cut into pieces of bounded size.
-    drawing.splitImported();
+    drawing.splitImported(layersLookedUpEachEntity);
 
     if (unreadableTexts)
         consolePrint("部分文字无法识别，这将导致梁标注及柱标注无法识别，请尝试将需要的图纸炸开后，并将原图导出成dxf文件再导入",

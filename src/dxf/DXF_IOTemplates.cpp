@@ -54,9 +54,13 @@ void DXF_IO::measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const st
     for (DRW_Entity* e : modelSpace)
         accumulateExtents(identity, e, byName, true, true);
     std::sort(skippedEntities.begin(), skippedEntities.end());
-    reset();
-    for (DRW_Entity* e : modelSpace)
-        accumulateExtents(identity, e, byName, false, false);
+    // Points of an entity found too far away part of the way through count already: measured
+    // again without what was left out. When nothing was, the first pass's sums are the second's.
+    if (!skippedEntities.empty() || extentsMeasuredTwice) {
+        reset();
+        for (DRW_Entity* e : modelSpace)
+            accumulateExtents(identity, e, byName, false, false);
+    }
     if (pointCount != 0)
         for (double& v : pointSum)
             v /= static_cast<double>(pointCount);

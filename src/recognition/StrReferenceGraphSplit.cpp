@@ -23,6 +23,12 @@ constexpr size_t kMaxEdges = 5000;
 constexpr size_t kMaxTexts = 100;
 constexpr float kFarCut = 3.4028235e38f;
 
+}  // namespace
+
+// The split's boxes and items, named outside this file's unnamed namespace: the cut grid keeps the
+// items measured for the bands.
+namespace drawingsplit {
+
 // minimum x, maximum z, maximum x, minimum z
 struct SplitBox {
     float minX = FLT_MAX, maxZ = -FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX;
@@ -62,6 +68,15 @@ struct SplitItem {
     size_t weight = 0;
     size_t index = 0;
 };
+
+}  // namespace drawingsplit
+
+namespace {
+
+using drawingsplit::SplitBox;
+using drawingsplit::SplitItem;
+using drawingsplit::edgeCount;
+using drawingsplit::lineBox;
 
 struct SplitNode {
     SplitBox box;
@@ -159,14 +174,22 @@ struct StrReferenceGraph::SplitGrid {
     std::vector<float> xCuts, zCuts;
     std::map<const BaseObject*, std::vector<std::shared_ptr<BaseObject>>> entityPieces;
     std::map<const TextBatch*, std::vector<std::shared_ptr<TextBatch>>> textPieces;
+    // Each outline's lines as the bands measured them (box, edges, index), in their order.
+    std::map<const MultiLine*, std::vector<drawingsplit::SplitItem>> measuredLines;
 };
 
 std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGrid& grid,
                                                                         const std::shared_ptr<BaseObject>& entity)
 {
     auto* shape = dynamic_cast<Shape3D*>(entity.get());
+    const auto measured = shape && shape->outline ? grid.measuredLines.find(shape->outline.get())
+                                                  : grid.measuredLines.end();
+    const bool wasMeasured = measured != grid.measuredLines.end() && measured->second.size() == shape->outline->lines.size();
     size_t edges = 0;
-    if (shape && shape->outline)
+    if (wasMeasured)
+        for (const SplitItem& item : measured->second)
+            edges += item.weight;
+    else if (shape && shape->outline)
         for (const SingleLine& line : shape->outline->lines)
             edges += edgeCount(line);
     if (!shape || !shape->outline || shape->outline->lines.empty() || edges <= kMaxEdges) {
@@ -174,9 +197,15 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
         return {entity};
     }
     std::vector<SingleLine>& lines = shape->outline->lines;
-    std::vector<SplitItem> items(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i)
-        items[i] = SplitItem{lineBox(lines[i]), edgeCount(lines[i]), i};
+    std::vector<SplitItem> items;
+    if (wasMeasured) {
+        items = std::move(measured->second);
+        grid.measuredLines.erase(measured);
+    } else {
+        items.resize(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            items[i] = SplitItem{lineBox(lines[i]), edgeCount(lines[i]), i};
+    }
 
     std::vector<SplitNode> roots, children;
     const size_t nx = grid.xCuts.size(), nz = grid.zCuts.size();
@@ -191,14 +220,22 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
             const size_t k = size_t(std::upper_bound(cuts.begin() + 1, cuts.end(), lo) - (cuts.begin() + 1));
             return k + 1 < cuts.size() && hi > cuts[k] ? k : cuts.size();
         };
-        for (SplitItem& item : items) {
+        // Each item's cell found once; the cells take room for what they get before it comes.
+        const size_t outside = cells.size();
+        std::vector<size_t> cellOf(items.size());
+        std::vector<size_t> sizes(cells.size() + 1, 0);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const SplitItem& item = items[i];
             const size_t xi = firstBand(grid.xCuts, item.box.minX, item.box.maxX);
             const size_t zi = firstBand(grid.zCuts, item.box.minZ, item.box.maxZ);
-            if (xi < cellsX && zi < cellsZ)
-                cells[zi * cellsX + xi].push_back(std::move(item));
-            else
-                rest.push_back(std::move(item));
+            cellOf[i] = xi < cellsX && zi < cellsZ ? zi * cellsX + xi : outside;
+            ++sizes[cellOf[i]];
         }
+        for (size_t c = 0; c < cells.size(); ++c)
+            cells[c].reserve(sizes[c]);
+        rest.reserve(sizes[outside]);
+        for (size_t i = 0; i < items.size(); ++i)
+            (cellOf[i] == outside ? rest : cells[cellOf[i]]).push_back(std::move(items[i]));
         for (auto& cell : cells)
             if (!cell.empty())
                 buildSplitTree(std::move(cell), kMaxEdges, true, roots, children);
@@ -293,20 +330,28 @@ std::vector<std::shared_ptr<TextBatch>> StrReferenceGraph::splitTextGroup(SplitG
     return pieces;
 }
 
-void StrReferenceGraph::splitImported()
+void StrReferenceGraph::splitImported(bool measureLinesAgain)
 {
     SplitGrid grid;
     std::vector<std::pair<float, float>> xBands, zBands;
     for (const auto& [layer, items] : entityLayerMap)
         for (const auto& item : items)
-            if (auto* shape = dynamic_cast<Shape3D*>(item.get()); shape && shape->outline)
+            if (auto* shape = dynamic_cast<Shape3D*>(item.get()); shape && shape->outline) {
+                std::vector<SplitItem>* kept = nullptr;
+                if (!measureLinesAgain) {
+                    kept = &grid.measuredLines[shape->outline.get()];
+                    kept->reserve(shape->outline->lines.size());
+                }
                 for (const SingleLine& line : shape->outline->lines) {
                     const SplitBox b = lineBox(line);
+                    if (kept)
+                        kept->push_back(SplitItem{b, edgeCount(line), kept->size()});
                     if (b.maxX - b.minX > 1.0f)
                         unionInterval(xBands, b.minX, b.maxX);
                     if (b.maxZ - b.minZ > 1.0f)
                         unionInterval(zBands, b.minZ, b.maxZ);
                 }
+            }
     grid.xCuts = cutsOf(mergedBands(std::move(xBands)));
     grid.zCuts = cutsOf(mergedBands(std::move(zBands)));
 

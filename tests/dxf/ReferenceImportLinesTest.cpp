@@ -2,7 +2,10 @@
 // form that built every line aside and moved it into its item: random drawings of every kind of
 // geometry (one-vertex polylines and far solids that are dropped, arcs, bulges, nested inserts,
 // texts), with and without a vertex budget cutting the conversion short, give the same drawing
-// bit for bit.
+// bit for bit. And the layer lists kept at hand and sized by a count ahead, with the split reusing
+// its band boxes, against the first form looking every entity's layer up and measuring again:
+// drawings large enough to be split, layers taken from the entities or from the top inserts. And
+// the measure's second pass run only when the first left something out, against running it always.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -27,7 +30,7 @@ namespace {
 
 using VORN::Vector3;
 
-void writeRandomDrawing(const std::string& path, std::mt19937& rng)
+void writeRandomDrawing(const std::string& path, std::mt19937& rng, int entities = 0, bool farLines = false)
 {
     auto coordinate = [&] { return double(int(rng() % 200001) - 100000) / 7.0; };
     auto layer = [&] { return "L" + std::to_string(rng() % 6); };
@@ -90,7 +93,7 @@ void writeRandomDrawing(const std::string& path, std::mt19937& rng)
             geometry(layer());
         w.addInsert(Vector3(float(coordinate()), float(coordinate()), 0), layer(), "INNER", 0.5f, 30, Vector3(0, 0, 1));
     }
-    const int count = 150 + int(rng() % 150);
+    const int count = entities > 0 ? entities : 150 + int(rng() % 150);
     for (int k = 0; k < count; ++k) {
         const unsigned kind = rng() % 10;
         if (kind == 0)
@@ -102,6 +105,10 @@ void writeRandomDrawing(const std::string& path, std::mt19937& rng)
         else
             geometry(layer());
     }
+    // Lines past the measure's range, some of them with their first point inside it.
+    if (farLines)
+        for (int k = 0; k < 3; ++k)
+            w.addLine(DRW_Coord(coordinate(), coordinate(), 0), DRW_Coord(9.5e10, coordinate(), 0), layer(), "BYLAYER", 256);
     ASSERT_TRUE(w.save());
 }
 
@@ -185,6 +192,47 @@ TEST(ReferenceImportLines, BuiltInPlaceMatchesBuiltAside)
         if (round % 3 == 2)
             EXPECT_TRUE(inPlace.conversionCutShort) << where;
         EXPECT_FALSE(a.entityLayerMap.empty()) << where;
+        expectSameDrawing(a, b, where);
+    }
+}
+
+TEST(ReferenceImportLines, LayerListsAtHandMatchLookingEachEntityUp)
+{
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    std::mt19937 rng(6301);
+    for (int round = 0; round < 8; ++round) {
+        const std::string path = (dir.path() / ("plan" + std::to_string(round) + ".dxf")).string();
+        // Every other drawing holds over 5,000 edges a layer: its items are split into pieces.
+        writeRandomDrawing(path, rng, round % 2 ? 9000 + int(rng() % 3000) : 0, round % 3 == 1);
+        const bool layerFromInsert = round % 4 >= 2;
+        const size_t budget = round == 6 ? 300 : DXF_IO::kConvertedVertexBudget;
+        DXF_IO atHand, eachEntity;
+        atHand.convertedVertexBudget = eachEntity.convertedVertexBudget = budget;
+        eachEntity.layersLookedUpEachEntity = true;
+        eachEntity.linesBuiltAside = true;
+        eachEntity.extentsMeasuredTwice = true;
+        StrReferenceGraph a, b;
+        ASSERT_TRUE(atHand.importDrawing(layerFromInsert, a, &path));
+        ASSERT_TRUE(eachEntity.importDrawing(layerFromInsert, b, &path));
+        const std::string where = "round " + std::to_string(round);
+        EXPECT_EQ(atHand.convertedVertices, eachEntity.convertedVertices) << where;
+        EXPECT_EQ(atHand.conversionCutShort, eachEntity.conversionCutShort) << where;
+        if (round == 6)
+            EXPECT_TRUE(atHand.conversionCutShort) << where;
+        EXPECT_EQ(atHand.pointCount, eachEntity.pointCount) << where;
+        EXPECT_EQ(std::memcmp(atHand.pointSum, eachEntity.pointSum, sizeof atHand.pointSum), 0) << where;
+        EXPECT_EQ(std::memcmp(atHand.extentsMin, eachEntity.extentsMin, sizeof atHand.extentsMin), 0) << where;
+        EXPECT_EQ(std::memcmp(atHand.extentsMax, eachEntity.extentsMax, sizeof atHand.extentsMax), 0) << where;
+        EXPECT_EQ(atHand.skippedEntities.size(), eachEntity.skippedEntities.size()) << where;
+        if (round % 3 == 1)
+            EXPECT_FALSE(atHand.skippedEntities.empty()) << where << ": no line was left out";
+        if (round % 2) {
+            size_t items = 0;
+            for (const auto& [layer, list] : a.entityLayerMap)
+                items += list.size();
+            EXPECT_GT(items, a.entityLayerMap.size()) << where << ": nothing was split";
+        }
         expectSameDrawing(a, b, where);
     }
 }
