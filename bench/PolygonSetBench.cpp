@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry/cgal/PolygonSetDifference.h"
+#include "geometry/cgal/RingChecks.h"
 
 namespace {
 
@@ -87,6 +88,22 @@ void BM_Direct_Difference(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
 }
+
+// The wrapper's simplicity check of both rings alone, and its first form (a scan of every pair
+// of edges sharing a grid cell).
+template <bool (*check)(const RingD&)>
+void BM_SimplicityOfBothRings(benchmark::State& state)
+{
+    const Inputs in = inputs(size_t(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(check(in.p));
+        benchmark::DoNotOptimize(check(in.q));
+    }
+}
+BENCHMARK(BM_SimplicityOfBothRings<zel::cgal::isSimpleRing>)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimplicityOfBothRings<zel::cgal::isSimpleRingScanningCellPairs>)
+    ->Arg(1024)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_Wrapper_Difference)->Arg(16)->Arg(128)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Direct_Difference)->Arg(16)->Arg(128)->Arg(1024)->Unit(benchmark::kMicrosecond);

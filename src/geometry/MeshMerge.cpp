@@ -25,7 +25,17 @@ struct PlaneRecord {
     int polygon;
     Vector3 n;
     float d;
+    // The hash cell of |d| and its nearer neighbour (finite d only).
+    int64_t cell = 0, neighbour = 0;
 };
+
+void cellOf(float d, int64_t& cell, int64_t& neighbour)
+{
+    const double scaled = double(std::fabs(d)) / 1e-3;
+    const double whole = std::floor(scaled);
+    cell = int64_t(std::min(whole, 4e18));
+    neighbour = cell + (scaled - whole < 0.5 ? -1 : 1);
+}
 
 using Group = CoplanarGroup;
 
@@ -44,6 +54,7 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
                                  float c)
 {
     std::vector<PlaneRecord> records;
+    records.reserve(polys.size() > first ? polys.size() - first : 0);
     for (size_t k = first; k < polys.size(); ++k) {
         PolygonData& poly = polys[k];
         if (poly.loops.empty() || poly.loops[0].empty()) continue;
@@ -52,7 +63,9 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
             poly.triangulate(positions);
         }
         const Vector3& p0 = positions[size_t(poly.loops[0][0])];
-        records.push_back({int(k), poly.normal, -poly.normal.dotProduct(p0)});
+        PlaneRecord record{int(k), poly.normal, -poly.normal.dotProduct(p0)};
+        if (std::isfinite(record.d)) cellOf(record.d, record.cell, record.neighbour);
+        records.push_back(record);
     }
     // A record joins the earliest group whose first member's plane it shares, else starts a
     // group: the same groups, members and order as letting each group in turn take every later
@@ -72,28 +85,35 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
         int first = -1, last = -1;
     };
     std::vector<Cell> cells(tableSize);
+    const auto homeSlot = [&](int64_t key) {
+        const uint64_t h = uint64_t(key) * 0x9E3779B97F4A7C15ull;
+        return size_t(h ^ (h >> 29)) & (tableSize - 1);
+    };
     const auto slotOf = [&](int64_t key) {
-        uint64_t h = uint64_t(key) * 0x9E3779B97F4A7C15ull;
-        size_t slot = size_t(h ^ (h >> 29)) & (tableSize - 1);
+        size_t slot = homeSlot(key);
         while (cells[slot].key != noCell && cells[slot].key != key) slot = (slot + 1) & (tableSize - 1);
         return slot;
     };
     std::vector<int> nextInCell;
-    const auto cellOf = [](float d, int64_t& cell, int64_t& neighbour) {
-        const double scaled = double(std::fabs(d)) / 1e-3;
-        const double whole = std::floor(scaled);
-        cell = int64_t(std::min(whole, 4e18));
-        neighbour = cell + (scaled - whole < 0.5 ? -1 : 1);
-    };
-    for (const PlaneRecord& r : records) {
+    // A large table lies past the core's own cache and each record's probes land anywhere in
+    // it: the home slots of a record some places ahead are fetched while this one is matched.
+    // (Only a hint: the probes themselves are unchanged.)
+    constexpr size_t lookAhead = 12;
+    const bool fetchAhead = tableSize * sizeof(Cell) > (size_t(64) << 10);
+    for (size_t at = 0; at < records.size(); ++at) {
+        const PlaneRecord& r = records[at];
+        if (fetchAhead && at + lookAhead < records.size()) {
+            const PlaneRecord& ahead = records[at + lookAhead];
+            __builtin_prefetch(&cells[homeSlot(ahead.cell)]);
+            __builtin_prefetch(&cells[homeSlot(ahead.neighbour)]);
+        }
         // A plane at a non-finite distance matches none.
         if (!std::isfinite(r.d)) {
             nextInCell.push_back(-1);
             groups.push_back({r.n, r.d, {r.polygon}});
             continue;
         }
-        int64_t cell, neighbour;
-        cellOf(r.d, cell, neighbour);
+        const int64_t cell = r.cell, neighbour = r.neighbour;
         int found = -1;
         for (int64_t key : {cell, neighbour}) {
             const size_t slot = slotOf(key);
@@ -299,6 +319,11 @@ void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/)
             for (const cgal::RingD& hole : region.holes) poly.loops.push_back(convert(hole));
             result.push_back(std::move(poly));
         }
+    }
+    if (first == 0) {
+        // One pass less over a large mesh: the result is the whole list.
+        polys.swap(result);
+        return;
     }
     polys.resize(first);
     polys.reserve(first + result.size());

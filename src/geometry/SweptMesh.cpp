@@ -233,7 +233,7 @@ std::map<int, std::vector<int>> matchLoopPoints(const std::vector<Vector2>& u, c
 }
 
 void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pathLine, int capFlags,
-                   int segmentsPerCircle)
+                   int segmentsPerCircle, bool normalsAfterAllSides)
 {
     if (sections.empty()) return;
     for (const auto& entry : sections)
@@ -285,6 +285,16 @@ void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pa
         }
         if (cap) mesh.polygons->push_back(std::move(capPolygon));
     }
+    // Each polygon is triangulated right after its normal, so the merge's grouping finds them
+    // ready; that is done a segment at a time while the segment's polygons are still in the
+    // cache (the positions are all in place by then, and each polygon reads only its own).
+    size_t ready = G;
+    const auto finishNewPolygons = [&] {
+        for (; ready < mesh.polygons->size(); ++ready) {
+            (*mesh.polygons)[ready].updateCentroidAndNormal(positions);
+            (*mesh.polygons)[ready].triangulate(positions);
+        }
+    };
     for (int i = 0; i < n; ++i) {
         computeOffsets(rings[size_t(i)]);
         if (i > 0) {
@@ -295,12 +305,9 @@ void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pa
             const bool coincident = path[size_t(i)].squaredDistance(path[0]) < 1e-6f;
             buildSideFaces(mesh, rings[size_t(i)], rings[0], coincident);
         }
+        if (!normalsAfterAllSides) finishNewPolygons();
     }
-    // Triangulated here, each right after its normal, the merge's grouping finds them ready.
-    for (size_t k = G; k < mesh.polygons->size(); ++k) {
-        (*mesh.polygons)[k].updateCentroidAndNormal(positions);
-        (*mesh.polygons)[k].triangulate(positions);
-    }
+    finishNewPolygons();
     mesh.mergeCoplanarPolygons(uint32_t(G), uint32_t(mesh.polygons->size() - G));
     if (lo.x <= hi.x) mesh.bounds.merge(VORN::Aabb::newFromExtents(lo, hi));
 }

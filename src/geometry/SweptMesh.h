@@ -24,8 +24,11 @@ std::unique_ptr<MoveableMesh> buildExtrudedMesh(const std::shared_ptr<MultiLine>
 std::unique_ptr<MoveableMesh> buildSweptMesh(const SectionMap& sections, const MultiLine& path, int capFlags,
                                              bool updateNormals, int segmentsPerCircle);
 // Sweeps one path line with its own map (keys renumbered from its first vertex) into the mesh.
+// Each new polygon gets its normal and triangles as its segment is built; normalsAfterAllSides
+// gives them in one pass after every side is built (the first form, the same mesh to the bit:
+// kept as the oracle of its test).
 void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pathLine, int capFlags,
-                   int segmentsPerCircle);
+                   int segmentsPerCircle, bool normalsAfterAllSides = false);
 
 // Which points of the larger loop S face each point of the smaller loop U (by angle about U's
 // centroid, hull corners kept apart); identity for loops of equal size.

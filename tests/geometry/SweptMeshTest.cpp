@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "MeshFixtures.h"
 
@@ -190,5 +195,132 @@ TEST(SweptMesh, TaperFromFourToEightPointsClosesTheSides)
             EXPECT_EQ(count, 1) << offset;
             EXPECT_EQ(directed.count({edge.second, edge.first}), 1u) << offset;
         }
+    }
+}
+
+namespace {
+
+bool sameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+void expectSameMesh(const MoveableMesh& a, const MoveableMesh& b, const std::string& where)
+{
+    ASSERT_EQ(a.positions->size(), b.positions->size()) << where;
+    for (size_t k = 0; k < a.positions->size(); ++k)
+        ASSERT_TRUE(sameBits((*a.positions)[k], (*b.positions)[k])) << where << " position " << k;
+    ASSERT_EQ(a.polygons->size(), b.polygons->size()) << where;
+    for (size_t k = 0; k < a.polygons->size(); ++k) {
+        const PolygonData& p = (*a.polygons)[k];
+        const PolygonData& q = (*b.polygons)[k];
+        ASSERT_EQ(p.loops.size(), q.loops.size()) << where << " polygon " << k;
+        for (size_t l = 0; l < p.loops.size(); ++l)
+            ASSERT_TRUE(std::equal(p.loops[l].begin(), p.loops[l].end(), q.loops[l].begin(), q.loops[l].end()))
+                << where << " polygon " << k << " loop " << l;
+        ASSERT_TRUE(std::equal(p.triangles.begin(), p.triangles.end(), q.triangles.begin(), q.triangles.end()))
+            << where << " polygon " << k;
+        ASSERT_TRUE(sameBits(p.normal, q.normal)) << where << " polygon " << k;
+        ASSERT_TRUE(sameBits(p.centroid, q.centroid)) << where << " polygon " << k;
+    }
+}
+
+// A closed section of `points` corners on a wobbly circle, at times with a square hole.
+MultiLine randomSection(std::mt19937& rng, int points, bool hole)
+{
+    std::uniform_real_distribution<float> unit(0, 1);
+    SingleLine outer;
+    const float r = 0.05f + 0.3f * unit(rng);
+    for (int k = 0; k < points; ++k) {
+        const float a = 6.2831853f * float(k) / float(points);
+        const float rk = r * (1 + 0.2f * unit(rng));
+        outer.addPoint({rk * std::cos(a), rk * std::sin(a), 0});
+    }
+    outer.closed = true;
+    MultiLine m;
+    m.addLine(outer);
+    if (hole) {
+        const float h = 0.3f * r;
+        SingleLine inner;
+        for (const Vector2& p : {Vector2(-h, -h), Vector2(-h, h), Vector2(h, h), Vector2(h, -h)}) inner.addPoint({p.x, p.y, 0});
+        inner.closed = true;
+        m.addLine(inner);
+    }
+    return m;
+}
+
+}  // namespace
+
+TEST(SweptMesh, PolygonsFinishedSegmentBySegmentMatchOnePassAfterAllSides)
+{
+    // Random sections (3 to 40 corners, some with a hole) changing at random path vertices,
+    // along zigzags, straight runs with repeated points (coincident rings give step polygons)
+    // and closed paths, with either cap: the same mesh to the bit both ways.
+    std::mt19937 rng(63);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int round = 0; round < 80; ++round) {
+        std::vector<MultiLine> sections;
+        const int count = 1 + int(rng() % 3);
+        const bool hole = rng() % 4 == 0;
+        for (int s = 0; s < count; ++s) sections.push_back(randomSection(rng, 3 + int(rng() % 38), hole));
+        for (MultiLine& s : sections)
+            for (SingleLine& line : s.lines) line.updateOrientation();
+        SingleLine line;
+        const int n = 2 + int(rng() % 60);
+        Vector3 at(0, 0, 0);
+        for (int k = 0; k < n; ++k) {
+            line.addPoint(at);
+            if (rng() % 9 != 0) at += Vector3(0.2f + unit(rng), 0.5f * (unit(rng) - 0.5f), (round % 3) * unit(rng));
+        }
+        line.closed = round % 5 == 0 && n > 3;
+        SectionMap map;
+        map[0] = &sections[0];
+        for (int s = 1; s < count; ++s) map[1 + int(rng() % size_t(n))] = &sections[size_t(s)];
+        const int caps = int(rng() % 4);
+        MoveableMesh segmentwise, afterAll;
+        sweepPathLine(segmentwise, map, line, caps, 12);
+        sweepPathLine(afterAll, map, line, caps, 12, true);
+        expectSameMesh(segmentwise, afterAll, "round " + std::to_string(round));
+        EXPECT_FALSE(segmentwise.polygons->empty());
+    }
+}
+
+TEST(SweptMesh, MergeOfTheWholeListMatchesTheMergeAfterAKeptPolygon)
+{
+    // The merge of every polygon hands its result list over whole; behind a polygon it keeps,
+    // it copies the result after it (the first form): the same polygons to the bit.
+    std::mt19937 rng(64);
+    for (int round = 0; round < 12; ++round) {
+        MultiLine section = randomSection(rng, 3 + int(rng() % 30), round % 3 == 0);
+        for (SingleLine& l : section.lines) l.updateOrientation();
+        SingleLine line;
+        for (int k = 0; k < 3 + round; ++k) line.addPoint({float(k), 0.3f * float(k % 2), 0});
+        // Unmerged sides: a polygon list with coplanar neighbours to merge.
+        auto swept = buildExtrudedMesh(&section, [&] {
+            MultiLine m;
+            m.addLine(line);
+            return m;
+        }(), 3, false, 12);
+        MoveableMesh whole, behind;
+        whole.positions->append(swept->positions->begin(), swept->positions->end());
+        behind.positions->append(swept->positions->begin(), swept->positions->end());
+        // Split the swept polygons into triangles so that the merge has work in every group.
+        for (const PolygonData& p : *swept->polygons) {
+            const FastArray<int>& t = p.triangles;
+            for (size_t k = 0; k + 2 < t.size(); k += 3) {
+                PolygonData tri;
+                tri.loops.push_back(FastArray<int>{t[k], t[k + 1], t[k + 2]});
+                whole.polygons->push_back(tri);
+            }
+        }
+        PolygonData kept;
+        kept.loops.push_back(FastArray<int>{0, 1, 2});
+        behind.polygons->push_back(kept);
+        for (const PolygonData& p : *whole.polygons) behind.polygons->push_back(p);
+        const size_t triangles = whole.polygons->size();
+        whole.mergeCoplanarPolygons(0, uint32_t(-1));
+        behind.mergeCoplanarPolygons(1, uint32_t(-1));
+        MoveableMesh tail;
+        tail.positions->append(behind.positions->begin(), behind.positions->end());
+        for (size_t k = 1; k < behind.polygons->size(); ++k) tail.polygons->push_back((*behind.polygons)[k]);
+        expectSameMesh(whole, tail, "round " + std::to_string(round));
+        EXPECT_LT(whole.polygons->size(), triangles);
     }
 }

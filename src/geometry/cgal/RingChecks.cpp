@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace zel::cgal {
@@ -13,9 +14,166 @@ namespace zel::cgal {
 namespace {
 using RingKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using RingPoint = RingKernel::Point_2;
+
+// Longest coordinate the inline orientation filter takes: products of two differences stay
+// finite.
+constexpr double filterRange = 1e150;
+
+// The sign of the turn a, b, c, decided in doubles where Shewchuk's error bound of the plain
+// determinant (3 + 16 eps) eps, taken twice over, says it is certain, otherwise by the exact
+// predicate: the same answer always, without the call on most pairs. `filter` only while every
+// coordinate lies within filterRange; a determinant whose terms are too small to rule out an
+// underflow goes to the exact predicate too.
+[[gnu::always_inline]] inline CGAL::Orientation ringOrientationOf(const RingPoint& a, const RingPoint& b, const RingPoint& c, bool filter)
+{
+    if (filter) {
+        const double left = (a.x() - c.x()) * (b.y() - c.y());
+        const double right = (a.y() - c.y()) * (b.x() - c.x());
+        const double det = left - right;
+        const double sum = std::fabs(left) + std::fabs(right);
+        if (sum > 1e-280) {
+            const double bound = 6.7e-16 * sum;
+            if (det > bound) return CGAL::LEFT_TURN;
+            if (-det > bound) return CGAL::RIGHT_TURN;
+        }
+    }
+    return CGAL::orientation(a, b, c);
+}
 }  // namespace
 
 bool isSimpleRing(const RingD& ring)
+{
+    const size_t n = ring.size();
+    if (n < 3) return false;
+    std::vector<RingPoint> pts;
+    pts.reserve(n);
+    for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
+    const auto sweep = [&] { return CGAL::is_simple_2(pts.begin(), pts.end(), RingKernel()); };
+    struct Edge {
+        double minX, maxX, minY, maxY;
+    };
+    std::vector<Edge> edges(n);
+    double x0 = ring[0].x, x1 = x0, y0 = ring[0].y, y1 = y0;
+    for (size_t i = 0; i < n; ++i) {
+        const PointD& a = ring[i];
+        const PointD& b = ring[(i + 1) % n];
+        edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+        x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return sweep();
+
+    // Pairs of edges whose boxes meet are found through a grid of about n cells over the ring's
+    // box; a pair is tested in the one cell holding the low corner of the boxes' overlap. Rings
+    // where that would visit too many pairs (long edges across many others) go to CGAL's sweep
+    // at once, which is slower on ordinary outlines: the count is known before any test.
+    const size_t side = size_t(std::ceil(std::sqrt(double(n))));
+    const size_t columns = x1 > x0 ? side : 1, rows = y1 > y0 ? side : 1;
+    const double toColumn = x1 > x0 ? double(columns) / (x1 - x0) : 0;
+    const double toRow = y1 > y0 ? double(rows) / (y1 - y0) : 0;
+    const auto column = [&](double x) { return std::min(columns - 1, size_t((x - x0) * toColumn)); };
+    const auto row = [&](double y) { return std::min(rows - 1, size_t((y - y0) * toRow)); };
+    // A pair costs a box test and mostly no more; CGAL's sweep costs some hundred pair tests per
+    // edge on such rings.
+    const size_t budget = 16 * n, pairBudget = 128 * n;
+    // A pair is tested in the one cell holding the low corner of the boxes' overlap: the cell of
+    // the larger low column and the larger low row (the cell maps only grow with x and y). An
+    // edge's entry in a cell is of one of four kinds: its box starts in the cell's column and
+    // row (S), in its column only (C: it comes from a lower row), in its row only (R), or in
+    // neither (N: it passes through). The pairs a cell owns are then S with any other, and C
+    // with R; each cell lists its entries in that order of kinds, so the pair loop reads those
+    // pairs alone instead of every pair of entries (long edges pass through many cells).
+    const size_t cellCount = columns * rows;
+    // start[4 * cell + kind]: where the cell's entries of that kind begin.
+    std::vector<size_t> start(4 * cellCount + 1, 0);
+    // Each edge's cell range, worked out once for the count and the fill.
+    struct CellRange {
+        uint32_t c0, c1, r0, r1;
+    };
+    std::vector<CellRange> ranges(n);
+    size_t entries = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Edge& e = edges[i];
+        const size_t c0 = column(e.minX), c1 = column(e.maxX), r0 = row(e.minY), r1 = row(e.maxY);
+        ranges[i] = {uint32_t(c0), uint32_t(c1), uint32_t(r0), uint32_t(r1)};
+        entries += (c1 - c0 + 1) * (r1 - r0 + 1);
+        if (entries > budget) return sweep();
+        for (size_t r = r0; r <= r1; ++r)
+            for (size_t c = c0; c <= c1; ++c) ++start[4 * (r * columns + c) + (c == c0 ? 0 : 2) + (r == r0 ? 0 : 1) + 1];
+    }
+    // The same budget as a scan of every pair of a cell's entries, so the same rings go to
+    // CGAL's sweep.
+    size_t pairs = 0;
+    for (size_t cell = 0; cell < cellCount; ++cell) {
+        const size_t* k = &start[4 * cell + 1];
+        const size_t count = k[0] + k[1] + k[2] + k[3];
+        pairs += count * (count - (count > 0 ? 1 : 0)) / 2;
+    }
+    if (pairs > pairBudget) return sweep();
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    // Each cell holds copies of its edges' boxes, so the pair loop reads one run of memory
+    // instead of a list by edge index.
+    struct CellEdge {
+        Edge box;
+        size_t index;
+    };
+    std::vector<CellEdge> cellEdges(entries);
+    {
+        std::vector<size_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < n; ++i) {
+            const CellRange& g = ranges[i];
+            for (size_t r = g.r0; r <= g.r1; ++r)
+                for (size_t c = g.c0; c <= g.c1; ++c)
+                    cellEdges[fill[4 * (r * columns + c) + (c == g.c0 ? 0 : 2) + (r == g.r0 ? 0 : 1)]++] = {edges[i], i};
+        }
+    }
+    const bool filter = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) <= filterRange;
+    // Tests one pair whose boxes may meet: false when they break the ring's simplicity.
+    const auto pairKeepsSimple = [&](const CellEdge& ei, const CellEdge& ej) {
+        if (ej.box.minX > ei.box.maxX || ej.box.maxX < ei.box.minX || ej.box.minY > ei.box.maxY ||
+            ej.box.maxY < ei.box.minY)
+            return true;
+        const size_t i = ei.index, j = ej.index;
+        // (No remainder: a division for each pair costs more than the box test.)
+        const size_t iNext = i + 1 == n ? 0 : i + 1, jNext = j + 1 == n ? 0 : j + 1;
+        const bool iBeforeJ = iNext == j;
+        const bool jBeforeI = jNext == i;
+        if (iBeforeJ || jBeforeI) {
+            // Adjacent: they may only share the common point, so they must not fold back onto
+            // each other. (A triangle's three edges are all adjacent.)
+            const size_t first = iBeforeJ ? i : j;
+            const RingPoint& p = pts[first];
+            const RingPoint& v = pts[(first + 1) % n];
+            const RingPoint& q = pts[(first + 2) % n];
+            return !(CGAL::orientation(p, v, q) == CGAL::COLLINEAR && CGAL::angle(p, v, q) == CGAL::ACUTE);
+        }
+        const RingPoint& ia = pts[i];
+        const RingPoint& ib = pts[iNext];
+        const RingPoint& ja = pts[j];
+        const RingPoint& jb = pts[jNext];
+        // Most pairs whose boxes meet lie wholly on one side of the other's line: the statically
+        // filtered orientations say so exactly and more cheaply than the segment intersection,
+        // which is left to confirm a meeting.
+        const CGAL::Orientation jaSide = ringOrientationOf(ia, ib, ja, filter);
+        if (jaSide != CGAL::COLLINEAR && jaSide == ringOrientationOf(ia, ib, jb, filter)) return true;
+        const CGAL::Orientation iaSide = ringOrientationOf(ja, jb, ia, filter);
+        if (iaSide != CGAL::COLLINEAR && iaSide == ringOrientationOf(ja, jb, ib, filter)) return true;
+        return !CGAL::do_intersect(RingKernel::Segment_2(ia, ib), RingKernel::Segment_2(ja, jb));
+    };
+    for (size_t cell = 0; cell < cellCount; ++cell) {
+        const size_t* at = &start[4 * cell];
+        // S with every later entry of the cell (S, C, R and N follow one another).
+        for (size_t a = at[0]; a < at[1]; ++a)
+            for (size_t b = a + 1; b < at[4]; ++b)
+                if (!pairKeepsSimple(cellEdges[a], cellEdges[b])) return false;
+        // C with R.
+        for (size_t a = at[1]; a < at[2]; ++a)
+            for (size_t b = at[2]; b < at[3]; ++b)
+                if (!pairKeepsSimple(cellEdges[a], cellEdges[b])) return false;
+    }
+    return true;
+}
+
+bool isSimpleRingScanningCellPairs(const RingD& ring)
 {
     const size_t n = ring.size();
     if (n < 3) return false;

@@ -11,6 +11,9 @@ namespace zel::cgal {
 // against their extent (a grid over the ring's box), n log n at worst (CGAL's sweep, taken at
 // once when the grid would visit too many pairs).
 bool isSimpleRing(const RingD& ring);
+// The same answer through a scan of every pair of edges sharing a grid cell (the first form of
+// isSimpleRing, kept as the oracle of its randomized test).
+bool isSimpleRingScanningCellPairs(const RingD& ring);
 
 // All points on one line (or fewer than three): the ring encloses nothing.
 bool ringHasNoArea(const RingD& ring);

@@ -123,3 +123,76 @@ TEST(RingChecksTest, AgreesWithCgalOnLargeRings)
     EXPECT_GT(simple, 20);
     EXPECT_GT(notSimple, 30);
 }
+
+TEST(RingChecksTest, PairsByEntryKindMatchTheScanOfEveryCellPair)
+{
+    // The grid test reads only the pairs a cell owns and decides most turns in doubles; its
+    // first form scans every pair of a cell's entries with the exact predicates alone. Random
+    // rings of every sort: jagged stars (long radial edges through many cells), lattice rings
+    // (exactly collinear and touching points), nearly collinear runs (turns within a few units
+    // of the last place), rings at scales from 1e-300 (products that underflow) to 1e200 (past
+    // the double filter), each also broken at a random point.
+    std::mt19937 rng(1063);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int simple = 0, notSimple = 0;
+    for (int i = 0; i < 400; ++i) {
+        const int n = 3 + int(rng() % (i % 4 == 0 ? 2000 : 120));
+        const double scale = i % 3 == 0 ? std::pow(10.0, double(int(rng() % 9) * 62 - 300)) : 1.0 + unit(rng);
+        const int kind = int(rng() % 4);
+        RingD ring;
+        for (int k = 0; k < n; ++k) {
+            const double a = (k + 0.5) * 6.283185307179586 / n;
+            double r = 1.0;
+            switch (kind) {
+            case 0: r = 8 + 2 * unit(rng); break;
+            case 1: r = (k % 2 ? 1 : 10) + unit(rng); break;
+            default: r = 9; break;
+            }
+            double x = r * std::cos(a), y = r * std::sin(a);
+            if (kind == 2) {
+                // On a coarse lattice: repeated and collinear points.
+                x = std::round(x * 2) / 2;
+                y = std::round(y * 2) / 2;
+            } else if (kind == 3) {
+                // A point a few units of the last place off its neighbours' line.
+                if (k % 3 == 1 && !ring.empty()) {
+                    x = std::nextafter(x, x + (rng() % 2 ? 1.0 : -1.0));
+                }
+            }
+            ring.push_back({x * scale, y * scale});
+        }
+        // Lattice rings may repeat a point: the checks take rings without repeats.
+        RingD clean;
+        for (const PointD& p : ring)
+            if (clean.empty() || !(clean.back() == p)) clean.push_back(p);
+        while (clean.size() > 1 && clean.front() == clean.back()) clean.pop_back();
+        if (clean.size() < 3) continue;
+        const bool want = isSimpleRingScanningCellPairs(clean);
+        EXPECT_EQ(isSimpleRing(clean), want) << "ring " << i;
+        (want ? simple : notSimple)++;
+        RingD broken = clean;
+        const size_t m = broken.size(), at = size_t(rng() % m);
+        switch (rng() % 4) {
+        case 0: broken[at] = broken[(at + m / 2) % m]; break;
+        case 1: broken[at] = {-broken[at].x * 0.5, -broken[at].y * 0.5}; break;
+        case 2: {
+            // Exactly onto a later edge's midpoint (collinear touch).
+            const PointD& a = broken[(at + 2) % m];
+            const PointD& b = broken[(at + 3) % m];
+            broken[at] = {a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
+            break;
+        }
+        default: broken[at] = {std::nextafter(broken[(at + 2) % m].x, 0.0), broken[(at + 2) % m].y};
+        }
+        RingD cleanBroken;
+        for (const PointD& p : broken)
+            if (cleanBroken.empty() || !(cleanBroken.back() == p)) cleanBroken.push_back(p);
+        while (cleanBroken.size() > 1 && cleanBroken.front() == cleanBroken.back()) cleanBroken.pop_back();
+        if (cleanBroken.size() < 3) continue;
+        const bool wantBroken = isSimpleRingScanningCellPairs(cleanBroken);
+        EXPECT_EQ(isSimpleRing(cleanBroken), wantBroken) << "broken ring " << i;
+        (wantBroken ? simple : notSimple)++;
+    }
+    EXPECT_GT(simple, 100);
+    EXPECT_GT(notSimple, 100);
+}
