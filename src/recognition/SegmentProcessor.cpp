@@ -299,6 +299,9 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
     std::vector<size_t> link(n + 1);
     link[n] = 0;
     for (size_t i = 0; i < n; ++i) link[i] = i + 1;
+    // The default path keeps each group's lengths beside it, in the group's order, for the
+    // reversal of equal-length runs below (rather than looking them up member by member).
+    std::vector<std::vector<double>> groupLengths;
 
     while (link[n] < n) {
         const size_t first = link[n];
@@ -310,6 +313,8 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         const double t = angle[first];
         double low = t - a, high = t + a;
         std::vector<Segment*> group{&lead};
+        std::vector<double> lengths;
+        if (!comparisonSorts) lengths.push_back(-byLength[first].first);
         size_t prev = n;
         for (size_t i = link[n]; i < n;) {
             const size_t after = link[i];
@@ -318,6 +323,7 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
                 const uint32_t index = byLength[i].second;
                 groupOf[index] = groupIndex;
                 group.push_back(&segments[index]);
+                if (!comparisonSorts) lengths.push_back(-byLength[i].first);
                 link[prev] = after;  // unlink
                 if (-byLength[i].first > 0.3) {
                     low = std::min(low, t2 - a);
@@ -329,6 +335,7 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
             i = after;
         }
         directionGroups.push_back(std::move(group));
+        if (!comparisonSorts) groupLengths.push_back(std::move(lengths));
     }
 
     struct Reference {
@@ -336,20 +343,27 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
     };
     std::vector<Reference> references;
     references.reserve(directionGroups.size());
-    for (auto& group : directionGroups) {
+    for (size_t g = 0; g < directionGroups.size(); ++g) {
+        auto& group = directionGroups[g];
         // Shortest first, ties in the order of adding: the members joined longest first (ties in
         // that order), so reverse the list and then each run of equal lengths.
         std::reverse(group.begin(), group.end());
-        for (size_t i = 0; i < group.size();) {
-            size_t j = i + 1;
-            if (comparisonSorts)
+        if (comparisonSorts) {
+            for (size_t i = 0; i < group.size();) {
+                size_t j = i + 1;
                 while (j < group.size() && group[j]->length == group[i]->length) ++j;
-            else
-                while (j < group.size() && lengthOf[size_t(group[j] - segments.data())] ==
-                                               lengthOf[size_t(group[i] - segments.data())])
-                    ++j;
-            if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
-            i = j;
+                if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
+                i = j;
+            }
+        } else {
+            std::vector<double>& lengths = groupLengths[g];
+            std::reverse(lengths.begin(), lengths.end());
+            for (size_t i = 0; i < group.size();) {
+                size_t j = i + 1;
+                while (j < group.size() && lengths[j] == lengths[i]) ++j;
+                if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
+                i = j;
+            }
         }
         const Segment* ref = group.back();
         double rdx = ref->dirX, rdy = ref->dirY, rcos = ref->classCosine;
@@ -462,24 +476,50 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
     for (auto& group : directionGroups) {
         const size_t m = group.size();
         order.resize(m);
-        for (size_t i = 0; i < m; ++i) order[i] = {orderForm(lines[size_t(group[i] - base)].offset), uint32_t(i)};
+        // Both gathers read the copies in the group's order, scattered over the whole array:
+        // each asks for a copy some steps ahead, so that many are on their way at once.
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < m; ++i) {
+            if (i + kAhead < m) __builtin_prefetch(&lines[size_t(group[i + kAhead] - base)].offset);
+            order[i] = {orderForm(lines[size_t(group[i] - base)].offset), uint32_t(i)};
+        }
         radixSortForms(order);
         ordered.resize(m);
-        for (size_t i = 0; i < m; ++i) ordered[i] = lines[size_t(group[order[i].second] - base)];
+        for (size_t i = 0; i < m; ++i) {
+            if (i + kAhead < m) {
+                const char* ahead = reinterpret_cast<const char*>(&lines[size_t(group[order[i + kAhead].second] - base)]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(Line) - 1);
+            }
+            ordered[i] = lines[size_t(group[order[i].second] - base)];
+        }
         std::vector<Segment*> heads;
-        size_t i = 0;
+        size_t i = 0, fetched = 0;
         while (i < m) {
             // One collinear set: offsets strictly inside the window stretched by each joiner.
             const double lo = ordered[i].offset;
             double hi = lo;
             size_t j = i + 1;
             while (j < m && ordered[j].offset > lo - b && ordered[j].offset < hi + b) hi = std::max(hi, ordered[j++].offset);
-            // The set in along order (stable).
+            // The records of the sets a little ahead, for the heads that join others: their
+            // flags and member lists are written when the set closes.
+            for (const size_t until = std::min(m, j + kAhead); fetched < until; ++fetched)
+                __builtin_prefetch(&ordered[fetched].record->members, 1);
+            // The set in along order (stable): insertion for the many short sets, which would
+            // otherwise each take a buffer of the library's stable sort.
             byAlong.resize(j - i);
             for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
-            if (byAlong.size() > 1)
+            if (byAlong.size() <= 16) {
+                for (size_t k = 1; k < byAlong.size(); ++k) {
+                    const auto v = byAlong[k];
+                    size_t q = k;
+                    for (; q > 0 && v.first < byAlong[q - 1].first; --q) byAlong[q] = byAlong[q - 1];
+                    byAlong[q] = v;
+                }
+            } else {
                 std::stable_sort(byAlong.begin(), byAlong.end(),
                                  [](const auto& x, const auto& y) { return x.first < y.first; });
+            }
             i = j;
             const Line* hl = &ordered[byAlong[0].second];
             Segment* head = hl->record;
@@ -488,9 +528,12 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
             double hx0 = hl->x0, hy0 = hl->y0, hx1 = 0, hy1 = 0, headAlong = hl->along;
             double end = headAlong + hl->length;
             joined.clear();
+            // A head that joined nothing keeps its record as the grouping left it (its flags are
+            // its own): its record is not touched at all.
             auto close = [&] {
+                if (joined.empty()) return;
                 head->userFlags = flags;
-                if (!joined.empty()) head->members.insert(head->members.end(), joined.begin(), joined.end());
+                head->members.insert(head->members.end(), joined.begin(), joined.end());
                 if (!extended) return;
                 head->x1 = hx1;
                 head->y1 = hy1;
