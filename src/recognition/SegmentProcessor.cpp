@@ -228,9 +228,10 @@ void SegmentProcessor::addItems(const std::vector<std::shared_ptr<BaseObject>>& 
     }
 }
 
-void SegmentProcessor::groupByDirection(double a, double b) { groupByDirection(a, b, nullptr); }
+void SegmentProcessor::groupByDirection(double a, double b) { groupByDirection(a, b, nullptr, nullptr); }
 
-void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactLine>* compact)
+void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactLine>* compact,
+                                        std::vector<uint64_t>* offsetForms)
 {
     // The default path reads and writes each record in two passes in memory order (the records
     // are large), keeping the lengths and angles it needs between them in arrays.
@@ -378,7 +379,13 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         references.push_back({rdx, rdy, rcos});
     }
     // Every member takes its group's reference direction (in memory order).
-    if (compact) compact->resize(n);
+    // The copies are appended in this pass (no cleared array written first), with the order
+    // forms of their offsets beside them for the merge's sorts.
+    if (compact) {
+        compact->clear();
+        compact->reserve(n);
+        offsetForms->resize(n);
+    }
     for (size_t i = 0; i < n; ++i) {
         Segment& s = segments[i];
         const Reference& r = references[groupOf[i]];
@@ -389,7 +396,10 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         s.along = s.x0 * r.cosine + s.y0 * r.dy;
         s.offset = s.y0 * r.cosine - s.x0 * r.dy;
         s.sortKey = (keyPart(s.offset, b) << 32) | keyPart(s.along, b);
-        if (compact) (*compact)[i] = {s.offset, s.along, s.length, s.x0, s.y0, s.x1, s.y1, s.userFlags, &s};
+        if (compact) {
+            compact->push_back({s.offset, s.along, s.length, s.x0, s.y0, s.x1, s.y1, s.userFlags, &s});
+            (*offsetForms)[i] = orderForm(s.offset);
+        }
     }
 }
 
@@ -397,8 +407,9 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
 {
     if (!comparisonSorts) {
         std::vector<CompactLine> lines;
-        groupByDirection(a, b, &lines);
-        return mergeGroupedSegments(b, lines);
+        std::vector<uint64_t> offsetForms;
+        groupByDirection(a, b, &lines, &offsetForms);
+        return mergeGroupedSegments(b, lines, offsetForms);
     }
     groupByDirection(a, b);
     // Offsets and alongs in memory order, read through the index of a record.
@@ -461,7 +472,8 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
     }
 }
 
-void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactLine>& lines)
+void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactLine>& lines,
+                                            const std::vector<uint64_t>& offsetForms)
 {
     // The steps of the record-by-record merge above on compact copies of what it reads (taken
     // by the grouping's last pass over the records), each group's copies gathered in offset
@@ -476,13 +488,10 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
     for (auto& group : directionGroups) {
         const size_t m = group.size();
         order.resize(m);
-        // Both gathers read the copies in the group's order, scattered over the whole array:
-        // each asks for a copy some steps ahead, so that many are on their way at once.
+        // The gather reads the copies in the group's order, scattered over the whole array: it
+        // asks for a copy some steps ahead, so that many are on their way at once.
         constexpr size_t kAhead = 16;
-        for (size_t i = 0; i < m; ++i) {
-            if (i + kAhead < m) __builtin_prefetch(&lines[size_t(group[i + kAhead] - base)].offset);
-            order[i] = {orderForm(lines[size_t(group[i] - base)].offset), uint32_t(i)};
-        }
+        for (size_t i = 0; i < m; ++i) order[i] = {offsetForms[size_t(group[i] - base)], uint32_t(i)};
         radixSortForms(order);
         ordered.resize(m);
         for (size_t i = 0; i < m; ++i) {
@@ -505,8 +514,9 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
             // flags and member lists are written when the set closes.
             for (const size_t until = std::min(m, j + kAhead); fetched < until; ++fetched)
                 __builtin_prefetch(&ordered[fetched].record->members, 1);
-            // The set in along order (stable): insertion for the many short sets, which would
-            // otherwise each take a buffer of the library's stable sort.
+            // The set in along order, equal alongs in their order of entry: the second members
+            // increase in that order, so sorting the pairs by both gives the stable order
+            // without the buffer a stable sort takes for every set (insertion for short sets).
             byAlong.resize(j - i);
             for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
             if (byAlong.size() <= 16) {
@@ -517,8 +527,9 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
                     byAlong[q] = v;
                 }
             } else {
-                std::stable_sort(byAlong.begin(), byAlong.end(),
-                                 [](const auto& x, const auto& y) { return x.first < y.first; });
+                std::sort(byAlong.begin(), byAlong.end(), [](const auto& x, const auto& y) {
+                    return x.first < y.first || (!(y.first < x.first) && x.second < y.second);
+                });
             }
             i = j;
             const Line* hl = &ordered[byAlong[0].second];
