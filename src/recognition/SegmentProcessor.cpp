@@ -71,6 +71,15 @@ uint64_t orderForm(double v)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
+// The key of an order form; the inverse of orderForm but for zeros, which come back as +0.
+double fromOrderForm(uint64_t form)
+{
+    const uint64_t bits = (form >> 63) ? form & ~(uint64_t(1) << 63) : ~form;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 // Stable least-significant-digit radix sort of (form, index) pairs by form, eleven bits a pass;
 // passes in which every form has the same digit are skipped. The result is the order a stable
 // comparison sort by the keys gives (equal forms keep their order of entry). Short lists take
@@ -275,7 +284,9 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         std::vector<std::pair<uint64_t, uint32_t>> forms(n);
         for (size_t i = 0; i < n; ++i) forms[i] = {orderForm(-lengthOf[i]), uint32_t(i)};
         radixSortForms(forms);
-        for (size_t i = 0; i < n; ++i) byLength[i] = {-lengthOf[forms[i].second], forms[i].second};
+        // The negated lengths back from their forms, not looked up record by record (a zero
+        // would come back as +0, which compares as the -0 it was).
+        for (size_t i = 0; i < n; ++i) byLength[i] = {fromOrderForm(forms[i].first), forms[i].second};
     }
     directionGroups.clear();
     mergedLines.clear();
@@ -297,9 +308,9 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
 
     // Segments not yet grouped, as a linked list in length order; index n is the sentinel
     // linking to the first one.
-    std::vector<size_t> link(n + 1);
+    std::vector<uint32_t> link(n + 1);
     link[n] = 0;
-    for (size_t i = 0; i < n; ++i) link[i] = i + 1;
+    for (size_t i = 0; i < n; ++i) link[i] = uint32_t(i + 1);
     // The default path keeps each group's lengths beside it, in the group's order, for the
     // reversal of equal-length runs below (rather than looking them up member by member).
     std::vector<std::vector<double>> groupLengths;
@@ -325,7 +336,7 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
                 groupOf[index] = groupIndex;
                 group.push_back(&segments[index]);
                 if (!comparisonSorts) lengths.push_back(-byLength[i].first);
-                link[prev] = after;  // unlink
+                link[prev] = uint32_t(after);  // unlink
                 if (-byLength[i].first > 0.3) {
                     low = std::min(low, t2 - a);
                     high = std::max(high, t2 + a);
