@@ -71,6 +71,15 @@ uint64_t orderForm(double v)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
+// std::atan2(dirY, dirX) to the bit, without the call for directions along the axes, the
+// common case in drawings: atan2(+-0, x > 0) is that zero, atan2(y > 0, +-0) is pi / 2.
+double signedAngleOf(double dirX, double dirY)
+{
+    if (dirY == 0 && dirX > 0) return dirY;
+    if (dirX == 0 && dirY > 0) return M_PI_2;
+    return std::atan2(dirY, dirX);
+}
+
 // The key of an order form; the inverse of orderForm but for zeros, which come back as +0.
 double fromOrderForm(uint64_t form)
 {
@@ -259,7 +268,7 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
             s.normalise();
             s.members.clear();
             lengthOf[i] = s.length;
-            angleOf[i] = s.signedAngle();
+            angleOf[i] = signedAngleOf(s.dirX, s.dirY);
         }
     }
     const double h = std::cos(a / 2);
