@@ -71,6 +71,24 @@ uint64_t orderForm(double v)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
+// std::atan2(dirY, dirX) to the bit, without the call for directions along the axes, the
+// common case in drawings: atan2(+-0, x > 0) is that zero, atan2(y > 0, +-0) is pi / 2.
+double signedAngleOf(double dirX, double dirY)
+{
+    if (dirY == 0 && dirX > 0) return dirY;
+    if (dirX == 0 && dirY > 0) return M_PI_2;
+    return std::atan2(dirY, dirX);
+}
+
+// The key of an order form; the inverse of orderForm but for zeros, which come back as +0.
+double fromOrderForm(uint64_t form)
+{
+    const uint64_t bits = (form >> 63) ? form & ~(uint64_t(1) << 63) : ~form;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 // Stable least-significant-digit radix sort of (form, index) pairs by form, eleven bits a pass;
 // passes in which every form has the same digit are skipped. The result is the order a stable
 // comparison sort by the keys gives (equal forms keep their order of entry). Short lists take
@@ -228,9 +246,10 @@ void SegmentProcessor::addItems(const std::vector<std::shared_ptr<BaseObject>>& 
     }
 }
 
-void SegmentProcessor::groupByDirection(double a, double b) { groupByDirection(a, b, nullptr); }
+void SegmentProcessor::groupByDirection(double a, double b) { groupByDirection(a, b, nullptr, nullptr); }
 
-void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactLine>* compact)
+void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactLine>* compact,
+                                        std::vector<uint64_t>* offsetForms)
 {
     // The default path reads and writes each record in two passes in memory order (the records
     // are large), keeping the lengths and angles it needs between them in arrays.
@@ -249,7 +268,7 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
             s.normalise();
             s.members.clear();
             lengthOf[i] = s.length;
-            angleOf[i] = s.signedAngle();
+            angleOf[i] = signedAngleOf(s.dirX, s.dirY);
         }
     }
     const double h = std::cos(a / 2);
@@ -274,7 +293,9 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         std::vector<std::pair<uint64_t, uint32_t>> forms(n);
         for (size_t i = 0; i < n; ++i) forms[i] = {orderForm(-lengthOf[i]), uint32_t(i)};
         radixSortForms(forms);
-        for (size_t i = 0; i < n; ++i) byLength[i] = {-lengthOf[forms[i].second], forms[i].second};
+        // The negated lengths back from their forms, not looked up record by record (a zero
+        // would come back as +0, which compares as the -0 it was).
+        for (size_t i = 0; i < n; ++i) byLength[i] = {fromOrderForm(forms[i].first), forms[i].second};
     }
     directionGroups.clear();
     mergedLines.clear();
@@ -296,9 +317,12 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
 
     // Segments not yet grouped, as a linked list in length order; index n is the sentinel
     // linking to the first one.
-    std::vector<size_t> link(n + 1);
+    std::vector<uint32_t> link(n + 1);
     link[n] = 0;
-    for (size_t i = 0; i < n; ++i) link[i] = i + 1;
+    for (size_t i = 0; i < n; ++i) link[i] = uint32_t(i + 1);
+    // The default path keeps each group's lengths beside it, in the group's order, for the
+    // reversal of equal-length runs below (rather than looking them up member by member).
+    std::vector<std::vector<double>> groupLengths;
 
     while (link[n] < n) {
         const size_t first = link[n];
@@ -310,6 +334,8 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         const double t = angle[first];
         double low = t - a, high = t + a;
         std::vector<Segment*> group{&lead};
+        std::vector<double> lengths;
+        if (!comparisonSorts) lengths.push_back(-byLength[first].first);
         size_t prev = n;
         for (size_t i = link[n]; i < n;) {
             const size_t after = link[i];
@@ -318,7 +344,8 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
                 const uint32_t index = byLength[i].second;
                 groupOf[index] = groupIndex;
                 group.push_back(&segments[index]);
-                link[prev] = after;  // unlink
+                if (!comparisonSorts) lengths.push_back(-byLength[i].first);
+                link[prev] = uint32_t(after);  // unlink
                 if (-byLength[i].first > 0.3) {
                     low = std::min(low, t2 - a);
                     high = std::max(high, t2 + a);
@@ -329,6 +356,7 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
             i = after;
         }
         directionGroups.push_back(std::move(group));
+        if (!comparisonSorts) groupLengths.push_back(std::move(lengths));
     }
 
     struct Reference {
@@ -336,20 +364,27 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
     };
     std::vector<Reference> references;
     references.reserve(directionGroups.size());
-    for (auto& group : directionGroups) {
+    for (size_t g = 0; g < directionGroups.size(); ++g) {
+        auto& group = directionGroups[g];
         // Shortest first, ties in the order of adding: the members joined longest first (ties in
         // that order), so reverse the list and then each run of equal lengths.
         std::reverse(group.begin(), group.end());
-        for (size_t i = 0; i < group.size();) {
-            size_t j = i + 1;
-            if (comparisonSorts)
+        if (comparisonSorts) {
+            for (size_t i = 0; i < group.size();) {
+                size_t j = i + 1;
                 while (j < group.size() && group[j]->length == group[i]->length) ++j;
-            else
-                while (j < group.size() && lengthOf[size_t(group[j] - segments.data())] ==
-                                               lengthOf[size_t(group[i] - segments.data())])
-                    ++j;
-            if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
-            i = j;
+                if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
+                i = j;
+            }
+        } else {
+            std::vector<double>& lengths = groupLengths[g];
+            std::reverse(lengths.begin(), lengths.end());
+            for (size_t i = 0; i < group.size();) {
+                size_t j = i + 1;
+                while (j < group.size() && lengths[j] == lengths[i]) ++j;
+                if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
+                i = j;
+            }
         }
         const Segment* ref = group.back();
         double rdx = ref->dirX, rdy = ref->dirY, rcos = ref->classCosine;
@@ -364,7 +399,13 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         references.push_back({rdx, rdy, rcos});
     }
     // Every member takes its group's reference direction (in memory order).
-    if (compact) compact->resize(n);
+    // The copies are appended in this pass (no cleared array written first), with the order
+    // forms of their offsets beside them for the merge's sorts.
+    if (compact) {
+        compact->clear();
+        compact->reserve(n);
+        offsetForms->resize(n);
+    }
     for (size_t i = 0; i < n; ++i) {
         Segment& s = segments[i];
         const Reference& r = references[groupOf[i]];
@@ -375,7 +416,10 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         s.along = s.x0 * r.cosine + s.y0 * r.dy;
         s.offset = s.y0 * r.cosine - s.x0 * r.dy;
         s.sortKey = (keyPart(s.offset, b) << 32) | keyPart(s.along, b);
-        if (compact) (*compact)[i] = {s.offset, s.along, s.length, s.x0, s.y0, s.x1, s.y1, s.userFlags, &s};
+        if (compact) {
+            compact->push_back({s.offset, s.along, s.length, s.x0, s.y0, s.x1, s.y1, s.userFlags, &s});
+            (*offsetForms)[i] = orderForm(s.offset);
+        }
     }
 }
 
@@ -383,8 +427,9 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
 {
     if (!comparisonSorts) {
         std::vector<CompactLine> lines;
-        groupByDirection(a, b, &lines);
-        return mergeGroupedSegments(b, lines);
+        std::vector<uint64_t> offsetForms;
+        groupByDirection(a, b, &lines, &offsetForms);
+        return mergeGroupedSegments(b, lines, offsetForms);
     }
     groupByDirection(a, b);
     // Offsets and alongs in memory order, read through the index of a record.
@@ -447,7 +492,8 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
     }
 }
 
-void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactLine>& lines)
+void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactLine>& lines,
+                                            const std::vector<uint64_t>& offsetForms)
 {
     // The steps of the record-by-record merge above on compact copies of what it reads (taken
     // by the grouping's last pass over the records), each group's copies gathered in offset
@@ -462,24 +508,49 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
     for (auto& group : directionGroups) {
         const size_t m = group.size();
         order.resize(m);
-        for (size_t i = 0; i < m; ++i) order[i] = {orderForm(lines[size_t(group[i] - base)].offset), uint32_t(i)};
+        // The gather reads the copies in the group's order, scattered over the whole array: it
+        // asks for a copy some steps ahead, so that many are on their way at once.
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < m; ++i) order[i] = {offsetForms[size_t(group[i] - base)], uint32_t(i)};
         radixSortForms(order);
         ordered.resize(m);
-        for (size_t i = 0; i < m; ++i) ordered[i] = lines[size_t(group[order[i].second] - base)];
+        for (size_t i = 0; i < m; ++i) {
+            if (i + kAhead < m) {
+                const char* ahead = reinterpret_cast<const char*>(&lines[size_t(group[order[i + kAhead].second] - base)]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + sizeof(Line) - 1);
+            }
+            ordered[i] = lines[size_t(group[order[i].second] - base)];
+        }
         std::vector<Segment*> heads;
-        size_t i = 0;
+        size_t i = 0, fetched = 0;
         while (i < m) {
             // One collinear set: offsets strictly inside the window stretched by each joiner.
             const double lo = ordered[i].offset;
             double hi = lo;
             size_t j = i + 1;
             while (j < m && ordered[j].offset > lo - b && ordered[j].offset < hi + b) hi = std::max(hi, ordered[j++].offset);
-            // The set in along order (stable).
+            // The records of the sets a little ahead, for the heads that join others: their
+            // flags and member lists are written when the set closes.
+            for (const size_t until = std::min(m, j + kAhead); fetched < until; ++fetched)
+                __builtin_prefetch(&ordered[fetched].record->members, 1);
+            // The set in along order, equal alongs in their order of entry: the second members
+            // increase in that order, so sorting the pairs by both gives the stable order
+            // without the buffer a stable sort takes for every set (insertion for short sets).
             byAlong.resize(j - i);
             for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
-            if (byAlong.size() > 1)
-                std::stable_sort(byAlong.begin(), byAlong.end(),
-                                 [](const auto& x, const auto& y) { return x.first < y.first; });
+            if (byAlong.size() <= 16) {
+                for (size_t k = 1; k < byAlong.size(); ++k) {
+                    const auto v = byAlong[k];
+                    size_t q = k;
+                    for (; q > 0 && v.first < byAlong[q - 1].first; --q) byAlong[q] = byAlong[q - 1];
+                    byAlong[q] = v;
+                }
+            } else {
+                std::sort(byAlong.begin(), byAlong.end(), [](const auto& x, const auto& y) {
+                    return x.first < y.first || (!(y.first < x.first) && x.second < y.second);
+                });
+            }
             i = j;
             const Line* hl = &ordered[byAlong[0].second];
             Segment* head = hl->record;
@@ -488,9 +559,12 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
             double hx0 = hl->x0, hy0 = hl->y0, hx1 = 0, hy1 = 0, headAlong = hl->along;
             double end = headAlong + hl->length;
             joined.clear();
+            // A head that joined nothing keeps its record as the grouping left it (its flags are
+            // its own): its record is not touched at all.
             auto close = [&] {
+                if (joined.empty()) return;
                 head->userFlags = flags;
-                if (!joined.empty()) head->members.insert(head->members.end(), joined.begin(), joined.end());
+                head->members.insert(head->members.end(), joined.begin(), joined.end());
                 if (!extended) return;
                 head->x1 = hx1;
                 head->y1 = hy1;

@@ -124,10 +124,11 @@ private:
         uint64_t flags;
         Segment* record;
     };
-    // groupByDirection, also filling `compact` (when given) after the grouping.
-    void groupByDirection(double a, double b, std::vector<CompactLine>* compact);
+    // groupByDirection, also filling `compact` and `offsetForms` (the order forms of the
+    // offsets; both in memory order, when given) after the grouping.
+    void groupByDirection(double a, double b, std::vector<CompactLine>* compact, std::vector<uint64_t>* offsetForms);
     // The merge of the direction groups (mergeCollinearSegments' second step, default path).
-    void mergeGroupedSegments(double b, const std::vector<CompactLine>& lines);
+    void mergeGroupedSegments(double b, const std::vector<CompactLine>& lines, const std::vector<uint64_t>& offsetForms);
     template <class DistanceTest>
     void pairSearch(float minLength, float quantum, int64_t maxSteps, float maxLengthDifference, float minDistance,
                     const DistanceTest& test);

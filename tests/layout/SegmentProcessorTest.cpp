@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iomanip>
 #include <random>
 #include <sstream>
@@ -427,5 +429,28 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMerge)
         plain.mergeCollinearSegments(angle, quantum);
         fast.mergeCollinearSegments(angle, quantum);
         ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round << ", again";
+    }
+}
+
+namespace {
+
+uint64_t bitsOf(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+}  // namespace
+
+// The grouping takes the angles of directions along the axes without calling the arc tangent:
+// the values it uses are the library's own to the bit (signed zeros included).
+TEST(SegmentProcessorTest, AxisDirectionAnglesAreTheLibraryArcTangents)
+{
+    for (double x : {1.0, 0.5, 1e-300, 4.9e-324, 1e300}) {
+        EXPECT_EQ(bitsOf(std::atan2(0.0, x)), bitsOf(0.0)) << x;
+        EXPECT_EQ(bitsOf(std::atan2(-0.0, x)), bitsOf(-0.0)) << x;
+        EXPECT_EQ(bitsOf(std::atan2(x, 0.0)), bitsOf(M_PI_2)) << x;
+        EXPECT_EQ(bitsOf(std::atan2(x, -0.0)), bitsOf(M_PI_2)) << x;
     }
 }
