@@ -100,7 +100,9 @@ CEGUI::Window* loadLayoutTopWith(const char* layout, std::initializer_list<const
 
 CEGUI::Window* loadDialogLayoutRoot(const char* layout, const char* rootName)
 {
-    CEGUI::Window* top = loadLayoutTop(layout);
+    // Only the root's branch of the file is made (the first part of its name's path).
+    const std::string branch = std::string(rootName).substr(0, std::string(rootName).find('/'));
+    CEGUI::Window* top = loadLayoutTopWith(layout, {branch.c_str()});
     if (!top)
         return nullptr;
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
