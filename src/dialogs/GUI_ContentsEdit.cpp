@@ -177,7 +177,7 @@ GUI_ContentsEdit::GUI_ContentsEdit()
         contents = std::make_shared<LayoutSet_Contents>();
     }
 
-    CEGUI::Window* top = loadLayoutTop(kLayout);
+    CEGUI::Window* top = loadLayoutTopWith(kLayout, {"ContentEdit", "LabelTips", "TitleCountLayer"});
     if (!top)
         return;
     CEGUI::Window* root = takeOut(childOf(top, "ContentEdit"));
@@ -223,7 +223,7 @@ GUI_ContentsEdit::GUI_ContentsEdit()
     }
 
     // The per-floor panel, from a second load of the file.
-    if (CEGUI::Window* second = loadLayoutTop(kLayout)) {
+    if (CEGUI::Window* second = loadLayoutTopWith(kLayout, {"NumberLayered"})) {
         floorPanel = takeOut(childOf(second, "NumberLayered"));
         CEGUI::WindowManager::getSingleton().destroyWindow(second);
     }

@@ -168,7 +168,7 @@ void GUI_LayoutBase::initialise()
     for (ViewFrame& frame : viewFrames)
         frame.rect = std::make_unique<Widget_ResizeRect>();
 
-    CEGUI::Window* top = loadLayoutTop(kLayout);
+    CEGUI::Window* top = loadLayoutTopWith(kLayout, {"PicFrameEdit"});
     if (!top)
         return;
     editPanel = top->getChild("PicFrameEdit");
@@ -1223,7 +1223,7 @@ void GUI_LayoutBase::createKindPanelFromTable()
         return;
     if (foldWindow)
         foldWindow->setTitle(table->foldTitle);
-    if (CEGUI::Window* top = loadLayoutTop(kLayout)) {
+    if (CEGUI::Window* top = loadLayoutTopWith(kLayout, {table->kindPanel})) {
         if (top->isChild(table->kindPanel)) {
             kindPanel = top->getChild(table->kindPanel);
             top->removeChild(kindPanel);

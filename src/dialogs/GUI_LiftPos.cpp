@@ -10,11 +10,11 @@
 
 #include "beam/Beam2.h"
 #include "column/Column2.h"
-#include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "model/UndoRecords.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/StandInRoot.h"
 
@@ -69,13 +69,9 @@ GUI_LiftPos::GUI_LiftPos()
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     if (!manager)
         return;
-    CEGUI::Window* layout = nullptr;
-    try {
-        layout = manager->loadLayoutFromFile(kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
+    CEGUI::Window* layout = loadLayoutTopWith(kLayout, {kRoot});
+    if (!layout)
         return;
-    }
     CEGUI::Window* root = layout->getChild(kRoot);
     layout->removeChild(root);
     manager->destroyWindow(layout);

@@ -2,6 +2,7 @@
 // dialog taken out of its layout file.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ private:
 // The top window of a layout file; null without a GUI, or when the file cannot be read (the
 // console says so).
 CEGUI::Window* loadLayoutTop(const char* layout);
+
+// The same top window holding only the children of the given names (in the file's order): the
+// others are never made, for dialogs that take a few panels out of a file of many.
+CEGUI::Window* loadLayoutTopWith(const char* layout, std::initializer_list<const char*> children);
 
 // The child of that name of the layout file's top window, taken out of it, at the top-left
 // corner and hidden; the rest of the layout is destroyed. Null without a GUI, or when the file

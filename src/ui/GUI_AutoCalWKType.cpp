@@ -20,6 +20,7 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 
 namespace zel {
@@ -142,13 +143,9 @@ GUI_AutoCalWKType::GUI_AutoCalWKType()
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     if (!manager)
         return;
-    CEGUI::Window* layout = nullptr;
-    try {
-        layout = manager->loadLayoutFromFile(kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
+    CEGUI::Window* layout = loadLayoutTopWith(kLayout, {"AutoCalWKType"});
+    if (!layout)
         return;
-    }
     CEGUI::Window* root = layout->getChild("AutoCalWKType");
     layout->removeChild(root);
     manager->destroyWindow(layout);

@@ -8,13 +8,13 @@
 
 #include "app/GraphicsSystem.h"
 #include "catalogue/ComponentNumbering.h"
-#include "foundation/LogBase.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
 #include "recognition/SearchResult.h"
 #include "stair/Stair.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/InterfaceVocabulary.h"
 #include "ui/TreeView_Container.h"
@@ -68,13 +68,9 @@ GUI_Speciality::GUI_Speciality()
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     if (!manager)
         return;
-    CEGUI::Window* layout = nullptr;
-    try {
-        layout = manager->loadLayoutFromFile(kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
+    CEGUI::Window* layout = loadLayoutTopWith(kLayout, {"Speciality"});
+    if (!layout)
         return;
-    }
     CEGUI::Window* root = layout->getChild("Speciality");
     layout->removeChild(root);
     manager->destroyWindow(layout);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "foundation/LogBase.h"
+#include "ui/DialogScopes.h"
 
 namespace zel {
 
@@ -29,13 +29,9 @@ GUI_WinBreakPop::GUI_WinBreakPop()
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     if (!manager)
         return;
-    CEGUI::Window* layout = nullptr;
-    try {
-        layout = manager->loadLayoutFromFile(kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
+    CEGUI::Window* layout = loadLayoutTopWith(kLayout, {"BeamBreak"});
+    if (!layout)
         return;
-    }
     CEGUI::Window* root = layout->getChild("BeamBreak");
     layout->removeChild(root);
     manager->destroyWindow(layout);

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "dialogs/GUI_LayerSetting.h"
-#include "foundation/LogBase.h"
 #include "model/ObjectManager.h"
 #include "recognition/StrReferenceGraph.h"
+#include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
@@ -61,13 +61,9 @@ GUI_WinLayersPop::GUI_WinLayersPop()
     CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
     if (!manager)
         return;
-    CEGUI::Window* layout = nullptr;
-    try {
-        layout = manager->loadLayoutFromFile(kLayout);
-    } catch (const CEGUI::Exception& error) {
-        consolePrint(std::string("无法读取界面文件 ") + kLayout + ": " + error.getMessage().c_str(), kConsoleError);
+    CEGUI::Window* layout = loadLayoutTopWith(kLayout, {"WinLayersTree"});
+    if (!layout)
         return;
-    }
     CEGUI::Window* root = layout->getChild("WinLayersTree");
     layout->removeChild(root);
     manager->destroyWindow(layout);

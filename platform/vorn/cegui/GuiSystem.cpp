@@ -30,13 +30,32 @@ namespace VORN {
 
 GuiSystem* GuiSystem::sInstance = nullptr;
 
+namespace {
+
+// CEGUI's own logger formats every event with its local time before it weighs the event's level,
+// and each local-time call has the C library look up the time zone again (a stat of
+// /etc/localtime): building a main window logs some hundred thousand informative events, which
+// cost a tenth of its build and of the program's start. This one drops the events above the
+// logging level first; those it keeps go through CEGUI's logger unchanged, to the same file.
+class LevelFirstLogger final : public CEGUI::DefaultLogger {
+public:
+    void logEvent(const CEGUI::String& message, CEGUI::LoggingLevel level = CEGUI::Standard) override
+    {
+        if (level > getLoggingLevel())
+            return;
+        CEGUI::DefaultLogger::logEvent(message, level);
+    }
+};
+
+}  // namespace
+
 GuiSystem::GuiSystem(std::unique_ptr<GuiBackend> backend, const CEGUI::Sizef& displaySize,
                      const GuiResourcePaths& paths)
     : mBackend(std::move(backend))
 {
     // Our logger before CEGUI makes its own, so that the file and level hold from the start.
     if (!CEGUI::Logger::getSingletonPtr()) {
-        auto* logger = new CEGUI::DefaultLogger();
+        auto* logger = new LevelFirstLogger();
         logger->setLoggingLevel(CEGUI::Errors);
         logger->setLogFilename(paths.logFile, false);
         mOwnsLogger = true;

@@ -6,8 +6,11 @@
 #include <CEGUI/CEGUI.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include "TestSupport.h"
 
 #include "vorn/cegui/EditboxValidation.h"
 #include "vorn/cegui/GuiNames.h"
@@ -568,6 +571,29 @@ TEST_F(GuiNullTest, EngineTextureBecomesAnImageForStaticImages)
     image->setProperty("Image", "");
     sGui->removeEngineTexture("engine/view0");
     EXPECT_FALSE(CEGUI::ImageManager::getSingleton().isDefined("engine/view0"));
+}
+
+// The log file holds the errors, written in CEGUI's own line form, and none of the informative
+// events of making and freeing windows.
+TEST(GuiSystemStart, TheLogKeepsTheErrorsAlone)
+{
+    testsupport::TempDir dir;
+    GuiResourcePaths paths;
+    paths.logFile = (dir.path() / "CEGUI.log").string();
+    {
+        GuiSystem gui(GuiBackend::createNull(), CEGUI::Sizef(640, 480), paths);
+        auto& manager = CEGUI::WindowManager::getSingleton();
+        CEGUI::Window* box = manager.createWindow("centre/Editbox", "logged box");
+        manager.destroyWindow(box);
+        manager.cleanDeadPool();
+        CEGUI::Logger::getSingleton().logEvent("a reported fault", CEGUI::Errors);
+        CEGUI::Logger::getSingleton().logEvent("a passing remark", CEGUI::Informative);
+    }
+    const std::string log = testsupport::readFileBytes(dir.path() / "CEGUI.log");
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d \(Error\)\ta reported fault\n)")))
+        << log;
+    EXPECT_EQ(log.find("a passing remark"), std::string::npos) << log;
+    EXPECT_EQ(log.find("logged box"), std::string::npos) << log;
 }
 
 }  // namespace
