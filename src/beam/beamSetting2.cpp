@@ -14,7 +14,7 @@ bool setBounded(float& field, float value, bool inRange)
     return true;
 }
 
-bool differ(float a, float b) { return std::fabs(a - b) > 1e-4f; }
+bool haunchValueDiffers(float a, float b) { return std::fabs(a - b) > 1e-4f; }
 
 }  // namespace
 
@@ -22,10 +22,10 @@ bool haunchBlocksDiffer(const BeamHaunchBlock& a, const BeamHaunchBlock& b)
 {
     return a.AxillData_Create != b.AxillData_Create || a.mAxillData_rbRadiusFromBottomRb != b.mAxillData_rbRadiusFromBottomRb ||
            a.mAxillData_rbAtuoExtendLength != b.mAxillData_rbAtuoExtendLength || a.mAxillData_rbcount != b.mAxillData_rbcount ||
-           a.mAxillData_rbExtendType != b.mAxillData_rbExtendType || differ(a.mAxillData_length, b.mAxillData_length) || differ(a.mAxillData_width, b.mAxillData_width) ||
-           differ(a.mAxillData_rbradius, b.mAxillData_rbradius) || differ(a.mAxillData_rbspace, b.mAxillData_rbspace) ||
-           differ(a.mAxillData_rbAutoExtend_Ratio, b.mAxillData_rbAutoExtend_Ratio) || differ(a.mAxillData_rbExtendlenth, b.mAxillData_rbExtendlenth) ||
-           differ(a.mAxillData_rbEndPointLen, b.mAxillData_rbEndPointLen);
+           a.mAxillData_rbExtendType != b.mAxillData_rbExtendType || haunchValueDiffers(a.mAxillData_length, b.mAxillData_length) || haunchValueDiffers(a.mAxillData_width, b.mAxillData_width) ||
+           haunchValueDiffers(a.mAxillData_rbradius, b.mAxillData_rbradius) || haunchValueDiffers(a.mAxillData_rbspace, b.mAxillData_rbspace) ||
+           haunchValueDiffers(a.mAxillData_rbAutoExtend_Ratio, b.mAxillData_rbAutoExtend_Ratio) || haunchValueDiffers(a.mAxillData_rbExtendlenth, b.mAxillData_rbExtendlenth) ||
+           haunchValueDiffers(a.mAxillData_rbEndPointLen, b.mAxillData_rbEndPointLen);
 }
 
 beamSetting2& beamSetting2::assign(const beamSetting2& other)

@@ -9,48 +9,48 @@ namespace zel {
 
 namespace {
 
-using S = ColumnSetting2;
+using Setting = ColumnSetting2;
 constexpr ColumnInputUnit kMm = ColumnInputUnit::Millimetre;
 constexpr ColumnInputUnit kDia = ColumnInputUnit::Diameter;
 constexpr ColumnInputUnit kDeg = ColumnInputUnit::Degree;
 
 const ColumnFloatRule kFloatRules[] = {
-    {"mProtection_layer_thickness", &S::mProtection_layer_thickness, kMm, 0.0149f, 0.1001f, false},
-    {"mOnsiteHeight_Top", &S::mOnsiteHeight_Top, kMm, -0.0001f, 2.5001f, false},
-    {"mKeyHole_Depth_Top", &S::mKeyHole_Depth_Top, kMm, 0.0199f, 0.1001f, false},
-    {"mKeyHole_EdgeDistance_Top", &S::mKeyHole_EdgeDistance_Top, kMm, 0.0499f, 0.2501f, false},
-    {"mKeyHole_EdgeAngle_Top", &S::mKeyHole_EdgeAngle_Top, kDeg, 0.0871665f, 0.7854981f, false},
-    {"mKeyHole_EdgeDistance_Bottom", &S::mKeyHole_EdgeDistance_Bottom, kMm, 0.0499f, 0.2501f, false},
-    {"mKeyHole_Depth_Bottom", &S::mKeyHole_Depth_Bottom, kMm, 0.0199f, 0.1001f, false},
-    {"mKeyHole_EdgeAngle_Bottom", &S::mKeyHole_EdgeAngle_Bottom, kDeg, 0.0871665f, 0.7854981f, false},
-    {"mVerticalRbExtendLen", &S::mVerticalRbExtendLen, kMm, 0.1499f, 2.0001f, false},
-    {"mVerticalRbHorizonLen", &S::mVerticalRbHorizonLen, kMm, 0.0999f, 0.8001f, false},
-    {"mHoopMargn_Top", &S::mHoopMargn_Top, kMm, 0.0249f, 0.1501f, false},
-    {"mHoopMargn_Bottom", &S::mHoopMargn_Bottom, kMm, 0.0249f, 0.1501f, false},
-    {"mHoopDensityLen_Top", &S::mHoopDensityLen_Top, kMm, 0.0999f, 5.0001f, false},
-    {"mHoopDensityLen_Bottom", &S::mHoopDensityLen_Bottom, kMm, 0.0999f, 5.0001f, false},
-    {"mRingsMargen", &S::mRingsMargen, kMm, 0.0499f, 0.3001f, false},
-    {"mErecWhenBendTopRadius", &S::mErecWhenBendTopRadius, kDia, 0.0f, 0.0202f, true},
-    {"mErecWhenBendTop_distance", &S::mErecWhenBend_distance, kMm, 0.01f, 0.2001f, true},
-    {"mMJ_Holding_MargnTop", &S::mMJ_Holding_MargnTop, kMm, 0.1999f, 2.0001f, false},
-    {"mMJ_MJ2_MargnTop", &S::mMJ_MJ2_MargnTop, kMm, 0.1999f, 2.0001f, false},
-    {"mMJ_MJ2_MargnBottom", &S::mMJ_MJ2_MargnBottom, kMm, 0.1999f, 2.0001f, false},
-    {"mMJ_MJ2_MargnLeft", &S::mMJ_MJ2_MargnLeft, kMm, 0.0999f, 0.5001f, false},
-    {"mMJ_MJ3_MargnTop", &S::mMJ_MJ3_MargnTop, kMm, 0.0499f, 0.3001f, false},
-    {"mMJ_MJ3_MargnLeft", &S::mMJ_MJ3_MargnLeft, kMm, 0.0499f, 0.3001f, false},
-    {"mMJ_Holding_Radius", &S::mMJ_Holding_Radius, kDia, 0.0f, 0.0202f, true},
-    {"mMJ_MJ2_Radius", &S::mMJ_MJ2_Radius, kDia, 0.0f, 0.0202f, true},
-    {"mMJ_MJ3_Radius", &S::mMJ_MJ3_Radius, kDia, 0.0f, 0.0202f, true},
-    {"mMJ_Holding_deepth", &S::mMJ_Holding_deepth, kMm, 0.0499f, 0.3001f, false},
-    {"mMJ_MJ2_deepth", &S::mMJ_MJ2_deepth, kMm, 0.0499f, 0.3001f, false},
-    {"mMJ_MJ3_deepth", &S::mMJ_MJ3_deepth, kMm, 0.0499f, 0.3001f, false},
-    {"mMaxBendDistanceWhenLinkTopAndBottomTp2", &S::mMaxBendDistanceWhenLinkTopAndBottomTp2, kMm, 0.0099f, 0.3001f,
+    {"mProtection_layer_thickness", &Setting::mProtection_layer_thickness, kMm, 0.0149f, 0.1001f, false},
+    {"mOnsiteHeight_Top", &Setting::mOnsiteHeight_Top, kMm, -0.0001f, 2.5001f, false},
+    {"mKeyHole_Depth_Top", &Setting::mKeyHole_Depth_Top, kMm, 0.0199f, 0.1001f, false},
+    {"mKeyHole_EdgeDistance_Top", &Setting::mKeyHole_EdgeDistance_Top, kMm, 0.0499f, 0.2501f, false},
+    {"mKeyHole_EdgeAngle_Top", &Setting::mKeyHole_EdgeAngle_Top, kDeg, 0.0871665f, 0.7854981f, false},
+    {"mKeyHole_EdgeDistance_Bottom", &Setting::mKeyHole_EdgeDistance_Bottom, kMm, 0.0499f, 0.2501f, false},
+    {"mKeyHole_Depth_Bottom", &Setting::mKeyHole_Depth_Bottom, kMm, 0.0199f, 0.1001f, false},
+    {"mKeyHole_EdgeAngle_Bottom", &Setting::mKeyHole_EdgeAngle_Bottom, kDeg, 0.0871665f, 0.7854981f, false},
+    {"mVerticalRbExtendLen", &Setting::mVerticalRbExtendLen, kMm, 0.1499f, 2.0001f, false},
+    {"mVerticalRbHorizonLen", &Setting::mVerticalRbHorizonLen, kMm, 0.0999f, 0.8001f, false},
+    {"mHoopMargn_Top", &Setting::mHoopMargn_Top, kMm, 0.0249f, 0.1501f, false},
+    {"mHoopMargn_Bottom", &Setting::mHoopMargn_Bottom, kMm, 0.0249f, 0.1501f, false},
+    {"mHoopDensityLen_Top", &Setting::mHoopDensityLen_Top, kMm, 0.0999f, 5.0001f, false},
+    {"mHoopDensityLen_Bottom", &Setting::mHoopDensityLen_Bottom, kMm, 0.0999f, 5.0001f, false},
+    {"mRingsMargen", &Setting::mRingsMargen, kMm, 0.0499f, 0.3001f, false},
+    {"mErecWhenBendTopRadius", &Setting::mErecWhenBendTopRadius, kDia, 0.0f, 0.0202f, true},
+    {"mErecWhenBendTop_distance", &Setting::mErecWhenBend_distance, kMm, 0.01f, 0.2001f, true},
+    {"mMJ_Holding_MargnTop", &Setting::mMJ_Holding_MargnTop, kMm, 0.1999f, 2.0001f, false},
+    {"mMJ_MJ2_MargnTop", &Setting::mMJ_MJ2_MargnTop, kMm, 0.1999f, 2.0001f, false},
+    {"mMJ_MJ2_MargnBottom", &Setting::mMJ_MJ2_MargnBottom, kMm, 0.1999f, 2.0001f, false},
+    {"mMJ_MJ2_MargnLeft", &Setting::mMJ_MJ2_MargnLeft, kMm, 0.0999f, 0.5001f, false},
+    {"mMJ_MJ3_MargnTop", &Setting::mMJ_MJ3_MargnTop, kMm, 0.0499f, 0.3001f, false},
+    {"mMJ_MJ3_MargnLeft", &Setting::mMJ_MJ3_MargnLeft, kMm, 0.0499f, 0.3001f, false},
+    {"mMJ_Holding_Radius", &Setting::mMJ_Holding_Radius, kDia, 0.0f, 0.0202f, true},
+    {"mMJ_MJ2_Radius", &Setting::mMJ_MJ2_Radius, kDia, 0.0f, 0.0202f, true},
+    {"mMJ_MJ3_Radius", &Setting::mMJ_MJ3_Radius, kDia, 0.0f, 0.0202f, true},
+    {"mMJ_Holding_deepth", &Setting::mMJ_Holding_deepth, kMm, 0.0499f, 0.3001f, false},
+    {"mMJ_MJ2_deepth", &Setting::mMJ_MJ2_deepth, kMm, 0.0499f, 0.3001f, false},
+    {"mMJ_MJ3_deepth", &Setting::mMJ_MJ3_deepth, kMm, 0.0499f, 0.3001f, false},
+    {"mMaxBendDistanceWhenLinkTopAndBottomTp2", &Setting::mMaxBendDistanceWhenLinkTopAndBottomTp2, kMm, 0.0099f, 0.3001f,
      false},
-    {"mOutSideThickness", &S::mOutSideThickness, kMm, 0.0499f, 0.2001f, false},
-    {"mOnsiteHeight_Bottom", &S::mOnsiteHeight_Bottom, kMm, -0.0001f, 0.3001f, false},
-    {"mNewLinkDis", &S::mNewLinkDis, kMm, 0.0f, 1.5001f, true},
-    {"mAirOutletRadius", &S::mAirOutletRadius, kDia, 0.0f, 0.0202f, true},
-    {"mAirOutletHeight", &S::mAirOutletHeight, kMm, 0.1999f, 1.5001f, true},
+    {"mOutSideThickness", &Setting::mOutSideThickness, kMm, 0.0499f, 0.2001f, false},
+    {"mOnsiteHeight_Bottom", &Setting::mOnsiteHeight_Bottom, kMm, -0.0001f, 0.3001f, false},
+    {"mNewLinkDis", &Setting::mNewLinkDis, kMm, 0.0f, 1.5001f, true},
+    {"mAirOutletRadius", &Setting::mAirOutletRadius, kDia, 0.0f, 0.0202f, true},
+    {"mAirOutletHeight", &Setting::mAirOutletHeight, kMm, 0.1999f, 1.5001f, true},
 };
 
 struct SwitchRule {
@@ -61,23 +61,23 @@ struct SwitchRule {
 };
 
 const SwitchRule kSwitchRules[] = {
-    {"mIsTopColumn", &S::mIsTopColumn, true, false},
-    {"mCreateKeyHole_Top", &S::mCreateKeyHole_Top, true, false},
-    {"mCreateKeyHole_Bottom", &S::mCreateKeyHole_Bottom, true, false},
-    {"mCreateErecWhenBendTop", &S::mCreateErecWhenBendTop, true, false},
-    {"mUseNewLink", &S::mUseNewLink, true, false},
-    {"mAutoOnsiteHeight_Top", &S::mAutoOnsiteHeight_Top, true, false},
-    {"mAutoVerticalExtendLen", &S::mAutoVerticalExtendLen, true, false},
-    {"mAutoCheckGrountOut", &S::mAutoCheckGrountOut, true, false},
-    {"mVerticalRebarExtend_0", &S::mVerticalRebarExtend, false, true},
-    {"mVerticalRebarExtend_1", &S::mVerticalRebarExtend, true, true},
-    {"mCreate_Ring", &S::mCreate_Ring, true, false},
-    {"mCreate_MJ_Holding", &S::mCreate_MJ_Holding, true, false},
-    {"mCreate_MJ_MJ2", &S::mCreate_MJ_MJ2, true, false},
-    {"mCreate_MJ_MJ3", &S::mCreate_MJ_MJ3, true, false},
-    {"mAnchorEndPoint_Vertical", &S::mAnchorEndPoint_Vertical, true, false},
-    {"mAutoSelCustomATType", &S::mAutoSelCustomATType, true, false},
-    {"mAutoCheckTopRbExtendDir", &S::mAutoCheckTopRbExtendDir, true, false},
+    {"mIsTopColumn", &Setting::mIsTopColumn, true, false},
+    {"mCreateKeyHole_Top", &Setting::mCreateKeyHole_Top, true, false},
+    {"mCreateKeyHole_Bottom", &Setting::mCreateKeyHole_Bottom, true, false},
+    {"mCreateErecWhenBendTop", &Setting::mCreateErecWhenBendTop, true, false},
+    {"mUseNewLink", &Setting::mUseNewLink, true, false},
+    {"mAutoOnsiteHeight_Top", &Setting::mAutoOnsiteHeight_Top, true, false},
+    {"mAutoVerticalExtendLen", &Setting::mAutoVerticalExtendLen, true, false},
+    {"mAutoCheckGrountOut", &Setting::mAutoCheckGrountOut, true, false},
+    {"mVerticalRebarExtend_0", &Setting::mVerticalRebarExtend, false, true},
+    {"mVerticalRebarExtend_1", &Setting::mVerticalRebarExtend, true, true},
+    {"mCreate_Ring", &Setting::mCreate_Ring, true, false},
+    {"mCreate_MJ_Holding", &Setting::mCreate_MJ_Holding, true, false},
+    {"mCreate_MJ_MJ2", &Setting::mCreate_MJ_MJ2, true, false},
+    {"mCreate_MJ_MJ3", &Setting::mCreate_MJ_MJ3, true, false},
+    {"mAnchorEndPoint_Vertical", &Setting::mAnchorEndPoint_Vertical, true, false},
+    {"mAutoSelCustomATType", &Setting::mAutoSelCustomATType, true, false},
+    {"mAutoCheckTopRbExtendDir", &Setting::mAutoCheckTopRbExtendDir, true, false},
 };
 
 struct NameRule {
@@ -86,10 +86,10 @@ struct NameRule {
 };
 
 const NameRule kNameRules[] = {
-    {"mRingTypeName", &S::mRingTypeName},
-    {"mMJ_HoldingName", &S::holdingPartName},
-    {"mMJ_MJ2Name", &S::secondPartName},
-    {"mMJ_MJ3Name", &S::thirdPartName},
+    {"mRingTypeName", &Setting::mRingTypeName},
+    {"mMJ_HoldingName", &Setting::holdingPartName},
+    {"mMJ_MJ2Name", &Setting::secondPartName},
+    {"mMJ_MJ3Name", &Setting::thirdPartName},
 };
 
 struct MaskRule {
@@ -98,9 +98,9 @@ struct MaskRule {
 };
 
 const MaskRule kMaskRules[] = {
-    {"mGrountHoleDirMsk_", &S::mGrountHoleDirMsk}, {"mTopRbExtendDirMsk_", &S::mTopRbExtendDirMsk},
-    {"mMJ_HoldingMsk_", &S::mMJ_HoldingMsk},       {"mMJ_MJ2Msk_", &S::mMJ_MJ2Msk},
-    {"mMJ_MJ3Msk_", &S::mMJ_MJ3Msk},
+    {"mGrountHoleDirMsk_", &Setting::mGrountHoleDirMsk}, {"mTopRbExtendDirMsk_", &Setting::mTopRbExtendDirMsk},
+    {"mMJ_HoldingMsk_", &Setting::mMJ_HoldingMsk},       {"mMJ_MJ2Msk_", &Setting::mMJ_MJ2Msk},
+    {"mMJ_MJ3Msk_", &Setting::mMJ_MJ3Msk},
 };
 
 template <typename Table>

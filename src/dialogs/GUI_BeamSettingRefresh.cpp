@@ -21,6 +21,7 @@
 #include "ui/FieldValueDisplay.h"
 #include "ui/SelectionValueQueries.h"
 #include "ui/Widget_FoldWin.h"
+#include "ui/WindowSwitches.h"
 
 namespace zel {
 
@@ -128,12 +129,6 @@ void setRadios(const GUI_BeamSetting& panel, const std::string& stem, int count,
     for (int i = 0; i < count; ++i)
         buttons.push_back(panel.widget(stem + "_" + char('0' + i)));
     setOptionalRadioGroup(buttons, value);
-}
-
-void setEnabled(CEGUI::Window* w, bool on)
-{
-    if (w)
-        w->setEnabled(on);
 }
 
 template <typename F>

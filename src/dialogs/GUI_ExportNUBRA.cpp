@@ -12,6 +12,7 @@
 #include "online/HttpJsonClient.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
+#include "ui/WindowSwitches.h"
 
 namespace zel {
 
@@ -22,18 +23,6 @@ constexpr uint32_t kSlabPanelFlag = 0x100000;
 CEGUI::String ceguiText(const std::string& utf8)
 {
     return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8.c_str()));
-}
-
-void setShown(CEGUI::Window* window, bool shown)
-{
-    if (window)
-        window->setVisible(shown);
-}
-
-void setEnabled(CEGUI::Window* window, bool enabled)
-{
-    if (window)
-        window->setEnabled(enabled);
 }
 
 void setMasked(CEGUI::Window* window, bool masked)

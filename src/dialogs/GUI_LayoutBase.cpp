@@ -25,6 +25,7 @@
 #include "ui/Widget_AutoScroll.h"
 #include "ui/Widget_FoldWin.h"
 #include "ui/Widget_ResizeRect.h"
+#include "ui/WindowSwitches.h"
 #include "vorn/cegui/GuiNames.h"
 
 namespace zel {
@@ -44,18 +45,6 @@ void setText(CEGUI::Window* window, const std::string& text)
 {
     if (window)
         window->setText(utf8(text));
-}
-
-void setEnabled(CEGUI::Window* window, bool on)
-{
-    if (window)
-        window->setEnabled(on);
-}
-
-void setShown(CEGUI::Window* window, bool on)
-{
-    if (window)
-        window->setVisible(on);
 }
 
 // A number as the boxes show it: no trailing zeros ("40", "0.5").

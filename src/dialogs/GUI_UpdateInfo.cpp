@@ -16,6 +16,7 @@
 #include "ui/DialogScopes.h"
 #include "ui/LinkText.h"
 #include "ui/Widget_AutoScroll.h"
+#include "ui/WindowSwitches.h"
 
 namespace zel {
 
@@ -43,12 +44,6 @@ void select(CEGUI::Window* window, bool on)
 {
     if (auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(window))
         toggle->setSelected(on);
-}
-
-void setEnabled(CEGUI::Window* window, bool on)
-{
-    if (window)
-        window->setEnabled(on);
 }
 
 void setText(CEGUI::Window* window, const std::string& text)

@@ -8,6 +8,7 @@
 
 #include "ui/CeguiText.h"
 #include "ui/GUI_Base.h"
+#include "ui/WindowSwitches.h"
 
 namespace zel {
 
@@ -85,12 +86,6 @@ void setSelected(CEGUI::Window* w, bool on)
 {
     if (auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(w))
         toggle->setSelected(on);
-}
-
-void setEnabled(CEGUI::Window* w, bool on)
-{
-    if (w)
-        w->setEnabled(on);
 }
 
 // Selects the item of the index; false (and the edit text "—") when the index is outside the list.
