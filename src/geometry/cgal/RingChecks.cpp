@@ -39,42 +39,74 @@ constexpr double filterRange = 1e150;
     }
     return CGAL::orientation(a, b, c);
 }
+
+// Each edge's box.
+struct EdgeBox {
+    double minX, maxX, minY, maxY;
+};
+
+// What both pair searches start from: the ring's points for CGAL, each edge's box, the ring's
+// box and a grid of about n cells over it. Pairs of edges whose boxes meet are found through the
+// grid; rings where that would visit too many pairs (long edges across many others) go to
+// CGAL's sweep at once, which is slower on ordinary outlines: the count is known before any test.
+struct RingGrid {
+    explicit RingGrid(const RingD& ring) : n(ring.size()), edges(n)
+    {
+        pts.reserve(n);
+        for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
+        x0 = x1 = ring[0].x, y0 = y1 = ring[0].y;
+        for (size_t i = 0; i < n; ++i) {
+            const PointD& a = ring[i];
+            const PointD& b = ring[(i + 1) % n];
+            edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+            x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+        }
+        finite = std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1);
+        const size_t side = size_t(std::ceil(std::sqrt(double(n))));
+        columns = x1 > x0 ? side : 1, rows = y1 > y0 ? side : 1;
+        toColumn = x1 > x0 ? double(columns) / (x1 - x0) : 0;
+        toRow = y1 > y0 ? double(rows) / (y1 - y0) : 0;
+    }
+    size_t column(double x) const { return std::min(columns - 1, size_t((x - x0) * toColumn)); }
+    size_t row(double y) const { return std::min(rows - 1, size_t((y - y0) * toRow)); }
+    bool sweep() const { return CGAL::is_simple_2(pts.begin(), pts.end(), RingKernel()); }
+    // Two edges following one another may only share their common point: they must not fold
+    // back onto each other. (A triangle's three edges are all adjacent.)
+    bool adjacentKeepSimple(size_t first) const
+    {
+        const RingPoint& p = pts[first];
+        const RingPoint& v = pts[(first + 1) % n];
+        const RingPoint& q = pts[(first + 2) % n];
+        return !(CGAL::orientation(p, v, q) == CGAL::COLLINEAR && CGAL::angle(p, v, q) == CGAL::ACUTE);
+    }
+
+    size_t n;
+    std::vector<RingPoint> pts;
+    std::vector<EdgeBox> edges;
+    double x0, x1, y0, y1;
+    bool finite;
+    size_t columns, rows;
+    double toColumn, toRow;
+    // A pair costs a box test and mostly no more; CGAL's sweep costs some hundred pair tests per
+    // edge on such rings.
+    size_t budget() const { return 16 * n; }
+    size_t pairBudget() const { return 128 * n; }
+};
+
 }  // namespace
 
 bool isSimpleRing(const RingD& ring)
 {
     const size_t n = ring.size();
     if (n < 3) return false;
-    std::vector<RingPoint> pts;
-    pts.reserve(n);
-    for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
-    const auto sweep = [&] { return CGAL::is_simple_2(pts.begin(), pts.end(), RingKernel()); };
-    struct Edge {
-        double minX, maxX, minY, maxY;
-    };
-    std::vector<Edge> edges(n);
-    double x0 = ring[0].x, x1 = x0, y0 = ring[0].y, y1 = y0;
-    for (size_t i = 0; i < n; ++i) {
-        const PointD& a = ring[i];
-        const PointD& b = ring[(i + 1) % n];
-        edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
-        x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
-    }
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return sweep();
-
-    // Pairs of edges whose boxes meet are found through a grid of about n cells over the ring's
-    // box; a pair is tested in the one cell holding the low corner of the boxes' overlap. Rings
-    // where that would visit too many pairs (long edges across many others) go to CGAL's sweep
-    // at once, which is slower on ordinary outlines: the count is known before any test.
-    const size_t side = size_t(std::ceil(std::sqrt(double(n))));
-    const size_t columns = x1 > x0 ? side : 1, rows = y1 > y0 ? side : 1;
-    const double toColumn = x1 > x0 ? double(columns) / (x1 - x0) : 0;
-    const double toRow = y1 > y0 ? double(rows) / (y1 - y0) : 0;
-    const auto column = [&](double x) { return std::min(columns - 1, size_t((x - x0) * toColumn)); };
-    const auto row = [&](double y) { return std::min(rows - 1, size_t((y - y0) * toRow)); };
-    // A pair costs a box test and mostly no more; CGAL's sweep costs some hundred pair tests per
-    // edge on such rings.
-    const size_t budget = 16 * n, pairBudget = 128 * n;
+    const RingGrid grid(ring);
+    if (!grid.finite) return grid.sweep();
+    const auto& pts = grid.pts;
+    const auto& edges = grid.edges;
+    const size_t columns = grid.columns, rows = grid.rows, budget = grid.budget(), pairBudget = grid.pairBudget();
+    const auto column = [&](double x) { return grid.column(x); };
+    const auto row = [&](double y) { return grid.row(y); };
+    const auto sweep = [&] { return grid.sweep(); };
     // A pair is tested in the one cell holding the low corner of the boxes' overlap: the cell of
     // the larger low column and the larger low row (the cell maps only grow with x and y). An
     // edge's entry in a cell is of one of four kinds: its box starts in the cell's column and
@@ -92,7 +124,7 @@ bool isSimpleRing(const RingD& ring)
     std::vector<CellRange> ranges(n);
     size_t entries = 0;
     for (size_t i = 0; i < n; ++i) {
-        const Edge& e = edges[i];
+        const EdgeBox& e = edges[i];
         const size_t c0 = column(e.minX), c1 = column(e.maxX), r0 = row(e.minY), r1 = row(e.maxY);
         ranges[i] = {uint32_t(c0), uint32_t(c1), uint32_t(r0), uint32_t(r1)};
         entries += (c1 - c0 + 1) * (r1 - r0 + 1);
@@ -113,7 +145,7 @@ bool isSimpleRing(const RingD& ring)
     // Each cell holds copies of its edges' boxes, so the pair loop reads one run of memory
     // instead of a list by edge index.
     struct CellEdge {
-        Edge box;
+        EdgeBox box;
         size_t index;
     };
     std::vector<CellEdge> cellEdges(entries);
@@ -126,7 +158,7 @@ bool isSimpleRing(const RingD& ring)
                     cellEdges[fill[4 * (r * columns + c) + (c == g.c0 ? 0 : 2) + (r == g.r0 ? 0 : 1)]++] = {edges[i], i};
         }
     }
-    const bool filter = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) <= filterRange;
+    const bool filter = std::max({std::fabs(grid.x0), std::fabs(grid.x1), std::fabs(grid.y0), std::fabs(grid.y1)}) <= filterRange;
     // Tests one pair whose boxes may meet: false when they break the ring's simplicity.
     const auto pairKeepsSimple = [&](const CellEdge& ei, const CellEdge& ej) {
         if (ej.box.minX > ei.box.maxX || ej.box.maxX < ei.box.minX || ej.box.minY > ei.box.maxY ||
@@ -138,13 +170,7 @@ bool isSimpleRing(const RingD& ring)
         const bool iBeforeJ = iNext == j;
         const bool jBeforeI = jNext == i;
         if (iBeforeJ || jBeforeI) {
-            // Adjacent: they may only share the common point, so they must not fold back onto
-            // each other. (A triangle's three edges are all adjacent.)
-            const size_t first = iBeforeJ ? i : j;
-            const RingPoint& p = pts[first];
-            const RingPoint& v = pts[(first + 1) % n];
-            const RingPoint& q = pts[(first + 2) % n];
-            return !(CGAL::orientation(p, v, q) == CGAL::COLLINEAR && CGAL::angle(p, v, q) == CGAL::ACUTE);
+            return grid.adjacentKeepSimple(iBeforeJ ? i : j);
         }
         const RingPoint& ia = pts[i];
         const RingPoint& ib = pts[iNext];
@@ -177,43 +203,21 @@ bool isSimpleRingScanningCellPairs(const RingD& ring)
 {
     const size_t n = ring.size();
     if (n < 3) return false;
-    std::vector<RingPoint> pts;
-    pts.reserve(n);
-    for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
-    const auto sweep = [&] { return CGAL::is_simple_2(pts.begin(), pts.end(), RingKernel()); };
-    struct Edge {
-        double minX, maxX, minY, maxY;
-    };
-    std::vector<Edge> edges(n);
-    double x0 = ring[0].x, x1 = x0, y0 = ring[0].y, y1 = y0;
-    for (size_t i = 0; i < n; ++i) {
-        const PointD& a = ring[i];
-        const PointD& b = ring[(i + 1) % n];
-        edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
-        x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
-    }
-    if (!std::isfinite(x0) || !std::isfinite(x1) || !std::isfinite(y0) || !std::isfinite(y1)) return sweep();
-
-    // Pairs of edges whose boxes meet are found through a grid of about n cells over the ring's
-    // box; a pair is tested in the one cell holding the low corner of the boxes' overlap. Rings
-    // where that would visit too many pairs (long edges across many others) go to CGAL's sweep
-    // at once, which is slower on ordinary outlines: the count is known before any test.
-    const size_t side = size_t(std::ceil(std::sqrt(double(n))));
-    const size_t columns = x1 > x0 ? side : 1, rows = y1 > y0 ? side : 1;
-    const double toColumn = x1 > x0 ? double(columns) / (x1 - x0) : 0;
-    const double toRow = y1 > y0 ? double(rows) / (y1 - y0) : 0;
-    const auto column = [&](double x) { return std::min(columns - 1, size_t((x - x0) * toColumn)); };
-    const auto row = [&](double y) { return std::min(rows - 1, size_t((y - y0) * toRow)); };
-    // A pair costs a box test and mostly no more; CGAL's sweep costs some hundred pair tests per
-    // edge on such rings.
-    const size_t budget = 16 * n, pairBudget = 128 * n;
+    const RingGrid grid(ring);
+    if (!grid.finite) return grid.sweep();
+    const auto& pts = grid.pts;
+    const auto& edges = grid.edges;
+    const size_t columns = grid.columns, rows = grid.rows, budget = grid.budget(), pairBudget = grid.pairBudget();
+    const auto column = [&](double x) { return grid.column(x); };
+    const auto row = [&](double y) { return grid.row(y); };
+    const auto sweep = [&] { return grid.sweep(); };
     std::vector<size_t> start(columns * rows + 1, 0);
     // The low cell of each edge's box: the low corner of two boxes' overlap lies in the cell of
     // the larger low column and the larger low row (the cell maps only grow with x and y).
     std::vector<size_t> lowColumn(n), lowRow(n);
     size_t entries = 0;
     for (size_t i = 0; i < n; ++i) {
-        const Edge& e = edges[i];
+        const EdgeBox& e = edges[i];
         const size_t c0 = column(e.minX), c1 = column(e.maxX), r0 = row(e.minY), r1 = row(e.maxY);
         lowColumn[i] = c0;
         lowRow[i] = r0;
@@ -232,14 +236,14 @@ bool isSimpleRingScanningCellPairs(const RingD& ring)
     // Each cell holds copies of its edges' boxes and low cells, so the pair loop reads one run
     // of memory instead of three lists by edge index.
     struct CellEdge {
-        Edge box;
+        EdgeBox box;
         size_t index, lowColumn, lowRow;
     };
     std::vector<CellEdge> cellEdges(entries);
     {
         std::vector<size_t> fill(start.begin(), start.end() - 1);
         for (size_t i = 0; i < n; ++i) {
-            const Edge& e = edges[i];
+            const EdgeBox& e = edges[i];
             const size_t c0 = column(e.minX), c1 = column(e.maxX), r0 = row(e.minY), r1 = row(e.maxY);
             for (size_t r = r0; r <= r1; ++r)
                 for (size_t c = c0; c <= c1; ++c) cellEdges[fill[r * columns + c]++] = {e, i, lowColumn[i], lowRow[i]};
@@ -263,14 +267,7 @@ bool isSimpleRingScanningCellPairs(const RingD& ring)
                 const bool iBeforeJ = iNext == j;
                 const bool jBeforeI = jNext == i;
                 if (iBeforeJ || jBeforeI) {
-                    // Adjacent: they may only share the common point, so they must not fold
-                    // back onto each other. (A triangle's three edges are all adjacent.)
-                    const size_t first = iBeforeJ ? i : j;
-                    const RingPoint& p = pts[first];
-                    const RingPoint& v = pts[(first + 1) % n];
-                    const RingPoint& q = pts[(first + 2) % n];
-                    if (CGAL::orientation(p, v, q) == CGAL::COLLINEAR && CGAL::angle(p, v, q) == CGAL::ACUTE)
-                        return false;
+                    if (!grid.adjacentKeepSimple(iBeforeJ ? i : j)) return false;
                     continue;
                 }
                 const RingPoint& ia = pts[i];
