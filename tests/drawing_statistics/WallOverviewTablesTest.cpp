@@ -12,6 +12,7 @@
 
 #include "../drawing_wall/WallTestWalls.h"
 #include "../wall_builtin/BuiltInFixtures.h"
+#include "DxfEntityPrints.h"
 #include "OverviewFixtures.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
@@ -375,43 +376,6 @@ TEST(WallBatchingList, ATallSketchGrowsItsRow)
     EXPECT_FLOAT_EQ(table.rowHeights[4], 200.0f);
 }
 
-// Every written field of the model space's entities, doubles as exact hexadecimal.
-std::vector<std::string> entityPrints(DXF_IO& doc)
-{
-    auto bits = [](double v) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%a", v);
-        return std::string(buffer);
-    };
-    std::vector<std::string> out;
-    for (DRW_Entity* e : doc.data->modelSpace->entities) {
-        std::string s = std::to_string(int(e->eType)) + " " + e->layer.str() + " " + e->lineType.str() + " " +
-                        std::to_string(e->color) + " " + std::to_string(int(e->lWeight));
-        if (e->eType == DRW::LINE) {
-            auto* l = static_cast<DRW_Line*>(e);
-            for (double v : {l->basePoint.x, l->basePoint.y, l->basePoint.z, l->secPoint.x, l->secPoint.y, l->secPoint.z})
-                s += " " + bits(v);
-        } else if (e->eType == DRW::LWPOLYLINE) {
-            auto* p = static_cast<DRW_LWPolyline*>(e);
-            s += " f" + std::to_string(p->flags) + " w" + bits(p->width);
-            for (const auto& v : p->vertlist)
-                s += " " + bits(v.x) + "," + bits(v.y) + "," + bits(v.bulge) + "," + bits(v.stawidth) + "," +
-                     bits(v.endwidth);
-        } else if (e->eType == DRW::TEXT) {
-            auto* t = static_cast<DRW_Text*>(e);
-            s += " " + t->text + " " + t->style.str() + " " + bits(t->oblique) + " " + std::to_string(t->textgen);
-            for (double v : {t->basePoint.x, t->basePoint.y, t->basePoint.z, t->secPoint.x, t->secPoint.y, t->secPoint.z,
-                             t->height, t->widthscale, t->angle})
-                s += " " + bits(v);
-            s += " " + std::to_string(int(t->alignH)) + " " + std::to_string(int(t->alignV));
-        } else {
-            s += " other";
-        }
-        out.push_back(s);
-    }
-    return out;
-}
-
 // Rows of many walls drawn with one sketch cache (as the list draws them) against the same rows
 // with every sketch drawn afresh: random bent and straight bars, shapes repeating across walls
 // and rows at random heights give the same entities, bit for bit and in order, and the same
@@ -464,7 +428,7 @@ TEST(WallBatchingList, SketchesPlacedAgainDrawWhatFreshSketchesDraw)
     rng.seed(seed);
     draw(nullptr, fresh, freshTable);
     EXPECT_GT(sketches.replayed(), 0u);
-    const auto a = entityPrints(cached), b = entityPrints(fresh);
+    const auto a = testsupport::entityPrints(cached), b = testsupport::entityPrints(fresh);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i)
         ASSERT_EQ(a[i], b[i]) << "entity " << i;

@@ -12,6 +12,7 @@
 
 #include "dxf/DXF_IO.h"
 #include "dxf/RebarSketch.h"
+#include "DxfEntityPrints.h"
 #include "dxfrw/DRW_Entities.h"
 #include "geometry/SingleLine.h"
 #include "rebar/RebarData.h"
@@ -26,38 +27,6 @@ std::string bits(double v)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%a", v);
     return buffer;
-}
-
-// Every written field of the model space's entities, doubles as exact hexadecimal.
-std::vector<std::string> entityPrints(DXF_IO& doc)
-{
-    std::vector<std::string> out;
-    for (DRW_Entity* e : doc.data->modelSpace->entities) {
-        std::string s = std::to_string(int(e->eType)) + " " + e->layer.str() + " " + e->lineType.str() + " " +
-                        std::to_string(e->color) + " " + std::to_string(int(e->lWeight));
-        if (e->eType == DRW::LINE) {
-            auto* l = static_cast<DRW_Line*>(e);
-            for (double v : {l->basePoint.x, l->basePoint.y, l->basePoint.z, l->secPoint.x, l->secPoint.y, l->secPoint.z})
-                s += " " + bits(v);
-        } else if (e->eType == DRW::LWPOLYLINE) {
-            auto* p = static_cast<DRW_LWPolyline*>(e);
-            s += " f" + std::to_string(p->flags) + " w" + bits(p->width);
-            for (const auto& v : p->vertlist)
-                s += " " + bits(v.x) + "," + bits(v.y) + "," + bits(v.bulge) + "," + bits(v.stawidth) + "," +
-                     bits(v.endwidth);
-        } else if (e->eType == DRW::TEXT) {
-            auto* t = static_cast<DRW_Text*>(e);
-            s += " " + t->text + " " + t->style.str() + " " + bits(t->oblique) + " " + std::to_string(t->textgen);
-            for (double v : {t->basePoint.x, t->basePoint.y, t->basePoint.z, t->secPoint.x, t->secPoint.y, t->secPoint.z,
-                             t->height, t->widthscale, t->angle})
-                s += " " + bits(v);
-            s += " " + std::to_string(int(t->alignH)) + " " + std::to_string(int(t->alignV));
-        } else {
-            s += " other";
-        }
-        out.push_back(s);
-    }
-    return out;
 }
 
 // A bar of random legs in the XY or XZ plane: mostly square to the axes, some oblique, some with
@@ -162,7 +131,7 @@ TEST(RebarSketchCache, PlacementsDrawWhatSketchesDrawnAfreshDraw)
             ASSERT_EQ(bits(a.first), bits(b.first)) << "call " << i;
             ASSERT_EQ(bits(a.second), bits(b.second)) << "call " << i;
         }
-        const auto x = entityPrints(cached), y = entityPrints(fresh);
+        const auto x = testsupport::entityPrints(cached), y = testsupport::entityPrints(fresh);
         ASSERT_EQ(x.size(), y.size());
         for (size_t i = 0; i < x.size(); ++i)
             ASSERT_EQ(x[i], y[i]) << "entity " << i;
@@ -193,8 +162,8 @@ TEST(RebarSketchCache, BarsWithoutALineDrawOnlyTheFrame)
             EXPECT_EQ(bits(a.first), bits(b.first));
             EXPECT_EQ(bits(a.second), bits(b.second));
         }
-    EXPECT_EQ(entityPrints(cached), entityPrints(fresh));
-    EXPECT_EQ(entityPrints(cached).size(), 9u * 4u);  // the four borders of every call
+    EXPECT_EQ(testsupport::entityPrints(cached), testsupport::entityPrints(fresh));
+    EXPECT_EQ(testsupport::entityPrints(cached).size(), 9u * 4u);  // the four borders of every call
 }
 
 TEST(RebarSketchCache, ThreadsSharingACacheDrawWhatEachDrawsAfresh)
@@ -219,8 +188,8 @@ TEST(RebarSketchCache, ThreadsSharingACacheDrawWhatEachDrawsAfresh)
                 cache.drawFramed(r, corner, 1.4f, 0.2f, 0, bar, 0, a, {}, true, false);
                 drawFramedRebarSketch(r, corner, 1.4f, 0.2f, 0, bar, 0, b, {}, true, false);
             }
-            cached[size_t(t)] = entityPrints(a);
-            fresh[size_t(t)] = entityPrints(b);
+            cached[size_t(t)] = testsupport::entityPrints(a);
+            fresh[size_t(t)] = testsupport::entityPrints(b);
         });
     for (auto& th : threads)
         th.join();
