@@ -131,7 +131,7 @@ void BM_Lift_InputReads(benchmark::State& state)
 
 std::string liftBenchTemplate()
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "resource" / "docx" / "BeamLift.docx").string();
+    return (std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "docx" / "BeamLift.docx").string();
 }
 
 std::string liftBenchOutput()

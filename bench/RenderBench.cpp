@@ -132,8 +132,8 @@ public:
 
     FrameScene()
     {
-        // The shaders live in the source tree, two folders above this file.
-        if (!startHeadlessEngine(std::filesystem::path(__FILE__).parent_path().parent_path() / "resource" / "Hlms", true))
+        // The shaders live in the source tree.
+        if (!startHeadlessEngine(std::filesystem::path(KVTA_SOURCE_DIR) / "resource" / "Hlms", true))
             return;
         sm = root->createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "bench");
         manager = makeRenderManager(sm);

@@ -114,6 +114,12 @@ option(KVTA_SHARED_ZEL "Link zel as one shared library (default: CI build only)"
 # Same floating-point results on every machine and every code path.
 add_compile_options(-ffp-contract=off)
 
+# __FILE__ (in assert, the test framework's messages and our exceptions) names a source by its
+# path in the checkout, not by the checkout's folder: the preprocessed text of a unit is then the
+# same in every clone, and the compiler cache serves one clone's objects to another (with the
+# absolute folder in those strings, a fresh clone missed on every test unit).
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
 set(KVTA_SANITIZE "" CACHE STRING "Sanitizers: empty, 'address' (ASan+UBSan) or 'thread' (TSan)")
 # Undefined behaviour is fatal wherever it is checked: a report that lets the run go on passes
 # unnoticed. GCC leaves float-cast-overflow (a NaN or an out-of-range value turned into an
