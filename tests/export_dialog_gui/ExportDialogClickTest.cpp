@@ -336,11 +336,13 @@ TEST_F(ExportDialogClicks, EveryKindsDrawingsAndBooksByClicks)
         files.answers = {std::vector<std::string>{books.string()}};
         ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export2", {"Excel已导出"})) << consoleText();
         const ExcelExportNames names = excelExportNames(books.string(), "sample", kind.bookKind, 10, false);
-        for (const std::string& book : filesWrittenByRun(names, kind.bookKind, 10)) {
-            SCOPED_TRACE(book);
-            ASSERT_TRUE(fs::exists(book)) << listing(books);
-            EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
-        }
+        const std::vector<std::string> written = filesWrittenByRun(names, kind.bookKind, 10);
+        for (const std::string& book : written)
+            ASSERT_TRUE(fs::exists(book)) << book << "\n" << listing(books);
+        const std::vector<std::string> verdicts = testsupport::validateWorkbooks(written);
+        ASSERT_EQ(verdicts.size(), written.size());
+        for (size_t i = 0; i < written.size(); ++i)
+            EXPECT_EQ(verdicts[i], "ok") << written[i];
         const std::vector<std::string> statistics = testsupport::dumpWorkbook(names.statistics);
         std::vector<std::string> sheets;
         if (kind.bookKind == 0)

@@ -34,12 +34,10 @@ struct DrawingFacts {
     }
 };
 
-inline DrawingFacts readDrawing(const std::filesystem::path& path)
+inline DrawingFacts factsOf(std::string raw)
 {
     DrawingFacts facts;
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/export_drawing/drawing_check.py";
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, path.string()}, &facts.raw), 0)
-        << facts.raw;
+    facts.raw = std::move(raw);
     std::istringstream in(facts.raw);
     for (std::string line; std::getline(in, line);) {
         std::vector<std::string> fields;
@@ -50,6 +48,33 @@ inline DrawingFacts readDrawing(const std::filesystem::path& path)
             facts.lines.push_back(std::move(fields));
     }
     return facts;
+}
+
+inline std::string drawingCheckScript()
+{
+    return std::string(KVTA_SOURCE_DIR) + "/tests/export_drawing/drawing_check.py";
+}
+
+inline DrawingFacts readDrawing(const std::filesystem::path& path)
+{
+    std::string raw;
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), drawingCheckScript(), path.string()}, &raw), 0)
+        << raw;
+    return factsOf(std::move(raw));
+}
+
+// readDrawing of each drawing, by one reader run (tests/support/run_each.py), in order.
+inline std::vector<DrawingFacts> readDrawings(const std::vector<std::filesystem::path>& paths)
+{
+    std::vector<std::string> files;
+    for (const auto& path : paths)
+        files.push_back(path.string());
+    std::vector<DrawingFacts> all;
+    for (testsupport::ReaderOutput& run : testsupport::runReaderOnEach(drawingCheckScript(), files)) {
+        EXPECT_EQ(run.status, 0) << run.out;
+        all.push_back(factsOf(std::move(run.out)));
+    }
+    return all;
 }
 
 }  // namespace zel::drawingtest

@@ -273,6 +273,26 @@ void WholeJobWindow::readBooksAndOverviews(const std::string& stemName)
     ObjectManager& objects = ObjectManager::getSingleton();
     const auto& floors = objects.currentBuilding().floors;
     std::vector<std::string> books;
+    // The overviews and the dumped books of every kind, by one ezdxf run and one openpyxl run:
+    // the books' dumps a kind after another, each kind's bill of quantities, bar lists, data
+    // book and, for the slab panels, statistics.
+    std::vector<fs::path> overviews;
+    std::vector<std::string> dumped;
+    for (int kind = 0; kind < 4; ++kind) {
+        const std::string word = memberKindWord(kind);
+        overviews.push_back(start.path() / ("出图-" + word) / (stemName + "-" + word + "_Bom表.dxf"));
+        const ExcelExportNames names =
+            excelExportNames((start.path() / ("表格-" + word)).string(), stemName, kind, 10, false);
+        for (const std::string& book : {names.componentList, names.rebarDetail, names.dataBook})
+            dumped.push_back(book);
+        if (kind == 0)
+            dumped.push_back(names.statistics);
+    }
+    const std::vector<drawingtest::DrawingFacts> overviewFacts = drawingtest::readDrawings(overviews);
+    ASSERT_EQ(overviewFacts.size(), overviews.size());
+    const std::vector<std::vector<std::string>> dumps = testsupport::dumpWorkbooks(dumped);
+    ASSERT_EQ(dumps.size(), dumped.size());
+    size_t nextDump = 0;
     for (int kind = 0; kind < 4; ++kind) {
         const std::string word = memberKindWord(kind);
         SCOPED_TRACE(word);
@@ -296,13 +316,13 @@ void WholeJobWindow::readBooksAndOverviews(const std::string& stemName)
 
         // The overview sheet beside the detail sheets: a row a member in each storey's table.
         {
-            const fs::path overview = start.path() / ("出图-" + word) / (stemName + "-" + word + "_Bom表.dxf");
+            const fs::path& overview = overviews[size_t(kind)];
             const std::string title = kind == 0 ? "叠合板统计一览表" : word + "统计一览表";
-            EXPECT_EQ(overviewSerials(drawingtest::readDrawing(overview), title), expectedSerials) << overview;
+            EXPECT_EQ(overviewSerials(overviewFacts[size_t(kind)], title), expectedSerials) << overview;
         }
         // The bill of quantities: a row a member, its serial first, its storey in column E.
         {
-            const BookCells book = cellsOf(testsupport::dumpWorkbook(names.componentList));
+            const BookCells book = cellsOf(dumps[nextDump++]);
             ASSERT_EQ(book.count("计算书"), 1u) << names.componentList;
             std::map<int, std::vector<int>> serials;
             for (const auto& [at, text] : book.at("计算书"))
@@ -316,7 +336,7 @@ void WholeJobWindow::readBooksAndOverviews(const std::string& stemName)
         // The bar lists of single members: a title row a member, "<project>|<serial>" first and
         // "<project>/<storey>" in column P.
         {
-            const BookCells book = cellsOf(testsupport::dumpWorkbook(names.rebarDetail));
+            const BookCells book = cellsOf(dumps[nextDump++]);
             ASSERT_EQ(book.size(), 1u) << names.rebarDetail;
             std::map<int, std::vector<int>> serials;
             for (const auto& [at, text] : book.begin()->second)
@@ -333,7 +353,7 @@ void WholeJobWindow::readBooksAndOverviews(const std::string& stemName)
         // the storeys as "1F;2F", the serials a line each. Every member of every storey is in a
         // group naming its storey.
         {
-            const BookCells book = cellsOf(testsupport::dumpWorkbook(names.dataBook));
+            const BookCells book = cellsOf(dumps[nextDump++]);
             ASSERT_EQ(book.count("BOM表"), 1u) << names.dataBook;
             std::map<int, std::set<int>> serials;
             for (const auto& [at, text] : book.at("BOM表"))
@@ -353,7 +373,7 @@ void WholeJobWindow::readBooksAndOverviews(const std::string& stemName)
         }
         // The slab panels' statistics: a row a panel under each storey's title.
         if (kind == 0) {
-            const BookCells book = cellsOf(testsupport::dumpWorkbook(names.statistics));
+            const BookCells book = cellsOf(dumps[nextDump++]);
             ASSERT_EQ(book.count("叠合板"), 1u) << names.statistics;
             std::map<int, std::vector<int>> serials;
             int storey = 0;

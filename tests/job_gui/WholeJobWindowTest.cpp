@@ -41,12 +41,21 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
         // halves); the overview beside them.
         const std::string stem = (drawings / (stemName + "-" + kind.word)).string();
         ASSERT_TRUE(fs::exists(stem + "_Bom表.dxf")) << listing(drawings);
-        EXPECT_TRUE(drawingtest::readDrawing(stem + "_Bom表.dxf").auditClean());
         ASSERT_NO_FATAL_FAILURE(printDrawingsIn(drawings));
-        const size_t halves = kind.typeFlag == kExportWalls ? 2 : 1;
-        std::vector<int> expectedSerials;  // each storey's members numbered from 1
+        // The overview and each storey's sheet, read by one ezdxf run.
+        std::vector<fs::path> sheets = {stem + "_Bom表.dxf"};
         for (const auto& f : objects.currentBuilding().floors) {
             auto& floor = static_cast<FloorLayer&>(*f);
+            sheets.push_back(floorDrawingFileName(stem, "dxf", floor.startFloorNumber(), floor.storeyCount));
+            ASSERT_TRUE(fs::exists(sheets.back())) << listing(drawings);
+        }
+        const std::vector<drawingtest::DrawingFacts> read = drawingtest::readDrawings(sheets);
+        ASSERT_EQ(read.size(), sheets.size());
+        EXPECT_TRUE(read[0].auditClean());
+        const size_t halves = kind.typeFlag == kExportWalls ? 2 : 1;
+        std::vector<int> expectedSerials;  // each storey's members numbered from 1
+        for (size_t i = 0; i < objects.currentBuilding().floors.size(); ++i) {
+            auto& floor = static_cast<FloorLayer&>(*objects.currentBuilding().floors[i]);
             const MemberCounts n = countMembers(floor);
             const size_t members = exportMembersOf(floor, kind.typeFlag).size();
             const size_t inModel = kind.typeFlag == kExportSlabPanels ? n.slabPanels
@@ -56,10 +65,8 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
                                                                       : n.walls;
             EXPECT_EQ(members, inModel) << floor.getName();
             EXPECT_GT(members, 0u) << floor.getName();
-            const fs::path sheet =
-                floorDrawingFileName(stem, "dxf", floor.startFloorNumber(), floor.storeyCount);
-            ASSERT_TRUE(fs::exists(sheet)) << listing(drawings);
-            const drawingtest::DrawingFacts facts = drawingtest::readDrawing(sheet);
+            const fs::path& sheet = sheets[i + 1];
+            const drawingtest::DrawingFacts& facts = read[i + 1];
             EXPECT_TRUE(facts.auditClean()) << facts.raw.substr(0, 2000);
             size_t frames = 0;
             for (const auto& insert : facts.all("insert"))
@@ -77,11 +84,13 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
         files.answers = {std::vector<std::string>{books.string()}};
         ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/export2", {"Excel已导出"})) << consoleText();
         const ExcelExportNames names = excelExportNames(books.string(), stemName, kind.bookKind, 10, false);
-        for (const std::string& book : filesWrittenByRun(names, kind.bookKind, 10)) {
-            SCOPED_TRACE(book);
-            ASSERT_TRUE(fs::exists(book)) << listing(books);
-            EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
-        }
+        const std::vector<std::string> written = filesWrittenByRun(names, kind.bookKind, 10);
+        for (const std::string& book : written)
+            ASSERT_TRUE(fs::exists(book)) << book << "\n" << listing(books);
+        const std::vector<std::string> verdicts = testsupport::validateWorkbooks(written);
+        ASSERT_EQ(verdicts.size(), written.size());
+        for (size_t i = 0; i < written.size(); ++i)
+            EXPECT_EQ(verdicts[i], "ok") << written[i];
         const std::vector<std::string> statistics = testsupport::dumpWorkbook(names.statistics);
         if (kind.bookKind == 0) {
             EXPECT_TRUE(testsupport::hasDumpLine(statistics, "sheet 叠合板")) << testsupport::joinedLines(statistics);

@@ -214,23 +214,30 @@ TEST_F(ExcelExportWindowTest, BooksOfEveryKindOpenInTheIndependentReaders)
             EXPECT_TRUE(boxes.asked.empty());
             EXPECT_EQ(successLines(success), runs);
             const ExcelExportNames names = excelExportNames(folder.string(), "two floors", kind, 10, xls);
-            for (const std::string& book : filesWrittenByRun(names, kind, 10)) {
-                SCOPED_TRACE(book);
+            const std::vector<std::string> written = filesWrittenByRun(names, kind, 10);
+            for (const std::string& book : written) {
                 std::string listing;
                 for (const auto& e : fs::directory_iterator(folder))
                     listing += e.path().filename().string() + "\n";
-                ASSERT_TRUE(fs::exists(book)) << listing;
-                if (!xls) {
-                    EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
-                    EXPECT_FALSE(testsupport::dumpWorkbook(book).empty());
-                } else {
-                    std::string out;
-                    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
-                                                       (testsupport::dataDir() / "xl" / "dump_xls.py").string(), book},
-                                                      &out),
-                              0)
-                        << out;
+                ASSERT_TRUE(fs::exists(book)) << book << "\n" << listing;
+            }
+            // The run's books read by one reader run each: openpyxl's checks and dump, or xlrd's.
+            if (!xls) {
+                const std::vector<std::string> verdicts = testsupport::validateWorkbooks(written);
+                const std::vector<std::vector<std::string>> dumps = testsupport::dumpWorkbooks(written);
+                ASSERT_EQ(verdicts.size(), written.size());
+                ASSERT_EQ(dumps.size(), written.size());
+                for (size_t i = 0; i < written.size(); ++i) {
+                    SCOPED_TRACE(written[i]);
+                    EXPECT_EQ(verdicts[i], "ok");
+                    EXPECT_FALSE(dumps[i].empty());
                 }
+            } else {
+                const std::vector<testsupport::ReaderOutput> dumps =
+                    testsupport::runReaderOnEach((testsupport::dataDir() / "xl" / "dump_xls.py").string(), written);
+                ASSERT_EQ(dumps.size(), written.size());
+                for (size_t i = 0; i < written.size(); ++i)
+                    EXPECT_EQ(dumps[i].status, 0) << written[i] << "\n" << dumps[i].out;
             }
             // The data book names the panels, beams or columns of both floors, and its bar rows
             // show the shapes drawn through the main window's view: PNGs that Pillow decodes,

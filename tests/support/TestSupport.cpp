@@ -167,6 +167,34 @@ int runProgram(const std::vector<std::string>& argv, std::string* out, const std
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::vector<ReaderOutput> runReaderOnEach(const std::string& script, const std::vector<std::string>& files)
+{
+    std::vector<ReaderOutput> outputs;
+    if (files.empty())
+        return outputs;
+    std::vector<std::string> argv = {debianPython(), std::string(KVTA_SOURCE_DIR) + "/tests/support/run_each.py", script};
+    argv.insert(argv.end(), files.begin(), files.end());
+    std::string all;
+    const int rc = runProgram(argv, &all);
+    // "file <status> <bytes>\n" and the bytes, a file after another.
+    size_t at = 0;
+    while (outputs.size() < files.size() && at < all.size()) {
+        const size_t end = all.find('\n', at);
+        if (end == std::string::npos || all.compare(at, 5, "file ") != 0)
+            break;
+        int status = 0;
+        size_t bytes = 0;
+        if (std::sscanf(all.c_str() + at, "file %d %zu", &status, &bytes) != 2 || end + 1 + bytes > all.size())
+            break;
+        outputs.push_back({status, all.substr(end + 1, bytes)});
+        at = end + 1 + bytes;
+    }
+    while (outputs.size() < files.size())
+        outputs.push_back({-1, "run_each.py stopped before this file (exit " + std::to_string(rc) + "): " +
+                                   all.substr(at, 2000)});
+    return outputs;
+}
+
 size_t darkPixels(const std::filesystem::path& pgm) { return pixelsDarkerThan(pgm, 128); }
 
 size_t pixelsDarkerThan(const std::filesystem::path& pgm, int level)

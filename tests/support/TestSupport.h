@@ -34,6 +34,16 @@ void writeFileBytes(const std::filesystem::path& file, const std::string& bytes)
 // Runs a program with an argument vector (no shell); returns its exit code, output in *out when given.
 int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr, const std::string& input = {});
 
+// What a reader script printed for one file, and its exit status.
+struct ReaderOutput {
+    int status = -1;
+    std::string out;
+};
+// A reader script (tests/**/*.py with a main(path)) run on each file by one python3
+// (tests/support/run_each.py): for each file, in order, the status and output the script gives
+// run on that file alone. Files the runner did not get to have status -1 and say why.
+std::vector<ReaderOutput> runReaderOnEach(const std::string& script, const std::vector<std::string>& files);
+
 // Pixels darker than mid grey in a binary greyscale picture (PGM "P5", 8 bits); 0 for a file
 // that is not one.
 size_t darkPixels(const std::filesystem::path& pgm);

@@ -40,6 +40,26 @@ std::string validateWorkbook(const std::string& path)
     return out;
 }
 
+std::vector<std::vector<std::string>> dumpWorkbooks(const std::vector<std::string>& paths)
+{
+    std::vector<std::vector<std::string>> dumps;
+    for (const ReaderOutput& run : runReaderOnEach(std::string(KVTA_TEST_DATA_DIR) + "/xl/dump_xlsx.py", paths))
+        dumps.push_back(run.status == 0 ? lines(run.out) : std::vector<std::string>());
+    return dumps;
+}
+
+std::vector<std::string> validateWorkbooks(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> results;
+    for (ReaderOutput& run :
+         runReaderOnEach(std::string(KVTA_SOURCE_DIR) + "/tests/support/check_workbook.py", paths)) {
+        while (!run.out.empty() && run.out.back() == '\n')
+            run.out.pop_back();
+        results.push_back(std::move(run.out));
+    }
+    return results;
+}
+
 bool hasDumpLine(const std::vector<std::string>& all, const std::string& line)
 {
     return std::find(all.begin(), all.end(), line) != all.end();

@@ -79,10 +79,14 @@ def check(path):
     return faults
 
 
-if __name__ == "__main__":
+def main(path):
     try:
-        found = check(sys.argv[1])
+        found = check(path)
     except Exception as e:  # a book no reader opens is the first fault
         found = ["unreadable: %s" % e]
     print("\n".join(found) if found else "ok")
-    sys.exit(1 if found else 0)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
