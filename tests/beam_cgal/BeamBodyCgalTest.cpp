@@ -2,12 +2,6 @@
 // called directly and with ADMesh: closed, outward-facing solids of the volume worked out by hand.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Surface_mesh.h>
-
 #include <array>
 #include <bit>
 #include <cmath>
@@ -17,6 +11,7 @@
 #include <map>
 #include <regex>
 
+#include "CgalOracle.h"
 #include "TestSupport.h"
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
@@ -30,23 +25,21 @@ using namespace zel;
 
 namespace {
 
-namespace PMP = CGAL::Polygon_mesh_processing;
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<K::Point_3>;
+using Mesh = cgaloracle::SurfaceMesh;
 using VORN::Vector3;
 
 // The body's triangles as a CGAL surface mesh: corners within 1e-5 joined, slivers dropped,
 // nothing turned.
 Mesh surfaceOf(const MoveableMesh& m)
 {
-    std::vector<K::Point_3> points;
+    std::vector<cgaloracle::Point> points;
     std::map<std::array<long long, 3>, size_t> known;
     auto point = [&](int k) {
         const Vector3& v = (*m.positions)[size_t(k)];
         const std::array<long long, 3> key{std::llround(v.x * 1e5), std::llround(v.y * 1e5), std::llround(v.z * 1e5)};
         const auto [it, added] = known.emplace(key, points.size());
         if (added)
-            points.emplace_back(v.x, v.y, v.z);
+            points.push_back({v.x, v.y, v.z});
         return it->second;
     };
     std::vector<std::vector<size_t>> faces;
@@ -56,13 +49,11 @@ Mesh surfaceOf(const MoveableMesh& m)
         if (a != b && b != c && c != a)
             faces.push_back({a, b, c});
     }
-    Mesh out;
-    if (!PMP::is_polygon_soup_a_polygon_mesh(faces)) {
+    if (!cgaloracle::isPolygonSoupAPolygonMesh(faces)) {
         ADD_FAILURE() << "the body's triangles do not form a polygon mesh";
-        return out;
+        return Mesh();
     }
-    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
-    return out;
+    return Mesh(points, faces);
 }
 
 // ADMesh's report on the body written as ASCII STL: its volume, and whether it found backwards
@@ -202,11 +193,11 @@ TEST(BeamBodyCgal, GapsAndSeatPocketsAreClosedSolidsOfTheirVolume)
         ASSERT_TRUE(f.beam->bodyMeshWithoutKeys);
         const MoveableMesh& body = *f.beam->bodyMeshWithoutKeys;
         const Mesh sm = surfaceOf(body);
-        ASSERT_FALSE(sm.is_empty());
-        EXPECT_TRUE(CGAL::is_valid_polygon_mesh(sm));
-        ASSERT_TRUE(CGAL::is_closed(sm));
-        EXPECT_TRUE(PMP::is_outward_oriented(sm));
-        EXPECT_NEAR(PMP::volume(sm), c.volume, 1e-5);
+        ASSERT_FALSE(sm.isEmpty());
+        EXPECT_TRUE(sm.isValid());
+        ASSERT_TRUE(sm.isClosed());
+        EXPECT_TRUE(sm.isOutwardOriented());
+        EXPECT_NEAR(sm.volume(), c.volume, 1e-5);
         const AdmeshReport r = admesh(body, dir.path() / "b.stl");
         EXPECT_FALSE(r.backwards);
         EXPECT_NEAR(r.volume, c.volume, 1e-4);

@@ -2,15 +2,11 @@
 // tessellated line split where it crosses the body, pi r^2 times the length of every piece.
 #include <gtest/gtest.h>
 
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
-#include <CGAL/AABB_triangle_primitive.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "CgalOracle.h"
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
@@ -27,14 +23,10 @@ using namespace zel;
 
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Primitive = CGAL::AABB_triangle_primitive<K, std::vector<K::Triangle_3>::const_iterator>;
-using Tree = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
-
 double referenceVolume(Beam2& beam)
 {
     const std::shared_ptr<MoveableMesh>& m = beam.bodyMesh ? beam.bodyMesh : beam.mesh;
-    std::vector<K::Triangle_3> triangles;
+    std::vector<cgaloracle::Triangle> triangles;
     if (m && m->positions && m->triangles) {
         const auto& p = *m->positions;
         const auto& t = *m->triangles;
@@ -42,10 +34,11 @@ double referenceVolume(Beam2& beam)
             const auto& a = p[size_t(t[k])];
             const auto& b = p[size_t(t[k + 1])];
             const auto& c = p[size_t(t[k + 2])];
-            triangles.emplace_back(K::Point_3(a.x, a.y, a.z), K::Point_3(b.x, b.y, b.z), K::Point_3(c.x, c.y, c.z));
+            triangles.push_back({{{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}}});
         }
     }
-    Tree tree(triangles.begin(), triangles.end());
+    const bool noTriangles = triangles.empty();
+    const cgaloracle::TriangleTree tree(std::move(triangles));
     double volume = 0;
     for (RebarBatch* group : beam.barSlots) {
         if (!group)
@@ -56,18 +49,14 @@ double referenceVolume(Beam2& beam)
                 const std::vector<VORN::Vector3> points = line.getTessellatedPoints(6);
                 for (size_t k = 0; k + 1 < points.size(); ++k) {
                     const VORN::Vector3 p0 = points[k] + bar->offset, p1 = points[k + 1] + bar->offset;
-                    const K::Point_3 a(p0.x, p0.y, p0.z), e(p1.x, p1.y, p1.z);
+                    const cgaloracle::Point a{p0.x, p0.y, p0.z}, e{p1.x, p1.y, p1.z};
                     if (a == e)
                         continue;
-                    const K::Segment_3 segment(a, e);
                     std::vector<double> cuts{0.0, 1.0};
-                    const double length = std::sqrt(segment.squared_length());
-                    if (!triangles.empty()) {
-                        std::vector<Tree::Intersection_and_primitive_id<K::Segment_3>::Type> hits;
-                        tree.all_intersections(segment, std::back_inserter(hits));
-                        for (const auto& hit : hits)
-                            if (const K::Point_3* q = boost::get<K::Point_3>(&hit.first))
-                                cuts.push_back(std::sqrt(CGAL::squared_distance(a, *q)) / length);
+                    const double length = cgaloracle::segmentLength(a, e);
+                    if (!noTriangles) {
+                        for (double d : tree.segmentCrossingDistances(a, e))
+                            cuts.push_back(d / length);
                     }
                     std::sort(cuts.begin(), cuts.end());
                     for (size_t j = 0; j + 1 < cuts.size(); ++j)

@@ -3,12 +3,6 @@
 // the recesses deep and gently sloped enough to key the joint.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Surface_mesh.h>
-
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +10,7 @@
 #include <map>
 #include <regex>
 
+#include "CgalOracle.h"
 #include "TestSupport.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
@@ -32,22 +27,20 @@ using namespace zel;
 
 namespace {
 
-namespace PMP = CGAL::Polygon_mesh_processing;
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<K::Point_3>;
+using Mesh = cgaloracle::SurfaceMesh;
 
 // A CGAL surface mesh of the body's triangles as built: corners within 1e-5 joined, slivers
 // dropped, nothing turned.
 Mesh surfaceOf(const MoveableMesh& m)
 {
-    std::vector<K::Point_3> points;
+    std::vector<cgaloracle::Point> points;
     std::map<std::array<long long, 3>, size_t> known;
     auto point = [&](int k) {
         const VORN::Vector3& v = (*m.positions)[size_t(k)];
         const std::array<long long, 3> key{std::llround(v.x * 1e5), std::llround(v.y * 1e5), std::llround(v.z * 1e5)};
         const auto [it, added] = known.emplace(key, points.size());
         if (added)
-            points.emplace_back(v.x, v.y, v.z);
+            points.push_back({v.x, v.y, v.z});
         return it->second;
     };
     std::vector<std::vector<size_t>> faces;
@@ -57,13 +50,11 @@ Mesh surfaceOf(const MoveableMesh& m)
         if (a != b && b != c && c != a)
             faces.push_back({a, b, c});
     }
-    Mesh out;
-    if (!PMP::is_polygon_soup_a_polygon_mesh(faces)) {
+    if (!cgaloracle::isPolygonSoupAPolygonMesh(faces)) {
         ADD_FAILURE() << "the body's triangles do not form a polygon mesh";
-        return out;
+        return Mesh();
     }
-    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
-    return out;
+    return Mesh(points, faces);
 }
 
 double admeshVolume(const MoveableMesh& mesh, const std::filesystem::path& file)
@@ -157,11 +148,11 @@ TEST(ColumnBodyCgal, ClosedOutwardSolidsOfTheExpectedVolume)
         auto column = site.column(c.sx, c.sy, c.circular, c.type);
         ASSERT_TRUE(column->mesh);
         const Mesh sm = surfaceOf(*column->mesh);
-        ASSERT_FALSE(sm.is_empty());
-        EXPECT_TRUE(CGAL::is_valid_polygon_mesh(sm));
-        ASSERT_TRUE(CGAL::is_closed(sm));
-        EXPECT_TRUE(PMP::is_outward_oriented(sm));
-        const double volume = PMP::volume(sm);
+        ASSERT_FALSE(sm.isEmpty());
+        EXPECT_TRUE(sm.isValid());
+        ASSERT_TRUE(sm.isClosed());
+        EXPECT_TRUE(sm.isOutwardOriented());
+        const double volume = sm.volume();
         if (c.volume > 0) {
             EXPECT_NEAR(volume, c.volume, 1e-5);
         }

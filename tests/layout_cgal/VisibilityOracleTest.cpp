@@ -3,16 +3,12 @@
 // piece may meet no face, a removed one must meet one. Samples near another outline are skipped.
 #include <gtest/gtest.h>
 
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
-#include <CGAL/AABB_triangle_primitive.h>
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-
 #include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "CgalOracle.h"
 #include "layout/MeshEdgeHiding.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Quaternion.h"
@@ -25,10 +21,7 @@ using VORN::Quaternion;
 using VORN::Vector2;
 using VORN::Vector3;
 
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Triangle = Kernel::Triangle_3;
-using Primitive = CGAL::AABB_triangle_primitive<Kernel, std::vector<Triangle>::const_iterator>;
-using Tree = CGAL::AABB_tree<CGAL::AABB_traits<Kernel, Primitive>>;
+using Triangle = cgaloracle::Triangle;
 
 struct Mesh {
     VORN::FastArray<Vector3> points;
@@ -176,18 +169,16 @@ void referee(const Mesh& mesh, const Matrix4& view, int& keptChecked, int& remov
                 outlines.push_back({points[size_t(loop[i])], points[size_t(loop[(i + 1) % loop.size()])]});
         const auto P = [&](int i) {
             const Vector3& p = points[size_t(i)];
-            return Kernel::Point_3(p.x, p.y, p.z);
+            return cgaloracle::Point{p.x, p.y, p.z};
         };
         // The model-space triangulation (holes cut out) holds in view space too.
         const auto& t = polygon.triangles;
         for (size_t i = 0; i + 2 < t.size(); i += 3)
-            triangles.emplace_back(P(t[i]), P(t[i + 1]), P(t[i + 2]));
+            triangles.push_back({P(t[i]), P(t[i + 1]), P(t[i + 2])});
     }
-    Tree tree(triangles.cbegin(), triangles.cend());
-    tree.build();
+    const cgaloracle::TriangleTree tree(std::move(triangles));
     const auto seenFromViewer = [&](const Vector3& s) {
-        const Kernel::Ray_3 ray(Kernel::Point_3(s.x, s.y, s.z + 2e-4), Kernel::Direction_3(0, 0, 1));
-        return !tree.do_intersect(ray);
+        return !tree.rayHits({s.x, s.y, s.z + 2e-4}, {0, 0, 1});
     };
     const auto nearAnotherOutline = [&](const Vector3& s, const Vector3& a, const Vector3& b) {
         for (const auto& [f, g] : outlines) {

@@ -2,18 +2,12 @@
 // polygon mesh whose volume is the product of the three sides after the minimum sizes.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
-#include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Surface_mesh.h>
-
 #include <array>
 #include <cmath>
 #include <map>
 #include <vector>
 
+#include "CgalOracle.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectFactory.h"
 #include "reverse/VirtualRevModel.h"
@@ -22,21 +16,19 @@ using namespace zel;
 
 namespace {
 
-namespace PMP = CGAL::Polygon_mesh_processing;
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<K::Point_3>;
+using Mesh = cgaloracle::SurfaceMesh;
 
 // The mesh's triangles with corners within 1e-5 joined and slivers dropped, oriented.
 bool surfaceOf(const MoveableMesh& m, Mesh& out)
 {
-    std::vector<K::Point_3> points;
+    std::vector<cgaloracle::Point> points;
     std::map<std::array<long long, 3>, size_t> known;
     auto point = [&](int k) {
         const VORN::Vector3& v = (*m.positions)[size_t(k)];
         const std::array<long long, 3> key{std::llround(v.x * 1e5), std::llround(v.y * 1e5), std::llround(v.z * 1e5)};
         const auto [it, added] = known.emplace(key, points.size());
         if (added)
-            points.emplace_back(v.x, v.y, v.z);
+            points.push_back({v.x, v.y, v.z});
         return it->second;
     };
     std::vector<std::vector<size_t>> faces;
@@ -49,9 +41,9 @@ bool surfaceOf(const MoveableMesh& m, Mesh& out)
     // The sweep writes both caps in the profile's own turning sense (the display draws both
     // sides); the soup is oriented before it is joined, which fails for a soup that cannot form
     // a manifold surface.
-    if (!PMP::orient_polygon_soup(points, faces) || !PMP::is_polygon_soup_a_polygon_mesh(faces))
+    if (!cgaloracle::orientPolygonSoup(points, faces) || !cgaloracle::isPolygonSoupAPolygonMesh(faces))
         return false;
-    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
+    out = Mesh(points, faces);
     return true;
 }
 
@@ -85,8 +77,8 @@ TEST(RevModelSolidCgalTest, SolidsAreClosedWithTheVolumeOfTheirSides)
         ASSERT_TRUE(m->mesh);
         Mesh surface;
         ASSERT_TRUE(surfaceOf(*m->mesh, surface));
-        EXPECT_TRUE(CGAL::is_closed(surface));
-        EXPECT_NEAR(std::fabs(PMP::volume(surface)), c.volume, 1e-5 + 1e-4 * c.volume);
+        EXPECT_TRUE(surface.isClosed());
+        EXPECT_NEAR(std::fabs(surface.volume()), c.volume, 1e-5 + 1e-4 * c.volume);
         EXPECT_NEAR(m->volume, c.volume, 1e-5 + 1e-4 * c.volume);
     }
 }

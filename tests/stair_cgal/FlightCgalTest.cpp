@@ -2,16 +2,6 @@
 // solids of the volume the flight reports.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/AABB_face_graph_triangle_primitive.h>
-#include <CGAL/AABB_traits.h>
-#include <CGAL/AABB_tree.h>
-#include <CGAL/Side_of_triangle_mesh.h>
-#include <CGAL/Surface_mesh.h>
-
 #include <cmath>
 #include <string>
 #include <array>
@@ -19,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "CgalOracle.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "rebar/RebarBatch.h"
@@ -31,9 +22,7 @@ using VORN::Vector3;
 
 namespace {
 
-namespace PMP = CGAL::Polygon_mesh_processing;
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<K::Point_3>;
+using Mesh = cgaloracle::SurfaceMesh;
 
 std::shared_ptr<Stair> makeStair(bool flip = false)
 {
@@ -49,14 +38,14 @@ std::shared_ptr<Stair> makeStair(bool flip = false)
 // equal corners dropped, nothing turned.
 Mesh surfaceOf(const MoveableMesh& m)
 {
-    std::vector<K::Point_3> points;
+    std::vector<cgaloracle::Point> points;
     std::map<std::array<long long, 3>, size_t> known;
     auto point = [&](int k) {
         const Vector3& v = (*m.positions)[size_t(k)];
         const std::array<long long, 3> key{std::llround(v.x * 1e5), std::llround(v.y * 1e5), std::llround(v.z * 1e5)};
         const auto [it, added] = known.emplace(key, points.size());
         if (added)
-            points.emplace_back(v.x, v.y, v.z);
+            points.push_back({v.x, v.y, v.z});
         return it->second;
     };
     std::vector<std::vector<size_t>> faces;
@@ -66,13 +55,11 @@ Mesh surfaceOf(const MoveableMesh& m)
         if (a != b && b != c && c != a)
             faces.push_back({a, b, c});
     }
-    Mesh out;
-    if (!PMP::is_polygon_soup_a_polygon_mesh(faces)) {
+    if (!cgaloracle::isPolygonSoupAPolygonMesh(faces)) {
         ADD_FAILURE() << "the flight's triangles do not form a polygon mesh";
-        return out;
+        return Mesh();
     }
-    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
-    return out;
+    return Mesh(points, faces);
 }
 
 }  // namespace
@@ -132,11 +119,11 @@ TEST(FlightCgal, PlainSkewedAndFlippedFlightsAreClosedOutwardSolids)
             if (!holed)
                 bare = f->buildFlightMesh(true, false, false, nullptr, nullptr, nullptr, true);
             const Mesh sm = surfaceOf(holed ? *f->meshData : *bare);
-            ASSERT_FALSE(sm.is_empty());
-            EXPECT_TRUE(CGAL::is_valid_polygon_mesh(sm));
-            ASSERT_TRUE(CGAL::is_closed(sm));
-            EXPECT_TRUE(PMP::is_outward_oriented(sm));
-            const double bodyVolume = PMP::volume(sm);
+            ASSERT_FALSE(sm.isEmpty());
+            EXPECT_TRUE(sm.isValid());
+            ASSERT_TRUE(sm.isClosed());
+            EXPECT_TRUE(sm.isOutwardOriented());
+            const double bodyVolume = sm.volume();
             EXPECT_GT(bodyVolume, 0);
             if (holed) {
                 EXPECT_LT(bodyVolume, f->concreteVolume);
@@ -156,8 +143,6 @@ TEST(FlightCgal, PlainSkewedAndFlippedFlightsAreClosedOutwardSolids)
 
 TEST(FlightCgal, BarsLieInsideTheConcreteAtCover)
 {
-    using Primitive = CGAL::AABB_face_graph_triangle_primitive<Mesh>;
-    using Tree = CGAL::AABB_tree<CGAL::AABB_traits<K, Primitive>>;
     for (bool flip : {false, true}) {
         SCOPED_TRACE(flip ? "flipped" : "plain");
         auto stair = makeStair(flip);
@@ -170,10 +155,8 @@ TEST(FlightCgal, BarsLieInsideTheConcreteAtCover)
         const float cover = stair->getSetting().coverThickness;
         const auto solid = f->buildFlightMesh(true, false, false, nullptr, nullptr, nullptr, false);
         const Mesh sm = surfaceOf(*solid);
-        ASSERT_TRUE(CGAL::is_closed(sm));
-        Tree tree(faces(sm).first, faces(sm).second, sm);
-        tree.accelerate_distance_queries();
-        const CGAL::Side_of_triangle_mesh<Mesh, K> side(sm);
+        ASSERT_TRUE(sm.isClosed());
+        const cgaloracle::SolidQueries concrete(sm);
         int checked = 0;
         std::array<double, subStairStair::kGroupCount> least;
         least.fill(1e9);
@@ -194,13 +177,13 @@ TEST(FlightCgal, BarsLieInsideTheConcreteAtCover)
                         const int n = std::max(1, int(std::ceil((b - a).length() / 0.02f)));
                         for (int j = 0; j <= n; ++j) {
                             const Vector3 q = a + (b - a) * (float(j) / float(n));
-                            const K::Point_3 p(q.x, q.y, q.z);
+                            const cgaloracle::Point p{q.x, q.y, q.z};
                             ++checked;
-                            ASSERT_EQ(side(p), CGAL::ON_BOUNDED_SIDE)
+                            ASSERT_EQ(concrete.side(p), cgaloracle::Side::Bounded)
                                 << subStairStair::kGroupTags[size_t(slot)] << " bar at " << q.x << ' ' << q.y << ' ' << q.z;
                             // The bar's surface keeps at least most of the cover to the concrete's.
                             // Bars are laid with their axes at the cover from the faces.
-                            const double clear = std::sqrt(tree.squared_distance(p));
+                            const double clear = std::sqrt(concrete.squaredDistance(p));
                             if (clear < least[size_t(slot)]) {
                                 least[size_t(slot)] = clear;
                                 where[size_t(slot)] = std::string(subStairStair::kGroupTags[size_t(slot)]) + " bar at " +

@@ -4,13 +4,11 @@
 // 1 in 6, and the bar keeps its ends along x.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
-#include <CGAL/squared_distance_3.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "CgalOracle.h"
 #include "geometry/SingleLine.h"
 #include "wallpart/BarCranking.h"
 
@@ -18,11 +16,9 @@ using namespace zel;
 
 namespace {
 
-using CrankKernel = CGAL::Exact_predicates_exact_constructions_kernel;
-
-CrankKernel::Point_3 crankPoint(const VORN::Vector3& p)
+cgaloracle::Point crankPoint(const VORN::Vector3& p)
 {
-    return CrankKernel::Point_3(p.x, p.y, p.z);
+    return {p.x, p.y, p.z};
 }
 
 struct CrankCase {
@@ -74,10 +70,10 @@ TEST(BarCrankingPath, ClearsEveryCrossingBarAlongThePathAtOneInSix)
             EXPECT_GT(b.x, a.x) << "piece " << i;
             EXPECT_LE(6 * std::fabs(double(b.z) - a.z), double(b.x) - a.x + 1e-6)
                 << "piece " << i << " from (" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z << ")";
-            const CrankKernel::Segment_3 piece(crankPoint(a), crankPoint(b));
+            const cgaloracle::Segment piece{crankPoint(a), crankPoint(b)};
             for (const CrossingSegment& s : c.crossing) {
-                const double d = std::sqrt(CGAL::to_double(CGAL::squared_distance(
-                    piece, CrankKernel::Segment_3(crankPoint(s.upper), crankPoint(s.lower)))));
+                const double d =
+                        cgaloracle::exactSegmentDistance(piece, cgaloracle::Segment{crankPoint(s.upper), crankPoint(s.lower)});
                 EXPECT_GE(d, double(s.radius + r) - 1e-5)
                     << "piece " << i << " (" << a.x << ", " << a.z << ") - (" << b.x << ", " << b.z
                     << ") and the bar at (" << s.lower.x << ", " << s.lower.z << ")";

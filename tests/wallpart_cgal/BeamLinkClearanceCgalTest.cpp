@@ -5,12 +5,10 @@
 // runs across the thickness steeper than 1 in 6.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
-#include <CGAL/squared_distance_3.h>
-
 #include <cmath>
 
 #include "../wallpart/SyntheticBeamParts.h"
+#include "CgalOracle.h"
 #include "../wallpart/SyntheticWalls.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
@@ -25,10 +23,8 @@ using namespace zel;
 
 namespace {
 
-using K = CGAL::Exact_predicates_exact_constructions_kernel;
-
 struct LinkPiece {
-    K::Segment_3 segment;
+    cgaloracle::Segment segment;
     float radius;
     const char* name = "";
 };
@@ -46,7 +42,7 @@ void piecesOf(const RebarBatch* group, const VORN::Vector3& shift, std::vector<L
                 const VORN::Vector3 b = line.vertices[i + 1].position() + bar->offset + shift;
                 if ((a - b).length() < 1e-6f)
                     continue;
-                out.push_back({K::Segment_3(K::Point_3(a.x, a.y, a.z), K::Point_3(b.x, b.y, b.z)), bar->radius, name});
+                out.push_back({cgaloracle::Segment{{a.x, a.y, a.z}, {b.x, b.y, b.z}}, bar->radius, name});
             }
     }
 }
@@ -92,8 +88,8 @@ TEST(BeamLinkClearance, CrankedBarsClearTheBodyBars)
                         piecesOf(link->conBars, VORN::Vector3::ZERO, across, "link sill");
                     }
             for (const LinkPiece& a : across) {
-                const double dx = std::fabs(CGAL::to_double(a.segment.target().x() - a.segment.source().x()));
-                const double dz = std::fabs(CGAL::to_double(a.segment.target().z() - a.segment.source().z()));
+                const double dx = std::fabs(a.segment.target[0] - a.segment.source[0]);
+                const double dz = std::fabs(a.segment.target[2] - a.segment.source[2]);
                 if (dx > 1e-6) {
                     EXPECT_LE(6 * dz, dx + 1e-5)
                         << "type " << type << " " << layout << ": " << a.name << " " << a.segment;
@@ -102,7 +98,7 @@ TEST(BeamLinkClearance, CrankedBarsClearTheBodyBars)
             for (const LinkPiece& a : across)
                 for (const LinkPiece& u : upright) {
                     const double need = double(a.radius + u.radius) - 1e-4;
-                    const double d = std::sqrt(CGAL::to_double(CGAL::squared_distance(a.segment, u.segment)));
+                    const double d = cgaloracle::exactSegmentDistance(a.segment, u.segment);
                     EXPECT_GE(d, need) << "type " << type << " " << layout << ": " << a.name << " / " << u.name << " " << a.segment << " | " << u.segment;
                 }
         }

@@ -3,17 +3,12 @@
 // bay-window bulge, less the key-hole and built-in pockets (filled in by hand here).
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
-#include <CGAL/Surface_mesh.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "CgalOracle.h"
 #include "TestSupport.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
@@ -28,25 +23,21 @@ using VORN::Vector3;
 
 namespace {
 
-namespace PMP = CGAL::Polygon_mesh_processing;
-using InexactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<InexactKernel::Point_3>;
+using Mesh = cgaloracle::SurfaceMesh;
 
 Mesh cgalMesh(const MoveableMesh& m)
 {
-    std::vector<InexactKernel::Point_3> points;
+    std::vector<cgaloracle::Point> points;
     for (size_t i = 0; i < m.positions->size(); ++i) {
         const Vector3& v = (*m.positions)[i];
-        points.emplace_back(v.x, v.y, v.z);
+        points.push_back({v.x, v.y, v.z});
     }
     std::vector<std::vector<size_t>> faces;
     const auto& t = *m.triangles;
     for (size_t k = 0; k + 2 < t.size(); k += 3)
         faces.push_back({size_t(t[k]), size_t(t[k + 1]), size_t(t[k + 2])});
-    Mesh out;
-    PMP::repair_polygon_soup(points, faces);
-    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
-    return out;
+    cgaloracle::repairPolygonSoup(points, faces);
+    return Mesh(points, faces);
 }
 
 struct StlCheck {
@@ -306,8 +297,8 @@ TEST(MergedBodyCgal, ClosedBodiesWithTheVolumeByHand)
         EXPECT_EQ(r.backwards, 0);
         EXPECT_NEAR(r.volume, expected, 1e-4);
         Mesh cg = cgalMesh(mesh);
-        EXPECT_TRUE(CGAL::is_closed(cg));
-        EXPECT_NEAR(CGAL::to_double(PMP::volume(cg)), expected, 1e-5);
+        EXPECT_TRUE(cg.isClosed());
+        EXPECT_NEAR(cg.volume(), expected, 1e-5);
         if (c.pockets) {
             EXPECT_GT(mesh.polygons->size(), merged.polygonsBeforeCuts.size());
         } else {
@@ -413,7 +404,7 @@ TEST(MergedBodyCgal, FacingJointIsClosed)
         EXPECT_EQ(r.backwards, 0);
         EXPECT_NEAR(r.volume, expected, 1e-5);
         Mesh cg = cgalMesh(mesh);
-        EXPECT_TRUE(CGAL::is_closed(cg));
+        EXPECT_TRUE(cg.isClosed());
 
         facing->setSize(Vector3::ZERO);
         facing->updateRenderData();

@@ -4,12 +4,10 @@
 // their radii apart, the loops cranked around a coupling beam's bars included.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_exact_constructions_kernel.h>
-#include <CGAL/squared_distance_3.h>
-
 #include <cmath>
 
 #include "../wallpart/SyntheticWalls.h"
+#include "CgalOracle.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 #include "rebar/RebarBatch.h"
@@ -22,11 +20,9 @@ using namespace zel;
 
 namespace {
 
-using K = CGAL::Exact_predicates_exact_constructions_kernel;
-
 struct BarPiece {
     const subwall_base* part;
-    K::Segment_3 segment;
+    cgaloracle::Segment segment;
     float radius;
     std::string name;
 };
@@ -55,7 +51,7 @@ std::vector<BarPiece> verticalPieces(const Wall_prefab3D& wall)
                             const VORN::Vector3 b = line.vertices[i + 1].position() + bar->offset + part->getPosition();
                             if ((a - b).length() < 1e-6f)
                                 continue;
-                            out.push_back({part, K::Segment_3(K::Point_3(a.x, a.y, a.z), K::Point_3(b.x, b.y, b.z)),
+                            out.push_back({part, cgaloracle::Segment{{a.x, a.y, a.z}, {b.x, b.y, b.z}},
                                            bar->radius, name});
                         }
                 }
@@ -86,7 +82,7 @@ TEST(WallBarClearance, BarsOfDifferentPartsKeepClear)
                         if (pieces[i].part == pieces[j].part)
                             continue;
                         const double need = double(pieces[i].radius + pieces[j].radius) - 1e-4;
-                        const double d2 = CGAL::to_double(CGAL::squared_distance(pieces[i].segment, pieces[j].segment));
+                        const double d2 = cgaloracle::exactSquaredSegmentDistance(pieces[i].segment, pieces[j].segment);
                         EXPECT_GE(std::sqrt(d2), need)
                             << "type " << type << " " << layout << (top ? " top" : "") << ": " << pieces[i].name
                             << " / " << pieces[j].name;
@@ -127,7 +123,7 @@ TEST(WallBarClearance, CrankedLoopsClearTheBeamBars)
     for (const auto& bar : bottom->copyRebarList(false)) {
         const VORN::Vector3 a = bar->offset + beam->getPosition();
         const VORN::Vector3 b = a + VORN::Vector3(1.0f, 0, 0);
-        beamPieces.push_back({beam.get(), K::Segment_3(K::Point_3(a.x, a.y, a.z), K::Point_3(b.x, b.y, b.z)),
+        beamPieces.push_back({beam.get(), cgaloracle::Segment{{a.x, a.y, a.z}, {b.x, b.y, b.z}},
                               bar->radius, "bo"});
     }
     bool cranked = false;
@@ -137,9 +133,9 @@ TEST(WallBarClearance, CrankedLoopsClearTheBeamBars)
             for (size_t i = 0; i + 1 < line.vertices.size(); ++i) {
                 const VORN::Vector3 a = line.vertices[i].position() + bar->offset + m->getPosition();
                 const VORN::Vector3 b = line.vertices[i + 1].position() + bar->offset + m->getPosition();
-                const K::Segment_3 s(K::Point_3(a.x, a.y, a.z), K::Point_3(b.x, b.y, b.z));
+                const cgaloracle::Segment s{{a.x, a.y, a.z}, {b.x, b.y, b.z}};
                 for (const BarPiece& p : beamPieces) {
-                    const double d = std::sqrt(CGAL::to_double(CGAL::squared_distance(s, p.segment)));
+                    const double d = cgaloracle::exactSegmentDistance(s, p.segment);
                     EXPECT_GE(d, double(bar->radius + p.radius) - 1e-4);
                 }
             }

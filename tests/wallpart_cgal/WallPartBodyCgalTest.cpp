@@ -3,19 +3,13 @@
 // admesh and CGAL read them back, and the volume is the one computed by hand.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
-#include <CGAL/Surface_mesh.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "../wallpart/WallPartFixture.h"
+#include "CgalOracle.h"
 #include "TestSupport.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
@@ -26,45 +20,41 @@ using namespace zel;
 
 namespace {
 
-namespace PMP = CGAL::Polygon_mesh_processing;
-using InexactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<InexactKernel::Point_3>;
+using Mesh = cgaloracle::SurfaceMesh;
 
 // The mesh's corners and triangles as a polygon soup, repaired (duplicate corners merged).
-void cgalSoup(const MoveableMesh& m, std::vector<InexactKernel::Point_3>& points,
+void cgalSoup(const MoveableMesh& m, std::vector<cgaloracle::Point>& points,
               std::vector<std::vector<size_t>>& faces)
 {
     for (size_t i = 0; i < m.positions->size(); ++i) {
         const VORN::Vector3& v = (*m.positions)[i];
-        points.emplace_back(v.x, v.y, v.z);
+        points.push_back({v.x, v.y, v.z});
     }
     const auto& t = *m.triangles;
     for (size_t k = 0; k + 2 < t.size(); k += 3)
         faces.push_back({size_t(t[k]), size_t(t[k + 1]), size_t(t[k + 2])});
-    PMP::repair_polygon_soup(points, faces);
+    cgaloracle::repairPolygonSoup(points, faces);
 }
 
 // The mesh's triangles as a CGAL mesh; false (out left empty) when they do not form one, as
 // when some triangles are turned against their neighbours.
 bool orientedCgalMesh(const MoveableMesh& m, Mesh& out)
 {
-    std::vector<InexactKernel::Point_3> points;
+    std::vector<cgaloracle::Point> points;
     std::vector<std::vector<size_t>> faces;
     cgalSoup(m, points, faces);
-    if (!PMP::is_polygon_soup_a_polygon_mesh(faces))
+    if (!cgaloracle::isPolygonSoupAPolygonMesh(faces))
         return false;
-    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
+    out = Mesh(points, faces);
     return true;
 }
 
 Mesh toCgal(const MoveableMesh& m)
 {
-    std::vector<InexactKernel::Point_3> points;
+    std::vector<cgaloracle::Point> points;
     std::vector<std::vector<size_t>> faces;
     cgalSoup(m, points, faces);
-    Mesh out;
-    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
-    return out;
+    return Mesh(points, faces);
 }
 
 struct AdmeshReport {
@@ -181,8 +171,8 @@ TEST(WallPartBodyCgal, BodiesAreClosedWithTheVolumeByHand)
                         EXPECT_EQ(r.backwards, 0) << name;
                         EXPECT_EQ(r.openEdges, 0) << name;
                         Mesh cg = toCgal(mesh);
-                        EXPECT_TRUE(CGAL::is_closed(cg)) << name;
-                        EXPECT_NEAR(std::fabs(CGAL::to_double(PMP::volume(cg))), expected, 1e-5) << name;
+                        EXPECT_TRUE(cg.isClosed()) << name;
+                        EXPECT_NEAR(std::fabs(cg.volume()), expected, 1e-5) << name;
                     }
                 }
     std::filesystem::remove_all(dir);
@@ -261,8 +251,8 @@ TEST(WallPartBodyCgal, FinishedBodiesFaceOutwardsWhateverCornerTheLoopStartsAt)
                 EXPECT_NEAR(partBodyVolume(body), expected, 1e-5) << name;
                 Mesh cg;
                 ASSERT_TRUE(orientedCgalMesh(body, cg)) << name << ": triangles turned against their neighbours";
-                ASSERT_TRUE(CGAL::is_closed(cg)) << name;
-                EXPECT_TRUE(PMP::is_outward_oriented(cg)) << name;
-                EXPECT_NEAR(CGAL::to_double(PMP::volume(cg)), expected, 1e-5) << name;
+                ASSERT_TRUE(cg.isClosed()) << name;
+                EXPECT_TRUE(cg.isOutwardOriented()) << name;
+                EXPECT_NEAR(cg.volume(), expected, 1e-5) << name;
             }
 }
