@@ -8,15 +8,30 @@
 #
 # Like gtest_discover_tests(... DISCOVERY_MODE PRE_TEST), the tests are listed when CTest starts,
 # again whenever the executable is newer than the list. A suite of more than GROUP_MAX tests
-# (default 8) is split into runs of at most that many, so that a long suite still spreads over
-# the cores. The tests of an ISOLATED_SUITES suite keep a process each: they need a fresh one
-# (their results depend on counters earlier tests of the process moved).
+# (default KVTA_TEST_GROUP_MAX) is split into runs of at most that many, so that a long suite
+# still spreads over the cores. The tests of an ISOLATED_SUITES suite keep a process each: they
+# need a fresh one (their results depend on counters earlier tests of the process moved).
 set(KVTA_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TestGroupsAdd.cmake")
+
+# How many tests of a suite share a process: 8 on 12 cores or more, more on fewer (96 / cores),
+# where a split buys no spread: on 2 cores the ~1,300 CPU-s of the unit stage keep both busy
+# without it (the longest suite runs about 35 s), and each further process of a window suite
+# starts its GUI system again (the fonts, about 1.4 CPU-s) besides the process itself.
+cmake_host_system_information(RESULT _kvta_cores QUERY NUMBER_OF_LOGICAL_CORES)
+if(NOT _kvta_cores GREATER 0)
+  set(_kvta_cores 1)
+endif()
+math(EXPR _kvta_group_max "96 / ${_kvta_cores}")
+if(_kvta_group_max LESS 8)
+  set(_kvta_group_max 8)
+endif()
+set(KVTA_TEST_GROUP_MAX ${_kvta_group_max} CACHE STRING
+    "Tests of a suite run in one process at most (default: 96 / cores, at least 8)")
 
 function(kvta_add_test_groups target)
   cmake_parse_arguments(PARSE_ARGV 1 _arg "" "GROUP_MAX" "ISOLATED_SUITES;PROPERTIES")
   if(NOT _arg_GROUP_MAX)
-    set(_arg_GROUP_MAX 8)
+    set(_arg_GROUP_MAX ${KVTA_TEST_GROUP_MAX})
   endif()
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups")
   set(_tests_file "${_base}_tests.cmake")
