@@ -17,7 +17,13 @@ set(KVTA_TEST_GROUPS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/TestGroupsAdd.cmake")
 # where a split buys no spread: on 2 cores the ~1,300 CPU-s of the unit stage keep both busy
 # without it (the longest suite runs about 35 s), and each further process of a window suite
 # starts its GUI system again (the fonts, about 1.4 CPU-s) besides the process itself.
-cmake_host_system_information(RESULT _kvta_cores QUERY NUMBER_OF_LOGICAL_CORES)
+# The cores this configure may use (nproc follows taskset and the CPU set a container grants),
+# else every core the machine has.
+execute_process(COMMAND nproc OUTPUT_VARIABLE _kvta_cores OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE _kvta_nproc_failed ERROR_QUIET)
+if(_kvta_nproc_failed OR NOT _kvta_cores MATCHES "^[0-9]+$")
+  cmake_host_system_information(RESULT _kvta_cores QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
 if(NOT _kvta_cores GREATER 0)
   set(_kvta_cores 1)
 endif()

@@ -179,20 +179,16 @@ std::string validateWorkbook(const std::string& path)
 std::vector<std::vector<std::string>> dumpWorkbooks(const std::vector<std::string>& paths)
 {
     std::vector<std::vector<std::string>> dumps;
-    for (const ReaderOutput& run : runReaderOnEach(std::string(KVTA_TEST_DATA_DIR) + "/xl/dump_xlsx.py", paths))
-        dumps.push_back(run.status == 0 ? lines(run.out) : std::vector<std::string>());
+    for (const std::string& path : paths)
+        dumps.push_back(dumpWorkbook(path));
     return dumps;
 }
 
 std::vector<std::string> validateWorkbooks(const std::vector<std::string>& paths)
 {
     std::vector<std::string> results;
-    for (ReaderOutput& run :
-         runReaderOnEach(std::string(KVTA_SOURCE_DIR) + "/tests/support/check_workbook.py", paths)) {
-        while (!run.out.empty() && run.out.back() == '\n')
-            run.out.pop_back();
-        results.push_back(std::move(run.out));
-    }
+    for (const std::string& path : paths)
+        results.push_back(validateWorkbook(path));
     return results;
 }
 

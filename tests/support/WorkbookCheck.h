@@ -12,11 +12,11 @@ namespace testsupport {
 
 // One fact per line as tests/data/xl/dump_xlsx.py prints them; empty when the dump failed.
 std::vector<std::string> dumpWorkbook(const std::string& path);
-// The dumps of several workbooks by one reader run, in order.
+// The dumps of several workbooks, in order (one reader serves every read-back of the process).
 std::vector<std::vector<std::string>> dumpWorkbooks(const std::vector<std::string>& paths);
 // "ok", or the faults found (one per line).
 std::string validateWorkbook(const std::string& path);
-// validateWorkbook of each book, by one reader run, in order.
+// validateWorkbook of each book, in order.
 std::vector<std::string> validateWorkbooks(const std::vector<std::string>& paths);
 bool hasDumpLine(const std::vector<std::string>& lines, const std::string& line);
 std::string joinedLines(const std::vector<std::string>& lines);
