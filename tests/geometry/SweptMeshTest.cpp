@@ -252,7 +252,7 @@ TEST(SweptMesh, PolygonsFinishedSegmentBySegmentMatchOnePassAfterAllSides)
 {
     // Random sections (3 to 40 corners, some with a hole) changing at random path vertices,
     // along zigzags, straight runs with repeated points (coincident rings give step polygons)
-    // and closed paths, with either cap: the same mesh to the bit both ways.
+    // and closed paths, with either cap: the same mesh to the bit every way.
     std::mt19937 rng(63);
     std::uniform_real_distribution<float> unit(0, 1);
     for (int round = 0; round < 80; ++round) {
@@ -274,10 +274,13 @@ TEST(SweptMesh, PolygonsFinishedSegmentBySegmentMatchOnePassAfterAllSides)
         map[0] = &sections[0];
         for (int s = 1; s < count; ++s) map[1 + int(rng() % size_t(n))] = &sections[size_t(s)];
         const int caps = int(rng() % 4);
-        MoveableMesh segmentwise, afterAll;
+        MoveableMesh segmentwise, afterAll, throughMatch;
         sweepPathLine(segmentwise, map, line, caps, 12);
         sweepPathLine(afterAll, map, line, caps, 12, true);
+        // Equal loops joined through matchLoopPoints' identity map (the first form).
+        sweepPathLine(throughMatch, map, line, caps, 12, false, true);
         expectSameMesh(segmentwise, afterAll, "round " + std::to_string(round));
+        expectSameMesh(segmentwise, throughMatch, "round " + std::to_string(round) + ", through the match");
         EXPECT_FALSE(segmentwise.polygons->empty());
     }
 }
