@@ -301,9 +301,10 @@ TEST(SweptMesh, MergeOfTheWholeListMatchesTheMergeAfterAKeptPolygon)
             m.addLine(line);
             return m;
         }(), 3, false, 12);
-        MoveableMesh whole, behind;
+        MoveableMesh whole, behind, lists;
         whole.positions->append(swept->positions->begin(), swept->positions->end());
         behind.positions->append(swept->positions->begin(), swept->positions->end());
+        lists.positions->append(swept->positions->begin(), swept->positions->end());
         // Split the swept polygons into triangles so that the merge has work in every group.
         for (const PolygonData& p : *swept->polygons) {
             const FastArray<int>& t = p.triangles;
@@ -317,8 +318,12 @@ TEST(SweptMesh, MergeOfTheWholeListMatchesTheMergeAfterAKeptPolygon)
         kept.loops.push_back(FastArray<int>{0, 1, 2});
         behind.polygons->push_back(kept);
         for (const PolygonData& p : *whole.polygons) behind.polygons->push_back(p);
+        for (const PolygonData& p : *whole.polygons) lists.polygons->push_back(p);
         const size_t triangles = whole.polygons->size();
         whole.mergeCoplanarPolygons(0, uint32_t(-1));
+        // Grouped through a list per group (the first form): the same polygons to the bit.
+        lists.mergeCoplanarPolygons(0, uint32_t(-1), true);
+        expectSameMesh(whole, lists, "round " + std::to_string(round) + ", member lists");
         behind.mergeCoplanarPolygons(1, uint32_t(-1));
         MoveableMesh tail;
         tail.positions->append(behind.positions->begin(), behind.positions->end());
