@@ -50,8 +50,10 @@ bool coplanar(const Vector3& np, float dp, const Vector3& nq, float dq, float c)
 
 }  // namespace
 
-std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<Vector3>& positions, size_t first,
-                                 float c)
+namespace {
+
+// The planes of the polygons from `first` on (normals and triangles made first where missing).
+std::vector<PlaneRecord> planeRecords(FastArray<PolygonData>& polys, const FastArray<Vector3>& positions, size_t first)
 {
     std::vector<PlaneRecord> records;
     records.reserve(polys.size() > first ? polys.size() - first : 0);
@@ -67,13 +69,25 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
         if (std::isfinite(record.d)) cellOf(record.d, record.cell, record.neighbour);
         records.push_back(record);
     }
+    return records;
+}
+
+// The group of every record (groupCoplanar's rule) and each group's plane (its first member's).
+struct PlaneHead {
+    Vector3 n;
+    float d;
+};
+void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<PlaneHead>& groups,
+                  std::vector<uint32_t>& groupOf)
+{
     // A record joins the earliest group whose first member's plane it shares, else starts a
     // group: the same groups, members and order as letting each group in turn take every later
     // record it matches. Groups are found through a hash of |d| in cells of 1e-3, ten times the
     // distance tolerance, so a match lies in the record's cell or the nearer neighbour; a cell
     // lists its groups in order, so its first match is its earliest.
-    std::vector<Group> groups;
+    groups.clear();
     groups.reserve(records.size());
+    groupOf.resize(records.size());
     // Cell -> its first and last group, the groups between linked through nextInCell; open
     // addressing over a power-of-two table at least twice the records, so a look-up is mostly
     // one probe. No cell is INT64_MIN.
@@ -95,6 +109,7 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
         return slot;
     };
     std::vector<int> nextInCell;
+    nextInCell.reserve(records.size());
     // A large table lies past the core's own cache and each record's probes land anywhere in
     // it: the home slots of a record some places ahead are fetched while this one is matched.
     // (Only a hint: the probes themselves are unchanged.)
@@ -110,7 +125,8 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
         // A plane at a non-finite distance matches none.
         if (!std::isfinite(r.d)) {
             nextInCell.push_back(-1);
-            groups.push_back({r.n, r.d, {r.polygon}});
+            groupOf[at] = uint32_t(groups.size());
+            groups.push_back({r.n, r.d});
             continue;
         }
         const int64_t cell = r.cell, neighbour = r.neighbour;
@@ -126,7 +142,7 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
             }
         }
         if (found >= 0) {
-            groups[size_t(found)].members.push_back(r.polygon);
+            groupOf[at] = uint32_t(found);
         } else {
             const int g = int(groups.size());
             const size_t slot = slotOf(cell);
@@ -136,11 +152,51 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
                 nextInCell[size_t(cells[slot].last)] = g;
                 cells[slot].last = g;
             }
-            groups.push_back({r.n, r.d, {r.polygon}});
+            groupOf[at] = uint32_t(g);
+            groups.push_back({r.n, r.d});
             nextInCell.push_back(-1);
         }
     }
+}
+
+}  // namespace
+
+
+std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<Vector3>& positions, size_t first,
+                                 float c)
+{
+    const std::vector<PlaneRecord> records = planeRecords(polys, positions, first);
+    std::vector<PlaneHead> heads;
+    std::vector<uint32_t> groupOf;
+    groupRecords(records, c, heads, groupOf);
+    std::vector<Group> groups;
+    groups.reserve(heads.size());
+    for (const PlaneHead& h : heads) groups.push_back({h.n, h.d, {}});
+    for (size_t at = 0; at < records.size(); ++at) groups[groupOf[at]].members.push_back(records[at].polygon);
     return groups;
+}
+
+void groupCoplanarFlat(FastArray<PolygonData>& polys, const FastArray<Vector3>& positions, size_t first, float c,
+                       CoplanarGroups& out)
+{
+    const std::vector<PlaneRecord> records = planeRecords(polys, positions, first);
+    std::vector<PlaneHead> heads;
+    std::vector<uint32_t> groupOf;
+    groupRecords(records, c, heads, groupOf);
+    out.groups.resize(heads.size());
+    for (size_t g = 0; g < heads.size(); ++g) out.groups[g] = {heads[g].n, heads[g].d, 0, 0};
+    for (uint32_t g : groupOf) ++out.groups[g].count;
+    uint32_t at = 0;
+    for (CoplanarGroups::Group& g : out.groups) {
+        g.begin = at;
+        at += g.count;
+        g.count = 0;
+    }
+    out.members.resize(records.size());
+    for (size_t k = 0; k < records.size(); ++k) {
+        CoplanarGroups::Group& g = out.groups[groupOf[k]];
+        out.members[g.begin + g.count++] = records[k].polygon;
+    }
 }
 
 namespace {
@@ -233,25 +289,47 @@ bool polygonsTouch(const MoveableMesh& mesh, const PolygonData& a, const Polygon
     return count >= 2;
 }
 
-void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/)
+void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/, bool memberLists)
 {
     FastArray<PolygonData>& polys = *polygons;
     if (first >= polys.size()) return;
-    std::vector<Group> groups = groupCoplanar(polys, *positions, first, 0.99f);
+    // Each group as its plane and the run of its members.
+    struct GroupRun {
+        Vector3 n;
+        float d;
+        const int* members;
+        size_t size;
+    };
+    std::vector<Group> lists;
+    CoplanarGroups flat;
+    std::vector<GroupRun> groups;
+    if (memberLists) {
+        lists = groupCoplanar(polys, *positions, first, 0.99f);
+        groups.reserve(lists.size());
+        for (const Group& g : lists) groups.push_back({g.n, g.d, g.members.data(), g.members.size()});
+    } else {
+        groupCoplanarFlat(polys, *positions, first, 0.99f, flat);
+        groups.reserve(flat.groups.size());
+        for (const CoplanarGroups::Group& g : flat.groups)
+            groups.push_back({g.n, g.d, flat.members.data() + g.begin, g.count});
+    }
     // Polygons taken over unchanged are moved, once their group no longer reads them.
     FastArray<PolygonData> result;
     result.reserve(polys.size() - first);
     std::vector<int> apart;
-    for (const Group& g : groups) {
-        if (g.members.size() == 1) {
+    for (const GroupRun& g : groups) {
+        const int* const membersEnd = g.members + g.size;
+        if (g.size == 1) {
             result.push_back(std::move(polys[size_t(g.members[0])]));
             continue;
         }
         std::vector<int> connected;
         apart.clear();
-        for (int x : g.members) {
+        for (const int* xp = g.members; xp != membersEnd; ++xp) {
+            const int x = *xp;
             bool isConnected = false;
-            for (int z : g.members) {
+            for (const int* zp = g.members; zp != membersEnd; ++zp) {
+                const int z = *zp;
                 if (z == x) continue;
                 if (sharesTwoIndices(polys[size_t(x)], polys[size_t(z)]) ||
                     polygonsTouch(*this, polys[size_t(x)], polys[size_t(z)])) {

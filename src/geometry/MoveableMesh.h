@@ -54,8 +54,9 @@ public:
 
     // ---- coplanar merges (MeshMerge.cpp) ----
     // Union merge of the polygons from `first` to the end of the list; count (-1 = all) is kept
-    // for callers and does not shorten the range.
-    void mergeCoplanarPolygons(uint32_t first, uint32_t count);
+    // for callers and does not shorten the range. memberLists groups through groupCoplanar's
+    // list per group (the first form, the same result to the bit) rather than one member array.
+    void mergeCoplanarPolygons(uint32_t first, uint32_t count, bool memberLists = false);
     void mergeCoplanarByEdges();
     void mergeCoplanarByEdgesSplitOverlaps();
 
@@ -101,6 +102,18 @@ struct CoplanarGroup {
 };
 std::vector<CoplanarGroup> groupCoplanar(VORN::FastArray<PolygonData>& polys, const VORN::FastArray<VORN::Vector3>& positions,
                                          size_t first, float c);
+// The same groups with their members in one array, each group a run of it (no list per group).
+struct CoplanarGroups {
+    struct Group {
+        VORN::Vector3 n;
+        float d;
+        uint32_t begin, count;  // the run of `members`
+    };
+    std::vector<Group> groups;
+    std::vector<int> members;
+};
+void groupCoplanarFlat(VORN::FastArray<PolygonData>& polys, const VORN::FastArray<VORN::Vector3>& positions,
+                       size_t first, float c, CoplanarGroups& out);
 
 // Touch test of the union merge: two distinct contact points of one outline on the other.
 bool polygonsTouch(const MoveableMesh& mesh, const PolygonData& a, const PolygonData& b);

@@ -76,7 +76,10 @@ void loopBox(const std::vector<Vector2>& loop, Vector2& lo, Vector2& hi)
     }
 }
 
-void buildSideFaces(MoveableMesh& mesh, const Ring& prev, const Ring& cur, bool coincident)
+// Loops of equal size face point for point: each side is the quad of points k - 1 and k of both
+// (matchLoopPoints' identity, taken without building it); equalThroughMatch builds and reads the
+// identity map (the first form).
+void buildSideFaces(MoveableMesh& mesh, const Ring& prev, const Ring& cur, bool coincident, bool equalThroughMatch)
 {
     const auto& pl = prev.section->loops;
     const auto& cl = cur.section->loops;
@@ -110,6 +113,17 @@ void buildSideFaces(MoveableMesh& mesh, const Ring& prev, const Ring& cur, bool 
         const std::vector<Vector2>& S = uIsPrev ? cl[l] : pl[l];
         const int u0 = uIsPrev ? prev.offsets[l] : cur.offsets[l];
         const int s0 = uIsPrev ? cur.offsets[l] : prev.offsets[l];
+        if (!equalThroughMatch && U.size() == S.size()) {
+            const int count = int(U.size());
+            for (int k = 0; k < count; ++k) {
+                const int kp = k == 0 ? count - 1 : k - 1;
+                if (uIsPrev)
+                    addLoopPolygon(mesh, {u0 + k, u0 + kp, s0 + kp, s0 + k});
+                else
+                    addLoopPolygon(mesh, {s0 + k, s0 + kp, u0 + kp, u0 + k});
+            }
+            continue;
+        }
         const std::map<int, std::vector<int>> corr = matchLoopPoints(U, S);
         if (corr.empty()) continue;
         auto prevEntry = std::prev(corr.end());
@@ -233,7 +247,7 @@ std::map<int, std::vector<int>> matchLoopPoints(const std::vector<Vector2>& u, c
 }
 
 void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pathLine, int capFlags,
-                   int segmentsPerCircle, bool normalsAfterAllSides)
+                   int segmentsPerCircle, bool normalsAfterAllSides, bool equalLoopsThroughMatch)
 {
     if (sections.empty()) return;
     for (const auto& entry : sections)
@@ -299,11 +313,11 @@ void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pa
         computeOffsets(rings[size_t(i)]);
         if (i > 0) {
             const bool coincident = path[size_t(i)].squaredDistance(path[size_t(i - 1)]) < 1e-6f;
-            buildSideFaces(mesh, rings[size_t(i - 1)], rings[size_t(i)], coincident);
+            buildSideFaces(mesh, rings[size_t(i - 1)], rings[size_t(i)], coincident, equalLoopsThroughMatch);
         }
         if (i == n - 1 && !open && n > 2) {
             const bool coincident = path[size_t(i)].squaredDistance(path[0]) < 1e-6f;
-            buildSideFaces(mesh, rings[size_t(i)], rings[0], coincident);
+            buildSideFaces(mesh, rings[size_t(i)], rings[0], coincident, equalLoopsThroughMatch);
         }
         if (!normalsAfterAllSides) finishNewPolygons();
     }

@@ -26,9 +26,10 @@ std::unique_ptr<MoveableMesh> buildSweptMesh(const SectionMap& sections, const M
 // Sweeps one path line with its own map (keys renumbered from its first vertex) into the mesh.
 // Each new polygon gets its normal and triangles as its segment is built; normalsAfterAllSides
 // gives them in one pass after every side is built (the first form, the same mesh to the bit:
-// kept as the oracle of its test).
+// kept as the oracle of its test). Loops of equal size are joined point for point directly;
+// equalLoopsThroughMatch reads that identity from matchLoopPoints (the first form, the same mesh).
 void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pathLine, int capFlags,
-                   int segmentsPerCircle, bool normalsAfterAllSides = false);
+                   int segmentsPerCircle, bool normalsAfterAllSides = false, bool equalLoopsThroughMatch = false);
 
 // Which points of the larger loop S face each point of the smaller loop U (by angle about U's
 // centroid, hull corners kept apart); identity for loops of equal size.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -432,6 +433,19 @@ TEST(MeshMerge, HashedGroupingMatchesTheScanOfEveryGroup)
             const std::vector<CoplanarGroup> groups = groupCoplanar(polys, *mesh.positions, 0, c);
             const std::vector<CoplanarGroup> expected = scanCoplanarGroups(polys, *mesh.positions, c);
             ASSERT_EQ(groups.size(), expected.size());
+            // The groups with their members in one array: the same groups, runs and planes.
+            CoplanarGroups flat;
+            groupCoplanarFlat(polys, *mesh.positions, 0, c, flat);
+            ASSERT_EQ(flat.groups.size(), expected.size());
+            for (size_t g = 0; g < flat.groups.size(); ++g) {
+                const CoplanarGroups::Group& run = flat.groups[g];
+                ASSERT_LE(size_t(run.begin) + run.count, flat.members.size());
+                EXPECT_EQ(std::vector<int>(flat.members.begin() + run.begin, flat.members.begin() + run.begin + run.count),
+                          expected[g].members)
+                    << round << " " << g;
+                EXPECT_EQ(std::memcmp(&run.d, &expected[g].d, sizeof(float)), 0);
+                EXPECT_EQ(std::memcmp(&run.n, &groups[g].n, sizeof(Vector3)), 0);
+            }
             size_t shared = 0;
             for (size_t g = 0; g < groups.size(); ++g) {
                 EXPECT_EQ(groups[g].members, expected[g].members) << round << " " << g;

@@ -252,7 +252,7 @@ TEST(SweptMesh, PolygonsFinishedSegmentBySegmentMatchOnePassAfterAllSides)
 {
     // Random sections (3 to 40 corners, some with a hole) changing at random path vertices,
     // along zigzags, straight runs with repeated points (coincident rings give step polygons)
-    // and closed paths, with either cap: the same mesh to the bit both ways.
+    // and closed paths, with either cap: the same mesh to the bit every way.
     std::mt19937 rng(63);
     std::uniform_real_distribution<float> unit(0, 1);
     for (int round = 0; round < 80; ++round) {
@@ -274,10 +274,13 @@ TEST(SweptMesh, PolygonsFinishedSegmentBySegmentMatchOnePassAfterAllSides)
         map[0] = &sections[0];
         for (int s = 1; s < count; ++s) map[1 + int(rng() % size_t(n))] = &sections[size_t(s)];
         const int caps = int(rng() % 4);
-        MoveableMesh segmentwise, afterAll;
+        MoveableMesh segmentwise, afterAll, throughMatch;
         sweepPathLine(segmentwise, map, line, caps, 12);
         sweepPathLine(afterAll, map, line, caps, 12, true);
+        // Equal loops joined through matchLoopPoints' identity map (the first form).
+        sweepPathLine(throughMatch, map, line, caps, 12, false, true);
         expectSameMesh(segmentwise, afterAll, "round " + std::to_string(round));
+        expectSameMesh(segmentwise, throughMatch, "round " + std::to_string(round) + ", through the match");
         EXPECT_FALSE(segmentwise.polygons->empty());
     }
 }
@@ -298,9 +301,10 @@ TEST(SweptMesh, MergeOfTheWholeListMatchesTheMergeAfterAKeptPolygon)
             m.addLine(line);
             return m;
         }(), 3, false, 12);
-        MoveableMesh whole, behind;
+        MoveableMesh whole, behind, lists;
         whole.positions->append(swept->positions->begin(), swept->positions->end());
         behind.positions->append(swept->positions->begin(), swept->positions->end());
+        lists.positions->append(swept->positions->begin(), swept->positions->end());
         // Split the swept polygons into triangles so that the merge has work in every group.
         for (const PolygonData& p : *swept->polygons) {
             const FastArray<int>& t = p.triangles;
@@ -314,8 +318,12 @@ TEST(SweptMesh, MergeOfTheWholeListMatchesTheMergeAfterAKeptPolygon)
         kept.loops.push_back(FastArray<int>{0, 1, 2});
         behind.polygons->push_back(kept);
         for (const PolygonData& p : *whole.polygons) behind.polygons->push_back(p);
+        for (const PolygonData& p : *whole.polygons) lists.polygons->push_back(p);
         const size_t triangles = whole.polygons->size();
         whole.mergeCoplanarPolygons(0, uint32_t(-1));
+        // Grouped through a list per group (the first form): the same polygons to the bit.
+        lists.mergeCoplanarPolygons(0, uint32_t(-1), true);
+        expectSameMesh(whole, lists, "round " + std::to_string(round) + ", member lists");
         behind.mergeCoplanarPolygons(1, uint32_t(-1));
         MoveableMesh tail;
         tail.positions->append(behind.positions->begin(), behind.positions->end());
