@@ -56,6 +56,8 @@ struct Matrix4d {
     double m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
 
     static Matrix4d multiply(const Matrix4d& a, const Matrix4d& b);
+    // The product entry by entry, kept to check multiply against.
+    static Matrix4d multiplyFirstForm(const Matrix4d& a, const Matrix4d& b);
     static Matrix4d translation(double x, double y, double z);
     static Matrix4d scaling(double x, double y, double z);
     // The rotation of a unit quaternion (w, x, y, z).
@@ -64,6 +66,12 @@ struct Matrix4d {
     // Rotation (columns made orthonormal, proper), scale and shear of the upper 3 x 3.
     void decompose(Matrix4d& rotation, DRW_Coord& scale, DRW_Coord& shear) const;
 };
+
+// A point of a read drawing placed on the floor plane by the import: (row 1 . P', 0, row 3 . P')
+// / (row 4 . P') with P' = (P + offset, 1), a fourth row of 0 taken as 1. The first form divides
+// by the fourth row also where it is 1; kept to check the other against.
+VORN::Vector3 placeImportedPoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3]);
+VORN::Vector3 placeImportedPointFirstForm(const Matrix4d& m, const DRW_Coord& p, const double offset[3]);
 
 // Turns an entity drawn with extrusion (0, 0, -1) into the same drawing with extrusion (0, 0, 1)
 // by the arbitrary-axis rule (object x is world -x, object z world -z): points mirrored, angles
@@ -307,6 +315,10 @@ public:
     // found too far away, runs also when the first left nothing out (and so sums the same points
     // in the same order again). Off: it runs only when the first pass left something out.
     bool extentsMeasuredTwice = false;
+    // The first form of laying the lines on the floor plane: after the conversion every line is
+    // walked again, its vertices' y set to 0 and a line with arcs oriented. Off: the conversion
+    // places every vertex at y = 0 and orients a line with arcs when it has built it.
+    bool linesFlattenedAfterwards = false;
 
     // ---- sheet templates --------------------------------------------------------------------
     // One block per distinct template of the layouts and the contents layout: the built-in title

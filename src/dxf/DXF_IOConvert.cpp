@@ -38,8 +38,30 @@ Vector3 placePoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3]
     double w = row(3);
     if (w == 0)
         w = 1;
+    // A division by one gives its dividend (every bit of it): affine transforms skip both.
+    if (w == 1)
+        return Vector3(static_cast<float>(row(0)), 0.0f, static_cast<float>(row(2)));
     return Vector3(static_cast<float>(row(0) / w), 0.0f, static_cast<float>(row(2) / w));
 }
+
+}  // namespace
+
+Vector3 placeImportedPointFirstForm(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
+{
+    const double v[4] = {p.x + offset[0], p.y + offset[1], p.z + offset[2], 1.0};
+    auto row = [&](int r) { return m.m[r][0] * v[0] + m.m[r][1] * v[1] + m.m[r][2] * v[2] + m.m[r][3] * v[3]; };
+    double w = row(3);
+    if (w == 0)
+        w = 1;
+    return Vector3(static_cast<float>(row(0) / w), 0.0f, static_cast<float>(row(2) / w));
+}
+
+Vector3 placeImportedPoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
+{
+    return placePoint(m, p, offset);
+}
+
+namespace {
 
 template <class T>
 T* findByName(const std::vector<T*>& sorted, const std::string& name)
@@ -47,6 +69,24 @@ T* findByName(const std::vector<T*>& sorted, const std::string& name)
     auto it = std::lower_bound(sorted.begin(), sorted.end(), name,
                                [](const T* item, const std::string& n) { return item->name < n; });
     return it != sorted.end() && (*it)->name == name ? *it : nullptr;
+}
+
+// The kinds of entity that become a line of their layer's item.
+bool convertsToLine(int type)
+{
+    switch (type) {
+    case DRW::E3DFACE:
+    case DRW::ARC:
+    case DRW::CIRCLE:
+    case DRW::ELLIPSE:
+    case DRW::LINE:
+    case DRW::LWPOLYLINE:
+    case DRW::POLYLINE:
+    case DRW::SOLID:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The direction angle of a vector in the drawing plane.
@@ -80,42 +120,30 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
 
     Shape3D* item = nullptr;
     TextBatch* batch = nullptr;
-    switch (entity->eType) {
-    case DRW::E3DFACE:
-    case DRW::ARC:
-    case DRW::CIRCLE:
-    case DRW::ELLIPSE:
-    case DRW::LINE:
-    case DRW::LWPOLYLINE:
-    case DRW::POLYLINE:
-    case DRW::SOLID: {
+    if (convertsToLine(entity->eType)) {
         // Layer names are shared entries of one table: the same layer is the same text object.
         if (!layersLookedUpEachEntity && lastItem_ && &layer == lastItemLayer_) {
             item = lastItem_;
-            break;
+        } else {
+            auto& list = drawing.entityLayerMap[layer];
+            if (list.empty()) {
+                auto shape = makeShape3D();
+                if (!shape->outline)
+                    shape->outline = std::make_shared<MultiLine>();
+                if (!layersLookedUpEachEntity && !linesBuiltAside)
+                    if (const auto counted = layerLineCounts_.find(layer); counted != layerLineCounts_.end())
+                        shape->outline->lines.reserve(counted->second);
+                list.push_back(shape);
+            }
+            item = dynamic_cast<Shape3D*>(list.front().get());
+            if (!item || !item->outline)
+                return;
+            if (!layersLookedUpEachEntity) {
+                lastItemLayer_ = &layer;
+                lastItem_ = item;
+            }
         }
-        auto& list = drawing.entityLayerMap[layer];
-        if (list.empty()) {
-            auto shape = makeShape3D();
-            if (!shape->outline)
-                shape->outline = std::make_shared<MultiLine>();
-            if (!layersLookedUpEachEntity && !linesBuiltAside)
-                if (const auto counted = layerLineCounts_.find(layer); counted != layerLineCounts_.end())
-                    shape->outline->lines.reserve(counted->second);
-            list.push_back(shape);
-        }
-        item = dynamic_cast<Shape3D*>(list.front().get());
-        if (!item || !item->outline)
-            return;
-        if (!layersLookedUpEachEntity) {
-            lastItemLayer_ = &layer;
-            lastItem_ = item;
-        }
-        break;
-    }
-    case DRW::TEXT:
-    case DRW::MTEXT:
-    case DRW::ATTRIB: {
+    } else if (entity->eType == DRW::TEXT || entity->eType == DRW::MTEXT || entity->eType == DRW::ATTRIB) {
         if (!importTexts)
             return;
         auto& list = drawing.textLayerMap[layer];
@@ -128,10 +156,6 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             list.push_back(created);
         }
         batch = list.front().get();
-        break;
-    }
-    default:
-        break;
     }
 
     // A line is built at the end of its item's list (or aside, in the first form) and dropped
@@ -153,8 +177,13 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         convertedVertices += line.vertices.size();
         if (convertedVertices > convertedVertexBudget)
             conversionCutShort = true;
-        if (line.hasArcEdges())
+        if (line.hasArcEdges()) {
+            // Every vertex lies on the floor plane (y = 0): arcs that have no vertex off their
+            // chord (a circle, an arc) take their plane from the line's orientation.
+            if (!linesFlattenedAfterwards)
+                line.updateOrientation();
             line.markArcsStale();
+        }
         // Listeners hear of the item's lines once, when the import has converted everything.
         if (linesBuiltAside)
             lines.push_back(std::move(line));
@@ -408,27 +437,6 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         return;
     }
 }
-
-namespace {
-
-bool convertsToLine(int type)
-{
-    switch (type) {
-    case DRW::E3DFACE:
-    case DRW::ARC:
-    case DRW::CIRCLE:
-    case DRW::ELLIPSE:
-    case DRW::LINE:
-    case DRW::LWPOLYLINE:
-    case DRW::POLYLINE:
-    case DRW::SOLID:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
 
 void DXF_IO::countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlock*>& blocks)
 {

@@ -132,20 +132,23 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
         consolePrint("图纸中的块嵌套过深、引用了自身或图元过多，已停止转换超出的部分，请在CAD中将块炸开后重新导入",
                      kConsoleError, kConsoleBlack);
 
-    // Flatten onto the floor plane; each item's outline tells its listeners once.
+    // Flatten onto the floor plane (the conversion placed every vertex there and oriented each
+    // line with arcs; the first form walks the lines again to do it); each item's outline tells
+    // its listeners once.
     for (auto& [name, items] : fresh.entityLayerMap)
         for (auto& object : items)
             if (auto* shape = dynamic_cast<Shape3D*>(object.get()); shape && shape->outline) {
-                for (SingleLine& line : shape->outline->lines) {
-                    for (auto& v : line.vertices)
-                        v.y = 0;
-                    // Arcs of a line that has no vertex off their chord (a circle, an arc) take
-                    // their plane from the line's orientation: the floor plane.
-                    if (line.hasArcEdges()) {
-                        line.updateOrientation();
-                        line.markArcsStale();
+                if (linesFlattenedAfterwards)
+                    for (SingleLine& line : shape->outline->lines) {
+                        for (auto& v : line.vertices)
+                            v.y = 0;
+                        // Arcs of a line that has no vertex off their chord (a circle, an arc)
+                        // take their plane from the line's orientation: the floor plane.
+                        if (line.hasArcEdges()) {
+                            line.updateOrientation();
+                            line.markArcsStale();
+                        }
                     }
-                }
                 shape->outline->notifyListeners();
             }
     for (auto& [name, batches] : fresh.textLayerMap)

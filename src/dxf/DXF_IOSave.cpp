@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "dxf/DXF_IO.h"
@@ -48,6 +49,30 @@ DRW_Point* pointRecord(DRW_Entity* e)
 // ------------------------------------------------------------------------------ Matrix4d
 
 Matrix4d Matrix4d::multiply(const Matrix4d& a, const Matrix4d& b)
+{
+    // Two entries of a row at a time: each entry sums the same products from zero in the same
+    // order as multiplyFirstForm, so every bit agrees.
+    using Pair = double __attribute__((vector_size(16)));
+    Pair left[4], right[4];
+    for (int k = 0; k < 4; ++k) {
+        std::memcpy(&left[k], &b.m[k][0], sizeof(Pair));
+        std::memcpy(&right[k], &b.m[k][2], sizeof(Pair));
+    }
+    Matrix4d r;
+    for (int i = 0; i < 4; ++i) {
+        Pair lo = {0, 0}, hi = {0, 0};
+        for (int k = 0; k < 4; ++k) {
+            const Pair f = {a.m[i][k], a.m[i][k]};
+            lo += f * left[k];
+            hi += f * right[k];
+        }
+        std::memcpy(&r.m[i][0], &lo, sizeof(Pair));
+        std::memcpy(&r.m[i][2], &hi, sizeof(Pair));
+    }
+    return r;
+}
+
+Matrix4d Matrix4d::multiplyFirstForm(const Matrix4d& a, const Matrix4d& b)
 {
     Matrix4d r;
     for (int i = 0; i < 4; ++i)

@@ -80,9 +80,28 @@ SingleLine& SingleLine::operator=(const SingleLine& other)
     return *this;
 }
 
+// Each field taken over as it is made (the assignment's moveFieldsFrom writes them over the
+// defaults): the same line, the same state left behind.
 SingleLine::SingleLine(SingleLine&& other) noexcept
+    : orientation(other.orientation),
+      vertices(std::move(other.vertices)),
+      closed(other.closed),
+      isCircle(other.isCircle),
+      arcCaches(std::move(other.arcCaches)),
+      cacheStale(other.cacheStale.load(std::memory_order_acquire)),
+      kind(other.kind),
+      centre(other.centre),
+      refName(std::move(other.refName)),
+      refName2(std::move(other.refName2)),
+      sweepRadius(other.sweepRadius),
+      displayFlags(other.displayFlags),
+      arcMode(other.arcMode),
+      sketchId(other.sketchId),
+      measuredLength(other.measuredLength)
 {
-    moveFieldsFrom(other);
+    // what is left behind must rebuild before use
+    other.cacheStale.store(true, std::memory_order_release);
+    other.measuredLength = {};
 }
 
 SingleLine& SingleLine::operator=(SingleLine&& other) noexcept

@@ -85,9 +85,11 @@ struct SplitNode {
 
 // Fills the node over the items and halves it while it weighs more than the limit. Children are
 // numbered in the order of creation, a child's subtree before its next sibling, as a recursive
-// fill would create them; an explicit stack keeps deep halvings off the call stack.
+// fill would create them; an explicit stack keeps deep halvings off the call stack. countAhead:
+// each halving counts its two halves and what stays before it moves the items there (the first
+// form lets the three lists grow as the items come).
 void buildSplitTree(std::vector<SplitItem> rootItems, size_t limit, bool minimumSize, std::vector<SplitNode>& roots,
-                    std::vector<SplitNode>& children)
+                    std::vector<SplitNode>& children, bool countAhead = true)
 {
     struct Pending {
         std::vector<SplitItem> items;
@@ -124,6 +126,18 @@ void buildSplitTree(std::vector<SplitItem> rootItems, size_t limit, bool minimum
         else
             first.maxZ = split, second.minZ = split;
         std::vector<SplitItem> a, b, kept;
+        if (countAhead) {
+            size_t inFirst = 0, inSecond = 0;
+            for (const SplitItem& item : work.items) {
+                if (item.box.inside(first))
+                    ++inFirst;
+                else if (item.box.inside(second))
+                    ++inSecond;
+            }
+            a.reserve(inFirst);
+            b.reserve(inSecond);
+            kept.reserve(work.items.size() - inFirst - inSecond);
+        }
         for (SplitItem& item : work.items) {
             if (item.box.inside(first))
                 a.push_back(std::move(item));
@@ -176,6 +190,8 @@ struct StrReferenceGraph::SplitGrid {
     std::map<const TextBatch*, std::vector<std::shared_ptr<TextBatch>>> textPieces;
     // Each outline's lines as the bands measured them (box, edges, index), in their order.
     std::map<const MultiLine*, std::vector<drawingsplit::SplitItem>> measuredLines;
+    // The halvings count their lists ahead (off: the first form, the lists grow as items come).
+    bool countAhead = true;
 };
 
 std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGrid& grid,
@@ -238,11 +254,11 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
             (cellOf[i] == outside ? rest : cells[cellOf[i]]).push_back(std::move(items[i]));
         for (auto& cell : cells)
             if (!cell.empty())
-                buildSplitTree(std::move(cell), kMaxEdges, true, roots, children);
+                buildSplitTree(std::move(cell), kMaxEdges, true, roots, children, grid.countAhead);
         if (!rest.empty())
-            buildSplitTree(std::move(rest), kMaxEdges, true, roots, children);
+            buildSplitTree(std::move(rest), kMaxEdges, true, roots, children, grid.countAhead);
     } else {
-        buildSplitTree(std::move(items), kMaxEdges, true, roots, children);
+        buildSplitTree(std::move(items), kMaxEdges, true, roots, children, grid.countAhead);
     }
 
     std::vector<std::shared_ptr<BaseObject>> pieces;
@@ -303,7 +319,7 @@ std::vector<std::shared_ptr<TextBatch>> StrReferenceGraph::splitTextGroup(SplitG
         items[i] = SplitItem{box, 1, i};
     }
     std::vector<SplitNode> roots, children;
-    buildSplitTree(std::move(items), kMaxTexts, false, roots, children);
+    buildSplitTree(std::move(items), kMaxTexts, false, roots, children, grid.countAhead);
 
     std::vector<std::shared_ptr<TextBatch>> pieces;
     for (const std::vector<SplitNode>* list : {&children, &roots})
@@ -333,7 +349,17 @@ std::vector<std::shared_ptr<TextBatch>> StrReferenceGraph::splitTextGroup(SplitG
 void StrReferenceGraph::splitImported(bool measureLinesAgain)
 {
     SplitGrid grid;
+    grid.countAhead = !measureLinesAgain;
     std::vector<std::pair<float, float>> xBands, zBands;
+    if (grid.countAhead) {
+        size_t lines = 0;
+        for (const auto& [layer, items] : entityLayerMap)
+            for (const auto& item : items)
+                if (auto* shape = dynamic_cast<Shape3D*>(item.get()); shape && shape->outline)
+                    lines += shape->outline->lines.size();
+        xBands.reserve(lines);
+        zBands.reserve(lines);
+    }
     for (const auto& [layer, items] : entityLayerMap)
         for (const auto& item : items)
             if (auto* shape = dynamic_cast<Shape3D*>(item.get()); shape && shape->outline) {

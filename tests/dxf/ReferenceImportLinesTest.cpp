@@ -6,6 +6,8 @@
 // its band boxes, against the first form looking every entity's layer up and measuring again:
 // drawings large enough to be split, layers taken from the entities or from the top inserts. And
 // the measure's second pass run only when the first left something out, against running it always.
+// And the lines oriented on the floor plane as the conversion builds them, against walking them all
+// again after the conversion.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -233,6 +235,40 @@ TEST(ReferenceImportLines, LayerListsAtHandMatchLookingEachEntityUp)
                 items += list.size();
             EXPECT_GT(items, a.entityLayerMap.size()) << where << ": nothing was split";
         }
+        expectSameDrawing(a, b, where);
+    }
+}
+
+TEST(ReferenceImportLines, LinesOrientedWhenBuiltMatchWalkingThemAgain)
+{
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    std::mt19937 rng(6302);
+    for (int round = 0; round < 6; ++round) {
+        const std::string path = (dir.path() / ("plan" + std::to_string(round) + ".dxf")).string();
+        // Every other drawing is large enough to be split; one is cut short by the vertex budget.
+        writeRandomDrawing(path, rng, round % 2 ? 9000 + int(rng() % 3000) : 0);
+        const bool layerFromInsert = round % 4 >= 2;
+        const size_t budget = round == 4 ? 300 : DXF_IO::kConvertedVertexBudget;
+        DXF_IO whenBuilt, walked;
+        whenBuilt.convertedVertexBudget = walked.convertedVertexBudget = budget;
+        walked.linesFlattenedAfterwards = true;
+        StrReferenceGraph a, b;
+        ASSERT_TRUE(whenBuilt.importDrawing(layerFromInsert, a, &path));
+        ASSERT_TRUE(walked.importDrawing(layerFromInsert, b, &path));
+        const std::string where = "round " + std::to_string(round);
+        EXPECT_EQ(whenBuilt.convertedVertices, walked.convertedVertices) << where;
+        EXPECT_EQ(whenBuilt.conversionCutShort, walked.conversionCutShort) << where;
+        if (round == 4)
+            EXPECT_TRUE(whenBuilt.conversionCutShort) << where;
+        // The drawings hold lines with arcs, whose orientation the two forms set at different times.
+        size_t withArcs = 0;
+        for (const auto& [layer, list] : a.entityLayerMap)
+            for (const auto& item : list)
+                if (auto* shape = dynamic_cast<Shape3D*>(item.get()); shape && shape->outline)
+                    for (const SingleLine& line : shape->outline->lines)
+                        withArcs += line.hasArcEdges();
+        EXPECT_GT(withArcs, 0u) << where;
         expectSameDrawing(a, b, where);
     }
 }

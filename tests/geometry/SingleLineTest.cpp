@@ -1,5 +1,5 @@
 // SingleLine: orientation, arc tessellation (radius and bulge), measures against the geometry of
-// circles, areas against the shoelace formula, reversal, copies and the arc caches under threads.
+// circles, areas against the shoelace formula, reversal, copies, moves and the arc caches under threads.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "geometry/SingleLine.h"
@@ -886,6 +887,85 @@ TEST(SingleLine, CacheBlockFollowsCopiesMovesAndSwaps)
                     EXPECT_TRUE(noPoints(line)) << where << " line " << k;
             }
         }
+    }
+}
+
+// A random line of every field's kind; the same seed makes the same line.
+SingleLine randomLine(std::mt19937& rng)
+{
+    SingleLine line;
+    const int n = int(rng() % 7);
+    for (int k = 0; k < n; ++k)
+        line.addPoint({float(int(rng() % 2001) - 1000) / 8, 0, float(int(rng() % 2001) - 1000) / 8},
+                      rng() % 3 ? 0.0f : float(int(rng() % 201) - 100) / 100);
+    line.closed = rng() % 2;
+    line.isCircle = rng() % 5 == 0;
+    line.arcMode = uint8_t(rng() % 2);
+    line.kind = int32_t(rng() % 4);
+    line.centre = Vector3(float(rng() % 100), 0, float(rng() % 100));
+    line.orientation = VORN::Quaternion(float(rng() % 10) / 10, 0.5f, float(rng() % 7) / 7, 0.25f);
+    if (rng() % 2)
+        line.refName = "ref" + std::to_string(rng() % 1000) + std::string(rng() % 2 ? 30 : 0, 'x');
+    if (rng() % 3 == 0)
+        line.refName2 = "second" + std::to_string(rng() % 1000);
+    line.sweepRadius = float(rng() % 50) / 4;
+    line.displayFlags = uint32_t(rng() % 0x2000);
+    line.sketchId = int32_t(rng() % 9) - 1;
+    // Some lines carry built caches and a measured length, some stale ones.
+    if (rng() % 2) {
+        line.buildArcCaches();
+        line.measureLength();
+    }
+    if (rng() % 4 == 0)
+        line.markArcsStale();
+    return line;
+}
+
+void expectSameLineState(SingleLine& a, SingleLine& b, const std::string& where)
+{
+    ASSERT_EQ(a.vertices.size(), b.vertices.size()) << where;
+    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SingleLine::Vertex)), 0)
+        << where;
+    EXPECT_EQ(std::memcmp(&a.orientation, &b.orientation, sizeof a.orientation), 0) << where;
+    EXPECT_EQ(std::memcmp(&a.centre, &b.centre, sizeof a.centre), 0) << where;
+    EXPECT_EQ(a.closed, b.closed) << where;
+    EXPECT_EQ(a.isCircle, b.isCircle) << where;
+    EXPECT_EQ(a.kind, b.kind) << where;
+    EXPECT_EQ(a.refName, b.refName) << where;
+    EXPECT_EQ(a.refName2, b.refName2) << where;
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.sweepRadius), std::bit_cast<uint32_t>(b.sweepRadius)) << where;
+    EXPECT_EQ(a.displayFlags, b.displayFlags) << where;
+    EXPECT_EQ(a.arcMode, b.arcMode) << where;
+    EXPECT_EQ(a.sketchId, b.sketchId) << where;
+    EXPECT_EQ(a.cacheBusy.load(), b.cacheBusy.load()) << where;
+    EXPECT_EQ(a.cacheStale.load(), b.cacheStale.load()) << where;
+    for (int level = 0; level < SingleLine::kCacheLevels; ++level) {
+        const SingleLine::ArcCache &ca = a.arcCaches[level], &cb = b.arcCaches[level];
+        ASSERT_EQ(ca.size(), cb.size()) << where;
+        for (auto ia = ca.begin(), ib = cb.begin(); ia != ca.end(); ++ia, ++ib) {
+            ASSERT_EQ(ia->first, ib->first) << where;
+            ASSERT_EQ(ia->second.size(), ib->second.size()) << where;
+            EXPECT_EQ(std::memcmp(ia->second.data(), ib->second.data(), ia->second.size() * sizeof(Vector3)), 0)
+                << where;
+        }
+    }
+    // The kept length (read while the caches are valid) and the one measured anew agree.
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.measureLength()), std::bit_cast<uint32_t>(b.measureLength())) << where;
+}
+
+// The move constructor takes each field over as it is made; the first form, a default line
+// assigned from the source, is the oracle: the made lines and the lines left behind agree.
+TEST(SingleLineMoves, MoveConstructionMatchesAssigningOverADefaultLine)
+{
+    for (unsigned seed = 0; seed < 400; ++seed) {
+        std::mt19937 ra(seed), rb(seed);
+        SingleLine sourceA = randomLine(ra), sourceB = randomLine(rb);
+        const std::string where = "seed " + std::to_string(seed);
+        SingleLine made(std::move(sourceA));
+        SingleLine assigned;
+        assigned = std::move(sourceB);
+        expectSameLineState(made, assigned, where);
+        expectSameLineState(sourceA, sourceB, where + " (left behind)");
     }
 }
 
