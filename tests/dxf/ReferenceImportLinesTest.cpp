@@ -172,6 +172,19 @@ void expectSameDrawing(StrReferenceGraph& a, StrReferenceGraph& b, const std::st
     }
 }
 
+// Imports the drawing with the importer and with its first form on one vertex budget (the first
+// form's switches set by the caller) and checks that both converted as much; the drawings are
+// left in a and b.
+void importWithBothForms(DXF_IO& importer, DXF_IO& firstForm, const std::string& path, bool layerFromInsert,
+                         size_t budget, StrReferenceGraph& a, StrReferenceGraph& b, const std::string& where)
+{
+    importer.convertedVertexBudget = firstForm.convertedVertexBudget = budget;
+    ASSERT_TRUE(importer.importDrawing(layerFromInsert, a, &path)) << where;
+    ASSERT_TRUE(firstForm.importDrawing(layerFromInsert, b, &path)) << where;
+    EXPECT_EQ(importer.convertedVertices, firstForm.convertedVertices) << where;
+    EXPECT_EQ(importer.conversionCutShort, firstForm.conversionCutShort) << where;
+}
+
 TEST(ReferenceImportLines, BuiltInPlaceMatchesBuiltAside)
 {
     testsupport::RecordingConsole console;
@@ -183,14 +196,10 @@ TEST(ReferenceImportLines, BuiltInPlaceMatchesBuiltAside)
         // Every third drawing is cut short by a small vertex budget.
         const size_t budget = round % 3 == 2 ? 100 + rng() % 400 : DXF_IO::kConvertedVertexBudget;
         DXF_IO inPlace, aside;
-        inPlace.convertedVertexBudget = aside.convertedVertexBudget = budget;
         aside.linesBuiltAside = true;
         StrReferenceGraph a, b;
-        ASSERT_TRUE(inPlace.importDrawing(false, a, &path));
-        ASSERT_TRUE(aside.importDrawing(false, b, &path));
         const std::string where = "round " + std::to_string(round);
-        EXPECT_EQ(inPlace.convertedVertices, aside.convertedVertices) << where;
-        EXPECT_EQ(inPlace.conversionCutShort, aside.conversionCutShort) << where;
+        ASSERT_NO_FATAL_FAILURE(importWithBothForms(inPlace, aside, path, false, budget, a, b, where));
         if (round % 3 == 2)
             EXPECT_TRUE(inPlace.conversionCutShort) << where;
         EXPECT_FALSE(a.entityLayerMap.empty()) << where;
@@ -210,16 +219,12 @@ TEST(ReferenceImportLines, LayerListsAtHandMatchLookingEachEntityUp)
         const bool layerFromInsert = round % 4 >= 2;
         const size_t budget = round == 6 ? 300 : DXF_IO::kConvertedVertexBudget;
         DXF_IO atHand, eachEntity;
-        atHand.convertedVertexBudget = eachEntity.convertedVertexBudget = budget;
         eachEntity.layersLookedUpEachEntity = true;
         eachEntity.linesBuiltAside = true;
         eachEntity.extentsMeasuredTwice = true;
         StrReferenceGraph a, b;
-        ASSERT_TRUE(atHand.importDrawing(layerFromInsert, a, &path));
-        ASSERT_TRUE(eachEntity.importDrawing(layerFromInsert, b, &path));
         const std::string where = "round " + std::to_string(round);
-        EXPECT_EQ(atHand.convertedVertices, eachEntity.convertedVertices) << where;
-        EXPECT_EQ(atHand.conversionCutShort, eachEntity.conversionCutShort) << where;
+        ASSERT_NO_FATAL_FAILURE(importWithBothForms(atHand, eachEntity, path, layerFromInsert, budget, a, b, where));
         if (round == 6)
             EXPECT_TRUE(atHand.conversionCutShort) << where;
         EXPECT_EQ(atHand.pointCount, eachEntity.pointCount) << where;
@@ -251,14 +256,10 @@ TEST(ReferenceImportLines, LinesOrientedWhenBuiltMatchWalkingThemAgain)
         const bool layerFromInsert = round % 4 >= 2;
         const size_t budget = round == 4 ? 300 : DXF_IO::kConvertedVertexBudget;
         DXF_IO whenBuilt, walked;
-        whenBuilt.convertedVertexBudget = walked.convertedVertexBudget = budget;
         walked.linesFlattenedAfterwards = true;
         StrReferenceGraph a, b;
-        ASSERT_TRUE(whenBuilt.importDrawing(layerFromInsert, a, &path));
-        ASSERT_TRUE(walked.importDrawing(layerFromInsert, b, &path));
         const std::string where = "round " + std::to_string(round);
-        EXPECT_EQ(whenBuilt.convertedVertices, walked.convertedVertices) << where;
-        EXPECT_EQ(whenBuilt.conversionCutShort, walked.conversionCutShort) << where;
+        ASSERT_NO_FATAL_FAILURE(importWithBothForms(whenBuilt, walked, path, layerFromInsert, budget, a, b, where));
         if (round == 4)
             EXPECT_TRUE(whenBuilt.conversionCutShort) << where;
         // The drawings hold lines with arcs, whose orientation the two forms set at different times.
