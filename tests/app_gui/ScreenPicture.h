@@ -19,13 +19,13 @@ struct Picture {
     }
 };
 
-// Takes the screenshot into the working folder under that name and reads it back.
+// Takes the screenshot into the working folder under that name and reads its pixels, both from
+// the one capture of the root window (one program run).
 inline Picture shoot(const std::string& name)
 {
     const std::filesystem::path shot = std::filesystem::current_path() / name;
-    testsupport::runProgram({"/usr/bin/import", "-window", "root", shot.string()});
     std::string ppm;
-    testsupport::runProgram({"/usr/bin/convert", shot.string(), "-depth", "8", "ppm:-"}, &ppm);
+    testsupport::runProgram({"/usr/bin/convert", "x:root", "-write", shot.string(), "-depth", "8", "ppm:-"}, &ppm);
     Picture p;
     std::istringstream in(ppm);
     std::string magic;
