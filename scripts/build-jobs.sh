@@ -14,11 +14,12 @@ kvta_build_jobs() {
   (( by_memory < cpus )) && echo "$by_memory" || echo "$cpus"
 }
 
-# Window tests at a time, each on its own virtual X server: one per 2 processors (a test drives
-# the program, its software-rendered frames and the tools it starts; one per processor lost keys
-# and frames on a loaded machine), 2 on a machine of 2 (where two at a time finished the stage
-# sooner than one), but no more than one per 3 GiB of memory (a test's program holds a project and
-# its views). KVTA_WINDOW_JOBS overrides it.
+# Window tests at a time, each on its own virtual X server: 3 per 4 processors (a test drives the
+# program, its software-rendered frames and the tools it starts, about 1.2 processors' worth when
+# it runs alone: on 4 cores 3 at a time finished a share of the stage in 78 s against 106 s for 2
+# and 64 s for 4, and one per processor lost keys and frames on a loaded machine), 2 on a machine
+# of 2 (where two at a time finished the stage sooner than one), but no more than one per 3 GiB of
+# memory (a test's program holds a project and its views). KVTA_WINDOW_JOBS overrides it.
 kvta_window_groups() {
   if [[ -n ${KVTA_WINDOW_JOBS:-} ]]; then
     echo "$KVTA_WINDOW_JOBS"
@@ -27,7 +28,7 @@ kvta_window_groups() {
   local by_cpus mem_kib by_memory
   local cpus
   cpus=$(nproc)
-  by_cpus=$(( cpus / 2 ))
+  by_cpus=$(( cpus * 3 / 4 ))
   (( by_cpus < 2 )) && by_cpus=$(( cpus < 2 ? cpus : 2 ))
   mem_kib=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo 2>/dev/null)
   by_memory=$(( ${mem_kib:-0} / (3 * 1024 * 1024) ))
