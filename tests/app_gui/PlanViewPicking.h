@@ -44,6 +44,11 @@ inline std::string screenArea(int x, int y, int half)
     return pixels;
 }
 
+// How long a hover-and-click selection waits for the hover highlight: frames come many times a
+// second even on a loaded machine, and a click before the program took the pointer's motion
+// selects nothing and is tried again.
+inline constexpr int kHoverMarkMs = 1500;
+
 struct PlanView {
     // The program's console echo file and the main window's geometry (X, Y, WIDTH, HEIGHT).
     std::filesystem::path echo;
@@ -91,8 +96,10 @@ struct PlanView {
     // Clears the selection, then a click on the plan point selects what lies there; the console
     // says "选择了 ...". The pointer comes from the empty plan point away (a pointer resting on the
     // object sends no motion, and Esc dropped the hover) and the click waits for the hover
-    // highlight, which a frame draws after the pointer came; a click that selected nothing (an
-    // object just brought back may take a frame or two to be found) is tried again.
+    // highlight, which a frame draws after the pointer came, and for the area to stand still; a
+    // click that selected nothing (an object just brought back may take a frame or two to be
+    // found) is tried again. The highlight shows only where the view's hover marking is on (off
+    // in a new project): the wait for it ends after kHoverMarkMs without one.
     bool selectAt(double x, double y, std::pair<double, double> away) const
     {
         for (int attempt = 0; attempt < 4; ++attempt) {
@@ -102,7 +109,7 @@ struct PlanView {
             const std::string plain = screenArea(px(x), py(y), 60);
             const size_t selections = countEchoed(echo, "console", "选择了");
             moveTo(px(x), py(y));
-            waitUntil([&] { return screenArea(px(x), py(y), 60) != plain; }, 10000, 100);
+            waitUntil([&] { return screenArea(px(x), py(y), 60) != plain; }, kHoverMarkMs, 100);
             waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
             xdotool({"click", "1"});
             if (waitUntil([&] { return countEchoed(echo, "console", "选择了") > selections; }, 10000))

@@ -29,12 +29,15 @@ struct PlanFacts {
     }
 };
 
-inline PlanFacts readPlan(const std::filesystem::path& file)
+inline std::string planCheckScript()
+{
+    return std::string(KVTA_SOURCE_DIR) + "/tests/drawing_plan/plan_check.py";
+}
+
+inline PlanFacts planFactsOf(std::string raw)
 {
     PlanFacts facts;
-    const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/drawing_plan/plan_check.py";
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), script, file.string()}, &facts.raw), 0)
-        << facts.raw;
+    facts.raw = std::move(raw);
     std::istringstream in(facts.raw);
     for (std::string line; std::getline(in, line);) {
         std::vector<std::string> fields;
@@ -49,6 +52,28 @@ inline PlanFacts readPlan(const std::filesystem::path& file)
             facts.blocks.emplace_back(fields.begin() + 1, fields.end());
     }
     return facts;
+}
+
+inline PlanFacts readPlan(const std::filesystem::path& file)
+{
+    std::string raw;
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(), planCheckScript(), file.string()}, &raw), 0)
+        << raw;
+    return planFactsOf(std::move(raw));
+}
+
+// readPlan of each plan, by one reader run (tests/support/run_each.py), in order.
+inline std::vector<PlanFacts> readPlans(const std::vector<std::filesystem::path>& files)
+{
+    std::vector<std::string> paths;
+    for (const auto& file : files)
+        paths.push_back(file.string());
+    std::vector<PlanFacts> all;
+    for (testsupport::ReaderOutput& run : testsupport::runReaderOnEach(planCheckScript(), paths)) {
+        EXPECT_EQ(run.status, 0) << run.out;
+        all.push_back(planFactsOf(std::move(run.out)));
+    }
+    return all;
 }
 
 }  // namespace zel::plantest

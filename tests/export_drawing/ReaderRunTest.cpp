@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../drawing_plan/PlanFacts.h"
 #include "DrawingFacts.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
@@ -98,6 +99,24 @@ TEST(ReaderRun, DrawingsReadTogetherAsEachAlone)
     for (size_t i = 0; i < files.size(); ++i) {
         EXPECT_EQ(facts[i].raw, zel::drawingtest::readDrawing(files[i]).raw) << files[i];
         EXPECT_FALSE(facts[i].lines.empty()) << files[i];
+    }
+}
+
+TEST(ReaderRun, PlansReadTogetherAsEachAlone)
+{
+    std::vector<fs::path> files;
+    for (const char* name : {"mixed_2007.dxf", "mixed_2000.dxf", "mixed_2007_binary.dxf", "mixed_2000.dxf"})
+        files.push_back(testsupport::dataDir() / "dxf" / name);
+    const std::vector<zel::plantest::PlanFacts> facts = zel::plantest::readPlans(files);
+    ASSERT_EQ(facts.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const zel::plantest::PlanFacts alone = zel::plantest::readPlan(files[i]);
+        EXPECT_TRUE(facts[i].raw == alone.raw);
+        EXPECT_EQ(facts[i].auditClean, alone.auditClean);
+        EXPECT_EQ(facts[i].entities, alone.entities);
+        EXPECT_EQ(facts[i].blocks, alone.blocks);
+        EXPECT_FALSE(facts[i].entities.empty());
     }
 }
 

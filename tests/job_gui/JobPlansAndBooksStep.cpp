@@ -218,7 +218,7 @@ void WholeJobWindow::exportPlansOfEveryStorey(const std::string& stemName)
         << consoleText();
     EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + plans.string() + "\" 中。") << consoleText();
     const std::string stem = (plans / stemName).string();
-    ASSERT_NO_FATAL_FAILURE(printDrawingsIn(plans));
+    std::future<std::string> printing = startPrintingDrawingsIn(plans);
     // No slab of this building is of slab type 2: no panel table workbook.
     EXPECT_EQ(listing(plans), stemName + "_pm.dxf\n" + stemName + "_平面布置图.dxf\n" + stemName + "_钢筋拼装图.dxf\n");
 
@@ -228,12 +228,20 @@ void WholeJobWindow::exportPlansOfEveryStorey(const std::string& stemName)
         size_t plans;  // side by side in each storey's row
         bool labels;   // the members' labels and lifting symbols drawn
     };
-    for (const PlanFile& file : {PlanFile{"_pm.dxf", 4, true}, PlanFile{"_钢筋拼装图.dxf", 1, false},
-                                 PlanFile{"_平面布置图.dxf", 1, true}}) {
+    const PlanFile planFiles[] = {PlanFile{"_pm.dxf", 4, true}, PlanFile{"_钢筋拼装图.dxf", 1, false},
+                                  PlanFile{"_平面布置图.dxf", 1, true}};
+    // The three plans read by one ezdxf run.
+    std::vector<fs::path> paths;
+    for (const PlanFile& file : planFiles) {
+        paths.push_back(stem + file.ending);
+        ASSERT_TRUE(fs::exists(paths.back())) << file.ending << "\n" << listing(plans);
+    }
+    const std::vector<plantest::PlanFacts> read = plantest::readPlans(paths);
+    ASSERT_EQ(read.size(), paths.size());
+    for (size_t f = 0; f < paths.size(); ++f) {
+        const PlanFile& file = planFiles[f];
         SCOPED_TRACE(file.ending);
-        const fs::path path = stem + file.ending;
-        ASSERT_TRUE(fs::exists(path)) << listing(plans);
-        const plantest::PlanFacts facts = plantest::readPlan(path);
+        const plantest::PlanFacts& facts = read[f];
         EXPECT_TRUE(facts.auditClean) << facts.raw.substr(0, 2000);
         const auto cells = planCells(facts, floors.size(), file.plans);
         for (size_t i = 0; i < floors.size(); ++i) {
@@ -266,6 +274,7 @@ void WholeJobWindow::exportPlansOfEveryStorey(const std::string& stemName)
             }
         }
     }
+    EXPECT_EQ(printing.get(), "ok") << plans;
 }
 
 void WholeJobWindow::readBooksAndOverviews(const std::string& stemName)
@@ -392,11 +401,13 @@ void WholeJobWindow::readBooksAndOverviews(const std::string& stemName)
     EXPECT_EQ(testsupport::libreOfficeAgrees(books, start.path() / "libreoffice"), "ok");
 }
 
-void WholeJobWindow::printDrawingsIn(const fs::path& folder)
+std::future<std::string> WholeJobWindow::startPrintingDrawingsIn(const fs::path& folder)
 {
     const std::vector<fs::path> drawings = testsupport::drawingsIn(folder);
-    ASSERT_FALSE(drawings.empty()) << folder;
-    EXPECT_EQ(testsupport::printsOnPages(drawings, start.path() / "print" / folder.filename()), "ok");
+    if (drawings.empty())
+        return std::async(std::launch::deferred, [folder] { return "no drawing in " + folder.string(); });
+    const fs::path dir = start.path() / "print" / folder.filename();
+    return std::async(std::launch::async, [drawings, dir] { return testsupport::printsOnPages(drawings, dir); });
 }
 
 }  // namespace jobtest

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <future>
 #include <map>
 #include <numeric>
 
@@ -149,8 +150,9 @@ protected:
     // The floor plans by the dialog's plan page (the dialog open): each plan file read by
     // python3-ezdxf, every storey's members counted on each of its plans against the model.
     void exportPlansOfEveryStorey(const std::string& stem);
-    // Every DXF file of the folder printed by LibreCAD's dxf2pdf to a page with ink on it.
-    void printDrawingsIn(const fs::path& folder);
+    // Every DXF file of the folder printed by LibreCAD's dxf2pdf to a page with ink on it, on a
+    // thread of its own while the test reads the same files: the future's "ok", or the faults.
+    std::future<std::string> startPrintingDrawingsIn(const fs::path& folder);
     // The same building from its GFC file (tests/data/gfc/job_building.gfc): a new project, the
     // GFC import dialog opened from the ribbon and its first import run on the file the file
     // dialog gives, the members built counted against the file's, the beams and columns made

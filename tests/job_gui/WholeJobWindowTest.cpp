@@ -41,8 +41,8 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
         // halves); the overview beside them.
         const std::string stem = (drawings / (stemName + "-" + kind.word)).string();
         ASSERT_TRUE(fs::exists(stem + "_Bom表.dxf")) << listing(drawings);
-        ASSERT_NO_FATAL_FAILURE(printDrawingsIn(drawings));
-        // The overview and each storey's sheet, read by one ezdxf run.
+        std::future<std::string> printing = startPrintingDrawingsIn(drawings);
+        // The overview and each storey's sheet, read by one ezdxf run while they print.
         std::vector<fs::path> sheets = {stem + "_Bom表.dxf"};
         for (const auto& f : objects.currentBuilding().floors) {
             auto& floor = static_cast<FloorLayer&>(*f);
@@ -75,6 +75,7 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
             expectedSerials.insert(expectedSerials.end(), members, 0);
             std::iota(expectedSerials.end() - std::ptrdiff_t(members), expectedSerials.end(), 1);
         }
+        EXPECT_EQ(printing.get(), "ok") << drawings;
 
         // The workbooks of the same floors; the statistics book read by openpyxl. The overview
         // sheet of beams, columns and walls has a row a member under each storey's title, its

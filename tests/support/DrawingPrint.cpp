@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <future>
 #include <system_error>
 
 #include "TestSupport.h"
@@ -11,6 +12,9 @@ namespace testsupport {
 namespace fs = std::filesystem;
 
 namespace {
+
+// dxf2pdf runs at most side by side for one call.
+constexpr size_t kPrintRuns = 3;
 
 bool binaryR12(const fs::path& file)
 {
@@ -55,19 +59,11 @@ std::string printsOnPages(const std::vector<fs::path>& drawings, const fs::path&
         return "LibreCAD or poppler-utils is not installed";
     // Each drawing is printed from a copy named by its place in the list: dxf2pdf names its PDF
     // after the drawing, and drawings of several folders may share a name.
-    const fs::path in = dir / "drawings", out = dir / "pdf", runtime = dir / "runtime";
+    const fs::path in = dir / "drawings", out = dir / "pdf";
     fs::create_directories(in);
     fs::create_directories(out);
-    // Qt wants a runtime folder of the user's alone.
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    // Its progress lines on the error stream join the log, shown only when a drawing did not print
-    // (the shell only redirects: the arguments pass through it untouched).
-    std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", "/usr/bin/env",
-                                        "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string(),
-                                        "/usr/bin/timeout", "600", "/usr/bin/librecad", "dxf2pdf", "-a", "-t",
-                                        out.string()};
     std::string faults;
+    std::vector<fs::path> copies(drawings.size());
     for (size_t i = 0; i < drawings.size(); ++i) {
         const fs::path copy = in / (std::to_string(i) + ".dxf");
         std::error_code ec;
@@ -84,16 +80,59 @@ std::string printsOnPages(const std::vector<fs::path>& drawings, const fs::path&
             faults += drawings[i].string() + ": " + ec.message() + "\n";
             continue;
         }
-        command.push_back(copy.string());
+        copies[i] = copy;
     }
+    // The copies go to a few dxf2pdf runs side by side (a run prints its drawings one after the
+    // other), the largest first to the run with the fewest bytes so far.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < copies.size(); ++i)
+        if (!copies[i].empty())
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return fs::file_size(copies[a]) > fs::file_size(copies[b]); });
+    const size_t runCount = std::min<size_t>(order.size(), kPrintRuns);
+    std::vector<std::vector<size_t>> runs(runCount);
+    std::vector<uintmax_t> bytes(runCount, 0);
+    for (size_t i : order) {
+        const size_t run = size_t(std::min_element(bytes.begin(), bytes.end()) - bytes.begin());
+        runs[run].push_back(i);
+        bytes[run] += fs::file_size(copies[i]);
+    }
+    std::vector<std::future<std::pair<int, std::string>>> printing;
+    for (size_t run = 0; run < runCount; ++run) {
+        // Qt wants a runtime folder of the user's alone, here one a run.
+        const fs::path runtime = dir / ("runtime" + std::to_string(run));
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        // Its progress lines on the error stream join the log, shown only when a drawing did not
+        // print (the shell only redirects: the arguments pass through it untouched).
+        std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh", "/usr/bin/env",
+                                            "QT_QPA_PLATFORM=offscreen", "XDG_RUNTIME_DIR=" + runtime.string(),
+                                            "/usr/bin/timeout", "600", "/usr/bin/librecad", "dxf2pdf", "-a", "-t",
+                                            out.string()};
+        std::sort(runs[run].begin(), runs[run].end());
+        for (size_t i : runs[run])
+            command.push_back(copies[i].string());
+        printing.push_back(std::async(std::launch::async, [command] {
+            std::string log;
+            const int rc = runProgram(command, &log);
+            return std::pair{rc, log};
+        }));
+    }
+    std::vector<int> exitOf(drawings.size(), 0);
     std::string log;
-    const int rc = runProgram(command, &log);
+    for (size_t run = 0; run < runCount; ++run) {
+        const auto [rc, runLog] = printing[run].get();
+        for (size_t i : runs[run])
+            exitOf[i] = rc;
+        log += runLog;
+    }
     for (size_t i = 0; i < drawings.size(); ++i) {
         const fs::path pdf = out / (std::to_string(i) + ".pdf");
         const std::string name = drawings[i].string();
         std::string info;
         if (!fs::exists(pdf) || fs::file_size(pdf) == 0) {
-            faults += name + ": no PDF (dxf2pdf exit " + std::to_string(rc) + ")\n";
+            faults += name + ": no PDF (dxf2pdf exit " + std::to_string(exitOf[i]) + ")\n";
             continue;
         }
         const std::string pages = pagesOf(pdf, info);

@@ -8,7 +8,8 @@
 
 namespace testsupport {
 
-// Prints every drawing (text or binary DXF) with one dxf2pdf run into PDFs under dir: "ok" when
+// Prints every drawing (text or binary DXF) by a few dxf2pdf runs side by side into PDFs under
+// dir (each run on its share of the drawings, about as many bytes each): "ok" when
 // each PDF has a page with ink on it, or one line a drawing that did not print. A binary R12
 // drawing, which LibreCAD does not finish reading, is first written as a text DXF by ezdxf.
 std::string printsOnPages(const std::vector<std::filesystem::path>& drawings, const std::filesystem::path& dir);

@@ -97,10 +97,12 @@ int runProgram(const std::vector<std::string>& argv, std::string* out, const std
 {
     if (argv.empty())
         return 127;
+    // Close-on-exec, so that a program another thread starts meanwhile holds no end of these
+    // pipes (its copy of the write end would keep this program's output open until it ends).
     int inPipe[2], outPipe[2];
-    if (::pipe(inPipe) != 0)
+    if (::pipe2(inPipe, O_CLOEXEC) != 0)
         return -1;
-    if (::pipe(outPipe) != 0) {
+    if (::pipe2(outPipe, O_CLOEXEC) != 0) {
         ::close(inPipe[0]);
         ::close(inPipe[1]);
         return -1;

@@ -32,6 +32,7 @@ std::string readFileBytes(const std::filesystem::path& file);
 void writeFileBytes(const std::filesystem::path& file, const std::string& bytes);
 
 // Runs a program with an argument vector (no shell); returns its exit code, output in *out when given.
+// Several threads may run programs at once.
 int runProgram(const std::vector<std::string>& argv, std::string* out = nullptr, const std::string& input = {});
 
 // What a reader script printed for one file, and its exit status.

@@ -2,6 +2,8 @@
 """Runs a reader script's main(path) on each of several files in one interpreter, so that the
 script and the libraries it imports (ezdxf, openpyxl) load once for all of them. Each call sees
 the arguments it would see run alone (sys.argv = [script, path]) and prints to its own buffer.
+Several files are read at once by processes forked from the one that loaded the script (up to
+four, no more than the cores this process may run on), the answers still in the files' order.
 
 Prints, for each file in turn, a line "file <exit status> <byte count>" and then that many bytes:
 what main printed, in UTF-8. The status is main's return value when it is a whole number, else 0;
@@ -12,8 +14,12 @@ Run: /usr/bin/python3 tests/support/run_each.py SCRIPT FILE...
 import contextlib
 import importlib.util
 import io
+import multiprocessing
+import os
 import sys
 import traceback
+
+MOST_WORKERS = 4
 
 
 def load(script):
@@ -46,11 +52,34 @@ def run(reader, script, path):
     return status, text.getvalue().encode("utf-8", "surrogateescape")
 
 
+# The loaded script and its path, which the forked workers inherit.
+loaded = None
+
+
+def run_loaded(path):
+    return run(loaded[0], loaded[1], path)
+
+
+def answers(script, files):
+    """(status, bytes) of each file, in the files' order, as each is done."""
+    global loaded
+    loaded = (load(script), script)
+    workers = min(len(files), MOST_WORKERS, len(os.sched_getaffinity(0)))
+    if workers <= 1:
+        for path in files:
+            yield run_loaded(path)
+        return
+    # Forked, the workers start with the script and its libraries loaded. Whatever a worker
+    # prints outside a call goes where this process's output would, so it flushes nothing here.
+    sys.stdout.flush()
+    sys.stderr.flush()
+    with multiprocessing.get_context("fork").Pool(workers) as pool:
+        yield from pool.imap(run_loaded, files, chunksize=1)
+
+
 def main(script, files):
-    reader = load(script)
     out = sys.stdout.buffer
-    for path in files:
-        status, data = run(reader, script, path)
+    for status, data in answers(script, files):
         out.write(b"file %d %d\n" % (status, len(data)))
         out.write(data)
         out.flush()
