@@ -1,7 +1,8 @@
 // What the GUI font costs a process that builds windows, on the null renderer:
-// - a fresh FreeType font of the scheme's small size measuring the texts of every layout once, as
-//   a window's first build does (the font made, its glyph pages rendered on first use, the text
-//   extents), against the same extents on a font whose pages are all rendered already;
+// - a fresh font of the scheme's small size measuring the texts of every layout once, as a
+//   window's first build does (the font made, its glyphs rendered on first use, the text
+//   extents): the GUI's glyph-on-demand font against CEGUI's FreeType font, which renders whole
+//   glyph pages (goal: a twentieth of it), and both against the same extents on a warm font;
 // - making the font alone (file read, face, character map), the part every scheme font pays even
 //   when nothing uses it.
 // The counters give the distinct characters measured and the glyph images CEGUI rendered for them.
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "vorn/cegui/GlyphOnDemandFont.h"
 #include "vorn/cegui/GuiSystem.h"
 
 namespace {
@@ -85,7 +87,7 @@ float measureAll(const CEGUI::Font& font)
     return width;
 }
 
-void BM_FreshFontMeasuresTheLayoutTexts(benchmark::State& state)
+void BM_FreshCeguiFontMeasuresTheLayoutTexts(benchmark::State& state)
 {
     gui();
     static int serial = 0;
@@ -95,6 +97,22 @@ void BM_FreshFontMeasuresTheLayoutTexts(benchmark::State& state)
         benchmark::DoNotOptimize(measureAll(font));
         images = GlyphImagesAccess::count(font);
         CEGUI::FontManager::getSingleton().destroy(font);
+    }
+    state.counters["characters"] = static_cast<double>(distinctCharacters());
+    state.counters["glyph_images"] = static_cast<double>(images);
+}
+
+void BM_FreshGlyphOnDemandFontMeasuresTheLayoutTexts(benchmark::State& state)
+{
+    gui();
+    static int serial = 0;
+    std::size_t images = 0;
+    for (auto _ : state) {
+        VORN::GlyphOnDemandFont font("BenchOnDemandFont" + CEGUI::PropertyHelper<int>::toString(++serial), 9.0f, true,
+                                     "kvta-microhei.ttf", "GeneratedFonts", CEGUI::ASM_Disabled,
+                                     CEGUI::Sizef(1280, 720), 0.0f);
+        benchmark::DoNotOptimize(measureAll(font));
+        images = font.renderedGlyphs();
     }
     state.counters["characters"] = static_cast<double>(distinctCharacters());
     state.counters["glyph_images"] = static_cast<double>(images);
@@ -122,7 +140,8 @@ void BM_MakingTheFontAlone(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_FreshFontMeasuresTheLayoutTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshCeguiFontMeasuresTheLayoutTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreshGlyphOnDemandFontMeasuresTheLayoutTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmFontMeasuresTheLayoutTexts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakingTheFontAlone)->Unit(benchmark::kMillisecond);
 
