@@ -94,7 +94,8 @@ void GlyphOnDemandFont::renderGlyph(CodepointMap::iterator glyph) const
         const unsigned width = d_fontFace->glyph->bitmap.width;
         const unsigned height = d_fontFace->glyph->bitmap.rows;
         if (width + 2 * kBorder > kPageSize || height + 2 * kBorder > kPageSize)
-            CEGUI_THROW(TooLarge("A glyph of font '" + d_name + "' is larger than a glyph page", __FILE__, __LINE__, __func__));
+            CEGUI_THROW(TooLarge("A glyph of font '" + d_name + "' is larger than a glyph page", __FILE__, __LINE__,
+                                 __func__));
         if (mX + width + kBorder > kPageSize) {
             mX = kBorder;
             mY = mRowBottom;
@@ -138,7 +139,8 @@ GlyphOnDemandFont& GlyphOnDemandFont::createFromFile(const CEGUI::String& file, 
     CEGUI::System::getSingleton().getXMLParser()->parseXMLFile(reader, file, "", resourceGroup);
     const CEGUI::XMLAttributes& a = reader.attributes();
     if (a.getValueAsString("type") != "FreeType")
-        CEGUI_THROW(NotFreeType("The font file '" + file + "' is not of a FreeType font", __FILE__, __LINE__, __func__));
+        CEGUI_THROW(
+            NotFreeType("The font file '" + file + "' is not of a FreeType font", __FILE__, __LINE__, __func__));
     const CEGUI::String name = a.getValueAsString("name");
     if (CEGUI::FontManager::getSingleton().isDefined(name))
         CEGUI_THROW(Twice("A font named '" + name + "' is defined twice", __FILE__, __LINE__, __func__));
