@@ -43,6 +43,10 @@ public:
     virtual void beginDraw() = 0;
     virtual void endDraw() = 0;
 
+    // Whether the renderer puts pixels anywhere: the null renderer's textures hold nothing and
+    // its drawing draws nothing.
+    virtual bool drawsPixels() const { return true; }
+
     static std::unique_ptr<GuiBackend> createNull();
     static std::unique_ptr<GuiBackend> createOpenGL3();
 };

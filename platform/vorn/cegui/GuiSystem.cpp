@@ -5,6 +5,7 @@
 #include <CEGUI/DefaultLogger.h>
 #include <CEGUI/DefaultResourceProvider.h>
 #include <CEGUI/Font.h>
+#include <CEGUI/FontManager.h>
 #include <CEGUI/GlobalEventSet.h>
 #include <CEGUI/GUIContext.h>
 #include <CEGUI/ImageManager.h>
@@ -20,10 +21,12 @@
 #include <CEGUI/AnimationManager.h>
 #include <CEGUI/RenderTarget.h>
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
 #include "vorn/cegui/EditboxValidation.h"
+#include "vorn/cegui/GlyphOnDemandFont.h"
 #include "vorn/cegui/SdlClipboard.h"
 
 namespace VORN {
@@ -135,6 +138,26 @@ void GuiSystem::loadSchemes()
     CEGUI::ImageManager::setImagesetDefaultResourceGroup("Imagesets");
     CEGUI::WidgetLookManager::setDefaultResourceGroup("LookNFeel");
     CEGUI::SchemeManager::getSingleton().createFromFile("centre.scheme");
+    loadFonts();
+}
+
+// Every font file of the "Fonts" group, in name order. On a renderer that draws no pixels the
+// glyph pages are never seen: there each glyph is made alone on its first use, which spares a
+// window's first build the some 22,000 glyphs CEGUI renders ahead (see GlyphOnDemandFont). A
+// drawing renderer gets CEGUI's own FreeType fonts, as a scheme would make them: the texture
+// coordinates of a glyph follow from its place on CEGUI's pages, and text at half-pixel positions
+// (centred text) would change in the last bit of some pixels on other pages.
+void GuiSystem::loadFonts()
+{
+    std::vector<CEGUI::String> files;
+    CEGUI::System::getSingleton().getResourceProvider()->getResourceGroupFileNames(files, "*.font", "Fonts");
+    std::sort(files.begin(), files.end());
+    for (const CEGUI::String& file : files) {
+        if (mBackend->drawsPixels())
+            CEGUI::FontManager::getSingleton().createFromFile(file, "Fonts");
+        else
+            GlyphOnDemandFont::createFromFile(file, "Fonts");
+    }
 }
 
 GuiWindow* GuiSystem::createWindow(const CEGUI::Sizef& size, float multiClickTime)

@@ -108,6 +108,7 @@ public:
 private:
     void setupResourceGroups(const GuiResourcePaths& paths);
     void loadSchemes();
+    void loadFonts();
     static void constrainCursor(GuiWindow& window);
 
     static GuiSystem* sInstance;

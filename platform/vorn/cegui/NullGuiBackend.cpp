@@ -48,6 +48,7 @@ public:
     }
     void beginDraw() override { mRenderer->beginRendering(); }
     void endDraw() override { mRenderer->endRendering(); }
+    bool drawsPixels() const override { return false; }
 
 private:
     CEGUI::NullRenderer* mRenderer = nullptr;

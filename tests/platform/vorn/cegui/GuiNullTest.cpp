@@ -5,7 +5,9 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "TestSupport.h"
 
 #include "vorn/cegui/EditboxValidation.h"
+#include "vorn/cegui/GlyphOnDemandFont.h"
 #include "vorn/cegui/GuiNames.h"
 #include "vorn/cegui/GuiSystem.h"
 #include "vorn/cegui/SemanticEvent.h"
@@ -182,6 +185,74 @@ TEST_F(GuiNullTest, SixFontsOverWqyWithTheGradeSymbols)
     CEGUI::Font& font = CEGUI::FontManager::getSingleton().get("Font_medium");
     for (CEGUI::utf32 symbol = 0xE530; symbol <= 0xE533; ++symbol)
         EXPECT_GT(font.getTextExtent(CEGUI::String(1, symbol)), 4.0f);
+}
+
+// Without pixels the fonts make each glyph alone on its first use; they measure as CEGUI's own
+// FreeType font made with the same parameters (the oracle, which renders whole pages): the same
+// advance, image size and offset for every glyph, the same text extents, also after a size
+// change, for fixed and randomly picked code points of the face.
+TEST_F(GuiNullTest, GlyphsMadeOnDemandMeasureAsCEGUIsOwnFont)
+{
+    std::vector<CEGUI::utf32> codes;
+    for (CEGUI::utf32 c = 0x20; c < 0x7F; ++c)
+        codes.push_back(c);
+    for (CEGUI::utf32 c = 0xE530; c <= 0xE533; ++c)
+        codes.push_back(c);
+    const CEGUI::String words = u8("钢筋保护层厚度墙板梁柱楼梯预制构件设置确定取消，。（）：°±×÷");
+    for (size_t i = 0; i < words.length(); ++i)
+        codes.push_back(words[i]);
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    const CEGUI::Font& face = CEGUI::FontManager::getSingleton().get("Font_small");
+    for (size_t picked = 0; picked < 40;) {
+        const CEGUI::utf32 c = std::uniform_int_distribution<CEGUI::utf32>(0x20, 0xFFFF)(random);
+        if (face.isCodepointAvailable(c)) {
+            codes.push_back(c);
+            ++picked;
+        }
+    }
+    std::vector<CEGUI::String> lines;
+    for (size_t i = 0; i < codes.size(); i += 20) {
+        CEGUI::String line;
+        for (size_t j = i; j < std::min(codes.size(), i + 20); ++j)
+            line += codes[j];
+        lines.push_back(line);
+    }
+    auto sameMeasures = [&](CEGUI::Font& oracle, CEGUI::Font& font, const char* when) {
+        for (CEGUI::utf32 c : codes) {
+            const CEGUI::FontGlyph* a = oracle.getGlyphData(c);
+            const CEGUI::FontGlyph* b = font.getGlyphData(c);
+            ASSERT_TRUE(a && b && a->getImage() && b->getImage()) << font.getName() << " U+" << std::hex << c;
+            EXPECT_EQ(a->getAdvance(), b->getAdvance()) << font.getName() << " U+" << std::hex << c << when;
+            EXPECT_EQ(a->getImage()->getRenderedSize(), b->getImage()->getRenderedSize())
+                << font.getName() << " U+" << std::hex << c << when;
+            EXPECT_EQ(a->getImage()->getRenderedOffset(), b->getImage()->getRenderedOffset())
+                << font.getName() << " U+" << std::hex << c << when;
+        }
+        for (const CEGUI::String& line : lines)
+            EXPECT_EQ(oracle.getTextExtent(line), font.getTextExtent(line)) << font.getName() << when;
+        EXPECT_EQ(oracle.getLineSpacing(), font.getLineSpacing()) << font.getName() << when;
+        EXPECT_EQ(oracle.getBaseline(), font.getBaseline()) << font.getName() << when;
+    };
+
+    size_t fonts = 0;
+    for (auto it = CEGUI::FontManager::getSingleton().getIterator(); !it.isAtEnd(); ++it, ++fonts) {
+        auto* font = dynamic_cast<GlyphOnDemandFont*>(it.getCurrentValue());
+        ASSERT_NE(font, nullptr) << it.getCurrentKey();
+        auto& oracle = static_cast<CEGUI::FreeTypeFont&>(CEGUI::FontManager::getSingleton().createFreeTypeFont(
+            font->getName() + "_oracle", font->getPointSize(), font->isAntiAliased(), font->getFileName(),
+            "GeneratedFonts", font->getAutoScaled(), font->getNativeResolution()));
+        sameMeasures(oracle, *font, "");
+        // Each glyph asked for is made once, and no other.
+        EXPECT_LE(font->renderedGlyphs(), codes.size()) << font->getName();
+        const float size = font->getPointSize();
+        oracle.setPointSize(size + 3);
+        font->setPointSize(size + 3);
+        sameMeasures(oracle, *font, " after a size change");
+        font->setPointSize(size);
+        CEGUI::FontManager::getSingleton().destroy(oracle);
+    }
+    EXPECT_EQ(fonts, 6u) << "seed " << seed;
 }
 
 TEST_F(GuiNullTest, FontSizeIsThePointSize)

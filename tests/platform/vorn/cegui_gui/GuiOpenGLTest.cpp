@@ -8,8 +8,10 @@
 #include <epoxy/gl.h>
 
 #include <CEGUI/CEGUI.h>
+#include <CEGUI/FreeTypeFont.h>
 
 #include <cstdlib>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -378,6 +380,16 @@ TEST_F(GuiOpenGLTest, DoubleClickOnAViewImageRaisesSemanticEightFromTheLeftSourc
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0], 8);
     drawAndRead(mMain, mMainGui);
+}
+
+// A renderer that draws gets CEGUI's own FreeType fonts: their glyph pages decide the texture
+// coordinates of the drawn text.
+TEST_F(GuiOpenGLTest, TheDrawnFontsAreCEGUIsOwnFreeTypeFonts)
+{
+    size_t fonts = 0;
+    for (auto it = CEGUI::FontManager::getSingleton().getIterator(); !it.isAtEnd(); ++it, ++fonts)
+        EXPECT_TRUE(typeid(*it.getCurrentValue()) == typeid(CEGUI::FreeTypeFont)) << it.getCurrentKey();
+    EXPECT_EQ(fonts, 6u);
 }
 
 }  // namespace
