@@ -30,30 +30,36 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-// (row 1 . P', 0, row 3 . P') / (row 4 . P') with P' = (P + offset, 1).
-Vector3 placePoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
+// Rows 1, 3 and 4 of the transform applied to P' = (P + offset, 1); a fourth row of 0 is taken
+// as 1.
+struct PlacedRows {
+    double x, z, w;
+};
+
+PlacedRows placedRows(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
 {
     const double v[4] = {p.x + offset[0], p.y + offset[1], p.z + offset[2], 1.0};
     auto row = [&](int r) { return m.m[r][0] * v[0] + m.m[r][1] * v[1] + m.m[r][2] * v[2] + m.m[r][3] * v[3]; };
-    double w = row(3);
-    if (w == 0)
-        w = 1;
+    const double w = row(3);
+    return {row(0), row(2), w == 0 ? 1.0 : w};
+}
+
+// (row 1 . P', 0, row 3 . P') / (row 4 . P').
+Vector3 placePoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
+{
+    const PlacedRows r = placedRows(m, p, offset);
     // A division by one gives its dividend (every bit of it): affine transforms skip both.
-    if (w == 1)
-        return Vector3(static_cast<float>(row(0)), 0.0f, static_cast<float>(row(2)));
-    return Vector3(static_cast<float>(row(0) / w), 0.0f, static_cast<float>(row(2) / w));
+    if (r.w == 1)
+        return Vector3(static_cast<float>(r.x), 0.0f, static_cast<float>(r.z));
+    return Vector3(static_cast<float>(r.x / r.w), 0.0f, static_cast<float>(r.z / r.w));
 }
 
 }  // namespace
 
 Vector3 placeImportedPointFirstForm(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
 {
-    const double v[4] = {p.x + offset[0], p.y + offset[1], p.z + offset[2], 1.0};
-    auto row = [&](int r) { return m.m[r][0] * v[0] + m.m[r][1] * v[1] + m.m[r][2] * v[2] + m.m[r][3] * v[3]; };
-    double w = row(3);
-    if (w == 0)
-        w = 1;
-    return Vector3(static_cast<float>(row(0) / w), 0.0f, static_cast<float>(row(2) / w));
+    const PlacedRows r = placedRows(m, p, offset);
+    return Vector3(static_cast<float>(r.x / r.w), 0.0f, static_cast<float>(r.z / r.w));
 }
 
 Vector3 placeImportedPoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
