@@ -34,21 +34,12 @@ if (( ${#started[@]} < _KVTA_WT_GROUPS )); then
   _KVTA_WT_IDS=$ids exec xvfb-run -a -f "$_KVTA_WT_DIR/Xauthority" -s "$screen" bash "$0" "$@"
 fi
 
-# CTest starts the tests it has the longest times for first; a build folder's first run has none
-# (or only the unit tests'), so the recorded window-test times join the folder's record for every
-# test it has no time of (KVTA_WINDOW_TEST_COSTS names another file of recorded times).
+# CTest starts the tests it has the longest times for first: the recorded window-test times join
+# the folder's record for every test it has no time of (KVTA_WINDOW_TEST_COSTS names another file
+# of recorded times).
 seed_costs() {  # seed_costs TEST_DIR
-  local record="$1/Testing/Temporary/CTestCostData.txt" seed
-  seed=${KVTA_WINDOW_TEST_COSTS:-"$(cd "$(dirname "$0")/.." && pwd)/tests/window-test-costs.txt"}
-  [[ -f $seed ]] || return 0
-  mkdir -p "$(dirname "$record")" && touch "$record" || return 0
-  awk -v seed="$seed" '
-    function missing() { for (n in times) if (!(n in have)) print times[n] }
-    BEGIN { while ((getline line < seed) > 0) if (line !~ /^#/ && split(line, f, " ") == 3) times[f[1]] = line }
-    $0 == "---" && !done { missing(); done = 1; print; next }
-    !done { have[$1] = 1 }
-    { print }
-    END { if (!done) { missing(); print "---" } }' "$record" >"$record.new" && mv "$record.new" "$record"
+  "$(dirname "$0")/seed-test-costs.sh" "$1" \
+    "${KVTA_WINDOW_TEST_COSTS:-"$(cd "$(dirname "$0")/.." && pwd)/tests/window-test-costs.txt"}"
 }
 args=("$@")
 for i in "${!args[@]}"; do
