@@ -61,6 +61,13 @@ void sortByKey(std::vector<SegmentProcessor::Segment*>& list, Key key)
     list.swap(sorted);
 }
 
+// Frees a scratch array's storage at once, so that later large arrays can take its place.
+template <class T>
+void releaseStorage(std::vector<T>& v)
+{
+    std::vector<T>().swap(v);
+}
+
 // Order-preserving unsigned form of a sort key: equal keys give equal forms (both zeros give
 // one form), a < b gives form(a) < form(b).
 uint64_t orderForm(double v)
@@ -311,6 +318,8 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
     } else {
         for (size_t i = 0; i < n; ++i) angle[i] = angleOf[byLength[i].second];
     }
+    releaseStorage(lengthOf);
+    releaseStorage(angleOf);
     // Group of each record, the direction keys set afterwards in memory order.
     std::vector<uint32_t> groupOf(n, 0);
     std::vector<int32_t> groupKey;
@@ -358,6 +367,8 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         directionGroups.push_back(std::move(group));
         if (!comparisonSorts) groupLengths.push_back(std::move(lengths));
     }
+    releaseStorage(link);
+    releaseStorage(angle);
 
     struct Reference {
         double dx, dy, cosine;
@@ -398,6 +409,8 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         }
         references.push_back({rdx, rdy, rcos});
     }
+    releaseStorage(byLength);
+    releaseStorage(groupLengths);
     // Every member takes its group's reference direction (in memory order).
     // The copies are appended in this pass (no cleared array written first), with the order
     // forms of their offsets beside them for the merge's sorts.
