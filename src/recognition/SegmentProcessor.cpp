@@ -439,10 +439,14 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
 void SegmentProcessor::mergeCollinearSegments(double a, double b)
 {
     if (!comparisonSorts) {
-        std::vector<CompactLine> lines;
-        std::vector<uint64_t> offsetForms;
+        // The copies stay allocated on the thread for its next merge: freed, the block would
+        // often go back to the system and be faulted in page by page on the next call.
+        static thread_local std::vector<CompactLine> lines;
+        static thread_local std::vector<uint64_t> offsetForms;
         groupByDirection(a, b, &lines, &offsetForms);
-        return mergeGroupedSegments(b, lines, offsetForms);
+        mergeGroupedSegments(b, lines, offsetForms);
+        lines.clear();
+        return;
     }
     groupByDirection(a, b);
     // Offsets and alongs in memory order, read through the index of a record.
