@@ -333,6 +333,47 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
     // reversal of equal-length runs below (rather than looking them up member by member).
     std::vector<std::vector<double>> groupLengths;
 
+    if (!comparisonSorts) {
+        // The same walk without branches on the angles (which fall either way at random): each
+        // step writes its place in length order as the next pick and advances the count only
+        // for a member; the records and lengths of the picks are taken after the walk.
+        std::vector<uint32_t> picked(n);
+        while (link[n] < n) {
+            const size_t first = link[n];
+            link[n] = link[first];
+            const uint32_t groupIndex = uint32_t(directionGroups.size());
+            groupKey.push_back(segments[byLength[first].second].directionClass);
+            const double t = angle[first];
+            double low = t - a, high = t + a;
+            size_t count = 0;
+            picked[count++] = uint32_t(first);
+            size_t prev = n;
+            for (size_t i = link[n]; i < n;) {
+                const size_t after = link[i];
+                const double t2 = angle[i];
+                const bool in = t2 >= low && t2 <= high;
+                picked[count] = uint32_t(i);
+                count += in;
+                // link[prev] is i already when i stays in the list.
+                link[prev] = uint32_t(in ? after : i);
+                prev = in ? prev : i;
+                const bool widens = in && -byLength[i].first > 0.3;
+                low = widens ? std::min(low, t2 - a) : low;
+                high = widens ? std::max(high, t2 + a) : high;
+                i = after;
+            }
+            std::vector<Segment*> group(count);
+            std::vector<double> lengths(count);
+            for (size_t k = 0; k < count; ++k) {
+                const auto& entry = byLength[picked[k]];
+                groupOf[entry.second] = groupIndex;
+                group[k] = &segments[entry.second];
+                lengths[k] = -entry.first;
+            }
+            directionGroups.push_back(std::move(group));
+            groupLengths.push_back(std::move(lengths));
+        }
+    }
     while (link[n] < n) {
         const size_t first = link[n];
         link[n] = link[first];
