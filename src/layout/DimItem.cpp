@@ -83,6 +83,14 @@ void DimItem::copyVertices(Vector3* lines, Vector3* ticks) const
 void DimItem::appendVertices(Vector3Array& lines, Vector3Array& ticks) const
 {
     SpinGuard guard(vertexLock_);
+    // Each array in one block copy.
+    lines.append(lineVertices.begin(), lineVertices.end());
+    ticks.append(tickVertices.begin(), tickVertices.end());
+}
+
+void DimItem::appendVerticesOneByOne(Vector3Array& lines, Vector3Array& ticks) const
+{
+    SpinGuard guard(vertexLock_);
     for (const Vector3& v : lineVertices) lines.push_back(v);
     for (const Vector3& v : tickVertices) ticks.push_back(v);
 }

@@ -59,6 +59,8 @@ public:
     void copyVertices(VORN::Vector3* lines, VORN::Vector3* ticks) const;
     // Both arrays appended to the given ones, under one hold of the spin lock.
     void appendVertices(Vector3Array& lines, Vector3Array& ticks) const;
+    // The same, appending vertex by vertex (the earlier form; tests compare the two).
+    void appendVerticesOneByOne(Vector3Array& lines, Vector3Array& ticks) const;
     // Asks the processor for the vertices and the spin lock ahead of an appendVertices.
     void prefetchVertices() const
     {

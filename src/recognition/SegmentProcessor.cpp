@@ -61,6 +61,13 @@ void sortByKey(std::vector<SegmentProcessor::Segment*>& list, Key key)
     list.swap(sorted);
 }
 
+// Frees a scratch array's storage at once, so that later large arrays can take its place.
+template <class T>
+void releaseStorage(std::vector<T>& v)
+{
+    std::vector<T>().swap(v);
+}
+
 // Order-preserving unsigned form of a sort key: equal keys give equal forms (both zeros give
 // one form), a < b gives form(a) < form(b).
 uint64_t orderForm(double v)
@@ -311,6 +318,8 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
     } else {
         for (size_t i = 0; i < n; ++i) angle[i] = angleOf[byLength[i].second];
     }
+    releaseStorage(lengthOf);
+    releaseStorage(angleOf);
     // Group of each record, the direction keys set afterwards in memory order.
     std::vector<uint32_t> groupOf(n, 0);
     std::vector<int32_t> groupKey;
@@ -324,6 +333,47 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
     // reversal of equal-length runs below (rather than looking them up member by member).
     std::vector<std::vector<double>> groupLengths;
 
+    if (!comparisonSorts) {
+        // The same walk without branches on the angles (which fall either way at random): each
+        // step writes its place in length order as the next pick and advances the count only
+        // for a member; the records and lengths of the picks are taken after the walk.
+        std::vector<uint32_t> picked(n);
+        while (link[n] < n) {
+            const size_t first = link[n];
+            link[n] = link[first];
+            const uint32_t groupIndex = uint32_t(directionGroups.size());
+            groupKey.push_back(segments[byLength[first].second].directionClass);
+            const double t = angle[first];
+            double low = t - a, high = t + a;
+            size_t count = 0;
+            picked[count++] = uint32_t(first);
+            size_t prev = n;
+            for (size_t i = link[n]; i < n;) {
+                const size_t after = link[i];
+                const double t2 = angle[i];
+                const bool in = t2 >= low && t2 <= high;
+                picked[count] = uint32_t(i);
+                count += in;
+                // link[prev] is i already when i stays in the list.
+                link[prev] = uint32_t(in ? after : i);
+                prev = in ? prev : i;
+                const bool widens = in && -byLength[i].first > 0.3;
+                low = widens ? std::min(low, t2 - a) : low;
+                high = widens ? std::max(high, t2 + a) : high;
+                i = after;
+            }
+            std::vector<Segment*> group(count);
+            std::vector<double> lengths(count);
+            for (size_t k = 0; k < count; ++k) {
+                const auto& entry = byLength[picked[k]];
+                groupOf[entry.second] = groupIndex;
+                group[k] = &segments[entry.second];
+                lengths[k] = -entry.first;
+            }
+            directionGroups.push_back(std::move(group));
+            groupLengths.push_back(std::move(lengths));
+        }
+    }
     while (link[n] < n) {
         const size_t first = link[n];
         link[n] = link[first];
@@ -358,6 +408,8 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         directionGroups.push_back(std::move(group));
         if (!comparisonSorts) groupLengths.push_back(std::move(lengths));
     }
+    releaseStorage(link);
+    releaseStorage(angle);
 
     struct Reference {
         double dx, dy, cosine;
@@ -398,6 +450,8 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         }
         references.push_back({rdx, rdy, rcos});
     }
+    releaseStorage(byLength);
+    releaseStorage(groupLengths);
     // Every member takes its group's reference direction (in memory order).
     // The copies are appended in this pass (no cleared array written first), with the order
     // forms of their offsets beside them for the merge's sorts.
@@ -426,10 +480,14 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
 void SegmentProcessor::mergeCollinearSegments(double a, double b)
 {
     if (!comparisonSorts) {
-        std::vector<CompactLine> lines;
-        std::vector<uint64_t> offsetForms;
+        // The copies stay allocated on the thread for its next merge: freed, the block would
+        // often go back to the system and be faulted in page by page on the next call.
+        static thread_local std::vector<CompactLine> lines;
+        static thread_local std::vector<uint64_t> offsetForms;
         groupByDirection(a, b, &lines, &offsetForms);
-        return mergeGroupedSegments(b, lines, offsetForms);
+        mergeGroupedSegments(b, lines, offsetForms);
+        lines.clear();
+        return;
     }
     groupByDirection(a, b);
     // Offsets and alongs in memory order, read through the index of a record.

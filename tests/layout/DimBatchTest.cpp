@@ -282,3 +282,53 @@ TEST(DimBatchTest, NodeListenerHearsChangesUpdatesAndTheEnd)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace zel;
+using VORN::Vector3;
+
+// Appending an item's vertices in block copies gives the arrays of the vertex-by-vertex append
+// (kept as it was), bit for bit: random items with special values, appended to empty, short and
+// reserved arrays, one item after another.
+TEST(DimBatchTest, BlockAppendMatchesTheAppendVertexByVertex)
+{
+    std::mt19937 rng(71);
+    const float specials[] = {0.0f, -0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max(),
+                              -std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(), 3.25f};
+    std::uniform_real_distribution<float> pos(-80, 80);
+    auto same = [](const Vector3Array& a, const Vector3Array& b) {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)) == 0);
+    };
+    auto batch = makeObject<DimBatch>();
+    for (int round = 0; round < 200; ++round) {
+        Vector3Array lines, ticks;
+        const size_t before = size_t(rng() % 4 == 0 ? 0 : rng() % 20);
+        for (size_t i = 0; i < before; ++i) lines.push_back(Vector3(pos(rng), pos(rng), pos(rng)));
+        for (size_t i = 0; i < before / 2; ++i) ticks.push_back(Vector3(pos(rng), pos(rng), pos(rng)));
+        if (rng() % 2) {
+            lines.reserve(lines.size() + 6 * size_t(rng() % 8));
+            ticks.reserve(ticks.size() + 4 * size_t(rng() % 8));
+        }
+        Vector3Array oldLines = lines, oldTicks = ticks;
+        const size_t items = size_t(rng() % 6);
+        for (size_t k = 0; k < items; ++k) {
+            auto it = batch->createDimItem();
+            if (rng() % 3) {
+                it->start = Vector3(pos(rng), 0, pos(rng));
+                it->end = rng() % 2 ? Vector3(pos(rng), 0, it->start.z) : Vector3(it->start.x, 0, pos(rng));
+                it->offset = 0.1f * float(rng() % 5);
+                it->updateGeometry();
+            }
+            for (auto* v : {&it->lineVertices[rng() % 6], &it->tickVertices[rng() % 4]})
+                if (rng() % 2) (*v)[rng() % 3] = specials[rng() % 7];
+            it->appendVertices(lines, ticks);
+            it->appendVerticesOneByOne(oldLines, oldTicks);
+            ASSERT_TRUE(same(lines, oldLines)) << "round " << round << " item " << k;
+            ASSERT_TRUE(same(ticks, oldTicks)) << "round " << round << " item " << k;
+        }
+        batch->clear();
+    }
+}
+
+}  // namespace
