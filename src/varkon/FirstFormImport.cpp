@@ -395,9 +395,15 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
             return {nullptr, {}};
         return {bookPictureBytes(book, s->bookIndex), *s};
     };
-    // A cell of a row below the one at it (the rows following it, in order, up to that row).
+    // A cell of a row below the one at it (the rows following it, in order, up to that row); the
+    // row after it is found once per row.
+    RowIt afterOf = sheetRows.end(), after = sheetRows.end();
     auto cellBelow = [&](RowIt it, int row, int col) -> const xl::Cell* {
-        for (RowIt j = std::next(it); j != sheetRows.end() && j->first <= row; ++j)
+        if (afterOf != it) {
+            afterOf = it;
+            after = std::next(it);
+        }
+        for (RowIt j = after; j != sheetRows.end() && j->first <= row; ++j)
             if (j->first == row)
                 return cellIn(&j->second.cells, col);
         return nullptr;

@@ -81,7 +81,9 @@ uint32_t WordSet::in(std::string_view text) const
         const unsigned char b = (unsigned char)text[at];
         for (size_t k = firstByteStart_[b]; k < firstByteStart_[b + 1]; ++k) {
             const std::string_view w = words_[byFirstByte_[k]];
-            if (w.size() <= n - at && std::memcmp(text.data() + at, w.data(), w.size()) == 0)
+            // The second byte first: most candidates part there.
+            if (w.size() <= n - at && (w.size() < 2 || text[at + 1] == w[1]) &&
+                std::memcmp(text.data() + at, w.data(), w.size()) == 0)
                 found |= 1u << byFirstByte_[k];
         }
     }
@@ -186,6 +188,12 @@ std::vector<std::string> splitNumberCell(const std::string& text)
 {
     static const std::string_view separators[] = {",", "\xE3\x80\x81", "\xEF\xBC\x8C", "\n"};  // , 、 ，
     std::vector<std::string> pieces;
+    // A text without a byte that starts a separator is one piece.
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '\n' || c == '\xE3' || c == '\xEF'; })) {
+        if (!text.empty())
+            pieces.push_back(text);
+        return pieces;
+    }
     std::string current;
     size_t i = 0;
     while (i < text.size()) {

@@ -72,6 +72,33 @@ std::optional<double> leadingNumberByFromChars(std::string_view text)
     return negative ? -value : value;
 }
 
+std::vector<std::string> splitNumberCellByBytes(const std::string& text)
+{
+    static const std::string_view separators[] = {",", "\xE3\x80\x81", "\xEF\xBC\x8C", "\n"};
+    std::vector<std::string> pieces;
+    std::string current;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t sepLength = 0;
+        for (std::string_view s : separators)
+            if (text.compare(i, s.size(), s) == 0) {
+                sepLength = s.size();
+                break;
+            }
+        if (sepLength > 0) {
+            pieces.push_back(current);
+            current.clear();
+            i += sepLength;
+            continue;
+        }
+        current.push_back(text[i]);
+        ++i;
+        if (i == text.size())
+            pieces.push_back(current);
+    }
+    return pieces;
+}
+
 // Bit for bit, so that -0.0 and 0.0 differ.
 bool sameNumber(const std::optional<double>& a, const std::optional<double>& b)
 {
@@ -106,6 +133,19 @@ TEST(ImportTextForms, CleaningLoopsMatchTheSearches)
     }
     EXPECT_EQ(cleanedView("", buffer), "");
     EXPECT_EQ(cleanedView(" \t\n", buffer), "");
+}
+
+TEST(ImportTextForms, NumberCellPiecesMatchTheByteWalk)
+{
+    std::mt19937 rng(7105);
+    const std::vector<std::string> pieces = {"YB1", ",", "、", "，", "\n", "\xE3", "\xE3\x80", "\xEF\xBC", "\xEF",
+                                             "构件", " ", "", "a", std::string(1, '\0'), "\xE3\x80\x82"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int n = int(rng() % 6); n > 0; --n)
+            text += pieces[rng() % pieces.size()];
+        ASSERT_EQ(splitNumberCell(text), splitNumberCellByBytes(text)) << "[" << text << "]";
+    }
 }
 
 TEST(ImportTextForms, WordSetFindsWhatSearchesPerWordFind)
