@@ -320,6 +320,32 @@ std::optional<ColumnRole> rebarHeaderRole(const std::string& t, bool secondForm)
     return std::nullopt;
 }
 
+// Puts a finished component of the rebar sheet where its form keeps it: into the table (second
+// form), else into the imported results, where a component of the same key takes its number,
+// floor and bar lists. False when the table refused it.
+bool placeComponent(ParmTabSearchProssor& p, ComponentImportTable* table, const std::shared_ptr<TabPhaseResoult>& c,
+                    std::string& pendingCode)
+{
+    const std::string key = keyOf(*c);
+    if (table) {
+        if (commitImportedComponent(*table, key, c, 1, pendingCode) < -1)
+            return false;
+        pendingCode.clear();
+        return true;
+    }
+    const auto stored = p.importedResults.find(key);
+    if (stored == p.importedResults.end()) {
+        p.importedResults.emplace(key, c);
+    } else {
+        TabPhaseResoult& s = *stored->second;
+        s.plate->number = c->plate->number;
+        s.plate->floorText = c->plate->floorText;
+        s.rebars = c->rebars;
+        s.trusses = c->trusses;
+    }
+    return true;
+}
+
 // The UTF-8 texts of a table of names, for comparisons without going through the table.
 template <size_t N>
 std::array<std::string, N> utf8Names(const std::array<UTFString, N>& table)
@@ -436,23 +462,8 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                 c->rebars = plain;
                 c->trusses = truss;
             }
-            const std::string key = keyOf(*c);
-            if (second) {
-                if (commitImportedComponent(*table, key, c, 1, pendingCode) < -1)
-                    return false;
-                pendingCode.clear();
-                continue;
-            }
-            const auto stored = p.importedResults.find(key);
-            if (stored == p.importedResults.end()) {
-                p.importedResults.emplace(key, c);
-            } else {
-                TabPhaseResoult& s = *stored->second;
-                s.plate->number = c->plate->number;
-                s.plate->floorText = c->plate->floorText;
-                s.rebars = c->rebars;
-                s.trusses = c->trusses;
-            }
+            if (!placeComponent(p, table, c, pendingCode))
+                return false;
         }
         pending.clear();
         plain.clear();
@@ -732,23 +743,8 @@ int32_t readRebarRowsByCopies(ParmTabSearchProssor& p, const xl::Book& book, con
         for (auto& c : pending) {
             c->rebars = plain;
             c->trusses = truss;
-            const std::string key = keyOf(*c);
-            if (second) {
-                if (commitImportedComponent(*table, key, c, 1, pendingCode) < -1)
-                    return false;
-                pendingCode.clear();
-                continue;
-            }
-            const auto stored = p.importedResults.find(key);
-            if (stored == p.importedResults.end()) {
-                p.importedResults.emplace(key, c);
-            } else {
-                TabPhaseResoult& s = *stored->second;
-                s.plate->number = c->plate->number;
-                s.plate->floorText = c->plate->floorText;
-                s.rebars = plain;
-                s.trusses = truss;
-            }
+            if (!placeComponent(p, table, c, pendingCode))
+                return false;
         }
         pending.clear();
         plain.clear();
