@@ -189,7 +189,8 @@ std::vector<std::string> splitNumberCell(const std::string& text)
     static const std::string_view separators[] = {",", "\xE3\x80\x81", "\xEF\xBC\x8C", "\n"};  // , 、 ，
     std::vector<std::string> pieces;
     // A text without a byte that starts a separator is one piece.
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '\n' || c == '\xE3' || c == '\xEF'; })) {
+    const auto startsSeparator = [](char c) { return c == ',' || c == '\n' || c == '\xE3' || c == '\xEF'; };
+    if (std::none_of(text.begin(), text.end(), startsSeparator)) {
         if (!text.empty())
             pieces.push_back(text);
         return pieces;
