@@ -553,7 +553,9 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                     break;
                 if (found & (BarNumber | NameWord | Web | BottomChord)) {
                     dropped = true;
-                } else if (!has(text, "|") && hasAny(text, {"A", "B", "a", "b"})) {
+                } else if (text.find('|') == std::string_view::npos &&
+                           std::any_of(text.begin(), text.end(),
+                                       [](char c) { return c == 'A' || c == 'B' || c == 'a' || c == 'b'; })) {
                     rebarInfo& b = barToFill();
                     b.kind = 3;
                     b.mark = text;
