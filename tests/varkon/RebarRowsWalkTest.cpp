@@ -271,8 +271,10 @@ TEST(RebarRowsWalk, TrussCodesOfTheSheetAreEveryTrussName)
     EXPECT_GT(codes, 100);
 }
 
-// The kind as the reader then found it: the cleaned text of a non-ASCII text searched per word.
-int32_t sheetKindByWordSearches(const xl::Sheet& sheet)
+// The kind by a search per word in the cleaned text of each non-ASCII text: as the reader first
+// found it, with every such text copied cleaned (copies), then with a copy only of a text holding
+// blanks.
+int32_t sheetKindByWordSearches(const xl::Sheet& sheet, bool copies)
 {
     int32_t kind = 0;
     bool codeSeen = false;
@@ -283,34 +285,9 @@ int32_t sheetKindByWordSearches(const xl::Sheet& sheet)
                 continue;
             if (isAsciiText(cell.str))
                 continue;
-            const std::string_view t = cleanedView(cell.str, cleaned);
-            if (has(t, "唯一编码"))
-                codeSeen = true;
-            const bool groups[3] = {hasAny(t, {"方量", "体积", "尺寸-长"}), hasAny(t, {"钢筋", "图形"}),
-                                    hasAny(t, {"埋件", "预埋"})};
-            for (int g = 0; g < 3; ++g)
-                if (groups[g])
-                    kind = codeSeen ? (1 << g) : (kind | (1 << g));
-            if (hasAny(t, {"必填", "选填"}))
-                return kind;
-        }
-    }
-    return kind;
-}
-
-// The kind as the reader first found it: every non-ASCII text copied cleaned before the tests.
-int32_t sheetKindByCopies(const xl::Sheet& sheet)
-{
-    int32_t kind = 0;
-    bool codeSeen = false;
-    std::string t;
-    for (const auto& [row, cells] : sheet.rowsOfCells()) {
-        for (const xl::Cell& cell : cells.cells) {
-            if (cell.type != xl::CELLTYPE_STRING)
-                continue;
-            if (isAsciiText(cell.str))
-                continue;
-            t = cleanText(cell.str);
+            if (copies)
+                cleaned = cleanText(cell.str);
+            const std::string_view t = copies ? std::string_view(cleaned) : cleanedView(cell.str, cleaned);
             if (has(t, "唯一编码"))
                 codeSeen = true;
             const bool groups[3] = {hasAny(t, {"方量", "体积", "尺寸-长"}), hasAny(t, {"钢筋", "图形"}),
@@ -346,8 +323,8 @@ TEST(RebarRowsWalk, SheetKindWithoutCopiesMatchesTheCopyingForm)
                 s->writeStr(int(rng() % 6), int(rng() % 4), text);
         }
         const int32_t kind = secondFormSheetKind(*s);
-        ASSERT_EQ(kind, sheetKindByCopies(*s)) << "round " << round;
-        ASSERT_EQ(kind, sheetKindByWordSearches(*s)) << "round " << round;
+        ASSERT_EQ(kind, sheetKindByWordSearches(*s, true)) << "round " << round;
+        ASSERT_EQ(kind, sheetKindByWordSearches(*s, false)) << "round " << round;
         ++kinds[kind & 7];
     }
     for (int k : {0, 1, 2, 4})
