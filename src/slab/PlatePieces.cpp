@@ -181,11 +181,13 @@ std::vector<MultiLine> Plate::buildRegionPieces(const PiecesInput& input)
     // A panel ring the set refuses is skipped by the sequence, so its area counts as uncovered.
     std::vector<cgal::PolygonWithHolesD> uncovered;
     cgal::runClipSteps(steps, uncovered);
+    // The pieces are made in place: a region line list is copied, not moved.
+    pieces.reserve(uncovered.size());
     for (const cgal::PolygonWithHolesD& polygon : uncovered) {
         // A sliver under the least area is no piece (its holes are smaller still).
         if (ringArea(polygon.outer) < kMinPieceArea)
             continue;
-        MultiLine piece;
+        MultiLine& piece = pieces.emplace_back();
         SingleLine outer = closedLoop(polygon.outer);
         const int32_t first = extendLongestEdge(outer, input.indent, -1);
         extendLongestEdge(outer, input.indent, first);
@@ -193,7 +195,6 @@ std::vector<MultiLine> Plate::buildRegionPieces(const PiecesInput& input)
         for (const cgal::RingD& hole : polygon.holes)
             if (ringArea(hole) >= kMinPieceArea)
                 piece.lines.push_back(closedLoop(hole));
-        pieces.push_back(std::move(piece));
     }
     return pieces;
 }

@@ -320,11 +320,361 @@ std::optional<ColumnRole> rebarHeaderRole(const std::string& t, bool secondForm)
     return std::nullopt;
 }
 
+// Puts a finished component of the rebar sheet where its form keeps it: into the table (second
+// form), else into the imported results, where a component of the same key takes its number,
+// floor and bar lists. False when the table refused it.
+bool placeComponent(ParmTabSearchProssor& p, ComponentImportTable* table, const std::shared_ptr<TabPhaseResoult>& c,
+                    std::string& pendingCode)
+{
+    const std::string key = keyOf(*c);
+    if (table) {
+        if (commitImportedComponent(*table, key, c, 1, pendingCode) < -1)
+            return false;
+        pendingCode.clear();
+        return true;
+    }
+    const auto stored = p.importedResults.find(key);
+    if (stored == p.importedResults.end()) {
+        p.importedResults.emplace(key, c);
+    } else {
+        TabPhaseResoult& s = *stored->second;
+        s.plate->number = c->plate->number;
+        s.plate->floorText = c->plate->floorText;
+        s.rebars = c->rebars;
+        s.trusses = c->trusses;
+    }
+    return true;
+}
+
+// The UTF-8 texts of a table of names, for comparisons without going through the table.
+template <size_t N>
+std::array<std::string, N> utf8Names(const std::array<UTFString, N>& table)
+{
+    std::array<std::string, N> names;
+    for (size_t i = 0; i < N; ++i)
+        names[i] = table[i].asUTF8();
+    return names;
+}
+
+// What indexIn gives on the table the names were made of.
+template <size_t N>
+int32_t indexOfName(const std::array<std::string, N>& names, std::string_view text, size_t count = N)
+{
+    for (size_t i = 0; i < count && i < N; ++i)
+        if (names[i] == text)
+            return int32_t(i);
+    return -1;
+}
+
 }  // namespace
 
-// The rebar sheet of both forms; the second form gives a table and reads unique codes.
+// The rebar sheet of both forms, read in one walk over the sheet's rows. Rows holding only
+// pictures are passed over: without a count no bar of theirs is kept. Texts are cleaned into
+// views (a copy only for a text with blanks) and the words looked for in them are found in one
+// pass per text.
 int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::Sheet& sheet,
-                      ComponentImportTable* table, bool lookUpEachCell)
+                      ComponentImportTable* table)
+{
+    const bool second = table != nullptr;
+    const SketchAnchors sketches(sheet);
+    const std::map<int, xl::Sheet::Row>& sheetRows = sheet.rowsOfCells();
+    using RowIt = std::map<int, xl::Sheet::Row>::const_iterator;
+
+    std::map<int, ColumnRole> roles;
+    int barNameCol = -1;
+    for (const auto& [row, cells] : sheetRows) {
+        for (const xl::Cell& cell : cells.cells)
+            if (cell.type == xl::CELLTYPE_STRING) {
+                const std::string t = cleanText(cell.str);
+                if (auto role = rebarHeaderRole(t, second)) {
+                    roles[cell.col] = *role;
+                    if (*role == ColumnRole::BarName)
+                        barNameCol = cell.col;
+                }
+                if (second && hasAny(t, {"UUID", "唯一编码"}))
+                    roles[cell.col] = ColumnRole::Code;
+            }
+        if (roles.size() >= 6)
+            break;
+    }
+    if (barNameCol >= 0 && roles[barNameCol] != ColumnRole::BarName)
+        barNameCol = -1;
+
+    // The Chinese words the data pass looks for; an ASCII text holds none of them.
+    enum : uint32_t {
+        MustFill = 1u << 0, MayFill = 1u << 1, ComponentNumber = 1u << 2, ComponentName = 1u << 3,
+        UniqueCode = 1u << 4, FloorWord = 1u << 5, BarNumber = 1u << 6, NameWord = 1u << 7, Web = 1u << 8,
+        BottomChord = 1u << 9, TopChord = 1u << 10, GradeWord = 1u << 11, StrengthWord = 1u << 12,
+        DiameterWord = 1u << 13, RadiusWord = 1u << 14,
+    };
+    static const WordSet words({"必填", "选填", "构件编号", "构件名称", "唯一编码", "楼层", "筋号", "名称", "腹",
+                                "下弦", "上弦", "级别", "强度", "直径", "半径"});
+    auto wordsIn = [](std::string_view t) { return isAsciiText(t) ? 0u : words.in(t); };
+    static const auto gradeNames = utf8Names(SteelGradeNames);
+    static const auto trussNames = utf8Names(TrussTypeNames);
+
+    // The rows are visited in order: each row's lookups start where the row before left off.
+    size_t sketchPlace = 0;
+    auto sketchAt = [&](size_t& place, int row, int col) -> std::pair<const std::string*, PlacedSketch> {
+        const PlacedSketch* s = sketches.atFrom(place, row, col);
+        if (!s)
+            return {nullptr, {}};
+        return {bookPictureBytes(book, s->bookIndex), *s};
+    };
+    // A cell of a row below the one at it (the rows following it, in order, up to that row); the
+    // row after it is found once per row.
+    RowIt afterOf = sheetRows.end(), after = sheetRows.end();
+    auto cellBelow = [&](RowIt it, int row, int col) -> const xl::Cell* {
+        if (afterOf != it) {
+            afterOf = it;
+            after = std::next(it);
+        }
+        for (RowIt j = after; j != sheetRows.end() && j->first <= row; ++j)
+            if (j->first == row)
+                return cellIn(&j->second.cells, col);
+        return nullptr;
+    };
+    // The words of the bar name below, as the sheet gives its text (up to a first NUL character).
+    std::string belowBuffer;
+    auto barNameWordsBelow = [&](RowIt it, int row) -> uint32_t {
+        if (barNameCol < 0)
+            return 0;
+        const xl::Cell* c = cellBelow(it, row, barNameCol);
+        if (!c || c->type != xl::CELLTYPE_STRING)
+            return 0;
+        return wordsIn(cleanedView(std::string_view(c->str.c_str()), belowBuffer));
+    };
+
+    std::vector<std::shared_ptr<TabPhaseResoult>> pending;
+    std::vector<std::shared_ptr<rebarInfo>> plain, truss;
+    std::string pendingCode;
+    double diameterFactor = 0.5;
+
+    auto finish = [&]() -> bool {
+        const size_t plainCount = plain.size(), trussCount = truss.size();
+        for (size_t k = 0; k < pending.size(); ++k) {
+            const std::shared_ptr<TabPhaseResoult>& c = pending[k];
+            // The last component takes the lists themselves, the others copies.
+            if (k + 1 == pending.size()) {
+                c->rebars = std::move(plain);
+                c->trusses = std::move(truss);
+            } else {
+                c->rebars = plain;
+                c->trusses = truss;
+            }
+            if (!placeComponent(p, table, c, pendingCode))
+                return false;
+        }
+        pending.clear();
+        plain.clear();
+        truss.clear();
+        // The next component mostly has as many bars.
+        plain.reserve(plainCount);
+        truss.reserve(trussCount);
+        return true;
+    };
+
+    // The data pass visits the columns with a role, left to right, in every row; the role
+    // columns ascend, as the row's cells do: one walk along the row finds them all.
+    const std::vector<std::pair<int, ColumnRole>> roleList(roles.begin(), roles.end());
+    std::string cleanBuffer;
+    for (RowIt it = sheetRows.begin(); it != sheetRows.end(); ++it) {
+        const int row = it->first;
+        const std::vector<xl::Cell>& cells = it->second.cells;
+        const xl::Cell* walk = cells.data();
+        const xl::Cell* const walkEnd = walk + cells.size();
+        // Made on the first value the row gives it.
+        std::shared_ptr<rebarInfo> bar;
+        auto barToFill = [&]() -> rebarInfo& {
+            if (!bar)
+                bar = std::make_shared<rebarInfo>();
+            return *bar;
+        };
+        bool dropped = false;
+        for (const auto& [col, role] : roleList) {
+            while (walk != walkEnd && walk->col < col)
+                ++walk;
+            const xl::Cell* cell = walk != walkEnd && walk->col == col ? walk : nullptr;
+            const bool number = cell && cell->type == xl::CELLTYPE_NUMBER;
+            std::string_view text;
+            bool hasText = false;
+            uint32_t found = 0;
+            if (cell && cell->type == xl::CELLTYPE_STRING) {
+                text = cleanedView(cell->str, cleanBuffer);
+                found = wordsIn(text);
+                hasText = (found & (MustFill | MayFill)) == 0;
+            }
+            const bool anyCellRole = role == ColumnRole::Picture || role == ColumnRole::TotalWeight;
+            if (!number && !hasText && !anyCellRole)
+                continue;
+            std::optional<double> value;
+            if (number)
+                value = cell->num;
+            else if (hasText && isNumberText(text))
+                value = leadingNumber(text);
+            const bool active = !pending.empty();
+            switch (role) {
+            case ColumnRole::Number:
+                if (hasText && !(found & (ComponentNumber | ComponentName))) {
+                    if (!finish())
+                        return -2;
+                    pending = newComponents(std::string(text));
+                }
+                break;
+            case ColumnRole::Code:
+                if (!second)
+                    break;
+                if (hasText && !has(text, "UUID") && !(found & UniqueCode))
+                    pendingCode = text;
+                else if (number)
+                    pendingCode = decimalText(double(float(cell->num)), 3);
+                break;
+            case ColumnRole::Floor:
+                if (!hasText || (found & FloorWord))
+                    break;
+                if (!second) {
+                    for (auto& c : pending)
+                        c->plate->floorText = text;
+                } else {
+                    size_t f = text.find('/');
+                    if (f == std::string_view::npos)
+                        f = text.find('\\');
+                    if (f != std::string_view::npos) {
+                        const size_t g = text.find('F', f + 1);
+                        const std::string floor(
+                            text.substr(f + 1, g == std::string_view::npos ? std::string_view::npos : g - f - 1));
+                        for (auto& c : pending)
+                            c->plate->floorText = floor;
+                    }
+                }
+                break;
+            case ColumnRole::BarName:
+                if (!active || !hasText)
+                    break;
+                if (found & (BarNumber | NameWord | Web | BottomChord)) {
+                    dropped = true;
+                } else if (text.find('|') == std::string_view::npos &&
+                           std::any_of(text.begin(), text.end(),
+                                       [](char c) { return c == 'A' || c == 'B' || c == 'a' || c == 'b'; })) {
+                    rebarInfo& b = barToFill();
+                    b.kind = 3;
+                    b.mark = text;
+                    b.name = text;
+                    b.trussType = std::max(0, indexOfName(trussNames, text));
+                } else if (found & TopChord) {
+                    rebarInfo& b = barToFill();
+                    b.kind = 3;
+                    b.mark = "Unknow";
+                    b.name = "Unknow";
+                } else {
+                    rebarInfo& b = barToFill();
+                    b.kind = 0;
+                    if (second)
+                        b.name = "底筋";
+                }
+                break;
+            case ColumnRole::BarGrade:
+                if (active && hasText && !(found & (GradeWord | StrengthWord))) {
+                    const int32_t g = indexOfName(gradeNames, text, 9);
+                    if (g >= 0)
+                        barToFill().grade = g;
+                }
+                break;
+            case ColumnRole::Diameter:
+                if (!active)
+                    break;
+                if (hasText && (found & DiameterWord))
+                    diameterFactor = 0.5;
+                else if (hasText && (found & RadiusWord))
+                    diameterFactor = 1.0;
+                else if (value)
+                    barToFill().radius = float(*value * diameterFactor / 1000.0);
+                break;
+            case ColumnRole::Picture: {
+                if (!active)
+                    break;
+                const auto [bytes, placed] = sketchAt(sketchPlace, row, col);
+                if (bytes) {
+                    rebarInfo& b = barToFill();
+                    b.sketchPng = *bytes;
+                    b.sketchWidth = float(placed.width);
+                    b.sketchHeight = float(placed.height);
+                }
+                if (bar && bar->kind == 3 && barNameCol >= 0)
+                    for (int next = row + 1; next <= row + 2; ++next) {
+                        if (!(barNameWordsBelow(it, next) & Web))
+                            continue;
+                        size_t below = sketchPlace;
+                        const auto [webBytes, web] = sketchAt(below, next, col);
+                        if (webBytes) {
+                            std::string& png = second ? bar->sketch2Png : bar->sketchPng;
+                            png = *webBytes;
+                            (second ? bar->sketch2Width : bar->sketchWidth) = float(web.width);
+                            (second ? bar->sketch2Height : bar->sketchHeight) = float(web.height);
+                        }
+                        break;
+                    }
+                break;
+            }
+            case ColumnRole::BarCount:
+                if (!active)
+                    break;
+                if (number) {
+                    barToFill().count = truncatedInt(cell->num);
+                } else if (hasText && isNumberText(text)) {
+                    if (const auto n = leadingInteger(text))
+                        barToFill().count = truncatedInt(double(*n));
+                }
+                break;
+            case ColumnRole::BarLength:
+                if (active && value)
+                    barToFill().unitLength = float(*value);
+                break;
+            case ColumnRole::TotalLength:
+                if (active && value)
+                    barToFill().totalLength = float(*value);
+                break;
+            case ColumnRole::TotalWeight:
+                if (!active)
+                    break;
+                if (value)
+                    barToFill().totalWeight = float(*value);
+                if (bar && bar->kind == 3 && barNameCol >= 0)
+                    for (int next = row + 1; next <= row + 2; ++next) {
+                        if (!(barNameWordsBelow(it, next) & (Web | BottomChord)))
+                            continue;
+                        const xl::Cell* below = cellBelow(it, next, col);
+                        if (!below)
+                            continue;
+                        if (below->type == xl::CELLTYPE_NUMBER) {
+                            bar->totalWeight += float(below->num);
+                        } else if (below->type == xl::CELLTYPE_STRING) {
+                            const std::string_view c = cleanedView(std::string_view(below->str.c_str()), belowBuffer);
+                            if (isNumberText(c))
+                                if (auto v = leadingNumber(c))
+                                    bar->totalWeight += float(*v);
+                        }
+                    }
+                break;
+            default:
+                break;
+            }
+            if (dropped)
+                break;
+        }
+        if (dropped || !bar || bar->count <= 0)
+            continue;
+        bar->unitWeight = bar->totalWeight / float(bar->count);
+        (bar->kind == 3 ? truss : plain).push_back(std::move(bar));
+    }
+    if (!finish())
+        return -2;
+    return 1;
+}
+
+// The rebar sheet of both forms by copies of the cleaned texts, over the sheet's positions.
+int32_t readRebarRowsByCopies(ParmTabSearchProssor& p, const xl::Book& book, const xl::Sheet& sheet,
+                              ComponentImportTable* table, bool lookUpEachCell)
 {
     const bool second = table != nullptr;
     const SketchAnchors sketches(sheet);
@@ -395,23 +745,8 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
         for (auto& c : pending) {
             c->rebars = plain;
             c->trusses = truss;
-            const std::string key = keyOf(*c);
-            if (second) {
-                if (commitImportedComponent(*table, key, c, 1, pendingCode) < -1)
-                    return false;
-                pendingCode.clear();
-                continue;
-            }
-            const auto stored = p.importedResults.find(key);
-            if (stored == p.importedResults.end()) {
-                p.importedResults.emplace(key, c);
-            } else {
-                TabPhaseResoult& s = *stored->second;
-                s.plate->number = c->plate->number;
-                s.plate->floorText = c->plate->floorText;
-                s.rebars = plain;
-                s.trusses = truss;
-            }
+            if (!placeComponent(p, table, c, pendingCode))
+                return false;
         }
         pending.clear();
         plain.clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <tuple>
@@ -14,10 +15,22 @@
 
 namespace zel {
 
+namespace {
+
+// Whether the text holds a space, a tab or (unless kept) a line feed.
+bool hasBlank(std::string_view text, bool keepLineFeeds)
+{
+    for (const char c : text)
+        if (c == ' ' || c == '\t' || (c == '\n' && !keepLineFeeds))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 std::string cleanText(std::string_view text, bool keepLineFeeds)
 {
-    if (text.find_first_of(keepLineFeeds ? std::string_view(" \t") : std::string_view(" \t\n")) ==
-        std::string_view::npos)
+    if (!hasBlank(text, keepLineFeeds))
         return std::string(text);
     std::string out;
     out.reserve(text.size());
@@ -31,13 +44,50 @@ std::string cleanText(std::string_view text, bool keepLineFeeds)
 
 std::string_view cleanedView(std::string_view text, std::string& buffer)
 {
-    if (text.find_first_of(" \t\n") == std::string_view::npos)
+    if (!hasBlank(text, false))
         return text;
     buffer.clear();
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n')
             buffer.push_back(c);
     return buffer;
+}
+
+WordSet::WordSet(std::span<const std::string_view> words) : words_(words.begin(), words.end())
+{
+    std::array<uint16_t, 256> counts{};
+    for (size_t i = 0; i < words_.size() && i < 32; ++i) {
+        if (words_[i].empty())
+            emptyWords_ |= 1u << i;
+        else
+            ++counts[(unsigned char)words_[i][0]];
+    }
+    for (size_t b = 0; b < 256; ++b)
+        firstByteStart_[b + 1] = uint16_t(firstByteStart_[b] + counts[b]);
+    byFirstByte_.resize(firstByteStart_[256]);
+    std::array<uint16_t, 256> filled{};
+    for (size_t i = 0; i < words_.size() && i < 32; ++i)
+        if (!words_[i].empty()) {
+            const unsigned char b = (unsigned char)words_[i][0];
+            byFirstByte_[size_t(firstByteStart_[b] + filled[b]++)] = uint8_t(i);
+        }
+}
+
+uint32_t WordSet::in(std::string_view text) const
+{
+    uint32_t found = emptyWords_;
+    const size_t n = text.size();
+    for (size_t at = 0; at < n; ++at) {
+        const unsigned char b = (unsigned char)text[at];
+        for (size_t k = firstByteStart_[b]; k < firstByteStart_[b + 1]; ++k) {
+            const std::string_view w = words_[byFirstByte_[k]];
+            // The second byte first: most candidates part there.
+            if (w.size() <= n - at && (w.size() < 2 || text[at + 1] == w[1]) &&
+                std::memcmp(text.data() + at, w.data(), w.size()) == 0)
+                found |= 1u << byFirstByte_[k];
+        }
+    }
+    return found;
 }
 
 bool isAsciiText(std::string_view text)
@@ -76,6 +126,29 @@ std::optional<double> leadingNumber(std::string_view text)
     }
     if (!digits)
         return std::nullopt;
+    // A number of up to 19 digits below 2^53 with at most 22 after the point: one division of two
+    // exact doubles gives the nearest double, as from_chars does.
+    static constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (i - start <= 20) {
+        uint64_t whole = 0;
+        int count = 0, after = 0;
+        bool inFraction = false;
+        for (size_t k = start; k < i; ++k) {
+            if (text[k] == '.') {
+                inFraction = true;
+                continue;
+            }
+            whole = whole * 10 + uint64_t(text[k] - '0');
+            ++count;
+            after += inFraction ? 1 : 0;
+        }
+        if (count <= 19 && whole <= (uint64_t(1) << 53) && after <= 22) {
+            const double value = double(whole) / kPowersOfTen[after];
+            return negative ? -value : value;
+        }
+    }
     double value = 0;
     const auto body = text.substr(start, i - start);
     const auto r = std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::fixed);
@@ -115,6 +188,13 @@ std::vector<std::string> splitNumberCell(const std::string& text)
 {
     static const std::string_view separators[] = {",", "\xE3\x80\x81", "\xEF\xBC\x8C", "\n"};  // , 、 ，
     std::vector<std::string> pieces;
+    // A text without a byte that starts a separator is one piece.
+    const auto startsSeparator = [](char c) { return c == ',' || c == '\n' || c == '\xE3' || c == '\xEF'; };
+    if (std::none_of(text.begin(), text.end(), startsSeparator)) {
+        if (!text.empty())
+            pieces.push_back(text);
+        return pieces;
+    }
     std::string current;
     size_t i = 0;
     while (i < text.size()) {
@@ -225,6 +305,25 @@ const PlacedSketch* SketchAnchors::at(int row, int col) const
                                       [](const Anchor& a, const std::pair<int, int>& cell) {
                                           return std::tie(a.row, a.col) < std::tie(cell.first, cell.second);
                                       });
+    return pos != anchors_.end() && pos->row == row && pos->col == col ? &pos->sketch : nullptr;
+}
+
+const PlacedSketch* SketchAnchors::atFrom(size_t& place, int row, int col) const
+{
+    auto before = [row, col](const Anchor& a) { return a.row < row || (a.row == row && a.col < col); };
+    const size_t n = anchors_.size();
+    size_t low = std::min(place, n);
+    if (low > 0 && !before(anchors_[low - 1]))
+        low = 0;
+    // Steps doubling from the place, then a binary search in the last step.
+    size_t high = low;
+    for (size_t step = 1; high < n && before(anchors_[high]); step *= 2) {
+        low = high + 1;
+        high = std::min(n, high + step);
+    }
+    const auto pos = std::partition_point(anchors_.begin() + std::ptrdiff_t(low),
+                                          anchors_.begin() + std::ptrdiff_t(high), before);
+    place = size_t(pos - anchors_.begin());
     return pos != anchors_.end() && pos->row == row && pos->col == col ? &pos->sketch : nullptr;
 }
 

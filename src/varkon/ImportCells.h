@@ -64,13 +64,29 @@ inline bool hasAny(std::string_view text, std::initializer_list<const char*> wor
 // The index of the first of the table's first count names whose UTF-8 text equals the text; -1
 // when none does.
 template <class Table>
-int32_t indexIn(const Table& table, const std::string& text, size_t count = std::tuple_size_v<Table>)
+int32_t indexIn(const Table& table, std::string_view text, size_t count = std::tuple_size_v<Table>)
 {
     for (size_t i = 0; i < count && i < std::tuple_size_v<Table>; ++i)
         if (table[i].asUTF8() == text)
             return int32_t(i);
     return -1;
 }
+
+// Which words of a fixed list of up to 32 a text contains, found in one pass over the text: bit i
+// of the result is set when has(text, words[i]); words after the 32nd are not looked for. The
+// words are kept as views (of literals).
+class WordSet {
+public:
+    WordSet(std::initializer_list<std::string_view> words) : WordSet(std::span<const std::string_view>(words)) {}
+    explicit WordSet(std::span<const std::string_view> words);
+    uint32_t in(std::string_view text) const;
+
+private:
+    std::vector<std::string_view> words_;
+    std::vector<uint8_t> byFirstByte_;         // word indices grouped by their first byte
+    std::array<uint16_t, 257> firstByteStart_{};  // each byte's group in byFirstByte_
+    uint32_t emptyWords_ = 0;                  // an empty word is in every text
+};
 
 // The positions a reader visits: rows ascending, each with its columns ascending; only rows and
 // columns holding a stored cell or the top-left anchor of a picture.
@@ -98,6 +114,10 @@ public:
     explicit SketchAnchors(const xl::Sheet& sheet);
     // Null when no picture has that top-left cell.
     const PlacedSketch* at(int row, int col) const;
+    // What at(row, col) gives, searched for from place (0 at first, then what an earlier call
+    // left there for a cell before this one, which makes a walk over the cells in order cheap);
+    // a place past the cell's is not trusted. Leaves the cell's place in place.
+    const PlacedSketch* atFrom(size_t& place, int row, int col) const;
     size_t size() const { return anchors_.size(); }
 
 private:
@@ -138,10 +158,14 @@ void adoptImport(ParmTabSearchProssor& target, ParmTabSearchProssor& staging);
 
 // The rows of a rebar sheet read into pending components: without a table (first form) joined
 // into the processor's imported results, with one (second form) committed there with their
-// unique codes. 1, or -2 when a component was refused. The cells are found by walks over the
-// rows; lookUpEachCell finds each one by a search of the sheet instead, as the reader first did
-// (the same result, kept to check the walks against).
+// unique codes. 1, or -2 when a component was refused. One walk over the sheet's rows finds the
+// cells, whose texts are read in place.
 int32_t readRebarRows(ParmTabSearchProssor& processor, const xl::Book& book, const xl::Sheet& sheet,
-                      ComponentImportTable* table, bool lookUpEachCell = false);
+                      ComponentImportTable* table);
+// The same records by the reader's earlier form, kept to check it against: a copy of every
+// cleaned text, over the sheet's positions (sheetPositions), the cells found by walks over the
+// rows or, with lookUpEachCell, each one by a search of the sheet.
+int32_t readRebarRowsByCopies(ParmTabSearchProssor& processor, const xl::Book& book, const xl::Sheet& sheet,
+                              ComponentImportTable* table, bool lookUpEachCell = false);
 
 }  // namespace zel

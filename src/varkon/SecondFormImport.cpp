@@ -503,12 +503,18 @@ int32_t readRebarSheet(ComponentImportTable& table, ParmTabSearchProssor& proces
         return -2;
     processor.rebuildSheetsFromImported(kindIndex);
     processor.trussCodes.clear();
+    // Truss bars mostly come in runs of one name: a name just looked up is in the codes already.
+    const std::string* lastName = nullptr;
     for (const auto& [key, entries] : table.entries)
         for (const ImportEntry& entry : entries)
-            for (const auto& t : entry.record->trusses)
+            for (const auto& t : entry.record->trusses) {
+                if (lastName && *lastName == t->name)
+                    continue;
+                lastName = &t->name;
                 if (!processor.trussCodes.count(t->name))
                     processor.trussCodes.emplace(t->name,
                                                  ParmTabSearchProssor::TrussCode{trussTypeCodeOf(t->name), {}});
+            }
     initRecognitionSettings(processor.params);
     processor.importFlags |= 2;
     consolePrint("钢筋信息导入完成", kConsoleHint);
@@ -897,6 +903,10 @@ bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSear
 
 int32_t secondFormSheetKind(const xl::Sheet& sheet)
 {
+    // The words looked for, all found in one pass over each text.
+    static const WordSet words({"唯一编码", "方量", "体积", "尺寸-长", "钢筋", "图形", "埋件", "预埋", "必填", "选填"});
+    constexpr uint32_t code = 1u << 0, marker = 3u << 8;
+    constexpr uint32_t groups[3] = {7u << 1, 3u << 4, 3u << 6};
     int32_t kind = 0;
     bool codeSeen = false;
     std::string cleaned;
@@ -907,15 +917,13 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
             // The words looked for are all Chinese: an ASCII text passes none of the tests.
             if (isAsciiText(cell.str))
                 continue;
-            const std::string_view t = cleanedView(cell.str, cleaned);
-            if (has(t, "唯一编码"))
+            const uint32_t found = words.in(cleanedView(cell.str, cleaned));
+            if (found & code)
                 codeSeen = true;
-            const bool groups[3] = {hasAny(t, {"方量", "体积", "尺寸-长"}), hasAny(t, {"钢筋", "图形"}),
-                                    hasAny(t, {"埋件", "预埋"})};
             for (int g = 0; g < 3; ++g)
-                if (groups[g])
+                if (found & groups[g])
                     kind = codeSeen ? (1 << g) : (kind | (1 << g));
-            if (hasAny(t, {"必填", "选填"}))
+            if (found & marker)
                 return kind;
         }
     }

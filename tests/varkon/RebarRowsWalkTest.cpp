@@ -1,9 +1,12 @@
-// The rebar-sheet reader finds its cells by walks over the rows; reading each cell by a search of
-// the sheet, as it first did, must give the same records. And the second form's sheet kind, read
-// without copying texts that hold nothing to clean, against its copying form.
+// The rebar-sheet reader reads its texts in place in one walk over the sheet's rows; its form that
+// copies every cleaned text over the sheet's positions, finding the cells by walks over the rows
+// or by a search of the sheet each, must give the same records. And the second form's sheet
+// kind, read with one pass over each text for its words, against its forms with a search per
+// word (without copies and with copies of the cleaned texts).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -26,9 +29,18 @@ const char* const kTexts[] = {"HRB400", "HPB300", "Q345", "3.700", " 11.1", "12"
 // A text holding a NUL character: searches of the sheet give the text up to it.
 const std::string kTextWithNul("A_80\0\xE8\x85\xB9", 8);
 
+// Texts of every kind for any column: markers, header words, names, numbers, floors and codes.
+const char* const kAnyTexts[] = {"必填", "选填", "必 填", "构件编号", "构件名称", "唯一编码", "UUID", "楼层",
+                                 "1#/2F",  "3\\4", "2#/",   "/F",      "筋号",    "名称",     "腹",   "下弦",
+                                 "上弦",   "级别", "强度",  "直径",    "半径",    "HRB400",   "A_90", "B_140",
+                                 "a|b",    "12",   "3.5",   "-0",      ".",       "YB7",      "YB1、YB2", "x y",
+                                 "",       "\t",  "2.5\n"};
+
 // A random rebar sheet: header rows (in a random column order), component rows, bar rows of
-// texts, numbers and empty cells, pictures anywhere (some on empty cells, some stacked).
-std::unique_ptr<xl::Book> randomRebarBook(std::mt19937& rng, const std::vector<std::string>& pngs)
+// texts, numbers and empty cells, pictures anywhere (some on empty cells, some stacked). With
+// mixed, texts of every kind are strewn over the sheet besides, in any column.
+std::unique_ptr<xl::Book> randomRebarBook(std::mt19937& rng, const std::vector<std::string>& pngs,
+                                          bool mixed = false)
 {
     std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
     xl::Sheet* s = book->addSheet("Sheet1");
@@ -75,6 +87,9 @@ std::unique_ptr<xl::Book> randomRebarBook(std::mt19937& rng, const std::vector<s
         for (int p = pick(3); p > 0; --p)
             s->setPicture2(r, pick(3) ? cols[7] : pick(14), ids[size_t(pick(int(ids.size())))], 10 + pick(30), 8, 0, 0);
     }
+    if (mixed)
+        for (int n = pick(rows); n > 0; --n)
+            s->writeStr(1 + pick(rows), pick(14), kAnyTexts[pick(35)]);
     return book;
 }
 
@@ -98,11 +113,17 @@ void describeRecord(std::ostream& out, const TabPhaseResoult& r)
 
 // Every record the reader made, in key order, with each bar's fields bit for bit (the floats
 // print with full precision).
-std::string readRows(const xl::Book& book, bool second, bool lookUpEachCell, int32_t* result)
+enum class Reading { InPlace, CopiesByWalks, CopiesBySearches };
+
+std::string readRows(const xl::Book& book, bool second, Reading reading, int32_t* result)
 {
     ParmTabSearchProssor processor;
     ComponentImportTable table;
-    *result = readRebarRows(processor, book, *book.getSheet(0), second ? &table : nullptr, lookUpEachCell);
+    ComponentImportTable* into = second ? &table : nullptr;
+    const xl::Sheet& sheet = *book.getSheet(0);
+    *result = reading == Reading::InPlace ? readRebarRows(processor, book, sheet, into)
+                                          : readRebarRowsByCopies(processor, book, sheet, into,
+                                                                  reading == Reading::CopiesBySearches);
     std::ostringstream out;
     out.precision(17);
     for (const auto& [key, record] : processor.importedResults) {
@@ -127,8 +148,8 @@ TEST(RebarRowsWalk, WalksGiveTheRecordsOfCellSearches)
         const auto book = randomRebarBook(rng, pngs);
         for (bool second : {false, true}) {
             int32_t walked = 0, searched = 0;
-            const std::string byWalk = readRows(*book, second, false, &walked);
-            const std::string bySearch = readRows(*book, second, true, &searched);
+            const std::string byWalk = readRows(*book, second, Reading::CopiesByWalks, &walked);
+            const std::string bySearch = readRows(*book, second, Reading::CopiesBySearches, &searched);
             ASSERT_EQ(walked, searched) << "round " << round;
             ASSERT_EQ(byWalk, bySearch) << "round " << round << (second ? " second form" : " first form");
             for (size_t at = byWalk.find(" bar "); at != std::string::npos; at = byWalk.find(" bar ", at + 1))
@@ -138,19 +159,135 @@ TEST(RebarRowsWalk, WalksGiveTheRecordsOfCellSearches)
     EXPECT_GT(barsSeen, 1000);  // the sheets gave records with bars to compare
 }
 
-// The kind as the reader first found it: every non-ASCII text copied cleaned before the tests.
-int32_t sheetKindByCopies(const xl::Sheet& sheet)
+TEST(RebarRowsWalk, TextsReadInPlaceGiveTheRecordsOfCopies)
+{
+    varkontest::ScriptedUi ui;
+    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    std::mt19937 rng(6303);
+    int barsSeen = 0, refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        const auto book = randomRebarBook(rng, pngs, round % 2 == 1);
+        for (bool second : {false, true}) {
+            int32_t inPlace = 0, copied = 0;
+            const std::string read = readRows(*book, second, Reading::InPlace, &inPlace);
+            const std::string byCopies = readRows(*book, second, Reading::CopiesByWalks, &copied);
+            ASSERT_EQ(inPlace, copied) << "round " << round;
+            ASSERT_EQ(read, byCopies) << "round " << round << (second ? " second form" : " first form");
+            refused += inPlace == -2 ? 1 : 0;
+            for (size_t at = read.find(" bar "); at != std::string::npos; at = read.find(" bar ", at + 1))
+                ++barsSeen;
+        }
+    }
+    EXPECT_GT(barsSeen, 1000);
+    EXPECT_GT(refused, 0);  // refusals too came out the same
+}
+
+TEST(RebarRowsWalk, TextsReadInPlaceOnEdgeSheets)
+{
+    varkontest::ScriptedUi ui;
+    const std::string png = varkontest::pngOf(5, 3);
+    auto compare = [](const xl::Book& book, const char* what) {
+        for (bool second : {false, true}) {
+            int32_t inPlace = 0, copied = 0;
+            EXPECT_EQ(readRows(book, second, Reading::InPlace, &inPlace),
+                      readRows(book, second, Reading::CopiesByWalks, &copied))
+                << what;
+            EXPECT_EQ(inPlace, copied) << what;
+        }
+    };
+    {
+        std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+        book->addSheet("Sheet1");
+        compare(*book, "empty sheet");
+    }
+    {
+        std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+        book->addSheet("Sheet1")->writeStr(0, 0, "筋号");
+        compare(*book, "one cell");
+    }
+    {
+        // Pictures only, on a sheet with headers: rows of pictures and no cells.
+        std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+        xl::Sheet* s = book->addSheet("Sheet1");
+        const int id = book->addPicture2(png.data(), unsigned(png.size()));
+        for (int c = 0; c < 12; ++c)
+            s->writeStr(0, c, kHeaders[c]);
+        s->writeStr(1, 0, "YB1");
+        for (int r = 2; r < 8; ++r)
+            s->setPicture2(r, 7, id, 5, 3, 0, 0);
+        compare(*book, "pictures without cells");
+    }
+    {
+        // A truss row whose web rows below hold the same picture cell twice and texts with NULs.
+        std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+        xl::Sheet* s = book->addSheet("Sheet1");
+        const int id = book->addPicture2(png.data(), unsigned(png.size()));
+        for (int c = 0; c < 12; ++c)
+            s->writeStr(0, c, kHeaders[c]);
+        s->writeStr(1, 0, "YB1");
+        s->writeStr(1, 1, "1#/2F");
+        s->writeStr(2, 4, "A_80");
+        s->writeNum(2, 8, 2);
+        s->writeStr(2, 11, "1.5");
+        s->writeStr(3, 4, std::string("腹\0x", 5));
+        s->writeStr(3, 11, std::string("2.25\0" "9", 6));
+        s->writeStr(4, 4, "下弦");
+        s->writeNum(4, 11, 0.75);
+        for (int r = 2; r < 5; ++r) {
+            s->setPicture2(r, 7, id, 5 + r, 3, 0, 0);
+            s->setPicture2(r, 7, id, 9 + r, 4, 0, 0);
+        }
+        compare(*book, "truss rows");
+    }
+}
+
+TEST(RebarRowsWalk, TrussCodesOfTheSheetAreEveryTrussName)
+{
+    varkontest::ScriptedUi ui;
+    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3)};
+    std::mt19937 rng(6304);
+    int codes = 0;
+    for (int round = 0; round < 200; ++round) {
+        const auto book = randomRebarBook(rng, pngs, round % 2 == 1);
+        ParmTabSearchProssor processor;
+        ComponentImportTable table;
+        if (readRebarSheet(table, processor, *book, *book->getSheet(0), 0) != 1)
+            continue;  // refused: no codes made
+        // The codes as the reader first made them: every truss bar's name looked up.
+        std::map<std::string, int32_t> expected;
+        for (const auto& [key, entries] : table.entries)
+            for (const ImportEntry& entry : entries)
+                for (const auto& t : entry.record->trusses)
+                    if (!expected.count(t->name))
+                        expected.emplace(t->name, trussTypeCodeOf(t->name));
+        std::map<std::string, int32_t> made;
+        for (const auto& [name, code] : processor.trussCodes) {
+            EXPECT_TRUE(code.text.empty());
+            made.emplace(name, code.code);
+        }
+        ASSERT_EQ(made, expected) << "round " << round;
+        codes += int(made.size());
+    }
+    EXPECT_GT(codes, 100);
+}
+
+// The kind by a search per word in the cleaned text of each non-ASCII text: as the reader first
+// found it, with every such text copied cleaned (copies), then with a copy only of a text holding
+// blanks.
+int32_t sheetKindByWordSearches(const xl::Sheet& sheet, bool copies)
 {
     int32_t kind = 0;
     bool codeSeen = false;
-    std::string t;
+    std::string cleaned;
     for (const auto& [row, cells] : sheet.rowsOfCells()) {
         for (const xl::Cell& cell : cells.cells) {
             if (cell.type != xl::CELLTYPE_STRING)
                 continue;
             if (isAsciiText(cell.str))
                 continue;
-            t = cleanText(cell.str);
+            if (copies)
+                cleaned = cleanText(cell.str);
+            const std::string_view t = copies ? std::string_view(cleaned) : cleanedView(cell.str, cleaned);
             if (has(t, "唯一编码"))
                 codeSeen = true;
             const bool groups[3] = {hasAny(t, {"方量", "体积", "尺寸-长"}), hasAny(t, {"钢筋", "图形"}),
@@ -186,7 +323,8 @@ TEST(RebarRowsWalk, SheetKindWithoutCopiesMatchesTheCopyingForm)
                 s->writeStr(int(rng() % 6), int(rng() % 4), text);
         }
         const int32_t kind = secondFormSheetKind(*s);
-        ASSERT_EQ(kind, sheetKindByCopies(*s)) << "round " << round;
+        ASSERT_EQ(kind, sheetKindByWordSearches(*s, true)) << "round " << round;
+        ASSERT_EQ(kind, sheetKindByWordSearches(*s, false)) << "round " << round;
         ++kinds[kind & 7];
     }
     for (int k : {0, 1, 2, 4})

@@ -22,6 +22,37 @@ using CheckKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using ClipPolygonWithHoles = CGAL::Polygon_with_holes_2<ClipKernel>;
 using ClipPolygonSet = CGAL::Polygon_set_2<ClipKernel>;
 
+// The way a ring turns when it turns that way, strictly, at every point and winds round once;
+// collinear otherwise. Such a ring is simple. Its edge directions turn less than half a turn at
+// each point, so that they pass the vertical twice in all: the signs of the edges' x steps
+// change twice round the ring (2k times for a ring winding round k times).
+CGAL::Orientation convexTurn(const std::vector<CheckKernel::Point_2>& pts)
+{
+    const size_t n = pts.size();
+    CGAL::Orientation turn = CGAL::COLLINEAR;
+    for (size_t i = 0; i < n; ++i) {
+        const CGAL::Orientation o = CGAL::orientation(pts[i == 0 ? n - 1 : i - 1], pts[i], pts[(i + 1) % n]);
+        if (o == CGAL::COLLINEAR || (turn != CGAL::COLLINEAR && o != turn))
+            return CGAL::COLLINEAR;
+        turn = o;
+    }
+    int changes = 0, first = 0, last = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double dx = pts[(i + 1) % n].x() - pts[i].x();
+        const int sign = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+        if (sign == 0)
+            continue;
+        if (first == 0)
+            first = sign;
+        else if (sign != last)
+            ++changes;
+        last = sign;
+    }
+    if (last != first)
+        ++changes;
+    return changes == 2 ? turn : CGAL::COLLINEAR;
+}
+
 // A counter-clockwise simple polygon from the ring; false when it has none.
 bool makeClipPolygon(const RingD& ring, ClipPolygon& poly)
 {
@@ -36,8 +67,12 @@ bool makeClipPolygon(const RingD& ring, ClipPolygon& poly)
     std::vector<CheckKernel::Point_2> check;
     check.reserve(pts.size());
     for (const PointD& p : pts) check.push_back(CheckKernel::Point_2(p.x, p.y));
-    if (!CGAL::is_simple_2(check.begin(), check.end(), CheckKernel())) return false;
-    const CGAL::Orientation o = CGAL::orientation_2(check.begin(), check.end(), CheckKernel());
+    // A convex ring needs no sweep for crossings.
+    CGAL::Orientation o = convexTurn(check);
+    if (o == CGAL::COLLINEAR) {
+        if (!CGAL::is_simple_2(check.begin(), check.end(), CheckKernel())) return false;
+        o = CGAL::orientation_2(check.begin(), check.end(), CheckKernel());
+    }
     if (o == CGAL::COLLINEAR) return false;
     if (o == CGAL::CLOCKWISE)
         for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(ClipKernel::Point_2(p->x, p->y));
@@ -90,6 +125,8 @@ int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set, std::v
     ClipPolygonSet saved;
     std::vector<std::pair<ClipOp, ClipPolygon>> sinceSaved;
     std::vector<size_t> sinceSavedIndex;
+    sinceSaved.reserve(steps.size());
+    sinceSavedIndex.reserve(steps.size());
     for (size_t index = 0; index < steps.size(); ++index) {
         const ClipStep& step = steps[index];
         ClipPolygon poly;
@@ -133,6 +170,15 @@ int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set, std::v
 }
 
 }  // namespace
+
+bool clipRingOf(const RingD& ring, RingD& out)
+{
+    ClipPolygon poly;
+    if (!makeClipPolygon(ring, poly))
+        return false;
+    out = ringOfCgalPolygon(poly);
+    return true;
+}
 
 int runClipSteps(const std::vector<ClipStep>& steps, std::vector<PolygonWithHolesD>& out,
                  std::vector<uint8_t>* applied)

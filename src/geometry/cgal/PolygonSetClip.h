@@ -13,6 +13,11 @@ struct ClipStep {
     RingD ring;  // either way round
 };
 
+// The ring a step puts into the set: its points without repeats (nor a last one repeating the
+// first), counter-clockwise. False, with out unchanged, for a ring that crosses itself or has no
+// area.
+bool clipRingOf(const RingD& ring, RingD& out);
+
 // Runs the steps in order into an empty set and appends the set's polygons with holes to `out`
 // in the set's order. A step whose ring crosses itself or has no area leaves the set unchanged
 // (an intersection with such a ring too); a step that makes the set throw is undone. Returns the

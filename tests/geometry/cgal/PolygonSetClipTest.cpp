@@ -140,3 +140,53 @@ TEST(PolygonSetClipTest, InPlaceStepsMatchCopyPerStep)
     EXPECT_GT(holes, 2u);
     EXPECT_GT(skippedSteps, 10u);
 }
+
+TEST(PolygonSetClipTest, RingsTakenAsTheGeneralTestTakesThem)
+{
+    // Rings on a small grid, so that points repeat, edges run straight on or back and loops touch
+    // themselves; convex loops walked once or more (stars, squares walked twice), either way round.
+    std::mt19937 rng(78);
+    int taken = 0, left = 0, convex = 0;
+    for (int round = 0; round < 30000; ++round) {
+        RingD ring;
+        const int kind = round % 4;
+        if (kind == 0) {
+            for (int n = int(rng() % 8); n > 0; --n)
+                ring.push_back({double(rng() % 4), double(rng() % 4)});
+        } else if (kind == 1) {
+            const int n = 3 + int(rng() % 9), step = 1 + int(rng() % 4);
+            const double r = 1 + rng() % 3;
+            for (int k = 0; k < n; ++k) {
+                const double a = 6.283185307179586 * double(k * step % n) / n;
+                ring.push_back({double(float(r * std::cos(a))), double(float(r * std::sin(a)))});
+            }
+        } else if (kind == 2) {
+            const double w = 1 + rng() % 3, h = 1 + rng() % 3;
+            ring = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+            if (rng() % 3 == 0) ring.insert(ring.end(), ring.begin(), ring.end());
+            if (rng() % 3 == 0) ring.insert(ring.begin() + 1, {w / 2, 0});
+            if (rng() % 4 == 0) ring.insert(ring.begin() + 1, {w + 1, 0});
+        } else {
+            // Tiny and huge coordinates: the turns are decided exactly either way.
+            const double scale = rng() % 2 ? 1e-300 : 1e300;
+            for (int n = 3 + int(rng() % 3); n > 0; --n)
+                ring.push_back({scale * double(rng() % 5), scale * double(int(rng() % 5) - 2)});
+        }
+        if (rng() % 2) std::reverse(ring.begin(), ring.end());
+        Polygon poly;
+        const bool expected = oraclePolygon(ring, poly);
+        RingD got = {{-7, -7}};
+        ASSERT_EQ(clipRingOf(ring, got), expected) << round;
+        if (expected) {
+            ASSERT_EQ(got, oracleRing(poly)) << round;
+            ++taken;
+            convex += kind == 2 || kind == 1;
+        } else {
+            ASSERT_EQ(got, RingD({{-7, -7}})) << round;
+            ++left;
+        }
+    }
+    EXPECT_GT(taken, 5000);
+    EXPECT_GT(left, 5000);
+    EXPECT_GT(convex, 2000);
+}
