@@ -332,3 +332,61 @@ TEST(SweptMesh, MergeOfTheWholeListMatchesTheMergeAfterAKeptPolygon)
         EXPECT_LT(whole.polygons->size(), triangles);
     }
 }
+
+TEST(SweptMesh, MergeWithEveryPolygonAloneKeepsTheListAsMovingItThroughANewList)
+{
+    // A range in which no two polygons share a plane stays where it is; moved through a new list
+    // (the first form) it must come out the same, and so must ranges that do have work (a copy
+    // of a polygon, a polygon without loops) and ranges behind kept polygons.
+    std::mt19937 rng(125);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int round = 0; round < 60; ++round) {
+        MultiLine section = randomSection(rng, 3 + int(rng() % 30), round % 4 == 0);
+        for (SingleLine& l : section.lines) l.updateOrientation();
+        SingleLine line;
+        const int points = round % 7 == 0 ? 2 : 2 + int(rng() % 12);
+        for (int k = 0; k < points; ++k)
+            line.addPoint({float(k) + 0.2f * unit(rng), 0.3f * float(k % 2) + 0.1f * unit(rng), 0.05f * unit(rng)});
+        MultiLine pathLine;
+        pathLine.addLine(line);
+        const auto swept = buildExtrudedMesh(&section, pathLine, round % 3 == 0 ? 0 : 3, false, 12);
+        MoveableMesh source;
+        source.assign(*swept);
+        switch (round % 6) {
+        case 1: source.polygons->push_back((*source.polygons)[rng() % source.polygons->size()]); break;
+        case 2: source.polygons->push_back(PolygonData()); break;
+        case 3: {
+            PolygonData emptyLoop;
+            emptyLoop.loops.emplace_back();
+            source.polygons->insert(source.polygons->begin() + std::ptrdiff_t(rng() % source.polygons->size()),
+                                    emptyLoop);
+            break;
+        }
+        case 4: source.polygons->resize(1); break;
+        default: break;
+        }
+        for (PolygonData& p : *source.polygons) p.triangles.clear();
+        const uint32_t first = round % 5 == 0 ? 0u : uint32_t(rng() % (source.polygons->size() + 1));
+        MoveableMesh kept, moved;
+        kept.assign(source);
+        moved.assign(source);
+        kept.mergeCoplanarPolygons(first, uint32_t(-1));
+        moved.mergeCoplanarPolygons(first, uint32_t(-1), false, true);
+        expectSameMesh(kept, moved, "round " + std::to_string(round));
+    }
+    // Empty and single-polygon lists.
+    for (int polygons = 0; polygons < 2; ++polygons) {
+        MoveableMesh kept, moved;
+        for (MoveableMesh* m : {&kept, &moved}) {
+            for (const Vector3& p : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)}) m->positions->push_back(p);
+            if (polygons) {
+                PolygonData tri;
+                tri.loops.push_back(FastArray<int>{0, 1, 2});
+                m->polygons->push_back(tri);
+            }
+        }
+        kept.mergeCoplanarPolygons(0, uint32_t(-1));
+        moved.mergeCoplanarPolygons(0, uint32_t(-1), false, true);
+        expectSameMesh(kept, moved, "polygons " + std::to_string(polygons));
+    }
+}
