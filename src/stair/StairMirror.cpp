@@ -2,11 +2,53 @@
 
 #include <algorithm>
 
+#include "geometry/MeshSolids.h"
 #include "geometry/MoveableMesh.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
 namespace zel {
+
+namespace {
+
+// A concave polygon whose first corner is reflex takes the normal of its outer loop (Newell's)
+// and its triangles anew; true when it did.
+bool takeNewellNormal(PolygonData& polygon, const MoveableMesh::Positions& p)
+{
+    if (polygon.loops.empty() || polygon.loops[0].size() < 5)
+        return false;
+    VORN::Vector3 newell = VORN::Vector3::ZERO;
+    const VORN::FastArray<int>& loop = polygon.loops[0];
+    for (size_t i = 0; i < loop.size(); ++i) {
+        const VORN::Vector3& a = p[size_t(loop[i])];
+        const VORN::Vector3& b = p[size_t(loop[(i + 1) % loop.size()])];
+        newell.x += (a.y - b.y) * (a.z + b.z);
+        newell.y += (a.z - b.z) * (a.x + b.x);
+        newell.z += (a.x - b.x) * (a.y + b.y);
+    }
+    if (newell.normalise() <= 1e-6f || newell.dotProduct(polygon.normal) > 0)
+        return false;
+    polygon.normal = newell;
+    polygon.triangulate(p);
+    return true;
+}
+
+// The mesh's normal and triangle arrays made again from its polygons.
+void collectPolygonArrays(MoveableMesh& mesh)
+{
+    mesh.polygonNormals->clear();
+    mesh.triangles->clear();
+    mesh.trianglePolygons->clear();
+    for (size_t k = 0; k < mesh.polygons->size(); ++k) {
+        const PolygonData& polygon = (*mesh.polygons)[k];
+        mesh.polygonNormals->push_back(polygon.normal);
+        mesh.triangles->append(polygon.triangles.begin(), polygon.triangles.end());
+        for (size_t t = 0; t < polygon.triangles.size(); ++t)
+            mesh.trianglePolygons->push_back(int(k));
+    }
+}
+
+}  // namespace
 
 void updateMeshNormals(MoveableMesh* mesh)
 {
@@ -15,36 +57,51 @@ void updateMeshNormals(MoveableMesh* mesh)
     mesh->updatePolygonNormals();
     const MoveableMesh::Positions& p = *mesh->positions;
     bool changed = false;
-    for (PolygonData& polygon : *mesh->polygons) {
-        if (polygon.loops.empty() || polygon.loops[0].size() < 5)
-            continue;
-        VORN::Vector3 newell = VORN::Vector3::ZERO;
-        const VORN::FastArray<int>& loop = polygon.loops[0];
-        for (size_t i = 0; i < loop.size(); ++i) {
-            const VORN::Vector3& a = p[size_t(loop[i])];
-            const VORN::Vector3& b = p[size_t(loop[(i + 1) % loop.size()])];
-            newell.x += (a.y - b.y) * (a.z + b.z);
-            newell.y += (a.z - b.z) * (a.x + b.x);
-            newell.z += (a.x - b.x) * (a.y + b.y);
-        }
-        if (newell.normalise() <= 1e-6f || newell.dotProduct(polygon.normal) > 0)
-            continue;
-        polygon.normal = newell;
-        polygon.triangulate(p);
-        changed = true;
-    }
-    if (!changed)
+    for (PolygonData& polygon : *mesh->polygons)
+        changed = takeNewellNormal(polygon, p) || changed;
+    if (changed)
+        collectPolygonArrays(*mesh);
+}
+
+void orientMeshOutward(MoveableMesh* mesh, bool secondPassOverAll)
+{
+    if (!mesh)
         return;
-    mesh->polygonNormals->clear();
-    mesh->triangles->clear();
-    mesh->trianglePolygons->clear();
-    for (size_t k = 0; k < mesh->polygons->size(); ++k) {
-        const PolygonData& polygon = (*mesh->polygons)[k];
-        mesh->polygonNormals->push_back(polygon.normal);
-        mesh->triangles->append(polygon.triangles.begin(), polygon.triangles.end());
-        for (size_t t = 0; t < polygon.triangles.size(); ++t)
-            mesh->trianglePolygons->push_back(int(k));
+    updateMeshNormals(mesh);
+    if (secondPassOverAll) {
+        mesh->orientPolygonsOutward();
+        updateMeshNormals(mesh);
+        return;
     }
+    // A second pass makes every polygon's normal and triangles from its loops and the positions
+    // alone (the normal of a polygon of fewer than three outer points excepted, which it keeps):
+    // a polygon the orientation left alone, or kept with only its normal set from a triangle,
+    // would come out of it as the first pass left it. The edges do not change either: turning a
+    // loop over keeps its edges.
+    VORN::FastArray<PolygonData>& polygons = *mesh->polygons;
+    std::vector<VORN::Vector3> first;
+    first.reserve(polygons.size());
+    for (const PolygonData& polygon : polygons)
+        first.push_back(polygon.normal);
+    std::vector<uint8_t> outcome;
+    orientPolygonsOutwardTelling(*mesh, &outcome);
+    const MoveableMesh::Positions& p = *mesh->positions;
+    bool touched = false;
+    for (size_t k = 0; k < polygons.size(); ++k) {
+        PolygonData& polygon = polygons[k];
+        if (outcome[k] == PolygonTurn::Undecided)
+            continue;
+        touched = true;
+        if (outcome[k] == PolygonTurn::Kept && !polygon.loops.empty() && polygon.loops[0].size() >= 3) {
+            polygon.normal = first[k];
+            continue;
+        }
+        polygon.updateCentroidAndNormal(p);
+        polygon.triangulate(p);
+        takeNewellNormal(polygon, p);
+    }
+    if (touched)
+        collectPolygonArrays(*mesh);
 }
 
 void reverseMeshLoops(MoveableMesh* mesh)

@@ -523,9 +523,7 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     // Triangles first follow each loop's own turn (a loop may start at a reflex corner, as the
     // stairwell-side face does once the bottom block is fused), so that the orientation test
     // judges the loops and not a triangulation made the wrong way round.
-    updateMeshNormals(mesh.get());
-    mesh->orientPolygonsOutward();
-    updateMeshNormals(mesh.get());
+    orientMeshOutward(mesh.get());
     // The edge holes, given in the flipped frame when the stair is flipped (the mesh is mirrored
     // only at the end).
     std::vector<EdgeHole> openings = cutOuts;

@@ -1,0 +1,179 @@
+// The flight solid's orientation pass: redoing only the polygons the orientation turned over
+// against a second normal pass over the whole mesh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "geometry/MoveableMesh.h"
+#include "geometry/MultiLine.h"
+#include "geometry/SweptMesh.h"
+#include "stair/Stair.h"
+#include "stair/StairMirror.h"
+#include "stair/subStairStair.h"
+
+using namespace zel;
+using VORN::FastArray;
+using VORN::Vector3;
+
+namespace {
+
+bool sameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+template <typename T>
+bool sameInts(const FastArray<T>& a, const FastArray<T>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+void expectSameMesh(const MoveableMesh& a, const MoveableMesh& b, const std::string& where)
+{
+    ASSERT_EQ(a.positions->size(), b.positions->size()) << where;
+    for (size_t k = 0; k < a.positions->size(); ++k)
+        ASSERT_TRUE(sameBits((*a.positions)[k], (*b.positions)[k])) << where << " position " << k;
+    ASSERT_EQ(a.polygons->size(), b.polygons->size()) << where;
+    for (size_t k = 0; k < a.polygons->size(); ++k) {
+        const PolygonData& p = (*a.polygons)[k];
+        const PolygonData& q = (*b.polygons)[k];
+        ASSERT_EQ(p.loops.size(), q.loops.size()) << where << " polygon " << k;
+        for (size_t l = 0; l < p.loops.size(); ++l)
+            ASSERT_TRUE(sameInts(p.loops[l], q.loops[l])) << where << " polygon " << k << " loop " << l;
+        ASSERT_TRUE(sameInts(p.triangles, q.triangles)) << where << " polygon " << k;
+        ASSERT_TRUE(sameBits(p.normal, q.normal)) << where << " polygon " << k;
+        ASSERT_TRUE(sameBits(p.centroid, q.centroid)) << where << " polygon " << k;
+    }
+    ASSERT_EQ(a.polygonNormals->size(), b.polygonNormals->size()) << where;
+    for (size_t k = 0; k < a.polygonNormals->size(); ++k)
+        ASSERT_TRUE(sameBits((*a.polygonNormals)[k], (*b.polygonNormals)[k])) << where << " normal " << k;
+    ASSERT_TRUE(sameInts(*a.triangles, *b.triangles)) << where;
+    ASSERT_TRUE(sameInts(*a.trianglePolygons, *b.trianglePolygons)) << where;
+    ASSERT_TRUE(sameInts(*a.edges, *b.edges)) << where;
+}
+
+void expectSameOrientation(const MoveableMesh& source, const std::string& where)
+{
+    MoveableMesh turned, twice;
+    turned.assign(source);
+    twice.assign(source);
+    orientMeshOutward(&turned);
+    orientMeshOutward(&twice, true);
+    expectSameMesh(turned, twice, where);
+}
+
+// A closed section on a wobbly circle, its corners now and then pushed in (reflex corners, and
+// loops that start at one), at times with a square hole.
+MultiLine randomSection(std::mt19937& rng, int points, bool hole)
+{
+    std::uniform_real_distribution<float> unit(0, 1);
+    SingleLine outer;
+    const float r = 0.05f + 0.3f * unit(rng);
+    for (int k = 0; k < points; ++k) {
+        const float a = 6.2831853f * float(k) / float(points);
+        const float rk = r * (rng() % 4 == 0 ? 0.55f : 1 + 0.2f * unit(rng));
+        outer.addPoint({rk * std::cos(a), rk * std::sin(a), 0});
+    }
+    outer.closed = true;
+    MultiLine m;
+    m.addLine(outer);
+    if (hole) {
+        const float h = 0.2f * r;
+        SingleLine inner;
+        for (const VORN::Vector2 p : {VORN::Vector2(-h, -h), VORN::Vector2(-h, h), VORN::Vector2(h, h), VORN::Vector2(h, -h)})
+            inner.addPoint({p.x, p.y, 0});
+        inner.closed = true;
+        m.addLine(inner);
+    }
+    return m;
+}
+
+}  // namespace
+
+TEST(OrientMeshOutward, TurningOverOnlyTheFlippedPolygonsMatchesASecondPassOverAll)
+{
+    std::mt19937 rng(125);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int round = 0; round < 80; ++round) {
+        const std::string where = "round " + std::to_string(round);
+        MultiLine a = randomSection(rng, 3 + int(rng() % 24), round % 3 == 0);
+        MultiLine b = randomSection(rng, 3 + int(rng() % 24), false);
+        for (MultiLine* m : {&a, &b})
+            for (SingleLine& l : m->lines) l.updateOrientation();
+        MultiLine path;
+        SingleLine line;
+        const int points = 2 + int(rng() % 3);
+        for (int k = 0; k < points; ++k)
+            line.addPoint({0.3f * unit(rng), 0.3f * unit(rng), float(k) * (0.2f + unit(rng))});
+        path.addLine(line);
+        SectionMap sections{{0, &a}};
+        if (round % 2) sections[points - 1] = &b;
+        std::unique_ptr<MoveableMesh> mesh = buildSweptMesh(sections, path, 3, true, 12);
+        // Loops turned the wrong way, a copy of a polygon, and polygons with too few points.
+        for (PolygonData& p : *mesh->polygons)
+            if (rng() % 3 == 0)
+                for (FastArray<int>& l : p.loops) std::reverse(l.begin(), l.end());
+        if (!mesh->polygons->empty()) {
+            if (round % 4 == 1) mesh->polygons->push_back((*mesh->polygons)[rng() % mesh->polygons->size()]);
+            if (round % 5 == 2) {
+                PolygonData two;
+                two.loops.push_back(FastArray<int>{0, 1});
+                two.normal = Vector3(0, 0, 1);
+                mesh->polygons->push_back(two);
+                mesh->polygons->push_back(PolygonData());
+            }
+        }
+        expectSameOrientation(*mesh, where);
+    }
+}
+
+TEST(OrientMeshOutward, EmptyOneAndDegenerateMeshesMatchASecondPassOverAll)
+{
+    MoveableMesh empty;
+    expectSameOrientation(empty, "empty");
+    orientMeshOutward(nullptr);
+
+    MoveableMesh one;
+    for (const Vector3& p : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(1, 1, 0)})
+        one.positions->push_back(p);
+    PolygonData quad;
+    quad.loops.push_back(FastArray<int>{0, 1, 3, 2});
+    one.polygons->push_back(quad);
+    expectSameOrientation(one, "one");
+
+    // All corners on one line: no triangle has a side to judge.
+    MoveableMesh flat;
+    for (int k = 0; k < 6; ++k) flat.positions->push_back(Vector3(float(k), 0, 0));
+    PolygonData line;
+    line.loops.push_back(FastArray<int>{0, 1, 2, 3, 4, 5});
+    flat.polygons->push_back(line);
+    flat.polygons->push_back(line);
+    expectSameOrientation(flat, "collinear");
+}
+
+TEST(OrientMeshOutward, FlightSolidsMatchASecondPassOverAll)
+{
+    // The flights' own solids before they are turned outward, over a range of storey heights,
+    // flipped and skewed.
+    std::mt19937 rng(7);
+    for (int round = 0; round < 12; ++round) {
+        auto stair = makeObject<Stair>();
+        stairSetting s = stair->getSetting();
+        s.flipStartFlight = round % 2 == 1;
+        s.setTotalHeight(2.6f + 0.1f * float(rng() % 10));
+        stair->applySetting(s);
+        for (subStairStair* f : stair->collectFlights(false)) {
+            if (round % 3 == 2) f->bottomOffsetShaft = 0.05f;
+            f->regenerate();
+            MoveableMesh solid;
+            solid.assign(*f->meshData);
+            // Some faces turned the wrong way, as the sweeps leave one cap.
+            for (PolygonData& p : *solid.polygons)
+                if (rng() % 4 == 0)
+                    for (FastArray<int>& l : p.loops) std::reverse(l.begin(), l.end());
+            expectSameOrientation(solid, "flight of round " + std::to_string(round));
+        }
+    }
+}
