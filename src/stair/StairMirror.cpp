@@ -1,6 +1,7 @@
 #include "stair/StairMirror.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "geometry/MeshSolids.h"
 #include "geometry/MoveableMesh.h"
@@ -102,6 +103,50 @@ void orientMeshOutward(MoveableMesh* mesh, bool secondPassOverAll)
     }
     if (touched)
         collectPolygonArrays(*mesh);
+}
+
+namespace {
+
+bool sameBits(const VORN::Vector3& a, const VORN::Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool samePolygon(const PolygonData& a, const PolygonData& b)
+{
+    if (a.loops.size() != b.loops.size() || !sameBits(a.normal, b.normal) || !sameBits(a.centroid, b.centroid) ||
+        !std::equal(a.triangles.begin(), a.triangles.end(), b.triangles.begin(), b.triangles.end()))
+        return false;
+    for (size_t l = 0; l < a.loops.size(); ++l)
+        if (!std::equal(a.loops[l].begin(), a.loops[l].end(), b.loops[l].begin(), b.loops[l].end()))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void updateMeshNormalsAfter(MoveableMesh* mesh, const MoveableMesh& settled, bool wholeMesh)
+{
+    if (!mesh)
+        return;
+    const MoveableMesh::Positions& p = *mesh->positions;
+    const MoveableMesh::Positions& q = *settled.positions;
+    if (wholeMesh || p.size() < q.size() || (!q.empty() && std::memcmp(p.data(), q.data(), q.size() * sizeof(q[0])) != 0)) {
+        updateMeshNormals(mesh);
+        return;
+    }
+    // Every polygon's normal and triangles come from its loops and the positions alone (the
+    // normal of a polygon of fewer than three outer points excepted, which it keeps), so one
+    // that updateMeshNormals already made comes out of it the same.
+    VORN::FastArray<PolygonData>& polygons = *mesh->polygons;
+    const VORN::FastArray<PolygonData>& before = *settled.polygons;
+    for (size_t k = 0; k < polygons.size(); ++k) {
+        PolygonData& polygon = polygons[k];
+        if (k < before.size() && samePolygon(polygon, before[k]))
+            continue;
+        polygon.updateCentroidAndNormal(p);
+        polygon.triangulate(p);
+        takeNewellNormal(polygon, p);
+    }
+    collectPolygonArrays(*mesh);
+    mesh->buildEdgeList();
 }
 
 void reverseMeshLoops(MoveableMesh* mesh)

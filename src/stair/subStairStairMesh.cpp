@@ -533,7 +533,8 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
             h.maxZ = -h.minZ;
             h.minZ = -maxZ;
         }
-    cutOutRectangles(*mesh, openings);
+    // The solid as updateMeshNormals leaves it, unless a failed cut left it otherwise.
+    const bool settled = cutOutRectangles(*mesh, openings);
     // 10. Non-slip grooves in a copy of the solid.
     if (MoveableMesh* grooved = groovedTarget ? groovedTarget : cutTarget) {
         grooved->assign(*mesh);
@@ -552,9 +553,16 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
         mirrorMeshZ(cutTarget);
         mirrorMeshZ(stepHoleTarget);
     } else {
-        // 13.
-        updateMeshNormals(groovedTarget);
-        updateMeshNormals(cutTarget);
+        // 13. The copies keep the solid's normals and triangles where they did not change it.
+        if (settled) {
+            if (groovedTarget)
+                updateMeshNormalsAfter(groovedTarget, *mesh);
+            if (cutTarget)
+                updateMeshNormalsAfter(cutTarget, groovedTarget ? *groovedTarget : *mesh);
+        } else {
+            updateMeshNormals(groovedTarget);
+            updateMeshNormals(cutTarget);
+        }
         updateMeshNormals(stepHoleTarget);
     }
     return mesh;
