@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MeshBits.h"
 #include "MeshFixtures.h"
 
 using namespace zel;
@@ -198,55 +199,8 @@ TEST(SweptMesh, TaperFromFourToEightPointsClosesTheSides)
     }
 }
 
-namespace {
-
-bool sameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-
-void expectSameMesh(const MoveableMesh& a, const MoveableMesh& b, const std::string& where)
-{
-    ASSERT_EQ(a.positions->size(), b.positions->size()) << where;
-    for (size_t k = 0; k < a.positions->size(); ++k)
-        ASSERT_TRUE(sameBits((*a.positions)[k], (*b.positions)[k])) << where << " position " << k;
-    ASSERT_EQ(a.polygons->size(), b.polygons->size()) << where;
-    for (size_t k = 0; k < a.polygons->size(); ++k) {
-        const PolygonData& p = (*a.polygons)[k];
-        const PolygonData& q = (*b.polygons)[k];
-        ASSERT_EQ(p.loops.size(), q.loops.size()) << where << " polygon " << k;
-        for (size_t l = 0; l < p.loops.size(); ++l)
-            ASSERT_TRUE(std::equal(p.loops[l].begin(), p.loops[l].end(), q.loops[l].begin(), q.loops[l].end()))
-                << where << " polygon " << k << " loop " << l;
-        ASSERT_TRUE(std::equal(p.triangles.begin(), p.triangles.end(), q.triangles.begin(), q.triangles.end()))
-            << where << " polygon " << k;
-        ASSERT_TRUE(sameBits(p.normal, q.normal)) << where << " polygon " << k;
-        ASSERT_TRUE(sameBits(p.centroid, q.centroid)) << where << " polygon " << k;
-    }
-}
-
-// A closed section of `points` corners on a wobbly circle, at times with a square hole.
-MultiLine randomSection(std::mt19937& rng, int points, bool hole)
-{
-    std::uniform_real_distribution<float> unit(0, 1);
-    SingleLine outer;
-    const float r = 0.05f + 0.3f * unit(rng);
-    for (int k = 0; k < points; ++k) {
-        const float a = 6.2831853f * float(k) / float(points);
-        const float rk = r * (1 + 0.2f * unit(rng));
-        outer.addPoint({rk * std::cos(a), rk * std::sin(a), 0});
-    }
-    outer.closed = true;
-    MultiLine m;
-    m.addLine(outer);
-    if (hole) {
-        const float h = 0.3f * r;
-        SingleLine inner;
-        for (const Vector2& p : {Vector2(-h, -h), Vector2(-h, h), Vector2(h, h), Vector2(h, -h)}) inner.addPoint({p.x, p.y, 0});
-        inner.closed = true;
-        m.addLine(inner);
-    }
-    return m;
-}
-
-}  // namespace
+using zel::test::expectSameMesh;
+using zel::test::randomSection;
 
 TEST(SweptMesh, PolygonsFinishedSegmentBySegmentMatchOnePassAfterAllSides)
 {

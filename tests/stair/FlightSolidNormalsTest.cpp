@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../geometry/MeshBits.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SweptMesh.h"
@@ -22,36 +23,9 @@ using VORN::Vector3;
 
 namespace {
 
-bool sameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-
-template <typename T>
-bool sameInts(const FastArray<T>& a, const FastArray<T>& b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
-
 void expectSameMesh(const MoveableMesh& a, const MoveableMesh& b, const std::string& where)
 {
-    ASSERT_EQ(a.positions->size(), b.positions->size()) << where;
-    for (size_t k = 0; k < a.positions->size(); ++k)
-        ASSERT_TRUE(sameBits((*a.positions)[k], (*b.positions)[k])) << where << " position " << k;
-    ASSERT_EQ(a.polygons->size(), b.polygons->size()) << where;
-    for (size_t k = 0; k < a.polygons->size(); ++k) {
-        const PolygonData& p = (*a.polygons)[k];
-        const PolygonData& q = (*b.polygons)[k];
-        ASSERT_EQ(p.loops.size(), q.loops.size()) << where << " polygon " << k;
-        for (size_t l = 0; l < p.loops.size(); ++l)
-            ASSERT_TRUE(sameInts(p.loops[l], q.loops[l])) << where << " polygon " << k << " loop " << l;
-        ASSERT_TRUE(sameInts(p.triangles, q.triangles)) << where << " polygon " << k;
-        ASSERT_TRUE(sameBits(p.normal, q.normal)) << where << " polygon " << k;
-        ASSERT_TRUE(sameBits(p.centroid, q.centroid)) << where << " polygon " << k;
-    }
-    ASSERT_EQ(a.polygonNormals->size(), b.polygonNormals->size()) << where;
-    for (size_t k = 0; k < a.polygonNormals->size(); ++k)
-        ASSERT_TRUE(sameBits((*a.polygonNormals)[k], (*b.polygonNormals)[k])) << where << " normal " << k;
-    ASSERT_TRUE(sameInts(*a.triangles, *b.triangles)) << where;
-    ASSERT_TRUE(sameInts(*a.trianglePolygons, *b.trianglePolygons)) << where;
-    ASSERT_TRUE(sameInts(*a.edges, *b.edges)) << where;
+    test::expectSameMesh(a, b, where, true);
 }
 
 void expectSameOrientation(const MoveableMesh& source, const std::string& where)
@@ -64,31 +38,7 @@ void expectSameOrientation(const MoveableMesh& source, const std::string& where)
     expectSameMesh(turned, twice, where);
 }
 
-// A closed section on a wobbly circle, its corners now and then pushed in (reflex corners, and
-// loops that start at one), at times with a square hole.
-MultiLine randomSection(std::mt19937& rng, int points, bool hole)
-{
-    std::uniform_real_distribution<float> unit(0, 1);
-    SingleLine outer;
-    const float r = 0.05f + 0.3f * unit(rng);
-    for (int k = 0; k < points; ++k) {
-        const float a = 6.2831853f * float(k) / float(points);
-        const float rk = r * (rng() % 4 == 0 ? 0.55f : 1 + 0.2f * unit(rng));
-        outer.addPoint({rk * std::cos(a), rk * std::sin(a), 0});
-    }
-    outer.closed = true;
-    MultiLine m;
-    m.addLine(outer);
-    if (hole) {
-        const float h = 0.2f * r;
-        SingleLine inner;
-        for (const VORN::Vector2 p : {VORN::Vector2(-h, -h), VORN::Vector2(-h, h), VORN::Vector2(h, h), VORN::Vector2(h, -h)})
-            inner.addPoint({p.x, p.y, 0});
-        inner.closed = true;
-        m.addLine(inner);
-    }
-    return m;
-}
+MultiLine randomSection(std::mt19937& rng, int points, bool hole) { return test::randomSection(rng, points, hole, true); }
 
 }  // namespace
 
