@@ -289,7 +289,7 @@ bool polygonsTouch(const MoveableMesh& mesh, const PolygonData& a, const Polygon
     return count >= 2;
 }
 
-void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/, bool memberLists)
+void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/, bool memberLists, bool throughResult)
 {
     FastArray<PolygonData>& polys = *polygons;
     if (first >= polys.size()) return;
@@ -313,6 +313,11 @@ void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/, boo
         for (const CoplanarGroups::Group& g : flat.groups)
             groups.push_back({g.n, g.d, flat.members.data() + g.begin, g.count});
     }
+    // One group per polygon of the range (none without loops): the groups are the polygons in
+    // their order, so the result would be the same list moved over whole.
+    if (!throughResult && groups.size() == polys.size() - first &&
+        std::all_of(groups.begin(), groups.end(), [](const GroupRun& g) { return g.size == 1; }))
+        return;
     // Polygons taken over unchanged are moved, once their group no longer reads them.
     FastArray<PolygonData> result;
     result.reserve(polys.size() - first);

@@ -36,23 +36,27 @@ int MoveableMesh::classifyPoint(const Vector3& point) const
     return cgal::classifyPoint(*solidQuery, {double(point.x), double(point.y), double(point.z)});
 }
 
-void MoveableMesh::orientPolygonsOutward()
+void MoveableMesh::orientPolygonsOutward() { orientPolygonsOutwardTelling(*this, nullptr); }
+
+void orientPolygonsOutwardTelling(MoveableMesh& mesh, std::vector<uint8_t>* outcome)
 {
-    FastArray<int>& tris = *triangles;
-    if (tris.empty() || tris.size() != trianglePolygons->size() || polygonNormals->empty() || polygons->empty())
+    FastArray<int>& tris = *mesh.triangles;
+    std::vector<uint8_t> own;
+    std::vector<uint8_t>& state = outcome ? *outcome : own;
+    state.assign(mesh.polygons->size(), PolygonTurn::Undecided);
+    if (tris.empty() || tris.size() != mesh.trianglePolygons->size() || mesh.polygonNormals->empty() ||
+        mesh.polygons->empty())
         return;
-    buildSolidQuery();
-    enum State : uint8_t { Undecided, Kept, Flipped };
-    std::vector<uint8_t> state(polygons->size(), Undecided);
-    const Positions& p = *positions;
+    mesh.buildSolidQuery();
+    const MoveableMesh::Positions& p = *mesh.positions;
     for (size_t k = 0; k + 2 < tris.size(); k += 3) {
-        const size_t poly = size_t((*trianglePolygons)[k]);
+        const size_t poly = size_t((*mesh.trianglePolygons)[k]);
         if (poly >= state.size()) continue;
-        if (state[poly] == Flipped) {
+        if (state[poly] == PolygonTurn::Flipped) {
             std::swap(tris[k], tris[k + 2]);
             continue;
         }
-        if (state[poly] == Kept) continue;
+        if (state[poly] == PolygonTurn::Kept) continue;
         const Vector3& a = p[size_t(tris[k])];
         const Vector3& b = p[size_t(tris[k + 1])];
         const Vector3& c = p[size_t(tris[k + 2])];
@@ -60,20 +64,20 @@ void MoveableMesh::orientPolygonsOutward()
         if (n.length() < 1e-5f) continue;
         n.normalise();
         const Vector3 probe = (a + b + c) * 0.3333333f + n * 0.002f;
-        PolygonData& pd = (*polygons)[poly];
-        if (classifyPoint(probe) == -1) {
-            state[poly] = Kept;
+        PolygonData& pd = (*mesh.polygons)[poly];
+        if (mesh.classifyPoint(probe) == -1) {
+            state[poly] = PolygonTurn::Kept;
         } else {
-            state[poly] = Flipped;
+            state[poly] = PolygonTurn::Flipped;
             n = -n;
             std::swap(tris[k], tris[k + 2]);
             for (FastArray<int>& loop : pd.loops) std::reverse(loop.begin(), loop.end());
             for (size_t t = 0; t + 2 < pd.triangles.size(); t += 3) std::swap(pd.triangles[t], pd.triangles[t + 2]);
         }
-        (*polygonNormals)[poly] = n;
+        (*mesh.polygonNormals)[poly] = n;
         pd.normal = n;
     }
-    releaseSolidQuery();
+    mesh.releaseSolidQuery();
 }
 
 cgal::Soup toSurfaceMeshSoup(MoveableMesh& mesh)

@@ -1,6 +1,7 @@
 // Member meshes as closed solids: the CGAL polygon soup of a mesh and the intersection of two.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,15 @@
 #include "geometry/cgal/MeshSolid.h"
 
 namespace zel {
+
+// What orientPolygonsOutward did with a polygon: no triangle of it could be judged, its loops
+// were kept, or they were turned over (loops, triangles and normal).
+namespace PolygonTurn {
+enum : uint8_t { Undecided, Kept, Flipped };
+}
+// orientPolygonsOutward, with what became of each polygon in `outcome` (one entry per polygon)
+// when given.
+void orientPolygonsOutwardTelling(MoveableMesh& mesh, std::vector<uint8_t>* outcome);
 
 // Turns the mesh outward, then gives every position as a soup point and every polygon as its
 // loop (a single triangle loop) or its triangles.

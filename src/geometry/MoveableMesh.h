@@ -56,7 +56,9 @@ public:
     // Union merge of the polygons from `first` to the end of the list; count (-1 = all) is kept
     // for callers and does not shorten the range. memberLists groups through groupCoplanar's
     // list per group (the first form, the same result to the bit) rather than one member array.
-    void mergeCoplanarPolygons(uint32_t first, uint32_t count, bool memberLists = false);
+    // When every polygon of the range is alone in its plane the list stays as it is;
+    // throughResult moves it through a new list all the same (the first form, the same result).
+    void mergeCoplanarPolygons(uint32_t first, uint32_t count, bool memberLists = false, bool throughResult = false);
     void mergeCoplanarByEdges();
     void mergeCoplanarByEdgesSplitOverlaps();
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "geometry/ArcTessellation.h"
 #include "geometry/RingTriangulation.h"
 
 namespace zel {
@@ -370,13 +371,16 @@ void SingleLine::buildCachesInto(ArcCacheLevels& caches) const
             }
             N = planeNormal;
         }
-        for (int j = 0; j < kCacheLevels; ++j) {
-            std::vector<Vector3>& out = caches.level(j)[i];
-            if (arcMode == 0)
-                tessellateArcByRadius(S, D, N, c, ev.arcValue, kLevelSegments[j], out);
-            else
-                tessellateArcByBulge(S, E, N, ev.arcValue, kLevelSegments[j], out);
+        if (arcMode == 0) {
+            // Every level's entry first, in level order, then all levels from one frame.
+            std::vector<Vector3>* outs[kCacheLevels];
+            for (int j = 0; j < kCacheLevels; ++j)
+                outs[j] = &caches.level(j)[i];
+            tessellateArcByRadiusLevels(S, D, N, c, ev.arcValue, kLevelSegments, kCacheLevels, outs);
+            continue;
         }
+        for (int j = 0; j < kCacheLevels; ++j)
+            tessellateArcByBulge(S, E, N, ev.arcValue, kLevelSegments[j], caches.level(j)[i]);
     }
 }
 
@@ -405,6 +409,39 @@ void tessellateArcByRadius(const Vector3& S, const Vector3& D, const Vector3& N,
     for (int k = 1; k < n; ++k) {
         const float a = a0 - float(k) * step;
         out.push_back(C + F * Vector3(r * std::cos(a), r * std::sin(a), 0));
+    }
+}
+
+void tessellateArcByRadiusLevels(const Vector3& S, const Vector3& D, const Vector3& N, float c, float value,
+                                 const int* levelSegments, int levels, std::vector<Vector3>* const* outs)
+{
+    if (!std::isfinite(value))
+        return;
+    const Vector3 Y = N.crossProduct(D);
+    const Quaternion F(D, Y, N);
+    float r = std::fabs(value);
+    if (c > 2 * r)
+        r = c / 2;
+    const float h = std::asin(std::min(1.0f, (c / 2) / r));
+    const float a0 = value < 0 ? -(h + VORN::Math::HALF_PI) : h + VORN::Math::HALF_PI;
+    bool centred = false;
+    Vector3 C;
+    for (int j = 0; j < levels; ++j) {
+        const int n = arcPieceCount(std::ceil(float(std::max(levelSegments[j], 6)) * h / VORN::Math::PI));
+        if (n <= 0)
+            continue;
+        float step = 2 * h / float(n);
+        if (value < 0)
+            step = -step;
+        if (!centred) {
+            C = S - F * Vector3(r * std::cos(a0), r * std::sin(a0), 0);
+            centred = true;
+        }
+        std::vector<Vector3>& out = *outs[j];
+        for (int k = 1; k < n; ++k) {
+            const float a = a0 - float(k) * step;
+            out.push_back(C + F * Vector3(r * std::cos(a), r * std::sin(a), 0));
+        }
     }
 }
 

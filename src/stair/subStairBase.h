@@ -53,8 +53,10 @@ public:
     // The stair's edge holes that meet the part's mesh bounds, in part coordinates.
     std::vector<EdgeHole> computeCutOuts() const;
     // Cuts a vertical box over each rectangle out of the mesh (solid difference); a cut that
-    // fails keeps the mesh as it was for that rectangle.
-    void cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHole>& rectangles) const;
+    // fails keeps the mesh as it was for that rectangle. False when the mesh was welded and its
+    // normals made by updatePolygonNormals alone (no box could be cut); true when it was left
+    // untouched or ends with updateMeshNormals.
+    bool cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHole>& rectangles) const;
     // The box cut out over a rectangle: its plan, from below the profile to above it; polygons,
     // bounds and polygon normals set. Empty without a profile.
     void cutOutBox(const EdgeHole& rectangle, MoveableMesh& box) const;

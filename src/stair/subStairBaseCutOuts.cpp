@@ -45,11 +45,11 @@ void subStairBase::cutOutBox(const EdgeHole& r, MoveableMesh& boxes) const
     boxes.updatePolygonNormals();
 }
 
-void subStairBase::cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHole>& rectangles) const
+bool subStairBase::cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHole>& rectangles) const
 {
     if (rectangles.empty() || !profile || profile->lines.empty() || profile->lines[0].vertices.size() < 3 ||
         mesh.positions->empty())
-        return;
+        return true;
     // The solid difference needs one position per corner: pieces swept onto faces bring their own.
     mesh.weldVertices();
     mesh.removeUnusedVertices();
@@ -62,12 +62,13 @@ void subStairBase::cutOutRectangles(MoveableMesh& mesh, const std::vector<EdgeHo
     std::vector<bool> done;
     const MeshIntersection result = subtractMeshesInTurn(mesh, boxes, done);
     if (!result.ok || result.mesh->positions->empty())
-        return;
+        return false;
     mesh.assign(*result.mesh);
     mesh.weldVertices();
     mesh.removeUnusedVertices();
     mesh.computeBounds();
     updateMeshNormals(&mesh);
+    return true;
 }
 
 }  // namespace zel

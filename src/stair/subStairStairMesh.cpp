@@ -523,9 +523,7 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
     // Triangles first follow each loop's own turn (a loop may start at a reflex corner, as the
     // stairwell-side face does once the bottom block is fused), so that the orientation test
     // judges the loops and not a triangulation made the wrong way round.
-    updateMeshNormals(mesh.get());
-    mesh->orientPolygonsOutward();
-    updateMeshNormals(mesh.get());
+    orientMeshOutward(mesh.get());
     // The edge holes, given in the flipped frame when the stair is flipped (the mesh is mirrored
     // only at the end).
     std::vector<EdgeHole> openings = cutOuts;
@@ -535,7 +533,8 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
             h.maxZ = -h.minZ;
             h.minZ = -maxZ;
         }
-    cutOutRectangles(*mesh, openings);
+    // The solid as updateMeshNormals leaves it, unless a failed cut left it otherwise.
+    const bool settled = cutOutRectangles(*mesh, openings);
     // 10. Non-slip grooves in a copy of the solid.
     if (MoveableMesh* grooved = groovedTarget ? groovedTarget : cutTarget) {
         grooved->assign(*mesh);
@@ -554,9 +553,16 @@ std::shared_ptr<MoveableMesh> subStairStair::buildFlightMesh(bool detailed, bool
         mirrorMeshZ(cutTarget);
         mirrorMeshZ(stepHoleTarget);
     } else {
-        // 13.
-        updateMeshNormals(groovedTarget);
-        updateMeshNormals(cutTarget);
+        // 13. The copies keep the solid's normals and triangles where they did not change it.
+        if (settled) {
+            if (groovedTarget)
+                updateMeshNormalsAfter(groovedTarget, *mesh);
+            if (cutTarget)
+                updateMeshNormalsAfter(cutTarget, groovedTarget ? *groovedTarget : *mesh);
+        } else {
+            updateMeshNormals(groovedTarget);
+            updateMeshNormals(cutTarget);
+        }
         updateMeshNormals(stepHoleTarget);
     }
     return mesh;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MeshBits.h"
 #include "MeshFixtures.h"
 
 using namespace zel;
@@ -198,55 +199,8 @@ TEST(SweptMesh, TaperFromFourToEightPointsClosesTheSides)
     }
 }
 
-namespace {
-
-bool sameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-
-void expectSameMesh(const MoveableMesh& a, const MoveableMesh& b, const std::string& where)
-{
-    ASSERT_EQ(a.positions->size(), b.positions->size()) << where;
-    for (size_t k = 0; k < a.positions->size(); ++k)
-        ASSERT_TRUE(sameBits((*a.positions)[k], (*b.positions)[k])) << where << " position " << k;
-    ASSERT_EQ(a.polygons->size(), b.polygons->size()) << where;
-    for (size_t k = 0; k < a.polygons->size(); ++k) {
-        const PolygonData& p = (*a.polygons)[k];
-        const PolygonData& q = (*b.polygons)[k];
-        ASSERT_EQ(p.loops.size(), q.loops.size()) << where << " polygon " << k;
-        for (size_t l = 0; l < p.loops.size(); ++l)
-            ASSERT_TRUE(std::equal(p.loops[l].begin(), p.loops[l].end(), q.loops[l].begin(), q.loops[l].end()))
-                << where << " polygon " << k << " loop " << l;
-        ASSERT_TRUE(std::equal(p.triangles.begin(), p.triangles.end(), q.triangles.begin(), q.triangles.end()))
-            << where << " polygon " << k;
-        ASSERT_TRUE(sameBits(p.normal, q.normal)) << where << " polygon " << k;
-        ASSERT_TRUE(sameBits(p.centroid, q.centroid)) << where << " polygon " << k;
-    }
-}
-
-// A closed section of `points` corners on a wobbly circle, at times with a square hole.
-MultiLine randomSection(std::mt19937& rng, int points, bool hole)
-{
-    std::uniform_real_distribution<float> unit(0, 1);
-    SingleLine outer;
-    const float r = 0.05f + 0.3f * unit(rng);
-    for (int k = 0; k < points; ++k) {
-        const float a = 6.2831853f * float(k) / float(points);
-        const float rk = r * (1 + 0.2f * unit(rng));
-        outer.addPoint({rk * std::cos(a), rk * std::sin(a), 0});
-    }
-    outer.closed = true;
-    MultiLine m;
-    m.addLine(outer);
-    if (hole) {
-        const float h = 0.3f * r;
-        SingleLine inner;
-        for (const Vector2& p : {Vector2(-h, -h), Vector2(-h, h), Vector2(h, h), Vector2(h, -h)}) inner.addPoint({p.x, p.y, 0});
-        inner.closed = true;
-        m.addLine(inner);
-    }
-    return m;
-}
-
-}  // namespace
+using zel::test::expectSameMesh;
+using zel::test::randomSection;
 
 TEST(SweptMesh, PolygonsFinishedSegmentBySegmentMatchOnePassAfterAllSides)
 {
@@ -330,5 +284,63 @@ TEST(SweptMesh, MergeOfTheWholeListMatchesTheMergeAfterAKeptPolygon)
         for (size_t k = 1; k < behind.polygons->size(); ++k) tail.polygons->push_back((*behind.polygons)[k]);
         expectSameMesh(whole, tail, "round " + std::to_string(round));
         EXPECT_LT(whole.polygons->size(), triangles);
+    }
+}
+
+TEST(SweptMesh, MergeWithEveryPolygonAloneKeepsTheListAsMovingItThroughANewList)
+{
+    // A range in which no two polygons share a plane stays where it is; moved through a new list
+    // (the first form) it must come out the same, and so must ranges that do have work (a copy
+    // of a polygon, a polygon without loops) and ranges behind kept polygons.
+    std::mt19937 rng(125);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int round = 0; round < 60; ++round) {
+        MultiLine section = randomSection(rng, 3 + int(rng() % 30), round % 4 == 0);
+        for (SingleLine& l : section.lines) l.updateOrientation();
+        SingleLine line;
+        const int points = round % 7 == 0 ? 2 : 2 + int(rng() % 12);
+        for (int k = 0; k < points; ++k)
+            line.addPoint({float(k) + 0.2f * unit(rng), 0.3f * float(k % 2) + 0.1f * unit(rng), 0.05f * unit(rng)});
+        MultiLine pathLine;
+        pathLine.addLine(line);
+        const auto swept = buildExtrudedMesh(&section, pathLine, round % 3 == 0 ? 0 : 3, false, 12);
+        MoveableMesh source;
+        source.assign(*swept);
+        switch (round % 6) {
+        case 1: source.polygons->push_back((*source.polygons)[rng() % source.polygons->size()]); break;
+        case 2: source.polygons->push_back(PolygonData()); break;
+        case 3: {
+            PolygonData emptyLoop;
+            emptyLoop.loops.emplace_back();
+            source.polygons->insert(source.polygons->begin() + std::ptrdiff_t(rng() % source.polygons->size()),
+                                    emptyLoop);
+            break;
+        }
+        case 4: source.polygons->resize(1); break;
+        default: break;
+        }
+        for (PolygonData& p : *source.polygons) p.triangles.clear();
+        const uint32_t first = round % 5 == 0 ? 0u : uint32_t(rng() % (source.polygons->size() + 1));
+        MoveableMesh kept, moved;
+        kept.assign(source);
+        moved.assign(source);
+        kept.mergeCoplanarPolygons(first, uint32_t(-1));
+        moved.mergeCoplanarPolygons(first, uint32_t(-1), false, true);
+        expectSameMesh(kept, moved, "round " + std::to_string(round));
+    }
+    // Empty and single-polygon lists.
+    for (int polygons = 0; polygons < 2; ++polygons) {
+        MoveableMesh kept, moved;
+        for (MoveableMesh* m : {&kept, &moved}) {
+            for (const Vector3& p : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)}) m->positions->push_back(p);
+            if (polygons) {
+                PolygonData tri;
+                tri.loops.push_back(FastArray<int>{0, 1, 2});
+                m->polygons->push_back(tri);
+            }
+        }
+        kept.mergeCoplanarPolygons(0, uint32_t(-1));
+        moved.mergeCoplanarPolygons(0, uint32_t(-1), false, true);
+        expectSameMesh(kept, moved, "polygons " + std::to_string(polygons));
     }
 }
