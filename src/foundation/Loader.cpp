@@ -55,13 +55,17 @@ void Loader::throwLoaderError()
 bool Loader::readString(std::string& out)
 {
     int64_t length;
-    if (!readVarint(length))
+    if (!decodeLimited(length, 10))
         return false;
     // A negative length counts as huge.
     const uint64_t n = static_cast<uint64_t>(length);
     if (length < 0 || n > buffer_.size() || n > bytesLeft())
         return false;
-    out.assign(buffer_, static_cast<size_t>(position_), static_cast<size_t>(n));
+    // Most stored texts are empty.
+    if (n == 0)
+        out.clear();
+    else
+        out.assign(buffer_.data() + position_, static_cast<size_t>(n));
     position_ += n;
     return true;
 }

@@ -51,6 +51,18 @@ public:
         out = std::bit_cast<float>(w);
         return true;
     }
+    bool text(std::string& out)
+    {
+        int64_t length;
+        if (!readLimited(length, 10))
+            return false;
+        const uint64_t n = static_cast<uint64_t>(length);
+        if (length < 0 || n > buffer_.size() || n > bytesLeft())
+            return false;
+        out.assign(buffer_, static_cast<size_t>(position_), static_cast<size_t>(n));
+        position_ += n;
+        return true;
+    }
     template <class T, class F>
     bool orThrow(T& out, F read, bool needsFlag)
     {
@@ -141,6 +153,14 @@ TEST(LoaderTypedReads, TypedReadsMatchTheirFirstForm)
         expectSame<float>(
             bytes, rng, [](Loader& l, float& v, std::mt19937&) { return l.readFloat(v); },
             [](OracleLoader& l, float& v) { return l.real(v); });
+        // Strings: the previous contents of the target must not matter.
+        expectSame<std::string>(
+            bytes, rng,
+            [](Loader& l, std::string& v, std::mt19937& r) {
+                v = (r() & 1) ? std::string(40, 'x') : std::string();
+                return l.readString(v);
+            },
+            [](OracleLoader& l, std::string& v) { return l.text(v); });
         // The raising forms: a raise stands for a failed read.
         auto raises = [](auto read) {
             try {
