@@ -9,6 +9,7 @@
 #include "building/BuildingHelpers.h"
 #include "building/BuildingMembers.h"
 #include "building/ColumnLinkPass.h"
+#include "building/FloorBlocks.h"
 #include "building/ResultSlabLabels.h"
 #include "building/SlabDrawingProcessorRecord.h"
 #include "catalogue/ComponentNumbering.h"
@@ -93,13 +94,6 @@ void readLenient(Loader& l, int32_t& target)
         target = v;
 }
 
-// One floor block of the section, read and checked before anything changes.
-struct FloorBlock {
-    int32_t floorNumber = 0;
-    int32_t storeyCount = 1;
-    std::shared_ptr<Loader> body;
-};
-
 // The floor count and the floor blocks: the leading format value, the floor number, the storey
 // count and the floor's own data, each block a string of its own.
 void writeFloorBlocks(ArchiveWriter& w, const BuildingRecord& b)
@@ -112,20 +106,6 @@ void writeFloorBlocks(ArchiveWriter& w, const BuildingRecord& b)
         block.writeInt(floor.storeyCount);
         floor.saveContents(block);
         w.writeBlock(block);
-    }
-}
-
-void readFloorBlocks(Loader& l, std::vector<FloorBlock>& blocks)
-{
-    int32_t count = 0;
-    l.readCountOrThrow(count, 1);
-    for (int32_t i = 0; i < count; ++i) {
-        std::string bytes;
-        l.readStringOrThrow(bytes);
-        FloorBlock block;
-        block.body = std::make_shared<Loader>(std::move(bytes));
-        block.body->readIntOrThrow(block.floorNumber).readIntOrThrow(block.storeyCount);
-        blocks.push_back(std::move(block));
     }
 }
 
@@ -158,7 +138,8 @@ bool readReverseBuilding(Loader& l, ReverseBuildingBlocks& out)
         l.seekTag(std::string_view{}, start);
         return false;
     }
-    Loader block(std::move(bytes));
+    auto nested = std::make_shared<Loader>(std::move(bytes));
+    Loader& block = *nested;
     std::string tag;
     if (!block.readString(tag) || tag != kReverseBuildingTag) {
         l.seekTag(std::string_view{}, start);
@@ -166,7 +147,7 @@ bool readReverseBuilding(Loader& l, ReverseBuildingBlocks& out)
     }
     try {
         block.readFloatOrThrow(out.baseLevel).readIntOrThrow(out.firstStorey);
-        readFloorBlocks(block, out.blocks);
+        readFloorBlocks(block, out.blocks, nested);
     } catch (const std::exception&) {
         out.blocks.clear();
         consolePrint("反向模型数据读取失败，已忽略", kConsoleError, kConsoleBlack);
@@ -765,7 +746,7 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         if (!floor)
             floor = makeObject<FloorLayer>();
         floor->prepareForLoad(targetOf(i), blocks[i].floorNumber, blocks[i].storeyCount);
-        results[i] = floor->loadContentsTask(task, *blocks[i].body, n);
+        results[i] = floor->loadContentsTask(task, blocks[i].open(), n);
         floors[i] = std::move(floor);
         return results[i];
     };

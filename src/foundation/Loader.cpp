@@ -47,84 +47,27 @@ bool Loader::readLimited(int64_t& out, unsigned maxBytes)
     return true;
 }
 
-bool Loader::readInt(int32_t& out)
+void Loader::throwLoaderError()
 {
-    int64_t v;
-    if (!readLimited(v, 6))
-        return false;
-    out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-    return true;
-}
-
-bool Loader::readBool(bool& out)
-{
-    int64_t v;
-    if (!readLimited(v, 3))
-        return false;
-    out = v != 0;
-    return true;
-}
-
-bool Loader::readWord32(uint32_t& out)
-{
-    int64_t v;
-    if (!readLimited(v, 6))
-        return false;
-    out = streamFlag_ == readerFlag_ ? static_cast<uint32_t>(static_cast<uint64_t>(v)) : 0u;
-    return true;
-}
-
-bool Loader::readFloat(float& out)
-{
-    uint32_t w;
-    if (!readWord32(w))
-        return false;
-    out = std::bit_cast<float>(w);
-    return true;
+    throw LoaderError();
 }
 
 bool Loader::readString(std::string& out)
 {
     int64_t length;
-    if (!readVarint(length))
+    if (!decodeLimited(length, 10))
         return false;
     // A negative length counts as huge.
     const uint64_t n = static_cast<uint64_t>(length);
     if (length < 0 || n > buffer_.size() || n > bytesLeft())
         return false;
-    out.assign(buffer_, static_cast<size_t>(position_), static_cast<size_t>(n));
+    // Most stored texts are empty.
+    if (n == 0)
+        out.clear();
+    else
+        out.assign(buffer_.data() + position_, static_cast<size_t>(n));
     position_ += n;
     return true;
-}
-
-Loader& Loader::readIntOrThrow(int32_t& out)
-{
-    if (atEnd() || !readInt(out))
-        throw LoaderError();
-    return *this;
-}
-
-Loader& Loader::readBoolOrThrow(bool& out)
-{
-    if (atEnd() || !readBool(out))
-        throw LoaderError();
-    return *this;
-}
-
-Loader& Loader::readWord32OrThrow(uint32_t& out)
-{
-    // A stream of the other format marker would give every word as 0: a record read that way
-    // would load silently wrong, so the raising form refuses it.
-    if (atEnd() || streamFlag_ != readerFlag_ || !readWord32(out))
-        throw LoaderError();
-    return *this;
-}
-
-Loader& Loader::readFloatOrThrow(float& out)
-{
-    if (atEnd() || streamFlag_ != readerFlag_ || !readFloat(out))
-        throw LoaderError();
-    return *this;
 }
 
 Loader& Loader::readStringOrThrow(std::string& out)

@@ -37,23 +37,73 @@ public:
     // Fails when no byte with bit 7 clear occurs within 10 bytes or before the end.
     bool readVarint(int64_t& out);
     // Low 32 bits of a varint of at most 6 bytes.
-    bool readInt(int32_t& out);
+    bool readInt(int32_t& out)
+    {
+        int64_t v;
+        if (!decodeLimited(v, 6))
+            return false;
+        out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+        return true;
+    }
     // Non-zero is true; at most 3 bytes.
-    bool readBool(bool& out);
+    bool readBool(bool& out)
+    {
+        int64_t v;
+        if (!decodeLimited(v, 3))
+            return false;
+        out = v != 0;
+        return true;
+    }
     // Low 32 bits while the stream's format flag equals the reader's (always 0), else 0.
-    bool readWord32(uint32_t& out);
+    bool readWord32(uint32_t& out)
+    {
+        int64_t v;
+        if (!decodeLimited(v, 6))
+            return false;
+        out = streamFlag_ == readerFlag_ ? static_cast<uint32_t>(static_cast<uint64_t>(v)) : 0u;
+        return true;
+    }
     // readWord32 taken as an IEEE-754 bit pattern.
-    bool readFloat(float& out);
+    bool readFloat(float& out)
+    {
+        uint32_t w;
+        if (!readWord32(w))
+            return false;
+        out = std::bit_cast<float>(w);
+        return true;
+    }
     // Length varint, then the bytes; fails (position behind the length) when they run past the end.
     bool readString(std::string& out);
 
     // --- raising reads (also raise when the position is already at the end) ------------------
     // The word and float forms also raise when the stream's format flag differs from the
     // reader's, where the plain forms would give 0.
-    Loader& readIntOrThrow(int32_t& out);
-    Loader& readBoolOrThrow(bool& out);
-    Loader& readWord32OrThrow(uint32_t& out);
-    Loader& readFloatOrThrow(float& out);
+    Loader& readIntOrThrow(int32_t& out)
+    {
+        if (!readInt(out))
+            throwLoaderError();
+        return *this;
+    }
+    Loader& readBoolOrThrow(bool& out)
+    {
+        if (!readBool(out))
+            throwLoaderError();
+        return *this;
+    }
+    // A stream of the other format marker would give every word as 0: a record read that way
+    // would load silently wrong, so the raising forms refuse it.
+    Loader& readWord32OrThrow(uint32_t& out)
+    {
+        if (streamFlag_ != readerFlag_ || !readWord32(out))
+            throwLoaderError();
+        return *this;
+    }
+    Loader& readFloatOrThrow(float& out)
+    {
+        if (streamFlag_ != readerFlag_ || !readFloat(out))
+            throwLoaderError();
+        return *this;
+    }
     Loader& readStringOrThrow(std::string& out);
     // A string field decoded as UTF-8 into the engine's string type (broken UTF-8 becomes U+FFFD).
     Loader& readUtfString(VORN::UTFString& out);
@@ -102,6 +152,36 @@ public:
 protected:
     // Reads a varint of at most maxBytes bytes; puts the position back on failure.
     bool readLimited(int64_t& out, unsigned maxBytes);
+    // The same decoding, inline for the typed reads of records (a value of one byte takes no
+    // loop); readLimited stays the out-of-line form.
+    bool decodeLimited(int64_t& out, unsigned maxBytes)
+    {
+        if (position_ >= buffer_.size())
+            return false;
+        const uint64_t left = buffer_.size() - position_;
+        const auto* p = reinterpret_cast<const uint8_t*>(buffer_.data()) + position_;
+        uint8_t byte = p[0];
+        uint64_t magnitude = byte & 0x3F;
+        const bool negative = (byte & 0x40) != 0;
+        uint64_t count = 1;
+        if (byte & 0x80) {
+            const uint64_t limit = maxBytes < left ? maxBytes : left;
+            unsigned shift = 6;
+            do {
+                if (count == limit)
+                    return false;
+                byte = p[count];
+                // Bits shifted past 64 are dropped; unsigned arithmetic keeps that well defined.
+                magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
+                shift += 7;
+                ++count;
+            } while (byte & 0x80);
+        }
+        out = static_cast<int64_t>(negative ? uint64_t{0} - magnitude : magnitude);
+        position_ += count;
+        return true;
+    }
+    [[noreturn]] static void throwLoaderError();
 
     uint8_t streamFlag_ = 0;
     uint8_t readerFlag_ = 0;

@@ -235,10 +235,13 @@ void SingleLine::updateOrientation()
         if (!xZero && !yZero && !zZero)
             return;
     }
+    // The two turns depend on constants only: worked out once.
+    static const Quaternion yToZ = Vector3::UNIT_Y.getRotationTo(Vector3::UNIT_Z);
+    static const Quaternion xToZ = Vector3::UNIT_X.getRotationTo(Vector3::UNIT_Z);
     if (yZero)
-        orientation = Vector3::UNIT_Y.getRotationTo(Vector3::UNIT_Z);
+        orientation = yToZ;
     else if (xZero)
-        orientation = Vector3::UNIT_X.getRotationTo(Vector3::UNIT_Z);
+        orientation = xToZ;
     else
         orientation = Quaternion::IDENTITY;
 }

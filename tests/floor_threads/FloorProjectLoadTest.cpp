@@ -2,6 +2,7 @@
 // one; run under ThreadSanitizer with the other threaded tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "TestSupport.h"
@@ -17,6 +18,8 @@
 #include "model/Wall.h"
 #include "recognition/StrReferenceGraph.h"
 #include "runtime/ThreadPool.h"
+#include "slab/Plate.h"
+#include "slab/plateSplitData.h"
 #include "stair/Stair.h"
 #include "ui/GUI_Console.h"
 #include "wall/Wall2D.h"
@@ -281,4 +284,100 @@ TEST(FloorProjectLoadTest, ReadFloorsHaveTheDisplayStateOfPlacingEachMember)
     formerPlacementUpdates(*floor);
     EXPECT_EQ(displayStates(*floor), read);
     EXPECT_EQ(record(), readRecord);
+}
+
+namespace {
+
+// A section whose floors carry slab regions laid out into panels (with their bars), beams and
+// columns besides the walls.
+std::string slabProjectSection(int floors)
+{
+    ObjectManager source;
+    source.reset();
+    BuildingRecord& b = source.currentBuilding();
+    for (int k = 0; k < floors; ++k) {
+        auto floor = b.addFloor(1);
+        floor->rebuildNamePrefixes();
+        for (int i = 0; i < 3; ++i) {
+            auto column = makeObject<Column2>();
+            column->thickness = 3.0f;
+            column->setPositionPlain({float(i) * 6.0f, 0, 0});
+            column->name = "KZ" + std::to_string(i);
+            floor->addChild(column);
+            auto beam = makeObject<Beam2>();
+            beam->length = 5.5f;
+            beam->width = 0.25f;
+            beam->height = 0.6f;
+            beam->setPositionPlain({float(i) * 6.0f + 3.0f, 0, 0});
+            beam->name = "KL" + std::to_string(i);
+            floor->addChild(beam);
+        }
+        for (int i = 0; i < 1 + k % 2; ++i) {
+            auto region = makeObject<Plate>();
+            region->setPositionPlain({float(i) * 6.0f + 0.125f, 0, 0.125f});
+            floor->addChild(region);
+            auto d = std::make_shared<plateSplitData>();
+            const float length = 5.75f, width = 5.75f - 0.5f * float(k % 3);
+            d->extentX = length;
+            d->extentZ = width;
+            d->localOutline = {{0, 0, 0}, {length, 0, 0}, {length, 0, width}, {0, 0, width}};
+            PanelGroup g;
+            g.count = 2;
+            g.width = width;
+            g.length = (length - 0.3f) / 2;
+            g.joint = 0.3f;
+            g.updateSizeKey();
+            d->panelGroups = {g};
+            region->layoutPanels(d, false);
+        }
+        floor->addChild(makeObject<Stair>());
+    }
+    ArchiveWriter w;
+    source.save(w, 0);
+    source.clear();
+    return w.bytes();
+}
+
+}  // namespace
+
+// The floor records of the model opened from the bytes on the given number of workers, and the
+// section that model saves.
+struct Opened {
+    std::vector<std::string> records;
+    std::string saved;
+};
+
+Opened openAndSave(const std::string& bytes, unsigned workers)
+{
+    Opened out;
+    ObjectManager m;
+    m.reset();
+    m.floorLoadWorkers = workers;
+    Loader l(bytes);
+    if (!m.load(l, kArchiveVersion, false))
+        return out;
+    out.records = floorRecords(m.currentBuilding());
+    ArchiveWriter w;
+    m.save(w, 0);
+    out.saved = w.bytes();
+    m.clear();
+    return out;
+}
+
+// A project with slab regions and their bars, opened on one worker or on many and saved, gives
+// floor records byte for byte the same as the first opening, and so does the section it saves
+// when that is opened again.
+TEST(FloorProjectLoadTest, SavedAgainAfterOpeningGivesTheSameBytes)
+{
+    GUI_Console console;
+    const std::string bytes = slabProjectSection(5);
+    const Opened first = openAndSave(bytes, 1);
+    ASSERT_EQ(first.records.size(), 5u);
+    for (unsigned workers : {1u, 2u, 8u}) {
+        const Opened opened = openAndSave(bytes, workers);
+        EXPECT_TRUE(opened.records == first.records) << workers;
+        const Opened again = openAndSave(opened.saved, workers);
+        EXPECT_TRUE(again.records == first.records) << workers;
+        EXPECT_EQ(again.saved.size(), first.saved.size()) << workers;
+    }
 }

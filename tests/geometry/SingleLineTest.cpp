@@ -970,4 +970,61 @@ TEST(SingleLineMoves, MoveConstructionMatchesAssigningOverADefaultLine)
 }
 
 }  // namespace
+// The orientation as it was first worked out, the turn computed on every call.
+VORN::Quaternion orientationOracle(const SingleLine& line, const VORN::Quaternion& before)
+{
+    constexpr float tol = 1e-4f;
+    bool xZero = true, yZero = true, zZero = true;
+    for (const auto& v : line.vertices) {
+        xZero = xZero && std::fabs(v.x) <= tol;
+        yZero = yZero && std::fabs(v.y) <= tol;
+        zZero = zZero && std::fabs(v.z) <= tol;
+        if (!xZero && !yZero && !zZero)
+            return before;
+    }
+    if (yZero)
+        return Vector3::UNIT_Y.getRotationTo(Vector3::UNIT_Z);
+    if (xZero)
+        return Vector3::UNIT_X.getRotationTo(Vector3::UNIT_Z);
+    return VORN::Quaternion::IDENTITY;
+}
+
+TEST(SingleLineOrientation, MatchesTheTurnWorkedOutOnEveryCall)
+{
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int> count(0, 6), pick(0, 3);
+    std::uniform_real_distribution<float> coord(-5.0f, 5.0f);
+    // Zero, within the tolerance, just past it, or anything.
+    auto value = [&] {
+        switch (pick(rng)) {
+        case 0: return 0.0f;
+        case 1: return 0.5e-4f;
+        case 2: return -1.5e-4f;
+        default: return coord(rng);
+        }
+    };
+    for (int round = 0; round < 5000; ++round) {
+        SingleLine line;
+        const int n = count(rng);
+        const bool flatY = pick(rng) == 0, flatX = pick(rng) == 0;
+        for (int i = 0; i < n; ++i) {
+            SingleLine::Vertex v;
+            v.x = flatX ? 0.0f : value();
+            v.y = flatY ? 0.0f : value();
+            v.z = value();
+            line.vertices.push_back(v);
+        }
+        // A duplicated vertex now and then.
+        if (n > 0 && pick(rng) == 0)
+            line.vertices.push_back(line.vertices.back());
+        const VORN::Quaternion before(coord(rng), coord(rng), coord(rng), coord(rng));
+        line.orientation = before;
+        const VORN::Quaternion expected = orientationOracle(line, before);
+        line.updateOrientation();
+        const auto& q = line.orientation;
+        for (auto [a, b] : {std::pair{q.w, expected.w}, {q.x, expected.x}, {q.y, expected.y}, {q.z, expected.z}})
+            ASSERT_EQ(std::bit_cast<uint32_t>(a), std::bit_cast<uint32_t>(b)) << round;
+    }
+}
+
 }  // namespace zel
