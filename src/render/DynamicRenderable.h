@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/MeshArrays.h"
+#include "render/RecycledBlocks.h"
 #include "render/SubDynamicRenderable.h"
 #include "vorn/core/MovableObject.h"
 #include "vorn/core/MovableObjectFactory.h"
@@ -21,6 +22,9 @@ public:
 
     DynamicRenderable(VORN::IdType id, VORN::ObjectMemoryManager* memory, VORN::SceneManager* manager);
     ~DynamicRenderable() override;
+
+    static void* operator new(size_t size) { return RecycledBlocks<DynamicRenderable>::take(size); }
+    static void operator delete(void* p, size_t size) noexcept { RecycledBlocks<DynamicRenderable>::give(p, size); }
 
     const std::string& getMovableType() const override;
 

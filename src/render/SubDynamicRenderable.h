@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/MeshArrays.h"
+#include "render/RecycledBlocks.h"
 #include "vorn/core/Renderable.h"
 #include "vorn/core/RenderSystemTypes.h"
 #include "vorn/core/VertexElement2.h"
@@ -101,6 +102,9 @@ public:
     explicit SubDynamicRenderable(DynamicRenderable* owner);
     ~SubDynamicRenderable() override;
 
+    static void* operator new(size_t size) { return RecycledBlocks<SubDynamicRenderable>::take(size); }
+    static void operator delete(void* p, size_t size) noexcept { RecycledBlocks<SubDynamicRenderable>::give(p, size); }
+
     // Raise: the material system takes the world matrix from the owner's node.
     void getWorldTransforms(VORN::Matrix4* xform) const override;
     bool getCastsShadows() const override;
@@ -121,6 +125,10 @@ public:
     bool writeSplitLines(const Vector3Array& positions, const IndexArray& indices, const CodeArray* codes);
     bool writeTriangles(const Vector3Array& positions, const Vector3Array& normals, const IndexArray& positionIndices,
                         const IndexArray& normalIndices);
+    // The same geometry found by sorting the (position, normal) pairs: the form writeTriangles
+    // takes when the pairs the arrays allow are too many to mark in a table.
+    bool writeTrianglesBySort(const Vector3Array& positions, const Vector3Array& normals,
+                              const IndexArray& positionIndices, const IndexArray& normalIndices);
     bool writeBarLines(const Vector3Array& positions, const std::vector<BarFrame>& frames,
                        const std::vector<BarRun>& runs, const IndexArray& indices, const IndexArray* extraVertices);
     bool writeBarTubes(const Vector3Array& positions, const std::vector<BarFrame>& frames,
