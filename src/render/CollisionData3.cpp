@@ -526,11 +526,13 @@ void CollisionData3::buildPending() const
     std::lock_guard<std::mutex> lock(pendingLock_);
     if (!pendingSet_.load(std::memory_order_relaxed))
         return;
-    PendingMesh source = std::move(pending_);
+    // The arrays are let go only once the snapshot stands: a build that fails leaves them for
+    // the next reader.
+    std::shared_ptr<const PickMesh> built =
+        buildPickMesh(pending_.positions.get(), pending_.lineIndices.get(), pending_.triangleIndices.get(),
+                      pending_.pickMargin, pending_.facePositions.get());
+    std::atomic_store(&mesh_, std::move(built));
     pending_ = PendingMesh();
-    std::atomic_store(&mesh_, std::shared_ptr<const PickMesh>(buildPickMesh(
-                                  source.positions.get(), source.lineIndices.get(), source.triangleIndices.get(),
-                                  source.pickMargin, source.facePositions.get())));
     pendingSet_.store(false, std::memory_order_release);
 }
 
