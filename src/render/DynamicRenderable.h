@@ -32,7 +32,7 @@ public:
     // values.
     void ensureSubRenderable();
     bool hasSubRenderable() const { return sub_ != nullptr; }
-    SubDynamicRenderable* subRenderable() const { return sub_.get(); }
+    SubDynamicRenderable* subRenderable() const { return sub_; }
 
     // An indexed line list. Empty input or an index past the positions clears the geometry and
     // gives false. Per-vertex colours are kept for the caller; the vertex holds the code.
@@ -95,7 +95,13 @@ private:
     bool fail();
     void applyDatablock();
 
-    std::unique_ptr<SubDynamicRenderable> sub_;
+    // Ends the sub-renderable's life (nothing without one).
+    void destroySub();
+
+    // The sub-renderable lives in the renderable's own storage: no allocation of its own, and
+    // its fields sit next to the renderable's, which the passes read together.
+    SubDynamicRenderable* sub_ = nullptr;
+    alignas(SubDynamicRenderable) unsigned char subStorage_[sizeof(SubDynamicRenderable)];
     GeometryKind kind_ = GeometryKind::None;
     SharedVector3Array positions_;
     SharedIndexArray indices_;

@@ -1,5 +1,5 @@
 // Blocks of one size kept by the thread that freed them, for the engine objects a refresh pass
-// makes and drops by the hundreds (renderables, sub-renderables): taking a kept block skips the
+// makes and drops by the hundreds (renderables, geometry shells): taking a kept block skips the
 // general allocator, whose bins a few hundred frees of the same size leave to be sorted again
 // on the next allocations. Objects are still constructed and destroyed as before; only their
 // memory is reused.

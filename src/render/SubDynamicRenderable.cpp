@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "render/DynamicRenderable.h"
+#include "render/RecycledBlocks.h"
 #include "vorn/core/BufferPacked.h"
 #include "vorn/core/Exception.h"
 #include "vorn/core/RenderSystem.h"

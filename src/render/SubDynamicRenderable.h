@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "render/MeshArrays.h"
-#include "render/RecycledBlocks.h"
 #include "vorn/core/Renderable.h"
 #include "vorn/core/RenderSystemTypes.h"
 #include "vorn/core/VertexElement2.h"
@@ -101,9 +100,6 @@ class SubDynamicRenderable : public VORN::Renderable {
 public:
     explicit SubDynamicRenderable(DynamicRenderable* owner);
     ~SubDynamicRenderable() override;
-
-    static void* operator new(size_t size) { return RecycledBlocks<SubDynamicRenderable>::take(size); }
-    static void operator delete(void* p, size_t size) noexcept { RecycledBlocks<SubDynamicRenderable>::give(p, size); }
 
     // Raise: the material system takes the world matrix from the owner's node.
     void getWorldTransforms(VORN::Matrix4* xform) const override;

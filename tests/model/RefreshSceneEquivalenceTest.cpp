@@ -1,5 +1,5 @@
-// The scene a run of refresh passes leaves behind does not depend on whether renderables,
-// sub-renderables and geometry shells are made from reused memory or from the allocator, and
+// The scene a run of refresh passes leaves behind does not depend on whether renderables and
+// geometry shells (with their lists) are made from reused memory or from the allocator, and
 // the pick meshes the records build when first read are those built at once from the same
 // arrays.
 #include <cstring>
