@@ -1,6 +1,7 @@
 // Render state of model objects: the four renderables built from the meshes a member kind
 // supplies, and their visibility, layer bits, query bits, datablocks, colours and queues.
 #include <mutex>
+#include <utility>
 
 #include "model/BaseObject.h"
 #include "model/ObjectLists.h"
@@ -104,10 +105,11 @@ void BaseObject::setCollisionMesh(const VORN::Aabb& bounds, SharedVector3Array p
     createLineRenderables();
     if (!lineRenderable)
         return;  // no scene to show it in
+    // The arrays are not used here after this: handed over without another count of owners.
     if (useLowShaderForRebar() && getTypeFlag() == 0x1)
-        lineRenderable->setLinesLowShader(positions, indices, bounds, colours);
+        lineRenderable->setLinesLowShader(std::move(positions), std::move(indices), bounds, std::move(colours));
     else
-        lineRenderable->setLines(positions, indices, bounds, colours);
+        lineRenderable->setLines(std::move(positions), std::move(indices), bounds, std::move(colours));
     highlightLineRenderable->copyGeometryFrom(*lineRenderable);
     updateVisibility();
     updateMaterials();
@@ -139,7 +141,8 @@ void BaseObject::setCollisionMeshEx(const VORN::Aabb& bounds, SharedVector3Array
     createFaceRenderables();
     if (!faceRenderable)
         return;
-    faceRenderable->setTriangles(positions, normals, positionIndices, normalIndices, bounds);
+    faceRenderable->setTriangles(std::move(positions), std::move(normals), std::move(positionIndices),
+                                 std::move(normalIndices), bounds);
     seeThroughFaceRenderable->copyGeometryFrom(*faceRenderable);
     updateVisibility();
     updateMaterials();

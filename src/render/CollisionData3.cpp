@@ -503,13 +503,62 @@ std::shared_ptr<PickMesh> buildPickMesh(const Vector3Array* positions, const Ind
     return mesh;
 }
 
-CollisionData3::CollisionData3() : mesh_(std::make_shared<PickMesh>()) {}
+namespace {
+// The snapshot of records that have published none: one for all, never written.
+const std::shared_ptr<const PickMesh>& emptyPickMesh()
+{
+    static const std::shared_ptr<const PickMesh> empty = std::make_shared<PickMesh>();
+    return empty;
+}
+}  // namespace
 
-std::shared_ptr<const PickMesh> CollisionData3::mesh() const { return std::atomic_load(&mesh_); }
+CollisionData3::CollisionData3() : mesh_(emptyPickMesh()) {}
 
-void CollisionData3::publish(std::shared_ptr<const PickMesh> next) { std::atomic_store(&mesh_, std::move(next)); }
+std::shared_ptr<const PickMesh> CollisionData3::mesh() const
+{
+    if (pendingSet_.load(std::memory_order_acquire))
+        buildPending();
+    return std::atomic_load(&mesh_);
+}
+
+void CollisionData3::buildPending() const
+{
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    if (!pendingSet_.load(std::memory_order_relaxed))
+        return;
+    // The arrays are let go only once the snapshot stands: a build that fails leaves them for
+    // the next reader.
+    std::shared_ptr<const PickMesh> built =
+        buildPickMesh(pending_.positions.get(), pending_.lineIndices.get(), pending_.triangleIndices.get(),
+                      pending_.pickMargin, pending_.facePositions.get());
+    std::atomic_store(&mesh_, std::move(built));
+    pending_ = PendingMesh();
+    pendingSet_.store(false, std::memory_order_release);
+}
+
+void CollisionData3::publish(std::shared_ptr<const PickMesh> next)
+{
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    pending_ = PendingMesh();
+    std::atomic_store(&mesh_, std::move(next));
+    pendingSet_.store(false, std::memory_order_release);
+}
 
 void CollisionData3::publishMesh(const GeoMeshData& data)
+{
+    {
+        std::lock_guard<std::mutex> lock(pendingLock_);
+        pending_.positions = data.linePositions;
+        pending_.lineIndices = data.lineIndices;
+        pending_.triangleIndices = data.triangleIndices;
+        pending_.facePositions = data.meshPositions;
+        pending_.pickMargin = data.pickMargin;
+        pendingSet_.store(true, std::memory_order_release);
+    }
+    meshKind = data.meshKind;
+}
+
+void CollisionData3::publishMeshNow(const GeoMeshData& data)
 {
     publish(buildPickMesh(data.linePositions.get(), data.lineIndices.get(), data.triangleIndices.get(),
                           data.pickMargin, data.meshPositions.get()));

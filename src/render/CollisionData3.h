@@ -4,8 +4,10 @@
 // being built.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "render/FastArray_MA.h"
@@ -127,13 +129,20 @@ public:
     CollisionData3& operator=(const CollisionData3&) = delete;
 
     // The current snapshot (never null; empty before the first publish). Readers keep the
-    // returned pointer for the length of their query.
+    // returned pointer for the length of their query. A snapshot given by publishMesh and not
+    // built yet is built here, by the first reader.
     std::shared_ptr<const PickMesh> mesh() const;
     void publish(std::shared_ptr<const PickMesh> next);
-    // Rebuilds and publishes the snapshot from an owner's arrays: segments on the line
-    // positions, triangles on the face positions (on the line positions when an owner gives
-    // no face positions, as text batches do).
+    // Publishes the snapshot of an owner's arrays: segments on the line positions, triangles
+    // on the face positions (on the line positions when an owner gives no face positions, as
+    // text batches do). The record keeps the arrays (owners replace whole arrays, never edit
+    // them in place) and builds the snapshot when it is first read, so that a refresh pass
+    // rebuilding many objects builds no pick mesh nobody asks for.
     void publishMesh(const GeoMeshData& data);
+    // The same snapshot built and published at once.
+    void publishMeshNow(const GeoMeshData& data);
+    // True while a snapshot given by publishMesh waits for its first reader.
+    bool meshPending() const { return pendingSet_.load(std::memory_order_acquire); }
 
     // Ray and frustum queries on the current snapshot.
     bool queryRay(const VORN::Ray& ray, float tolerance, std::vector<PrimitiveHit>& hits, bool triangles) const;
@@ -166,7 +175,20 @@ public:
     std::weak_ptr<TextBatch> ownerBatch;
 
 private:
-    std::shared_ptr<const PickMesh> mesh_;
+    // The arrays of the snapshot publishMesh announced, until it is built.
+    struct PendingMesh {
+        SharedVector3Array positions;
+        SharedIndexArray lineIndices;
+        SharedIndexArray triangleIndices;
+        SharedVector3Array facePositions;
+        float pickMargin = 0.0f;
+    };
+    void buildPending() const;
+
+    mutable std::shared_ptr<const PickMesh> mesh_;
+    mutable std::mutex pendingLock_;
+    mutable PendingMesh pending_;
+    mutable std::atomic<bool> pendingSet_{false};
 };
 
 // A new record from the collision memory pool when it exists, else from the heap.

@@ -1,5 +1,6 @@
 #include "render/DynamicRenderable.h"
 
+#include <new>
 #include <utility>
 
 #include "render/HlmsDR.h"
@@ -27,7 +28,16 @@ DynamicRenderable::DynamicRenderable(VORN::IdType id, VORN::ObjectMemoryManager*
 DynamicRenderable::~DynamicRenderable()
 {
     _getRenderables().clear();
-    sub_.reset();
+    destroySub();
+}
+
+void DynamicRenderable::destroySub()
+{
+    if (!sub_)
+        return;
+    SubDynamicRenderable* sub = sub_;
+    sub_ = nullptr;
+    sub->~SubDynamicRenderable();
 }
 
 const std::string& DynamicRenderable::getMovableType() const { return DynamicRenderableFactory::FACTORY_TYPE_NAME; }
@@ -36,10 +46,10 @@ void DynamicRenderable::ensureSubRenderable()
 {
     if (sub_)
         return;
-    sub_ = std::make_unique<SubDynamicRenderable>(this);
+    sub_ = ::new (static_cast<void*>(subStorage_)) SubDynamicRenderable(this);
     VORN::UserObjectBindings& b = sub_->getUserObjectBindings();
     b.clear();
-    _getRenderables().push_back(sub_.get());
+    _getRenderables().push_back(sub_);
     b.setUserAny("SC", VORN::Any(&scValue));
     b.setUserAny("EC", VORN::Any(&ecValue));
     b.setUserAny("LS", VORN::Any(&lsValue));
@@ -200,7 +210,7 @@ bool DynamicRenderable::setBarTubes(const Vector3Array& positions, const std::ve
 void DynamicRenderable::clearGeometry()
 {
     _getRenderables().clear();
-    sub_.reset();
+    destroySub();
     kind_ = GeometryKind::None;
     positions_.reset();
     indices_.reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/MeshArrays.h"
+#include "render/RecycledBlocks.h"
 #include "render/SubDynamicRenderable.h"
 #include "vorn/core/MovableObject.h"
 #include "vorn/core/MovableObjectFactory.h"
@@ -22,13 +23,16 @@ public:
     DynamicRenderable(VORN::IdType id, VORN::ObjectMemoryManager* memory, VORN::SceneManager* manager);
     ~DynamicRenderable() override;
 
+    static void* operator new(size_t size) { return RecycledBlocks<DynamicRenderable>::take(size); }
+    static void operator delete(void* p, size_t size) noexcept { RecycledBlocks<DynamicRenderable>::give(p, size); }
+
     const std::string& getMovableType() const override;
 
     // Creates the sub-renderable on first use and binds "SC", "EC" and "LS" to this movable's
     // values.
     void ensureSubRenderable();
     bool hasSubRenderable() const { return sub_ != nullptr; }
-    SubDynamicRenderable* subRenderable() const { return sub_.get(); }
+    SubDynamicRenderable* subRenderable() const { return sub_; }
 
     // An indexed line list. Empty input or an index past the positions clears the geometry and
     // gives false. Per-vertex colours are kept for the caller; the vertex holds the code.
@@ -91,7 +95,13 @@ private:
     bool fail();
     void applyDatablock();
 
-    std::unique_ptr<SubDynamicRenderable> sub_;
+    // Ends the sub-renderable's life (nothing without one).
+    void destroySub();
+
+    // The sub-renderable lives in the renderable's own storage: no allocation of its own, and
+    // its fields sit next to the renderable's, which the passes read together.
+    SubDynamicRenderable* sub_ = nullptr;
+    alignas(SubDynamicRenderable) unsigned char subStorage_[sizeof(SubDynamicRenderable)];
     GeometryKind kind_ = GeometryKind::None;
     SharedVector3Array positions_;
     SharedIndexArray indices_;

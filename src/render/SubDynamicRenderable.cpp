@@ -1,10 +1,12 @@
 #include "render/SubDynamicRenderable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
 #include "render/DynamicRenderable.h"
+#include "render/RecycledBlocks.h"
 #include "vorn/core/BufferPacked.h"
 #include "vorn/core/Exception.h"
 #include "vorn/core/RenderSystem.h"
@@ -107,6 +109,99 @@ GeometryBuffers::~GeometryBuffers()
     manager->destroyGeometry(vao, vertexBuffer, indexBuffer);
 }
 
+namespace {
+
+std::atomic<bool> recyclingOn{true};
+
+// The byte and index lists (and layout) of geometries their last renderable let go of, kept by
+// that thread with their room (small geometries only), so that the geometries of new objects
+// take them instead of allocating their lists again. The shells themselves die as before (the
+// GPU objects with them); their memory comes from the thread's kept blocks.
+struct KeptLists {
+    VORN::VertexElement2Vec elements;
+    std::vector<uint8_t> vertexBytes;
+    std::vector<uint32_t> indices;
+};
+constexpr size_t kKeptLists = 2048;
+constexpr size_t kKeptListBytes = 4096;
+thread_local bool tListsGone = false;
+struct KeptListsOfThread {
+    std::vector<KeptLists> lists;
+    ~KeptListsOfThread() { tListsGone = true; }
+};
+KeptListsOfThread& keptLists()
+{
+    thread_local KeptListsOfThread kept;
+    return kept;
+}
+
+// Called with the last holder of the geometry, which is let go of next.
+void keepLists(GeometryBuffers& g)
+{
+    if (!renderRecyclingEnabled() || tListsGone ||
+        g.vertexBytes.capacity() + 4 * g.indices.capacity() > kKeptListBytes)
+        return;
+    std::vector<KeptLists>& lists = keptLists().lists;
+    if (lists.size() >= kKeptLists)
+        return;
+    try {
+        lists.push_back({std::move(g.elements), std::move(g.vertexBytes), std::move(g.indices)});
+    } catch (...) {
+    }
+}
+
+template <class T>
+struct RecyclingAllocator {
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <class U>
+    RecyclingAllocator(const RecyclingAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        return static_cast<T*>(n == 1 ? RecycledBlocks<T>::take(sizeof(T)) : ::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (n == 1)
+            RecycledBlocks<T>::give(p, sizeof(T));
+        else
+            ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const RecyclingAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+// A new geometry, with the room of kept lists when there are some.
+std::shared_ptr<GeometryBuffers> newShell()
+{
+    auto g = std::allocate_shared<GeometryBuffers>(RecyclingAllocator<GeometryBuffers>());
+    if (renderRecyclingEnabled() && !tListsGone) {
+        std::vector<KeptLists>& lists = keptLists().lists;
+        if (!lists.empty()) {
+            KeptLists& l = lists.back();
+            g->elements = std::move(l.elements);
+            g->vertexBytes = std::move(l.vertexBytes);
+            g->indices = std::move(l.indices);
+            lists.pop_back();
+            g->elements.clear();
+            g->vertexBytes.clear();
+            g->indices.clear();
+        }
+    }
+    return g;
+}
+
+}  // namespace
+
+bool renderRecyclingEnabled() { return recyclingOn.load(std::memory_order_relaxed); }
+
+void setRenderRecyclingEnabled(bool enabled) { recyclingOn.store(enabled, std::memory_order_relaxed); }
+
 void GeometryBuffers::upload()
 {
     if (!vertexBuffer || !indexBuffer)
@@ -186,6 +281,8 @@ void SubDynamicRenderable::getRenderOperation() const
 
 void SubDynamicRenderable::destroyBuffers()
 {
+    if (buffers_ && buffers_.use_count() == 1)
+        keepLists(*buffers_);
     buffers_.reset();
     ownsBuffers_ = false;
     mVaoPerLod[VORN::VpNormal].clear();
@@ -226,7 +323,7 @@ GeometryBuffers& SubDynamicRenderable::prepareBuffers(const VertexElement2Vec& l
     }
     const uint64_t generation = buffers_ ? buffers_->creation : 0;
     destroyBuffers();
-    buffers_ = std::make_shared<GeometryBuffers>();
+    buffers_ = newShell();
     ownsBuffers_ = true;
     GeometryBuffers& g = *buffers_;
     g.creation = generation + 1;
@@ -312,6 +409,55 @@ bool SubDynamicRenderable::writeSplitLines(const Vector3Array& positions, const 
 
 bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const Vector3Array& normals,
                                           const IndexArray& positionIndices, const IndexArray& normalIndices)
+{
+    if (positionIndices.size() != normalIndices.size() || !inRange(positionIndices, positions.size()) ||
+        !inRange(normalIndices, normals.size()))
+        return false;
+    // One vertex per distinct (position, normal) pair, ordered by position, then normal. When
+    // the pairs the arrays allow are few next to the corners, the pairs used are marked in a
+    // table walked in that order, instead of sorting them and searching each corner's.
+    const size_t m = positionIndices.size();
+    const size_t normalCount = normals.size();
+    const size_t cells = positions.size() * normalCount;
+    if (m == 0 || normalCount == 0 || cells / normalCount != positions.size() || cells > 4 * m + 256 ||
+        cells > 65536)
+        return writeTrianglesBySort(positions, normals, positionIndices, normalIndices);
+    // Scratch kept by the thread. The table is all zero between calls (0: pair unused, else its
+    // vertex number + 1); everything that can fail to allocate is sized before it is marked.
+    thread_local std::vector<uint32_t> table, used, corners;
+    if (table.size() < cells)
+        table.resize(cells, 0);
+    used.clear();
+    used.reserve(cells);
+    corners.resize(m);
+    const auto cell = [&](size_t k) {
+        return static_cast<size_t>(positionIndices[k]) * normalCount + static_cast<size_t>(normalIndices[k]);
+    };
+    for (size_t k = 0; k < m; ++k)
+        table[cell(k)] = 1;
+    for (size_t c = 0; c < cells; ++c)
+        if (table[c]) {
+            used.push_back(static_cast<uint32_t>(c));
+            table[c] = static_cast<uint32_t>(used.size());
+        }
+    for (size_t k = 0; k < m; ++k)
+        corners[k] = table[cell(k)] - 1;
+    for (uint32_t c : used)
+        table[c] = 0;
+    GeometryBuffers& g = prepareBuffers(kTriangleElements, used.size(), m, VORN::OT_TRIANGLE_LIST);
+    VertexWriter w(g);
+    for (uint32_t c : used) {
+        w.v3(positions[c / normalCount]);
+        w.i(kNeutralVertexCode);
+        w.v3(normals[c % normalCount]);
+    }
+    g.indices.assign(corners.begin(), corners.end());
+    finish(g);
+    return true;
+}
+
+bool SubDynamicRenderable::writeTrianglesBySort(const Vector3Array& positions, const Vector3Array& normals,
+                                                const IndexArray& positionIndices, const IndexArray& normalIndices)
 {
     if (positionIndices.size() != normalIndices.size() || !inRange(positionIndices, positions.size()) ||
         !inRange(normalIndices, normals.size()))

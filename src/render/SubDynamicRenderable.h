@@ -121,6 +121,10 @@ public:
     bool writeSplitLines(const Vector3Array& positions, const IndexArray& indices, const CodeArray* codes);
     bool writeTriangles(const Vector3Array& positions, const Vector3Array& normals, const IndexArray& positionIndices,
                         const IndexArray& normalIndices);
+    // The same geometry found by sorting the (position, normal) pairs: the form writeTriangles
+    // takes when the pairs the arrays allow are too many to mark in a table.
+    bool writeTrianglesBySort(const Vector3Array& positions, const Vector3Array& normals,
+                              const IndexArray& positionIndices, const IndexArray& normalIndices);
     bool writeBarLines(const Vector3Array& positions, const std::vector<BarFrame>& frames,
                        const std::vector<BarRun>& runs, const IndexArray& indices, const IndexArray* extraVertices);
     bool writeBarTubes(const Vector3Array& positions, const std::vector<BarFrame>& frames,

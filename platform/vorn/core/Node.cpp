@@ -163,12 +163,24 @@ void Node::_updateFromParent()
 
 const Matrix4& Node::_getFullTransformUpdated()
 {
-    // Root first, so that every node of the chain works from a current parent.
-    std::vector<Node*> chain;
-    for (Node* n = this; n; n = n->mParent)
-        chain.push_back(n);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        (*it)->_updateFromParent();
+    // Root first, so that every node of the chain works from a current parent. Chains are
+    // short: they are gathered on the stack, and only a deeper one spills into a list.
+    constexpr size_t kShortChain = 32;
+    Node* shortChain[kShortChain];
+    size_t depth = 0;
+    Node* n = this;
+    for (; n && depth < kShortChain; n = n->mParent)
+        shortChain[depth++] = n;
+    if (n) {
+        std::vector<Node*> chain(shortChain, shortChain + depth);
+        for (; n; n = n->mParent)
+            chain.push_back(n);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            (*it)->_updateFromParent();
+        return mFullTransform;
+    }
+    while (depth > 0)
+        shortChain[--depth]->_updateFromParent();
     return mFullTransform;
 }
 

@@ -52,6 +52,12 @@ void SceneNode::detachAllObjects()
     objects.swap(mAttached);
     for (MovableObject* object : objects)
         object->_notifyAttached(nullptr);
+    // The list's room stays with the node (pooled nodes take new objects again) unless the
+    // objects were given another meanwhile.
+    if (mAttached.empty()) {
+        objects.clear();
+        objects.swap(mAttached);
+    }
 }
 
 SceneNode* SceneNode::createChildSceneNode(SceneMemoryMgrTypes memoryType, const Vector3& translate,

@@ -13,41 +13,73 @@ namespace VORN {
 
 class UserObjectBindings {
 public:
-    // A renderable holds a handful of values: they sit in one small array searched in order,
-    // which costs one allocation for all of them instead of a tree node each.
+    // A renderable holds a handful of values: the first few sit in the object itself, searched
+    // in order, so that binding them allocates nothing; more go to a list after them.
     void setUserAny(std::string_view key, const Any& value)
     {
-        for (auto& [k, v] : mValues)
-            if (k == key) {
-                v = value;
+        for (size_t i = 0; i < size(); ++i)
+            if (entry(i).first == key) {
+                entry(i).second = value;
                 return;
             }
-        if (mValues.empty())
-            mValues.reserve(4);
-        mValues.emplace_back(std::string(key), value);
+        if (mInlineCount < kInline) {
+            mInline[mInlineCount].first.assign(key);
+            mInline[mInlineCount].second = value;
+            ++mInlineCount;
+            return;
+        }
+        if (mMore.empty())
+            mMore.reserve(4);
+        mMore.emplace_back(std::string(key), value);
     }
     // The value under key; an empty value when there is none.
     const Any& getUserAny(std::string_view key) const
     {
         static const Any empty;
-        for (const auto& [k, v] : mValues)
-            if (k == key)
-                return v;
+        for (size_t i = 0; i < size(); ++i)
+            if (entry(i).first == key)
+                return entry(i).second;
         return empty;
     }
     void eraseUserAny(std::string_view key)
     {
-        for (auto it = mValues.begin(); it != mValues.end(); ++it)
-            if (it->first == key) {
-                mValues.erase(it);
+        const size_t n = size();
+        for (size_t i = 0; i < n; ++i)
+            if (entry(i).first == key) {
+                // The later values move up one place, keeping their order.
+                for (size_t j = i + 1; j < n; ++j)
+                    entry(j - 1) = std::move(entry(j));
+                if (!mMore.empty()) {
+                    mMore.pop_back();
+                } else {
+                    --mInlineCount;
+                    mInline[mInlineCount].first.clear();
+                    mInline[mInlineCount].second.reset();
+                }
                 return;
             }
     }
-    size_t size() const { return mValues.size(); }
-    void clear() { mValues.clear(); }
+    size_t size() const { return mInlineCount + mMore.size(); }
+    void clear()
+    {
+        for (size_t i = 0; i < mInlineCount; ++i) {
+            mInline[i].first.clear();
+            mInline[i].second.reset();
+        }
+        mInlineCount = 0;
+        mMore.clear();
+    }
 
 private:
-    std::vector<std::pair<std::string, Any>> mValues;
+    static constexpr size_t kInline = 4;
+    using Entry = std::pair<std::string, Any>;
+    Entry& entry(size_t i) { return i < kInline ? mInline[i] : mMore[i - kInline]; }
+    const Entry& entry(size_t i) const { return i < kInline ? mInline[i] : mMore[i - kInline]; }
+
+    Entry mInline[kInline];
+    size_t mInlineCount = 0;
+    // Values past the first kInline (only when those are all taken).
+    std::vector<Entry> mMore;
 };
 
 }  // namespace VORN
