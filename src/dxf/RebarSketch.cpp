@@ -654,6 +654,12 @@ inline void gridCells(const Four& v, int32_t* to)
     const FourCells step = (fractionMagnitude >= 0.5f) & ((v < 0.0f) | 1);
     const FourCells cells = whole + step;
     const FourCells inRange = magnitude < 8388608.0f;
+    uint64_t halves[2];
+    std::memcpy(halves, &inRange, sizeof halves);
+    if ((halves[0] & halves[1]) == ~uint64_t(0)) {
+        std::memcpy(to, &cells, sizeof cells);
+        return;
+    }
     for (int k = 0; k < 4; ++k)
         to[k] = inRange[k] ? cells[k] : int32_t(std::lround(v[k]));
 }
@@ -1020,9 +1026,11 @@ uint64_t sourceHash(const SingleLine& line, float radius, float width, float hei
         for (float f : {m.x, m.y, m.z})
             h = mixHash(h, bitsOf(f));
     h = mixHash(h, uint32_t(line.vertices.size()));
-    for (const auto& v : line.vertices)
-        for (float f : {v.x, v.y, v.z, v.arcValue})
-            h = mixHash(h, bitsOf(f));
+    // Two coordinates a step: the hash only sorts sources into buckets (same() decides).
+    for (const auto& v : line.vertices) {
+        h = (h ^ (uint64_t(bitsOf(v.x)) << 32 | bitsOf(v.y))) * 1099511628211ull;
+        h = (h ^ (uint64_t(bitsOf(v.z)) << 32 | bitsOf(v.arcValue))) * 1099511628211ull;
+    }
     return h;
 }
 
