@@ -64,27 +64,34 @@ Matrix4d randomMatrix(std::mt19937& rng)
     return m;
 }
 
-void expectSameEntries(const Matrix4d& fast, const Matrix4d& first, int round)
-{
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            const double x = fast.m[i][j], y = first.m[i][j];
-            // NaNs agree as NaNs; everything else bit for bit.
-            if (std::isnan(x) || std::isnan(y))
-                ASSERT_TRUE(std::isnan(x) && std::isnan(y)) << round << " " << i << j;
-            else
-                ASSERT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y)) << round << " " << i << j;
-        }
-}
-
 TEST(ImportTransform, ProductTwoEntriesAtATimeMatchesEntryByEntry)
 {
     std::mt19937 rng(6303);
     for (int round = 0; round < 20000; ++round) {
         const Matrix4d a = randomMatrix(rng), b = randomMatrix(rng);
-        ASSERT_NO_FATAL_FAILURE(
-            expectSameEntries(Matrix4d::multiply(a, b), Matrix4d::multiplyFirstForm(a, b), round));
+        const Matrix4d fast = Matrix4d::multiply(a, b), first = Matrix4d::multiplyFirstForm(a, b);
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j) {
+                const double x = fast.m[i][j], y = first.m[i][j];
+                // NaNs agree as NaNs; everything else bit for bit.
+                if (std::isnan(x) || std::isnan(y))
+                    ASSERT_TRUE(std::isnan(x) && std::isnan(y)) << round << " " << i << j;
+                else
+                    ASSERT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y)) << round << " " << i << j;
+            }
     }
+}
+
+void expectSameEntries(const Matrix4d& fast, const Matrix4d& first, int round)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double x = fast.m[i][j], y = first.m[i][j];
+            if (std::isnan(x) || std::isnan(y))
+                ASSERT_TRUE(std::isnan(x) && std::isnan(y)) << round << " " << i << j;
+            else
+                ASSERT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y)) << round << " " << i << j;
+        }
 }
 
 TEST(ImportTransform, ProductsByTranslationAndScalingMatchTheFullProduct)
@@ -98,14 +105,14 @@ TEST(ImportTransform, ProductsByTranslationAndScalingMatchTheFullProduct)
             a.m[3][3] = 1;
         }
         const double x = randomEntry(rng), y = randomEntry(rng), z = rng() % 3 ? 0.0 : randomEntry(rng);
-        ASSERT_NO_FATAL_FAILURE(expectSameEntries(Matrix4d::multiplyByTranslation(a, x, y, z),
-                                                  Matrix4d::multiplyFirstForm(a, Matrix4d::translation(x, y, z)), round));
-        ASSERT_NO_FATAL_FAILURE(expectSameEntries(Matrix4d::multiplyByTranslation(a, x, y, z),
-                                                  Matrix4d::multiply(a, Matrix4d::translation(x, y, z)), round));
-        ASSERT_NO_FATAL_FAILURE(expectSameEntries(Matrix4d::multiplyByScaling(a, x, y, z),
-                                                  Matrix4d::multiplyFirstForm(a, Matrix4d::scaling(x, y, z)), round));
-        ASSERT_NO_FATAL_FAILURE(expectSameEntries(Matrix4d::multiplyByScaling(a, x, y, z),
-                                                  Matrix4d::multiply(a, Matrix4d::scaling(x, y, z)), round));
+        expectSameEntries(Matrix4d::multiplyByTranslation(a, x, y, z),
+                          Matrix4d::multiplyFirstForm(a, Matrix4d::translation(x, y, z)), round);
+        expectSameEntries(Matrix4d::multiplyByTranslation(a, x, y, z),
+                          Matrix4d::multiply(a, Matrix4d::translation(x, y, z)), round);
+        expectSameEntries(Matrix4d::multiplyByScaling(a, x, y, z),
+                          Matrix4d::multiplyFirstForm(a, Matrix4d::scaling(x, y, z)), round);
+        expectSameEntries(Matrix4d::multiplyByScaling(a, x, y, z), Matrix4d::multiply(a, Matrix4d::scaling(x, y, z)),
+                          round);
     }
     // The identity, and a matrix of zeros of both signs only.
     Matrix4d zeros;
@@ -114,11 +121,10 @@ TEST(ImportTransform, ProductsByTranslationAndScalingMatchTheFullProduct)
             v = rng() % 2 ? 0.0 : -0.0;
     for (const Matrix4d& a : {Matrix4d(), zeros})
         for (double v : {0.0, -0.0, 1.0, -2.5}) {
-            ASSERT_NO_FATAL_FAILURE(expectSameEntries(Matrix4d::multiplyByTranslation(a, v, -v, v),
-                                                      Matrix4d::multiplyFirstForm(a, Matrix4d::translation(v, -v, v)),
-                                                      -1));
-            ASSERT_NO_FATAL_FAILURE(expectSameEntries(Matrix4d::multiplyByScaling(a, v, -v, v),
-                                                      Matrix4d::multiplyFirstForm(a, Matrix4d::scaling(v, -v, v)), -1));
+            expectSameEntries(Matrix4d::multiplyByTranslation(a, v, -v, v),
+                              Matrix4d::multiplyFirstForm(a, Matrix4d::translation(v, -v, v)), -1);
+            expectSameEntries(Matrix4d::multiplyByScaling(a, v, -v, v),
+                              Matrix4d::multiplyFirstForm(a, Matrix4d::scaling(v, -v, v)), -1);
         }
 }
 
