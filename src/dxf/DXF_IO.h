@@ -58,11 +58,6 @@ struct Matrix4d {
     static Matrix4d multiply(const Matrix4d& a, const Matrix4d& b);
     // The product entry by entry, kept to check multiply against.
     static Matrix4d multiplyFirstForm(const Matrix4d& a, const Matrix4d& b);
-    // multiply(a, translation(x, y, z)) and multiply(a, scaling(x, y, z)), every bit the same,
-    // without the products by the zeros of the second factor (an a holding an infinity or a NaN
-    // takes the full product).
-    static Matrix4d multiplyByTranslation(const Matrix4d& a, double x, double y, double z);
-    static Matrix4d multiplyByScaling(const Matrix4d& a, double x, double y, double z);
     static Matrix4d translation(double x, double y, double z);
     static Matrix4d scaling(double x, double y, double z);
     // The rotation of a unit quaternion (w, x, y, z).

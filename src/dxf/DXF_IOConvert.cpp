@@ -407,8 +407,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         Matrix4d M = Matrix4d::translation(ins->basePoint.x + offset[0], ins->basePoint.y + offset[1],
                                            ins->basePoint.z + offset[2]);
         M = Matrix4d::multiply(M, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
-        M = Matrix4d::multiplyByScaling(M, ins->xscale, ins->yscale, ins->zscale);
-        M = Matrix4d::multiplyByTranslation(M, -block->basePoint.x, -block->basePoint.y, -block->basePoint.z);
+        M = Matrix4d::multiply(M, Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale));
+        M = Matrix4d::multiply(M, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
         const Matrix4d child = Matrix4d::multiply(transform, M);
         const double zero[3] = {0, 0, 0};
         convertStack_.push_back(block);

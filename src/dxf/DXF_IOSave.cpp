@@ -85,51 +85,6 @@ Matrix4d Matrix4d::multiplyFirstForm(const Matrix4d& a, const Matrix4d& b)
     return r;
 }
 
-namespace {
-
-bool allFinite(const Matrix4d& a)
-{
-    for (const auto& row : a.m)
-        for (double v : row)
-            if (!std::isfinite(v))
-                return false;
-    return true;
-}
-
-}  // namespace
-
-// Each entry of the product sums its four products from +0 in order, and that sum is never -0:
-// adding a product of ±0 (a finite entry of a times a zero of the second factor) changes no bit,
-// so those terms are left out; what remains is summed in the same order.
-Matrix4d Matrix4d::multiplyByTranslation(const Matrix4d& a, double x, double y, double z)
-{
-    if (!allFinite(a))
-        return multiply(a, translation(x, y, z));
-    Matrix4d r;
-    for (int i = 0; i < 4; ++i) {
-        const double* row = a.m[i];
-        for (int j = 0; j < 3; ++j)
-            r.m[i][j] = 0.0 + row[j] * 1.0;
-        r.m[i][3] = (((0.0 + row[0] * x) + row[1] * y) + row[2] * z) + row[3] * 1.0;
-    }
-    return r;
-}
-
-Matrix4d Matrix4d::multiplyByScaling(const Matrix4d& a, double x, double y, double z)
-{
-    if (!allFinite(a))
-        return multiply(a, scaling(x, y, z));
-    Matrix4d r;
-    for (int i = 0; i < 4; ++i) {
-        const double* row = a.m[i];
-        r.m[i][0] = 0.0 + row[0] * x;
-        r.m[i][1] = 0.0 + row[1] * y;
-        r.m[i][2] = 0.0 + row[2] * z;
-        r.m[i][3] = 0.0 + row[3] * 1.0;
-    }
-    return r;
-}
-
 Matrix4d Matrix4d::translation(double x, double y, double z)
 {
     Matrix4d r;
@@ -487,10 +442,11 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
             ~OpenGuard() { list.pop_back(); }
         } guard(open, block);
         const double h = ins->angle / 2;
-        Matrix4d child = Matrix4d::multiplyByTranslation(m, ins->basePoint.x, ins->basePoint.y, ins->basePoint.z);
+        Matrix4d child = Matrix4d::multiply(m, Matrix4d::translation(ins->basePoint.x, ins->basePoint.y, ins->basePoint.z));
         child = Matrix4d::multiply(child, Matrix4d::fromQuaternion(std::cos(h), 0, 0, std::sin(h)));
-        child = Matrix4d::multiplyByScaling(child, ins->xscale, ins->yscale, ins->zscale);
-        child = Matrix4d::multiplyByTranslation(child, -block->basePoint.x, -block->basePoint.y, -block->basePoint.z);
+        child = Matrix4d::multiply(child, Matrix4d::scaling(ins->xscale, ins->yscale, ins->zscale));
+        child = Matrix4d::multiply(
+            child, Matrix4d::translation(-block->basePoint.x, -block->basePoint.y, -block->basePoint.z));
         for (DRW_Entity* child_e : block->entities)
             if (child_e->eType != DRW::ATTRIB)
                 accumulateExtents(child, child_e, blocksByName, rangeCheck, report);

@@ -1,6 +1,5 @@
 // The import's transforms against their first forms, bit for bit: the product of two matrices
-// taken two entries at a time against entry by entry, the products by a translation and by a
-// scaling without the zero terms against the full product, and a point placed on the floor plane
+// taken two entries at a time against entry by entry, and a point placed on the floor plane
 // without the division by a fourth row of one against dividing always. Random matrices of
 // insert-like transforms (translations, turns, scalings, mirrors) and of arbitrary entries,
 // with signed zeros, subnormals, infinities and NaNs among them (a NaN agrees with a NaN: which
@@ -80,52 +79,6 @@ TEST(ImportTransform, ProductTwoEntriesAtATimeMatchesEntryByEntry)
                     ASSERT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y)) << round << " " << i << j;
             }
     }
-}
-
-void expectSameEntries(const Matrix4d& fast, const Matrix4d& first, int round)
-{
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            const double x = fast.m[i][j], y = first.m[i][j];
-            if (std::isnan(x) || std::isnan(y))
-                ASSERT_TRUE(std::isnan(x) && std::isnan(y)) << round << " " << i << j;
-            else
-                ASSERT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(y)) << round << " " << i << j;
-        }
-}
-
-TEST(ImportTransform, ProductsByTranslationAndScalingMatchTheFullProduct)
-{
-    std::mt19937 rng(6305);
-    for (int round = 0; round < 40000; ++round) {
-        Matrix4d a = randomMatrix(rng);
-        // Insert chains: the product so far is affine, often with mirrored or zero scales.
-        if (rng() % 2) {
-            a.m[3][0] = a.m[3][1] = a.m[3][2] = rng() % 4 ? 0.0 : -0.0;
-            a.m[3][3] = 1;
-        }
-        const double x = randomEntry(rng), y = randomEntry(rng), z = rng() % 3 ? 0.0 : randomEntry(rng);
-        expectSameEntries(Matrix4d::multiplyByTranslation(a, x, y, z),
-                          Matrix4d::multiplyFirstForm(a, Matrix4d::translation(x, y, z)), round);
-        expectSameEntries(Matrix4d::multiplyByTranslation(a, x, y, z),
-                          Matrix4d::multiply(a, Matrix4d::translation(x, y, z)), round);
-        expectSameEntries(Matrix4d::multiplyByScaling(a, x, y, z),
-                          Matrix4d::multiplyFirstForm(a, Matrix4d::scaling(x, y, z)), round);
-        expectSameEntries(Matrix4d::multiplyByScaling(a, x, y, z), Matrix4d::multiply(a, Matrix4d::scaling(x, y, z)),
-                          round);
-    }
-    // The identity, and a matrix of zeros of both signs only.
-    Matrix4d zeros;
-    for (auto& row : zeros.m)
-        for (double& v : row)
-            v = rng() % 2 ? 0.0 : -0.0;
-    for (const Matrix4d& a : {Matrix4d(), zeros})
-        for (double v : {0.0, -0.0, 1.0, -2.5}) {
-            expectSameEntries(Matrix4d::multiplyByTranslation(a, v, -v, v),
-                              Matrix4d::multiplyFirstForm(a, Matrix4d::translation(v, -v, v)), -1);
-            expectSameEntries(Matrix4d::multiplyByScaling(a, v, -v, v),
-                              Matrix4d::multiplyFirstForm(a, Matrix4d::scaling(v, -v, v)), -1);
-        }
 }
 
 TEST(ImportTransform, PointPlacedWithoutDividingByOneMatchesDividingAlways)
