@@ -219,6 +219,34 @@ void MaterialListRowContext::addPartRow(const std::string& code, const std::stri
     ++usedRows;
 }
 
+VORN::Vector3 materialListSketchCornerFirstForm(const DxfTable& table, int row)
+{
+    int64_t x = static_cast<int64_t>(table.origin.x);
+    for (int i = 0; i < 10 && i < int(table.columnWidths.size()); ++i)
+        x = static_cast<int64_t>(float(x) + table.columnWidths[i]);
+    int64_t y = 0;
+    for (int i = 0; i < row; ++i)
+        y = static_cast<int64_t>(float(y) + table.rowHeights[i]);
+    return VORN::Vector3(float(x) / 1000.0f, (table.origin.y - float(y)) / 1000.0f, 0);
+}
+
+VORN::Vector3 MaterialListSketchCorners::at(int row)
+{
+    if (!haveX_) {
+        x_ = static_cast<int64_t>(table_.origin.x);
+        for (int i = 0; i < 10 && i < int(table_.columnWidths.size()); ++i)
+            x_ = static_cast<int64_t>(float(x_) + table_.columnWidths[i]);
+        haveX_ = true;
+    }
+    if (row < foldedRows_) {
+        foldedRows_ = 0;
+        y_ = 0;
+    }
+    for (; foldedRows_ < row; ++foldedRows_)
+        y_ = static_cast<int64_t>(float(y_) + table_.rowHeights[size_t(foldedRows_)]);
+    return VORN::Vector3(float(x_) / 1000.0f, (table_.origin.y - float(y_)) / 1000.0f, 0);
+}
+
 void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowContext& context,
                                 const BeamSketchDrawer& drawSketch)
 {
@@ -230,19 +258,14 @@ void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowCo
     std::stable_sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) {
         return barRecordLessByMarkText(a->mark, b->mark);
     });
+    MaterialListSketchCorners corners(table);
     for (const BeamRebarTableRow* row : rows) {
         if (row->category == 74 || !row->firstBar)
             continue;
         const int tableRow = context.usedRows + 3;
         padRows(table, size_t(context.usedRows) + 4);
         if (drawSketch) {
-            int64_t x = static_cast<int64_t>(table.origin.x);
-            for (int i = 0; i < 10 && i < int(table.columnWidths.size()); ++i)
-                x = static_cast<int64_t>(float(x) + table.columnWidths[i]);
-            int64_t y = 0;
-            for (int i = 0; i < tableRow; ++i)
-                y = static_cast<int64_t>(float(y) + table.rowHeights[i]);
-            const VORN::Vector3 corner(float(x) / 1000.0f, (table.origin.y - float(y)) / 1000.0f, 0);
+            const VORN::Vector3 corner = corners.at(tableRow);
             const float h = drawSketch(corner, 1.4f, 0.2f, row->firstBar.get(), row->lineIndex) * 1000.0f;
             if (h > table.rowHeights[tableRow])
                 table.rowHeights[tableRow] = h;

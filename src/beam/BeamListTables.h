@@ -102,6 +102,25 @@ using BatchingRowWriter = MaterialListRowContext;
 std::shared_ptr<DxfTable> openMaterialListTable(std::vector<std::shared_ptr<DxfTable>>& tables, VORN::Vector3& cursor,
                                                 const std::string& suffix);
 
+// The top-left corner (metres) of a material-list row's sketch cell: the table's corner moved past
+// the first ten columns and the rows above, each sum kept in whole millimetres as it grows. The
+// first form sums every row above again; kept to check the other against.
+VORN::Vector3 materialListSketchCornerFirstForm(const DxfTable& table, int row);
+// The same corners for rows asked in rising order, the sums carried from one row to the next
+// (the heights of rows above the one asked last must stay as they were; its own may grow).
+class MaterialListSketchCorners {
+public:
+    explicit MaterialListSketchCorners(const DxfTable& table) : table_(table) {}
+    VORN::Vector3 at(int row);
+
+private:
+    const DxfTable& table_;
+    bool haveX_ = false;
+    int64_t x_ = 0;
+    int foldedRows_ = 0;
+    int64_t y_ = 0;
+};
+
 // Appends one beam's bar rows (sorted by mark), part rows and name cell.
 void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowContext& context,
                                 const BeamSketchDrawer& drawSketch);

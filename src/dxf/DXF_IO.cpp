@@ -728,21 +728,47 @@ DRW_Entity* DXF_IO::addSingleLine(const SingleLine& line, const VORN::Vector3& o
                                   int planeSelector, float scale, bool suppressCircles)
 {
     const auto& vs = line.vertices;
-    const size_t count = vs.size();
+    return singleLineRecord(
+        line, vs.size(), [&vs](size_t i) -> const SingleLine::Vertex& { return vs[i]; }, offset, layer,
+        planeSelector, scale, suppressCircles);
+}
+
+DRW_Entity* DXF_IO::addSingleLineMoved(const SingleLine& line, const VORN::Vector3& move, const VORN::Vector3& offset,
+                                       std::string_view layer, int planeSelector, float scale, bool suppressCircles)
+{
+    const auto& vs = line.vertices;
+    return singleLineRecord(
+        line, vs.size(),
+        [&vs, &move](size_t i) {
+            SingleLine::Vertex v = vs[i];
+            v.x += move.x;
+            v.y += move.y;
+            v.z += move.z;
+            return v;
+        },
+        offset, layer, planeSelector, scale, suppressCircles);
+}
+
+template <class VertexAt>
+DRW_Entity* DXF_IO::singleLineRecord(const SingleLine& line, size_t count, const VertexAt& vertexAt,
+                                     const VORN::Vector3& offset, std::string_view layer, int planeSelector,
+                                     float scale, bool suppressCircles)
+{
     if (count < 2 || !data)
         return nullptr;
     auto second = [planeSelector](const SingleLine::Vertex& v) { return planeSelector == 1 ? v.z : v.y; };
     auto X = [&](const SingleLine::Vertex& v) { return (double(v.x) * scale + offset.x) * 1000.0; };
     auto Y = [&](const SingleLine::Vertex& v) { return (double(second(v)) * scale + offset.y) * 1000.0; };
 
-    if (count == 2 && line.closed && vs[0].arcValue == vs[1].arcValue && vs[0].arcValue != 0.0f) {
+    if (count == 2 && line.closed && vertexAt(0).arcValue == vertexAt(1).arcValue && vertexAt(0).arcValue != 0.0f) {
         if (suppressCircles)
             return nullptr;
+        const SingleLine::Vertex a = vertexAt(0), b = vertexAt(1);
         SingleLine::Vertex mid;
-        mid.x = (vs[0].x + vs[1].x) * 0.5f;
-        mid.y = (vs[0].y + vs[1].y) * 0.5f;
-        mid.z = (vs[0].z + vs[1].z) * 0.5f;
-        const double dx = vs[1].x - vs[0].x, dy = vs[1].y - vs[0].y, dz = vs[1].z - vs[0].z;
+        mid.x = (a.x + b.x) * 0.5f;
+        mid.y = (a.y + b.y) * 0.5f;
+        mid.z = (a.z + b.z) * 0.5f;
+        const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
         const double r = std::sqrt(dx * dx + dy * dy + dz * dz) * 0.5 * scale * 1000.0;
         return circleRecord(DRW_Coord(X(mid), Y(mid), 0), r, layer, kByLayerName, DRW::ColorByLayer);
     }
@@ -756,8 +782,8 @@ DRW_Entity* DXF_IO::addSingleLine(const SingleLine& line, const VORN::Vector3& o
     }
     p->vertlist.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        const SingleLine::Vertex& P = vs[i];
-        const SingleLine::Vertex& N = vs[(i + 1) % count];
+        const SingleLine::Vertex P = vertexAt(i);
+        const SingleLine::Vertex N = vertexAt(i + 1 == count ? 0 : i + 1);
         double bulge = 0.0;
         if (line.arcMode != 0) {
             bulge = -double(N.arcValue);
@@ -774,7 +800,7 @@ DRW_Entity* DXF_IO::addSingleLine(const SingleLine& line, const VORN::Vector3& o
                 const double qx = (ax + px) / 2, qc = (ac + pc) / 2;
                 const double qc2 = std::hypot(qx - cx, qc - cc);
                 bulge = qc2 > 1e-12 ? std::hypot(qx - px, qc - pc) / qc2 : 0.0;
-                const SingleLine::Vertex& S = vs[(i + count - 1) % count];
+                const SingleLine::Vertex S = vertexAt(i == 0 ? count - 1 : i - 1);
                 double t1x = px - S.x, t1c = pc - second(S);
                 const double l1 = std::hypot(t1x, t1c);
                 if (l1 > 0) {

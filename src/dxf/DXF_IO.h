@@ -219,6 +219,10 @@ public:
     // takes z as the second coordinate. Null for fewer than two vertices or a suppressed circle.
     DRW_Entity* addSingleLine(const SingleLine& line, const VORN::Vector3& offset, std::string_view layer,
                               int planeSelector, float scale, bool suppressCircles);
+    // addSingleLine of the line with every vertex moved by `move` first (x + move.x and so on, in
+    // floats), without making the moved copy.
+    DRW_Entity* addSingleLineMoved(const SingleLine& line, const VORN::Vector3& move, const VORN::Vector3& offset,
+                                   std::string_view layer, int planeSelector, float scale, bool suppressCircles);
     std::vector<DRW_Entity*> addMultiLine(const MultiLine& lines, const VORN::Vector3& offset,
                                           std::string_view layer, float scale, bool suppressCircles);
 
@@ -386,6 +390,11 @@ private:
     bool insertsOpenBlock(std::string_view name);
     // addEntity, telling whether the entity was kept (false: it was deleted).
     bool store(DRW_Entity* entity);
+    // The record of addSingleLine for count vertices given by vertexAt(i) and the line's other fields.
+    template <class VertexAt>
+    DRW_Entity* singleLineRecord(const SingleLine& line, size_t count, const VertexAt& vertexAt,
+                                 const VORN::Vector3& offset, std::string_view layer, int planeSelector, float scale,
+                                 bool suppressCircles);
     DRW_Line* lineRecord(const DRW_Coord& start, const DRW_Coord& end, std::string_view layer,
                          std::string_view lineType, int colour);
     DRW_Circle* circleRecord(const DRW_Coord& centre, double radius, std::string_view layer,

@@ -612,6 +612,67 @@ std::shared_ptr<RebarData> sketchCopyOfBar(RebarData& bar)
     return copy;
 }
 
+// ---- Grid cells of an arrangement -------------------------------------------------------------------
+
+int32_t sketchGridCellFirstForm(float v)
+{
+    if (!(std::fabs(v) < 8388608.0f))
+        return int32_t(std::lround(v));
+    float whole = std::trunc(v);
+    if (std::fabs(v - whole) >= 0.5f)
+        whole += v < 0 ? -1.0f : 1.0f;
+    return int32_t(whole);
+}
+
+namespace {
+
+// Below 2^23 the conversion to an integer truncates exactly (as trunc does, without the call), and
+// the fraction v - whole is exact, so the test on it is too.
+inline int32_t gridCell(float v)
+{
+    if (!(std::fabs(v) < 8388608.0f)) [[unlikely]]
+        return int32_t(std::lround(v));
+    int32_t whole = int32_t(v);
+    if (std::fabs(v - float(whole)) >= 0.5f)
+        whole += v < 0 ? -1 : 1;
+    return whole;
+}
+
+using Four = float __attribute__((vector_size(16)));
+using FourCells = int32_t __attribute__((vector_size(16)));
+
+// gridCell of each lane, without a branch on the fraction: the integer part truncated, then one
+// step away from zero where the fraction is half or more. Lanes of 2^23 or more (or no number)
+// take the rounding call.
+inline void gridCells(const Four& v, int32_t* to)
+{
+    const FourCells whole = __builtin_convertvector(v, FourCells);
+    const Four fraction = v - __builtin_convertvector(whole, Four);
+    // A cast between vectors of one size keeps the bits: the sign bits cleared give magnitudes.
+    const Four magnitude = Four(FourCells(v) & 0x7fffffff);
+    const Four fractionMagnitude = Four(FourCells(fraction) & 0x7fffffff);
+    const FourCells step = (fractionMagnitude >= 0.5f) & ((v < 0.0f) | 1);
+    const FourCells cells = whole + step;
+    const FourCells inRange = magnitude < 8388608.0f;
+    uint64_t halves[2];
+    std::memcpy(halves, &inRange, sizeof halves);
+    if ((halves[0] & halves[1]) == ~uint64_t(0)) {
+        std::memcpy(to, &cells, sizeof cells);
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+        to[k] = inRange[k] ? cells[k] : int32_t(std::lround(v[k]));
+}
+
+}  // namespace
+
+int32_t sketchGridCell(float v) { return gridCell(v); }
+
+void sketchGridCells(const float v[4], int32_t out[4])
+{
+    gridCells(Four{v[0], v[1], v[2], v[3]}, out);
+}
+
 // ---- Sketches placed again ------------------------------------------------------------------------
 
 namespace {
@@ -626,18 +687,6 @@ uint32_t bitsOf(float f)
 bool sameBits(float a, float b) { return bitsOf(a) == bitsOf(b); }
 
 bool sameBits(const Vector3& a, const Vector3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
-
-// As the arrangement rounds a coordinate to a grid cell (int32_t(std::lround(v))): halves away
-// from zero. Below 2^23 the fraction v - trunc(v) is exact, so the test on it is too.
-int32_t gridCell(float v)
-{
-    if (!(std::fabs(v) < 8388608.0f))
-        return int32_t(std::lround(v));
-    float whole = std::trunc(v);
-    if (std::fabs(v - whole) >= 0.5f)
-        whole += v < 0 ? -1.0f : 1.0f;
-    return int32_t(whole);
-}
 
 bool sameSketchLine(const SingleLine& a, const SingleLine& b)
 {
@@ -705,7 +754,6 @@ struct RebarSketchCache::Shape {
     // Corners round the scene to a few different grids; each met is kept (up to a bound).
     std::vector<Arrangement> arrangements;
     bool refused = false;                                   // a replay once differed: always afresh
-    std::vector<std::shared_ptr<SingleLine>> placedLines;  // scratch of the placements
 
     static constexpr size_t kMostArrangements = 64;
 
@@ -836,47 +884,41 @@ void layOutSketchScene(RebarSketchPlacement& p, const RebarSketchCache::Shape& s
     }
     p.cellSize = width / float(p.columns);
     const float cs = p.cellSize;
+    const float gridLeft = p.gridLeft, gridBottom = p.gridBottom;
     const int32_t cols = int32_t(p.columns), rws = int32_t(p.rows);
-    // The sample boxes of an axis-parallel edge repeat their sides across the edge (all lefts and
-    // rights of a vertical one, say): a side with the bits of the box before has its cell.
-    struct SideCell {
-        uint32_t bits = 0;
-        int32_t cell = 0;
-        bool known = false;
-        int32_t of(float side, float origin, float size)
-        {
-            const uint32_t b = bitsOf(side);
-            if (!known || b != bits) {
-                bits = b;
-                cell = gridCell((side - origin) / size);
-                known = true;
-            }
-            return cell;
-        }
-    } sideCells[4];
-    auto boxCells = [&](const BoundProcessor::Rect& b) {
-        p.cells.push_back(sideCells[0].of(b.left, p.gridLeft, cs));
-        p.cells.push_back(sideCells[1].of(b.right, p.gridLeft, cs));
-        p.cells.push_back(sideCells[2].of(b.bottom, p.gridBottom, cs));
-        p.cells.push_back(sideCells[3].of(b.top, p.gridBottom, cs));
+    // A box's four sides less the grid's corner, divided by the cell size in one go (each lane as
+    // the single division gives it), then rounded.
+    const Four corner = {gridLeft, gridLeft, gridBottom, gridBottom};
+    const Four size = {cs, cs, cs, cs};
+    const auto cellsOf = [&](float x0, float x1, float y0, float y1, int32_t* to) {
+        const Four q = (Four{x0, x1, y0, y1} - corner) / size;
+        gridCells(q, to);
+    };
+    // Every cell has its place ahead: eight per label, one count per obstacle, four per box.
+    p.cells.resize(8 * p.labels.size() + p.obstacleSizes.size() + 4 * p.obstacleBoxes.size());
+    int32_t* out = p.cells.data();
+    const auto boxCells = [&](const BoundProcessor::Rect& b) {
+        cellsOf(b.left, b.right, b.bottom, b.top, out);
+        out += 4;
     };
     for (const auto& l : p.labels) {
-        int32_t a[4] = {gridCell((l.allowedMin.x - p.gridLeft) / cs), gridCell((l.allowedMax.x - p.gridLeft) / cs),
-                        gridCell((l.allowedMin.y - p.gridBottom) / cs), gridCell((l.allowedMax.y - p.gridBottom) / cs)};
+        int32_t a[4];
+        cellsOf(l.allowedMin.x, l.allowedMax.x, l.allowedMin.y, l.allowedMax.y, a);
         a[1] = std::max(a[1], a[0]);
         a[3] = std::max(a[3], a[2]);
         a[0] = std::max(a[0], 0);
         a[2] = std::max(a[2], 0);
         a[1] = std::min(a[1], cols);
         a[3] = std::min(a[3], rws);
-        p.cells.insert(p.cells.end(), a, a + 4);
+        std::copy(a, a + 4, out);
+        out += 4;
         boxCells(l.box);
     }
-    size_t box = 0;
+    const BoundProcessor::Rect* box = p.obstacleBoxes.data();
     for (size_t n : p.obstacleSizes) {
-        p.cells.push_back(int32_t(n));
-        for (size_t k = 0; k < n; ++k)
-            boxCells(p.obstacleBoxes[box++]);
+        *out++ = int32_t(n);
+        for (const BoundProcessor::Rect* end = box + n; box != end; ++box)
+            boxCells(*box);
     }
 }
 
@@ -984,9 +1026,11 @@ uint64_t sourceHash(const SingleLine& line, float radius, float width, float hei
         for (float f : {m.x, m.y, m.z})
             h = mixHash(h, bitsOf(f));
     h = mixHash(h, uint32_t(line.vertices.size()));
-    for (const auto& v : line.vertices)
-        for (float f : {v.x, v.y, v.z, v.arcValue})
-            h = mixHash(h, bitsOf(f));
+    // Two coordinates a step: the hash only sorts sources into buckets (same() decides).
+    for (const auto& v : line.vertices) {
+        h = (h ^ (uint64_t(bitsOf(v.x)) << 32 | bitsOf(v.y))) * 1099511628211ull;
+        h = (h ^ (uint64_t(bitsOf(v.z)) << 32 | bitsOf(v.arcValue))) * 1099511628211ull;
+    }
     return h;
 }
 
@@ -1011,8 +1055,6 @@ struct RebarSketchCache::State {
             s.b1 = sketchLineBounds(*s.lines[1]);
         for (const auto* t : sketch.texts->texts)
             s.texts.push_back(t->text.asUTF8());
-        for (const auto& line : s.lines)
-            s.placedLines.push_back(std::make_shared<SingleLine>(*line));
         const uint64_t h = cellSketchHash(CellSketchLines{s.lines, s.mapped, s.ringRadius}, s.width, s.height, s.T);
         shapes[h].push_back(std::move(shape));
         ++shapeCount;
@@ -1147,16 +1189,9 @@ void RebarSketchCache::drawFramed(RebarSketchResult& result, const Vector3& topL
     if (shape && !shape->refused && replayRebarSketchPlacement(st.placement, *shape, topLeft)) {
         const RebarSketchPlacement& p = st.placement;
         drawSketchFrame(document, topLeft, width, p.M, sides);
-        for (size_t i = 0; i < shape->lines.size(); ++i) {
-            SingleLine& line = *shape->placedLines[i];
-            line.vertices = shape->lines[i]->vertices;
-            for (auto& v : line.vertices) {
-                v.x += p.offsets[i].x;
-                v.y += p.offsets[i].y;
-                v.z += p.offsets[i].z;
-            }
-            document.addSingleLine(line, Vector3(0, 0, 0), "PC-符号", 0, 1.0f, false);
-        }
+        // The kept lines written moved to their offsets.
+        for (size_t i = 0; i < shape->lines.size(); ++i)
+            document.addSingleLineMoved(*shape->lines[i], p.offsets[i], Vector3(0, 0, 0), "PC-符号", 0, 1.0f, false);
         const float R = 0.3f * height;
         for (const Vector3& mark : shape->mapped) {
             const auto line =

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -55,6 +56,13 @@ void drawFramedRebarSketch(RebarSketchResult& result, const VORN::Vector3& topLe
                            const std::vector<VORN::Vector3>& marks, bool option1, bool option2);
 void drawSimpleRebarSketch(RebarSketchResult& result, const VORN::Vector3& topLeft, DXF_IO& document, float width,
                            float height, float ignored, float length);
+
+// The grid cell the label arrangement rounds a coordinate to: int32_t(std::lround(v)), halves away
+// from zero. The first form truncates by std::trunc; kept to check the other against.
+int32_t sketchGridCell(float v);
+int32_t sketchGridCellFirstForm(float v);
+// sketchGridCell of four values at once.
+void sketchGridCells(const float v[4], int32_t out[4]);
 
 // Framed sketches drawn once per distinct sketch shape and cell and placed again by moving the
 // lines and labels of the first: what drawFramedRebarSketch would draw, entity for entity and bit

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <random>
 
 #include "TestSupport.h"
 #include "beam/BeamListTables.h"
@@ -249,4 +251,55 @@ TEST(BeamListTablesTest, MaterialListBigBeamAloneSketchesAndEmptyBeams)
     EXPECT_EQ(textAt(*tables[1], 1, 3), "KL10");
     EXPECT_EQ(textAt(*tables[1], 0, 3), "29");
     EXPECT_EQ(textAt(*tables[1], 0, 0), "构件配料单导出(第1层)");
+}
+
+// Sketch corners carried from row to row against summing every row above again: random corners,
+// column widths and row heights (whole and fractional millimetres, a few huge), rows asked in
+// rising order with repeats and restarts, the height of the row asked last raised in between.
+TEST(BeamListTablesTest, SketchCornersCarriedMatchSummedAgain)
+{
+    std::mt19937 rng(6308);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto length = [&] {
+        const float r = unit(rng);
+        if (r < 0.5f)
+            return float(int(unit(rng) * 2000.0f));
+        if (r < 0.95f)
+            return 3000.0f * unit(rng);
+        return 1e7f * unit(rng);
+    };
+    for (int round = 0; round < 400; ++round) {
+        DxfTable table;
+        table.origin = VORN::Vector3(unit(rng) < 0.3f ? 0.0f : (unit(rng) - 0.5f) * 4e6f,
+                                     unit(rng) < 0.3f ? 0.0f : (unit(rng) - 0.5f) * 4e6f, 0);
+        const int columns = int(unit(rng) * 13.0f);
+        for (int i = 0; i < columns; ++i)
+            table.columnWidths.push_back(length());
+        const int rows = 1 + int(unit(rng) * 60.0f);
+        for (int i = 0; i < rows; ++i)
+            table.rowHeights.push_back(length());
+        MaterialListSketchCorners corners(table);
+        int row = 0;
+        for (int ask = 0; ask < 80; ++ask) {
+            const float r = unit(rng);
+            if (r < 0.1f)
+                row = int(unit(rng) * float(rows));  // a restart anywhere
+            else if (r < 0.8f)
+                row = std::min(rows - 1, row + 1);
+            else if (r < 0.9f)
+                row = std::min(rows - 1, row + 2 + int(unit(rng) * 5.0f));
+            const VORN::Vector3 a = corners.at(row), b = materialListSketchCornerFirstForm(table, row);
+            ASSERT_EQ(std::bit_cast<uint32_t>(a.x), std::bit_cast<uint32_t>(b.x)) << round << " " << row;
+            ASSERT_EQ(std::bit_cast<uint32_t>(a.y), std::bit_cast<uint32_t>(b.y)) << round << " " << row;
+            ASSERT_EQ(std::bit_cast<uint32_t>(a.z), std::bit_cast<uint32_t>(b.z)) << round << " " << row;
+            if (unit(rng) < 0.4f)
+                table.rowHeights[size_t(row)] += length();  // the sketch grew its own row
+        }
+    }
+    // An empty table: the corner itself.
+    DxfTable empty;
+    MaterialListSketchCorners corners(empty);
+    const VORN::Vector3 a = corners.at(0), b = materialListSketchCornerFirstForm(empty, 0);
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.x), std::bit_cast<uint32_t>(b.x));
+    EXPECT_EQ(std::bit_cast<uint32_t>(a.y), std::bit_cast<uint32_t>(b.y));
 }

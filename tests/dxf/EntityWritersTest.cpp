@@ -1,8 +1,10 @@
 // The entity writers: the records they build, read from the document.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
@@ -299,6 +301,100 @@ TEST_F(Writers, HatchRegistersAndTakesABoundary)
     EXPECT_EQ(hatch->looplist[0]->type, 7);
     EXPECT_EQ(hatch->looplist[0]->objlist[0].get(), outline);
     EXPECT_NE(std::find(doc.hatches.begin(), doc.hatches.end(), hatch), doc.hatches.end());
+}
+
+// A line written moved by a vector against its moved copy written as it is: random lines of both
+// arc modes, open and closed, with full-circle pairs, coincident and degenerate vertices, and lines
+// of fewer than two vertices; written in either plane, scaled and offset.
+TEST(SingleLineMovedWriter, WritesWhatTheMovedCopyWrites)
+{
+    std::mt19937 rng(6307);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    auto coordinate = [&] {
+        const float r = unit(rng);
+        if (r < 0.1f)
+            return 0.0f;
+        if (r < 0.15f)
+            return -0.0f;
+        if (r < 0.2f)
+            return 1e-7f * (unit(rng) - 0.5f);
+        return (unit(rng) - 0.5f) * (r < 0.6f ? 4.0f : 4000.0f);
+    };
+    DXF_IO moved, copied;
+    ASSERT_TRUE(moved.newDocument("moved.dxf", false));
+    ASSERT_TRUE(copied.newDocument("copied.dxf", false));
+    size_t written = 0;
+    for (int round = 0; round < 6000; ++round) {
+        SingleLine line;
+        line.arcMode = uint8_t(unit(rng) < 0.5f ? 0 : 1);
+        line.closed = unit(rng) < 0.4f;
+        line.kind = unit(rng) < 0.05f ? 4 : 0;
+        const int n = int(unit(rng) * 7.0f);
+        if (n == 2 && unit(rng) < 0.3f) {
+            // A full circle of two vertices.
+            const float arc = unit(rng) < 0.5f ? 1.0f : -0.5f;
+            line.addPoint(Vector3(coordinate(), coordinate(), coordinate()), arc);
+            line.addPoint(Vector3(coordinate(), coordinate(), coordinate()), arc);
+            line.closed = true;
+        } else {
+            for (int k = 0; k < n; ++k) {
+                Vector3 p(coordinate(), coordinate(), coordinate());
+                if (k > 0 && unit(rng) < 0.1f)
+                    p = line.vertices.back().position();  // coincident with the one before
+                const float arc = unit(rng) < 0.3f ? (unit(rng) - 0.5f) * (line.arcMode ? 2.0f : 3.0f) : 0.0f;
+                line.addPoint(p, arc);
+            }
+        }
+        const Vector3 move(coordinate(), coordinate(), coordinate());
+        const Vector3 offset = unit(rng) < 0.5f ? Vector3(0, 0, 0) : Vector3(coordinate(), coordinate(), 0);
+        const int plane = unit(rng) < 0.7f ? 0 : 1;
+        const float scale = unit(rng) < 0.6f ? 1.0f : 0.001f + unit(rng);
+        const bool suppress = unit(rng) < 0.2f;
+        SingleLine copy = line;
+        for (auto& v : copy.vertices) {
+            v.x += move.x;
+            v.y += move.y;
+            v.z += move.z;
+        }
+        const bool a = moved.addSingleLineMoved(line, move, offset, "PC-符号", plane, scale, suppress) != nullptr;
+        const bool b = copied.addSingleLine(copy, offset, "PC-符号", plane, scale, suppress) != nullptr;
+        ASSERT_EQ(a, b) << round;
+        written += a;
+    }
+    const auto& x = moved.data->modelSpace->entities;
+    const auto& y = copied.data->modelSpace->entities;
+    ASSERT_EQ(x.size(), y.size());
+    ASSERT_EQ(x.size(), written);
+    size_t circles = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        ASSERT_EQ(x[i]->eType, y[i]->eType) << i;
+        EXPECT_EQ(x[i]->layer.str(), y[i]->layer.str());
+        EXPECT_EQ(x[i]->color, y[i]->color);
+        if (x[i]->eType == DRW::CIRCLE) {
+            ++circles;
+            auto* c = static_cast<DRW_Circle*>(x[i]);
+            auto* d = static_cast<DRW_Circle*>(y[i]);
+            for (auto [u, v] : {std::pair{c->basePoint.x, d->basePoint.x}, {c->basePoint.y, d->basePoint.y},
+                                {c->radious, d->radious}})
+                ASSERT_EQ(std::bit_cast<uint64_t>(u), std::bit_cast<uint64_t>(v)) << i;
+            continue;
+        }
+        ASSERT_EQ(x[i]->eType, DRW::LWPOLYLINE);
+        auto* p = static_cast<DRW_LWPolyline*>(x[i]);
+        auto* q = static_cast<DRW_LWPolyline*>(y[i]);
+        ASSERT_EQ(p->flags, q->flags) << i;
+        ASSERT_EQ(p->vertlist.size(), q->vertlist.size()) << i;
+        for (size_t k = 0; k < p->vertlist.size(); ++k)
+            for (auto [u, v] : {std::pair{p->vertlist[k].x, q->vertlist[k].x}, {p->vertlist[k].y, q->vertlist[k].y},
+                                {p->vertlist[k].bulge, q->vertlist[k].bulge}}) {
+                if (std::isnan(u) || std::isnan(v))
+                    ASSERT_TRUE(std::isnan(u) && std::isnan(v)) << i << " " << k;
+                else
+                    ASSERT_EQ(std::bit_cast<uint64_t>(u), std::bit_cast<uint64_t>(v)) << i << " " << k;
+            }
+    }
+    EXPECT_GT(circles, 20u);
+    EXPECT_GT(x.size(), 3000u);
 }
 
 }  // namespace

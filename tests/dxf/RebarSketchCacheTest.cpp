@@ -3,8 +3,11 @@
 // for bit and in the same order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -196,4 +199,53 @@ TEST(RebarSketchCache, ThreadsSharingACacheDrawWhatEachDrawsAfresh)
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(cached[size_t(t)], fresh[size_t(t)]) << "thread " << t;
     EXPECT_GT(cache.replayed(), 0u);
+}
+
+TEST(RebarSketchCache, GridCellsMatchTheTruncatingForm)
+{
+    std::mt19937 rng(6306);
+    std::vector<float> values = {0.0f,       -0.0f,       0.5f,        -0.5f,      1.5f,      -1.5f,
+                                 2.5f,       -2.5f,       0.49999997f, -0.49999997f, 1e-40f,  -1e-40f,
+                                 8388607.5f, -8388607.5f, 8388608.0f,  -8388608.0f, 8388609.0f, 1e9f,
+                                 -1e9f,      std::nextafter(0.5f, 0.0f), std::nextafter(-0.5f, 0.0f)};
+    std::uniform_int_distribution<uint32_t> anyBits;
+    std::uniform_real_distribution<float> near(-5000.0f, 5000.0f);
+    for (int i = 0; i < 200000; ++i) {
+        switch (i % 4) {
+        case 0: {
+            // A value of any bits below 2^31 in size (infinities and NaNs take the rounding call).
+            float v = std::bit_cast<float>(anyBits(rng));
+            if (std::isfinite(v) && std::fabs(v) < 2e9f)
+                values.push_back(v);
+            break;
+        }
+        case 1:
+            values.push_back(near(rng));
+            break;
+        case 2: {
+            // Halves and their neighbours.
+            const float half = float(int(rng() % 20001) - 10000) + 0.5f;
+            values.push_back(half);
+            values.push_back(std::nextafter(half, 0.0f));
+            values.push_back(std::nextafter(half, 2 * half));
+            break;
+        }
+        default:
+            values.push_back(float(int(rng() % 20001) - 10000));
+            break;
+        }
+    }
+    values.push_back(std::numeric_limits<float>::infinity());
+    values.push_back(-std::numeric_limits<float>::infinity());
+    values.push_back(std::numeric_limits<float>::quiet_NaN());
+    for (float v : values)
+        ASSERT_EQ(sketchGridCell(v), sketchGridCellFirstForm(v)) << std::hexfloat << v;
+    // Four at once, lanes of every kind side by side.
+    std::shuffle(values.begin(), values.end(), rng);
+    for (size_t i = 0; i + 4 <= values.size(); i += 4) {
+        int32_t cells[4];
+        sketchGridCells(&values[i], cells);
+        for (size_t k = 0; k < 4; ++k)
+            ASSERT_EQ(cells[k], sketchGridCellFirstForm(values[i + k])) << std::hexfloat << values[i + k];
+    }
 }
