@@ -4,6 +4,9 @@
 #include <cmath>
 #include <mutex>
 #include <climits>
+#include <functional>
+#include <memory>
+#include <type_traits>
 #include <typeinfo>
 
 #include "foundation/ArchiveWriter.h"
@@ -18,6 +21,34 @@
 namespace zel {
 
 using VORN::Vector3;
+
+// Storage for the bars of one record run: a single allocation handed out front to back. It is
+// never reused: what a dead bar leaves stays until the block goes.
+struct BarBlock {
+    explicit BarBlock(size_t bytes) : data(new std::byte[bytes]), size(bytes) {}
+
+    // Null when the rest of the block is too small (or the alignment beyond the block's own).
+    void* take(size_t bytes, size_t alignment)
+    {
+        if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            return nullptr;
+        const size_t at = (used + alignment - 1) / alignment * alignment;
+        if (at > size || bytes > size - at)
+            return nullptr;
+        used = at + bytes;
+        return data.get() + at;
+    }
+    bool holds(const void* p) const
+    {
+        const auto* b = static_cast<const std::byte*>(p);
+        return std::less_equal<const std::byte*>()(data.get(), b) && std::less<const std::byte*>()(b, data.get() + size);
+    }
+
+    std::unique_ptr<std::byte[]> data;
+    size_t size = 0;
+    size_t used = 0;
+    int32_t barsLeft = 0;  // bars the block was sized for that are not made yet
+};
 
 namespace {
 
@@ -49,6 +80,27 @@ bool classMatches(const RebarData& bar, int32_t kind)
     if (kind == 32) return t == typeid(ShroudingWireRebarData);
     return t == typeid(RebarData);
 }
+
+// Allocator of one bar (and its shared count) in a BarBlock; every copy keeps the block alive,
+// and the shared count keeps a copy, so the block goes with the last bar made in it.
+template <class T>
+struct BarBlockAllocator {
+    using value_type = T;
+    std::shared_ptr<BarBlock> block;
+
+    explicit BarBlockAllocator(std::shared_ptr<BarBlock> b) : block(std::move(b)) {}
+    template <class U>
+    BarBlockAllocator(const BarBlockAllocator<U>& other) : block(other.block)
+    {
+    }
+    T* allocate(size_t n);
+    void deallocate(T* p, size_t n);
+    template <class U>
+    bool operator==(const BarBlockAllocator<U>& other) const
+    {
+        return block == other.block;
+    }
+};
 
 bool anyShortLine(const RebarData& bar)
 {
@@ -101,6 +153,54 @@ std::shared_ptr<RebarData> RebarBatch::createRebarData(BaseObject* owner, int32_
         bar = std::make_shared<RebarData>(nullptr, kind);
     }
     bar->owner = owner;
+    return bar;
+}
+
+template <class T>
+T* BarBlockAllocator<T>::allocate(size_t n)
+{
+    if (void* p = block->take(n * sizeof(T), alignof(T)))
+        return static_cast<T*>(p);
+    return std::allocator<T>().allocate(n);
+}
+
+template <class T>
+void BarBlockAllocator<T>::deallocate(T* p, size_t n)
+{
+    if (!block->holds(p))
+        std::allocator<T>().deallocate(p, n);
+}
+
+std::shared_ptr<RebarData> RebarBatch::createRebarDataInBlock(std::shared_ptr<BarBlock>& block, int32_t room,
+                                                              int32_t kind)
+{
+    // The classes and constructor arguments of createRebarData(owner, kind).
+    auto make = [&](auto tag, auto&&... args) -> std::shared_ptr<RebarData> {
+        using T = typename decltype(tag)::type;
+        if (!block || block->barsLeft <= 0) {
+            const int32_t bars = std::clamp(room, 1, kBarsPerBlock);
+            // The bar and its shared count (two pointers, two counts and the allocator) with room
+            // for padding between them.
+            block = std::make_shared<BarBlock>(size_t(bars) * (sizeof(T) + 64));
+            block->barsLeft = bars;
+        }
+        --block->barsLeft;
+        return std::allocate_shared<T>(BarBlockAllocator<T>(block), std::forward<decltype(args)>(args)...);
+    };
+    std::shared_ptr<RebarData> bar;
+    if (isRingKind(kind)) {
+        bar = make(std::type_identity<RebarData_Ring>{});
+        bar->kindFlag = kind;
+    } else if (isHoopKind(kind)) {
+        bar = make(std::type_identity<RebarData_Hooping>{}, nullptr, kind);
+    } else if (kind == 8 || kind == 512) {
+        bar = make(std::type_identity<BendRebarData>{});
+    } else if (kind == 32) {
+        bar = make(std::type_identity<ShroudingWireRebarData>{});
+    } else {
+        bar = make(std::type_identity<RebarData>{}, nullptr, kind);
+    }
+    bar->owner = this;
     return bar;
 }
 
@@ -511,6 +611,7 @@ void RebarBatch::poolCurrentBars()
 
 bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, bool notifyOwner, uint64_t bound)
 {
+    std::shared_ptr<BarBlock> block;
     for (int32_t i = 0; i < count; ++i) {
         if (l.position() >= bound) throw LoaderError();
         std::shared_ptr<RebarData> bar;
@@ -524,7 +625,7 @@ bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, boo
         if (bar) {
             bar->setRemoved(false, false);
         } else {
-            bar = createRebarData(kind);
+            bar = readBarsInBlocks ? createRebarDataInBlock(block, count - i, kind) : createRebarData(kind);
             working_.push_back(bar);
         }
         bar->load(l, v);

@@ -18,6 +18,7 @@ namespace zel {
 class AnchorPlate;
 class RebarData;
 class walkingReinforcement;
+struct BarBlock;
 
 class RebarBatch : public BaseObject {
 public:
@@ -85,6 +86,11 @@ public:
     bool readGroupPart(Loader& loader, int32_t version);
 
     uint32_t typeFlag = kTypeFlag;  // kept per object
+    // Bars that a record read makes are placed in shared blocks of up to kBarsPerBlock bars, one
+    // allocation per block (a block is freed with the last of its bars); false: one allocation
+    // per bar, as createRebarData makes them. Values and bytes are the same either way.
+    static constexpr int32_t kBarsPerBlock = 256;
+    bool readBarsInBlocks = true;
     std::vector<std::shared_ptr<RebarData>> rebars;
     bool spareFlagA = false, spareFlagB = false;
     // The main window marks the vertices of the group's bars for point editing while it is isolated.
@@ -121,6 +127,10 @@ public:
 private:
     using BarPool = std::map<int32_t, std::vector<std::shared_ptr<RebarData>>>;
     bool readBars(Loader& loader, int32_t version, int32_t count, int32_t kind, bool notifyOwner, uint64_t bound);
+    // createRebarData with the bar's storage taken from the block (a new block when it is null
+    // or full: room for up to `room` more bars).
+    std::shared_ptr<RebarData> createRebarDataInBlock(std::shared_ptr<BarBlock>& block, int32_t room,
+                                                      int32_t kind);
     bool readTruss(Loader& loader, int32_t version, uint64_t start, uint64_t bound, bool bounded);
     void poolCurrentBars();
     // The head of a bar list: before version 236 a marker (0: no list, 1: a list, else not a
