@@ -22,29 +22,7 @@ bool Loader::readVarint(int64_t& out)
 
 bool Loader::readLimited(int64_t& out, unsigned maxBytes)
 {
-    if (atEnd())
-        return false;
-    const uint64_t left = buffer_.size() - position_;
-    const uint64_t limit = std::min<uint64_t>(maxBytes, left);
-    const auto* p = reinterpret_cast<const uint8_t*>(buffer_.data()) + position_;
-
-    uint8_t byte = p[0];
-    uint64_t magnitude = byte & 0x3F;
-    const bool negative = (byte & 0x40) != 0;
-    unsigned shift = 6;
-    uint64_t count = 1;
-    while (byte & 0x80) {
-        if (count == limit)
-            return false;
-        byte = p[count];
-        // Bits shifted past 64 are dropped; unsigned arithmetic keeps that well defined.
-        magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
-        shift += 7;
-        ++count;
-    }
-    out = static_cast<int64_t>(negative ? uint64_t{0} - magnitude : magnitude);
-    position_ += count;
-    return true;
+    return decodeLimited(out, maxBytes);
 }
 
 void Loader::throwLoaderError()

@@ -152,8 +152,8 @@ public:
 protected:
     // Reads a varint of at most maxBytes bytes; puts the position back on failure.
     bool readLimited(int64_t& out, unsigned maxBytes);
-    // The same decoding, inline for the typed reads of records (a value of one byte takes no
-    // loop); readLimited stays the out-of-line form.
+    // The decoding itself, inline for the typed reads of records (a value of one byte takes no
+    // loop); readLimited is its out-of-line form.
     bool decodeLimited(int64_t& out, unsigned maxBytes)
     {
         if (position_ >= buffer_.size())

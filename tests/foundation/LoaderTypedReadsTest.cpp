@@ -1,5 +1,6 @@
-// The typed reads of Loader decode inline; the out-of-line readLimited is their first form. Both
-// must agree on every value, failure and position over random streams.
+// The typed reads of Loader decode inline; the decoder they first went through, a byte at a time,
+// is kept here. Both must agree on every value, failure and position over random streams.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -13,16 +14,39 @@ using namespace zel;
 
 namespace {
 
-// Exposes the out-of-line decoder, and the typed reads written over it as they first were.
+// The first form of the decoder, and the typed reads written over it as they first were.
 class OracleLoader : public Loader {
 public:
     using Loader::Loader;
-    bool limited(int64_t& out, unsigned maxBytes) { return readLimited(out, maxBytes); }
+    bool limited(int64_t& out, unsigned maxBytes)
+    {
+        if (atEnd())
+            return false;
+        const uint64_t left = buffer_.size() - position_;
+        const uint64_t limit = std::min<uint64_t>(maxBytes, left);
+        const auto* p = reinterpret_cast<const uint8_t*>(buffer_.data()) + position_;
+        uint8_t byte = p[0];
+        uint64_t magnitude = byte & 0x3F;
+        const bool negative = (byte & 0x40) != 0;
+        unsigned shift = 6;
+        uint64_t count = 1;
+        while (byte & 0x80) {
+            if (count == limit)
+                return false;
+            byte = p[count];
+            magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
+            shift += 7;
+            ++count;
+        }
+        out = static_cast<int64_t>(negative ? uint64_t{0} - magnitude : magnitude);
+        position_ += count;
+        return true;
+    }
 
     bool int32(int32_t& out)
     {
         int64_t v;
-        if (!readLimited(v, 6))
+        if (!limited(v, 6))
             return false;
         out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
         return true;
@@ -30,7 +54,7 @@ public:
     bool boolean(bool& out)
     {
         int64_t v;
-        if (!readLimited(v, 3))
+        if (!limited(v, 3))
             return false;
         out = v != 0;
         return true;
@@ -38,7 +62,7 @@ public:
     bool word(uint32_t& out)
     {
         int64_t v;
-        if (!readLimited(v, 6))
+        if (!limited(v, 6))
             return false;
         out = streamFlag_ == readerFlag_ ? static_cast<uint32_t>(static_cast<uint64_t>(v)) : 0u;
         return true;
@@ -54,7 +78,7 @@ public:
     bool text(std::string& out)
     {
         int64_t length;
-        if (!readLimited(length, 10))
+        if (!limited(length, 10))
             return false;
         const uint64_t n = static_cast<uint64_t>(length);
         if (length < 0 || n > buffer_.size() || n > bytesLeft())
