@@ -416,10 +416,7 @@ std::shared_ptr<RingRebarProperty> beamSetting2::resolveRingProperty(const beamS
             return ring;
     if (auto fallback = getRingRebarProperty("LDT_1"))
         return fallback;
-    auto created = getOrCreateRingRebarProperty("LDT_1");
-    if (created && created->type != 3)
-        created->type = 3;
-    return created;
+    return getOrCreateRingRebarProperty("LDT_1", 3);
 }
 
 void beamSetting2::storeRingTypeName()

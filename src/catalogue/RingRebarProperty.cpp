@@ -173,6 +173,18 @@ std::shared_ptr<RingRebarProperty> getOrCreateRingRebarProperty(const std::strin
     return std::dynamic_pointer_cast<RingRebarProperty>(getPropertyLibrary(kPropertyRingRebar).getOrCreate(name));
 }
 
+std::shared_ptr<RingRebarProperty> getOrCreateRingRebarProperty(const std::string& name, int32_t typeWhenCreated)
+{
+    PropertyLibrary& library = getPropertyLibrary(kPropertyRingRebar);
+    if (auto found = std::dynamic_pointer_cast<RingRebarProperty>(library.find(name)))
+        return found;
+    // The type goes in before the record is in the list: workers walking the library read the
+    // type of every record, so a published record is not written.
+    auto created = std::make_shared<RingRebarProperty>(name);
+    created->type = typeWhenCreated;
+    return std::dynamic_pointer_cast<RingRebarProperty>(library.insertIfAbsent(std::move(created)));
+}
+
 std::shared_ptr<RingRebarProperty> getRingRebarProperty(const std::string& name)
 {
     return std::dynamic_pointer_cast<RingRebarProperty>(getPropertyLibrary(kPropertyRingRebar).find(name));

@@ -75,6 +75,9 @@ float anchorRatedLoad(int32_t index);
 
 // The ring-bar record of that name in library kind 5, created when absent.
 std::shared_ptr<RingRebarProperty> getOrCreateRingRebarProperty(const std::string& name);
+// The same, a record created here having that shape type (set before other threads can see it).
+// A record already present is returned as it is.
+std::shared_ptr<RingRebarProperty> getOrCreateRingRebarProperty(const std::string& name, int32_t typeWhenCreated);
 // The ring-bar record of that name; empty when absent.
 std::shared_ptr<RingRebarProperty> getRingRebarProperty(const std::string& name);
 

@@ -258,10 +258,7 @@ std::shared_ptr<RingRebarProperty> ColumnSetting2::ringProperty() const
 std::shared_ptr<RingRebarProperty> ColumnSetting2::normaliseRingType()
 {
     std::shared_ptr<RingRebarProperty> chosen = ringProperty();
-    if (!chosen) {
-        chosen = getOrCreateRingRebarProperty("CDT_1");
-        if (chosen) chosen->type = 3;
-    }
+    if (!chosen) chosen = getOrCreateRingRebarProperty("CDT_1", 3);
     if (chosen && chosen->name != mRingTypeName) mRingTypeName = chosen->name;
     return chosen;
 }

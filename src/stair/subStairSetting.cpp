@@ -437,10 +437,7 @@ std::shared_ptr<RingRebarProperty> resolveLiftingItem(std::string& name, bool ma
         }
     }
     if (!chosen && main) chosen = getRingRebarProperty("DD_1");
-    if (!chosen) {
-        chosen = std::dynamic_pointer_cast<RingRebarProperty>(library.getOrCreate("DD_1"));
-        if (chosen && main) chosen->type = 3;
-    }
+    if (!chosen) chosen = getOrCreateRingRebarProperty("DD_1", main ? 3 : 0);
     if (chosen) name = chosen->name;
     return chosen;
 }
