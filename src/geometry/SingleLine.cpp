@@ -238,12 +238,11 @@ void SingleLine::updateOrientation()
     // The two turns depend on constants only: worked out once.
     static const Quaternion yToZ = Vector3::UNIT_Y.getRotationTo(Vector3::UNIT_Z);
     static const Quaternion xToZ = Vector3::UNIT_X.getRotationTo(Vector3::UNIT_Z);
-    if (yZero)
-        orientation = yToZ;
-    else if (xZero)
-        orientation = xToZ;
-    else
-        orientation = Quaternion::IDENTITY;
+    const Quaternion& turn = yZero ? yToZ : xZero ? xToZ : Quaternion::IDENTITY;
+    // Written only when it changes: a line whose owner brought it up to date under its lock is
+    // then only read by the mesh builders, while other threads copy it under that lock.
+    if (!(orientation == turn))
+        orientation = turn;
 }
 
 void SingleLine::updateCentre()

@@ -334,15 +334,21 @@ void subPlate::updateRenderData()
 {
     if (!isRenderDataDirty())
         return;
-    // Tessellated circles of the outlines (round holes, water stops) become exact circles first.
+    // Tessellated circles of the outlines (round holes, water stops) become exact circles first,
+    // and the lines' orientations are brought up to date here, under the lock neighbours copy
+    // the outline under, so that the mesh build below only reads them.
     {
         std::lock_guard<VORN::LightweightMutex> guard(lock);
-        for (SingleLine& line : baseOutline.lines)
+        for (SingleLine& line : baseOutline.lines) {
             line.convertToCircle();
+            line.updateOrientation();
+        }
         for (auto& [key, profile] : profiles)
             if (profile && profile.get() != &baseOutline)
-                for (SingleLine& line : profile->lines)
+                for (SingleLine& line : profile->lines) {
                     line.convertToCircle();
+                    line.updateOrientation();
+                }
     }
     SimpleMesh::updateRenderData();
     // The outline may have changed: publish it again at once (application thread only; other
