@@ -683,8 +683,11 @@ float SingleLine::getLength()
 
 float SingleLine::measureLength() const
 {
+    // Straight edges never read the caches, and the caches' block is not looked at either: a
+    // builder on another thread may be publishing a new one.
+    static const ArcCache kNoArcs;
     if (!hasArcEdges())
-        return sumEdgeLengths(*this, arcCaches[0]);  // straight edges never read the caches
+        return sumEdgeLengths(*this, kNoArcs);
     // Valid caches are read under the busy flag, as a copy would take them.
     while (!tryTake(cacheBusy))
         std::this_thread::yield();

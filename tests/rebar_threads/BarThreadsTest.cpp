@@ -128,3 +128,33 @@ TEST(BarThreads, TwoThreadsRebuildingOneGroupsDisplayTakeTurns)
     ASSERT_TRUE(group.display.runs);
     EXPECT_EQ(group.display.runs->size(), 40u);
 }
+
+// A sheet measures a bar's shape (no caches built) while a table on another worker weighs the
+// same bar (caches built and published on first use): both give the same lengths.
+TEST(BarThreads, ShapeMeasuredWhileAnotherThreadBuildsItsCaches)
+{
+    for (int round = 0; round < 200; ++round) {
+        SingleLine line;
+        line.addPoint(Vector3(0, 0, 0));
+        line.addPoint(Vector3(1.5f + 0.01f * float(round), 0, 0));
+        line.addPoint(Vector3(1.5f, 0, 2));
+        std::atomic<int> waiting{2};
+        const auto startTogether = [&] {
+            waiting.fetch_sub(1);
+            while (waiting.load() > 0)
+                std::this_thread::yield();
+        };
+        float measured = 0, built = 0;
+        std::thread sheet([&] {
+            startTogether();
+            measured = line.measureLength();
+        });
+        std::thread table([&] {
+            startTogether();
+            built = line.getLength();
+        });
+        sheet.join();
+        table.join();
+        ASSERT_EQ(measured, built) << round;
+    }
+}
