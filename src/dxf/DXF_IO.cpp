@@ -1,6 +1,7 @@
 #include "dxf/DXF_IO.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <iterator>
@@ -35,6 +36,9 @@ uint64_t threadToken()
 struct ThreadTop {
     uint64_t epoch = 0;
     dx_ifaceBlock* top = nullptr;
+    // The thread's own stack in blockStacks (null while it has none): only this thread changes it,
+    // and map nodes stay where they are while others come and go, so it is read without the lock.
+    const std::vector<dx_ifaceBlock*>* stack = nullptr;
 };
 thread_local ThreadTop threadTop;
 
@@ -147,10 +151,11 @@ uint64_t DXF_IO::nextEpoch()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-void DXF_IO::rememberTop(dx_ifaceBlock* top)
+void DXF_IO::rememberStack(const std::vector<dx_ifaceBlock*>* stack)
 {
     threadTop.epoch = epoch_.load(std::memory_order_relaxed);
-    threadTop.top = top;
+    threadTop.top = stack && !stack->empty() ? stack->back() : nullptr;
+    threadTop.stack = stack;
 }
 
 DXF_IO::~DXF_IO() = default;
@@ -197,6 +202,21 @@ void DXF_IO::BlockScope::end()
     document_ = nullptr;
 }
 
+std::string DXF_IO::generatedBlockName(uint32_t time, uint32_t id)
+{
+    char text[16];
+    char* end = std::to_chars(text, text + 8, time, 16).ptr;
+    end = std::to_chars(end, text + sizeof text, id, 16).ptr;
+    return std::string(text, end);
+}
+
+std::string DXF_IO::generatedBlockNameFirstForm(uint32_t time, uint32_t id)
+{
+    std::ostringstream nameStream;
+    nameStream << std::hex << std::nouppercase << time << id;
+    return nameStream.str();
+}
+
 std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, const DRW_Coord& position,
                                                          std::string_view layer, bool insertIt)
 {
@@ -206,12 +226,13 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
     if (!name.empty()) {
         block->name = std::string(name);
     } else {
-        std::lock_guard lock(mutex);
-        const uint32_t n = nextRuntimeId();
-        const uint32_t t = static_cast<uint32_t>(std::time(nullptr));
-        std::ostringstream nameStream;
-        nameStream << std::hex << std::nouppercase << t << n;
-        block->name = nameStream.str();
+        uint32_t n = 0, t = 0;
+        {
+            std::lock_guard lock(mutex);
+            n = nextRuntimeId();
+            t = static_cast<uint32_t>(std::time(nullptr));
+        }
+        block->name = generatedBlockName(t, n);
     }
     DRW_Insert* insert = nullptr;
     if (insertIt) {
@@ -223,8 +244,9 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
     }
     std::lock_guard lock(mutex);
     data->blocks.push_back(block);
-    blockStacks[threadToken()].push_back(block);
-    rememberTop(block);
+    auto& stack = blockStacks[threadToken()];
+    stack.push_back(block);
+    rememberStack(&stack);
     return {insert, block};
 }
 
@@ -248,9 +270,12 @@ void DXF_IO::endBlock()
         return;
     if (!it->second.empty())
         it->second.pop_back();
-    rememberTop(it->second.empty() ? nullptr : it->second.back());
-    if (it->second.empty())
+    if (it->second.empty()) {
         blockStacks.erase(it);
+        rememberStack(nullptr);
+    } else {
+        rememberStack(&it->second);
+    }
 }
 
 void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
@@ -263,9 +288,12 @@ void DXF_IO::endScopedBlock(dx_ifaceBlock* block)
     auto pos = std::find(stack.begin(), stack.end(), block);
     if (pos != stack.end())
         stack.erase(pos, stack.end());  // the block and any its owner left open inside it
-    rememberTop(stack.empty() ? nullptr : stack.back());
-    if (stack.empty())
+    if (stack.empty()) {
         blockStacks.erase(it);
+        rememberStack(nullptr);
+    } else {
+        rememberStack(&stack);
+    }
 }
 
 size_t DXF_IO::openBlockCount()
@@ -283,7 +311,7 @@ size_t DXF_IO::closeThreadBlocks()
         return 0;
     const size_t n = it->second.size();
     blockStacks.erase(it);
-    rememberTop(nullptr);
+    rememberStack(nullptr);
     return n;
 }
 
@@ -311,22 +339,23 @@ bool DXF_IO::store(DRW_Entity* entity)
     }
     std::lock_guard lock(mutex);
     auto it = blockStacks.find(threadToken());
-    dx_ifaceBlock* top = it != blockStacks.end() && !it->second.empty() ? it->second.back() : nullptr;
-    rememberTop(top);
-    (top ? top : data->modelSpace)->entities.push_back(entity);
+    rememberStack(it != blockStacks.end() ? &it->second : nullptr);
+    (threadTop.top ? threadTop.top : data->modelSpace)->entities.push_back(entity);
     return true;
 }
 
 bool DXF_IO::insertsOpenBlock(std::string_view name)
 {
+    auto isNamed = [name](const dx_ifaceBlock* b) { return b->name == name; };
+    if (!openBlocksCheckedLocked && threadTop.epoch == epoch_.load(std::memory_order_relaxed))
+        return threadTop.stack && std::any_of(threadTop.stack->begin(), threadTop.stack->end(), isNamed);
     if (threadTop.epoch == epoch_.load(std::memory_order_relaxed) && !threadTop.top)
         return false;  // model space: no block of this thread is open
     std::lock_guard lock(mutex);
     auto it = blockStacks.find(threadToken());
     if (it == blockStacks.end())
         return false;
-    return std::any_of(it->second.begin(), it->second.end(),
-                       [name](const dx_ifaceBlock* b) { return b->name == name; });
+    return std::any_of(it->second.begin(), it->second.end(), isNamed);
 }
 
 dx_ifaceBlock* DXF_IO::findBlock(std::string_view name)
@@ -473,6 +502,53 @@ std::vector<DRW_MText*> DXF_IO::addMText(std::string_view text, const VORN::Vect
     std::vector<DRW_MText*> out;
     if (!data)
         return out;
+    // One MTEXT of the body, shifted by v and defHeight high.
+    auto write = [&](std::string body, double v, double defHeight) {
+        auto* m = new DRW_MText;
+        m->text = std::move(body);
+        m->basePoint = DRW_Coord(position.x, double(position.y) + v, position.z);
+        m->widthscale = boxWidth;
+        m->defHeight = defHeight;
+        m->height = charHeight;
+        m->angle = rotation;
+        m->textgen = attachment;
+        m->alignV = DRW_Text::VBottom;  // line spacing "at least"
+        m->interlin = 1.0;
+        setCommon(*m, layer, kByLayerName, colour);
+        if (store(m))
+            out.push_back(m);
+    };
+    if (!textSplitIntoLines) {
+        // Line breaks found as the split below finds them. Up to 50 lines make one MTEXT whose body
+        // is the split joined by paragraph codes again: the text with each line feed written as one
+        // (a paragraph code gives itself back).
+        size_t breaks = 0, feeds = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++breaks;
+                ++feeds;
+            } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'P') {
+                ++breaks;
+                ++i;
+            }
+        }
+        if (breaks < 50) {
+            std::string body;
+            if (feeds == 0) {
+                body.assign(text);
+            } else {
+                body.reserve(text.size() + feeds);
+                for (char c : text) {
+                    if (c == '\n')
+                        body += "\\P";
+                    else
+                        body += c;
+                }
+            }
+            write(std::move(body), 0.0, double(blockHeight));
+            return out;
+        }
+    }
     // Lines, split at line feeds and at paragraph codes alike.
     std::vector<std::string> lines(1);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -502,23 +578,10 @@ std::vector<DRW_MText*> DXF_IO::addMText(std::string_view text, const VORN::Vect
                 body += "\\P";
             body += lines[size_t(i)];
         }
-        auto* m = new DRW_MText;
-        m->text = std::move(body);
         double v = 0.0;
         if (groups.size() > 1)
             v = double(n / 2 - a / 2 - first) * double(blockHeight) / double(n);
-        m->basePoint = DRW_Coord(position.x, double(position.y) + v, position.z);
-        m->widthscale = boxWidth;
-        m->defHeight = groups.size() > 1 ? double(blockHeight) * a / n : double(blockHeight);
-        m->height = charHeight;
-        m->angle = rotation;
-        m->textgen = attachment;
-        m->alignV = DRW_Text::VBottom;  // line spacing "at least"
-        m->interlin = 1.0;
-        setCommon(*m, layer, kByLayerName, colour);
-        if (!store(m))
-            continue;
-        out.push_back(m);
+        write(std::move(body), v, groups.size() > 1 ? double(blockHeight) * a / n : double(blockHeight));
     }
     return out;
 }
@@ -529,6 +592,7 @@ DRW_LWPolyline* DXF_IO::addPolyline(const std::vector<VORN::Vector3>& points, st
     if (!data)
         return nullptr;
     auto* p = new DRW_LWPolyline;
+    p->vertlist.reserve(points.size());
     for (const VORN::Vector3& v : points)
         p->addVertex(DRW_Vertex2D(v.x, v.y, 0.0));
     p->width = width;

@@ -143,6 +143,11 @@ public:
                             bool insert);
     [[nodiscard]] BlockScope beginBlock(std::string_view name, const VORN::Vector3& position, std::string_view layer,
                                         bool insertIt);
+    // The name an unnamed block gets from the time and an id: both in lower-case hexadecimal
+    // without leading zeros, one after the other ("6790f3a2" and "1c" give "6790f3a21c"). The
+    // first form formats through a string stream; kept to check the other against.
+    static std::string generatedBlockName(uint32_t time, uint32_t id);
+    static std::string generatedBlockNameFirstForm(uint32_t time, uint32_t id);
     // Pops the calling thread's block stack; no open block changes nothing.
     virtual void endBlock();
     // Blocks open on the calling thread.
@@ -184,6 +189,9 @@ public:
     virtual std::vector<DRW_MText*> addMText(std::string_view text, const VORN::Vector3& position, float boxWidth,
                                              float blockHeight, float charHeight, std::string_view layer,
                                              float rotation, int colour, int attachment);
+    // The first form of addMText: every text split into a list of lines and the lines joined
+    // again for each MTEXT. Off: a text of at most 50 lines is written in one pass over it.
+    bool textSplitIntoLines = false;
     // An open LWPOLYLINE through the points (z dropped) with a constant width.
     DRW_LWPolyline* addPolyline(const std::vector<VORN::Vector3>& points, std::string_view layer, float width,
                                 std::string_view lineType, int colour);
@@ -365,6 +373,10 @@ public:
     std::shared_ptr<dx_data> data;
     // Open blocks per thread (keyed by a token of the thread), innermost last.
     std::map<uint64_t, std::vector<dx_ifaceBlock*>> blockStacks;
+    // The first form of the check that an insert does not name a block open on its thread: the
+    // thread's stack looked up under the document mutex for every insert made inside a block. Off:
+    // the thread reads its own stack through its cached pointer, without the lock.
+    bool openBlocksCheckedLocked = false;
     std::string fileName;
     int version = 7;
     bool binary = false;
@@ -406,8 +418,9 @@ private:
     void addSolidBar(float a, float b, std::string_view layer);
     void defineFaceMarkBlocks(std::string_view layer, std::string_view letter, const char* const names[4]);
 
-    // The calling thread's innermost block, cached per thread for this document's current drawing.
-    void rememberTop(dx_ifaceBlock* top);
+    // The calling thread's block stack (null: none) and innermost block, cached per thread for this
+    // document's current drawing.
+    void rememberStack(const std::vector<dx_ifaceBlock*>* stack);
     static uint64_t nextEpoch();
 
     std::mutex labelMutex_;  // test-and-define of label blocks and once-only blocks

@@ -1,9 +1,14 @@
 // Block stacks per thread, scoped blocks, generated names and label blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "RecordingConsole.h"
 #include "dxf/DXF_IO.h"
@@ -219,6 +224,112 @@ TEST(Rotation, ZUpToYUpIsOneObjectTurningYOntoZ)
     const VORN::Vector3 y = (*q) * VORN::Vector3(0, 1, 0);
     EXPECT_NEAR(y.z, 1.0f, 1e-6f);
     EXPECT_NEAR(y.y, 0.0f, 1e-6f);
+}
+
+// Unnamed blocks' names against the string-stream form, over random times and ids with the ends
+// of the range, zero and every power of sixteen.
+TEST(BlockStacks, GeneratedNamesMatchTheStreamForm)
+{
+    std::vector<uint32_t> values = {0u, 1u, 9u, 10u, 15u, 16u, 0xffffffffu, 0x80000000u, 0x7fffffffu};
+    for (uint32_t v = 1; v != 0 && v <= 0x10000000u; v <<= 4) {
+        values.push_back(v);
+        values.push_back(v - 1);
+    }
+    std::mt19937 rng(9041);
+    for (int i = 0; i < 4000; ++i)
+        values.push_back(uint32_t(rng()) >> (rng() % 32));
+    for (uint32_t t : values)
+        for (int k = 0; k < 8; ++k) {
+            const uint32_t n = k < 2 ? values[size_t(k)] : values[rng() % values.size()];
+            ASSERT_EQ(DXF_IO::generatedBlockName(t, n), DXF_IO::generatedBlockNameFirstForm(t, n)) << t << " " << n;
+        }
+}
+
+// One description per block: its name and its entities' kinds, inserts with the block they name;
+// one per model-space entity.
+std::vector<std::string> blockContents(const DXF_IO& doc)
+{
+    std::vector<std::string> out;
+    for (const dx_ifaceBlock* block : doc.data->blocks) {
+        std::string d = block->name + ":";
+        for (const DRW_Entity* e : block->entities) {
+            d += std::to_string(int(e->eType));
+            if (e->eType == DRW::INSERT)
+                d += "(" + static_cast<const DRW_Insert*>(e)->name + ")";
+            d += ' ';
+        }
+        out.push_back(std::move(d));
+    }
+    // The threads' entities meet in model space in any order: each in a line of its own, with
+    // its point (the point's y tells the thread).
+    for (const DRW_Entity* e : doc.data->modelSpace->entities) {
+        const DRW_Coord& p = static_cast<const DRW_Point*>(e)->basePoint;
+        out.push_back("*model:" + std::to_string(int(e->eType)) + "@" + std::to_string(p.x) + "," +
+                      std::to_string(p.y));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The insert check read from the thread's own stack without the lock against the locked lookup:
+// four threads each run one random script of nested blocks (named from a pool, duplicates and a
+// name every thread opens among them), scopes ended in any order, explicit ends with nothing open,
+// closed stacks, lines and inserts of open, ended and unknown blocks, on two documents in turn, so
+// that each thread's cached stack changes documents at every step.
+TEST(BlockStacks, InsertCheckMatchesTheLockedLookup)
+{
+    DXF_IO fast, locked;
+    ASSERT_TRUE(fast.newDocument("fast.dxf", false));
+    ASSERT_TRUE(locked.newDocument("locked.dxf", false));
+    locked.openBlocksCheckedLocked = true;
+    std::atomic<int> mismatches{0}, refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 rng(uint32_t(311 + t));
+            auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+            auto name = [&] {
+                const int k = pick(8);
+                return k == 6 ? std::string("shared") : k == 7 ? std::string("nowhere")
+                                                                : "t" + std::to_string(t) + "_" + std::to_string(k);
+            };
+            std::vector<DXF_IO::BlockScope> scopes[2];
+            DXF_IO* docs[2] = {&fast, &locked};
+            for (int step = 0; step < 3000; ++step) {
+                const int op = pick(20);
+                const std::string block = name();
+                const bool insertIt = pick(2) == 0;
+                const size_t which = scopes[0].empty() ? 0 : size_t(pick(int(scopes[0].size())));
+                const Vector3 at(float(pick(100)), float(t), 0);
+                bool made[2] = {false, false};
+                for (int d = 0; d < 2; ++d) {
+                    DXF_IO& doc = *docs[d];
+                    if (op < 5) {
+                        if (scopes[d].size() < 12)
+                            scopes[d].push_back(doc.beginBlock(block, at, "0", insertIt));
+                    } else if (op < 7) {
+                        doc.endBlock();
+                    } else if (op < 9) {
+                        if (which < scopes[d].size())
+                            scopes[d].erase(scopes[d].begin() + std::ptrdiff_t(which));
+                    } else if (op < 10) {
+                        doc.closeThreadBlocks();
+                    } else if (op < 13) {
+                        doc.addLine(at, Vector3(0, 0, 0), "0", "BYLAYER", 256);
+                    } else {
+                        made[d] = doc.addInsert(at, "0", block, 1.0f, 0.0f, Vector3(0, 0, 1)) != nullptr;
+                    }
+                }
+                if (made[0] != made[1] || fast.openBlockCount() != locked.openBlockCount())
+                    ++mismatches;
+                refused += op >= 13 && !made[0];
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_GT(refused.load(), 100);  // the script does meet its own open blocks
+    EXPECT_EQ(blockContents(fast), blockContents(locked));
 }
 
 }  // namespace

@@ -397,5 +397,53 @@ TEST(SingleLineMovedWriter, WritesWhatTheMovedCopyWrites)
     EXPECT_GT(x.size(), 3000u);
 }
 
+// MTEXTs written in one pass against the split into lines: random texts of line feeds, paragraph
+// codes, lone and doubled backslashes, a P without one, multi-byte letters and plain letters, from
+// empty to well over 50 lines (which the split cuts into several MTEXTs), at positions with -0.0 and
+// the other fields random.
+TEST(MTextWriter, OnePassWritesWhatTheSplitWrites)
+{
+    std::mt19937 rng(5119);
+    auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const char* const pieces[] = {"\n", "\\P", "\\", "P", "a", "KB", "中", " ", "\\\\P", "\\\n"};
+    DXF_IO onePass, split;
+    ASSERT_TRUE(onePass.newDocument("one.dxf", false));
+    ASSERT_TRUE(split.newDocument("split.dxf", false));
+    split.textSplitIntoLines = true;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int length = pick(6) == 0 ? pick(240) : pick(12);
+        const int breakShare = pick(4);
+        for (int i = 0; i < length; ++i)
+            text += pieces[pick(10) < breakShare ? pick(2) : pick(10)];
+        const float y = pick(8) == 0 ? -0.0f : unit(rng) * 1000.0f;
+        const Vector3 at(unit(rng) * 1000.0f, y, pick(4) == 0 ? -0.0f : 0.0f);
+        const float box = unit(rng) * 500.0f, height = pick(5) == 0 ? 0.0f : unit(rng) * 3000.0f;
+        const float charHeight = unit(rng) * 60.0f, rotation = unit(rng) * 3.0f;
+        const int colour = pick(3) == 0 ? 256 : pick(255), attachment = 1 + pick(9);
+        const char* layer = pick(2) ? "PC-标注文字" : "PC-text";
+        auto a = onePass.addMText(text, at, box, height, charHeight, layer, rotation, colour, attachment);
+        auto b = split.addMText(text, at, box, height, charHeight, layer, rotation, colour, attachment);
+        ASSERT_EQ(a.size(), b.size()) << round;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const DRW_MText& m = *a[i];
+            const DRW_MText& n = *b[i];
+            ASSERT_EQ(m.text, n.text) << round;
+            for (auto [u, v] : {std::pair{m.basePoint.x, n.basePoint.x}, {m.basePoint.y, n.basePoint.y},
+                                {m.basePoint.z, n.basePoint.z}, {m.secPoint.x, n.secPoint.x},
+                                {m.widthscale, n.widthscale}, {m.defHeight, n.defHeight}, {m.height, n.height},
+                                {m.angle, n.angle}, {m.interlin, n.interlin}})
+                ASSERT_EQ(std::bit_cast<uint64_t>(u), std::bit_cast<uint64_t>(v)) << round;
+            ASSERT_EQ(m.textgen, n.textgen);
+            ASSERT_EQ(m.alignV, n.alignV);
+            ASSERT_EQ(m.color, n.color);
+            ASSERT_EQ(m.layer, n.layer);
+            ASSERT_EQ(m.lineType, n.lineType);
+        }
+    }
+    ASSERT_EQ(onePass.data->modelSpace->entities.size(), split.data->modelSpace->entities.size());
+}
+
 }  // namespace
 }  // namespace zel
