@@ -192,6 +192,9 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
 {
     if (!bar)
         return;
+    // The region and its settings are gathered once for the whole fitting: the bar's settings
+    // and both end queries read them.
+    const EdgeQueryScope scope(*this);
     const auto S = effectivePlateSetting();
     const float cover = S->coverThickness;
     const int a = alongZ ? 1 : 0;  // along axis in (x, z)
@@ -516,11 +519,8 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
                 bar->barExtensionMark = 1;
         }
     };
-    {
-        const EdgeQueryScope scope(*this);
-        treatEnd(true);
-        treatEnd(false);
-    }
+    treatEnd(true);
+    treatEnd(false);
 
     // Paths relative to the base line, written into the bar.
     const float acrossOrigin = coordinate(origin, c);
