@@ -11,6 +11,7 @@
 #include <random>
 
 #include "../../bench/SlabBarEndReference.h"
+#include "BarEndCompare.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -20,8 +21,6 @@ using VORN::Vector2;
 using VORN::Vector3;
 
 namespace {
-
-bool bitsEqual(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 struct FloorShaker {
     std::mt19937 random;
@@ -99,29 +98,6 @@ struct FloorShaker {
     }
 };
 
-void expectSameAnswers(const ref::BarEndQuery& q)
-{
-    SCOPED_TRACE(::testing::Message() << q.point.x << "," << q.point.z << " dir " << q.direction.x << ","
-                                      << q.direction.z);
-    const EdgeNeighbourInfo na = q.panel->findNeighbourAcrossEdge(q.point, q.direction);
-    const EdgeNeighbourInfo nb = ref::findNeighbourAcrossEdge(*q.panel, q.point, q.direction);
-    EXPECT_EQ(na.situation, nb.situation);
-    EXPECT_EQ(na.side, nb.side);
-    EXPECT_TRUE(bitsEqual(na.distance, nb.distance)) << na.distance << " vs " << nb.distance;
-    EXPECT_TRUE(bitsEqual(na.edgeOffset, nb.edgeOffset));
-    float extraA = -7.0f, extraB = -7.0f;
-    int32_t bentA = -7, bentB = -7;
-    const BarEndTreatment a = q.panel->queryEdgeEndTreatment(q.point, q.direction, &extraA, &bentA);
-    const BarEndTreatment b = ref::queryEdgeEndTreatment(*q.panel, q.point, q.direction, &extraB, &bentB);
-    EXPECT_EQ(a.type, b.type);
-    EXPECT_TRUE(bitsEqual(a.shift, b.shift)) << a.shift << " vs " << b.shift;
-    EXPECT_TRUE(bitsEqual(a.valueA, b.valueA));
-    EXPECT_TRUE(bitsEqual(a.valueB, b.valueB));
-    EXPECT_TRUE(bitsEqual(a.length, b.length));
-    EXPECT_TRUE(bitsEqual(extraA, extraB));
-    EXPECT_EQ(bentA, bentB);
-}
-
 }  // namespace
 
 TEST(BarEndRandomFloor, QueriesGiveThePlainAnswers)
@@ -132,7 +108,9 @@ TEST(BarEndRandomFloor, QueriesGiveThePlainAnswers)
         FloorShaker shaker(seed);
         shaker.shake(f);
         for (const auto& q : shaker.queries(f)) {
-            expectSameAnswers(q);
+            SCOPED_TRACE(::testing::Message() << q.point.x << "," << q.point.z << " dir " << q.direction.x << ","
+                                              << q.direction.z);
+            ref::expectPlainAnswers(q);
             if (q.panel->findNeighbourAcrossEdge(q.point, q.direction).situation == 4)
                 ++neighbours;
             ++asked;
@@ -170,7 +148,7 @@ TEST(BarEndRandomFloor, ColumnSearchGivesThePlainAnswers)
         const ColumnHit a = panel->findColumnAhead(o, w, reach);
         const ColumnHit b = ref::findColumnAhead(*panel, o, w, reach);
         ASSERT_EQ(a.found, b.found) << k;
-        ASSERT_TRUE(bitsEqual(a.distance, b.distance)) << k << ": " << a.distance << " vs " << b.distance;
+        ASSERT_TRUE(ref::sameFloatBits(a.distance, b.distance)) << k << ": " << a.distance << " vs " << b.distance;
         found += a.found ? 1 : 0;
     }
     EXPECT_GT(found, 50u);
@@ -221,15 +199,15 @@ TEST(BarEndRandomFloor, BarsFittedAloneAndInPassesAreTheSame)
                     const auto& vb = b.shape.lines[l].vertices;
                     ASSERT_EQ(va.size(), vb.size());
                     for (size_t i = 0; i < va.size(); ++i) {
-                        EXPECT_TRUE(bitsEqual(va[i].x, vb[i].x));
-                        EXPECT_TRUE(bitsEqual(va[i].y, vb[i].y));
-                        EXPECT_TRUE(bitsEqual(va[i].z, vb[i].z));
+                        EXPECT_TRUE(ref::sameFloatBits(va[i].x, vb[i].x));
+                        EXPECT_TRUE(ref::sameFloatBits(va[i].y, vb[i].y));
+                        EXPECT_TRUE(ref::sameFloatBits(va[i].z, vb[i].z));
                     }
                 }
                 for (int e = 0; e < 2; ++e) {
                     EXPECT_EQ(a.endPoints[e].type, b.endPoints[e].type);
-                    EXPECT_TRUE(bitsEqual(a.endPoints[e].extension, b.endPoints[e].extension));
-                    EXPECT_TRUE(bitsEqual(a.endPoints[e].hookLength, b.endPoints[e].hookLength));
+                    EXPECT_TRUE(ref::sameFloatBits(a.endPoints[e].extension, b.endPoints[e].extension));
+                    EXPECT_TRUE(ref::sameFloatBits(a.endPoints[e].hookLength, b.endPoints[e].hookLength));
                 }
             }
         }
