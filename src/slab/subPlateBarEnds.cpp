@@ -49,8 +49,9 @@ constexpr int kBelowMinimumGrade[2][4] = {{53, 48, 46, 46}, {64, 58, 55, 55}};
 
 std::atomic<bool> belowMinimumNoted{false};
 
-// Ray (o, d) against segment a-b in the plan: the ray parameter, or -1.
-float raySegment(const Vector2& o, const Vector2& d, const Vector2& a, const Vector2& b)
+// Ray (o, d) against segment a-b in the plan: the ray parameter, or -1. Inlined into the loops
+// over a loop's edges, which run for every bar end.
+[[gnu::always_inline]] inline float raySegment(const Vector2& o, const Vector2& d, const Vector2& a, const Vector2& b)
 {
     const Vector2 e = b - a;
     const float den = d.x * e.y - d.y * e.x;
