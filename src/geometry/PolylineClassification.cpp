@@ -19,18 +19,42 @@ using VORN::Vector3;
 
 namespace {
 
+// Whether P lies so far outside the box of segment A-B that classifyPointToSegment2D with the
+// tolerance (finite, not negative) cannot answer 0: farther than three tolerances, which keeps
+// the ends and the perpendicular distance (at least the gap less one tolerance over the square
+// root of two) above the tolerance, plus a margin for the rounding of coordinates this large.
+// Coordinates too large to square safely, infinite or not a number never count as clear, nor
+// does a segment too short to have a direction (the test then reads a zero direction, which
+// puts every point of the right height on it).
+bool clearOfSegment(const Vector2& p, const Vector2& a, const Vector2& b, float tol)
+{
+    const float limit = 1e15f;
+    const float px = std::fabs(p.x), py = std::fabs(p.y), ax = std::fabs(a.x), ay = std::fabs(a.y);
+    const float bx = std::fabs(b.x), by = std::fabs(b.y);
+    if (!(px < limit && py < limit && ax < limit && ay < limit && bx < limit && by < limit)) return false;
+    if (!(std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y)) >= 1e-30f)) return false;
+    const float big = std::max(std::max(std::max(px, py), std::max(ax, ay)), std::max(bx, by));
+    const float m = 3 * tol + 1e-5f * (1 + big);
+    return p.x < std::min(a.x, b.x) - m || p.x > std::max(a.x, b.x) + m || p.y < std::min(a.y, b.y) - m ||
+           p.y > std::max(a.y, b.y) + m;
+}
+
 // Walks the line's chords, closing edge first. Returns false on a boundary hit; otherwise adds
-// the crossings above and below P.
+// the crossings above and below P. A chord whose box lies clear of P cannot be hit and skips the
+// boundary test.
 bool countChordCrossings(const Vector2& p, const SingleLine& line, const float* edgeTolerance, int& above, int& below)
 {
     const auto& v = line.vertices;
     const size_t n = v.size();
     const float rangeTol = kPointTolerance;
+    const float edgeTol = edgeTolerance ? *edgeTolerance : kPointTolerance;
+    const bool canSkip = edgeTol >= 0 && edgeTol < 1e15f;
     for (size_t i = 0; i < n; ++i) {
         const SingleLine::Vertex& va = v[i == 0 ? n - 1 : i - 1];
         const Vector2 a(va.x, va.z);
         const Vector2 b(v[i].x, v[i].z);
-        if (classifyPointToSegment2D(p, a, b, edgeTolerance) == 0) return false;
+        if (!(canSkip && clearOfSegment(p, a, b, edgeTol)) && classifyPointToSegment2D(p, a, b, edgeTolerance) == 0)
+            return false;
         const int c = axisLineCrossing2D(p, a, b, 1, &rangeTol);
         if (c == 1) ++above;
         else if (c == -1) ++below;

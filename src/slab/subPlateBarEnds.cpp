@@ -49,8 +49,9 @@ constexpr int kBelowMinimumGrade[2][4] = {{53, 48, 46, 46}, {64, 58, 55, 55}};
 
 std::atomic<bool> belowMinimumNoted{false};
 
-// Ray (o, d) against segment a-b in the plan: the ray parameter, or -1.
-float raySegment(const Vector2& o, const Vector2& d, const Vector2& a, const Vector2& b)
+// Ray (o, d) against segment a-b in the plan: the ray parameter, or -1. Inlined into the loops
+// over a loop's edges, which run for every bar end.
+[[gnu::always_inline]] inline float raySegment(const Vector2& o, const Vector2& d, const Vector2& a, const Vector2& b)
 {
     const Vector2 e = b - a;
     const float den = d.x * e.y - d.y * e.x;
@@ -146,14 +147,61 @@ private:
     size_t next = 0;
 };
 
-// A panel's bar outline moved into its region's frame, with what it was moved for.
+// A panel's bar outline moved into its region's frame, with what it was moved for and its box.
 struct PlacedLoop {
     const void* panel = nullptr;
     std::shared_ptr<const MultiLine> outline;
     Vector3 position, scale;
     VORN::Quaternion orientation;
     std::vector<Vector2> loop;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+
+    void takeBox()
+    {
+        minX = minY = FLT_MAX;
+        maxX = maxY = -FLT_MAX;
+        for (const Vector2& p : loop) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+    }
+    // Whether the line of the ray (o, d), d of unit length, passes the box so far off that
+    // raySegment finds no edge of the loop: every corner farther than the margin on one side.
+    // The margin holds the edges' end tolerance (1e-5 of an edge's length, at most the box's
+    // width plus height) and the rounding of coordinates this large; not-finite values and
+    // coordinates too large to bound never count as beside.
+    bool besideRay(const Vector2& o, const Vector2& d) const
+    {
+        const float big = std::max(std::max(std::max(std::fabs(minX), std::fabs(maxX)),
+                                            std::max(std::fabs(minY), std::fabs(maxY))),
+                                   std::max(std::fabs(o.x), std::fabs(o.y)));
+        const float length2 = d.x * d.x + d.y * d.y;
+        if (!(big < 1e15f) || !(minX <= maxX) || !(length2 > 0.99f && length2 < 1.01f))
+            return false;
+        const float margin = 1e-4f + 2e-5f * ((maxX - minX) + (maxY - minY)) + 1e-5f * big;
+        const auto side = [&](float x, float y) { return (x - o.x) * d.y - (y - o.y) * d.x; };
+        const float c0 = side(minX, minY), c1 = side(maxX, minY), c2 = side(maxX, maxY), c3 = side(minX, maxY);
+        return (c0 > margin && c1 > margin && c2 > margin && c3 > margin) ||
+               (c0 < -margin && c1 < -margin && c2 < -margin && c3 < -margin);
+    }
 };
+
+// Whether every point of the outline (x, z) lies farther than the ray tolerance on one side of
+// the ray's line, worked out as castRayAgainstPolygonXZ works out the ends of each edge: the ray
+// then hits none of its edges.
+bool besideRayXZ(const VORN::FastArray<Vector3>& polygon, const Vector2& o, const Vector2& d)
+{
+    bool left = true, right = true;
+    for (const Vector3& p : polygon) {
+        const Vector2 v = Vector2(p.x, p.z) - o;
+        const float c = v.x * d.y - v.y * d.x;
+        left = left && c > kRayTolerance;
+        right = right && c < -kRayTolerance;
+        if (!left && !right)
+            return false;
+    }
+    return true;
+}
 
 template <typename T>
 bool sameBytes(const T& a, const T& b)
@@ -257,6 +305,9 @@ subPlate::EdgeQueryScope::EdgeQueryScope(const subPlate& panel)
     gathered.panel = &panel;
     activeGathering = &gathered;
     active_ = true;
+    // The region and its settings at once: the panel's own reads of its settings inside the
+    // scope are then the gathered ones too.
+    gatherRegion(panel, gathered);
 }
 
 std::shared_ptr<plateSetting> subPlate::EdgeQueryScope::keptSetting(const subPlate& panel)
@@ -417,6 +468,9 @@ ColumnHit subPlate::findColumnAhead(const Vector2& O, const Vector2& w, float ma
 
     float h = FLT_MAX;
     for (const auto& c : candidates) {
+        // A column beside the ray's line gives no hit.
+        if (besideRayXZ(c->recognisedOutline, O, w))
+            continue;
         size_t count = 0;
         float nearest = nearestHit(c->recognisedOutline, O, w, &count);
         float m;
@@ -469,7 +523,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     // loop is moved again only when its panel, its published outline (which never changes once
     // published) or its placement differs from the one it was moved for.
     thread_local std::vector<PlacedLoop> placed;
-    thread_local std::vector<const std::vector<Vector2>*> otherLoops;
+    thread_local std::vector<const PlacedLoop*> otherLoops;
     GatheredRegion* kept = gatheringFor(self);
     const std::vector<Vector2>* ownLoop = nullptr;
     if (kept && kept->loopsReady && kept->loopsPlate == plate && kept->loopsGeneration == loopGeneration) {
@@ -479,14 +533,16 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         otherLoops.clear();
         size_t slot = 0;
         // The live panels of the region in child order, as the region lists them, gathered without
-        // copying the child list.
+        // copying the child list; the owner chain is tested once for the region, as the typed
+        // child collectors test it.
         thread_local std::vector<const subPlate*> panels;
         panels.clear();
-        plate->forEachChild([](const std::shared_ptr<BaseObject>& child) {
-            if (child && child->getTypeFlag() == subPlate::kTypeFlag && !child->isRemoved())
-                if (const auto* panel = dynamic_cast<const subPlate*>(child.get()))
-                    panels.push_back(panel);
-        });
+        if (!plate->isRemoved())
+            plate->forEachChild([](const std::shared_ptr<BaseObject>& child) {
+                if (BaseObject::isCollectedChild(child.get(), subPlate::kTypeFlag))
+                    if (const auto* panel = dynamic_cast<const subPlate*>(child.get()))
+                        panels.push_back(panel);
+            });
         // Sized before any loop's address is taken: growing the list while it is filled would move
         // the loops the pointers below are left holding.
         if (placed.size() < panels.size())
@@ -505,6 +561,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
                 entry.loop.clear();
                 for (const auto& v : outline->lines.front().vertices)
                     entry.loop.push_back(plan(m.transformAffine(Vector3(v.x, v.y, v.z))));
+                entry.takeBox();
                 entry.panel = panel;
                 entry.outline = std::move(outline);
                 entry.position = position, entry.scale = scale, entry.orientation = orientation;
@@ -512,7 +569,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
             if (panel == &self)
                 ownLoop = &entry.loop;
             else
-                otherLoops.push_back(&entry.loop);
+                otherLoops.push_back(&entry);
         }
         if (kept) {
             kept->loopsReady = true;
@@ -545,7 +602,10 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
     }
     float nearestOther = FLT_MAX;
     for (size_t k = 0; k < otherCount; ++k) {
-        const float t = nearestCast(*otherLoops[k], O, d);
+        // A loop beside the ray's line gives no hit.
+        if (otherLoops[k]->besideRay(O, d))
+            continue;
+        const float t = nearestCast(otherLoops[k]->loop, O, d);
         if (t >= 0 && t < nearestOther)
             nearestOther = t;
     }

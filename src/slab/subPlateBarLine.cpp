@@ -110,6 +110,12 @@ void sortSmall(std::vector<T>& v, Less less)
 class CrankPathBuilder {
 public:
     CrankPathBuilder(int along, int across, const Vector2& base) : d_(along), e_(across), base_(base) {}
+    // Starts a new path, keeping the point list's storage.
+    void restart(int along, int across, const Vector2& base)
+    {
+        d_ = along, e_ = across, base_ = base;
+        points.clear();
+    }
 
     // mode -1 the first run, 0 a run between two holes, 1 the last run.
     void addRun(Vector2 from, Vector2 to, int mode, bool closing)
@@ -192,6 +198,9 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
 {
     if (!bar)
         return;
+    // The region and its settings are gathered once for the whole fitting: the bar's settings
+    // and both end queries read them.
+    const EdgeQueryScope scope(*this);
     const auto S = effectivePlateSetting();
     const float cover = S->coverThickness;
     const int a = alongZ ? 1 : 0;  // along axis in (x, z)
@@ -433,14 +442,18 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
         sortSmall(cranks, [alongZ](const HoleRectangle& l, const HoleRectangle& r) {
             return alongZ ? l.minZ < r.minZ : l.minX < r.minX;
         });
+        // Scratch lists of this thread, reused from path to path.
+        thread_local std::vector<std::pair<Vector2, Vector2>> pairs;
+        thread_local std::vector<float> ds;
+        thread_local CrankPathBuilder builder(0, 0, Vector2());
         for (auto& pts : paths) {
             if (pts.size() < 2)
                 continue;
             const Vector2 N = pts.front(), E = pts.back();
             const float reach = std::fabs(coordinate(E, a) - coordinate(N, a)) - 0.001f;
-            std::vector<std::pair<Vector2, Vector2>> pairs;
+            pairs.clear();
             for (const auto& r : cranks) {
-                std::vector<float> ds;
+                ds.clear();
                 for (float t : rayHitsOnRectangle(r, N, direction))
                     if (t < reach)
                         ds.push_back(t);
@@ -467,12 +480,12 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
             }
             if (pairs.empty())
                 continue;
-            CrankPathBuilder builder(a, c, N);
+            builder.restart(a, c, N);
             builder.addRun(N, pairs.front().first, -1, true);
             for (size_t k = 1; k < pairs.size(); ++k)
                 builder.addRun(pairs[k - 1].second, pairs[k].first, 0, false);
             builder.addRun(pairs.back().second, E, 1, true);
-            pts = builder.points;
+            pts.swap(builder.points);
         }
     }
 
@@ -516,11 +529,8 @@ void subPlate::buildBarLine(RebarData* bar, bool alongZ, bool crankAroundHoles, 
                 bar->barExtensionMark = 1;
         }
     };
-    {
-        const EdgeQueryScope scope(*this);
-        treatEnd(true);
-        treatEnd(false);
-    }
+    treatEnd(true);
+    treatEnd(false);
 
     // Paths relative to the base line, written into the bar.
     const float acrossOrigin = coordinate(origin, c);

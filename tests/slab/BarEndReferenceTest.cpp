@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../../bench/SlabBarEndReference.h"
+#include "BarEndCompare.h"
 
 using namespace zel;
 namespace ref = zel::barEndReference;
@@ -30,26 +31,9 @@ TEST(BarEndReference, SeededFloorGivesIdenticalResults)
     ASSERT_FALSE(queries.empty());
     std::set<int32_t> types;
     for (const auto& q : queries) {
-        float extraA = -7.0f, extraB = -7.0f;
-        int32_t bentA = -7, bentB = -7;
-        const BarEndTreatment a = q.panel->queryEdgeEndTreatment(q.point, q.direction, &extraA, &bentA);
-        const BarEndTreatment b = ref::queryEdgeEndTreatment(*q.panel, q.point, q.direction, &extraB, &bentB);
         SCOPED_TRACE(::testing::Message() << q.point.x << "," << q.point.z << " dir " << q.direction.x << ","
                                           << q.direction.z);
-        EXPECT_EQ(a.type, b.type);
-        EXPECT_TRUE(sameBits(a.shift, b.shift)) << a.shift << " vs " << b.shift;
-        EXPECT_TRUE(sameBits(a.valueA, b.valueA));
-        EXPECT_TRUE(sameBits(a.valueB, b.valueB));
-        EXPECT_TRUE(sameBits(a.length, b.length));
-        EXPECT_TRUE(sameBits(extraA, extraB));
-        EXPECT_EQ(bentA, bentB);
-        const EdgeNeighbourInfo na = q.panel->findNeighbourAcrossEdge(q.point, q.direction);
-        const EdgeNeighbourInfo nb = ref::findNeighbourAcrossEdge(*q.panel, q.point, q.direction);
-        EXPECT_EQ(na.situation, nb.situation);
-        EXPECT_EQ(na.side, nb.side);
-        EXPECT_TRUE(sameBits(na.distance, nb.distance));
-        EXPECT_TRUE(sameBits(na.edgeOffset, nb.edgeOffset));
-        types.insert(a.type);
+        types.insert(ref::expectPlainAnswers(q));
     }
     // The floor is varied enough to be a fair check: supports, stops and joint ends all occur.
     EXPECT_TRUE(types.count(1));
@@ -198,24 +182,7 @@ TEST(BarEndReference, QueriesInsideAScopeGiveIdenticalResults)
             }
             const auto& q = queries[i];
             SCOPED_TRACE(::testing::Message() << "query " << i);
-            float extraA = -7.0f, extraB = -7.0f;
-            int32_t bentA = -7, bentB = -7;
-            const BarEndTreatment a = q.panel->queryEdgeEndTreatment(q.point, q.direction, &extraA, &bentA);
-            const BarEndTreatment b = ref::queryEdgeEndTreatment(*q.panel, q.point, q.direction, &extraB, &bentB);
-            EXPECT_EQ(a.type, b.type);
-            EXPECT_TRUE(sameBits(a.shift, b.shift)) << a.shift << " vs " << b.shift;
-            EXPECT_TRUE(sameBits(a.valueA, b.valueA));
-            EXPECT_TRUE(sameBits(a.valueB, b.valueB));
-            EXPECT_TRUE(sameBits(a.length, b.length));
-            EXPECT_TRUE(sameBits(extraA, extraB));
-            EXPECT_EQ(bentA, bentB);
-            const EdgeNeighbourInfo na = q.panel->findNeighbourAcrossEdge(q.point, q.direction);
-            const EdgeNeighbourInfo nb = ref::findNeighbourAcrossEdge(*q.panel, q.point, q.direction);
-            EXPECT_EQ(na.situation, nb.situation);
-            EXPECT_EQ(na.side, nb.side);
-            EXPECT_TRUE(sameBits(na.distance, nb.distance));
-            EXPECT_TRUE(sameBits(na.edgeOffset, nb.edgeOffset));
-            types.insert(a.type);
+            types.insert(ref::expectPlainAnswers(q));
         }
     }
     EXPECT_GT(between, 100u);

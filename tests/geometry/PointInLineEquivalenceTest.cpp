@@ -1,0 +1,181 @@
+// The point-in-line classification skips the boundary test of chords whose box lies clear of the
+// point; it must answer exactly as the walk that tests every chord, kept here as written first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
+#include "geometry/SingleLine.h"
+
+using namespace zel;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+bool everyChordCrossings(const Vector2& p, const SingleLine& line, const float* edgeTolerance, int& above, int& below)
+{
+    const auto& v = line.vertices;
+    const size_t n = v.size();
+    const float rangeTol = kPointTolerance;
+    for (size_t i = 0; i < n; ++i) {
+        const SingleLine::Vertex& va = v[i == 0 ? n - 1 : i - 1];
+        const Vector2 a(va.x, va.z);
+        const Vector2 b(v[i].x, v[i].z);
+        if (classifyPointToSegment2D(p, a, b, edgeTolerance) == 0) return false;
+        const int c = axisLineCrossing2D(p, a, b, 1, &rangeTol);
+        if (c == 1) ++above;
+        else if (c == -1) ++below;
+    }
+    return true;
+}
+
+int everyChordPointInSingleLine(const Vector3& p, const SingleLine& line, const float* tolerance)
+{
+    if (line.vertices.empty()) return -1;
+    int above = 0, below = 0;
+    if (!everyChordCrossings(planXZ(p), line, tolerance, above, below)) return 0;
+    return (above % 2 == 1 && below % 2 == 1) ? 1 : -1;
+}
+
+int everyChordPointInMultiLine(const Vector3& p, const MultiLine& lines)
+{
+    if (lines.lines.empty()) return -1;
+    const float tol = kPointTolerance;
+    int above = 0, below = 0;
+    for (const SingleLine& line : lines.lines) {
+        if (line.vertices.empty()) continue;
+        if (!everyChordCrossings(planXZ(p), line, &tol, above, below)) return 0;
+    }
+    return (above % 2 == 1 && below % 2 == 1) ? 1 : -1;
+}
+
+struct RandomLines {
+    std::mt19937 random;
+    explicit RandomLines(unsigned seed) : random(seed) {}
+
+    float unit() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random); }
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    // Loops of rectangles, panels with notches, stars, repeated and degenerate points, at small
+    // and large coordinates, now and then with a point that is not finite.
+    SingleLine line(float scale, float origin)
+    {
+        SingleLine out;
+        out.closed = true;
+        const int shape = below(5);
+        const int n = shape == 4 ? below(3) : 3 + below(12);
+        const float cx = origin + scale * unit(), cz = origin + scale * unit();
+        for (int i = 0; i < n; ++i) {
+            float x, z;
+            if (shape == 0) {  // axis-parallel steps
+                x = cx + scale * 0.1f * float(below(8));
+                z = cz + scale * 0.1f * float(below(8));
+            } else if (shape == 1) {  // star around the centre
+                const float a = 6.2831853f * float(i) / float(n), r = scale * (0.2f + unit());
+                x = cx + r * std::cos(a), z = cz + r * std::sin(a);
+            } else {
+                x = cx + scale * unit(), z = cz + scale * unit();
+            }
+            out.vertices.emplace_back(Vector3(x, 0, z));
+            if (below(6) == 0)  // a repeated point
+                out.vertices.emplace_back(Vector3(x, 0, z));
+        }
+        if (!out.vertices.empty() && below(40) == 0) {
+            const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity(), 3e20f};
+            out.vertices[size_t(below(int(out.vertices.size())))].x = odd[below(4)];
+        }
+        return out;
+    }
+
+    // Points near the line: on its vertices, on its chords, a tolerance or so off them, inside
+    // and far away.
+    Vector3 pointNear(const SingleLine& line, float scale, float origin)
+    {
+        const auto& v = line.vertices;
+        const int kind = below(6);
+        if (v.empty() || kind == 0)
+            return Vector3(origin + scale * (unit() * 1.4f - 0.2f), 0, origin + scale * (unit() * 1.4f - 0.2f));
+        const auto& a = v[size_t(below(int(v.size())))];
+        const auto& b = v[size_t(below(int(v.size())))];
+        if (kind == 1)
+            return Vector3(a.x, 0, a.z);
+        const float s = unit();
+        Vector3 p(a.x + s * (b.x - a.x), 0, a.z + s * (b.z - a.z));
+        if (kind >= 3) {
+            const float off = kind == 3 ? 4e-5f : (kind == 4 ? 5e-4f : 3e-3f);
+            p.x += off * float(below(7) - 3);
+            p.z += off * float(below(7) - 3);
+        }
+        return p;
+    }
+};
+
+std::string describe(const SingleLine& line)
+{
+    std::string out;
+    for (const auto& v : line.vertices)
+        out += "(" + std::to_string(v.x) + ", " + std::to_string(v.z) + ") ";
+    return out;
+}
+
+}  // namespace
+
+TEST(PointInLineEquivalenceTest, SingleLinesAnswerAsTheEveryChordWalk)
+{
+    RandomLines r(20261231);
+    const float tolerances[] = {0.0f, kPointTolerance, 0.0005f, 0.01f, 1.0f, -0.001f,
+                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float scales[] = {1e-3f, 1.0f, 30.0f, 2000.0f};
+    const float origins[] = {0.0f, -5.0f, 300.0f, 9e4f};
+    for (int round = 0; round < 20000; ++round) {
+        const float scale = scales[r.below(4)], origin = origins[r.below(4)];
+        const SingleLine line = r.line(scale, origin);
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 p = r.pointNear(line, scale, origin);
+            const int pick = r.below(9);
+            const float* tolerance = pick == 8 ? nullptr : &tolerances[pick];
+            ASSERT_EQ(pointInSingleLine2D(p, line, tolerance), everyChordPointInSingleLine(p, line, tolerance))
+                << "round " << round << " point " << p.x << ", " << p.z << " tolerance "
+                << (tolerance ? *tolerance : -99.0f) << " line " << describe(line);
+        }
+    }
+}
+
+TEST(PointInLineEquivalenceTest, LineSetsAnswerAsTheEveryChordWalk)
+{
+    RandomLines r(77);
+    for (int round = 0; round < 5000; ++round) {
+        const float scale = r.below(2) ? 1.0f : 40.0f, origin = r.below(2) ? 0.0f : 500.0f;
+        MultiLine set;
+        const int count = r.below(4);
+        for (int i = 0; i < count; ++i)
+            set.lines.push_back(r.line(scale, origin));
+        for (int k = 0; k < 8; ++k) {
+            const Vector3 p = set.lines.empty() ? Vector3(0, 0, 0)
+                                                : r.pointNear(set.lines[size_t(r.below(count))], scale, origin);
+            ASSERT_EQ(pointInMultiLine2D(p, set), everyChordPointInMultiLine(p, set)) << "round " << round;
+        }
+    }
+}
+
+TEST(PointInLineEquivalenceTest, EdgeCases)
+{
+    SingleLine empty;
+    EXPECT_EQ(pointInSingleLine2D(Vector3(0, 0, 0), empty), -1);
+    SingleLine one;
+    one.vertices.emplace_back(Vector3(1, 0, 1));
+    for (const Vector3& p : {Vector3(1, 0, 1), Vector3(1.00001f, 0, 1), Vector3(5, 0, 5)})
+        EXPECT_EQ(pointInSingleLine2D(p, one), everyChordPointInSingleLine(p, one, nullptr));
+    SingleLine square;
+    for (const Vector3& p : {Vector3(0, 0, 0), Vector3(2, 0, 0), Vector3(2, 0, 2), Vector3(0, 0, 2)})
+        square.vertices.emplace_back(p);
+    for (const Vector3& p : {Vector3(1, 0, 1), Vector3(2, 0, 1), Vector3(2.0001f, 0, 1), Vector3(3, 0, 1),
+                             Vector3(0, 0, 0), Vector3(-0.00003f, 0, 1)})
+        EXPECT_EQ(pointInSingleLine2D(p, square), everyChordPointInSingleLine(p, square, nullptr));
+}

@@ -1,0 +1,215 @@
+// The panels' bar-end query against its plain form over many random floors: regions turned and
+// moved, panels pushed together until they touch or overlap, panels squashed to a line or given
+// repeated points, and queries on edges, at corners, along edges and in slanted directions. The
+// query skips panel loops and columns that lie beside the ray; every answer must still be the
+// plain form's, bit for bit. Bars fitted on such floors must end exactly where their end
+// queries say, fitted one by one or in the passes of a panel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "../../bench/SlabBarEndReference.h"
+#include "BarEndCompare.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+
+using namespace zel;
+namespace ref = zel::barEndReference;
+using VORN::Vector2;
+using VORN::Vector3;
+
+namespace {
+
+struct FloorShaker {
+    std::mt19937 random;
+    explicit FloorShaker(unsigned seed) : random(seed) {}
+    float unit() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(random); }
+    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+
+    // Turns some regions, moves panels together or apart and spoils a few outlines.
+    void shake(ref::SeededFloor& f)
+    {
+        for (const auto& region : f.regions) {
+            const int turn = below(4);
+            if (turn == 1)
+                region->setOrientation(VORN::Quaternion(VORN::Radian(1.5707964f), Vector3::UNIT_Y), false);
+            else if (turn == 2)
+                region->setOrientation(VORN::Quaternion(VORN::Radian(0.3f + unit()), Vector3::UNIT_Y), false);
+            const auto panels = region->panels();
+            for (size_t k = 0; k < panels.size(); ++k) {
+                subPlate* panel = panels[k];
+                const int how = below(8);
+                if (how == 0 && k > 0) {
+                    // Pushed against the panel before it: the joint closes or the two overlap.
+                    const float push = below(2) ? 0.3f : 0.3f + 0.05f * unit();
+                    panel->setPosition(panel->getPosition() - Vector3(push, 0, 0), false, false);
+                } else if (how == 1) {
+                    panel->setOrientation(VORN::Quaternion(VORN::Radian(0.02f * (unit() - 0.5f)), Vector3::UNIT_Y),
+                                          false);
+                } else if (how == 2 || how == 3) {
+                    auto& vs = panel->baseOutline.lines.front().vertices;
+                    if (how == 2) {
+                        // Squashed to a line: every point on the first point's z.
+                        for (auto& v : vs)
+                            v.z = vs.front().z;
+                    } else {
+                        vs.insert(vs.begin() + std::ptrdiff_t(below(int(vs.size()))), vs[size_t(below(int(vs.size())))]);
+                    }
+                    panel->publishOutlineWithoutColumns();
+                }
+            }
+        }
+    }
+
+    // Points on the outline's edges, its corners, a little off them and inside, each with an
+    // outward, inward, along-the-edge or slanted direction.
+    std::vector<ref::BarEndQuery> queries(const ref::SeededFloor& f)
+    {
+        std::vector<ref::BarEndQuery> out;
+        for (subPlate* panel : f.panels()) {
+            const auto outline = panel->outlineWithoutColumns();
+            if (outline->lines.empty() || outline->lines.front().vertices.empty())
+                continue;
+            const auto& vs = outline->lines.front().vertices;
+            for (int k = 0; k < 12; ++k) {
+                const auto& a = vs[size_t(below(int(vs.size())))];
+                const auto& b = vs[size_t(below(int(vs.size())))];
+                const int where = below(4);
+                const float s = where == 0 ? 0.0f : unit();
+                Vector3 p(a.x + s * (b.x - a.x), 0, a.z + s * (b.z - a.z));
+                if (where == 3)
+                    p += Vector3(0.01f * float(below(5) - 2), 0, 0.01f * float(below(5) - 2));
+                Vector3 d;
+                const int dir = below(6);
+                if (dir < 4)
+                    d = dir == 0 ? Vector3::UNIT_X : dir == 1 ? Vector3::NEGATIVE_UNIT_X
+                                                     : dir == 2 ? Vector3::UNIT_Z
+                                                                : Vector3::NEGATIVE_UNIT_Z;
+                else if (dir == 4)
+                    d = Vector3(b.x - a.x, 0, b.z - a.z);  // along the edge (may be no direction at all)
+                else
+                    d = Vector3(unit() - 0.5f, 0, unit() - 0.5f);
+                out.push_back({panel, p, d});
+            }
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(BarEndRandomFloor, QueriesGiveThePlainAnswers)
+{
+    size_t asked = 0, neighbours = 0;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        ref::SeededFloor f(seed * 7919u);
+        FloorShaker shaker(seed);
+        shaker.shake(f);
+        for (const auto& q : shaker.queries(f)) {
+            SCOPED_TRACE(::testing::Message() << q.point.x << "," << q.point.z << " dir " << q.direction.x << ","
+                                              << q.direction.z);
+            ref::expectPlainAnswers(q);
+            if (q.panel->findNeighbourAcrossEdge(q.point, q.direction).situation == 4)
+                ++neighbours;
+            ++asked;
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    }
+    EXPECT_GT(asked, 4000u);
+    EXPECT_GT(neighbours, 200u);  // the floors keep panels side by side
+}
+
+// The column search along random rays of the floor, from inside and outside the columns.
+TEST(BarEndRandomFloor, ColumnSearchGivesThePlainAnswers)
+{
+    ref::SeededFloor f(31);
+    FloorShaker shaker(31);
+    size_t found = 0;
+    for (int k = 0; k < 6000; ++k) {
+        subPlate* panel = f.panels()[size_t(shaker.below(65))];
+        // From near a corner of the panel's region, mostly towards the corner's column.
+        const Vector3 at = panel->region()->getPosition();
+        const Vector2 corner(at.x + (shaker.below(2) ? 13.2f : 0.0f), at.z + (shaker.below(2) ? 3.0f : 0.0f));
+        const Vector2 o = corner + Vector2(3.0f * (shaker.unit() - 0.5f), 3.0f * (shaker.unit() - 0.5f));
+        Vector2 w;
+        const int dir = shaker.below(4);
+        if (dir == 0)
+            w = shaker.below(2) ? Vector2(1, 0) : Vector2(0, -1);
+        else if (dir == 1)
+            w = Vector2(shaker.unit() - 0.5f, shaker.unit() - 0.5f);
+        else
+            w = corner - o + Vector2(0.1f * (shaker.unit() - 0.5f), 0.1f * (shaker.unit() - 0.5f));
+        if (dir != 0 && w.normalise() <= 0)
+            continue;
+        const float reach = 5.0f * shaker.unit();
+        const ColumnHit a = panel->findColumnAhead(o, w, reach);
+        const ColumnHit b = ref::findColumnAhead(*panel, o, w, reach);
+        ASSERT_EQ(a.found, b.found) << k;
+        ASSERT_TRUE(ref::sameFloatBits(a.distance, b.distance)) << k << ": " << a.distance << " vs " << b.distance;
+        found += a.found ? 1 : 0;
+    }
+    EXPECT_GT(found, 50u);
+}
+
+// Bars fitted on shaken floors one by one and inside one scope per panel end alike, and each end
+// was asked of the panel edge with the plain form's answer.
+TEST(BarEndRandomFloor, BarsFittedAloneAndInPassesAreTheSame)
+{
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        ref::SeededFloor f(seed * 104729u);
+        FloorShaker shaker(seed + 100);
+        shaker.shake(f);
+        for (subPlate* panel : f.panels()) {
+            Vector3 hi, lo;
+            panel->baseOutline.getBounds(hi, lo);
+            if (!(hi.x > lo.x) || !(hi.z > lo.z))
+                continue;
+            panel->ensureBarGroup(panel->rxBars);
+            std::vector<std::pair<std::shared_ptr<RebarData>, std::shared_ptr<RebarData>>> bars;
+            std::vector<std::pair<bool, float>> lines;
+            for (int k = 0; k < 10; ++k) {
+                const bool alongZ = shaker.below(2) != 0;
+                // Bars along the outline's edges as well as across it.
+                float across = alongZ ? lo.x + (hi.x - lo.x) * shaker.unit() : lo.z + (hi.z - lo.z) * shaker.unit();
+                if (k == 0)
+                    across = alongZ ? lo.x : lo.z;
+                lines.emplace_back(alongZ, across);
+                bars.emplace_back(panel->rxBars->addRebar(RebarKind::Plain), panel->rxBars->addRebar(RebarKind::Plain));
+            }
+            const auto fit = [&](RebarData& bar, bool alongZ, float across) {
+                bar.setOffset(alongZ ? Vector3(across, 0, 0) : Vector3(0, 0, across));
+                panel->buildBarLine(&bar, alongZ, true, true, nullptr);
+            };
+            for (size_t k = 0; k < bars.size(); ++k)
+                fit(*bars[k].first, lines[k].first, lines[k].second);
+            {
+                const subPlate::EdgeQueryScope pass(*panel);
+                for (size_t k = 0; k < bars.size(); ++k)
+                    fit(*bars[k].second, lines[k].first, lines[k].second);
+            }
+            for (size_t k = 0; k < bars.size(); ++k) {
+                const RebarData& a = *bars[k].first;
+                const RebarData& b = *bars[k].second;
+                ASSERT_EQ(a.shape.lines.size(), b.shape.lines.size());
+                for (size_t l = 0; l < a.shape.lines.size(); ++l) {
+                    const auto& va = a.shape.lines[l].vertices;
+                    const auto& vb = b.shape.lines[l].vertices;
+                    ASSERT_EQ(va.size(), vb.size());
+                    for (size_t i = 0; i < va.size(); ++i) {
+                        EXPECT_TRUE(ref::sameFloatBits(va[i].x, vb[i].x));
+                        EXPECT_TRUE(ref::sameFloatBits(va[i].y, vb[i].y));
+                        EXPECT_TRUE(ref::sameFloatBits(va[i].z, vb[i].z));
+                    }
+                }
+                for (int e = 0; e < 2; ++e) {
+                    EXPECT_EQ(a.endPoints[e].type, b.endPoints[e].type);
+                    EXPECT_TRUE(ref::sameFloatBits(a.endPoints[e].extension, b.endPoints[e].extension));
+                    EXPECT_TRUE(ref::sameFloatBits(a.endPoints[e].hookLength, b.endPoints[e].hookLength));
+                }
+            }
+        }
+    }
+}
