@@ -2,6 +2,7 @@
 // rectangles, catalogue-sized loops and the end treatments of the outer edges.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 #include "catalogue/PropertyLibrary.h"
@@ -83,7 +84,11 @@ TEST(SlabPanel, TwoThreadsRegenerateOnePanelOneAfterTheOther)
     std::atomic<int> overlaps{0};
     const auto run = [&] {
         for (int i = 0; i < 50; ++i) {
-            panel->steps.setAll();
+            {
+                // The steps are plain flags that regenerate reads under this lock: marked under it.
+                std::lock_guard<std::mutex> guard(panel->regenerateLock);
+                panel->steps.setAll();
+            }
             panel->regenerate();
             // The busy flag is only set under the lock: holding the lock, it must read clear.
             if (panel->regenerateLock.try_lock()) {
