@@ -86,6 +86,80 @@ bool MoveableMesh::sweepIntoFace(const std::map<int, MultiLine*>& sections, cons
     std::unique_ptr<MoveableMesh> sweep = buildSweptMesh(sections, path, 3, false, 12);
     if (sweep->positions->empty() || sweep->polygons->empty()) return false;
 
+    // The cut is made first; a failed cut takes the sweep's positions off again and leaves the
+    // mesh as it was. Every later step works on this mesh as it did on a copy of it.
+    const int base = int(positions->size());
+    FastArray<PolygonData>& sp = *sweep->polygons;
+    for (PolygonData& poly : sp)
+        for (FastArray<int>& loop : poly.loops)
+            for (int& i : loop) i += base;
+    positions->append(sweep->positions->begin(), sweep->positions->end());
+
+    const Quaternion q = direction.getRotationTo(Vector3::UNIT_Z);
+    const Quaternion qi = q.Inverse();
+    FacePointCache cache;
+    const cgal::PolygonWithHolesD faceShape = toPolygonWithHoles((*polygons)[size_t(f)], *this, q, cache);
+    const cgal::PolygonWithHolesD capShape = toPolygonWithHoles(sp[0], *this, q, cache);
+    std::vector<cgal::SetStep> steps;
+    steps.push_back({false, faceShape.outer});
+    for (const cgal::RingD& hole : faceShape.holes) steps.push_back({true, hole});
+    steps.push_back({true, capShape.outer});
+    // Holes of a hollow section leave the face standing inside them.
+    for (const cgal::RingD& hole : capShape.holes) steps.push_back({false, hole});
+    std::vector<cgal::PolygonWithHolesD> regions;
+    if (cgal::runPolygonSet(steps, regions) != 0) {
+        positions->resize(size_t(base));
+        return false;
+    }
+    for (const Vector3& p : *sweep->positions) bounds.merge(p);
+
+    const float h = (q * (*positions)[size_t((*polygons)[size_t(f)].loops[0][0])]).z;
+    const auto convert = [&](const cgal::RingD& ring) {
+        FastArray<int> loop;
+        for (const cgal::PointD& p : ring) {
+            int index = cache.find(p.x, p.y);
+            if (index < 0) {
+                index = int(positions->size());
+                positions->push_back(qi * Vector3(float(p.x), float(p.y), h));
+                cache.entries.push_back({p.x, p.y, index});
+            }
+            loop.push_back(index);
+        }
+        return loop;
+    };
+    for (size_t r = 0; r < regions.size(); ++r) {
+        std::vector<FastArray<int>> loops;
+        loops.push_back(convert(regions[r].outer));
+        for (const cgal::RingD& hole : regions[r].holes) loops.push_back(convert(hole));
+        if (r == 0) {
+            (*polygons)[size_t(f)].loops = std::move(loops);
+        } else {
+            PolygonData extra;
+            extra.loops = std::move(loops);
+            polygons->push_back(std::move(extra));
+        }
+    }
+    if (regions.empty()) (*polygons)[size_t(f)].loops.clear();
+    for (size_t k = 1; k < sp.size(); ++k) polygons->push_back(sp[k]);
+    weldVertices();
+    removeUnusedVertices();
+    mergeCoplanarPolygons(0, uint32_t(-1));
+    return true;
+}
+
+bool MoveableMesh::sweepIntoFaceThroughCopy(const std::map<int, MultiLine*>& sections, const MultiLine& path)
+{
+    if (!singleOpenPath(sections, path)) return false;
+    const auto& v = path.lines[0].vertices;
+    const MultiLine* firstSection = sections.begin()->second;
+    if (!firstSection || firstSection->lines.empty() || firstSection->lines[0].vertices.empty()) return false;
+    const Vector3 direction = (v[1].position() - v[0].position()).normalisedCopy();
+    const Vector3 probe = v[0].position() + firstSection->lines[0].vertices[0].position();
+    const int f = findPolygonContainingPoint(probe, direction, 0);
+    if (f < 0) return false;
+    std::unique_ptr<MoveableMesh> sweep = buildSweptMesh(sections, path, 3, false, 12);
+    if (sweep->positions->empty() || sweep->polygons->empty()) return false;
+
     // Cut first, on the side: a failed cut must leave the mesh as it was.
     const int base = int(positions->size());
     FastArray<PolygonData>& sp = *sweep->polygons;
