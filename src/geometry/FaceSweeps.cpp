@@ -73,53 +73,60 @@ bool MoveableMesh::attachSweepAsHoles(const std::map<int, MultiLine*>& sections,
     return true;
 }
 
-bool MoveableMesh::sweepIntoFace(const std::map<int, MultiLine*>& sections, const MultiLine& path)
+namespace {
+
+// The sweep of a face cut: the face the path starts on (its first section's first point moved
+// onto the path's start) and the sweep, its loops counted from the mesh's position count. Null
+// when there is no such face or no sweep.
+std::unique_ptr<MoveableMesh> sweepOnFace(const MoveableMesh& mesh, const std::map<int, MultiLine*>& sections,
+                                          const MultiLine& path, int& face, Vector3& direction)
 {
-    if (!singleOpenPath(sections, path)) return false;
+    if (!singleOpenPath(sections, path)) return nullptr;
     const auto& v = path.lines[0].vertices;
     const MultiLine* firstSection = sections.begin()->second;
-    if (!firstSection || firstSection->lines.empty() || firstSection->lines[0].vertices.empty()) return false;
-    const Vector3 direction = (v[1].position() - v[0].position()).normalisedCopy();
+    if (!firstSection || firstSection->lines.empty() || firstSection->lines[0].vertices.empty()) return nullptr;
+    direction = (v[1].position() - v[0].position()).normalisedCopy();
     const Vector3 probe = v[0].position() + firstSection->lines[0].vertices[0].position();
-    const int f = findPolygonContainingPoint(probe, direction, 0);
-    if (f < 0) return false;
+    face = mesh.findPolygonContainingPoint(probe, direction, 0);
+    if (face < 0) return nullptr;
     std::unique_ptr<MoveableMesh> sweep = buildSweptMesh(sections, path, 3, false, 12);
-    if (sweep->positions->empty() || sweep->polygons->empty()) return false;
-
-    // Cut first, on the side: a failed cut must leave the mesh as it was.
-    const int base = int(positions->size());
-    FastArray<PolygonData>& sp = *sweep->polygons;
-    for (PolygonData& poly : sp)
+    if (sweep->positions->empty() || sweep->polygons->empty()) return nullptr;
+    const int base = int(mesh.positions->size());
+    for (PolygonData& poly : *sweep->polygons)
         for (FastArray<int>& loop : poly.loops)
             for (int& i : loop) i += base;
-    MoveableMesh work;
-    work.assign(*this);
-    work.positions->append(sweep->positions->begin(), sweep->positions->end());
-    for (const Vector3& p : *sweep->positions) work.bounds.merge(p);
+    return sweep;
+}
 
-    const Quaternion q = direction.getRotationTo(Vector3::UNIT_Z);
-    const Quaternion qi = q.Inverse();
-    FacePointCache cache;
-    PolygonData& face = (*work.polygons)[size_t(f)];
-    const cgal::PolygonWithHolesD faceShape = toPolygonWithHoles(face, work, q, cache);
-    const cgal::PolygonWithHolesD capShape = toPolygonWithHoles(sp[0], work, q, cache);
+// The face (its outer loop, its holes) less the sweep's start cap (whose holes leave the face
+// standing inside them), in the face's plane turned by q; the mesh holds the sweep's positions.
+bool cutFace(const MoveableMesh& mesh, int face, const PolygonData& cap, const Quaternion& q, FacePointCache& cache,
+             std::vector<cgal::PolygonWithHolesD>& regions)
+{
+    const cgal::PolygonWithHolesD faceShape = toPolygonWithHoles((*mesh.polygons)[size_t(face)], mesh, q, cache);
+    const cgal::PolygonWithHolesD capShape = toPolygonWithHoles(cap, mesh, q, cache);
     std::vector<cgal::SetStep> steps;
     steps.push_back({false, faceShape.outer});
     for (const cgal::RingD& hole : faceShape.holes) steps.push_back({true, hole});
     steps.push_back({true, capShape.outer});
-    // Holes of a hollow section leave the face standing inside them.
     for (const cgal::RingD& hole : capShape.holes) steps.push_back({false, hole});
-    std::vector<cgal::PolygonWithHolesD> regions;
-    if (cgal::runPolygonSet(steps, regions) != 0) return false;
+    return cgal::runPolygonSet(steps, regions) == 0;
+}
 
-    const float h = (q * (*work.positions)[size_t(face.loops[0][0])]).z;
+// The regions take the face's place (the first in the face, the others as new polygons after
+// it), the rest of the sweep is added, and the mesh is welded and its coplanar faces merged.
+void fuseRegions(MoveableMesh& mesh, int f, const std::vector<cgal::PolygonWithHolesD>& regions, const Quaternion& q,
+                 FacePointCache& cache, const FastArray<PolygonData>& sp)
+{
+    const Quaternion qi = q.Inverse();
+    const float h = (q * (*mesh.positions)[size_t((*mesh.polygons)[size_t(f)].loops[0][0])]).z;
     const auto convert = [&](const cgal::RingD& ring) {
         FastArray<int> loop;
         for (const cgal::PointD& p : ring) {
             int index = cache.find(p.x, p.y);
             if (index < 0) {
-                index = int(work.positions->size());
-                work.positions->push_back(qi * Vector3(float(p.x), float(p.y), h));
+                index = int(mesh.positions->size());
+                mesh.positions->push_back(qi * Vector3(float(p.x), float(p.y), h));
                 cache.entries.push_back({p.x, p.y, index});
             }
             loop.push_back(index);
@@ -131,18 +138,60 @@ bool MoveableMesh::sweepIntoFace(const std::map<int, MultiLine*>& sections, cons
         loops.push_back(convert(regions[r].outer));
         for (const cgal::RingD& hole : regions[r].holes) loops.push_back(convert(hole));
         if (r == 0) {
-            (*work.polygons)[size_t(f)].loops = std::move(loops);
+            (*mesh.polygons)[size_t(f)].loops = std::move(loops);
         } else {
             PolygonData extra;
             extra.loops = std::move(loops);
-            work.polygons->push_back(std::move(extra));
+            mesh.polygons->push_back(std::move(extra));
         }
     }
-    if (regions.empty()) (*work.polygons)[size_t(f)].loops.clear();
-    for (size_t k = 1; k < sp.size(); ++k) work.polygons->push_back(sp[k]);
-    work.weldVertices();
-    work.removeUnusedVertices();
-    work.mergeCoplanarPolygons(0, uint32_t(-1));
+    if (regions.empty()) (*mesh.polygons)[size_t(f)].loops.clear();
+    for (size_t k = 1; k < sp.size(); ++k) mesh.polygons->push_back(sp[k]);
+    mesh.weldVertices();
+    mesh.removeUnusedVertices();
+    mesh.mergeCoplanarPolygons(0, uint32_t(-1));
+}
+
+}  // namespace
+
+bool MoveableMesh::sweepIntoFace(const std::map<int, MultiLine*>& sections, const MultiLine& path)
+{
+    int f = -1;
+    Vector3 direction;
+    const std::unique_ptr<MoveableMesh> sweep = sweepOnFace(*this, sections, path, f, direction);
+    if (!sweep) return false;
+    // The cut is made first; a failed cut takes the sweep's positions off again and leaves the
+    // mesh as it was. The rest works on this mesh as it would on a copy of it.
+    const size_t base = positions->size();
+    positions->append(sweep->positions->begin(), sweep->positions->end());
+    const Quaternion q = direction.getRotationTo(Vector3::UNIT_Z);
+    FacePointCache cache;
+    std::vector<cgal::PolygonWithHolesD> regions;
+    if (!cutFace(*this, f, (*sweep->polygons)[0], q, cache, regions)) {
+        positions->resize(base);
+        return false;
+    }
+    for (const Vector3& p : *sweep->positions) bounds.merge(p);
+    fuseRegions(*this, f, regions, q, cache, *sweep->polygons);
+    return true;
+}
+
+bool MoveableMesh::sweepIntoFaceThroughCopy(const std::map<int, MultiLine*>& sections, const MultiLine& path)
+{
+    int f = -1;
+    Vector3 direction;
+    const std::unique_ptr<MoveableMesh> sweep = sweepOnFace(*this, sections, path, f, direction);
+    if (!sweep) return false;
+    // Cut first, on the side: a failed cut must leave the mesh as it was.
+    MoveableMesh work;
+    work.assign(*this);
+    work.positions->append(sweep->positions->begin(), sweep->positions->end());
+    for (const Vector3& p : *sweep->positions) work.bounds.merge(p);
+    const Quaternion q = direction.getRotationTo(Vector3::UNIT_Z);
+    FacePointCache cache;
+    std::vector<cgal::PolygonWithHolesD> regions;
+    if (!cutFace(work, f, (*sweep->polygons)[0], q, cache, regions)) return false;
+    fuseRegions(work, f, regions, q, cache, *sweep->polygons);
     assign(work);
     return true;
 }

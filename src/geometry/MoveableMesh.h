@@ -76,6 +76,9 @@ public:
     // Cuts the sweep's start cap out of the face it starts on and adds the rest of the sweep.
     // False, with the mesh unchanged, when there is no such face, no sweep or the cut fails.
     bool sweepIntoFace(const std::map<int, MultiLine*>& sections, const MultiLine& path);
+    // The same through a copy of the mesh, assigned back when the cut succeeded (the first
+    // form; the same result to the bit).
+    bool sweepIntoFaceThroughCopy(const std::map<int, MultiLine*>& sections, const MultiLine& path);
 
     VORN::Aabb bounds;
     const std::shared_ptr<Positions> positions;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
+#include "MeshBits.h"
 #include "MeshFixtures.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SweptMesh.h"
@@ -193,4 +195,113 @@ TEST(FaceSweeps, PointCacheMatchesWithinTenthOfMillimetre)
     EXPECT_EQ(cache.find(1.00009, 1.99995), 7);
     EXPECT_EQ(cache.find(1.00014, 2), 9);
     EXPECT_EQ(cache.find(1.0003, 2), -1);
+}
+
+namespace {
+
+// A stepped profile in the x-y plane swept from z = 0 to z = width, as flights make theirs.
+std::unique_ptr<MoveableMesh> steppedSolid(std::mt19937& rng, std::vector<Vector3>& profile, float& width)
+{
+    std::uniform_real_distribution<float> size(0.1f, 0.4f);
+    const int steps = std::uniform_int_distribution<int>(1, 5)(rng);
+    profile = {{0, -0.2f, 0}, {float(steps) * 0.3f, -0.2f, 0}};
+    float x = float(steps) * 0.3f, y = 0;
+    for (int k = 0; k < steps; ++k)
+        y += size(rng);
+    for (int k = 0; k < steps; ++k) {
+        profile.emplace_back(x, y, 0.0f);
+        x -= 0.3f;
+        profile.emplace_back(x, y, 0.0f);
+        y -= size(rng) * 0.5f;
+    }
+    SingleLine line;
+    for (const Vector3& p : profile)
+        line.addPoint(p);
+    line.closed = true;
+    MultiLine section, along;
+    section.addLine(line);
+    width = std::uniform_real_distribution<float>(0.5f, 1.5f)(rng);
+    along.addPoint({0, 0, 0});
+    along.addPoint({0, 0, width});
+    return buildSweptMesh({{0, &section}}, along, 3, true, 12);
+}
+
+MultiLine closedSection(const std::vector<Vector3>& points)
+{
+    SingleLine line;
+    for (const Vector3& p : points)
+        line.addPoint({p.x, p.y, 0});
+    line.closed = true;
+    MultiLine m;
+    m.addLine(line);
+    return m;
+}
+
+// Returns whether the sweep was cut (both forms agreeing).
+bool expectSameSweep(const MoveableMesh& source, const std::map<int, MultiLine*>& sections, const MultiLine& along,
+                     const std::string& where)
+{
+    MoveableMesh inPlace, throughCopy;
+    inPlace.assign(source);
+    throughCopy.assign(source);
+    const bool a = inPlace.sweepIntoFace(sections, along);
+    const bool b = throughCopy.sweepIntoFaceThroughCopy(sections, along);
+    EXPECT_EQ(a, b) << where;
+    zel::test::expectSameMesh(inPlace, throughCopy, where, true);
+    EXPECT_TRUE(zel::test::sameBits(inPlace.bounds.getMinimum(), throughCopy.bounds.getMinimum())) << where;
+    EXPECT_TRUE(zel::test::sameBits(inPlace.bounds.getMaximum(), throughCopy.bounds.getMaximum())) << where;
+    return a;
+}
+
+}  // namespace
+
+// The sweep cut in place against its first form, which cut a copy of the mesh: blocks fused onto
+// the end face of stepped solids (their sections taken from the profile's own corners, at times
+// with a second section), and grooves and random sections into the faces of boxes, on and off
+// the faces and over their edges.
+TEST(FaceSweeps, InPlaceCutMatchesTheCutThroughACopy)
+{
+    std::mt19937 rng(8128);
+    std::uniform_real_distribution<float> unit(0, 1);
+    int cut[2] = {0, 0};
+    for (int round = 0; round < 200; ++round) {
+        const std::string where = "round " + std::to_string(round);
+        std::vector<Vector3> profile;
+        float width = 0;
+        std::unique_ptr<MoveableMesh> solid = steppedSolid(rng, profile, width);
+        // A block over the first corners of the profile, or over the whole of it.
+        std::vector<Vector3> block;
+        const size_t corners = std::uniform_int_distribution<size_t>(3, profile.size())(rng);
+        for (size_t k = 0; k < corners; ++k)
+            block.push_back(profile[k]);
+        if (rng() % 4 == 0)
+            for (Vector3& p : block)
+                p.x += 0.05f;
+        MultiLine first = closedSection(block);
+        std::vector<Vector3> skewed = block;
+        skewed[0].x -= 0.1f * unit(rng);
+        MultiLine second = closedSection(skewed);
+        std::map<int, MultiLine*> sections{{0, &first}};
+        if (rng() % 3 == 0)
+            sections[1] = &second;
+        const float g = (rng() % 2 ? 1.0f : -1.0f) * (0.05f + unit(rng) * 0.3f);
+        MultiLine along = path({{0, 0, width}, {0, 0, width + g}});
+        ++cut[expectSameSweep(*solid, sections, along, where + " block")];
+        if (HasFatalFailure())
+            return;
+
+        MoveableMesh boxMesh;
+        box(boxMesh);
+        MultiLine random = zel::test::randomSection(rng, 3 + int(rng() % 6), rng() % 3 == 0, rng() % 2 == 0);
+        MultiLine groove = grooveSection(-0.1f - unit(rng), 0.1f + unit(rng));
+        const Vector3 at(2.2f * unit(rng) - 0.1f, 1, 2.2f * unit(rng) - 0.1f);
+        const float depth = 0.05f + 0.5f * unit(rng);
+        MultiLine down = path({at, at - Vector3(0, depth, 0)});
+        ++cut[expectSameSweep(boxMesh, {{0, rng() % 2 ? &random : &groove}}, down, where + " box")];
+        if (HasFatalFailure())
+            return;
+    }
+    // Both outcomes were met.
+    EXPECT_GT(cut[0], 20);
+    EXPECT_GT(cut[1], 100);
 }

@@ -13,8 +13,12 @@
 #include <CGAL/Polygon_mesh_processing/internal/Side_of_triangle_mesh/Point_inside_vertical_ray_cast.h>
 #include <CGAL/Surface_mesh.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 namespace zel::cgal {
 
@@ -35,10 +39,37 @@ using Mesh = CGAL::Surface_mesh<MeshPoint>;
 
 }  // namespace
 
+// The triangles, their box, and a grid over the box's x-y extent listing in each cell the
+// triangles whose x-y box reaches it: a vertical ray meets only triangles listed in its cell.
+// The AABB tree is built on the first query the grid cannot decide.
 struct SolidQuery {
     std::vector<MeshTriangle> triangles;
-    std::unique_ptr<Tree> tree;
+    mutable std::unique_ptr<Tree> tree;
+    mutable std::once_flag treeBuilt;
     CGAL::Bbox_3 box;
+    size_t cellsX = 1, cellsY = 1;
+    double scaleX = 0, scaleY = 0;
+    std::vector<uint32_t> cellStart;  // cellsX * cellsY + 1 offsets into cellTriangles
+    std::vector<uint32_t> cellTriangles;
+    std::vector<CGAL::Bbox_3> boxes;  // each triangle's, as the ray cast takes it
+
+    // The cell of x (y) along its axis; monotone in x, so that a box's cells hold every point's.
+    size_t cellX(double x) const { return cellOf(x, box.xmin(), scaleX, cellsX); }
+    size_t cellY(double y) const { return cellOf(y, box.ymin(), scaleY, cellsY); }
+    static size_t cellOf(double v, double low, double scale, size_t cells)
+    {
+        const double t = (v - low) * scale;
+        if (!(t > 0)) return 0;
+        return t >= double(cells - 1) ? cells - 1 : size_t(t);
+    }
+    const Tree& builtTree() const
+    {
+        std::call_once(treeBuilt, [this] {
+            tree = std::make_unique<Tree>(triangles.cbegin(), triangles.cend());
+            tree->build();
+        });
+        return *tree;
+    }
 };
 
 namespace {
@@ -69,10 +100,55 @@ SolidQuery* createSolidQuery(const std::vector<Point3D>& corners)
             continue;
         query->triangles.push_back(triangle);
     }
-    query->tree = std::make_unique<Tree>(query->triangles.cbegin(), query->triangles.cend());
-    if (!query->triangles.empty()) {
-        query->tree->build();
-        query->box = query->tree->bbox();
+    const std::vector<MeshTriangle>& triangles = query->triangles;
+    if (triangles.empty())
+        return query;
+    std::vector<CGAL::Bbox_3>& boxes = query->boxes;
+    boxes.reserve(triangles.size());
+    std::array<double, 6> all{triangles[0][0].x(), triangles[0][0].y(), triangles[0][0].z(),
+                              triangles[0][0].x(), triangles[0][0].y(), triangles[0][0].z()};
+    for (const MeshTriangle& t : triangles) {
+        std::array<double, 6> b{t[0].x(), t[0].y(), t[0].z(), t[0].x(), t[0].y(), t[0].z()};
+        for (int v = 1; v < 3; ++v)
+            for (int a = 0; a < 3; ++a) {
+                b[size_t(a)] = std::min(b[size_t(a)], t[v][a]);
+                b[size_t(a) + 3] = std::max(b[size_t(a) + 3], t[v][a]);
+            }
+        for (size_t a = 0; a < 3; ++a) {
+            all[a] = std::min(all[a], b[a]);
+            all[a + 3] = std::max(all[a + 3], b[a + 3]);
+        }
+        boxes.emplace_back(b[0], b[1], b[2], b[3], b[4], b[5]);
+    }
+    query->box = CGAL::Bbox_3(all[0], all[1], all[2], all[3], all[4], all[5]);
+    // About four triangles a cell where they are spread evenly.
+    const CGAL::Bbox_3& box = query->box;
+    const size_t side = std::clamp(size_t(std::sqrt(double(triangles.size()) / 4)), size_t(1), size_t(64));
+    const double dx = box.xmax() - box.xmin(), dy = box.ymax() - box.ymin();
+    if (dx > 0 && std::isfinite(dx) && std::isfinite(double(side) / dx)) {
+        query->cellsX = side;
+        query->scaleX = double(side) / dx;
+    }
+    if (dy > 0 && std::isfinite(dy) && std::isfinite(double(side) / dy)) {
+        query->cellsY = side;
+        query->scaleY = double(side) / dy;
+    }
+    const size_t nx = query->cellsX, cells = nx * query->cellsY;
+    std::vector<uint32_t>& start = query->cellStart;
+    start.assign(cells + 1, 0);
+    for (const CGAL::Bbox_3& b : boxes)
+        for (size_t y = query->cellY(b.ymin()), y1 = query->cellY(b.ymax()); y <= y1; ++y)
+            for (size_t x = query->cellX(b.xmin()), x1 = query->cellX(b.xmax()); x <= x1; ++x)
+                ++start[y * nx + x + 1];
+    for (size_t c = 0; c < cells; ++c)
+        start[c + 1] += start[c];
+    query->cellTriangles.resize(start[cells]);
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (size_t k = 0; k < boxes.size(); ++k) {
+        const CGAL::Bbox_3& b = boxes[k];
+        for (size_t y = query->cellY(b.ymin()), y1 = query->cellY(b.ymax()); y <= y1; ++y)
+            for (size_t x = query->cellX(b.xmin()), x1 = query->cellX(b.xmax()); x <= x1; ++x)
+                query->cellTriangles[fill[y * nx + x]++] = uint32_t(k);
     }
     return query;
 }
@@ -85,17 +161,66 @@ void destroySolidQuery(SolidQuery* query)
     delete query;
 }
 
-int classifyPoint(const SolidQuery& query, const Point3D& p)
+namespace {
+
+// CGAL's side-of-mesh query on the AABB tree: the vertical ray, random rays where it grazes an
+// edge or runs in a face.
+int classifyOnTree(const SolidQuery& query, const MeshPoint& p)
 {
-    if (!query.tree || query.triangles.empty() || !finitePoint(p)) return -1;
-    const CGAL::Bbox_3& box = query.box;
-    if (p[0] < box.xmin() || p[0] > box.xmax() || p[1] < box.ymin() || p[1] > box.ymax() || p[2] < box.zmin() ||
-        p[2] > box.zmax())
-        return -1;
-    const CGAL::Bounded_side side = SideQuery()(MeshPoint(p[0], p[1], p[2]), *query.tree);
+    const CGAL::Bounded_side side = SideQuery()(p, query.builtTree());
     if (side == CGAL::ON_BOUNDED_SIDE) return 1;
     if (side == CGAL::ON_BOUNDARY) return 0;
     return -1;
+}
+
+bool outsideBox(const SolidQuery& query, const Point3D& p)
+{
+    const CGAL::Bbox_3& box = query.box;
+    return p[0] < box.xmin() || p[0] > box.xmax() || p[1] < box.ymin() || p[1] > box.ymax() || p[2] < box.zmin() ||
+           p[2] > box.zmax();
+}
+
+}  // namespace
+
+int classifyPointByTree(const SolidQuery& query, const Point3D& p)
+{
+    if (query.triangles.empty() || !finitePoint(p) || outsideBox(query, p)) return -1;
+    return classifyOnTree(query, MeshPoint(p[0], p[1], p[2]));
+}
+
+int classifyPoint(const SolidQuery& query, const Point3D& p)
+{
+    if (query.triangles.empty() || !finitePoint(p) || outsideBox(query, p)) return -1;
+    const MeshPoint point(p[0], p[1], p[2]);
+    // The tree query's first ray, met with the triangles of the point's cell, each tested as the
+    // tree's traversal tests it. A ray that crosses faces only decides by its count, whatever
+    // the order; one that meets an edge, a vertex or the point on a face stops the traversal,
+    // and what it then returns depends on the order: the tree query decides those.
+    using Traits = Tree::AABB_traits;
+    using Helper = CGAL::internal::Default_tree_helper<Tree>;
+    using Vertical = CGAL::internal::Ray_3_Triangle_3_traversal_traits<Traits, MeshKernel, Helper, CGAL::Tag_true>;
+    const CGAL::Bbox_3& box = query.box;
+    const MeshKernel kernel;
+    const MeshKernel::Ray_3 ray = kernel.construct_ray_3_object()(
+        point, kernel.construct_vector_3_object()(0, 0, (2 * point.z() < box.zmax() + box.zmin() ? -1 : 1)));
+    std::pair<boost::logic::tribool, std::size_t> status(boost::logic::tribool(boost::logic::indeterminate), 0);
+    const Traits traits;
+    Vertical vertical(status, traits, Helper());
+    const size_t cell = query.cellY(p[1]) * query.cellsX + query.cellX(p[0]);
+    // The traversal's own box test first (its intersection test starts with it): a triangle
+    // whose box the ray misses changes nothing.
+    const double sx = ray.source().x(), sy = ray.source().y(), sz = ray.source().z();
+    const bool up = ray.point(1).z() > sz;
+    for (uint32_t k = query.cellStart[cell], end = query.cellStart[cell + 1]; k < end && vertical.go_further(); ++k) {
+        const uint32_t t = query.cellTriangles[k];
+        const CGAL::Bbox_3& b = query.boxes[t];
+        if ((up && sz > b.zmax()) || (!up && sz < b.zmin()) || sx > b.xmax() || sx < b.xmin() || sy > b.ymax() ||
+            sy < b.ymin())
+            continue;
+        vertical.intersection(ray, Primitive(query.triangles.cbegin() + t));
+    }
+    if (!vertical.go_further()) return classifyOnTree(query, point);
+    return (status.second & 1) == 1 ? 1 : -1;
 }
 
 namespace {

@@ -21,8 +21,11 @@ struct SolidQuery;
 SolidQuery* createSolidQuery(const std::vector<Point3D>& corners);
 // Deletes the query, then the tree, then the triangles. Null is allowed.
 void destroySolidQuery(SolidQuery* query);
-// 1 inside, 0 on the boundary, -1 outside.
+// 1 inside, 0 on the boundary, -1 outside. Safe to call from several threads on one query.
 int classifyPoint(const SolidQuery& query, const Point3D& point);
+// The same answer from CGAL's side-of-mesh query on the AABB tree alone (each query through the
+// tree); classifyPoint takes most points without the tree.
+int classifyPointByTree(const SolidQuery& query, const Point3D& point);
 
 struct Soup {
     std::vector<Point3D> points;
