@@ -183,15 +183,21 @@ private:
 // The links on the pool while the application thread still prepares the floors below: the
 // application thread hands each prepared link over with the earlier links it waits for, and a
 // link is queued once those are done and it has been handed over. A finished link marks its two
-// successor slots done, so a successor handed over later does not wait for it.
+// successor slots done, so a successor handed over later does not wait for it. Every link is
+// queued; the first runner to take it (from the queue, or as the link its own link freed) runs it.
 class StreamedLinkRunners {
 public:
     static constexpr int32_t kDone = -2;
+    // A runner goes on with a link that its own link freed, up to this many links in a row: the
+    // bars the link has just written are still in its caches. Then the link goes to the queue,
+    // so that the stacks still take turns on the workers and none is left alone at the end.
+    static constexpr int kRunLength = 4;
 
     StreamedLinkRunners(size_t links, int runners)
-        : links_(links, nullptr), next_(links), pending_(links), queue_(links), runnersLeft_(runners)
+        : links_(links, nullptr), next_(links), pending_(links), queue_(links), taken_(links), runnersLeft_(runners)
     {
         for (size_t i = 0; i < links; ++i) {
+            taken_[i].store(0, std::memory_order_relaxed);
             next_[i][0].store(-1, std::memory_order_relaxed);
             next_[i][1].store(-1, std::memory_order_relaxed);
             queue_[i].store(-1, std::memory_order_relaxed);
@@ -224,10 +230,19 @@ public:
                 continue;
             }
             if (!head_.compare_exchange_weak(at, at + 1, std::memory_order_acq_rel)) continue;
-            links_[size_t(link)]->runBarLinkTask();
-            for (std::atomic<int32_t>& slot : next_[size_t(link)]) {
-                const int32_t next = slot.exchange(kDone, std::memory_order_acq_rel);
-                if (next >= 0) release(next);
+            // A link that the runner that freed it has taken on is left to it.
+            if (taken_[size_t(link)].exchange(1, std::memory_order_acq_rel) != 0) continue;
+            int32_t current = link;
+            for (int run = 1; current >= 0; ++run) {
+                links_[size_t(current)]->runBarLinkTask();
+                int32_t following = -1;
+                for (std::atomic<int32_t>& slot : next_[size_t(current)]) {
+                    const int32_t next = slot.exchange(kDone, std::memory_order_acq_rel);
+                    if (next >= 0 && release(next) && following < 0 && run < kRunLength &&
+                        taken_[size_t(next)].exchange(1, std::memory_order_acq_rel) == 0)
+                        following = next;
+                }
+                current = following;
             }
         }
     }
@@ -273,18 +288,20 @@ private:
         return false;
     }
 
-    void release(int32_t i)
+    bool release(int32_t i)
     {
-        if (pending_[size_t(i)].fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        if (pending_[size_t(i)].fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
         const size_t slot = tail_.fetch_add(1, std::memory_order_relaxed);
         queue_[slot].store(i, std::memory_order_release);
         queue_[slot].notify_all();
+        return true;
     }
 
     std::vector<Column2*> links_;
     std::vector<std::array<std::atomic<int32_t>, 2>> next_;
     std::vector<std::atomic<int32_t>> pending_;
     std::vector<std::atomic<int32_t>> queue_;
+    std::vector<std::atomic<uint8_t>> taken_;
     alignas(64) std::atomic<size_t> head_{0};
     alignas(64) std::atomic<size_t> tail_{0};
     alignas(64) std::atomic<int> runnersLeft_;
