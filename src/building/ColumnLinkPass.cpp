@@ -334,9 +334,7 @@ int runColumnLinkPass(const std::vector<std::shared_ptr<BaseObject>>& floors, Th
         int32_t next = 0;
         for (const std::vector<Column2*>& columns : perFloor) {
             prepareFloor(columns, claimed);
-            for (Column2* column : columns) {
-                runners.handOver(next++, column, order.add(column));
-            }
+            for (Column2* column : columns) runners.handOver(next++, column, order.add(column));
         }
     } catch (...) {
         runners.stop();
