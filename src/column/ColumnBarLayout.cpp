@@ -26,10 +26,15 @@ std::vector<BarPairRecord> pairBarLayers(std::vector<ColumnBarLayer> upper, cons
     for (const auto& layer : upper) anyUpper = anyUpper || !layer.empty();
     if (!anyUpper || lower.empty()) return result;
     const size_t layers = std::min(upper.size(), lower.size());
+    // Every bar of both sides gives at most one record.
+    size_t records = 0;
+    for (size_t i = 0; i < layers; ++i) records += upper[i].size() + lower[i].size();
+    result.reserve(records);
     for (size_t i = 0; i < layers; ++i) {
-        ColumnBarLayer A = upper[i];
+        if (upper[i].empty() || lower[i].empty()) continue;
+        // The upper layers are this call's own copy: each is taken once.
+        ColumnBarLayer A = std::move(upper[i]);
         ColumnBarLayer B = lower[i];
-        if (A.empty() || B.empty()) continue;
         const float h = std::fabs(A.front().x - B.front().x), o = std::fabs(A.front().z - B.front().z);
         const float m = std::fabs(A.back().x - B.back().x), l = std::fabs(A.back().z - B.back().z);
         const bool flagX = h <= m;
@@ -42,6 +47,7 @@ std::vector<BarPairRecord> pairBarLayers(std::vector<ColumnBarLayer> upper, cons
         const bool secondaryUp = flagZ ? !flagX : !flagC;
         for (ColumnBarItem& item : S) {
             item.candidates.clear();
+            item.candidates.reserve(T.size());
             for (size_t j = 0; j < T.size(); ++j)
                 item.candidates.emplace_back(static_cast<int32_t>(j), planDistance(item, T[j]));
             // Preferred candidate last: larger distances first; near-equal distances by the

@@ -35,6 +35,17 @@ struct ColumnVerticalBarContext {
 // lists belongs together.
 struct ColumnBarPositions : Column2D_Data::BarGroups {};
 
+// The vertex storage of the first of a bar's lines, emptied, for the line that replaces them all:
+// the bar steps that lay a bar anew rebuild its line in it without making a new block. Empty when
+// there are no lines.
+inline std::vector<SingleLine::Vertex> takeVertexStorage(std::vector<SingleLine>& lines)
+{
+    std::vector<SingleLine::Vertex> storage;
+    if (!lines.empty()) storage.swap(lines.front().vertices);
+    storage.clear();
+    return storage;
+}
+
 // One bar of a layer while stacked bars are paired: position in building coordinates, radius
 // and the candidates of the other column (item index, plan distance), preferred one last.
 struct ColumnBarItem {

@@ -114,9 +114,11 @@ void Column2::placeVerticalBarGroup(const ColumnVerticalBarContext& context, con
             bar.setEndPointProperty(false, top);
             {
                 std::lock_guard lock(bar.mutex);
+                SingleLine line;
+                line.vertices = takeVertexStorage(bar.shape.lines);
+                line.vertices.reserve(2);
                 bar.baseLines.clear();
                 bar.shape.lines.clear();
-                SingleLine line;
                 line.addPoint(Vector3::ZERO);
                 line.addPoint(Vector3(0, H + c - d, 0));
                 line.markArcsStale();

@@ -105,8 +105,13 @@ Column2* Column2::findAdjacentColumn(bool below)
     const VORN::Vector3 p = getPosition();
     Column2* found = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (Column2* other : current->floors[size_t(index)]->childrenOfType<Column2>()) {
-        if (other->isRemoved())
+    const std::shared_ptr<BaseObject>& next = current->floors[size_t(index)];
+    for (Column2* other : next->childrenOfType<Column2>()) {
+        // The floor's typed children are not removed themselves and the floor is not removed:
+        // only a child owned elsewhere needs its owner chain looked at (every look at it takes
+        // and drops each owner in turn, shared by all the columns of the floor).
+        const bool ownedByFloor = !other->owner.owner_before(next) && !next.owner_before(other->owner);
+        if (!ownedByFloor && other->isRemoved())
             continue;
         const VORN::Vector3 q = other->getPosition();
         const float d = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);

@@ -49,14 +49,26 @@ float storeyOf(Column2& column)
     return 3.0f;
 }
 
-// Building coordinates to the column's plan frame.
-std::pair<float, float> toLocal(Column2& column, float x, float z)
-{
-    Vector3 floorAt = Vector3::ZERO;
-    if (BaseObject* floor = column.findFloorLayer()) floorAt = floor->getPosition();
-    const Vector3 local = column.getOrientation().Inverse() * (Vector3(x, 0, z) - column.getPosition() - floorAt);
-    return {local.x, local.z};
-}
+// Building coordinates to the column's plan frame; the column's place is read once for all the
+// points of a link.
+class PlanFrame {
+public:
+    explicit PlanFrame(Column2& column)
+        : inverse_(column.getOrientation().Inverse()), position_(column.getPosition())
+    {
+        if (BaseObject* floor = column.findFloorLayer()) floorAt_ = floor->getPosition();
+    }
+    std::pair<float, float> toLocal(float x, float z) const
+    {
+        const Vector3 local = inverse_ * (Vector3(x, 0, z) - position_ - floorAt_);
+        return {local.x, local.z};
+    }
+
+private:
+    VORN::Quaternion inverse_;
+    Vector3 position_;
+    Vector3 floorAt_ = Vector3::ZERO;
+};
 
 float topLevel(const RebarData& bar)
 {
@@ -80,9 +92,11 @@ void layStraightBar(RebarData& bar, float radius, const Vector3& from, const Vec
     bar.setRadius(radius);
     {
         std::lock_guard lock(bar.mutex);
+        SingleLine line;
+        line.vertices = takeVertexStorage(bar.shape.lines);
+        line.vertices.reserve(2);
         bar.baseLines.clear();
         bar.shape.lines.clear();
-        SingleLine line;
         line.addPoint(Vector3::ZERO);
         line.addPoint(to - from);
         bar.shape.lines.push_back(std::move(line));
@@ -214,14 +228,16 @@ void Column2::runBarLinkTask()
             for (const auto& bar : group->copyBendRebarList())
                 if (!bar->removed) candidates.push_back(bar);
     const ColumnSetting2& us = *upper->setting;
+    const PlanFrame ownFrame(*this), upperFrame(*upper);
+    context.entries.reserve(context.records.size());
     for (BarPairRecord& record : context.records) {
         LinkContext::Entry entry;
         entry.r1 = record.r1;
         entry.r2 = record.r2;
-        if (record.r1 != 0) std::tie(record.x1, record.z1) = toLocal(*this, record.x1, record.z1);
+        if (record.r1 != 0) std::tie(record.x1, record.z1) = ownFrame.toLocal(record.x1, record.z1);
         if (record.r2 != 0) {
-            std::tie(entry.x2, entry.z2) = toLocal(*upper, record.x2, record.z2);
-            std::tie(record.x2, record.z2) = toLocal(*this, record.x2, record.z2);
+            std::tie(entry.x2, entry.z2) = upperFrame.toLocal(record.x2, record.z2);
+            std::tie(record.x2, record.z2) = ownFrame.toLocal(record.x2, record.z2);
         }
         entry.x1 = record.x1;
         entry.z1 = record.z1;

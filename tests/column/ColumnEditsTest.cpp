@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <random>
 
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
@@ -11,6 +13,7 @@
 #include "column/ColumnSetting2.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
+#include "geometry/PlaneClassification.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
@@ -202,6 +205,88 @@ TEST(ColumnSettings, AdjacentColumns)
     EXPECT_EQ(first->findAdjacentColumn(false), nullptr);
     auto bare = s.column(1, 0, 0, "Z1", false);
     EXPECT_EQ(bare->findAdjacentColumn(false), far.get());
+}
+
+// The search for the adjacent column as first written, every candidate's owner chain looked at:
+// the oracle of the search.
+Column2* firstFormAdjacentColumn(Column2& column, bool below)
+{
+    const ObjectManager* manager = ObjectManager::getSingletonPtr();
+    BaseObject* floor = column.findFloorLayer();
+    if (!manager || !floor || manager->buildings.empty())
+        return nullptr;
+    auto indexIn = [](const BaseObject* f, const BuildingRecord& building) {
+        for (size_t i = 0; i < building.floors.size(); ++i)
+            if (building.floors[i].get() == f)
+                return int(i);
+        return -1;
+    };
+    const BuildingRecord* current = manager->buildings.front().get();
+    for (const auto& b : manager->buildings)
+        if (indexIn(floor, *b) >= 0)
+            current = b.get();
+    const int own = indexIn(floor, *current);
+    if (own < 0)
+        return nullptr;
+    const int index = own + (below ? -1 : 1);
+    if (index < 0 || index >= int(current->floors.size()))
+        return nullptr;
+    const VORN::Vector3 p = column.getPosition();
+    Column2* found = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (Column2* other : current->floors[size_t(index)]->childrenOfType<Column2>()) {
+        if (other->isRemoved())
+            continue;
+        const VORN::Vector3 q = other->getPosition();
+        const float d = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
+        if (d < best)
+            best = d, found = other;
+    }
+    if (!found)
+        return nullptr;
+    SingleLine first;
+    {
+        std::lock_guard guard(column.lock);
+        if (!column.outline || column.outline->lines.empty())
+            return found;
+        first = column.outline->lines.front();
+    }
+    const VORN::Vector3 local = column.getOrientation().Inverse() * (found->getPosition() - p);
+    return pointInSingleLine2D(local, first) == -1 ? nullptr : found;
+}
+
+TEST(ColumnSettings, AdjacentColumnsAreThoseOfTheFirstForm)
+{
+    std::mt19937 random(31);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        Stack s(int(random() % 4) + 1);
+        const int floors = int(s.manager.currentBuilding().floors.size());
+        std::vector<std::shared_ptr<Column2>> columns;
+        // Owners other than the floor: a live object and a removed one.
+        auto elsewhere = makeObject<Column2>();
+        auto removedOwner = makeObject<Column2>();
+        removedOwner->setRemoved(true, false, false);
+        for (int f = 0; f < floors; ++f) {
+            if (random() % 9 == 0)
+                s.floor(f).setRemoved(true, false, false);
+            for (int i = int(random() % 7); i-- > 0;) {
+                // A coarse grid: columns on one spot and ties of distance.
+                auto c = s.column(f, 0.1f * float(int(random() % 9) - 4), 0.1f * float(int(random() % 9) - 4), "Z1",
+                                  random() % 6 != 0);
+                switch (random() % 10) {
+                case 0: c->setRemoved(true, false, false); break;
+                case 1: c->owner = elsewhere; break;
+                case 2: c->owner = removedOwner; break;
+                default: break;
+                }
+                columns.push_back(c);
+            }
+        }
+        for (const auto& c : columns)
+            for (bool below : {true, false})
+                EXPECT_EQ(c->findAdjacentColumn(below), firstFormAdjacentColumn(*c, below));
+    }
 }
 
 TEST(ColumnSettings, DisplayName)

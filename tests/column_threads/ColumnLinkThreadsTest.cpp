@@ -156,6 +156,63 @@ TEST(ColumnLinkThreads, LinksAsTheyBecomeReadyGiveWhatTheFloorByFloorPassGives)
     }
 }
 
+// The pass that starts the links of the floors already prepared while the floors below are
+// prepared gives what the pass with the whole pre-pass first gives, on pools of every size.
+TEST(ColumnLinkThreads, LinksRunWhileTheFloorsBelowArePreparedGiveWhatThePrePassFirstGives)
+{
+    for (int workers : {1, 3, 8}) {
+        ThreadPool pool(workers);
+        for (uint32_t seed = 100; seed < 112; ++seed) {
+            SCOPED_TRACE(::testing::Message() << "workers " << workers << " seed " << seed);
+            // Each form twice: the second pass starts from bars an earlier pass linked.
+            std::vector<float> expected[2];
+            int expectedTasks[2] = {0, 0};
+            {
+                RandomBuilding first(seed);
+                for (int pass = 0; pass < 2; ++pass) {
+                    if (pass == 1)
+                        for (const auto& c : first.columns) c->barLinkDirty = 1;
+                    expectedTasks[pass] = runColumnLinkPassPreparedFirst(first.manager.currentBuilding().floors, &pool);
+                    expected[pass] = fullFingerprint(first);
+                }
+            }
+            RandomBuilding streamed(seed);
+            for (int pass = 0; pass < 2; ++pass) {
+                if (pass == 1)
+                    for (const auto& c : streamed.columns) c->barLinkDirty = 1;
+                EXPECT_EQ(runColumnLinkPass(streamed.manager.currentBuilding().floors, &pool), expectedTasks[pass]);
+                EXPECT_EQ(fullFingerprint(streamed), expected[pass]);
+            }
+        }
+    }
+}
+
+TEST(ColumnLinkThreads, APassWithNoOrOneWaitingColumnOnThePool)
+{
+    ThreadPool pool(3);
+    {
+        RandomBuilding none(5);
+        for (const auto& c : none.columns) c->barLinkDirty = 0;
+        const std::vector<float> before = fullFingerprint(none);
+        EXPECT_EQ(runColumnLinkPass(none.manager.currentBuilding().floors, &pool), 0);
+        EXPECT_EQ(fullFingerprint(none), before);
+    }
+    std::vector<float> expected;
+    for (bool streamed : {false, true}) {
+        ColumnStack one(1);
+        auto c = one.column(0, 0, 0);
+        one.verticalBars(*c);
+        const auto& floors = one.manager.currentBuilding().floors;
+        EXPECT_EQ(streamed ? runColumnLinkPass(floors, &pool) : runColumnLinkPassPreparedFirst(floors, &pool), 1);
+        EXPECT_EQ(c->barLinkDirty, 0);
+        std::vector<float> got;
+        for (RebarBatch* g : {c->verticalCornerBars, c->verticalBSideBars, c->verticalHSideBars, c->verticalAddedBars})
+            for (const auto& bar : liveBars(g)) got.insert(got.end(), {bar->offset.x, bar->offset.y, bar->offset.z, bar->radius});
+        if (!streamed) expected = got;
+        else EXPECT_EQ(got, expected);
+    }
+}
+
 TEST(ColumnLinkThreads, EachColumnsWritersWaitForOneAnotherInTheFloorsOrder)
 {
     // Floors of links, last floor first; the upper column of a link is set by hand.
