@@ -389,34 +389,14 @@ void SingleLine::buildCachesInto(ArcCacheLevels& caches) const
 void tessellateArcByRadius(const Vector3& S, const Vector3& D, const Vector3& N, float c, float value,
                            int levelSegments, std::vector<Vector3>& out)
 {
-    // A value that is not a finite number draws no arc: the edge stays straight.
-    if (!std::isfinite(value))
-        return;
-    const Vector3 Y = N.crossProduct(D);
-    const Quaternion F(D, Y, N);
-    float r = std::fabs(value);
-    if (c > 2 * r)
-        r = c / 2;
-    const float h = std::asin(std::min(1.0f, (c / 2) / r));
-    const int n = arcPieceCount(std::ceil(float(std::max(levelSegments, 6)) * h / VORN::Math::PI));
-    if (n <= 0)
-        return;
-    float a0 = h + VORN::Math::HALF_PI;
-    float step = 2 * h / float(n);
-    if (value < 0) {
-        a0 = -a0;
-        step = -step;
-    }
-    const Vector3 C = S - F * Vector3(r * std::cos(a0), r * std::sin(a0), 0);
-    for (int k = 1; k < n; ++k) {
-        const float a = a0 - float(k) * step;
-        out.push_back(C + F * Vector3(r * std::cos(a), r * std::sin(a), 0));
-    }
+    std::vector<Vector3>* outs[1] = {&out};
+    tessellateArcByRadiusLevels(S, D, N, c, value, &levelSegments, 1, outs);
 }
 
 void tessellateArcByRadiusLevels(const Vector3& S, const Vector3& D, const Vector3& N, float c, float value,
                                  const int* levelSegments, int levels, std::vector<Vector3>* const* outs)
 {
+    // A value that is not a finite number draws no arc: the edge stays straight.
     if (!std::isfinite(value))
         return;
     const Vector3 Y = N.crossProduct(D);

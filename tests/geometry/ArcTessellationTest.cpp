@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -16,6 +17,39 @@ using namespace zel;
 using VORN::Vector3;
 
 namespace {
+
+// One level at a time, worked out from scratch for each: the form the level walk replaced.
+int pieceCountFirstForm(float count)
+{
+    return count >= 1 && count <= 4096 ? int(count) : 0;
+}
+
+void tessellateOneLevelFirstForm(const Vector3& S, const Vector3& D, const Vector3& N, float c, float value,
+                                 int levelSegments, std::vector<Vector3>& out)
+{
+    if (!std::isfinite(value))
+        return;
+    const Vector3 Y = N.crossProduct(D);
+    const VORN::Quaternion F(D, Y, N);
+    float r = std::fabs(value);
+    if (c > 2 * r)
+        r = c / 2;
+    const float h = std::asin(std::min(1.0f, (c / 2) / r));
+    const int n = pieceCountFirstForm(std::ceil(float(std::max(levelSegments, 6)) * h / VORN::Math::PI));
+    if (n <= 0)
+        return;
+    float a0 = h + VORN::Math::HALF_PI;
+    float step = 2 * h / float(n);
+    if (value < 0) {
+        a0 = -a0;
+        step = -step;
+    }
+    const Vector3 C = S - F * Vector3(r * std::cos(a0), r * std::sin(a0), 0);
+    for (int k = 1; k < n; ++k) {
+        const float a = a0 - float(k) * step;
+        out.push_back(C + F * Vector3(r * std::cos(a), r * std::sin(a), 0));
+    }
+}
 
 void expectSameLevels(const Vector3& S, const Vector3& D, const Vector3& N, float c, float value,
                       const std::vector<int>& levels, const std::string& where)
@@ -32,7 +66,7 @@ void expectSameLevels(const Vector3& S, const Vector3& D, const Vector3& N, floa
     }
     tessellateArcByRadiusLevels(S, D, N, c, value, levels.data(), int(levels.size()), outs.data());
     for (size_t j = 0; j < levels.size(); ++j) {
-        tessellateArcByRadius(S, D, N, c, value, levels[j], apart[j]);
+        tessellateOneLevelFirstForm(S, D, N, c, value, levels[j], apart[j]);
         ASSERT_EQ(together[j].size(), apart[j].size()) << where << " level " << j;
         ASSERT_EQ(std::memcmp(together[j].data(), apart[j].data(), apart[j].size() * sizeof(Vector3)), 0)
             << where << " level " << j;
