@@ -5,7 +5,6 @@
 #include <cmath>
 #include <ctime>
 #include <iterator>
-#include <sstream>
 
 #include "catalogue/PropertyLibrary.h"
 #include "dxf/dx_data.h"
@@ -208,13 +207,6 @@ std::string DXF_IO::generatedBlockName(uint32_t time, uint32_t id)
     char* end = std::to_chars(text, text + 8, time, 16).ptr;
     end = std::to_chars(end, text + sizeof text, id, 16).ptr;
     return std::string(text, end);
-}
-
-std::string DXF_IO::generatedBlockNameFirstForm(uint32_t time, uint32_t id)
-{
-    std::ostringstream nameStream;
-    nameStream << std::hex << std::nouppercase << time << id;
-    return nameStream.str();
 }
 
 std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, const DRW_Coord& position,

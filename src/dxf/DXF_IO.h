@@ -144,10 +144,8 @@ public:
     [[nodiscard]] BlockScope beginBlock(std::string_view name, const VORN::Vector3& position, std::string_view layer,
                                         bool insertIt);
     // The name an unnamed block gets from the time and an id: both in lower-case hexadecimal
-    // without leading zeros, one after the other ("6790f3a2" and "1c" give "6790f3a21c"). The
-    // first form formats through a string stream; kept to check the other against.
+    // without leading zeros, one after the other ("6790f3a2" and "1c" give "6790f3a21c").
     static std::string generatedBlockName(uint32_t time, uint32_t id);
-    static std::string generatedBlockNameFirstForm(uint32_t time, uint32_t id);
     // Pops the calling thread's block stack; no open block changes nothing.
     virtual void endBlock();
     // Blocks open on the calling thread.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,6 +231,12 @@ TEST(Rotation, ZUpToYUpIsOneObjectTurningYOntoZ)
 // of the range, zero and every power of sixteen.
 TEST(BlockStacks, GeneratedNamesMatchTheStreamForm)
 {
+    // The first form: formatted through a string stream.
+    const auto streamed = [](uint32_t time, uint32_t id) {
+        std::ostringstream nameStream;
+        nameStream << std::hex << std::nouppercase << time << id;
+        return nameStream.str();
+    };
     std::vector<uint32_t> values = {0u, 1u, 9u, 10u, 15u, 16u, 0xffffffffu, 0x80000000u, 0x7fffffffu};
     for (uint32_t v = 1; v != 0 && v <= 0x10000000u; v <<= 4) {
         values.push_back(v);
@@ -241,7 +248,7 @@ TEST(BlockStacks, GeneratedNamesMatchTheStreamForm)
     for (uint32_t t : values)
         for (int k = 0; k < 8; ++k) {
             const uint32_t n = k < 2 ? values[size_t(k)] : values[rng() % values.size()];
-            ASSERT_EQ(DXF_IO::generatedBlockName(t, n), DXF_IO::generatedBlockNameFirstForm(t, n)) << t << " " << n;
+            ASSERT_EQ(DXF_IO::generatedBlockName(t, n), streamed(t, n)) << t << " " << n;
         }
 }
 
