@@ -90,3 +90,50 @@ TEST(UserObjectBindingsInline, AnswersAsTheListForm)
             EXPECT_EQ(valueOf(copy.getUserAny(k)), valueOf(listForm.getUserAny(k))) << k;
     }
 }
+
+TEST(UserObjectBindingsInline, BindingNewKeysInPlaceAnswersAsSettingThem)
+{
+    // Oracle: the same steps with every new key set through setUserAny.
+    std::mt19937 rng(11);
+    const std::vector<std::string> keys = {"SC", "EC", "LS", "a", "b", "", "a fairly long key past the short form",
+                                           "LS2", "x"};
+    for (int round = 0; round < 400; ++round) {
+        VORN::UserObjectBindings inPlace;
+        VORN::UserObjectBindings bySetting;
+        const int steps = static_cast<int>(rng() % 60);
+        for (int s = 0; s < steps; ++s) {
+            const std::string& key = keys[rng() % keys.size()];
+            const unsigned what = rng() % 10;
+            const int value = static_cast<int>(rng() % 1000);
+            if (what < 6) {
+                if (inPlace.getUserAny(key).isEmpty())
+                    inPlace.bindNew(key, value);
+                else
+                    inPlace.setUserAny(key, VORN::Any(value));
+                bySetting.setUserAny(key, VORN::Any(value));
+            } else if (what < 9) {
+                inPlace.eraseUserAny(key);
+                bySetting.eraseUserAny(key);
+            } else {
+                inPlace.clear();
+                bySetting.clear();
+            }
+            ASSERT_EQ(inPlace.size(), bySetting.size()) << round << ' ' << s;
+            for (const std::string& k : keys) {
+                EXPECT_EQ(inPlace.getUserAny(k).isEmpty(), bySetting.getUserAny(k).isEmpty()) << k;
+                EXPECT_EQ(valueOf(inPlace.getUserAny(k)), valueOf(bySetting.getUserAny(k))) << k;
+            }
+        }
+    }
+    // Pointer values keep their type, as a renderable's shader values are read back.
+    float f = 1.0f;
+    bool b = true;
+    VORN::UserObjectBindings bound;
+    bound.bindNew("LS", &f);
+    bound.bindNew("EC", &b);
+    ASSERT_NE(bound.getUserAny("LS").get<float*>(), nullptr);
+    EXPECT_EQ(*bound.getUserAny("LS").get<float*>(), &f);
+    ASSERT_NE(bound.getUserAny("EC").get<bool*>(), nullptr);
+    EXPECT_EQ(*bound.getUserAny("EC").get<bool*>(), &b);
+    EXPECT_EQ(bound.getUserAny("LS").get<bool*>(), nullptr);
+}
