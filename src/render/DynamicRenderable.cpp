@@ -1,9 +1,11 @@
 #include "render/DynamicRenderable.h"
 
+#include <atomic>
 #include <new>
 #include <utility>
 
 #include "render/HlmsDR.h"
+#include "render/RecycledBlocks.h"
 #include "render/RenderManager.h"
 #include "vorn/core/SceneManager.h"
 #include "vorn/core/SceneNode.h"
@@ -19,16 +21,61 @@ VORN::MovableObject* DynamicRenderableFactory::createInstanceImpl(VORN::IdType i
     return new DynamicRenderable(id, memory, manager);
 }
 
+namespace {
+
+// The renderable list and datablock-name room of renderables that died, kept by that thread
+// (empty, with their room) for the renderables made next, which would otherwise allocate both
+// again: a pass makes four renderables for each new object.
+struct KeptParts {
+    VORN::MovableObject::RenderableArray renderables;
+    std::string datablock;
+};
+constexpr size_t kKeptParts = 4096;
+thread_local bool tPartsGone = false;
+struct KeptPartsOfThread {
+    std::vector<KeptParts> parts;
+    ~KeptPartsOfThread() { tPartsGone = true; }
+};
+std::vector<KeptParts>& keptParts()
+{
+    thread_local KeptPartsOfThread kept;
+    return kept.parts;
+}
+
+bool keepingParts() { return renderRecyclingEnabled() && !tPartsGone; }
+
+}  // namespace
+
 DynamicRenderable::DynamicRenderable(VORN::IdType id, VORN::ObjectMemoryManager* memory, VORN::SceneManager* manager)
     : VORN::MovableObject(id, memory, manager, 0)
 {
     setLocalAabb(VORN::Aabb::BOX_NULL);
+    if (keepingParts()) {
+        std::vector<KeptParts>& kept = keptParts();
+        if (!kept.empty()) {
+            mRenderables.swap(kept.back().renderables);
+            datablock_.swap(kept.back().datablock);
+            kept.pop_back();
+        }
+    }
 }
 
 DynamicRenderable::~DynamicRenderable()
 {
     _getRenderables().clear();
     destroySub();
+    if (keepingParts() && (mRenderables.capacity() > 0 || datablock_.capacity() > std::string().capacity())) {
+        std::vector<KeptParts>& kept = keptParts();
+        if (kept.size() < kKeptParts) {
+            datablock_.clear();
+            try {
+                kept.emplace_back();
+                kept.back().renderables.swap(mRenderables);
+                kept.back().datablock.swap(datablock_);
+            } catch (...) {
+            }
+        }
+    }
 }
 
 void DynamicRenderable::destroySub()
@@ -42,18 +89,39 @@ void DynamicRenderable::destroySub()
 
 const std::string& DynamicRenderable::getMovableType() const { return DynamicRenderableFactory::FACTORY_TYPE_NAME; }
 
+namespace {
+std::atomic<bool> firstFormsOn{false};
+}  // namespace
+
+bool renderFirstFormsEnabled() { return firstFormsOn.load(std::memory_order_relaxed); }
+
+void setRenderFirstFormsEnabled(bool enabled) { firstFormsOn.store(enabled, std::memory_order_relaxed); }
+
 void DynamicRenderable::ensureSubRenderable()
 {
     if (sub_)
         return;
     sub_ = ::new (static_cast<void*>(subStorage_)) SubDynamicRenderable(this);
+    _getRenderables().push_back(sub_);
+    if (renderFirstFormsEnabled()) {
+        bindSubValuesFirstForm();
+    } else {
+        // A new sub-renderable has no bindings: the three values go in without a search.
+        VORN::UserObjectBindings& b = sub_->getUserObjectBindings();
+        b.bindNew("SC", &scValue);
+        b.bindNew("EC", &ecValue);
+        b.bindNew("LS", &lsValue);
+    }
+    applyDatablock();
+}
+
+void DynamicRenderable::bindSubValuesFirstForm()
+{
     VORN::UserObjectBindings& b = sub_->getUserObjectBindings();
     b.clear();
-    _getRenderables().push_back(sub_);
     b.setUserAny("SC", VORN::Any(&scValue));
     b.setUserAny("EC", VORN::Any(&ecValue));
     b.setUserAny("LS", VORN::Any(&lsValue));
-    applyDatablock();
 }
 
 void DynamicRenderable::setDatablock(const std::string& name)

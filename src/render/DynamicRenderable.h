@@ -16,6 +16,11 @@
 
 namespace zel {
 
+// Whether renderables are set up by the first forms of their builders (false unless switched
+// on, as the tests do to compare the scenes both leave). Application thread setting.
+bool renderFirstFormsEnabled();
+void setRenderFirstFormsEnabled(bool enabled);
+
 class DynamicRenderable : public VORN::MovableObject {
 public:
     enum class GeometryKind { None, Lines, LinesLowShader, Triangles, Points, PointsLowShader, BarLines, BarTubes };
@@ -97,6 +102,8 @@ private:
 
     // Ends the sub-renderable's life (nothing without one).
     void destroySub();
+    // The bindings of a new sub-renderable as first made: cleared, then each value set by key.
+    void bindSubValuesFirstForm();
 
     // The sub-renderable lives in the renderable's own storage: no allocation of its own, and
     // its fields sit next to the renderable's, which the passes read together.

@@ -1,6 +1,7 @@
 // The scene a run of refresh passes leaves behind does not depend on whether renderables and
-// geometry shells (with their lists) are made from reused memory or from the allocator, and
-// the pick meshes the records build when first read are those built at once from the same
+// geometry shells (with their lists) are made from reused memory or from the allocator, nor on
+// whether the sub-renderables' shader values are bound in place or set by key as first made,
+// and the pick meshes the records build when first read are those built at once from the same
 // arrays.
 #include <cstring>
 #include <random>
@@ -212,9 +213,10 @@ std::string describeScene(const std::vector<std::shared_ptr<Member>>& members, u
     return out.str();
 }
 
-std::vector<std::string> runScenario(unsigned seed, bool recycling)
+std::vector<std::string> runScenario(unsigned seed, bool recycling, bool firstForms = false)
 {
     setRenderRecyclingEnabled(recycling);
+    setRenderFirstFormsEnabled(firstForms);
     std::vector<std::string> states;
     clearObjectLists();
     {
@@ -261,6 +263,7 @@ std::vector<std::string> runScenario(unsigned seed, bool recycling)
         clearSceneNodePool();
     }
     setRenderRecyclingEnabled(true);
+    setRenderFirstFormsEnabled(false);
     return states;
 }
 
@@ -274,5 +277,18 @@ TEST(RefreshSceneEquivalence, ReusedRenderMemoryLeavesTheSameScene)
         ASSERT_EQ(plain.size(), reused.size());
         for (size_t i = 0; i < plain.size(); ++i)
             EXPECT_EQ(plain[i], reused[i]) << "seed " << seed << " pass " << i;
+    }
+}
+
+TEST(RefreshSceneEquivalence, RenderablesSetUpAsFirstMadeLeaveTheSameScene)
+{
+    // The first forms (sub-renderable values bound by key, nothing reused) against the forms
+    // the passes use (values bound in place, renderable parts and shells reused).
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const std::vector<std::string> first = runScenario(seed, false, true);
+        const std::vector<std::string> now = runScenario(seed, true, false);
+        ASSERT_EQ(first.size(), now.size());
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_EQ(first[i], now[i]) << "seed " << seed << " pass " << i;
     }
 }

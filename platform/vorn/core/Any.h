@@ -16,6 +16,13 @@ public:
     {
     }
 
+    // Drops the held value and holds a T made from args, in place.
+    template <typename T, typename... Args>
+    std::decay_t<T>& emplace(Args&&... args)
+    {
+        return mValue.emplace<T>(std::forward<Args>(args)...);
+    }
+
     bool isEmpty() const { return !mValue.has_value(); }
     bool has_value() const { return mValue.has_value(); }
     void reset() { mValue.reset(); }

@@ -2,6 +2,7 @@
 // to a renderable by key).
 #pragma once
 
+#include <cassert>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,26 @@ public:
         if (mMore.empty())
             mMore.reserve(4);
         mMore.emplace_back(std::string(key), value);
+    }
+    // Binds a value made in place under a key that is not bound yet (the caller knows: the
+    // bindings were just made or cleared), without looking for the key and without copying a
+    // value made beforehand. Afterwards the bindings are those setUserAny(key, Any(value))
+    // leaves.
+    template <typename T>
+    void bindNew(std::string_view key, T value)
+    {
+        assert(getUserAny(key).isEmpty() && "bindNew on a bound key");
+        if (mInlineCount < kInline) {
+            Entry& e = mInline[mInlineCount];
+            e.first.assign(key);
+            e.second.emplace<T>(std::move(value));
+            ++mInlineCount;
+            return;
+        }
+        if (mMore.empty())
+            mMore.reserve(4);
+        mMore.emplace_back(std::string(key), Any());
+        mMore.back().second.emplace<T>(std::move(value));
     }
     // The value under key; an empty value when there is none.
     const Any& getUserAny(std::string_view key) const
