@@ -26,12 +26,17 @@
 #include "rebar/RebarData.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "runtime/AllocatorTuning.h"
 #include "support/WorkbookSheets.h"
 #include "xl/Book.h"
 
 using namespace zel;
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): freed blocks stay in the heap rather than
+// being returned to the kernel and faulted in anew on the next round, as in the program.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 constexpr int kWorkers = 8;
 constexpr int kBeamsPerWorker = 8;

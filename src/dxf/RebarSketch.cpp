@@ -83,7 +83,7 @@ void walkSketchLengthTexts(const SingleLine& line, const Vector3& offset, float 
 }
 
 // The obstacle box between two sample points of an edge.
-BoundProcessor::Rect edgeObstacleBox(const Vector2& p, const Vector2& q)
+[[gnu::always_inline]] inline BoundProcessor::Rect edgeObstacleBox(const Vector2& p, const Vector2& q)
 {
     return {std::min(p.x, q.x) - 0.001f, std::max(p.y, q.y) + 0.001f, std::max(p.x, q.x) + 0.001f,
             std::min(p.y, q.y) - 0.001f};
@@ -827,9 +827,12 @@ void layOutSketchScene(RebarSketchPlacement& p, const RebarSketchCache::Shape& s
     };
     auto obstacle = [&](const Vector2&, const std::vector<Vector2>& samples) {
         const size_t before = p.obstacleBoxes.size();
-        for (size_t k = 0; k + 1 < samples.size(); ++k)
-            p.obstacleBoxes.push_back(edgeObstacleBox(samples[k], samples[k + 1]));
-        p.obstacleSizes.push_back(p.obstacleBoxes.size() - before);
+        const size_t boxes = samples.empty() ? 0 : samples.size() - 1;
+        p.obstacleBoxes.resize(before + boxes);
+        BoundProcessor::Rect* to = p.obstacleBoxes.data() + before;
+        for (size_t k = 0; k < boxes; ++k)
+            to[k] = edgeObstacleBox(samples[k], samples[k + 1]);
+        p.obstacleSizes.push_back(boxes);
     };
     auto lengthLabel = [&](const Vector2& at, float) { addSceneLabel(at, T / 2); };
     walkSketchLengthTexts(*s.lines[0], p.offsets[0], T, false, p.points, obstacle, lengthLabel);
@@ -864,8 +867,12 @@ void layOutSketchScene(RebarSketchPlacement& p, const RebarSketchCache::Shape& s
             continue;
         extent.unite(r, haveExtent);
     }
-    for (const auto& b : p.obstacleBoxes)
-        side(b);  // obstacles have no reach
+    // Obstacles have no reach; a side no longer counts once the smallest is at most 0.02.
+    for (const auto& b : p.obstacleBoxes) {
+        if (!(smallest > 0.02f))
+            break;
+        side(b);
+    }
     const float unitFactor = T * 0.2f;
     const float u = std::max({smallest == FLT_MAX ? 0.0f : smallest, 0.02f, 5 * unitFactor});
     p.gridLeft = extent.left - 5 * u;

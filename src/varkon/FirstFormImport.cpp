@@ -421,28 +421,47 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
             return {nullptr, {}};
         return {bookPictureBytes(book, s->bookIndex), *s};
     };
-    // A cell of a row below the one at it (the rows following it, in order, up to that row); the
-    // row after it is found once per row.
-    RowIt afterOf = sheetRows.end(), after = sheetRows.end();
-    auto cellBelow = [&](RowIt it, int row, int col) -> const xl::Cell* {
-        if (afterOf != it) {
-            afterOf = it;
-            after = std::next(it);
+    // The two rows below the one at it (end where the sheet stores none), found once per row,
+    // with the words of their bar names once asked for.
+    RowIt belowOf = sheetRows.end();
+    RowIt belowRows[2] = {sheetRows.end(), sheetRows.end()};
+    uint32_t belowWords[2] = {0, 0};
+    bool belowWordsKnown[2] = {false, false};
+    auto rowBelow = [&](RowIt it, int row) -> RowIt {
+        if (belowOf != it) {
+            belowOf = it;
+            RowIt j = std::next(it);
+            for (int k = 0; k < 2; ++k) {
+                belowRows[k] = j != sheetRows.end() && j->first == it->first + 1 + k ? j : sheetRows.end();
+                if (belowRows[k] != sheetRows.end())
+                    ++j;
+                belowWordsKnown[k] = false;
+            }
         }
-        for (RowIt j = after; j != sheetRows.end() && j->first <= row; ++j)
-            if (j->first == row)
-                return cellIn(&j->second.cells, col);
-        return nullptr;
+        return belowRows[row - it->first - 1];
     };
-    // The words of the bar name below, as the sheet gives its text (up to a first NUL character).
+    // A cell of the row one or two below the one at it.
+    auto cellBelow = [&](RowIt it, int row, int col) -> const xl::Cell* {
+        const RowIt j = rowBelow(it, row);
+        return j == sheetRows.end() ? nullptr : cellIn(&j->second.cells, col);
+    };
+    // The words of the bar name one or two rows below, as the sheet gives its text (up to a first
+    // NUL character).
     std::string belowBuffer;
     auto barNameWordsBelow = [&](RowIt it, int row) -> uint32_t {
         if (barNameCol < 0)
             return 0;
-        const xl::Cell* c = cellBelow(it, row, barNameCol);
-        if (!c || c->type != xl::CELLTYPE_STRING)
-            return 0;
-        return wordsIn(cleanedView(std::string_view(c->str.c_str()), belowBuffer));
+        const RowIt j = rowBelow(it, row);
+        const size_t k = size_t(row - it->first - 1);
+        if (belowWordsKnown[k])
+            return belowWords[k];
+        uint32_t found = 0;
+        const xl::Cell* c = j == sheetRows.end() ? nullptr : cellIn(&j->second.cells, barNameCol);
+        if (c && c->type == xl::CELLTYPE_STRING)
+            found = wordsIn(cleanedView(std::string_view(c->str.c_str()), belowBuffer));
+        belowWords[k] = found;
+        belowWordsKnown[k] = true;
+        return found;
     };
 
     std::vector<std::shared_ptr<TabPhaseResoult>> pending;

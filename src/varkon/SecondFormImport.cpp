@@ -56,15 +56,24 @@ std::optional<std::string> separateSheetFloor(const std::string& t)
 
 // ---- import table ----------------------------------------------------------------------------
 
-void addImportEntry(ComponentImportTable& table, const std::string& key,
-                    const std::shared_ptr<TabPhaseResoult>& record, int32_t sheetKind, const std::string& code)
+namespace {
+
+ImportEntry newImportEntry(const std::shared_ptr<TabPhaseResoult>& record, int32_t sheetKind, const std::string& code)
 {
     ImportEntry entry;
     entry.record = record;
     entry.codes[0] = code;
     if (sheetKind >= 0 && sheetKind <= 2)
         entry.seenSheets[size_t(sheetKind)] = 1;
-    table.entries[key].push_back(std::move(entry));
+    return entry;
+}
+
+}  // namespace
+
+void addImportEntry(ComponentImportTable& table, const std::string& key,
+                    const std::shared_ptr<TabPhaseResoult>& record, int32_t sheetKind, const std::string& code)
+{
+    table.entries[key].push_back(newImportEntry(record, sheetKind, code));
 }
 
 int32_t commitImportedComponent(ComponentImportTable& table, const std::string& key,
@@ -76,9 +85,11 @@ int32_t commitImportedComponent(ComponentImportTable& table, const std::string& 
     given.totalVolume = float(given.totalCount) * given.volume;
     if (sheetKind > 2 || sheetKind < 0)
         return -1;
-    const auto found = table.entries.find(key);
-    if (found == table.entries.end()) {
-        addImportEntry(table, key, record, sheetKind, code);
+    // One search of the table: the key's place serves a new key as well.
+    const auto found = table.entries.lower_bound(key);
+    if (found == table.entries.end() || key < found->first) {
+        table.entries.emplace_hint(found, key, std::vector<ImportEntry>())
+            ->second.push_back(newImportEntry(record, sheetKind, code));
         return 1;
     }
     auto refuse = [&](const char* suffix) {
@@ -131,7 +142,7 @@ int32_t commitImportedComponent(ComponentImportTable& table, const std::string& 
     } else if (code.empty() && kindSeen) {
         return refuse("唯一编码存在非空项和空项同时存在");
     }
-    addImportEntry(table, key, record, sheetKind, code);
+    found->second.push_back(newImportEntry(record, sheetKind, code));
     return 1;
 }
 
