@@ -288,6 +288,45 @@ bool isSimpleRingScanningCellPairs(const RingD& ring)
     return true;
 }
 
+bool isSimpleFewPointRing(const RingD& ring)
+{
+    const size_t n = ring.size();
+    if (n < 3 || n > kFewRingPoints) return isSimpleRing(ring);
+    for (const PointD& p : ring)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return isSimpleRing(ring);
+    // The pairs the grid would find are all pairs whose boxes meet; the others keep the ring
+    // simple. Each pair is tested as the grid's pair test does.
+    const auto at = [&](size_t i) { return RingPoint(ring[i].x, ring[i].y); };
+    const auto box = [&](size_t i, size_t next) {
+        const PointD& a = ring[i];
+        const PointD& b = ring[next];
+        return EdgeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const size_t iNext = i + 1 == n ? 0 : i + 1;
+        const EdgeBox bi = box(i, iNext);
+        for (size_t j = i + 1; j < n; ++j) {
+            const size_t jNext = j + 1 == n ? 0 : j + 1;
+            if (iNext == j || jNext == i) {
+                // Edges following one another may only share their common point.
+                const size_t first = iNext == j ? i : j;
+                const RingPoint p = at(first), v = at((first + 1) % n), q = at((first + 2) % n);
+                if (CGAL::orientation(p, v, q) == CGAL::COLLINEAR && CGAL::angle(p, v, q) == CGAL::ACUTE) return false;
+                continue;
+            }
+            const EdgeBox bj = box(j, jNext);
+            if (bj.minX > bi.maxX || bj.maxX < bi.minX || bj.minY > bi.maxY || bj.maxY < bi.minY) continue;
+            const RingPoint ia = at(i), ib = at(iNext), ja = at(j), jb = at(jNext);
+            const CGAL::Orientation jaSide = CGAL::orientation(ia, ib, ja);
+            if (jaSide != CGAL::COLLINEAR && jaSide == CGAL::orientation(ia, ib, jb)) continue;
+            const CGAL::Orientation iaSide = CGAL::orientation(ja, jb, ia);
+            if (iaSide != CGAL::COLLINEAR && iaSide == CGAL::orientation(ja, jb, ib)) continue;
+            if (CGAL::do_intersect(RingKernel::Segment_2(ia, ib), RingKernel::Segment_2(ja, jb))) return false;
+        }
+    }
+    return true;
+}
+
 bool ringHasNoArea(const RingD& ring)
 {
     if (ring.size() < 3) return true;
