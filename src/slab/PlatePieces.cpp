@@ -1,6 +1,7 @@
 // The region pieces: the parts of a slab region's reference outline that no panel covers, by
 // an exact polygon set, with the production indent added to their long edges; and the
 // quaternion form of the region record.
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr double kMinPieceArea = 0.025;
 constexpr float kPocketFlank = 0.1f;
+// atan2 of a positive turn with nothing ahead; minus it for a negative one.
+const double kQuarterTurn = std::atan2(1.0, 0.0);
 
 double ringArea(const cgal::RingD& ring)
 {
@@ -44,17 +47,21 @@ double ringArea(const cgal::RingD& ring)
 // convex. The enclosing outline of a convex loop is the loop itself.
 bool convexXZ(const std::vector<Vector3>& loop)
 {
-    // Edges of no length have no direction and are passed over.
-    std::vector<std::pair<double, double>> edges;
-    edges.reserve(loop.size());
-    for (size_t i = 0, n = loop.size(); i < n; ++i) {
+    // Edges of no length have no direction and are passed over. Panel loops are short: their
+    // edges stay on the stack.
+    std::array<std::pair<double, double>, 16> shortLoop;
+    std::vector<std::pair<double, double>> longLoop;
+    if (loop.size() > shortLoop.size())
+        longLoop.resize(loop.size());
+    std::pair<double, double>* const edges = longLoop.empty() ? shortLoop.data() : longLoop.data();
+    size_t n = 0;
+    for (size_t i = 0, count = loop.size(); i < count; ++i) {
         const Vector3& a = loop[i];
-        const Vector3& b = loop[(i + 1) % n];
+        const Vector3& b = loop[(i + 1) % count];
         const double dx = double(b.x) - a.x, dz = double(b.z) - a.z;
         if (dx != 0 || dz != 0)
-            edges.emplace_back(dx, dz);
+            edges[n++] = {dx, dz};
     }
-    const size_t n = edges.size();
     int sign = 0;
     double total = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -72,19 +79,20 @@ bool convexXZ(const std::vector<Vector3>& loop)
         if (sign != 0 && s != sign)
             return false;
         sign = s;
-        total += std::atan2(turn, ahead);
+        // A square corner turns a quarter turn, the value atan2 gives for it.
+        total += ahead == 0 && !std::isnan(turn) ? (turn > 0 ? kQuarterTurn : -kQuarterTurn) : std::atan2(turn, ahead);
     }
     // With all turns to one side the total is a whole number of full turns.
     return sign != 0 && std::fabs(total) < 3 * std::numbers::pi;
 }
 
-SingleLine closedLoop(const cgal::RingD& ring)
+// Fills a new (default) line with the ring as a closed loop.
+void fillClosedLoop(SingleLine& loop, const cgal::RingD& ring)
 {
-    SingleLine loop;
+    loop.vertices.reserve(ring.size());
     for (const cgal::PointD& p : ring)
         loop.vertices.push_back(SingleLine::Vertex(Vector3(float(p.x), 0, float(p.y)), 0));
     loop.closed = true;
-    return loop;
 }
 
 }  // namespace
@@ -188,13 +196,15 @@ std::vector<MultiLine> Plate::buildRegionPieces(const PiecesInput& input)
         if (ringArea(polygon.outer) < kMinPieceArea)
             continue;
         MultiLine& piece = pieces.emplace_back();
-        SingleLine outer = closedLoop(polygon.outer);
+        // The loops are made in place too, in room for every hole.
+        piece.lines.reserve(1 + polygon.holes.size());
+        SingleLine& outer = piece.lines.emplace_back();
+        fillClosedLoop(outer, polygon.outer);
         const int32_t first = extendLongestEdge(outer, input.indent, -1);
         extendLongestEdge(outer, input.indent, first);
-        piece.lines.push_back(std::move(outer));
         for (const cgal::RingD& hole : polygon.holes)
             if (ringArea(hole) >= kMinPieceArea)
-                piece.lines.push_back(closedLoop(hole));
+                fillClosedLoop(piece.lines.emplace_back(), hole);
     }
     return pieces;
 }

@@ -3,10 +3,12 @@
 // self-crossing loops, loops without area, turned and moved regions).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "geometry/MultiLine.h"
 #include "geometry/OutlineCleanup.h"
@@ -195,6 +197,65 @@ TEST(RegionPiecesForms, PiecesMadeInPlaceMatchPiecesCopiedIn)
     }
     EXPECT_GT(pieces, 300u);
     EXPECT_GT(holes, 10u);
+}
+
+TEST(RegionPiecesForms, PanelsOfEveryShapeMatchPiecesCopiedIn)
+{
+    // The convexity of panel loops, now read without a list of edges and with square corners
+    // taken without atan2, against the first form (convexLoop): turned rectangles (nothing
+    // ahead only nearly), loops with repeated points (edges of no length), many-cornered
+    // round and notched loops past the short-loop room, squares walked twice, loops of one
+    // or two points.
+    std::mt19937 rng(3307);
+    std::uniform_real_distribution<float> unit(0, 1);
+    auto grid = [&](int n) { return float(int(rng() % unsigned(n))) / 2; };
+    size_t pieces = 0;
+    for (int round = 0; round < 400; ++round) {
+        Plate::PiecesInput in;
+        const float x = 4 + grid(12), z = 3 + grid(8);
+        in.reference = rect(0, 0, x, z);
+        in.indent = 0.01f * float(rng() % 3);
+        for (int p = 1 + int(rng() % 4); p > 0; --p) {
+            const float cx = grid(2 * int(x)), cz = grid(2 * int(z));
+            const float w = 0.5f + grid(6), h = 0.5f + grid(6);
+            std::vector<Vector3> loop;
+            switch (rng() % 7) {
+            case 0: {
+                const float a = unit(rng) * 6.28f, c = std::cos(a), s = std::sin(a);
+                for (const auto& [u, v] : {std::pair{-w, -h}, {w, -h}, {w, h}, {-w, h}})
+                    loop.push_back(Vector3(cx + c * u - s * v, 0, cz + s * u + c * v));
+                break;
+            }
+            case 1:
+                loop = rect(cx, cz, cx + w, cz + h);
+                loop.insert(loop.begin() + 1 + int(rng() % 3), loop[rng() % 4]);
+                loop.push_back(loop.front());
+                break;
+            case 2:
+            case 3: {
+                const int n = 12 + int(rng() % 20);
+                const bool notched = rng() % 2 == 0;
+                for (int k = 0; k < n; ++k) {
+                    const float a = 6.2831853f * float(k) / float(n), r = notched && k % 5 == 0 ? w / 2 : w;
+                    loop.push_back(Vector3(cx + r * std::cos(a), 0, cz + r * std::sin(a)));
+                }
+                break;
+            }
+            case 4:
+                loop = rect(cx, cz, cx + w, cz + w);
+                loop.insert(loop.end(), loop.begin(), loop.end());
+                break;
+            case 5: loop = {Vector3(cx, 0, cz), Vector3(cx + w, 0, cz)}; break;
+            default: loop = rect(cx, cz, cx + w, cz + h); break;
+            }
+            if (rng() % 2) std::reverse(loop.begin(), loop.end());
+            in.panels.push_back(std::move(loop));
+        }
+        const std::vector<MultiLine> made = Plate::buildRegionPieces(in);
+        ASSERT_EQ(describe(made), describe(piecesCopiedIn(in))) << "round " << round;
+        pieces += made.size();
+    }
+    EXPECT_GT(pieces, 400u);
 }
 
 }  // namespace

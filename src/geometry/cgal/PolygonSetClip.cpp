@@ -1,5 +1,6 @@
 #include "geometry/cgal/PolygonSetClip.h"
 #include "geometry/cgal/CgalRingConversion.h"
+#include "geometry/cgal/RingChecks.h"
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -9,6 +10,7 @@
 
 #include <exception>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,20 +27,22 @@ using ClipPolygonSet = CGAL::Polygon_set_2<ClipKernel>;
 // The way a ring turns when it turns that way, strictly, at every point and winds round once;
 // collinear otherwise. Such a ring is simple. Its edge directions turn less than half a turn at
 // each point, so that they pass the vertical twice in all: the signs of the edges' x steps
-// change twice round the ring (2k times for a ring winding round k times).
-CGAL::Orientation convexTurn(const std::vector<CheckKernel::Point_2>& pts)
+// change twice round the ring (2k times for a ring winding round k times). The predicates take
+// the points as the check kernel's, made on the way (two doubles each).
+CGAL::Orientation convexTurn(const RingD& pts)
 {
     const size_t n = pts.size();
+    const auto point = [&](size_t i) { return CheckKernel::Point_2(pts[i].x, pts[i].y); };
     CGAL::Orientation turn = CGAL::COLLINEAR;
     for (size_t i = 0; i < n; ++i) {
-        const CGAL::Orientation o = CGAL::orientation(pts[i == 0 ? n - 1 : i - 1], pts[i], pts[(i + 1) % n]);
+        const CGAL::Orientation o = CGAL::orientation(point(i == 0 ? n - 1 : i - 1), point(i), point((i + 1) % n));
         if (o == CGAL::COLLINEAR || (turn != CGAL::COLLINEAR && o != turn))
             return CGAL::COLLINEAR;
         turn = o;
     }
     int changes = 0, first = 0, last = 0;
     for (size_t i = 0; i < n; ++i) {
-        const double dx = pts[(i + 1) % n].x() - pts[i].x();
+        const double dx = pts[(i + 1) % n].x - pts[i].x;
         const int sign = dx > 0 ? 1 : dx < 0 ? -1 : 0;
         if (sign == 0)
             continue;
@@ -53,27 +57,41 @@ CGAL::Orientation convexTurn(const std::vector<CheckKernel::Point_2>& pts)
     return changes == 2 ? turn : CGAL::COLLINEAR;
 }
 
-// A counter-clockwise simple polygon from the ring; false when it has none.
+// Whether ringWithoutRepeats would change the ring: a point repeating the one before it, or a
+// last point repeating the first.
+bool hasRepeats(const RingD& ring)
+{
+    for (size_t i = 1; i < ring.size(); ++i)
+        if (ring[i] == ring[i - 1])
+            return true;
+    return ring.size() > 1 && ring.front() == ring.back();
+}
+
+// A counter-clockwise simple polygon from the ring; false when it has none. A ring without
+// repeats is read in place.
 bool makeClipPolygon(const RingD& ring, ClipPolygon& poly)
 {
-    RingD pts;
-    pts.reserve(ring.size());
-    for (const PointD& p : ring)
-        if (pts.empty() || !(pts.back() == p)) pts.push_back(p);
-    while (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
+    RingD cleaned;
+    const bool repeats = hasRepeats(ring);
+    if (repeats)
+        cleaned = ringWithoutRepeats(ring);
+    const RingD& pts = repeats ? cleaned : ring;
     if (pts.size() < 3) return false;
-    // The predicates take a kernel of their own rather than the polygon's traits member, which
-    // GCC at -O2 takes for possibly uninitialised once inlined.
-    std::vector<CheckKernel::Point_2> check;
-    check.reserve(pts.size());
-    for (const PointD& p : pts) check.push_back(CheckKernel::Point_2(p.x, p.y));
     // A convex ring needs no sweep for crossings.
-    CGAL::Orientation o = convexTurn(check);
+    CGAL::Orientation o = convexTurn(pts);
     if (o == CGAL::COLLINEAR) {
-        if (!CGAL::is_simple_2(check.begin(), check.end(), CheckKernel())) return false;
+        // The simplicity test gives CGAL's answer: short rings (outlines of a few corners) are
+        // tested pair by pair, without the sweep's tree.
+        if (!isSimpleFewPointRing(pts)) return false;
+        // The predicates take a kernel of their own rather than the polygon's traits member,
+        // which GCC at -O2 takes for possibly uninitialised once inlined.
+        std::vector<CheckKernel::Point_2> check;
+        check.reserve(pts.size());
+        for (const PointD& p : pts) check.push_back(CheckKernel::Point_2(p.x, p.y));
         o = CGAL::orientation_2(check.begin(), check.end(), CheckKernel());
     }
     if (o == CGAL::COLLINEAR) return false;
+    poly.container().reserve(pts.size());
     if (o == CGAL::CLOCKWISE)
         for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(ClipKernel::Point_2(p->x, p->y));
     else
@@ -100,14 +118,44 @@ void applyStep(ClipPolygonSet& set, ClipOp op, const ClipPolygon& poly)
 
 namespace {
 
+// A coordinate as CGAL::to_double gives it. A point of the input, and most points the set
+// makes, carry a single double as their interval, read straight from the point; to_double
+// would first build a lazy number of it. Other points go through to_double as before (the
+// approximation is read afresh each time: working out one coordinate exactly sharpens it).
+double xOf(const ClipKernel::Point_2& p)
+{
+    double x;
+    return CGAL::fit_in_double(p.approx().x(), x) ? x : CGAL::to_double(p.x());
+}
+
+double yOf(const ClipKernel::Point_2& p)
+{
+    double y;
+    return CGAL::fit_in_double(p.approx().y(), y) ? y : CGAL::to_double(p.y());
+}
+
+// The polygon's vertices as doubles, in the polygon's order (ringOfCgalPolygon's values).
+RingD ringOfClipPolygon(const ClipPolygon& poly)
+{
+    RingD ring;
+    ring.reserve(poly.size());
+    for (auto v = poly.vertices_begin(); v != poly.vertices_end(); ++v) {
+        const double x = xOf(*v);
+        ring.push_back({x, yOf(*v)});
+    }
+    return ring;
+}
+
 void appendPieces(const ClipPolygonSet& set, std::vector<PolygonWithHolesD>& out)
 {
     std::vector<ClipPolygonWithHoles> pieces;
     set.polygons_with_holes(std::back_inserter(pieces));
+    out.reserve(out.size() + pieces.size());
     for (const ClipPolygonWithHoles& piece : pieces) {
         PolygonWithHolesD d;
-        d.outer = ringOfCgalPolygon(piece.outer_boundary());
-        for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(ringOfCgalPolygon(*h));
+        d.outer = ringOfClipPolygon(piece.outer_boundary());
+        d.holes.reserve(piece.number_of_holes());
+        for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(ringOfClipPolygon(*h));
         out.push_back(std::move(d));
     }
 }
@@ -119,14 +167,17 @@ int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set, std::v
     if (applied)
         applied->assign(steps.size(), 0);
     // The steps work on the set itself. A step that throws may leave it half changed, so the
-    // set is then rebuilt from the last saved state (empty at first) by replaying the steps
-    // applied since, and that state is saved once more; a sequence without failures never
-    // copies the set.
-    ClipPolygonSet saved;
-    std::vector<std::pair<ClipOp, ClipPolygon>> sinceSaved;
-    std::vector<size_t> sinceSavedIndex;
+    // set is then rebuilt from the last saved state (empty at first, and made only then) by
+    // replaying the steps applied since, and that state is saved once more; a sequence without
+    // failures never copies the set.
+    std::optional<ClipPolygonSet> saved;
+    struct Applied {
+        ClipOp op;
+        ClipPolygon poly;
+        size_t index;
+    };
+    std::vector<Applied> sinceSaved;
     sinceSaved.reserve(steps.size());
-    sinceSavedIndex.reserve(steps.size());
     for (size_t index = 0; index < steps.size(); ++index) {
         const ClipStep& step = steps[index];
         ClipPolygon poly;
@@ -136,8 +187,7 @@ int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set, std::v
         }
         try {
             applyStep(set, step.op, poly);
-            sinceSaved.emplace_back(step.op, std::move(poly));
-            sinceSavedIndex.push_back(index);
+            sinceSaved.push_back({step.op, std::move(poly), index});
             if (applied)
                 (*applied)[index] = 1;
         } catch (const std::exception&) {
@@ -146,23 +196,24 @@ int buildClipSet(const std::vector<ClipStep>& steps, ClipPolygonSet& set, std::v
             // left out too, and the replay starts over without it.
             for (bool replayed = false; !replayed;) {
                 replayed = true;
-                set = saved;
+                if (saved)
+                    set = *saved;
+                else
+                    set = ClipPolygonSet();
                 for (size_t k = 0; k < sinceSaved.size(); ++k) {
                     try {
-                        applyStep(set, sinceSaved[k].first, sinceSaved[k].second);
+                        applyStep(set, sinceSaved[k].op, sinceSaved[k].poly);
                     } catch (const std::exception&) {
                         ++skipped;
                         if (applied)
-                            (*applied)[sinceSavedIndex[k]] = 0;
+                            (*applied)[sinceSaved[k].index] = 0;
                         sinceSaved.erase(sinceSaved.begin() + std::ptrdiff_t(k));
-                        sinceSavedIndex.erase(sinceSavedIndex.begin() + std::ptrdiff_t(k));
                         replayed = false;
                         break;
                     }
                 }
             }
             sinceSaved.clear();
-            sinceSavedIndex.clear();
             saved = set;
         }
     }

@@ -40,6 +40,26 @@ constexpr double filterRange = 1e150;
     return CGAL::orientation(a, b, c);
 }
 
+// Whether two edges that are not adjacent stay apart. Most pairs whose boxes meet lie wholly on
+// one side of the other's line: the statically filtered orientations say so exactly and more
+// cheaply than the segment intersection, which is left to confirm a meeting.
+[[gnu::always_inline]] inline bool edgesApart(const RingPoint& ia, const RingPoint& ib, const RingPoint& ja,
+                                              const RingPoint& jb, bool filter)
+{
+    const CGAL::Orientation jaSide = ringOrientationOf(ia, ib, ja, filter);
+    if (jaSide != CGAL::COLLINEAR && jaSide == ringOrientationOf(ia, ib, jb, filter)) return true;
+    const CGAL::Orientation iaSide = ringOrientationOf(ja, jb, ia, filter);
+    if (iaSide != CGAL::COLLINEAR && iaSide == ringOrientationOf(ja, jb, ib, filter)) return true;
+    return !CGAL::do_intersect(RingKernel::Segment_2(ia, ib), RingKernel::Segment_2(ja, jb));
+}
+
+// Two edges following one another, p-v and v-q, may only share their common point: they must
+// not fold back onto each other.
+inline bool adjacentEdgesKeepSimple(const RingPoint& p, const RingPoint& v, const RingPoint& q)
+{
+    return !(CGAL::orientation(p, v, q) == CGAL::COLLINEAR && CGAL::angle(p, v, q) == CGAL::ACUTE);
+}
+
 // Each edge's box.
 struct EdgeBox {
     double minX, maxX, minY, maxY;
@@ -74,10 +94,7 @@ struct RingGrid {
     // back onto each other. (A triangle's three edges are all adjacent.)
     bool adjacentKeepSimple(size_t first) const
     {
-        const RingPoint& p = pts[first];
-        const RingPoint& v = pts[(first + 1) % n];
-        const RingPoint& q = pts[(first + 2) % n];
-        return !(CGAL::orientation(p, v, q) == CGAL::COLLINEAR && CGAL::angle(p, v, q) == CGAL::ACUTE);
+        return adjacentEdgesKeepSimple(pts[first], pts[(first + 1) % n], pts[(first + 2) % n]);
     }
 
     size_t n;
@@ -176,14 +193,7 @@ bool isSimpleRing(const RingD& ring)
         const RingPoint& ib = pts[iNext];
         const RingPoint& ja = pts[j];
         const RingPoint& jb = pts[jNext];
-        // Most pairs whose boxes meet lie wholly on one side of the other's line: the statically
-        // filtered orientations say so exactly and more cheaply than the segment intersection,
-        // which is left to confirm a meeting.
-        const CGAL::Orientation jaSide = ringOrientationOf(ia, ib, ja, filter);
-        if (jaSide != CGAL::COLLINEAR && jaSide == ringOrientationOf(ia, ib, jb, filter)) return true;
-        const CGAL::Orientation iaSide = ringOrientationOf(ja, jb, ia, filter);
-        if (iaSide != CGAL::COLLINEAR && iaSide == ringOrientationOf(ja, jb, ib, filter)) return true;
-        return !CGAL::do_intersect(RingKernel::Segment_2(ia, ib), RingKernel::Segment_2(ja, jb));
+        return edgesApart(ia, ib, ja, jb, filter);
     };
     for (size_t cell = 0; cell < cellCount; ++cell) {
         const size_t* at = &start[4 * cell];
@@ -283,6 +293,42 @@ bool isSimpleRingScanningCellPairs(const RingD& ring)
                 if (iaSide != CGAL::COLLINEAR && iaSide == CGAL::orientation(ja, jb, ib)) continue;
                 if (CGAL::do_intersect(RingKernel::Segment_2(ia, ib), RingKernel::Segment_2(ja, jb))) return false;
             }
+        }
+    }
+    return true;
+}
+
+bool isSimpleFewPointRing(const RingD& ring)
+{
+    const size_t n = ring.size();
+    if (n < 3 || n > kFewRingPoints) return isSimpleRing(ring);
+    bool filter = true;
+    for (const PointD& p : ring) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return isSimpleRing(ring);
+        filter = filter && std::fabs(p.x) <= filterRange && std::fabs(p.y) <= filterRange;
+    }
+    // The pairs the grid would find are all pairs whose boxes meet; the others keep the ring
+    // simple. Each pair is tested as the grid's pair test does.
+    const auto at = [&](size_t i) { return RingPoint(ring[i].x, ring[i].y); };
+    const auto box = [&](size_t i, size_t next) {
+        const PointD& a = ring[i];
+        const PointD& b = ring[next];
+        return EdgeBox{std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const size_t iNext = i + 1 == n ? 0 : i + 1;
+        const EdgeBox bi = box(i, iNext);
+        for (size_t j = i + 1; j < n; ++j) {
+            const size_t jNext = j + 1 == n ? 0 : j + 1;
+            if (iNext == j || jNext == i) {
+                // Edges following one another may only share their common point.
+                const size_t first = iNext == j ? i : j;
+                if (!adjacentEdgesKeepSimple(at(first), at((first + 1) % n), at((first + 2) % n))) return false;
+                continue;
+            }
+            const EdgeBox bj = box(j, jNext);
+            if (bj.minX > bi.maxX || bj.maxX < bi.minX || bj.minY > bi.maxY || bj.maxY < bi.minY) continue;
+            if (!edgesApart(at(i), at(iNext), at(j), at(jNext), filter)) return false;
         }
     }
     return true;

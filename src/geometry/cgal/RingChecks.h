@@ -15,6 +15,12 @@ bool isSimpleRing(const RingD& ring);
 // isSimpleRing, kept as the oracle of its randomized test).
 bool isSimpleRingScanningCellPairs(const RingD& ring);
 
+// isSimpleRing's answer for rings of at most kFewRingPoints points from every pair of edges, with
+// no grid and nothing allocated; longer rings (and rings with a point not finite) go to
+// isSimpleRing itself.
+constexpr size_t kFewRingPoints = 8;
+bool isSimpleFewPointRing(const RingD& ring);
+
 // All points on one line (or fewer than three): the ring encloses nothing.
 bool ringHasNoArea(const RingD& ring);
 

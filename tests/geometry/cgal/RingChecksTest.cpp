@@ -196,3 +196,56 @@ TEST(RingChecksTest, PairsByEntryKindMatchTheScanOfEveryCellPair)
     EXPECT_GT(simple, 100);
     EXPECT_GT(notSimple, 100);
 }
+
+TEST(RingChecksTest, FewPointRingsMatchTheGridTest)
+{
+    // Rings of up to a few more points than the pair-by-pair test takes: lattice rings (repeated
+    // points apart, collinear runs, edges folding back, touching corners), slanted and nearly
+    // collinear quads, tiny and huge coordinates, against the grid test and CGAL's sweep.
+    std::mt19937 rng(2027);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int simple = 0, notSimple = 0, few = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int n = 3 + int(rng() % (kFewRingPoints + 2));
+        RingD ring;
+        const int kind = i % 5;
+        const double scale = kind == 3 ? (rng() % 2 ? 1e-300 : 1e300) : 1.0;
+        for (int k = 0; k < n; ++k) {
+            PointD p;
+            if (kind == 2) {
+                const double a = (k + 0.5) * 6.283185307179586 / n, r = 1 + unit(rng);
+                p = {double(float(r * std::cos(a))), double(float(r * std::sin(a)))};
+                if (k % 3 == 1) p.x = std::nextafter(p.x, rng() % 2 ? 10.0 : -10.0);
+            } else if (kind == 4) {
+                // A finer lattice: long collinear runs and spikes.
+                p = {double(rng() % 9) / 2, double(rng() % 3)};
+            } else {
+                p = {scale * double(rng() % 5), scale * double(int(rng() % 5) - 2)};
+            }
+            if (ring.empty() || !(ring.back() == p)) ring.push_back(p);
+        }
+        while (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
+        if (ring.size() < 3) continue;
+        const bool want = isSimpleRing(ring);
+        ASSERT_EQ(isSimpleFewPointRing(ring), want) << "ring " << i;
+        EXPECT_EQ(cgalSimple(ring), want) << "ring " << i;
+        (want ? simple : notSimple)++;
+        few += ring.size() <= kFewRingPoints;
+    }
+    EXPECT_GT(simple, 3000);
+    EXPECT_GT(notSimple, 3000);
+    EXPECT_GT(few, 10000);
+    // The smallest and the largest ring the pair test takes, and one past it.
+    EXPECT_TRUE(isSimpleFewPointRing({{0, 0}, {1, 0}, {0, 1}}));
+    EXPECT_FALSE(isSimpleFewPointRing({{0, 0}, {2, 0}, {1, 0}}));
+    RingD octagon, nonagon;
+    for (int k = 0; k < 9; ++k) {
+        const double a = 6.283185307179586 * k / 8, b = 6.283185307179586 * k / 9;
+        if (k < 8) octagon.push_back({std::cos(a), std::sin(a)});
+        nonagon.push_back({std::cos(b), std::sin(b)});
+    }
+    EXPECT_TRUE(isSimpleFewPointRing(octagon));
+    EXPECT_TRUE(isSimpleFewPointRing(nonagon));
+    std::swap(octagon[0], octagon[4]);
+    EXPECT_FALSE(isSimpleFewPointRing(octagon));
+}
