@@ -80,8 +80,9 @@ struct RingGrid {
             const PointD& b = ring[(i + 1) % n];
             edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
             x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+            // Point by point: min and max pass a NaN by.
+            finite = finite && std::isfinite(a.x) && std::isfinite(a.y);
         }
-        finite = std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1);
         const size_t side = size_t(std::ceil(std::sqrt(double(n))));
         columns = x1 > x0 ? side : 1, rows = y1 > y0 ? side : 1;
         toColumn = x1 > x0 ? double(columns) / (x1 - x0) : 0;
@@ -101,7 +102,7 @@ struct RingGrid {
     std::vector<RingPoint> pts;
     std::vector<EdgeBox> edges;
     double x0, x1, y0, y1;
-    bool finite;
+    bool finite = true;
     size_t columns, rows;
     double toColumn, toRow;
     // A pair costs a box test and mostly no more; CGAL's sweep costs some hundred pair tests per
@@ -117,7 +118,9 @@ bool isSimpleRing(const RingD& ring)
     const size_t n = ring.size();
     if (n < 3) return false;
     const RingGrid grid(ring);
-    if (!grid.finite) return grid.sweep();
+    // CGAL's exact predicates cannot take a point that is not finite (GMP stops the process):
+    // such a ring, read from damaged data, is refused.
+    if (!grid.finite) return false;
     const auto& pts = grid.pts;
     const auto& edges = grid.edges;
     const size_t columns = grid.columns, rows = grid.rows, budget = grid.budget(), pairBudget = grid.pairBudget();
@@ -214,7 +217,7 @@ bool isSimpleRingScanningCellPairs(const RingD& ring)
     const size_t n = ring.size();
     if (n < 3) return false;
     const RingGrid grid(ring);
-    if (!grid.finite) return grid.sweep();
+    if (!grid.finite) return false;
     const auto& pts = grid.pts;
     const auto& edges = grid.edges;
     const size_t columns = grid.columns, rows = grid.rows, budget = grid.budget(), pairBudget = grid.pairBudget();
@@ -334,9 +337,18 @@ bool isSimpleFewPointRing(const RingD& ring)
     return true;
 }
 
+namespace {
+bool ringIsFinite(const RingD& ring)
+{
+    return std::all_of(ring.begin(), ring.end(), [](const PointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+}  // namespace
+
 bool ringHasNoArea(const RingD& ring)
 {
     if (ring.size() < 3) return true;
+    // Not decidable: the simplicity check refuses such a ring.
+    if (!ringIsFinite(ring)) return false;
     const RingPoint a(ring[0].x, ring[0].y);
     size_t k = 1;
     while (k < ring.size() && ring[k] == ring[0]) ++k;
@@ -350,6 +362,7 @@ bool ringHasNoArea(const RingD& ring)
 
 int ringOrientation(const RingD& ring)
 {
+    if (!ringIsFinite(ring)) return 0;
     std::vector<RingPoint> pts;
     pts.reserve(ring.size());
     for (const PointD& p : ring) pts.emplace_back(p.x, p.y);

@@ -1,5 +1,7 @@
 // Exact checks of rings before they go to the polygon set or the skeleton: simplicity and
-// winding, with exact predicates on the double points.
+// winding, with exact predicates on the double points. A ring with a point that is not finite
+// (read from damaged data) is never simple, has no winding (0) and is not taken for one without
+// area: callers refuse it as invalid.
 #pragma once
 
 #include "geometry/cgal/CgalTypes.h"

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "geometry/cgal/PolygonSetDifference.h"
 #include "geometry/cgal/RingChecks.h"
 
 using namespace zel::cgal;
@@ -248,4 +249,36 @@ TEST(RingChecksTest, FewPointRingsMatchTheGridTest)
     EXPECT_TRUE(isSimpleFewPointRing(nonagon));
     std::swap(octagon[0], octagon[4]);
     EXPECT_FALSE(isSimpleFewPointRing(octagon));
+}
+
+// A ring read from a damaged file may hold a coordinate that is not a number or infinite: CGAL's
+// exact predicates cannot take such a point (GMP stops the process), so the checks refuse the
+// ring instead of deciding it.
+TEST(RingChecksTest, RingsWithAPointNotFiniteAreRefused)
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const std::vector<RingD> rings = {
+        {{0, 0}, {1, 0}, {nan, 1}},
+        {{0, 0}, {inf, 0}, {1, 1}, {0, 1}},
+        {{0, 0}, {1, 0}, {1, 1}, {0, -inf}},
+        {{nan, nan}, {nan, nan}, {nan, nan}},
+        {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5, nan}, {0, 0.5}, {0.2, 0.1}, {0.1, 0.1}, {0.05, 0.05}, {0.01, 0.5}},
+    };
+    for (const RingD& ring : rings) {
+        EXPECT_FALSE(isSimpleRing(ring));
+        EXPECT_FALSE(isSimpleFewPointRing(ring));
+        EXPECT_FALSE(isSimpleRingScanningCellPairs(ring));
+        EXPECT_FALSE(ringHasNoArea(ring));
+        EXPECT_EQ(ringOrientation(ring), 0);
+    }
+}
+
+TEST(RingChecksTest, DifferenceOfARingNotFiniteIsInvalidInput)
+{
+    const RingD square = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    const RingD broken = {{0.5, 0.5}, {1.5, 0.5}, {std::nan(""), 1.5}, {0.5, 1.5}};
+    std::vector<PolygonWithHolesD> out;
+    EXPECT_EQ(difference(square, broken, out), Status::InvalidInput);
+    EXPECT_EQ(difference(broken, square, out), Status::InvalidInput);
+    EXPECT_TRUE(out.empty());
 }
