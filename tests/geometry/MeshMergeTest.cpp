@@ -399,6 +399,21 @@ std::vector<CoplanarGroup> scanCoplanarGroups(const FastArray<PolygonData>& poly
     return groups;
 }
 
+// Three points of the plane n.x = d around a random spot, wound either way, as a triangle.
+void addTriangleInPlane(MoveableMesh& mesh, const Vector3& n, float d, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> unit(0, 1);
+    const Vector3 u = n.perpendicular(), v = n.crossProduct(u);
+    const Vector3 centre = n * d + u * (unit(rng) * 4) + v * (unit(rng) * 4);
+    const int b = int(mesh.positions->size());
+    mesh.positions->push_back(centre);
+    mesh.positions->push_back(centre + u);
+    mesh.positions->push_back(centre + v);
+    PolygonData poly;
+    poly.loops.push_back(unit(rng) < 0.5f ? FastArray<int>{b, b + 1, b + 2} : FastArray<int>{b, b + 2, b + 1});
+    mesh.polygons->push_back(std::move(poly));
+}
+
 }  // namespace
 
 TEST(MeshMerge, HashedGroupingMatchesTheScanOfEveryGroup)
@@ -417,16 +432,7 @@ TEST(MeshMerge, HashedGroupingMatchesTheScanOfEveryGroup)
             if (unit(rng) < 0.3f) n = Vector3(1, tilt(rng), 0).normalisedCopy();
             const float d = 1e-3f * float(rng() % 7) + (unit(rng) < 0.7f ? offset(rng) : 0.0f) +
                             (unit(rng) < 0.2f ? 2.5f : 0.0f);
-            // Three points of the plane n.x = d around a random spot, wound either way.
-            const Vector3 u = n.perpendicular(), v = n.crossProduct(u);
-            const Vector3 centre = n * d + u * (unit(rng) * 4) + v * (unit(rng) * 4);
-            const int b = int(mesh.positions->size());
-            mesh.positions->push_back(centre);
-            mesh.positions->push_back(centre + u);
-            mesh.positions->push_back(centre + v);
-            PolygonData poly;
-            poly.loops.push_back(unit(rng) < 0.5f ? FastArray<int>{b, b + 1, b + 2} : FastArray<int>{b, b + 2, b + 1});
-            mesh.polygons->push_back(std::move(poly));
+            addTriangleInPlane(mesh, n, d, rng);
         }
         for (float c : {0.99f, 0.9912735f}) {
             FastArray<PolygonData> polys = *mesh.polygons;
@@ -476,15 +482,7 @@ TEST(MeshMerge, HashedGroupingKeepsCellsOfOneTagApart)
             if (unit(rng) < 0.3f) d = 1e-3f * float(rng() % 2000);
             if (unit(rng) < 0.4f) d = far[rng() % 4];
             if (unit(rng) < 0.5f) d = -d;
-            const Vector3 u = n.perpendicular(), v = n.crossProduct(u);
-            const Vector3 centre = n * d + u * (unit(rng) * 4) + v * (unit(rng) * 4);
-            const int b = int(mesh.positions->size());
-            mesh.positions->push_back(centre);
-            mesh.positions->push_back(centre + u);
-            mesh.positions->push_back(centre + v);
-            PolygonData poly;
-            poly.loops.push_back(unit(rng) < 0.5f ? FastArray<int>{b, b + 1, b + 2} : FastArray<int>{b, b + 2, b + 1});
-            mesh.polygons->push_back(std::move(poly));
+            addTriangleInPlane(mesh, n, d, rng);
         }
         for (float c : {0.99f, 0.9912735f}) {
             FastArray<PolygonData> polys = *mesh.polygons;
