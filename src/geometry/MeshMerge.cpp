@@ -70,12 +70,9 @@ std::vector<PlaneRecord> planeRecords(FastArray<PolygonData>& polys, const FastA
     return records;
 }
 
-// The group of every record (groupCoplanar's rule) and each group's plane (its first member's).
-struct PlaneHead {
-    Vector3 n;
-    float d;
-};
-void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<PlaneHead>& groups,
+// The group of every record (groupCoplanar's rule) and each group's first record, whose plane
+// is the group's.
+void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<uint32_t>& groups,
                   std::vector<uint32_t>& groupOf)
 {
     // A record joins the earliest group whose first member's plane it shares, else starts a
@@ -131,7 +128,7 @@ void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<
             nextInCell.push_back(-1);
             lastInChain.push_back(-1);
             groupOf[at] = uint32_t(groups.size());
-            groups.push_back({r.n, r.d});
+            groups.push_back(uint32_t(at));
             continue;
         }
         const int64_t cell = r.cell, neighbour = r.neighbour;
@@ -143,7 +140,8 @@ void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<
             if (key == cell) cellSlot = slot;
             if (cells[slot].first < 0) continue;
             for (int g = cells[slot].first; g >= 0 && (found < 0 || g < found); g = nextInCell[size_t(g)]) {
-                if (coplanar(groups[size_t(g)].n, groups[size_t(g)].d, r.n, r.d, c)) {
+                const PlaneRecord& head = records[groups[size_t(g)]];
+                if (coplanar(head.n, head.d, r.n, r.d, c)) {
                     found = g;
                     break;
                 }
@@ -164,7 +162,7 @@ void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<
                 lastInChain.push_back(-1);
             }
             groupOf[at] = uint32_t(g);
-            groups.push_back({r.n, r.d});
+            groups.push_back(uint32_t(at));
             nextInCell.push_back(-1);
         }
     }
@@ -177,12 +175,12 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
                                  float c)
 {
     const std::vector<PlaneRecord> records = planeRecords(polys, positions, first);
-    std::vector<PlaneHead> heads;
+    std::vector<uint32_t> heads;
     std::vector<uint32_t> groupOf;
     groupRecords(records, c, heads, groupOf);
     std::vector<Group> groups;
     groups.reserve(heads.size());
-    for (const PlaneHead& h : heads) groups.push_back({h.n, h.d, {}});
+    for (uint32_t h : heads) groups.push_back({records[h].n, records[h].d, {}});
     for (size_t at = 0; at < records.size(); ++at) groups[groupOf[at]].members.push_back(records[at].polygon);
     return groups;
 }
@@ -190,11 +188,11 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
 namespace {
 
 // The groups of groupRecords as runs of one member array.
-void flattenGroups(const std::vector<PlaneRecord>& records, const std::vector<PlaneHead>& heads,
+void flattenGroups(const std::vector<PlaneRecord>& records, const std::vector<uint32_t>& heads,
                    const std::vector<uint32_t>& groupOf, CoplanarGroups& out)
 {
     out.groups.resize(heads.size());
-    for (size_t g = 0; g < heads.size(); ++g) out.groups[g] = {heads[g].n, heads[g].d, 0, 0};
+    for (size_t g = 0; g < heads.size(); ++g) out.groups[g] = {records[heads[g]].n, records[heads[g]].d, 0, 0};
     for (uint32_t g : groupOf) ++out.groups[g].count;
     uint32_t at = 0;
     for (CoplanarGroups::Group& g : out.groups) {
@@ -215,7 +213,7 @@ void groupCoplanarFlat(FastArray<PolygonData>& polys, const FastArray<Vector3>& 
                        CoplanarGroups& out)
 {
     const std::vector<PlaneRecord> records = planeRecords(polys, positions, first);
-    std::vector<PlaneHead> heads;
+    std::vector<uint32_t> heads;
     std::vector<uint32_t> groupOf;
     groupRecords(records, c, heads, groupOf);
     flattenGroups(records, heads, groupOf, out);
@@ -343,7 +341,7 @@ void MoveableMesh::mergeCoplanarWith(uint32_t first, const std::vector<PolygonPl
     } else {
         const std::vector<PlaneRecord> own = planes ? std::vector<PlaneRecord>() : planeRecords(polys, *positions, first);
         const std::vector<PlaneRecord>& records = planes ? *planes : own;
-        std::vector<PlaneHead> heads;
+        std::vector<uint32_t> heads;
         std::vector<uint32_t> groupOf;
         groupRecords(records, 0.99f, heads, groupOf);
         // Every polygon of the range its own group (each group has a member, so as many groups
