@@ -21,13 +21,7 @@ using VORN::Vector3;
 
 namespace {
 
-struct PlaneRecord {
-    int polygon;
-    Vector3 n;
-    float d;
-    // The hash cell of |d| and its nearer neighbour (finite d only).
-    int64_t cell = 0, neighbour = 0;
-};
+using PlaneRecord = PolygonPlane;
 
 void cellOf(float d, int64_t& cell, int64_t& neighbour)
 {
@@ -50,6 +44,19 @@ bool coplanar(const Vector3& np, float dp, const Vector3& nq, float dq, float c)
 
 }  // namespace
 
+bool planeOfPolygon(PolygonData& poly, const FastArray<Vector3>& positions, int k, PolygonPlane& plane)
+{
+    if (poly.loops.empty() || poly.loops[0].empty()) return false;
+    if (poly.triangles.empty()) {
+        poly.updateCentroidAndNormal(positions);
+        poly.triangulate(positions);
+    }
+    const Vector3& p0 = positions[size_t(poly.loops[0][0])];
+    plane = {k, poly.normal, -poly.normal.dotProduct(p0)};
+    if (std::isfinite(plane.d)) cellOf(plane.d, plane.cell, plane.neighbour);
+    return true;
+}
+
 namespace {
 
 // The planes of the polygons from `first` on (normals and triangles made first where missing).
@@ -57,27 +64,15 @@ std::vector<PlaneRecord> planeRecords(FastArray<PolygonData>& polys, const FastA
 {
     std::vector<PlaneRecord> records;
     records.reserve(polys.size() > first ? polys.size() - first : 0);
-    for (size_t k = first; k < polys.size(); ++k) {
-        PolygonData& poly = polys[k];
-        if (poly.loops.empty() || poly.loops[0].empty()) continue;
-        if (poly.triangles.empty()) {
-            poly.updateCentroidAndNormal(positions);
-            poly.triangulate(positions);
-        }
-        const Vector3& p0 = positions[size_t(poly.loops[0][0])];
-        PlaneRecord record{int(k), poly.normal, -poly.normal.dotProduct(p0)};
-        if (std::isfinite(record.d)) cellOf(record.d, record.cell, record.neighbour);
-        records.push_back(record);
-    }
+    PlaneRecord record;
+    for (size_t k = first; k < polys.size(); ++k)
+        if (planeOfPolygon(polys[k], positions, int(k), record)) records.push_back(record);
     return records;
 }
 
-// The group of every record (groupCoplanar's rule) and each group's plane (its first member's).
-struct PlaneHead {
-    Vector3 n;
-    float d;
-};
-void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<PlaneHead>& groups,
+// The group of every record (groupCoplanar's rule) and each group's first record, whose plane
+// is the group's.
+void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<uint32_t>& groups,
                   std::vector<uint32_t>& groupOf)
 {
     // A record joins the earliest group whose first member's plane it shares, else starts a
@@ -88,26 +83,32 @@ void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<
     groups.clear();
     groups.reserve(records.size());
     groupOf.resize(records.size());
-    // Cell -> its first and last group, the groups between linked through nextInCell; open
-    // addressing over a power-of-two table at least twice the records, so a look-up is mostly
-    // one probe. No cell is INT64_MIN.
-    constexpr int64_t noCell = std::numeric_limits<int64_t>::min();
+    // Cells are kept by the low 32 bits of their number, their tag: a slot holds a tag and the
+    // first group of the cells with that tag, the later ones linked through nextInCell and the
+    // last kept in lastInChain of the first. Cells of one tag lie over 4000 km of |d| apart,
+    // so a group of another cell in the list never matches, and the earliest match of the list
+    // is the earliest of the record's cell. Open addressing over a power-of-two table at least
+    // twice the records, so a look-up is mostly one probe; 8-byte slots keep the table small.
     size_t tableSize = 16;
     while (tableSize < 2 * records.size()) tableSize *= 2;
     struct Cell {
-        int64_t key = std::numeric_limits<int64_t>::min();
-        int first = -1, last = -1;
+        uint32_t tag = 0;
+        int first = -1;  // -1: an empty slot
     };
     std::vector<Cell> cells(tableSize);
+    const auto tagOf = [](int64_t key) { return uint32_t(uint64_t(key)); };
     const auto homeSlot = [&](int64_t key) {
-        const uint64_t h = uint64_t(key) * 0x9E3779B97F4A7C15ull;
+        const uint64_t h = uint64_t(tagOf(key)) * 0x9E3779B97F4A7C15ull;
         return size_t(h ^ (h >> 29)) & (tableSize - 1);
     };
     const auto slotOf = [&](int64_t key) {
+        const uint32_t tag = tagOf(key);
         size_t slot = homeSlot(key);
-        while (cells[slot].key != noCell && cells[slot].key != key) slot = (slot + 1) & (tableSize - 1);
+        while (cells[slot].first >= 0 && cells[slot].tag != tag) slot = (slot + 1) & (tableSize - 1);
         return slot;
     };
+    std::vector<int> lastInChain;
+    lastInChain.reserve(records.size());
     std::vector<int> nextInCell;
     nextInCell.reserve(records.size());
     // A large table lies past the core's own cache and each record's probes land anywhere in
@@ -125,17 +126,22 @@ void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<
         // A plane at a non-finite distance matches none.
         if (!std::isfinite(r.d)) {
             nextInCell.push_back(-1);
+            lastInChain.push_back(-1);
             groupOf[at] = uint32_t(groups.size());
-            groups.push_back({r.n, r.d});
+            groups.push_back(uint32_t(at));
             continue;
         }
         const int64_t cell = r.cell, neighbour = r.neighbour;
         int found = -1;
+        // The cell's slot (its tag's or the empty one it would take), for a new group.
+        size_t cellSlot = 0;
         for (int64_t key : {cell, neighbour}) {
             const size_t slot = slotOf(key);
-            if (cells[slot].key == noCell) continue;
+            if (key == cell) cellSlot = slot;
+            if (cells[slot].first < 0) continue;
             for (int g = cells[slot].first; g >= 0 && (found < 0 || g < found); g = nextInCell[size_t(g)]) {
-                if (coplanar(groups[size_t(g)].n, groups[size_t(g)].d, r.n, r.d, c)) {
+                const PlaneRecord& head = records[groups[size_t(g)]];
+                if (coplanar(head.n, head.d, r.n, r.d, c)) {
                     found = g;
                     break;
                 }
@@ -145,15 +151,18 @@ void groupRecords(const std::vector<PlaneRecord>& records, float c, std::vector<
             groupOf[at] = uint32_t(found);
         } else {
             const int g = int(groups.size());
-            const size_t slot = slotOf(cell);
-            if (cells[slot].key == noCell) {
-                cells[slot] = {cell, g, g};
+            const size_t slot = cellSlot;
+            if (cells[slot].first < 0) {
+                cells[slot] = {tagOf(cell), g};
+                lastInChain.push_back(g);
             } else {
-                nextInCell[size_t(cells[slot].last)] = g;
-                cells[slot].last = g;
+                int& last = lastInChain[size_t(cells[slot].first)];
+                nextInCell[size_t(last)] = g;
+                last = g;
+                lastInChain.push_back(-1);
             }
             groupOf[at] = uint32_t(g);
-            groups.push_back({r.n, r.d});
+            groups.push_back(uint32_t(at));
             nextInCell.push_back(-1);
         }
     }
@@ -166,25 +175,24 @@ std::vector<Group> groupCoplanar(FastArray<PolygonData>& polys, const FastArray<
                                  float c)
 {
     const std::vector<PlaneRecord> records = planeRecords(polys, positions, first);
-    std::vector<PlaneHead> heads;
+    std::vector<uint32_t> heads;
     std::vector<uint32_t> groupOf;
     groupRecords(records, c, heads, groupOf);
     std::vector<Group> groups;
     groups.reserve(heads.size());
-    for (const PlaneHead& h : heads) groups.push_back({h.n, h.d, {}});
+    for (uint32_t h : heads) groups.push_back({records[h].n, records[h].d, {}});
     for (size_t at = 0; at < records.size(); ++at) groups[groupOf[at]].members.push_back(records[at].polygon);
     return groups;
 }
 
-void groupCoplanarFlat(FastArray<PolygonData>& polys, const FastArray<Vector3>& positions, size_t first, float c,
-                       CoplanarGroups& out)
+namespace {
+
+// The groups of groupRecords as runs of one member array.
+void flattenGroups(const std::vector<PlaneRecord>& records, const std::vector<uint32_t>& heads,
+                   const std::vector<uint32_t>& groupOf, CoplanarGroups& out)
 {
-    const std::vector<PlaneRecord> records = planeRecords(polys, positions, first);
-    std::vector<PlaneHead> heads;
-    std::vector<uint32_t> groupOf;
-    groupRecords(records, c, heads, groupOf);
     out.groups.resize(heads.size());
-    for (size_t g = 0; g < heads.size(); ++g) out.groups[g] = {heads[g].n, heads[g].d, 0, 0};
+    for (size_t g = 0; g < heads.size(); ++g) out.groups[g] = {records[heads[g]].n, records[heads[g]].d, 0, 0};
     for (uint32_t g : groupOf) ++out.groups[g].count;
     uint32_t at = 0;
     for (CoplanarGroups::Group& g : out.groups) {
@@ -197,6 +205,18 @@ void groupCoplanarFlat(FastArray<PolygonData>& polys, const FastArray<Vector3>& 
         CoplanarGroups::Group& g = out.groups[groupOf[k]];
         out.members[g.begin + g.count++] = records[k].polygon;
     }
+}
+
+}  // namespace
+
+void groupCoplanarFlat(FastArray<PolygonData>& polys, const FastArray<Vector3>& positions, size_t first, float c,
+                       CoplanarGroups& out)
+{
+    const std::vector<PlaneRecord> records = planeRecords(polys, positions, first);
+    std::vector<uint32_t> heads;
+    std::vector<uint32_t> groupOf;
+    groupRecords(records, c, heads, groupOf);
+    flattenGroups(records, heads, groupOf, out);
 }
 
 namespace {
@@ -291,6 +311,17 @@ bool polygonsTouch(const MoveableMesh& mesh, const PolygonData& a, const Polygon
 
 void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/, bool memberLists, bool throughResult)
 {
+    mergeCoplanarWith(first, nullptr, memberLists, throughResult);
+}
+
+void MoveableMesh::mergeCoplanarPolygons(uint32_t first, const std::vector<PolygonPlane>& planes)
+{
+    mergeCoplanarWith(first, &planes, false, false);
+}
+
+void MoveableMesh::mergeCoplanarWith(uint32_t first, const std::vector<PolygonPlane>* planes, bool memberLists,
+                                     bool throughResult)
+{
     FastArray<PolygonData>& polys = *polygons;
     if (first >= polys.size()) return;
     // Each group as its plane and the run of its members.
@@ -308,7 +339,15 @@ void MoveableMesh::mergeCoplanarPolygons(uint32_t first, uint32_t /*count*/, boo
         groups.reserve(lists.size());
         for (const Group& g : lists) groups.push_back({g.n, g.d, g.members.data(), g.members.size()});
     } else {
-        groupCoplanarFlat(polys, *positions, first, 0.99f, flat);
+        const std::vector<PlaneRecord> own = planes ? std::vector<PlaneRecord>() : planeRecords(polys, *positions, first);
+        const std::vector<PlaneRecord>& records = planes ? *planes : own;
+        std::vector<uint32_t> heads;
+        std::vector<uint32_t> groupOf;
+        groupRecords(records, 0.99f, heads, groupOf);
+        // Every polygon of the range its own group (each group has a member, so as many groups
+        // as records): the list stays as it is, without laying the groups out first.
+        if (!throughResult && heads.size() == records.size() && records.size() == polys.size() - first) return;
+        flattenGroups(records, heads, groupOf, flat);
         groups.reserve(flat.groups.size());
         for (const CoplanarGroups::Group& g : flat.groups)
             groups.push_back({g.n, g.d, flat.members.data() + g.begin, g.count});

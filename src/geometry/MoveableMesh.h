@@ -20,6 +20,19 @@ struct SolidQuery;
 }
 class MultiLine;
 
+// The plane of one polygon as the coplanar merge groups it: the polygon's index, its normal, the
+// d of its first point (n.x + d = 0) and, for a finite d, the grouping's cell of |d| (1e-3 wide)
+// with the nearer neighbouring cell.
+struct PolygonPlane {
+    int polygon = 0;
+    VORN::Vector3 n;
+    float d = 0;
+    int64_t cell = 0, neighbour = 0;
+};
+// The plane of polygon k, its normal and triangles made first when it has no triangles; false
+// (no plane) for a polygon without loops or with an empty outer loop.
+bool planeOfPolygon(PolygonData& poly, const VORN::FastArray<VORN::Vector3>& positions, int k, PolygonPlane& plane);
+
 class MoveableMesh {
 public:
     using Positions = VORN::FastArray<VORN::Vector3>;
@@ -59,6 +72,9 @@ public:
     // When every polygon of the range is alone in its plane the list stays as it is;
     // throughResult moves it through a new list all the same (the first form, the same result).
     void mergeCoplanarPolygons(uint32_t first, uint32_t count, bool memberLists = false, bool throughResult = false);
+    // The same merge of the polygons from `first` on, given their planes: planeOfPolygon of each
+    // of them in order, as they are now (the merge then does not read them for it again).
+    void mergeCoplanarPolygons(uint32_t first, const std::vector<PolygonPlane>& planes);
     void mergeCoplanarByEdges();
     void mergeCoplanarByEdgesSplitOverlaps();
 
@@ -92,6 +108,8 @@ public:
 
 private:
     void mergeByEdges(bool splitOverlaps);
+    void mergeCoplanarWith(uint32_t first, const std::vector<PolygonPlane>* planes, bool memberLists,
+                           bool throughResult);
 };
 
 // Polygons from `first` on that lie in one plane, as the merges group them: a polygon joins the

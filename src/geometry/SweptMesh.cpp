@@ -247,7 +247,8 @@ std::map<int, std::vector<int>> matchLoopPoints(const std::vector<Vector2>& u, c
 }
 
 void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pathLine, int capFlags,
-                   int segmentsPerCircle, bool normalsAfterAllSides, bool equalLoopsThroughMatch)
+                   int segmentsPerCircle, bool normalsAfterAllSides, bool equalLoopsThroughMatch,
+                   bool planesInMerge)
 {
     if (sections.empty()) return;
     for (const auto& entry : sections)
@@ -299,14 +300,20 @@ void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pa
         }
         if (cap) mesh.polygons->push_back(std::move(capPolygon));
     }
-    // Each polygon is triangulated right after its normal, so the merge's grouping finds them
-    // ready; that is done a segment at a time while the segment's polygons are still in the
-    // cache (the positions are all in place by then, and each polygon reads only its own).
+    // Each polygon is triangulated right after its normal, and its plane taken for the merge's
+    // grouping; that is done a segment at a time while the segment's polygons are still in the
+    // cache (the positions are all in place by then, each polygon reads only its own, and no
+    // later step changes a finished polygon).
     size_t ready = G;
+    std::vector<PolygonPlane> planes;
+    if (!planesInMerge) planes.reserve(size_t(largest) * size_t(n) + 2);
     const auto finishNewPolygons = [&] {
         for (; ready < mesh.polygons->size(); ++ready) {
-            (*mesh.polygons)[ready].updateCentroidAndNormal(positions);
-            (*mesh.polygons)[ready].triangulate(positions);
+            PolygonData& poly = (*mesh.polygons)[ready];
+            poly.updateCentroidAndNormal(positions);
+            poly.triangulate(positions);
+            PolygonPlane plane;
+            if (!planesInMerge && planeOfPolygon(poly, positions, int(ready), plane)) planes.push_back(plane);
         }
     };
     for (int i = 0; i < n; ++i) {
@@ -322,7 +329,10 @@ void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pa
         if (!normalsAfterAllSides) finishNewPolygons();
     }
     finishNewPolygons();
-    mesh.mergeCoplanarPolygons(uint32_t(G), uint32_t(mesh.polygons->size() - G));
+    if (planesInMerge)
+        mesh.mergeCoplanarPolygons(uint32_t(G), uint32_t(mesh.polygons->size() - G));
+    else
+        mesh.mergeCoplanarPolygons(uint32_t(G), planes);
     if (lo.x <= hi.x) mesh.bounds.merge(VORN::Aabb::newFromExtents(lo, hi));
 }
 

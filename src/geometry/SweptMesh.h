@@ -28,8 +28,11 @@ std::unique_ptr<MoveableMesh> buildSweptMesh(const SectionMap& sections, const M
 // gives them in one pass after every side is built (the first form, the same mesh to the bit:
 // kept as the oracle of its test). Loops of equal size are joined point for point directly;
 // equalLoopsThroughMatch reads that identity from matchLoopPoints (the first form, the same mesh).
+// The merge of the new polygons gets their planes as they are finished; planesInMerge lets the
+// merge read them itself afterwards (the first form, the same mesh).
 void sweepPathLine(MoveableMesh& mesh, const SectionMap& sections, SingleLine pathLine, int capFlags,
-                   int segmentsPerCircle, bool normalsAfterAllSides = false, bool equalLoopsThroughMatch = false);
+                   int segmentsPerCircle, bool normalsAfterAllSides = false, bool equalLoopsThroughMatch = false,
+                   bool planesInMerge = false);
 
 // Which points of the larger loop S face each point of the smaller loop U (by angle about U's
 // centroid, hull corners kept apart); identity for loops of equal size.

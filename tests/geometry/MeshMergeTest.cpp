@@ -399,6 +399,21 @@ std::vector<CoplanarGroup> scanCoplanarGroups(const FastArray<PolygonData>& poly
     return groups;
 }
 
+// Three points of the plane n.x = d around a random spot, wound either way, as a triangle.
+void addTriangleInPlane(MoveableMesh& mesh, const Vector3& n, float d, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> unit(0, 1);
+    const Vector3 u = n.perpendicular(), v = n.crossProduct(u);
+    const Vector3 centre = n * d + u * (unit(rng) * 4) + v * (unit(rng) * 4);
+    const int b = int(mesh.positions->size());
+    mesh.positions->push_back(centre);
+    mesh.positions->push_back(centre + u);
+    mesh.positions->push_back(centre + v);
+    PolygonData poly;
+    poly.loops.push_back(unit(rng) < 0.5f ? FastArray<int>{b, b + 1, b + 2} : FastArray<int>{b, b + 2, b + 1});
+    mesh.polygons->push_back(std::move(poly));
+}
+
 }  // namespace
 
 TEST(MeshMerge, HashedGroupingMatchesTheScanOfEveryGroup)
@@ -417,16 +432,7 @@ TEST(MeshMerge, HashedGroupingMatchesTheScanOfEveryGroup)
             if (unit(rng) < 0.3f) n = Vector3(1, tilt(rng), 0).normalisedCopy();
             const float d = 1e-3f * float(rng() % 7) + (unit(rng) < 0.7f ? offset(rng) : 0.0f) +
                             (unit(rng) < 0.2f ? 2.5f : 0.0f);
-            // Three points of the plane n.x = d around a random spot, wound either way.
-            const Vector3 u = n.perpendicular(), v = n.crossProduct(u);
-            const Vector3 centre = n * d + u * (unit(rng) * 4) + v * (unit(rng) * 4);
-            const int b = int(mesh.positions->size());
-            mesh.positions->push_back(centre);
-            mesh.positions->push_back(centre + u);
-            mesh.positions->push_back(centre + v);
-            PolygonData poly;
-            poly.loops.push_back(unit(rng) < 0.5f ? FastArray<int>{b, b + 1, b + 2} : FastArray<int>{b, b + 2, b + 1});
-            mesh.polygons->push_back(std::move(poly));
+            addTriangleInPlane(mesh, n, d, rng);
         }
         for (float c : {0.99f, 0.9912735f}) {
             FastArray<PolygonData> polys = *mesh.polygons;
@@ -454,6 +460,49 @@ TEST(MeshMerge, HashedGroupingMatchesTheScanOfEveryGroup)
             }
             EXPECT_GT(shared, 5u);
             EXPECT_GT(groups.size(), 20u);
+        }
+    }
+}
+
+TEST(MeshMerge, HashedGroupingKeepsCellsOfOneTagApart)
+{
+    // Planes near the origin and planes over 4000 km out whose |d| cells share their low 32
+    // bits (the hash's tag), in lists small enough for the table to stay in the cache and large
+    // enough for it to be fetched ahead: the same groups as the scan, with and without tilted
+    // normals, either winding, repeated planes and planes on cell borders.
+    std::mt19937 rng(127);
+    std::uniform_real_distribution<float> unit(0, 1), tilt(-0.2f, 0.2f);
+    const float far[] = {4294967.5f, 4294968.0f, 4294968.5f, 4294969.0f};
+    for (int count : {1, 2, 300, 6000}) {
+        MoveableMesh mesh;
+        for (int k = 0; k < count; ++k) {
+            Vector3 n = Vector3(0, 1, 0);
+            if (unit(rng) < 0.2f) n = Vector3(tilt(rng), 1, tilt(rng)).normalisedCopy();
+            float d = 2.0f * unit(rng);
+            if (unit(rng) < 0.3f) d = 1e-3f * float(rng() % 2000);
+            if (unit(rng) < 0.4f) d = far[rng() % 4];
+            if (unit(rng) < 0.5f) d = -d;
+            addTriangleInPlane(mesh, n, d, rng);
+        }
+        for (float c : {0.99f, 0.9912735f}) {
+            FastArray<PolygonData> polys = *mesh.polygons;
+            const std::vector<CoplanarGroup> groups = groupCoplanar(polys, *mesh.positions, 0, c);
+            const std::vector<CoplanarGroup> expected = scanCoplanarGroups(polys, *mesh.positions, c);
+            ASSERT_EQ(groups.size(), expected.size()) << count;
+            for (size_t g = 0; g < groups.size(); ++g) {
+                EXPECT_EQ(groups[g].members, expected[g].members) << count << " " << g;
+                EXPECT_EQ(std::memcmp(&groups[g].d, &expected[g].d, sizeof(float)), 0);
+                EXPECT_EQ(std::memcmp(&groups[g].n, &expected[g].n, sizeof(Vector3)), 0);
+            }
+            CoplanarGroups flat;
+            groupCoplanarFlat(polys, *mesh.positions, 0, c, flat);
+            ASSERT_EQ(flat.groups.size(), expected.size()) << count;
+            for (size_t g = 0; g < flat.groups.size(); ++g) {
+                const CoplanarGroups::Group& run = flat.groups[g];
+                EXPECT_EQ(std::vector<int>(flat.members.begin() + run.begin, flat.members.begin() + run.begin + run.count),
+                          expected[g].members)
+                    << count << " " << g;
+            }
         }
     }
 }

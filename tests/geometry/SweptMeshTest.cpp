@@ -228,13 +228,19 @@ TEST(SweptMesh, PolygonsFinishedSegmentBySegmentMatchOnePassAfterAllSides)
         map[0] = &sections[0];
         for (int s = 1; s < count; ++s) map[1 + int(rng() % size_t(n))] = &sections[size_t(s)];
         const int caps = int(rng() % 4);
-        MoveableMesh segmentwise, afterAll, throughMatch;
+        MoveableMesh segmentwise, afterAll, throughMatch, planesInMerge, planesAfterAll;
         sweepPathLine(segmentwise, map, line, caps, 12);
         sweepPathLine(afterAll, map, line, caps, 12, true);
         // Equal loops joined through matchLoopPoints' identity map (the first form).
         sweepPathLine(throughMatch, map, line, caps, 12, false, true);
+        // The merge reading the polygons' planes itself (the first form), after either way of
+        // finishing the polygons.
+        sweepPathLine(planesInMerge, map, line, caps, 12, false, false, true);
+        sweepPathLine(planesAfterAll, map, line, caps, 12, true, false, true);
         expectSameMesh(segmentwise, afterAll, "round " + std::to_string(round));
         expectSameMesh(segmentwise, throughMatch, "round " + std::to_string(round) + ", through the match");
+        expectSameMesh(segmentwise, planesInMerge, "round " + std::to_string(round) + ", planes in the merge");
+        expectSameMesh(afterAll, planesAfterAll, "round " + std::to_string(round) + ", planes after all sides");
         EXPECT_FALSE(segmentwise.polygons->empty());
     }
 }
@@ -342,5 +348,47 @@ TEST(SweptMesh, MergeWithEveryPolygonAloneKeepsTheListAsMovingItThroughANewList)
         kept.mergeCoplanarPolygons(0, uint32_t(-1));
         moved.mergeCoplanarPolygons(0, uint32_t(-1), false, true);
         expectSameMesh(kept, moved, "polygons " + std::to_string(polygons));
+    }
+}
+
+TEST(SweptMesh, PlanesHandedToTheMergeMatchTheMergeReadingThemOverEdgeCases)
+{
+    // Sweeps behind polygons already in the mesh, with degenerate sections (a repeated corner,
+    // collinear points), one-segment, coincident and closed paths, and a long bent rod whose
+    // merge finds every side alone: the same mesh as the merge reading the planes itself.
+    std::mt19937 rng(127);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int round = 0; round < 40; ++round) {
+        MultiLine section = randomSection(rng, 3 + int(rng() % 24), round % 5 == 0, round % 3 == 0);
+        if (round % 4 == 1) {
+            SingleLine& outline = section.lines[0];
+            outline.addPoint(outline.vertices.back().position());
+        }
+        for (SingleLine& l : section.lines) l.updateOrientation();
+        SingleLine line;
+        const int n = round % 6 == 0 ? 2 : round == 7 ? 400 : 2 + int(rng() % 30);
+        for (int k = 0; k < n; ++k) {
+            const bool repeat = round % 5 == 2 && k > 0 && rng() % 4 == 0;
+            line.addPoint(repeat ? line.vertices.back().position()
+                                 : Vector3(float(k), 0.3f * float(k % 2) + 0.05f * unit(rng), 0.02f * unit(rng)));
+        }
+        line.closed = round % 7 == 3 && n > 3;
+        SectionMap map;
+        map[0] = &section;
+        MoveableMesh given, read;
+        for (MoveableMesh* m : {&given, &read}) {
+            if (round % 2 == 1) {
+                // A polygon before the sweep, in the plane of none of its sides.
+                for (const Vector3& p : {Vector3(0, 0, -5), Vector3(1, 0, -5), Vector3(0, 1, -5)})
+                    m->positions->push_back(p);
+                PolygonData tri;
+                tri.loops.push_back(FastArray<int>{0, 1, 2});
+                m->polygons->push_back(tri);
+            }
+        }
+        const int caps = int(rng() % 4);
+        sweepPathLine(given, map, line, caps, 12);
+        sweepPathLine(read, map, line, caps, 12, false, false, true);
+        expectSameMesh(given, read, "round " + std::to_string(round));
     }
 }
