@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,19 @@ struct Matrix4d {
 // by the fourth row also where it is 1; kept to check the other against.
 VORN::Vector3 placeImportedPoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3]);
 VORN::Vector3 placeImportedPointFirstForm(const Matrix4d& m, const DRW_Coord& p, const double offset[3]);
+
+// Lines each layer's item of an import will hold at most: the model space's entities that may
+// become a line, inserts expanded through a count per block (a block reached again while it is
+// counted, or past the nesting limit, adds nothing); with layerFromInsert a top insert's lines
+// count on its own layer. Bounds: entities the conversion drops still count. Keyed by the layer
+// name's table entry (DRW_Name: one text object per name). The first form keys every count by
+// the text and looks each line's layer up; kept to check the other against.
+using ImportLayerLineCounts = std::unordered_map<const std::string*, size_t>;
+ImportLayerLineCounts countImportLayerLines(const std::vector<DRW_Entity*>& modelSpace,
+                                            const std::vector<dx_ifaceBlock*>& blocksByName, bool layerFromInsert);
+std::map<std::string, size_t> countImportLayerLinesFirstForm(const std::vector<DRW_Entity*>& modelSpace,
+                                                             const std::vector<dx_ifaceBlock*>& blocksByName,
+                                                             bool layerFromInsert);
 
 // Turns an entity drawn with extrusion (0, 0, -1) into the same drawing with extrusion (0, 0, 1)
 // by the arbitrary-axis rule (object x is world -x, object z world -z): points mirrored, angles
@@ -317,8 +331,8 @@ public:
     // check the build in place against. Off: each line is built where it stays.
     bool linesBuiltAside = false;
     // The first form of the layer lists: every entity looks its layer up in the drawing, each list
-    // grows as its lines come and the split measures every line again. Off: the last layer's item
-    // is kept at hand, a layer's list takes room at once for the lines counted for it before the
+    // grows as its lines come and the split measures every line again. Off: each layer's item and
+    // text batch is kept at hand by the layer name's table entry, a layer's list takes room at once for the lines counted for it before the
     // conversion, and the split reuses the boxes it measured for its bands.
     bool layersLookedUpEachEntity = false;
     // The first form of the drawing's measure: the second pass, which leaves out what the first
@@ -426,9 +440,14 @@ private:
     // Blocks being expanded by the conversion, innermost last (cycle check).
     std::vector<const dx_ifaceBlock*> convertStack_;
     // Lines each layer's item will hold at most, counted before the conversion (inserts expanded
-    // through a count per block), and the item of the layer converted last.
+    // through a count per block), and the items and text batches made for the layers so far, all
+    // by the layer name's table entry (one text object per name); the item of the layer
+    // converted last also at hand. The items and batches are those of itemsDrawing_.
     void countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlock*>& blocks);
-    std::map<std::string, size_t> layerLineCounts_;
+    ImportLayerLineCounts layerLineCounts_;
+    std::unordered_map<const std::string*, Shape3D*> layerItems_;
+    std::unordered_map<const std::string*, TextBatch*> layerBatches_;
+    const StrReferenceGraph* itemsDrawing_ = nullptr;
     const std::string* lastItemLayer_ = nullptr;
     Shape3D* lastItem_ = nullptr;
     // Identifies the drawing for the threads' cached innermost blocks; new for every drawing.

@@ -122,6 +122,10 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     convertStack_.clear();
     lastItem_ = nullptr;
     lastItemLayer_ = nullptr;
+    layerItems_.clear();
+    layerBatches_.clear();
+    itemsDrawing_ = nullptr;
+    layerLineCounts_.clear();
     if (!layersLookedUpEachEntity && !linesBuiltAside)
         countLayerLines(layerFromInsert, blocks);
     for (DRW_Entity* e : importData->modelSpace->entities) {
