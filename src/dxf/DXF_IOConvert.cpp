@@ -36,7 +36,8 @@ struct PlacedRows {
     double x, z, w;
 };
 
-PlacedRows placedRows(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
+// Inlined where the conversion places its points (hundreds of thousands a drawing).
+[[gnu::always_inline]] inline PlacedRows placedRows(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
 {
     const double v[4] = {p.x + offset[0], p.y + offset[1], p.z + offset[2], 1.0};
     auto row = [&](int r) { return m.m[r][0] * v[0] + m.m[r][1] * v[1] + m.m[r][2] * v[2] + m.m[r][3] * v[3]; };
@@ -45,7 +46,7 @@ PlacedRows placedRows(const Matrix4d& m, const DRW_Coord& p, const double offset
 }
 
 // (row 1 . P', 0, row 3 . P') / (row 4 . P').
-Vector3 placePoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
+[[gnu::always_inline]] inline Vector3 placePoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
 {
     const PlacedRows r = placedRows(m, p, offset);
     // A division by one gives its dividend (every bit of it): affine transforms skip both.

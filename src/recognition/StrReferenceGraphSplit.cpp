@@ -333,16 +333,24 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
             cellOf[i] = xi < cellsX && zi < cellsZ ? zi * cellsX + xi : outside;
             ++sizes[cellOf[i]];
         }
-        for (size_t c = 0; c < cells.size(); ++c)
-            cells[c].reserve(sizes[c]);
-        rest.reserve(sizes[outside]);
-        for (size_t i = 0; i < items.size(); ++i)
-            (cellOf[i] == outside ? rest : cells[cellOf[i]]).push_back(std::move(items[i]));
-        for (auto& cell : cells)
-            if (!cell.empty())
-                growSplitTree(grid, std::move(cell), kMaxEdges, true, roots, children);
-        if (!rest.empty())
-            growSplitTree(grid, std::move(rest), kMaxEdges, true, roots, children);
+        // When one cell gets every item its list is the entity's, as it stands (the first form
+        // copies it).
+        const bool oneCellHoldsAll =
+            grid.countAhead && !items.empty() && std::find(sizes.begin(), sizes.end(), items.size()) != sizes.end();
+        if (oneCellHoldsAll) {
+            growSplitTree(grid, std::move(items), kMaxEdges, true, roots, children);
+        } else {
+            for (size_t c = 0; c < cells.size(); ++c)
+                cells[c].reserve(sizes[c]);
+            rest.reserve(sizes[outside]);
+            for (size_t i = 0; i < items.size(); ++i)
+                (cellOf[i] == outside ? rest : cells[cellOf[i]]).push_back(std::move(items[i]));
+            for (auto& cell : cells)
+                if (!cell.empty())
+                    growSplitTree(grid, std::move(cell), kMaxEdges, true, roots, children);
+            if (!rest.empty())
+                growSplitTree(grid, std::move(rest), kMaxEdges, true, roots, children);
+        }
     } else {
         growSplitTree(grid, std::move(items), kMaxEdges, true, roots, children);
     }
