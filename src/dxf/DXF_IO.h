@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dxfrw/DRW_Base.h"
+#include "recognition/DrawingSplitItem.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector2.h"
@@ -333,7 +334,8 @@ public:
     // The first form of the layer lists: every entity looks its layer up in the drawing, each list
     // grows as its lines come and the split measures every line again. Off: each layer's item and
     // text batch is kept at hand by the layer name's table entry, a layer's list takes room at once for the lines counted for it before the
-    // conversion, and the split reuses the boxes it measured for its bands.
+    // conversion, each line is measured for the split as it is made, and the split takes those
+    // boxes for its bands and cuts.
     bool layersLookedUpEachEntity = false;
     // The first form of the drawing's measure: the second pass, which leaves out what the first
     // found too far away, runs also when the first left nothing out (and so sums the same points
@@ -442,14 +444,21 @@ private:
     // Lines each layer's item will hold at most, counted before the conversion (inserts expanded
     // through a count per block), and the items and text batches made for the layers so far, all
     // by the layer name's table entry (one text object per name); the item of the layer
-    // converted last also at hand. The items and batches are those of itemsDrawing_.
+    // converted last also at hand. The items and batches are those of itemsDrawing_. Each item's
+    // lines are measured for the split as they are made (in an import's conversion that builds
+    // them in place and on the floor plane): measuredLines_ holds them by outline.
     void countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlock*>& blocks);
+    struct LayerItem {
+        Shape3D* item = nullptr;
+        std::vector<drawingsplit::SplitItem>* measured = nullptr;  // null: not measured
+    };
     ImportLayerLineCounts layerLineCounts_;
-    std::unordered_map<const std::string*, Shape3D*> layerItems_;
+    std::unordered_map<const std::string*, LayerItem> layerItems_;
     std::unordered_map<const std::string*, TextBatch*> layerBatches_;
+    drawingsplit::MeasuredLines measuredLines_;
     const StrReferenceGraph* itemsDrawing_ = nullptr;
     const std::string* lastItemLayer_ = nullptr;
-    Shape3D* lastItem_ = nullptr;
+    LayerItem lastItem_;
     // Identifies the drawing for the threads' cached innermost blocks; new for every drawing.
     std::atomic<uint64_t> epoch_{0};
     std::atomic<int> dropped_{0};

@@ -131,20 +131,25 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     if (atHand && itemsDrawing_ != &drawing) {
         layerItems_.clear();
         layerBatches_.clear();
-        lastItem_ = nullptr;
+        measuredLines_.clear();
+        lastItem_ = {};
         lastItemLayer_ = nullptr;
         itemsDrawing_ = &drawing;
     }
     Shape3D* item = nullptr;
+    // The list the item's lines are measured into as they are made (null: they are not).
+    std::vector<drawingsplit::SplitItem>* measured = nullptr;
     TextBatch* batch = nullptr;
     if (convertsToLine(entity->eType)) {
-        if (atHand && lastItem_ && &layer == lastItemLayer_) {
-            item = lastItem_;
+        if (atHand && lastItem_.item && &layer == lastItemLayer_) {
+            item = lastItem_.item;
+            measured = lastItem_.measured;
         } else if (const auto known = atHand ? layerItems_.find(&layer) : layerItems_.end();
                    known != layerItems_.end()) {
-            item = known->second;
+            item = known->second.item;
+            measured = known->second.measured;
             lastItemLayer_ = &layer;
-            lastItem_ = item;
+            lastItem_ = known->second;
         } else {
             auto& list = drawing.entityLayerMap[layer];
             if (list.empty()) {
@@ -160,9 +165,15 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
             if (!item || !item->outline)
                 return;
             if (atHand) {
-                layerItems_.emplace(&layer, item);
+                // An item that holds lines already (none in an import) is not measured.
+                if (!linesBuiltAside && !linesFlattenedAfterwards && item->outline->lines.empty()) {
+                    measured = &measuredLines_[item->outline.get()];
+                    measured->clear();
+                    measured->reserve(item->outline->lines.capacity());
+                }
+                lastItem_ = {item, measured};
+                layerItems_.emplace(&layer, lastItem_);
                 lastItemLayer_ = &layer;
-                lastItem_ = item;
             }
         }
     } else if (entity->eType == DRW::TEXT || entity->eType == DRW::MTEXT || entity->eType == DRW::ATTRIB) {
@@ -216,6 +227,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         // Listeners hear of the item's lines once, when the import has converted everything.
         if (linesBuiltAside)
             lines.push_back(std::move(line));
+        if (measured)
+            measured->push_back({drawingsplit::lineBox(line), drawingsplit::edgeCount(line), measured->size()});
     };
 
     switch (entity->eType) {

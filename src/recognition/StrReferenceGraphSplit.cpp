@@ -8,6 +8,7 @@
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
+#include "recognition/DrawingSplitItem.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"
@@ -25,28 +26,7 @@ constexpr float kFarCut = 3.4028235e38f;
 
 }  // namespace
 
-// The split's boxes and items, named outside this file's unnamed namespace: the cut grid keeps the
-// items measured for the bands.
 namespace drawingsplit {
-
-// minimum x, maximum z, maximum x, minimum z
-struct SplitBox {
-    float minX = FLT_MAX, maxZ = -FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX;
-    void add(const SplitBox& b)
-    {
-        minX = std::min(minX, b.minX), maxX = std::max(maxX, b.maxX);
-        minZ = std::min(minZ, b.minZ), maxZ = std::max(maxZ, b.maxZ);
-    }
-    void add(float x, float z)
-    {
-        minX = std::min(minX, x), maxX = std::max(maxX, x);
-        minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
-    }
-    bool inside(const SplitBox& outer) const
-    {
-        return minX >= outer.minX && maxX <= outer.maxX && minZ >= outer.minZ && maxZ <= outer.maxZ;
-    }
-};
 
 size_t edgeCount(const SingleLine& line)
 {
@@ -61,13 +41,6 @@ SplitBox lineBox(const SingleLine& line)
         b.add(v.x, v.z);
     return b;
 }
-
-// An item of a split node: its box, its weight (edges of a line, 1 for a text) and its index.
-struct SplitItem {
-    SplitBox box;
-    size_t weight = 0;
-    size_t index = 0;
-};
 
 }  // namespace drawingsplit
 
@@ -442,6 +415,11 @@ std::vector<std::shared_ptr<TextBatch>> StrReferenceGraph::splitTextGroup(SplitG
 
 void StrReferenceGraph::splitImported(bool measureLinesAgain)
 {
+    splitImported(measureLinesAgain, nullptr);
+}
+
+void StrReferenceGraph::splitImported(bool measureLinesAgain, drawingsplit::MeasuredLines* measured)
+{
     SplitGrid grid;
     grid.countAhead = !measureLinesAgain;
     std::vector<std::pair<float, float>> xBands, zBands;
@@ -460,6 +438,22 @@ void StrReferenceGraph::splitImported(bool measureLinesAgain)
                 std::vector<SplitItem>* kept = nullptr;
                 if (!measureLinesAgain) {
                     kept = &grid.measuredLines[shape->outline.get()];
+                    // Lines measured as they were made, one item for each line: taken as they are.
+                    std::vector<SplitItem>* known = nullptr;
+                    if (measured)
+                        if (const auto found = measured->find(shape->outline.get());
+                            found != measured->end() && found->second.size() == shape->outline->lines.size())
+                            known = &found->second;
+                    if (known) {
+                        *kept = std::move(*known);
+                        for (const SplitItem& item : *kept) {
+                            if (item.box.maxX - item.box.minX > 1.0f)
+                                unionInterval(xBands, item.box.minX, item.box.maxX);
+                            if (item.box.maxZ - item.box.minZ > 1.0f)
+                                unionInterval(zBands, item.box.minZ, item.box.maxZ);
+                        }
+                        continue;
+                    }
                     kept->reserve(shape->outline->lines.size());
                 }
                 for (const SingleLine& line : shape->outline->lines) {
