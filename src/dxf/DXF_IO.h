@@ -12,10 +12,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "dxfrw/DRW_Base.h"
+#include "recognition/DrawingSplitItem.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector2.h"
@@ -72,6 +74,19 @@ struct Matrix4d {
 // by the fourth row also where it is 1; kept to check the other against.
 VORN::Vector3 placeImportedPoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3]);
 VORN::Vector3 placeImportedPointFirstForm(const Matrix4d& m, const DRW_Coord& p, const double offset[3]);
+
+// Lines each layer's item of an import will hold at most: the model space's entities that may
+// become a line, inserts expanded through a count per block (a block reached again while it is
+// counted, or past the nesting limit, adds nothing); with layerFromInsert a top insert's lines
+// count on its own layer. Bounds: entities the conversion drops still count. Keyed by the layer
+// name's table entry (DRW_Name: one text object per name). The first form keys every count by
+// the text and looks each line's layer up; kept to check the other against.
+using ImportLayerLineCounts = std::unordered_map<const std::string*, size_t>;
+ImportLayerLineCounts countImportLayerLines(const std::vector<DRW_Entity*>& modelSpace,
+                                            const std::vector<dx_ifaceBlock*>& blocksByName, bool layerFromInsert);
+std::map<std::string, size_t> countImportLayerLinesFirstForm(const std::vector<DRW_Entity*>& modelSpace,
+                                                             const std::vector<dx_ifaceBlock*>& blocksByName,
+                                                             bool layerFromInsert);
 
 // Turns an entity drawn with extrusion (0, 0, -1) into the same drawing with extrusion (0, 0, 1)
 // by the arbitrary-axis rule (object x is world -x, object z world -z): points mirrored, angles
@@ -317,9 +332,10 @@ public:
     // check the build in place against. Off: each line is built where it stays.
     bool linesBuiltAside = false;
     // The first form of the layer lists: every entity looks its layer up in the drawing, each list
-    // grows as its lines come and the split measures every line again. Off: the last layer's item
-    // is kept at hand, a layer's list takes room at once for the lines counted for it before the
-    // conversion, and the split reuses the boxes it measured for its bands.
+    // grows as its lines come and the split measures every line again. Off: each layer's item and
+    // text batch is kept at hand by the layer name's table entry, a layer's list takes room at once for the lines counted for it before the
+    // conversion, each line is measured for the split as it is made, and the split takes those
+    // boxes for its bands and cuts.
     bool layersLookedUpEachEntity = false;
     // The first form of the drawing's measure: the second pass, which leaves out what the first
     // found too far away, runs also when the first left nothing out (and so sums the same points
@@ -426,11 +442,23 @@ private:
     // Blocks being expanded by the conversion, innermost last (cycle check).
     std::vector<const dx_ifaceBlock*> convertStack_;
     // Lines each layer's item will hold at most, counted before the conversion (inserts expanded
-    // through a count per block), and the item of the layer converted last.
+    // through a count per block), and the items and text batches made for the layers so far, all
+    // by the layer name's table entry (one text object per name); the item of the layer
+    // converted last also at hand. The items and batches are those of itemsDrawing_. Each item's
+    // lines are measured for the split as they are made (in an import's conversion that builds
+    // them in place and on the floor plane): measuredLines_ holds them by outline.
     void countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlock*>& blocks);
-    std::map<std::string, size_t> layerLineCounts_;
+    struct LayerItem {
+        Shape3D* item = nullptr;
+        std::vector<drawingsplit::SplitItem>* measured = nullptr;  // null: not measured
+    };
+    ImportLayerLineCounts layerLineCounts_;
+    std::unordered_map<const std::string*, LayerItem> layerItems_;
+    std::unordered_map<const std::string*, TextBatch*> layerBatches_;
+    drawingsplit::MeasuredLines measuredLines_;
+    const StrReferenceGraph* itemsDrawing_ = nullptr;
     const std::string* lastItemLayer_ = nullptr;
-    Shape3D* lastItem_ = nullptr;
+    LayerItem lastItem_;
     // Identifies the drawing for the threads' cached innermost blocks; new for every drawing.
     std::atomic<uint64_t> epoch_{0};
     std::atomic<int> dropped_{0};

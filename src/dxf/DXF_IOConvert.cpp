@@ -36,7 +36,8 @@ struct PlacedRows {
     double x, z, w;
 };
 
-PlacedRows placedRows(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
+// Inlined where the conversion places its points (hundreds of thousands a drawing).
+[[gnu::always_inline]] inline PlacedRows placedRows(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
 {
     const double v[4] = {p.x + offset[0], p.y + offset[1], p.z + offset[2], 1.0};
     auto row = [&](int r) { return m.m[r][0] * v[0] + m.m[r][1] * v[1] + m.m[r][2] * v[2] + m.m[r][3] * v[3]; };
@@ -45,7 +46,7 @@ PlacedRows placedRows(const Matrix4d& m, const DRW_Coord& p, const double offset
 }
 
 // (row 1 . P', 0, row 3 . P') / (row 4 . P').
-Vector3 placePoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
+[[gnu::always_inline]] inline Vector3 placePoint(const Matrix4d& m, const DRW_Coord& p, const double offset[3])
 {
     const PlacedRows r = placedRows(m, p, offset);
     // A division by one gives its dividend (every bit of it): affine transforms skip both.
@@ -124,44 +125,77 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     const std::string& layer = topInsert ? topInsert->layer : entity->layer;
     auto place = [&](const DRW_Coord& p) { return placePoint(transform, p, offset); };
 
+    // Layer names are shared entries of one table: the same layer is the same text object, by
+    // which the items and batches made for a drawing are kept at hand.
+    const bool atHand = !layersLookedUpEachEntity;
+    if (atHand && itemsDrawing_ != &drawing) {
+        layerItems_.clear();
+        layerBatches_.clear();
+        measuredLines_.clear();
+        lastItem_ = {};
+        lastItemLayer_ = nullptr;
+        itemsDrawing_ = &drawing;
+    }
     Shape3D* item = nullptr;
+    // The list the item's lines are measured into as they are made (null: they are not).
+    std::vector<drawingsplit::SplitItem>* measured = nullptr;
     TextBatch* batch = nullptr;
     if (convertsToLine(entity->eType)) {
-        // Layer names are shared entries of one table: the same layer is the same text object.
-        if (!layersLookedUpEachEntity && lastItem_ && &layer == lastItemLayer_) {
-            item = lastItem_;
+        if (atHand && lastItem_.item && &layer == lastItemLayer_) {
+            item = lastItem_.item;
+            measured = lastItem_.measured;
+        } else if (const auto known = atHand ? layerItems_.find(&layer) : layerItems_.end();
+                   known != layerItems_.end()) {
+            item = known->second.item;
+            measured = known->second.measured;
+            lastItemLayer_ = &layer;
+            lastItem_ = known->second;
         } else {
             auto& list = drawing.entityLayerMap[layer];
             if (list.empty()) {
                 auto shape = makeShape3D();
                 if (!shape->outline)
                     shape->outline = std::make_shared<MultiLine>();
-                if (!layersLookedUpEachEntity && !linesBuiltAside)
-                    if (const auto counted = layerLineCounts_.find(layer); counted != layerLineCounts_.end())
+                if (atHand && !linesBuiltAside)
+                    if (const auto counted = layerLineCounts_.find(&layer); counted != layerLineCounts_.end())
                         shape->outline->lines.reserve(counted->second);
                 list.push_back(shape);
             }
             item = dynamic_cast<Shape3D*>(list.front().get());
             if (!item || !item->outline)
                 return;
-            if (!layersLookedUpEachEntity) {
+            if (atHand) {
+                // An item that holds lines already (none in an import) is not measured.
+                if (!linesBuiltAside && !linesFlattenedAfterwards && item->outline->lines.empty()) {
+                    measured = &measuredLines_[item->outline.get()];
+                    measured->clear();
+                    measured->reserve(item->outline->lines.capacity());
+                }
+                lastItem_ = {item, measured};
+                layerItems_.emplace(&layer, lastItem_);
                 lastItemLayer_ = &layer;
-                lastItem_ = item;
             }
         }
     } else if (entity->eType == DRW::TEXT || entity->eType == DRW::MTEXT || entity->eType == DRW::ATTRIB) {
         if (!importTexts)
             return;
-        auto& list = drawing.textLayerMap[layer];
-        if (list.empty()) {
-            GUIManager* manager = GUIManager::getSingletonPtr();
-            std::shared_ptr<TextBatch> created = manager ? manager->createBatch() : TextBatch::create();
-            created->createRenderables();
-            created->MultiThreadSceneNodePack::setOrientation(importRotations[0]);
-            created->setLayerIndex(14);
-            list.push_back(created);
+        if (const auto known = atHand ? layerBatches_.find(&layer) : layerBatches_.end();
+            known != layerBatches_.end()) {
+            batch = known->second;
+        } else {
+            auto& list = drawing.textLayerMap[layer];
+            if (list.empty()) {
+                GUIManager* manager = GUIManager::getSingletonPtr();
+                std::shared_ptr<TextBatch> created = manager ? manager->createBatch() : TextBatch::create();
+                created->createRenderables();
+                created->MultiThreadSceneNodePack::setOrientation(importRotations[0]);
+                created->setLayerIndex(14);
+                list.push_back(created);
+            }
+            batch = list.front().get();
+            if (atHand)
+                layerBatches_.emplace(&layer, batch);
         }
-        batch = list.front().get();
     }
 
     // A line is built at the end of its item's list (or aside, in the first form) and dropped
@@ -193,6 +227,8 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         // Listeners hear of the item's lines once, when the import has converted everything.
         if (linesBuiltAside)
             lines.push_back(std::move(line));
+        if (measured)
+            measured->push_back({drawingsplit::lineBox(line), drawingsplit::edgeCount(line), measured->size()});
     };
 
     switch (entity->eType) {
@@ -444,26 +480,30 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
     }
 }
 
-void DXF_IO::countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlock*>& blocks)
+namespace {
+
+// The counting of countImportLayerLines over one kind of key: the layer name's table entry, or
+// (the first form) its text.
+template <class Counts, class KeyOf>
+void countLayerLinesBy(Counts& result, const std::vector<DRW_Entity*>& modelSpace,
+                       const std::vector<dx_ifaceBlock*>& blocks, bool layerFromInsert, const KeyOf& keyOf)
 {
     // Per block, the entities that may become a line on each layer, its inserts expanded (a block
-    // reached again while it is being counted adds nothing: the conversion cuts there too). The
-    // counts are bounds: entities the conversion drops still count.
-    using Counts = std::map<std::string, size_t>;
+    // reached again while it is being counted adds nothing: the conversion cuts there too).
     std::map<const dx_ifaceBlock*, Counts> perBlock;
     std::vector<const dx_ifaceBlock*> open;
     auto blockCounts = [&](auto& self, const dx_ifaceBlock* block) -> const Counts& {
         if (const auto known = perBlock.find(block); known != perBlock.end())
             return known->second;
         static const Counts none;
-        if (open.size() >= static_cast<size_t>(kMaxInsertDepth) ||
+        if (open.size() >= static_cast<size_t>(DXF_IO::kMaxInsertDepth) ||
             std::find(open.begin(), open.end(), block) != open.end())
             return none;
         open.push_back(block);
         Counts counts;
         for (const DRW_Entity* e : block->entities) {
             if (convertsToLine(e->eType)) {
-                ++counts[e->layer];
+                ++counts[keyOf(e->layer)];
             } else if (e->eType == DRW::INSERT) {
                 if (const dx_ifaceBlock* inner = findByName(blocks, static_cast<const DRW_Insert*>(e)->name))
                     for (const auto& [layer, n] : self(self, inner))
@@ -473,13 +513,12 @@ void DXF_IO::countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlo
         open.pop_back();
         return perBlock.emplace(block, std::move(counts)).first->second;
     };
-    layerLineCounts_.clear();
     size_t* last = nullptr;
     const DRW_Name* lastLayer = nullptr;
-    for (const DRW_Entity* e : importData->modelSpace->entities) {
+    for (const DRW_Entity* e : modelSpace) {
         if (convertsToLine(e->eType)) {
             if (!lastLayer || !(*lastLayer == e->layer)) {
-                last = &layerLineCounts_[e->layer];
+                last = &result[keyOf(e->layer)];
                 lastLayer = &e->layer;
             }
             ++*last;
@@ -493,13 +532,39 @@ void DXF_IO::countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlo
                 for (const auto& [layer, n] : counts)
                     sum += n;
                 if (sum)
-                    layerLineCounts_[e->layer] += sum;
+                    result[keyOf(e->layer)] += sum;
             } else {
                 for (const auto& [layer, n] : counts)
-                    layerLineCounts_[layer] += n;
+                    result[layer] += n;
             }
         }
     }
+}
+
+}  // namespace
+
+ImportLayerLineCounts countImportLayerLines(const std::vector<DRW_Entity*>& modelSpace,
+                                            const std::vector<dx_ifaceBlock*>& blocksByName, bool layerFromInsert)
+{
+    ImportLayerLineCounts counts;
+    countLayerLinesBy(counts, modelSpace, blocksByName, layerFromInsert,
+                      [](const DRW_Name& layer) { return &layer.str(); });
+    return counts;
+}
+
+std::map<std::string, size_t> countImportLayerLinesFirstForm(const std::vector<DRW_Entity*>& modelSpace,
+                                                             const std::vector<dx_ifaceBlock*>& blocksByName,
+                                                             bool layerFromInsert)
+{
+    std::map<std::string, size_t> counts;
+    countLayerLinesBy(counts, modelSpace, blocksByName, layerFromInsert,
+                      [](const DRW_Name& layer) -> const std::string& { return layer.str(); });
+    return counts;
+}
+
+void DXF_IO::countLayerLines(bool layerFromInsert, const std::vector<dx_ifaceBlock*>& blocks)
+{
+    layerLineCounts_ = countImportLayerLines(importData->modelSpace->entities, blocks, layerFromInsert);
 }
 
 void DXF_IO::convertMLine(const Matrix4d& transform, const double offset[3], DRW_MLine* m, StrReferenceGraph& drawing,

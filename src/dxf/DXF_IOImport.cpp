@@ -120,8 +120,13 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     convertedVertices = 0;
     conversionCutShort = false;
     convertStack_.clear();
-    lastItem_ = nullptr;
+    lastItem_ = {};
     lastItemLayer_ = nullptr;
+    layerItems_.clear();
+    measuredLines_.clear();
+    layerBatches_.clear();
+    itemsDrawing_ = nullptr;
+    layerLineCounts_.clear();
     if (!layersLookedUpEachEntity && !linesBuiltAside)
         countLayerLines(layerFromInsert, blocks);
     for (DRW_Entity* e : importData->modelSpace->entities) {
@@ -197,7 +202,10 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
         drawing.textLayers.insert(name);
     drawing.refreshDisplay();
     // Few huge entities and text groups per layer are cut into pieces of bounded size.
-    drawing.splitImported(layersLookedUpEachEntity);
+    drawing.splitImported(layersLookedUpEachEntity, &measuredLines_);
+    measuredLines_.clear();
+    layerItems_.clear();
+    itemsDrawing_ = nullptr;
 
     if (unreadableTexts)
         consolePrint("部分文字无法识别，这将导致梁标注及柱标注无法识别，请尝试将需要的图纸炸开后，并将原图导出成dxf文件再导入",

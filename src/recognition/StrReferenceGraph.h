@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/DrawingSplitItem.h"
 #include "render/LoadableIDObject.h"
 #include "vorn/core/Aabb.h"
 #include "vorn/core/Vector3.h"
@@ -103,10 +104,15 @@ public:
     // Cuts entities of more than 5000 edges and text groups of more than 100 texts into pieces,
     // first along the gaps between the occupied bands of the sheet, then by halving; categories
     // take the pieces in the place of the item; duplicate texts of a group are dropped. The boxes
-    // of the lines measured for the bands serve the cuts too, and each halving counts its lists
-    // before filling them; measureLinesAgain measures the lines again for the cuts and lets the
-    // lists grow as their items come, as the first form did (the same pieces).
+    // of the lines measured for the bands serve the cuts too, and each halving fills its halves
+    // in one pass that sums what their own halvings need; measureLinesAgain measures the lines
+    // again for the cuts and sums every node's items again, letting the lists grow as their items
+    // come, as the first form did (the same pieces).
     void splitImported(bool measureLinesAgain = false);
+    // The same with the lines of outlines measured as they were made: an outline with an item for
+    // each of its lines takes them (moved out of the list) in place of measuring its lines, which
+    // must be as they were measured. Ignored with measureLinesAgain.
+    void splitImported(bool measureLinesAgain, drawingsplit::MeasuredLines* measured);
     // The cut grid and the pieces of every item split so far.
     struct SplitGrid;
     // The entity's pieces (the entity itself when it stays whole), recorded in the grid.

@@ -8,6 +8,7 @@
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
+#include "recognition/DrawingSplitItem.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"
@@ -25,28 +26,7 @@ constexpr float kFarCut = 3.4028235e38f;
 
 }  // namespace
 
-// The split's boxes and items, named outside this file's unnamed namespace: the cut grid keeps the
-// items measured for the bands.
 namespace drawingsplit {
-
-// minimum x, maximum z, maximum x, minimum z
-struct SplitBox {
-    float minX = FLT_MAX, maxZ = -FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX;
-    void add(const SplitBox& b)
-    {
-        minX = std::min(minX, b.minX), maxX = std::max(maxX, b.maxX);
-        minZ = std::min(minZ, b.minZ), maxZ = std::max(maxZ, b.maxZ);
-    }
-    void add(float x, float z)
-    {
-        minX = std::min(minX, x), maxX = std::max(maxX, x);
-        minZ = std::min(minZ, z), maxZ = std::max(maxZ, z);
-    }
-    bool inside(const SplitBox& outer) const
-    {
-        return minX >= outer.minX && maxX <= outer.maxX && minZ >= outer.minZ && maxZ <= outer.maxZ;
-    }
-};
 
 size_t edgeCount(const SingleLine& line)
 {
@@ -61,13 +41,6 @@ SplitBox lineBox(const SingleLine& line)
         b.add(v.x, v.z);
     return b;
 }
-
-// An item of a split node: its box, its weight (edges of a line, 1 for a text) and its index.
-struct SplitItem {
-    SplitBox box;
-    size_t weight = 0;
-    size_t index = 0;
-};
 
 }  // namespace drawingsplit
 
@@ -85,11 +58,11 @@ struct SplitNode {
 
 // Fills the node over the items and halves it while it weighs more than the limit. Children are
 // numbered in the order of creation, a child's subtree before its next sibling, as a recursive
-// fill would create them; an explicit stack keeps deep halvings off the call stack. countAhead:
-// each halving counts its two halves and what stays before it moves the items there (the first
-// form lets the three lists grow as the items come).
-void buildSplitTree(std::vector<SplitItem> rootItems, size_t limit, bool minimumSize, std::vector<SplitNode>& roots,
-                    std::vector<SplitNode>& children, bool countAhead = true)
+// fill would create them; an explicit stack keeps deep halvings off the call stack. The first
+// form: each node sums its items' boxes, weights and centres again and its halves' lists grow as
+// the items come.
+void buildSplitTreeFirstForm(std::vector<SplitItem> rootItems, size_t limit, bool minimumSize,
+                             std::vector<SplitNode>& roots, std::vector<SplitNode>& children)
 {
     struct Pending {
         std::vector<SplitItem> items;
@@ -126,18 +99,6 @@ void buildSplitTree(std::vector<SplitItem> rootItems, size_t limit, bool minimum
         else
             first.maxZ = split, second.minZ = split;
         std::vector<SplitItem> a, b, kept;
-        if (countAhead) {
-            size_t inFirst = 0, inSecond = 0;
-            for (const SplitItem& item : work.items) {
-                if (item.box.inside(first))
-                    ++inFirst;
-                else if (item.box.inside(second))
-                    ++inSecond;
-            }
-            a.reserve(inFirst);
-            b.reserve(inSecond);
-            kept.reserve(work.items.size() - inFirst - inSecond);
-        }
         for (SplitItem& item : work.items) {
             if (item.box.inside(first))
                 a.push_back(std::move(item));
@@ -152,6 +113,90 @@ void buildSplitTree(std::vector<SplitItem> rootItems, size_t limit, bool minimum
             stack.push_back({std::move(b), false});
         if (!a.empty())
             stack.push_back({std::move(a), false});
+    }
+}
+
+// What a node's fill needs of its items, summed in their order: the box, the weight and the sums
+// of the centres along x and z.
+struct SplitTotals {
+    SplitBox box;
+    size_t weight = 0;
+    double sumX = 0, sumZ = 0;
+    void add(const SplitItem& item)
+    {
+        box.add(item.box);
+        weight += item.weight;
+        sumX += (double(item.box.minX) + item.box.maxX) / 2;
+        sumZ += (double(item.box.minZ) + item.box.maxZ) / 2;
+    }
+};
+
+// buildSplitTreeFirstForm in one pass over each node's items: the items live in two buffers, a
+// node's in either one at the same places, and its halving writes its halves' items into the
+// other one (the first half from the front, the second from the back, turned round afterwards)
+// while it sums what the halves' fills need. The same sums in the same order: the same nodes.
+void buildSplitTree(std::vector<SplitItem> rootItems, size_t limit, bool minimumSize, std::vector<SplitNode>& roots,
+                    std::vector<SplitNode>& children)
+{
+    struct Pending {
+        size_t begin, end;
+        bool inSpare;  // the items are in the spare buffer
+        bool root;
+        SplitTotals totals;
+    };
+    std::vector<SplitItem> spare;
+    Pending top{0, rootItems.size(), false, true, {}};
+    for (const SplitItem& item : rootItems)
+        top.totals.add(item);
+    std::vector<Pending> stack;
+    stack.push_back(top);
+    while (!stack.empty()) {
+        const Pending work = stack.back();
+        stack.pop_back();
+        std::vector<SplitNode>& list = work.root ? roots : children;
+        SplitNode& node = list.emplace_back();
+        const SplitBox box = work.totals.box;
+        node.box = box;
+        SplitItem* const from = (work.inSpare ? spare.data() : rootItems.data()) + work.begin;
+        const size_t count = work.end - work.begin;
+        const float sizeX = box.maxX - box.minX, sizeZ = box.maxZ - box.minZ;
+        if (work.totals.weight <= limit || (minimumSize && (sizeX < 0.1f || sizeZ < 0.1f))) {
+            node.items.assign(from, from + count);
+            continue;
+        }
+        const bool alongX = sizeX > sizeZ;
+        const float split = float((alongX ? work.totals.sumX : work.totals.sumZ) / double(count));
+        SplitBox first = box, second = box;
+        if (alongX)
+            first.maxX = split, second.minX = split;
+        else
+            first.maxZ = split, second.minZ = split;
+        if (spare.empty())
+            spare.resize(rootItems.size());
+        SplitItem* const to = (work.inSpare ? rootItems.data() : spare.data()) + work.begin;
+        SplitItem* front = to;
+        SplitItem* back = to + count;
+        SplitTotals a, b;
+        for (size_t k = 0; k < count; ++k) {
+            const SplitItem& item = from[k];
+            if (item.box.inside(first)) {
+                a.add(item);
+                *front++ = item;
+            } else if (item.box.inside(second)) {
+                b.add(item);
+                *--back = item;
+            } else {
+                node.items.push_back(item);
+            }
+        }
+        std::reverse(back, to + count);
+        const size_t inFirst = size_t(front - to), inSecond = size_t(to + count - back);
+        const size_t secondBegin = work.begin + count - inSecond;
+        // The second group is filled after the whole subtree of the first.
+        if (inSecond)
+            stack.push_back({secondBegin, secondBegin + inSecond, !work.inSpare, false, b});
+        if (inFirst)
+            stack.push_back({work.begin, work.begin + inFirst, !work.inSpare, false, a});
     }
 }
 
@@ -190,9 +235,23 @@ struct StrReferenceGraph::SplitGrid {
     std::map<const TextBatch*, std::vector<std::shared_ptr<TextBatch>>> textPieces;
     // Each outline's lines as the bands measured them (box, edges, index), in their order.
     std::map<const MultiLine*, std::vector<drawingsplit::SplitItem>> measuredLines;
-    // The halvings count their lists ahead (off: the first form, the lists grow as items come).
+    // The halvings sum their halves as they fill them (off: the first form, each node sums its
+    // items again and the halves' lists grow as items come).
     bool countAhead = true;
 };
+
+namespace {
+
+void growSplitTree(const StrReferenceGraph::SplitGrid& grid, std::vector<SplitItem> items, size_t limit,
+                   bool minimumSize, std::vector<SplitNode>& roots, std::vector<SplitNode>& children)
+{
+    if (grid.countAhead)
+        buildSplitTree(std::move(items), limit, minimumSize, roots, children);
+    else
+        buildSplitTreeFirstForm(std::move(items), limit, minimumSize, roots, children);
+}
+
+}  // namespace
 
 std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGrid& grid,
                                                                         const std::shared_ptr<BaseObject>& entity)
@@ -247,18 +306,26 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
             cellOf[i] = xi < cellsX && zi < cellsZ ? zi * cellsX + xi : outside;
             ++sizes[cellOf[i]];
         }
-        for (size_t c = 0; c < cells.size(); ++c)
-            cells[c].reserve(sizes[c]);
-        rest.reserve(sizes[outside]);
-        for (size_t i = 0; i < items.size(); ++i)
-            (cellOf[i] == outside ? rest : cells[cellOf[i]]).push_back(std::move(items[i]));
-        for (auto& cell : cells)
-            if (!cell.empty())
-                buildSplitTree(std::move(cell), kMaxEdges, true, roots, children, grid.countAhead);
-        if (!rest.empty())
-            buildSplitTree(std::move(rest), kMaxEdges, true, roots, children, grid.countAhead);
+        // When one cell gets every item its list is the entity's, as it stands (the first form
+        // copies it).
+        const bool oneCellHoldsAll =
+            grid.countAhead && !items.empty() && std::find(sizes.begin(), sizes.end(), items.size()) != sizes.end();
+        if (oneCellHoldsAll) {
+            growSplitTree(grid, std::move(items), kMaxEdges, true, roots, children);
+        } else {
+            for (size_t c = 0; c < cells.size(); ++c)
+                cells[c].reserve(sizes[c]);
+            rest.reserve(sizes[outside]);
+            for (size_t i = 0; i < items.size(); ++i)
+                (cellOf[i] == outside ? rest : cells[cellOf[i]]).push_back(std::move(items[i]));
+            for (auto& cell : cells)
+                if (!cell.empty())
+                    growSplitTree(grid, std::move(cell), kMaxEdges, true, roots, children);
+            if (!rest.empty())
+                growSplitTree(grid, std::move(rest), kMaxEdges, true, roots, children);
+        }
     } else {
-        buildSplitTree(std::move(items), kMaxEdges, true, roots, children, grid.countAhead);
+        growSplitTree(grid, std::move(items), kMaxEdges, true, roots, children);
     }
 
     std::vector<std::shared_ptr<BaseObject>> pieces;
@@ -319,7 +386,7 @@ std::vector<std::shared_ptr<TextBatch>> StrReferenceGraph::splitTextGroup(SplitG
         items[i] = SplitItem{box, 1, i};
     }
     std::vector<SplitNode> roots, children;
-    buildSplitTree(std::move(items), kMaxTexts, false, roots, children, grid.countAhead);
+    growSplitTree(grid, std::move(items), kMaxTexts, false, roots, children);
 
     std::vector<std::shared_ptr<TextBatch>> pieces;
     for (const std::vector<SplitNode>* list : {&children, &roots})
@@ -348,6 +415,11 @@ std::vector<std::shared_ptr<TextBatch>> StrReferenceGraph::splitTextGroup(SplitG
 
 void StrReferenceGraph::splitImported(bool measureLinesAgain)
 {
+    splitImported(measureLinesAgain, nullptr);
+}
+
+void StrReferenceGraph::splitImported(bool measureLinesAgain, drawingsplit::MeasuredLines* measured)
+{
     SplitGrid grid;
     grid.countAhead = !measureLinesAgain;
     std::vector<std::pair<float, float>> xBands, zBands;
@@ -366,6 +438,22 @@ void StrReferenceGraph::splitImported(bool measureLinesAgain)
                 std::vector<SplitItem>* kept = nullptr;
                 if (!measureLinesAgain) {
                     kept = &grid.measuredLines[shape->outline.get()];
+                    // Lines measured as they were made, one item for each line: taken as they are.
+                    std::vector<SplitItem>* known = nullptr;
+                    if (measured)
+                        if (const auto found = measured->find(shape->outline.get());
+                            found != measured->end() && found->second.size() == shape->outline->lines.size())
+                            known = &found->second;
+                    if (known) {
+                        *kept = std::move(*known);
+                        for (const SplitItem& item : *kept) {
+                            if (item.box.maxX - item.box.minX > 1.0f)
+                                unionInterval(xBands, item.box.minX, item.box.maxX);
+                            if (item.box.maxZ - item.box.minZ > 1.0f)
+                                unionInterval(zBands, item.box.minZ, item.box.maxZ);
+                        }
+                        continue;
+                    }
                     kept->reserve(shape->outline->lines.size());
                 }
                 for (const SingleLine& line : shape->outline->lines) {

@@ -7,9 +7,11 @@
 // drawings large enough to be split, layers taken from the entities or from the top inserts. And
 // the measure's second pass run only when the first left something out, against running it always.
 // And the lines oriented on the floor plane as the conversion builds them, against walking them all
-// again after the conversion.
+// again after the conversion. And the lines counted ahead for each layer by the layer name's table
+// entry, against counting them by the name's text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,8 @@
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
@@ -95,7 +99,8 @@ void writeRandomDrawing(const std::string& path, std::mt19937& rng, int entities
             geometry(layer());
         w.addInsert(Vector3(float(coordinate()), float(coordinate()), 0), layer(), "INNER", 0.5f, 30, Vector3(0, 0, 1));
     }
-    const int count = entities > 0 ? entities : 150 + int(rng() % 150);
+    // entities: 0 for a random count, below 0 for none.
+    const int count = entities > 0 ? entities : entities < 0 ? 0 : 150 + int(rng() % 150);
     for (int k = 0; k < count; ++k) {
         const unsigned kind = rng() % 10;
         if (kind == 0)
@@ -271,6 +276,38 @@ TEST(ReferenceImportLines, LinesOrientedWhenBuiltMatchWalkingThemAgain)
                         withArcs += line.hasArcEdges();
         EXPECT_GT(withArcs, 0u) << where;
         expectSameDrawing(a, b, where);
+    }
+}
+
+TEST(ReferenceImportLines, LayerLinesCountedByEntryMatchCountingByText)
+{
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    std::mt19937 rng(6303);
+    for (int round = 0; round < 10; ++round) {
+        const std::string path = (dir.path() / ("plan" + std::to_string(round) + ".dxf")).string();
+        // An empty drawing (the blocks alone), one entity, then drawings of every size.
+        writeRandomDrawing(path, rng, round == 0 ? -1 : round == 1 ? 1 : 100 + int(rng() % 3000));
+        DXF_IO reader;
+        StrReferenceGraph drawing;
+        const std::string where = "round " + std::to_string(round);
+        ASSERT_TRUE(reader.importDrawing(false, drawing, &path)) << where;
+        ASSERT_TRUE(reader.importData) << where;
+        std::vector<dx_ifaceBlock*> blocks(reader.importData->blocks.begin(), reader.importData->blocks.end());
+        std::stable_sort(blocks.begin(), blocks.end(),
+                         [](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
+        const auto& modelSpace = reader.importData->modelSpace->entities;
+        for (bool layerFromInsert : {false, true}) {
+            const std::map<std::string, size_t> expected =
+                countImportLayerLinesFirstForm(modelSpace, blocks, layerFromInsert);
+            std::map<std::string, size_t> counted;
+            for (const auto& [layer, n] : countImportLayerLines(modelSpace, blocks, layerFromInsert))
+                EXPECT_TRUE(counted.emplace(*layer, n).second) << where << ": " << *layer << " counted twice";
+            EXPECT_EQ(counted, expected) << where << (layerFromInsert ? " (layers of the inserts)" : "");
+            if (round >= 2) {
+                EXPECT_FALSE(expected.empty()) << where;
+            }
+        }
     }
 }
 
