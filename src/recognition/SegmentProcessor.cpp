@@ -96,43 +96,66 @@ double fromOrderForm(uint64_t form)
     return v;
 }
 
-// Stable least-significant-digit radix sort of (form, index) pairs by form, eleven bits a pass;
-// passes in which every form has the same digit are skipped. The result is the order a stable
-// comparison sort by the keys gives (equal forms keep their order of entry). Short lists take
-// that stable sort itself: the digit tables (48 KiB, cleared and summed each call) would cost
-// more than the list.
+// Stable sort of (form, index) pairs by form: the result is the order a stable comparison sort
+// by the keys gives (equal forms keep their order of entry). Short lists take that stable sort
+// itself: the digit tables (cleared and summed each call) would cost more than the list.
+// Longer lists are sorted by the high halves of the forms first, by a least-significant-digit
+// radix sort of eight-byte words (the high half above the place of entry, so equal halves keep
+// that order), eleven bits a pass; passes in which every form has the same digit are skipped.
+// Each run of equal high halves is then sorted stably by the low halves.
 void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
 {
-    constexpr int kBits = 11, kPasses = 6;
+    constexpr int kBits = 11, kPasses = 3;
     constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
-    constexpr size_t kShortList = 256;
+    constexpr size_t kShortList = 256, kShortRun = 16;
     const size_t n = items.size();
     if (n < 2) return;
+    auto byForm = [](const auto& x, const auto& y) { return x.first < y.first; };
     if (n < kShortList) {
-        std::stable_sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::stable_sort(items.begin(), items.end(), byForm);
         return;
     }
-    std::vector<std::pair<uint64_t, uint32_t>> other(n);
+    std::vector<uint64_t> words(n), other(n);
     std::vector<uint32_t> counts(size_t(kPasses) << kBits, 0);
-    for (const auto& it : items)
-        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kBits) + ((it.first >> (kBits * d)) & kMask)];
-    auto* from = &items;
-    auto* to = &other;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t w = (items[i].first & ~uint64_t(0xffffffff)) | i;
+        words[i] = w;
+        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kBits) + ((w >> (32 + kBits * d)) & kMask)];
+    }
+    uint64_t* from = words.data();
+    uint64_t* to = other.data();
     for (int d = 0; d < kPasses; ++d) {
+        const int shift = 32 + kBits * d;
         uint32_t* c = counts.data() + (size_t(d) << kBits);
-        if (c[(items[0].first >> (kBits * d)) & kMask] == n) continue;
+        if (c[(from[0] >> shift) & kMask] == n) continue;
         uint32_t sum = 0;
         for (size_t k = 0; k <= kMask; ++k) {
             const uint32_t v = c[k];
             c[k] = sum;
             sum += v;
         }
-        const auto* src = from->data();
-        auto* dst = to->data();
-        for (size_t i = 0; i < n; ++i) dst[c[(src[i].first >> (kBits * d)) & kMask]++] = src[i];
+        for (size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & kMask]++] = from[i];
         std::swap(from, to);
     }
-    if (from != &items) items.swap(other);
+    std::vector<std::pair<uint64_t, uint32_t>> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = items[uint32_t(from[i])];
+    for (size_t i = 0; i < n;) {
+        const uint64_t high = from[i] >> 32;
+        size_t j = i + 1;
+        while (j < n && (from[j] >> 32) == high) ++j;
+        if (j - i <= kShortRun) {
+            for (size_t k = i + 1; k < j; ++k) {
+                const auto v = sorted[k];
+                size_t q = k;
+                for (; q > i && v.first < sorted[q - 1].first; --q) sorted[q] = sorted[q - 1];
+                sorted[q] = v;
+            }
+        } else {
+            std::stable_sort(sorted.begin() + std::ptrdiff_t(i), sorted.begin() + std::ptrdiff_t(j), byForm);
+        }
+        i = j;
+    }
+    items.swap(sorted);
 }
 
 // unionIntervalLists(a, b, 0) with the same steps, its two scans made binary searches (both

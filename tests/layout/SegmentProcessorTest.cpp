@@ -432,6 +432,38 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMerge)
     }
 }
 
+// Lengths, offsets and starts that differ only in their lowest bits (and exact repeats of
+// them), in runs long and short: the sorts' keys agree in their high halves and are ordered by
+// the low halves and the order of entry.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeOnNearlyEqualKeys)
+{
+    std::mt19937_64 rng(17);
+    for (int round = 0; round < 24; ++round) {
+        const size_t n = size_t(300 + rng() % 3000);
+        const int spread = 1 + int(rng() % 64);  // distinct low parts of a key
+        auto near = [&](double v) {
+            return std::nextafter(v, 2 * v + 1) + double(int64_t(rng() % uint64_t(spread))) * v * 0x1p-52;
+        };
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        const bool vertical = round % 3 == 1;
+        for (size_t i = 0; i < n; ++i) {
+            const double off = near(1.0 + double(rng() % 4)), start = near(2.0 + double(rng() % 3)),
+                         length = round % 2 ? near(1.5) : 0.5 + double(rng() % 2);
+            const uint64_t flags = uint64_t(1) << (rng() % 16);
+            for (auto* p : {&plain, &fast}) {
+                if (vertical)
+                    p->addSegment(off, start, off, start + length, flags);
+                else
+                    p->addSegment(start, off, start + length, off, flags);
+            }
+        }
+        plain.mergeCollinearSegments(0.008726535, 0.001);
+        fast.mergeCollinearSegments(0.008726535, 0.001);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+    }
+}
+
 namespace {
 
 uint64_t bitsOf(double v)
