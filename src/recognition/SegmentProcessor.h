@@ -118,17 +118,20 @@ public:
     bool comparisonSorts = false;
 
 private:
-    // What the merge reads of a record, copied in memory order.
-    struct CompactLine {
-        double offset, along, length, x0, y0, x1, y1;
-        uint64_t flags;
-        Segment* record;
-    };
-    // groupByDirection, also filling `compact` and `offsetForms` (the order forms of the
-    // offsets; both in memory order, when given) after the grouping.
-    void groupByDirection(double a, double b, std::vector<CompactLine>* compact, std::vector<uint64_t>* offsetForms);
-    // The merge of the direction groups (mergeCollinearSegments' second step, default path).
-    void mergeGroupedSegments(double b, const std::vector<CompactLine>& lines, const std::vector<uint64_t>& offsetForms);
+    // The default path's grouping state (compact copies of the records and what the merge
+    // makes of them).
+    struct Grouping;
+    // The comparison-sorted grouping, reading and writing the records as it goes.
+    void groupInPlace(double a, double b);
+    // The default path's grouping on compact copies of the records (read once, in memory
+    // order); the records are left as they are.
+    void groupLines(double a, Grouping& grouping);
+    // The merge of the direction groups on the copies (mergeCollinearSegments' second step,
+    // default path); what the heads take is kept in `grouping`.
+    void mergeGroupedSegments(double b, Grouping& grouping);
+    // Writes every record once, in memory order: what the grouping and (when it ran) the merge
+    // made of it.
+    void writeRecords(double b, const Grouping& grouping);
     template <class DistanceTest>
     void pairSearch(float minLength, float quantum, int64_t maxSteps, float maxLengthDifference, float minDistance,
                     const DistanceTest& test);
