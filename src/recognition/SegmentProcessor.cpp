@@ -29,6 +29,22 @@ uint64_t keyPart(double v, double quantum)
     return uint64_t(uint32_t(int64_t(std::llround(v / quantum)) + int64_t(kKeyBias)));
 }
 
+// std::llround without the library call for values below 2^52 in magnitude (the difference
+// from the truncation is then exact); others, and NaN, take the call.
+int64_t roundHalfAway(double v)
+{
+    if (!(std::fabs(v) < 4503599627370496.0)) return int64_t(std::llround(v));
+    const int64_t t = int64_t(v);
+    const double fraction = v - double(t);
+    return t + int64_t(fraction >= 0.5) - int64_t(fraction <= -0.5);
+}
+
+// keyPart by roundHalfAway: the same key.
+uint64_t keyPartFast(double v, double quantum)
+{
+    return uint64_t(uint32_t(roundHalfAway(v / quantum) + int64_t(kKeyBias)));
+}
+
 // Stable sort of segment pointers by a key, comparing the keys in one contiguous array rather
 // than through the pointers.
 template <class Key>
@@ -143,6 +159,12 @@ void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
         const uint64_t high = from[i] >> 32;
         size_t j = i + 1;
         while (j < n && (from[j] >> 32) == high) ++j;
+        // Equal forms (the common case for offsets) are in order already.
+        const auto runBegin = sorted.begin() + std::ptrdiff_t(i), runEnd = sorted.begin() + std::ptrdiff_t(j);
+        if (std::is_sorted(runBegin, runEnd, byForm)) {
+            i = j;
+            continue;
+        }
         if (j - i <= kShortRun) {
             for (size_t k = i + 1; k < j; ++k) {
                 const auto v = sorted[k];
@@ -151,7 +173,7 @@ void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
                 sorted[q] = v;
             }
         } else {
-            std::stable_sort(sorted.begin() + std::ptrdiff_t(i), sorted.begin() + std::ptrdiff_t(j), byForm);
+            std::stable_sort(runBegin, runEnd, byForm);
         }
         i = j;
     }
@@ -233,8 +255,8 @@ namespace {
 // Segment::normalise on any record with the same fields: unit direction and length, the ends
 // swapped so that a line within about one degree of the x axis points towards +x and any
 // other towards +y, the direction class.
-template <class Line>
-void normaliseLine(Line& l)
+template <class Line, class Round>
+void normaliseLine(Line& l, Round round)
 {
     l.dirX = l.x1 - l.x0;
     l.dirY = l.y1 - l.y0;
@@ -252,10 +274,11 @@ void normaliseLine(Line& l)
     }
     l.classCosine = l.dirX;
     if (std::fabs(l.classCosine - 1) <= 4e-8 || std::fabs(l.classCosine + 1) <= 4e-8) l.classCosine = 1;
-    l.directionClass = int32_t(std::lround((l.classCosine + 1) * 10000));
+    l.directionClass = int32_t(round((l.classCosine + 1) * 10000));
 }
 
-// What Segment::normalise makes of a record's ends, the record left as it is.
+// What Segment::normalise makes of a record's ends (the class rounded by roundHalfAway), the
+// record left as it is.
 struct NormalisedLine {
     double x0, y0, x1, y1;
     double dirX = 0, dirY = 0, length = 0, classCosine = 0;
@@ -265,7 +288,7 @@ struct NormalisedLine {
 NormalisedLine normalisedOf(const SegmentProcessor::Segment& s)
 {
     NormalisedLine v{s.x0, s.y0, s.x1, s.y1};
-    normaliseLine(v);
+    normaliseLine(v, roundHalfAway);
     return v;
 }
 
@@ -321,7 +344,10 @@ struct SegmentProcessor::Grouping {
     ~Grouping() { lines.clear(); }
 };
 
-void SegmentProcessor::Segment::normalise() { normaliseLine(*this); }
+void SegmentProcessor::Segment::normalise()
+{
+    normaliseLine(*this, [](double v) { return std::lround(v); });
+}
 
 double SegmentProcessor::Segment::signedAngle() const
 {
@@ -635,7 +661,7 @@ void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
         s.directionClass = grouping.keys[g];
         s.along = c.along;
         s.offset = c.offset;
-        s.sortKey = (keyPart(c.offset, b) << 32) | keyPart(c.along, b);
+        s.sortKey = (keyPartFast(c.offset, b) << 32) | keyPartFast(c.along, b);
         s.members.clear();
         if (!merged || grouping.headOf[i] == kNoHead) continue;
         // A head that joined others: their flags, the list of them and, when they reach past its

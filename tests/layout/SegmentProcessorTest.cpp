@@ -464,6 +464,33 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeOnNearlyEqualKeys)
     }
 }
 
+// Sort keys of positions at exact halves of the quantum (either sign) round away from zero, and
+// positions too far out for the quantum still give the library's rounding.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeAtHalfQuanta)
+{
+    std::mt19937_64 rng(23);
+    for (int round = 0; round < 12; ++round) {
+        const double quantum = round % 2 ? 0.25 : 1.0, far = round % 3 == 0 ? 1e16 : 0.0;
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        const size_t n = size_t(50 + rng() % 600);
+        for (size_t i = 0; i < n; ++i) {
+            const double off = far + double(int64_t(rng() % 64) - 32) * 0.125,
+                         start = far + double(int64_t(rng() % 64) - 32) * 0.125, length = 0.125 * double(1 + rng() % 9);
+            const bool vertical = rng() % 2;
+            for (auto* p : {&plain, &fast}) {
+                if (vertical)
+                    p->addSegment(off, start, off, start + length, 1);
+                else
+                    p->addSegment(start, off, start + length, off, 2);
+            }
+        }
+        plain.mergeCollinearSegments(0.008726535, quantum);
+        fast.mergeCollinearSegments(0.008726535, quantum);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+    }
+}
+
 namespace {
 
 uint64_t bitsOf(double v)
