@@ -406,6 +406,14 @@ void SegmentProcessor::addItems(const std::vector<std::shared_ptr<BaseObject>>& 
     }
 }
 
+std::span<SegmentProcessor::Segment* const> SegmentProcessor::membersOf(const Segment& s) const
+{
+    const size_t i = size_t(&s - segments.data());
+    if (i >= memberEnd_.size()) return {};
+    const size_t from = i ? memberEnd_[i - 1] : 0;
+    return {memberList_.data() + from, memberEnd_[i] - from};
+}
+
 void SegmentProcessor::groupByDirection(double a, double b)
 {
     if (comparisonSorts) {
@@ -420,10 +428,9 @@ void SegmentProcessor::groupByDirection(double a, double b)
 void SegmentProcessor::groupInPlace(double a, double b)
 {
     const size_t n = segments.size();
-    for (Segment& s : segments) {
-        s.normalise();
-        s.members.clear();
-    }
+    for (Segment& s : segments) s.normalise();
+    memberList_.clear();
+    memberEnd_.clear();
     const double h = std::cos(a / 2);
 
     std::vector<const Segment*> dominant = dominantLines(reference);
@@ -645,6 +652,12 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
 void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
 {
     const bool merged = !grouping.headOf.empty();
+    memberList_.clear();
+    memberEnd_.clear();
+    if (merged) {
+        memberList_.reserve(grouping.joined.size());
+        memberEnd_.resize(segments.size());
+    }
     for (size_t i = 0; i < segments.size(); ++i) {
         Segment& s = segments[i];
         const CompactLine& c = grouping.lines[i];
@@ -662,14 +675,19 @@ void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
         s.along = c.along;
         s.offset = c.offset;
         s.sortKey = (keyPartFast(c.offset, b) << 32) | keyPartFast(c.along, b);
-        s.members.clear();
-        if (!merged || grouping.headOf[i] == kNoHead) continue;
+        if (!merged) continue;
+        const uint32_t slot = grouping.headOf[i];
+        if (slot == kNoHead) {
+            memberEnd_[i] = uint32_t(memberList_.size());
+            continue;
+        }
         // A head that joined others: their flags, the list of them and, when they reach past its
         // end, the new end and the length and direction from its start to there.
-        const HeadResult& head = grouping.heads[grouping.headOf[i]];
+        const HeadResult& head = grouping.heads[slot];
+        memberList_.insert(memberList_.end(), grouping.joined.begin() + std::ptrdiff_t(head.from),
+                           grouping.joined.begin() + std::ptrdiff_t(head.to));
+        memberEnd_[i] = uint32_t(memberList_.size());
         s.userFlags = head.flags;
-        s.members.assign(grouping.joined.begin() + std::ptrdiff_t(head.from),
-                         grouping.joined.begin() + std::ptrdiff_t(head.to));
         if (!head.extended) continue;
         s.x1 = head.x1;
         s.y1 = head.y1;
@@ -702,6 +720,8 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
     }
     auto offsetKey = [&](const Segment& g) { return offsetOf[size_t(&g - base)]; };
     auto alongKey = [&](const Segment& g) { return alongOf[size_t(&g - base)]; };
+    // Each head's members, listed by record at the end.
+    std::vector<std::vector<Segment*>> membersByRecord(segments.size());
     std::vector<Segment*> set;
     for (auto& group : directionGroups) {
         std::vector<Segment*> members = group;
@@ -728,7 +748,7 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
                 const double sAlong = alongKey(*s);
                 if (sAlong <= end + b) {
                     head->userFlags |= s->userFlags;
-                    head->members.push_back(s);
+                    membersByRecord[size_t(head - base)].push_back(s);
                     if (sAlong + lengthOf[size_t(s - base)] >= end) {
                         head->x1 = s->x1;
                         head->y1 = s->y1;
@@ -749,6 +769,11 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
         }
         mergedLines.insert(mergedLines.end(), heads.begin(), heads.end());
         mergedByDirection.push_back(std::move(heads));
+    }
+    memberEnd_.resize(segments.size());
+    for (size_t k = 0; k < segments.size(); ++k) {
+        memberList_.insert(memberList_.end(), membersByRecord[k].begin(), membersByRecord[k].end());
+        memberEnd_[k] = uint32_t(memberList_.size());
     }
 }
 
@@ -870,6 +895,8 @@ void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSte
         directionGroups.back().push_back(s);
     }
     // The paired set is the visited byte, cleared again at the end.
+    covered_.resize(segments.size());
+    auto coveredOf = [&](const Segment* s) -> IntervalList& { return covered_[size_t(s - segments.data())]; };
     for (auto& group : directionGroups) {
         sortByKey(group, [](const Segment& g) { return g.sortKey; });
         std::vector<uint64_t> keys(group.size());
@@ -898,14 +925,16 @@ void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSte
                 if (!(s1 - s0 >= minLength)) continue;
                 const IntervalList overlap{{s0, s1}};
                 IntervalList usable;
-                if (g->covered.empty() && w->covered.empty())
+                IntervalList& gCovered = coveredOf(g);
+                IntervalList& wCovered = coveredOf(w);
+                if (gCovered.empty() && wCovered.empty())
                     usable = overlap;
                 else
-                    usable = intersectIntervalLists(subtractIntervals(overlap, g->covered),
-                                                    subtractIntervals(overlap, w->covered));
+                    usable = intersectIntervalLists(subtractIntervals(overlap, gCovered),
+                                                    subtractIntervals(overlap, wCovered));
                 if (usable.empty()) continue;
-                g->covered = unionSorted(g->covered, usable);
-                w->covered = unionSorted(w->covered, usable);
+                gCovered = unionSorted(gCovered, usable);
+                wCovered = unionSorted(wCovered, usable);
                 g->visited = 1;
                 w->visited = 1;
                 const Segment* lower = g->offset <= w->offset ? g : w;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "geometry/IntervalLists.h"
@@ -34,14 +35,12 @@ public:
         double along = 0;        // start along the group direction
         double offset = 0;       // signed distance of the line from the origin across the group direction
         int32_t directionClass = 0;  // (classCosine + 1) x 10000, rounded: 0 .. 20000
-        uint64_t sortKey = 0;        // offset / tolerance (high half), along / tolerance (low half)
-        IntervalList covered;        // along ranges already used by a pair
         uint8_t visited = 0;
+        uint64_t sortKey = 0;  // offset / tolerance (high half), along / tolerance (low half)
         const void* userRef1 = nullptr;
         const void* userRef2 = nullptr;
         int64_t index = 0;
         uint64_t userFlags = 0;  // a merged head: the OR of its members' flags
-        std::vector<Segment*> members;  // merged into this head (the head not included)
 
         // Unit direction and length; the ends are swapped so that a segment within about one
         // degree of the x axis points towards +x and any other towards +y.
@@ -49,6 +48,10 @@ public:
         // Signed angle of the normalised direction, in (-1 degree, 179 degrees].
         double signedAngle() const;
     };
+
+    // The records merged into a head by the last merge (the head not included), in the order
+    // they joined; empty for any other record, and for all after a grouping alone.
+    std::span<Segment* const> membersOf(const Segment& s) const;
 
     // A merged or added line as two plan points.
     struct PlanSegment {
@@ -135,6 +138,13 @@ private:
     template <class DistanceTest>
     void pairSearch(float minLength, float quantum, int64_t maxSteps, float maxLengthDifference, float minDistance,
                     const DistanceTest& test);
+    // The records are kept small (the grouping and merge stream through them): what only a head
+    // or the pair search needs lives here, by record.
+    // membersOf: the members of record i are memberList_[memberEnd_[i - 1], memberEnd_[i]).
+    std::vector<Segment*> memberList_;
+    std::vector<uint32_t> memberEnd_;
+    // Along ranges of each record already used by a pair.
+    std::vector<IntervalList> covered_;
     std::vector<PlanSegment> planLines_;
     bool planMerged_ = false;
 };

@@ -136,8 +136,8 @@ TEST(SegmentProcessorTest, CollinearPiecesMergeIntoHeads)
     p.addSegment(1, 0, 3, 0, 4);
     p.mergeCollinearSegments(0.008726535, 0.001);
     ASSERT_EQ(p.mergedLines.size(), 1u);
-    ASSERT_EQ(p.mergedLines[0]->members.size(), 1u);
-    EXPECT_EQ(p.mergedLines[0]->members[0]->x1, 3.0);
+    ASSERT_EQ(p.membersOf(*p.mergedLines[0]).size(), 1u);
+    EXPECT_EQ(p.membersOf(*p.mergedLines[0])[0]->x1, 3.0);
     EXPECT_EQ(p.mergedLines[0]->userFlags, 5u);
     EXPECT_EQ(p.mergedByDirection.size(), 1u);
 }
@@ -367,7 +367,7 @@ std::string mergeState(const SegmentProcessor& p)
         out << s.x0 << ' ' << s.y0 << ' ' << s.x1 << ' ' << s.y1 << ' ' << s.dirX << ' ' << s.dirY << ' ' << s.length
             << ' ' << s.classCosine << ' ' << s.along << ' ' << s.offset << ' ' << s.directionClass << ' ' << s.sortKey
             << ' ' << s.userFlags << " [";
-        for (const auto* m : s.members) out << (m - base) << ' ';
+        for (const auto* m : p.membersOf(s)) out << (m - base) << ' ';
         out << "]\n";
     }
     for (const auto& group : p.directionGroups) {
