@@ -29,6 +29,22 @@ uint64_t keyPart(double v, double quantum)
     return uint64_t(uint32_t(int64_t(std::llround(v / quantum)) + int64_t(kKeyBias)));
 }
 
+// std::llround without the library call for values below 2^52 in magnitude (the difference
+// from the truncation is then exact); others, and NaN, take the call.
+int64_t roundHalfAway(double v)
+{
+    if (!(std::fabs(v) < 4503599627370496.0)) return int64_t(std::llround(v));
+    const int64_t t = int64_t(v);
+    const double fraction = v - double(t);
+    return t + int64_t(fraction >= 0.5) - int64_t(fraction <= -0.5);
+}
+
+// keyPart by roundHalfAway: the same key.
+uint64_t keyPartFast(double v, double quantum)
+{
+    return uint64_t(uint32_t(roundHalfAway(v / quantum) + int64_t(kKeyBias)));
+}
+
 // Stable sort of segment pointers by a key, comparing the keys in one contiguous array rather
 // than through the pointers.
 template <class Key>
@@ -96,43 +112,72 @@ double fromOrderForm(uint64_t form)
     return v;
 }
 
-// Stable least-significant-digit radix sort of (form, index) pairs by form, eleven bits a pass;
-// passes in which every form has the same digit are skipped. The result is the order a stable
-// comparison sort by the keys gives (equal forms keep their order of entry). Short lists take
-// that stable sort itself: the digit tables (48 KiB, cleared and summed each call) would cost
-// more than the list.
+// Stable sort of (form, index) pairs by form: the result is the order a stable comparison sort
+// by the keys gives (equal forms keep their order of entry). Short lists take that stable sort
+// itself: the digit tables (cleared and summed each call) would cost more than the list.
+// Longer lists are sorted by the high halves of the forms first, by a least-significant-digit
+// radix sort of eight-byte words (the high half above the place of entry, so equal halves keep
+// that order), eleven bits a pass; passes in which every form has the same digit are skipped.
+// Each run of equal high halves is then sorted stably by the low halves.
 void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
 {
-    constexpr int kBits = 11, kPasses = 6;
+    constexpr int kBits = 11, kPasses = 3;
     constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
-    constexpr size_t kShortList = 256;
+    constexpr size_t kShortList = 256, kShortRun = 16;
     const size_t n = items.size();
     if (n < 2) return;
+    auto byForm = [](const auto& x, const auto& y) { return x.first < y.first; };
     if (n < kShortList) {
-        std::stable_sort(items.begin(), items.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::stable_sort(items.begin(), items.end(), byForm);
         return;
     }
-    std::vector<std::pair<uint64_t, uint32_t>> other(n);
+    std::vector<uint64_t> words(n), other(n);
     std::vector<uint32_t> counts(size_t(kPasses) << kBits, 0);
-    for (const auto& it : items)
-        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kBits) + ((it.first >> (kBits * d)) & kMask)];
-    auto* from = &items;
-    auto* to = &other;
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t w = (items[i].first & ~uint64_t(0xffffffff)) | i;
+        words[i] = w;
+        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kBits) + ((w >> (32 + kBits * d)) & kMask)];
+    }
+    uint64_t* from = words.data();
+    uint64_t* to = other.data();
     for (int d = 0; d < kPasses; ++d) {
+        const int shift = 32 + kBits * d;
         uint32_t* c = counts.data() + (size_t(d) << kBits);
-        if (c[(items[0].first >> (kBits * d)) & kMask] == n) continue;
+        if (c[(from[0] >> shift) & kMask] == n) continue;
         uint32_t sum = 0;
         for (size_t k = 0; k <= kMask; ++k) {
             const uint32_t v = c[k];
             c[k] = sum;
             sum += v;
         }
-        const auto* src = from->data();
-        auto* dst = to->data();
-        for (size_t i = 0; i < n; ++i) dst[c[(src[i].first >> (kBits * d)) & kMask]++] = src[i];
+        for (size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & kMask]++] = from[i];
         std::swap(from, to);
     }
-    if (from != &items) items.swap(other);
+    std::vector<std::pair<uint64_t, uint32_t>> sorted(n);
+    for (size_t i = 0; i < n; ++i) sorted[i] = items[uint32_t(from[i])];
+    for (size_t i = 0; i < n;) {
+        const uint64_t high = from[i] >> 32;
+        size_t j = i + 1;
+        while (j < n && (from[j] >> 32) == high) ++j;
+        // Equal forms (the common case for offsets) are in order already.
+        const auto runBegin = sorted.begin() + std::ptrdiff_t(i), runEnd = sorted.begin() + std::ptrdiff_t(j);
+        if (std::is_sorted(runBegin, runEnd, byForm)) {
+            i = j;
+            continue;
+        }
+        if (j - i <= kShortRun) {
+            for (size_t k = i + 1; k < j; ++k) {
+                const auto v = sorted[k];
+                size_t q = k;
+                for (; q > i && v.first < sorted[q - 1].first; --q) sorted[q] = sorted[q - 1];
+                sorted[q] = v;
+            }
+        } else {
+            std::stable_sort(runBegin, runEnd, byForm);
+        }
+        i = j;
+    }
+    items.swap(sorted);
 }
 
 // unionIntervalLists(a, b, 0) with the same steps, its two scans made binary searches (both
@@ -175,25 +220,133 @@ IntervalList unionSorted(const IntervalList& a, const IntervalList& b)
 
 }  // namespace
 
+// The default merge path's records (in a named namespace: the processor's grouping state
+// holds them).
+namespace segmentmerge {
+
+// A direction group's reference direction and its class cosine.
+struct GroupDirection {
+    double dx, dy, cosine;
+};
+
+// What the grouping and merge read of a record, copied in memory order, one cache line each.
+struct alignas(64) CompactLine {
+    double offset, along, length, x0, y0, x1, y1;
+    uint64_t flags;
+};
+
+// What the record of a head that joined others takes: the joined records are
+// Grouping::joined[from, to).
+struct HeadResult {
+    uint64_t flags;
+    double x1, y1;
+    size_t from, to;
+    bool extended;
+};
+
+}  // namespace segmentmerge
+
+using segmentmerge::CompactLine;
+using segmentmerge::GroupDirection;
+using segmentmerge::HeadResult;
+
+namespace {
+
+// Segment::normalise on any record with the same fields: unit direction and length, the ends
+// swapped so that a line within about one degree of the x axis points towards +x and any
+// other towards +y, the direction class.
+template <class Line, class Round>
+void normaliseLine(Line& l, Round round)
+{
+    l.dirX = l.x1 - l.x0;
+    l.dirY = l.y1 - l.y0;
+    l.length = std::sqrt(l.dirX * l.dirX + l.dirY * l.dirY);
+    if (l.length > 0) {
+        l.dirX /= l.length;
+        l.dirY /= l.length;
+    }
+    const bool flip = std::fabs(l.dirY) < kHorizontalSine ? l.x1 < l.x0 : l.dirY < 0;
+    if (flip) {
+        std::swap(l.x0, l.x1);
+        std::swap(l.y0, l.y1);
+        l.dirX = -l.dirX;
+        l.dirY = -l.dirY;
+    }
+    l.classCosine = l.dirX;
+    if (std::fabs(l.classCosine - 1) <= 4e-8 || std::fabs(l.classCosine + 1) <= 4e-8) l.classCosine = 1;
+    l.directionClass = int32_t(round((l.classCosine + 1) * 10000));
+}
+
+// What Segment::normalise makes of a record's ends (the class rounded by roundHalfAway), the
+// record left as it is.
+struct NormalisedLine {
+    double x0, y0, x1, y1;
+    double dirX = 0, dirY = 0, length = 0, classCosine = 0;
+    int32_t directionClass = 0;
+};
+
+NormalisedLine normalisedOf(const SegmentProcessor::Segment& s)
+{
+    NormalisedLine v{s.x0, s.y0, s.x1, s.y1};
+    normaliseLine(v, roundHalfAway);
+    return v;
+}
+
+// The longest line over 3 long of each of the reference processor's merged direction groups.
+std::vector<const SegmentProcessor::Segment*> dominantLines(const SegmentProcessor* reference)
+{
+    std::vector<const SegmentProcessor::Segment*> dominant;
+    if (reference)
+        for (const auto& group : reference->mergedByDirection) {
+            const SegmentProcessor::Segment* longest = nullptr;
+            for (const auto* s : group)
+                if (s->length > 3 && (!longest || s->length > longest->length)) longest = s;
+            if (longest) dominant.push_back(longest);
+        }
+    return dominant;
+}
+
+// The reference direction of a group whose last member has the given direction: the last
+// dominant line within the half angle h of it (either way round), else that direction.
+GroupDirection referenceOf(double dirX, double dirY, double classCosine,
+                           const std::vector<const SegmentProcessor::Segment*>& dominant, double h)
+{
+    GroupDirection r{dirX, dirY, classCosine};
+    for (const auto* d : dominant) {
+        const float dot = float(d->dirX) * float(dirX) + float(d->dirY) * float(dirY);
+        if (std::fabs(dot) > float(h)) r = {d->dirX, d->dirY, d->classCosine};
+    }
+    return r;
+}
+
+constexpr uint32_t kNoHead = ~uint32_t(0);
+
+// The compact copies stay allocated on the thread for its next merge: freed, the block would
+// often go back to the system and be faulted in page by page on the next call.
+std::vector<CompactLine>& compactStorage()
+{
+    static thread_local std::vector<CompactLine> lines;
+    return lines;
+}
+
+}  // namespace
+
+// The default path's state between grouping, merge and the writing of the records.
+struct SegmentProcessor::Grouping {
+    std::vector<CompactLine>& lines = compactStorage();  // by record
+    std::vector<uint64_t> offsetForms;                    // by record
+    std::vector<uint32_t> groupOf;                        // by record
+    std::vector<GroupDirection> references;               // by group
+    std::vector<int32_t> keys;                            // the direction class of each group
+    std::vector<uint32_t> headOf;  // by record: its entry in heads; empty before a merge
+    std::vector<HeadResult> heads;
+    std::vector<Segment*> joined;
+    ~Grouping() { lines.clear(); }
+};
+
 void SegmentProcessor::Segment::normalise()
 {
-    dirX = x1 - x0;
-    dirY = y1 - y0;
-    length = std::sqrt(dirX * dirX + dirY * dirY);
-    if (length > 0) {
-        dirX /= length;
-        dirY /= length;
-    }
-    const bool flip = std::fabs(dirY) < kHorizontalSine ? x1 < x0 : dirY < 0;
-    if (flip) {
-        std::swap(x0, x1);
-        std::swap(y0, y1);
-        dirX = -dirX;
-        dirY = -dirY;
-    }
-    classCosine = dirX;
-    if (std::fabs(classCosine - 1) <= 4e-8 || std::fabs(classCosine + 1) <= 4e-8) classCosine = 1;
-    directionClass = int32_t(std::lround((classCosine + 1) * 10000));
+    normaliseLine(*this, [](double v) { return std::lround(v); });
 }
 
 double SegmentProcessor::Segment::signedAngle() const
@@ -253,57 +406,40 @@ void SegmentProcessor::addItems(const std::vector<std::shared_ptr<BaseObject>>& 
     }
 }
 
-void SegmentProcessor::groupByDirection(double a, double b) { groupByDirection(a, b, nullptr, nullptr); }
-
-void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactLine>* compact,
-                                        std::vector<uint64_t>* offsetForms)
+std::span<SegmentProcessor::Segment* const> SegmentProcessor::membersOf(const Segment& s) const
 {
-    // The default path reads and writes each record in two passes in memory order (the records
-    // are large), keeping the lengths and angles it needs between them in arrays.
-    const size_t n = segments.size();
-    std::vector<double> lengthOf, angleOf;
+    const size_t i = size_t(&s - segments.data());
+    if (i >= memberEnd_.size()) return {};
+    const size_t from = i ? memberEnd_[i - 1] : 0;
+    return {memberList_.data() + from, memberEnd_[i] - from};
+}
+
+void SegmentProcessor::groupByDirection(double a, double b)
+{
     if (comparisonSorts) {
-        for (Segment& s : segments) {
-            s.normalise();
-            s.members.clear();
-        }
-    } else {
-        lengthOf.resize(n);
-        angleOf.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            Segment& s = segments[i];
-            s.normalise();
-            s.members.clear();
-            lengthOf[i] = s.length;
-            angleOf[i] = signedAngleOf(s.dirX, s.dirY);
-        }
+        groupInPlace(a, b);
+        return;
     }
+    Grouping grouping;
+    groupLines(a, grouping);
+    writeRecords(b, grouping);
+}
+
+void SegmentProcessor::groupInPlace(double a, double b)
+{
+    const size_t n = segments.size();
+    for (Segment& s : segments) s.normalise();
+    memberList_.clear();
+    memberEnd_.clear();
     const double h = std::cos(a / 2);
 
-    std::vector<const Segment*> dominant;
-    if (reference)
-        for (const auto& group : reference->mergedByDirection) {
-            const Segment* longest = nullptr;
-            for (const Segment* s : group)
-                if (s->length > 3 && (!longest || s->length > longest->length)) longest = s;
-            if (longest) dominant.push_back(longest);
-        }
+    std::vector<const Segment*> dominant = dominantLines(reference);
 
     // Longest first (ties in the order of adding), walked through an order of the records,
     // which stay where they are.
     std::vector<std::pair<double, uint32_t>> byLength(n);
-    if (comparisonSorts) {
-        for (size_t i = 0; i < n; ++i) byLength[i] = {-segments[i].length, uint32_t(i)};
-        std::sort(byLength.begin(), byLength.end());
-    } else {
-        // The same order by a stable radix sort of the lengths' order forms.
-        std::vector<std::pair<uint64_t, uint32_t>> forms(n);
-        for (size_t i = 0; i < n; ++i) forms[i] = {orderForm(-lengthOf[i]), uint32_t(i)};
-        radixSortForms(forms);
-        // The negated lengths back from their forms, not looked up record by record (a zero
-        // would come back as +0, which compares as the -0 it was).
-        for (size_t i = 0; i < n; ++i) byLength[i] = {fromOrderForm(forms[i].first), forms[i].second};
-    }
+    for (size_t i = 0; i < n; ++i) byLength[i] = {-segments[i].length, uint32_t(i)};
+    std::sort(byLength.begin(), byLength.end());
     directionGroups.clear();
     mergedLines.clear();
     mergedByDirection.clear();
@@ -311,15 +447,11 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
     // Angles in memory order, then gathered into length order (the records are large: read
     // each once, in order).
     std::vector<double> angle(n);
-    if (comparisonSorts) {
+    {
         std::vector<double> byIndex(n);
         for (size_t i = 0; i < n; ++i) byIndex[i] = segments[i].signedAngle();
         for (size_t i = 0; i < n; ++i) angle[i] = byIndex[byLength[i].second];
-    } else {
-        for (size_t i = 0; i < n; ++i) angle[i] = angleOf[byLength[i].second];
     }
-    releaseStorage(lengthOf);
-    releaseStorage(angleOf);
     // Group of each record, the direction keys set afterwards in memory order.
     std::vector<uint32_t> groupOf(n, 0);
     std::vector<int32_t> groupKey;
@@ -329,51 +461,6 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
     std::vector<uint32_t> link(n + 1);
     link[n] = 0;
     for (size_t i = 0; i < n; ++i) link[i] = uint32_t(i + 1);
-    // The default path keeps each group's lengths beside it, in the group's order, for the
-    // reversal of equal-length runs below (rather than looking them up member by member).
-    std::vector<std::vector<double>> groupLengths;
-
-    if (!comparisonSorts) {
-        // The same walk without branches on the angles (which fall either way at random): each
-        // step writes its place in length order as the next pick and advances the count only
-        // for a member; the records and lengths of the picks are taken after the walk.
-        std::vector<uint32_t> picked(n);
-        while (link[n] < n) {
-            const size_t first = link[n];
-            link[n] = link[first];
-            const uint32_t groupIndex = uint32_t(directionGroups.size());
-            groupKey.push_back(segments[byLength[first].second].directionClass);
-            const double t = angle[first];
-            double low = t - a, high = t + a;
-            size_t count = 0;
-            picked[count++] = uint32_t(first);
-            size_t prev = n;
-            for (size_t i = link[n]; i < n;) {
-                const size_t after = link[i];
-                const double t2 = angle[i];
-                const bool in = t2 >= low && t2 <= high;
-                picked[count] = uint32_t(i);
-                count += in;
-                // link[prev] is i already when i stays in the list.
-                link[prev] = uint32_t(in ? after : i);
-                prev = in ? prev : i;
-                const bool widens = in && -byLength[i].first > 0.3;
-                low = widens ? std::min(low, t2 - a) : low;
-                high = widens ? std::max(high, t2 + a) : high;
-                i = after;
-            }
-            std::vector<Segment*> group(count);
-            std::vector<double> lengths(count);
-            for (size_t k = 0; k < count; ++k) {
-                const auto& entry = byLength[picked[k]];
-                groupOf[entry.second] = groupIndex;
-                group[k] = &segments[entry.second];
-                lengths[k] = -entry.first;
-            }
-            directionGroups.push_back(std::move(group));
-            groupLengths.push_back(std::move(lengths));
-        }
-    }
     while (link[n] < n) {
         const size_t first = link[n];
         link[n] = link[first];
@@ -384,8 +471,6 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         const double t = angle[first];
         double low = t - a, high = t + a;
         std::vector<Segment*> group{&lead};
-        std::vector<double> lengths;
-        if (!comparisonSorts) lengths.push_back(-byLength[first].first);
         size_t prev = n;
         for (size_t i = link[n]; i < n;) {
             const size_t after = link[i];
@@ -394,7 +479,6 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
                 const uint32_t index = byLength[i].second;
                 groupOf[index] = groupIndex;
                 group.push_back(&segments[index]);
-                if (!comparisonSorts) lengths.push_back(-byLength[i].first);
                 link[prev] = uint32_t(after);  // unlink
                 if (-byLength[i].first > 0.3) {
                     low = std::min(low, t2 - a);
@@ -406,63 +490,30 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
             i = after;
         }
         directionGroups.push_back(std::move(group));
-        if (!comparisonSorts) groupLengths.push_back(std::move(lengths));
     }
     releaseStorage(link);
     releaseStorage(angle);
 
-    struct Reference {
-        double dx, dy, cosine;
-    };
-    std::vector<Reference> references;
+    std::vector<GroupDirection> references;
     references.reserve(directionGroups.size());
-    for (size_t g = 0; g < directionGroups.size(); ++g) {
-        auto& group = directionGroups[g];
+    for (auto& group : directionGroups) {
         // Shortest first, ties in the order of adding: the members joined longest first (ties in
         // that order), so reverse the list and then each run of equal lengths.
         std::reverse(group.begin(), group.end());
-        if (comparisonSorts) {
-            for (size_t i = 0; i < group.size();) {
-                size_t j = i + 1;
-                while (j < group.size() && group[j]->length == group[i]->length) ++j;
-                if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
-                i = j;
-            }
-        } else {
-            std::vector<double>& lengths = groupLengths[g];
-            std::reverse(lengths.begin(), lengths.end());
-            for (size_t i = 0; i < group.size();) {
-                size_t j = i + 1;
-                while (j < group.size() && lengths[j] == lengths[i]) ++j;
-                if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
-                i = j;
-            }
+        for (size_t i = 0; i < group.size();) {
+            size_t j = i + 1;
+            while (j < group.size() && group[j]->length == group[i]->length) ++j;
+            if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
+            i = j;
         }
         const Segment* ref = group.back();
-        double rdx = ref->dirX, rdy = ref->dirY, rcos = ref->classCosine;
-        for (const Segment* d : dominant) {
-            const float dot = float(d->dirX) * float(ref->dirX) + float(d->dirY) * float(ref->dirY);
-            if (std::fabs(dot) > float(h)) {
-                rdx = d->dirX;
-                rdy = d->dirY;
-                rcos = d->classCosine;
-            }
-        }
-        references.push_back({rdx, rdy, rcos});
+        references.push_back(referenceOf(ref->dirX, ref->dirY, ref->classCosine, dominant, h));
     }
     releaseStorage(byLength);
-    releaseStorage(groupLengths);
     // Every member takes its group's reference direction (in memory order).
-    // The copies are appended in this pass (no cleared array written first), with the order
-    // forms of their offsets beside them for the merge's sorts.
-    if (compact) {
-        compact->clear();
-        compact->reserve(n);
-        offsetForms->resize(n);
-    }
     for (size_t i = 0; i < n; ++i) {
         Segment& s = segments[i];
-        const Reference& r = references[groupOf[i]];
+        const GroupDirection& r = references[groupOf[i]];
         s.directionClass = groupKey[groupOf[i]];
         s.dirX = r.dx;
         s.dirY = r.dy;
@@ -470,9 +521,181 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
         s.along = s.x0 * r.cosine + s.y0 * r.dy;
         s.offset = s.y0 * r.cosine - s.x0 * r.dy;
         s.sortKey = (keyPart(s.offset, b) << 32) | keyPart(s.along, b);
-        if (compact) {
-            compact->push_back({s.offset, s.along, s.length, s.x0, s.y0, s.x1, s.y1, s.userFlags, &s});
-            (*offsetForms)[i] = orderForm(s.offset);
+    }
+}
+
+void SegmentProcessor::groupLines(double a, Grouping& grouping)
+{
+    // The records are read once here, in memory order, and not written: what the grouping and
+    // the merge read of a record goes into its compact copy, and writeRecords writes every record
+    // once at the end, again in memory order.
+    const size_t n = segments.size();
+    std::vector<CompactLine>& lines = grouping.lines;
+    lines.clear();
+    lines.reserve(n);
+    std::vector<std::pair<uint64_t, uint32_t>> forms(n);
+    std::vector<double> angleOf(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Segment& s = segments[i];
+        const NormalisedLine v = normalisedOf(s);
+        lines.push_back({0, 0, v.length, v.x0, v.y0, v.x1, v.y1, s.userFlags});
+        forms[i] = {orderForm(-v.length), uint32_t(i)};
+        angleOf[i] = signedAngleOf(v.dirX, v.dirY);
+    }
+    const double h = std::cos(a / 2);
+
+    std::vector<const Segment*> dominant = dominantLines(reference);
+
+    // Longest first (ties in the order of adding) by a stable radix sort of the lengths' order
+    // forms, walked through that order.
+    radixSortForms(forms);
+    // The negated lengths back from their forms, not looked up line by line (a zero would come
+    // back as +0, which compares as the -0 it was).
+    std::vector<std::pair<double, uint32_t>> byLength(n);
+    for (size_t i = 0; i < n; ++i) byLength[i] = {fromOrderForm(forms[i].first), forms[i].second};
+    releaseStorage(forms);
+    directionGroups.clear();
+    mergedLines.clear();
+    mergedByDirection.clear();
+
+    // Angles gathered into length order.
+    std::vector<double> angle(n);
+    for (size_t i = 0; i < n; ++i) angle[i] = angleOf[byLength[i].second];
+    releaseStorage(angleOf);
+    std::vector<uint32_t>& groupOf = grouping.groupOf;
+    groupOf.assign(n, 0);
+
+    // Lines not yet grouped, as a linked list in length order; index n is the sentinel linking
+    // to the first one.
+    std::vector<uint32_t> link(n + 1);
+    link[n] = 0;
+    for (size_t i = 0; i < n; ++i) link[i] = uint32_t(i + 1);
+    // Each group's lengths beside it, in the group's order, for the reversal of equal-length
+    // runs below.
+    std::vector<std::vector<double>> groupLengths;
+    // The walk does not branch on the angles (which fall either way at random): each step
+    // writes its place in length order as the next pick and advances the count only for a
+    // member; the records and lengths of the picks are taken after the walk.
+    std::vector<uint32_t> picked(n);
+    while (link[n] < n) {
+        const size_t first = link[n];
+        link[n] = link[first];
+        const uint32_t groupIndex = uint32_t(directionGroups.size());
+        grouping.keys.push_back(normalisedOf(segments[byLength[first].second]).directionClass);
+        const double t = angle[first];
+        double low = t - a, high = t + a;
+        size_t count = 0;
+        picked[count++] = uint32_t(first);
+        size_t prev = n;
+        for (size_t i = link[n]; i < n;) {
+            const size_t after = link[i];
+            const double t2 = angle[i];
+            const bool in = t2 >= low && t2 <= high;
+            picked[count] = uint32_t(i);
+            count += in;
+            // link[prev] is i already when i stays in the list.
+            link[prev] = uint32_t(in ? after : i);
+            prev = in ? prev : i;
+            const bool widens = in && -byLength[i].first > 0.3;
+            low = widens ? std::min(low, t2 - a) : low;
+            high = widens ? std::max(high, t2 + a) : high;
+            i = after;
+        }
+        std::vector<Segment*> group(count);
+        std::vector<double> lengths(count);
+        for (size_t k = 0; k < count; ++k) {
+            const auto& entry = byLength[picked[k]];
+            groupOf[entry.second] = groupIndex;
+            group[k] = &segments[entry.second];
+            lengths[k] = -entry.first;
+        }
+        directionGroups.push_back(std::move(group));
+        groupLengths.push_back(std::move(lengths));
+    }
+    releaseStorage(picked);
+    releaseStorage(link);
+    releaseStorage(angle);
+
+    std::vector<GroupDirection>& references = grouping.references;
+    references.reserve(directionGroups.size());
+    for (size_t g = 0; g < directionGroups.size(); ++g) {
+        auto& group = directionGroups[g];
+        // Shortest first, ties in the order of adding: the members joined longest first (ties in
+        // that order), so reverse the list and then each run of equal lengths.
+        std::reverse(group.begin(), group.end());
+        std::vector<double>& lengths = groupLengths[g];
+        std::reverse(lengths.begin(), lengths.end());
+        for (size_t i = 0; i < group.size();) {
+            size_t j = i + 1;
+            while (j < group.size() && lengths[j] == lengths[i]) ++j;
+            if (j - i > 1) std::reverse(group.begin() + std::ptrdiff_t(i), group.begin() + std::ptrdiff_t(j));
+            i = j;
+        }
+        const NormalisedLine ref = normalisedOf(*group.back());
+        references.push_back(referenceOf(ref.dirX, ref.dirY, ref.classCosine, dominant, h));
+    }
+    releaseStorage(byLength);
+    releaseStorage(groupLengths);
+    // The positions along and across each group's reference direction, and the order forms of
+    // the offsets for the merge's sorts (in memory order).
+    std::vector<uint64_t>& offsetForms = grouping.offsetForms;
+    offsetForms.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        CompactLine& c = lines[i];
+        const GroupDirection& r = references[groupOf[i]];
+        c.along = c.x0 * r.cosine + c.y0 * r.dy;
+        c.offset = c.y0 * r.cosine - c.x0 * r.dy;
+        offsetForms[i] = orderForm(c.offset);
+    }
+}
+
+void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
+{
+    const bool merged = !grouping.headOf.empty();
+    memberList_.clear();
+    memberEnd_.clear();
+    if (merged) {
+        memberList_.reserve(grouping.joined.size());
+        memberEnd_.resize(segments.size());
+    }
+    for (size_t i = 0; i < segments.size(); ++i) {
+        Segment& s = segments[i];
+        const CompactLine& c = grouping.lines[i];
+        const uint32_t g = grouping.groupOf[i];
+        const GroupDirection& r = grouping.references[g];
+        s.x0 = c.x0;
+        s.y0 = c.y0;
+        s.x1 = c.x1;
+        s.y1 = c.y1;
+        s.length = c.length;
+        s.dirX = r.dx;
+        s.dirY = r.dy;
+        s.classCosine = r.cosine;
+        s.directionClass = grouping.keys[g];
+        s.along = c.along;
+        s.offset = c.offset;
+        s.sortKey = (keyPartFast(c.offset, b) << 32) | keyPartFast(c.along, b);
+        if (!merged) continue;
+        const uint32_t slot = grouping.headOf[i];
+        if (slot == kNoHead) {
+            memberEnd_[i] = uint32_t(memberList_.size());
+            continue;
+        }
+        // A head that joined others: their flags, the list of them and, when they reach past its
+        // end, the new end and the length and direction from its start to there.
+        const HeadResult& head = grouping.heads[slot];
+        memberList_.insert(memberList_.end(), grouping.joined.begin() + std::ptrdiff_t(head.from),
+                           grouping.joined.begin() + std::ptrdiff_t(head.to));
+        memberEnd_[i] = uint32_t(memberList_.size());
+        s.userFlags = head.flags;
+        if (!head.extended) continue;
+        s.x1 = head.x1;
+        s.y1 = head.y1;
+        const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+        s.length = std::sqrt(dx * dx + dy * dy);
+        if (s.length > 0) {
+            s.dirX = dx / s.length;
+            s.dirY = dy / s.length;
         }
     }
 }
@@ -480,16 +703,13 @@ void SegmentProcessor::groupByDirection(double a, double b, std::vector<CompactL
 void SegmentProcessor::mergeCollinearSegments(double a, double b)
 {
     if (!comparisonSorts) {
-        // The copies stay allocated on the thread for its next merge: freed, the block would
-        // often go back to the system and be faulted in page by page on the next call.
-        static thread_local std::vector<CompactLine> lines;
-        static thread_local std::vector<uint64_t> offsetForms;
-        groupByDirection(a, b, &lines, &offsetForms);
-        mergeGroupedSegments(b, lines, offsetForms);
-        lines.clear();
+        Grouping grouping;
+        groupLines(a, grouping);
+        mergeGroupedSegments(b, grouping);
+        writeRecords(b, grouping);
         return;
     }
-    groupByDirection(a, b);
+    groupInPlace(a, b);
     // Offsets and alongs in memory order, read through the index of a record.
     const Segment* base = segments.data();
     std::vector<double> offsetOf(segments.size()), alongOf(segments.size()), lengthOf(segments.size());
@@ -500,6 +720,8 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
     }
     auto offsetKey = [&](const Segment& g) { return offsetOf[size_t(&g - base)]; };
     auto alongKey = [&](const Segment& g) { return alongOf[size_t(&g - base)]; };
+    // Each head's members, listed by record at the end.
+    std::vector<std::vector<Segment*>> membersByRecord(segments.size());
     std::vector<Segment*> set;
     for (auto& group : directionGroups) {
         std::vector<Segment*> members = group;
@@ -526,7 +748,7 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
                 const double sAlong = alongKey(*s);
                 if (sAlong <= end + b) {
                     head->userFlags |= s->userFlags;
-                    head->members.push_back(s);
+                    membersByRecord[size_t(head - base)].push_back(s);
                     if (sAlong + lengthOf[size_t(s - base)] >= end) {
                         head->x1 = s->x1;
                         head->y1 = s->y1;
@@ -548,21 +770,28 @@ void SegmentProcessor::mergeCollinearSegments(double a, double b)
         mergedLines.insert(mergedLines.end(), heads.begin(), heads.end());
         mergedByDirection.push_back(std::move(heads));
     }
+    memberEnd_.resize(segments.size());
+    for (size_t k = 0; k < segments.size(); ++k) {
+        memberList_.insert(memberList_.end(), membersByRecord[k].begin(), membersByRecord[k].end());
+        memberEnd_[k] = uint32_t(memberList_.size());
+    }
 }
 
-void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactLine>& lines,
-                                            const std::vector<uint64_t>& offsetForms)
+void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
 {
-    // The steps of the record-by-record merge above on compact copies of what it reads (taken
-    // by the grouping's last pass over the records), each group's copies gathered in offset
-    // order (a collinear set is a run of them); each head's record is written once, when
-    // complete.
+    // The steps of the record-by-record merge above on the compact copies, each group's copies
+    // gathered in offset order (a collinear set is a run of them). The records are not touched:
+    // what a head that joins others takes is kept for writeRecords.
     using Line = CompactLine;
-    const Segment* base = segments.data();
+    Segment* base = segments.data();
+    const std::vector<Line>& lines = grouping.lines;
+    const std::vector<uint64_t>& offsetForms = grouping.offsetForms;
+    grouping.headOf.assign(segments.size(), kNoHead);
+    std::vector<Segment*>& joined = grouping.joined;
     std::vector<Line> ordered;
+    std::vector<uint32_t> orderedIndex;
     std::vector<std::pair<uint64_t, uint32_t>> order;
     std::vector<std::pair<double, uint32_t>> byAlong;
-    std::vector<Segment*> joined;
     for (auto& group : directionGroups) {
         const size_t m = group.size();
         order.resize(m);
@@ -572,26 +801,21 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
         for (size_t i = 0; i < m; ++i) order[i] = {offsetForms[size_t(group[i] - base)], uint32_t(i)};
         radixSortForms(order);
         ordered.resize(m);
+        orderedIndex.resize(m);
         for (size_t i = 0; i < m; ++i) {
-            if (i + kAhead < m) {
-                const char* ahead = reinterpret_cast<const char*>(&lines[size_t(group[order[i + kAhead].second] - base)]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + sizeof(Line) - 1);
-            }
-            ordered[i] = lines[size_t(group[order[i].second] - base)];
+            if (i + kAhead < m) __builtin_prefetch(&lines[size_t(group[order[i + kAhead].second] - base)]);
+            const size_t index = size_t(group[order[i].second] - base);
+            ordered[i] = lines[index];
+            orderedIndex[i] = uint32_t(index);
         }
         std::vector<Segment*> heads;
-        size_t i = 0, fetched = 0;
+        size_t i = 0;
         while (i < m) {
             // One collinear set: offsets strictly inside the window stretched by each joiner.
             const double lo = ordered[i].offset;
             double hi = lo;
             size_t j = i + 1;
             while (j < m && ordered[j].offset > lo - b && ordered[j].offset < hi + b) hi = std::max(hi, ordered[j++].offset);
-            // The records of the sets a little ahead, for the heads that join others: their
-            // flags and member lists are written when the set closes.
-            for (const size_t until = std::min(m, j + kAhead); fetched < until; ++fetched)
-                __builtin_prefetch(&ordered[fetched].record->members, 1);
             // The set in along order, equal alongs in their order of entry: the second members
             // increase in that order, so sorting the pairs by both gives the stable order
             // without the buffer a stable sort takes for every set (insertion for short sets).
@@ -611,34 +835,25 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
             }
             i = j;
             const Line* hl = &ordered[byAlong[0].second];
-            Segment* head = hl->record;
+            uint32_t head = orderedIndex[byAlong[0].second];
             uint64_t flags = hl->flags;
             bool extended = false;
             double hx0 = hl->x0, hy0 = hl->y0, hx1 = 0, hy1 = 0, headAlong = hl->along;
             double end = headAlong + hl->length;
-            joined.clear();
+            size_t from = joined.size();
             // A head that joined nothing keeps its record as the grouping left it (its flags are
-            // its own): its record is not touched at all.
+            // its own).
             auto close = [&] {
-                if (joined.empty()) return;
-                head->userFlags = flags;
-                head->members.insert(head->members.end(), joined.begin(), joined.end());
-                if (!extended) return;
-                head->x1 = hx1;
-                head->y1 = hy1;
-                const double dx = hx1 - hx0, dy = hy1 - hy0;
-                head->length = std::sqrt(dx * dx + dy * dy);
-                if (head->length > 0) {
-                    head->dirX = dx / head->length;
-                    head->dirY = dy / head->length;
-                }
+                if (joined.size() == from) return;
+                grouping.headOf[head] = uint32_t(grouping.heads.size());
+                grouping.heads.push_back({flags, hx1, hy1, from, joined.size(), extended});
             };
-            heads.push_back(head);
+            heads.push_back(base + head);
             for (size_t k = 1; k < byAlong.size(); ++k) {
                 const Line& sl = ordered[byAlong[k].second];
                 if (sl.along <= end + b) {
                     flags |= sl.flags;
-                    joined.push_back(sl.record);
+                    joined.push_back(base + orderedIndex[byAlong[k].second]);
                     if (sl.along + sl.length >= end) {
                         extended = true;
                         hx1 = sl.x1;
@@ -649,11 +864,11 @@ void SegmentProcessor::mergeGroupedSegments(double b, const std::vector<CompactL
                     }
                 } else {
                     close();
-                    head = sl.record;
-                    heads.push_back(head);
+                    head = orderedIndex[byAlong[k].second];
+                    heads.push_back(base + head);
                     flags = sl.flags;
                     extended = false;
-                    joined.clear();
+                    from = joined.size();
                     hx0 = sl.x0;
                     hy0 = sl.y0;
                     headAlong = sl.along;
@@ -680,6 +895,8 @@ void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSte
         directionGroups.back().push_back(s);
     }
     // The paired set is the visited byte, cleared again at the end.
+    covered_.resize(segments.size());
+    auto coveredOf = [&](const Segment* s) -> IntervalList& { return covered_[size_t(s - segments.data())]; };
     for (auto& group : directionGroups) {
         sortByKey(group, [](const Segment& g) { return g.sortKey; });
         std::vector<uint64_t> keys(group.size());
@@ -708,14 +925,16 @@ void SegmentProcessor::pairSearch(float minLength, float quantum, int64_t maxSte
                 if (!(s1 - s0 >= minLength)) continue;
                 const IntervalList overlap{{s0, s1}};
                 IntervalList usable;
-                if (g->covered.empty() && w->covered.empty())
+                IntervalList& gCovered = coveredOf(g);
+                IntervalList& wCovered = coveredOf(w);
+                if (gCovered.empty() && wCovered.empty())
                     usable = overlap;
                 else
-                    usable = intersectIntervalLists(subtractIntervals(overlap, g->covered),
-                                                    subtractIntervals(overlap, w->covered));
+                    usable = intersectIntervalLists(subtractIntervals(overlap, gCovered),
+                                                    subtractIntervals(overlap, wCovered));
                 if (usable.empty()) continue;
-                g->covered = unionSorted(g->covered, usable);
-                w->covered = unionSorted(w->covered, usable);
+                gCovered = unionSorted(gCovered, usable);
+                wCovered = unionSorted(wCovered, usable);
                 g->visited = 1;
                 w->visited = 1;
                 const Segment* lower = g->offset <= w->offset ? g : w;

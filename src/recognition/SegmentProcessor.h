@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "geometry/IntervalLists.h"
@@ -34,14 +35,12 @@ public:
         double along = 0;        // start along the group direction
         double offset = 0;       // signed distance of the line from the origin across the group direction
         int32_t directionClass = 0;  // (classCosine + 1) x 10000, rounded: 0 .. 20000
-        uint64_t sortKey = 0;        // offset / tolerance (high half), along / tolerance (low half)
-        IntervalList covered;        // along ranges already used by a pair
         uint8_t visited = 0;
+        uint64_t sortKey = 0;  // offset / tolerance (high half), along / tolerance (low half)
         const void* userRef1 = nullptr;
         const void* userRef2 = nullptr;
         int64_t index = 0;
         uint64_t userFlags = 0;  // a merged head: the OR of its members' flags
-        std::vector<Segment*> members;  // merged into this head (the head not included)
 
         // Unit direction and length; the ends are swapped so that a segment within about one
         // degree of the x axis points towards +x and any other towards +y.
@@ -49,6 +48,10 @@ public:
         // Signed angle of the normalised direction, in (-1 degree, 179 degrees].
         double signedAngle() const;
     };
+
+    // The records merged into a head by the last merge (the head not included), in the order
+    // they joined; empty for any other record, and for all after a grouping alone.
+    std::span<Segment* const> membersOf(const Segment& s) const;
 
     // A merged or added line as two plan points.
     struct PlanSegment {
@@ -118,20 +121,30 @@ public:
     bool comparisonSorts = false;
 
 private:
-    // What the merge reads of a record, copied in memory order.
-    struct CompactLine {
-        double offset, along, length, x0, y0, x1, y1;
-        uint64_t flags;
-        Segment* record;
-    };
-    // groupByDirection, also filling `compact` and `offsetForms` (the order forms of the
-    // offsets; both in memory order, when given) after the grouping.
-    void groupByDirection(double a, double b, std::vector<CompactLine>* compact, std::vector<uint64_t>* offsetForms);
-    // The merge of the direction groups (mergeCollinearSegments' second step, default path).
-    void mergeGroupedSegments(double b, const std::vector<CompactLine>& lines, const std::vector<uint64_t>& offsetForms);
+    // The default path's grouping state (compact copies of the records and what the merge
+    // makes of them).
+    struct Grouping;
+    // The comparison-sorted grouping, reading and writing the records as it goes.
+    void groupInPlace(double a, double b);
+    // The default path's grouping on compact copies of the records (read once, in memory
+    // order); the records are left as they are.
+    void groupLines(double a, Grouping& grouping);
+    // The merge of the direction groups on the copies (mergeCollinearSegments' second step,
+    // default path); what the heads take is kept in `grouping`.
+    void mergeGroupedSegments(double b, Grouping& grouping);
+    // Writes every record once, in memory order: what the grouping and (when it ran) the merge
+    // made of it.
+    void writeRecords(double b, const Grouping& grouping);
     template <class DistanceTest>
     void pairSearch(float minLength, float quantum, int64_t maxSteps, float maxLengthDifference, float minDistance,
                     const DistanceTest& test);
+    // The records are kept small (the grouping and merge stream through them): what only a head
+    // or the pair search needs lives here, by record.
+    // membersOf: the members of record i are memberList_[memberEnd_[i - 1], memberEnd_[i]).
+    std::vector<Segment*> memberList_;
+    std::vector<uint32_t> memberEnd_;
+    // Along ranges of each record already used by a pair.
+    std::vector<IntervalList> covered_;
     std::vector<PlanSegment> planLines_;
     bool planMerged_ = false;
 };

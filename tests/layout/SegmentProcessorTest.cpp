@@ -136,8 +136,8 @@ TEST(SegmentProcessorTest, CollinearPiecesMergeIntoHeads)
     p.addSegment(1, 0, 3, 0, 4);
     p.mergeCollinearSegments(0.008726535, 0.001);
     ASSERT_EQ(p.mergedLines.size(), 1u);
-    ASSERT_EQ(p.mergedLines[0]->members.size(), 1u);
-    EXPECT_EQ(p.mergedLines[0]->members[0]->x1, 3.0);
+    ASSERT_EQ(p.membersOf(*p.mergedLines[0]).size(), 1u);
+    EXPECT_EQ(p.membersOf(*p.mergedLines[0])[0]->x1, 3.0);
     EXPECT_EQ(p.mergedLines[0]->userFlags, 5u);
     EXPECT_EQ(p.mergedByDirection.size(), 1u);
 }
@@ -367,7 +367,7 @@ std::string mergeState(const SegmentProcessor& p)
         out << s.x0 << ' ' << s.y0 << ' ' << s.x1 << ' ' << s.y1 << ' ' << s.dirX << ' ' << s.dirY << ' ' << s.length
             << ' ' << s.classCosine << ' ' << s.along << ' ' << s.offset << ' ' << s.directionClass << ' ' << s.sortKey
             << ' ' << s.userFlags << " [";
-        for (const auto* m : s.members) out << (m - base) << ' ';
+        for (const auto* m : p.membersOf(s)) out << (m - base) << ' ';
         out << "]\n";
     }
     for (const auto& group : p.directionGroups) {
@@ -429,6 +429,65 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMerge)
         plain.mergeCollinearSegments(angle, quantum);
         fast.mergeCollinearSegments(angle, quantum);
         ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round << ", again";
+    }
+}
+
+// Lengths, offsets and starts that differ only in their lowest bits (and exact repeats of
+// them), in runs long and short: the sorts' keys agree in their high halves and are ordered by
+// the low halves and the order of entry.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeOnNearlyEqualKeys)
+{
+    std::mt19937_64 rng(17);
+    for (int round = 0; round < 24; ++round) {
+        const size_t n = size_t(300 + rng() % 3000);
+        const int spread = 1 + int(rng() % 64);  // distinct low parts of a key
+        auto near = [&](double v) {
+            return std::nextafter(v, 2 * v + 1) + double(int64_t(rng() % uint64_t(spread))) * v * 0x1p-52;
+        };
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        const bool vertical = round % 3 == 1;
+        for (size_t i = 0; i < n; ++i) {
+            const double off = near(1.0 + double(rng() % 4)), start = near(2.0 + double(rng() % 3)),
+                         length = round % 2 ? near(1.5) : 0.5 + double(rng() % 2);
+            const uint64_t flags = uint64_t(1) << (rng() % 16);
+            for (auto* p : {&plain, &fast}) {
+                if (vertical)
+                    p->addSegment(off, start, off, start + length, flags);
+                else
+                    p->addSegment(start, off, start + length, off, flags);
+            }
+        }
+        plain.mergeCollinearSegments(0.008726535, 0.001);
+        fast.mergeCollinearSegments(0.008726535, 0.001);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+    }
+}
+
+// Sort keys of positions at exact halves of the quantum (either sign) round away from zero, and
+// positions too far out for the quantum still give the library's rounding.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeAtHalfQuanta)
+{
+    std::mt19937_64 rng(23);
+    for (int round = 0; round < 12; ++round) {
+        const double quantum = round % 2 ? 0.25 : 1.0, far = round % 3 == 0 ? 1e16 : 0.0;
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        const size_t n = size_t(50 + rng() % 600);
+        for (size_t i = 0; i < n; ++i) {
+            const double off = far + double(int64_t(rng() % 64) - 32) * 0.125,
+                         start = far + double(int64_t(rng() % 64) - 32) * 0.125, length = 0.125 * double(1 + rng() % 9);
+            const bool vertical = rng() % 2;
+            for (auto* p : {&plain, &fast}) {
+                if (vertical)
+                    p->addSegment(off, start, off, start + length, 1);
+                else
+                    p->addSegment(start, off, start + length, off, 2);
+            }
+        }
+        plain.mergeCollinearSegments(0.008726535, quantum);
+        fast.mergeCollinearSegments(0.008726535, quantum);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
     }
 }
 
