@@ -26,10 +26,15 @@
 #include "rebar/RebarData.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
+#include "runtime/AllocatorTuning.h"
 
 using namespace zel;
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): records of more than 128 KiB and the bars
+// they make come from the heap rather than from mappings faulted in anew on every pass.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 struct Beams {
     std::shared_ptr<FloorLayer> floor = makeObject<FloorLayer>();

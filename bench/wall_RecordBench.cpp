@@ -10,6 +10,7 @@
 #include "foundation/Loader.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "runtime/AllocatorTuning.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_mainSetting.h"
@@ -17,6 +18,10 @@
 using namespace zel;
 
 namespace {
+
+// The program's allocator settings (src/app/main.cpp): records of more than 128 KiB and the bars
+// they make come from the heap rather than from mappings faulted in anew on every pass.
+[[maybe_unused]] const bool allocatorTuned = (zel::tuneAllocatorForWorkers(), true);
 
 constexpr int kStoreys = 30, kWallsPerStorey = 30, kBarsPerWall = 600;
 

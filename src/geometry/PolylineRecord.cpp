@@ -24,14 +24,16 @@ std::string settingName(const std::shared_ptr<propertyBase>& entry)
     return entry && nameOf ? nameOf(*entry) : std::string();
 }
 
-float readFloat(Loader& loader)
+// The field reads of the line records, decoded in place: a bar's line is a few dozen fields, and
+// a call per field cost as much as the decoding.
+[[gnu::always_inline, gnu::flatten]] inline float readFloat(Loader& loader)
 {
     float value = 0;
     loader.readFloatOrThrow(value);
     return value;
 }
 
-int32_t readInt(Loader& loader)
+[[gnu::always_inline, gnu::flatten]] inline int32_t readInt(Loader& loader)
 {
     int32_t value = 0;
     loader.readIntOrThrow(value);
@@ -47,7 +49,8 @@ std::string readString(Loader& loader)
 
 }  // namespace
 
-void SingleLine::save(ArchiveWriter& writer) const
+// Every bar writes one of these: the writes are put in place rather than called.
+[[gnu::flatten]] void SingleLine::save(ArchiveWriter& writer) const
 {
     writer.writeInt(int32_t(closed ? 1 : 0));
     writer.writeInt(int32_t(vertices.size()));

@@ -21,7 +21,8 @@ int32_t readTolerant(Loader& l)
 
 }  // namespace
 
-void RebarData::EndPointProperty::save(ArchiveWriter& w) const
+// The writes put in place, as in the reader below.
+[[gnu::flatten]] void RebarData::EndPointProperty::save(ArchiveWriter& w) const
 {
     w.writeInt(type);
     w.writeFloat(extension);
@@ -34,7 +35,8 @@ void RebarData::EndPointProperty::save(ArchiveWriter& w) const
     w.writeFloat(hookParamB);
 }
 
-void RebarData::EndPointProperty::load(Loader& l, int32_t v)
+// The field reads decoded in place (every bar reads two of these records).
+[[gnu::flatten]] void RebarData::EndPointProperty::load(Loader& l, int32_t v)
 {
     l.readIntOrThrow(type);
     l.readFloatOrThrow(extension).readFloatOrThrow(hookLength);
@@ -55,7 +57,7 @@ void RebarData::save(ArchiveWriter& writer) const
     writeBarRecord(writer);
 }
 
-void RebarData::writeBarRecord(ArchiveWriter& w) const
+[[gnu::flatten]] void RebarData::writeBarRecord(ArchiveWriter& w) const
 {
     // The lines are stored without hooks; the reader adds them again.
     auto* self = const_cast<RebarData*>(this);
