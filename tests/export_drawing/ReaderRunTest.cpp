@@ -8,6 +8,7 @@
 
 #include "../drawing_plan/PlanFacts.h"
 #include "DrawingFacts.h"
+#include "ServedPython.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
@@ -16,11 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The status and output of the script run alone on the file.
+// The status and output of the script run alone on the file, by an interpreter of its own.
 testsupport::ReaderOutput runAlone(const std::string& script, const std::string& file)
 {
     testsupport::ReaderOutput alone;
-    alone.status = testsupport::runProgram({testsupport::debianPython(), script, file}, &alone.out);
+    alone.status = testsupport::runProgramAlone({testsupport::debianPython(), script, file}, &alone.out);
     return alone;
 }
 

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ServedPython.h"
 
 #include <atomic>
 #include <cctype>
@@ -93,7 +94,27 @@ void writeFileBytes(const std::filesystem::path& file, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A python3 script or -c run goes to the process's served interpreter (ServedPython.h), which
+// answers as a run of its own does; it is run alone when the interpreter is busy with another
+// thread's run or gives no answer.
 int runProgram(const std::vector<std::string>& argv, std::string* out, const std::string& input)
+{
+    if (servablePython(argv)) {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e != nullptr; ++e)
+            environment.emplace_back(*e);
+        std::string served;
+        if (const std::optional<int> status =
+                servedPython(std::vector<std::string>(argv.begin() + 1, argv.end()), environment, input, &served)) {
+            if (out)
+                *out = std::move(served);
+            return *status;
+        }
+    }
+    return runProgramAlone(argv, out, input);
+}
+
+int runProgramAlone(const std::vector<std::string>& argv, std::string* out, const std::string& input)
 {
     if (argv.empty())
         return 127;

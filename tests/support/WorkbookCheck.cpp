@@ -1,16 +1,9 @@
 #include "WorkbookCheck.h"
 
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <mutex>
 #include <sstream>
 
+#include "ServedPython.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 
@@ -37,118 +30,14 @@ public:
     // The exit code of the script on the book, its output in *out; -1 when no answer came.
     int ask(const std::string& command, const std::string& path, std::string* out)
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        out->clear();
         // The reader keeps the folder the process had when it started it.
         std::error_code ec;
         const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        const std::string request = command + " " + (ec ? path : absolute.string()) + "\n";
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (socket_ < 0 && !start())
-                return -1;
-            int status = 0;
-            if (send(request) && receive(&status, out))
-                return status;
-            stop();
-        }
-        return -1;
+        return server_.ask(command + " " + (ec ? path : absolute.string()) + "\n", out);
     }
-
-    ~WorkbookReader() { stop(); }
 
 private:
-    bool start()
-    {
-        // One socket for the reader's input and output; neither end is inherited by the programs
-        // the tests start (dup2 gives the reader's standard input and output without the flag).
-        int ends[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
-        ::posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
-        const std::string python = debianPython();
-        const std::string script = std::string(KVTA_SOURCE_DIR) + "/tests/support/workbook_reader.py";
-        const std::string data = KVTA_TEST_DATA_DIR;
-        std::vector<char*> args = {const_cast<char*>(python.c_str()), const_cast<char*>(script.c_str()),
-                                   const_cast<char*>(data.c_str()), nullptr};
-        const int spawned = ::posix_spawn(&pid_, python.c_str(), &actions, nullptr, args.data(), environ);
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::close(ends[1]);
-        if (spawned != 0) {
-            ::close(ends[0]);
-            pid_ = -1;
-            return false;
-        }
-        socket_ = ends[0];
-        buffer_.clear();
-        return true;
-    }
-
-    void stop()
-    {
-        if (socket_ >= 0)
-            ::close(socket_);
-        socket_ = -1;
-        if (pid_ > 0) {
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
-    }
-
-    bool send(const std::string& request)
-    {
-        size_t written = 0;
-        while (written < request.size()) {
-            // A reader that died answers with an error here, not with SIGPIPE.
-            const ssize_t n = ::send(socket_, request.data() + written, request.size() - written, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            written += static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-    // Reads until the buffer holds at least size bytes.
-    bool fill(size_t size)
-    {
-        char chunk[65536];
-        while (buffer_.size() < size) {
-            const ssize_t n = ::read(socket_, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-        return true;
-    }
-
-    bool receive(int* status, std::string* out)
-    {
-        size_t end;
-        while ((end = buffer_.find('\n')) == std::string::npos)
-            if (!fill(buffer_.size() + 1))
-                return false;
-        long length = -1;
-        if (std::sscanf(buffer_.substr(0, end).c_str(), "%d %ld", status, &length) != 2 || length < 0)
-            return false;
-        buffer_.erase(0, end + 1);
-        if (!fill(static_cast<size_t>(length)))
-            return false;
-        out->assign(buffer_, 0, static_cast<size_t>(length));
-        buffer_.erase(0, static_cast<size_t>(length));
-        return true;
-    }
-
-    std::mutex mutex_;
-    pid_t pid_ = -1;
-    int socket_ = -1;
-    std::string buffer_;
+    PythonServer server_{{std::string(KVTA_SOURCE_DIR) + "/tests/support/workbook_reader.py", KVTA_TEST_DATA_DIR}};
 };
 
 WorkbookReader& workbookReader()
