@@ -316,7 +316,7 @@ std::string GUI_CreateStair::getSectionState() const
             for (const OptionalPoint& p : s.*list)
                 writeSectionPoint(w, p);
         }
-    return w.bytes();
+    return w.takeBytes();
 }
 
 void GUI_CreateStair::setSectionState(const std::string& state)

@@ -163,7 +163,7 @@ std::string webUploadBody(uint64_t projectId, const std::string& projectName, co
     w.writeString(statusList);
     w.writeString(jsonArchive);
     w.writeString(resourceArchive);
-    return w.bytes();
+    return w.takeBytes();
 }
 
 bool isUrlSafeIdentifier(const std::string& text)

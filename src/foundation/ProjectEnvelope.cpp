@@ -63,7 +63,7 @@ SharedBytes makeProjectEnvelope(const void* content, size_t length)
         writer.writeInt(kProgramVersion);
         writer.writeString(keyBlob.view());
         writer.writeString(cipherText.view());
-        return SharedBytes::copyOf(writer.bytes().data(), writer.size());
+        return SharedBytes::copyOf(writer.view().data(), writer.size());
     } catch (...) {
         return {};
     }

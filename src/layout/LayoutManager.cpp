@@ -444,7 +444,7 @@ bool LayoutManager::saveFile(const std::string& path) const
 {
     ArchiveWriter writer;  // begins with int 0
     save(writer);
-    const os::FileReplacer::Status status = os::FileReplacer::replace(path, {writer.bytes()});
+    const os::FileReplacer::Status status = os::FileReplacer::replace(path, {writer.view()});
     if (status == os::FileReplacer::Status::Ok)
         return true;
     consolePrint("布局设置文件保存失败：" + escapeConsoleMarkup(path), kConsoleError, kConsoleBlack);

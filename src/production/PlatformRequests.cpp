@@ -45,7 +45,7 @@ bool exchange(const OnlineEndpoint& endpoint, uint32_t message, const std::strin
     writeUserHeader(w);
     if (companyId)
         w.writeString(*companyId);
-    const std::string body = w.bytes();
+    const std::string body = w.takeBytes();
     if (s->sendMessage(message, body))
         reply = s->receiveReply();
     s->close();

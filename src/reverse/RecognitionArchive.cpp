@@ -285,7 +285,7 @@ std::string rowSnapshotBlob(const rebarInfo& row)
     ArchiveWriter w;  // begins with the flag 0
     w.writeVarint(kBlobVersion);
     saveBarRow(w, row, false);
-    return w.bytes();
+    return w.takeBytes();
 }
 
 void loadRowSnapshotBlob(const std::string& bytes, rebarInfo& row)
@@ -302,7 +302,7 @@ std::string formulaBlob(const rebarRebuildInfo& formula)
     ArchiveWriter w;
     w.writeVarint(kBlobVersion);
     saveFormula(w, formula, false);
-    return w.bytes();
+    return w.takeBytes();
 }
 
 void loadFormulaBlob(const std::string& bytes, rebarRebuildInfo& formula)

@@ -82,7 +82,7 @@ std::string Wall_prefab3D::subWallStateText() const
     w.writeFloat(size.x);
     w.writeFloat(size.y);
     w.writeFloat(size.z);
-    return w.bytes();
+    return w.takeBytes();
 }
 
 void Wall_prefab3D::restoreSubWallState(const std::string& text)
@@ -99,13 +99,13 @@ std::string Wall_prefab3D::barGroupStateText(int selector) const
     ArchiveWriter w;
     if (selector < 0 || selector > 2) {
         w.writeInt(0);
-        return w.bytes();
+        return w.takeBytes();
     }
     const RebarBatch* group = selector == 0 ? barGroupCH : selector == 1 ? barGroupCV : barGroupCS;
     w.writeInt(group ? 1 : 0);
     if (group)
         group->save(w);
-    return w.bytes();
+    return w.takeBytes();
 }
 
 void Wall_prefab3D::restoreBarGroupState(const std::string& text, int selector)
@@ -157,7 +157,7 @@ std::string Wall_prefab3D::buildInStateText() const
         w.writeInt(tube->typeCode);
         tube->save(w);
     }
-    return w.bytes();
+    return w.takeBytes();
 }
 
 namespace {
