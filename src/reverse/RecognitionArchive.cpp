@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
+#include <tuple>
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -205,8 +207,13 @@ void loadBarRow(Loader& l, int32_t version, rebarInfo& r, bool fullForm)
     for (float* f : {&r.radius, &r.unitLength, &r.totalLength, &r.unitWeight, &r.totalWeight})
         l.readFloatOrThrow(*f);
     l.readIntOrThrow(r.count);
-    l.readStringOrThrow(r.sketchPng).readFloatOrThrow(r.sketchWidth).readFloatOrThrow(r.sketchHeight);
-    l.readStringOrThrow(r.sketch2Png).readFloatOrThrow(r.sketch2Width).readFloatOrThrow(r.sketch2Height);
+    for (auto [png, w, h] : {std::tuple{&r.sketchPng, &r.sketchWidth, &r.sketchHeight},
+                             std::tuple{&r.sketch2Png, &r.sketch2Width, &r.sketch2Height}}) {
+        std::string bytes;
+        l.readStringOrThrow(bytes);
+        *png = std::move(bytes);
+        l.readFloatOrThrow(*w).readFloatOrThrow(*h);
+    }
     if (version >= 386)
         l.readIntOrThrow(r.trussType).readStringOrThrow(r.trussSpec);
     if (version >= 400)

@@ -233,7 +233,7 @@ void ParmTabSearchProssor::encodeSketchImages()
             for (const auto& row : *rows) {
                 if (!row)
                     continue;
-                const auto fill = [&](int32_t index, std::string& png, float& pw, float& ph) {
+                const auto fill = [&](int32_t index, PictureBytes& png, float& pw, float& ph) {
                     pw = ph = 0;
                     png.clear();
                     if (index != -1 && sketchRenderer)

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/PictureBytes.h"
+
 namespace VORN {
 class Image;
 }
@@ -114,9 +116,10 @@ struct rebarInfo {
     int32_t count = 0;
     int32_t serial = 0;
     std::shared_ptr<rebarRebuildInfo> rebuild;
-    std::string sketchPng;
+    // The bar's picture (PNG or JPEG bytes); rows read from one picture share its bytes.
+    PictureBytes sketchPng;
     float sketchWidth = 0, sketchHeight = 0;
-    std::string sketch2Png;
+    PictureBytes sketch2Png;
     float sketch2Width = 0, sketch2Height = 0;
     int32_t trussType = 0;  // index into the 16 truss types
     std::string trussSpec;  // bytes

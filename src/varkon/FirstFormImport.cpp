@@ -414,12 +414,21 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
     static const auto trussNames = utf8Names(TrussTypeNames);
 
     // The rows are visited in order: each row's lookups start where the row before left off.
+    // The bars placed on one of the book's pictures share one copy of its bytes, made when a bar
+    // first takes it.
     size_t sketchPlace = 0;
-    auto sketchAt = [&](size_t& place, int row, int col) -> std::pair<const std::string*, PlacedSketch> {
+    std::vector<PictureBytes> sharedPictures(size_t(std::max(0, book.pictureSize())));
+    auto sketchAt = [&](size_t& place, int row, int col) -> std::pair<const PictureBytes*, PlacedSketch> {
         const PlacedSketch* s = sketches.atFrom(place, row, col);
         if (!s)
             return {nullptr, {}};
-        return {bookPictureBytes(book, s->bookIndex), *s};
+        const std::string* bytes = bookPictureBytes(book, s->bookIndex);
+        if (!bytes)
+            return {nullptr, *s};
+        PictureBytes& shared = sharedPictures[size_t(s->bookIndex)];  // a picture of the book
+        if (shared.empty())
+            shared = *bytes;
+        return {&shared, *s};
     };
     // The two rows below the one at it (end where the sheet stores none), found once per row,
     // with the words of their bar names once asked for.
@@ -626,7 +635,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                         size_t below = sketchPlace;
                         const auto [webBytes, web] = sketchAt(below, next, col);
                         if (webBytes) {
-                            std::string& png = second ? bar->sketch2Png : bar->sketchPng;
+                            PictureBytes& png = second ? bar->sketch2Png : bar->sketchPng;
                             png = *webBytes;
                             (second ? bar->sketch2Width : bar->sketchWidth) = float(web.width);
                             (second ? bar->sketch2Height : bar->sketchHeight) = float(web.height);
@@ -896,7 +905,7 @@ int32_t readRebarRowsByCopies(ParmTabSearchProssor& p, const xl::Book& book, con
                             continue;
                         const auto [webBytes, web] = sketchAt(next, col);
                         if (webBytes) {
-                            std::string& png = second ? bar->sketch2Png : bar->sketchPng;
+                            PictureBytes& png = second ? bar->sketch2Png : bar->sketchPng;
                             png = *webBytes;
                             (second ? bar->sketch2Width : bar->sketchWidth) = float(web.width);
                             (second ? bar->sketch2Height : bar->sketchHeight) = float(web.height);

@@ -645,7 +645,7 @@ bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSear
         auto t = cellText(sheet, row, typeCol);
         return t ? cleanText(*t) : std::string();
     };
-    auto sketchAt = [&](int row, int col, std::string& png, float& w, float& h) {
+    auto sketchAt = [&](int row, int col, PictureBytes& png, float& w, float& h) {
         const PlacedSketch* s = sketches.at(row, col);
         if (!s)
             return;

@@ -2,13 +2,16 @@
 // copies every cleaned text over the sheet's positions, finding the cells by walks over the rows
 // or by a search of the sheet each, must give the same records. And the second form's sheet
 // kind, read with one pass over each text for its words, against its forms with a search per
-// word (without copies and with copies of the cleaned texts).
+// word (without copies and with copies of the cleaned texts). The bars on one picture of the book
+// share one copy of its bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "VarkonTestSupport.h"
 #include "reverse/ParmTabSearchProssor.h"
@@ -180,6 +183,60 @@ TEST(RebarRowsWalk, TextsReadInPlaceGiveTheRecordsOfCopies)
     }
     EXPECT_GT(barsSeen, 1000);
     EXPECT_GT(refused, 0);  // refusals too came out the same
+}
+
+// The pictures of every bar the reader kept, in the order of its records.
+std::vector<const rebarInfo*> barsRead(const ParmTabSearchProssor& processor, const ComponentImportTable& table)
+{
+    std::vector<const rebarInfo*> bars;
+    auto add = [&](const TabPhaseResoult& r) {
+        for (const auto* list : {&r.rebars, &r.trusses})
+            for (const auto& b : *list)
+                bars.push_back(b.get());
+    };
+    for (const auto& [key, record] : processor.importedResults)
+        add(*record);
+    for (const auto& [key, entries] : table.entries)
+        for (const ImportEntry& e : entries)
+            add(*e.record);
+    return bars;
+}
+
+TEST(RebarRowsWalk, BarsOnOnePictureShareItsBytes)
+{
+    varkontest::ScriptedUi ui;
+    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    std::mt19937 rng(6305);
+    int shared = 0;
+    for (int round = 0; round < 300; ++round) {
+        const auto book = randomRebarBook(rng, pngs, round % 2 == 1);
+        const xl::Sheet& sheet = *book->getSheet(0);
+        for (bool second : {false, true}) {
+            ParmTabSearchProssor inPlace, copied;
+            ComponentImportTable inPlaceTable, copiedTable;
+            const int32_t a = readRebarRows(inPlace, *book, sheet, second ? &inPlaceTable : nullptr);
+            const int32_t b = readRebarRowsByCopies(copied, *book, sheet, second ? &copiedTable : nullptr, false);
+            ASSERT_EQ(a, b);
+            const auto read = barsRead(inPlace, inPlaceTable), byCopies = barsRead(copied, copiedTable);
+            ASSERT_EQ(read.size(), byCopies.size()) << "round " << round;
+            for (size_t i = 0; i < read.size(); ++i) {
+                // The same bytes, byte for byte, as the form that copies them into every bar.
+                ASSERT_EQ(read[i]->sketchPng.str(), byCopies[i]->sketchPng.str()) << "round " << round;
+                ASSERT_EQ(read[i]->sketch2Png.str(), byCopies[i]->sketch2Png.str()) << "round " << round;
+                for (const PictureBytes* p : {&read[i]->sketchPng, &read[i]->sketch2Png})
+                    if (!p->empty())
+                        EXPECT_NE(std::find(pngs.begin(), pngs.end(), p->str()), pngs.end());
+            }
+            // Equal bytes are one block: a book's picture is copied once, however many bars show it.
+            for (size_t i = 0; i < read.size(); ++i)
+                for (size_t j = i + 1; j < read.size(); ++j)
+                    if (!read[i]->sketchPng.empty() && read[i]->sketchPng == read[j]->sketchPng) {
+                        ASSERT_TRUE(read[i]->sketchPng.sharesWith(read[j]->sketchPng)) << "round " << round;
+                        ++shared;
+                    }
+        }
+    }
+    EXPECT_GT(shared, 100);
 }
 
 TEST(RebarRowsWalk, TextsReadInPlaceOnEdgeSheets)
