@@ -318,9 +318,58 @@ std::shared_ptr<DxfTable> openMaterialListTable(std::vector<std::shared_ptr<DxfT
     return table;
 }
 
-void buildBeamMaterialListTables(const std::vector<const BeamSheetSnapshot*>& beams,
-                                 std::vector<std::shared_ptr<DxfTable>>& tables, const BeamSketchDrawer& drawSketch,
-                                 VORN::Vector3& cursor, const std::string& suffix)
+namespace {
+
+// The sketch of a bar row reads the row's bar, its shape and the points of the row's line: reads
+// one after the other, each of memory no other row has touched, that leave the drawing waiting.
+// Read ahead in stages, a beam apart, every read of a stage finds what the stage before read and
+// the reads of one stage wait together: before beam k is drawn, the snapshot of beam k + 5 is
+// read, the rows of k + 4, the bars of k + 3, the row's line of k + 2 and its points of k + 1.
+// Reads only: changes nothing read or drawn.
+void readSketchSourcesAhead(const std::vector<const BeamSheetSnapshot*>& beams, size_t k)
+{
+    auto touch = [](const void* p) { (void)*static_cast<const volatile char*>(p); };
+    auto touchRange = [&touch](const void* from, const void* to) {
+        for (const char* p = static_cast<const char*>(from); p < static_cast<const char*>(to); p += 64)
+            touch(p);
+    };
+    auto beam = [&](size_t ahead) { return k + ahead < beams.size() ? beams[k + ahead] : nullptr; };
+    auto eachBar = [&beam](size_t ahead, auto&& f) {
+        if (const BeamSheetSnapshot* b = beam(ahead))
+            for (const BeamRebarTableRow& row : b->barRows)
+                if (row.category != 74 && row.firstBar && row.lineIndex >= 0)
+                    f(*row.firstBar, size_t(row.lineIndex));
+    };
+    if (const BeamSheetSnapshot* b = beam(5))
+        touch(&b->barRows);
+    if (const BeamSheetSnapshot* b = beam(4))
+        touchRange(b->barRows.data(), b->barRows.data() + b->barRows.size());
+    eachBar(3, [&touch](RebarData& bar, size_t) {
+        touch(&bar);
+        touch(&bar.shape.lines);
+        touch(&bar.radius);
+    });
+    eachBar(2, [&touch](RebarData& bar, size_t line) {
+        const auto& lines = bar.getShape().lines;
+        if (line < lines.size())
+            touch(&lines[line]);
+    });
+    eachBar(1, [&touchRange](RebarData& bar, size_t line) {
+        const auto& lines = bar.getShape().lines;
+        if (line < lines.size()) {
+            const auto& vertices = lines[line].vertices;
+            touchRange(vertices.data(), vertices.data() + vertices.size());
+        }
+    });
+}
+
+}  // namespace
+
+namespace {
+
+void buildMaterialListTables(const std::vector<const BeamSheetSnapshot*>& beams,
+                             std::vector<std::shared_ptr<DxfTable>>& tables, const BeamSketchDrawer& drawSketch,
+                             VORN::Vector3& cursor, const std::string& suffix, bool readAhead)
 {
     MaterialListRowContext context;
     size_t next = 0;
@@ -330,6 +379,8 @@ void buildBeamMaterialListTables(const std::vector<const BeamSheetSnapshot*>& be
         context.usedRows = 0;
         context.beamStartRow = 0;
         while (next < beams.size()) {
+            if (readAhead && drawSketch)
+                readSketchSourcesAhead(beams, next);
             if (beams[next])
                 appendBeamMaterialListRows(*beams[next], context, drawSketch);
             ++next;
@@ -339,6 +390,23 @@ void buildBeamMaterialListTables(const std::vector<const BeamSheetSnapshot*>& be
         padRows(*table, size_t(context.usedRows) + 3);
         context.serialBase += context.usedRows;
     }
+}
+
+}  // namespace
+
+void buildBeamMaterialListTables(const std::vector<const BeamSheetSnapshot*>& beams,
+                                 std::vector<std::shared_ptr<DxfTable>>& tables, const BeamSketchDrawer& drawSketch,
+                                 VORN::Vector3& cursor, const std::string& suffix)
+{
+    buildMaterialListTables(beams, tables, drawSketch, cursor, suffix, true);
+}
+
+void buildBeamMaterialListTablesFirstForm(const std::vector<const BeamSheetSnapshot*>& beams,
+                                          std::vector<std::shared_ptr<DxfTable>>& tables,
+                                          const BeamSketchDrawer& drawSketch, VORN::Vector3& cursor,
+                                          const std::string& suffix)
+{
+    buildMaterialListTables(beams, tables, drawSketch, cursor, suffix, false);
 }
 
 }  // namespace zel

@@ -126,8 +126,15 @@ void appendBeamMaterialListRows(const BeamSheetSnapshot& beam, MaterialListRowCo
                                 const BeamSketchDrawer& drawSketch);
 // Tables side by side from the cursor (metres; x grows by 20 per table); a table closes once it
 // holds 25 data rows or more after a beam.
+// With a drawer, the bars of the beams ahead are read before their sketches are drawn, so that
+// the drawing does not wait for them one at a time.
 void buildBeamMaterialListTables(const std::vector<const BeamSheetSnapshot*>& beams,
                                  std::vector<std::shared_ptr<DxfTable>>& tables, const BeamSketchDrawer& drawSketch,
                                  VORN::Vector3& cursor, const std::string& suffix);
+// The same tables without reading ahead: the first form, kept to check the other against.
+void buildBeamMaterialListTablesFirstForm(const std::vector<const BeamSheetSnapshot*>& beams,
+                                          std::vector<std::shared_ptr<DxfTable>>& tables,
+                                          const BeamSketchDrawer& drawSketch, VORN::Vector3& cursor,
+                                          const std::string& suffix);
 
 }  // namespace zel

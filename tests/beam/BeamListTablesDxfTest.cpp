@@ -1,8 +1,10 @@
 // The statistics and material-list tables written into a drawing and read back by ezdxf
-// (tests/dxf/sheet_readback.py): a clean audit, the texts of the cells, and the bar sketches.
+// (tests/dxf/sheet_readback.py): a clean audit, the texts of the cells, and the bar sketches. And
+// material lists that read the bars ahead of their sketches against the first form.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -113,7 +115,99 @@ void saveMaterialLists(const std::string& path, bool cachedSketches)
     ASSERT_TRUE(doc.save());
 }
 
+// The saved drawing of the material lists of the beams, sketches drawn by documentSketchDrawer,
+// built by the current form or the first form; the cursor after them is appended.
+std::string savedMaterialLists(const std::string& path, const std::vector<const BeamSheetSnapshot*>& beams,
+                               bool firstForm)
+{
+    DXF_IO doc;
+    EXPECT_TRUE(doc.newDocument(path, false));
+    std::vector<std::shared_ptr<DxfTable>> lists;
+    VORN::Vector3 cursor(10, 0, 0);
+    (firstForm ? buildBeamMaterialListTablesFirstForm : buildBeamMaterialListTables)(
+        beams, lists, documentSketchDrawer(doc), cursor, "");
+    for (const auto& t : lists)
+        writeDxfTable(*t, doc);
+    EXPECT_TRUE(doc.save());
+    std::ostringstream out;
+    out.precision(9);
+    out << testsupport::readFileBytes(path) << "\ncursor " << cursor.x << ' ' << cursor.y << ' ' << cursor.z
+        << " tables " << lists.size();
+    return out.str();
+}
+
 }  // namespace
+
+TEST(BeamListTablesDxf, ReadingBarsAheadDrawsWhatTheFirstFormDraws)
+{
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "lists.dxf").string();
+    std::mt19937 rng(5301);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    int rowsDrawn = 0;
+    for (int round = 0; round < 40; ++round) {
+        // A few shapes the rows share (a bar with two lines, one without lines among them).
+        std::vector<std::shared_ptr<RebarData>> shapes;
+        for (int s = 1 + pick(6); s > 0; --s) {
+            const int kind = pick(5);
+            if (kind == 0) {
+                shapes.push_back(straightBar(0.5f + float(pick(60)) / 10.0f));
+            } else if (kind == 1) {
+                shapes.push_back(std::make_shared<RebarData>());
+            } else {
+                std::vector<float> legs;
+                for (int l = 1 + pick(4); l > 0; --l)
+                    legs.push_back(float(pick(2) ? 1 : -1) * (0.1f + float(pick(40)) / 10.0f));
+                auto bar = std::make_shared<RebarData>();
+                SingleLine line;
+                VORN::Vector3 at(0.3f, 1.2f, 0.7f);
+                line.addPoint(at);
+                bool alongX = true;
+                for (float leg : legs) {
+                    at += alongX ? VORN::Vector3(leg, 0, 0) : VORN::Vector3(0, leg, 0);
+                    line.addPoint(at);
+                    alongX = !alongX;
+                }
+                bar->shape.lines.push_back(line);
+                if (kind == 4)
+                    bar->shape.lines.push_back(line);
+                bar->radius = 0.004f + float(pick(10)) / 1000.0f;
+                shapes.push_back(bar);
+            }
+        }
+        std::vector<BeamSheetSnapshot> beams(size_t(pick(45)));
+        for (size_t i = 0; i < beams.size(); ++i) {
+            beams[i].qualifiedName = "KL" + std::to_string(i + 1);
+            for (int k = pick(7); k > 0; --k) {
+                BeamRebarTableRow row;
+                row.category = pick(8) == 0 ? 74 : 57;
+                if (pick(8) != 0)
+                    row.firstBar = shapes[size_t(pick(int(shapes.size())))];
+                row.lineIndex = pick(6) == 0 ? pick(4) - 1 : 0;  // -1 and lines the bar lacks too
+                row.mark = "Z" + std::to_string(pick(5));
+                row.scheduleName = "纵筋";
+                row.radius = row.firstBar ? row.firstBar->radius : 0.008f;
+                row.lineLength = 3.0f;
+                row.count = pick(6);
+                beams[i].barRows.push_back(row);
+            }
+            if (pick(4) == 0)
+                beams[i].parts.push_back({"LDT_1", "吊环", "直径12", pick(3)});
+        }
+        std::vector<const BeamSheetSnapshot*> list;
+        for (const auto& b : beams) {
+            list.push_back(pick(10) == 0 ? nullptr : &b);
+            if (pick(10) == 0)
+                list.push_back(&b);  // a beam listed twice
+            rowsDrawn += int(b.barRows.size());
+        }
+        const std::string first = savedMaterialLists(path, list, true);
+        const std::string current = savedMaterialLists(path, list, false);
+        ASSERT_EQ(current.size(), first.size()) << "round " << round;
+        ASSERT_TRUE(current == first) << "round " << round;
+    }
+    EXPECT_GT(rowsDrawn, 1000);
+}
 
 TEST(BeamListTablesDxf, KeptSketchesWriteTheEntitiesOfSketchesDrawnAfresh)
 {
