@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "../dxf/EzdxfDump.h"
 #include "TestSupport.h"
@@ -56,7 +57,7 @@ std::shared_ptr<RebarData> straightBar(float length)
 }
 
 // A bar of legs along x and y: lengths in metres, the first along x.
-std::shared_ptr<RebarData> bentBar(std::initializer_list<float> legs, float radius)
+std::shared_ptr<RebarData> bentBar(const std::vector<float>& legs, float radius)
 {
     auto bar = std::make_shared<RebarData>();
     SingleLine line;
@@ -158,20 +159,9 @@ TEST(BeamListTablesDxf, ReadingBarsAheadDrawsWhatTheFirstFormDraws)
                 std::vector<float> legs;
                 for (int l = 1 + pick(4); l > 0; --l)
                     legs.push_back(float(pick(2) ? 1 : -1) * (0.1f + float(pick(40)) / 10.0f));
-                auto bar = std::make_shared<RebarData>();
-                SingleLine line;
-                VORN::Vector3 at(0.3f, 1.2f, 0.7f);
-                line.addPoint(at);
-                bool alongX = true;
-                for (float leg : legs) {
-                    at += alongX ? VORN::Vector3(leg, 0, 0) : VORN::Vector3(0, leg, 0);
-                    line.addPoint(at);
-                    alongX = !alongX;
-                }
-                bar->shape.lines.push_back(line);
+                auto bar = bentBar(legs, 0.004f + float(pick(10)) / 1000.0f);
                 if (kind == 4)
-                    bar->shape.lines.push_back(line);
-                bar->radius = 0.004f + float(pick(10)) / 1000.0f;
+                    bar->shape.lines.push_back(bar->shape.lines[0]);
                 shapes.push_back(bar);
             }
         }
