@@ -285,10 +285,23 @@ struct NormalisedLine {
     int32_t directionClass = 0;
 };
 
-NormalisedLine normalisedOf(const SegmentProcessor::Segment& s)
+// The steps of normaliseLine with each choice made as a selection of values computed either
+// way (the same operations on the same operands): the ends' order and the axis are random in a
+// drawing, and a branch on them would be guessed wrong half the time.
+inline NormalisedLine normalisedOf(const SegmentProcessor::Segment& s)
 {
-    NormalisedLine v{s.x0, s.y0, s.x1, s.y1};
-    normaliseLine(v, roundHalfAway);
+    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const bool scaled = length > 0;
+    const double ux = scaled ? dx / length : dx, uy = scaled ? dy / length : dy;
+    const bool flip = std::fabs(uy) < kHorizontalSine ? s.x1 < s.x0 : uy < 0;
+    NormalisedLine v{flip ? s.x1 : s.x0, flip ? s.y1 : s.y0, flip ? s.x0 : s.x1, flip ? s.y0 : s.y1};
+    v.dirX = flip ? -ux : ux;
+    v.dirY = flip ? -uy : uy;
+    v.length = length;
+    const bool snapped = std::fabs(v.dirX - 1) <= 4e-8 || std::fabs(v.dirX + 1) <= 4e-8;
+    v.classCosine = snapped ? 1.0 : v.dirX;
+    v.directionClass = int32_t(roundHalfAway((v.classCosine + 1) * 10000));
     return v;
 }
 
@@ -558,49 +571,54 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
     mergedLines.clear();
     mergedByDirection.clear();
 
-    // Angles gathered into length order.
-    std::vector<double> angle(n);
-    for (size_t i = 0; i < n; ++i) angle[i] = angleOf[byLength[i].second];
-    releaseStorage(angleOf);
     std::vector<uint32_t>& groupOf = grouping.groupOf;
     groupOf.assign(n, 0);
 
-    // Lines not yet grouped, as a linked list in length order; index n is the sentinel linking
-    // to the first one.
-    std::vector<uint32_t> link(n + 1);
-    link[n] = 0;
-    for (size_t i = 0; i < n; ++i) link[i] = uint32_t(i + 1);
+    // Lines not yet grouped, in length order: each walk reads them in that order and copies
+    // those it leaves to the next walk's list (a stream in place of a linked list's hops), with
+    // each line's angle and whether it widens a group beside its place in length order.
+    struct Ungrouped {
+        double angle;
+        uint32_t at;
+        uint32_t widens;
+    };
+    // Left uninitialised: every entry read is written first.
+    std::unique_ptr<Ungrouped[]> rest(new Ungrouped[n]), left(new Ungrouped[n]);
+    for (size_t i = 0; i < n; ++i)
+        rest[i] = {angleOf[byLength[i].second], uint32_t(i), uint32_t(-byLength[i].first > 0.3)};
+    releaseStorage(angleOf);
     // Each group's lengths beside it, in the group's order, for the reversal of equal-length
     // runs below.
     std::vector<std::vector<double>> groupLengths;
     // The walk does not branch on the angles (which fall either way at random): each step
     // writes its place in length order as the next pick and advances the count only for a
-    // member; the records and lengths of the picks are taken after the walk.
+    // member, and writes it as the next line left and advances that count only for a line
+    // left; the records and lengths of the picks are taken after the walk.
     std::vector<uint32_t> picked(n);
-    while (link[n] < n) {
-        const size_t first = link[n];
-        link[n] = link[first];
+    size_t remaining = n;
+    while (remaining > 0) {
+        const Ungrouped lead = rest[0];
         const uint32_t groupIndex = uint32_t(directionGroups.size());
-        grouping.keys.push_back(normalisedOf(segments[byLength[first].second]).directionClass);
-        const double t = angle[first];
+        grouping.keys.push_back(normalisedOf(segments[byLength[lead.at].second]).directionClass);
+        const double t = lead.angle;
         double low = t - a, high = t + a;
-        size_t count = 0;
-        picked[count++] = uint32_t(first);
-        size_t prev = n;
-        for (size_t i = link[n]; i < n;) {
-            const size_t after = link[i];
-            const double t2 = angle[i];
-            const bool in = t2 >= low && t2 <= high;
-            picked[count] = uint32_t(i);
+        size_t count = 0, kept = 0;
+        picked[count++] = lead.at;
+        for (size_t k = 1; k < remaining; ++k) {
+            const Ungrouped line = rest[k];
+            const double t2 = line.angle;
+            const bool in = (t2 >= low) & (t2 <= high);
+            picked[count] = line.at;
             count += in;
-            // link[prev] is i already when i stays in the list.
-            link[prev] = uint32_t(in ? after : i);
-            prev = in ? prev : i;
-            const bool widens = in && -byLength[i].first > 0.3;
-            low = widens ? std::min(low, t2 - a) : low;
-            high = widens ? std::max(high, t2 + a) : high;
-            i = after;
+            left[kept] = line;
+            kept += !in;
+            const bool widens = in & (line.widens != 0);
+            const double wideLow = std::min(low, t2 - a), wideHigh = std::max(high, t2 + a);
+            low = widens ? wideLow : low;
+            high = widens ? wideHigh : high;
         }
+        rest.swap(left);
+        remaining = kept;
         std::vector<Segment*> group(count);
         std::vector<double> lengths(count);
         for (size_t k = 0; k < count; ++k) {
@@ -613,8 +631,8 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
         groupLengths.push_back(std::move(lengths));
     }
     releaseStorage(picked);
-    releaseStorage(link);
-    releaseStorage(angle);
+    rest.reset();
+    left.reset();
 
     std::vector<GroupDirection>& references = grouping.references;
     references.reserve(directionGroups.size());
