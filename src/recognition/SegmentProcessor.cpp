@@ -676,7 +676,15 @@ void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
         memberList_.reserve(grouping.joined.size());
         memberEnd_.resize(segments.size());
     }
-    for (size_t i = 0; i < segments.size(); ++i) {
+    // The heads that joined others lie in merge order: their entries (and then the first of
+    // their members) are asked for some records ahead.
+    constexpr size_t kAhead = 16;
+    const size_t n = segments.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (merged && i + 2 * kAhead < n && grouping.headOf[i + 2 * kAhead] != kNoHead)
+            __builtin_prefetch(&grouping.heads[grouping.headOf[i + 2 * kAhead]]);
+        if (merged && i + kAhead < n && grouping.headOf[i + kAhead] != kNoHead)
+            __builtin_prefetch(&grouping.joined[grouping.heads[grouping.headOf[i + kAhead]].from]);
         Segment& s = segments[i];
         const CompactLine& c = grouping.lines[i];
         const uint32_t g = grouping.groupOf[i];
@@ -816,7 +824,10 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
         // The gather reads the copies in the group's order, scattered over the whole array: it
         // asks for a copy some steps ahead, so that many are on their way at once.
         constexpr size_t kAhead = 16;
-        for (size_t i = 0; i < m; ++i) order[i] = {offsetForms[size_t(group[i] - base)], uint32_t(i)};
+        for (size_t i = 0; i < m; ++i) {
+            if (i + kAhead < m) __builtin_prefetch(&offsetForms[size_t(group[i + kAhead] - base)]);
+            order[i] = {offsetForms[size_t(group[i] - base)], uint32_t(i)};
+        }
         radixSortForms(order);
         ordered.resize(m);
         orderedIndex.resize(m);
@@ -836,10 +847,12 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             while (j < m && ordered[j].offset > lo - b && ordered[j].offset < hi + b) hi = std::max(hi, ordered[j++].offset);
             // The set in along order, equal alongs in their order of entry: the second members
             // increase in that order, so sorting the pairs by both gives the stable order
-            // without the buffer a stable sort takes for every set (insertion for short sets).
+            // without the buffer a stable sort takes for every set (insertion for sets of up to
+            // kInsertionSet, the common size of a drawing's collinear sets).
+            constexpr size_t kInsertionSet = 48;
             byAlong.resize(j - i);
             for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
-            if (byAlong.size() <= 16) {
+            if (byAlong.size() <= kInsertionSet) {
                 for (size_t k = 1; k < byAlong.size(); ++k) {
                     const auto v = byAlong[k];
                     size_t q = k;
