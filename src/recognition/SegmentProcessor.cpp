@@ -94,14 +94,6 @@ uint64_t orderForm(double v)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-// std::atan2(dirY, dirX) to the bit, without the call for directions along the axes, the
-// common case in drawings: atan2(+-0, x > 0) is that zero, atan2(y > 0, +-0) is pi / 2.
-double signedAngleOf(double dirX, double dirY)
-{
-    if (dirY == 0 && dirX > 0) return dirY;
-    if (dirX == 0 && dirY > 0) return M_PI_2;
-    return std::atan2(dirY, dirX);
-}
 
 // The key of an order form; the inverse of orderForm but for zeros, which come back as +0.
 double fromOrderForm(uint64_t form)
@@ -285,6 +277,23 @@ struct NormalisedLine {
     int32_t directionClass = 0;
 };
 
+// One of two values by an index rather than a branch.
+inline double chosen(bool second, double first, double other)
+{
+    const double v[2] = {first, other};
+    return v[second];
+}
+
+// v negated when negate is set (the sign bit flipped, as unary minus does).
+inline double negatedIf(bool negate, double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits ^= uint64_t(negate) << 63;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 // The steps of normaliseLine with each choice made as a selection of values computed either
 // way (the same operations on the same operands): the ends' order and the axis are random in a
 // drawing, and a branch on them would be guessed wrong half the time.
@@ -294,15 +303,28 @@ inline NormalisedLine normalisedOf(const SegmentProcessor::Segment& s)
     const double length = std::sqrt(dx * dx + dy * dy);
     const bool scaled = length > 0;
     const double ux = scaled ? dx / length : dx, uy = scaled ? dy / length : dy;
-    const bool flip = std::fabs(uy) < kHorizontalSine ? s.x1 < s.x0 : uy < 0;
-    NormalisedLine v{flip ? s.x1 : s.x0, flip ? s.y1 : s.y0, flip ? s.x0 : s.x1, flip ? s.y0 : s.y1};
-    v.dirX = flip ? -ux : ux;
-    v.dirY = flip ? -uy : uy;
+    const bool horizontal = std::fabs(uy) < kHorizontalSine;
+    const bool flip = (horizontal & (s.x1 < s.x0)) | (!horizontal & (uy < 0));
+    NormalisedLine v{chosen(flip, s.x0, s.x1), chosen(flip, s.y0, s.y1), chosen(flip, s.x1, s.x0),
+                     chosen(flip, s.y1, s.y0)};
+    v.dirX = negatedIf(flip, ux);
+    v.dirY = negatedIf(flip, uy);
     v.length = length;
-    const bool snapped = std::fabs(v.dirX - 1) <= 4e-8 || std::fabs(v.dirX + 1) <= 4e-8;
-    v.classCosine = snapped ? 1.0 : v.dirX;
+    const bool snapped = (std::fabs(v.dirX - 1) <= 4e-8) | (std::fabs(v.dirX + 1) <= 4e-8);
+    v.classCosine = chosen(snapped, v.dirX, 1.0);
     v.directionClass = int32_t(roundHalfAway((v.classCosine + 1) * 10000));
     return v;
+}
+
+// std::atan2(dirY, dirX) to the bit, without the call for directions along the axes, the
+// common case in drawings: atan2(+-0, x > 0) is that zero, atan2(y > 0, +-0) is pi / 2. The two
+// axis cases are chosen without a branch between them (a drawing's lines fall on either axis at
+// random).
+inline double signedAngleOf(double dirX, double dirY)
+{
+    const bool alongX = (dirY == 0) & (dirX > 0), alongY = (dirX == 0) & (dirY > 0);
+    if (!(alongX | alongY)) return std::atan2(dirY, dirX);
+    return chosen(alongY, dirY, M_PI_2);
 }
 
 // The longest line over 3 long of each of the reference processor's merged direction groups.
@@ -824,18 +846,20 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
         // The gather reads the copies in the group's order, scattered over the whole array: it
         // asks for a copy some steps ahead, so that many are on their way at once.
         constexpr size_t kAhead = 16;
+        // The sort is stable by the place in the group: each entry carries its record's index.
         for (size_t i = 0; i < m; ++i) {
             if (i + kAhead < m) __builtin_prefetch(&offsetForms[size_t(group[i + kAhead] - base)]);
-            order[i] = {offsetForms[size_t(group[i] - base)], uint32_t(i)};
+            const size_t index = size_t(group[i] - base);
+            order[i] = {offsetForms[index], uint32_t(index)};
         }
         radixSortForms(order);
         ordered.resize(m);
         orderedIndex.resize(m);
         for (size_t i = 0; i < m; ++i) {
-            if (i + kAhead < m) __builtin_prefetch(&lines[size_t(group[order[i + kAhead].second] - base)]);
-            const size_t index = size_t(group[order[i].second] - base);
+            if (i + kAhead < m) __builtin_prefetch(&lines[order[i + kAhead].second]);
+            const uint32_t index = order[i].second;
             ordered[i] = lines[index];
-            orderedIndex[i] = uint32_t(index);
+            orderedIndex[i] = index;
         }
         std::vector<Segment*> heads;
         size_t i = 0;
