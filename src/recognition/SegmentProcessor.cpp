@@ -845,7 +845,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
         order.resize(m);
         // The gather reads the copies in the group's order, scattered over the whole array: it
         // asks for a copy some steps ahead, so that many are on their way at once.
-        constexpr size_t kAhead = 16;
+        constexpr size_t kAhead = 48;
         // The sort is stable by the place in the group: each entry carries its record's index.
         for (size_t i = 0; i < m; ++i) {
             if (i + kAhead < m) __builtin_prefetch(&offsetForms[size_t(group[i + kAhead] - base)]);
