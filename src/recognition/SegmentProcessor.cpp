@@ -222,6 +222,8 @@ struct GroupDirection {
 };
 
 // What the grouping and merge read of a record, copied in memory order, one cache line each.
+// The positions along and across the group's reference direction are set on the merge's own
+// gathered copies (the copies in memory order are only read once written).
 struct alignas(64) CompactLine {
     double offset, along, length, x0, y0, x1, y1;
     uint64_t flags;
@@ -355,6 +357,10 @@ GroupDirection referenceOf(double dirX, double dirY, double classCosine,
 }
 
 constexpr uint32_t kNoHead = ~uint32_t(0);
+
+// A copy's start along and across a group's reference direction.
+inline double alongOf(const CompactLine& c, const GroupDirection& r) { return c.x0 * r.cosine + c.y0 * r.dy; }
+inline double offsetOf(const CompactLine& c, const GroupDirection& r) { return c.y0 * r.cosine - c.x0 * r.dy; }
 
 // The compact copies stay allocated on the thread for its next merge: freed, the block would
 // often go back to the system and be faulted in page by page on the next call.
@@ -676,16 +682,13 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
     }
     releaseStorage(byLength);
     releaseStorage(groupLengths);
-    // The positions along and across each group's reference direction, and the order forms of
-    // the offsets for the merge's sorts (in memory order).
+    // The order forms of the positions across each group's reference direction, for the
+    // merge's sorts (in memory order).
     std::vector<uint64_t>& offsetForms = grouping.offsetForms;
     offsetForms.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        CompactLine& c = lines[i];
-        const GroupDirection& r = references[groupOf[i]];
-        c.along = c.x0 * r.cosine + c.y0 * r.dy;
-        c.offset = c.y0 * r.cosine - c.x0 * r.dy;
-        offsetForms[i] = orderForm(c.offset);
+        const CompactLine& c = lines[i];
+        offsetForms[i] = orderForm(offsetOf(c, references[groupOf[i]]));
     }
 }
 
@@ -720,9 +723,9 @@ void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
         s.dirY = r.dy;
         s.classCosine = r.cosine;
         s.directionClass = grouping.keys[g];
-        s.along = c.along;
-        s.offset = c.offset;
-        s.sortKey = (keyPartFast(c.offset, b) << 32) | keyPartFast(c.along, b);
+        s.along = alongOf(c, r);
+        s.offset = offsetOf(c, r);
+        s.sortKey = (keyPartFast(s.offset, b) << 32) | keyPartFast(s.along, b);
         if (!merged) continue;
         const uint32_t slot = grouping.headOf[i];
         if (slot == kNoHead) {
@@ -840,7 +843,9 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
     std::vector<uint32_t> orderedIndex;
     std::vector<std::pair<uint64_t, uint32_t>> order;
     std::vector<std::pair<double, uint32_t>> byAlong;
-    for (auto& group : directionGroups) {
+    for (size_t g = 0; g < directionGroups.size(); ++g) {
+        auto& group = directionGroups[g];
+        const GroupDirection& reference = grouping.references[g];
         const size_t m = group.size();
         order.resize(m);
         // The gather reads the copies in the group's order, scattered over the whole array: it
@@ -858,7 +863,10 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
         for (size_t i = 0; i < m; ++i) {
             if (i + kAhead < m) __builtin_prefetch(&lines[order[i + kAhead].second]);
             const uint32_t index = order[i].second;
-            ordered[i] = lines[index];
+            Line& copy = ordered[i];
+            copy = lines[index];
+            copy.along = alongOf(copy, reference);
+            copy.offset = offsetOf(copy, reference);
             orderedIndex[i] = index;
         }
         std::vector<Segment*> heads;
