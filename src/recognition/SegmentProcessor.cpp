@@ -94,7 +94,6 @@ uint64_t orderForm(double v)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-
 // The key of an order form; the inverse of orderForm but for zeros, which come back as +0.
 double fromOrderForm(uint64_t form)
 {
@@ -222,8 +221,8 @@ struct GroupDirection {
 };
 
 // What the grouping and merge read of a record, copied in memory order, one cache line each.
-// The positions along and across the group's reference direction are set on the merge's own
-// gathered copies (the copies in memory order are only read once written).
+// The positions along and across the group's reference direction are set only on the merge's
+// gathered copies: the copies in memory order are written once and then only read.
 struct alignas(64) CompactLine {
     double offset, along, length, x0, y0, x1, y1;
     uint64_t flags;
