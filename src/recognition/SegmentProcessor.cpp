@@ -107,13 +107,14 @@ double fromOrderForm(uint64_t form)
 // by the keys gives (equal forms keep their order of entry). Short lists take that stable sort
 // itself: the digit tables (cleared and summed each call) would cost more than the list.
 // Longer lists are sorted by the high halves of the forms first, by a least-significant-digit
-// radix sort of eight-byte words (the high half above the place of entry, so equal halves keep
-// that order), eleven bits a pass; passes in which every form has the same digit are skipped.
-// Each run of equal high halves is then sorted stably by the low halves.
+// radix sort of eight-byte words (the high half less the least of them, above the place of
+// entry, so equal halves keep that order), eleven bits a pass, or twelve when two passes of
+// twelve cover the halves' range and two of eleven do not; passes in which every form has the
+// same digit are skipped (the leading ones when the range is narrow). Each run of equal high
+// halves is then sorted stably by the low halves.
 void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
 {
-    constexpr int kBits = 11, kPasses = 3;
-    constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+    constexpr int kPasses = 3, kMaxBits = 12;
     constexpr size_t kShortList = 256, kShortRun = 16;
     const size_t n = items.size();
     if (n < 2) return;
@@ -122,26 +123,35 @@ void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
         std::stable_sort(items.begin(), items.end(), byForm);
         return;
     }
+    uint32_t least = ~uint32_t(0), most = 0;
+    for (const auto& item : items) {
+        const uint32_t high = uint32_t(item.first >> 32);
+        least = std::min(least, high);
+        most = std::max(most, high);
+    }
+    const uint32_t range = most - least;
+    const int bits = (range >> 22) != 0 && (range >> 24) == 0 ? 12 : 11;
+    const uint64_t mask = (uint64_t(1) << bits) - 1;
     std::vector<uint64_t> words(n), other(n);
-    std::vector<uint32_t> counts(size_t(kPasses) << kBits, 0);
+    std::vector<uint32_t> counts(size_t(kPasses) << kMaxBits, 0);
     for (size_t i = 0; i < n; ++i) {
-        const uint64_t w = (items[i].first & ~uint64_t(0xffffffff)) | i;
+        const uint64_t w = (uint64_t(uint32_t(items[i].first >> 32) - least) << 32) | i;
         words[i] = w;
-        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kBits) + ((w >> (32 + kBits * d)) & kMask)];
+        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kMaxBits) + ((w >> (32 + bits * d)) & mask)];
     }
     uint64_t* from = words.data();
     uint64_t* to = other.data();
     for (int d = 0; d < kPasses; ++d) {
-        const int shift = 32 + kBits * d;
-        uint32_t* c = counts.data() + (size_t(d) << kBits);
-        if (c[(from[0] >> shift) & kMask] == n) continue;
+        const int shift = 32 + bits * d;
+        uint32_t* c = counts.data() + (size_t(d) << kMaxBits);
+        if (c[(from[0] >> shift) & mask] == n) continue;
         uint32_t sum = 0;
-        for (size_t k = 0; k <= kMask; ++k) {
+        for (size_t k = 0; k <= mask; ++k) {
             const uint32_t v = c[k];
             c[k] = sum;
             sum += v;
         }
-        for (size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & kMask]++] = from[i];
+        for (size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & mask]++] = from[i];
         std::swap(from, to);
     }
     std::vector<std::pair<uint64_t, uint32_t>> sorted(n);

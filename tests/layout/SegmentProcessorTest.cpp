@@ -531,6 +531,38 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeForSetsOfEverySize
     }
 }
 
+// Lengths and offsets whose sort keys span ranges of every width: narrow (a single pass or
+// none), just over two passes of eleven bits (lengths from 0.2 to 6), and the full width
+// (offsets of either sign and zero): both merges agree.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeOverKeyRangesOfEveryWidth)
+{
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 12; ++round) {
+        const double lengthLow = round % 3 == 0 ? 1.0 : 0.2, lengthHigh = round % 3 == 0 ? 1.0001 : 6.0;
+        const double offsetSpan = round % 4 == 0 ? 1e-3 : round % 4 == 1 ? 7.0 : 2000.0;
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        const size_t n = size_t(400 + rng() % 3000);
+        for (size_t i = 0; i < n; ++i) {
+            const double l = lengthLow + (lengthHigh - lengthLow) * unit(rng);
+            double off = (round % 2 ? unit(rng) - 0.5 : unit(rng)) * offsetSpan;
+            if (rng() % 16 == 0) off = 0;
+            const double s = std::floor(unit(rng) * 40) * 0.5;
+            const bool vertical = rng() % 2;
+            for (auto* p : {&plain, &fast}) {
+                if (vertical)
+                    p->addSegment(off, s, off, s + l, 1 + i % 3);
+                else
+                    p->addSegment(s + l, off, s, off, 4);
+            }
+        }
+        plain.mergeCollinearSegments(0.008726535, 0.001);
+        fast.mergeCollinearSegments(0.008726535, 0.001);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+    }
+}
+
 // No segment, one segment, one segment repeated and two lines meeting end to end (in either
 // order of their ends): both merges agree.
 TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeOnTinyInputs)
