@@ -94,15 +94,6 @@ uint64_t orderForm(double v)
     return (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
 }
 
-// std::atan2(dirY, dirX) to the bit, without the call for directions along the axes, the
-// common case in drawings: atan2(+-0, x > 0) is that zero, atan2(y > 0, +-0) is pi / 2.
-double signedAngleOf(double dirX, double dirY)
-{
-    if (dirY == 0 && dirX > 0) return dirY;
-    if (dirX == 0 && dirY > 0) return M_PI_2;
-    return std::atan2(dirY, dirX);
-}
-
 // The key of an order form; the inverse of orderForm but for zeros, which come back as +0.
 double fromOrderForm(uint64_t form)
 {
@@ -116,13 +107,14 @@ double fromOrderForm(uint64_t form)
 // by the keys gives (equal forms keep their order of entry). Short lists take that stable sort
 // itself: the digit tables (cleared and summed each call) would cost more than the list.
 // Longer lists are sorted by the high halves of the forms first, by a least-significant-digit
-// radix sort of eight-byte words (the high half above the place of entry, so equal halves keep
-// that order), eleven bits a pass; passes in which every form has the same digit are skipped.
-// Each run of equal high halves is then sorted stably by the low halves.
+// radix sort of eight-byte words (the high half less the least of them, above the place of
+// entry, so equal halves keep that order), eleven bits a pass, or twelve when two passes of
+// twelve cover the halves' range and two of eleven do not; passes in which every form has the
+// same digit are skipped (the leading ones when the range is narrow). Each run of equal high
+// halves is then sorted stably by the low halves.
 void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
 {
-    constexpr int kBits = 11, kPasses = 3;
-    constexpr uint64_t kMask = (uint64_t(1) << kBits) - 1;
+    constexpr int kPasses = 3, kMaxBits = 12;
     constexpr size_t kShortList = 256, kShortRun = 16;
     const size_t n = items.size();
     if (n < 2) return;
@@ -131,26 +123,35 @@ void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
         std::stable_sort(items.begin(), items.end(), byForm);
         return;
     }
+    uint32_t least = ~uint32_t(0), most = 0;
+    for (const auto& item : items) {
+        const uint32_t high = uint32_t(item.first >> 32);
+        least = std::min(least, high);
+        most = std::max(most, high);
+    }
+    const uint32_t range = most - least;
+    const int bits = (range >> 22) != 0 && (range >> 24) == 0 ? 12 : 11;
+    const uint64_t mask = (uint64_t(1) << bits) - 1;
     std::vector<uint64_t> words(n), other(n);
-    std::vector<uint32_t> counts(size_t(kPasses) << kBits, 0);
+    std::vector<uint32_t> counts(size_t(kPasses) << kMaxBits, 0);
     for (size_t i = 0; i < n; ++i) {
-        const uint64_t w = (items[i].first & ~uint64_t(0xffffffff)) | i;
+        const uint64_t w = (uint64_t(uint32_t(items[i].first >> 32) - least) << 32) | i;
         words[i] = w;
-        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kBits) + ((w >> (32 + kBits * d)) & kMask)];
+        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kMaxBits) + ((w >> (32 + bits * d)) & mask)];
     }
     uint64_t* from = words.data();
     uint64_t* to = other.data();
     for (int d = 0; d < kPasses; ++d) {
-        const int shift = 32 + kBits * d;
-        uint32_t* c = counts.data() + (size_t(d) << kBits);
-        if (c[(from[0] >> shift) & kMask] == n) continue;
+        const int shift = 32 + bits * d;
+        uint32_t* c = counts.data() + (size_t(d) << kMaxBits);
+        if (c[(from[0] >> shift) & mask] == n) continue;
         uint32_t sum = 0;
-        for (size_t k = 0; k <= kMask; ++k) {
+        for (size_t k = 0; k <= mask; ++k) {
             const uint32_t v = c[k];
             c[k] = sum;
             sum += v;
         }
-        for (size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & kMask]++] = from[i];
+        for (size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & mask]++] = from[i];
         std::swap(from, to);
     }
     std::vector<std::pair<uint64_t, uint32_t>> sorted(n);
@@ -230,6 +231,8 @@ struct GroupDirection {
 };
 
 // What the grouping and merge read of a record, copied in memory order, one cache line each.
+// The positions along and across the group's reference direction are set only on the merge's
+// gathered copies: the copies in memory order are written once and then only read.
 struct alignas(64) CompactLine {
     double offset, along, length, x0, y0, x1, y1;
     uint64_t flags;
@@ -285,11 +288,54 @@ struct NormalisedLine {
     int32_t directionClass = 0;
 };
 
-NormalisedLine normalisedOf(const SegmentProcessor::Segment& s)
+// One of two values by an index rather than a branch.
+inline double chosen(bool second, double first, double other)
 {
-    NormalisedLine v{s.x0, s.y0, s.x1, s.y1};
-    normaliseLine(v, roundHalfAway);
+    const double v[2] = {first, other};
+    return v[second];
+}
+
+// v negated when negate is set (the sign bit flipped, as unary minus does).
+inline double negatedIf(bool negate, double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits ^= uint64_t(negate) << 63;
+    std::memcpy(&v, &bits, sizeof v);
     return v;
+}
+
+// The steps of normaliseLine with each choice made as a selection of values computed either
+// way (the same operations on the same operands): the ends' order and the axis are random in a
+// drawing, and a branch on them would be guessed wrong half the time.
+inline NormalisedLine normalisedOf(const SegmentProcessor::Segment& s)
+{
+    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    const bool scaled = length > 0;
+    const double ux = scaled ? dx / length : dx, uy = scaled ? dy / length : dy;
+    const bool horizontal = std::fabs(uy) < kHorizontalSine;
+    const bool flip = (horizontal & (s.x1 < s.x0)) | (!horizontal & (uy < 0));
+    NormalisedLine v{chosen(flip, s.x0, s.x1), chosen(flip, s.y0, s.y1), chosen(flip, s.x1, s.x0),
+                     chosen(flip, s.y1, s.y0)};
+    v.dirX = negatedIf(flip, ux);
+    v.dirY = negatedIf(flip, uy);
+    v.length = length;
+    const bool snapped = (std::fabs(v.dirX - 1) <= 4e-8) | (std::fabs(v.dirX + 1) <= 4e-8);
+    v.classCosine = chosen(snapped, v.dirX, 1.0);
+    v.directionClass = int32_t(roundHalfAway((v.classCosine + 1) * 10000));
+    return v;
+}
+
+// std::atan2(dirY, dirX) to the bit, without the call for directions along the axes, the
+// common case in drawings: atan2(+-0, x > 0) is that zero, atan2(y > 0, +-0) is pi / 2. The two
+// axis cases are chosen without a branch between them (a drawing's lines fall on either axis at
+// random).
+inline double signedAngleOf(double dirX, double dirY)
+{
+    const bool alongX = (dirY == 0) & (dirX > 0), alongY = (dirX == 0) & (dirY > 0);
+    if (!(alongX | alongY)) return std::atan2(dirY, dirX);
+    return chosen(alongY, dirY, M_PI_2);
 }
 
 // The longest line over 3 long of each of the reference processor's merged direction groups.
@@ -320,6 +366,10 @@ GroupDirection referenceOf(double dirX, double dirY, double classCosine,
 }
 
 constexpr uint32_t kNoHead = ~uint32_t(0);
+
+// A copy's start along and across a group's reference direction.
+inline double alongOf(const CompactLine& c, const GroupDirection& r) { return c.x0 * r.cosine + c.y0 * r.dy; }
+inline double offsetOf(const CompactLine& c, const GroupDirection& r) { return c.y0 * r.cosine - c.x0 * r.dy; }
 
 // The compact copies stay allocated on the thread for its next merge: freed, the block would
 // often go back to the system and be faulted in page by page on the next call.
@@ -558,49 +608,54 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
     mergedLines.clear();
     mergedByDirection.clear();
 
-    // Angles gathered into length order.
-    std::vector<double> angle(n);
-    for (size_t i = 0; i < n; ++i) angle[i] = angleOf[byLength[i].second];
-    releaseStorage(angleOf);
     std::vector<uint32_t>& groupOf = grouping.groupOf;
     groupOf.assign(n, 0);
 
-    // Lines not yet grouped, as a linked list in length order; index n is the sentinel linking
-    // to the first one.
-    std::vector<uint32_t> link(n + 1);
-    link[n] = 0;
-    for (size_t i = 0; i < n; ++i) link[i] = uint32_t(i + 1);
+    // Lines not yet grouped, in length order: each walk reads them in that order and copies
+    // those it leaves to the next walk's list (a stream in place of a linked list's hops), with
+    // each line's angle and whether it widens a group beside its place in length order.
+    struct Ungrouped {
+        double angle;
+        uint32_t at;
+        uint32_t widens;
+    };
+    // Left uninitialised: every entry read is written first.
+    std::unique_ptr<Ungrouped[]> rest(new Ungrouped[n]), left(new Ungrouped[n]);
+    for (size_t i = 0; i < n; ++i)
+        rest[i] = {angleOf[byLength[i].second], uint32_t(i), uint32_t(-byLength[i].first > 0.3)};
+    releaseStorage(angleOf);
     // Each group's lengths beside it, in the group's order, for the reversal of equal-length
     // runs below.
     std::vector<std::vector<double>> groupLengths;
     // The walk does not branch on the angles (which fall either way at random): each step
     // writes its place in length order as the next pick and advances the count only for a
-    // member; the records and lengths of the picks are taken after the walk.
+    // member, and writes it as the next line left and advances that count only for a line
+    // left; the records and lengths of the picks are taken after the walk.
     std::vector<uint32_t> picked(n);
-    while (link[n] < n) {
-        const size_t first = link[n];
-        link[n] = link[first];
+    size_t remaining = n;
+    while (remaining > 0) {
+        const Ungrouped lead = rest[0];
         const uint32_t groupIndex = uint32_t(directionGroups.size());
-        grouping.keys.push_back(normalisedOf(segments[byLength[first].second]).directionClass);
-        const double t = angle[first];
+        grouping.keys.push_back(normalisedOf(segments[byLength[lead.at].second]).directionClass);
+        const double t = lead.angle;
         double low = t - a, high = t + a;
-        size_t count = 0;
-        picked[count++] = uint32_t(first);
-        size_t prev = n;
-        for (size_t i = link[n]; i < n;) {
-            const size_t after = link[i];
-            const double t2 = angle[i];
-            const bool in = t2 >= low && t2 <= high;
-            picked[count] = uint32_t(i);
+        size_t count = 0, kept = 0;
+        picked[count++] = lead.at;
+        for (size_t k = 1; k < remaining; ++k) {
+            const Ungrouped line = rest[k];
+            const double t2 = line.angle;
+            const bool in = (t2 >= low) & (t2 <= high);
+            picked[count] = line.at;
             count += in;
-            // link[prev] is i already when i stays in the list.
-            link[prev] = uint32_t(in ? after : i);
-            prev = in ? prev : i;
-            const bool widens = in && -byLength[i].first > 0.3;
-            low = widens ? std::min(low, t2 - a) : low;
-            high = widens ? std::max(high, t2 + a) : high;
-            i = after;
+            left[kept] = line;
+            kept += !in;
+            const bool widens = in & (line.widens != 0);
+            const double wideLow = std::min(low, t2 - a), wideHigh = std::max(high, t2 + a);
+            low = widens ? wideLow : low;
+            high = widens ? wideHigh : high;
         }
+        rest.swap(left);
+        remaining = kept;
         std::vector<Segment*> group(count);
         std::vector<double> lengths(count);
         for (size_t k = 0; k < count; ++k) {
@@ -613,8 +668,8 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
         groupLengths.push_back(std::move(lengths));
     }
     releaseStorage(picked);
-    releaseStorage(link);
-    releaseStorage(angle);
+    rest.reset();
+    left.reset();
 
     std::vector<GroupDirection>& references = grouping.references;
     references.reserve(directionGroups.size());
@@ -636,16 +691,13 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
     }
     releaseStorage(byLength);
     releaseStorage(groupLengths);
-    // The positions along and across each group's reference direction, and the order forms of
-    // the offsets for the merge's sorts (in memory order).
+    // The order forms of the positions across each group's reference direction, for the
+    // merge's sorts (in memory order).
     std::vector<uint64_t>& offsetForms = grouping.offsetForms;
     offsetForms.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        CompactLine& c = lines[i];
-        const GroupDirection& r = references[groupOf[i]];
-        c.along = c.x0 * r.cosine + c.y0 * r.dy;
-        c.offset = c.y0 * r.cosine - c.x0 * r.dy;
-        offsetForms[i] = orderForm(c.offset);
+        const CompactLine& c = lines[i];
+        offsetForms[i] = orderForm(offsetOf(c, references[groupOf[i]]));
     }
 }
 
@@ -658,7 +710,15 @@ void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
         memberList_.reserve(grouping.joined.size());
         memberEnd_.resize(segments.size());
     }
-    for (size_t i = 0; i < segments.size(); ++i) {
+    // The heads that joined others lie in merge order: their entries (and then the first of
+    // their members) are asked for some records ahead.
+    constexpr size_t kAhead = 16;
+    const size_t n = segments.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (merged && i + 2 * kAhead < n && grouping.headOf[i + 2 * kAhead] != kNoHead)
+            __builtin_prefetch(&grouping.heads[grouping.headOf[i + 2 * kAhead]]);
+        if (merged && i + kAhead < n && grouping.headOf[i + kAhead] != kNoHead)
+            __builtin_prefetch(&grouping.joined[grouping.heads[grouping.headOf[i + kAhead]].from]);
         Segment& s = segments[i];
         const CompactLine& c = grouping.lines[i];
         const uint32_t g = grouping.groupOf[i];
@@ -672,9 +732,9 @@ void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
         s.dirY = r.dy;
         s.classCosine = r.cosine;
         s.directionClass = grouping.keys[g];
-        s.along = c.along;
-        s.offset = c.offset;
-        s.sortKey = (keyPartFast(c.offset, b) << 32) | keyPartFast(c.along, b);
+        s.along = alongOf(c, r);
+        s.offset = offsetOf(c, r);
+        s.sortKey = (keyPartFast(s.offset, b) << 32) | keyPartFast(s.along, b);
         if (!merged) continue;
         const uint32_t slot = grouping.headOf[i];
         if (slot == kNoHead) {
@@ -792,21 +852,31 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
     std::vector<uint32_t> orderedIndex;
     std::vector<std::pair<uint64_t, uint32_t>> order;
     std::vector<std::pair<double, uint32_t>> byAlong;
-    for (auto& group : directionGroups) {
+    for (size_t g = 0; g < directionGroups.size(); ++g) {
+        auto& group = directionGroups[g];
+        const GroupDirection& reference = grouping.references[g];
         const size_t m = group.size();
         order.resize(m);
         // The gather reads the copies in the group's order, scattered over the whole array: it
         // asks for a copy some steps ahead, so that many are on their way at once.
-        constexpr size_t kAhead = 16;
-        for (size_t i = 0; i < m; ++i) order[i] = {offsetForms[size_t(group[i] - base)], uint32_t(i)};
+        constexpr size_t kAhead = 48;
+        // The sort is stable by the place in the group: each entry carries its record's index.
+        for (size_t i = 0; i < m; ++i) {
+            if (i + kAhead < m) __builtin_prefetch(&offsetForms[size_t(group[i + kAhead] - base)]);
+            const size_t index = size_t(group[i] - base);
+            order[i] = {offsetForms[index], uint32_t(index)};
+        }
         radixSortForms(order);
         ordered.resize(m);
         orderedIndex.resize(m);
         for (size_t i = 0; i < m; ++i) {
-            if (i + kAhead < m) __builtin_prefetch(&lines[size_t(group[order[i + kAhead].second] - base)]);
-            const size_t index = size_t(group[order[i].second] - base);
-            ordered[i] = lines[index];
-            orderedIndex[i] = uint32_t(index);
+            if (i + kAhead < m) __builtin_prefetch(&lines[order[i + kAhead].second]);
+            const uint32_t index = order[i].second;
+            Line& copy = ordered[i];
+            copy = lines[index];
+            copy.along = alongOf(copy, reference);
+            copy.offset = offsetOf(copy, reference);
+            orderedIndex[i] = index;
         }
         std::vector<Segment*> heads;
         size_t i = 0;
@@ -818,10 +888,12 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             while (j < m && ordered[j].offset > lo - b && ordered[j].offset < hi + b) hi = std::max(hi, ordered[j++].offset);
             // The set in along order, equal alongs in their order of entry: the second members
             // increase in that order, so sorting the pairs by both gives the stable order
-            // without the buffer a stable sort takes for every set (insertion for short sets).
+            // without the buffer a stable sort takes for every set (insertion for sets of up to
+            // kInsertionSet, the common size of a drawing's collinear sets).
+            constexpr size_t kInsertionSet = 48;
             byAlong.resize(j - i);
             for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
-            if (byAlong.size() <= 16) {
+            if (byAlong.size() <= kInsertionSet) {
                 for (size_t k = 1; k < byAlong.size(); ++k) {
                     const auto v = byAlong[k];
                     size_t q = k;

@@ -491,6 +491,101 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeAtHalfQuanta)
     }
 }
 
+// Collinear sets of every size from 1 to 60 (short and long sorts of a set by along), with
+// repeated starts, lines crossing and meeting at the sets' ends, and directions near the one
+// degree at which a line counts as horizontal (either end first): the merge of the compact
+// copies gives what the record-by-record merge gives.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeForSetsOfEverySize)
+{
+    std::mt19937_64 rng(29);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 16; ++round) {
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        std::vector<std::array<double, 5>> raw;
+        for (int size = 1; size <= 60; ++size) {
+            const double slope = round % 4 == 0   ? 0.0
+                                 : round % 4 == 1 ? 0.0174532 + (unit(rng) - 0.5) * 1e-6
+                                 : round % 4 == 2 ? -0.0174532 - (unit(rng) - 0.5) * 1e-6
+                                                  : double(rng() % 7) * 0.4;
+            const double a = std::atan(slope), dx = std::cos(a), dy = std::sin(a);
+            const double off = double(size) * 0.5 + (round % 2 ? 0.0004 * double(rng() % 3) : 0.0);
+            for (int k = 0; k < size; ++k) {
+                // Starts on a coarse grid (many ties), lengths that reach, meet or miss the next.
+                const double s = double(rng() % uint64_t(2 + size / 3)) * 0.5, l = 0.25 * double(1 + rng() % 6);
+                std::array<double, 5> seg{s * dx - off * dy, s * dy + off * dx, (s + l) * dx - off * dy,
+                                          (s + l) * dy + off * dx, double(uint64_t(1) << (rng() % 12))};
+                if (rng() % 2) {
+                    std::swap(seg[0], seg[2]);
+                    std::swap(seg[1], seg[3]);
+                }
+                raw.push_back(seg);
+            }
+        }
+        std::shuffle(raw.begin(), raw.end(), rng);
+        for (auto* p : {&plain, &fast})
+            for (const auto& r : raw) p->addSegment(r[0], r[1], r[2], r[3], uint64_t(r[4]));
+        plain.mergeCollinearSegments(0.008726535, 0.001);
+        fast.mergeCollinearSegments(0.008726535, 0.001);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+    }
+}
+
+// Lengths and offsets whose sort keys span ranges of every width: narrow (a single pass or
+// none), just over two passes of eleven bits (lengths from 0.2 to 6), and the full width
+// (offsets of either sign and zero): both merges agree.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeOverKeyRangesOfEveryWidth)
+{
+    std::mt19937_64 rng(31);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 12; ++round) {
+        const double lengthLow = round % 3 == 0 ? 1.0 : 0.2, lengthHigh = round % 3 == 0 ? 1.0001 : 6.0;
+        const double offsetSpan = round % 4 == 0 ? 1e-3 : round % 4 == 1 ? 7.0 : 2000.0;
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        const size_t n = size_t(400 + rng() % 3000);
+        for (size_t i = 0; i < n; ++i) {
+            const double l = lengthLow + (lengthHigh - lengthLow) * unit(rng);
+            double off = (round % 2 ? unit(rng) - 0.5 : unit(rng)) * offsetSpan;
+            if (rng() % 16 == 0) off = 0;
+            const double s = std::floor(unit(rng) * 40) * 0.5;
+            const bool vertical = rng() % 2;
+            for (auto* p : {&plain, &fast}) {
+                if (vertical)
+                    p->addSegment(off, s, off, s + l, 1 + i % 3);
+                else
+                    p->addSegment(s + l, off, s, off, 4);
+            }
+        }
+        plain.mergeCollinearSegments(0.008726535, 0.001);
+        fast.mergeCollinearSegments(0.008726535, 0.001);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+    }
+}
+
+// No segment, one segment, one segment repeated and two lines meeting end to end (in either
+// order of their ends): both merges agree.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeOnTinyInputs)
+{
+    const std::vector<std::vector<std::array<double, 4>>> cases = {
+        {},
+        {{0, 0, 1, 0}},
+        {{1, 0, 0, 0}},
+        {{0, 0, 0, -2}, {0, 0, 0, -2}, {0, 0, 0, -2}},
+        {{0, 0, 1, 0}, {2, 0, 1, 0}},
+        {{0, 0, 1, 1}, {1, 1, 2, 2}, {-0.0, -0.0, -1, -1}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        for (auto* p : {&plain, &fast})
+            for (const auto& r : cases[c]) p->addSegment(r[0], r[1], r[2], r[3], 1 + c);
+        plain.mergeCollinearSegments(0.008726535, 0.001);
+        fast.mergeCollinearSegments(0.008726535, 0.001);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "case " << c;
+    }
+}
+
 namespace {
 
 uint64_t bitsOf(double v)
