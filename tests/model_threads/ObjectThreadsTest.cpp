@@ -276,7 +276,8 @@ TEST_F(ThreadsFixture, WorkersReadWorldTransformsOfOneNodeChain)
         group->setPosition(VORN::Vector3(0.3f * float(++n), 0.1f, 2.0f), false, false);
         group->setOrientation(VORN::Quaternion(VORN::Radian(-0.2f * float(n)), VORN::Vector3::UNIT_X), false);
         for (const auto& part : group->getChildren()) {
-            part->setPosition(VORN::Vector3(1.0f / float(++n), 0.5f, -0.125f * float(n)), false, false);
+            ++n;
+            part->setPosition(VORN::Vector3(1.0f / float(n), 0.5f, -0.125f * float(n)), false, false);
             part->setOrientation(VORN::Quaternion(VORN::Radian(0.05f * float(n)), VORN::Vector3::UNIT_Z), false);
             // A box with geometry: its world box comes from the line renderable.
             auto positions = std::make_shared<Vector3Array>();
