@@ -772,6 +772,18 @@ struct ArcReadings {
     float length = 0;
 };
 
+// A line of the same vertices, closed flag, arc mode and orientation, its caches built.
+SingleLine builtAfresh(const SingleLine& line)
+{
+    SingleLine built;
+    built.vertices = line.vertices;
+    built.closed = line.closed;
+    built.arcMode = line.arcMode;
+    built.orientation = line.orientation;
+    built.buildArcCaches();
+    return built;
+}
+
 ArcReadings readingsOf(const SingleLine& line)
 {
     ArcReadings r;
@@ -805,15 +817,7 @@ void expectSameReadings(const ArcReadings& a, const ArcReadings& b, const std::s
 TEST(SingleLine, CacheBlockFollowsCopiesMovesAndSwaps)
 {
     std::mt19937 rng(20261231);
-    auto fresh = [](const SingleLine& line) {
-        SingleLine built;
-        built.vertices = line.vertices;
-        built.closed = line.closed;
-        built.arcMode = line.arcMode;
-        built.orientation = line.orientation;
-        built.buildArcCaches();
-        return readingsOf(built);
-    };
+    auto fresh = [](const SingleLine& line) { return readingsOf(builtAfresh(line)); };
     auto noPoints = [](const SingleLine& line) {
         for (int level = 0; level < SingleLine::kCacheLevels; ++level)
             if (!line.arcCaches[level].empty())
@@ -1008,18 +1012,26 @@ void expectSameLevel(const SingleLine::ArcCache& a, const SingleLine::ArcCache& 
     }
 }
 
+// The six levels as the build of all six at once makes them; the line's own caches are built
+// (their levels left to fill on first read).
+SingleLine::ArcCacheLevels everyLevelOf(SingleLine& line)
+{
+    SingleLine::ArcCacheLevels every;
+    line.buildEveryLevelInto(every);
+    line.buildArcCaches();
+    return every;
+}
+
 // Levels filled on their first read hold what the build of all six at once put there, bit for
 // bit, whatever order they are read in and whether they are read on the line, on a copy made
-// before or after some levels were filled, or on caches built aside; a line without arcs
+// after some levels were filled, or through the line's point queries; a line without arcs
 // reads nothing at any level either way.
 TEST(SingleLineArcLevels, FilledOnFirstReadAsTheBuildOfAllSix)
 {
     std::mt19937 rng(20270101);
     for (int round = 0; round < 3000; ++round) {
         SingleLine line = levelFillLine(rng);
-        SingleLine::ArcCacheLevels every;
-        line.buildEveryLevelInto(every);
-        line.buildArcCaches();
+        const SingleLine::ArcCacheLevels every = everyLevelOf(line);
         const std::string where = "round " + std::to_string(round);
         int order[SingleLine::kCacheLevels] = {0, 1, 2, 3, 4, 5};
         std::shuffle(std::begin(order), std::end(order), rng);
@@ -1034,14 +1046,8 @@ TEST(SingleLineArcLevels, FilledOnFirstReadAsTheBuildOfAllSix)
             expectSameLevel(line.arcCaches[level], every[level], at);
             expectSameLevel(copy.arcCaches[level], every[level], at + " (copy)");
         }
-        // The points and counts read through the line's own queries, and the length.
-        SingleLine rebuilt;
-        rebuilt.vertices = line.vertices;
-        rebuilt.closed = line.closed;
-        rebuilt.arcMode = line.arcMode;
-        rebuilt.orientation = line.orientation;
-        rebuilt.markArcsStale();
-        rebuilt.buildArcCaches();
+        // The points and counts read through the line's own queries.
+        const SingleLine rebuilt = builtAfresh(line);
         for (int level = 0; level < SingleLine::kCacheLevels; ++level) {
             const int segments = SingleLine::kLevelSegments[level];
             const auto& e = every[level];
@@ -1069,9 +1075,7 @@ TEST(SingleLineArcLevels, ReadersFillingLevelsAtOnceSeeWholeLevels)
     std::mt19937 rng(77);
     for (int round = 0; round < 40; ++round) {
         SingleLine line = seededLine(rng);
-        SingleLine::ArcCacheLevels every;
-        line.buildEveryLevelInto(every);
-        line.buildArcCaches();
+        const SingleLine::ArcCacheLevels every = everyLevelOf(line);
         std::vector<std::thread> threads;
         std::vector<SingleLine::ArcCache> seen(SingleLine::kCacheLevels * 2);
         for (int t = 0; t < SingleLine::kCacheLevels * 2; ++t)
