@@ -86,7 +86,9 @@ TEST(SweepFrames, ProductsInRegistersGiveTheFramesOfMatrixProducts)
         const std::string where = "round " + std::to_string(round);
         EXPECT_EQ(a, b) << where;
         ASSERT_EQ(fast.size(), slow.size()) << where;
-        if (!fast.empty()) EXPECT_EQ(std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)), 0) << where;
+        if (!fast.empty()) {
+            EXPECT_EQ(std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)), 0) << where;
+        }
     }
 }
 
