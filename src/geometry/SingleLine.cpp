@@ -40,6 +40,42 @@ int arcPieceCount(float count)
 
 }  // namespace
 
+SingleLine::ArcCacheLevels::Block::Block(const Block& other)
+{
+    // A reader may be filling a level of the source: wait for it, so no map is copied half made.
+    while (!tryTake(other.busy))
+        std::this_thread::yield();
+    edges = other.edges;
+    arcMode = other.arcMode;
+    const uint8_t mask = other.filled.load(std::memory_order_acquire);
+    for (int j = 0; j < kCacheLevels; ++j)
+        if (mask & (1u << j))
+            levels[j] = other.levels[j];
+    filled.store(mask, std::memory_order_relaxed);
+    release(other.busy);
+}
+
+void SingleLine::ArcCacheLevels::Block::fill(int level)
+{
+    while (!tryTake(busy))
+        std::this_thread::yield();
+    const uint8_t bit = uint8_t(1u << level);
+    if (!(filled.load(std::memory_order_acquire) & bit)) {
+        ArcCache& cache = levels[level];
+        for (const Edge& e : edges) {
+            std::vector<Vector3>& out = cache[e.index];
+            if (arcMode == 0) {
+                std::vector<Vector3>* outs[1] = {&out};
+                tessellateArcByRadiusLevels(e.S, e.D, e.N, e.c, e.value, &kLevelSegments[level], 1, outs);
+            } else {
+                tessellateArcByBulge(e.S, e.D, e.N, e.value, kLevelSegments[level], out);
+            }
+        }
+        filled.fetch_or(bit, std::memory_order_release);
+    }
+    release(busy);
+}
+
 SingleLine::ArcCacheLevels::ArcCacheLevels(const ArcCacheLevels& other)
     : block_(other.block_ ? std::make_unique<Block>(*other.block_) : nullptr)
 {
@@ -57,14 +93,28 @@ SingleLine::ArcCacheLevels::~ArcCacheLevels() = default;
 const SingleLine::ArcCache& SingleLine::ArcCacheLevels::operator[](int level) const
 {
     static const ArcCache kNone;
-    return block_ ? block_->levels[level] : kNone;
+    if (!block_)
+        return kNone;
+    Block& block = *block_;
+    if (!(block.filled.load(std::memory_order_acquire) & (1u << level)))
+        block.fill(level);
+    return block.levels[level];
 }
 
 SingleLine::ArcCache& SingleLine::ArcCacheLevels::level(int level)
 {
     if (!block_)
         block_ = std::make_unique<Block>();
+    block_->filled.fetch_or(uint8_t(1u << level), std::memory_order_release);
     return block_->levels[level];
+}
+
+void SingleLine::ArcCacheLevels::setEdges(std::vector<Edge> edges, uint8_t arcMode)
+{
+    if (!block_)
+        block_ = std::make_unique<Block>();
+    block_->edges = std::move(edges);
+    block_->arcMode = arcMode;
 }
 
 SingleLine::SingleLine() = default;
@@ -302,8 +352,15 @@ void SingleLine::buildArcCaches()
     }
 }
 
-void SingleLine::buildCachesInto(ArcCacheLevels& caches) const
+namespace {
+
+// Calls edge(i, S, E, D, N, c) for every arc edge of the line that a build tessellates (the edge
+// ending at vertex i, from S to E, unit chord D of length c, plane normal N), in vertex order.
+template <class EdgeFn>
+void forEachArcEdge(const SingleLine& line, EdgeFn&& edge)
 {
+    const auto& vertices = line.vertices;
+    const bool closed = line.closed;
     const int n = int(vertices.size());
     if (n < 2)
         return;
@@ -317,7 +374,7 @@ void SingleLine::buildCachesInto(ArcCacheLevels& caches) const
     int prevOff = -1;      // the same before that edge's start vertex (-1: none)
     bool prevKnown = false;
     for (int i = 0; i < n; ++i) {
-        const Vertex& ev = vertices[size_t(i)];
+        const SingleLine::Vertex& ev = vertices[size_t(i)];
         if (ev.arcValue == 0 || (i == 0 && !closed))
             continue;
         const int si = i == 0 ? n - 1 : i - 1;
@@ -368,22 +425,42 @@ void SingleLine::buildCachesInto(ArcCacheLevels& caches) const
         }
         if (!found) {
             if (!havePlaneNormal) {
-                planeNormal = orientation.Inverse() * Vector3::UNIT_Z;
+                planeNormal = line.orientation.Inverse() * Vector3::UNIT_Z;
                 havePlaneNormal = true;
             }
             N = planeNormal;
         }
+        edge(i, S, E, D, N, c);
+    }
+}
+
+}  // namespace
+
+void SingleLine::buildCachesInto(ArcCacheLevels& caches) const
+{
+    std::vector<ArcCacheLevels::Edge> edges;
+    forEachArcEdge(*this, [&](int i, const Vector3& S, const Vector3& E, const Vector3& D, const Vector3& N, float c) {
+        edges.push_back({i, S, arcMode == 0 ? D : E, N, c, vertices[size_t(i)].arcValue});
+    });
+    if (!edges.empty())
+        caches.setEdges(std::move(edges), arcMode);
+}
+
+void SingleLine::buildEveryLevelInto(ArcCacheLevels& caches) const
+{
+    forEachArcEdge(*this, [&](int i, const Vector3& S, const Vector3& E, const Vector3& D, const Vector3& N, float c) {
+        const float value = vertices[size_t(i)].arcValue;
         if (arcMode == 0) {
             // Every level's entry first, in level order, then all levels from one frame.
             std::vector<Vector3>* outs[kCacheLevels];
             for (int j = 0; j < kCacheLevels; ++j)
                 outs[j] = &caches.level(j)[i];
-            tessellateArcByRadiusLevels(S, D, N, c, ev.arcValue, kLevelSegments, kCacheLevels, outs);
-            continue;
+            tessellateArcByRadiusLevels(S, D, N, c, value, kLevelSegments, kCacheLevels, outs);
+            return;
         }
         for (int j = 0; j < kCacheLevels; ++j)
-            tessellateArcByBulge(S, E, N, ev.arcValue, kLevelSegments[j], caches.level(j)[i]);
-    }
+            tessellateArcByBulge(S, E, N, value, kLevelSegments[j], caches.level(j)[i]);
+    });
 }
 
 void tessellateArcByRadius(const Vector3& S, const Vector3& D, const Vector3& N, float c, float value,
@@ -420,6 +497,7 @@ void tessellateArcByRadiusLevels(const Vector3& S, const Vector3& D, const Vecto
             centred = true;
         }
         std::vector<Vector3>& out = *outs[j];
+        out.reserve(out.size() + size_t(n - 1));
         for (int k = 1; k < n; ++k) {
             const float a = a0 - float(k) * step;
             out.push_back(C + F * Vector3(r * std::cos(a), r * std::sin(a), 0));
@@ -463,6 +541,7 @@ void tessellateArcByBulge(const Vector3& S, const Vector3& E, const Vector3& N, 
     float dx = s.x - mx;
     float dy = s.y - cy;
     const float cs = std::cos(step), sn = std::sin(step);
+    out.reserve(out.size() + size_t(n - 1));
     for (int k = 1; k < n; ++k) {
         const float ndx = cs * dx - sn * dy;
         const float ndy = sn * dx + cs * dy;

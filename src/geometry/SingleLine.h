@@ -1,8 +1,9 @@
 // The polyline of the model: 3D vertices joined by straight or circular-arc edges. Outlines,
 // openings, bar centre lines and drawing geometry are all SingleLines (grouped in MultiLines).
 // Arcs are described per vertex by one float and expanded on demand into six cached
-// tessellations of different density, so coarse drawings and fine renderings share one build;
-// the six are kept in one block made only for a line that has arcs to keep.
+// tessellations of different density, so coarse drawings and fine renderings share one build
+// of the arcs' frames; the six are kept in one block made only for a line that has arcs to keep,
+// each filled when it is first read.
 #pragma once
 
 #include <atomic>
@@ -54,11 +55,23 @@ public:
 
     using ArcCache = std::map<int32_t, std::vector<VORN::Vector3>>;
 
-    // The six levels' maps in one block, made on the first write: a line without arcs (most lines
-    // of a drawing) carries a single null pointer instead of six map heads. Reads of a level
-    // that was never made see an empty map.
+    // The six levels' maps in one block, made when the caches are built for a line that has arcs
+    // to keep: a line without arcs (most lines of a drawing) carries a single null pointer
+    // instead of six map heads. The block keeps each arc edge's frame, and a level's map is
+    // filled from those frames on its first read, so a line drawn at one density never makes
+    // the other five; what a level reads is what a build of all six would have put there. Reads
+    // of a level of a line without block see an empty map.
     class ArcCacheLevels {
     public:
+        // One arc edge as the build found it: the edge ending at vertex `index`, from S along the
+        // unit chord D (radius mode; bulge mode: to the end point E kept in D) of length c, in
+        // the plane of normal N, with the vertex's arc value.
+        struct Edge {
+            int32_t index = 0;
+            VORN::Vector3 S, D, N;
+            float c = 0, value = 0;
+        };
+
         ArcCacheLevels() = default;
         ArcCacheLevels(const ArcCacheLevels& other);
         ArcCacheLevels& operator=(const ArcCacheLevels& other);
@@ -66,15 +79,30 @@ public:
         ArcCacheLevels& operator=(ArcCacheLevels&& other) noexcept = default;
         ~ArcCacheLevels();
 
+        // The level's map, filled on the first read (safe beside other readers of the line).
         const ArcCache& operator[](int level) const;
-        // The level's map for writing; makes the block when there is none.
+        // The level's map for writing; makes the block when there is none and counts the level
+        // as filled.
         ArcCache& level(int level);
+        // Makes the block (when there is none) with the edges and the arc mode the levels are
+        // filled from; no level is filled yet.
+        void setEdges(std::vector<Edge> edges, uint8_t arcMode);
         void swap(ArcCacheLevels& other) noexcept { block_.swap(other.block_); }
         void clear() noexcept { block_.reset(); }
 
     private:
         struct Block {
             ArcCache levels[kCacheLevels];
+            std::vector<Edge> edges;
+            uint8_t arcMode = 0;
+            // Bit j: level j is filled. Levels are filled under the busy flag.
+            std::atomic<uint8_t> filled{0};
+            mutable std::atomic<uint8_t> busy{0};
+
+            Block() = default;
+            // Takes the edges and the levels filled so far.
+            Block(const Block& other);
+            void fill(int level);
         };
         std::unique_ptr<Block> block_;
     };
@@ -122,6 +150,10 @@ public:
     int edgeOfTessellatedSegment(int k, int segmentCount) const;
     // edgeOfTessellatedSegment for k = 0 .. count - 1 in one walk along the vertices.
     std::vector<int> edgesOfTessellatedSegments(int count, int segmentCount) const;
+
+    // Builds every level for every arc edge into the given maps at once, as the caches were first
+    // built (the oracle of the levels filled on first read).
+    void buildEveryLevelInto(ArcCacheLevels& caches) const;
 
     // ---- measures ----------------------------------------------------------------------------
     float getLength();
@@ -204,7 +236,8 @@ private:
     };
     mutable MeasuredLength measuredLength;
 
-    // Builds every level for every arc edge into the given maps (called while busy is held).
+    // Finds every arc edge's frame and keeps them in the given caches, whose levels are filled
+    // from them on first read (called while busy is held).
     void buildCachesInto(ArcCacheLevels& caches) const;
     float measureEdge(int i, bool scaled, std::vector<float>* pieces) const;
     void copyFieldsFrom(const SingleLine& other);

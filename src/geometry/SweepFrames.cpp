@@ -21,10 +21,112 @@ Matrix3 rotationMatrix(const Quaternion& q)
     return m;
 }
 
+// a * b with the products and sums of Matrix3's operator*, in its order, made here so that the
+// frame's chain of products stays in registers.
+inline Matrix3 product(const Matrix3& a, const Matrix3& b)
+{
+    Matrix3 p;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            p[size_t(r)][c] = a[size_t(r)][0] * b[0][c] + a[size_t(r)][1] * b[1][c] + a[size_t(r)][2] * b[2][c];
+    return p;
+}
+
+inline Matrix3 transposed(const Matrix3& a)
+{
+    return Matrix3(a[0][0], a[1][0], a[2][0], a[0][1], a[1][1], a[2][1], a[0][2], a[1][2], a[2][2]);
+}
+
+// Matrix3() * s as Matrix3's operator* (Real) gives it: s times every element of the identity.
+inline Matrix3 scaled(float s)
+{
+    const Matrix3 one;
+    Matrix3 p;
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 3; ++c)
+            p[r][c] = s * one[r][c];
+    return p;
+}
+
 }  // namespace
 
 std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool closed, std::vector<Matrix3>& frames,
                                          const std::vector<float>* scales)
+{
+    const size_t count = path.size();
+    frames.resize(count, Matrix3());
+    if (count < 2)
+        return {false, false};
+    auto scaleAt = [&](size_t i) { return scales && i < scales->size() ? (*scales)[i] : 1.0f; };
+
+    Quaternion A = Quaternion::IDENTITY;
+    Quaternion H = Quaternion::IDENTITY;
+    Vector3 In;
+    bool folded = false;
+    bool framed = false;
+    size_t firstFramed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t next = i + 1 < count ? i + 1 : 0;
+        Vector3 Out = path[next] - path[i];
+        if (!framed) {
+            if (!closed && i == 0) {
+                In = -Out;
+            } else {
+                const size_t prev = i == 0 ? count - 1 : i - 1;
+                In = path[i] - path[prev];
+            }
+            if (In.squaredLength() < 1e-7f)
+                continue;
+            In.normalise();
+            A = Vector3::UNIT_Z.getRotationTo(In);
+            framed = true;
+            firstFramed = i;
+        }
+        if (Out.squaredLength() < 1e-7f)
+            Out = In;
+        else
+            Out.normalise();
+        if (i > 0 && i + 1 < count && Out.dotProduct(-In) > 0.999f)
+            folded = true;
+
+        if (!closed && (i == 0 || i + 1 == count)) {
+            A = i == 0 ? Vector3::UNIT_Z.getRotationTo(Out) : H * A;
+            frames[i] = rotationMatrix(A);
+            if (scales)
+                frames[i] = frames[i] * scaleAt(i);
+        } else {
+            const Vector3 bis = In + Out;
+            const float b = bis.length();
+            Quaternion J = Quaternion::IDENTITY;
+            Quaternion R2 = Quaternion::IDENTITY;
+            float S = 1;
+            const bool zero = bis.x == 0 && bis.y == 0 && bis.z == 0;
+            const float c = zero ? 0.0f : In.dotProduct(bis.normalisedCopy());
+            if (!(zero || std::fabs(c) > 0.99999f || b < 0.001f || std::fabs(c) < 0.008726535f)) {
+                J = In.getRotationTo(bis.normalisedCopy());
+                R2 = (Out - In).normalisedCopy().getRotationTo(Vector3::UNIT_X);
+                S = 1 / c;
+            }
+            A = J * H * A;
+            if (S != 1 || scales) {
+                const Matrix3 r2 = rotationMatrix(R2);
+                const Matrix3 stretch(S, 0, 0, 0, 1, 0, 0, 0, 1);
+                frames[i] = r2.Transpose() * stretch * (Matrix3() * scaleAt(i)) * r2 * rotationMatrix(A);
+            } else {
+                frames[i] = rotationMatrix(A);
+            }
+            H = J;
+        }
+        In = Out;
+    }
+    if (framed)
+        for (size_t i = 0; i < firstFramed; ++i)
+            frames[i] = frames[firstFramed];
+    return {true, folded};
+}
+
+std::pair<bool, bool> computeSweepFramesByMatrixCalls(const std::vector<Vector3>& path, bool closed,
+                                                      std::vector<Matrix3>& frames, const std::vector<float>* scales)
 {
     const size_t count = path.size();
     frames.resize(count, Matrix3());

@@ -16,5 +16,10 @@ namespace zel {
 std::pair<bool, bool> computeSweepFrames(const std::vector<VORN::Vector3>& path, bool closed,
                                          std::vector<VORN::Matrix3>& frames,
                                          const std::vector<float>* scales = nullptr);
+// The same frames through Matrix3's own products, as they were first computed (the oracle of
+// computeSweepFrames).
+std::pair<bool, bool> computeSweepFramesByMatrixCalls(const std::vector<VORN::Vector3>& path, bool closed,
+                                                      std::vector<VORN::Matrix3>& frames,
+                                                      const std::vector<float>* scales = nullptr);
 
 }  // namespace zel

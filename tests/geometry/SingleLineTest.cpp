@@ -2,6 +2,7 @@
 // circles, areas against the shoelace formula, reversal, copies, moves and the arc caches under threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -771,6 +772,18 @@ struct ArcReadings {
     float length = 0;
 };
 
+// A line of the same vertices, closed flag, arc mode and orientation, its caches built.
+SingleLine builtAfresh(const SingleLine& line)
+{
+    SingleLine built;
+    built.vertices = line.vertices;
+    built.closed = line.closed;
+    built.arcMode = line.arcMode;
+    built.orientation = line.orientation;
+    built.buildArcCaches();
+    return built;
+}
+
 ArcReadings readingsOf(const SingleLine& line)
 {
     ArcReadings r;
@@ -804,15 +817,7 @@ void expectSameReadings(const ArcReadings& a, const ArcReadings& b, const std::s
 TEST(SingleLine, CacheBlockFollowsCopiesMovesAndSwaps)
 {
     std::mt19937 rng(20261231);
-    auto fresh = [](const SingleLine& line) {
-        SingleLine built;
-        built.vertices = line.vertices;
-        built.closed = line.closed;
-        built.arcMode = line.arcMode;
-        built.orientation = line.orientation;
-        built.buildArcCaches();
-        return readingsOf(built);
-    };
+    auto fresh = [](const SingleLine& line) { return readingsOf(builtAfresh(line)); };
     auto noPoints = [](const SingleLine& line) {
         for (int level = 0; level < SingleLine::kCacheLevels; ++level)
             if (!line.arcCaches[level].empty())
@@ -966,6 +971,122 @@ TEST(SingleLineMoves, MoveConstructionMatchesAssigningOverADefaultLine)
         assigned = std::move(sourceB);
         expectSameLineState(made, assigned, where);
         expectSameLineState(sourceA, sourceB, where + " (left behind)");
+    }
+}
+
+// A line of random vertices (some repeated, some on one line, arc values now and then not
+// finite) for the level-by-level fill: empty, one vertex, or up to a dozen.
+SingleLine levelFillLine(std::mt19937& rng)
+{
+    auto coordinate = [&] { return float(int(rng() % 2001) - 1000) / 997.0f; };
+    SingleLine line;
+    const int count = int(rng() % 13);
+    const bool onOneLine = rng() % 6 == 0;
+    for (int k = 0; k < count; ++k) {
+        float arc = rng() % 3 == 0 ? 0.0f : coordinate();
+        if (rng() % 25 == 0)
+            arc = rng() % 2 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+        Vector3 p(coordinate(), rng() % 4 == 0 ? coordinate() : 0.0f, coordinate());
+        if (onOneLine)
+            p = Vector3(float(k) * 0.25f, 0, float(k) * 0.5f);
+        if (k > 0 && rng() % 6 == 0)
+            p = line.vertices.back().position();  // a zero-length edge
+        line.addPoint(p, arc);
+    }
+    line.closed = rng() % 2 == 0;
+    line.arcMode = uint8_t(rng() % 2);
+    if (rng() % 3 == 0)
+        line.orientation = VORN::Quaternion(0.5f, 0.5f, float(rng() % 7) / 7, 0.25f);
+    line.markArcsStale();
+    return line;
+}
+
+void expectSameLevel(const SingleLine::ArcCache& a, const SingleLine::ArcCache& b, const std::string& where)
+{
+    ASSERT_EQ(a.size(), b.size()) << where;
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+        ASSERT_EQ(ia->first, ib->first) << where;
+        ASSERT_EQ(ia->second.size(), ib->second.size()) << where << " vertex " << ia->first;
+        EXPECT_EQ(std::memcmp(ia->second.data(), ib->second.data(), ia->second.size() * sizeof(Vector3)), 0)
+            << where << " vertex " << ia->first;
+    }
+}
+
+// The six levels as the build of all six at once makes them; the line's own caches are built
+// (their levels left to fill on first read).
+SingleLine::ArcCacheLevels everyLevelOf(SingleLine& line)
+{
+    SingleLine::ArcCacheLevels every;
+    line.buildEveryLevelInto(every);
+    line.buildArcCaches();
+    return every;
+}
+
+// Levels filled on their first read hold what the build of all six at once put there, bit for
+// bit, whatever order they are read in and whether they are read on the line, on a copy made
+// after some levels were filled, or through the line's point queries; a line without arcs
+// reads nothing at any level either way.
+TEST(SingleLineArcLevels, FilledOnFirstReadAsTheBuildOfAllSix)
+{
+    std::mt19937 rng(20270101);
+    for (int round = 0; round < 3000; ++round) {
+        SingleLine line = levelFillLine(rng);
+        const SingleLine::ArcCacheLevels every = everyLevelOf(line);
+        const std::string where = "round " + std::to_string(round);
+        int order[SingleLine::kCacheLevels] = {0, 1, 2, 3, 4, 5};
+        std::shuffle(std::begin(order), std::end(order), rng);
+        const int before = int(rng() % (SingleLine::kCacheLevels + 1));
+        for (int k = 0; k < before; ++k)
+            expectSameLevel(line.arcCaches[order[k]], every[order[k]], where + " level " + std::to_string(order[k]));
+        // A copy taken with some levels filled fills the rest itself.
+        const SingleLine copy = line;
+        for (int k = 0; k < SingleLine::kCacheLevels; ++k) {
+            const int level = order[(k + before) % SingleLine::kCacheLevels];
+            const std::string at = where + " level " + std::to_string(level);
+            expectSameLevel(line.arcCaches[level], every[level], at);
+            expectSameLevel(copy.arcCaches[level], every[level], at + " (copy)");
+        }
+        // The points and counts read through the line's own queries.
+        const SingleLine rebuilt = builtAfresh(line);
+        for (int level = 0; level < SingleLine::kCacheLevels; ++level) {
+            const int segments = SingleLine::kLevelSegments[level];
+            const auto& e = every[level];
+            int expectedCount = int(line.vertices.size());
+            for (const auto& [i, points] : e)
+                if (line.vertices[size_t(i)].arcValue != 0 && (i > 0 || line.closed))
+                    expectedCount += int(points.size());
+            EXPECT_EQ(rebuilt.getTessellatedPointCount(segments), expectedCount) << where;
+            for (int i = 0; i < int(line.vertices.size()); ++i) {
+                const auto it = e.find(i);
+                const std::vector<Vector3> none;
+                const std::vector<Vector3>& want = it == e.end() ? none : it->second;
+                const std::vector<Vector3>& got = rebuilt.getArcPoints(i, segments);
+                ASSERT_EQ(got.size(), want.size()) << where;
+                EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(Vector3)), 0) << where;
+            }
+        }
+    }
+}
+
+// Threads that read different levels of one line at once each see the level the build of all
+// six makes, and a copy taken meanwhile reads the same.
+TEST(SingleLineArcLevels, ReadersFillingLevelsAtOnceSeeWholeLevels)
+{
+    std::mt19937 rng(77);
+    for (int round = 0; round < 40; ++round) {
+        SingleLine line = seededLine(rng);
+        const SingleLine::ArcCacheLevels every = everyLevelOf(line);
+        std::vector<std::thread> threads;
+        std::vector<SingleLine::ArcCache> seen(SingleLine::kCacheLevels * 2);
+        for (int t = 0; t < SingleLine::kCacheLevels * 2; ++t)
+            threads.emplace_back([&, t] { seen[size_t(t)] = line.arcCaches[t % SingleLine::kCacheLevels]; });
+        SingleLine copy = line;
+        for (std::thread& t : threads)
+            t.join();
+        for (int t = 0; t < SingleLine::kCacheLevels * 2; ++t)
+            expectSameLevel(seen[size_t(t)], every[t % SingleLine::kCacheLevels], "round " + std::to_string(round));
+        for (int level = 0; level < SingleLine::kCacheLevels; ++level)
+            expectSameLevel(copy.arcCaches[level], every[level], "round " + std::to_string(round) + " (copy)");
     }
 }
 
