@@ -16,6 +16,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarData_Ring.h"
 #include "rebar/walkingReinforcement.h"
+#include "slab/BoundedGroupRead.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
@@ -66,9 +67,6 @@ void readTag(Loader& l)
     std::string tag;
     l.readStringOrThrow(tag);
 }
-
-// Moves the reader to an absolute position (an empty search text is found right there).
-void moveTo(Loader& l, uint64_t position) { l.seekTag(std::string_view(), position); }
 
 std::mutex& badPanelLock()
 {
@@ -150,13 +148,8 @@ bool subPlate::load(Loader& l, int32_t v)
     const auto readBounded = [&](RebarBatch*& field, std::string_view nextTag) {
         ensureBarGroup(field);
         RebarBatch* group = field;
-        const size_t at = l.buffer().find(nextTag, size_t(l.position()));
-        const bool ok = group && group->loadBounded(l, v, nextTag);
-        if (ok)
-            return;
-        if (at != std::string::npos && at > 0 && l.position() != at - 1)
-            moveTo(l, at - 1);
-        failed(group);
+        if (!readGroupBoundedByTag(l, v, group, nextTag))
+            failed(group);
     };
     const auto readPlain = [&](RebarBatch*& field) {
         ensureBarGroup(field);
