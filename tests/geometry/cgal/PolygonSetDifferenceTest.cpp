@@ -32,17 +32,6 @@ namespace differenceFirstForm {
 
 enum class RingKind { Empty, Valid, Invalid };
 
-int orientationOf(const RingD& ring)
-{
-    for (const PointD& p : ring)
-        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
-    std::vector<CheckKernel::Point_2> pts;
-    for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
-    if (pts.size() < 3) return 0;
-    const CGAL::Orientation o = CGAL::orientation_2(pts.begin(), pts.end(), CheckKernel());
-    return o == CGAL::COUNTERCLOCKWISE ? 1 : (o == CGAL::CLOCKWISE ? -1 : 0);
-}
-
 RingKind makeDifferencePolygon(const RingD& ring, Polygon& poly)
 {
     RingD pts;
@@ -51,7 +40,10 @@ RingKind makeDifferencePolygon(const RingD& ring, Polygon& poly)
     while (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
     if (ringHasNoArea(pts)) return RingKind::Empty;
     if (!isSimpleRingScanningCellPairs(pts)) return RingKind::Invalid;
-    if (orientationOf(pts) < 0) {
+    // A simple ring has three points or more, all finite.
+    std::vector<CheckKernel::Point_2> check;
+    for (const PointD& p : pts) check.emplace_back(p.x, p.y);
+    if (CGAL::orientation_2(check.begin(), check.end(), CheckKernel()) == CGAL::CLOCKWISE) {
         for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(Kernel::Point_2(p->x, p->y));
     } else {
         for (const PointD& p : pts) poly.push_back(Kernel::Point_2(p.x, p.y));
