@@ -57,22 +57,12 @@ CGAL::Orientation convexTurn(const RingD& pts)
     return changes == 2 ? turn : CGAL::COLLINEAR;
 }
 
-// Whether ringWithoutRepeats would change the ring: a point repeating the one before it, or a
-// last point repeating the first.
-bool hasRepeats(const RingD& ring)
-{
-    for (size_t i = 1; i < ring.size(); ++i)
-        if (ring[i] == ring[i - 1])
-            return true;
-    return ring.size() > 1 && ring.front() == ring.back();
-}
-
 // A counter-clockwise simple polygon from the ring; false when it has none. A ring without
 // repeats is read in place.
 bool makeClipPolygon(const RingD& ring, ClipPolygon& poly)
 {
     RingD cleaned;
-    const bool repeats = hasRepeats(ring);
+    const bool repeats = ringHasRepeats(ring);
     if (repeats)
         cleaned = ringWithoutRepeats(ring);
     const RingD& pts = repeats ? cleaned : ring;
@@ -118,34 +108,6 @@ void applyStep(ClipPolygonSet& set, ClipOp op, const ClipPolygon& poly)
 
 namespace {
 
-// A coordinate as CGAL::to_double gives it. A point of the input, and most points the set
-// makes, carry a single double as their interval, read straight from the point; to_double
-// would first build a lazy number of it. Other points go through to_double as before (the
-// approximation is read afresh each time: working out one coordinate exactly sharpens it).
-double xOf(const ClipKernel::Point_2& p)
-{
-    double x;
-    return CGAL::fit_in_double(p.approx().x(), x) ? x : CGAL::to_double(p.x());
-}
-
-double yOf(const ClipKernel::Point_2& p)
-{
-    double y;
-    return CGAL::fit_in_double(p.approx().y(), y) ? y : CGAL::to_double(p.y());
-}
-
-// The polygon's vertices as doubles, in the polygon's order (ringOfCgalPolygon's values).
-RingD ringOfClipPolygon(const ClipPolygon& poly)
-{
-    RingD ring;
-    ring.reserve(poly.size());
-    for (auto v = poly.vertices_begin(); v != poly.vertices_end(); ++v) {
-        const double x = xOf(*v);
-        ring.push_back({x, yOf(*v)});
-    }
-    return ring;
-}
-
 void appendPieces(const ClipPolygonSet& set, std::vector<PolygonWithHolesD>& out)
 {
     std::vector<ClipPolygonWithHoles> pieces;
@@ -153,9 +115,9 @@ void appendPieces(const ClipPolygonSet& set, std::vector<PolygonWithHolesD>& out
     out.reserve(out.size() + pieces.size());
     for (const ClipPolygonWithHoles& piece : pieces) {
         PolygonWithHolesD d;
-        d.outer = ringOfClipPolygon(piece.outer_boundary());
+        d.outer = ringOfExactPolygon(piece.outer_boundary());
         d.holes.reserve(piece.number_of_holes());
-        for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(ringOfClipPolygon(*h));
+        for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h) d.holes.push_back(ringOfExactPolygon(*h));
         out.push_back(std::move(d));
     }
 }

@@ -23,21 +23,21 @@ using DifferencePolygonSet = CGAL::Polygon_set_2<DifferenceKernel>;
 
 enum class RingKind { Empty, Valid, Invalid };
 
-// Builds a counter-clockwise simple polygon from the ring, or says why it cannot.
+// Builds a counter-clockwise simple polygon from the ring, or says why it cannot. A ring without
+// repeated points is read in place.
 RingKind makeDifferencePolygon(const RingD& ring, DifferencePolygon& poly)
 {
-    RingD pts;
-    pts.reserve(ring.size());
-    for (const PointD& p : ring) {
-        if (pts.empty() || !(pts.back() == p)) pts.push_back(p);
-    }
-    while (pts.size() > 1 && pts.front() == pts.back()) pts.pop_back();
+    RingD cleaned;
+    const bool repeats = ringHasRepeats(ring);
+    if (repeats) cleaned = ringWithoutRepeats(ring);
+    const RingD& pts = repeats ? cleaned : ring;
     if (ringHasNoArea(pts)) return RingKind::Empty;
     // The checks ask exact predicates of the double points, far more cheaply than the lazy
     // exact polygon would.
     if (!isSimpleRing(pts)) return RingKind::Invalid;
     const int o = ringOrientation(pts);
     // Exact: every double is representable.
+    poly.container().reserve(pts.size());
     if (o < 0) {
         for (auto p = pts.rbegin(); p != pts.rend(); ++p) poly.push_back(DifferenceKernel::Point_2(p->x, p->y));
     } else {
@@ -68,11 +68,11 @@ Status difference(const RingD& p, const RingD& q, std::vector<PolygonWithHolesD>
         std::vector<PolygonWithHolesD> result;
         result.reserve(pieces.size());
         for (const DifferencePolygonWithHoles& piece : pieces) {
-            PolygonWithHolesD d;
-            d.outer = ringOfCgalPolygon(piece.outer_boundary());
+            PolygonWithHolesD& d = result.emplace_back();
+            d.outer = ringOfExactPolygon(piece.outer_boundary());
+            d.holes.reserve(piece.number_of_holes());
             for (auto h = piece.holes_begin(); h != piece.holes_end(); ++h)
-                d.holes.push_back(ringOfCgalPolygon(*h));
-            result.push_back(std::move(d));
+                d.holes.push_back(ringOfExactPolygon(*h));
         }
         out.insert(out.end(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
     } catch (const std::exception&) {

@@ -65,6 +65,50 @@ struct EdgeBox {
     double minX, maxX, minY, maxY;
 };
 
+// The ring's box (of at least one point), and whether every point is finite.
+struct RingBox {
+    explicit RingBox(const RingD& ring) : x0(ring[0].x), x1(ring[0].x), y0(ring[0].y), y1(ring[0].y)
+    {
+        for (const PointD& a : ring) {
+            x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
+            // Point by point: min and max pass a NaN by.
+            finite = finite && std::isfinite(a.x) && std::isfinite(a.y);
+        }
+    }
+    // Every coordinate within the inline orientation filter's range.
+    bool filtered() const { return std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)}) <= filterRange; }
+
+    double x0, x1, y0, y1;
+    bool finite = true;
+};
+
+// Whether the ring winds exactly once round the point c, every edge turning strictly the same
+// way about it: a certificate that the ring is simple. Each edge then lies in a wedge of its own
+// about c (it turns less than half a turn), the wedges of edges that do not follow one another
+// meet only at c, which lies on no edge, and edges that follow one another meet only on the ray
+// through their common point, at that point. The turns are the exact predicate's (filtered as
+// the pair tests are); the winding counts the edges that pass from the lower half-plane about c
+// (below c, or level with it on its left) to the upper one when the ring runs counter-clockwise,
+// the other way when it runs clockwise: each edge turning less than half a turn, those are the
+// edges that cross the ray level with c on its right.
+bool windsOnceRound(const RingD& ring, const RingPoint& c, bool filter)
+{
+    const size_t n = ring.size();
+    const auto upper = [&](const PointD& p) { return p.y > c.y() || (p.y == c.y() && p.x > c.x()); };
+    const CGAL::Orientation turn = ringOrientationOf(c, RingPoint(ring[0].x, ring[0].y), RingPoint(ring[1].x, ring[1].y), filter);
+    if (turn == CGAL::COLLINEAR) return false;
+    const bool counterClockwise = turn == CGAL::LEFT_TURN;
+    size_t windings = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const PointD& a = ring[i];
+        const PointD& b = ring[i + 1 == n ? 0 : i + 1];
+        if (i > 0 && ringOrientationOf(c, RingPoint(a.x, a.y), RingPoint(b.x, b.y), filter) != turn) return false;
+        const bool fromUpper = upper(a), toUpper = upper(b);
+        windings += counterClockwise ? (!fromUpper && toUpper) : (fromUpper && !toUpper);
+    }
+    return windings == 1;
+}
+
 // What both pair searches start from: the ring's points for CGAL, each edge's box, the ring's
 // box and a grid of about n cells over it. Pairs of edges whose boxes meet are found through the
 // grid; rings where that would visit too many pairs (long edges across many others) go to
@@ -74,14 +118,12 @@ struct RingGrid {
     {
         pts.reserve(n);
         for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
-        x0 = x1 = ring[0].x, y0 = y1 = ring[0].y;
+        const RingBox box(ring);
+        x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1, finite = box.finite;
         for (size_t i = 0; i < n; ++i) {
             const PointD& a = ring[i];
             const PointD& b = ring[(i + 1) % n];
             edges[i] = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
-            x0 = std::min(x0, a.x), x1 = std::max(x1, a.x), y0 = std::min(y0, a.y), y1 = std::max(y1, a.y);
-            // Point by point: min and max pass a NaN by.
-            finite = finite && std::isfinite(a.x) && std::isfinite(a.y);
         }
         const size_t side = size_t(std::ceil(std::sqrt(double(n))));
         columns = x1 > x0 ? side : 1, rows = y1 > y0 ? side : 1;
@@ -114,6 +156,18 @@ struct RingGrid {
 }  // namespace
 
 bool isSimpleRing(const RingD& ring)
+{
+    if (ring.size() < 3) return false;
+    const RingBox box(ring);
+    // CGAL's exact predicates cannot take a point that is not finite (GMP stops the process):
+    // such a ring, read from damaged data, is refused.
+    if (!box.finite) return false;
+    // About the centre of the box (any point would do: the certificate is exact).
+    const RingPoint centre(box.x0 / 2 + box.x1 / 2, box.y0 / 2 + box.y1 / 2);
+    return windsOnceRound(ring, centre, box.filtered()) || isSimpleRingOnGrid(ring);
+}
+
+bool isSimpleRingOnGrid(const RingD& ring)
 {
     const size_t n = ring.size();
     if (n < 3) return false;
@@ -362,12 +416,17 @@ bool ringHasNoArea(const RingD& ring)
 
 int ringOrientation(const RingD& ring)
 {
-    if (!ringIsFinite(ring)) return 0;
-    std::vector<RingPoint> pts;
-    pts.reserve(ring.size());
-    for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
-    if (pts.size() < 3) return 0;
-    const CGAL::Orientation o = CGAL::orientation_2(pts.begin(), pts.end(), RingKernel());
+    const size_t n = ring.size();
+    if (!ringIsFinite(ring) || n < 3) return 0;
+    // CGAL::orientation_2's steps on the ring in place: the turn at the first of the lowest-leftmost
+    // points (ordered by x, then y).
+    size_t low = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (ring[i].x < ring[low].x || (ring[i].x == ring[low].x && ring[i].y < ring[low].y)) low = i;
+    const PointD& prev = ring[low == 0 ? n - 1 : low - 1];
+    const PointD& next = ring[low + 1 == n ? 0 : low + 1];
+    const CGAL::Orientation o =
+        CGAL::orientation(RingPoint(prev.x, prev.y), RingPoint(ring[low].x, ring[low].y), RingPoint(next.x, next.y));
     return o == CGAL::COUNTERCLOCKWISE ? 1 : (o == CGAL::CLOCKWISE ? -1 : 0);
 }
 

@@ -9,10 +9,15 @@
 namespace zel::cgal {
 
 // No two non-adjacent edges meet, and adjacent edges share only their common point. The ring
-// must be free of repeated consecutive points. Near-linear for outlines whose edges are short
-// against their extent (a grid over the ring's box), n log n at worst (CGAL's sweep, taken at
-// once when the grid would visit too many pairs).
+// must be free of repeated consecutive points. Linear for rings that wind once round the centre
+// of their box, turning the same way at it edge by edge (convex outlines and most star-shaped
+// ones: a certificate of simplicity); otherwise isSimpleRingOnGrid's answer.
 bool isSimpleRing(const RingD& ring);
+// The same answer without the certificate: near-linear for outlines whose edges are short
+// against their extent (a grid over the ring's box), n log n at worst (CGAL's sweep, taken at
+// once when the grid would visit too many pairs). (isSimpleRing's form before the certificate,
+// kept as the oracle of its randomized test.)
+bool isSimpleRingOnGrid(const RingD& ring);
 // The same answer through a scan of every pair of edges sharing a grid cell (the first form of
 // isSimpleRing, kept as the oracle of its randomized test).
 bool isSimpleRingScanningCellPairs(const RingD& ring);

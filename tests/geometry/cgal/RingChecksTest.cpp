@@ -5,6 +5,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -281,4 +282,180 @@ TEST(RingChecksTest, DifferenceOfARingNotFiniteIsInvalidInput)
     EXPECT_EQ(difference(square, broken, out), Status::InvalidInput);
     EXPECT_EQ(difference(broken, square, out), Status::InvalidInput);
     EXPECT_TRUE(out.empty());
+}
+
+namespace {
+
+// A ring turning about the centre: n points at increasing angles, `turns` times round (each a
+// random step within its nth of the turns, or the middle of it with `even`), each at its own
+// radius, counter-clockwise or not.
+RingD ringAbout(std::mt19937& rng, int n, PointD centre, double r0, double r1, double turns, bool counterClockwise,
+                bool even = false)
+{
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double start = unit(rng) * 6.283185307179586;
+    RingD ring;
+    for (int k = 0; k < n; ++k) {
+        const double step = (k + (even ? 0.5 : unit(rng))) / n;
+        const double a = start + (counterClockwise ? 1 : -1) * step * turns * 6.283185307179586;
+        const double r = r0 + unit(rng) * (r1 - r0);
+        ring.push_back({double(float(centre.x + r * std::cos(a))), double(float(centre.y + r * std::sin(a)))});
+    }
+    return ring;
+}
+
+RingD withoutRepeats(const RingD& ring)
+{
+    RingD clean;
+    for (const PointD& p : ring)
+        if (clean.empty() || !(clean.back() == p)) clean.push_back(p);
+    while (clean.size() > 1 && clean.front() == clean.back()) clean.pop_back();
+    return clean;
+}
+
+}  // namespace
+
+TEST(RingChecksTest, WindingOnceRoundTheBoxCentreMatchesTheGridTest)
+{
+    // The certificate takes rings that wind once round the centre of their box, every edge
+    // turning strictly the same way about it; the others go to the grid. Rings of every sort
+    // about that centre and off it: convex rings (always taken), jagged stars, rings winding
+    // twice (a pentagram and its like: never simple), rings about a point far from the box's
+    // centre, lattice rings (points level with the centre, on its rays, at the centre itself,
+    // edges through it), tiny and huge scales (underflow, past the double filter), each ring
+    // either way round and also broken at a random point.
+    std::mt19937 rng(3301);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int simple = 0, notSimple = 0, convex = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const int kind = i % 6;
+        const bool ccw = rng() % 2 == 0;
+        const double scale = i % 7 == 0 ? std::pow(10.0, double(int(rng() % 9) * 62 - 300)) : 1.0;
+        RingD ring;
+        switch (kind) {
+        case 0: {
+            // Convex: a regular polygon, turned and stretched.
+            const int n = 3 + int(rng() % 40);
+            const double turn = unit(rng), sx = 0.5 + unit(rng), sy = 0.5 + unit(rng);
+            for (int k = 0; k < n; ++k) {
+                const double a = (ccw ? 1 : -1) * (turn + k * 6.283185307179586 / n);
+                ring.push_back({sx * std::cos(a), sy * std::sin(a)});
+            }
+            ++convex;
+            break;
+        }
+        case 1: ring = ringAbout(rng, 3 + int(rng() % (i % 12 == 1 ? 1500 : 80)), {0, 0}, 8, 10, 1, ccw); break;
+        case 2: ring = ringAbout(rng, 5 + int(rng() % 60), {0, 0}, 1, 3, 2, ccw, true); break;
+        case 3: ring = ringAbout(rng, 3 + int(rng() % 60), {4, -3}, 0.5 + 4 * unit(rng), 5, 1, ccw); break;
+        case 4: {
+            // On a small lattice about the origin.
+            const int n = 3 + int(rng() % 10);
+            for (int k = 0; k < n; ++k) ring.push_back({double(int(rng() % 5) - 2), double(int(rng() % 5) - 2)});
+            break;
+        }
+        default: {
+            // Lattice points about a centre, in angle order: often star-shaped about it, with
+            // points on its rays and level with it.
+            ring = ringAbout(rng, 3 + int(rng() % 16), {0, 0}, 0.5, 3, 1, ccw);
+            for (PointD& p : ring) p = {std::round(p.x * 2) / 2, std::round(p.y * 2) / 2};
+            if (rng() % 4 == 0) ring.insert(ring.begin() + long(rng() % ring.size()), PointD{0, 0});
+        }
+        }
+        for (PointD& p : ring) p = {p.x * scale, p.y * scale};
+        const RingD clean = withoutRepeats(ring);
+        if (clean.size() < 3) continue;
+        const bool want = isSimpleRingScanningCellPairs(clean);
+        ASSERT_EQ(isSimpleRing(clean), want) << "ring " << i;
+        ASSERT_EQ(isSimpleRingOnGrid(clean), want) << "ring " << i;
+        if (clean.size() < 200) {
+            EXPECT_EQ(cgalSimple(clean), want) << "ring " << i;
+        }
+        if (kind == 0) {
+            EXPECT_TRUE(want) << "ring " << i;
+        }
+        if (kind == 2 && clean.size() >= 5) {
+            EXPECT_FALSE(want) << "ring " << i;
+        }
+        (want ? simple : notSimple)++;
+        // Broken: a point moved onto another, through the centre, or onto a later edge.
+        RingD broken = clean;
+        const size_t m = broken.size(), at = size_t(rng() % m);
+        switch (rng() % 3) {
+        case 0: broken[at] = broken[(at + m / 2) % m]; break;
+        case 1: broken[at] = {-broken[at].x, -broken[at].y}; break;
+        default: {
+            const PointD& a = broken[(at + 2) % m];
+            const PointD& b = broken[(at + 3) % m];
+            broken[at] = {a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
+        }
+        }
+        const RingD cleanBroken = withoutRepeats(broken);
+        if (cleanBroken.size() < 3) continue;
+        const bool wantBroken = isSimpleRingScanningCellPairs(cleanBroken);
+        ASSERT_EQ(isSimpleRing(cleanBroken), wantBroken) << "broken ring " << i;
+        ASSERT_EQ(isSimpleRingOnGrid(cleanBroken), wantBroken) << "broken ring " << i;
+        (wantBroken ? simple : notSimple)++;
+    }
+    EXPECT_GT(simple, 2500);
+    EXPECT_GT(notSimple, 2500);
+    EXPECT_GT(convex, 900);
+    // A pentagram turns the same way about its centre at every edge but winds twice.
+    RingD pentagram;
+    for (int k = 0; k < 5; ++k) pentagram.push_back({std::cos(k * 2 * 6.283185307179586 / 5), std::sin(k * 2 * 6.283185307179586 / 5)});
+    EXPECT_FALSE(isSimpleRing(pentagram));
+    // A point at the box's centre, and an edge through it.
+    EXPECT_TRUE(isSimpleRing({{-1, -1}, {1, -1}, {1, 1}, {0, 0}, {-1, 1}}));
+    EXPECT_TRUE(isSimpleRing({{-1, -1}, {1, 1}, {-1, 1}}));
+    EXPECT_FALSE(isSimpleRing({{-1, -1}, {1, -1}, {1, 1}, {0, -1}, {-1, 1}}));
+}
+
+namespace {
+
+// ringOrientation as it was first written: the ring copied into CGAL points for
+// CGAL::orientation_2.
+int firstFormRingOrientation(const RingD& ring)
+{
+    for (const PointD& p : ring)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return 0;
+    std::vector<K::Point_2> pts;
+    for (const PointD& p : ring) pts.emplace_back(p.x, p.y);
+    if (pts.size() < 3) return 0;
+    const CGAL::Orientation o = CGAL::orientation_2(pts.begin(), pts.end(), K());
+    return o == CGAL::COUNTERCLOCKWISE ? 1 : (o == CGAL::CLOCKWISE ? -1 : 0);
+}
+
+}  // namespace
+
+TEST(RingChecksTest, OrientationInPlaceMatchesTheFirstForm)
+{
+    // Simple rings (CGAL's orientation_2 asks for them) of every sort, either way round: lattice
+    // rings (several lowest-leftmost candidates in a column, the first of them at either end of
+    // the list), stars, convex rings, tiny and huge scales; and rings too short or not finite.
+    std::mt19937 rng(919);
+    std::uniform_real_distribution<double> unit(0, 1);
+    int ccw = 0, cw = 0;
+    for (int i = 0; i < 8000; ++i) {
+        RingD ring;
+        const int kind = i % 3;
+        if (kind == 0) {
+            const int n = 3 + int(rng() % 8);
+            for (int k = 0; k < n; ++k) ring.push_back({double(rng() % 4), double(rng() % 4)});
+        } else {
+            ring = ringAbout(rng, 3 + int(rng() % 50), {unit(rng), unit(rng)}, kind == 1 ? 0.5 : 2, 2, 1, rng() % 2 == 0);
+        }
+        const double scale = i % 5 == 0 ? std::pow(10.0, double(int(rng() % 9) * 62 - 300)) : 1.0;
+        for (PointD& p : ring) p = {p.x * scale, p.y * scale};
+        // Turned round so that any point may come first.
+        std::rotate(ring.begin(), ring.begin() + long(rng() % ring.size()), ring.end());
+        ring = withoutRepeats(ring);
+        if (ring.size() < 3 || !isSimpleRingScanningCellPairs(ring)) continue;
+        const int want = firstFormRingOrientation(ring);
+        ASSERT_EQ(ringOrientation(ring), want) << "ring " << i;
+        (want > 0 ? ccw : cw)++;
+    }
+    EXPECT_GT(ccw, 1500);
+    EXPECT_GT(cw, 1500);
+    const double nan = std::nan("");
+    for (const RingD& ring : std::vector<RingD>{{}, {{0, 0}}, {{0, 0}, {1, 0}}, {{0, 0}, {1, nan}, {0, 1}}, {{0, 0}, {1, 0}, {0, HUGE_VAL}}})
+        EXPECT_EQ(ringOrientation(ring), firstFormRingOrientation(ring));
 }
