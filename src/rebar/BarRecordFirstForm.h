@@ -10,6 +10,7 @@
 namespace zel {
 
 class FieldReader;
+class RebarData_Hooping;
 
 // RebarData::EndPointProperty::load on a FieldReader already placed at the record.
 void readEndRecord(RebarData::EndPointProperty& end, FieldReader& in, int32_t version);
@@ -19,5 +20,7 @@ void loadEndRecordFirstForm(RebarData::EndPointProperty& end, Loader& loader, in
 void writeBarRecordFirstForm(const RebarData& bar, ArchiveWriter& writer);
 // RebarData::readBarRecord.
 bool readBarRecordFirstForm(RebarData& bar, Loader& loader, int32_t version);
+// RebarData_Hooping::load.
+void loadHoopRecordFirstForm(RebarData_Hooping& hoop, Loader& loader, int32_t version);
 
 }  // namespace zel

@@ -14,6 +14,7 @@
 #include "rebar/BarRecordFirstForm.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/RebarKinds.h"
 
 namespace zel {
 namespace {
@@ -205,6 +206,66 @@ TEST(BarRecordForms, EndRecordsReadAsTheFirstFormReadsThem)
         saveEndRecordFirstForm(a, wa);
         saveEndRecordFirstForm(b, wb);
         ASSERT_EQ(wa.view(), wb.view()) << round;
+    }
+}
+
+void fillHoop(RebarData_Hooping& hoop, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    hoop.hoopWidth = smallFloat(random);
+    hoop.hoopHeight = smallFloat(random);
+    hoop.hoopNormal = smallVector(random);
+    hoop.hoopUp = smallVector(random);
+    hoop.hookLengthA = smallFloat(random);
+    hoop.hookLengthB = smallFloat(random);
+    hoop.hoopType = int32_t(random() % 20) - 2;
+    hoop.offset = smallVector(random);
+    hoop.radius = smallFloat(random);
+    hoop.bendRadius = smallFloat(random);
+    hoop.innerHoops.resize(random() % 4);
+    for (auto& inner : hoop.innerHoops)
+        inner = {smallFloat(random), smallFloat(random), smallFloat(random), smallFloat(random), smallFloat(random)};
+    hoop.notchWidth = smallFloat(random);
+    hoop.notchDepth = smallFloat(random);
+    hoop.notchFlag = random() % 2 == 0;
+    hoop.innerHoopType = int32_t(random() % 20);
+    hoop.rebuildPending = random() % 2 == 0;
+}
+
+TEST(BarRecordForms, HoopsReadAsTheFirstFormReadsThem)
+{
+    std::mt19937 random(35);
+    const int32_t versions[] = {269, 270, 286, 287, 333, 334, 424, 425, kArchiveVersion};
+    for (uint32_t seed = 0; seed < 3000; ++seed) {
+        RebarData_Hooping written;
+        fillHoop(written, seed);
+        ArchiveWriter w;
+        written.save(w);
+        const std::string bytes = seed % 4 == 0 ? w.takeBytes() : damaged(w.takeBytes(), random);
+        const int32_t version = versions[random() % std::size(versions)];
+        const uint32_t start = uint32_t(random());
+        RebarData_Hooping a, b;
+        fillHoop(a, start);
+        fillHoop(b, start);
+        Loader la(bytes), lb(bytes);
+        bool threwA = false, threwB = false;
+        try {
+            loadHoopRecordFirstForm(a, la, version);
+        } catch (const LoaderError&) {
+            threwA = true;
+        }
+        try {
+            b.load(lb, version);
+        } catch (const LoaderError&) {
+            threwB = true;
+        }
+        ASSERT_EQ(threwA, threwB) << seed;
+        ASSERT_EQ(la.position(), lb.position()) << seed;
+        ASSERT_EQ(a.rebuildPending, b.rebuildPending) << seed;
+        ArchiveWriter wa, wb;
+        a.save(wa);
+        b.save(wb);
+        ASSERT_EQ(wa.view(), wb.view()) << seed;
     }
 }
 
