@@ -105,30 +105,14 @@ public:
     }
 
 private:
-    // Loader's varint decoding: at most maxBytes bytes; the position stays on failure.
+    // Loader's decoding: the position stays on failure.
     [[gnu::always_inline]] bool decode(int64_t& out, unsigned maxBytes)
     {
         if (position_ >= size_)
             return false;
-        const uint64_t left = size_ - position_;
-        const uint8_t* p = data_ + position_;
-        uint8_t byte = p[0];
-        uint64_t magnitude = byte & 0x3F;
-        const bool negative = (byte & 0x40) != 0;
-        uint64_t count = 1;
-        if (byte & 0x80) {
-            const uint64_t limit = maxBytes < left ? maxBytes : left;
-            unsigned shift = 6;
-            do {
-                if (count == limit)
-                    return false;
-                byte = p[count];
-                magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
-                shift += 7;
-                ++count;
-            } while (byte & 0x80);
-        }
-        out = static_cast<int64_t>(negative ? uint64_t{0} - magnitude : magnitude);
+        const unsigned count = decodeVarintAt(data_ + position_, size_ - position_, maxBytes, out);
+        if (count == 0)
+            return false;
         position_ += count;
         return true;
     }

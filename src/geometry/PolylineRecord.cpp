@@ -51,36 +51,73 @@ std::string readString(Loader& loader)
     return value;
 }
 
-}  // namespace
-
-// Every bar writes one of these: the writes are put in place rather than called.
-[[gnu::flatten]] void SingleLine::save(ArchiveWriter& writer) const
+// The line record with each name written by writeText.
+template <class WriteText>
+[[gnu::always_inline]] inline void writeLineFields(const SingleLine& line, ArchiveWriter& writer, WriteText writeText)
 {
-    writer.writeInt(int32_t(closed ? 1 : 0));
-    writer.writeInt(int32_t(vertices.size()));
-    for (const Vertex& v : vertices) {
+    writer.writeInt(int32_t(line.closed ? 1 : 0));
+    writer.writeInt(int32_t(line.vertices.size()));
+    for (const SingleLine::Vertex& v : line.vertices) {
         writer.writeFloat(v.x);
         writer.writeFloat(v.y);
         writer.writeFloat(v.z);
         writer.writeFloat(v.arcValue);
     }
-    writer.writeInt(kind);
-    writer.writeFloat(centre.x);
-    writer.writeFloat(centre.y);
-    writer.writeFloat(centre.z);
-    for (const Vertex& v : vertices) {
+    writer.writeInt(line.kind);
+    writer.writeFloat(line.centre.x);
+    writer.writeFloat(line.centre.y);
+    writer.writeFloat(line.centre.z);
+    for (const SingleLine::Vertex& v : line.vertices) {
         writer.writeFloat(v.edgeValue);
         writer.writeInt(v.edgeFlags);
         writer.writeFloat(v.edgeExtraA);
         writer.writeFloat(v.edgeExtraB);
         writer.writeFloat(v.edgeExtraC);
     }
-    writeTextField(writer, refName);
-    writer.writeInt(int32_t(isCircle ? 1 : 0));
-    writeTextField(writer, refName2);
-    writer.writeInt(int32_t(displayFlags & 0x1FFu));
-    writer.writeBool(arcMode != 0);
-    writer.writeFloat(sweepRadius);
+    writeText(writer, line.refName);
+    writer.writeInt(int32_t(line.isCircle ? 1 : 0));
+    writeText(writer, line.refName2);
+    writer.writeInt(int32_t(line.displayFlags & 0x1FFu));
+    writer.writeBool(line.arcMode != 0);
+    writer.writeFloat(line.sweepRadius);
+}
+
+// The shape record with each line written by writeLine and each name by writeText.
+template <class WriteLine, class WriteText>
+void writeShapeFields(const MultiLine& shape, ArchiveWriter& writer, WriteLine writeLine, WriteText writeText)
+{
+    writer.writeInt(int32_t(shape.lines.size()));
+    for (const SingleLine& line : shape.lines)
+        writeLine(line, writer);
+    writeText(writer, settingName(shape.cableBox));
+    writeText(writer, shape.label1);
+    writeText(writer, shape.label2);
+    writeText(writer, shape.label3);
+    writeText(writer, shape.label4);
+    writeText(writer, settingName(shape.waterStop));
+}
+
+void writeStringField(ArchiveWriter& writer, std::string_view text) { writer.writeString(text); }
+
+// writeTextField, put in place in the writers of every bar.
+constexpr auto kTextField = [](ArchiveWriter& writer, std::string_view text) { writeTextField(writer, text); };
+
+// The cable box or water stop a stored name refers to; none for an empty name.
+void takeSetting(std::shared_ptr<propertyBase>& slot, const std::string& name,
+                 std::shared_ptr<propertyBase> (*lookup)(const std::string&), const RecordMergeContext& merge)
+{
+    if (name.empty() || !lookup)
+        slot.reset();
+    else
+        slot = lookup(merge.apply(name));
+}
+
+}  // namespace
+
+// Every bar writes one of these: the writes are put in place rather than called.
+[[gnu::flatten]] void SingleLine::save(ArchiveWriter& writer) const
+{
+    writeLineFields(*this, writer, kTextField);
 }
 
 namespace {
@@ -168,15 +205,8 @@ void SingleLine::load(Loader& loader, int32_t version, const RecordMergeContext&
 
 void MultiLine::save(ArchiveWriter& writer) const
 {
-    writer.writeInt(int32_t(lines.size()));
-    for (const SingleLine& line : lines)
-        line.save(writer);
-    writeTextField(writer, settingName(cableBox));
-    writeTextField(writer, label1);
-    writeTextField(writer, label2);
-    writeTextField(writer, label3);
-    writeTextField(writer, label4);
-    writeTextField(writer, settingName(waterStop));
+    writeShapeFields(
+        *this, writer, [](const SingleLine& line, ArchiveWriter& w) { line.save(w); }, kTextField);
 }
 
 [[gnu::flatten]] void readMultiLineRecord(MultiLine& shape, FieldReader& in, int32_t version,
@@ -196,11 +226,7 @@ void MultiLine::save(ArchiveWriter& writer) const
     std::string name;
     if (version >= 125) {
         in.readString(name);
-        const auto lookup = polylineSettingLookup().cableBox;
-        if (name.empty() || !lookup)
-            shape.cableBox.reset();
-        else
-            shape.cableBox = lookup(merge.apply(name));
+        takeSetting(shape.cableBox, name, polylineSettingLookup().cableBox, merge);
     }
     if (version >= 148)
         in.readString(shape.label1);
@@ -211,11 +237,7 @@ void MultiLine::save(ArchiveWriter& writer) const
     }
     if (version >= 265) {
         in.readString(name);
-        const auto lookup = polylineSettingLookup().waterStop;
-        if (name.empty() || !lookup)
-            shape.waterStop.reset();
-        else
-            shape.waterStop = lookup(merge.apply(name));
+        takeSetting(shape.waterStop, name, polylineSettingLookup().waterStop, merge);
     }
 }
 
@@ -230,31 +252,7 @@ void MultiLine::load(Loader& loader, int32_t version, const RecordMergeContext& 
 
 void saveLineRecordFirstForm(const SingleLine& line, ArchiveWriter& writer)
 {
-    writer.writeInt(int32_t(line.closed ? 1 : 0));
-    writer.writeInt(int32_t(line.vertices.size()));
-    for (const SingleLine::Vertex& v : line.vertices) {
-        writer.writeFloat(v.x);
-        writer.writeFloat(v.y);
-        writer.writeFloat(v.z);
-        writer.writeFloat(v.arcValue);
-    }
-    writer.writeInt(line.kind);
-    writer.writeFloat(line.centre.x);
-    writer.writeFloat(line.centre.y);
-    writer.writeFloat(line.centre.z);
-    for (const SingleLine::Vertex& v : line.vertices) {
-        writer.writeFloat(v.edgeValue);
-        writer.writeInt(v.edgeFlags);
-        writer.writeFloat(v.edgeExtraA);
-        writer.writeFloat(v.edgeExtraB);
-        writer.writeFloat(v.edgeExtraC);
-    }
-    writer.writeString(line.refName);
-    writer.writeInt(int32_t(line.isCircle ? 1 : 0));
-    writer.writeString(line.refName2);
-    writer.writeInt(int32_t(line.displayFlags & 0x1FFu));
-    writer.writeBool(line.arcMode != 0);
-    writer.writeFloat(line.sweepRadius);
+    writeLineFields(line, writer, writeStringField);
 }
 
 void loadLineRecordFirstForm(SingleLine& line, Loader& loader, int32_t version, const RecordMergeContext& merge)
@@ -320,15 +318,7 @@ void loadLineRecordFirstForm(SingleLine& line, Loader& loader, int32_t version, 
 
 void saveMultiLineRecordFirstForm(const MultiLine& shape, ArchiveWriter& writer)
 {
-    writer.writeInt(int32_t(shape.lines.size()));
-    for (const SingleLine& line : shape.lines)
-        saveLineRecordFirstForm(line, writer);
-    writer.writeString(settingName(shape.cableBox));
-    writer.writeString(shape.label1);
-    writer.writeString(shape.label2);
-    writer.writeString(shape.label3);
-    writer.writeString(shape.label4);
-    writer.writeString(settingName(shape.waterStop));
+    writeShapeFields(shape, writer, saveLineRecordFirstForm, writeStringField);
 }
 
 void loadMultiLineRecordFirstForm(MultiLine& shape, Loader& loader, int32_t version, const RecordMergeContext& merge)
@@ -343,14 +333,8 @@ void loadMultiLineRecordFirstForm(MultiLine& shape, Loader& loader, int32_t vers
         for (SingleLine& line : shape.lines)
             loadLineRecordFirstForm(line, loader, version, merge);
     }
-    if (version >= 125) {
-        const std::string name = readString(loader);
-        const auto lookup = polylineSettingLookup().cableBox;
-        if (name.empty() || !lookup)
-            shape.cableBox.reset();
-        else
-            shape.cableBox = lookup(merge.apply(name));
-    }
+    if (version >= 125)
+        takeSetting(shape.cableBox, readString(loader), polylineSettingLookup().cableBox, merge);
     if (version >= 148)
         shape.label1 = readString(loader);
     if (version >= 479) {
@@ -358,14 +342,8 @@ void loadMultiLineRecordFirstForm(MultiLine& shape, Loader& loader, int32_t vers
         shape.label3 = readString(loader);
         shape.label4 = readString(loader);
     }
-    if (version >= 265) {
-        const std::string name = readString(loader);
-        const auto lookup = polylineSettingLookup().waterStop;
-        if (name.empty() || !lookup)
-            shape.waterStop.reset();
-        else
-            shape.waterStop = lookup(merge.apply(name));
-    }
+    if (version >= 265)
+        takeSetting(shape.waterStop, readString(loader), polylineSettingLookup().waterStop, merge);
 }
 
 PolylineSettingLookup& polylineSettingLookup()

@@ -22,20 +22,126 @@ int32_t readTolerant(Loader& l)
     return l.readInt(v) ? v : 0;
 }
 
+// The lines as a bar keeps them: joined for 300 to 305, without lines of fewer than two points or
+// redundant vertices.
+void tidyReadLines(MultiLine& shape, int32_t v)
+{
+    if (v >= 300 && v <= 305) shape.joinLines();
+    std::erase_if(shape.lines, [](const SingleLine& line) { return line.vertices.size() < 2; });
+    shape.currentLine = -1;
+    for (SingleLine& line : shape.lines) line.removeRedundantVertices();
+}
+
+// The fields behind the lines that only older layouts hold, and the spare flag; false when the
+// record ends just before that flag (version 151 and later).
+bool readOlderLayoutFields(RebarData& bar, Loader& l, int32_t v)
+{
+    if (v >= 129 && v <= 299) {
+        float a0 = 0, a1 = 0;
+        l.readFloat(a0);
+        const int32_t t0 = readTolerant(l);
+        l.readFloat(a1);
+        const int32_t t1 = readTolerant(l);
+        const float a[2] = {a0, a1};
+        const int32_t t[2] = {t0, t1};
+        for (int i = 0; i < 2; ++i) {
+            if (t[i] == 0) continue;
+            bar.extraEndPoints[i] = std::make_shared<RebarData::EndPointProperty>();
+            bar.extraEndPoints[i]->type = t[i];
+            bar.extraEndPoints[i]->extension = a[i];
+        }
+    }
+    if (v >= 151) {
+        // A record that ends here stops without a rebuild.
+        if (l.atEnd()) return false;
+        bar.auxFlag = readTolerant(l) > 0;
+    }
+    if (v >= 169 && v <= 178) {
+        for (int i = 0; i < 2; ++i) {
+            bool flag = false;
+            if (!l.readBool(flag)) flag = false;
+            if (flag) {
+                AnchorPlate discarded;
+                discarded.load(l, v);
+            }
+        }
+    }
+    if (v == 177 || v == 178) {
+        readTolerant(l);
+        readTolerant(l);
+    }
+    if (v >= 174) bar.baseSwapped = true;
+    if (v >= 205 && v <= 345) readTolerant(l);
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The end record with its name written by writeText.
+template <class WriteText>
+[[gnu::always_inline]] inline void writeEndFields(const RebarData::EndPointProperty& end, ArchiveWriter& w,
+                                                  WriteText writeText)
+{
+    w.writeInt(end.type);
+    w.writeFloat(end.extension);
+    w.writeFloat(end.hookLength);
+    writeVector(w, end.hookDirection);
+    w.writeFloat(end.hookParamA);
+    w.writeInt(end.plateType);
+    writeText(w, end.name);
+    w.writeFloat(end.plateSetback);
+    w.writeFloat(end.hookParamB);
+}
+
+// The bar record with its end records written by writeEnd and its lines by writeShape. The lines
+// are stored without hooks; the reader adds them again.
+template <class WriteEnd, class WriteShape>
+[[gnu::always_inline]] inline void writeBarFields(const RebarData& bar, ArchiveWriter& w, WriteEnd writeEnd,
+                                                  WriteShape writeShape)
+{
+    auto& self = const_cast<RebarData&>(bar);
+    const bool swapped = !bar.baseSwapped && !bar.baseLines.empty();
+    if (swapped) self.swapBaseShape();
+    writeVector(w, bar.offset);
+    w.writeFloat(bar.radius);
+    writeVector(w, bar.axisStart);
+    writeVector(w, bar.axisEnd);
+    writeEnd(bar.endPoints[0], w);
+    writeEnd(bar.endPoints[1], w);
+    for (const auto& extra : bar.extraEndPoints) {
+        w.writeInt(extra ? 1 : 0);
+        if (extra) writeEnd(*extra, w);
+    }
+    if (bar.kindFlag == RebarKind::GroupDefault || bar.kindFlag == RebarKind::ShroudingWire)
+        writeShape(MultiLine(), w);
+    else
+        writeShape(bar.shape, w);
+    w.writeBool(bar.auxFlag);
+    w.writeInt(bar.kindFlag);
+    writeVector(w, bar.startBend);
+    writeVector(w, bar.endBend);
+    w.writeFloat(bar.bendFactor);
+    w.writeBool(bar.axisSet);
+    for (const auto* plate : {&bar.startPlate, &bar.endPlate}) {
+        const bool present = *plate && !(*plate)->removed;
+        w.writeInt(present ? 1 : 0);
+        if (present) (*plate)->save(w);
+    }
+    w.writeFloat(bar.startPlateRadius);
+    w.writeFloat(bar.endPlateRadius);
+    if (swapped) self.swapBaseShape();
+}
+
+void writeStringField(ArchiveWriter& w, std::string_view text) { w.writeString(text); }
+
 }  // namespace
 
 // The writes put in place, as in the reader below.
 [[gnu::flatten]] void RebarData::EndPointProperty::save(ArchiveWriter& w) const
 {
-    w.writeInt(type);
-    w.writeFloat(extension);
-    w.writeFloat(hookLength);
-    writeVector(w, hookDirection);
-    w.writeFloat(hookParamA);
-    w.writeInt(plateType);
-    writeTextField(w, name);
-    w.writeFloat(plateSetback);
-    w.writeFloat(hookParamB);
+    writeEndFields(*this, w, [](ArchiveWriter& out, std::string_view text) { writeTextField(out, text); });
 }
 
 namespace {
@@ -88,38 +194,9 @@ void RebarData::save(ArchiveWriter& writer) const
 
 [[gnu::flatten]] void RebarData::writeBarRecord(ArchiveWriter& w) const
 {
-    // The lines are stored without hooks; the reader adds them again.
-    auto* self = const_cast<RebarData*>(this);
-    const bool swapped = !baseSwapped && !baseLines.empty();
-    if (swapped) self->swapBaseShape();
-    writeVector(w, offset);
-    w.writeFloat(radius);
-    writeVector(w, axisStart);
-    writeVector(w, axisEnd);
-    endPoints[0].save(w);
-    endPoints[1].save(w);
-    for (const auto& extra : extraEndPoints) {
-        w.writeInt(extra ? 1 : 0);
-        if (extra) extra->save(w);
-    }
-    if (kindFlag == RebarKind::GroupDefault || kindFlag == RebarKind::ShroudingWire)
-        MultiLine().save(w);
-    else
-        shape.save(w);
-    w.writeBool(auxFlag);
-    w.writeInt(kindFlag);
-    writeVector(w, startBend);
-    writeVector(w, endBend);
-    w.writeFloat(bendFactor);
-    w.writeBool(axisSet);
-    for (const auto* plate : {&startPlate, &endPlate}) {
-        const bool present = *plate && !(*plate)->removed;
-        w.writeInt(present ? 1 : 0);
-        if (present) (*plate)->save(w);
-    }
-    w.writeFloat(startPlateRadius);
-    w.writeFloat(endPlateRadius);
-    if (swapped) self->swapBaseShape();
+    writeBarFields(
+        *this, w, [](const EndPointProperty& end, ArchiveWriter& out) { end.save(out); },
+        [](const MultiLine& lines, ArchiveWriter& out) { lines.save(out); });
 }
 
 void RebarData::load(Loader& loader, int32_t version)
@@ -162,46 +239,8 @@ void RebarData::load(Loader& loader, int32_t version)
     if (v >= 112 && v <= 173) in.readInt();
     readMultiLineRecord(shape, in, v, plainRecords());
     in.commit();
-    if (v >= 300 && v <= 305) shape.joinLines();
-    std::erase_if(shape.lines, [](const SingleLine& line) { return line.vertices.size() < 2; });
-    shape.currentLine = -1;
-    for (SingleLine& line : shape.lines) line.removeRedundantVertices();
-    if (v >= 129 && v <= 299) {
-        float a0 = 0, a1 = 0;
-        l.readFloat(a0);
-        const int32_t t0 = readTolerant(l);
-        l.readFloat(a1);
-        const int32_t t1 = readTolerant(l);
-        const float a[2] = {a0, a1};
-        const int32_t t[2] = {t0, t1};
-        for (int i = 0; i < 2; ++i) {
-            if (t[i] == 0) continue;
-            extraEndPoints[i] = std::make_shared<EndPointProperty>();
-            extraEndPoints[i]->type = t[i];
-            extraEndPoints[i]->extension = a[i];
-        }
-    }
-    if (v >= 151) {
-        // A record that ends here stops without a rebuild.
-        if (l.atEnd()) return false;
-        auxFlag = readTolerant(l) > 0;
-    }
-    if (v >= 169 && v <= 178) {
-        for (int i = 0; i < 2; ++i) {
-            bool flag = false;
-            if (!l.readBool(flag)) flag = false;
-            if (flag) {
-                AnchorPlate discarded;
-                discarded.load(l, v);
-            }
-        }
-    }
-    if (v == 177 || v == 178) {
-        readTolerant(l);
-        readTolerant(l);
-    }
-    if (v >= 174) baseSwapped = true;
-    if (v >= 205 && v <= 345) readTolerant(l);
+    tidyReadLines(shape, v);
+    if (!readOlderLayoutFields(*this, l, v)) return false;
     in.resync();
     if (v >= 213) kindFlag = in.readInt();
     if (v >= 338) {
@@ -237,15 +276,7 @@ void RebarData::load(Loader& loader, int32_t version)
 
 void saveEndRecordFirstForm(const RebarData::EndPointProperty& end, ArchiveWriter& w)
 {
-    w.writeInt(end.type);
-    w.writeFloat(end.extension);
-    w.writeFloat(end.hookLength);
-    writeVector(w, end.hookDirection);
-    w.writeFloat(end.hookParamA);
-    w.writeInt(end.plateType);
-    w.writeString(end.name);
-    w.writeFloat(end.plateSetback);
-    w.writeFloat(end.hookParamB);
+    writeEndFields(end, w, writeStringField);
 }
 
 void loadEndRecordFirstForm(RebarData::EndPointProperty& end, Loader& l, int32_t v)
@@ -265,37 +296,7 @@ void loadEndRecordFirstForm(RebarData::EndPointProperty& end, Loader& l, int32_t
 
 void writeBarRecordFirstForm(const RebarData& bar, ArchiveWriter& w)
 {
-    auto& self = const_cast<RebarData&>(bar);
-    const bool swapped = !bar.baseSwapped && !bar.baseLines.empty();
-    if (swapped) self.swapBaseShape();
-    writeVector(w, bar.offset);
-    w.writeFloat(bar.radius);
-    writeVector(w, bar.axisStart);
-    writeVector(w, bar.axisEnd);
-    saveEndRecordFirstForm(bar.endPoints[0], w);
-    saveEndRecordFirstForm(bar.endPoints[1], w);
-    for (const auto& extra : bar.extraEndPoints) {
-        w.writeInt(extra ? 1 : 0);
-        if (extra) saveEndRecordFirstForm(*extra, w);
-    }
-    if (bar.kindFlag == RebarKind::GroupDefault || bar.kindFlag == RebarKind::ShroudingWire)
-        saveMultiLineRecordFirstForm(MultiLine(), w);
-    else
-        saveMultiLineRecordFirstForm(bar.shape, w);
-    w.writeBool(bar.auxFlag);
-    w.writeInt(bar.kindFlag);
-    writeVector(w, bar.startBend);
-    writeVector(w, bar.endBend);
-    w.writeFloat(bar.bendFactor);
-    w.writeBool(bar.axisSet);
-    for (const auto* plate : {&bar.startPlate, &bar.endPlate}) {
-        const bool present = *plate && !(*plate)->removed;
-        w.writeInt(present ? 1 : 0);
-        if (present) (*plate)->save(w);
-    }
-    w.writeFloat(bar.startPlateRadius);
-    w.writeFloat(bar.endPlateRadius);
-    if (swapped) self.swapBaseShape();
+    writeBarFields(bar, w, saveEndRecordFirstForm, saveMultiLineRecordFirstForm);
 }
 
 bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
@@ -333,45 +334,8 @@ bool readBarRecordFirstForm(RebarData& bar, Loader& l, int32_t v)
         l.readIntOrThrow(ignored);
     }
     loadMultiLineRecordFirstForm(bar.shape, l, v, RecordMergeContext{});
-    if (v >= 300 && v <= 305) bar.shape.joinLines();
-    std::erase_if(bar.shape.lines, [](const SingleLine& line) { return line.vertices.size() < 2; });
-    bar.shape.currentLine = -1;
-    for (SingleLine& line : bar.shape.lines) line.removeRedundantVertices();
-    if (v >= 129 && v <= 299) {
-        float a0 = 0, a1 = 0;
-        l.readFloat(a0);
-        const int32_t t0 = readTolerant(l);
-        l.readFloat(a1);
-        const int32_t t1 = readTolerant(l);
-        const float a[2] = {a0, a1};
-        const int32_t t[2] = {t0, t1};
-        for (int i = 0; i < 2; ++i) {
-            if (t[i] == 0) continue;
-            bar.extraEndPoints[i] = std::make_shared<RebarData::EndPointProperty>();
-            bar.extraEndPoints[i]->type = t[i];
-            bar.extraEndPoints[i]->extension = a[i];
-        }
-    }
-    if (v >= 151) {
-        if (l.atEnd()) return false;
-        bar.auxFlag = readTolerant(l) > 0;
-    }
-    if (v >= 169 && v <= 178) {
-        for (int i = 0; i < 2; ++i) {
-            bool flag = false;
-            if (!l.readBool(flag)) flag = false;
-            if (flag) {
-                AnchorPlate discarded;
-                discarded.load(l, v);
-            }
-        }
-    }
-    if (v == 177 || v == 178) {
-        readTolerant(l);
-        readTolerant(l);
-    }
-    if (v >= 174) bar.baseSwapped = true;
-    if (v >= 205 && v <= 345) readTolerant(l);
+    tidyReadLines(bar.shape, v);
+    if (!readOlderLayoutFields(bar, l, v)) return false;
     if (v >= 213) l.readIntOrThrow(bar.kindFlag);
     if (v >= 338) {
         readVector(l, bar.startBend);
