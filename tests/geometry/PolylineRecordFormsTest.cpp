@@ -150,17 +150,16 @@ void compareReads(const std::string& bytes, uint32_t startSeed, int32_t version,
     fill(a, startSeed);
     fill(b, startSeed);
     Loader la(bytes), lb(bytes);
-    bool threwA = false, threwB = false;
-    try {
-        readOld(a, la, version, merge);
-    } catch (const LoaderError&) {
-        threwA = true;
-    }
-    try {
-        readNew(b, lb, version, merge);
-    } catch (const LoaderError&) {
-        threwB = true;
-    }
+    auto raises = [&](auto read) {
+        try {
+            read();
+        } catch (const LoaderError&) {
+            return true;
+        }
+        return false;
+    };
+    const bool threwA = raises([&] { readOld(a, la, version, merge); });
+    const bool threwB = raises([&] { readNew(b, lb, version, merge); });
     ASSERT_EQ(threwA, threwB) << "version " << version;
     ASSERT_EQ(la.position(), lb.position()) << "version " << version;
     ASSERT_EQ(describe(a), describe(b)) << "version " << version;

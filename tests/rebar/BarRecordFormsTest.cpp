@@ -110,6 +110,18 @@ std::string describe(const RebarData& bar)
     return out;
 }
 
+// Whether the read raised LoaderError.
+template <class Read>
+bool raises(Read read)
+{
+    try {
+        read();
+    } catch (const LoaderError&) {
+        return true;
+    }
+    return false;
+}
+
 const int32_t kVersions[] = {111, 112, 129, 151, 169, 174, 177, 205, 213, 299, 300, 305, 338, 340,
                              342, 346, 347, 377, 381, 393, 410, 412, 479, kArchiveVersion};
 
@@ -158,17 +170,9 @@ TEST(BarRecordForms, BarsReadAsTheFirstFormReadsThem)
             auto a = start ? randomBar(start) : RebarBatch::createRebarData(nullptr, RebarKind::Plain);
             auto b = start ? randomBar(start) : RebarBatch::createRebarData(nullptr, RebarKind::Plain);
             Loader la(input), lb(input);
-            bool resultA = false, resultB = false, threwA = false, threwB = false;
-            try {
-                resultA = readBarRecordFirstForm(*a, la, version);
-            } catch (const LoaderError&) {
-                threwA = true;
-            }
-            try {
-                resultB = b->readBarRecord(lb, version);
-            } catch (const LoaderError&) {
-                threwB = true;
-            }
+            bool resultA = false, resultB = false;
+            const bool threwA = raises([&] { resultA = readBarRecordFirstForm(*a, la, version); });
+            const bool threwB = raises([&] { resultB = b->readBarRecord(lb, version); });
             ASSERT_EQ(threwA, threwB) << seed << " version " << version;
             ASSERT_EQ(resultA, resultB) << seed << " version " << version;
             ASSERT_EQ(la.position(), lb.position()) << seed << " version " << version;
@@ -189,17 +193,8 @@ TEST(BarRecordForms, EndRecordsReadAsTheFirstFormReadsThem)
         const RebarData::EndPointProperty start = randomEnd(random);
         RebarData::EndPointProperty a = start, b = start;
         Loader la(bytes), lb(bytes);
-        bool threwA = false, threwB = false;
-        try {
-            loadEndRecordFirstForm(a, la, version);
-        } catch (const LoaderError&) {
-            threwA = true;
-        }
-        try {
-            b.load(lb, version);
-        } catch (const LoaderError&) {
-            threwB = true;
-        }
+        const bool threwA = raises([&] { loadEndRecordFirstForm(a, la, version); });
+        const bool threwB = raises([&] { b.load(lb, version); });
         ASSERT_EQ(threwA, threwB) << round;
         ASSERT_EQ(la.position(), lb.position()) << round;
         ArchiveWriter wa, wb;
@@ -248,17 +243,8 @@ TEST(BarRecordForms, HoopsReadAsTheFirstFormReadsThem)
         fillHoop(a, start);
         fillHoop(b, start);
         Loader la(bytes), lb(bytes);
-        bool threwA = false, threwB = false;
-        try {
-            loadHoopRecordFirstForm(a, la, version);
-        } catch (const LoaderError&) {
-            threwA = true;
-        }
-        try {
-            b.load(lb, version);
-        } catch (const LoaderError&) {
-            threwB = true;
-        }
+        const bool threwA = raises([&] { loadHoopRecordFirstForm(a, la, version); });
+        const bool threwB = raises([&] { b.load(lb, version); });
         ASSERT_EQ(threwA, threwB) << seed;
         ASSERT_EQ(la.position(), lb.position()) << seed;
         ASSERT_EQ(a.rebuildPending, b.rebuildPending) << seed;
