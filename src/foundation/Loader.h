@@ -22,32 +22,6 @@ public:
     LoaderError() : std::runtime_error("Loader error") {}
 };
 
-// The varint at p, of at most maxBytes of the left bytes (left > 0): its length, or 0 (out
-// untouched) when no byte with bit 7 clear comes within them. Every reader of the format decodes
-// with it.
-inline unsigned decodeVarintAt(const uint8_t* p, uint64_t left, unsigned maxBytes, int64_t& out)
-{
-    uint8_t byte = p[0];
-    uint64_t magnitude = byte & 0x3F;
-    const bool negative = (byte & 0x40) != 0;
-    uint64_t count = 1;
-    if (byte & 0x80) {
-        const uint64_t limit = maxBytes < left ? maxBytes : left;
-        unsigned shift = 6;
-        do {
-            if (count == limit)
-                return 0;
-            byte = p[count];
-            // Bits shifted past 64 are dropped; unsigned arithmetic keeps that well defined.
-            magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
-            shift += 7;
-            ++count;
-        } while (byte & 0x80);
-    }
-    out = static_cast<int64_t>(negative ? uint64_t{0} - magnitude : magnitude);
-    return static_cast<unsigned>(count);
-}
-
 class Loader {
 public:
     // Copies the bytes and reads the stream's format flag (as a bool); a stream too short to
@@ -184,10 +158,26 @@ protected:
     {
         if (position_ >= buffer_.size())
             return false;
+        const uint64_t left = buffer_.size() - position_;
         const auto* p = reinterpret_cast<const uint8_t*>(buffer_.data()) + position_;
-        const unsigned count = decodeVarintAt(p, buffer_.size() - position_, maxBytes, out);
-        if (count == 0)
-            return false;
+        uint8_t byte = p[0];
+        uint64_t magnitude = byte & 0x3F;
+        const bool negative = (byte & 0x40) != 0;
+        uint64_t count = 1;
+        if (byte & 0x80) {
+            const uint64_t limit = maxBytes < left ? maxBytes : left;
+            unsigned shift = 6;
+            do {
+                if (count == limit)
+                    return false;
+                byte = p[count];
+                // Bits shifted past 64 are dropped; unsigned arithmetic keeps that well defined.
+                magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
+                shift += 7;
+                ++count;
+            } while (byte & 0x80);
+        }
+        out = static_cast<int64_t>(negative ? uint64_t{0} - magnitude : magnitude);
         position_ += count;
         return true;
     }

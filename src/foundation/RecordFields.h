@@ -105,14 +105,31 @@ public:
     }
 
 private:
-    // Loader's decoding: the position stays on failure.
+    // The decoding of Loader::decodeLimited, on this reader's position (Loader keeps its own
+    // copy: factoring the two into one function slowed the Loader's reads by a tenth).
     [[gnu::always_inline]] bool decode(int64_t& out, unsigned maxBytes)
     {
         if (position_ >= size_)
             return false;
-        const unsigned count = decodeVarintAt(data_ + position_, size_ - position_, maxBytes, out);
-        if (count == 0)
-            return false;
+        const uint64_t left = size_ - position_;
+        const uint8_t* p = data_ + position_;
+        uint8_t byte = p[0];
+        uint64_t magnitude = byte & 0x3F;
+        const bool negative = (byte & 0x40) != 0;
+        uint64_t count = 1;
+        if (byte & 0x80) {
+            const uint64_t limit = maxBytes < left ? maxBytes : left;
+            unsigned shift = 6;
+            do {
+                if (count == limit)
+                    return false;
+                byte = p[count];
+                magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
+                shift += 7;
+                ++count;
+            } while (byte & 0x80);
+        }
+        out = static_cast<int64_t>(negative ? uint64_t{0} - magnitude : magnitude);
         position_ += count;
         return true;
     }
