@@ -15,7 +15,10 @@ Loader::Loader(std::string bytes) : buffer_(std::move(bytes))
 
 Loader::Loader(const void* data, size_t size) : Loader(std::string(static_cast<const char*>(data), size)) {}
 
-bool Loader::readVarint(int64_t& out)
+// The plain varint read is called once per value by the readers that only walk a stream: it
+// starts on a cache line of its own, so that its decoding loop runs at the same speed whatever
+// code the linker places before it.
+[[gnu::aligned(64)]] bool Loader::readVarint(int64_t& out)
 {
     return readLimited(out, 10);
 }

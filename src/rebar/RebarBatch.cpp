@@ -1,6 +1,7 @@
 #include "rebar/RebarBatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <climits>
@@ -23,9 +24,18 @@ namespace zel {
 using VORN::Vector3;
 
 // Storage for the bars of one record run: a single allocation handed out front to back. It is
-// never reused: what a dead bar leaves stays until the block goes.
+// never reused: what a dead bar leaves stays until the block goes. The block counts its holders
+// itself: the reader's handle (made by makeBarBlock) and every bar allocated through it, so
+// handing the allocator around costs no count updates.
 struct BarBlock {
     explicit BarBlock(size_t bytes) : data(new std::byte[bytes]), size(bytes) {}
+
+    void hold() { holders.fetch_add(1, std::memory_order_relaxed); }
+    void release()
+    {
+        if (holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
 
     // Null when the rest of the block is too small (or the alignment beyond the block's own).
     void* take(size_t bytes, size_t alignment)
@@ -48,6 +58,7 @@ struct BarBlock {
     size_t size = 0;
     size_t used = 0;
     int32_t barsLeft = 0;  // bars the block was sized for that are not made yet
+    std::atomic<int64_t> holders{1};
 };
 
 namespace {
@@ -81,14 +92,23 @@ bool classMatches(const RebarData& bar, int32_t kind)
     return t == typeid(RebarData);
 }
 
-// Allocator of one bar (and its shared count) in a BarBlock; every copy keeps the block alive,
-// and the shared count keeps a copy, so the block goes with the last bar made in it.
+// The reader's handle of a new block: the block goes with the last of the handle and the bars
+// made in it.
+std::shared_ptr<BarBlock> makeBarBlock(size_t bytes)
+{
+    return std::shared_ptr<BarBlock>(new BarBlock(bytes), [](BarBlock* block) { block->release(); });
+}
+
+// Allocator of one bar (and its shared count) in a BarBlock; each allocation (in the block or,
+// when the block is full, from the heap) holds the block until it is given back, so the block
+// goes with the last bar made through it. Copies made while the reader's handle lives need no
+// hold of their own.
 template <class T>
 struct BarBlockAllocator {
     using value_type = T;
-    std::shared_ptr<BarBlock> block;
+    BarBlock* block;
 
-    explicit BarBlockAllocator(std::shared_ptr<BarBlock> b) : block(std::move(b)) {}
+    explicit BarBlockAllocator(BarBlock* b) : block(b) {}
     template <class U>
     BarBlockAllocator(const BarBlockAllocator<U>& other) : block(other.block)
     {
@@ -159,9 +179,11 @@ std::shared_ptr<RebarData> RebarBatch::createRebarData(BaseObject* owner, int32_
 template <class T>
 T* BarBlockAllocator<T>::allocate(size_t n)
 {
-    if (void* p = block->take(n * sizeof(T), alignof(T)))
-        return static_cast<T*>(p);
-    return std::allocator<T>().allocate(n);
+    T* p = static_cast<T*>(block->take(n * sizeof(T), alignof(T)));
+    if (!p)
+        p = std::allocator<T>().allocate(n);
+    block->hold();
+    return p;
 }
 
 template <class T>
@@ -169,6 +191,7 @@ void BarBlockAllocator<T>::deallocate(T* p, size_t n)
 {
     if (!block->holds(p))
         std::allocator<T>().deallocate(p, n);
+    block->release();
 }
 
 std::shared_ptr<RebarData> RebarBatch::createRebarDataInBlock(std::shared_ptr<BarBlock>& block, int32_t room,
@@ -181,11 +204,11 @@ std::shared_ptr<RebarData> RebarBatch::createRebarDataInBlock(std::shared_ptr<Ba
             const int32_t bars = std::clamp(room, 1, kBarsPerBlock);
             // The bar and its shared count (two pointers, two counts and the allocator) with room
             // for padding between them.
-            block = std::make_shared<BarBlock>(size_t(bars) * (sizeof(T) + 64));
+            block = makeBarBlock(size_t(bars) * (sizeof(T) + 64));
             block->barsLeft = bars;
         }
         --block->barsLeft;
-        return std::allocate_shared<T>(BarBlockAllocator<T>(block), std::forward<decltype(args)>(args)...);
+        return std::allocate_shared<T>(BarBlockAllocator<T>(block.get()), std::forward<decltype(args)>(args)...);
     };
     std::shared_ptr<RebarData> bar;
     if (isRingKind(kind)) {

@@ -7,6 +7,8 @@
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/RecordFields.h"
+#include "rebar/BarRecordFirstForm.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/AnchorPlateBatch.h"
 #include "rebar/RebarBatch.h"
@@ -258,34 +260,76 @@ void RebarData_Hooping::save(ArchiveWriter& w) const
     w.writeInt(innerHoopType);
 }
 
-void RebarData_Hooping::load(Loader& l, int32_t v)
+// Every hoop of a beam reads this record: its fields are decoded in place.
+[[gnu::flatten]] void RebarData_Hooping::load(Loader& l, int32_t v)
 {
-    l.readFloatOrThrow(hoopWidth).readFloatOrThrow(hoopHeight);
-    readVector(l, hoopNormal);
-    readVector(l, hoopUp);
-    l.readFloatOrThrow(hookLengthA).readFloatOrThrow(hookLengthB);
-    l.readIntOrThrow(hoopType);
+    FieldReader in(l);
+    auto readVectorFields = [&in](VORN::Vector3& p) {
+        p.x = in.readFloat();
+        p.y = in.readFloat();
+        p.z = in.readFloat();
+    };
+    hoopWidth = in.readFloat();
+    hoopHeight = in.readFloat();
+    readVectorFields(hoopNormal);
+    readVectorFields(hoopUp);
+    hookLengthA = in.readFloat();
+    hookLengthB = in.readFloat();
+    hoopType = in.readInt();
     if (v >= 270) {
-        readVector(l, offset);
-        l.readFloatOrThrow(radius);
+        readVectorFields(offset);
+        radius = in.readFloat();
     }
-    if (v >= 287) l.readFloatOrThrow(bendRadius);
+    if (v >= 287) bendRadius = in.readFloat();
+    if (v >= 334) {
+        // Five values of at least one byte each per inner hoop.
+        const int32_t count = in.readCount(5);
+        innerHoops.assign(size_t(count), InnerHoop{});
+        for (InnerHoop& hoop : innerHoops) {
+            hoop.minX = in.readFloat();
+            hoop.maxX = in.readFloat();
+            hoop.minY = in.readFloat();
+            hoop.maxY = in.readFloat();
+            hoop.z = in.readFloat();
+        }
+    }
+    if (v >= 425) {
+        notchWidth = in.readFloat();
+        notchDepth = in.readFloat();
+        notchFlag = in.readBool();
+        innerHoopType = in.readInt();
+    }
+    in.commit();
+    rebuildPending = true;
+}
+
+void loadHoopRecordFirstForm(RebarData_Hooping& hoop, Loader& l, int32_t v)
+{
+    l.readFloatOrThrow(hoop.hoopWidth).readFloatOrThrow(hoop.hoopHeight);
+    readVector(l, hoop.hoopNormal);
+    readVector(l, hoop.hoopUp);
+    l.readFloatOrThrow(hoop.hookLengthA).readFloatOrThrow(hoop.hookLengthB);
+    l.readIntOrThrow(hoop.hoopType);
+    if (v >= 270) {
+        readVector(l, hoop.offset);
+        l.readFloatOrThrow(hoop.radius);
+    }
+    if (v >= 287) l.readFloatOrThrow(hoop.bendRadius);
     if (v >= 334) {
         int32_t count;
-        // Five values of at least one byte each per inner hoop.
         l.readCountOrThrow(count, 5);
-        innerHoops.assign(size_t(count), InnerHoop{});
-        for (InnerHoop& in : innerHoops) {
+        hoop.innerHoops.assign(size_t(count), RebarData_Hooping::InnerHoop{});
+        for (RebarData_Hooping::InnerHoop& in : hoop.innerHoops) {
             l.readFloatOrThrow(in.minX).readFloatOrThrow(in.maxX).readFloatOrThrow(in.minY);
             l.readFloatOrThrow(in.maxY).readFloatOrThrow(in.z);
         }
     }
     if (v >= 425) {
-        l.readFloatOrThrow(notchWidth).readFloatOrThrow(notchDepth);
-        l.readBoolOrThrow(notchFlag);
-        l.readIntOrThrow(innerHoopType);
+        l.readFloatOrThrow(hoop.notchWidth).readFloatOrThrow(hoop.notchDepth);
+        l.readBoolOrThrow(hoop.notchFlag);
+        l.readIntOrThrow(hoop.innerHoopType);
     }
-    rebuildPending = true;
+    hoop.rebuildPending = true;
 }
 
 // ---- shrouding wire -----------------------------------------------------------------------------
