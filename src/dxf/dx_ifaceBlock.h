@@ -17,6 +17,9 @@ public:
     ~dx_ifaceBlock() override;
 
     std::vector<DRW_Entity*> entities;
+    // The hatches among the entities that the drawing document made while the block was open on
+    // the thread drawing it (the save completes them); the block does not own them twice.
+    std::vector<DRW_Hatch*> hatches;
 };
 
 }  // namespace zel
