@@ -607,6 +607,12 @@ DRW_Hatch* DXF_IO::addHatch(const VORN::Vector3& basePoint, std::string_view lay
     h->layer = layer;
     if (!store(h))
         return nullptr;
+    // store left the thread's cached block current: the block the hatch went to, or null for
+    // model space.
+    if (!hatchesRegisteredLocked && threadTop.top) {
+        threadTop.top->hatches.push_back(h);
+        return h;
+    }
     std::lock_guard lock(mutex);
     hatches.push_back(h);
     return h;

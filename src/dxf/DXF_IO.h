@@ -394,7 +394,13 @@ public:
     std::string fileName;
     int version = 7;
     bool binary = false;
+    // The hatches addHatch made outside a thread's open block (the others are in their blocks'
+    // lists); the save completes both.
     std::vector<DRW_Hatch*> hatches;
+    // The first form of the hatches' registration: every hatch in the list above, under the
+    // document mutex. Off: a hatch drawn into the thread's open block goes to that block's list,
+    // without the lock.
+    bool hatchesRegisteredLocked = false;
     std::set<int32_t> sectionCodesXU, sectionCodesXD, sectionCodesYL, sectionCodesYR;
     std::set<int32_t> cableBoxCodes, waterStopCodes, legendMarkCodes;
     std::set<std::string> cableBoxLayers, waterStopLayers;

@@ -508,13 +508,18 @@ bool DXF_IO::save()
     // pass for callers that need the handles before the write.
     // Every hatch carries the fixed seed point once, however often the document is saved.
     const DRW_Coord seed(2155.909365349993, 1984.874631484907, 0);
-    for (DRW_Hatch* h : hatches) {
+    auto seedHatch = [&seed](DRW_Hatch* h) {
         const bool seeded = !h->seedlist.empty() && h->seedlist.back().x == seed.x &&
                             h->seedlist.back().y == seed.y && h->seedlist.back().z == seed.z;
         if (!seeded)
             h->seedlist.push_back(seed);
         h->seednum = static_cast<int>(h->seedlist.size());
-    }
+    };
+    for (DRW_Hatch* h : hatches)
+        seedHatch(h);
+    for (dx_ifaceBlock* b : data->blocks)
+        for (DRW_Hatch* h : b->hatches)
+            seedHatch(h);
 
     if (!data->viewports.empty()) {
         for (int i = 0; i < 3; ++i) {

@@ -1,0 +1,197 @@
+// Hatches drawn into a thread's open block are kept in that block's list without the document
+// lock; the first form kept every hatch in the document's list under the lock. Over random drawing
+// sets (hatches in model space, in sheets and nested views, none at all, dropped ones, several
+// threads at once, a drawing saved twice and one made again in the same document), both must save
+// the same bytes. Sheets are named and the blocks put in name order before the save, so that the
+// file does not depend on the threads' timing.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
+#include "dxfrw/DRW_Entities.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+struct Sheet {
+    std::string name;
+    uint32_t seed = 0;
+    int entities = 0;
+    bool nestedView = false;
+};
+
+struct Script {
+    std::vector<std::vector<Sheet>> threads;
+    int modelSpaceHatches = 0;
+    bool twice = false;  // saved, then saved again
+    bool redrawn = false;  // drawn into the document again after a first drawing
+};
+
+Script randomScript(std::mt19937& rng, int round)
+{
+    Script script;
+    script.threads.resize(1 + rng() % 4);
+    for (size_t t = 0; t < script.threads.size(); ++t) {
+        const int sheets = int(rng() % 5);
+        for (int s = 0; s < sheets; ++s) {
+            Sheet sheet;
+            sheet.name = "H" + std::to_string(round) + "_" + std::to_string(t) + "_" + std::to_string(s);
+            sheet.seed = rng();
+            const int form = int(rng() % 4);
+            sheet.entities = form == 0 ? 0 : form == 1 ? 1 : int(rng() % 400);
+            sheet.nestedView = (rng() & 1) != 0;
+            script.threads[t].push_back(sheet);
+        }
+    }
+    script.modelSpaceHatches = int(rng() % 4);
+    script.twice = (rng() & 1) != 0;
+    script.redrawn = rng() % 4 == 0;
+    return script;
+}
+
+// A hatch over a closed box, or (one in four) a hatch over a circle, or one dropped for its point.
+void drawHatchOrOther(DXF_IO& doc, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> c(-20000, 20000);
+    const Vector3 p(c(rng), c(rng), 0);
+    switch (rng() % 8) {
+    case 0: {
+        DRW_LWPolyline* box = doc.addPolyline({p, Vector3(p.x + 100, p.y, 0), Vector3(p.x + 100, p.y + 100, 0)},
+                                              "PC-填充", 0, "BYLAYER", 256);
+        box->flags |= 1;
+        DXF_IO::addHatchBoundary(doc.addHatch(p, "PC-填充", "SOLID"), box);
+        break;
+    }
+    case 1: {
+        DRW_Circle* ring = doc.addCircle(p, 50.0f, "PC-洞", "BYLAYER", 256);
+        DXF_IO::addHatchBoundary(doc.addHatch(Vector3(), "PC-洞", "ANSI37"), ring);
+        break;
+    }
+    case 2: {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_EQ(doc.addHatch(Vector3(nan, 0, 0), "PC-填充", "SOLID"), nullptr);
+        break;
+    }
+    case 3:
+        doc.addHatch(p, "PC-填充", "SOLID");  // without a loop
+        break;
+    default:
+        doc.addLine(p, Vector3(p.x + 10, p.y, 0), "PC-板", "BYLAYER", 256);
+        break;
+    }
+}
+
+void drawScript(DXF_IO& doc, const Script& script)
+{
+    std::vector<std::thread> threads;
+    for (const std::vector<Sheet>& sheets : script.threads)
+        threads.emplace_back([&doc, &sheets] {
+            for (const Sheet& sheet : sheets) {
+                std::mt19937 rng(sheet.seed);
+                auto scope = doc.beginBlock(sheet.name, Vector3(), "0", false);
+                DXF_IO::BlockScope view;
+                if (sheet.nestedView)
+                    view = doc.beginBlock(sheet.name + "_view", Vector3(10, 20, 0), "0", true);
+                for (int i = 0; i < sheet.entities; ++i) {
+                    drawHatchOrOther(doc, rng);
+                    if (i == sheet.entities / 2)
+                        view.end();  // the rest into the sheet itself
+                }
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < script.modelSpaceHatches; ++i) {
+        DRW_LWPolyline* box = doc.addPolyline({Vector3(float(i), 0, 0), Vector3(float(i) + 5, 0, 0),
+                                               Vector3(float(i) + 5, 5, 0)},
+                                              "PC-填充", 0, "BYLAYER", 256);
+        box->flags |= 1;
+        DXF_IO::addHatchBoundary(doc.addHatch(Vector3(), "PC-填充", "SOLID"), box);
+    }
+    doc.data->blocks.sort([](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
+}
+
+std::string drawAndSave(const Script& script, bool firstForm, const std::string& file)
+{
+    DXF_IO doc;
+    doc.hatchesRegisteredLocked = firstForm;
+    EXPECT_TRUE(doc.newDocument(file, false));
+    if (script.redrawn) {
+        drawScript(doc, script);
+        EXPECT_TRUE(doc.newDocument(file, false));
+    }
+    drawScript(doc, script);
+    EXPECT_TRUE(doc.save()) << doc.lastError();
+    std::string bytes = testsupport::readFileBytes(file);
+    if (script.twice) {
+        EXPECT_TRUE(doc.save()) << doc.lastError();
+        bytes += testsupport::readFileBytes(file);
+    }
+    return bytes;
+}
+
+TEST(HatchRegistration, BlockListsSaveTheSameBytesAsTheLockedList)
+{
+    testsupport::TempDir dir;
+    std::mt19937 rng(424242);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const Script script = randomScript(rng, round);
+        const std::string first = drawAndSave(script, true, (dir.path() / "first.dxf").string());
+        const std::string lists = drawAndSave(script, false, (dir.path() / "lists.dxf").string());
+        ASSERT_FALSE(first.empty());
+        ASSERT_EQ(first.size(), lists.size());
+        EXPECT_TRUE(first == lists);
+    }
+}
+
+// A hatch drawn into a sheet waits in the sheet's list, one drawn in model space in the
+// document's; the first form puts both in the document's.
+TEST(HatchRegistration, HatchGoesToTheListOfWhereItWasDrawn)
+{
+    for (bool firstForm : {false, true}) {
+        SCOPED_TRACE(firstForm);
+        DXF_IO doc;
+        doc.hatchesRegisteredLocked = firstForm;
+        ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+        // The new drawing's symbol blocks hold hatches of their own.
+        const std::vector<DRW_Hatch*> symbols = doc.hatches;
+        DRW_Hatch* inModelSpace = doc.addHatch(Vector3(), "PC-填充", "SOLID");
+        DRW_Hatch* inSheet = nullptr;
+        dx_ifaceBlock* sheet = nullptr;
+        {
+            auto scope = doc.beginBlock("sheet", Vector3(), "0", true);
+            sheet = scope.block();
+            inSheet = doc.addHatch(Vector3(), "PC-填充", "SOLID");
+        }
+        ASSERT_NE(inModelSpace, nullptr);
+        ASSERT_NE(inSheet, nullptr);
+        std::vector<DRW_Hatch*> expected = symbols;
+        expected.push_back(inModelSpace);
+        if (firstForm) {
+            EXPECT_FALSE(symbols.empty());
+            expected.push_back(inSheet);
+            EXPECT_TRUE(sheet->hatches.empty());
+        } else {
+            EXPECT_TRUE(symbols.empty());
+            EXPECT_EQ(sheet->hatches, std::vector<DRW_Hatch*>{inSheet});
+        }
+        EXPECT_EQ(doc.hatches, expected);
+        ASSERT_EQ(sheet->entities.size(), 1u);
+        EXPECT_EQ(sheet->entities[0], inSheet);
+    }
+}
+
+}  // namespace
+}  // namespace zel
