@@ -8,6 +8,7 @@
 // default-sized rows, so both take about the same time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "reverse/ParmTabSearchProssor.h"
@@ -160,8 +162,9 @@ void importRebars(benchmark::State& state, bool xls)
 
 // The decode-only pass reads every stored cell where the walk over the rows finds it, as the
 // import reads its rows: each text copied once (the import keeps a cleaned copy of every text it
-// reads), each number read, each picture's anchor and size asked for and its bytes copied once
-// (the import keeps them in its bar record). The first form of this pass looked every cell up
+// reads), each number read, each picture's anchor and size asked for, and the bytes of each of the
+// book's pictures copied once, when a placement first asks for it (the import's bars share one
+// copy of a picture's bytes). The first form of this pass looked every cell up
 // again by its row and column (a search of the row map per cell), work the import does not do;
 // it is kept below for comparison with earlier figures.
 // Loads the book every round and hands its first sheet to `decode`, which returns what it read.
@@ -181,10 +184,13 @@ void decodeRounds(benchmark::State& state, bool xls, Decode decode)
         for (const auto& [row, cells] : sheet.rowsOfCells())
             for (const xl::Cell& cell : cells.cells)
                 sum += decode(sheet, row, cell);
+        std::vector<std::string> copies(size_t(std::max(0, book->pictureSize())));
         for (int p = 0; p < sheet.pictureSize(); ++p) {
             int top, left, bottom, right, w, h, x, y;
             const int id = sheet.getPicture(p, &top, &left, &bottom, &right, &w, &h, &x, &y);
-            std::string png(book->picture(id)->bytes);
+            std::string& png = copies[size_t(id)];
+            if (png.empty())
+                png = book->picture(id)->bytes;
             benchmark::DoNotOptimize(png.data());
             sum += png.size() + size_t(w + h);
         }
