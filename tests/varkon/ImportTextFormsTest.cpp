@@ -245,7 +245,6 @@ TEST(ImportTextForms, AnchorsFromAPlaceMatchTheSearchOfAll)
     }
 }
 
-
 TEST(ImportTextForms, AnchorsAreTheLastPictureEachCellPlaces)
 {
     std::mt19937 rng(7105);

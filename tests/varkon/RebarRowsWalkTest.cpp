@@ -142,23 +142,38 @@ std::string readRows(const xl::Book& book, bool second, Reading reading, int32_t
     return out.str();
 }
 
+// Three small pictures for the bars of the random sheets.
+std::vector<std::string> threeSketches()
+{
+    return {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+}
+
+// Reads the book by both readings, in both forms: each form's records and result must be the same.
+// Counts the bars read and the refusals.
+void expectSameReadings(const xl::Book& book, Reading first, Reading other, int round, int& bars, int& refused)
+{
+    for (bool second : {false, true}) {
+        int32_t firstResult = 0, otherResult = 0;
+        const std::string read = readRows(book, second, first, &firstResult);
+        const std::string byOther = readRows(book, second, other, &otherResult);
+        ASSERT_EQ(firstResult, otherResult) << "round " << round;
+        ASSERT_EQ(read, byOther) << "round " << round << (second ? " second form" : " first form");
+        refused += firstResult == -2 ? 1 : 0;
+        for (size_t at = read.find(" bar "); at != std::string::npos; at = read.find(" bar ", at + 1))
+            ++bars;
+    }
+}
+
 TEST(RebarRowsWalk, WalksGiveTheRecordsOfCellSearches)
 {
     varkontest::ScriptedUi ui;  // the second form's refusals show a message box
-    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    const std::vector<std::string> pngs = threeSketches();
     std::mt19937 rng(6301);
-    int barsSeen = 0;
+    int barsSeen = 0, refused = 0;
     for (int round = 0; round < 300; ++round) {
         const auto book = randomRebarBook(rng, pngs);
-        for (bool second : {false, true}) {
-            int32_t walked = 0, searched = 0;
-            const std::string byWalk = readRows(*book, second, Reading::CopiesByWalks, &walked);
-            const std::string bySearch = readRows(*book, second, Reading::CopiesBySearches, &searched);
-            ASSERT_EQ(walked, searched) << "round " << round;
-            ASSERT_EQ(byWalk, bySearch) << "round " << round << (second ? " second form" : " first form");
-            for (size_t at = byWalk.find(" bar "); at != std::string::npos; at = byWalk.find(" bar ", at + 1))
-                ++barsSeen;
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectSameReadings(*book, Reading::CopiesByWalks, Reading::CopiesBySearches, round, barsSeen, refused));
     }
     EXPECT_GT(barsSeen, 1000);  // the sheets gave records with bars to compare
 }
@@ -166,21 +181,13 @@ TEST(RebarRowsWalk, WalksGiveTheRecordsOfCellSearches)
 TEST(RebarRowsWalk, TextsReadInPlaceGiveTheRecordsOfCopies)
 {
     varkontest::ScriptedUi ui;
-    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    const std::vector<std::string> pngs = threeSketches();
     std::mt19937 rng(6303);
     int barsSeen = 0, refused = 0;
     for (int round = 0; round < 600; ++round) {
         const auto book = randomRebarBook(rng, pngs, round % 2 == 1);
-        for (bool second : {false, true}) {
-            int32_t inPlace = 0, copied = 0;
-            const std::string read = readRows(*book, second, Reading::InPlace, &inPlace);
-            const std::string byCopies = readRows(*book, second, Reading::CopiesByWalks, &copied);
-            ASSERT_EQ(inPlace, copied) << "round " << round;
-            ASSERT_EQ(read, byCopies) << "round " << round << (second ? " second form" : " first form");
-            refused += inPlace == -2 ? 1 : 0;
-            for (size_t at = read.find(" bar "); at != std::string::npos; at = read.find(" bar ", at + 1))
-                ++barsSeen;
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectSameReadings(*book, Reading::InPlace, Reading::CopiesByWalks, round, barsSeen, refused));
     }
     EXPECT_GT(barsSeen, 1000);
     EXPECT_GT(refused, 0);  // refusals too came out the same
@@ -235,22 +242,16 @@ std::unique_ptr<xl::Book> repeatingRebarBook(std::mt19937& rng, const std::vecto
 TEST(RebarRowsWalk, ReusedColumnTextsGiveTheRecordsOfTextsReadAnew)
 {
     varkontest::ScriptedUi ui;
-    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    const std::vector<std::string> pngs = threeSketches();
     std::mt19937 rng(6306);
-    int barsSeen = 0;
+    int barsSeen = 0, refused = 0;
     for (int round = 0; round < 600; ++round) {
         const auto book = round % 3 == 0 ? randomRebarBook(rng, pngs, round % 2 == 1) : repeatingRebarBook(rng, pngs);
-        for (bool second : {false, true}) {
-            int32_t reused = 0, anew = 0;
-            const std::string read = readRows(*book, second, Reading::InPlace, &reused);
-            ASSERT_EQ(read, readRows(*book, second, Reading::EveryTextAnew, &anew))
-                << "round " << round << (second ? " second form" : " first form");
-            ASSERT_EQ(reused, anew) << "round " << round;
-            for (size_t at = read.find(" bar "); at != std::string::npos; at = read.find(" bar ", at + 1))
-                ++barsSeen;
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectSameReadings(*book, Reading::InPlace, Reading::EveryTextAnew, round, barsSeen, refused));
     }
     EXPECT_GT(barsSeen, 1000);
+    EXPECT_GT(refused, 0);  // refusals too came out the same
 }
 
 // The pictures of every bar the reader kept, in the order of its records.
@@ -273,7 +274,7 @@ std::vector<const rebarInfo*> barsRead(const ParmTabSearchProssor& processor, co
 TEST(RebarRowsWalk, BarsOnOnePictureShareItsBytes)
 {
     varkontest::ScriptedUi ui;
-    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    const std::vector<std::string> pngs = threeSketches();
     std::mt19937 rng(6305);
     int shared = 0;
     for (int round = 0; round < 300; ++round) {
