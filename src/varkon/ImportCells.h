@@ -214,8 +214,8 @@ void adoptImport(ParmTabSearchProssor& target, ParmTabSearchProssor& staging);
 // into the processor's imported results, with one (second form) committed there with their
 // unique codes. 1, or -2 when a component was refused. One walk over the sheet's rows finds the
 // cells, whose texts are read in place. With reuseColumnTexts, what a text gave is taken again for
-// the next text of its column with the same bytes; without, every text is read anew (the same
-// records, kept to check the reuse against).
+// a later text of its column with the same bytes while it is among the column's last few;
+// without, every text is read anew (the same records, kept to check the reuse against).
 int32_t readRebarRows(ParmTabSearchProssor& processor, const xl::Book& book, const xl::Sheet& sheet,
                       ComponentImportTable* table, bool reuseColumnTexts = true);
 // The same records by the reader's earlier form, kept to check it against: a copy of every
