@@ -371,9 +371,11 @@ int32_t indexOfName(const std::array<std::string, N>& names, std::string_view te
 // The rebar sheet of both forms, read in one walk over the sheet's rows. Rows holding only
 // pictures are passed over: without a count no bar of theirs is kept. Texts are cleaned into
 // views (a copy only for a text with blanks) and the words looked for in them are found in one
-// pass per text.
+// pass per text. A column mostly holds the same few texts row after row: with reuseColumnTexts,
+// what its last few texts without blanks gave is kept per column and taken again for a text of
+// the same bytes.
 int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::Sheet& sheet,
-                      ComponentImportTable* table)
+                      ComponentImportTable* table, bool reuseColumnTexts)
 {
     const bool second = table != nullptr;
     const SketchAnchors sketches(sheet);
@@ -412,6 +414,40 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
     auto wordsIn = [](std::string_view t) { return isAsciiText(t) ? 0u : words.in(t); };
     static const auto gradeNames = utf8Names(SteelGradeNames);
     static const auto trussNames = utf8Names(TrussTypeNames);
+
+    // What the data pass reads of a text cell: the cleaned text, the words in it and what the
+    // column's role makes of it.
+    struct TextFacts {
+        std::string_view text;
+        uint32_t found = 0;
+        bool numberText = false;        // isNumberText(text)
+        std::optional<double> leading;  // leadingNumber(text), of a number text
+        std::optional<int64_t> whole;   // leadingInteger(text), of a number text in a count column
+        bool trussName = false;         // a bar name without '|' that holds A, B, a or b
+        int32_t nameIndex = -1;         // the grade's index, or the truss type's of a truss name
+    };
+    auto readText = [&](std::string_view text, ColumnRole role, TextFacts& f) {
+        f.text = text;
+        f.found = wordsIn(text);
+        f.numberText = isNumberText(text);
+        f.leading = f.numberText ? leadingNumber(text) : std::nullopt;
+        f.whole = f.numberText && role == ColumnRole::BarCount ? leadingInteger(text) : std::nullopt;
+        f.trussName = role == ColumnRole::BarName && text.find('|') == std::string_view::npos &&
+                      std::any_of(text.begin(), text.end(),
+                                  [](char c) { return c == 'A' || c == 'B' || c == 'a' || c == 'b'; });
+        f.nameIndex = role == ColumnRole::BarGrade ? indexOfName(gradeNames, text, 9)
+                      : f.trussName                ? std::max(0, indexOfName(trussNames, text))
+                                                   : -1;
+    };
+    // The data pass visits the columns with a role, left to right, in every row; the role
+    // columns ascend, as the row's cells do: one walk along the row finds them all.
+    const std::vector<std::pair<int, ColumnRole>> roleList(roles.begin(), roles.end());
+    // Per role column, the facts of its last texts without blanks.
+    std::vector<ColumnTexts<TextFacts>> columnTexts(roleList.size());
+    const auto barNameRole = std::find_if(roleList.begin(), roleList.end(),
+                                          [&](const auto& r) { return r.first == barNameCol; });
+    const ColumnTexts<TextFacts>* barNameTexts =
+        barNameRole == roleList.end() ? nullptr : &columnTexts[size_t(barNameRole - roleList.begin())];
 
     // The rows are visited in order: each row's lookups start where the row before left off.
     // The bars placed on one of the book's pictures share one copy of its bytes, made when a bar
@@ -466,8 +502,11 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
             return belowWords[k];
         uint32_t found = 0;
         const xl::Cell* c = j == sheetRows.end() ? nullptr : cellIn(&j->second.cells, barNameCol);
-        if (c && c->type == xl::CELLTYPE_STRING)
-            found = wordsIn(cleanedView(std::string_view(c->str.c_str()), belowBuffer));
+        if (c && c->type == xl::CELLTYPE_STRING) {
+            const std::string_view text(c->str.c_str());
+            const TextFacts* kept = reuseColumnTexts && barNameTexts ? barNameTexts->find(text) : nullptr;
+            found = kept ? kept->found : wordsIn(cleanedView(text, belowBuffer));
+        }
         belowWords[k] = found;
         belowWordsKnown[k] = true;
         return found;
@@ -502,9 +541,8 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
         return true;
     };
 
-    // The data pass visits the columns with a role, left to right, in every row; the role
-    // columns ascend, as the row's cells do: one walk along the row finds them all.
-    const std::vector<std::pair<int, ColumnRole>> roleList(roles.begin(), roles.end());
+    TextFacts blankFacts;  // the facts of a text with blanks, cleaned into cleanBuffer
+    const TextFacts noText;  // a cell without text
     std::string cleanBuffer;
     for (RowIt it = sheetRows.begin(); it != sheetRows.end(); ++it) {
         const int row = it->first;
@@ -519,27 +557,37 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
             return *bar;
         };
         bool dropped = false;
-        for (const auto& [col, role] : roleList) {
+        for (size_t r = 0; r < roleList.size(); ++r) {
+            const auto [col, role] = roleList[r];
             while (walk != walkEnd && walk->col < col)
                 ++walk;
             const xl::Cell* cell = walk != walkEnd && walk->col == col ? walk : nullptr;
             const bool number = cell && cell->type == xl::CELLTYPE_NUMBER;
-            std::string_view text;
+            const TextFacts* facts = &noText;
             bool hasText = false;
-            uint32_t found = 0;
             if (cell && cell->type == xl::CELLTYPE_STRING) {
-                text = cleanedView(cell->str, cleanBuffer);
-                found = wordsIn(text);
-                hasText = (found & (MustFill | MayFill)) == 0;
+                const std::string_view raw = cell->str;
+                ColumnTexts<TextFacts>& kept = columnTexts[r];
+                facts = reuseColumnTexts ? kept.find(raw) : nullptr;
+                if (!facts) {
+                    const std::string_view text = cleanedView(raw, cleanBuffer);
+                    // A text without blanks is its own cleaned text, which the sheet keeps.
+                    TextFacts& read = reuseColumnTexts && text.data() == raw.data() ? kept.keep(raw) : blankFacts;
+                    readText(text, role, read);
+                    facts = &read;
+                }
+                hasText = (facts->found & (MustFill | MayFill)) == 0;
             }
+            const std::string_view text = facts->text;
+            const uint32_t found = facts->found;
             const bool anyCellRole = role == ColumnRole::Picture || role == ColumnRole::TotalWeight;
             if (!number && !hasText && !anyCellRole)
                 continue;
             std::optional<double> value;
             if (number)
                 value = cell->num;
-            else if (hasText && isNumberText(text))
-                value = leadingNumber(text);
+            else if (hasText && facts->numberText)
+                value = facts->leading;
             const bool active = !pending.empty();
             switch (role) {
             case ColumnRole::Number:
@@ -581,14 +629,12 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                     break;
                 if (found & (BarNumber | NameWord | Web | BottomChord)) {
                     dropped = true;
-                } else if (text.find('|') == std::string_view::npos &&
-                           std::any_of(text.begin(), text.end(),
-                                       [](char c) { return c == 'A' || c == 'B' || c == 'a' || c == 'b'; })) {
+                } else if (facts->trussName) {
                     rebarInfo& b = barToFill();
                     b.kind = 3;
                     b.mark = text;
                     b.name = text;
-                    b.trussType = std::max(0, indexOfName(trussNames, text));
+                    b.trussType = facts->nameIndex;
                 } else if (found & TopChord) {
                     rebarInfo& b = barToFill();
                     b.kind = 3;
@@ -603,7 +649,7 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                 break;
             case ColumnRole::BarGrade:
                 if (active && hasText && !(found & (GradeWord | StrengthWord))) {
-                    const int32_t g = indexOfName(gradeNames, text, 9);
+                    const int32_t g = facts->nameIndex;
                     if (g >= 0)
                         barToFill().grade = g;
                 }
@@ -649,8 +695,8 @@ int32_t readRebarRows(ParmTabSearchProssor& p, const xl::Book& book, const xl::S
                     break;
                 if (number) {
                     barToFill().count = truncatedInt(cell->num);
-                } else if (hasText && isNumberText(text)) {
-                    if (const auto n = leadingInteger(text))
+                } else if (hasText && facts->numberText) {
+                    if (const auto n = facts->whole)
                         barToFill().count = truncatedInt(double(*n));
                 }
                 break;

@@ -289,14 +289,18 @@ SketchAnchors::SketchAnchors(const xl::Sheet& sheet)
 {
     anchors_.reserve(size_t(sheet.pictureSize()));
     for (int i = 0; i < sheet.pictureSize(); ++i) {
-        int top = 0, left = 0, bottom = 0, right = 0, w = 0, h = 0, ox = 0, oy = 0;
-        const int index = sheet.getPicture(i, &top, &left, &bottom, &right, &w, &h, &ox, &oy);
+        // The top-left cell and the size only: where a picture ends is not asked for.
+        int top = 0, left = 0, w = 0, h = 0;
+        const int index = sheet.getPicture(i, &top, &left, nullptr, nullptr, &w, &h, nullptr, nullptr);
         if (index >= 0)
             anchors_.push_back(Anchor{top, left, i, PlacedSketch{index, w, h}});
     }
-    std::sort(anchors_.begin(), anchors_.end(), [](const Anchor& a, const Anchor& b) {
+    const auto byCell = [](const Anchor& a, const Anchor& b) {
         return std::tie(a.row, a.col, b.order) < std::tie(b.row, b.col, a.order);
-    });
+    };
+    // Pictures are mostly placed row by row, one a cell: then they are in order already.
+    if (!std::is_sorted(anchors_.begin(), anchors_.end(), byCell))
+        std::sort(anchors_.begin(), anchors_.end(), byCell);
 }
 
 const PlacedSketch* SketchAnchors::at(int row, int col) const

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -37,6 +38,59 @@ std::string cleanText(std::string_view text, bool keepLineFeeds = false);
 // What cleanText gives, without a copy: the text itself when it holds no space, tab or line feed,
 // otherwise the cleaned text made in buffer (valid while both stay).
 std::string_view cleanedView(std::string_view text, std::string& buffer);
+// Whether both texts hold the same bytes. Short texts, the most of a sheet's, are compared by
+// two loads of each that overlap, without a call.
+inline bool sameText(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    auto load = [](const char* at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
+    if (n >= 8 && n <= 16)
+        return load(a.data(), uint64_t()) == load(b.data(), uint64_t()) &&
+               load(a.data() + n - 8, uint64_t()) == load(b.data() + n - 8, uint64_t());
+    if (n >= 4 && n < 8)
+        return load(a.data(), uint32_t()) == load(b.data(), uint32_t()) &&
+               load(a.data() + n - 4, uint32_t()) == load(b.data() + n - 4, uint32_t());
+    if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    return std::memcmp(a.data(), b.data(), n) == 0;
+}
+// The last few texts read in a column, each with what was made of it: a column mostly holds a
+// few texts row after row. The texts are views (of a sheet's cells) that stay valid.
+template <class Facts, size_t N = 4>
+class ColumnTexts {
+public:
+    // What was kept for a text of the same bytes; null when it is not among the last ones.
+    const Facts* find(std::string_view text) const
+    {
+        for (size_t i = 0; i < count_; ++i)
+            if (sameText(texts_[i], text))
+                return &facts_[i];
+        return nullptr;
+    }
+    // Keeps the text in place of the oldest one; its facts are then to be filled.
+    Facts& keep(std::string_view text)
+    {
+        const size_t i = next_;
+        next_ = (next_ + 1) % N;
+        count_ = count_ > i ? count_ : i + 1;
+        texts_[i] = text;
+        return facts_[i];
+    }
+
+private:
+    std::array<std::string_view, N> texts_{};
+    std::array<Facts, N> facts_{};
+    size_t count_ = 0, next_ = 0;
+};
 // Non-empty and made only of the characters of "0123456789.+-".
 bool isNumberText(std::string_view text);
 // The longest leading decimal number of the text, as strtod reads it (no exponent); none when
@@ -159,9 +213,11 @@ void adoptImport(ParmTabSearchProssor& target, ParmTabSearchProssor& staging);
 // The rows of a rebar sheet read into pending components: without a table (first form) joined
 // into the processor's imported results, with one (second form) committed there with their
 // unique codes. 1, or -2 when a component was refused. One walk over the sheet's rows finds the
-// cells, whose texts are read in place.
+// cells, whose texts are read in place. With reuseColumnTexts, what a text gave is taken again for
+// a later text of its column with the same bytes while it is among the column's last few;
+// without, every text is read anew (the same records, kept to check the reuse against).
 int32_t readRebarRows(ParmTabSearchProssor& processor, const xl::Book& book, const xl::Sheet& sheet,
-                      ComponentImportTable* table);
+                      ComponentImportTable* table, bool reuseColumnTexts = true);
 // The same records by the reader's earlier form, kept to check it against: a copy of every
 // cleaned text, over the sheet's positions (sheetPositions), the cells found by walks over the
 // rows or, with lookUpEachCell, each one by a search of the sheet.

@@ -1,6 +1,7 @@
 // The second component-list import form: the import table with its unique-code rules, the
 // base-information, embedded-part, rebar and combined sheet readers, and the entry.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -912,7 +913,7 @@ bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSear
 
 // ---- entry -----------------------------------------------------------------------------------
 
-int32_t secondFormSheetKind(const xl::Sheet& sheet)
+int32_t secondFormSheetKind(const xl::Sheet& sheet, bool reuseColumnTexts)
 {
     // The words looked for, all found in one pass over each text.
     static const WordSet words({"唯一编码", "方量", "体积", "尺寸-长", "钢筋", "图形", "埋件", "预埋", "必填", "选填"});
@@ -921,14 +922,25 @@ int32_t secondFormSheetKind(const xl::Sheet& sheet)
     int32_t kind = 0;
     bool codeSeen = false;
     std::string cleaned;
+    // The words of the last texts of each of the first columns.
+    std::array<ColumnTexts<uint32_t>, 32> columnTexts;
     for (const auto& [row, cells] : sheet.rowsOfCells()) {
         for (const xl::Cell& cell : cells.cells) {
             if (cell.type != xl::CELLTYPE_STRING)
                 continue;
-            // The words looked for are all Chinese: an ASCII text passes none of the tests.
-            if (isAsciiText(cell.str))
-                continue;
-            const uint32_t found = words.in(cleanedView(cell.str, cleaned));
+            ColumnTexts<uint32_t>* kept =
+                reuseColumnTexts && size_t(cell.col) < columnTexts.size() ? &columnTexts[size_t(cell.col)] : nullptr;
+            const uint32_t* known = kept ? kept->find(cell.str) : nullptr;
+            uint32_t found = 0;
+            if (known) {
+                found = *known;
+            } else {
+                // The words looked for are all Chinese: an ASCII text passes none of the tests.
+                if (!isAsciiText(cell.str))
+                    found = words.in(cleanedView(cell.str, cleaned));
+                if (kept)
+                    kept->keep(cell.str) = found;
+            }
             if (found & code)
                 codeSeen = true;
             for (int g = 0; g < 3; ++g)

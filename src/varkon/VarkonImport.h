@@ -65,8 +65,10 @@ bool readCombinedSheet(const xl::Sheet& sheet, const xl::Book& book, ParmTabSear
                        int32_t kindIndex);
 
 // The kind of a second-form sheet: 1 base information, 2 rebars, 4 embedded parts, 7 combined;
-// anything else is not read.
-int32_t secondFormSheetKind(const xl::Sheet& sheet);
+// anything else is not read. With reuseColumnTexts, the words of a text are taken again for a
+// later text of its column with the same bytes while it is among the column's last few; without,
+// every text is searched anew (the same kind, kept to check the reuse against).
+int32_t secondFormSheetKind(const xl::Sheet& sheet, bool reuseColumnTexts = true);
 // Asks for workbooks and reads them. True when any gave a result and nothing was refused.
 bool importComponentWorkbooks(ParmTabSearchProssor& processor, const ComponentKindChoice& layerSetting);
 

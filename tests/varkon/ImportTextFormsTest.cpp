@@ -9,6 +9,7 @@
 #include <span>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -241,6 +242,95 @@ TEST(ImportTextForms, AnchorsFromAPlaceMatchTheSearchOfAll)
                 size_t copy = place;
                 ASSERT_EQ(anchors.atFrom(copy, r + 1, c), anchors.at(r + 1, c));
             }
+    }
+}
+
+TEST(ImportTextForms, AnchorsAreTheLastPictureEachCellPlaces)
+{
+    std::mt19937 rng(7105);
+    const std::string png = "\x89PNG";
+    for (int round = 0; round < 400; ++round) {
+        std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+        xl::Sheet* s = book->addSheet("Sheet1");
+        const int ids[2] = {book->addPicture2(png.data(), unsigned(png.size())),
+                            book->addPicture2(png.data(), unsigned(png.size()))};
+        const int pictures = int(rng() % 50);
+        const int rows = 1 + int(rng() % 15), cols = 1 + int(rng() % 5);
+        // Row by row, one a cell (in order), or anywhere with cells placed more than once.
+        const bool inOrder = round % 3 == 0;
+        for (int p = 0; p < pictures; ++p) {
+            const int row = inOrder ? p / cols : int(rng() % unsigned(rows));
+            const int col = inOrder ? p % cols : int(rng() % unsigned(cols));
+            s->setPicture2(row, col, ids[rng() % 2], 1 + int(rng() % 30), 1 + int(rng() % 30), 0, 0);
+        }
+        const SketchAnchors anchors(*s);
+        for (int r = -1; r <= std::max(rows, pictures / cols + 1); ++r)
+            for (int c = -1; c <= cols; ++c) {
+                // The search of every placement with all it gives, the last one of the cell winning.
+                std::optional<PlacedSketch> expected;
+                for (int p = 0; p < s->pictureSize(); ++p) {
+                    int top, left, bottom, right, w, h, x, y;
+                    const int id = s->getPicture(p, &top, &left, &bottom, &right, &w, &h, &x, &y);
+                    if (id >= 0 && top == r && left == c)
+                        expected = PlacedSketch{id, w, h};
+                }
+                const PlacedSketch* found = anchors.at(r, c);
+                ASSERT_EQ(found != nullptr, expected.has_value()) << round << " " << r << "," << c;
+                if (found) {
+                    EXPECT_EQ(found->bookIndex, expected->bookIndex);
+                    EXPECT_EQ(found->width, expected->width);
+                    EXPECT_EQ(found->height, expected->height);
+                }
+            }
+    }
+}
+
+TEST(ImportTextForms, SameTextMatchesComparingEveryByte)
+{
+    std::mt19937 rng(7106);
+    const char bytes[] = {'a', 'b', '\0', ' ', '\xE6', '\x9D', '1', '.'};
+    auto randomText = [&](size_t length) {
+        std::string t;
+        for (size_t i = 0; i < length; ++i)
+            t += bytes[rng() % sizeof bytes];
+        return t;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const size_t length = rng() % 40;
+        const std::string a = randomText(length);
+        std::string b = rng() % 3 == 0 ? randomText(rng() % 3 == 0 ? length : rng() % 40) : a;
+        if (!b.empty() && rng() % 2 == 0)
+            b[rng() % b.size()] = bytes[rng() % sizeof bytes];  // one byte changed, or kept
+        ASSERT_EQ(sameText(a, b), std::string_view(a) == std::string_view(b)) << "[" << a << "] [" << b << "]";
+        ASSERT_EQ(sameText(b, a), std::string_view(a) == std::string_view(b));
+    }
+    EXPECT_TRUE(sameText("", ""));
+    EXPECT_FALSE(sameText("", std::string_view("\0", 1)));
+}
+
+TEST(ImportTextForms, ColumnTextsFindTheLastTextsKept)
+{
+    std::mt19937 rng(7107);
+    const char* const texts[] = {"", "a", "条筋", "A_80", "HRB400", "3.700", "11.100", "a b", "0123456789abcdefg"};
+    for (int round = 0; round < 500; ++round) {
+        ColumnTexts<int, 4> kept;
+        std::vector<std::pair<std::string_view, int>> history;  // every text kept, in order
+        for (int step = 0; step < 40; ++step) {
+            const std::string_view text = texts[rng() % 9];
+            // Among the last four kept (a text is kept when it is not found, so once there).
+            const int* expected = nullptr;
+            for (size_t i = history.size() > 4 ? history.size() - 4 : 0; i < history.size(); ++i)
+                if (history[i].first == text)
+                    expected = &history[i].second;
+            const int* found = kept.find(text);
+            ASSERT_EQ(found != nullptr, expected != nullptr) << round << " " << step;
+            if (found) {
+                ASSERT_EQ(*found, *expected);
+            } else {
+                kept.keep(text) = step;
+                history.emplace_back(text, step);
+            }
+        }
     }
 }
 

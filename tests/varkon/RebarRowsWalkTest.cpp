@@ -116,7 +116,7 @@ void describeRecord(std::ostream& out, const TabPhaseResoult& r)
 
 // Every record the reader made, in key order, with each bar's fields bit for bit (the floats
 // print with full precision).
-enum class Reading { InPlace, CopiesByWalks, CopiesBySearches };
+enum class Reading { InPlace, EveryTextAnew, CopiesByWalks, CopiesBySearches };
 
 std::string readRows(const xl::Book& book, bool second, Reading reading, int32_t* result)
 {
@@ -124,9 +124,10 @@ std::string readRows(const xl::Book& book, bool second, Reading reading, int32_t
     ComponentImportTable table;
     ComponentImportTable* into = second ? &table : nullptr;
     const xl::Sheet& sheet = *book.getSheet(0);
-    *result = reading == Reading::InPlace ? readRebarRows(processor, book, sheet, into)
-                                          : readRebarRowsByCopies(processor, book, sheet, into,
-                                                                  reading == Reading::CopiesBySearches);
+    *result = reading == Reading::InPlace         ? readRebarRows(processor, book, sheet, into)
+              : reading == Reading::EveryTextAnew ? readRebarRows(processor, book, sheet, into, false)
+                                                  : readRebarRowsByCopies(processor, book, sheet, into,
+                                                                          reading == Reading::CopiesBySearches);
     std::ostringstream out;
     out.precision(17);
     for (const auto& [key, record] : processor.importedResults) {
@@ -141,23 +142,38 @@ std::string readRows(const xl::Book& book, bool second, Reading reading, int32_t
     return out.str();
 }
 
+// Three small pictures for the bars of the random sheets.
+std::vector<std::string> threeSketches()
+{
+    return {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+}
+
+// Reads the book by both readings, in both forms: each form's records and result must be the same.
+// Counts the bars read and the refusals.
+void expectSameReadings(const xl::Book& book, Reading first, Reading other, int round, int& bars, int& refused)
+{
+    for (bool second : {false, true}) {
+        int32_t firstResult = 0, otherResult = 0;
+        const std::string read = readRows(book, second, first, &firstResult);
+        const std::string byOther = readRows(book, second, other, &otherResult);
+        ASSERT_EQ(firstResult, otherResult) << "round " << round;
+        ASSERT_EQ(read, byOther) << "round " << round << (second ? " second form" : " first form");
+        refused += firstResult == -2 ? 1 : 0;
+        for (size_t at = read.find(" bar "); at != std::string::npos; at = read.find(" bar ", at + 1))
+            ++bars;
+    }
+}
+
 TEST(RebarRowsWalk, WalksGiveTheRecordsOfCellSearches)
 {
     varkontest::ScriptedUi ui;  // the second form's refusals show a message box
-    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    const std::vector<std::string> pngs = threeSketches();
     std::mt19937 rng(6301);
-    int barsSeen = 0;
+    int barsSeen = 0, refused = 0;
     for (int round = 0; round < 300; ++round) {
         const auto book = randomRebarBook(rng, pngs);
-        for (bool second : {false, true}) {
-            int32_t walked = 0, searched = 0;
-            const std::string byWalk = readRows(*book, second, Reading::CopiesByWalks, &walked);
-            const std::string bySearch = readRows(*book, second, Reading::CopiesBySearches, &searched);
-            ASSERT_EQ(walked, searched) << "round " << round;
-            ASSERT_EQ(byWalk, bySearch) << "round " << round << (second ? " second form" : " first form");
-            for (size_t at = byWalk.find(" bar "); at != std::string::npos; at = byWalk.find(" bar ", at + 1))
-                ++barsSeen;
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            expectSameReadings(*book, Reading::CopiesByWalks, Reading::CopiesBySearches, round, barsSeen, refused));
     }
     EXPECT_GT(barsSeen, 1000);  // the sheets gave records with bars to compare
 }
@@ -165,21 +181,74 @@ TEST(RebarRowsWalk, WalksGiveTheRecordsOfCellSearches)
 TEST(RebarRowsWalk, TextsReadInPlaceGiveTheRecordsOfCopies)
 {
     varkontest::ScriptedUi ui;
-    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    const std::vector<std::string> pngs = threeSketches();
     std::mt19937 rng(6303);
     int barsSeen = 0, refused = 0;
     for (int round = 0; round < 600; ++round) {
         const auto book = randomRebarBook(rng, pngs, round % 2 == 1);
-        for (bool second : {false, true}) {
-            int32_t inPlace = 0, copied = 0;
-            const std::string read = readRows(*book, second, Reading::InPlace, &inPlace);
-            const std::string byCopies = readRows(*book, second, Reading::CopiesByWalks, &copied);
-            ASSERT_EQ(inPlace, copied) << "round " << round;
-            ASSERT_EQ(read, byCopies) << "round " << round << (second ? " second form" : " first form");
-            refused += inPlace == -2 ? 1 : 0;
-            for (size_t at = read.find(" bar "); at != std::string::npos; at = read.find(" bar ", at + 1))
-                ++barsSeen;
+        ASSERT_NO_FATAL_FAILURE(
+            expectSameReadings(*book, Reading::InPlace, Reading::CopiesByWalks, round, barsSeen, refused));
+    }
+    EXPECT_GT(barsSeen, 1000);
+    EXPECT_GT(refused, 0);  // refusals too came out the same
+}
+
+// A rebar sheet whose columns repeat a few texts row after row, as written sheets do, with the
+// same texts now and then holding blanks or a NUL character, or given as numbers.
+std::unique_ptr<xl::Book> repeatingRebarBook(std::mt19937& rng, const std::vector<std::string>& pngs)
+{
+    std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+    xl::Sheet* s = book->addSheet("Sheet1");
+    std::vector<int> ids;
+    for (const std::string& png : pngs)
+        ids.push_back(book->addPicture2(png.data(), unsigned(png.size())));
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    for (int i = 0; i < 12; ++i)
+        s->writeStr(0, i, kHeaders[i]);
+    // Per column a few texts to choose from, some of which read alike once cleaned.
+    const std::vector<std::string> columnTexts[12] = {
+        {"YB1", "YB2", "YB1,YB2", " YB1"},
+        {"1#/2F", "1#/3", "1# /2F", "2#\\4F"},
+        {"叠合板"},
+        {"100", "101", " 100", "UUID"},
+        {"条筋", "A_80", "条 筋", "A_80 ", "下弦", "腹筋", "上弦", "B_90", "A_80\nX", kTextWithNul},
+        {"HRB400", "HPB300", "HRB 400", "级别"},
+        {"8", "10", "1 0", "半径", "直径"},
+        {"x"},
+        {"3", "4", " 3", "3.5", "-2"},
+        {"3.700", "11.1", "3.7 00", "选填"},
+        {"11.100", "2.5", "11.100\t"},
+        {"4.5", "2.25", "4 .5", kTextWithNul},
+    };
+    const int rows = 30 + pick(120);
+    for (int r = 1; r < rows; ++r) {
+        const bool component = pick(8) == 0;
+        for (int c = component ? 0 : 4; c < (component ? 4 : 12); ++c) {
+            const int what = pick(8);
+            if (what == 0)
+                continue;
+            if (what == 1)
+                s->writeNum(r, c, double(pick(12)) / 2.0);
+            else  // mostly the first two texts of the column, as sheets repeat them
+                s->writeStr(r, c, columnTexts[c][size_t(pick(4) > 0 ? pick(std::min(2, int(columnTexts[c].size())))
+                                                                    : pick(int(columnTexts[c].size())))]);
         }
+        if (!component && pick(3) > 0)
+            s->setPicture2(r, 7, ids[size_t(pick(int(ids.size())))], 10 + pick(30), 8, 0, 0);
+    }
+    return book;
+}
+
+TEST(RebarRowsWalk, ReusedColumnTextsGiveTheRecordsOfTextsReadAnew)
+{
+    varkontest::ScriptedUi ui;
+    const std::vector<std::string> pngs = threeSketches();
+    std::mt19937 rng(6306);
+    int barsSeen = 0, refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        const auto book = round % 3 == 0 ? randomRebarBook(rng, pngs, round % 2 == 1) : repeatingRebarBook(rng, pngs);
+        ASSERT_NO_FATAL_FAILURE(
+            expectSameReadings(*book, Reading::InPlace, Reading::EveryTextAnew, round, barsSeen, refused));
     }
     EXPECT_GT(barsSeen, 1000);
     EXPECT_GT(refused, 0);  // refusals too came out the same
@@ -205,7 +274,7 @@ std::vector<const rebarInfo*> barsRead(const ParmTabSearchProssor& processor, co
 TEST(RebarRowsWalk, BarsOnOnePictureShareItsBytes)
 {
     varkontest::ScriptedUi ui;
-    const std::vector<std::string> pngs = {varkontest::pngOf(5, 3), varkontest::pngOf(7, 3), varkontest::pngOf(9, 4)};
+    const std::vector<std::string> pngs = threeSketches();
     std::mt19937 rng(6305);
     int shared = 0;
     for (int round = 0; round < 300; ++round) {
@@ -245,11 +314,12 @@ TEST(RebarRowsWalk, TextsReadInPlaceOnEdgeSheets)
     const std::string png = varkontest::pngOf(5, 3);
     auto compare = [](const xl::Book& book, const char* what) {
         for (bool second : {false, true}) {
-            int32_t inPlace = 0, copied = 0;
-            EXPECT_EQ(readRows(book, second, Reading::InPlace, &inPlace),
-                      readRows(book, second, Reading::CopiesByWalks, &copied))
-                << what;
+            int32_t inPlace = 0, copied = 0, anew = 0;
+            const std::string read = readRows(book, second, Reading::InPlace, &inPlace);
+            EXPECT_EQ(read, readRows(book, second, Reading::CopiesByWalks, &copied)) << what;
             EXPECT_EQ(inPlace, copied) << what;
+            EXPECT_EQ(read, readRows(book, second, Reading::EveryTextAnew, &anew)) << what;
+            EXPECT_EQ(inPlace, anew) << what;
         }
     };
     {
@@ -382,6 +452,45 @@ TEST(RebarRowsWalk, SheetKindWithoutCopiesMatchesTheCopyingForm)
         const int32_t kind = secondFormSheetKind(*s);
         ASSERT_EQ(kind, sheetKindByWordSearches(*s, true)) << "round " << round;
         ASSERT_EQ(kind, sheetKindByWordSearches(*s, false)) << "round " << round;
+        ++kinds[kind & 7];
+    }
+    for (int k : {0, 1, 2, 4})
+        EXPECT_GT(kinds[k], 0) << "kind " << k;
+}
+
+TEST(RebarRowsWalk, SheetKindWithReusedTextsMatchesTextsSearchedAnew)
+{
+    // Texts that columns repeat, some alike once cleaned, some holding a NUL character.
+    const std::string texts[] = {"唯一编码", "唯一 编码", "方量", "体积", "尺寸-长", "钢筋", "图形", "埋件", "预埋",
+                                 "必填",     "选 填",      "构件",  "x",   "",       "条筋", "A_80", std::string("钢\0筋", 4),
+                                 std::string("图形\0", 7)};
+    std::mt19937 rng(6307);
+    int kinds[8] = {};
+    for (int round = 0; round < 2000; ++round) {
+        std::unique_ptr<xl::Book> book(xl::xlCreateXMLBookW());
+        xl::Sheet* s = book->addSheet("Sheet1");
+        // Columns past the first 32 too, whose texts are searched each time.
+        const int cols = 1 + int(rng() % 6), firstCol = rng() % 4 == 0 ? 28 + int(rng() % 8) : 0;
+        std::vector<std::vector<int>> choices(static_cast<size_t>(cols));
+        for (auto& c : choices)
+            for (int k = 1 + int(rng() % 3); k > 0; --k)
+                c.push_back(int(rng() % 18));
+        const int rows = 1 + int(rng() % 40);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c) {
+                const int what = int(rng() % 10);
+                if (what == 0)
+                    continue;
+                if (what == 1)
+                    s->writeNum(r, firstCol + c, 1.5);
+                else if (what == 2)
+                    s->writeStr(r, firstCol + c, texts[rng() % 18]);
+                else
+                    s->writeStr(r, firstCol + c, texts[choices[size_t(c)][rng() % choices[size_t(c)].size()]]);
+            }
+        const int32_t kind = secondFormSheetKind(*s);
+        ASSERT_EQ(kind, secondFormSheetKind(*s, false)) << "round " << round;
+        ASSERT_EQ(kind, sheetKindByWordSearches(*s, true)) << "round " << round;
         ++kinds[kind & 7];
     }
     for (int k : {0, 1, 2, 4})
