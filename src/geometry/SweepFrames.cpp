@@ -48,6 +48,43 @@ inline Matrix3 scaled(float s)
     return p;
 }
 
+// Vector3::getRotationTo(dest) with its sums in its order, here so that a joint's two rotations
+// stay inline; the opposite case (any perpendicular axis) is left to it.
+inline Quaternion rotationBetween(const Vector3& from, const Vector3& dest)
+{
+    Vector3 v0 = from;
+    Vector3 v1 = dest;
+    v0.normalise();
+    v1.normalise();
+    const float d = v0.dotProduct(v1);
+    if (d >= 1.0f) return Quaternion::IDENTITY;
+    if (d < 1e-6f - 1.0f) return from.getRotationTo(dest);
+    const float s = std::sqrt((1 + d) * 2);
+    const float invs = 1 / s;
+    const Vector3 c = v0.crossProduct(v1);
+    Quaternion q(s * 0.5f, c.x * invs, c.y * invs, c.z * invs);
+    // Quaternion::normalise.
+    const float len = std::sqrt(q.Norm());
+    if (len > 0.0f) {
+        const float factor = 1 / len;
+        q.w *= factor;
+        q.x *= factor;
+        q.y *= factor;
+        q.z *= factor;
+    }
+    return q;
+}
+
+// Matrix3 * s as Matrix3's operator* (Real) gives it.
+inline Matrix3 scaledBy(const Matrix3& a, float s)
+{
+    Matrix3 p;
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 3; ++c)
+            p[r][c] = s * a[r][c];
+    return p;
+}
+
 }  // namespace
 
 std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool closed, std::vector<Matrix3>& frames,
@@ -78,7 +115,7 @@ std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool 
             if (In.squaredLength() < 1e-7f)
                 continue;
             In.normalise();
-            A = Vector3::UNIT_Z.getRotationTo(In);
+            A = rotationBetween(Vector3::UNIT_Z, In);
             framed = true;
             firstFramed = i;
         }
@@ -90,10 +127,10 @@ std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool 
             folded = true;
 
         if (!closed && (i == 0 || i + 1 == count)) {
-            A = i == 0 ? Vector3::UNIT_Z.getRotationTo(Out) : H * A;
+            A = i == 0 ? rotationBetween(Vector3::UNIT_Z, Out) : H * A;
             frames[i] = rotationMatrix(A);
             if (scales)
-                frames[i] = frames[i] * scaleAt(i);
+                frames[i] = scaledBy(frames[i], scaleAt(i));
         } else {
             const Vector3 bis = In + Out;
             const float b = bis.length();
@@ -101,17 +138,19 @@ std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool 
             Quaternion R2 = Quaternion::IDENTITY;
             float S = 1;
             const bool zero = bis.x == 0 && bis.y == 0 && bis.z == 0;
-            const float c = zero ? 0.0f : In.dotProduct(bis.normalisedCopy());
+            const Vector3 unitBis = zero ? bis : bis.normalisedCopy();
+            const float c = zero ? 0.0f : In.dotProduct(unitBis);
             if (!(zero || std::fabs(c) > 0.99999f || b < 0.001f || std::fabs(c) < 0.008726535f)) {
-                J = In.getRotationTo(bis.normalisedCopy());
-                R2 = (Out - In).normalisedCopy().getRotationTo(Vector3::UNIT_X);
+                J = rotationBetween(In, unitBis);
+                R2 = rotationBetween((Out - In).normalisedCopy(), Vector3::UNIT_X);
                 S = 1 / c;
             }
             A = J * H * A;
             if (S != 1 || scales) {
                 const Matrix3 r2 = rotationMatrix(R2);
                 const Matrix3 stretch(S, 0, 0, 0, 1, 0, 0, 0, 1);
-                frames[i] = r2.Transpose() * stretch * (Matrix3() * scaleAt(i)) * r2 * rotationMatrix(A);
+                frames[i] = product(product(product(product(transposed(r2), stretch), scaled(scaleAt(i))), r2),
+                                    rotationMatrix(A));
             } else {
                 frames[i] = rotationMatrix(A);
             }
