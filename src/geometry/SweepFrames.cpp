@@ -50,7 +50,7 @@ inline Matrix3 scaled(float s)
 
 // Vector3::getRotationTo(dest) with its sums in its order, here so that a joint's two rotations
 // stay inline; the opposite case (any perpendicular axis) is left to it.
-inline Quaternion rotationBetween(const Vector3& from, const Vector3& dest)
+[[gnu::always_inline]] inline Quaternion rotationBetween(const Vector3& from, const Vector3& dest)
 {
     Vector3 v0 = from;
     Vector3 v1 = dest;
@@ -138,7 +138,14 @@ std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool 
             Quaternion R2 = Quaternion::IDENTITY;
             float S = 1;
             const bool zero = bis.x == 0 && bis.y == 0 && bis.z == 0;
-            const Vector3 unitBis = zero ? bis : bis.normalisedCopy();
+            // bis.normalisedCopy(), its length being b.
+            Vector3 unitBis = bis;
+            if (b > 0.0f) {
+                const float inv = 1 / b;
+                unitBis.x *= inv;
+                unitBis.y *= inv;
+                unitBis.z *= inv;
+            }
             const float c = zero ? 0.0f : In.dotProduct(unitBis);
             if (!(zero || std::fabs(c) > 0.99999f || b < 0.001f || std::fabs(c) < 0.008726535f)) {
                 J = rotationBetween(In, unitBis);
