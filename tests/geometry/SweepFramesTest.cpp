@@ -92,5 +92,46 @@ TEST(SweepFrames, ProductsInRegistersGiveTheFramesOfMatrixProducts)
     }
 }
 
+// Paths that start straight down -Z (the first frame turns Z onto its opposite) and turn at
+// joints mirrored about the Y axis (the joint's stretch axis then points down -X, opposite the
+// axis it is turned onto): the rotations that fall back to an axis of their own give the same
+// frames, bit for bit.
+TEST(SweepFrames, OppositeTurnsGiveTheFramesOfMatrixProducts)
+{
+    std::mt19937 rng(8191);
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<Vector3> path;
+        Vector3 at(float(int(rng() % 201) - 100) / 10.0f, float(int(rng() % 201) - 100) / 10.0f, 0);
+        path.push_back(at);
+        if (rng() % 2 == 0) {
+            at.z -= float(rng() % 9 + 1) / 4.0f;
+            path.push_back(at);
+        }
+        const int joints = int(rng() % 6);
+        for (int k = 0; k < joints; ++k) {
+            // Up and right, then up and left by the same amounts: Out - In lies along -X.
+            const float dx = float(rng() % 9 + 1) / 8.0f, dy = float(rng() % 9 + 1) / 8.0f;
+            const float sign = rng() % 2 == 0 ? 1.0f : -1.0f;
+            at += Vector3(sign * dx, dy, 0);
+            path.push_back(at);
+            at += Vector3(-sign * dx, dy, 0);
+            path.push_back(at);
+        }
+        const bool closed = rng() % 4 == 0;
+        std::vector<float> scales;
+        if (rng() % 2 == 0) scales.assign(path.size(), float(rng() % 30 + 1) / 1000.0f);
+        const std::vector<float>* given = scales.empty() ? nullptr : &scales;
+        std::vector<Matrix3> fast, slow;
+        const auto a = computeSweepFrames(path, closed, fast, given);
+        const auto b = computeSweepFramesByMatrixCalls(path, closed, slow, given);
+        const std::string where = "round " + std::to_string(round);
+        EXPECT_EQ(a, b) << where;
+        ASSERT_EQ(fast.size(), slow.size()) << where;
+        if (!fast.empty()) {
+            EXPECT_EQ(std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)), 0) << where;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zel
