@@ -96,8 +96,16 @@ std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool 
         return {false, false};
     auto scaleAt = [&](size_t i) { return scales && i < scales->size() ? (*scales)[i] : 1.0f; };
 
-    Quaternion A = Quaternion::IDENTITY;
-    Quaternion H = Quaternion::IDENTITY;
+    // First each point's turn, from the path alone: the joint's rotation J (at an open end, the
+    // end's own rotation), the stretch axis' rotation R2 and the stretch S. No point's turn waits
+    // for another's, so the roots and quotients of many points are under way at once.
+    struct Turn {
+        Quaternion J, R2;
+        float S;
+    };
+    thread_local std::vector<Turn> turns;
+    turns.resize(count);
+    Quaternion start = Quaternion::IDENTITY;
     Vector3 In;
     bool folded = false;
     bool framed = false;
@@ -115,7 +123,7 @@ std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool 
             if (In.squaredLength() < 1e-7f)
                 continue;
             In.normalise();
-            A = rotationBetween(Vector3::UNIT_Z, In);
+            start = rotationBetween(Vector3::UNIT_Z, In);
             framed = true;
             firstFramed = i;
         }
@@ -126,17 +134,15 @@ std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool 
         if (i > 0 && i + 1 < count && Out.dotProduct(-In) > 0.999f)
             folded = true;
 
+        Turn& turn = turns[i];
+        turn.J = Quaternion::IDENTITY;
+        turn.R2 = Quaternion::IDENTITY;
+        turn.S = 1;
         if (!closed && (i == 0 || i + 1 == count)) {
-            A = i == 0 ? rotationBetween(Vector3::UNIT_Z, Out) : H * A;
-            frames[i] = rotationMatrix(A);
-            if (scales)
-                frames[i] = scaledBy(frames[i], scaleAt(i));
+            if (i == 0) turn.J = rotationBetween(Vector3::UNIT_Z, Out);
         } else {
             const Vector3 bis = In + Out;
             const float b = bis.length();
-            Quaternion J = Quaternion::IDENTITY;
-            Quaternion R2 = Quaternion::IDENTITY;
-            float S = 1;
             const bool zero = bis.x == 0 && bis.y == 0 && bis.z == 0;
             // bis.normalisedCopy(), its length being b.
             Vector3 unitBis = bis;
@@ -148,26 +154,41 @@ std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool 
             }
             const float c = zero ? 0.0f : In.dotProduct(unitBis);
             if (!(zero || std::fabs(c) > 0.99999f || b < 0.001f || std::fabs(c) < 0.008726535f)) {
-                J = rotationBetween(In, unitBis);
-                R2 = rotationBetween((Out - In).normalisedCopy(), Vector3::UNIT_X);
-                S = 1 / c;
+                turn.J = rotationBetween(In, unitBis);
+                turn.R2 = rotationBetween((Out - In).normalisedCopy(), Vector3::UNIT_X);
+                turn.S = 1 / c;
             }
-            A = J * H * A;
-            if (S != 1 || scales) {
-                const Matrix3 r2 = rotationMatrix(R2);
-                const Matrix3 stretch(S, 0, 0, 0, 1, 0, 0, 0, 1);
+        }
+        In = Out;
+    }
+    if (!framed)
+        return {true, folded};
+
+    // Then the rotation carried along the path, and each frame from it.
+    Quaternion A = start;
+    Quaternion H = Quaternion::IDENTITY;
+    for (size_t i = firstFramed; i < count; ++i) {
+        const Turn& turn = turns[i];
+        if (!closed && (i == 0 || i + 1 == count)) {
+            A = i == 0 ? turn.J : H * A;
+            frames[i] = rotationMatrix(A);
+            if (scales)
+                frames[i] = scaledBy(frames[i], scaleAt(i));
+        } else {
+            A = turn.J * H * A;
+            if (turn.S != 1 || scales) {
+                const Matrix3 r2 = rotationMatrix(turn.R2);
+                const Matrix3 stretch(turn.S, 0, 0, 0, 1, 0, 0, 0, 1);
                 frames[i] = product(product(product(product(transposed(r2), stretch), scaled(scaleAt(i))), r2),
                                     rotationMatrix(A));
             } else {
                 frames[i] = rotationMatrix(A);
             }
-            H = J;
+            H = turn.J;
         }
-        In = Out;
     }
-    if (framed)
-        for (size_t i = 0; i < firstFramed; ++i)
-            frames[i] = frames[firstFramed];
+    for (size_t i = 0; i < firstFramed; ++i)
+        frames[i] = frames[firstFramed];
     return {true, folded};
 }
 

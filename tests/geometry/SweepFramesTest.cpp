@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/SweepFrames.h"
@@ -131,6 +132,31 @@ TEST(SweepFrames, OppositeTurnsGiveTheFramesOfMatrixProducts)
             EXPECT_EQ(std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)), 0) << where;
         }
     }
+}
+
+// Bars are drawn on several threads at once: each thread's frames are the first form's.
+TEST(SweepFrames, FramesWorkedOutOnSeveralThreadsAreThoseOfMatrixProducts)
+{
+    constexpr int threads = 4;
+    std::vector<int> mismatches(threads, 0);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < threads; ++w)
+        workers.emplace_back([w, &mismatches] {
+            std::mt19937 rng(uint32_t(77 + w));
+            for (int round = 0; round < 2000; ++round) {
+                const std::vector<Vector3> path = randomPath(rng);
+                const bool closed = rng() % 3 == 0;
+                const std::vector<float> scales(path.size(), float(rng() % 30 + 1) / 1000.0f);
+                std::vector<Matrix3> fast, slow;
+                const auto a = computeSweepFrames(path, closed, fast, &scales);
+                const auto b = computeSweepFramesByMatrixCalls(path, closed, slow, &scales);
+                if (a != b || fast.size() != slow.size() ||
+                    (!fast.empty() && std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)) != 0))
+                    ++mismatches[size_t(w)];
+            }
+        });
+    for (std::thread& t : workers) t.join();
+    for (int w = 0; w < threads; ++w) EXPECT_EQ(mismatches[size_t(w)], 0) << "thread " << w;
 }
 
 }  // namespace
