@@ -93,6 +93,16 @@ TEST(SweepFrames, ProductsInRegistersGiveTheFramesOfMatrixProducts)
     }
 }
 
+// Both forms' flags and frames (into empty arrays), the same to the bit.
+bool sameFramesAsMatrixProducts(const std::vector<Vector3>& path, bool closed, const std::vector<float>* scales)
+{
+    std::vector<Matrix3> fast, slow;
+    const auto a = computeSweepFrames(path, closed, fast, scales);
+    const auto b = computeSweepFramesByMatrixCalls(path, closed, slow, scales);
+    return a == b && fast.size() == slow.size() &&
+           (fast.empty() || std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)) == 0);
+}
+
 // Paths that start straight down -Z (the first frame turns Z onto its opposite) and turn at
 // joints mirrored about the Y axis (the joint's stretch axis then points down -X, opposite the
 // axis it is turned onto): the rotations that fall back to an axis of their own give the same
@@ -121,16 +131,7 @@ TEST(SweepFrames, OppositeTurnsGiveTheFramesOfMatrixProducts)
         const bool closed = rng() % 4 == 0;
         std::vector<float> scales;
         if (rng() % 2 == 0) scales.assign(path.size(), float(rng() % 30 + 1) / 1000.0f);
-        const std::vector<float>* given = scales.empty() ? nullptr : &scales;
-        std::vector<Matrix3> fast, slow;
-        const auto a = computeSweepFrames(path, closed, fast, given);
-        const auto b = computeSweepFramesByMatrixCalls(path, closed, slow, given);
-        const std::string where = "round " + std::to_string(round);
-        EXPECT_EQ(a, b) << where;
-        ASSERT_EQ(fast.size(), slow.size()) << where;
-        if (!fast.empty()) {
-            EXPECT_EQ(std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)), 0) << where;
-        }
+        EXPECT_TRUE(sameFramesAsMatrixProducts(path, closed, scales.empty() ? nullptr : &scales)) << "round " << round;
     }
 }
 
@@ -147,12 +148,7 @@ TEST(SweepFrames, FramesWorkedOutOnSeveralThreadsAreThoseOfMatrixProducts)
                 const std::vector<Vector3> path = randomPath(rng);
                 const bool closed = rng() % 3 == 0;
                 const std::vector<float> scales(path.size(), float(rng() % 30 + 1) / 1000.0f);
-                std::vector<Matrix3> fast, slow;
-                const auto a = computeSweepFrames(path, closed, fast, &scales);
-                const auto b = computeSweepFramesByMatrixCalls(path, closed, slow, &scales);
-                if (a != b || fast.size() != slow.size() ||
-                    (!fast.empty() && std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)) != 0))
-                    ++mismatches[size_t(w)];
+                if (!sameFramesAsMatrixProducts(path, closed, &scales)) ++mismatches[size_t(w)];
             }
         });
     for (std::thread& t : workers) t.join();
