@@ -266,10 +266,51 @@ void MoveableMesh::updatePolygonNormals()
     buildEdgeList();
 }
 
-void MoveableMesh::buildEdgeList()
+namespace {
+
+// Sorts the keys ascending: least significant byte first, each pass stable, the bytes that
+// every key shares skipped (index pairs below 65536 take four passes). A few keys go through
+// std::sort.
+void sortEdgeKeys(std::vector<uint64_t>& keys)
+{
+    if (keys.size() < 64) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    uint64_t any = 0, all = ~uint64_t(0);
+    for (uint64_t k : keys) {
+        any |= k;
+        all &= k;
+    }
+    const uint64_t differing = any ^ all;
+    std::vector<uint64_t> other(keys.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differing >> shift) & 0xffu) == 0) continue;
+        size_t start[256] = {};
+        for (uint64_t k : keys) ++start[(k >> shift) & 0xffu];
+        size_t at = 0;
+        for (size_t& s : start) {
+            const size_t count = s;
+            s = at;
+            at += count;
+        }
+        for (uint64_t k : keys) other[start[(k >> shift) & 0xffu]++] = k;
+        keys.swap(other);
+    }
+}
+
+}  // namespace
+
+void MoveableMesh::buildEdgeList(bool bySort)
 {
     // Larger index in the high word: the sort orders edges by their larger, then smaller index.
     std::vector<uint64_t> keys;
+    if (!bySort) {
+        size_t count = 0;
+        for (const PolygonData& poly : *polygons)
+            for (const FastArray<int>& loop : poly.loops) count += loop.size();
+        keys.reserve(count);
+    }
     for (const PolygonData& poly : *polygons)
         for (const FastArray<int>& loop : poly.loops) {
             if (loop.empty()) continue;
@@ -280,7 +321,10 @@ void MoveableMesh::buildEdgeList()
                 prev = cur;
             }
         }
-    std::sort(keys.begin(), keys.end());
+    if (bySort)
+        std::sort(keys.begin(), keys.end());
+    else
+        sortEdgeKeys(keys);
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     edges->clear();
     edges->reserve(keys.size() * 2);

@@ -57,7 +57,9 @@ public:
     void removeUnusedVertices();
     // Centroids, normals, triangulations and every derived array.
     void updatePolygonNormals();
-    void buildEdgeList();
+    // Each loop edge once, as its smaller and larger index, ordered by the larger, then the
+    // smaller. bySort orders them through std::sort (the first form, the same list).
+    void buildEdgeList(bool bySort = false);
     // Polygons whose plane is perpendicular to `direction` (either way) at |distance| from point.
     std::vector<int> findPolygonsOnPlane(const VORN::Vector3& point, const VORN::Vector3& direction,
                                          float distance) const;

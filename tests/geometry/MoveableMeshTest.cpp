@@ -127,6 +127,42 @@ TEST(MoveableMesh, EdgeListHoldsIndicesAbove65535)
     EXPECT_EQ(toVector(*mesh.edges), (std::vector<int>{0, 65536, 0, 69999, 65536, 69999}));
 }
 
+// The edge list sorted byte by byte is the one std::sort gives, over random loops: none, empty
+// loops, single points, repeated edges, few and many polygons, indices past 65535 and past
+// 2^24, and negative ones.
+TEST(MoveableMesh, EdgeListSortedByBytesIsTheSortedOne)
+{
+    std::mt19937 rng(2718);
+    for (int round = 0; round < 3000; ++round) {
+        const int range = std::vector<int>{4, 40, 1000, 70000, 1 << 26}[rng() % 5];
+        MoveableMesh fast, slow;
+        const int polygons = rng() % 10 == 0 ? 0 : int(rng() % (rng() % 2 ? 8 : 120));
+        for (int p = 0; p < polygons; ++p) {
+            PolygonData poly;
+            const int loops = int(rng() % 4);
+            for (int l = 0; l < loops; ++l) {
+                FastArray<int> loop;
+                const int size = int(rng() % 9);
+                for (int k = 0; k < size; ++k) {
+                    int index = int(rng() % uint32_t(range));
+                    if (rng() % 50 == 0) index = -1 - int(rng() % 3);
+                    if (!loop.empty() && rng() % 6 == 0) index = loop.back();
+                    loop.push_back(index);
+                }
+                poly.loops.push_back(std::move(loop));
+            }
+            fast.polygons->push_back(poly);
+            slow.polygons->push_back(std::move(poly));
+        }
+        // Left from before: the list is replaced.
+        fast.edges->push_back(7);
+        slow.edges->push_back(7);
+        fast.buildEdgeList();
+        slow.buildEdgeList(true);
+        ASSERT_EQ(toVector(*fast.edges), toVector(*slow.edges)) << "round " << round;
+    }
+}
+
 TEST(MoveableMesh, WeldMergesWithinTenthOfMillimetreKeepingEarlierIndex)
 {
     struct Case {

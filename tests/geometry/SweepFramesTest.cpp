@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geometry/SweepFrames.h"
@@ -90,6 +91,68 @@ TEST(SweepFrames, ProductsInRegistersGiveTheFramesOfMatrixProducts)
             EXPECT_EQ(std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)), 0) << where;
         }
     }
+}
+
+// Both forms' flags and frames (into empty arrays), the same to the bit.
+bool sameFramesAsMatrixProducts(const std::vector<Vector3>& path, bool closed, const std::vector<float>* scales)
+{
+    std::vector<Matrix3> fast, slow;
+    const auto a = computeSweepFrames(path, closed, fast, scales);
+    const auto b = computeSweepFramesByMatrixCalls(path, closed, slow, scales);
+    return a == b && fast.size() == slow.size() &&
+           (fast.empty() || std::memcmp(fast.data(), slow.data(), fast.size() * sizeof(Matrix3)) == 0);
+}
+
+// Paths that start straight down -Z (the first frame turns Z onto its opposite) and turn at
+// joints mirrored about the Y axis (the joint's stretch axis then points down -X, opposite the
+// axis it is turned onto): the rotations that fall back to an axis of their own give the same
+// frames, bit for bit.
+TEST(SweepFrames, OppositeTurnsGiveTheFramesOfMatrixProducts)
+{
+    std::mt19937 rng(8191);
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<Vector3> path;
+        Vector3 at(float(int(rng() % 201) - 100) / 10.0f, float(int(rng() % 201) - 100) / 10.0f, 0);
+        path.push_back(at);
+        if (rng() % 2 == 0) {
+            at.z -= float(rng() % 9 + 1) / 4.0f;
+            path.push_back(at);
+        }
+        const int joints = int(rng() % 6);
+        for (int k = 0; k < joints; ++k) {
+            // Up and right, then up and left by the same amounts: Out - In lies along -X.
+            const float dx = float(rng() % 9 + 1) / 8.0f, dy = float(rng() % 9 + 1) / 8.0f;
+            const float sign = rng() % 2 == 0 ? 1.0f : -1.0f;
+            at += Vector3(sign * dx, dy, 0);
+            path.push_back(at);
+            at += Vector3(-sign * dx, dy, 0);
+            path.push_back(at);
+        }
+        const bool closed = rng() % 4 == 0;
+        std::vector<float> scales;
+        if (rng() % 2 == 0) scales.assign(path.size(), float(rng() % 30 + 1) / 1000.0f);
+        EXPECT_TRUE(sameFramesAsMatrixProducts(path, closed, scales.empty() ? nullptr : &scales)) << "round " << round;
+    }
+}
+
+// Bars are drawn on several threads at once: each thread's frames are the first form's.
+TEST(SweepFrames, FramesWorkedOutOnSeveralThreadsAreThoseOfMatrixProducts)
+{
+    constexpr int threads = 4;
+    std::vector<int> mismatches(threads, 0);
+    std::vector<std::thread> workers;
+    for (int w = 0; w < threads; ++w)
+        workers.emplace_back([w, &mismatches] {
+            std::mt19937 rng(uint32_t(77 + w));
+            for (int round = 0; round < 2000; ++round) {
+                const std::vector<Vector3> path = randomPath(rng);
+                const bool closed = rng() % 3 == 0;
+                const std::vector<float> scales(path.size(), float(rng() % 30 + 1) / 1000.0f);
+                if (!sameFramesAsMatrixProducts(path, closed, &scales)) ++mismatches[size_t(w)];
+            }
+        });
+    for (std::thread& t : workers) t.join();
+    for (int w = 0; w < threads; ++w) EXPECT_EQ(mismatches[size_t(w)], 0) << "thread " << w;
 }
 
 }  // namespace
