@@ -16,10 +16,11 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
+#include "NotedEntity.h"
+#include "SheetScript.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
@@ -32,15 +33,8 @@ namespace {
 
 using VORN::Vector3;
 
-struct StoredSheet {
-    std::string name;
-    uint32_t seed = 0;
-    int entities = 0;
-    bool nestedView = false;
-};
-
 struct StoredScript {
-    std::vector<std::vector<StoredSheet>> threads;
+    std::vector<std::vector<sheetscript::Sheet>> threads;
     uint32_t modelSpaceSeed = 0;
     int modelSpaceEntities = 0;
     bool twice = false;    // saved, then saved again
@@ -50,19 +44,10 @@ struct StoredScript {
 StoredScript randomStoredScript(std::mt19937& rng, int round)
 {
     StoredScript script;
-    script.threads.resize(1 + rng() % 4);
-    for (size_t t = 0; t < script.threads.size(); ++t) {
-        const int sheets = int(rng() % 5);
-        for (int s = 0; s < sheets; ++s) {
-            StoredSheet sheet;
-            sheet.name = "S" + std::to_string(round) + "_" + std::to_string(t) + "_" + std::to_string(s);
-            sheet.seed = rng();
-            const int form = int(rng() % 5);
-            sheet.entities = form == 0 ? 0 : form == 1 ? 1 : form == 2 ? int(rng() % 40) : int(rng() % 1500);
-            sheet.nestedView = (rng() & 1) != 0;
-            script.threads[t].push_back(sheet);
-        }
-    }
+    script.threads = sheetscript::randomSheets(rng, "S", round, [](std::mt19937& r) {
+        const int form = int(r() % 5);
+        return form == 0 ? 0 : form == 1 ? 1 : form == 2 ? int(r() % 40) : int(r() % 1500);
+    });
     script.modelSpaceSeed = rng();
     script.modelSpaceEntities = int(rng() % 30);
     script.twice = (rng() & 1) != 0;
@@ -154,28 +139,11 @@ void drawAnyRecord(DXF_IO& doc, std::mt19937& rng)
 
 void drawStoredScript(DXF_IO& doc, const StoredScript& script)
 {
-    std::vector<std::thread> threads;
-    for (const std::vector<StoredSheet>& sheets : script.threads)
-        threads.emplace_back([&doc, &sheets] {
-            for (const StoredSheet& sheet : sheets) {
-                std::mt19937 rng(sheet.seed);
-                auto scope = doc.beginBlock(sheet.name, Vector3(), "0", true);
-                DXF_IO::BlockScope view;
-                if (sheet.nestedView)
-                    view = doc.beginBlock(sheet.name + "_view", Vector3(10, 20, 0), "0", true);
-                for (int i = 0; i < sheet.entities; ++i) {
-                    drawAnyRecord(doc, rng);
-                    if (i == sheet.entities / 2)
-                        view.end();  // the rest into the sheet itself
-                }
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
+    sheetscript::drawSheets(doc, script.threads, true, drawAnyRecord);
     std::mt19937 rng(script.modelSpaceSeed);
     for (int i = 0; i < script.modelSpaceEntities; ++i)
         drawAnyRecord(doc, rng);
-    doc.data->blocks.sort([](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
+    sheetscript::sortBlocksByName(doc);
     // Model space's inserts of the sheets came in the threads' order.
     std::stable_sort(doc.data->modelSpace->entities.begin(), doc.data->modelSpace->entities.end(),
                      [](const DRW_Entity* a, const DRW_Entity* b) {
@@ -196,23 +164,15 @@ StoredDrawing drawAndSaveStored(const StoredScript& script, bool firstForm, cons
 {
     DXF_IO doc;
     doc.entitiesAllocatedEach = firstForm;
-    EXPECT_TRUE(doc.newDocument(file, false));
-    if (script.redrawn) {
-        drawStoredScript(doc, script);
-        EXPECT_TRUE(doc.newDocument(file, false));
-    }
-    drawStoredScript(doc, script);
     StoredDrawing out;
-    for (const dx_ifaceBlock* b : doc.data->blocks)
-        out.blockEntities[b->name] = b->entities.size();
-    out.blockEntities["*Model_Space"] = doc.data->modelSpace->entities.size();
-    out.dropped = doc.droppedEntities();
-    EXPECT_TRUE(doc.save()) << doc.lastError();
-    out.bytes = testsupport::readFileBytes(file);
-    if (script.twice) {
-        EXPECT_TRUE(doc.save()) << doc.lastError();
-        out.bytes += testsupport::readFileBytes(file);
-    }
+    out.bytes = sheetscript::drawAndSave(
+        doc, file, script.redrawn, script.twice, [&script](DXF_IO& d) { drawStoredScript(d, script); },
+        [&out](DXF_IO& d) {
+            for (const dx_ifaceBlock* b : d.data->blocks)
+                out.blockEntities[b->name] = b->entities.size();
+            out.blockEntities["*Model_Space"] = d.data->modelSpace->entities.size();
+            out.dropped = d.droppedEntities();
+        });
     return out;
 }
 
@@ -275,27 +235,17 @@ TEST(BlockEntityStorage, RecordsOfAnOpenBlockAreHeldByIt)
     }
 }
 
-// An entity that notes its number when it ends, padded to Size bytes.
-class EndNotedEntity : public DRW_Point {
-public:
-    EndNotedEntity(std::vector<int>& log, int number) : log_(log), number_(number) {}
-    ~EndNotedEntity() override { log_.push_back(number_); }
-
-private:
-    std::vector<int>& log_;
-    int number_;
-};
-
+// An entity that notes its number when it ends, padded by Pad bytes.
 template <size_t Pad>
-class PaddedEndNotedEntity : public EndNotedEntity {
+class PaddedNotedEntity : public NotedEntity {
 public:
-    using EndNotedEntity::EndNotedEntity;
+    using NotedEntity::NotedEntity;
     char pad[Pad] = {};
 };
 
-EndNotedEntity* makeEndNoted(dx_ifaceBlock* storage, std::vector<int>& log, int number, int size)
+NotedEntity* makeNotedEntity(dx_ifaceBlock* storage, std::vector<int>& log, int number, int size)
 {
-    auto make = [&](auto* tag) -> EndNotedEntity* {
+    auto make = [&](auto* tag) -> NotedEntity* {
         using T = std::remove_pointer_t<decltype(tag)>;
         if (storage)
             return new (storage->entityRoom(sizeof(T))) T(log, number);
@@ -303,13 +253,13 @@ EndNotedEntity* makeEndNoted(dx_ifaceBlock* storage, std::vector<int>& log, int 
     };
     switch (size) {
     case 0:
-        return make(static_cast<EndNotedEntity*>(nullptr));
+        return make(static_cast<NotedEntity*>(nullptr));
     case 1:
-        return make(static_cast<PaddedEndNotedEntity<3>*>(nullptr));
+        return make(static_cast<PaddedNotedEntity<3>*>(nullptr));
     case 2:
-        return make(static_cast<PaddedEndNotedEntity<1500>*>(nullptr));
+        return make(static_cast<PaddedNotedEntity<1500>*>(nullptr));
     default:
-        return make(static_cast<PaddedEndNotedEntity<70000>*>(nullptr));  // larger than a piece
+        return make(static_cast<PaddedNotedEntity<70000>*>(nullptr));  // larger than a piece
     }
 }
 
@@ -330,29 +280,29 @@ TEST(BlockEntityStorage, EndsHeldAndAllocatedEntitiesInTheOrderHeld)
                 block->entities.push_back(nullptr);  // an empty slot
                 break;
             case 1: {  // allocated on its own and handed over
-                EndNotedEntity* e = makeEndNoted(nullptr, ended, number, size);
+                NotedEntity* e = makeNotedEntity(nullptr, ended, number, size);
                 EXPECT_FALSE(block->holds(e));
                 block->entities.push_back(e);
                 listed.push_back(number);
                 break;
             }
             case 2: {  // dropped before it was listed: ends at once, its room the next one's
-                EndNotedEntity* e = makeEndNoted(block.get(), ended, -1 - number, size);
+                NotedEntity* e = makeNotedEntity(block.get(), ended, -1 - number, size);
                 EXPECT_TRUE(block->holds(e));
                 block->discardEntity(e);
                 endedNow.push_back(-1 - number);
-                void* next = block->entityRoom(sizeof(EndNotedEntity));
+                void* next = block->entityRoom(sizeof(NotedEntity));
                 EXPECT_EQ(next, static_cast<void*>(e));
-                block->discardEntity(new (next) EndNotedEntity(ended, -100));
+                block->discardEntity(new (next) NotedEntity(ended, -100));
                 endedNow.push_back(-100);
                 break;
             }
             case 3:  // allocated on its own and dropped
-                block->discardEntity(makeEndNoted(nullptr, ended, -1 - number, size));
+                block->discardEntity(makeNotedEntity(nullptr, ended, -1 - number, size));
                 endedNow.push_back(-1 - number);
                 break;
             default: {
-                EndNotedEntity* e = makeEndNoted(block.get(), ended, number, size);
+                NotedEntity* e = makeNotedEntity(block.get(), ended, number, size);
                 EXPECT_TRUE(block->holds(e));
                 EXPECT_EQ(reinterpret_cast<uintptr_t>(e) % dx_ifaceBlock::kEntityAlignment, 0u);
                 block->entities.push_back(e);
