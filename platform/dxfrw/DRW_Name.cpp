@@ -1,8 +1,10 @@
 // The table of shared names: a map from text to entry number whose strings never move, read under
 // a shared lock, the entries' texts in fixed chunks read without any lock, and in front of it a
-// cache per thread that answers the names a thread uses again without any lock.
+// cache per thread that answers the names a thread uses again without any lock, keyed by the
+// thread's own copies of the texts.
 #include "DRW_Name.h"
 
+#include <forward_list>
 #include <mutex>
 #include <ostream>
 #include <shared_mutex>
@@ -36,12 +38,14 @@ NameTable& table() {
 }  // namespace
 
 std::atomic<const std::string* const*> DRW_Name::chunks_[DRW_Name::kChunks];
+std::atomic<bool> DRW_Name::cacheViewsTableTexts{false};
 
 std::uint32_t DRW_Name::intern(std::string_view text) {
     if (text.empty())
         return 0;
-    // Keys view the table's own strings, which stay where they are.
+    // Keys view the thread's copies (or, in the first form, the table's own strings); neither moves.
     thread_local std::unordered_map<std::string_view, std::uint32_t> cache;
+    thread_local std::forward_list<std::string> copies;
     if (auto hit = cache.find(text); hit != cache.end())
         return hit->second;
     NameTable& t = table();
@@ -73,7 +77,12 @@ std::uint32_t DRW_Name::intern(std::string_view text) {
         key = &it->first;
         index = it->second;
     }
-    cache.emplace(std::string_view(*key), index);
+    if (cacheViewsTableTexts.load(std::memory_order_relaxed)) {
+        cache.emplace(std::string_view(*key), index);
+    } else {
+        copies.emplace_front(*key);
+        cache.emplace(std::string_view(copies.front()), index);
+    }
     return index;
 }
 

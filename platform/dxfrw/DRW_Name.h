@@ -56,6 +56,11 @@ public:
     friend std::string operator+(std::string_view a, const DRW_Name& b) { return std::string(a).append(b.text()); }
     friend std::ostream& operator<<(std::ostream& out, const DRW_Name& name);
 
+    // The first form of the cache each thread keeps in front of the table: its keys view the
+    // table's own texts, which every thread's lookups then read. Off: a thread keys its cache by
+    // copies of its own, so that a name found there is compared in the thread's own memory.
+    static std::atomic<bool> cacheViewsTableTexts;
+
     // The table holds at most this many distinct texts; interning one more throws std::length_error.
     static constexpr std::uint32_t kChunkBits = 12;
     static constexpr std::uint32_t kChunks = 1u << 14;

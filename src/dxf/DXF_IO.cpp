@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <iterator>
+#include <new>
 
 #include "catalogue/PropertyLibrary.h"
 #include "dxf/dx_data.h"
@@ -159,6 +160,15 @@ void DXF_IO::rememberStack(const std::vector<dx_ifaceBlock*>* stack)
 
 DXF_IO::~DXF_IO() = default;
 
+template <class Record>
+Record* DXF_IO::newRecord()
+{
+    static_assert(alignof(Record) <= dx_ifaceBlock::kEntityAlignment);
+    if (!entitiesAllocatedEach && threadTop.epoch == epoch_.load(std::memory_order_relaxed) && threadTop.top)
+        return new (threadTop.top->entityRoom(sizeof(Record))) Record;
+    return new Record;
+}
+
 std::mutex& DXF_IO::processLock()
 {
     static std::mutex lock;
@@ -228,7 +238,7 @@ std::pair<DRW_Insert*, dx_ifaceBlock*> DXF_IO::openBlock(std::string_view name, 
     }
     DRW_Insert* insert = nullptr;
     if (insertIt) {
-        insert = new DRW_Insert;
+        insert = newRecord<DRW_Insert>();
         insert->name = block->name;
         insert->layer = layer;
         insert->basePoint = position;
@@ -320,12 +330,16 @@ bool DXF_IO::store(DRW_Entity* entity)
         delete entity;
         return false;
     }
+    const bool inOpenBlock = threadTop.epoch == epoch_.load(std::memory_order_relaxed) && threadTop.top;
     if (!entityIsFinite(entity)) {
         ++dropped_;
-        delete entity;
+        if (inOpenBlock)
+            threadTop.top->discardEntity(entity);  // newRecord may have made it in the block
+        else
+            delete entity;
         return false;
     }
-    if (threadTop.epoch == epoch_.load(std::memory_order_relaxed) && threadTop.top) {
+    if (inOpenBlock) {
         threadTop.top->entities.push_back(entity);  // the thread's own open block
         return true;
     }
@@ -371,7 +385,7 @@ DRW_Line* DXF_IO::lineRecord(const DRW_Coord& start, const DRW_Coord& end, std::
     for (double v : {start.x, start.y, start.z, end.x, end.y, end.z})
         if (!(v <= 1e11 && v >= -1e11))
             return nullptr;
-    auto* line = new DRW_Line;
+    auto* line = newRecord<DRW_Line>();
     line->basePoint = start;
     line->secPoint = end;
     setCommon(*line, layer, lineType, colour);
@@ -399,7 +413,7 @@ DRW_Circle* DXF_IO::circleRecord(const DRW_Coord& centre, double radius, std::st
             ++dropped_;
         return nullptr;
     }
-    auto* circle = new DRW_Circle;
+    auto* circle = newRecord<DRW_Circle>();
     circle->basePoint = centre;
     circle->radious = radius;
     setCommon(*circle, layer, lineType, colour);
@@ -427,7 +441,7 @@ DRW_Arc* DXF_IO::arcRecord(const DRW_Coord& centre, double radius, double startA
             ++dropped_;
         return nullptr;
     }
-    auto* arc = new DRW_Arc;
+    auto* arc = newRecord<DRW_Arc>();
     arc->basePoint = centre;
     arc->radious = radius;
     arc->staangle = startAngle;
@@ -455,7 +469,7 @@ DRW_Ellipse* DXF_IO::addEllipse(const DRW_Coord& centre, const DRW_Coord& majorA
 {
     if (!data)
         return nullptr;
-    auto* ellipse = new DRW_Ellipse;
+    auto* ellipse = newRecord<DRW_Ellipse>();
     ellipse->basePoint = centre;
     ellipse->secPoint = majorAxis;
     ellipse->ratio = ratio;
@@ -474,7 +488,7 @@ DRW_Text* DXF_IO::addText(std::string_view text, const VORN::Vector3& position, 
 {
     if (!data)
         return nullptr;
-    auto* t = new DRW_Text;
+    auto* t = newRecord<DRW_Text>();
     t->text = std::string(text);
     t->basePoint = toCoord(position);
     t->secPoint = t->basePoint;
@@ -496,7 +510,7 @@ std::vector<DRW_MText*> DXF_IO::addMText(std::string_view text, const VORN::Vect
         return out;
     // One MTEXT of the body, shifted by v and defHeight high.
     auto write = [&](std::string body, double v, double defHeight) {
-        auto* m = new DRW_MText;
+        auto* m = newRecord<DRW_MText>();
         m->text = std::move(body);
         m->basePoint = DRW_Coord(position.x, double(position.y) + v, position.z);
         m->widthscale = boxWidth;
@@ -583,7 +597,7 @@ DRW_LWPolyline* DXF_IO::addPolyline(const std::vector<VORN::Vector3>& points, st
 {
     if (!data)
         return nullptr;
-    auto* p = new DRW_LWPolyline;
+    auto* p = newRecord<DRW_LWPolyline>();
     p->vertlist.reserve(points.size());
     for (const VORN::Vector3& v : points)
         p->addVertex(DRW_Vertex2D(v.x, v.y, 0.0));
@@ -599,7 +613,7 @@ DRW_Hatch* DXF_IO::addHatch(const VORN::Vector3& basePoint, std::string_view lay
 {
     if (!data)
         return nullptr;
-    auto* h = new DRW_Hatch;
+    auto* h = newRecord<DRW_Hatch>();
     h->basePoint = toCoord(basePoint);
     h->name = std::string(pattern);
     h->solid = 1;
@@ -639,7 +653,7 @@ DRW_Insert* DXF_IO::addInsert(const VORN::Vector3& position, std::string_view la
                      kConsoleError, kConsoleBlack);
         return nullptr;
     }
-    auto* insert = new DRW_Insert;
+    auto* insert = newRecord<DRW_Insert>();
     insert->basePoint = toCoord(position);
     insert->layer = layer;
     insert->name = std::string(blockName);
@@ -669,13 +683,13 @@ DRW_DimAligned* DXF_IO::addLinearDimension(const VORN::Vector3& dimensionLinePoi
         return nullptr;
     DRW_DimAligned* dim;
     if (kind <= 1) {
-        auto* linear = new DRW_DimLinear;
+        auto* linear = newRecord<DRW_DimLinear>();
         linear->type = kind == 0 ? 32 : 160;
         if (angle > 0)
             linear->angle = angle;
         dim = linear;
     } else {
-        dim = new DRW_DimAligned;
+        dim = newRecord<DRW_DimAligned>();
         dim->type = 33;
     }
     dim->defPoint = toCoord(dimensionLinePoint);
@@ -835,7 +849,7 @@ DRW_Entity* DXF_IO::singleLineRecord(const SingleLine& line, size_t count, const
         return circleRecord(DRW_Coord(X(mid), Y(mid), 0), r, layer, kByLayerName, DRW::ColorByLayer);
     }
 
-    auto* p = new DRW_LWPolyline;
+    auto* p = newRecord<DRW_LWPolyline>();
     p->layer = layer;
     p->lWeight = DRW_LW_Conv::widthByLayer;
     if (line.kind == 4) {

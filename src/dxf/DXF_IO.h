@@ -401,6 +401,11 @@ public:
     // document mutex. Off: a hatch drawn into the thread's open block goes to that block's list,
     // without the lock.
     bool hatchesRegisteredLocked = false;
+    // The first form of the records' storage: every record the writers make allocated on its own.
+    // Off: a record drawn into the calling thread's open block is made in that block's storage
+    // (dx_ifaceBlock::entityRoom); records for model space and those handed over by addEntity
+    // are allocated on their own as before.
+    bool entitiesAllocatedEach = false;
     std::set<int32_t> sectionCodesXU, sectionCodesXD, sectionCodesYL, sectionCodesYR;
     std::set<int32_t> cableBoxCodes, waterStopCodes, legendMarkCodes;
     std::set<std::string> cableBoxLayers, waterStopLayers;
@@ -420,8 +425,13 @@ private:
     void endScopedBlock(dx_ifaceBlock* block);
     // Whether a block of that name is open on the calling thread.
     bool insertsOpenBlock(std::string_view name);
-    // addEntity, telling whether the entity was kept (false: it was deleted).
+    // addEntity, telling whether the entity was kept (false: it was deleted, or destroyed in its
+    // block's storage).
     bool store(DRW_Entity* entity);
+    // A new record for the writers, made where store will list it: in the storage of the calling
+    // thread's innermost open block, or on its own (model space, the first form).
+    template <class Record>
+    Record* newRecord();
     // The record of addSingleLine for count vertices given by vertexAt(i) and the line's other fields.
     template <class VertexAt>
     DRW_Entity* singleLineRecord(const SingleLine& line, size_t count, const VertexAt& vertexAt,

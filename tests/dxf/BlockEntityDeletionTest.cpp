@@ -6,22 +6,12 @@
 #include <random>
 #include <vector>
 
+#include "NotedEntity.h"
 #include "dxf/dx_ifaceBlock.h"
 #include "dxfrw/DRW_Entities.h"
 
 namespace zel {
 namespace {
-
-// An entity that notes its number when deleted.
-class NotedEntity : public DRW_Point {
-public:
-    NotedEntity(std::vector<int>& log, int number) : log_(log), number_(number) {}
-    ~NotedEntity() override { log_.push_back(number_); }
-
-private:
-    std::vector<int>& log_;
-    int number_;
-};
 
 // The first form of the deletion.
 void deleteEntitiesFirstForm(std::vector<DRW_Entity*>& entities)

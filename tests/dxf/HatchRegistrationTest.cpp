@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "SheetScript.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
@@ -24,15 +25,8 @@ namespace {
 
 using VORN::Vector3;
 
-struct Sheet {
-    std::string name;
-    uint32_t seed = 0;
-    int entities = 0;
-    bool nestedView = false;
-};
-
 struct Script {
-    std::vector<std::vector<Sheet>> threads;
+    std::vector<std::vector<sheetscript::Sheet>> threads;
     int modelSpaceHatches = 0;
     bool twice = false;  // saved, then saved again
     bool redrawn = false;  // drawn into the document again after a first drawing
@@ -41,19 +35,10 @@ struct Script {
 Script randomScript(std::mt19937& rng, int round)
 {
     Script script;
-    script.threads.resize(1 + rng() % 4);
-    for (size_t t = 0; t < script.threads.size(); ++t) {
-        const int sheets = int(rng() % 5);
-        for (int s = 0; s < sheets; ++s) {
-            Sheet sheet;
-            sheet.name = "H" + std::to_string(round) + "_" + std::to_string(t) + "_" + std::to_string(s);
-            sheet.seed = rng();
-            const int form = int(rng() % 4);
-            sheet.entities = form == 0 ? 0 : form == 1 ? 1 : int(rng() % 400);
-            sheet.nestedView = (rng() & 1) != 0;
-            script.threads[t].push_back(sheet);
-        }
-    }
+    script.threads = sheetscript::randomSheets(rng, "H", round, [](std::mt19937& r) {
+        const int form = int(r() % 4);
+        return form == 0 ? 0 : form == 1 ? 1 : int(r() % 400);
+    });
     script.modelSpaceHatches = int(rng() % 4);
     script.twice = (rng() & 1) != 0;
     script.redrawn = rng() % 4 == 0;
@@ -94,24 +79,7 @@ void drawHatchOrOther(DXF_IO& doc, std::mt19937& rng)
 
 void drawScript(DXF_IO& doc, const Script& script)
 {
-    std::vector<std::thread> threads;
-    for (const std::vector<Sheet>& sheets : script.threads)
-        threads.emplace_back([&doc, &sheets] {
-            for (const Sheet& sheet : sheets) {
-                std::mt19937 rng(sheet.seed);
-                auto scope = doc.beginBlock(sheet.name, Vector3(), "0", false);
-                DXF_IO::BlockScope view;
-                if (sheet.nestedView)
-                    view = doc.beginBlock(sheet.name + "_view", Vector3(10, 20, 0), "0", true);
-                for (int i = 0; i < sheet.entities; ++i) {
-                    drawHatchOrOther(doc, rng);
-                    if (i == sheet.entities / 2)
-                        view.end();  // the rest into the sheet itself
-                }
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
+    sheetscript::drawSheets(doc, script.threads, false, drawHatchOrOther);
     for (int i = 0; i < script.modelSpaceHatches; ++i) {
         DRW_LWPolyline* box = doc.addPolyline({Vector3(float(i), 0, 0), Vector3(float(i) + 5, 0, 0),
                                                Vector3(float(i) + 5, 5, 0)},
@@ -119,26 +87,15 @@ void drawScript(DXF_IO& doc, const Script& script)
         box->flags |= 1;
         DXF_IO::addHatchBoundary(doc.addHatch(Vector3(), "PC-填充", "SOLID"), box);
     }
-    doc.data->blocks.sort([](const dx_ifaceBlock* a, const dx_ifaceBlock* b) { return a->name < b->name; });
+    sheetscript::sortBlocksByName(doc);
 }
 
 std::string drawAndSave(const Script& script, bool firstForm, const std::string& file)
 {
     DXF_IO doc;
     doc.hatchesRegisteredLocked = firstForm;
-    EXPECT_TRUE(doc.newDocument(file, false));
-    if (script.redrawn) {
-        drawScript(doc, script);
-        EXPECT_TRUE(doc.newDocument(file, false));
-    }
-    drawScript(doc, script);
-    EXPECT_TRUE(doc.save()) << doc.lastError();
-    std::string bytes = testsupport::readFileBytes(file);
-    if (script.twice) {
-        EXPECT_TRUE(doc.save()) << doc.lastError();
-        bytes += testsupport::readFileBytes(file);
-    }
-    return bytes;
+    return sheetscript::drawAndSave(
+        doc, file, script.redrawn, script.twice, [&script](DXF_IO& d) { drawScript(d, script); }, [](DXF_IO&) {});
 }
 
 TEST(HatchRegistration, BlockListsSaveTheSameBytesAsTheLockedList)

@@ -1,8 +1,10 @@
-// How records keep their fields: shared names (one table entry per text, from any thread),
+// How records keep their fields: shared names (one table entry per text, from any thread, each
+// thread caching the names it met by its own copies of their texts),
 // extended data made on first use, and the shortest number text of the group writers.
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -63,6 +65,53 @@ TEST(SharedNames, ManyDistinctNamesFromManyThreadsReadBackAcrossTableChunks)
         }
     EXPECT_TRUE(DRW_Name().empty());
     EXPECT_EQ(DRW_Name(""), DRW_Name());
+}
+
+// The names a thread's cache gives back, keyed by the thread's copies of the texts, are the
+// entries its first form gave, keyed by views of the table's texts: over random sequences of
+// texts (empty, one byte, short, longer than a string holds in itself, equal up to their last
+// byte, with a zero byte, repeated so that most come from the cache) from several threads.
+TEST(SharedNames, ThreadCopiesGiveTheEntriesOfTableViews)
+{
+    struct FormGuard {
+        ~FormGuard() { DRW_Name::cacheViewsTableTexts = false; }
+    } guard;
+    std::mt19937 rng(5150);
+    const std::vector<std::string> pool = {"", "0", "PC-板", "PC-板 ", "PC-标注文字", std::string("a\0b", 3),
+                                           "a-name-longer-than-sixteen-bytes", "a-name-longer-than-sixteen-bytez",
+                                           "BYLAYER", "STANDARD"};
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const int threads = 1 + int(rng() % 6);
+        std::vector<std::vector<std::string>> texts(static_cast<size_t>(threads));
+        for (auto& list : texts) {
+            const int n = int(rng() % 300);
+            for (int i = 0; i < n; ++i)
+                list.push_back(rng() % 4 == 0 ? "round-" + std::to_string(round) + "-" + std::to_string(rng() % 50)
+                                              : pool[rng() % pool.size()]);
+        }
+        auto intern = [&texts, threads](bool viewsTable) {
+            DRW_Name::cacheViewsTableTexts = viewsTable;
+            std::vector<std::vector<DRW_Name>> names(static_cast<size_t>(threads));
+            std::vector<std::thread> workers;
+            for (int t = 0; t < threads; ++t)
+                workers.emplace_back([&names, &texts, t] {
+                    for (const std::string& text : texts[size_t(t)])
+                        names[size_t(t)].emplace_back(text);
+                });
+            for (auto& th : workers)
+                th.join();
+            return names;
+        };
+        const auto first = intern(true);
+        const auto copies = intern(false);
+        for (int t = 0; t < threads; ++t)
+            for (size_t i = 0; i < texts[size_t(t)].size(); ++i) {
+                ASSERT_EQ(copies[size_t(t)][i], first[size_t(t)][i]);
+                ASSERT_EQ(copies[size_t(t)][i].str(), texts[size_t(t)][i]);
+                ASSERT_EQ(copies[size_t(t)][i].c_str(), first[size_t(t)][i].c_str());
+            }
+    }
 }
 
 TEST(SharedNames, ReadAndCompareLikeStrings)
