@@ -239,6 +239,21 @@ bool isAuto(float x) { return std::fabs(x - beamSetting2::kAutomatic) <= 1.0f; }
 
 constexpr size_t storedCount() { return sizeof(kItems) / sizeof(kItems[0]); }
 
+void readFlag(Loader& l, uint8_t& out)
+{
+    bool b = false;
+    l.readBoolOrThrow(b);
+    out = b ? 1 : 0;
+}
+
+// Lengths, angles and counts beyond kLargestReal are damage (they would overflow the integer
+// conversions of the bar steps); the automatic mark is the one large value, where allowed.
+bool realAccepted(float x, float lo, float hi, bool autoOk)
+{
+    const bool inRange = x >= lo && x <= hi && std::fabs(x) < kLargestReal;
+    return std::isfinite(x) && (inRange || (isAuto(x) && autoOk));
+}
+
 }  // namespace
 
 size_t beamSetting2::storedValueCount() { return sizeof(kItems) / sizeof(kItems[0]); }
@@ -317,18 +332,12 @@ void beamSetting2::load(Loader& l, int32_t version)
             continue;
         char* p = base + item.offset;
         switch (item.kind) {
-        case Kind::Flag: {
-            bool b = false;
-            l.readBoolOrThrow(b);
-            *reinterpret_cast<uint8_t*>(p) = b ? 1 : 0;
-            break;
-        }
+        case Kind::Flag: readFlag(l, *reinterpret_cast<uint8_t*>(p)); break;
         case Kind::Real: {
             float x = 0;
             if (!l.readFloat(x))
                 throw LoaderError();
-            const bool inRange = x >= item.lo && x <= item.hi && std::fabs(x) < kLargestReal;
-            if (!(std::isfinite(x) && (inRange || (item.autoOk && isAuto(x))))) {
+            if (!realAccepted(x, item.lo, item.hi, item.autoOk)) {
                 x = item.fallback;
                 replaced = true;
             }
@@ -356,20 +365,11 @@ void beamSetting2::loadEachValue(Loader& l, int32_t version)
             continue;
         void* p = item.at(*this);
         switch (item.kind) {
-        case Kind::Flag: {
-            bool b = false;
-            l.readBoolOrThrow(b);
-            *static_cast<uint8_t*>(p) = b ? 1 : 0;
-            break;
-        }
+        case Kind::Flag: readFlag(l, *static_cast<uint8_t*>(p)); break;
         case Kind::Real: {
             float x = 0;
             l.readFloatOrThrow(x);
-            // Lengths, angles and counts beyond this size are damage (they would overflow the
-            // integer conversions of the bar steps); the automatic mark is the one large value.
-            const bool inRange = x >= item.lo && x <= item.hi && std::fabs(x) < kLargestReal;
-            const bool ok = std::isfinite(x) && (inRange || (isAuto(x) && (item.autoAllowed || item.lo < -kLargestReal)));
-            if (!ok) {
+            if (!realAccepted(x, item.lo, item.hi, item.autoAllowed || item.lo < -kLargestReal)) {
                 x = *static_cast<float*>(item.at(def));
                 replaced = true;
             }

@@ -15,20 +15,20 @@
 #include "beam/beamSetting2.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
-#include "foundation/LogBase.h"
+#include "RecordingConsole.h"
 
 namespace zel {
 namespace {
 
-class NoteLog : public LogBase {
-public:
-    bool isVisible() const override { return true; }
-    void show() override {}
-    void hide() override {}
-    void setProgress(float) override {}
-    void print(const std::string& text, int, const std::string&) override { lines.push_back(text); }
-    std::vector<std::string> lines;
-};
+using NoteLog = testsupport::RecordingConsole;
+
+std::vector<std::string> notesOf(const NoteLog& log)
+{
+    std::vector<std::string> out;
+    for (const auto& line : log.lines)
+        out.push_back(std::to_string(line.level) + " " + line.colour + " " + line.text);
+    return out;
+}
 
 // The saved body split into its values as raw varint bytes; the one text is at textIndex.
 constexpr size_t kTextIndex = 70;
@@ -123,18 +123,17 @@ void expectSameReading(const std::string& bytes, int32_t version, const beamSett
     } catch (const LoaderError&) {
         threwA = true;
     }
-    const std::vector<std::string> notesA = log.lines;
+    const std::vector<std::string> notesA = notesOf(log);
     log.lines.clear();
     try {
         b.loadEachValue(lb, version);
     } catch (const LoaderError&) {
         threwB = true;
     }
-    const std::vector<std::string> notesB = log.lines;
+    const std::vector<std::string> notesB = notesOf(log);
     ASSERT_EQ(threwA, threwB) << version;
     EXPECT_EQ(notesA, notesB) << version;
-    if (!threwA)
-        EXPECT_EQ(la.position(), lb.position()) << version;
+    EXPECT_EQ(la.position(), lb.position()) << version;
     ArchiveWriter wa, wb;
     a.save(wa);
     b.save(wb);
