@@ -53,6 +53,8 @@ public:
     // short or malformed read. Non-finite or out-of-range reals take their default with one
     // console note.
     void load(Loader& loader, int32_t version);
+    // The same reading, one table entry at a time through its field accessor, for every version.
+    void loadEachValue(Loader& loader, int32_t version);
     static size_t storedValueCount();
     // Equal records: switches and integers exactly, reals within 0.0005, haunches by
     // haunchBlocksDiffer, the name exactly.

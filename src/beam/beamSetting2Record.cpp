@@ -237,6 +237,23 @@ constexpr float kLargestReal = 1.0e5f;
 
 bool isAuto(float x) { return std::fabs(x - beamSetting2::kAutomatic) <= 1.0f; }
 
+constexpr size_t storedCount() { return sizeof(kItems) / sizeof(kItems[0]); }
+
+void readFlag(Loader& l, uint8_t& out)
+{
+    bool b = false;
+    l.readBoolOrThrow(b);
+    out = b ? 1 : 0;
+}
+
+// Lengths, angles and counts beyond kLargestReal are damage (they would overflow the integer
+// conversions of the bar steps); the automatic mark is the one large value, where allowed.
+bool realAccepted(float x, float lo, float hi, bool autoOk)
+{
+    const bool inRange = x >= lo && x <= hi && std::fabs(x) < kLargestReal;
+    return std::isfinite(x) && (inRange || (isAuto(x) && autoOk));
+}
+
 }  // namespace
 
 size_t beamSetting2::storedValueCount() { return sizeof(kItems) / sizeof(kItems[0]); }
@@ -256,7 +273,88 @@ void beamSetting2::save(ArchiveWriter& w) const
     warnUnstoredValues();
 }
 
+namespace {
+
+// The table above as offsets into the record, with each real's default and whether the automatic
+// mark passes its check: the reader of recent bodies walks it without a call per value.
+struct Slot {
+    uint32_t offset;
+    Kind kind;
+    bool autoOk;
+    int16_t from;
+    float lo, hi;
+    float fallback;
+};
+
+struct Slots {
+    Slot items[sizeof(kItems) / sizeof(kItems[0])];
+};
+
+const Slots& slots(const beamSetting2& defaults)
+{
+    static const Slots table = [&] {
+        Slots t{};
+        auto& def = const_cast<beamSetting2&>(defaults);
+        const auto* base = reinterpret_cast<const char*>(&def);
+        for (size_t i = 0; i < storedCount(); ++i) {
+            const Item& item = kItems[i];
+            Slot& s = t.items[i];
+            const auto* at = static_cast<const char*>(item.at(def));
+            s.offset = uint32_t(at - base);
+            s.kind = item.kind;
+            s.from = item.from;
+            s.lo = item.lo;
+            s.hi = item.hi;
+            s.autoOk = item.autoAllowed || item.lo < -kLargestReal;
+            s.fallback = item.kind == Kind::Real ? *reinterpret_cast<const float*>(at) : 0.0f;
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
 void beamSetting2::load(Loader& l, int32_t version)
+{
+    static const beamSetting2 defaults;
+    // Bodies up to 495 carry dropped counts and older encodings, and a stream of the other
+    // format marker fails at its first real: both go value by value.
+    if (version <= 495 || l.streamFormatFlag()) {
+        loadEachValue(l, version);
+        return;
+    }
+    const Slots& table = slots(defaults);
+    auto* base = reinterpret_cast<char*>(this);
+    bool replaced = false;
+    for (const Slot& item : table.items) {
+        if (version < item.from)
+            continue;
+        char* p = base + item.offset;
+        switch (item.kind) {
+        case Kind::Flag: readFlag(l, *reinterpret_cast<uint8_t*>(p)); break;
+        case Kind::Real: {
+            float x = 0;
+            if (!l.readFloat(x))
+                throw LoaderError();
+            if (!realAccepted(x, item.lo, item.hi, item.autoOk)) {
+                x = item.fallback;
+                replaced = true;
+            }
+            *reinterpret_cast<float*>(p) = x;
+            break;
+        }
+        case Kind::Int: l.readIntOrThrow(*reinterpret_cast<int32_t*>(p)); break;
+        case Kind::Text: l.readStringOrThrow(*reinterpret_cast<std::string*>(p)); break;
+        }
+    }
+    if (version < 509)
+        mExtension_Into_Support_Length_right = mExtension_Into_Support_Length;
+    if (replaced)
+        consolePrint("梁设置中有无效的数值，已改为默认值", kConsoleHint, kConsoleBlack);
+}
+
+void beamSetting2::loadEachValue(Loader& l, int32_t version)
 {
     static const beamSetting2 defaults;
     auto& def = const_cast<beamSetting2&>(defaults);
@@ -267,20 +365,11 @@ void beamSetting2::load(Loader& l, int32_t version)
             continue;
         void* p = item.at(*this);
         switch (item.kind) {
-        case Kind::Flag: {
-            bool b = false;
-            l.readBoolOrThrow(b);
-            *static_cast<uint8_t*>(p) = b ? 1 : 0;
-            break;
-        }
+        case Kind::Flag: readFlag(l, *static_cast<uint8_t*>(p)); break;
         case Kind::Real: {
             float x = 0;
             l.readFloatOrThrow(x);
-            // Lengths, angles and counts beyond this size are damage (they would overflow the
-            // integer conversions of the bar steps); the automatic mark is the one large value.
-            const bool inRange = x >= item.lo && x <= item.hi && std::fabs(x) < kLargestReal;
-            const bool ok = std::isfinite(x) && (inRange || (isAuto(x) && (item.autoAllowed || item.lo < -kLargestReal)));
-            if (!ok) {
+            if (!realAccepted(x, item.lo, item.hi, item.autoAllowed || item.lo < -kLargestReal)) {
                 x = *static_cast<float*>(item.at(def));
                 replaced = true;
             }
