@@ -312,6 +312,15 @@ void SubDynamicRenderable::getRenderOperation() const
                           "SubDynamicRenderable::getRenderOperation");
 }
 
+bool SubDynamicRenderable::showsOnly(VORN::VertexArrayObject* vao) const
+{
+    for (const VertexArrayObjectArray& list : mVaoPerLod) {
+        if (vao ? (list.size() != 1 || list.front() != vao) : !list.empty())
+            return false;
+    }
+    return true;
+}
+
 void SubDynamicRenderable::destroyBuffers()
 {
     if (buffers_ && buffers_.use_count() == 1)
@@ -324,6 +333,10 @@ void SubDynamicRenderable::destroyBuffers()
 
 void SubDynamicRenderable::shareBuffers(const std::shared_ptr<GeometryBuffers>& other)
 {
+    // Shared already (the owner rewrote them in place): letting go and taking them again would
+    // leave the same state.
+    if (other && buffers_ == other && !ownsBuffers_ && !renderFirstFormsEnabled() && showsOnly(other->vao))
+        return;
     destroyBuffers();
     buffers_ = other;
     if (buffers_ && buffers_->vao) {

@@ -151,6 +151,8 @@ public:
 
 private:
     GeometryBuffers& finish(GeometryBuffers& g);
+    // Whether each pass lists just this vertex array object (none for null).
+    bool showsOnly(VORN::VertexArrayObject* vao) const;
 
     DynamicRenderable* owner_;
     std::shared_ptr<GeometryBuffers> buffers_;
