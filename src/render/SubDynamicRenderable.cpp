@@ -60,6 +60,20 @@ VORN::VaoManager* activeVaoManager()
 
 bool inRange(const IndexArray& indices, size_t vertexCount) { return indicesInRange(indices, vertexCount); }
 
+// The index list of a geometry from checked (so non-negative) indices: their bits as they are,
+// copied in one piece; the first form converted them one by one.
+void copyIndices(std::vector<uint32_t>& out, const IndexArray& indices)
+{
+    if (renderFirstFormsEnabled()) {
+        out.assign(indices.begin(), indices.end());
+        return;
+    }
+    static_assert(sizeof(int32_t) == sizeof(uint32_t), "an index keeps its bits");
+    out.resize(indices.size());
+    if (!indices.empty())
+        std::memcpy(out.data(), indices.data(), indices.size() * sizeof(uint32_t));
+}
+
 int32_t codeOf(const CodeArray* codes, size_t i)
 {
     return codes && i < codes->size() ? (*codes)[i] : kNeutralVertexCode;
@@ -415,7 +429,7 @@ bool SubDynamicRenderable::writeLines(const Vector3Array& positions, const Index
         w.v3(positions[i]);
         w.i(codeOf(codes, i));
     }
-    g.indices.assign(indices.begin(), indices.end());
+    copyIndices(g.indices, indices);
     finish(g);
     return true;
 }
