@@ -108,6 +108,21 @@ const VertexElement2Vec kPointElements = {kPos4, VertexElement2(VORN::VET_FLOAT3
 
 bool bySemantic(const VertexElement2& a, const VertexElement2& b) { return a.mSemantic < b.mSemantic; }
 
+// Marks in the (all zero) table the pairs the corners use, cell(k) giving corner k's, and lists
+// them in table order, each numbered in the table by its place in the list + 1.
+template <class Cell>
+void numberUsedPairs(std::vector<uint32_t>& table, std::vector<uint32_t>& used, size_t cells, size_t cornerCount,
+                     const Cell& cell)
+{
+    for (size_t k = 0; k < cornerCount; ++k)
+        table[cell(k)] = 1;
+    for (size_t c = 0; c < cells; ++c)
+        if (table[c]) {
+            used.push_back(static_cast<uint32_t>(c));
+            table[c] = static_cast<uint32_t>(used.size());
+        }
+}
+
 // Whether the pairs the arrays allow are few enough next to the corners to be marked in a table
 // (else the triangle builders sort the pairs of the corners).
 bool fitsTriangleTable(size_t cornerCount, size_t positionCount, size_t normalCount)
@@ -494,13 +509,7 @@ bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const V
     const auto cell = [&](size_t k) {
         return static_cast<size_t>(pi[k]) * normalCount + static_cast<size_t>(ni[k]);
     };
-    for (size_t k = 0; k < m; ++k)
-        table[cell(k)] = 1;
-    for (size_t c = 0; c < cells; ++c)
-        if (table[c]) {
-            used.push_back(static_cast<uint32_t>(c));
-            table[c] = static_cast<uint32_t>(used.size());
-        }
+    numberUsedPairs(table, used, cells, m, cell);
     GeometryBuffers* built = nullptr;
     try {
         GeometryBuffers& g = prepareBuffers(kTriangleElements, used.size(), m, VORN::OT_TRIANGLE_LIST);
@@ -527,7 +536,7 @@ bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const V
 }
 
 bool SubDynamicRenderable::writeTrianglesByTable(const Vector3Array& positions, const Vector3Array& normals,
-                                          const IndexArray& positionIndices, const IndexArray& normalIndices)
+                                                 const IndexArray& positionIndices, const IndexArray& normalIndices)
 {
     if (positionIndices.size() != normalIndices.size() || !inRange(positionIndices, positions.size()) ||
         !inRange(normalIndices, normals.size()))
@@ -551,13 +560,7 @@ bool SubDynamicRenderable::writeTrianglesByTable(const Vector3Array& positions, 
     const auto cell = [&](size_t k) {
         return static_cast<size_t>(positionIndices[k]) * normalCount + static_cast<size_t>(normalIndices[k]);
     };
-    for (size_t k = 0; k < m; ++k)
-        table[cell(k)] = 1;
-    for (size_t c = 0; c < cells; ++c)
-        if (table[c]) {
-            used.push_back(static_cast<uint32_t>(c));
-            table[c] = static_cast<uint32_t>(used.size());
-        }
+    numberUsedPairs(table, used, cells, m, cell);
     for (size_t k = 0; k < m; ++k)
         corners[k] = table[cell(k)] - 1;
     for (uint32_t c : used)
