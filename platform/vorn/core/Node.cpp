@@ -6,8 +6,19 @@
 namespace VORN {
 
 namespace {
+// Stamps are handed to the threads in blocks, so that numbering a recomputation takes no shared
+// counter; 0 is never handed out.
+constexpr uint64_t kStampBlock = 4096;
 std::atomic<uint64_t> lastDerivedStamp{0};
-uint64_t nextDerivedStamp() { return lastDerivedStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+uint64_t nextDerivedStamp()
+{
+    thread_local uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = lastDerivedStamp.fetch_add(kStampBlock, std::memory_order_relaxed) + 1;
+        end = next + kStampBlock;
+    }
+    return next++;
+}
 }  // namespace
 
 Node::Node(IdType id, SceneMemoryMgrTypes memoryType)
