@@ -126,7 +126,9 @@ void DynamicRenderable::bindSubValuesFirstForm()
 
 void DynamicRenderable::setDatablock(const std::string& name)
 {
-    datablock_ = name;
+    // The display refreshes give most renderables the name they have: compared, not copied.
+    if (renderFirstFormsEnabled() || datablock_ != name)
+        datablock_ = name;
     applyDatablock();
 }
 
@@ -151,7 +153,14 @@ void DynamicRenderable::setBounds(const VORN::Aabb& bounds)
 {
     setLocalAabb(bounds);
     setLocalRadius(bounds.isFinite() ? bounds.getRadiusOrigin() : 0.0f);
-    if (getParentSceneNode() && _getManager())
+    reportBoundsAgain();
+}
+
+void DynamicRenderable::reportBoundsAgain()
+{
+    // setLocalAabb has listed the renderable for the scene's world-box update already, and the
+    // scene ignores a renderable it lists: the first form reported it once more.
+    if (renderFirstFormsEnabled() && getParentSceneNode() && _getManager())
         _getManager()->notifyStaticAabbDirty(this);
 }
 
@@ -301,11 +310,11 @@ void DynamicRenderable::copyGeometryFrom(const DynamicRenderable& other)
     positions_ = other.positions_;
     indices_ = other.indices_;
     colours_ = other.colours_;
-    datablock_ = other.datablock_;
+    if (renderFirstFormsEnabled() || datablock_ != other.datablock_)
+        datablock_ = other.datablock_;
     setLocalAabb(other.getLocalAabb());
     setLocalRadius(other.getLocalRadius());
-    if (getParentSceneNode() && _getManager())
-        _getManager()->notifyStaticAabbDirty(this);
+    reportBoundsAgain();
 }
 
 }  // namespace zel

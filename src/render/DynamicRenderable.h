@@ -97,6 +97,8 @@ public:
 
 private:
     void setBounds(const VORN::Aabb& bounds);
+    // What the first form did after setLocalAabb: report the new box to the scene a second time.
+    void reportBoundsAgain();
     bool fail();
     void applyDatablock();
 

@@ -58,12 +58,20 @@ VORN::VaoManager* activeVaoManager()
     return rs ? rs->getVaoManager() : nullptr;
 }
 
-bool inRange(const IndexArray& indices, size_t vertexCount)
+bool inRange(const IndexArray& indices, size_t vertexCount) { return indicesInRange(indices, vertexCount); }
+
+// The index list of a geometry from checked (so non-negative) indices: their bits as they are,
+// copied in one piece; the first form converted them one by one.
+void copyIndices(std::vector<uint32_t>& out, const IndexArray& indices)
 {
-    for (int32_t i : indices)
-        if (i < 0 || static_cast<size_t>(i) >= vertexCount)
-            return false;
-    return true;
+    if (renderFirstFormsEnabled()) {
+        out.assign(indices.begin(), indices.end());
+        return;
+    }
+    static_assert(sizeof(int32_t) == sizeof(uint32_t), "an index keeps its bits");
+    out.resize(indices.size());
+    if (!indices.empty())
+        std::memcpy(out.data(), indices.data(), indices.size() * sizeof(uint32_t));
 }
 
 int32_t codeOf(const CodeArray* codes, size_t i)
@@ -99,6 +107,30 @@ const VertexElement2Vec kTriangleElements = {kPos4, VertexElement2(VORN::VET_FLO
 const VertexElement2Vec kPointElements = {kPos4, VertexElement2(VORN::VET_FLOAT3, VORN::VES_DIFFUSE)};
 
 bool bySemantic(const VertexElement2& a, const VertexElement2& b) { return a.mSemantic < b.mSemantic; }
+
+// Marks in the (all zero) table the pairs the corners use, cell(k) giving corner k's, and lists
+// them in table order, each numbered in the table by its place in the list + 1.
+template <class Cell>
+void numberUsedPairs(std::vector<uint32_t>& table, std::vector<uint32_t>& used, size_t cells, size_t cornerCount,
+                     const Cell& cell)
+{
+    for (size_t k = 0; k < cornerCount; ++k)
+        table[cell(k)] = 1;
+    for (size_t c = 0; c < cells; ++c)
+        if (table[c]) {
+            used.push_back(static_cast<uint32_t>(c));
+            table[c] = static_cast<uint32_t>(used.size());
+        }
+}
+
+// Whether the pairs the arrays allow are few enough next to the corners to be marked in a table
+// (else the triangle builders sort the pairs of the corners).
+bool fitsTriangleTable(size_t cornerCount, size_t positionCount, size_t normalCount)
+{
+    const size_t cells = positionCount * normalCount;
+    return cornerCount != 0 && normalCount != 0 && cells / normalCount == positionCount &&
+           cells <= 4 * cornerCount + 256 && cells <= 65536;
+}
 
 }  // namespace
 
@@ -220,6 +252,36 @@ void GeometryBuffers::upload()
     indexBuffer->unmap();
 }
 
+bool indicesInRange(const IndexArray& indices, size_t vertexCount)
+{
+    if (vertexCount == 0)
+        return indices.empty();
+    // Every index is compared with both ends and the answers gathered in eight lanes without an
+    // exit on the way, a loop the compiler widens into vector compares.
+    const auto last = static_cast<int32_t>(std::min<size_t>(vertexCount - 1, size_t(INT32_MAX)));
+    const int32_t* p = indices.data();
+    const size_t m = indices.size();
+    int32_t lanes[8] = {};
+    size_t k = 0;
+    for (; k + 8 <= m; k += 8)
+        for (size_t j = 0; j < 8; ++j)
+            lanes[j] |= static_cast<int32_t>(p[k + j] < 0) | static_cast<int32_t>(p[k + j] > last);
+    int32_t outside = 0;
+    for (int32_t lane : lanes)
+        outside |= lane;
+    for (; k < m; ++k)
+        outside |= static_cast<int32_t>(p[k] < 0) | static_cast<int32_t>(p[k] > last);
+    return outside == 0;
+}
+
+bool indicesInRangeByScan(const IndexArray& indices, size_t vertexCount)
+{
+    for (int32_t i : indices)
+        if (i < 0 || static_cast<size_t>(i) >= vertexCount)
+            return false;
+    return true;
+}
+
 bool needs32BitIndices(size_t vertexCount, size_t indexCount)
 {
     // 0xFFFF is kept free: some drivers treat it as a restart marker.
@@ -279,6 +341,15 @@ void SubDynamicRenderable::getRenderOperation() const
                           "SubDynamicRenderable::getRenderOperation");
 }
 
+bool SubDynamicRenderable::showsOnly(VORN::VertexArrayObject* vao) const
+{
+    for (const VertexArrayObjectArray& list : mVaoPerLod) {
+        if (vao ? (list.size() != 1 || list.front() != vao) : !list.empty())
+            return false;
+    }
+    return true;
+}
+
 void SubDynamicRenderable::destroyBuffers()
 {
     if (buffers_ && buffers_.use_count() == 1)
@@ -291,6 +362,10 @@ void SubDynamicRenderable::destroyBuffers()
 
 void SubDynamicRenderable::shareBuffers(const std::shared_ptr<GeometryBuffers>& other)
 {
+    // Shared already (the owner rewrote them in place): letting go and taking them again would
+    // leave the same state.
+    if (other && buffers_ == other && !ownsBuffers_ && !renderFirstFormsEnabled() && showsOnly(other->vao))
+        return;
     destroyBuffers();
     buffers_ = other;
     if (buffers_ && buffers_->vao) {
@@ -369,7 +444,7 @@ bool SubDynamicRenderable::writeLines(const Vector3Array& positions, const Index
         w.v3(positions[i]);
         w.i(codeOf(codes, i));
     }
-    g.indices.assign(indices.begin(), indices.end());
+    copyIndices(g.indices, indices);
     finish(g);
     return true;
 }
@@ -410,6 +485,59 @@ bool SubDynamicRenderable::writeSplitLines(const Vector3Array& positions, const 
 bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const Vector3Array& normals,
                                           const IndexArray& positionIndices, const IndexArray& normalIndices)
 {
+    // One vertex per distinct (position, normal) pair, ordered by position, then normal, found
+    // through the table of the pairs the arrays allow when those are few next to the corners.
+    const size_t m = positionIndices.size();
+    const size_t n = positions.size();
+    const size_t normalCount = normals.size();
+    if (m != normalIndices.size())
+        return false;
+    if (!inRange(positionIndices, n) || !inRange(normalIndices, normalCount))
+        return false;
+    if (!fitsTriangleTable(m, n, normalCount))
+        return writeTrianglesBySort(positions, normals, positionIndices, normalIndices);
+    const int32_t* pi = positionIndices.data();
+    const int32_t* ni = normalIndices.data();
+    const size_t cells = n * normalCount;
+    // Scratch kept by the thread. The table is all zero between calls (0: pair unused, else its
+    // vertex number + 1); it is cleared again whatever happens once it is marked.
+    thread_local std::vector<uint32_t> table, used;
+    if (table.size() < cells)
+        table.resize(cells, 0);
+    used.clear();
+    used.reserve(cells);
+    const auto cell = [&](size_t k) {
+        return static_cast<size_t>(pi[k]) * normalCount + static_cast<size_t>(ni[k]);
+    };
+    numberUsedPairs(table, used, cells, m, cell);
+    GeometryBuffers* built = nullptr;
+    try {
+        GeometryBuffers& g = prepareBuffers(kTriangleElements, used.size(), m, VORN::OT_TRIANGLE_LIST);
+        g.indices.resize(m);
+        uint32_t* out = g.indices.data();
+        for (size_t k = 0; k < m; ++k)
+            out[k] = table[cell(k)] - 1;
+        VertexWriter w(g);
+        for (uint32_t c : used) {
+            w.v3(positions[c / normalCount]);
+            w.i(kNeutralVertexCode);
+            w.v3(normals[c % normalCount]);
+        }
+        built = &g;
+    } catch (...) {
+        for (uint32_t c : used)
+            table[c] = 0;
+        throw;
+    }
+    for (uint32_t c : used)
+        table[c] = 0;
+    finish(*built);
+    return true;
+}
+
+bool SubDynamicRenderable::writeTrianglesByTable(const Vector3Array& positions, const Vector3Array& normals,
+                                                 const IndexArray& positionIndices, const IndexArray& normalIndices)
+{
     if (positionIndices.size() != normalIndices.size() || !inRange(positionIndices, positions.size()) ||
         !inRange(normalIndices, normals.size()))
         return false;
@@ -419,8 +547,7 @@ bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const V
     const size_t m = positionIndices.size();
     const size_t normalCount = normals.size();
     const size_t cells = positions.size() * normalCount;
-    if (m == 0 || normalCount == 0 || cells / normalCount != positions.size() || cells > 4 * m + 256 ||
-        cells > 65536)
+    if (!fitsTriangleTable(m, positions.size(), normalCount))
         return writeTrianglesBySort(positions, normals, positionIndices, normalIndices);
     // Scratch kept by the thread. The table is all zero between calls (0: pair unused, else its
     // vertex number + 1); everything that can fail to allocate is sized before it is marked.
@@ -433,13 +560,7 @@ bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const V
     const auto cell = [&](size_t k) {
         return static_cast<size_t>(positionIndices[k]) * normalCount + static_cast<size_t>(normalIndices[k]);
     };
-    for (size_t k = 0; k < m; ++k)
-        table[cell(k)] = 1;
-    for (size_t c = 0; c < cells; ++c)
-        if (table[c]) {
-            used.push_back(static_cast<uint32_t>(c));
-            table[c] = static_cast<uint32_t>(used.size());
-        }
+    numberUsedPairs(table, used, cells, m, cell);
     for (size_t k = 0; k < m; ++k)
         corners[k] = table[cell(k)] - 1;
     for (uint32_t c : used)

@@ -93,6 +93,11 @@ public:
 // 16-bit limit.
 bool needs32BitIndices(size_t vertexCount, size_t indexCount);
 
+// Whether every index lies in [0, vertexCount), the check each builder makes of its lists.
+bool indicesInRange(const IndexArray& indices, size_t vertexCount);
+// The same answer, found index by index up to the first one outside.
+bool indicesInRangeByScan(const IndexArray& indices, size_t vertexCount);
+
 // Vertices and indices of a marker shape (the code's low 7 bits).
 std::pair<int, int> markerShapeSize(int shape);
 
@@ -121,6 +126,10 @@ public:
     bool writeSplitLines(const Vector3Array& positions, const IndexArray& indices, const CodeArray* codes);
     bool writeTriangles(const Vector3Array& positions, const Vector3Array& normals, const IndexArray& positionIndices,
                         const IndexArray& normalIndices);
+    // The same geometry, marking the pairs in the table and copying the corners' numbers over
+    // from a list of their own after the range checks, corner by corner.
+    bool writeTrianglesByTable(const Vector3Array& positions, const Vector3Array& normals,
+                               const IndexArray& positionIndices, const IndexArray& normalIndices);
     // The same geometry found by sorting the (position, normal) pairs: the form writeTriangles
     // takes when the pairs the arrays allow are too many to mark in a table.
     bool writeTrianglesBySort(const Vector3Array& positions, const Vector3Array& normals,
@@ -142,6 +151,8 @@ public:
 
 private:
     GeometryBuffers& finish(GeometryBuffers& g);
+    // Whether each pass lists just this vertex array object (none for null).
+    bool showsOnly(VORN::VertexArrayObject* vao) const;
 
     DynamicRenderable* owner_;
     std::shared_ptr<GeometryBuffers> buffers_;

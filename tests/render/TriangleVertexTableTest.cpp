@@ -2,6 +2,10 @@
 // sorted pair list gives: same vertices in the same order, same index list, same layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <iterator>
 #include <random>
 
 #include "render/DynamicRenderable.h"
@@ -81,4 +85,87 @@ TEST(TriangleVertexTable, BadIndicesAreRefusedAlike)
     EXPECT_FALSE(b.writeTrianglesBySort(positions, normals, good, normalPast));
     EXPECT_FALSE(a.writeTriangles(positions, normals, good, shortList));
     EXPECT_FALSE(b.writeTrianglesBySort(positions, normals, good, shortList));
+}
+
+TEST(TriangleVertexTable, CornerNumbersWrittenInPlaceMatchTheCornerList)
+{
+    std::mt19937 rng(23);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    DynamicRenderable* none = nullptr;
+    for (unsigned seed = 0; seed < 4000; ++seed) {
+        // No positions, one, a few and many; one normal or several; corner lists empty, of a
+        // single triangle or long, with repeated corners, and now and then an index past its
+        // list or below zero.
+        const size_t n = seed % 13 == 0 ? 0 : seed % 7 == 0 ? 1 : 1 + pick(seed % 3 == 0 ? 300 : 10);
+        const size_t normalCount = seed % 17 == 0 ? 0 : seed % 5 == 0 ? 1 : 1 + pick(seed % 4 == 0 ? 200 : 5);
+        Vector3Array positions, normals;
+        for (size_t i = 0; i < n; ++i)
+            positions.push_back(Vector3(float(pick(4)), float(i) * 0.5f, float(pick(3))));
+        for (size_t i = 0; i < normalCount; ++i)
+            normals.push_back(Vector3(0.0f, float(pick(2)), float(i)));
+        const size_t m = seed % 11 == 0 ? 0 : seed % 9 == 0 ? 3 : 3 * pick(50);
+        auto corners = [&](IndexArray& pi, IndexArray& ni) {
+            pi.clear();
+            ni.clear();
+            for (size_t k = 0; k < m; ++k) {
+                const size_t repeat = pick(3);
+                pi.push_back(static_cast<int32_t>(repeat == 0 && k > 0 ? static_cast<size_t>(pi[k - 1])
+                                                                        : pick(std::max<size_t>(n, 1))));
+                ni.push_back(static_cast<int32_t>(pick(std::max<size_t>(normalCount, 1))));
+            }
+            if (m > 0 && pick(6) == 0) {
+                IndexArray& bad = pick(2) == 0 ? pi : ni;
+                const int32_t past = static_cast<int32_t>(&bad == &pi ? n : normalCount);
+                bad[pick(m)] = pick(2) == 0 ? -1 - static_cast<int32_t>(pick(3)) : past + static_cast<int32_t>(pick(2));
+            }
+            if (m > 0 && pick(25) == 0)
+                ni.pop_back();
+        };
+        IndexArray pi, ni;
+        corners(pi, ni);
+        SubDynamicRenderable now(none), first(none);
+        ASSERT_EQ(now.writeTriangles(positions, normals, pi, ni), first.writeTrianglesByTable(positions, normals, pi, ni))
+            << seed;
+        ASSERT_EQ(bool(now.buffers()), bool(first.buffers())) << seed;
+        if (now.buffers())
+            expectSameGeometry(*now.buffers(), *first.buffers(), seed);
+        // Written again over the first geometry (in place when the counts stay).
+        corners(pi, ni);
+        ASSERT_EQ(now.writeTriangles(positions, normals, pi, ni), first.writeTrianglesByTable(positions, normals, pi, ni))
+            << seed;
+        ASSERT_EQ(bool(now.buffers()), bool(first.buffers())) << seed;
+        if (now.buffers())
+            expectSameGeometry(*now.buffers(), *first.buffers(), seed);
+    }
+}
+
+TEST(TriangleVertexTable, IndexRangeCheckAgreesWithTheScan)
+{
+    std::mt19937 rng(5);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    const size_t counts[] = {0, 1, 2, 7, 8, 9, 100, 65536, size_t(INT32_MAX), size_t(INT32_MAX) + 1,
+                             size_t(UINT32_MAX) + 5};
+    for (unsigned seed = 0; seed < 6000; ++seed) {
+        const size_t vertexCount = seed % 3 == 0 ? counts[pick(std::size(counts))] : pick(50);
+        // Lengths around the eight-wide steps, and empty lists.
+        const size_t m = seed % 10 == 0 ? 0 : pick(seed % 4 == 0 ? 70 : 20);
+        IndexArray indices;
+        for (size_t k = 0; k < m; ++k) {
+            const size_t kind = pick(40);
+            int32_t v;
+            if (kind == 0)
+                v = -1 - static_cast<int32_t>(pick(3));
+            else if (kind == 1)
+                v = INT32_MIN;
+            else if (kind == 2)
+                v = INT32_MAX;
+            else if (kind == 3)
+                v = static_cast<int32_t>(std::min<size_t>(vertexCount, size_t(INT32_MAX)));
+            else
+                v = static_cast<int32_t>(pick(std::max<size_t>(std::min<size_t>(vertexCount, 1000), 1)));
+            indices.push_back(v);
+        }
+        EXPECT_EQ(indicesInRange(indices, vertexCount), indicesInRangeByScan(indices, vertexCount))
+            << seed << " " << vertexCount << " " << m;
+    }
 }

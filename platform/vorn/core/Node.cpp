@@ -1,8 +1,25 @@
 #include "vorn/core/Node.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace VORN {
+
+namespace {
+// Stamps are handed to the threads in blocks, so that numbering a recomputation takes no shared
+// counter; 0 is never handed out.
+constexpr uint64_t kStampBlock = 4096;
+std::atomic<uint64_t> lastDerivedStamp{0};
+uint64_t nextDerivedStamp()
+{
+    thread_local uint64_t next = 0, end = 0;
+    if (next == end) {
+        next = lastDerivedStamp.fetch_add(kStampBlock, std::memory_order_relaxed) + 1;
+        end = next + kStampBlock;
+    }
+    return next++;
+}
+}  // namespace
 
 Node::Node(IdType id, SceneMemoryMgrTypes memoryType)
     : mId(id),
@@ -10,6 +27,7 @@ Node::Node(IdType id, SceneMemoryMgrTypes memoryType)
       mPosition(Vector3::ZERO),
       mOrientation(Quaternion::IDENTITY),
       mScale(Vector3::UNIT_SCALE),
+      mDerivedStamp(nextDerivedStamp()),
       mDerivedPosition(Vector3::ZERO),
       mDerivedOrientation(Quaternion::IDENTITY),
       mDerivedScale(Vector3::UNIT_SCALE),
@@ -157,30 +175,41 @@ void Node::_updateFromParent()
     }
     mFullTransform.makeTransform(mDerivedPosition, mDerivedScale, mDerivedOrientation);
     mTransformDirty = false;
+    mParentStampUsed = mParent ? mParent->mDerivedStamp : 0;
+    mDerivedStamp = nextDerivedStamp();
     if (mListener)
         mListener->nodeUpdated(this);
 }
 
-const Matrix4& Node::_getFullTransformUpdated()
+const Matrix4& Node::_getFullTransformUpdated() { return updateChain(true); }
+
+const Matrix4& Node::_getFullTransformUpdatedFirstForm() { return updateChain(false); }
+
+const Matrix4& Node::updateChain(bool keepCurrent)
 {
     // Root first, so that every node of the chain works from a current parent. Chains are
-    // short: they are gathered on the stack, and only a deeper one spills into a list.
+    // short: they are gathered on the stack, and only a deeper one spills into a list. A node
+    // whose inputs are unchanged may keep its values: recomputed, they would be the same.
     constexpr size_t kShortChain = 32;
     Node* shortChain[kShortChain];
     size_t depth = 0;
     Node* n = this;
     for (; n && depth < kShortChain; n = n->mParent)
         shortChain[depth++] = n;
+    auto update = [keepCurrent](Node* node) {
+        if (!keepCurrent || !node->_isDerivedCurrent())
+            node->_updateFromParent();
+    };
     if (n) {
         std::vector<Node*> chain(shortChain, shortChain + depth);
         for (; n; n = n->mParent)
             chain.push_back(n);
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            (*it)->_updateFromParent();
+            update(*it);
         return mFullTransform;
     }
     while (depth > 0)
-        shortChain[--depth]->_updateFromParent();
+        update(shortChain[--depth]);
     return mFullTransform;
 }
 

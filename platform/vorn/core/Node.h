@@ -2,6 +2,7 @@
 // and the derived (world) transform computed from the parent chain.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ public:
     Quaternion _getDerivedOrientationUpdated();
     Vector3 _getDerivedScaleUpdated();
     const Matrix4& _getFullTransformUpdated();
+    // The same, recomputing every node of the chain even when nothing it depends on changed.
+    const Matrix4& _getFullTransformUpdatedFirstForm();
 
     // The derived transform of the current local values of the whole chain, without caching:
     // the same values the updated getters give, and safe for several threads at once as long as
@@ -100,6 +103,13 @@ public:
     // Recomputes the derived transform from the parent's cached one (parent first).
     void _updateFromParent();
     bool _isTransformDirty() const { return mTransformDirty; }
+    // Whether recomputing the derived transform now would give what it holds: its local values
+    // and its parent link are as they were, the parent's derived transform has not been
+    // recomputed since, and no listener waits to be told of the recomputation.
+    bool _isDerivedCurrent() const
+    {
+        return !mTransformDirty && !mListener && mParentStampUsed == (mParent ? mParent->mDerivedStamp : 0);
+    }
     void _setTransformDirty() { mTransformDirty = true; }
 
 protected:
@@ -108,6 +118,8 @@ protected:
 
 private:
     void markDirty();
+    // Brings the chain up to date from the root down; keepCurrent leaves current nodes alone.
+    const Matrix4& updateChain(bool keepCurrent);
 
     IdType mId;
     std::string mName;
@@ -122,6 +134,11 @@ private:
     bool mInheritOrientation = true;
     bool mInheritScale = true;
     bool mTransformDirty = true;
+
+    // Changes with every recomputation of the derived transform, and no two nodes share one (so
+    // never 0); the parent's stamp the derived transform was computed from (0: without parent).
+    uint64_t mDerivedStamp;
+    uint64_t mParentStampUsed = 0;
 
     Vector3 mDerivedPosition;
     Quaternion mDerivedOrientation;
