@@ -5,17 +5,8 @@
 # a test wins over the file, and a test of no recorded suite gets no time.
 #   seed_costs_test.sh [CMAKE]
 set -u
-cmake=${1:-cmake}
-ctest="$(dirname "$cmake")/ctest"
-[[ -x $ctest ]] || ctest=ctest
+source "$(dirname "$0")/script_test_support.sh"
 seed_script="$(cd "$(dirname "$0")/../.." && pwd)/scripts/seed-test-costs.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-expect() {  # expect DESCRIPTION CONDITION...
-  local what=$1; shift
-  if ! "$@"; then echo "FAILED: $what"; status=1; fi
-}
 
 cat >"$work/CTestTestfile.cmake" <<'EOF'
 add_test([=[Big.*[1/2]]=] true)
