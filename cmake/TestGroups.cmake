@@ -45,27 +45,37 @@ function(kvta_add_test_groups target)
   foreach(_p IN LISTS _arg_PROPERTIES)
     string(APPEND _props " [==[${_p}]==]")
   endforeach()
+  # The listing is a script of its own, so that it also runs outside CTest: ./test lists every
+  # executable's tests beforehand, several at a time (scripts/list-tests.sh), where CTest would
+  # list them one after another before its first test.
+  set(_list_file "${_base}_list.cmake")
+  string(CONCAT _list
+    "if(EXISTS \"$<TARGET_FILE:${target}>\" AND\n"
+    "   (NOT EXISTS \"${_tests_file}\" OR\n"
+    "    NOT \"${_tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
+    "    NOT \"${_tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "    NOT \"${_tests_file}\" IS_NEWER_THAN \"${KVTA_TEST_GROUPS_SCRIPT}\"))\n"
+    "  execute_process(COMMAND \"${CMAKE_COMMAND}\"\n"
+    "    \"-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>\"\n"
+    "    \"-DTEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}\"\n"
+    "    \"-DTEST_PROPERTIES=${_arg_PROPERTIES}\"\n"
+    "    \"-DGROUP_MAX=${_arg_GROUP_MAX}\"\n"
+    "    \"-DISOLATED_SUITES=${_arg_ISOLATED_SUITES}\"\n"
+    "    \"-DCTEST_FILE=${_tests_file}\"\n"
+    "    \"-DTEST_DISCOVERY_TIMEOUT=60\"\n"
+    "    -P \"${KVTA_TEST_GROUPS_SCRIPT}\"\n"
+    "    RESULT_VARIABLE _kvta_result)\n"
+    "  if(NOT _kvta_result EQUAL 0)\n"
+    "    file(REMOVE \"${_tests_file}\")\n"
+    "  endif()\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${_list_file}" CONTENT "${_list}")
   string(CONCAT _content
     "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
-    "  if(NOT EXISTS \"${_tests_file}\" OR\n"
-    "     NOT \"${_tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
-    "     NOT \"${_tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
-    "     NOT \"${_tests_file}\" IS_NEWER_THAN \"${KVTA_TEST_GROUPS_SCRIPT}\")\n"
-    "    execute_process(COMMAND \"${CMAKE_COMMAND}\"\n"
-    "      \"-DTEST_EXECUTABLE=$<TARGET_FILE:${target}>\"\n"
-    "      \"-DTEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}\"\n"
-    "      \"-DTEST_PROPERTIES=${_arg_PROPERTIES}\"\n"
-    "      \"-DGROUP_MAX=${_arg_GROUP_MAX}\"\n"
-    "      \"-DISOLATED_SUITES=${_arg_ISOLATED_SUITES}\"\n"
-    "      \"-DCTEST_FILE=${_tests_file}\"\n"
-    "      \"-DTEST_DISCOVERY_TIMEOUT=60\"\n"
-    "      -P \"${KVTA_TEST_GROUPS_SCRIPT}\"\n"
-    "      RESULT_VARIABLE _kvta_result)\n"
-    "    if(NOT _kvta_result EQUAL 0)\n"
-    "      file(REMOVE \"${_tests_file}\")\n"
-    "      add_test(${target}_NOT_LISTED ${target}_NOT_LISTED)\n"
-    "      return()\n"
-    "    endif()\n"
+    "  include(\"${_list_file}\")\n"
+    "  if(NOT EXISTS \"${_tests_file}\")\n"
+    "    add_test(${target}_NOT_LISTED ${target}_NOT_LISTED)\n"
+    "    return()\n"
     "  endif()\n"
     "  include(\"${_tests_file}\")\n"
     "else()\n"

@@ -7,17 +7,8 @@
 # a failing entry.
 #   test_groups_test.sh [CMAKE]
 set -u
-cmake=${1:-cmake}
-ctest="$(dirname "$cmake")/ctest"
-[[ -x $ctest ]] || ctest=ctest
+source "$(dirname "$0")/script_test_support.sh"
 script="$(cd "$(dirname "$0")/../../cmake" && pwd)/TestGroupsAdd.cmake"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-expect() {  # expect DESCRIPTION CONDITION...
-  local what=$1; shift
-  if ! "$@"; then echo "FAILED: $what"; status=1; fi
-}
 
 # A stand-in for a GoogleTest executable: lists its tests, and for a filter prints the tests it
 # runs (one line each, to the run log) and fails when one of them is Small.Bad.

@@ -6,17 +6,8 @@
 # gone afterwards; a bad server count is refused; recorded times order a fresh folder's tests.
 #   window_tests_test.sh [CMAKE]
 set -u
-cmake=${1:-cmake}
-ctest="$(dirname "$cmake")/ctest"
-[[ -x $ctest ]] || ctest=ctest
+source "$(dirname "$0")/script_test_support.sh"
 runner="$(cd "$(dirname "$0")/../../scripts" && pwd)/window-tests.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-expect() {  # expect DESCRIPTION CONDITION...
-  local what=$1; shift
-  if ! "$@"; then echo "FAILED: $what"; status=1; fi
-}
 
 # A planted test: notes the display CTest handed it and whether the server answers there, and
 # stays a second so that two tests that run at once overlap.
