@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/InlineVector.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector3.h"
 
@@ -46,6 +47,10 @@ public:
         VORN::Vector3 position() const { return {x, y, z}; }
         void setPosition(const VORN::Vector3& p) { x = p.x; y = p.y; z = p.z; }
     };
+
+    // The vertex list: a bar's line of up to four vertices is kept inside the line, longer lines
+    // keep theirs on the heap.
+    using VertexList = InlineVector<Vertex, 4>;
 
     static constexpr int kCacheLevels = 6;
     // Segments per full circle of the cache levels 0..5.
@@ -202,7 +207,7 @@ public:
 
     // ---- data --------------------------------------------------------------------------------
     VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
-    std::vector<Vertex> vertices;
+    VertexList vertices;
     bool closed = false;
     bool isCircle = false;
     // Interior points of each arc edge by its end vertex, one map per level of kLevelSegments.

@@ -77,7 +77,7 @@ float anchorageFactor(int32_t steelGrade, int32_t concreteGrade, bool seismic, i
 
 // Nearest hit t of the plan ray (origin, direction) with the edges of a closed vertex list, and
 // whether the edge's end vertex marks a pass-through edge (0x400); t = -1 when none.
-std::pair<float, bool> rayHitNearestEdge(const std::vector<SingleLine::Vertex>& vertices, const VORN::Vector2& origin,
+std::pair<float, bool> rayHitNearestEdge(const SingleLine::VertexList& vertices, const VORN::Vector2& origin,
                                          const VORN::Vector2& direction);
 float rayHitNearestEdgeOfLine(const VORN::Vector2& origin, const VORN::Vector2& direction, const SingleLine& line);
 

@@ -138,7 +138,7 @@ void subPlate::layoutOpeningBars()
     // the notch it holds.
     rebuildHoleRectangles();
     std::vector<SingleLine> candidates;
-    std::vector<SingleLine::Vertex> outer;
+    SingleLine::VertexList outer;
     {
         std::lock_guard<VORN::LightweightMutex> guard(lock);
         for (const SingleLine& h : holes) {

@@ -211,7 +211,7 @@ void subStairStair::cutBarAtOpenings(RebarData& bar) const
             pieces.push_back(line);
             continue;
         }
-        std::vector<SingleLine::Vertex> refined{line.vertices.front()};
+        SingleLine::VertexList refined{line.vertices.front()};
         for (size_t i = 1; i < line.vertices.size(); ++i) {
             const Vector3 from = line.vertices[i - 1].position() + bar.offset;
             const Vector3 to = line.vertices[i].position() + bar.offset;
@@ -468,7 +468,7 @@ SingleLine openLine(std::initializer_list<Vector3> points)
     return line;
 }
 
-Vector3 at(const std::vector<SingleLine::Vertex>& v, size_t i) { return v[i].position(); }
+Vector3 at(const SingleLine::VertexList& v, size_t i) { return v[i].position(); }
 
 }  // namespace
 

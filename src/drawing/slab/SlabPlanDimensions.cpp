@@ -104,7 +104,7 @@ void cleanPlanLine(SingleLine& line)
     for (const auto& v : line.vertices)
         points.push_back(Vector2(v.x, v.y));
     removeCollinearPoints2D(points, 0.001f);
-    std::vector<SingleLine::Vertex> kept;
+    SingleLine::VertexList kept;
     for (const auto& v : line.vertices)
         for (const Vector2& p : points)
             if (std::hypot(p.x - v.x, p.y - v.y) <= 0.001f) {
