@@ -38,7 +38,7 @@ struct ColumnBarPositions : Column2D_Data::BarGroups {};
 // The vertex storage of the first of a bar's lines, emptied, for the line that replaces them all:
 // the bar steps that lay a bar anew rebuild its line in it without making a new block. Empty when
 // there are no lines.
-inline SingleLine::VertexList takeVertexStorage(std::vector<SingleLine>& lines)
+inline SingleLine::VertexList takeVertexStorage(SingleLineList& lines)
 {
     SingleLine::VertexList storage;
     if (!lines.empty()) storage.swap(lines.front().vertices);

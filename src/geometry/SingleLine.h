@@ -190,7 +190,7 @@ public:
     // A tessellated circle of 12 or more vertices becomes a closed four-arc circle.
     void convertToCircle();
     // Appends a copy of the line to out when one of its open-chain edges meets the box.
-    void collectIfInBox(std::vector<SingleLine>& out, const VORN::Vector3& boxMin,
+    void collectIfInBox(InlineVector<SingleLine, 1>& out, const VORN::Vector3& boxMin,
                         const VORN::Vector3& boxMax) const;
 
     // ---- clean-up of open lines for production exports ------------------------------------------
@@ -250,6 +250,8 @@ private:
 };
 
 using LineVertex = SingleLine::Vertex;
+// A list of lines; a list of one line (a bar's) keeps it inside the list.
+using SingleLineList = InlineVector<SingleLine, 1>;
 static_assert(sizeof(SingleLine::Vertex) == 44, "vertex layout is shared with stored sketches");
 
 // Segments per circle for an arc of that radius relative to a reference size (view height):

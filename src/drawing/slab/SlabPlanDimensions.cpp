@@ -52,7 +52,7 @@ bool planBoxEmpty(const PlanBox& box) { return box[0] > box[2]; }
 // The bar's lines before hooks (else its lines), offset added, through the matrix, z 0.
 std::shared_ptr<MultiLine> planBarShape(RebarData& bar, const Matrix4& matrix)
 {
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     Vector3 offset;
     {
         std::lock_guard lock(bar.mutex);

@@ -544,7 +544,7 @@ void addBarGroupExtentDims(const Matrix4& view, DimProcessor& processor, const R
     for (const auto& bar : group->copyRebarList(true)) {
         std::lock_guard guard(bar->mutex);
         StairExtent e;
-        std::vector<SingleLine> inBox;
+        SingleLineList inBox;
         if (box)
             for (const SingleLine& line : bar->shape.lines)
                 line.collectIfInBox(inBox, box->min - bar->offset, box->max - bar->offset);
