@@ -61,17 +61,12 @@ void expectVertices(const SingleLine& line, const Vertices& want, const std::str
         ASSERT_EQ(std::memcmp(&line.vertices[i], &want[i], sizeof(SingleLine::Vertex)), 0) << where << " vertex " << i;
 }
 
-std::string bytesOf(const SingleLine& line)
+// The record of a line or a shape.
+template <class Record>
+std::string bytesOf(const Record& record)
 {
     ArchiveWriter w;
-    line.save(w);
-    return w.takeBytes();
-}
-
-std::string bytesOf(const MultiLine& shape)
-{
-    ArchiveWriter w;
-    shape.save(w);
+    record.save(w);
     return w.takeBytes();
 }
 
