@@ -6,6 +6,7 @@
 #include <SDL2/SDL_video.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "app/GraphicsSystem.h"
@@ -78,6 +79,7 @@
 #include "ui/GUI_WinLayersPop.h"
 #include "ui/GUI_keyTips.h"
 #include "ui/GUI_keyTips_rules.h"
+#include "ui/LazyDialogPlace.h"
 #include "ui/SideBarManager.h"
 #include "ui/TabSystem.h"
 #include "ui/ToolBarManager.h"
@@ -292,6 +294,20 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
         if (registered)
             registeredPanels.push_back(field.get());
     };
+    // A dialog built on first use: its places in the lists are held for it now.
+    auto makeLater = [this](auto& field, bool child, bool registered) {
+        using T = typename std::remove_reference_t<decltype(field)>::element_type;
+        field.setFactory([] { return std::make_unique<T>(); });
+        if (!child && !registered)
+            return;
+        auto* lazy = &field;
+        auto built = [lazy]() -> GUI_Base* { return lazy->built(); };
+        GUI_Base* place = lazyPlaces_.emplace_back(std::make_unique<LazyDialogPlace>(built)).get();
+        if (child)
+            children_.push_back(place);
+        if (registered)
+            registeredPanels.push_back(place);
+    };
     make(tutorialManager, nullptr, false, false);
     make(exportDialog, nullptr, false, true);
     exportDialog->loadExportParameters();
@@ -366,21 +382,21 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     } catch (const std::exception& error) {
         consolePrint(std::string("墙设置面板无法建立：") + error.what(), kConsoleError);
     }
-    make(customBuildInManager, nullptr, true, true);
+    makeLater(customBuildInManager, true, true);
     make(createStair, nullptr, true, true);
     make(merge, nullptr, true, true);
     make(bendRebar, nullptr, true, true);
     make(keyTips, nullptr, false, false);
-    make(keyTipsRules, nullptr, false, false);
-    make(liftVerify, nullptr, false, false);
-    make(parmtabPhase, nullptr, false, false);
-    make(gfcImport, nullptr, false, false);
-    make(winLayersPop, nullptr, false, false);
-    make(winBreakPop, nullptr, false, false);
-    make(customRebar, nullptr, false, false);
-    make(autoCalWKType, nullptr, false, false);
+    makeLater(keyTipsRules, false, false);
+    makeLater(liftVerify, false, false);
+    makeLater(parmtabPhase, false, false);
+    makeLater(gfcImport, false, false);
+    makeLater(winLayersPop, false, false);
+    makeLater(winBreakPop, false, false);
+    makeLater(customRebar, false, false);
+    makeLater(autoCalWKType, false, false);
     make(wallSplit, nullptr, false, true);
-    make(animationController, nullptr, false, false);
+    makeLater(animationController, false, false);
     registeredPanels.push_back(draftManage.get());
 
     // 14. Cursor images and the compatibility notice.
@@ -429,6 +445,7 @@ GUI_Main::~GUI_Main()
     TreeView_Container::releaseWindowPools();
     registeredPanels.clear();
     children_.clear();
+    lazyPlaces_.clear();
 
     // The dialogs go last to first; each takes its own windows with it.
     animationController.reset();

@@ -242,9 +242,9 @@ void GUI_Main::update(double frameSeconds)
     updateVisible(plateSettings.get());
     updateVisible(wallSplit.get());
     updateVisible(modelSetting.get());
-    updateVisible(customRebar.get());
+    updateVisible(customRebar.built());
     // The animation player's progress bar follows the animation's time.
-    updateVisible(animationController.get());
+    updateVisible(animationController.built());
     // A manual slab split whose region, selection or phase went away is left.
     if (selectionProperty)
         if (GUI_PlateSplit* split = selectionProperty->plateSplit())
