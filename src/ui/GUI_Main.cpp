@@ -294,6 +294,17 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
         if (registered)
             registeredPanels.push_back(field.get());
     };
+    // A member panel built on first use joins the selection-properties column as the column
+    // placed the member panels it did not show.
+    auto placedMember = [this](auto& field) {
+        using T = typename std::remove_reference_t<decltype(field)>::element_type;
+        field.setFactory([this] {
+            auto panel = std::make_unique<T>();
+            if (selectionProperty)
+                selectionProperty->placeMemberPanel(panel.get());
+            return panel;
+        });
+    };
     // A dialog built on first use: its places in the lists are held for it now.
     auto makeLater = [this](auto& field, bool child, bool registered) {
         using T = typename std::remove_reference_t<decltype(field)>::element_type;
@@ -330,9 +341,10 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
         main.imageWindow->addChild(strip);
     }
     make(appointReference, areaRight, true, true);
-    make(exportNubra, nullptr, false, true);
-    make(plateSettings, nullptr, true, false);
-    make(liftPos, nullptr, true, false);
+    makeLater(exportNubra, false, true);
+    makeLater(plateSettings, true, false);
+    placedMember(plateSettings);
+    makeLater(liftPos, true, false);
     buildingList = std::make_unique<GUI_BuildingList>();
     if (CEGUI::Window* old = buildingList->rootWindow()) {
         buildingList->setRootWindow(nullptr);
@@ -349,18 +361,35 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     make(holeProperty, nullptr, false, true);
     make(stiffenerEdit, nullptr, false, true);
     make(prefebProperty, nullptr, false, true);
-    make(planeDesignTables, nullptr, false, true);
+    makeLater(planeDesignTables, false, true);
+    // Saving and opening a project hand the rate calculators' choices over, building the dialog
+    // first when need be; the dialog, once built, installs its own hooks in their place (these
+    // read nothing of themselves after the build, which replaces them).
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
+        objects->collectRateCalculatorRecords = [] {
+            if (GUI_Main* main = GUI_Main::getSingletonPtr())
+                if (GUI_PlaneDesignTables* tables = main->planeDesignTables.get())
+                    tables->storeRecords();
+        };
+        objects->applyRateCalculatorRecords = [] {
+            if (GUI_Main* main = GUI_Main::getSingletonPtr())
+                if (GUI_PlaneDesignTables* tables = main->planeDesignTables.get())
+                    tables->applyRecords();
+        };
+    }
     make(roomType, nullptr, false, true);
     make(partitionType, nullptr, false, true);
     make(retainingOrnamentType, nullptr, false, true);
     make(partitionOrnamentType, nullptr, false, true);
     make(beamHeight, nullptr, false, true);
-    make(beamSetting, nullptr, true, false);
-    make(structReinforcement, nullptr, false, true);
+    makeLater(beamSetting, true, false);
+    placedMember(beamSetting);
+    makeLater(structReinforcement, false, true);
     make(search, nullptr, true, true);
     make(updateInfo, nullptr, true, true);
-    make(createNameID, nullptr, false, true);
-    make(columnSetting, nullptr, false, true);
+    makeLater(createNameID, false, true);
+    makeLater(columnSetting, false, true);
+    placedMember(columnSetting);
     make(layerManager, nullptr, true, false);
     projectFile = std::make_unique<GUI_ProjectFile>();
     projectFile->attach(main.imageWindow, nullptr);
@@ -374,14 +403,23 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     make(subWallSettingManager, nullptr, false, true);
     make(autoSaveSet, nullptr, true, true);
     autoSaveSet->bindPolicy({&alwaysAutoSave, &autoSaveInterval, &autoSaveThreshold});
-    make(stairSetting, nullptr, true, false);
+    makeLater(stairSetting, true, false);
+    placedMember(stairSetting);
+    makeLater(wallSetting, true, false);
     // A layout without one of the panel's windows leaves the program without the panel, not
     // without its main window.
-    try {
-        make(wallSetting, nullptr, true, false);
-    } catch (const std::exception& error) {
-        consolePrint(std::string("墙设置面板无法建立：") + error.what(), kConsoleError);
-    }
+    wallSetting.setFactory([this]() -> std::unique_ptr<GUI_WallSetting> {
+        std::unique_ptr<GUI_WallSetting> panel;
+        try {
+            panel = std::make_unique<GUI_WallSetting>();
+        } catch (const std::exception& error) {
+            consolePrint(std::string("墙设置面板无法建立：") + error.what(), kConsoleError);
+            return nullptr;
+        }
+        if (selectionProperty)
+            selectionProperty->placeMemberPanel(panel.get());
+        return panel;
+    });
     makeLater(customBuildInManager, true, true);
     make(createStair, nullptr, true, true);
     make(merge, nullptr, true, true);
@@ -484,6 +522,12 @@ GUI_Main::~GUI_Main()
     structReinforcement.reset();
     beamSetting.reset();
     exportNubra.reset();
+    // The dialog takes its hooks with it; unbuilt, the hooks that stood in for it go the same way.
+    if (!planeDesignTables.built())
+        if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
+            objects->collectRateCalculatorRecords = nullptr;
+            objects->applyRateCalculatorRecords = nullptr;
+        }
     planeDesignTables.reset();
     prefebProperty.reset();
     appointReference.reset();

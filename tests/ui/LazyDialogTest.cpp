@@ -1,7 +1,8 @@
 // Dialogs built on first use: the holder builds once, on the first question that needs the dialog,
 // and never when only asked whether it is built; the dialog's place in a panel list passes every
 // notification on, with its arguments and answers, once the dialog is built and nothing before;
-// the main window builds such dialogs when they are asked for, not when it is made.
+// the main window builds such dialogs when they are asked for, not when it is made, and a project
+// saved before and after the rate tables are built holds the same bytes.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,12 +11,15 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
 #include "dialogs/GUI_AnimationController.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_CustomRebar.h"
 #include "dialogs/GUI_GfcImport.h"
 #include "dialogs/GUI_LiftVerify.h"
 #include "dialogs/GUI_ParmtabPhase.h"
+#include "dialogs/GUI_PlaneDesignTables.h"
 #include "ui/GUI_AutoCalWKType.h"
 #include "ui/GUI_WinBreakPop.h"
 #include "ui/GUI_WinLayersPop.h"
@@ -273,6 +277,11 @@ TEST_F(MainWindowLazyDialogs, AreBuiltWhenAskedForNotWithTheWindow)
     EXPECT_EQ(main->customRebar.built(), nullptr);
     EXPECT_EQ(main->autoCalWKType.built(), nullptr);
     EXPECT_EQ(main->animationController.built(), nullptr);
+    EXPECT_EQ(main->planeDesignTables.built(), nullptr);
+    EXPECT_EQ(main->exportNubra.built(), nullptr);
+    EXPECT_EQ(main->structReinforcement.built(), nullptr);
+    EXPECT_EQ(main->liftPos.built(), nullptr);
+    EXPECT_EQ(main->createNameID.built(), nullptr);
 
     GUI_CustomRebar* rebar = main->customRebar.get();
     ASSERT_NE(rebar, nullptr);
@@ -314,6 +323,48 @@ TEST_F(MainWindowLazyDialogs, TheBuiltLibraryDialogHearsTheMainWindowThroughItsP
     main->setDialogsHidden(false);
     EXPECT_TRUE(library->visible);
     library->setVisible(false);
+}
+
+// A save with the rate tables not yet built writes what a save with them built at once writes,
+// and builds them; an open hands the read choices to them the same way.
+TEST_F(MainWindowLazyDialogs, TheRateTablesAreBuiltBySavingAndOpeningAndSaveTheSameBytes)
+{
+    ASSERT_EQ(main->planeDesignTables.built(), nullptr);
+    ASSERT_TRUE(objects.collectRateCalculatorRecords);
+    ArchiveWriter lazy;
+    objects.save(lazy, 0);
+    GUI_PlaneDesignTables* tables = main->planeDesignTables.built();
+    ASSERT_NE(tables, nullptr);
+    // The built dialog's own hooks serve from now on.
+    ArchiveWriter again;
+    objects.save(again, 0);
+    EXPECT_EQ(again.bytes(), lazy.bytes());
+
+    // The same model under a main window whose rate tables are built at once.
+    main.reset();
+    EXPECT_FALSE(objects.collectRateCalculatorRecords);
+    main = std::make_unique<GUI_Main>(root, &console);
+    ASSERT_NE(main->planeDesignTables.get(), nullptr);
+    ArchiveWriter built;
+    objects.save(built, 0);
+    EXPECT_EQ(built.bytes(), lazy.bytes());
+
+    main.reset();
+    main = std::make_unique<GUI_Main>(root, &console);
+    ASSERT_EQ(main->planeDesignTables.built(), nullptr);
+    ASSERT_TRUE(objects.applyRateCalculatorRecords);
+    objects.applyRateCalculatorRecords();
+    EXPECT_NE(main->planeDesignTables.built(), nullptr);
+}
+
+TEST_F(MainWindowLazyDialogs, TheRateTablesHooksLeaveWithTheWindowWhenNeverBuilt)
+{
+    ASSERT_EQ(main->planeDesignTables.built(), nullptr);
+    EXPECT_TRUE(objects.collectRateCalculatorRecords);
+    EXPECT_TRUE(objects.applyRateCalculatorRecords);
+    main.reset();
+    EXPECT_FALSE(objects.collectRateCalculatorRecords);
+    EXPECT_FALSE(objects.applyRateCalculatorRecords);
 }
 
 }  // namespace
