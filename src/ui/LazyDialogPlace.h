@@ -53,6 +53,21 @@ public:
     GUI_Base* dialog() const { return built_(); }
 
 private:
+    // Runs f on the dialog when built.
+    template <typename F>
+    void pass(F&& f)
+    {
+        if (GUI_Base* d = dialog())
+            f(*d);
+    }
+    // f's answer from the dialog when built, else false.
+    template <typename F>
+    bool ask(F&& f)
+    {
+        GUI_Base* d = dialog();
+        return d && f(*d);
+    }
+
     std::function<GUI_Base*()> built_;
 };
 
