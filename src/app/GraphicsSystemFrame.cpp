@@ -99,7 +99,7 @@ void installDetailParseHooks(GraphicsSystem* system)
             main->parmtabPhase->setVisible(show);
     };
     models.refreshParsingDialog = [] {
-        if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->parmtabPhase && main->parmtabPhase->isVisible())
+        if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->parmtabPhase.built() && main->parmtabPhase->isVisible())
             main->parmtabPhase->refresh();
     };
     hooks.setBusy = [system](bool on) {

@@ -447,8 +447,8 @@ bool MainWindowCommandHost::beamNotchSettings(float& length, float& depth, bool&
 void MainWindowCommandHost::refreshStairSettingPanel()
 {
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
-        if (main->stairSetting)
-            main->stairSetting->refresh();
+        if (GUI_StairSetting* panel = main->stairSetting.built())  // unbuilt, it is hidden
+            panel->refresh();
 }
 
 }  // namespace zel

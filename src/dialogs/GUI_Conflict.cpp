@@ -282,8 +282,8 @@ void GUI_Conflict::onItemSelectionChanged()
     if (updating || !active() || !tree_)
         return;
     GUI_Main* main = GUI_Main::getSingletonPtr();
-    if (main && main->customBuildInManager && main->customBuildInManager->isVisible() &&
-        main->customBuildInManager->currentKind == 6)
+    if (const GUI_CustomBuildInManager* library = main ? main->customBuildInManager.built() : nullptr;
+        library && library->isVisible() && library->currentKind == 6)
         return;
     DialogUpdatingScope scope(updating);
     if (main)

@@ -71,7 +71,7 @@ std::vector<Beam2*> liveBeamsOfBuilding()
 void GUI_CustomBuildInManager::refreshWallSettingPanel()
 {
     GUI_Main* main = GUI_Main::getSingletonPtr();
-    if (main && main->wallSetting && main->wallSetting->isVisible())
+    if (main && main->wallSetting.built() && main->wallSetting->isVisible())
         main->wallSetting->refresh();
 }
 
@@ -94,7 +94,7 @@ void GUI_CustomBuildInManager::rechooseGroutSleeves()
     if (wallChanged)
         refreshWallSettingPanel();
     GUI_Main* main = GUI_Main::getSingletonPtr();
-    if (columnChanged && main && main->columnSetting && main->columnSetting->isVisible())
+    if (columnChanged && main && main->columnSetting.built() && main->columnSetting->isVisible())
         main->columnSetting->refresh();
 }
 
@@ -128,9 +128,9 @@ std::string GUI_CustomBuildInManager::addRecord()
     refresh();
     if (kind == kPropertyRingRebar)
         if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
-            if (main->beamSetting && main->beamSetting->isVisible())
+            if (main->beamSetting.built() && main->beamSetting->isVisible())
                 main->beamSetting->refresh();
-            if (main->columnSetting && main->columnSetting->isVisible())
+            if (main->columnSetting.built() && main->columnSetting->isVisible())
                 main->columnSetting->refresh();
             refreshWallSettingPanel();
         }

@@ -225,7 +225,7 @@ bool GUI_LayerSetting::onComboSelectionAccepted(const CEGUI::EventArgs& args)
         if (UndoStack* stack = UndoStack::getSingletonPtr())
             stack->markChanged();
     }
-    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->parmtabPhase && main->parmtabPhase->isVisible())
+    if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->parmtabPhase.built() && main->parmtabPhase->isVisible())
         main->parmtabPhase->refresh();
     return true;
 }

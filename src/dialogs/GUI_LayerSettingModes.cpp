@@ -529,7 +529,7 @@ bool GUI_LayerSetting::onButtonClicked(const CEGUI::EventArgs& args)
     } else if (name == "BtConfirmMatch") {
         if (ParmTabSearchProssor* processor = firstFloorProcessor(false)) {
             processor->confirmMatch();
-            if (main && main->parmtabPhase && main->parmtabPhase->isVisible())
+            if (main && main->parmtabPhase.built() && main->parmtabPhase->isVisible())
                 main->parmtabPhase->refresh();
         }
     } else if (name == "BtnResetLayerSpecify") {

@@ -111,8 +111,8 @@ GUI_ModelSetting::~GUI_ModelSetting()
     if (CEGUI::Window* root = rootWindow()) {
         // The embedded panels keep their own windows: take them out before the tree goes.
         if (GUI_Main* main = GUI_Main::getSingletonPtr())
-            for (GUI_Base* panel : {static_cast<GUI_Base*>(main->speciality.get()), static_cast<GUI_Base*>(main->plateSettings.get()),
-                                    static_cast<GUI_Base*>(main->columnSetting.get()), static_cast<GUI_Base*>(main->beamSetting.get())})
+            for (GUI_Base* panel : {static_cast<GUI_Base*>(main->speciality.get()), static_cast<GUI_Base*>(main->plateSettings.built()),
+                                    static_cast<GUI_Base*>(main->columnSetting.built()), static_cast<GUI_Base*>(main->beamSetting.built())})
                 if (panel && panel->owner() == this)
                     panel->detach();
         detach();

@@ -6,6 +6,7 @@
 #include <SDL2/SDL_video.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "app/GraphicsSystem.h"
@@ -78,6 +79,7 @@
 #include "ui/GUI_WinLayersPop.h"
 #include "ui/GUI_keyTips.h"
 #include "ui/GUI_keyTips_rules.h"
+#include "ui/LazyDialogPlace.h"
 #include "ui/SideBarManager.h"
 #include "ui/TabSystem.h"
 #include "ui/ToolBarManager.h"
@@ -292,6 +294,31 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
         if (registered)
             registeredPanels.push_back(field.get());
     };
+    // A member panel built on first use joins the selection-properties column as the column
+    // placed the member panels it did not show.
+    auto placedMember = [this](auto& field) {
+        using T = typename std::remove_reference_t<decltype(field)>::element_type;
+        field.setFactory([this] {
+            auto panel = std::make_unique<T>();
+            if (selectionProperty)
+                selectionProperty->placeMemberPanel(panel.get());
+            return panel;
+        });
+    };
+    // A dialog built on first use: its places in the lists are held for it now.
+    auto makeLater = [this](auto& field, bool child, bool registered) {
+        using T = typename std::remove_reference_t<decltype(field)>::element_type;
+        field.setFactory([] { return std::make_unique<T>(); });
+        if (!child && !registered)
+            return;
+        auto* lazy = &field;
+        auto built = [lazy]() -> GUI_Base* { return lazy->built(); };
+        GUI_Base* place = lazyPlaces_.emplace_back(std::make_unique<LazyDialogPlace>(built)).get();
+        if (child)
+            children_.push_back(place);
+        if (registered)
+            registeredPanels.push_back(place);
+    };
     make(tutorialManager, nullptr, false, false);
     make(exportDialog, nullptr, false, true);
     exportDialog->loadExportParameters();
@@ -314,9 +341,10 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
         main.imageWindow->addChild(strip);
     }
     make(appointReference, areaRight, true, true);
-    make(exportNubra, nullptr, false, true);
-    make(plateSettings, nullptr, true, false);
-    make(liftPos, nullptr, true, false);
+    makeLater(exportNubra, false, true);
+    makeLater(plateSettings, true, false);
+    placedMember(plateSettings);
+    makeLater(liftPos, true, false);
     buildingList = std::make_unique<GUI_BuildingList>();
     if (CEGUI::Window* old = buildingList->rootWindow()) {
         buildingList->setRootWindow(nullptr);
@@ -333,18 +361,35 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     make(holeProperty, nullptr, false, true);
     make(stiffenerEdit, nullptr, false, true);
     make(prefebProperty, nullptr, false, true);
-    make(planeDesignTables, nullptr, false, true);
+    makeLater(planeDesignTables, false, true);
+    // Saving and opening a project hand the rate calculators' choices over, building the dialog
+    // first when need be; the dialog, once built, installs its own hooks in their place (these
+    // read nothing of themselves after the build, which replaces them).
+    if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
+        objects->collectRateCalculatorRecords = [] {
+            if (GUI_Main* main = GUI_Main::getSingletonPtr())
+                if (GUI_PlaneDesignTables* tables = main->planeDesignTables.get())
+                    tables->storeRecords();
+        };
+        objects->applyRateCalculatorRecords = [] {
+            if (GUI_Main* main = GUI_Main::getSingletonPtr())
+                if (GUI_PlaneDesignTables* tables = main->planeDesignTables.get())
+                    tables->applyRecords();
+        };
+    }
     make(roomType, nullptr, false, true);
     make(partitionType, nullptr, false, true);
     make(retainingOrnamentType, nullptr, false, true);
     make(partitionOrnamentType, nullptr, false, true);
     make(beamHeight, nullptr, false, true);
-    make(beamSetting, nullptr, true, false);
-    make(structReinforcement, nullptr, false, true);
+    makeLater(beamSetting, true, false);
+    placedMember(beamSetting);
+    makeLater(structReinforcement, false, true);
     make(search, nullptr, true, true);
     make(updateInfo, nullptr, true, true);
-    make(createNameID, nullptr, false, true);
-    make(columnSetting, nullptr, false, true);
+    makeLater(createNameID, false, true);
+    makeLater(columnSetting, false, true);
+    placedMember(columnSetting);
     make(layerManager, nullptr, true, false);
     projectFile = std::make_unique<GUI_ProjectFile>();
     projectFile->attach(main.imageWindow, nullptr);
@@ -358,29 +403,38 @@ GUI_Main::GUI_Main(CEGUI::Window* parent, GUI_Console* console) : console_(conso
     make(subWallSettingManager, nullptr, false, true);
     make(autoSaveSet, nullptr, true, true);
     autoSaveSet->bindPolicy({&alwaysAutoSave, &autoSaveInterval, &autoSaveThreshold});
-    make(stairSetting, nullptr, true, false);
+    makeLater(stairSetting, true, false);
+    placedMember(stairSetting);
+    makeLater(wallSetting, true, false);
     // A layout without one of the panel's windows leaves the program without the panel, not
     // without its main window.
-    try {
-        make(wallSetting, nullptr, true, false);
-    } catch (const std::exception& error) {
-        consolePrint(std::string("墙设置面板无法建立：") + error.what(), kConsoleError);
-    }
-    make(customBuildInManager, nullptr, true, true);
+    wallSetting.setFactory([this]() -> std::unique_ptr<GUI_WallSetting> {
+        std::unique_ptr<GUI_WallSetting> panel;
+        try {
+            panel = std::make_unique<GUI_WallSetting>();
+        } catch (const std::exception& error) {
+            consolePrint(std::string("墙设置面板无法建立：") + error.what(), kConsoleError);
+            return nullptr;
+        }
+        if (selectionProperty)
+            selectionProperty->placeMemberPanel(panel.get());
+        return panel;
+    });
+    makeLater(customBuildInManager, true, true);
     make(createStair, nullptr, true, true);
     make(merge, nullptr, true, true);
     make(bendRebar, nullptr, true, true);
     make(keyTips, nullptr, false, false);
-    make(keyTipsRules, nullptr, false, false);
-    make(liftVerify, nullptr, false, false);
-    make(parmtabPhase, nullptr, false, false);
-    make(gfcImport, nullptr, false, false);
-    make(winLayersPop, nullptr, false, false);
-    make(winBreakPop, nullptr, false, false);
-    make(customRebar, nullptr, false, false);
-    make(autoCalWKType, nullptr, false, false);
+    makeLater(keyTipsRules, false, false);
+    makeLater(liftVerify, false, false);
+    makeLater(parmtabPhase, false, false);
+    makeLater(gfcImport, false, false);
+    makeLater(winLayersPop, false, false);
+    makeLater(winBreakPop, false, false);
+    makeLater(customRebar, false, false);
+    makeLater(autoCalWKType, false, false);
     make(wallSplit, nullptr, false, true);
-    make(animationController, nullptr, false, false);
+    makeLater(animationController, false, false);
     registeredPanels.push_back(draftManage.get());
 
     // 14. Cursor images and the compatibility notice.
@@ -429,6 +483,7 @@ GUI_Main::~GUI_Main()
     TreeView_Container::releaseWindowPools();
     registeredPanels.clear();
     children_.clear();
+    lazyPlaces_.clear();
 
     // The dialogs go last to first; each takes its own windows with it.
     animationController.reset();
@@ -467,6 +522,12 @@ GUI_Main::~GUI_Main()
     structReinforcement.reset();
     beamSetting.reset();
     exportNubra.reset();
+    // The dialog takes its hooks with it; unbuilt, the hooks that stood in for it go the same way.
+    if (!planeDesignTables.built())
+        if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
+            objects->collectRateCalculatorRecords = nullptr;
+            objects->applyRateCalculatorRecords = nullptr;
+        }
     planeDesignTables.reset();
     prefebProperty.reset();
     appointReference.reset();

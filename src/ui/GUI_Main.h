@@ -19,6 +19,7 @@
 #include "model/UndoStack.h"
 #include "render/RenderPackage.h"
 #include "ui/GUI_Base.h"
+#include "ui/LazyDialog.h"
 #include "vorn/core/Plane.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Ray.h"
@@ -322,11 +323,12 @@ public:
     Toolbar_Plate* plateBar = nullptr;
     ToolBar_CableBoxReset* cableBoxResetBar = nullptr;
 
+    // The dialogs held as LazyDialog are built the first time they are asked for.
     std::unique_ptr<GUI_Statistics> statistics;
     std::unique_ptr<GUI_DraftManage> draftManage;
     std::unique_ptr<GUI_LayerSetting> layerSetting;
-    std::unique_ptr<GUI_PlateSettings> plateSettings;
-    std::unique_ptr<GUI_LiftPos> liftPos;
+    LazyDialog<GUI_PlateSettings> plateSettings;
+    LazyDialog<GUI_LiftPos> liftPos;
     std::unique_ptr<GUI_ModelSetting> modelSetting;
     std::unique_ptr<GUI_BuildingList> buildingList;
     std::unique_ptr<GUI_SetPrefab> setPrefab;
@@ -342,11 +344,11 @@ public:
     std::unique_ptr<GUI_StiffenerEdit> stiffenerEdit;
     std::unique_ptr<GUI_AppointReference> appointReference;
     std::unique_ptr<GUI_PrefebProperty> prefebProperty;
-    std::unique_ptr<GUI_PlaneDesignTables> planeDesignTables;
-    std::unique_ptr<GUI_ExportNUBRA> exportNubra;
-    std::unique_ptr<GUI_BeamSetting> beamSetting;
-    std::unique_ptr<GUI_StructReinforcement> structReinforcement;
-    std::unique_ptr<GUI_ColumnSetting> columnSetting;
+    LazyDialog<GUI_PlaneDesignTables> planeDesignTables;
+    LazyDialog<GUI_ExportNUBRA> exportNubra;
+    LazyDialog<GUI_BeamSetting> beamSetting;
+    LazyDialog<GUI_StructReinforcement> structReinforcement;
+    LazyDialog<GUI_ColumnSetting> columnSetting;
     std::unique_ptr<GUI_ConflictListManager> conflictListManager;
     std::unique_ptr<GUI_SubWallSettingManager> subWallSettingManager;
     std::unique_ptr<GUI_AutoSaveSet> autoSaveSet;
@@ -356,29 +358,29 @@ public:
     std::unique_ptr<GUI_Partition_OrnamentType> partitionOrnamentType;
     std::unique_ptr<GUI_Retaining_OrnamentType> retainingOrnamentType;
     std::unique_ptr<GUI_BeamHeight> beamHeight;
-    std::unique_ptr<GUI_CreateNameID> createNameID;
+    LazyDialog<GUI_CreateNameID> createNameID;
     std::unique_ptr<GUI_LayerManager> layerManager;
     std::unique_ptr<GUI_ProjectFile> projectFile;
     std::unique_ptr<GUI_UpdateInfo> updateInfo;
-    std::unique_ptr<GUI_StairSetting> stairSetting;
-    std::unique_ptr<GUI_WallSetting> wallSetting;
+    LazyDialog<GUI_StairSetting> stairSetting;
+    LazyDialog<GUI_WallSetting> wallSetting;
     std::unique_ptr<GUI_Export> exportDialog;
-    std::unique_ptr<GUI_CustomBuildInManager> customBuildInManager;
+    LazyDialog<GUI_CustomBuildInManager> customBuildInManager;
     std::unique_ptr<GUI_CreateStair> createStair;
     std::unique_ptr<GUI_Merge> merge;
     std::unique_ptr<GUI_BendRebar> bendRebar;
     std::unique_ptr<GUI_keyTips> keyTips;
-    std::unique_ptr<GUI_keyTips_rules> keyTipsRules;
-    std::unique_ptr<GUI_LiftVerify> liftVerify;
-    std::unique_ptr<GUI_ParmtabPhase> parmtabPhase;
+    LazyDialog<GUI_keyTips_rules> keyTipsRules;
+    LazyDialog<GUI_LiftVerify> liftVerify;
+    LazyDialog<GUI_ParmtabPhase> parmtabPhase;
     std::unique_ptr<GUI_TutorialManager> tutorialManager;
-    std::unique_ptr<GUI_GfcImport> gfcImport;
-    std::unique_ptr<GUI_WinLayersPop> winLayersPop;
-    std::unique_ptr<GUI_WinBreakPop> winBreakPop;
-    std::unique_ptr<GUI_CustomRebar> customRebar;
-    std::unique_ptr<GUI_AutoCalWKType> autoCalWKType;
+    LazyDialog<GUI_GfcImport> gfcImport;
+    LazyDialog<GUI_WinLayersPop> winLayersPop;
+    LazyDialog<GUI_WinBreakPop> winBreakPop;
+    LazyDialog<GUI_CustomRebar> customRebar;
+    LazyDialog<GUI_AutoCalWKType> autoCalWKType;
     std::unique_ptr<GUI_WallSplit> wallSplit;
-    std::unique_ptr<GUI_AnimationController> animationController;
+    LazyDialog<GUI_AnimationController> animationController;
 
     // ---- Selection, hover and isolation --------------------------------------------------------------
     SelectionSet selection;
@@ -544,6 +546,9 @@ private:
 private:
     // The panels of registeredPanels and of the child list, each once.
     std::vector<GUI_Base*> distinctPanels() const;
+    // The places in registeredPanels and the child list of dialogs built on first use: each
+    // passes what it is given on to its dialog once that is built, and does nothing before.
+    std::vector<std::unique_ptr<GUI_Base>> lazyPlaces_;
     // The common interaction clean-up of reset, showing and the phase switch.
     void leaveInteraction();
     bool commandActive() const;

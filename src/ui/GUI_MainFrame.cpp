@@ -239,12 +239,12 @@ void GUI_Main::update(double frameSeconds)
     updateVisible(merge.get());
     if (tutorialManager)
         tutorialManager->update(seconds);
-    updateVisible(plateSettings.get());
+    updateVisible(plateSettings.built());
     updateVisible(wallSplit.get());
     updateVisible(modelSetting.get());
-    updateVisible(customRebar.get());
+    updateVisible(customRebar.built());
     // The animation player's progress bar follows the animation's time.
-    updateVisible(animationController.get());
+    updateVisible(animationController.built());
     // A manual slab split whose region, selection or phase went away is left.
     if (selectionProperty)
         if (GUI_PlateSplit* split = selectionProperty->plateSplit())
@@ -482,8 +482,9 @@ void GUI_Main::setDialogsHidden(bool hide)
 
 void GUI_Main::refreshComponentSettingDialogs()
 {
-    for (GUI_Base* dialog : {static_cast<GUI_Base*>(beamSetting.get()), static_cast<GUI_Base*>(stairSetting.get()),
-                             static_cast<GUI_Base*>(columnSetting.get()), static_cast<GUI_Base*>(wallSetting.get())})
+    // A panel not built yet has never been shown.
+    for (GUI_Base* dialog : {static_cast<GUI_Base*>(beamSetting.built()), static_cast<GUI_Base*>(stairSetting.built()),
+                             static_cast<GUI_Base*>(columnSetting.built()), static_cast<GUI_Base*>(wallSetting.built())})
         if (dialog && dialog->visible)
             dialog->refresh();
 }

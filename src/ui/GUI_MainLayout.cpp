@@ -97,8 +97,8 @@ void GUI_Main::switchPhase(int phase)
     if (CollisionManager3* collisions = CollisionManager3::getSingletonPtr(); collisions && collisions->captureMarker)
         collisions->captureMarker->flags &= ~ControlPointItem::kVisible;
     requestRedraw();
-    if (customBuildInManager)
-        customBuildInManager->setVisible(false);
+    if (GUI_CustomBuildInManager* library = customBuildInManager.built())
+        library->setVisible(false);
 
     // Columns: BuildingList, SetPrefab, Conflict, SelectionProperty, LayerSetting, ModelSetting,
     // LayoutManager, AppointReference.

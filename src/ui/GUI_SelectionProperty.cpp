@@ -177,6 +177,17 @@ void GUI_SelectionProperty::intoColumn(GUI_Base* panel)
         panel->attach(column_->content, this);
 }
 
+void GUI_SelectionProperty::placeMemberPanel(GUI_Base* panel)
+{
+    if (!memberPanelsPlaced_ || !panel)
+        return;
+    if (auto* slabs = dynamic_cast<GUI_PlateSettings*>(panel))
+        slabs->changingSelectionListener = this;
+    intoColumn(panel);
+    showPanel(panel, false);
+    panel->disable();
+}
+
 void GUI_SelectionProperty::setVisible(bool show)
 {
     // Phase 1 shows the speciality strip alone (the rebuild places it; the column stays empty).
@@ -255,8 +266,9 @@ void GUI_SelectionProperty::refresh()
     if (!visible || !(activePhase() || propertyPhase() == 1) || !root || !column_ || !main)
         return;
     const int phase = propertyPhase();
-    GUI_Base* memberPanels[] = {main->plateSettings.get(), main->beamSetting.get(), main->columnSetting.get(),
-                                main->stairSetting.get(), main->wallSetting.get()};
+    // The member panels are built the first time one is shown; one not built yet is hidden.
+    GUI_Base* memberPanels[] = {main->plateSettings.built(), main->beamSetting.built(), main->columnSetting.built(),
+                                main->stairSetting.built(), main->wallSetting.built()};
     GUI_Base* designPanels[] = {main->beamHeight.get(), main->prefebProperty.get(), main->roomType.get(),
                                 main->partitionType.get(), main->retainingOrnamentType.get(),
                                 main->partitionOrnamentType.get()};
@@ -308,6 +320,7 @@ void GUI_SelectionProperty::refresh()
     if (phase == 1) {
         // Only the strip.
     } else if (phase == 2) {
+        memberPanelsPlaced_ = true;
         SelectionPanelFlags f = SelectionPanelFlags::of(main->selection, main->isolationStack);
         if (GUI_PlatePointProperty* points = main->platePointProperty.get()) {
             intoColumn(points);
@@ -334,13 +347,15 @@ void GUI_SelectionProperty::refresh()
             info->setVisible(true);
         plateSplit_->enable();
         showPanel(plateSplit_.get(), f.allSlabs && f.allPrefabricated && !f.allSlabType2);
-        if (main->plateSettings)
-            main->plateSettings->changingSelectionListener = this;
-        showMember(main->plateSettings.get(), f.allSlabs, 0x80000);
-        showMember(main->beamSetting.get(), f.allBeams, 0x200);
-        showMember(main->columnSetting.get(), f.allColumns, 0x2000);
-        showMember(main->stairSetting.get(), f.allStairs, 0x100);
-        showMember(main->wallSetting.get(), f.allWalls, 0x8000);
+        auto member = [](const auto& panel, bool show) { return show ? panel.get() : panel.built(); };
+        GUI_PlateSettings* slabs = member(main->plateSettings, f.allSlabs);
+        if (slabs)
+            slabs->changingSelectionListener = this;
+        showMember(slabs, f.allSlabs, 0x80000);
+        showMember(member(main->beamSetting, f.allBeams), f.allBeams, 0x200);
+        showMember(member(main->columnSetting, f.allColumns), f.allColumns, 0x2000);
+        showMember(member(main->stairSetting, f.allStairs), f.allStairs, 0x100);
+        showMember(member(main->wallSetting, f.allWalls), f.allWalls, 0x8000);
     } else {
         const auto& objects = main->selection.objects;
         const bool any = !objects.empty();

@@ -64,6 +64,10 @@ public:
     GUI_RebarEdit* rebarEdit() const { return rebarEdit_.get(); }
     GUI_RebarInfo* rebarInfo() const { return rebarInfo_.get(); }
     Widget_AutoScroll* column() const { return column_.get(); }
+    // A member panel (the slab, beam, column, stair or wall settings) built after the rebuild of
+    // phase 2 first placed the member panels: it joins the column hidden and disabled, as that
+    // rebuild leaves each member panel it does not show. Before that rebuild, nothing happens.
+    void placeMemberPanel(GUI_Base* panel);
 
 private:
     bool activePhase() const;
@@ -74,6 +78,8 @@ private:
     std::unique_ptr<GUI_PlateSplit> plateSplit_;
     std::unique_ptr<GUI_RebarEdit> rebarEdit_;
     std::unique_ptr<GUI_RebarInfo> rebarInfo_;
+    // The rebuild of phase 2 has placed the member panels.
+    bool memberPanelsPlaced_ = false;
 };
 
 }  // namespace zel

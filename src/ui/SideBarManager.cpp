@@ -319,8 +319,9 @@ bool SideBarManager::onButtonClicked(const CEGUI::EventArgs& args)
 void SideBarManager::onCommandFinished()
 {
     GUI_Main* main = GUI_Main::getSingletonPtr();
+    // A slab panel not built yet has its windows enabled when it is built.
     if (!plateSettings_ && main)
-        plateSettings_ = main->plateSettings.get();
+        plateSettings_ = main->plateSettings.built();
     if (plateSettings_ && plateSettings_->rootWindow())
         plateSettings_->rootWindow()->setEnabled(true);
 }
