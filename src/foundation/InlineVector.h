@@ -37,8 +37,7 @@ public:
 
     static constexpr size_t inlineCapacity = N;
 
-    // The room is left as it is: only elements placed in it are ever read.
-    InlineVector() noexcept {}
+    InlineVector() noexcept = default;
     explicit InlineVector(size_t count) { resize(count); }
     InlineVector(size_t count, const T& value) { assign(count, value); }
     InlineVector(std::initializer_list<T> values) { append(values.begin(), values.end()); }
