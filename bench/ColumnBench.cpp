@@ -111,7 +111,7 @@ void BM_WriteFinalBarArrays(benchmark::State& state)
         std::shared_ptr<RebarData> bar;
         VORN::Vector3 offset;
         float radius;
-        SingleLineList lines;
+        std::vector<SingleLine> lines;
     };
     std::vector<Final> finals;
     for (const auto& c : b.columns)

@@ -99,7 +99,7 @@ void Beam2::buildHangingStrips()
     const float rm = s.mLineMainRebarDiameter;
     const int p = std::clamp(s.mLineMainRebarNum, 0, 1000);
     struct Bar {
-        SingleLine::VertexList points;
+        std::vector<SingleLine::Vertex> points;
         float radius;
     };
     std::vector<Bar> distribution, longitudinal;

@@ -20,7 +20,7 @@ public:
     struct BarState {
         std::shared_ptr<RebarData> bar;
         MultiLine shape;
-        SingleLineList baseLines;
+        std::vector<SingleLine> baseLines;
         VORN::Vector3 offset, axisStart, axisEnd, startBend, endBend;
     };
 

@@ -16,7 +16,6 @@
 
 #include "command/Command_ObjectRelevant.h"
 #include "commands/EditUndoRun.h"
-#include "foundation/InlineVector.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -94,6 +93,6 @@ protected:
 
 // The vertices of a bar as the move and its undo see them: its base lines when it has any, else
 // its shape lines.
-InlineVector<SingleLine, 1>& movableBarLines(RebarData& bar);
+std::vector<SingleLine>& movableBarLines(RebarData& bar);
 
 }  // namespace zel

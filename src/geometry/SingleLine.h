@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/InlineVector.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector3.h"
 
@@ -47,10 +46,6 @@ public:
         VORN::Vector3 position() const { return {x, y, z}; }
         void setPosition(const VORN::Vector3& p) { x = p.x; y = p.y; z = p.z; }
     };
-
-    // The vertex list: a bar's line of up to four vertices is kept inside the line, longer lines
-    // keep theirs on the heap.
-    using VertexList = InlineVector<Vertex, 4>;
 
     static constexpr int kCacheLevels = 6;
     // Segments per full circle of the cache levels 0..5.
@@ -190,7 +185,7 @@ public:
     // A tessellated circle of 12 or more vertices becomes a closed four-arc circle.
     void convertToCircle();
     // Appends a copy of the line to out when one of its open-chain edges meets the box.
-    void collectIfInBox(InlineVector<SingleLine, 1>& out, const VORN::Vector3& boxMin,
+    void collectIfInBox(std::vector<SingleLine>& out, const VORN::Vector3& boxMin,
                         const VORN::Vector3& boxMax) const;
 
     // ---- clean-up of open lines for production exports ------------------------------------------
@@ -207,7 +202,7 @@ public:
 
     // ---- data --------------------------------------------------------------------------------
     VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
-    VertexList vertices;
+    std::vector<Vertex> vertices;
     bool closed = false;
     bool isCircle = false;
     // Interior points of each arc edge by its end vertex, one map per level of kLevelSegments.
@@ -250,8 +245,6 @@ private:
 };
 
 using LineVertex = SingleLine::Vertex;
-// A list of lines; a list of one line (a bar's) keeps it inside the list.
-using SingleLineList = InlineVector<SingleLine, 1>;
 static_assert(sizeof(SingleLine::Vertex) == 44, "vertex layout is shared with stored sketches");
 
 // Segments per circle for an arc of that radius relative to a reference size (view height):

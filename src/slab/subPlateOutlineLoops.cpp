@@ -19,7 +19,7 @@ using VORN::Vector3;
 
 void subPlate::rebuildHoleRectangles()
 {
-    SingleLine::VertexList copy;
+    std::vector<SingleLine::Vertex> copy;
     {
         std::lock_guard<VORN::LightweightMutex> guard(lock);
         holes.clear();

@@ -229,9 +229,9 @@ std::vector<SlabAccessoryColumns::Column> slabTypeColumns(int kind, const Header
 }
 
 // The outline lines of one kind of the panel's main outline, copied under the panel's lock.
-SingleLineList slabOutlineLines(subPlate& panel, int32_t kind)
+std::vector<SingleLine> slabOutlineLines(subPlate& panel, int32_t kind)
 {
-    SingleLineList out;
+    std::vector<SingleLine> out;
     std::lock_guard<VORN::LightweightMutex> guard(panel.lock);
     for (const SingleLine& line : panel.baseOutline.lines)
         if (line.kind == kind)

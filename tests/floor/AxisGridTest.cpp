@@ -23,7 +23,7 @@ const std::string kY = "Y向轴线层";
 
 struct Axis {
     VORN::Vector3 s, e;
-    SingleLine::VertexList circle;
+    std::vector<SingleLine::Vertex> circle;
     std::string label;
     VORN::Vector3 labelAt;
     float fontSize = 0;

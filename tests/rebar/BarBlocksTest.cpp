@@ -39,7 +39,7 @@ std::string barBytes(const RebarData& bar)
 }
 
 // Every field of the lines, bit for bit (the saved record leaves some out).
-std::string lineBits(const SingleLineList& lines)
+std::string lineBits(const std::vector<SingleLine>& lines)
 {
     std::string out;
     auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/InlineVector.h"
 #include "render/MeshArrays.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector3.h"
@@ -23,7 +22,7 @@ struct BarGroupViewContext {
     VORN::Vector3 insertion = VORN::Vector3::ZERO;  // millimetres
     // View space (x, y); both or neither.
     const SingleLine* clipOutline = nullptr;
-    const InlineVector<SingleLine, 1>* clipHoles = nullptr;
+    const std::vector<SingleLine>* clipHoles = nullptr;
     // The body the lines are hidden behind; both or neither.
     const Vector3Array* hidingPoints = nullptr;
     const IndexArray* hidingIndices = nullptr;
