@@ -94,7 +94,7 @@ dx_ifaceBlock::~dx_ifaceBlock()
         delete e;
     }
     for (const Piece& p : pieces_)
-        ::operator delete(p.begin, std::size_t(p.end - p.begin));
+        ::operator delete(p.begin);
 }
 
 dx_data::dx_data() : modelSpace(new dx_ifaceBlock) {}
