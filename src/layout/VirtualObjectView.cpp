@@ -21,21 +21,41 @@ using VORN::Vector3;
 
 namespace {
 
-struct Pool {
-    std::vector<std::shared_ptr<VirtualObjectView>> free;
-    std::vector<std::shared_ptr<VirtualObjectView>> active;
+// A thread's own released views, the last released on top; only its thread touches them.
+struct ViewCache {
+    static constexpr uint32_t kCapacity = 64;
+    // Views moved to or from the shared list at once when the cache overflows or runs out.
+    static constexpr uint32_t kBatch = 32;
+    VirtualObjectView* views[kCapacity];
+    uint32_t size = 0;
+    // size, for the counts read on other threads.
+    std::atomic<uint32_t> sharedSize{0};
+
+    void setSize(uint32_t value)
+    {
+        size = value;
+        sharedSize.store(value, std::memory_order_relaxed);
+    }
+};
+
+// The shared part of the pool: below the threads' caches, the last released on top.
+struct SharedViewPool {
+    std::vector<VirtualObjectView*> free;
+    // Every view made, in order (the views own themselves, see self_).
+    std::vector<VirtualObjectView*> made;
+    std::vector<ViewCache*> caches;
     std::atomic<uint8_t> lock{0};
 };
 
-Pool& pool()
+SharedViewPool& sharedPool()
 {
-    static Pool* p = new Pool;  // lives for the program: pooled views are never destroyed
+    static SharedViewPool* p = new SharedViewPool;  // lives for the program: views are never destroyed
     return *p;
 }
 
 class PoolGuard {
 public:
-    PoolGuard() : lock_(pool().lock)
+    PoolGuard() : lock_(sharedPool().lock)
     {
         while (lock_.exchange(1, std::memory_order_acquire)) {
         }
@@ -45,6 +65,111 @@ public:
 private:
     std::atomic<uint8_t>& lock_;
 };
+
+// Trivially constructed and destroyed, so reaching them costs no initialisation check; the
+// cache is made by the first release or acquire on a thread that finds none.
+thread_local ViewCache* tViewCache = nullptr;
+// Set once the thread's cache is handed back: later calls on the thread (from destructors that
+// run after) use the shared list directly.
+thread_local bool tViewCacheClosed = false;
+
+// Hands the thread's cache to the shared list when the thread ends.
+struct ViewCacheCloser {
+    ~ViewCacheCloser()
+    {
+        ViewCache* cache = tViewCache;
+        tViewCacheClosed = true;
+        tViewCache = nullptr;
+        if (!cache) return;
+        {
+            PoolGuard guard;
+            SharedViewPool& p = sharedPool();
+            p.free.insert(p.free.end(), cache->views, cache->views + cache->size);
+            p.caches.erase(std::find(p.caches.begin(), p.caches.end(), cache));
+        }
+        delete cache;
+    }
+};
+thread_local ViewCacheCloser tViewCacheCloser;
+
+// The thread's cache, made and listed on first use; null once the thread has handed it back.
+ViewCache* threadCache()
+{
+    if (tViewCache || tViewCacheClosed) return tViewCache;
+    (void)&tViewCacheCloser;  // registers the hand-back at thread end
+    auto* cache = new ViewCache;
+    {
+        PoolGuard guard;
+        sharedPool().caches.push_back(cache);
+    }
+    tViewCache = cache;
+    return cache;
+}
+
+// A pooled view, or null when none is free: from the thread's cache, which is refilled from
+// the top of the shared list when empty.
+VirtualObjectView* takePooledView()
+{
+    ViewCache* cache = tViewCache;
+    if (cache && cache->size > 0) {
+        VirtualObjectView* view = cache->views[cache->size - 1];
+        cache->setSize(cache->size - 1);
+        return view;
+    }
+    cache = threadCache();
+    PoolGuard guard;
+    SharedViewPool& p = sharedPool();
+    if (p.free.empty()) return nullptr;
+    if (!cache) {
+        VirtualObjectView* view = p.free.back();
+        p.free.pop_back();
+        return view;
+    }
+    // The top of the shared list in order, the one to hand out now on top.
+    const size_t moved = std::min<size_t>(ViewCache::kBatch, p.free.size());
+    std::copy(p.free.end() - std::ptrdiff_t(moved), p.free.end(), cache->views);
+    p.free.resize(p.free.size() - moved);
+    VirtualObjectView* view = cache->views[moved - 1];
+    cache->setSize(uint32_t(moved - 1));
+    return view;
+}
+
+// Puts a released view on top of the thread's cache; a full cache first moves its bottom half
+// to the top of the shared list, which keeps the order of the two together.
+void poolView(VirtualObjectView* view)
+{
+    ViewCache* cache = tViewCache;
+    if (cache && cache->size < ViewCache::kCapacity) {
+        cache->views[cache->size] = view;
+        cache->setSize(cache->size + 1);
+        return;
+    }
+    cache = threadCache();
+    if (!cache) {
+        PoolGuard guard;
+        sharedPool().free.push_back(view);
+        return;
+    }
+    if (cache->size == ViewCache::kCapacity) {
+        // Under the lock, so that the counts see each view once.
+        PoolGuard guard;
+        SharedViewPool& p = sharedPool();
+        p.free.insert(p.free.end(), cache->views, cache->views + ViewCache::kBatch);
+        std::copy(cache->views + ViewCache::kBatch, cache->views + cache->size, cache->views);
+        cache->setSize(cache->size - ViewCache::kBatch);
+    }
+    cache->views[cache->size] = view;
+    cache->setSize(cache->size + 1);
+}
+
+// Views in the shared list and in every thread's cache; the caller holds the lock.
+size_t pooledCountLocked()
+{
+    const SharedViewPool& p = sharedPool();
+    size_t n = p.free.size();
+    for (const ViewCache* cache : p.caches) n += cache->sharedSize.load(std::memory_order_relaxed);
+    return n;
+}
 
 std::once_flag boxOnce, cylinderOnce;
 std::unique_ptr<MoveableMesh> boxMesh, cylinderMesh;
@@ -94,39 +219,46 @@ const uint32_t& VirtualObjectView::getTypeFlag() const
 
 std::shared_ptr<VirtualObjectView> VirtualObjectView::acquire(const std::shared_ptr<BaseObject>& target, int32_t shape)
 {
-    std::shared_ptr<VirtualObjectView> view;
-    bool reshaped = false;
+    if (VirtualObjectView* view = takePooledView()) {
+        // Taken from the lists, the view is this thread's alone until it is marked in use.
+        const bool reshaped = view->takeUp(target, shape);
+        view->inUse_.store(1, std::memory_order_release);
+        view->queueAfterTakeUp(false, reshaped);
+        return view->self_;
+    }
+    auto view = makeObject<VirtualObjectView>();
+    view->shape = shape;
+    view->target = target;
+    view->self_ = view;
+    view->inUse_.store(1, std::memory_order_release);
     {
         PoolGuard guard;
-        Pool& p = pool();
-        if (!p.free.empty()) {
-            view = std::move(p.free.back());
-            p.free.pop_back();
-            view->target = target;
-            view->hidePending_.store(0, std::memory_order_relaxed);
-            reshaped = view->shape != shape;
-            view->shape = shape;
-            view->activeAt_ = int64_t(p.active.size());
-            p.active.push_back(view);
-        }
+        sharedPool().made.push_back(view.get());
     }
-    if (!view) {
-        view = makeObject<VirtualObjectView>();
-        view->shape = shape;
-        view->target = target;
-        PoolGuard guard;
-        Pool& p = pool();
-        view->activeAt_ = int64_t(p.active.size());
-        p.active.push_back(view);
+    view->queueAfterTakeUp(true, false);
+    return view;
+}
+
+bool VirtualObjectView::takeUp(const std::shared_ptr<BaseObject>& owner, int32_t value)
+{
+    target = owner;
+    hidePending_.store(0, std::memory_order_relaxed);
+    const bool reshaped = shape != value;
+    shape = value;
+    return reshaped;
+}
+
+void VirtualObjectView::queueAfterTakeUp(bool fresh, bool reshaped)
+{
+    if (fresh) {
         // A new view goes on the refresh queue once, for its first pick mesh.
-        queueObjectRefresh(view.get());
+        queueObjectRefresh(this);
     } else if (reshaped) {
         // A reused view needs a refresh only when its mesh changes; otherwise its mesh and the
         // showing done by its owner (create) stand.
-        view->markRenderDataDirty();
-        queueObjectRefresh(view.get());
+        markRenderDataDirty();
+        queueObjectRefresh(this);
     }
-    return view;
 }
 
 std::shared_ptr<VirtualObjectView> VirtualObjectView::create(const std::shared_ptr<BaseObject>& target, int32_t shape,
@@ -156,42 +288,31 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::clone(const std::shared_pt
 void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
 {
     if (!view) return;
-    // The list's own reference is moved out and later into the free list: no count changes on
-    // the way (each is an atomic operation, the bulk of a release).
-    std::shared_ptr<VirtualObjectView> held;
-    {
-        PoolGuard guard;
-        if (view->activeAt_ < 0) return;
-        Pool& p = pool();
-        const size_t at = size_t(view->activeAt_);
-        held = std::move(p.active[at]);
-        if (at + 1 != p.active.size()) {
-            p.active[at] = std::move(p.active.back());
-            p.active[at]->activeAt_ = int64_t(at);
-        }
-        p.active.pop_back();
-        view->activeAt_ = -1;
-        view->target.reset();
-    }
-    // Between the two holds of the lock the view is in neither list: no other thread can take
-    // it while it is being reset.
-    if (view->outline) {
-        view->outline.reset();
-        view->outlineTagRuns.clear();
-        view->markRenderDataDirty();
+    VirtualObjectView* v = view.get();
+    // Only the release that finds the view in use takes it back; until it is pooled again the
+    // view is in no list, so no other thread can take it while it is being reset.
+    if (!v->inUse_.exchange(0, std::memory_order_acq_rel)) return;
+    v->target.reset();
+    const bool here = v->resetForPool();
+    poolView(v);
+    if (!here) queueObjectRefresh(v);
+}
+
+bool VirtualObjectView::resetForPool()
+{
+    if (outline) {
+        outline.reset();
+        outlineTagRuns.clear();
+        markRenderDataDirty();
     }
     const bool here = onApplicationThread();
     if (here) {
-        view->hideAndResetColourClass();
+        hideAndResetColourClass();
     } else {
-        view->hidePending_.store(1, std::memory_order_relaxed);
-        view->colourResetPending_.store(1, std::memory_order_relaxed);
+        hidePending_.store(1, std::memory_order_relaxed);
+        colourResetPending_.store(1, std::memory_order_relaxed);
     }
-    {
-        PoolGuard guard;
-        pool().free.push_back(std::move(held));
-    }
-    if (!here) queueObjectRefresh(view.get());
+    return here;
 }
 
 void VirtualObjectView::applyReleaseReset()
@@ -282,13 +403,16 @@ std::vector<int32_t> VirtualObjectView::expandTagRuns(const std::vector<TagRun>&
 size_t VirtualObjectView::pooledCount()
 {
     PoolGuard guard;
-    return pool().free.size();
+    return pooledCountLocked();
 }
 
 size_t VirtualObjectView::activeCount()
 {
     PoolGuard guard;
-    return pool().active.size();
+    // Read while other threads acquire and release, the caches' sizes may count a view that
+    // moved from one thread to another twice.
+    const size_t pooled = pooledCountLocked(), made = sharedPool().made.size();
+    return made > pooled ? made - pooled : 0;
 }
 
 const MoveableMesh* VirtualObjectView::unitBoxTemplate() { return boxMesh.get(); }

@@ -2,11 +2,14 @@
 // a unit box or cylinder scaled by its node at a control point of a beam or column, or a flat
 // shape from an outline on a wall. It is picked like a model object and asking for its owner
 // yields the target; it is never saved. Released views wait in a process-wide pool and are
-// reused.
+// reused, the last released first; views are never destroyed.
 //
-// The pool's spin lock covers only the two lists; hiding a released view, resetting its colour
-// class and refreshing it run on the application thread (a release from a worker leaves them
-// to the view's next refresh there). The unit templates are built once.
+// Each thread keeps a few released views of its own in front of the shared free list, so most
+// acquires and releases take no lock; the shared list's spin lock is taken when a thread's
+// views run out or overflow, and a thread that ends hands its views to the shared list. On one
+// thread the views come back in the same order as from a single list. Hiding a released view,
+// resetting its colour class and refreshing it run on the application thread (a release from
+// a worker leaves them to the view's next refresh there). The unit templates are built once.
 #pragma once
 
 #include <atomic>
@@ -56,31 +59,54 @@ public:
     void updateCollisionDataEx() override { updateCollisionData(); }
     std::weak_ptr<BaseObject> getOwner() const override { return target; }
 
-    // Sizes of the pool and of the list in use (tests and diagnostics).
+    // Views pooled (in the shared list and the threads' own) and views in use (tests and
+    // diagnostics); exact while no other thread acquires or releases.
     static size_t pooledCount();
     static size_t activeCount();
     // The shared templates; null until built.
     static const MoveableMesh* unitBoxTemplate();
     static const MoveableMesh* unitCylinderTemplate();
 
-    uint64_t reserved[2] = {0, 0};
-    int32_t shape = kUnitBox;
+    // What an acquire and a release read and write, with the pool's own state in between,
+    // fills one cache line of the view (besides its display flags and reference count).
+    alignas(64) int32_t shape = kUnitBox;
+
+private:
+    // 1 while in use: release takes the view back only from 1, so a view is pooled once however
+    // many threads release it.
+    std::atomic<uint8_t> inUse_{0};
+    // Set on release, taken by the reset on the application thread (or cleared by a reuse).
+    std::atomic<uint8_t> hidePending_{0};
+    std::atomic<uint8_t> colourResetPending_{0};
+    // The pool's one reference to the view, handed out as a copy on each acquire.
+    std::shared_ptr<VirtualObjectView> self_;
+
+public:
     std::weak_ptr<BaseObject> target;
     std::shared_ptr<MultiLine> outline;
     std::vector<TagRun> outlineTagRuns;
+    uint64_t reserved[2] = {0, 0};
 
 private:
+    friend class VirtualObjectViewListPool;
+
+    // Takes the view into use for target with the given shape; true when the shape changed.
+    bool takeUp(const std::shared_ptr<BaseObject>& target, int32_t shape);
+    // Queues the refresh a view taken up needs: a new one for its first pick mesh, a reused one
+    // whose shape changed for its new mesh.
+    void queueAfterTakeUp(bool fresh, bool reshaped);
+    // Drops the outline and hides the view and resets its colour class (at once on the
+    // application thread, else marked for its next refresh there); the target is already
+    // cleared. True on the application thread.
+    bool resetForPool();
     // Hiding and colour reset of a released view, on the application thread.
     void applyReleaseReset();
     // The same, done at once by a release on the application thread.
     void hideAndResetColourClass();
     void resetColourClass();
 
-    // Place in the list of views in use (swap-removed on release), -1 while pooled.
+    // Place in a list pool's list of views in use (swap-removed on release), -1 while pooled.
     int64_t activeAt_ = -1;
-    // Set on release, taken by the reset on the application thread (or cleared by a reuse).
-    std::atomic<uint8_t> hidePending_{0};
-    std::atomic<uint8_t> colourResetPending_{0};
 };
 
 }  // namespace zel

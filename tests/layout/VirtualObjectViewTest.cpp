@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "layout/DimBatch.h"
 #include "geometry/MultiLine.h"
 #include "layout/VirtualObjectView.h"
+#include "layout/VirtualObjectViewListPool.h"
 #include "render/CollisionData3.h"
 
 namespace {
@@ -223,6 +225,113 @@ TEST(VirtualObjectViewTest, RandomAcquireAndReleaseMatchTheListModel)
     for (auto& view : inUse) VirtualObjectView::release(view);
     for (auto& view : drained) VirtualObjectView::release(view);
     EXPECT_EQ(VirtualObjectView::activeCount(), activeBase - drained.size());
+}
+
+// What a caller can see of a view the pool hands out or takes back.
+void expectSameViewState(const VirtualObjectView& view, const VirtualObjectView& reference, int step)
+{
+    EXPECT_EQ(view.getOwner().lock(), reference.getOwner().lock()) << "step " << step;
+    EXPECT_EQ(view.shape, reference.shape) << "step " << step;
+    EXPECT_EQ(view.displayFlags, reference.displayFlags) << "step " << step;
+    EXPECT_EQ(view.lineStyle, reference.lineStyle) << "step " << step;
+    EXPECT_EQ(bool(view.outline), bool(reference.outline)) << "step " << step;
+    EXPECT_EQ(view.outlineTagRuns, reference.outlineTagRuns) << "step " << step;
+    EXPECT_EQ(view.isRenderDataDirty(), reference.isRenderDataDirty()) << "step " << step;
+}
+
+// Random acquires (of every shape, for several targets) and releases (of views anywhere in
+// use, twice, of null, of views the caller still holds after the pool handed them out again),
+// with outlines, colour classes and showing set in between, on the pool and on the list pool
+// it replaced: the pool makes a new view exactly when the list pool does, hands out the views
+// in the same order, and each pair of views looks the same to the caller after every step.
+TEST(VirtualObjectViewTest, RandomAcquireAndReleaseMatchTheListPool)
+{
+    MultiLine square;
+    square.addPoint(Vector3(0, 0, 0));
+    square.addPoint(Vector3(1, 0, 0));
+    square.addPoint(Vector3(1, 0, 1));
+    square.closeCurrentLine(true);
+    const std::shared_ptr<BaseObject> owners[] = {target(), target(), nullptr};
+    for (unsigned seed : {1u, 7u, 64u}) {
+        std::vector<std::shared_ptr<VirtualObjectView>> drained;
+        while (VirtualObjectView::pooledCount() > 0) drained.push_back(VirtualObjectView::acquire(owners[0], 0));
+        const size_t activeBase = VirtualObjectView::activeCount();
+        VirtualObjectViewListPool reference;
+        // Each view of the pool with its counterpart in the list pool.
+        std::map<VirtualObjectView*, VirtualObjectView*> counterpart;
+        using Pair = std::pair<std::shared_ptr<VirtualObjectView>, std::shared_ptr<VirtualObjectView>>;
+        std::vector<Pair> inUse, released;
+        std::mt19937 rng(seed);
+        // Long runs of acquires or of releases empty the pool and fill it past a thread's share.
+        const int runs[] = {1, 3, 40, 100};
+        for (int step = 0; step < 3000;) {
+            const unsigned pick = rng() % 10;
+            const int run = runs[rng() % 4];
+            for (int k = 0; k < run && step < 3000; ++k, ++step) {
+                if (pick < 4 || inUse.empty()) {
+                    const auto& owner = owners[rng() % 3];
+                    const int32_t shape = int32_t(rng() % 3);
+                    const size_t made = VirtualObjectView::activeCount() + VirtualObjectView::pooledCount();
+                    const size_t referenceMade = reference.activeCount() + reference.pooledCount();
+                    auto view = VirtualObjectView::acquire(owner, shape);
+                    auto expected = reference.acquire(owner, shape);
+                    const bool fresh = VirtualObjectView::activeCount() + VirtualObjectView::pooledCount() > made;
+                    ASSERT_EQ(fresh, reference.activeCount() + reference.pooledCount() > referenceMade) << "step " << step;
+                    if (fresh) {
+                        ASSERT_EQ(counterpart.count(view.get()), 0u) << "step " << step;
+                        counterpart[view.get()] = expected.get();
+                    } else {
+                        ASSERT_EQ(counterpart.at(view.get()), expected.get()) << "step " << step;
+                    }
+                    expectSameViewState(*view, *expected, step);
+                    if (rng() % 4 == 0) {
+                        view->setOutline(square, {{0, 2}});
+                        expected->setOutline(square, {{0, 2}});
+                    }
+                    if (rng() % 3 == 0) {
+                        view->setVisible(true);
+                        expected->setVisible(true);
+                    }
+                    if (rng() % 3 == 0) {
+                        view->lineStyle = expected->lineStyle = int32_t(rng() % 40);
+                    }
+                    inUse.emplace_back(std::move(view), std::move(expected));
+                } else if (pick < 8) {
+                    const size_t at = rng() % inUse.size();
+                    Pair pair = inUse[at];
+                    inUse.erase(inUse.begin() + std::ptrdiff_t(at));
+                    VirtualObjectView::release(pair.first);
+                    reference.release(pair.second);
+                    expectSameViewState(*pair.first, *pair.second, step);
+                    released.push_back(std::move(pair));
+                } else if (!released.empty()) {
+                    // A second release: of a view still pooled it changes nothing; of one the
+                    // pool has handed out again (held here from its earlier use) it takes it
+                    // back as in the list pool.
+                    const size_t at = rng() % released.size();
+                    const Pair pair = released[at];
+                    VirtualObjectView::release(pair.first);
+                    reference.release(pair.second);
+                    VirtualObjectView::release(nullptr);
+                    reference.release(nullptr);
+                    expectSameViewState(*pair.first, *pair.second, step);
+                    for (size_t i = 0; i < inUse.size(); ++i)
+                        if (inUse[i].first == pair.first) {
+                            inUse.erase(inUse.begin() + std::ptrdiff_t(i));
+                            break;
+                        }
+                }
+                ASSERT_EQ(VirtualObjectView::pooledCount(), reference.pooledCount()) << "step " << step;
+                ASSERT_EQ(VirtualObjectView::activeCount() - activeBase, reference.activeCount()) << "step " << step;
+            }
+        }
+        for (const Pair& pair : inUse) EXPECT_EQ(pair.first.use_count(), pair.second.use_count());
+        for (Pair& pair : inUse) {
+            VirtualObjectView::release(pair.first);
+            reference.release(pair.second);
+        }
+        for (auto& view : drained) VirtualObjectView::release(view);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +74,146 @@ TEST(LayoutViewPoolThreads, WorkersAcquireBuildAndReleaseViews)
     for (size_t i = 0; i < again.size(); ++i)
         for (size_t k = i + 1; k < again.size(); ++k) EXPECT_NE(again[i].get(), again[k].get());
     for (auto& v : again) VirtualObjectView::release(v);
+}
+
+// Random acquires and releases on four threads, each holding views while it asks for more and
+// handing some to another thread to release: no view is handed to two callers at once, each
+// comes with the target and shape asked for, and once the threads have ended (their views
+// handed back) every view is pooled once.
+TEST(LayoutViewPoolThreads, RandomAcquiresAndReleasesOnSeveralThreadsHandEachViewToOneCaller)
+{
+    const size_t active = VirtualObjectView::activeCount();
+    std::mutex heldLock;
+    std::set<VirtualObjectView*> heldByCaller;
+    std::vector<std::shared_ptr<VirtualObjectView>> handedOver;
+    std::atomic<int> twice{0}, wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&, t] {
+            auto owner = makeObject<DimBatch>();
+            std::mt19937 rng(unsigned(11 + t));
+            std::vector<std::shared_ptr<VirtualObjectView>> held;
+            const auto releaseOne = [&](std::shared_ptr<VirtualObjectView> view) {
+                {
+                    std::lock_guard<std::mutex> guard(heldLock);
+                    heldByCaller.erase(view.get());
+                }
+                VirtualObjectView::release(view);
+            };
+            for (int step = 0; step < 3000; ++step) {
+                const unsigned pick = rng() % 10;
+                if (pick < 5 || held.empty()) {
+                    const int32_t shape = int32_t(rng() % 2);
+                    auto view = VirtualObjectView::acquire(owner, shape);
+                    if (view->getOwner().lock() != owner || view->shape != shape) ++wrong;
+                    {
+                        std::lock_guard<std::mutex> guard(heldLock);
+                        if (!heldByCaller.insert(view.get()).second) ++twice;
+                    }
+                    held.push_back(std::move(view));
+                } else if (pick < 8) {
+                    const size_t at = rng() % held.size();
+                    auto view = held[at];
+                    held.erase(held.begin() + std::ptrdiff_t(at));
+                    if (view->getOwner().lock() != owner) ++wrong;
+                    releaseOne(std::move(view));
+                } else if (pick < 9) {
+                    // Another thread releases it.
+                    std::lock_guard<std::mutex> guard(heldLock);
+                    handedOver.push_back(std::move(held.back()));
+                    held.pop_back();
+                } else {
+                    std::shared_ptr<VirtualObjectView> view;
+                    {
+                        std::lock_guard<std::mutex> guard(heldLock);
+                        if (handedOver.empty()) continue;
+                        view = std::move(handedOver.back());
+                        handedOver.pop_back();
+                    }
+                    releaseOne(std::move(view));
+                }
+            }
+            for (auto& view : held) releaseOne(std::move(view));
+        });
+    for (auto& w : workers) w.join();
+    for (auto& view : handedOver) {
+        heldByCaller.erase(view.get());
+        VirtualObjectView::release(view);
+    }
+    EXPECT_EQ(twice.load(), 0);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_TRUE(heldByCaller.empty());
+    EXPECT_EQ(VirtualObjectView::activeCount(), active);
+    std::vector<std::shared_ptr<VirtualObjectView>> again;
+    const size_t pooled = VirtualObjectView::pooledCount();
+    for (size_t i = 0; i < pooled; ++i) again.push_back(VirtualObjectView::acquire(nullptr, 0));
+    std::set<VirtualObjectView*> distinct;
+    for (const auto& view : again) distinct.insert(view.get());
+    EXPECT_EQ(distinct.size(), pooled);
+    EXPECT_EQ(VirtualObjectView::pooledCount(), 0u);
+    for (auto& v : again) VirtualObjectView::release(v);
+}
+
+// Views released on a thread that then ends come back to the next acquires on another thread,
+// whichever thread acquired them.
+TEST(LayoutViewPoolThreads, ViewsReleasedOnAnEndedThreadComeBackElsewhere)
+{
+    auto owner = makeObject<DimBatch>();
+    std::vector<std::shared_ptr<VirtualObjectView>> drained;
+    while (VirtualObjectView::pooledCount() > 0) drained.push_back(VirtualObjectView::acquire(owner, 0));
+    // Some acquired here, some on the worker; all released there, more than a thread keeps.
+    std::vector<std::shared_ptr<VirtualObjectView>> views;
+    for (int i = 0; i < 90; ++i) views.push_back(VirtualObjectView::acquire(owner, 1));
+    std::thread worker([&] {
+        for (int i = 0; i < 90; ++i) views.push_back(VirtualObjectView::acquire(owner, 0));
+        for (auto& view : views) VirtualObjectView::release(view);
+    });
+    worker.join();
+    ASSERT_EQ(VirtualObjectView::pooledCount(), views.size());
+    std::set<VirtualObjectView*> released, again;
+    for (const auto& view : views) {
+        released.insert(view.get());
+        EXPECT_TRUE(view->getOwner().expired());
+    }
+    std::vector<std::shared_ptr<VirtualObjectView>> taken;
+    for (size_t i = 0; i < views.size(); ++i) {
+        taken.push_back(VirtualObjectView::acquire(owner, 0));
+        again.insert(taken.back().get());
+    }
+    EXPECT_EQ(again, released);
+    for (auto& view : taken) VirtualObjectView::release(view);
+    for (auto& view : drained) VirtualObjectView::release(view);
+}
+
+// Two threads releasing the same views at once pool each of them once.
+TEST(LayoutViewPoolThreads, ConcurrentReleasesOfOneViewPoolItOnce)
+{
+    auto owner = makeObject<DimBatch>();
+    std::vector<std::shared_ptr<VirtualObjectView>> drained;
+    while (VirtualObjectView::pooledCount() > 0) drained.push_back(VirtualObjectView::acquire(owner, 0));
+    std::vector<std::shared_ptr<VirtualObjectView>> views;
+    for (int i = 0; i < 200; ++i) views.push_back(VirtualObjectView::acquire(owner, i % 2));
+    std::atomic<int> ready{0};
+    std::vector<std::thread> releasers;
+    for (int t = 0; t < 2; ++t)
+        releasers.emplace_back([&] {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            for (const auto& view : views) VirtualObjectView::release(view);
+        });
+    for (auto& r : releasers) r.join();
+    EXPECT_EQ(VirtualObjectView::pooledCount(), views.size());
+    std::set<VirtualObjectView*> again;
+    std::vector<std::shared_ptr<VirtualObjectView>> taken;
+    for (size_t i = 0; i < views.size(); ++i) {
+        taken.push_back(VirtualObjectView::acquire(owner, 0));
+        again.insert(taken.back().get());
+    }
+    EXPECT_EQ(again.size(), views.size());
+    EXPECT_EQ(VirtualObjectView::pooledCount(), 0u);
+    for (auto& view : taken) VirtualObjectView::release(view);
+    for (auto& view : drained) VirtualObjectView::release(view);
 }
 
 TEST(LayoutViewPoolThreads, EditsAndRebuildsWhileWorkersReadTheItems)
