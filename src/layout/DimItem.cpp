@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "layout/DimBatch.h"
+#include "layout/SpinGuard.h"
 #include "render/TextElement.h"
 #include "vorn/core/Math.h"
 
@@ -13,23 +14,6 @@ namespace zel {
 
 using VORN::Quaternion;
 using VORN::Vector3;
-
-namespace {
-
-class SpinGuard {
-public:
-    explicit SpinGuard(std::atomic<uint8_t>& lock) : lock_(lock)
-    {
-        while (lock_.exchange(1, std::memory_order_acquire)) {
-        }
-    }
-    ~SpinGuard() { lock_.store(0, std::memory_order_release); }
-
-private:
-    std::atomic<uint8_t>& lock_;
-};
-
-}  // namespace
 
 DimItem::DimItem(std::shared_ptr<TextElement> label_, DimBatch* batch_) : label(std::move(label_)), batch(batch_)
 {

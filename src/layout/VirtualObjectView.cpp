@@ -9,6 +9,7 @@
 #include "geometry/PolylineRenderBuffers.h"
 #include "geometry/SingleLine.h"
 #include "geometry/SweptMesh.h"
+#include "layout/SpinGuard.h"
 #include "model/CommonAttributes.h"
 #include "model/ObjectRefresh.h"
 #include "render/CollisionData3.h"
@@ -53,17 +54,10 @@ SharedViewPool& sharedPool()
     return *p;
 }
 
-class PoolGuard {
+// Holds the shared list's lock.
+class PoolGuard : public SpinGuard {
 public:
-    PoolGuard() : lock_(sharedPool().lock)
-    {
-        while (lock_.exchange(1, std::memory_order_acquire)) {
-        }
-    }
-    ~PoolGuard() { lock_.store(0, std::memory_order_release); }
-
-private:
-    std::atomic<uint8_t>& lock_;
+    PoolGuard() : SpinGuard(sharedPool().lock) {}
 };
 
 // Trivially constructed and destroyed, so reaching them costs no initialisation check; the

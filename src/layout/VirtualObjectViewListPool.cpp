@@ -1,26 +1,10 @@
 #include "layout/VirtualObjectViewListPool.h"
 
+#include "layout/SpinGuard.h"
 #include "layout/VirtualObjectView.h"
 #include "model/ObjectRefresh.h"
 
 namespace zel {
-
-namespace {
-
-class ListPoolGuard {
-public:
-    explicit ListPoolGuard(std::atomic<uint8_t>& lock) : lock_(lock)
-    {
-        while (lock_.exchange(1, std::memory_order_acquire)) {
-        }
-    }
-    ~ListPoolGuard() { lock_.store(0, std::memory_order_release); }
-
-private:
-    std::atomic<uint8_t>& lock_;
-};
-
-}  // namespace
 
 VirtualObjectViewListPool::VirtualObjectViewListPool() = default;
 VirtualObjectViewListPool::~VirtualObjectViewListPool() = default;
@@ -31,7 +15,7 @@ std::shared_ptr<VirtualObjectView> VirtualObjectViewListPool::acquire(const std:
     std::shared_ptr<VirtualObjectView> view;
     bool reshaped = false;
     {
-        ListPoolGuard guard(lock_);
+        SpinGuard guard(lock_);
         if (!free_.empty()) {
             view = std::move(free_.back());
             free_.pop_back();
@@ -45,7 +29,7 @@ std::shared_ptr<VirtualObjectView> VirtualObjectViewListPool::acquire(const std:
         view = makeObject<VirtualObjectView>();
         view->shape = shape;
         view->target = target;
-        ListPoolGuard guard(lock_);
+        SpinGuard guard(lock_);
         view->activeAt_ = int64_t(active_.size());
         active_.push_back(view);
     }
@@ -60,7 +44,7 @@ void VirtualObjectViewListPool::release(const std::shared_ptr<VirtualObjectView>
     // the way.
     std::shared_ptr<VirtualObjectView> held;
     {
-        ListPoolGuard guard(lock_);
+        SpinGuard guard(lock_);
         if (view->activeAt_ < 0) return;
         const size_t at = size_t(view->activeAt_);
         held = std::move(active_[at]);
@@ -76,7 +60,7 @@ void VirtualObjectViewListPool::release(const std::shared_ptr<VirtualObjectView>
     // it while it is being reset.
     const bool here = view->resetForPool();
     {
-        ListPoolGuard guard(lock_);
+        SpinGuard guard(lock_);
         free_.push_back(std::move(held));
     }
     if (!here) queueObjectRefresh(view.get());
@@ -84,13 +68,13 @@ void VirtualObjectViewListPool::release(const std::shared_ptr<VirtualObjectView>
 
 size_t VirtualObjectViewListPool::pooledCount()
 {
-    ListPoolGuard guard(lock_);
+    SpinGuard guard(lock_);
     return free_.size();
 }
 
 size_t VirtualObjectViewListPool::activeCount()
 {
-    ListPoolGuard guard(lock_);
+    SpinGuard guard(lock_);
     return active_.size();
 }
 

@@ -76,6 +76,31 @@ TEST(LayoutViewPoolThreads, WorkersAcquireBuildAndReleaseViews)
     for (auto& v : again) VirtualObjectView::release(v);
 }
 
+// Takes every pooled view, so that what a test releases next is all the pool holds.
+std::vector<std::shared_ptr<VirtualObjectView>> drainPool(const std::shared_ptr<BaseObject>& owner)
+{
+    std::vector<std::shared_ptr<VirtualObjectView>> drained;
+    while (VirtualObjectView::pooledCount() > 0) drained.push_back(VirtualObjectView::acquire(owner, 0));
+    return drained;
+}
+
+// Acquires count views into held; the distinct views among them.
+std::set<VirtualObjectView*> acquireViews(size_t count, const std::shared_ptr<BaseObject>& owner,
+                                          std::vector<std::shared_ptr<VirtualObjectView>>& held)
+{
+    std::set<VirtualObjectView*> distinct;
+    for (size_t i = 0; i < count; ++i) {
+        held.push_back(VirtualObjectView::acquire(owner, 0));
+        distinct.insert(held.back().get());
+    }
+    return distinct;
+}
+
+void releaseAll(const std::vector<std::shared_ptr<VirtualObjectView>>& views)
+{
+    for (const auto& view : views) VirtualObjectView::release(view);
+}
+
 // Random acquires and releases on four threads, each holding views while it asks for more and
 // handing some to another thread to release: no view is handed to two callers at once, each
 // comes with the target and shape asked for, and once the threads have ended (their views
@@ -146,12 +171,9 @@ TEST(LayoutViewPoolThreads, RandomAcquiresAndReleasesOnSeveralThreadsHandEachVie
     EXPECT_EQ(VirtualObjectView::activeCount(), active);
     std::vector<std::shared_ptr<VirtualObjectView>> again;
     const size_t pooled = VirtualObjectView::pooledCount();
-    for (size_t i = 0; i < pooled; ++i) again.push_back(VirtualObjectView::acquire(nullptr, 0));
-    std::set<VirtualObjectView*> distinct;
-    for (const auto& view : again) distinct.insert(view.get());
-    EXPECT_EQ(distinct.size(), pooled);
+    EXPECT_EQ(acquireViews(pooled, nullptr, again).size(), pooled);
     EXPECT_EQ(VirtualObjectView::pooledCount(), 0u);
-    for (auto& v : again) VirtualObjectView::release(v);
+    releaseAll(again);
 }
 
 // Views released on a thread that then ends come back to the next acquires on another thread,
@@ -159,8 +181,7 @@ TEST(LayoutViewPoolThreads, RandomAcquiresAndReleasesOnSeveralThreadsHandEachVie
 TEST(LayoutViewPoolThreads, ViewsReleasedOnAnEndedThreadComeBackElsewhere)
 {
     auto owner = makeObject<DimBatch>();
-    std::vector<std::shared_ptr<VirtualObjectView>> drained;
-    while (VirtualObjectView::pooledCount() > 0) drained.push_back(VirtualObjectView::acquire(owner, 0));
+    const auto drained = drainPool(owner);
     // Some acquired here, some on the worker; all released there, more than a thread keeps.
     std::vector<std::shared_ptr<VirtualObjectView>> views;
     for (int i = 0; i < 90; ++i) views.push_back(VirtualObjectView::acquire(owner, 1));
@@ -170,27 +191,22 @@ TEST(LayoutViewPoolThreads, ViewsReleasedOnAnEndedThreadComeBackElsewhere)
     });
     worker.join();
     ASSERT_EQ(VirtualObjectView::pooledCount(), views.size());
-    std::set<VirtualObjectView*> released, again;
+    std::set<VirtualObjectView*> released;
     for (const auto& view : views) {
         released.insert(view.get());
         EXPECT_TRUE(view->getOwner().expired());
     }
     std::vector<std::shared_ptr<VirtualObjectView>> taken;
-    for (size_t i = 0; i < views.size(); ++i) {
-        taken.push_back(VirtualObjectView::acquire(owner, 0));
-        again.insert(taken.back().get());
-    }
-    EXPECT_EQ(again, released);
-    for (auto& view : taken) VirtualObjectView::release(view);
-    for (auto& view : drained) VirtualObjectView::release(view);
+    EXPECT_EQ(acquireViews(views.size(), owner, taken), released);
+    releaseAll(taken);
+    releaseAll(drained);
 }
 
 // Two threads releasing the same views at once pool each of them once.
 TEST(LayoutViewPoolThreads, ConcurrentReleasesOfOneViewPoolItOnce)
 {
     auto owner = makeObject<DimBatch>();
-    std::vector<std::shared_ptr<VirtualObjectView>> drained;
-    while (VirtualObjectView::pooledCount() > 0) drained.push_back(VirtualObjectView::acquire(owner, 0));
+    const auto drained = drainPool(owner);
     std::vector<std::shared_ptr<VirtualObjectView>> views;
     for (int i = 0; i < 200; ++i) views.push_back(VirtualObjectView::acquire(owner, i % 2));
     std::atomic<int> ready{0};
@@ -200,20 +216,15 @@ TEST(LayoutViewPoolThreads, ConcurrentReleasesOfOneViewPoolItOnce)
             ++ready;
             while (ready.load() < 2) {
             }
-            for (const auto& view : views) VirtualObjectView::release(view);
+            releaseAll(views);
         });
     for (auto& r : releasers) r.join();
     EXPECT_EQ(VirtualObjectView::pooledCount(), views.size());
-    std::set<VirtualObjectView*> again;
     std::vector<std::shared_ptr<VirtualObjectView>> taken;
-    for (size_t i = 0; i < views.size(); ++i) {
-        taken.push_back(VirtualObjectView::acquire(owner, 0));
-        again.insert(taken.back().get());
-    }
-    EXPECT_EQ(again.size(), views.size());
+    EXPECT_EQ(acquireViews(views.size(), owner, taken).size(), views.size());
     EXPECT_EQ(VirtualObjectView::pooledCount(), 0u);
-    for (auto& view : taken) VirtualObjectView::release(view);
-    for (auto& view : drained) VirtualObjectView::release(view);
+    releaseAll(taken);
+    releaseAll(drained);
 }
 
 TEST(LayoutViewPoolThreads, EditsAndRebuildsWhileWorkersReadTheItems)
