@@ -61,7 +61,7 @@ void markChildrenOfType(BaseObject* floor, uint32_t typeFlag)
     {
         std::lock_guard<std::mutex> lock(markerMutex());
         auto it = pendingMarkers().find(typeFlag);
-        if (it == pendingMarkers().end())
+        if (it == pendingMarkers().end() || !it->second)
             return;
         marker = it->second;
     }
@@ -303,7 +303,10 @@ std::shared_ptr<BuildingRecord> ObjectManager::sharedBuilding(const BuildingReco
 void ObjectManager::registerPendingMarker(uint32_t typeFlag, std::function<void(BaseObject&)> marker)
 {
     std::lock_guard<std::mutex> lock(markerMutex());
-    pendingMarkers()[typeFlag] = std::move(marker);
+    if (!marker)
+        pendingMarkers().erase(typeFlag);  // an empty marker takes the type's marker away
+    else
+        pendingMarkers()[typeFlag] = std::move(marker);
 }
 
 void ObjectManager::update(double seconds)

@@ -243,7 +243,14 @@ TEST(ObjectManager, PendingMarksReachTheShownFloorOnly)
     }
     m.update(0.0);
     EXPECT_EQ(marked, 1);
+
+    // Unregistered with an empty marker, the type's pending beams are no longer marked, and the
+    // update does not call the empty function.
     ObjectManager::registerPendingMarker(0x200, nullptr);
+    m.beamsPending = 1;
+    EXPECT_NO_THROW(m.update(0.0));
+    EXPECT_EQ(marked, 1);
+    EXPECT_EQ(m.beamsPending, 0);
 }
 
 TEST(ObjectManagerSection, EmptyAndPopulatedRoundTrips)
