@@ -182,32 +182,6 @@ void keepLists(GeometryBuffers& g)
     }
 }
 
-template <class T>
-struct RecyclingAllocator {
-    using value_type = T;
-    RecyclingAllocator() = default;
-    template <class U>
-    RecyclingAllocator(const RecyclingAllocator<U>&)
-    {
-    }
-    T* allocate(size_t n)
-    {
-        return static_cast<T*>(n == 1 ? RecycledBlocks<T>::take(sizeof(T)) : ::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) noexcept
-    {
-        if (n == 1)
-            RecycledBlocks<T>::give(p, sizeof(T));
-        else
-            ::operator delete(p);
-    }
-    template <class U>
-    bool operator==(const RecyclingAllocator<U>&) const
-    {
-        return true;
-    }
-};
-
 // A new geometry, with the room of kept lists when there are some.
 std::shared_ptr<GeometryBuffers> newShell()
 {
