@@ -591,7 +591,10 @@ size_t CollisionData3::CountView::size() const
     return which == 0 ? m->vertices.size() : which == 1 ? m->lineIndices.size() : m->triangleIndices.size();
 }
 
-std::shared_ptr<GeoMeshData> newGeoMeshData() { return std::allocate_shared<GeoMeshData>(RecyclingAllocator<GeoMeshData>()); }
+std::shared_ptr<GeoMeshData> newGeoMeshData()
+{
+    return std::allocate_shared<GeoMeshData>(RecyclingAllocator<GeoMeshData>());
+}
 
 std::shared_ptr<CollisionData3> makeCollisionData()
 {
