@@ -86,7 +86,7 @@ void BaseObject::setCollisionMesh(const VORN::Aabb& bounds, SharedVector3Array p
                                   SharedVector3Array colours)
 {
     if (!collisionMesh)
-        collisionMesh = std::make_shared<GeoMeshData>();
+        collisionMesh = newGeoMeshData();
     collisionMesh->linePositions = positions;
     collisionMesh->lineIndices = indices;
     collisionMesh->dirty = true;
@@ -122,7 +122,7 @@ void BaseObject::setCollisionMeshEx(const VORN::Aabb& bounds, SharedVector3Array
                                     SharedIndexArray normalIndices)
 {
     if (!collisionMesh)
-        collisionMesh = std::make_shared<GeoMeshData>();
+        collisionMesh = newGeoMeshData();
     collisionMesh->dirty = true;
     collisionMesh->meshPositions = positions;
     collisionMesh->triangleIndices = positionIndices;

@@ -237,6 +237,10 @@ void BaseObject::publish()
 
 void BaseObject::setMeshPending(bool value)
 {
+    // Clearing a clear mark changes nothing: the lists' lock is not taken for it. The mark is
+    // only written under that lock, by the thread refreshing the object.
+    if (!value && meshPending == 0 && !renderFirstFormsEnabled())
+        return;
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
     meshPending = value ? 1 : 0;

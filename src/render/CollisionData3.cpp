@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "geometry/SpatialTests.h"
+#include "render/RecycledBlocks.h"
 #include "runtime/MemoryPool.h"
 #include "vorn/core/Math.h"
 #include "vorn/core/SceneNode.h"
@@ -590,11 +591,17 @@ size_t CollisionData3::CountView::size() const
     return which == 0 ? m->vertices.size() : which == 1 ? m->lineIndices.size() : m->triangleIndices.size();
 }
 
+std::shared_ptr<GeoMeshData> newGeoMeshData()
+{
+    return std::allocate_shared<GeoMeshData>(RecyclingAllocator<GeoMeshData>());
+}
+
 std::shared_ptr<CollisionData3> makeCollisionData()
 {
     if (MemoryPool_CollsionData::getSingletonPtr())
         return std::allocate_shared<CollisionData3>(Allocator<CollisionData3, MemoryPool_CollsionData>());
-    return std::make_shared<CollisionData3>();
+    // A pass makes the records of hundreds of new objects: from the blocks of records let go.
+    return std::allocate_shared<CollisionData3>(RecyclingAllocator<CollisionData3>());
 }
 
 }  // namespace zel

@@ -191,7 +191,10 @@ private:
     mutable std::atomic<bool> pendingSet_{false};
 };
 
-// A new record from the collision memory pool when it exists, else from the heap.
+// A new record from the collision memory pool when it exists, else from the blocks of records
+// let go (or the heap).
 std::shared_ptr<CollisionData3> makeCollisionData();
+// New empty mesh arrays, from the blocks of those let go (or the heap).
+std::shared_ptr<GeoMeshData> newGeoMeshData();
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #include "render/DynamicRenderable.h"
 
 #include <atomic>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -49,12 +50,21 @@ bool keepingParts() { return renderRecyclingEnabled() && !tPartsGone; }
 DynamicRenderable::DynamicRenderable(VORN::IdType id, VORN::ObjectMemoryManager* memory, VORN::SceneManager* manager)
     : VORN::MovableObject(id, memory, manager, 0)
 {
-    setLocalAabb(VORN::Aabb::BOX_NULL);
+    // The radius setLocalAabb derives from the null box (the length of its negative infinite
+    // half size) is infinite.
+    if (renderFirstFormsEnabled())
+        setLocalAabb(VORN::Aabb::BOX_NULL);
+    else
+        setLocalBounds(VORN::Aabb::BOX_NULL, std::numeric_limits<VORN::Real>::infinity());
     if (keepingParts()) {
         std::vector<KeptParts>& kept = keptParts();
         if (!kept.empty()) {
             mRenderables.swap(kept.back().renderables);
-            datablock_.swap(kept.back().datablock);
+            // Moved, not swapped as first made: the name here is empty, and so is the one left.
+            if (renderFirstFormsEnabled())
+                datablock_.swap(kept.back().datablock);
+            else
+                datablock_ = std::move(kept.back().datablock);
             kept.pop_back();
         }
     }
@@ -71,7 +81,10 @@ DynamicRenderable::~DynamicRenderable()
             try {
                 kept.emplace_back();
                 kept.back().renderables.swap(mRenderables);
-                kept.back().datablock.swap(datablock_);
+                if (renderFirstFormsEnabled())
+                    kept.back().datablock.swap(datablock_);
+                else
+                    kept.back().datablock = std::move(datablock_);
             } catch (...) {
             }
         }
@@ -151,8 +164,14 @@ size_t DynamicRenderable::vertexCount() const
 
 void DynamicRenderable::setBounds(const VORN::Aabb& bounds)
 {
-    setLocalAabb(bounds);
-    setLocalRadius(bounds.isFinite() ? bounds.getRadiusOrigin() : 0.0f);
+    const float radius = bounds.isFinite() ? bounds.getRadiusOrigin() : 0.0f;
+    // The first form let setLocalAabb derive a radius from the box, then replaced it.
+    if (renderFirstFormsEnabled()) {
+        setLocalAabb(bounds);
+        setLocalRadius(radius);
+    } else {
+        setLocalBounds(bounds, radius);
+    }
     reportBoundsAgain();
 }
 
@@ -312,8 +331,12 @@ void DynamicRenderable::copyGeometryFrom(const DynamicRenderable& other)
     colours_ = other.colours_;
     if (renderFirstFormsEnabled() || datablock_ != other.datablock_)
         datablock_ = other.datablock_;
-    setLocalAabb(other.getLocalAabb());
-    setLocalRadius(other.getLocalRadius());
+    if (renderFirstFormsEnabled()) {
+        setLocalAabb(other.getLocalAabb());
+        setLocalRadius(other.getLocalRadius());
+    } else {
+        setLocalBounds(other.getLocalAabb(), other.getLocalRadius());
+    }
     reportBoundsAgain();
 }
 

@@ -72,4 +72,32 @@ private:
     static inline thread_local bool tGone = false;
 };
 
+// An allocator for allocate_shared whose single objects (with their counts) come from the kept
+// blocks of their control block's size.
+template <class T>
+struct RecyclingAllocator {
+    using value_type = T;
+    RecyclingAllocator() = default;
+    template <class U>
+    RecyclingAllocator(const RecyclingAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        return static_cast<T*>(n == 1 ? RecycledBlocks<T>::take(sizeof(T)) : ::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept
+    {
+        if (n == 1)
+            RecycledBlocks<T>::give(p, sizeof(T));
+        else
+            ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const RecyclingAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
 }  // namespace zel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -181,32 +182,6 @@ void keepLists(GeometryBuffers& g)
     } catch (...) {
     }
 }
-
-template <class T>
-struct RecyclingAllocator {
-    using value_type = T;
-    RecyclingAllocator() = default;
-    template <class U>
-    RecyclingAllocator(const RecyclingAllocator<U>&)
-    {
-    }
-    T* allocate(size_t n)
-    {
-        return static_cast<T*>(n == 1 ? RecycledBlocks<T>::take(sizeof(T)) : ::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) noexcept
-    {
-        if (n == 1)
-            RecycledBlocks<T>::give(p, sizeof(T));
-        else
-            ::operator delete(p);
-    }
-    template <class U>
-    bool operator==(const RecyclingAllocator<U>&) const
-    {
-        return true;
-    }
-};
 
 // A new geometry, with the room of kept lists when there are some.
 std::shared_ptr<GeometryBuffers> newShell()
@@ -499,6 +474,8 @@ bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const V
     const int32_t* pi = positionIndices.data();
     const int32_t* ni = normalIndices.data();
     const size_t cells = n * normalCount;
+    if (cells <= 64 && !renderFirstFormsEnabled())
+        return writeTrianglesInWord(positions, normals, positionIndices, normalIndices);
     // Scratch kept by the thread. The table is all zero between calls (0: pair unused, else its
     // vertex number + 1); it is cleared again whatever happens once it is marked.
     thread_local std::vector<uint32_t> table, used;
@@ -532,6 +509,49 @@ bool SubDynamicRenderable::writeTriangles(const Vector3Array& positions, const V
     for (uint32_t c : used)
         table[c] = 0;
     finish(*built);
+    return true;
+}
+
+bool SubDynamicRenderable::writeTrianglesInWord(const Vector3Array& positions, const Vector3Array& normals,
+                                                const IndexArray& positionIndices, const IndexArray& normalIndices)
+{
+    // The caller has checked the lists, and the pairs the arrays allow (positions times normals)
+    // are at most 64: the pairs used are the bits of one word, and their vertex numbers go into
+    // a small table of which only the entries of used pairs are written and read.
+    const size_t m = positionIndices.size();
+    const size_t normalCount = normals.size();
+    const int32_t* pi = positionIndices.data();
+    const int32_t* ni = normalIndices.data();
+    const auto cell = [&](size_t k) {
+        return static_cast<unsigned>(pi[k]) * static_cast<unsigned>(normalCount) + static_cast<unsigned>(ni[k]);
+    };
+    uint64_t usedPairs = 0;
+    for (size_t k = 0; k < m; ++k)
+        usedPairs |= uint64_t(1) << cell(k);
+    uint8_t number[64];
+    uint32_t count = 0;
+    for (uint64_t rest = usedPairs; rest != 0; rest &= rest - 1)
+        number[std::countr_zero(rest)] = static_cast<uint8_t>(count++);
+    GeometryBuffers& g = prepareBuffers(kTriangleElements, count, m, VORN::OT_TRIANGLE_LIST);
+    g.indices.resize(m);
+    uint32_t* out = g.indices.data();
+    for (size_t k = 0; k < m; ++k)
+        out[k] = number[cell(k)];
+    VertexWriter w(g);
+    // The pairs come in rising order: the position (the row of normalCount pairs) only grows,
+    // followed without a division.
+    size_t position = 0, rowStart = 0;
+    for (uint64_t rest = usedPairs; rest != 0; rest &= rest - 1) {
+        const auto c = static_cast<size_t>(std::countr_zero(rest));
+        while (c >= rowStart + normalCount) {
+            rowStart += normalCount;
+            ++position;
+        }
+        w.v3(positions[position]);
+        w.i(kNeutralVertexCode);
+        w.v3(normals[c - rowStart]);
+    }
+    finish(g);
     return true;
 }
 

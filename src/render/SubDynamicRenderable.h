@@ -151,6 +151,10 @@ public:
 
 private:
     GeometryBuffers& finish(GeometryBuffers& g);
+    // writeTriangles when the pairs the arrays allow are at most 64, the lists checked: the
+    // pairs used marked as the bits of one word (the first form marks them in the table).
+    bool writeTrianglesInWord(const Vector3Array& positions, const Vector3Array& normals,
+                              const IndexArray& positionIndices, const IndexArray& normalIndices);
     // Whether each pass lists just this vertex array object (none for null).
     bool showsOnly(VORN::VertexArrayObject* vao) const;
 

@@ -169,3 +169,54 @@ TEST(TriangleVertexTable, IndexRangeCheckAgreesWithTheScan)
             << seed << " " << vertexCount << " " << m;
     }
 }
+
+TEST(TriangleVertexTable, PairsMarkedInOneWordGiveTheTableGeometry)
+{
+    std::mt19937 rng(41);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    DynamicRenderable* none = nullptr;
+    for (unsigned seed = 0; seed < 4000; ++seed) {
+        // Pair counts up to and just past 64 (64 = 64 x 1, 8 x 8, 1 x 64), one pair, one corner
+        // pair used over and over, every pair used, repeated and degenerate corners.
+        const size_t shapes[][2] = {{1, 1}, {64, 1}, {1, 64}, {8, 8}, {65, 1}, {13, 5}, {21, 3}, {4, 16}, {7, 9}};
+        const bool shaped = seed % 3 == 0;
+        const size_t n = shaped ? shapes[seed % std::size(shapes)][0] : 1 + pick(16);
+        const size_t normalCount = shaped ? shapes[seed % std::size(shapes)][1] : 1 + pick(6);
+        Vector3Array positions, normals;
+        for (size_t i = 0; i < n; ++i)
+            positions.push_back(Vector3(float(pick(5)), float(i) * 0.5f, float(pick(3))));
+        for (size_t i = 0; i < normalCount; ++i)
+            normals.push_back(Vector3(float(pick(2)), 1.0f, float(i) * 0.25f));
+        const size_t m = seed % 7 == 0 ? 3 : 3 * (1 + pick(seed % 5 == 0 ? 60 : 20));
+        auto corners = [&](IndexArray& pi, IndexArray& ni) {
+            pi.clear();
+            ni.clear();
+            const bool every = pick(6) == 0;
+            for (size_t k = 0; k < m; ++k) {
+                if (every) {
+                    pi.push_back(static_cast<int32_t>((k / normalCount) % n));
+                    ni.push_back(static_cast<int32_t>(k % normalCount));
+                    continue;
+                }
+                pi.push_back(static_cast<int32_t>(pick(3) == 0 && k > 0 ? static_cast<size_t>(pi[k - 1]) : pick(n)));
+                ni.push_back(static_cast<int32_t>(pick(3) == 0 ? normalCount - 1 : pick(normalCount)));
+            }
+        };
+        IndexArray pi, ni;
+        corners(pi, ni);
+        SubDynamicRenderable word(none), table(none);
+        setRenderFirstFormsEnabled(true);
+        const bool tableOk = table.writeTriangles(positions, normals, pi, ni);
+        setRenderFirstFormsEnabled(false);
+        ASSERT_EQ(word.writeTriangles(positions, normals, pi, ni), tableOk) << seed;
+        ASSERT_TRUE(word.buffers() && table.buffers()) << seed;
+        expectSameGeometry(*word.buffers(), *table.buffers(), seed);
+        // Written again with other corners (in place when the counts stay).
+        corners(pi, ni);
+        setRenderFirstFormsEnabled(true);
+        const bool againOk = table.writeTriangles(positions, normals, pi, ni);
+        setRenderFirstFormsEnabled(false);
+        ASSERT_EQ(word.writeTriangles(positions, normals, pi, ni), againOk) << seed;
+        expectSameGeometry(*word.buffers(), *table.buffers(), seed);
+    }
+}

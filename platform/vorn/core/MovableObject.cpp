@@ -102,6 +102,14 @@ void MovableObject::setLocalAabb(const Aabb& box)
         mManager->notifyStaticAabbDirty(this);
 }
 
+void MovableObject::setLocalBounds(const Aabb& box, Real radius)
+{
+    mLocalAabb = box;
+    mLocalRadius = radius;
+    if (mManager && mParentNode)
+        mManager->notifyStaticAabbDirty(this);
+}
+
 void MovableObject::_updateWorldBounds()
 {
     if (!mParentNode) {

@@ -78,6 +78,9 @@ public:
     // Sets the local box and, from it, the local radius; the world box follows at the next
     // scene-graph update.
     void setLocalAabb(const Aabb& box);
+    // The local box with the caller's radius (none derived from the box); the world box
+    // follows as after setLocalAabb.
+    void setLocalBounds(const Aabb& box, Real radius);
     const Aabb& getLocalAabb() const { return mLocalAabb; }
     void setLocalRadius(Real radius) { mLocalRadius = radius; }
     Real getLocalRadius() const { return mLocalRadius; }

@@ -139,6 +139,16 @@ void SceneManager::notifyStaticDirty(Node* node)
     }
 }
 
+void SceneManager::notifyStaticDirty(SceneNode* node)
+{
+    mStaticDirty = true;
+    if (!node)
+        return;
+    node->_setTransformDirty();
+    for (MovableObject* object : node->getAttachedObjects())
+        object->_notifyStaticDirty();
+}
+
 void SceneManager::notifyStaticAabbDirty(MovableObject* movable)
 {
     if (!movable)

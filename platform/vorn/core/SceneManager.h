@@ -63,6 +63,8 @@ public:
 
     // Static nodes are updated only after they were reported changed (node setters do so).
     void notifyStaticDirty(Node* node);
+    // The same for a node known to be a scene node (no type test to reach its objects).
+    void notifyStaticDirty(SceneNode* node);
     // The movable's world box is recomputed at the next update (once, however often it is told).
     void notifyStaticAabbDirty(MovableObject* movable);
     // Movables waiting for that update.

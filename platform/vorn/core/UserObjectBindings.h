@@ -43,7 +43,11 @@ public:
         assert(getUserAny(key).isEmpty() && "bindNew on a bound key");
         if (mInlineCount < kInline) {
             Entry& e = mInline[mInlineCount];
-            e.first.assign(key);
+            // An unused entry's key is empty: appended to, without the general replacement.
+            if (e.first.empty())
+                e.first.append(key);
+            else
+                e.first.assign(key);
             e.second.emplace<T>(std::move(value));
             ++mInlineCount;
             return;

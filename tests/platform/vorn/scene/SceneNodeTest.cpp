@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "SceneTestSupport.h"
 #include "vorn/core/Exception.h"
 #include "vorn/core/Root.h"
@@ -181,3 +184,56 @@ TEST_F(SceneNodeTest, ReparentingAndRemovingChildren)
 }
 
 }  // namespace
+
+namespace {
+class CountingMovable : public scenetest::TestMovable {
+public:
+    using TestMovable::TestMovable;
+    void _notifyStaticDirty() const override { ++told; }
+    mutable int told = 0;
+};
+}  // namespace
+
+TEST_F(SceneNodeTest, StaticDirtyOfASceneNodeTellsItsObjectsAsThroughTheNodeType)
+{
+    // Reported as a scene node or as a node, with no object, one, or several attached: the
+    // node's transform is marked and each object is told once more either way.
+    for (int objects = 0; objects <= 3; ++objects) {
+        SceneNode* asScene = scene->getRootSceneNode(SCENE_STATIC)->createChildSceneNode(SCENE_STATIC);
+        SceneNode* asNode = scene->getRootSceneNode(SCENE_STATIC)->createChildSceneNode(SCENE_STATIC);
+        std::vector<std::unique_ptr<CountingMovable>> a, b;
+        for (int k = 0; k < objects; ++k) {
+            a.push_back(std::make_unique<CountingMovable>(IdType(100 + 2 * k), nullptr, scene));
+            b.push_back(std::make_unique<CountingMovable>(IdType(101 + 2 * k), nullptr, scene));
+            asScene->attachObject(a.back().get());
+            asNode->attachObject(b.back().get());
+        }
+        scene->updateSceneGraph();
+        asScene->setPosition(Vector3(1, 2, 3));
+        asNode->setPosition(Vector3(1, 2, 3));
+        scene->updateSceneGraph();
+        EXPECT_FALSE(asScene->_isTransformDirty());
+        EXPECT_FALSE(asNode->_isTransformDirty());
+        std::vector<int> toldBefore;
+        for (int k = 0; k < objects; ++k) {
+            EXPECT_EQ(a[size_t(k)]->told, b[size_t(k)]->told);
+            toldBefore.push_back(a[size_t(k)]->told);
+        }
+        scene->notifyStaticDirty(asScene);
+        scene->notifyStaticDirty(static_cast<Node*>(asNode));
+        EXPECT_EQ(asScene->_isTransformDirty(), asNode->_isTransformDirty());
+        EXPECT_TRUE(asScene->_isTransformDirty());
+        for (int k = 0; k < objects; ++k) {
+            EXPECT_EQ(a[size_t(k)]->told, toldBefore[size_t(k)] + 1);
+            EXPECT_EQ(b[size_t(k)]->told, toldBefore[size_t(k)] + 1);
+        }
+        scene->updateSceneGraph();
+        EXPECT_EQ(asScene->_getDerivedPosition(), asNode->_getDerivedPosition());
+        for (int k = 0; k < objects; ++k) {
+            asScene->detachObject(a[size_t(k)].get());
+            asNode->detachObject(b[size_t(k)].get());
+        }
+    }
+    scene->notifyStaticDirty(static_cast<SceneNode*>(nullptr));
+    scene->notifyStaticDirty(static_cast<Node*>(nullptr));
+}
