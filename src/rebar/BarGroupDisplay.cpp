@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "geometry/SingleLine.h"
 #include "geometry/SweepFrames.h"
@@ -80,9 +83,56 @@ void extentOf(const std::vector<Vector3>& points, Vector3& lo, Vector3& hi)
     }
 }
 
+// A hash of the bytes of the points, the radius and the closure.
+uint64_t lineKey(const std::vector<Vector3>& points, bool closed, float radius)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(points.data()), points.size() * sizeof(Vector3));
+    uint32_t r = 0;
+    std::memcpy(&r, &radius, sizeof r);
+    return uint64_t(std::hash<std::string_view>{}(bytes)) ^ (uint64_t(r) * 0x9E3779B97F4A7C15ull) ^ (closed ? 1u : 0u);
+}
+
+// Whether framing the points writes every frame: the frames start from the first step of the
+// path (the closing one of a closed path included) no shorter than the sweep's threshold, and a
+// path without one leaves the frames array as the line before left it.
+bool framesAllWritten(const std::vector<Vector3>& points, bool closed)
+{
+    const size_t n = points.size();
+    if (n < 2) return true;
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3 in = i > 0 ? points[i] - points[i - 1] : closed ? points[0] - points[n - 1] : points[1] - points[0];
+        if (!(in.squaredLength() < 1e-7f)) return true;
+    }
+    return false;
+}
+
+bool sameBytes(const std::vector<Vector3>& a, const std::vector<Vector3>& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vector3)) == 0);
+}
+
 }  // namespace
 
-bool appendTubeLine(BarDisplayArrays& arrays, const SingleLine& line, float r, const Vector3& offset, Aabb& box)
+const TubeFrameMemo::Entry& TubeFrameMemo::framesFor(const std::vector<Vector3>& points, bool closed, float radius)
+{
+    const uint64_t key = lineKey(points, closed, radius);
+    for (auto [at, end] = byKey.equal_range(key); at != end; ++at) {
+        const Entry& e = *at->second;
+        if (e.closed == closed && std::memcmp(&e.radius, &radius, sizeof radius) == 0 && sameBytes(e.points, points))
+            return e;
+    }
+    Entry& e = entries.emplace_back();
+    e.points = points;
+    e.radius = radius;
+    e.closed = closed;
+    const std::vector<float> radii(points.size(), radius);
+    e.folded = tubeFrames(points, closed, radii, e.frames);
+    byKey.emplace(key, &e);
+    return e;
+}
+
+bool appendTubeLine(BarDisplayArrays& arrays, const SingleLine& line, float r, const Vector3& offset, Aabb& box,
+                    TubeFrameMemo* memo)
 {
     if (line.vertices.empty()) return false;
     const_cast<SingleLine&>(line).buildArcCaches();
@@ -92,8 +142,16 @@ bool appendTubeLine(BarDisplayArrays& arrays, const SingleLine& line, float r, c
     thread_local std::vector<float> radii;
     thread_local std::vector<Matrix3> frames;
     points = line.getTessellatedPoints(-1);
-    radii.assign(points.size(), r);
-    const bool folded = tubeFrames(points, line.closed, radii, frames);
+    bool folded = false;
+    if (memo && framesAllWritten(points, line.closed)) {
+        // The scratch array is left as framing the line would leave it.
+        const TubeFrameMemo::Entry& e = memo->framesFor(points, line.closed, r);
+        folded = e.folded;
+        frames = e.frames;
+    } else {
+        radii.assign(points.size(), r);
+        folded = tubeFrames(points, line.closed, radii, frames);
+    }
     arrays.frames->append(frames.begin(), frames.end());
 
     const auto first = int32_t(arrays.positions->size());
@@ -244,6 +302,20 @@ size_t linePoints(SingleLine& line)
     return size_t(line.getTessellatedPointCount(-1));
 }
 
+// The frame memo of the group build under way on this thread, for its bar lines.
+thread_local TubeFrameMemo* buildMemo = nullptr;
+
+class MemoScope {
+public:
+    explicit MemoScope(TubeFrameMemo& memo) : outer(buildMemo) { buildMemo = &memo; }
+    ~MemoScope() { buildMemo = outer; }
+    MemoScope(const MemoScope&) = delete;
+    MemoScope& operator=(const MemoScope&) = delete;
+
+private:
+    TubeFrameMemo* outer;
+};
+
 }  // namespace
 
 int32_t RebarBatch::barLineStyle(const RebarData& bar, int32_t line, bool folded) const
@@ -314,6 +386,9 @@ void RebarBatch::updateRenderData()
     display.pickIndices->reserve(2 * points);
     display.endIndices->reserve(2 * lines);
 
+    TubeFrameMemo memo;
+    const MemoScope scope(memo);
+
     for (const auto& bar : bars) {
         const auto count = int32_t(bar->shape.lines.size());
         for (int32_t i = 0; i < count; ++i) {
@@ -366,7 +441,7 @@ bool RebarBatch::appendBarLine(RebarData* bar, int32_t line)
     const SingleLine& l = bar->shape.lines[size_t(line)];
     const float r = l.sweepRadius != 0.0f ? l.sweepRadius : bar->radius;
     maxBarRadius = std::max({maxBarRadius, r, 0.005f});
-    return appendTubeLine(display, l, r, bar->offset, displayBounds);
+    return appendTubeLine(display, l, r, bar->offset, displayBounds, buildMemo);
 }
 
 void RebarBatch::appendAnchorPlateDisplay(AnchorPlate* plate, int32_t style)

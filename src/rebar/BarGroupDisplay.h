@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "render/MeshArrays.h"
@@ -50,11 +52,34 @@ int32_t tubeSegmentsFor(float radius, float distance);
 // The tessellation word: sides in bits 24-31, the sum 6 + ... + (sides - 1) in bits 8-23.
 int32_t tubeTessellationWord(int32_t sides);
 
+// Tube frames already made, by line: the frames of a line depend only on its tessellated points,
+// its radius and whether it is closed, so a line whose three are byte for byte those of an
+// earlier line takes that line's frames and fold flag. A group's bars repeat a few shapes many
+// times over; one memo serves one build of a group's arrays.
+class TubeFrameMemo {
+public:
+    struct Entry {
+        std::vector<VORN::Vector3> points;
+        float radius = 0;
+        bool closed = false;
+        bool folded = false;
+        std::vector<VORN::Matrix3> frames;
+    };
+    // The frames of the points, made on the first call with them. The entry stays in place until
+    // the memo is destroyed.
+    const Entry& framesFor(const std::vector<VORN::Vector3>& points, bool closed, float radius);
+
+private:
+    std::deque<Entry> entries;
+    std::unordered_multimap<uint64_t, const Entry*> byKey;
+};
+
 // Appends one centre line drawn as a tube of radius r (points moved by offset). Returns the
 // frame computation's fold flag (the line turns back on itself). Lines of fewer than one point
-// append nothing.
+// append nothing. With a memo, frames made for an equal line before are taken from it (a line
+// whose points all lie in one place, which keeps the frames left by the line before, excepted).
 bool appendTubeLine(BarDisplayArrays& arrays, const SingleLine& line, float r, const VORN::Vector3& offset,
-                    VORN::Aabb& box);
+                    VORN::Aabb& box, TubeFrameMemo* memo = nullptr);
 
 // Appends the profile lines of a plate (per-vertex radius = the vertex's arc value), turned by
 // the plate's orientation and moved to its position. Raises maxRadius by the plate's outer

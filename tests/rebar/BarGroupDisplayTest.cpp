@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "geometry/MultiLine.h"
@@ -337,4 +341,109 @@ TEST(BarGroupDisplayTest, PlatePipesAreDrawnAfterTheProfileWithTheLineStyle)
     rebuild(*group);
     EXPECT_EQ(group->display.runs->size(), 1 + vertices + 1);
     EXPECT_EQ(group->display.positions->size(), 2 + vertices + 3);
+}
+
+namespace {
+
+// A random bar line: empty, one point or up to a dozen, with repeated points, tiny steps,
+// turns back and arcs (signed radii); open or closed.
+SingleLine randomBarLine(std::mt19937& rng)
+{
+    auto coordinate = [&] { return float(int(rng() % 2001) - 1000) / 499.0f; };
+    SingleLine line;
+    const int count = rng() % 8 == 0 ? int(rng() % 2) : 2 + int(rng() % 11);
+    for (int k = 0; k < count; ++k) {
+        Vector3 p(coordinate(), rng() % 3 == 0 ? 0.0f : coordinate(), coordinate());
+        float arc = 0;
+        if (!line.vertices.empty()) {
+            const Vector3 last = line.vertices.back().position();
+            switch (rng() % 7) {
+            case 0: p = last; break;
+            case 1: p = last + Vector3(1e-4f, 0, 0); break;
+            case 2:
+                if (line.vertices.size() >= 2) p = line.vertices[line.vertices.size() - 2].position();
+                break;
+            case 3: arc = (rng() % 2 ? 1.0f : -1.0f) * (p - last).length(); break;
+            default: break;
+            }
+        }
+        line.addPoint(p, arc);
+    }
+    line.closed = rng() % 4 == 0;
+    return line;
+}
+
+void expectSameBytes(const void* a, const void* b, size_t size, const std::string& what)
+{
+    EXPECT_TRUE(size == 0 || std::memcmp(a, b, size) == 0) << what;
+}
+
+template <class Array>
+void expectSameArrays(const Array& a, const Array& b, const std::string& what)
+{
+    ASSERT_EQ(a.size(), b.size()) << what;
+    expectSameBytes(a.data(), b.data(), a.size() * sizeof(a[0]), what);
+}
+
+}  // namespace
+
+// Lines drawn through a frame memo (a few shapes repeated, at other offsets and radii, some with
+// all their points in one place) give the arrays, fold flags and box of the same lines each
+// framed on its own, byte for byte. Each pass starts after the same long line, so that both find
+// the same frames left in the thread's scratch array.
+TEST(BarGroupDisplayTest, FrameMemoGivesTheFramesOfEachLineOnItsOwn)
+{
+    std::mt19937 rng(2718);
+    const float radii[] = {0.004f, 0.006f, 0.0f, -0.005f, 0.006f};
+    SingleLine start;
+    for (int k = 0; k < 30; ++k) start.addPoint(Vector3(float(k) * 0.1f, 0.05f * float(k % 3), 0.02f * float(k % 2)));
+    for (int round = 0; round < 300; ++round) {
+        std::vector<SingleLine> shapes;
+        const int kinds = 1 + int(rng() % 5);
+        for (int k = 0; k < kinds; ++k) {
+            shapes.push_back(randomBarLine(rng));
+            if (rng() % 5 == 0) {  // every point in one place
+                SingleLine& line = shapes.back();
+                for (auto& v : line.vertices) v.setPosition(Vector3(0.5f, 0.25f, 0));
+                line.cacheStale = true;
+            }
+        }
+        struct Drawn {
+            SingleLine line;
+            float r;
+            Vector3 offset;
+        };
+        std::vector<Drawn> drawn;
+        const int lines = int(rng() % 40);
+        for (int n = 0; n < lines; ++n) {
+            Drawn d{shapes[rng() % shapes.size()], radii[rng() % std::size(radii)],
+                    Vector3(float(rng() % 100) / 10.0f, 0, float(rng() % 7))};
+            if (rng() % 6 == 0) d.line.closed = !d.line.closed;
+            drawn.push_back(d);
+        }
+        const auto pass = [&](BarDisplayArrays& arrays, VORN::Aabb& box, std::vector<bool>& folds, TubeFrameMemo* memo) {
+            BarDisplayArrays before;
+            before.renew();
+            VORN::Aabb ignored = VORN::Aabb::BOX_NULL;
+            appendTubeLine(before, start, 0.01f, Vector3::ZERO, ignored);
+            arrays.renew();
+            box = VORN::Aabb::BOX_NULL;
+            for (const Drawn& d : drawn) folds.push_back(appendTubeLine(arrays, d.line, d.r, d.offset, box, memo));
+        };
+        BarDisplayArrays plain, memoised;
+        VORN::Aabb plainBox, memoBox;
+        std::vector<bool> plainFolds, memoFolds;
+        TubeFrameMemo memo;
+        pass(plain, plainBox, plainFolds, nullptr);
+        pass(memoised, memoBox, memoFolds, &memo);
+        const std::string where = "round " + std::to_string(round);
+        EXPECT_EQ(plainFolds, memoFolds) << where;
+        expectSameArrays(*plain.positions, *memoised.positions, where + " positions");
+        expectSameArrays(*plain.frames, *memoised.frames, where + " frames");
+        expectSameArrays(*plain.segmentIndices, *memoised.segmentIndices, where + " segments");
+        expectSameArrays(*plain.pickIndices, *memoised.pickIndices, where + " picks");
+        expectSameArrays(*plain.endIndices, *memoised.endIndices, where + " ends");
+        expectSameBytes(&plainBox.getCenter(), &memoBox.getCenter(), sizeof(Vector3), where + " box centre");
+        expectSameBytes(&plainBox.getHalfSize(), &memoBox.getHalfSize(), sizeof(Vector3), where + " box size");
+    }
 }
