@@ -18,7 +18,7 @@ using namespace zel::test::beam;
 
 namespace {
 
-std::string saved(const BaseObject& o)
+std::string savedRecord(const BaseObject& o)
 {
     ArchiveWriter w;
     o.save(w);
@@ -69,7 +69,7 @@ TEST(BeamUndoTest, EachFlagRecordsWhatItNamesAndUndoRestoresIt)
         // Groups absent on purpose: side bars, hangers, haunch bars.
         for (BeamBarSlot slot : {BeamBarSlot::SideBars, BeamBarSlot::AdditionalErectionBars, BeamBarSlot::HaunchBars})
             beam->barSlot(slot) = nullptr;
-        const std::string before = saved(*beam);
+        const std::string before = savedRecord(*beam);
         BeamChangeFlags flags{};
         if (c.flag >= 0)
             flags[size_t(c.flag)] = 1;
@@ -87,10 +87,10 @@ TEST(BeamUndoTest, EachFlagRecordsWhatItNamesAndUndoRestoresIt)
         beam->setDetailFlag(0);
         beam->setDetailFlag(1);
         beam->bottomBars->clear();
-        const std::string after = saved(*beam);
+        const std::string after = savedRecord(*beam);
         ASSERT_TRUE(after != before);
         stack.undo();
-        const std::string undone = saved(*beam);
+        const std::string undone = savedRecord(*beam);
         EXPECT_FALSE(undone.empty());
         if (c.flag == 0) {
             // The whole record comes back (children read anew get ids of their own).
@@ -115,7 +115,7 @@ TEST(BeamUndoTest, EachFlagRecordsWhatItNamesAndUndoRestoresIt)
             EXPECT_EQ(beam->bottomBars->copyBendRebarList().size(), 0u);
         }
         stack.redo();
-        EXPECT_TRUE(c.flag == 0 || saved(*beam) == after);
+        EXPECT_TRUE(c.flag == 0 || savedRecord(*beam) == after);
     }
 }
 
@@ -207,7 +207,7 @@ TEST(BeamUndoTest, SectionChangeUndoesAndRedoesBothBeamsExactly)
     }
     beam->regenerate();
     next->regenerate();
-    const std::string beamBefore = saved(*beam), nextBefore = saved(*next);
+    const std::string beamBefore = savedRecord(*beam), nextBefore = savedRecord(*next);
     beamSetting2 changed;
     changed.assign(*beam->setting);
     changed.setHeight(0.8f);
@@ -217,18 +217,18 @@ TEST(BeamUndoTest, SectionChangeUndoesAndRedoesBothBeamsExactly)
     EXPECT_EQ(stack.activeRecords().size(), 1u);
     beam->regenerate();
     next->regenerate();
-    const std::string beamAfter = saved(*beam), nextAfter = saved(*next);
+    const std::string beamAfter = savedRecord(*beam), nextAfter = savedRecord(*next);
     EXPECT_NE(firstDifference(beamAfter, beamBefore), std::string::npos);
     stack.undo();
-    EXPECT_EQ(firstDifference(saved(*beam), beamBefore), std::string::npos);
-    EXPECT_EQ(firstDifference(saved(*next), nextBefore), std::string::npos);
+    EXPECT_EQ(firstDifference(savedRecord(*beam), beamBefore), std::string::npos);
+    EXPECT_EQ(firstDifference(savedRecord(*next), nextBefore), std::string::npos);
     EXPECT_EQ(beam->setting->mHeight, beamSetting2::kAutomatic);
     stack.redo();
-    EXPECT_EQ(firstDifference(saved(*beam), beamAfter), std::string::npos);
-    EXPECT_EQ(firstDifference(saved(*next), nextAfter), std::string::npos);
+    EXPECT_EQ(firstDifference(savedRecord(*beam), beamAfter), std::string::npos);
+    EXPECT_EQ(firstDifference(savedRecord(*next), nextAfter), std::string::npos);
     EXPECT_FLOAT_EQ(beam->setting->mHeight, 0.8f);
     // and back once more
     stack.undo();
-    EXPECT_EQ(firstDifference(saved(*beam), beamBefore), std::string::npos);
-    EXPECT_EQ(firstDifference(saved(*next), nextBefore), std::string::npos);
+    EXPECT_EQ(firstDifference(savedRecord(*beam), beamBefore), std::string::npos);
+    EXPECT_EQ(firstDifference(savedRecord(*next), nextBefore), std::string::npos);
 }

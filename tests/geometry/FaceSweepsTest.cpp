@@ -32,7 +32,7 @@ MultiLine grooveSection(float x0 = -0.1f, float x1 = 0.1f)
     return m;
 }
 
-MultiLine path(std::initializer_list<Vector3> points)
+MultiLine sweepPath(std::initializer_list<Vector3> points)
 {
     SingleLine line;
     for (const Vector3& p : points) line.addPoint(p);
@@ -75,7 +75,7 @@ TEST(FaceSweeps, GrooveFromTheMiddleOfTheTopFace)
     MoveableMesh mesh;
     box(mesh);
     MultiLine section = grooveSection();
-    ASSERT_TRUE(mesh.sweepIntoFace({{0, &section}}, path({{1, 1, 1}, {1, 0.7f, 1}})));
+    ASSERT_TRUE(mesh.sweepIntoFace({{0, &section}}, sweepPath({{1, 1, 1}, {1, 0.7f, 1}})));
     EXPECT_EQ(mesh.polygons->size(), 11u);  // six faces, four groove sides, the groove bottom
     size_t withHole = 0;
     for (const PolygonData& p : *mesh.polygons) {
@@ -93,7 +93,7 @@ TEST(FaceSweeps, GrooveAtTheFaceEdgeChangesTheOutline)
     MoveableMesh mesh;
     box(mesh);
     MultiLine section = grooveSection(-0.1f, 0.05f);  // reaches 5 cm past the face edge x = 0
-    ASSERT_TRUE(mesh.sweepIntoFace({{0, &section}}, path({{0.05f, 1, 1}, {0.05f, 0.7f, 1}})));
+    ASSERT_TRUE(mesh.sweepIntoFace({{0, &section}}, sweepPath({{0.05f, 1, 1}, {0.05f, 0.7f, 1}})));
     size_t topFaces = 0;
     for (const PolygonData& p : *mesh.polygons) {
         bool allTop = true;
@@ -120,7 +120,7 @@ TEST(FaceSweeps, ExistingHoleIsKept)
     (*mesh.polygons)[3].loops.push_back({b, b + 1, b + 2, b + 3});
     mesh.updatePolygonNormals();
     MultiLine section = grooveSection();
-    ASSERT_TRUE(mesh.sweepIntoFace({{0, &section}}, path({{1, 1, 1}, {1, 0.7f, 1}})));
+    ASSERT_TRUE(mesh.sweepIntoFace({{0, &section}}, sweepPath({{1, 1, 1}, {1, 0.7f, 1}})));
     size_t holes = 0;
     for (const PolygonData& p : *mesh.polygons) holes += p.loops.size() - 1;
     EXPECT_EQ(holes, 2u);
@@ -131,7 +131,7 @@ TEST(FaceSweeps, PathOffEveryFace)
     MoveableMesh mesh;
     box(mesh);
     MultiLine section = grooveSection();
-    const MultiLine p = path({{5, 1, 5}, {5, 0.7f, 5}});
+    const MultiLine p = sweepPath({{5, 1, 5}, {5, 0.7f, 5}});
     const Snapshot before(mesh);
     EXPECT_FALSE(mesh.sweepIntoFace({{0, &section}}, p));
     EXPECT_EQ(Snapshot(mesh), before);
@@ -144,16 +144,16 @@ TEST(FaceSweeps, MalformedPathsAndEmptySectionsChangeNothing)
     MoveableMesh mesh;
     box(mesh);
     MultiLine section = grooveSection();
-    MultiLine twoLines = path({{1, 1, 1}, {1, 0.7f, 1}});
+    MultiLine twoLines = sweepPath({{1, 1, 1}, {1, 0.7f, 1}});
     twoLines.addLine(twoLines.lines[0]);
     const Snapshot before(mesh);
     for (const MultiLine* p : {&twoLines}) {
         EXPECT_FALSE(mesh.sweepIntoFace({{0, &section}}, *p));
         EXPECT_FALSE(mesh.attachSweepAsHoles({{0, &section}}, *p));
     }
-    EXPECT_FALSE(mesh.sweepIntoFace({}, path({{1, 1, 1}, {1, 0.7f, 1}})));
-    EXPECT_FALSE(mesh.attachSweepAsHoles({}, path({{1, 1, 1}, {1, 0.7f, 1}})));
-    EXPECT_FALSE(mesh.sweepIntoFace({{0, &section}}, path({{1, 1, 1}})));
+    EXPECT_FALSE(mesh.sweepIntoFace({}, sweepPath({{1, 1, 1}, {1, 0.7f, 1}})));
+    EXPECT_FALSE(mesh.attachSweepAsHoles({}, sweepPath({{1, 1, 1}, {1, 0.7f, 1}})));
+    EXPECT_FALSE(mesh.sweepIntoFace({{0, &section}}, sweepPath({{1, 1, 1}})));
     EXPECT_EQ(Snapshot(mesh), before);
 }
 
@@ -162,7 +162,7 @@ TEST(FaceSweeps, ThroughHoleAttachedToBothFaces)
     MoveableMesh mesh;
     box(mesh);
     MultiLine section = grooveSection();
-    ASSERT_TRUE(mesh.attachSweepAsHoles({{0, &section}}, path({{1, 1, 1}, {1, 0, 1}})));
+    ASSERT_TRUE(mesh.attachSweepAsHoles({{0, &section}}, sweepPath({{1, 1, 1}, {1, 0, 1}})));
     EXPECT_EQ(mesh.polygons->size(), 10u);
     EXPECT_EQ((*mesh.polygons)[3].loops.size(), 2u);  // top
     EXPECT_EQ((*mesh.polygons)[2].loops.size(), 2u);  // bottom
@@ -180,7 +180,7 @@ TEST(FaceSweeps, FailedCutLeavesTheMeshUnchanged)
     addPolygon(mesh, {{0, 1, 2, 3}});
     mesh.updatePolygonNormals();
     MultiLine section = grooveSection(-0.1f, 0.05f);
-    const MultiLine p = path({{1.65f, 1, 1.1f}, {1.65f, 0.7f, 1.1f}});
+    const MultiLine p = sweepPath({{1.65f, 1, 1.1f}, {1.65f, 0.7f, 1.1f}});
     ASSERT_GE(mesh.findPolygonContainingPoint({1.7f, 1, 1}, {0, -1, 0}, 0), 0);
     const Snapshot before(mesh);
     EXPECT_FALSE(mesh.sweepIntoFace({{0, &section}}, p));
@@ -285,7 +285,7 @@ TEST(FaceSweeps, InPlaceCutMatchesTheCutThroughACopy)
         if (rng() % 3 == 0)
             sections[1] = &second;
         const float g = (rng() % 2 ? 1.0f : -1.0f) * (0.05f + unit(rng) * 0.3f);
-        MultiLine along = path({{0, 0, width}, {0, 0, width + g}});
+        MultiLine along = sweepPath({{0, 0, width}, {0, 0, width + g}});
         ++cut[expectSameSweep(*solid, sections, along, where + " block")];
         if (HasFatalFailure())
             return;
@@ -296,7 +296,7 @@ TEST(FaceSweeps, InPlaceCutMatchesTheCutThroughACopy)
         MultiLine groove = grooveSection(-0.1f - unit(rng), 0.1f + unit(rng));
         const Vector3 at(2.2f * unit(rng) - 0.1f, 1, 2.2f * unit(rng) - 0.1f);
         const float depth = 0.05f + 0.5f * unit(rng);
-        MultiLine down = path({at, at - Vector3(0, depth, 0)});
+        MultiLine down = sweepPath({at, at - Vector3(0, depth, 0)});
         ++cut[expectSameSweep(boxMesh, {{0, rng() % 2 ? &random : &groove}}, down, where + " box")];
         if (HasFatalFailure())
             return;

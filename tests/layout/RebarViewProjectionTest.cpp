@@ -32,7 +32,7 @@ using VORN::Vector3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPiF = 3.14159265358979323846f;
 
 std::shared_ptr<RebarData> addBar(RebarBatch& batch, std::initializer_list<std::pair<Vector3, float>> vertices,
                                   float radius = 0.005f, bool closed = false)
@@ -265,7 +265,7 @@ TEST(RebarViewProjection, DrawingReadBackByEzdxf)
     const ProjectionResult face = projectMeshView(mesh, *lbar, Matrix4::IDENTITY, nullptr, nullptr, {});
 
     auto tilted = std::make_shared<RebarBatch>();
-    const float phi = kPi / 3;
+    const float phi = kPiF / 3;
     addBar(*tilted, {{{3, 0, -2}, 0}, {Vector3(3, 0, -2) + Vector3(std::sin(phi), 0, std::cos(phi)), 0}}, 0.01f);
     const ProjectionResult tiltedView = projectMeshView(mesh, *tilted, Matrix4::IDENTITY, nullptr, nullptr, {});
 
@@ -457,7 +457,7 @@ TEST(RebarViewProjection, TrussCutAcrossMatchesItsTableRow)
         truss->setPathPoints({{Vector3(-0.43f, 0.1f, 0.2f), 1.0f}});
         // The view looks along the run: world x becomes the view's depth, world y stays up.
         Matrix4 view;
-        view.makeTransform(Vector3::ZERO, Vector3(1, 1, 1), Quaternion(VORN::Radian(kPi / 2), Vector3::UNIT_Y));
+        view.makeTransform(Vector3::ZERO, Vector3(1, 1, 1), Quaternion(VORN::Radian(kPiF / 2), Vector3::UNIT_Y));
         const ProjectionResult result = projectBarSections(*batch, view);
         std::vector<SectionData::Circle> chords;
         for (const auto& c : result.sections->circles) {

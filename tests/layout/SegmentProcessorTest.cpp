@@ -65,15 +65,15 @@ TEST(SegmentProcessorTest, NormaliseOrdersEndsAndClassifiesDirection)
 
 namespace {
 
-struct Seg {
+struct MergedSeg {
     double x0, y0, x1, y1;
 };
 
-std::vector<Seg> heads(const SegmentProcessor& p)
+std::vector<MergedSeg> heads(const SegmentProcessor& p)
 {
-    std::vector<Seg> out;
+    std::vector<MergedSeg> out;
     for (const auto* s : p.mergedLines) out.push_back({s->x0, s->y0, s->x1, s->y1});
-    std::sort(out.begin(), out.end(), [](const Seg& a, const Seg& b) { return std::tie(a.y0, a.x0) < std::tie(b.y0, b.x0); });
+    std::sort(out.begin(), out.end(), [](const MergedSeg& a, const MergedSeg& b) { return std::tie(a.y0, a.x0) < std::tie(b.y0, b.x0); });
     return out;
 }
 
@@ -106,8 +106,8 @@ TEST(SegmentProcessorTest, AddingRefusesShortSegmentsAndTakesLinesAsPlanPoints)
 TEST(SegmentProcessorTest, CollinearPiecesMergeIntoHeads)
 {
     const struct {
-        std::vector<Seg> in;
-        std::vector<Seg> out;
+        std::vector<MergedSeg> in;
+        std::vector<MergedSeg> out;
     } cases[] = {
         {{{0, 0, 2, 0}, {1, 0, 3, 0}}, {{0, 0, 3, 0}}},
         {{{0, 0, 1, 0}, {1.0005, 0, 2, 0}}, {{0, 0, 2, 0}}},
@@ -119,7 +119,7 @@ TEST(SegmentProcessorTest, CollinearPiecesMergeIntoHeads)
     };
     for (const auto& c : cases) {
         SegmentProcessor p;
-        for (const Seg& s : c.in) p.addSegment(s.x0, s.y0, s.x1, s.y1, 1);
+        for (const MergedSeg& s : c.in) p.addSegment(s.x0, s.y0, s.x1, s.y1, 1);
         p.mergeCollinearSegments(0.008726535, 0.001);
         const auto got = heads(p);
         ASSERT_EQ(got.size(), c.out.size()) << c.in[0].x1;

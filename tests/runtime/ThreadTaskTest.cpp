@@ -13,6 +13,7 @@
 
 using namespace zel;
 using threadtest::dispatchUntil;
+using threadtest::handOverAtOnceClock;
 using threadtest::RecordingSystem;
 using threadtest::TaskEvents;
 using threadtest::waitUntil;
@@ -224,6 +225,7 @@ TEST_F(ThreadTaskTest, RunAndWaitReturnsAfterEveryChild)
 {
     auto poolOwner = std::make_unique<ThreadPool>(4);
     ThreadPool& pool = *poolOwner;
+    pool.setClockForTesting(&handOverAtOnceClock);  // each round waits for its own hand-over
     for (int round = 0; round < 20; ++round) {
         std::atomic<int> done{0};
         std::atomic<int> onCaller{0};
@@ -366,6 +368,7 @@ TEST_F(ThreadTaskTest, ChildrenEndingBeforeTheirParentsRunReturnsCompleteItOnce)
     // after its work returned, and keeps a child's failure.
     auto poolOwner = std::make_unique<ThreadPool>(4);
     ThreadPool& pool = *poolOwner;
+    pool.setClockForTesting(&handOverAtOnceClock);  // each round waits for its own hand-over
     for (int round = 0; round < 10; ++round) {
         TaskEvents events;
         std::atomic<int> childRuns{0};
@@ -530,6 +533,7 @@ TEST_F(ThreadTaskTest, ChainedStagesFinishTheParentOnceAfterTheLastStage)
 {
     auto poolOwner = std::make_unique<ThreadPool>(8);
     ThreadPool& pool = *poolOwner;
+    pool.setClockForTesting(&handOverAtOnceClock);  // each round waits for its own hand-over
     int expectedChildren = 0;
     for (int stage = 0; stage < StageChain::kStages; ++stage)
         expectedChildren += StageChain::childrenOf(stage);

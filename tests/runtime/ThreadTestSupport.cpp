@@ -1,8 +1,11 @@
 #include "ThreadTestSupport.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+#include "os/SystemInfo.h"
 
 namespace threadtest {
 
@@ -58,6 +61,12 @@ bool waitUntil(const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+uint64_t handOverAtOnceClock()
+{
+    static std::atomic<uint64_t> now{os::tickCountMs() + 1000000};
+    return now.fetch_add(50);
 }
 
 }  // namespace threadtest

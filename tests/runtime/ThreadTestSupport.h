@@ -42,6 +42,12 @@ bool dispatchUntil(zel::MessageQueueSystem& system, const std::function<bool()>&
 // Waits on the calling thread until done() holds, with the same deadline.
 bool waitUntil(const std::function<bool()>& done);
 
+// A pump-gate clock (ThreadPool::setClockForTesting) whose every reading lies 50 ms past the one
+// before: every pump hands over what is pending at once, so a test of many rounds that each
+// wait for a finish message waits for the message rather than for the next 50 ms gate. Starts
+// far past the real clock, so a gate a worker set before the switch is open.
+uint64_t handOverAtOnceClock();
+
 // Progress and finish callbacks collected on the target thread.
 struct TaskEvents {
     std::vector<float> fractions;
