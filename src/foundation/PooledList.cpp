@@ -43,10 +43,14 @@ static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16, "heap pieces rely on opera
 
 constexpr std::size_t kChunkHeader = (sizeof(Chunk) + 15) / 16 * 16;
 
+// A thread's pool. Its current chunk carries over from one scope to the next, so that reads of a
+// few bars each share chunks; the thread gives it up when it ends.
 struct Pool {
     Chunk* chunk = nullptr;
     int64_t handedOut = 0;  // pieces of the current chunk
     std::size_t nextChunkBytes = kFirstChunkBytes;
+
+    ~Pool() { leaveChunk(); }
 
     void leaveChunk() noexcept
     {
@@ -75,7 +79,8 @@ struct Pool {
     }
 };
 
-thread_local Pool* openPool = nullptr;
+thread_local Pool threadPool;
+thread_local bool poolOpen = false;
 
 }  // namespace
 
@@ -90,8 +95,8 @@ void* pooledAllocate(std::size_t bytes)
     }
     const std::size_t total = sizeof(PieceHead) + (bytes + 15) / 16 * 16;
     PieceHead* head;
-    if (Pool* pool = openPool) {
-        head = pool->take(total);
+    if (poolOpen) {
+        head = threadPool.take(total);
     } else {
         head = static_cast<PieceHead*>(::operator new(total));
         head->chunk = nullptr;
@@ -112,19 +117,16 @@ void pooledDeallocate(void* piece) noexcept
 
 ListPoolScope::ListPoolScope()
 {
-    if (!openPool) {
-        openPool = new Pool();
+    if (!poolOpen) {
+        poolOpen = true;
         opened_ = true;
     }
 }
 
 ListPoolScope::~ListPoolScope()
 {
-    if (opened_) {
-        openPool->leaveChunk();
-        delete openPool;
-        openPool = nullptr;
-    }
+    if (opened_)
+        poolOpen = false;
 }
 
 }  // namespace zel

@@ -15,8 +15,9 @@ void* pooledAllocate(std::size_t bytes);
 // Gives back a piece of pooledAllocate (null does nothing).
 void pooledDeallocate(void* piece) noexcept;
 
-// While one lives, the pooled lists this thread allocates take pieces of one pool; a scope opened
-// inside another uses the outer one's pool. The pool's chunks live on while pieces of them do.
+// While one lives, the pooled lists this thread allocates take pieces of the thread's pool; a
+// scope opened inside another leaves the pool open to its end. The pool's chunks live on while
+// pieces of them do, and the chunk the pool is filling carries over to the next scope.
 class ListPoolScope {
 public:
     ListPoolScope();
