@@ -111,7 +111,7 @@ void BM_WriteFinalBarArrays(benchmark::State& state)
         std::shared_ptr<RebarData> bar;
         VORN::Vector3 offset;
         float radius;
-        std::vector<SingleLine> lines;
+        SingleLineList lines;
     };
     std::vector<Final> finals;
     for (const auto& c : b.columns)

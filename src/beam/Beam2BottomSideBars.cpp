@@ -243,7 +243,7 @@ void Beam2::splitSideBarsAtBreaks()
             pieces.push_back({from, x1});
         if (pieces.size() < 2)
             continue;
-        std::vector<SingleLine> lines;
+        SingleLineList lines;
         for (size_t i = 0; i < pieces.size(); ++i) {
             SingleLine piece;
             const float a = pieces[i].first - (i > 0 ? e : 0.0f) - bar->offset.x;

@@ -99,7 +99,7 @@ void Beam2::buildHangingStrips()
     const float rm = s.mLineMainRebarDiameter;
     const int p = std::clamp(s.mLineMainRebarNum, 0, 1000);
     struct Bar {
-        std::vector<SingleLine::Vertex> points;
+        SingleLine::VertexList points;
         float radius;
     };
     std::vector<Bar> distribution, longitudinal;

@@ -328,7 +328,7 @@ void Beam2::updateWarningColour()
         // A lifting ring reaching below the beam bottom.
         float lowest = height;
         for (const auto& bar : liftingRings->copyRebarList(false)) {
-            const std::vector<SingleLine>& lines = bar->shape.lines.empty() ? bar->baseLines : bar->shape.lines;
+            const SingleLineList& lines = bar->shape.lines.empty() ? bar->baseLines : bar->shape.lines;
             for (const SingleLine& line : lines)
                 for (const auto& v : line.vertices)
                     lowest = std::min(lowest, v.y + bar->offset.y);

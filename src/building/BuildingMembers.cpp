@@ -383,7 +383,7 @@ void BuildingMembers::removeTypeUses(int kind, const std::string& name)
     for (subPlate* panel : panelsOf(building)) {
         auto& loops = panel->outlineShape().lines;
         const size_t before = loops.size();
-        std::erase_if(loops, [&](SingleLine& loop) {
+        erase_if(loops, [&](SingleLine& loop) {
             const std::string* held = loopName(loop, kind);
             return held && *held == name;
         });

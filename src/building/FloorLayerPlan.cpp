@@ -84,8 +84,8 @@ void FloorLayer::collectPanelPlanLines(PanelPlanLines& out) const
                 continue;
             const WorldMap world = worldMapOf(*panel);
             const bool nonStandard = panel->isNonStandardWidth();
-            std::vector<SingleLine>& target = nonStandard ? out.nonStandardOutlines : out.standardOutlines;
-            auto append = [&](std::vector<SingleLine>& list, const SingleLine& line) {
+            SingleLineList& target = nonStandard ? out.nonStandardOutlines : out.standardOutlines;
+            auto append = [&](SingleLineList& list, const SingleLine& line) {
                 list.push_back(line);
                 world.apply(list.back());
             };

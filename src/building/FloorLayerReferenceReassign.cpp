@@ -201,7 +201,7 @@ void recloseEdgeCuts(Plate& region, SearchResult& r, std::set<subPlate*>& change
         steps.push_back({cgal::ClipOp::Intersect, ringOf(mapPointsOntoPlan(m, r.outline()), false)});
         FastArray<Vector3> points;
         if (!clipToFirstOutline(steps, points)) continue;  // nothing left: the outline stays
-        const std::vector<SingleLine::Vertex> before = outline.vertices;
+        const SingleLine::VertexList before = outline.vertices;
         const float tol = 1e-4f;
         replaceOutlineVertices(
             outline, points,

@@ -20,7 +20,7 @@ public:
     struct BarState {
         std::shared_ptr<RebarData> bar;
         MultiLine shape;
-        std::vector<SingleLine> baseLines;
+        SingleLineList baseLines;
         VORN::Vector3 offset, axisStart, axisEnd, startBend, endBend;
     };
 

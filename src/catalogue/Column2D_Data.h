@@ -81,8 +81,8 @@ public:
     // circle per longitudinal bar and one line per hoop or tie.
     struct Detail {
         std::vector<VORN::Vector3> outline;
-        std::vector<SingleLine> barCircles;
-        std::vector<SingleLine> hoopLines;
+        SingleLineList barCircles;
+        SingleLineList hoopLines;
     };
     // Fills shape, size, bar counts, layers, drawn bar radius and hoops from a detail. False when
     // it has four bar circles or fewer, or when its bars form no grid of at least one column and

@@ -38,9 +38,9 @@ struct ColumnBarPositions : Column2D_Data::BarGroups {};
 // The vertex storage of the first of a bar's lines, emptied, for the line that replaces them all:
 // the bar steps that lay a bar anew rebuild its line in it without making a new block. Empty when
 // there are no lines.
-inline std::vector<SingleLine::Vertex> takeVertexStorage(std::vector<SingleLine>& lines)
+inline SingleLine::VertexList takeVertexStorage(SingleLineList& lines)
 {
-    std::vector<SingleLine::Vertex> storage;
+    SingleLine::VertexList storage;
     if (!lines.empty()) storage.swap(lines.front().vertices);
     storage.clear();
     return storage;

@@ -377,7 +377,7 @@ namespace {
 double lineLength(const RebarData& bar)
 {
     double length = 0;
-    const std::vector<SingleLine>& lines = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
+    const SingleLineList& lines = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
     for (SingleLine line : lines)
         length += line.getLength();
     return length;

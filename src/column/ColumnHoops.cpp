@@ -16,7 +16,7 @@ namespace zel {
 namespace {
 
 // Writes the group's loops into the next lines of the level bar, moved by dy.
-void writeHoopGroup(const std::vector<HoopLoop>& group, float dy, std::vector<SingleLine>& lines, size_t& cursor)
+void writeHoopGroup(const std::vector<HoopLoop>& group, float dy, SingleLineList& lines, size_t& cursor)
 {
     for (const HoopLoop& loop : group) {
         if (cursor >= lines.size()) return;

@@ -79,7 +79,7 @@ float topLevel(const RebarData& bar)
 void setTopLevel(RebarData& bar, float level)
 {
     std::lock_guard lock(bar.mutex);
-    std::vector<SingleLine>& work = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
+    SingleLineList& work = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
     if (work.empty() || work.back().vertices.empty()) return;
     work.back().vertices.back().y = level - bar.offset.y;
     bar.rebuildPending = true;
@@ -111,7 +111,7 @@ void raiseBarFoot(RebarData& bar, float o)
 {
     {
         std::lock_guard lock(bar.mutex);
-        for (std::vector<SingleLine>* lines : {&bar.shape.lines, &bar.baseLines}) {
+        for (SingleLineList* lines : {&bar.shape.lines, &bar.baseLines}) {
             bool first = true;
             for (SingleLine& line : *lines) {
                 for (SingleLine::Vertex& v : line.vertices) {
@@ -413,7 +413,7 @@ void Column2::splitWithCoupler(RebarData& bar, float s, float upperRadius, float
     if (s <= 0.1f) return;
     {
         std::lock_guard lock(bar.mutex);
-        std::vector<SingleLine>& work = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
+        SingleLineList& work = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
         if (work.empty()) return;
         SingleLine& line = work.front();
         size_t k = 0;
@@ -438,7 +438,7 @@ void Column2::splitWithCoupler(RebarData& bar, float s, float upperRadius, float
     coupler->updateLengths();
     coupler->orientation = VORN::Quaternion(VORN::Radian(std::numbers::pi_v<float> / 2), Vector3::UNIT_Z);
     coupler->owner = bar.owner;
-    const std::vector<SingleLine>& lines = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
+    const SingleLineList& lines = bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
     coupler->setPosition(lines[1].vertices.front().position() + bar.offset);
     if (auto self = std::dynamic_pointer_cast<RebarData>(bar.shared_from_this())) coupler->setBarLink(self);
     bar.extraPlates.push_back(coupler);

@@ -36,7 +36,7 @@ bool wholeBar(RebarData& bar, const std::vector<int>& picked)
 // What removing lines changes in a bar.
 struct BarLineState {
     MultiLine shape;
-    std::vector<SingleLine> baseLines;
+    SingleLineList baseLines;
     bool baseSwapped = false;
     int32_t startType = 1, endType = 1;
 };

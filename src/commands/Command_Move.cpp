@@ -154,7 +154,7 @@ std::vector<std::shared_ptr<RebarData>> barsHoldingVertices(RebarBatch& group, c
     return out;
 }
 
-void setBarLines(RebarData& bar, const std::vector<SingleLine>& lines)
+void setBarLines(RebarData& bar, const SingleLineList& lines)
 {
     movableBarLines(bar) = lines;
     bar.rebuildPending = true;
@@ -202,7 +202,7 @@ void bakePlanOffset(RebarBatch& group)
 
 }  // namespace
 
-std::vector<SingleLine>& movableBarLines(RebarData& bar)
+SingleLineList& movableBarLines(RebarData& bar)
 {
     return bar.baseLines.empty() ? bar.getShape().lines : bar.baseLines;
 }
@@ -517,9 +517,9 @@ void Command_Move::recordMoveUndo()
             continue;
         for (const auto& bar : barsHoldingVertices(*group, indices)) {
             RebarData* plain = bar.get();
-            run.place(ModifyUndo2<std::vector<SingleLine>>::make(
+            run.place(ModifyUndo2<SingleLineList>::make(
                 [bar] { return movableBarLines(*bar); },
-                [plain](const std::vector<SingleLine>& lines) { setBarLines(*plain, lines); }, {}));
+                [plain](const SingleLineList& lines) { setBarLines(*plain, lines); }, {}));
         }
     }
     undoRecorded = run.recorded;

@@ -16,6 +16,7 @@
 
 #include "command/Command_ObjectRelevant.h"
 #include "commands/EditUndoRun.h"
+#include "foundation/PooledList.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -93,6 +94,6 @@ protected:
 
 // The vertices of a bar as the move and its undo see them: its base lines when it has any, else
 // its shape lines.
-std::vector<SingleLine>& movableBarLines(RebarData& bar);
+PooledList<SingleLine>& movableBarLines(RebarData& bar);
 
 }  // namespace zel

@@ -64,9 +64,9 @@ std::function<void(Wall_prefab3D&, UndoBase*&)> wallRectRecordByMask(uint64_t ma
 void wallRectRecordFreeHoles(Wall_prefab3D& wall, UndoBase*& group)
 {
     std::shared_ptr<Wall_prefab3D> self = std::static_pointer_cast<Wall_prefab3D>(wall.shared_from_this());
-    UndoBase::group(group, ModifyUndo2<std::vector<SingleLine>>::create(
+    UndoBase::group(group, ModifyUndo2<SingleLineList>::create(
                                [self] { return self->beamNotches(); },
-                               [self](const std::vector<SingleLine>& v) { self->setBeamNotches(v); }, {}, nullptr,
+                               [self](const SingleLineList& v) { self->setBeamNotches(v); }, {}, nullptr,
                                group == nullptr));
 }
 

@@ -216,9 +216,9 @@ void Command_Wall3D_AutoBeamBrake::cutNotches()
         std::shared_ptr<Wall_prefab3D> keep = wall;
         UndoBase::group(group, FillValueUndo2::create([keep] { keep->raiseRegenerationFlag(); }, group == nullptr));
         UndoBase::group(group, FillValueUndo2::create([keep] { keep->markPartsDirty(); }, false));
-        UndoBase::group(group, ModifyUndo2<std::vector<SingleLine>>::create(
+        UndoBase::group(group, ModifyUndo2<SingleLineList>::create(
                                    [keep] { return keep->beamNotches(); },
-                                   [keep](const std::vector<SingleLine>& v) { keep->setBeamNotches(v); }, {}, nullptr,
+                                   [keep](const SingleLineList& v) { keep->setBeamNotches(v); }, {}, nullptr,
                                    false));
         wall->cutBeamNotches(side, depth);
     }

@@ -33,7 +33,7 @@ int shapeTurnDegrees(const ShapeVector& a, const ShapeVector& b)
 }
 
 // The interior angle at vertex k of the template (180 straight on), signed by the turn's sense.
-int shapeInteriorAngle(const std::vector<SingleLine::Vertex>& v, size_t k)
+int shapeInteriorAngle(const SingleLine::VertexList& v, size_t k)
 {
     const ShapeVector a = v[k].position() - v[k - 1].position();
     const ShapeVector b = v[k + 1].position() - v[k].position();
@@ -123,7 +123,7 @@ void makePolylineForm(RebarData& bar, const CustomRebarShape& shape, float a)
     SingleLine& line = bar.shape.lines.front();
     auto& v = line.vertices;
     const float scale = shape.isCommon ? 0.01f : 0.001f;
-    const std::vector<SingleLine::Vertex> original = v;
+    const SingleLine::VertexList original = v;
     if (!v.empty())
         v[0].setPosition(ShapeVector(0, 0, 0));
     for (size_t k = 1; k < v.size(); ++k) {

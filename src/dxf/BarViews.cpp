@@ -219,7 +219,7 @@ void addRebarDims(const Matrix4& view, DimProcessor& processor, const RebarBatch
     const Matrix4 matrix = view * world;
     const std::optional<BarViewBox> box = barViewClip(clip, world.inverse());
 
-    std::vector<SingleLine> pieces;
+    SingleLineList pieces;
     if (box) {
         for (const SingleLine& line : bar.shape.lines)
             line.collectIfInBox(pieces, box->lo - bar.offset, box->hi - bar.offset);

@@ -901,7 +901,7 @@ std::vector<DRW_Entity*> DXF_IO::addMultiLine(const MultiLine& lines, const VORN
                                               std::string_view layer, float scale, bool suppressCircles)
 {
     std::vector<DRW_Entity*> out;
-    const std::vector<SingleLine> copy = lines.lines;
+    const SingleLineList copy = lines.lines;
     for (const SingleLine& line : copy)
         if (DRW_Entity* e = addSingleLine(line, offset, layer, 0, scale, suppressCircles))
             out.push_back(e);

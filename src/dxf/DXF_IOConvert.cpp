@@ -207,7 +207,7 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
         return item->outline->lines.emplace_back();
     };
     auto addLine = [&](SingleLine& line) {
-        std::vector<SingleLine>& lines = item->outline->lines;
+        SingleLineList& lines = item->outline->lines;
         if (line.vertices.size() < 2) {
             // a polyline of one vertex is dropped again
             if (!linesBuiltAside)

@@ -80,7 +80,7 @@ double UnitechnikExportLog::trussWeight(const walkingReinforcement& truss)
         std::lock_guard lock(bar->mutex);
         add(&bar->radius, sizeof bar->radius);
         add(&bar->baseSwapped, sizeof bar->baseSwapped);
-        for (const std::vector<SingleLine>* lines : {&bar->shape.lines, &bar->baseLines})
+        for (const SingleLineList* lines : {&bar->shape.lines, &bar->baseLines})
             for (const SingleLine& line : *lines) {
                 key += line.closed ? 'c' : 'o';
                 add(&line.arcMode, sizeof line.arcMode);
@@ -169,8 +169,8 @@ bool copyBarLines(const RebarData& bar, int32_t index, SingleLine& displayed, Si
 {
     std::lock_guard lock(bar.mutex);
     // While the base lines are swapped in, `shape` holds them and `baseLines` the displayed ones.
-    const std::vector<SingleLine>& shown = bar.baseSwapped ? bar.baseLines : bar.shape.lines;
-    const std::vector<SingleLine>& before = bar.baseLines.empty() ? bar.shape.lines
+    const SingleLineList& shown = bar.baseSwapped ? bar.baseLines : bar.shape.lines;
+    const SingleLineList& before = bar.baseLines.empty() ? bar.shape.lines
                                             : bar.baseSwapped      ? bar.shape.lines
                                                                    : bar.baseLines;
     if (index < 0 || size_t(index) >= shown.size())
@@ -189,7 +189,7 @@ size_t barLineCount(const RebarData& bar)
 double barWeightReadOnly(const RebarData& bar)
 {
     std::lock_guard lock(bar.mutex);
-    const std::vector<SingleLine>& shown = bar.baseSwapped ? bar.baseLines : bar.shape.lines;
+    const SingleLineList& shown = bar.baseSwapped ? bar.baseLines : bar.shape.lines;
     double total = 0;
     for (const SingleLine& line : shown) {
         const float r = std::fabs(line.sweepRadius) >= 1e-6f ? line.sweepRadius : bar.radius;

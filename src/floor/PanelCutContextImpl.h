@@ -12,10 +12,10 @@ template <class Match, class Fallback>
 void replaceOutlineVertices(SingleLine& outline, const VORN::FastArray<VORN::Vector3>& points, Match&& match,
                             Fallback&& fallback)
 {
-    const std::vector<SingleLine::Vertex> old = outline.vertices;
+    const SingleLine::VertexList old = outline.vertices;
     const size_t n = old.size();
     const size_t m = points.size();
-    std::vector<SingleLine::Vertex> fresh;
+    SingleLine::VertexList fresh;
     fresh.reserve(m);
     for (size_t i = 0; i < m; ++i) {
         const VORN::Vector3& p = points[i];

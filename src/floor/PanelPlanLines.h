@@ -16,13 +16,13 @@ struct LabelledPlanLine {
 };
 
 struct PanelPlanLines {
-    std::vector<SingleLine> standardOutlines;
+    SingleLineList standardOutlines;
     // Outlines of TC panels of non-standard width.
-    std::vector<SingleLine> nonStandardOutlines;
+    SingleLineList nonStandardOutlines;
     // Holes by the entry of their panel's outline, counted over the standard list and then on
     // through the non-standard list (a hole of the second non-standard entry of a plan with five
     // standard entries is filed under 6).
-    std::map<int, std::vector<SingleLine>> holes;
+    std::map<int, SingleLineList> holes;
     std::vector<LabelledPlanLine> cableBoxLines;
     std::vector<LabelledPlanLine> waterStopLines;
 };

@@ -185,7 +185,7 @@ void MultiLine::joinLines()
     if (lines.size() < 2)
         return;
     constexpr float tol = 5e-5f;
-    std::vector<SingleLine> joined;
+    SingleLineList joined;
     for (const SingleLine& source : lines) {
         if (joined.empty()) {
             joined.push_back(source);
@@ -250,7 +250,7 @@ bool MultiLine::setLineMarks(const std::vector<int32_t>& indices, uint32_t mask)
     return true;
 }
 
-void mirrorLines(std::vector<SingleLine>& lines, bool reverseOrder, bool reverseEach)
+void mirrorLines(SingleLineList& lines, bool reverseOrder, bool reverseEach)
 {
     for (SingleLine& line : lines) {
         for (SingleLine::Vertex& v : line.vertices)

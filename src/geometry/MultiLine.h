@@ -76,7 +76,7 @@ public:
     // ---- data --------------------------------------------------------------------------------
     VORN::Aabb bounds = VORN::Aabb::BOX_NULL;
     float fillArea = 0;
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     int32_t currentLine = -1;
     std::shared_ptr<propertyBase> cableBox;
     std::shared_ptr<propertyBase> waterStop;
@@ -97,7 +97,7 @@ public:
 
 // Mirrors lines in z (z = -z); reverseOrder reverses the list, reverseEach each line keeping
 // edge data with its edge. Owners mirror shapes with (false, true), which keeps their winding.
-void mirrorLines(std::vector<SingleLine>& lines, bool reverseOrder, bool reverseEach);
+void mirrorLines(SingleLineList& lines, bool reverseOrder, bool reverseEach);
 
 // Sorted sets of picked line indices: both return whether the set's size changed.
 bool addIndices(std::vector<int32_t>& set, const std::vector<int32_t>& more);

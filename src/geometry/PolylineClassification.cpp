@@ -115,7 +115,7 @@ void removeCollinearVerticesXZ(SingleLine& line)
     polygon.reserve(line.vertices.size());
     for (const SingleLine::Vertex& v : line.vertices) polygon.push_back(v.position());
     removeCollinearPointsXZ(polygon);
-    std::vector<SingleLine::Vertex> fresh;
+    SingleLine::VertexList fresh;
     fresh.reserve(polygon.size());
     for (const Vector3& p : polygon) fresh.emplace_back(p, 0.f);
     line.vertices = std::move(fresh);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/PooledList.h"
 #include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector3.h"
 
@@ -46,6 +47,10 @@ public:
         VORN::Vector3 position() const { return {x, y, z}; }
         void setPosition(const VORN::Vector3& p) { x = p.x; y = p.y; z = p.z; }
     };
+
+    // The vertex list: its storage comes from the open list pool of a bulk read (a record's
+    // bars), else from the heap.
+    using VertexList = PooledList<Vertex>;
 
     static constexpr int kCacheLevels = 6;
     // Segments per full circle of the cache levels 0..5.
@@ -185,7 +190,7 @@ public:
     // A tessellated circle of 12 or more vertices becomes a closed four-arc circle.
     void convertToCircle();
     // Appends a copy of the line to out when one of its open-chain edges meets the box.
-    void collectIfInBox(std::vector<SingleLine>& out, const VORN::Vector3& boxMin,
+    void collectIfInBox(PooledList<SingleLine>& out, const VORN::Vector3& boxMin,
                         const VORN::Vector3& boxMax) const;
 
     // ---- clean-up of open lines for production exports ------------------------------------------
@@ -202,7 +207,7 @@ public:
 
     // ---- data --------------------------------------------------------------------------------
     VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
-    std::vector<Vertex> vertices;
+    VertexList vertices;
     bool closed = false;
     bool isCircle = false;
     // Interior points of each arc edge by its end vertex, one map per level of kLevelSegments.
@@ -245,6 +250,8 @@ private:
 };
 
 using LineVertex = SingleLine::Vertex;
+// A list of lines, with pooled storage like the vertex lists.
+using SingleLineList = PooledList<SingleLine>;
 static_assert(sizeof(SingleLine::Vertex) == 44, "vertex layout is shared with stored sketches");
 
 // Segments per circle for an arc of that radius relative to a reference size (view height):

@@ -239,7 +239,7 @@ void SingleLine::convertToCircle()
     markArcsStale();
 }
 
-void SingleLine::collectIfInBox(std::vector<SingleLine>& out, const Vector3& lo, const Vector3& hi) const
+void SingleLine::collectIfInBox(SingleLineList& out, const Vector3& lo, const Vector3& hi) const
 {
     const size_t n = vertices.size();
     if (n < 2)

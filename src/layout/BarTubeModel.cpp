@@ -145,7 +145,7 @@ ProjectionSet buildBarTubeSet(const MultiLine& shape, const Vector3& offset, flo
     ProjectionSet set;
     for (const SingleLine& line : shape.lines) {
         if (localBoxMin && localBoxMax) {
-            std::vector<SingleLine> touched;
+            SingleLineList touched;
             line.collectIfInBox(touched, *localBoxMin, *localBoxMax);
             if (touched.empty())
                 continue;

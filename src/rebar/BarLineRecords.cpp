@@ -292,7 +292,7 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
         truss->updateGeometry();
         const std::shared_ptr<RebarData> top = truss->bars[0];
         if (!top) continue;
-        std::vector<SingleLine> lines;
+        SingleLineList lines;
         {
             std::lock_guard lock(top->mutex);
             lines = top->shape.lines;

@@ -74,7 +74,7 @@ Frame frameOf(const BaseObject* object)
     return f;
 }
 
-const std::vector<SingleLine>& linesBeforeHooks(const RebarData& bar)
+const SingleLineList& linesBeforeHooks(const RebarData& bar)
 {
     return bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
 }

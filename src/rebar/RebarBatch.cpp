@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -635,6 +636,10 @@ void RebarBatch::poolCurrentBars()
 bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, bool notifyOwner, uint64_t bound)
 {
     std::shared_ptr<BarBlock> block;
+    // The lines and vertices the bars read take their storage from one pool, whose chunks go
+    // with the last of them.
+    std::optional<ListPoolScope> lists;
+    if (readBarsInBlocks) lists.emplace();
     for (int32_t i = 0; i < count; ++i) {
         if (l.position() >= bound) throw LoaderError();
         std::shared_ptr<RebarData> bar;
@@ -666,6 +671,9 @@ bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, boo
 
 bool RebarBatch::readTruss(Loader& l, int32_t v, uint64_t start, uint64_t bound, bool bounded)
 {
+    // The truss bars' lines share a list pool as the bars' do.
+    std::optional<ListPoolScope> lists;
+    if (readBarsInBlocks) lists.emplace();
     int32_t marker;
     l.readIntOrThrow(marker);
     int32_t m;

@@ -88,7 +88,8 @@ public:
     uint32_t typeFlag = kTypeFlag;  // kept per object
     // Bars that a record read makes are placed in shared blocks of up to kBarsPerBlock bars, one
     // allocation per block (a block is freed with the last of its bars); false: one allocation
-    // per bar, as createRebarData makes them. Values and bytes are the same either way.
+    // per bar, as createRebarData makes them; the bars' line and vertex lists then come from the
+    // heap too rather than from a list pool of the read. Values and bytes are the same either way.
     static constexpr int32_t kBarsPerBlock = 256;
     bool readBarsInBlocks = true;
     std::vector<std::shared_ptr<RebarData>> rebars;

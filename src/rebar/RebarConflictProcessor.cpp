@@ -134,7 +134,7 @@ private:
 };
 
 // The lines a bar is tested with.
-const std::vector<SingleLine>& barLines(const RebarData& bar, bool fullShape)
+const SingleLineList& barLines(const RebarData& bar, bool fullShape)
 {
     if (!fullShape && !bar.baseLines.empty())
         return bar.baseLines;
@@ -167,7 +167,7 @@ ClashVertex* writeLine(ClashVertex* out, const SingleLine& line, uint32_t base, 
     return out;
 }
 
-void ensureArcs(const std::vector<SingleLine>& lines)
+void ensureArcs(const SingleLineList& lines)
 {
     for (const SingleLine& line : lines)
         if (line.hasArcEdges())

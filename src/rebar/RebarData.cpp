@@ -207,7 +207,7 @@ void RebarData::removeLines(const std::vector<int32_t>& indices)
     std::sort(sorted.begin(), sorted.end());
     const int32_t count = int32_t(shape.lines.size());
     const bool hasBase = !baseLines.empty();
-    std::vector<SingleLine> kept, keptBase;
+    SingleLineList kept, keptBase;
     for (int32_t i = 0; i < count; ++i) {
         if (std::binary_search(sorted.begin(), sorted.end(), i)) {
             if (i == 0) endPoints[0].type = 1;

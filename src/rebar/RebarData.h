@@ -116,7 +116,7 @@ public:
 
     // ---- hooks, bends and anchorage -------------------------------------------------------------
     void rebuildWithHooks(bool syncPlates);
-    void syncEndPlates(const std::vector<SingleLine>& lines);
+    void syncEndPlates(const SingleLineList& lines);
     bool bendEnd(const VORN::Vector3& bend, bool atStart, bool rebuildAfter);
     void undoEndBend(bool atStart);
     bool bendEndForBeam(float y, float z, bool atStart, bool beamRule);
@@ -163,7 +163,7 @@ public:
     float bendFactor = 5.0f;
     std::shared_ptr<AnchorPlate> startPlate, endPlate;
     std::vector<std::shared_ptr<AnchorPlate>> extraPlates;
-    std::vector<SingleLine> baseLines;  // lines before hooks; empty when the bar never had one
+    SingleLineList baseLines;  // lines before hooks; empty when the bar never had one
     bool baseSwapped = false;           // shape holds the lines without hooks
     mutable VORN::LightweightMutex mutex;
 

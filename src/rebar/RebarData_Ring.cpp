@@ -170,7 +170,7 @@ void RebarData_Ring::rebuild()
     float r = p.r;
     const float v = 3.5f * r;
     const float D = 2 * v + 0.001f;
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     switch (property->type) {
     case 0: lines.push_back(lineOf(type0(p, v))); break;
     case 1: lines.push_back(lineOf(type1(p, v, D))); break;

@@ -69,7 +69,7 @@ struct EndFrame {
     bool valid = false;
 };
 
-EndFrame endFrame(const std::vector<SingleLine>& lines, bool atStart, const Vector3& hookDirection)
+EndFrame endFrame(const SingleLineList& lines, bool atStart, const Vector3& hookDirection)
 {
     EndFrame f;
     const auto& line = atStart ? lines.front() : lines.back();
@@ -161,7 +161,7 @@ void RebarData::rebuildWithHooks(bool syncPlates)
         }
     };
 
-    std::vector<SingleLine> N;
+    SingleLineList N;
     const int baseCount = int(baseLines.size());
     std::vector<int> arcs;
 
@@ -228,7 +228,7 @@ void RebarData::rebuildWithHooks(bool syncPlates)
     markOwnerDirty();
 }
 
-void RebarData::syncEndPlates(const std::vector<SingleLine>& lines)
+void RebarData::syncEndPlates(const SingleLineList& lines)
 {
     for (int i = 0; i < 2; ++i) {
         const bool atStart = i == 0;
@@ -298,7 +298,7 @@ void RebarData::undoEndBend(bool atStart)
     if (lockedChain(*this)) return;
     Vector3& stored = atStart ? startBend : endBend;
     if (stored == Vector3::ZERO) return;
-    std::vector<SingleLine>& work = baseLines.empty() ? shape.lines : baseLines;
+    SingleLineList& work = baseLines.empty() ? shape.lines : baseLines;
     if (work.empty()) return;
     auto& v = (atStart ? work.front() : work.back()).vertices;
     if (v.size() < 3) return;
@@ -320,7 +320,7 @@ void RebarData::undoEndBend(bool atStart)
 bool RebarData::bendEnd(const Vector3& bend, bool atStart, bool rebuildAfter)
 {
     if (lockedChain(*this)) return false;
-    std::vector<SingleLine>& work = baseLines.empty() ? shape.lines : baseLines;
+    SingleLineList& work = baseLines.empty() ? shape.lines : baseLines;
     if (work.empty() || work.front().vertices.empty() || work.back().vertices.empty()) return false;
     const Vector3& stored = atStart ? startBend : endBend;
     if (bend.positionEquals(stored, 0.001f)) return false;

@@ -133,7 +133,7 @@ void RebarData_Hooping::addHoopLines(float width, float height, const Vector3& c
     for (const auto& points : lines) {
         // A rebuild fills its own list (swapped in under the lock when done); a call on its own
         // appends to the shape.
-        std::vector<SingleLine>& target = building_ ? *building_ : shape.lines;
+        SingleLineList& target = building_ ? *building_ : shape.lines;
         std::unique_lock lock(mutex, std::defer_lock);
         if (!building_) lock.lock();
         if (usedLines_ >= target.size()) target.emplace_back();
@@ -153,7 +153,7 @@ void RebarData_Hooping::rebuild()
     usedLines_ = 0;
     // Readers on other threads keep seeing the old lines until the new ones are complete.
     // The lines of the rebuild before last are reused for this one.
-    std::vector<SingleLine>& built = spareLines_;
+    SingleLineList& built = spareLines_;
     building_ = &built;
     const Vector3 zero = Vector3::ZERO;
     if (hoopType == 14) {
@@ -437,7 +437,7 @@ void ShroudingWireRebarData::buildWireShape()
     line.vertices.emplace_back(q * q2, 0);
     line.markArcsStale();
     {
-        std::vector<SingleLine> built(1);
+        SingleLineList built(1);
         built[0] = std::move(line);
         std::lock_guard lock(mutex);
         shape.lines.swap(built);

@@ -55,8 +55,8 @@ public:
 
 private:
     size_t usedLines_ = 0;
-    std::vector<SingleLine>* building_ = nullptr;
-    std::vector<SingleLine> spareLines_;
+    SingleLineList* building_ = nullptr;
+    SingleLineList spareLines_;
 };
 
 class ShroudingWireRebarData : public RebarData {

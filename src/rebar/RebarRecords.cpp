@@ -27,7 +27,7 @@ int32_t readTolerant(Loader& l)
 void tidyReadLines(MultiLine& shape, int32_t v)
 {
     if (v >= 300 && v <= 305) shape.joinLines();
-    std::erase_if(shape.lines, [](const SingleLine& line) { return line.vertices.size() < 2; });
+    erase_if(shape.lines, [](const SingleLine& line) { return line.vertices.size() < 2; });
     shape.currentLine = -1;
     for (SingleLine& line : shape.lines) line.removeRedundantVertices();
 }

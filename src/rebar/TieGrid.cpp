@@ -235,7 +235,7 @@ void appendBarBoxes(TieGridLayout& layout, const std::vector<std::shared_ptr<Reb
             record(box, *bar);
             continue;
         }
-        std::vector<SingleLine> lines;
+        SingleLineList lines;
         {
             std::lock_guard lock(bar->mutex);
             lines = bar->baseLines.empty() ? bar->shape.lines : bar->baseLines;

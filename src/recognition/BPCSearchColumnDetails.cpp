@@ -105,7 +105,7 @@ void BPCSearch::assignDetailLines(const std::shared_ptr<SearchResult>& result,
     if (!result)
         return;
     const VORN::FastArray<VORN::Vector3>& outline = result->outline();
-    std::vector<SingleLine> candidates;
+    SingleLineList candidates;
     for (const auto& entity : entities) {
         const auto* shape = dynamic_cast<const Shape3D*>(entity.get());
         if (!shape || !shape->outline)

@@ -247,8 +247,8 @@ public:
     std::shared_ptr<propertyBase> waterStopSetting;
     ConflictList conflictList;
     std::shared_ptr<Shape3D> model;
-    std::vector<SingleLine> barChains;
-    std::vector<SingleLine> hoopLines;
+    SingleLineList barChains;
+    SingleLineList hoopLines;
     std::string columnSettingName;
     std::string beamSettingName;
     bool notationConsistent = true;

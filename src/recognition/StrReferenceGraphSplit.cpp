@@ -271,7 +271,7 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::splitEntity(SplitGri
         grid.entityPieces[entity.get()] = {entity};
         return {entity};
     }
-    std::vector<SingleLine>& lines = shape->outline->lines;
+    SingleLineList& lines = shape->outline->lines;
     std::vector<SplitItem> items;
     if (wasMeasured) {
         items = std::move(measured->second);

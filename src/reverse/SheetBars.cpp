@@ -151,7 +151,7 @@ void DwgDraw_SingleSubPlate::findBars()
                 bar->reverse();
         joinBarPieces(view);
         if (view.outline && !view.outline->lines.empty()) {
-            const std::vector<SingleLine::Vertex>& ring = view.outline->lines.front().vertices;
+            const SingleLine::VertexList& ring = view.outline->lines.front().vertices;
             for (const auto& barPtr : view.bars) {
                 rebarData2D& bar = *barPtr;
                 if (bar.discarded || bar.points.size() < 2)

@@ -276,7 +276,7 @@ void findLeaderTargets(SheetView& view, std::vector<const SingleLine*>& lines)
                 for (const SingleLine*& line : lines) {
                     if (!line || line->vertices.size() < 2)
                         continue;
-                    const std::vector<SingleLine::Vertex>& v = line->vertices;
+                    const SingleLine::VertexList& v = line->vertices;
                     bool added = false;
                     if (straightEdgesOnly(*line)) {
                         for (size_t i = 1; i < v.size(); ++i) {

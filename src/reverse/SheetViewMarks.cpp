@@ -28,7 +28,7 @@ float sectionThickness(const SheetView& view)
 {
     const SheetRect& r = view.rect;
     if (view.outline && !view.outline->lines.empty()) {
-        const std::vector<SingleLine::Vertex>& v = view.outline->lines.front().vertices;
+        const SingleLine::VertexList& v = view.outline->lines.front().vertices;
         int horizontal = 0, vertical = 0;
         for (size_t i = 0; i < v.size(); ++i) {
             const SingleLine::Vertex& a = v[(i + v.size() - 1) % v.size()];

@@ -141,7 +141,7 @@ bool hasNoLongAxisEdge(const SheetView& view)
 {
     if (!view.outline || view.outline->lines.empty())
         return true;
-    const std::vector<SingleLine::Vertex>& v = view.outline->lines.front().vertices;
+    const SingleLine::VertexList& v = view.outline->lines.front().vertices;
     for (size_t i = 0; i < v.size(); ++i) {
         const SingleLine::Vertex& a = v[(i + v.size() - 1) % v.size()];
         const SingleLine::Vertex& b = v[i];

@@ -77,7 +77,7 @@ float anchorageFactor(int32_t steelGrade, int32_t concreteGrade, bool seismic, i
 
 // Nearest hit t of the plan ray (origin, direction) with the edges of a closed vertex list, and
 // whether the edge's end vertex marks a pass-through edge (0x400); t = -1 when none.
-std::pair<float, bool> rayHitNearestEdge(const std::vector<SingleLine::Vertex>& vertices, const VORN::Vector2& origin,
+std::pair<float, bool> rayHitNearestEdge(const SingleLine::VertexList& vertices, const VORN::Vector2& origin,
                                          const VORN::Vector2& direction);
 float rayHitNearestEdgeOfLine(const VORN::Vector2& origin, const VORN::Vector2& direction, const SingleLine& line);
 
@@ -227,7 +227,7 @@ public:
     // Start and end of the bar or X truss being laid, and of the truss being laid along Z.
     VORN::Vector3 barSegment[2];
     VORN::Vector3 trussSegment[2];
-    std::vector<SingleLine> avoidLines;
+    SingleLineList avoidLines;
 
     // ---- Panel record, object operations and problem markers ----------------------------------
     // The record: mesh part, own settings, the openings flag (userEdited), the tagged groups
@@ -447,7 +447,7 @@ public:
     // At which end the X bottom-bar end offset is doubled; set by the region's layout.
     bool barShiftSide = false;
     // Closed hole rectangles derived from the outline edges.
-    std::vector<SingleLine> holes;
+    SingleLineList holes;
     float trussStartMargin = 0.0f, trussEndMargin = 0.0f;
     uint8_t xBarsOffset = 0, zBarsOffset = 0;
     uint8_t directionSetByUser = 0;
@@ -897,7 +897,7 @@ public:
     // cut at their edges and only the pieces inside the outline and outside every hole are kept.
     // With hiding arrays (both or neither; the panel's frame) the lines behind that body are removed.
     void drawBarGroupViews(DXF_IO& document, const VORN::Matrix4& view, const VORN::Vector3& insertion, bool trusses,
-                           bool bars, const SingleLine* clipOutline, const std::vector<SingleLine>* clipHoles,
+                           bool bars, const SingleLine* clipOutline, const SingleLineList* clipHoles,
                            const Vector3Array* hidingPoints = nullptr, const IndexArray* hidingIndices = nullptr) const;
     // The sheet's tables stacked top-down from the cursor (sheet metres, moved below the last
     // table) in the calling thread's open block; the data are the sheet's own, prepared before.

@@ -347,7 +347,7 @@ float anchorageFactor(int32_t steel, int32_t concrete, bool seismic, int32_t sei
     return float(kBelowMinimumGrade[steel - 2][seismic ? cls : 3]);
 }
 
-std::pair<float, bool> rayHitNearestEdge(const std::vector<SingleLine::Vertex>& v, const Vector2& o, const Vector2& d)
+std::pair<float, bool> rayHitNearestEdge(const SingleLine::VertexList& v, const Vector2& o, const Vector2& d)
 {
     float best = -1.0f;
     bool pass = false;

@@ -47,8 +47,8 @@ bool usableSpacing(subPlate& panel, float spacing)
 }
 
 // The bar's path lines: its separate base lines when it has any, else the lines of its shape.
-std::vector<SingleLine>& pathLines(RebarData& bar) { return bar.baseLines.empty() ? bar.shape.lines : bar.baseLines; }
-const std::vector<SingleLine>& pathLines(const RebarData& bar)
+SingleLineList& pathLines(RebarData& bar) { return bar.baseLines.empty() ? bar.shape.lines : bar.baseLines; }
+const SingleLineList& pathLines(const RebarData& bar)
 {
     return bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
 }

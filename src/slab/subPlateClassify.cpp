@@ -93,7 +93,7 @@ void subPlate::classifyTrusses(ClassifiedRows& rows) const
 
 void subPlate::classifyOutlineItems(int32_t lineKind, bool waterStopName, int32_t rowKind, ClassifiedRows& rows) const
 {
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     {
         std::lock_guard<VORN::LightweightMutex> guard(const_cast<VORN::LightweightMutex&>(lock));
         lines = baseOutline.lines;

@@ -57,14 +57,14 @@ struct PanelPlanExtent {
 };
 
 // Plan bounds of a bar's base shape (the displayed shape when it has none) at the bar's offset.
-const std::vector<SingleLine>& editDimBarLines(const RebarData& bar)
+const SingleLineList& editDimBarLines(const RebarData& bar)
 {
     return bar.baseLines.empty() ? bar.shape.lines : bar.baseLines;
 }
 
 bool editDimBarUsable(const RebarData& bar)
 {
-    const std::vector<SingleLine>& lines = editDimBarLines(bar);
+    const SingleLineList& lines = editDimBarLines(bar);
     return !lines.empty() && !lines.front().vertices.empty() && !lines.back().vertices.empty();
 }
 
@@ -141,7 +141,7 @@ bool subPlate::addEditDimensionItems(DimProcessor& processor, std::vector<EditDi
             const RebarData& bar = *bars[i];
             if (!editDimBarUsable(bar))
                 continue;
-            const std::vector<SingleLine>& lines = editDimBarLines(bar);
+            const SingleLineList& lines = editDimBarLines(bar);
             const PanelPlanExtent e = editDimBarExtent(bar);
             const bool fromLast = xGroup ? side : !side;
             const VORN::Vector3 end =
@@ -233,7 +233,7 @@ bool subPlate::addEditDimensionItems(DimProcessor& processor, std::vector<EditDi
 
     // Openings: box and sleeve openings by their centre, with their name label; plain openings
     // by the edges of their bounding rectangle.
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     {
         std::lock_guard<VORN::LightweightMutex> guard(lock);
         lines = baseOutline.lines;
@@ -342,7 +342,7 @@ void addStiffenerPositions(subPlate& panel, DimProcessor& processor, RebarBatch*
         const RebarData& bar = *bars[i];
         if (!editDimBarUsable(bar))
             continue;
-        const std::vector<SingleLine>& lines = editDimBarLines(bar);
+        const SingleLineList& lines = editDimBarLines(bar);
         const VORN::Vector3 first = lines.front().vertices.front().position() + bar.offset;
         const VORN::Vector3 last = lines.back().vertices.back().position() + bar.offset;
         if (axisParallelOnly && std::fabs(first.x - last.x) > 0.001f && std::fabs(first.z - last.z) > 0.001f)

@@ -48,7 +48,7 @@ bool onEdge(const Vector2& p, const Vector2& c, const Vector2& d)
 
 // A polygon hole edge lying on a boundary edge is pushed 0.01 out of the panel and lengthened,
 // and its two neighbouring hole edges are extended to meet it, so the hole cuts the edge cleanly.
-void fitHoleToBoundary(std::vector<SingleLine::Vertex>& hole, const SingleLine& boundary)
+void fitHoleToBoundary(SingleLine::VertexList& hole, const SingleLine& boundary)
 {
     const size_t n = hole.size(), m = boundary.vertices.size();
     if (n < 3 || m < 3)

@@ -134,8 +134,8 @@ std::shared_ptr<IDData> subPlate::makeIdHalf(int32_t direction, const Vector3& m
     L[0] = {encode(max.x - min.x), encode(max.z - min.z), encode(S.panelThickness)};
     View view{direction, direction == 0 ? min : -max};
 
-    std::vector<SingleLine> loops;
-    std::vector<SingleLine> mapLoops;
+    SingleLineList loops;
+    SingleLineList mapLoops;
     {
         auto* self = const_cast<subPlate*>(this);
         std::lock_guard<VORN::LightweightMutex> guard(self->lock);

@@ -20,7 +20,7 @@ using VORN::Vector3;
 
 namespace {
 
-void rotateLinePoints(const Quaternion& q, std::vector<SingleLine>& lines)
+void rotateLinePoints(const Quaternion& q, SingleLineList& lines)
 {
     for (SingleLine& line : lines) {
         for (auto& v : line.vertices) {

@@ -380,7 +380,7 @@ void subPlate::refreshIfDirty()
                 const auto bars = listedBars(group);
                 size_t startsIn = 0, endsIn = 0;
                 for (const auto& bar : bars) {
-                    const std::vector<SingleLine>& lines = bar->baseLines.empty() ? bar->shape.lines : bar->baseLines;
+                    const SingleLineList& lines = bar->baseLines.empty() ? bar->shape.lines : bar->baseLines;
                     if (lines.empty() || lines.front().vertices.empty() || lines.back().vertices.empty())
                         continue;
                     const auto& sv = lines.front().vertices.front();

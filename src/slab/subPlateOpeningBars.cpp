@@ -117,7 +117,7 @@ void subPlate::layoutOpeningBars()
     const bool cableBoxes = s->cableMoveType == 2 && s->cableBoxCutsBottomBars;
 
     // Inner loops (copied: the stiffener routines read the outline while they add bars).
-    std::vector<SingleLine> loops;
+    SingleLineList loops;
     {
         std::lock_guard<VORN::LightweightMutex> guard(lock);
         const MultiLine& outline = activeOutline();
@@ -137,8 +137,8 @@ void subPlate::layoutOpeningBars()
     // Notches: the rectangles kept in holes, widened by b, each used by the first outer edge of
     // the notch it holds.
     rebuildHoleRectangles();
-    std::vector<SingleLine> candidates;
-    std::vector<SingleLine::Vertex> outer;
+    SingleLineList candidates;
+    SingleLine::VertexList outer;
     {
         std::lock_guard<VORN::LightweightMutex> guard(lock);
         for (const SingleLine& h : holes) {

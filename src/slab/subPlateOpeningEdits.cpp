@@ -268,7 +268,7 @@ void subPlate::onHoleEdgeDimChanged(int32_t index, float len, const Vector3& shi
 
 void subPlate::onOutlineEdgeDimChanged(int32_t index, float len, const Vector3& shift, DimItem* item)
 {
-    std::vector<SingleLine::Vertex> vertices;
+    SingleLine::VertexList vertices;
     {
         std::lock_guard<VORN::LightweightMutex> guard(lock);
         if (!item || baseOutline.lines.empty())

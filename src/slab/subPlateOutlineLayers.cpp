@@ -44,7 +44,7 @@ struct CutRecord {
 
 float cross(const Vector2& a, const Vector2& b) { return a.x * b.y - a.y * b.x; }
 
-float polygonArea(const std::vector<SingleLine::Vertex>& v)
+float polygonArea(const SingleLine::VertexList& v)
 {
     double a = 0;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -139,7 +139,7 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
     // over a corner has both side lines across the panel: the far one must not leave the corner);
     // each record cuts at most once and the search runs again on the new loop.
     struct Cut {
-        std::vector<SingleLine::Vertex> kept;
+        SingleLine::VertexList kept;
         float removed = 0, keptArea = 0;
     };
     const auto cutAt = [&](const CutRecord& r, size_t j, Cut& result) {
@@ -192,7 +192,7 @@ std::shared_ptr<MultiLine> subPlate::trimOutlineAtBeams() const
             entryVertex.x = entryPoint.x, entryVertex.z = entryPoint.y;
             exitVertex.x = exitPoint.x, exitVertex.z = exitPoint.y;
             // F: entry, vertices j .. exitEnd-1, exit; B: exit, vertices exitEnd .. j-1, entry.
-            std::vector<SingleLine::Vertex> F{entryVertex}, B{exitVertex};
+            SingleLine::VertexList F{entryVertex}, B{exitVertex};
             for (size_t k = j; k != exitEnd; k = (k + 1) % n)
                 F.push_back(V[k]);
             F.push_back(exitVertex);

@@ -19,7 +19,7 @@ using VORN::Vector3;
 
 void subPlate::rebuildHoleRectangles()
 {
-    std::vector<SingleLine::Vertex> copy;
+    SingleLine::VertexList copy;
     {
         std::lock_guard<VORN::LightweightMutex> guard(lock);
         holes.clear();

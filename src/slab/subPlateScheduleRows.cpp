@@ -117,7 +117,7 @@ float subPlate::findLabelLine(bool alongZ) const
     // For the Z line the roles of x and z are exchanged.
     const auto a = [alongZ](const Vector3& p) { return alongZ ? p.z : p.x; };
     const auto b = [alongZ](const Vector3& p) { return alongZ ? p.x : p.z; };
-    std::vector<SingleLine> loops;
+    SingleLineList loops;
     Vector3 meshCentre(0, 0, 0);
     bool haveMesh = false;
     {

@@ -53,7 +53,7 @@ bool chordEnd(const RebarData* chord, bool atEnd, Vector3& out)
 
 // The first outline edge the ray meets (vertex order, the closing edge last) must be a supported
 // edge; a ray that meets none passes.
-bool reachesSupport(const std::vector<SingleLine::Vertex>& loop, const Vector3& E, const Vector3& d)
+bool reachesSupport(const SingleLine::VertexList& loop, const Vector3& E, const Vector3& d)
 {
     const Vector2 origin(E.x, E.z), direction(d.x, d.z);
     for (size_t j = 0, n = loop.size(); j < n; ++j) {
@@ -77,7 +77,7 @@ void addTrussEndBars(RebarBatch& group, const EndBarContext& context, const Reba
     bar->radius = context.radius;
     bar->rebuildPending = true;
     bar->markOwnerDirty();
-    std::vector<SingleLine::Vertex> loop;
+    SingleLine::VertexList loop;
     {
         const MultiLine& outline = panel.activeOutline();
         if (!outline.lines.empty())

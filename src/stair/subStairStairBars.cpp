@@ -205,13 +205,13 @@ void subStairStair::cutBarAtOpenings(RebarData& bar) const
         return;
     const std::vector<EdgeHole> openings = grownOpenings();
     bool rebuilt = false;
-    std::vector<SingleLine> pieces;
+    SingleLineList pieces;
     for (const SingleLine& line : bar.shape.lines) {
         if (line.vertices.empty()) {
             pieces.push_back(line);
             continue;
         }
-        std::vector<SingleLine::Vertex> refined{line.vertices.front()};
+        SingleLine::VertexList refined{line.vertices.front()};
         for (size_t i = 1; i < line.vertices.size(); ++i) {
             const Vector3 from = line.vertices[i - 1].position() + bar.offset;
             const Vector3 to = line.vertices[i].position() + bar.offset;
@@ -468,7 +468,7 @@ SingleLine openLine(std::initializer_list<Vector3> points)
     return line;
 }
 
-Vector3 at(const std::vector<SingleLine::Vertex>& v, size_t i) { return v[i].position(); }
+Vector3 at(const SingleLine::VertexList& v, size_t i) { return v[i].position(); }
 
 }  // namespace
 
@@ -795,7 +795,7 @@ void subStairStair::buildKeyHoleBars()
         bar->radius = rk;
         bar->setOffset(Vector3(centre.x, 0, centre.z));
         const int n = s.mKeyHoleRebar_Count;
-        std::vector<SingleLine> lines;
+        SingleLineList lines;
         for (int i = 0; i < n; ++i) {
             const float y = n == 1 ? (yLow + yHigh) / 2 : yLow + float(i) * (yHigh - yLow) / float(n - 1);
             SingleLine line;
@@ -1021,7 +1021,7 @@ void subStairStair::buildLiftPointBars()
         std::shared_ptr<RebarData> bar = points.take(RebarKind::Plain);
         bar->radius = rl;
         bar->setOffset(Vector3::ZERO);
-        std::vector<SingleLine> lines;
+        SingleLineList lines;
         for (float depth : depths) {
             SingleLine line = double(y) > rise / 2 ? s2 : s0;
             for (SingleLine::Vertex& vx : line.vertices)

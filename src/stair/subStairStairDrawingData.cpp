@@ -34,7 +34,7 @@ constexpr StairFamilyGroup kStairFamilyGroups[] = {
     {kStairFamilyLiftingPoint, subStairStair::LP},      {kStairFamilyEdgeReinforcing, subStairStair::ER},
 };
 
-const std::vector<SingleLine::Vertex>* drawingProfileVertices(const MultiLine* profile)
+const SingleLine::VertexList* drawingProfileVertices(const MultiLine* profile)
 {
     if (!profile || profile->lines.empty() || profile->lines[0].vertices.size() < 6)
         return nullptr;

@@ -22,7 +22,7 @@ using VORN::Vector3;
 
 namespace {
 
-const std::vector<SingleLine::Vertex>* profileVertices(const MultiLine* profile)
+const SingleLine::VertexList* profileVertices(const MultiLine* profile)
 {
     if (!profile || profile->lines.empty() || profile->lines[0].vertices.size() < 6)
         return nullptr;
@@ -89,7 +89,7 @@ float subStairStair::getTopPlatformLength() const
 
 namespace {
 
-float riserFootX(const subStairStair& f, const std::vector<SingleLine::Vertex>& v)
+float riserFootX(const subStairStair& f, const SingleLine::VertexList& v)
 {
     const std::shared_ptr<subStairSetting> s = f.getActiveSetting();
     const bool fillet = s && s->mSetChamfer && s->mEditBoxStepChamferDown_R != 0;

@@ -229,9 +229,9 @@ std::vector<SlabAccessoryColumns::Column> slabTypeColumns(int kind, const Header
 }
 
 // The outline lines of one kind of the panel's main outline, copied under the panel's lock.
-std::vector<SingleLine> slabOutlineLines(subPlate& panel, int32_t kind)
+SingleLineList slabOutlineLines(subPlate& panel, int32_t kind)
 {
-    std::vector<SingleLine> out;
+    SingleLineList out;
     std::lock_guard<VORN::LightweightMutex> guard(panel.lock);
     for (const SingleLine& line : panel.baseOutline.lines)
         if (line.kind == kind)

@@ -258,11 +258,11 @@ public:
     bool addFreeOpening(const Opening& rect, int32_t faceKind);
     void addSmallOpening(const Opening& rect, int32_t /*kind*/) { addFreeOpening(rect, kThroughFace); }
     void rebuildParts(bool /*full*/) { layoutSegments(true); }
-    void setOpeningOutlines(const std::vector<SingleLine>& list);
+    void setOpeningOutlines(const SingleLineList& list);
     // The free openings with the beam notches (one outline list), and its setter, which rebuilds
     // the holes of the body and its parts.
-    const std::vector<SingleLine>& beamNotches() const { return openingOutlines; }
-    void setBeamNotches(const std::vector<SingleLine>& list);
+    const SingleLineList& beamNotches() const { return openingOutlines; }
+    void setBeamNotches(const SingleLineList& list);
     // Marks the render data of every part dirty.
     void markPartsDirty();
     // ---- Reference drawing ------------------------------------------------------------------------
@@ -810,7 +810,7 @@ public:
     std::vector<std::shared_ptr<WallBuildIn_base>> tubes;
     std::vector<std::shared_ptr<VirtualObjectView>> viewListA, viewListB;
     std::vector<std::shared_ptr<WallBuildIn_PositionLimter>> derivedRecords;
-    std::vector<SingleLine> openingOutlines;
+    SingleLineList openingOutlines;
     std::vector<Span> spanListA, spanListB;
     std::vector<Rect> rectList;
     std::vector<std::shared_ptr<void>> drawingCache;
@@ -869,7 +869,7 @@ public:
 
     // ---- What the wall parts read and write besides ----
     // The wall's own outline lines (empty for a plain wall).
-    std::vector<SingleLine> outlineLines;
+    SingleLineList outlineLines;
     // View-dependent bytes set by the wall's view update.
     uint8_t barsVisible = 1;
     uint8_t hasOuterFacing = 0;

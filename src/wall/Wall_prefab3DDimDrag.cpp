@@ -309,10 +309,10 @@ void Wall_prefab3D::onOutlineDimDragged(int index, const VORN::Vector3& ref, Eve
     UndoBase::group(group, makeCallUndo([self] { self->markKeyHolesDirty(); }, group == nullptr));
     UndoBase::group(group, makeCallUndo([self] { self->regenFlags[2] = 1; }, group == nullptr));
     UndoBase::group(group, makeCallUndo([self] { self->markAllPartsDirty(); }, group == nullptr));
-    UndoBase::group(group, ModifyUndo2<std::vector<SingleLine>>::create(
+    UndoBase::group(group, ModifyUndo2<SingleLineList>::create(
                                [self] { return self->openingOutlines; },
-                               [self](const std::vector<SingleLine>& v) { self->setOpeningOutlines(v); },
-                               std::vector<SingleLine>(), nullptr, group == nullptr));
+                               [self](const SingleLineList& v) { self->setOpeningOutlines(v); },
+                               SingleLineList(), nullptr, group == nullptr));
     const VORN::Vector3& p = d.moved;
     const bool vertical = std::fabs(ref.x) <= 1e-5f;
     SingleLine& line = openingOutlines[size_t(index)];

@@ -34,7 +34,7 @@ int classify(const Vector2& p, const Wall_prefab3D::KeepOut& polygon)
 
 // The outline points of every opening outline whose box comes within 0.05 of an end zone of
 // depth d.
-std::vector<Wall_prefab3D::KeepOut> endKeepOuts(const std::vector<SingleLine>& outlines, float L, float d)
+std::vector<Wall_prefab3D::KeepOut> endKeepOuts(const SingleLineList& outlines, float L, float d)
 {
     std::vector<Wall_prefab3D::KeepOut> out;
     for (const SingleLine& line : outlines) {

@@ -190,7 +190,7 @@ bool Wall_prefab3D::addFreeOpening(const Opening& rect, int32_t faceKind)
     hintSkipped(cgal::runClipSteps(steps, pieces));
 
     const int32_t newKind = faceKind == kInnerFace || faceKind == kOuterFace ? faceKind : kThroughFace;
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     for (const PolygonWithHolesD& piece : pieces) {
         SingleLine line;
         for (const PointD& p : piece.outer)
@@ -211,7 +211,7 @@ bool Wall_prefab3D::addFreeOpening(const Opening& rect, int32_t faceKind)
     return true;
 }
 
-void Wall_prefab3D::setBeamNotches(const std::vector<SingleLine>& list)
+void Wall_prefab3D::setBeamNotches(const SingleLineList& list)
 {
     if (&list != &openingOutlines)
         openingOutlines = list;
@@ -348,7 +348,7 @@ bool Wall_prefab3D::addHoopBreakZone(float start, float end)
     return true;
 }
 
-void Wall_prefab3D::setOpeningOutlines(const std::vector<SingleLine>& list)
+void Wall_prefab3D::setOpeningOutlines(const SingleLineList& list)
 {
     if (&list != &openingOutlines)
         openingOutlines = list;

@@ -685,7 +685,7 @@ void subwall_flat::bendHoopsAroundItems(const std::vector<std::shared_ptr<RebarD
     const float c = cover + 3.5f * v, bend = 3.5f * v, leg = 12 * v;
     for (const auto& hoop : hoops) {
         const Vector3 o = hoop->offset;
-        std::vector<SingleLine>& lines = hoop->shape.lines;
+        SingleLineList& lines = hoop->shape.lines;
         bool changed = false;
         for (size_t li = 0; li < lines.size(); ++li) {
             if (lines[li].vertices.empty() || lines[li].vertices[0].y + o.y > ymax)

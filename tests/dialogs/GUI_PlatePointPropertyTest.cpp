@@ -66,7 +66,7 @@ protected:
         s.objects = {panel};
         main->setSelection(s, nullptr, true, false);
     }
-    std::vector<SingleLine::Vertex>& vertices()
+    SingleLine::VertexList& vertices()
     {
         return panel->baseOutline.lines.front().vertices;
     }
@@ -187,7 +187,7 @@ TEST_F(PlateEdgePanel, OneUndoStepRestoresTheEdgeAndTheBars)
 {
     vertices()[2].edgeFlags = 1;
     vertices()[2].edgeValue = 0.0f;
-    const std::vector<SingleLine::Vertex> before = vertices();
+    const SingleLine::VertexList before = vertices();
     const std::string barsBefore = panel->rxBars ? subPlate::barGroupStateText(*panel->rxBars) : "";
     const size_t records = UndoStack::getSingleton().activeRecords().size();
     edges->rebuildEdgeList(true);

@@ -349,7 +349,7 @@ TEST_F(PlateSettingsWindow, AnEdgeKindChosenForOnePanelIsAppliedUndoneAndSaved)
     select({panel});
     GUI_PlatePointProperty& edges = *main.platePointProperty;
     ASSERT_TRUE(framesUntil([&] { return edges.isVisible() && !edges.edgeEntries().empty(); })) << consoleText();
-    auto vertices = [&]() -> std::vector<SingleLine::Vertex>& { return panel->baseOutline.lines.front().vertices; };
+    auto vertices = [&]() -> SingleLine::VertexList& { return panel->baseOutline.lines.front().vertices; };
     // The first edge keeps its properties in vertex 1; give it a plain straight end first.
     vertices()[1].edgeFlags = 1;
     vertices()[1].edgeValue = 0.0f;

@@ -43,8 +43,8 @@ protected:
         dialog->mouseMoved(int(std::lround(px)), int(std::lround(py)));
         dialog->update(0.016);
     }
-    std::vector<SingleLine::Vertex>& vertices() { return dialog->sampleBar()->getShape().lines.front().vertices; }
-    std::vector<SingleLine::Vertex>& templateVertices(int i)
+    SingleLine::VertexList& vertices() { return dialog->sampleBar()->getShape().lines.front().vertices; }
+    SingleLine::VertexList& templateVertices(int i)
     {
         return dialog->shapes[size_t(i)].templateBar->getShape().lines.front().vertices;
     }

@@ -166,7 +166,7 @@ TEST(BarGroupViews, ClipOutlineAndHoles)
         return line;
     };
     const SingleLine outline = square(0, 1);
-    const auto lineXs = [&](const std::vector<SingleLine>* holes, bool withOutline) {
+    const auto lineXs = [&](const SingleLineList* holes, bool withOutline) {
         test::RecordingDocument doc;
         panel->drawBarGroupViews(doc, Matrix4::IDENTITY, Vector3::ZERO, false, true, withOutline ? &outline : nullptr,
                                  holes);
@@ -178,8 +178,8 @@ TEST(BarGroupViews, ClipOutlineAndHoles)
         }
         return std::pair{maxX, count};
     };
-    const std::vector<SingleLine> none;
-    const std::vector<SingleLine> hole{square(0.4f, 0.6f)};
+    const SingleLineList none;
+    const SingleLineList hole{square(0.4f, 0.6f)};
     EXPECT_NEAR(lineXs(nullptr, false).first, 2900, 1);
     // An outline without its hole list does not clip.
     EXPECT_NEAR(lineXs(nullptr, true).first, 2900, 1);

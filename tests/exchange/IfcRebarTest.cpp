@@ -37,7 +37,7 @@ using VORN::Vector3;
 
 namespace {
 
-std::shared_ptr<RebarData> rebarWith(RebarBatch& group, int32_t kind, const std::vector<SingleLine>& lines, float r)
+std::shared_ptr<RebarData> rebarWith(RebarBatch& group, int32_t kind, const SingleLineList& lines, float r)
 {
     auto bar = group.addRebar(kind);
     MultiLine shape;
@@ -75,7 +75,7 @@ TEST(IfcRebarTest, SweepPointsAndFacesFollowTheFormula)
 {
     struct Case {
         const char* name;
-        std::vector<SingleLine> lines;
+        SingleLineList lines;
     };
     const Case cases[] = {
         {"straight", {lineOf({{0, 0, 0}, {1, 0, 0}})}},
@@ -161,7 +161,7 @@ TEST(IfcRebarTest, MeasuresBoxAndEmptyBars)
         }
     }
     // A bar without lines, or with a line of one point, has no body (not an empty shell).
-    for (const std::vector<SingleLine>& lines : {std::vector<SingleLine>{}, {lineOf({{1, 1, 1}})}}) {
+    for (const SingleLineList& lines : {SingleLineList{}, {lineOf({{1, 1, 1}})}}) {
         auto io = std::make_shared<IFC_IO>();
         auto group = makeObject<RebarBatch>();
         auto bar = rebarWith(*group, RebarKind::Plain, lines, 0.004f);

@@ -23,7 +23,7 @@ const std::string kY = "Y向轴线层";
 
 struct Axis {
     VORN::Vector3 s, e;
-    std::vector<SingleLine::Vertex> circle;
+    SingleLine::VertexList circle;
     std::string label;
     VORN::Vector3 labelAt;
     float fontSize = 0;

@@ -140,7 +140,7 @@ TEST(MultiLine, MirrorKeepsEdgeDataWithItsEdge)
     line.vertices[2].edgeValue = 0.25f;
     line.kind = 3;
     line.centre = {0, 0, 4};
-    std::vector<SingleLine> lines{line, segment({0, 0, 0}, {0, 0, 1})};
+    SingleLineList lines{line, segment({0, 0, 0}, {0, 0, 1})};
     mirrorLines(lines, true, true);
     const SingleLine& m = lines[1];
     ASSERT_EQ(m.vertices.size(), 3u);

@@ -231,7 +231,7 @@ TEST(SingleLineEditing, TwentyFourGonsMayDeviateMore)
 TEST(SingleLineEditing, CollectIfInBox)
 {
     const Vector3 lo(0, 0, 0), hi(1, 1, 1);
-    std::vector<SingleLine> out;
+    SingleLineList out;
     fromPoints({{0.5f, 0.5f, 0.5f}}).collectIfInBox(out, lo, hi);
     EXPECT_TRUE(out.empty());
     fromPoints({{-1, 0, 0}, {0.5f, 0.5f, 0.5f}}).collectIfInBox(out, lo, hi);

@@ -825,7 +825,7 @@ TEST(SingleLine, CacheBlockFollowsCopiesMovesAndSwaps)
         return true;
     };
     for (int round = 0; round < 60; ++round) {
-        std::vector<SingleLine> pool;
+        SingleLineList pool;
         for (int k = 0; k < 6; ++k) {
             SingleLine line = rng() % 4 == 0 ? SingleLine() : seededLine(rng);
             if (rng() % 3 == 0)

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ std::string barBytes(const RebarData& bar)
 }
 
 // Every field of the lines, bit for bit (the saved record leaves some out).
-std::string lineBits(const std::vector<SingleLine>& lines)
+std::string lineBits(const SingleLineList& lines)
 {
     std::string out;
     auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
@@ -212,4 +213,73 @@ TEST(BarBlocks, BarsOutliveTheirGroupAndEachOther)
     first.reset();
     EXPECT_EQ(barBytes(*last), barBytes(*writer.rebars.back()));
     EXPECT_EQ(last->shape.lines.size(), 1u);
+}
+
+TEST(BarBlocks, LinesTakenFromBarsOfARecordOutliveTheBarsAndTheirPool)
+{
+    std::mt19937 random(5150);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        RebarBatch writer;
+        const int bars = 1 + int(random() % 40);
+        for (int i = 0; i < bars; ++i)
+            randomBar(writer, random);
+        const std::string bytes = groupBytes(writer);
+
+        // What each bar's lines are when the bars are made one by one (the first form).
+        std::vector<std::string> wantShape, wantBase;
+        {
+            RebarBatch one;
+            one.readBarsInBlocks = false;
+            Loader l(bytes);
+            one.load(l, kArchiveVersion);
+            for (const auto& bar : one.copyRebarList(true)) {
+                wantShape.push_back(lineBits(bar->shape.lines));
+                wantBase.push_back(lineBits(bar->baseLines));
+            }
+        }
+        std::vector<SingleLineList> copied, moved;
+        std::vector<std::shared_ptr<RebarData>> kept;
+        {
+            auto group = std::make_shared<RebarBatch>();
+            Loader l(bytes);
+            group->load(l, kArchiveVersion);
+            const auto all = group->copyRebarList(true);
+            ASSERT_EQ(all.size(), wantShape.size());
+            for (size_t i = 0; i < all.size(); ++i) {
+                RebarData& bar = *all[i];
+                copied.push_back(bar.shape.lines);
+                // Self-assignment leaves the lines as they are.
+                const SingleLineList& self = bar.shape.lines;
+                bar.shape.lines = self;
+                if (i % 3 == 0) {
+                    // The bar's base lines move out and back in through a plain list.
+                    SingleLineList base(std::move(bar.baseLines));
+                    bar.baseLines = std::move(base);
+                }
+                if (i % 2 == 0)
+                    kept.push_back(all[i]);
+            }
+            for (size_t i = 0; i < all.size(); ++i)
+                moved.push_back(std::move(all[i]->shape.lines));
+            for (size_t i = 0; i < all.size(); ++i)
+                all[i]->shape.lines = moved[i];
+        }
+        // The group, its pool and every other bar are gone.
+        for (size_t i = 0; i < wantShape.size(); ++i) {
+            EXPECT_EQ(lineBits(copied[i]), wantShape[i]) << i;
+            EXPECT_EQ(lineBits(moved[i]), wantShape[i]) << i;
+        }
+        // Kept bars are dropped on another thread, the lines taken from them on this one.
+        std::thread other([&] {
+            for (size_t k = 0; k < kept.size(); ++k) {
+                EXPECT_EQ(lineBits(kept[k]->shape.lines), wantShape[2 * k]) << k;
+                EXPECT_EQ(lineBits(kept[k]->baseLines), wantBase[2 * k]) << k;
+            }
+            kept.clear();
+        });
+        other.join();
+        copied.clear();
+        moved.clear();
+    }
 }

@@ -189,7 +189,7 @@ std::vector<P> groupsOnCopiedLines(const std::vector<std::shared_ptr<RebarData>>
     std::vector<float> lengths;
     for (size_t b = 0; b < bars.size(); ++b) {
         if (bars[b]->removed) continue;
-        std::vector<SingleLine> lines = bars[b]->shape.lines;
+        SingleLineList lines = bars[b]->shape.lines;
         for (size_t i = 0; i < lines.size(); ++i) {
             lengths.push_back(lines[i].getLength());
             sig.push_back(barLineSignature(bars[b]->radius, lines[i]));

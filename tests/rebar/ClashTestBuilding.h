@@ -41,7 +41,7 @@ inline SingleLine polyline(const std::vector<VORN::Vector3>& points, const std::
     return line;
 }
 
-inline void setLines(RebarData& bar, std::vector<SingleLine> lines)
+inline void setLines(RebarData& bar, SingleLineList lines)
 {
     bar.shape.lines = std::move(lines);
 }
@@ -100,7 +100,7 @@ struct BarPlan {
     RebarBatch* group = nullptr;
     int32_t kind = RebarKind::Plain;
     float radius = 0.006f;
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     bool plates = false;
     std::shared_ptr<RebarData> bar;
 };
@@ -118,7 +118,7 @@ inline Building makeBuilding(const BuildingSpec& spec)
         return std::make_pair(g, &member);
     };
     std::vector<std::pair<std::shared_ptr<RebarBatch>, BaseObject*>> groupOwners;
-    auto addBar = [&](RebarBatch* g, int32_t kind, float r, std::vector<SingleLine> lines, bool plates = false) {
+    auto addBar = [&](RebarBatch* g, int32_t kind, float r, SingleLineList lines, bool plates = false) {
         BarPlan plan;
         plan.group = g;
         plan.kind = kind;

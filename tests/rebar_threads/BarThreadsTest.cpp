@@ -35,7 +35,7 @@ TEST(BarThreads, ReadersSeeWholeShapesWhileTheBarIsRebuilt)
     std::atomic<int> bad{0};
     std::thread reader([&] {
         while (!done) {
-            std::vector<SingleLine> copy;
+            SingleLineList copy;
             {
                 std::lock_guard lock(bar->mutex);
                 copy = bar->shape.lines;

@@ -32,7 +32,7 @@ std::shared_ptr<Shape3D> extractEntity(const std::vector<std::vector<Vector3>>& 
     return shape;
 }
 
-const std::vector<SingleLine>& linesOfEntity(const std::shared_ptr<BaseObject>& e)
+const SingleLineList& linesOfEntity(const std::shared_ptr<BaseObject>& e)
 {
     return static_cast<Shape3D&>(*e).outline->lines;
 }

@@ -31,7 +31,7 @@ void fillRandomDrawing(StrReferenceGraph& drawing, uint32_t seed, int kind)
     for (int l = 0; l < layers; ++l) {
         auto shape = makeShape3D();
         shape->outline = std::make_shared<MultiLine>();
-        std::vector<SingleLine>& lines = shape->outline->lines;
+        SingleLineList& lines = shape->outline->lines;
         const int count = kind == 0 ? int(rng() % 50) : kind == 1 ? 1 : 2000 + int(rng() % 9000);
         const int sheets = kind == 2 ? 1 + int(rng() % 4) : 1;
         for (int i = 0; i < count; ++i) {

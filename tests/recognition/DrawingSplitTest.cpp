@@ -34,7 +34,7 @@ SingleLine splitSegment(float x0, float z0, float x1, float z1)
     return line;
 }
 
-std::shared_ptr<Shape3D> entityOf(const std::vector<SingleLine>& lines)
+std::shared_ptr<Shape3D> entityOf(const SingleLineList& lines)
 {
     auto shape = makeShape3D();
     shape->outline = std::make_shared<MultiLine>();
@@ -55,7 +55,7 @@ TEST(DrawingSplit, EdgeLimitAndHowEdgesCount)
     // A closed line of 4 vertices counts 4 edges, an open one 3.
     for (const auto& [squares, extraOpen, split] :
          std::vector<std::tuple<int, bool, bool>>{{1250, false, false}, {1250, true, true}, {1249, true, false}}) {
-        std::vector<SingleLine> lines;
+        SingleLineList lines;
         for (int i = 0; i < squares; ++i)
             lines.push_back(splitSquare(float(i % 50), float(i / 50)));
         if (extraOpen) {
@@ -82,8 +82,8 @@ TEST(DrawingSplit, EdgeLimitAndHowEdgesCount)
 TEST(DrawingSplit, SheetsSplitAtTheGapAndCategoriesTakeThePiecesInPlace)
 {
     // Two sheets 10 apart (frames 20 wide) and one entity of small squares over both.
-    std::vector<SingleLine> frames{splitSegment(0, 0, 20, 0), splitSegment(30, 0, 50, 0)};
-    std::vector<SingleLine> squares;
+    SingleLineList frames{splitSegment(0, 0, 20, 0), splitSegment(30, 0, 50, 0)};
+    SingleLineList squares;
     for (int i = 0; i < 1400; ++i) {
         const float x = float(i % 70) * 0.25f;
         const float z = float(i / 70) * 0.25f;
@@ -125,7 +125,7 @@ TEST(DrawingSplit, ManyHalvingsKeepEveryEdgeOnce)
 {
     // A long row of squares is halved again and again; every piece stays within the limit and
     // the pieces together hold every line once.
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     for (int i = 0; i < 24000; ++i)
         lines.push_back(splitSquare(float(i) * 0.3f, 0.0f));
     StrReferenceGraph drawing;
@@ -150,7 +150,7 @@ struct LiteralNode {
     std::vector<size_t> keep;
 };
 
-void literalFill(const std::vector<SingleLine>& lines, std::vector<size_t> items, std::vector<LiteralNode>& nodes,
+void literalFill(const SingleLineList& lines, std::vector<size_t> items, std::vector<LiteralNode>& nodes,
                  size_t at)
 {
     float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
@@ -191,7 +191,7 @@ void literalFill(const std::vector<SingleLine>& lines, std::vector<size_t> items
 TEST(DrawingSplit, PiecesAreThoseOfTheLiteralHalving)
 {
     std::mt19937 random(103);
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     for (int i = 0; i < 9000; ++i) {
         const float x = float(random() % 4000) * 0.01f, z = float(random() % 2500) * 0.01f;
         const float size = i % 50 == 0 ? 0.9f : 0.2f;  // some lines straddle the halvings

@@ -131,8 +131,8 @@ TEST(PanelToolbarEdits, CableBoxResetRecentresBoxesAsOneUndoStep)
     hole.kind = 1;
     p.baseOutline.lines.push_back(hole);
     const size_t first = p.baseOutline.lines.size() - 3;
-    const std::vector<SingleLine::Vertex> centred = p.baseOutline.lines[first + 1].vertices;
-    const std::vector<SingleLine::Vertex> holeBefore = p.baseOutline.lines[first + 2].vertices;
+    const SingleLine::VertexList centred = p.baseOutline.lines[first + 1].vertices;
+    const SingleLine::VertexList holeBefore = p.baseOutline.lines[first + 2].vertices;
     const size_t records = f.stack.activeRecords().size();
 
     UndoBase* group = nullptr;

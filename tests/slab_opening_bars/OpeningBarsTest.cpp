@@ -42,7 +42,7 @@ SingleLine squareHole(float x0, float z0, float size, int32_t kind)
 
 // A 6 x 3 panel (optionally with a notch in its lower edge) with bottom bars along Z at `zBarsX`
 // and along X at `xBarsZ`; every rebuild flag clear.
-std::shared_ptr<zel::subPlate> panelWith(const zel::plateSetting& s, const std::vector<SingleLine>& inner,
+std::shared_ptr<zel::subPlate> panelWith(const zel::plateSetting& s, const zel::SingleLineList& inner,
                                          const std::vector<float>& zBarsX, const std::vector<float>& xBarsZ,
                                          bool notch = false)
 {
@@ -121,7 +121,7 @@ TEST_P(OpeningBars, StiffenersFollowTheOpeningSize)
     zel::plateSetting s;
     s.slabType = c.slabType;
     s.stiffenAtUnclippedHoles = c.stiffenUnclipped;
-    std::vector<SingleLine> inner;
+    zel::SingleLineList inner;
     if (c.holeSize > 0)
         inner.push_back(squareHole(2.2f, 1.2f, c.holeSize, c.holeKind));
     // Bottom bars through the hole and through the notch, both ways.

@@ -21,9 +21,9 @@ protected:
         dialog->startAssignment(Dialog::kStepLevelZero);
         pick(-300, 0, 4700, 0);
     }
-    const std::vector<SingleLine::Vertex>& previewPoints(size_t i) const
+    const SingleLine::VertexList& previewPoints(size_t i) const
     {
-        static const std::vector<SingleLine::Vertex> none;
+        static const SingleLine::VertexList none;
         if (i >= dialog->previews.size() || dialog->previews[i]->outline->lines.empty())
             return none;
         return dialog->previews[i]->outline->lines.front().vertices;

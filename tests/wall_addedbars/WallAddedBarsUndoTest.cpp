@@ -155,9 +155,9 @@ bool autoFlip(const std::shared_ptr<Wall_prefab3D>& wall)
 void notches(const std::shared_ptr<Wall_prefab3D>& wall)
 {
     Wall_prefab3D* plain = wall.get();
-    ModifyUndo2<std::vector<SingleLine>>::create(
+    ModifyUndo2<SingleLineList>::create(
         [wall] { return wall->openingOutlines; },
-        [plain](const std::vector<SingleLine>& v) { plain->setOpeningOutlines(v); }, {}, nullptr, true);
+        [plain](const SingleLineList& v) { plain->setOpeningOutlines(v); }, {}, nullptr, true);
     wall->cutBeamNotches(0.0078125f, 0.0625f);
 }
 

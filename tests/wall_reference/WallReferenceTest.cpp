@@ -107,7 +107,7 @@ SingleLine lineOf(const Ring& ring, bool closed = true)
     return line;
 }
 
-std::shared_ptr<Shape3D> entityOf(const std::vector<SingleLine>& lines, std::shared_ptr<propertyBase> cableBox = nullptr)
+std::shared_ptr<Shape3D> entityOf(const SingleLineList& lines, std::shared_ptr<propertyBase> cableBox = nullptr)
 {
     auto entity = makeShape3D();
     entity->outline = std::make_shared<MultiLine>();
@@ -257,7 +257,7 @@ TEST(WallReferenceTest, HolesMatchLibraryTypesWithinAMillimetreOrMakeNewOnes)
     for (auto* wall : {front.get(), back.get()}) {
         const bool f = wall->autoHoleFlag;
         const int face = f ? 1 : 0;
-        std::vector<SingleLine> lines{
+        SingleLineList lines{
             lineOf(wallRect(*wall, 0.6f, 1.0f, 0.1f, 0.05f)),   // 0.2 x 0.1
             lineOf(wallCircle(*wall, 1.4f, 1.5f, 0.05f)),       // diameter 0.1, 24 sides
             lineOf(wallRect(*wall, 2.2f, 0.8f, 0.1004f, 0.0496f)),  // within a millimetre
@@ -294,7 +294,7 @@ TEST(WallReferenceTest, LinesDrawnInPiecesOrShortOfEachOtherStillCloseAHole)
     // top, the top drawn past the left corner by 5 mm, and a stray piece lying on the left side.
     const Vector2 up(0, -1), right(1, 0);
     const Vector2 mid = (r[0] + r[1]) * 0.5f;
-    std::vector<SingleLine> lines{
+    SingleLineList lines{
         lineOf({r[0], mid + right * 0.01f}, false),
         lineOf({mid - right * 0.02f, r[1]}, false),
         lineOf({r[1], r[2] - up * 0.004f}, false),
@@ -341,7 +341,7 @@ TEST(WallReferenceTest, ARegionTouchingTheWallBoxJoinsItsOutlineAndIsRefused)
     // crosses that box and becomes a notch of the face's outer loop, which then is no rectangle:
     // it is taken as a region of the whole box, which the wall refuses.
     const float d = 0.305f;
-    std::vector<SingleLine> lines{lineOf(wallRect(*wall, 1.5f, 1.0f, 0.1f, 0.05f)),
+    SingleLineList lines{lineOf(wallRect(*wall, 1.5f, 1.0f, 0.1f, 0.05f)),
                                   lineOf({drawingPoint(*wall, -d - 0.05f, 2.0f), drawingPoint(*wall, 0.4f, 2.0f),
                                           drawingPoint(*wall, 0.4f, 2.2f), drawingPoint(*wall, -d - 0.05f, 2.2f)})};
     wall->referenceDrawing = drawingWith(2, {entityOf(lines)});
@@ -380,7 +380,7 @@ TEST(WallReferenceTest, BrokenCoordinatesAreDroppedWithOneHint)
     wall->autoHoleFlag = true;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    std::vector<SingleLine> lines{lineOf(wallRect(*wall, 1.5f, 1.0f, 0.1f, 0.05f)),
+    SingleLineList lines{lineOf(wallRect(*wall, 1.5f, 1.0f, 0.1f, 0.05f)),
                                   lineOf({{nan, 0}, {1, -1}}, false),
                                   lineOf({{0, -1}, {inf, -1}}, false),
                                   lineOf({{-3e7f, -1}, {3e7f, -1.2f}}, false)};
@@ -431,7 +431,7 @@ TEST(WallReferenceTest, RegionsAgreeWithShapelyPolygonize)
     const Ring r = wallRect(*wall, 0.5f, 1.0f, 0.15f, 0.1f);
     const Ring t = wallRect(*wall, 1.2f, 2.0f, 0.2f, 0.2f);
     const Ring g = wallRect(*wall, 2.4f, 0.7f, 0.1f, 0.1f);
-    std::vector<SingleLine> lines{
+    SingleLineList lines{
         // A plain rectangle with a line sticking out of it into the wall.
         lineOf(r), lineOf({r[1], r[1] + right * 0.2f}, false),
         // A square cut in two by a line across, and an L of six corners.

@@ -160,7 +160,7 @@ std::shared_ptr<MoveableMesh> panelHiddenLineBody(const subPlate& panel, bool dr
     const bool chamfered = setting && (setting->chamferTop || setting->chamferBottom);
     if (!cableBoxes && !chamfered && !(openings && !drawRebarInHole))
         return nullptr;
-    std::erase_if(outline.lines, [&](const SingleLine& line) {
+    erase_if(outline.lines, [&](const SingleLine& line) {
         return line.kind == 3 || (!drawRebarInHole && (line.kind == 1 || line.kind == 2 || line.kind == 4));
     });
     if (outline.lines.empty())

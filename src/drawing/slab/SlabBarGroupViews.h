@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/PooledList.h"
 #include "render/MeshArrays.h"
 #include "vorn/core/Matrix4.h"
 #include "vorn/core/Vector3.h"
@@ -22,7 +23,7 @@ struct BarGroupViewContext {
     VORN::Vector3 insertion = VORN::Vector3::ZERO;  // millimetres
     // View space (x, y); both or neither.
     const SingleLine* clipOutline = nullptr;
-    const std::vector<SingleLine>* clipHoles = nullptr;
+    const PooledList<SingleLine>* clipHoles = nullptr;
     // The body the lines are hidden behind; both or neither.
     const Vector3Array* hidingPoints = nullptr;
     const IndexArray* hidingIndices = nullptr;

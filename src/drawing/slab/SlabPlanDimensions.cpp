@@ -52,7 +52,7 @@ bool planBoxEmpty(const PlanBox& box) { return box[0] > box[2]; }
 // The bar's lines before hooks (else its lines), offset added, through the matrix, z 0.
 std::shared_ptr<MultiLine> planBarShape(RebarData& bar, const Matrix4& matrix)
 {
-    std::vector<SingleLine> lines;
+    SingleLineList lines;
     Vector3 offset;
     {
         std::lock_guard lock(bar.mutex);
@@ -104,7 +104,7 @@ void cleanPlanLine(SingleLine& line)
     for (const auto& v : line.vertices)
         points.push_back(Vector2(v.x, v.y));
     removeCollinearPoints2D(points, 0.001f);
-    std::vector<SingleLine::Vertex> kept;
+    SingleLine::VertexList kept;
     for (const auto& v : line.vertices)
         for (const Vector2& p : points)
             if (std::hypot(p.x - v.x, p.y - v.y) <= 0.001f) {

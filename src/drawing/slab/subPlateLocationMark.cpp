@@ -139,7 +139,7 @@ void drawBarGroupView(const BarGroupViewContext& context, RebarBatch* group, std
 
 void subPlate::drawBarGroupViews(DXF_IO& document, const Matrix4& view, const Vector3& insertion, bool withTrusses,
                                  bool withBars, const SingleLine* clipOutline,
-                                 const std::vector<SingleLine>* clipHoles, const Vector3Array* hidingPoints,
+                                 const SingleLineList* clipHoles, const Vector3Array* hidingPoints,
                                  const IndexArray* hidingIndices) const
 {
     BarGroupViewContext context;

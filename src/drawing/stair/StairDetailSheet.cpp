@@ -544,7 +544,7 @@ void addBarGroupExtentDims(const Matrix4& view, DimProcessor& processor, const R
     for (const auto& bar : group->copyRebarList(true)) {
         std::lock_guard guard(bar->mutex);
         StairExtent e;
-        std::vector<SingleLine> inBox;
+        SingleLineList inBox;
         if (box)
             for (const SingleLine& line : bar->shape.lines)
                 line.collectIfInBox(inBox, box->min - bar->offset, box->max - bar->offset);
@@ -1282,7 +1282,7 @@ namespace {
 // The region of an end whose bars the end section shows: from the end face to the first riser
 // (the dowel holes' end), across the width and the stair's gap.
 StairBarBox stairEndBarBox(const subStairStair& f, const stairSetting& stair,
-                           const std::vector<SingleLine::Vertex>& outline, const std::vector<Vector3>& holes, int end)
+                           const SingleLine::VertexList& outline, const std::vector<Vector3>& holes, int end)
 {
     const std::shared_ptr<subStairSetting> parts = f.getActiveSetting();
     const float hL = parts ? parts->mEditBoxPlatformDownThickness : 0.0f;
