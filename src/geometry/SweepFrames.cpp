@@ -120,14 +120,14 @@ std::pair<bool, bool> computeSweepFrames(const std::vector<Vector3>& path, bool 
                 const size_t prev = i == 0 ? count - 1 : i - 1;
                 In = path[i] - path[prev];
             }
-            if (In.squaredLength() < 1e-7f)
+            if (In.squaredLength() < kSweepShortestStepSquared)
                 continue;
             In.normalise();
             start = rotationBetween(Vector3::UNIT_Z, In);
             framed = true;
             firstFramed = i;
         }
-        if (Out.squaredLength() < 1e-7f)
+        if (Out.squaredLength() < kSweepShortestStepSquared)
             Out = In;
         else
             Out.normalise();
@@ -217,14 +217,14 @@ std::pair<bool, bool> computeSweepFramesByMatrixCalls(const std::vector<Vector3>
                 const size_t prev = i == 0 ? count - 1 : i - 1;
                 In = path[i] - path[prev];
             }
-            if (In.squaredLength() < 1e-7f)
+            if (In.squaredLength() < kSweepShortestStepSquared)
                 continue;
             In.normalise();
             A = Vector3::UNIT_Z.getRotationTo(In);
             framed = true;
             firstFramed = i;
         }
-        if (Out.squaredLength() < 1e-7f)
+        if (Out.squaredLength() < kSweepShortestStepSquared)
             Out = In;
         else
             Out.normalise();

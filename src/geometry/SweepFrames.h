@@ -10,6 +10,10 @@
 
 namespace zel {
 
+// Steps of the path shorter than this (squared length) do not set a frame's direction; a path
+// with no longer step leaves the frames as they were.
+inline constexpr float kSweepShortestStepSquared = 1e-7f;
+
 // One frame per path point (resized to the point count). Returns (ok, folded): ok is false for
 // fewer than two points; folded is true when the path turns back on itself at an interior point.
 // scales, when given, scales each frame uniformly (one value per point).

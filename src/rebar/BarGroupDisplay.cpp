@@ -93,15 +93,15 @@ uint64_t lineKey(const std::vector<Vector3>& points, bool closed, float radius)
 }
 
 // Whether framing the points writes every frame: the frames start from the first step of the
-// path (the closing one of a closed path included) no shorter than the sweep's threshold, and a
-// path without one leaves the frames array as the line before left it.
+// path (the closing one of a closed path included) no shorter than kSweepShortestStepSquared,
+// and a path without one leaves the frames array as the line before left it.
 bool framesAllWritten(const std::vector<Vector3>& points, bool closed)
 {
     const size_t n = points.size();
     if (n < 2) return true;
     for (size_t i = 0; i < n; ++i) {
         const Vector3 in = i > 0 ? points[i] - points[i - 1] : closed ? points[0] - points[n - 1] : points[1] - points[0];
-        if (!(in.squaredLength() < 1e-7f)) return true;
+        if (!(in.squaredLength() < kSweepShortestStepSquared)) return true;
     }
     return false;
 }
