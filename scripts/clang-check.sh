@@ -39,15 +39,37 @@ fi
 list="$dir/clang-check.commands"
 mkdir -p "$root/$dir/deps"
 python3 - "$dir/compile_commands.json" "$list" "$root/$dir/deps" <<'PY' || { echo "clang-check: FAILED, no compile commands"; exit 1; }
-import json, shlex, shutil, sys
+import json, os, re, shlex, shutil, sys
 
 entries = json.load(open(sys.argv[1]))
 launcher = ["ccache"] if shutil.which("ccache") else []
+unity_include = re.compile(r'^#include "(/[^"]*)"$', re.M)
+
+
+def relative_unity(path):
+    """A copy of a unity batch naming its sources relative to itself (CMake writes absolute
+    paths), so the compiler cache finds the batch of another checkout under the same key."""
+    text = open(path).read()
+    here = os.path.dirname(path)
+    copy = path[: -len(".cxx")] + ".relative.cxx"
+    text = unity_include.sub(lambda m: '#include "%s"' % os.path.relpath(m.group(1), here), text)
+    old = open(copy).read() if os.path.exists(copy) else None
+    if old != text:
+        with open(copy, "w") as f:
+            f.write(text)
+    return copy
+
+
 with open(sys.argv[2], "wb") as out:
     for n, e in enumerate(entries):
         args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
         if "-emit-pch" in args:
             continue
+        where = e["directory"]
+        source = e["file"]
+        checked = source
+        if "/Unity/unity_" in source and source.endswith(".cxx"):
+            checked = relative_unity(os.path.join(where, source))
         kept = []
         i = 0
         while i < len(args):
@@ -55,10 +77,17 @@ with open(sys.argv[2], "wb") as out:
             if a == "-Xclang" and i + 3 < len(args) and args[i + 1] == "-include-pch":
                 i += 4  # -Xclang -include-pch -Xclang FILE
                 continue
+            if a == "-Xclang" and i + 3 < len(args) and args[i + 1] == "-include" \
+                    and os.path.isabs(args[i + 3]):
+                # The precompiled header's text, named from the build folder: the cache does not
+                # see a path in -Xclang's arguments and would key on this checkout's folder.
+                kept += args[i : i + 3] + [os.path.relpath(args[i + 3], where)]
+                i += 4
+                continue
             if a in ("-Winvalid-pch", "-fpch-instantiate-templates"):
                 i += 1
                 continue
-            kept.append(a)
+            kept.append(a if a != source or checked == source else os.path.relpath(checked, where))
             i += 1
         # The dependency list lets the cache take a miss without preprocessing the unit again.
         deps = ["-MD", "-MF", f"{sys.argv[3]}/{n}.d"] if launcher else []
