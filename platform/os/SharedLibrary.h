@@ -25,6 +25,14 @@ public:
     // it loaded); nullptr when it is absent or the library is not loaded, with the loader's
     // message in error().
     void* symbol(const char* name);
+    // symbol() as a function of the type the pointer declares (usually decltype(&::name)); false,
+    // with the pointer null, when it is absent.
+    template <typename Function>
+    bool bind(const char* name, Function& function)
+    {
+        function = reinterpret_cast<Function>(symbol(name));
+        return function != nullptr;
+    }
     // Why the last load or look-up failed; empty after a successful load.
     const std::string& error() const { return error_; }
 

@@ -59,13 +59,6 @@ struct FfmpegFunctions {
 
 namespace {
 
-template <typename Function>
-bool bindFunction(os::SharedLibrary& library, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(library.symbol(name));
-    return function != nullptr;
-}
-
 // Loads the three libraries (each brings the ones it depends on) and looks every function up in
 // the library that defines it. The libraries stay loaded for the rest of the process.
 FfmpegFunctions loadFfmpegFunctions(const VideoLibraryNames& names)
@@ -80,7 +73,7 @@ FfmpegFunctions loadFfmpegFunctions(const VideoLibraryNames& names)
             return av;
         }
 #define ZEL_BIND(library, function)                       \
-    if (!bindFunction(library, #function, av.function)) { \
+    if (!library.bind(#function, av.function)) {         \
         av.error = library.error();                       \
         return av;                                        \
     }

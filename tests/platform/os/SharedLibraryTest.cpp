@@ -35,6 +35,17 @@ TEST(SharedLibrary, AMissingFunctionIsNullAndSaysWhich)
     EXPECT_NE(math.symbol("cos"), nullptr);
 }
 
+TEST(SharedLibrary, BindGivesTheFunctionItsDeclaredType)
+{
+    os::SharedLibrary math("libm.so.6");
+    double (*squareRoot)(double) = nullptr;
+    ASSERT_TRUE(math.bind("sqrt", squareRoot)) << math.error();
+    EXPECT_EQ(squareRoot(0.25), 0.5);
+    double (*absent)(double) = squareRoot;
+    EXPECT_FALSE(math.bind("kvta_no_such_function", absent));
+    EXPECT_EQ(absent, nullptr);
+}
+
 TEST(SharedLibrary, FunctionsStayValidAfterTheObjectIsGone)
 {
     double (*squareRoot)(double) = nullptr;
