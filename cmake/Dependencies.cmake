@@ -4,7 +4,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS filesystem)
 pkg_check_modules(BOTAN REQUIRED IMPORTED_TARGET botan-2)
 # The online services: libcurl for the production platform's HTTP, jsoncpp for its JSON.
-pkg_check_modules(KVTA_CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(KVTA_CURL REQUIRED libcurl)
 pkg_check_modules(KVTA_JSONCPP REQUIRED IMPORTED_TARGET jsoncpp)
 
 find_path(CONCURRENTQUEUE_INCLUDE_DIR concurrentqueue.h PATH_SUFFIXES concurrentqueue REQUIRED)

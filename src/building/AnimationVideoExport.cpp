@@ -63,10 +63,18 @@ bool FrameGrabber::grab()
 
 namespace {
 
-void report(int result)
+void report(int result, const VideoRecorder& recorder)
 {
     switch (result) {
-    case kVideoNotOpened: consolePrint("输出文件打开失败，请确保该文件可改写。", kConsoleError); break;
+    case kVideoNotOpened:
+        // The encoder's libraries are loaded by the first export; their absence is not the file's fault.
+        if (!recorder.libraryError().empty())
+            consolePrint("视频编码库加载失败，无法输出，请重新安装软件或联系技术服务（" +
+                             escapeConsoleMarkup(recorder.libraryError()) + "）",
+                         kConsoleError);
+        else
+            consolePrint("输出文件打开失败，请确保该文件可改写。", kConsoleError);
+        break;
     case kVideoCancelled: consolePrint("已经取消。", kConsoleHint); break;
     case kVideoEncodingFailed: consolePrint("编码错误，无法输出，请重新安装软件或联系技术服务", kConsoleError); break;
     default: consolePrint("视频输出成功", kConsoleSuccess); break;
@@ -145,7 +153,7 @@ int exportAnimationVideo(AnimationManager& manager, AssemblingAnimation& animati
         animation.stop();
         host.refreshPlayer();
     }
-    report(result);
+    report(result, recorder);
     if (resized)
         host.restoreViewport(oldWidth, oldHeight);
     manager.exporting = false;

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <curl/curl.h>
 #include <json/reader.h>
 #include <json/value.h>
+
+#include "os/SharedLibrary.h"
 
 namespace zel {
 
@@ -19,18 +23,71 @@ HttpLimits& httpLimits()
 
 namespace {
 
-std::once_flag curlInitOnce;
+// libcurl's functions, taken from the library when the first request (or initHttpClient) needs
+// them: a program that never posts does not load libcurl (with the ~25 libraries it brings) when
+// it starts. The members are not named after the functions: curl.h makes some of those names
+// type-checking macros.
+struct CurlFunctions {
+    decltype(&::curl_global_init) globalInit = nullptr;
+    decltype(&::curl_global_cleanup) globalCleanup = nullptr;
+    decltype(&::curl_easy_init) easyInit = nullptr;
+    decltype(&::curl_easy_setopt) easySetopt = nullptr;
+    decltype(&::curl_easy_perform) easyPerform = nullptr;
+    decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&::curl_slist_append) slistAppend = nullptr;
+    decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+};
 
-void ensureCurlInitialised()
+// Nothing when the library or one of the functions is missing.
+std::optional<CurlFunctions> loadCurlFunctions(const std::string& fileName)
 {
-    std::call_once(curlInitOnce, [] { curl_global_init(CURL_GLOBAL_ALL); });
+    os::SharedLibrary library(fileName);
+    CurlFunctions f;
+    if (!library.isLoaded() || !library.bind("curl_global_init", f.globalInit) ||
+        !library.bind("curl_global_cleanup", f.globalCleanup) || !library.bind("curl_easy_init", f.easyInit) ||
+        !library.bind("curl_easy_setopt", f.easySetopt) || !library.bind("curl_easy_perform", f.easyPerform) ||
+        !library.bind("curl_easy_getinfo", f.easyGetinfo) || !library.bind("curl_easy_cleanup", f.easyCleanup) ||
+        !library.bind("curl_slist_append", f.slistAppend) ||
+        !library.bind("curl_slist_free_all", f.slistFreeAll))
+        return std::nullopt;
+    return f;
+}
+
+// The library by the name its ABI has carried since libcurl 7.16, or the one a test named; each
+// loaded and globally initialised once, and kept to the end of the process.
+struct CurlLibraries {
+    std::mutex mutex;
+    std::string testName;
+    std::map<std::string, std::optional<CurlFunctions>> loaded;
+};
+
+CurlLibraries& curlLibraries()
+{
+    static CurlLibraries libraries;
+    return libraries;
+}
+
+const CurlFunctions* loadedCurl()
+{
+    CurlLibraries& c = curlLibraries();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    auto [entry, fresh] = c.loaded.try_emplace(c.testName.empty() ? std::string("libcurl.so.4") : c.testName);
+    if (fresh) {
+        entry->second = loadCurlFunctions(entry->first);
+        if (entry->second)
+            entry->second->globalInit(CURL_GLOBAL_ALL);
+    }
+    return entry->second ? &*entry->second : nullptr;
 }
 
 struct CurlHandleDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    const CurlFunctions* curl;
+    void operator()(CURL* handle) const { curl->easyCleanup(handle); }
 };
 struct CurlListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlFunctions* curl;
+    void operator()(curl_slist* list) const { curl->slistFreeAll(list); }
 };
 
 // The answer with its bound: a reply larger than the limit stops the transfer.
@@ -53,9 +110,23 @@ size_t boundedAppend(char* data, size_t size, size_t count, void* userData)
 
 }  // namespace
 
-void initHttpClient() { ensureCurlInitialised(); }
+void initHttpClient() { (void)loadedCurl(); }
 
-void shutDownHttpClient() { curl_global_cleanup(); }
+void shutDownHttpClient()
+{
+    CurlLibraries& c = curlLibraries();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    for (const auto& [name, curl] : c.loaded)
+        if (curl)
+            curl->globalCleanup();
+}
+
+void setHttpLibraryForTesting(const std::string& fileName)
+{
+    CurlLibraries& c = curlLibraries();
+    std::lock_guard<std::mutex> lock(c.mutex);
+    c.testName = fileName;
+}
 
 size_t appendResponse(const char* data, size_t size, size_t count, std::string* target)
 {
@@ -69,16 +140,18 @@ int postJson(const std::string& url, const std::string& body, std::string& respo
 {
     if (httpStatus)
         *httpStatus = 0;
-    ensureCurlInitialised();
-    std::unique_ptr<curl_slist, CurlListDeleter> headers;
+    const CurlFunctions* curl = loadedCurl();
+    if (!curl)
+        return kPostInitFailed;
+    std::unique_ptr<curl_slist, CurlListDeleter> headers(nullptr, CurlListDeleter{curl});
     for (const char* line : {"Accept:application/json", "Content-Type: application/json"}) {
-        curl_slist* next = curl_slist_append(headers.get(), line);
+        curl_slist* next = curl->slistAppend(headers.get(), line);
         if (next == nullptr)
             return kPostInitFailed;
         (void)headers.release();
         headers.reset(next);
     }
-    std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
+    std::unique_ptr<CURL, CurlHandleDeleter> handle(curl->easyInit(), CurlHandleDeleter{curl});
     if (!handle)
         return kPostInitFailed;
     CURL* h = handle.get();
@@ -86,28 +159,28 @@ int postJson(const std::string& url, const std::string& body, std::string& respo
     std::string answer;
     AnswerTarget target{&answer, 0};
     const HttpLimits& limits = httpLimits();
-    if (curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText) != CURLE_OK ||
-        curl_easy_setopt(h, CURLOPT_URL, url.c_str()) != CURLE_OK ||
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) != CURLE_OK ||
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, limits.maxRedirects) != CURLE_OK ||
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &boundedAppend) != CURLE_OK ||
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &target) != CURLE_OK ||
+    if (curl->easySetopt(h, CURLOPT_ERRORBUFFER, errorText) != CURLE_OK ||
+        curl->easySetopt(h, CURLOPT_URL, url.c_str()) != CURLE_OK ||
+        curl->easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L) != CURLE_OK ||
+        curl->easySetopt(h, CURLOPT_MAXREDIRS, limits.maxRedirects) != CURLE_OK ||
+        curl->easySetopt(h, CURLOPT_WRITEFUNCTION, &boundedAppend) != CURLE_OK ||
+        curl->easySetopt(h, CURLOPT_WRITEDATA, &target) != CURLE_OK ||
         // A stalled platform must not freeze the program: bounded connect, no endless trickle.
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds) != CURLE_OK ||
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedLimitBytes) != CURLE_OK ||
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTimeSeconds) != CURLE_OK ||
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) != CURLE_OK)
+        curl->easySetopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds) != CURLE_OK ||
+        curl->easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedLimitBytes) != CURLE_OK ||
+        curl->easySetopt(h, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTimeSeconds) != CURLE_OK ||
+        curl->easySetopt(h, CURLOPT_NOSIGNAL, 1L) != CURLE_OK)
         return kPostOptionsFailed;
-    if (curl_easy_setopt(h, CURLOPT_POST, 1L) != CURLE_OK)
+    if (curl->easySetopt(h, CURLOPT_POST, 1L) != CURLE_OK)
         return kPostMethodFailed;
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-    if (curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.c_str()) != CURLE_OK)
+    curl->easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
+    if (curl->easySetopt(h, CURLOPT_POSTFIELDS, body.c_str()) != CURLE_OK)
         return kPostBodyFailed;
-    if (curl_easy_perform(h) != CURLE_OK)
+    if (curl->easyPerform(h) != CURLE_OK)
         return kPostTransferFailed;
     if (httpStatus) {
         long code = 0;
-        if (curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK)
+        if (curl->easyGetinfo(h, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK)
             *httpStatus = code;
     }
     // The answer is handed on only when the transfer succeeded, so a failure leaves it as it was.

@@ -23,7 +23,7 @@ enum PostJsonResult : int {
     kPostMethodFailed = 2,
     kPostBodyFailed = 3,
     kPostTransferFailed = 4,  // connection, transport, time-out, answer too large
-    kPostInitFailed = 5,      // no easy handle
+    kPostInitFailed = 5,      // libcurl or one of its functions missing, or no easy handle
 };
 
 // Wait limits of every transfer (tests shorten them).
@@ -36,9 +36,14 @@ struct HttpLimits {
 };
 HttpLimits& httpLimits();
 
-// libcurl's global initialisation and clean-up: once at start and once at exit.
+// libcurl's global initialisation and clean-up: once at start and once at exit. The library is
+// loaded by the first of initHttpClient and postJson, not when the program starts; a clean-up
+// before it was loaded does nothing.
 void initHttpClient();
 void shutDownHttpClient();
+// Tests only: the file name the next posts load libcurl under (a missing one fails them with
+// kPostInitFailed); empty goes back to the system's libcurl.
+void setHttpLibraryForTesting(const std::string& fileName);
 
 // Posts the body to the URL and appends the answer to response (never cleared first). An HTTP
 // error status with an answer is not a failure here; the caller judges the answer (httpStatus,

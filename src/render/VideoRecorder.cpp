@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <tuple>
 
+#include "os/SharedLibrary.h"
 #include "vorn/core/Exception.h"
 #include "vorn/core/PixelFormat.h"
 
@@ -10,12 +14,149 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/macros.h>
 #include <libavutil/opt.h>
 }
 
 namespace zel {
 
+// The FFmpeg functions the recorder calls, taken from the libraries when the first recorder
+// opens: a program that never records does not load FFmpeg (with the ~80 libraries it brings)
+// when it starts. The headers still give every type, constant and inline helper.
+struct FfmpegFunctions {
+    // libavformat
+    decltype(&::avformat_alloc_output_context2) avformat_alloc_output_context2 = nullptr;
+    decltype(&::avformat_new_stream) avformat_new_stream = nullptr;
+    decltype(&::avformat_free_context) avformat_free_context = nullptr;
+    decltype(&::avformat_write_header) avformat_write_header = nullptr;
+    decltype(&::av_dump_format) av_dump_format = nullptr;
+    decltype(&::av_interleaved_write_frame) av_interleaved_write_frame = nullptr;
+    decltype(&::av_write_trailer) av_write_trailer = nullptr;
+    decltype(&::avio_open) avio_open = nullptr;
+    decltype(&::avio_closep) avio_closep = nullptr;
+    // libavcodec
+    decltype(&::avcodec_find_encoder) avcodec_find_encoder = nullptr;
+    decltype(&::avcodec_alloc_context3) avcodec_alloc_context3 = nullptr;
+    decltype(&::avcodec_open2) avcodec_open2 = nullptr;
+    decltype(&::avcodec_parameters_from_context) avcodec_parameters_from_context = nullptr;
+    decltype(&::avcodec_free_context) avcodec_free_context = nullptr;
+    decltype(&::avcodec_send_frame) avcodec_send_frame = nullptr;
+    decltype(&::avcodec_receive_packet) avcodec_receive_packet = nullptr;
+    decltype(&::av_packet_alloc) av_packet_alloc = nullptr;
+    decltype(&::av_packet_free) av_packet_free = nullptr;
+    decltype(&::av_packet_rescale_ts) av_packet_rescale_ts = nullptr;
+    decltype(&::av_packet_unref) av_packet_unref = nullptr;
+    // libavutil
+    decltype(&::av_opt_set) av_opt_set = nullptr;
+    decltype(&::av_frame_alloc) av_frame_alloc = nullptr;
+    decltype(&::av_frame_get_buffer) av_frame_get_buffer = nullptr;
+    decltype(&::av_frame_make_writable) av_frame_make_writable = nullptr;
+    decltype(&::av_frame_free) av_frame_free = nullptr;
+
+    // Empty when every function was found; else the loader's message for the first that was not.
+    std::string error;
+};
+
+namespace {
+
+// Loads the three libraries (each brings the ones it depends on) and looks every function up in
+// the library that defines it. The libraries stay loaded for the rest of the process.
+FfmpegFunctions loadFfmpegFunctions(const VideoLibraryNames& names)
+{
+    FfmpegFunctions av;
+    os::SharedLibrary util(names.util);
+    os::SharedLibrary codec(names.codec);
+    os::SharedLibrary format(names.format);
+    for (const os::SharedLibrary* library : {&util, &codec, &format})
+        if (!library->isLoaded()) {
+            av.error = library->error();
+            return av;
+        }
+#define ZEL_BIND(library, function)                       \
+    if (!library.bind(#function, av.function)) {         \
+        av.error = library.error();                       \
+        return av;                                        \
+    }
+    ZEL_BIND(format, avformat_alloc_output_context2)
+    ZEL_BIND(format, avformat_new_stream)
+    ZEL_BIND(format, avformat_free_context)
+    ZEL_BIND(format, avformat_write_header)
+    ZEL_BIND(format, av_dump_format)
+    ZEL_BIND(format, av_interleaved_write_frame)
+    ZEL_BIND(format, av_write_trailer)
+    ZEL_BIND(format, avio_open)
+    ZEL_BIND(format, avio_closep)
+    ZEL_BIND(codec, avcodec_find_encoder)
+    ZEL_BIND(codec, avcodec_alloc_context3)
+    ZEL_BIND(codec, avcodec_open2)
+    ZEL_BIND(codec, avcodec_parameters_from_context)
+    ZEL_BIND(codec, avcodec_free_context)
+    ZEL_BIND(codec, avcodec_send_frame)
+    ZEL_BIND(codec, avcodec_receive_packet)
+    ZEL_BIND(codec, av_packet_alloc)
+    ZEL_BIND(codec, av_packet_free)
+    ZEL_BIND(codec, av_packet_rescale_ts)
+    ZEL_BIND(codec, av_packet_unref)
+    ZEL_BIND(util, av_opt_set)
+    ZEL_BIND(util, av_frame_alloc)
+    ZEL_BIND(util, av_frame_get_buffer)
+    ZEL_BIND(util, av_frame_make_writable)
+    ZEL_BIND(util, av_frame_free)
+#undef ZEL_BIND
+    return av;
+}
+
+// The names a test set in place of the built-in ones, and the functions loaded for each set.
+struct LibraryOverride {
+    std::mutex mutex;
+    VideoLibraryNames names;
+    std::map<std::tuple<std::string, std::string, std::string>, FfmpegFunctions> loaded;
+};
+
+LibraryOverride& libraryOverride()
+{
+    static LibraryOverride instance;
+    return instance;
+}
+
+// The functions every recorder calls, loaded once by whichever thread opens first: a
+// function-local static is initialised exactly once while the other threads wait for it.
+const FfmpegFunctions& ffmpegFunctions()
+{
+    LibraryOverride& o = libraryOverride();
+    {
+        std::lock_guard<std::mutex> lock(o.mutex);
+        if (!o.names.format.empty() || !o.names.codec.empty() || !o.names.util.empty()) {
+            auto key = std::make_tuple(o.names.format, o.names.codec, o.names.util);
+            auto found = o.loaded.find(key);
+            if (found == o.loaded.end())
+                found = o.loaded.emplace(std::move(key), loadFfmpegFunctions(o.names)).first;
+            return found->second;
+        }
+    }
+    static const FfmpegFunctions builtIn = loadFfmpegFunctions(VideoRecorder::libraryNames());
+    return builtIn;
+}
+
+}  // namespace
+
+VideoLibraryNames VideoRecorder::libraryNames()
+{
+    return {"libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+            "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+            "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)};
+}
+
+void VideoRecorder::setLibraryNamesForTesting(const VideoLibraryNames& names)
+{
+    LibraryOverride& o = libraryOverride();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    o.names = names;
+}
+
 struct VideoRecorder::Encoder {
+    explicit Encoder(const FfmpegFunctions& functions) : av(functions) {}
+    const FfmpegFunctions& av;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
@@ -82,14 +223,15 @@ void VideoRecorder::freeEncoder()
     if (!encoder_)
         return;
     Encoder& e = *encoder_;
+    const FfmpegFunctions& av = e.av;
     if (e.fileOpened && e.format)
-        avio_closep(&e.format->pb);
+        av.avio_closep(&e.format->pb);
     e.fileOpened = false;
-    av_frame_free(&e.frame);
-    av_packet_free(&e.packet);
-    avcodec_free_context(&e.codec);
+    av.av_frame_free(&e.frame);
+    av.av_packet_free(&e.packet);
+    av.avcodec_free_context(&e.codec);
     if (e.format)
-        avformat_free_context(e.format);
+        av.avformat_free_context(e.format);
     e.format = nullptr;
     encoder_.reset();
     opened = false;
@@ -99,11 +241,16 @@ bool VideoRecorder::open(const std::string& fileName, int width, int height, int
 {
     if (opened)
         return !failed;
+    libraryError_.clear();
     if (width <= 0 || height <= 0 || framesPerSecond <= 0)
         return false;
     // A recorder that failed or was finished before starts afresh.
     freeEncoder();
-    encoder_ = std::make_unique<Encoder>();
+    const FfmpegFunctions& av = ffmpegFunctions();
+    libraryError_ = av.error;
+    if (!av.error.empty())
+        return false;
+    encoder_ = std::make_unique<Encoder>(av);
     Encoder& e = *encoder_;
     auto fail = [this]() {
         freeEncoder();
@@ -111,16 +258,16 @@ bool VideoRecorder::open(const std::string& fileName, int width, int height, int
     };
 
     // The container follows the file name's extension.
-    if (avformat_alloc_output_context2(&e.format, nullptr, nullptr, fileName.c_str()) < 0 || !e.format)
+    if (av.avformat_alloc_output_context2(&e.format, nullptr, nullptr, fileName.c_str()) < 0 || !e.format)
         return fail();
-    const AVCodec* h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
+    const AVCodec* h264 = av.avcodec_find_encoder(AV_CODEC_ID_H264);
     if (!h264)
         return fail();
-    e.stream = avformat_new_stream(e.format, nullptr);
+    e.stream = av.avformat_new_stream(e.format, nullptr);
     if (!e.stream)
         return fail();
     e.stream->id = int(e.format->nb_streams) - 1;
-    e.codec = avcodec_alloc_context3(h264);
+    e.codec = av.avcodec_alloc_context3(h264);
     if (!e.codec)
         return fail();
     AVCodecContext* c = e.codec;
@@ -143,17 +290,17 @@ bool VideoRecorder::open(const std::string& fileName, int width, int height, int
     c->color_trc = AVCOL_TRC_SMPTE170M;
     if (e.format->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_opt_set(c->priv_data, "preset", "slow", 0);
+    av.av_opt_set(c->priv_data, "preset", "slow", 0);
 
-    e.packet = av_packet_alloc();
+    e.packet = av.av_packet_alloc();
     if (!e.packet)
         return fail();
-    if (avcodec_open2(c, h264, nullptr) < 0)
+    if (av.avcodec_open2(c, h264, nullptr) < 0)
         return fail();
-    if (avcodec_parameters_from_context(e.stream->codecpar, c) < 0)
+    if (av.avcodec_parameters_from_context(e.stream->codecpar, c) < 0)
         return fail();
 
-    e.frame = av_frame_alloc();
+    e.frame = av.av_frame_alloc();
     if (!e.frame)
         return fail();
     e.frame->format = c->pix_fmt;
@@ -163,17 +310,17 @@ bool VideoRecorder::open(const std::string& fileName, int width, int height, int
     e.frame->colorspace = c->colorspace;
     e.frame->color_primaries = c->color_primaries;
     e.frame->color_trc = c->color_trc;
-    if (av_frame_get_buffer(e.frame, 32) < 0)
+    if (av.av_frame_get_buffer(e.frame, 32) < 0)
         return fail();
 
-    av_dump_format(e.format, 0, fileName.c_str(), 1);
+    av.av_dump_format(e.format, 0, fileName.c_str(), 1);
 
     if (!(e.format->oformat->flags & AVFMT_NOFILE)) {
-        if (avio_open(&e.format->pb, fileName.c_str(), AVIO_FLAG_WRITE) < 0)
+        if (av.avio_open(&e.format->pb, fileName.c_str(), AVIO_FLAG_WRITE) < 0)
             return fail();
         e.fileOpened = true;
     }
-    if (avformat_write_header(e.format, nullptr) < 0) {
+    if (av.avformat_write_header(e.format, nullptr) < 0) {
         // Nothing valid was written: the half-made file goes.
         const bool hadFile = e.fileOpened;
         freeEncoder();
@@ -197,7 +344,7 @@ void VideoRecorder::addFrame(const void* pixels, int pixelFormat, uint32_t width
     if (!encoder_ || !encoder_->frame || !pixels || width == 0 || height == 0)
         return;
     AVFrame* f = encoder_->frame;
-    if (av_frame_make_writable(f) < 0) {
+    if (encoder_->av.av_frame_make_writable(f) < 0) {
         failed = true;
         return;
     }
@@ -239,22 +386,22 @@ void VideoRecorder::addFrame(const void* pixels, int pixelFormat, uint32_t width
 namespace {
 
 // Sends a frame (or the end of the stream) and writes every packet that comes out.
-bool sendAndWrite(AVFormatContext* format, AVStream* stream, AVCodecContext* codec, const AVFrame* frame,
-                  AVPacket* packet)
+bool sendAndWrite(const FfmpegFunctions& av, AVFormatContext* format, AVStream* stream, AVCodecContext* codec,
+                  const AVFrame* frame, AVPacket* packet)
 {
-    int rc = avcodec_send_frame(codec, frame);
+    int rc = av.avcodec_send_frame(codec, frame);
     if (rc < 0 && !(rc == AVERROR_EOF && !frame))
         return false;
     for (;;) {
-        rc = avcodec_receive_packet(codec, packet);
+        rc = av.avcodec_receive_packet(codec, packet);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return true;
         if (rc < 0)
             return false;
         packet->stream_index = stream->index;
-        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-        rc = av_interleaved_write_frame(format, packet);
-        av_packet_unref(packet);
+        av.av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        rc = av.av_interleaved_write_frame(format, packet);
+        av.av_packet_unref(packet);
         if (rc < 0)
             return false;
     }
@@ -268,7 +415,7 @@ bool VideoRecorder::encodeFrame()
         return false;
     Encoder& e = *encoder_;
     e.frame->pts = frameCounter++;
-    if (!sendAndWrite(e.format, e.stream, e.codec, e.frame, e.packet)) {
+    if (!sendAndWrite(e.av, e.format, e.stream, e.codec, e.frame, e.packet)) {
         failed = true;
         return false;
     }
@@ -293,12 +440,12 @@ bool VideoRecorder::finish()
     if (e.headerWritten && !e.finished) {
         e.finished = true;
         // Drains the encoder: the delayed frames come out only after the end of the stream.
-        if (!sendAndWrite(e.format, e.stream, e.codec, nullptr, e.packet))
+        if (!sendAndWrite(e.av, e.format, e.stream, e.codec, nullptr, e.packet))
             failed = true;
-        if (av_write_trailer(e.format) < 0)
+        if (e.av.av_write_trailer(e.format) < 0)
             failed = true;
     }
-    if (e.fileOpened && avio_closep(&e.format->pb) < 0)
+    if (e.fileOpened && e.av.avio_closep(&e.format->pb) < 0)
         failed = true;
     e.fileOpened = false;
     const bool ok = !failed;

@@ -103,6 +103,26 @@ TEST(PlatformClientTest, StalledAndAbsentPlatformsFailInBoundedTime)
     httpLimits() = HttpLimits{};
 }
 
+TEST(PlatformClientTest, AMissingLibcurlFailsThePostAsUninitialisedAndLeavesTheAnswer)
+{
+    // libcurl is loaded by the first post: missing, or without its functions, no post starts.
+    for (const char* library : {"libcurl-kvta-missing.so.4", "libm.so.6"}) {
+        setHttpLibraryForTesting(library);
+        std::string answer = "as it was";
+        long status = -1;
+        EXPECT_EQ(postJson("http://127.0.0.1:9/nested", "{}", answer, &status), kPostInitFailed) << library;
+        EXPECT_EQ(answer, "as it was") << library;
+        EXPECT_EQ(status, 0) << library;
+    }
+    setHttpLibraryForTesting("");
+    // The system's libcurl still posts afterwards.
+    StubProcess stub("platform_stub.py", {"--requests", "1"});
+    ASSERT_TRUE(stub.started());
+    std::string answer;
+    EXPECT_EQ(postJson(urlOf(stub, "/nested"), "{}", answer), kPostDone);
+    EXPECT_EQ(parseJsonToMap(answer).at("data0/code"), "A1");
+}
+
 TEST(PlatformClientTest, AppendResponseNeedsATarget)
 {
     std::string target = "a";

@@ -18,6 +18,7 @@
 #include "render/HlmsLE.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "render/VideoRecorder.h"
 #include "ui/GUI_Console.h"
 #include "vorn/core/FileSystemArchive.h"
 #include "vorn/core/Image.h"
@@ -195,6 +196,25 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndNothingIsRendered)
     EXPECT_EQ(console->entries().back().level, kConsoleError);
     EXPECT_EQ(rendered, 0);
     EXPECT_EQ(pkg->mainTarget->getWidth(), 64u);
+    EXPECT_FALSE(animations.exporting);
+}
+
+TEST_F(ExportTest, MissingEncoderLibrariesAreReportedAsSuchAndNothingIsRendered)
+{
+    VideoLibraryNames names = VideoRecorder::libraryNames();
+    names.format = "libavformat-kvta-missing.so.0";
+    VideoRecorder::setLibraryNamesForTesting(names);
+    auto a = animation(1.0f);
+    const auto file = dir.path() / "nolibrary.mp4";
+    const int result = exportAnimationVideo(animations, *a, file.string(), 320, 240, 30.0f, *this);
+    VideoRecorder::setLibraryNamesForTesting({});
+    EXPECT_EQ(result, kVideoNotOpened);
+    const std::string& text = console->entries().back().text;
+    EXPECT_EQ(text.rfind("视频编码库加载失败，无法输出，请重新安装软件或联系技术服务（", 0), 0u) << text;
+    EXPECT_NE(text.find("libavformat-kvta-missing.so.0"), std::string::npos) << text;
+    EXPECT_EQ(console->entries().back().level, kConsoleError);
+    EXPECT_EQ(rendered, 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(animations.exporting);
 }
 

@@ -1,9 +1,12 @@
 // The recorder against Debian's ffprobe and ffmpeg: stream format, padded odd sizes, every frame
-// in the file after the encoder is drained, colour tags, and the pixel formats' channels.
+// in the file after the encoder is drained, colour tags, and the pixel formats' channels; and the
+// encoder's libraries, loaded on first use, missing or without a function.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "TestSupport.h"
@@ -179,6 +182,109 @@ TEST_F(VideoRecorderTest, OneFrameAndDestructionStillGiveASoundFile)
     auto info = videocheck::probe(file);
     EXPECT_EQ(info["nb_read_frames"], "1");
     EXPECT_EQ(videocheck::decodeErrors(file), "");
+}
+
+// FFmpeg is loaded by the first open: a library that cannot be found, or one that lacks a function
+// the recorder calls, fails every open cleanly and says why. These need no ffmpeg tools.
+class VideoLibraryTest : public ::testing::Test {
+protected:
+    void TearDown() override { VideoRecorder::setLibraryNamesForTesting({}); }
+    testsupport::TempDir dir;
+};
+
+TEST_F(VideoLibraryTest, RecordersOpenedTogetherOnSeveralThreadsShareOneLoad)
+{
+    // First in its suite: the first opens of the process race for the load, and each recorder
+    // gets the whole table.
+    constexpr int threads = 4;
+    std::vector<std::thread> workers;
+    std::vector<int> ok(threads, 0);
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            VideoRecorder recorder;
+            const auto file = dir.path() / ("thread" + std::to_string(t) + ".mp4");
+            const auto px = testPicture(32, 32, t);
+            ok[size_t(t)] = recorder.open(file.string(), 32, 32, 50000, 10) &&
+                            recorder.writeFrame(px.data(), VORN::PF_A8R8G8B8, 32, 32) && recorder.finish();
+        });
+    for (auto& w : workers)
+        w.join();
+    for (int t = 0; t < threads; ++t)
+        EXPECT_EQ(ok[size_t(t)], 1) << "thread " << t;
+}
+
+TEST_F(VideoLibraryTest, NamesAreTheMajorVersionsTheHeadersWereBuiltFor)
+{
+    const VideoLibraryNames names = VideoRecorder::libraryNames();
+    EXPECT_EQ(names.format.rfind("libavformat.so.", 0), 0u) << names.format;
+    EXPECT_EQ(names.codec.rfind("libavcodec.so.", 0), 0u) << names.codec;
+    EXPECT_EQ(names.util.rfind("libavutil.so.", 0), 0u) << names.util;
+    for (const std::string* name : {&names.format, &names.codec, &names.util}) {
+        const std::string major = name->substr(name->rfind('.') + 1);
+        ASSERT_FALSE(major.empty()) << *name;
+        EXPECT_EQ(major.find_first_not_of("0123456789"), std::string::npos) << *name;
+    }
+}
+
+TEST_F(VideoLibraryTest, AMissingLibraryFailsEveryOpenWithTheLoadersMessage)
+{
+    VideoLibraryNames names = VideoRecorder::libraryNames();
+    names.codec = "libavcodec-kvta-missing.so.0";
+    VideoRecorder::setLibraryNamesForTesting(names);
+    const auto file = dir.path() / "missing.mp4";
+    VideoRecorder recorder;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(recorder.open(file.string(), 64, 48, 100000, 10));
+        EXPECT_NE(recorder.libraryError().find("libavcodec-kvta-missing.so.0"), std::string::npos)
+            << recorder.libraryError();
+        EXPECT_FALSE(recorder.isOpened());
+        EXPECT_FALSE(recorder.hasFailed());
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // Nothing to write into, nothing to crash on.
+    std::vector<uint8_t> px(size_t(64) * 48 * 4, 0);
+    recorder.addFrame(px.data(), VORN::PF_A8R8G8B8, 64, 48);
+    EXPECT_FALSE(recorder.writeFrame(px.data(), VORN::PF_A8R8G8B8, 64, 48));
+    EXPECT_FALSE(recorder.encodeFrame());
+    EXPECT_EQ(recorder.plane(0), nullptr);
+    EXPECT_EQ(recorder.streamWidth(), 0);
+    EXPECT_TRUE(recorder.finish());
+    EXPECT_EQ(recorder.framesEncoded(), 0);
+}
+
+TEST_F(VideoLibraryTest, ALibraryWithoutTheFunctionsFailsTheOpenNamingTheFirstOneMissing)
+{
+    // The utility library loads, but holds none of the container library's functions.
+    VideoLibraryNames names = VideoRecorder::libraryNames();
+    names.format = names.util;
+    VideoRecorder::setLibraryNamesForTesting(names);
+    const auto file = dir.path() / "absent.mp4";
+    {
+        VideoRecorder recorder;
+        EXPECT_FALSE(recorder.open(file.string(), 64, 48, 100000, 10));
+        EXPECT_NE(recorder.libraryError().find("avformat_alloc_output_context2"), std::string::npos)
+            << recorder.libraryError();
+        EXPECT_FALSE(recorder.isOpened());
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(VideoLibraryTest, TheBuiltInNamesOpenAgainAfterAFailedLoad)
+{
+    VideoLibraryNames names = VideoRecorder::libraryNames();
+    names.util = "libavutil-kvta-missing.so.0";
+    VideoRecorder::setLibraryNamesForTesting(names);
+    VideoRecorder recorder;
+    const auto file = dir.path() / "again.mp4";
+    EXPECT_FALSE(recorder.open(file.string(), 64, 48, 100000, 10));
+    EXPECT_FALSE(recorder.libraryError().empty());
+    VideoRecorder::setLibraryNamesForTesting({});
+    ASSERT_TRUE(recorder.open(file.string(), 64, 48, 100000, 10)) << recorder.libraryError();
+    EXPECT_EQ(recorder.libraryError(), "");
+    const auto px = testPicture(64, 48, 0);
+    EXPECT_TRUE(recorder.writeFrame(px.data(), VORN::PF_A8R8G8B8, 64, 48));
+    EXPECT_TRUE(recorder.finish());
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
 }
 
 }  // namespace
