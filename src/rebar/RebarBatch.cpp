@@ -18,6 +18,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarData_Ring.h"
 #include "rebar/RebarKinds.h"
+#include "rebar/TrussRecordFirstForm.h"
 #include "rebar/walkingReinforcement.h"
 
 namespace zel {
@@ -633,13 +634,42 @@ void RebarBatch::poolCurrentBars()
     }
 }
 
+namespace {
+
+// Bytes per bar assumed when a read sizes its list by the bytes left (a current bar record takes
+// several times as many; the size only saves regrowing the list).
+constexpr size_t kAssumedBarRecordBytes = 16;
+
+// The bars of a read's first run become the group's list. Every one of them is in the list from
+// then on, and the further runs of readTruss add only the bars they make themselves, so the
+// working list can hand its bars over; the first form copies them.
+void handOverWorkingList(std::vector<std::shared_ptr<RebarData>>& rebars,
+                         std::vector<std::shared_ptr<RebarData>>& working, VORN::LightweightMutex& mutex,
+                         bool move)
+{
+    std::lock_guard lock(mutex);
+    if (move) {
+        rebars = std::move(working);
+        working.clear();
+    } else {
+        rebars = working;
+    }
+}
+
+}  // namespace
+
 bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, bool notifyOwner, uint64_t bound)
 {
     std::shared_ptr<BarBlock> block;
     // The lines and vertices the bars read take their storage from one pool, whose chunks go
     // with the last of them.
     std::optional<ListPoolScope> lists;
-    if (readBarsInBlocks) lists.emplace();
+    if (readBarsInBlocks) {
+        lists.emplace();
+        // Room for the bars the run makes, bounded by the bytes left so that a damaged count
+        // cannot make a large list.
+        working_.reserve(working_.size() + std::min<size_t>(size_t(count), l.bytesLeft() / kAssumedBarRecordBytes));
+    }
     for (int32_t i = 0; i < count; ++i) {
         if (l.position() >= bound) throw LoaderError();
         std::shared_ptr<RebarData> bar;
@@ -681,7 +711,7 @@ bool RebarBatch::readTruss(Loader& l, int32_t v, uint64_t start, uint64_t bound,
     if (!bounded || l.position() < bound || m == 0) {
         for (int32_t i = 0; i < m; ++i) {
             auto truss = addWalkingReinforcement();
-            if (!truss->load(l, v)) {
+            if (!(readBarsInBlocks ? truss->load(l, v) : loadTrussRecordFirstForm(*truss, l, v))) {
                 rewindTo(l, start);
                 return false;
             }
@@ -746,10 +776,7 @@ bool RebarBatch::readGroupPart(Loader& l, int32_t v)
         }
         poolCurrentBars();
         readBars(l, v, n, kind, true, l.size() + 1);
-        {
-            std::lock_guard lock(mutex);
-            rebars = working_;
-        }
+        handOverWorkingList(rebars, working_, mutex, readBarsInBlocks);
         if (!readTruss(l, v, start, l.size() + 1, false)) return false;
         if (v <= 101) mergeTrussBarsIntoPaths();
         working_.clear();
@@ -801,10 +828,7 @@ bool RebarBatch::loadBounded(Loader& l, int32_t v, std::string_view tag)
         }
         poolCurrentBars();
         if (l.position() < bound) readBars(l, v, n, kind, false, bound);
-        {
-            std::lock_guard lock(mutex);
-            rebars = working_;
-        }
+        handOverWorkingList(rebars, working_, mutex, readBarsInBlocks);
         if (!readTruss(l, v, start, bound, true)) {
             working_.clear();
             pool_.clear();
