@@ -672,19 +672,28 @@ bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, boo
     }
     for (int32_t i = 0; i < count; ++i) {
         if (l.position() >= bound) throw LoaderError();
-        std::shared_ptr<RebarData> bar;
+        std::shared_ptr<RebarData> held;
         auto& stack = pool_[kind];
-        while (!stack.empty() && !bar) {
+        while (!stack.empty() && !held) {
             auto candidate = stack.back();
             stack.pop_back();
             // A pooled bar of another class would read this record with the wrong layout.
-            if (classMatches(*candidate, kind)) bar = candidate;
+            if (classMatches(*candidate, kind)) held = candidate;
         }
+        // A new bar made in a block goes into the working list as made, whose entry then holds
+        // its only count: the read goes through a plain pointer (the first form holds a second).
+        RebarData* bar = held.get();
+        size_t listed = 0;
         if (bar) {
             bar->setRemoved(false, false);
+        } else if (readBarsInBlocks) {
+            listed = working_.size();
+            working_.push_back(createRebarDataInBlock(block, count - i, kind));
+            bar = working_.back().get();
         } else {
-            bar = readBarsInBlocks ? createRebarDataInBlock(block, count - i, kind) : createRebarData(kind);
-            working_.push_back(bar);
+            held = createRebarData(kind);
+            working_.push_back(held);
+            bar = held.get();
         }
         bar->load(l, v);
         if (notifyOwner) {
@@ -693,7 +702,7 @@ bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, boo
         }
         if (anyShortLine(*bar)) {
             bar->setRemoved(true, false);
-            pool_[bar->kindFlag].push_back(bar);
+            pool_[bar->kindFlag].push_back(held ? held : working_[listed]);
         }
     }
     return true;
