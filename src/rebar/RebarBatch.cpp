@@ -639,6 +639,8 @@ namespace {
 // Bytes per bar assumed when a read sizes its list by the bytes left (a current bar record takes
 // several times as many; the size only saves regrowing the list).
 constexpr size_t kAssumedBarRecordBytes = 16;
+// The same for truss bar records.
+constexpr size_t kAssumedTrussRecordBytes = 16;
 
 // The bars of a read's first run become the group's list. Every one of them is in the list from
 // then on, and the further runs of readTruss add only the bars they make themselves, so the
@@ -670,10 +672,12 @@ bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, boo
         // cannot make a large list.
         working_.reserve(working_.size() + std::min<size_t>(size_t(count), l.bytesLeft() / kAssumedBarRecordBytes));
     }
+    // The run's pooled bars, looked up once (the first form looks them up for every bar).
+    std::vector<std::shared_ptr<RebarData>>* runPool = readBarsInBlocks ? &pool_[kind] : nullptr;
     for (int32_t i = 0; i < count; ++i) {
         if (l.position() >= bound) throw LoaderError();
         std::shared_ptr<RebarData> held;
-        auto& stack = pool_[kind];
+        auto& stack = runPool ? *runPool : pool_[kind];
         while (!stack.empty() && !held) {
             auto candidate = stack.back();
             stack.pop_back();
@@ -718,6 +722,11 @@ bool RebarBatch::readTruss(Loader& l, int32_t v, uint64_t start, uint64_t bound,
     int32_t m;
     l.readCountOrThrow(m, 1);
     if (!bounded || l.position() < bound || m == 0) {
+        if (readBarsInBlocks) {
+            std::lock_guard lock(mutex);
+            const size_t room = std::min<size_t>(size_t(m), l.bytesLeft() / kAssumedTrussRecordBytes);
+            walkingRebars.reserve(walkingRebars.size() + room);
+        }
         for (int32_t i = 0; i < m; ++i) {
             auto truss = addWalkingReinforcement();
             if (!(readBarsInBlocks ? truss->load(l, v) : loadTrussRecordFirstForm(*truss, l, v))) {

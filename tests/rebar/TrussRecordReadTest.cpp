@@ -198,7 +198,8 @@ TEST(TrussRecordRead, DecodedInPlaceReadsAsTheLoaderCallsDo)
     for (int round = 0; round < 6000; ++round) {
         SCOPED_TRACE(round);
         const std::string bytes = damagedRecord(randomRecord(random, lifts), random);
-        const int32_t version = random() % 3 == 0 ? kArchiveVersion : kTrussRecordVersions[random() % std::size(kTrussRecordVersions)];
+        const size_t pick = random() % std::size(kTrussRecordVersions);
+        const int32_t version = random() % 3 == 0 ? kArchiveVersion : kTrussRecordVersions[pick];
         const Read expected = readRecord(bytes, version, true);
         const Read got = readRecord(bytes, version, false);
         ASSERT_EQ(got.ok, expected.ok) << version;
@@ -238,7 +239,10 @@ TEST(TrussRecordRead, PathsAreBoundedAsByANewList)
         SCOPED_TRACE(round);
         TrussPath a = randomPath(random);
         TrussPath b = a;
-        float roomA = random() % 8 == 0 ? 0.0f : (random() % 4 == 0 ? 0.03f : kMaxTrussPathLength * float(random() % 3));
+        // No room, less than a run may be, and none to twice the whole length.
+        float roomA = random() % 8 == 0 ? 0.0f : kMaxTrussPathLength * float(random() % 3);
+        if (random() % 4 == 0)
+            roomA = 0.03f;
         float roomB = roomA;
         const bool changedB = boundTrussPathFirstForm(b, roomB);
         const bool changedA = boundTrussPath(a, roomA);
