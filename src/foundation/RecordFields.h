@@ -57,6 +57,15 @@ public:
             fail();
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
     }
+    // Loader::readInt: false, with the position kept, where readIntOrThrow would raise.
+    [[gnu::always_inline]] bool tryReadInt(int32_t& out)
+    {
+        int64_t v;
+        if (!decode(v, 6))
+            return false;
+        out = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+        return true;
+    }
     [[gnu::always_inline]] float readFloat()
     {
         int64_t v;

@@ -18,6 +18,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarData_Ring.h"
 #include "rebar/RebarKinds.h"
+#include "rebar/TrussRecordFirstForm.h"
 #include "rebar/walkingReinforcement.h"
 
 namespace zel {
@@ -633,28 +634,70 @@ void RebarBatch::poolCurrentBars()
     }
 }
 
+namespace {
+
+// Bytes per bar assumed when a read sizes its list by the bytes left (a current bar record takes
+// several times as many; the size only saves regrowing the list).
+constexpr size_t kAssumedBarRecordBytes = 16;
+// The same for truss bar records.
+constexpr size_t kAssumedTrussRecordBytes = 16;
+
+// The bars of a read's first run become the group's list. Every one of them is in the list from
+// then on, and the further runs of readTruss add only the bars they make themselves, so the
+// working list can hand its bars over; the first form copies them.
+void handOverWorkingList(std::vector<std::shared_ptr<RebarData>>& rebars,
+                         std::vector<std::shared_ptr<RebarData>>& working, VORN::LightweightMutex& mutex,
+                         bool move)
+{
+    std::lock_guard lock(mutex);
+    if (move) {
+        rebars = std::move(working);
+        working.clear();
+    } else {
+        rebars = working;
+    }
+}
+
+}  // namespace
+
 bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, bool notifyOwner, uint64_t bound)
 {
     std::shared_ptr<BarBlock> block;
     // The lines and vertices the bars read take their storage from one pool, whose chunks go
     // with the last of them.
     std::optional<ListPoolScope> lists;
-    if (readBarsInBlocks) lists.emplace();
+    if (readBarsInBlocks) {
+        lists.emplace();
+        // Room for the bars the run makes, bounded by the bytes left so that a damaged count
+        // cannot make a large list.
+        working_.reserve(working_.size() + std::min<size_t>(size_t(count), l.bytesLeft() / kAssumedBarRecordBytes));
+    }
+    // The run's pooled bars, looked up once (the first form looks them up for every bar).
+    std::vector<std::shared_ptr<RebarData>>* runPool = readBarsInBlocks ? &pool_[kind] : nullptr;
     for (int32_t i = 0; i < count; ++i) {
         if (l.position() >= bound) throw LoaderError();
-        std::shared_ptr<RebarData> bar;
-        auto& stack = pool_[kind];
-        while (!stack.empty() && !bar) {
+        std::shared_ptr<RebarData> held;
+        auto& stack = runPool ? *runPool : pool_[kind];
+        while (!stack.empty() && !held) {
             auto candidate = stack.back();
             stack.pop_back();
             // A pooled bar of another class would read this record with the wrong layout.
-            if (classMatches(*candidate, kind)) bar = candidate;
+            if (classMatches(*candidate, kind)) held = candidate;
         }
+        // A new bar made in a block goes into the working list as made, whose entry then holds
+        // its only count: the read goes through a plain pointer (the first form holds a second).
+        RebarData* bar = held.get();
+        size_t listed = 0;
         if (bar) {
             bar->setRemoved(false, false);
+        } else if (readBarsInBlocks) {
+            listed = working_.size();
+            working_.push_back(createRebarDataInBlock(block, count - i, kind));
+            bar = working_.back().get();
         } else {
-            bar = readBarsInBlocks ? createRebarDataInBlock(block, count - i, kind) : createRebarData(kind);
-            working_.push_back(bar);
+            held = createRebarData(kind);
+            working_.push_back(held);
+            bar = held.get();
         }
         bar->load(l, v);
         if (notifyOwner) {
@@ -663,7 +706,7 @@ bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, boo
         }
         if (anyShortLine(*bar)) {
             bar->setRemoved(true, false);
-            pool_[bar->kindFlag].push_back(bar);
+            pool_[bar->kindFlag].push_back(held ? held : working_[listed]);
         }
     }
     return true;
@@ -679,9 +722,14 @@ bool RebarBatch::readTruss(Loader& l, int32_t v, uint64_t start, uint64_t bound,
     int32_t m;
     l.readCountOrThrow(m, 1);
     if (!bounded || l.position() < bound || m == 0) {
+        if (readBarsInBlocks) {
+            std::lock_guard lock(mutex);
+            const size_t room = std::min<size_t>(size_t(m), l.bytesLeft() / kAssumedTrussRecordBytes);
+            walkingRebars.reserve(walkingRebars.size() + room);
+        }
         for (int32_t i = 0; i < m; ++i) {
             auto truss = addWalkingReinforcement();
-            if (!truss->load(l, v)) {
+            if (!(readBarsInBlocks ? truss->load(l, v) : loadTrussRecordFirstForm(*truss, l, v))) {
                 rewindTo(l, start);
                 return false;
             }
@@ -746,10 +794,7 @@ bool RebarBatch::readGroupPart(Loader& l, int32_t v)
         }
         poolCurrentBars();
         readBars(l, v, n, kind, true, l.size() + 1);
-        {
-            std::lock_guard lock(mutex);
-            rebars = working_;
-        }
+        handOverWorkingList(rebars, working_, mutex, readBarsInBlocks);
         if (!readTruss(l, v, start, l.size() + 1, false)) return false;
         if (v <= 101) mergeTrussBarsIntoPaths();
         working_.clear();
@@ -801,10 +846,7 @@ bool RebarBatch::loadBounded(Loader& l, int32_t v, std::string_view tag)
         }
         poolCurrentBars();
         if (l.position() < bound) readBars(l, v, n, kind, false, bound);
-        {
-            std::lock_guard lock(mutex);
-            rebars = working_;
-        }
+        handOverWorkingList(rebars, working_, mutex, readBarsInBlocks);
         if (!readTruss(l, v, start, bound, true)) {
             working_.clear();
             pool_.clear();

@@ -238,10 +238,23 @@ void RebarData::load(Loader& loader, int32_t version)
     }
     if (v >= 112 && v <= 173) in.readInt();
     readMultiLineRecord(shape, in, v, plainRecords());
-    in.commit();
-    tidyReadLines(shape, v);
-    if (!readOlderLayoutFields(*this, l, v)) return false;
-    in.resync();
+    if (v >= 346) {
+        // Of the fields only older layouts hold, these hold just the spare flag (as
+        // readOlderLayoutFields reads it), read in place.
+        tidyReadLines(shape, v);
+        if (in.atEnd()) {
+            in.commit();
+            return false;
+        }
+        int32_t spare = 0;
+        auxFlag = in.tryReadInt(spare) && spare > 0;
+        baseSwapped = true;
+    } else {
+        in.commit();
+        tidyReadLines(shape, v);
+        if (!readOlderLayoutFields(*this, l, v)) return false;
+        in.resync();
+    }
     if (v >= 213) kindFlag = in.readInt();
     if (v >= 338) {
         readVectorFields(in, startBend);

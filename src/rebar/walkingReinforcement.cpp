@@ -10,6 +10,7 @@
 #include "catalogue/WalkingRebarProperty.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
+#include "foundation/RecordFields.h"
 #include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
 #include "model/BaseObject.h"
@@ -17,6 +18,7 @@
 #include "rebar/BarOwnerServices.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "rebar/TrussRecordFirstForm.h"
 #include "render/SceneNodePool.h"
 
 namespace zel {
@@ -891,7 +893,30 @@ void walkingReinforcement::applyPendingLiftingCheck()
 
 // ---- record -------------------------------------------------------------------------------------
 
+// The runs kept are moved up in place: a read bounds two paths of every truss bar.
 bool boundTrussPath(TrussPath& path, float& room)
+{
+    bool changed = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        TrussPathEntry entry = path[i];
+        if (std::isnan(entry.second)) {
+            changed = true;
+            continue;
+        }
+        if (entry.second > room) {
+            entry.second = room;
+            changed = true;
+        }
+        if (entry.second < kMinTrussRunLength) continue;
+        room -= entry.second;
+        path[kept++] = entry;
+    }
+    path.resize(kept);
+    return changed;
+}
+
+bool boundTrussPathFirstForm(TrussPath& path, float& room)
 {
     bool changed = false;
     TrussPath kept;
@@ -979,15 +1004,145 @@ void walkingReinforcement::save(ArchiveWriter& w) const
     w.writeBool(alongZ);
 }
 
-bool walkingReinforcement::load(Loader& l, int32_t v)
+namespace {
+
+[[gnu::always_inline]] inline void readTrussVector(FieldReader& in, Vector3& v)
+{
+    v.x = in.readFloat();
+    v.y = in.readFloat();
+    v.z = in.readFloat();
+}
+
+// readPath through a FieldReader.
+TrussPath readPathFields(FieldReader& in)
+{
+    const int32_t count = in.readCount(4);
+    TrussPath path;
+    path.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        TrussPathEntry entry;
+        readTrussVector(in, entry.first);
+        entry.second = in.readFloat();
+        path.push_back(entry);
+    }
+    return path;
+}
+
+// A path the record holds but nothing keeps: read as readPath reads it, without a list.
+void skipPathFields(FieldReader& in)
+{
+    const int32_t count = in.readCount(4);
+    for (int64_t i = 0; i < int64_t(count) * 4; ++i)
+        in.readFloat();
+}
+
+// What a read does behind the fields: bounds the paths and the pitch, removes a bar without runs
+// and marks the member bars for a rebuild (the paths bounded by the first form of boundTrussPath
+// for the first form of the read).
+void finishTrussRead(walkingReinforcement& t, bool firstForm)
+{
+    // A damaged record can describe kilometres of truss with a pitch of a millimetre: millions of
+    // web vertices. Bound it by what a panel can hold (X runs first, then Z runs, which the path
+    // setters also keep at kMinTrussRunLength or longer).
+    std::erase_if(t.pathZ, [](const TrussPathEntry& e) { return e.second < kMinTrussRunLength; });
+    float room = kMaxTrussPathLength;
+    const auto bound = [firstForm](TrussPath& path, float& left) {
+        return firstForm ? boundTrussPathFirstForm(path, left) : boundTrussPath(path, left);
+    };
+    bool bounded = bound(t.pathX, room);
+    bounded = bound(t.pathZ, room) || bounded;
+    if (!(t.pipePitch >= kMinTrussPitch)) {
+        t.pipePitch = kMinTrussPitch;
+        bounded = true;
+    }
+    if (bounded) noteTrussBoundedOnRead();
+    if (t.pathX.empty() && t.pathZ.empty()) t.setRemoved(true);
+    t.dirty = true;
+}
+
+}  // namespace
+
+// The fields behind the first six are decoded in place (loadTrussRecordFirstForm reads each
+// through the loader): a panel's record holds a dozen truss bars of some sixty fields each.
+[[gnu::flatten]] bool walkingReinforcement::load(Loader& l, int32_t v)
 {
     if (!l.readInt(typeIndex) || !l.readInt(reservedValue) || !l.readFloat(runLength) || !l.readFloat(position.x) ||
         !l.readFloat(position.y) || !l.readFloat(position.z))
         return false;
+    FieldReader in(l);
+    if (v >= 102) {
+        const int32_t count = in.readCount(3);
+        std::shared_ptr<BaseObject> panel = owner ? owner->getOwner().lock() : nullptr;
+        for (int32_t i = 0; i < count; ++i) {
+            Vector3 p;
+            readTrussVector(in, p);
+            if (!panel) continue;
+            auto lift = makeObjectByType(kLiftPointType);
+            if (!lift) continue;
+            panel->addChild(lift);
+            lift->setPosition(p, false, false);
+            links.push_back(lift);
+        }
+        pathX = readPathFields(in);
+        // The same threshold as the path setters: a run kept by editing comes back on reload.
+        std::erase_if(pathX, [](const TrussPathEntry& e) { return e.second < kMinTrussRunLength; });
+    }
+    if (v >= 112 && v <= 173) in.readInt();
+    if (v >= 118) skipPathFields(in);
+    if (v >= 154) {
+        readTrussVector(in, startX);
+        readTrussVector(in, endX);
+    }
+    if (v >= 242) in.readString(specName);
+    if (v >= 282) {
+        pathZ = readPathFields(in);
+        readTrussVector(in, startZ);
+        readTrussVector(in, endZ);
+        readTrussVector(in, positionZ);
+    }
+    if (v >= 423) {
+        steelPipe = in.readBool();
+        pipeHeight = in.readFloat();
+        pipeWidth = in.readFloat();
+        pipePitch = in.readFloat();
+        tubeDiameter = in.readFloat();
+        pipeWebDiameter = in.readFloat();
+    }
+    if (v >= 436) {
+        customSize = in.readBool();
+        reservedFlag = in.readBool();
+        mirrorFlags = uint32_t(in.readInt());
+        customWidth = in.readFloat();
+        customHeight = in.readFloat();
+        customTopRadius = in.readFloat();
+        customWebRadius = in.readFloat();
+        customBottomRadius = in.readFloat();
+        topChordExtension = in.readFloat();
+        // The orientation changes only when all four are read.
+        const float x = in.readFloat();
+        const float y = in.readFloat();
+        const float z = in.readFloat();
+        const float w = in.readFloat();
+        orientation.x = x;
+        orientation.y = y;
+        orientation.z = z;
+        orientation.w = w;
+    }
+    if (v >= 471) alongZ = in.readBool();
+    in.commit();
+    finishTrussRead(*this, false);
+    return true;
+}
+
+bool loadTrussRecordFirstForm(walkingReinforcement& t, Loader& l, int32_t v)
+{
+    if (!l.readInt(t.typeIndex) || !l.readInt(t.reservedValue) || !l.readFloat(t.runLength) ||
+        !l.readFloat(t.position.x) || !l.readFloat(t.position.y) || !l.readFloat(t.position.z))
+        return false;
     if (v >= 102) {
         int32_t count;
         l.readCountOrThrow(count, 3);
-        std::shared_ptr<BaseObject> panel = owner ? owner->getOwner().lock() : nullptr;
+        std::shared_ptr<BaseObject> panel = t.owner ? t.owner->getOwner().lock() : nullptr;
         for (int32_t i = 0; i < count; ++i) {
             Vector3 p;
             readVector(l, p);
@@ -996,11 +1151,11 @@ bool walkingReinforcement::load(Loader& l, int32_t v)
             if (!lift) continue;
             panel->addChild(lift);
             lift->setPosition(p, false, false);
-            links.push_back(lift);
+            t.links.push_back(lift);
         }
-        pathX = readPath(l);
+        t.pathX = readPath(l);
         // The same threshold as the path setters: a run kept by editing comes back on reload.
-        std::erase_if(pathX, [](const TrussPathEntry& e) { return e.second < kMinTrussRunLength; });
+        std::erase_if(t.pathX, [](const TrussPathEntry& e) { return e.second < kMinTrussRunLength; });
     }
     if (v >= 112 && v <= 173) {
         int32_t ignored;
@@ -1008,45 +1163,33 @@ bool walkingReinforcement::load(Loader& l, int32_t v)
     }
     if (v >= 118) readPath(l);
     if (v >= 154) {
-        readVector(l, startX);
-        readVector(l, endX);
+        readVector(l, t.startX);
+        readVector(l, t.endX);
     }
-    if (v >= 242) l.readStringOrThrow(specName);
+    if (v >= 242) l.readStringOrThrow(t.specName);
     if (v >= 282) {
-        pathZ = readPath(l);
-        readVector(l, startZ);
-        readVector(l, endZ);
-        readVector(l, positionZ);
+        t.pathZ = readPath(l);
+        readVector(l, t.startZ);
+        readVector(l, t.endZ);
+        readVector(l, t.positionZ);
     }
     if (v >= 423) {
-        l.readBoolOrThrow(steelPipe);
-        l.readFloatOrThrow(pipeHeight).readFloatOrThrow(pipeWidth).readFloatOrThrow(pipePitch);
-        l.readFloatOrThrow(tubeDiameter).readFloatOrThrow(pipeWebDiameter);
+        l.readBoolOrThrow(t.steelPipe);
+        l.readFloatOrThrow(t.pipeHeight).readFloatOrThrow(t.pipeWidth).readFloatOrThrow(t.pipePitch);
+        l.readFloatOrThrow(t.tubeDiameter).readFloatOrThrow(t.pipeWebDiameter);
     }
     if (v >= 436) {
-        l.readBoolOrThrow(customSize).readBoolOrThrow(reservedFlag);
+        l.readBoolOrThrow(t.customSize).readBoolOrThrow(t.reservedFlag);
         int32_t flags;
         l.readIntOrThrow(flags);
-        mirrorFlags = uint32_t(flags);
-        l.readFloatOrThrow(customWidth).readFloatOrThrow(customHeight).readFloatOrThrow(customTopRadius);
-        l.readFloatOrThrow(customWebRadius).readFloatOrThrow(customBottomRadius).readFloatOrThrow(topChordExtension);
-        l.readQuaternion(orientation);
+        t.mirrorFlags = uint32_t(flags);
+        l.readFloatOrThrow(t.customWidth).readFloatOrThrow(t.customHeight).readFloatOrThrow(t.customTopRadius);
+        l.readFloatOrThrow(t.customWebRadius).readFloatOrThrow(t.customBottomRadius);
+        l.readFloatOrThrow(t.topChordExtension);
+        l.readQuaternion(t.orientation);
     }
-    if (v >= 471) l.readBoolOrThrow(alongZ);
-    // A damaged record can describe kilometres of truss with a pitch of a millimetre: millions of
-    // web vertices. Bound it by what a panel can hold (X runs first, then Z runs, which the path
-    // setters also keep at kMinTrussRunLength or longer).
-    std::erase_if(pathZ, [](const TrussPathEntry& e) { return e.second < kMinTrussRunLength; });
-    float room = kMaxTrussPathLength;
-    bool bounded = boundTrussPath(pathX, room);
-    bounded = boundTrussPath(pathZ, room) || bounded;
-    if (!(pipePitch >= kMinTrussPitch)) {
-        pipePitch = kMinTrussPitch;
-        bounded = true;
-    }
-    if (bounded) noteTrussBoundedOnRead();
-    if (pathX.empty() && pathZ.empty()) setRemoved(true);
-    dirty = true;
+    if (v >= 471) l.readBoolOrThrow(t.alongZ);
+    finishTrussRead(t, true);
     return true;
 }
 

@@ -17,7 +17,7 @@
 namespace zel {
 namespace {
 
-enum class Op { Int, Float, Bool, Count, String };
+enum class Op { Int, Float, Bool, Count, String, TryInt };
 
 // A read's outcome: the value as bit pattern or text, or nothing when it raised.
 struct Outcome {
@@ -61,6 +61,12 @@ Outcome throughLoader(Loader& l, Op op, size_t minBytes, std::string& text)
             l.readStringOrThrow(text);
             out.value = "s" + text;
             break;
+        case Op::TryInt: {
+            int32_t v = -7;
+            const bool read = l.readInt(v);
+            out.value = (read ? "t" : "f") + bitsOf(v);
+            break;
+        }
         }
     } catch (const LoaderError&) {
         out.value.reset();
@@ -82,6 +88,12 @@ Outcome throughReader(FieldReader& in, Op op, size_t minBytes, std::string& text
             in.readString(text);
             out.value = "s" + text;
             break;
+        case Op::TryInt: {
+            int32_t v = -7;
+            const bool read = in.tryReadInt(v);
+            out.value = (read ? "t" : "f") + bitsOf(v);
+            break;
+        }
         }
     } catch (const LoaderError&) {
         out.value.reset();
@@ -152,7 +164,7 @@ TEST(RecordFields, FieldReaderReadsAsTheLoaderCallsDo)
         std::string textA = "old", textB = "old";
         const int reads = int(1 + random() % 10);
         for (int k = 0; k < reads; ++k) {
-            const Op op = Op(random() % 5);
+            const Op op = Op(random() % 6);
             const size_t minBytes = random() % 6;
             const Outcome a = throughLoader(expected, op, minBytes, textA);
             const Outcome b = throughReader(in, op, minBytes, textB);
