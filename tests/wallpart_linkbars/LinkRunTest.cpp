@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 
 #include "LinkWalls.h"
+#include "TestRegex.h"
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -369,13 +369,12 @@ AdmeshReport admesh(const MoveableMesh& mesh, const std::filesystem::path& file)
     std::string report;
     if (testsupport::runProgram({"/usr/bin/admesh", "--exact", "-v", file.string()}, &report) != 0)
         return r;
-    std::smatch m;
-    if (std::regex_search(report, m, std::regex(R"(Volume\s*:\s*(-?[0-9.eE+-]+))")))
-        r.volume = std::stod(m[1]);
-    if (std::regex_search(report, m, std::regex(R"(Total disconnected facets\s*:\s*(\d+))")))
-        r.disconnected = std::stoi(m[1]);
-    if (std::regex_search(report, m, std::regex(R"(Backwards edges\s*:\s*(\d+))")))
-        r.backwards = std::stoi(m[1]);
+    if (auto m = testsupport::Regex(R"(Volume\s*:\s*(-?[0-9.eE+-]+))").search(report))
+        r.volume = std::stod((*m)[1]);
+    if (auto m = testsupport::Regex(R"(Total disconnected facets\s*:\s*(\d+))").search(report))
+        r.disconnected = std::stoi((*m)[1]);
+    if (auto m = testsupport::Regex(R"(Backwards edges\s*:\s*(\d+))").search(report))
+        r.backwards = std::stoi((*m)[1]);
     return r;
 }
 

@@ -6,9 +6,9 @@
 
 #include <cmath>
 #include <fstream>
-#include <regex>
 
 #include "CgalOracle.h"
+#include "TestRegex.h"
 #include "TestSupport.h"
 #include "geometry/MeshSolids.h"
 #include "geometry/MultiLine.h"
@@ -100,9 +100,9 @@ void writeStl(const MoveableMesh& mesh, const std::filesystem::path& file)
 
 double admeshNumber(const std::string& report, const std::string& label)
 {
-    std::smatch m;
-    if (!std::regex_search(report, m, std::regex(label + R"(\s*:\s*(-?[0-9.]+))"))) return -1e9;
-    return std::stod(m[1]);
+    const auto m = testsupport::Regex(label + R"(\s*:\s*(-?[0-9.]+))").search(report);
+    if (!m) return -1e9;
+    return std::stod((*m)[1]);
 }
 
 struct SweepCase {

@@ -3,9 +3,9 @@
 
 #include <fstream>
 #include <functional>
-#include <regex>
 
 #include "CgalOracle.h"
+#include "TestRegex.h"
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
@@ -75,9 +75,9 @@ double admeshVolume(const MoveableMesh& mesh, const std::filesystem::path& file)
     out.close();
     std::string report;
     if (testsupport::runProgram({"/usr/bin/admesh", "-v", file.string()}, &report) != 0) return -1;
-    std::smatch m;
-    if (!std::regex_search(report, m, std::regex(R"(Volume\s*:\s*(-?[0-9.]+))"))) return -1;
-    return std::stod(m[1]);
+    const auto m = testsupport::Regex(R"(Volume\s*:\s*(-?[0-9.]+))").search(report);
+    if (!m) return -1;
+    return std::stod((*m)[1]);
 }
 
 }  // namespace
