@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AdmeshFigures.h"
 #include "CgalOracle.h"
-#include "TestRegex.h"
 #include "TestSupport.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
@@ -66,12 +66,10 @@ StlCheck admeshOf(const MoveableMesh& mesh, const std::filesystem::path& file)
     std::string report;
     if (testsupport::runProgram({"/usr/bin/admesh", "--exact", "-v", file.string()}, &report) != 0)
         return r;
-    if (auto m = testsupport::Regex(R"(Volume\s*:\s*(-?[0-9.eE+-]+))").search(report))
-        r.volume = std::stod((*m)[1]);
-    if (auto m = testsupport::Regex(R"(Total disconnected facets\s*:\s*(\d+))").search(report))
-        r.disconnected = std::stoi((*m)[1]);
-    if (auto m = testsupport::Regex(R"(Backwards edges\s*:\s*(\d+))").search(report))
-        r.backwards = std::stoi((*m)[1]);
+    const testsupport::AdmeshFigures figures = testsupport::admeshFigures(report);
+    r.volume = figures.volume;
+    r.disconnected = figures.disconnected;
+    r.backwards = figures.backwards;
     return r;
 }
 
