@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 #include "AppProcess.h"
+#include "TestRegex.h"
 #include "TestSupport.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST(CrashReportTest, SegmentationFaultReportNamesTheFunctionAsAddr2lineDoes)
     const std::vector<fs::path> reports = reportsIn(dump);
     ASSERT_EQ(reports.size(), 2u);
     const std::string name = reports[0].filename().string();
-    EXPECT_TRUE(std::regex_match(name, std::regex("DumpV2600_1-\\d{8}-\\d{6}_测试_user____x(_2)?\\.dmp"))) << name;
+    EXPECT_TRUE(testsupport::Regex("DumpV2600_1-\\d{8}-\\d{6}_测试_user____x(_2)?\\.dmp").matches(name)) << name;
     EXPECT_TRUE(fs::exists(reports[0].string() + ".ask"));
 
     const std::string report = testsupport::readFileBytes(reports[0]);

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 
 #include "CgalOracle.h"
+#include "TestRegex.h"
 #include "TestSupport.h"
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
@@ -84,11 +84,10 @@ AdmeshReport admesh(const MoveableMesh& mesh, const std::filesystem::path& file)
     std::string report;
     if (testsupport::runProgram({"/usr/bin/admesh", "-e", "-v", file.string()}, &report) != 0)
         return r;
-    std::smatch m;
-    if (std::regex_search(report, m, std::regex(R"(Volume\s*:\s*(-?[0-9.]+))")))
-        r.volume = std::stod(m[1]);
-    if (std::regex_search(report, m, std::regex(R"(Backwards edges\s*:\s*([0-9]+))")))
-        r.backwards = std::stoi(m[1]) != 0;
+    if (auto m = testsupport::Regex(R"(Volume\s*:\s*(-?[0-9.]+))").search(report))
+        r.volume = std::stod((*m)[1]);
+    if (auto m = testsupport::Regex(R"(Backwards edges\s*:\s*([0-9]+))").search(report))
+        r.backwards = std::stoi((*m)[1]) != 0;
     return r;
 }
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 
 #include "CgalOracle.h"
+#include "TestRegex.h"
 #include "TestSupport.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
@@ -77,10 +77,10 @@ double admeshVolume(const MoveableMesh& mesh, const std::filesystem::path& file)
     std::string report;
     if (testsupport::runProgram({"/usr/bin/admesh", "-v", file.string()}, &report) != 0)
         return -1;
-    std::smatch m;
-    if (!std::regex_search(report, m, std::regex(R"(Volume\s*:\s*(-?[0-9.]+))")))
+    const auto m = testsupport::Regex(R"(Volume\s*:\s*(-?[0-9.]+))").search(report);
+    if (!m)
         return -1;
-    return std::stod(m[1]);
+    return std::stod((*m)[1]);
 }
 
 struct Site {

@@ -8,12 +8,12 @@
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/reader/ReaderSTEP.h>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "IfcFixture.h"
 #include "RecordingConsole.h"
 #include "TestPaths.h"
+#include "TestRegex.h"
 #include "exchange/IFC_IO.h"
 #include "foundation/Utf8Text.h"
 #include "model/ObjectManager.h"
@@ -81,15 +81,15 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
     for (const auto& [name, box] : expected) {
         SCOPED_TRACE(name);
         // "min":[x,y,z],"max":[x,y,z] of the element in the file's frame
-        const std::regex re("\"" + name + "\":\\{\"min\":\\[([^,]+),([^,]+),([^\\]]+)\\],\"max\":\\[([^,]+),([^,]+),([^\\]]+)\\]");
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(out, m, re)) << out;
+        const testsupport::Regex re("\"" + name + "\":\\{\"min\":\\[([^,]+),([^,]+),([^\\]]+)\\],\"max\":\\[([^,]+),([^,]+),([^\\]]+)\\]");
+        const auto m = re.search(out);
+        ASSERT_TRUE(m.has_value()) << out;
         // A model point (x, y, z) lies at (x, -z, y) in the file.
         const double fileLo[3] = {box.lo.x, -box.hi.z, box.lo.y};
         const double fileHi[3] = {box.hi.x, -box.lo.z, box.hi.y};
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(std::stod(m[size_t(k + 1)].str()), fileLo[k], 1e-4) << k;
-            EXPECT_NEAR(std::stod(m[size_t(k + 4)].str()), fileHi[k], 1e-4) << k;
+            EXPECT_NEAR(std::stod((*m)[size_t(k + 1)]), fileLo[k], 1e-4) << k;
+            EXPECT_NEAR(std::stod((*m)[size_t(k + 4)]), fileHi[k], 1e-4) << k;
         }
     }
     for (const char* count : {"\"IfcBuildingStorey\":2", "\"IfcBeam\":2", "\"IfcColumn\":2", "\"IfcSlab\":4",

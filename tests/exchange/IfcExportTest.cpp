@@ -6,12 +6,12 @@
 #include <boost/filesystem.hpp>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "IfcFixture.h"
 #include "RecordingConsole.h"
 #include "TestPaths.h"
+#include "TestRegex.h"
 #include "exchange/IFC_IO.h"
 #include "floor/FloorLayer.h"
 #include "foundation/Utf8Text.h"
@@ -25,9 +25,9 @@ namespace {
 
 std::string entityType(const std::string& line)
 {
-    static const std::regex re(R"(^#\d+\s*=\s*([A-Z0-9]+)\()");
-    std::smatch m;
-    return std::regex_search(line, m, re) ? m[1].str() : std::string();
+    static const testsupport::Regex re(R"(^#\d+\s*=\s*([A-Z0-9]+)\()");
+    const auto m = re.search(line);
+    return m ? (*m)[1] : std::string();
 }
 
 class IfcExportTest : public ::testing::Test {

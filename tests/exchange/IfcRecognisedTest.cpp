@@ -25,11 +25,11 @@
 #include <ifcpp/IFC4/include/IfcSlabTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcWall.h>
 #include <ifcpp/IFC4/include/IfcWallTypeEnum.h>
-#include <regex>
 
 #include "IfcFixture.h"
 #include "RecordingConsole.h"
 #include "TestPaths.h"
+#include "TestRegex.h"
 #include "exchange/IFC_IO.h"
 #include "exchange/IfcEntitySink.h"
 #include "floor/FloorLayer.h"
@@ -278,13 +278,13 @@ TEST_F(IfcRecognisedTest, StoreysWallIndicesAndTheEstimateCountingTheLastFloorTw
         ASSERT_EQ(status, 0) << out;
         EXPECT_NE(out.find("\"IfcWall\":4"), std::string::npos) << out;
         const float thickness = recognisedSlabThickness(static_cast<FloorLayer*>(building.floors[0].get()));
-        const std::regex box("\"板-1F-1\":\\{\"min\":\\[([^,]+),([^,]+),([^\\]]+)\\],\"max\":\\[([^,]+),([^,]+),([^\\]]+)\\]");
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(out, m, box)) << out;
-        EXPECT_NEAR(std::stod(m[4].str()) - std::stod(m[1].str()), 4.0, 1e-4);
-        EXPECT_NEAR(std::stod(m[5].str()) - std::stod(m[2].str()), 4.0, 1e-4);
-        EXPECT_NEAR(std::stod(m[6].str()) - std::stod(m[3].str()), thickness, 1e-4);
-        EXPECT_NEAR(std::stod(m[6].str()), 3.0, 1e-4);
+        const testsupport::Regex box("\"板-1F-1\":\\{\"min\":\\[([^,]+),([^,]+),([^\\]]+)\\],\"max\":\\[([^,]+),([^,]+),([^\\]]+)\\]");
+        const auto m = box.search(out);
+        ASSERT_TRUE(m.has_value()) << out;
+        EXPECT_NEAR(std::stod((*m)[4]) - std::stod((*m)[1]), 4.0, 1e-4);
+        EXPECT_NEAR(std::stod((*m)[5]) - std::stod((*m)[2]), 4.0, 1e-4);
+        EXPECT_NEAR(std::stod((*m)[6]) - std::stod((*m)[3]), thickness, 1e-4);
+        EXPECT_NEAR(std::stod((*m)[6]), 3.0, 1e-4);
     }
 
     // The estimate: every floor once, the last floor's slabs and beams once more.

@@ -7,11 +7,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "../exchange/IfcFixture.h"
 #include "RecordingConsole.h"
+#include "TestRegex.h"
 #include "exchange/IFC_IO.h"
 #include "foundation/Utf8Text.h"
 #include "model/ObjectManager.h"
@@ -42,12 +42,12 @@ MessageQueueSystem& ifcExportThreadSystem()
 // The data lines with the global ids and the owner history's creation time blanked.
 std::vector<std::string> comparableLines(const std::string& path)
 {
-    static const std::regex guid("'[0-9A-Za-z_$]{22}'");
-    static const std::regex history("(IFCOWNERHISTORY\\(.*,)\\d+\\);$");
+    static const testsupport::Regex guid("'[0-9A-Za-z_$]{22}'");
+    static const testsupport::Regex history("(IFCOWNERHISTORY\\(.*,)\\d+\\);$");
     std::vector<std::string> lines = dataLines(readAll(path));
     for (std::string& line : lines) {
-        line = std::regex_replace(line, guid, "'G'");
-        line = std::regex_replace(line, history, "$1T);");
+        line = guid.replace(line, "'G'");
+        line = history.replace(line, "$1T);");
     }
     return lines;
 }

@@ -1,12 +1,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TestRegex.h"
 #include "TestSupport.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/RecentProjectList.h"
@@ -98,7 +98,7 @@ TEST_F(RecentProjectListTest, TimeTextIsZeroPaddedLocalTime)
     EXPECT_EQ(RecentProjectList::makeTimeText(1703980799), "2023-12-30 23:59:59");
     // Clock time: only the form can be checked.
     list_.add("/p/now.kvtx");
-    EXPECT_TRUE(std::regex_match(list_.timeText(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")))
+    EXPECT_TRUE(testsupport::Regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)").matches(list_.timeText()))
         << list_.timeText();
     EXPECT_EQ(list_.entries().front().timeText, list_.timeText());
 }

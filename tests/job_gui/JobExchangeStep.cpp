@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 #include <set>
 
 #include "StubProcess.h"
+#include "TestRegex.h"
 #include "WholeJobWindow.h"
 #include "dialogs/GUI_LiftVerify.h"
 #include "export/BuildingRecords.h"
@@ -72,8 +72,8 @@ Json::Value parseJson(const std::string& text)
 // A Unitechnik file with its date line ("dd.mm.yyyy", the day of the export) masked.
 std::string maskedUnitechnik(const std::string& bytes)
 {
-    static const std::regex date("(^|\n)[0-3][0-9]\\.[01][0-9]\\.[0-9]{4}(\r?\n)");
-    return std::regex_replace(bytes, date, "$1DD.MM.YYYY$2");
+    static const testsupport::Regex date("(^|\n)[0-3][0-9]\\.[01][0-9]\\.[0-9]{4}(\r?\n)");
+    return date.replace(bytes, "$1DD.MM.YYYY$2");
 }
 
 std::vector<fs::path> filesIn(const fs::path& folder)

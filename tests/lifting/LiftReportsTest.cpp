@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "TestSupport.h"
+#include "TestRegex.h"
 #include "lifting/LiftReportFields.h"
 
 namespace zel {
@@ -46,7 +46,7 @@ TEST(LiftReports, TablesAndTemplatesAgree)
     LiftReportTemplates templates;
     templates.load(templateFolder().string());
     EXPECT_TRUE(templates.missing.empty());
-    const std::regex placeholder(R"(\$[^$<>]*\$)");
+    const testsupport::Regex placeholder(R"(\$[^$<>]*\$)");
     for (const Kind& kind : kinds) {
         const docx::ReportValueList values = valuesOf(kind.record);
         ASSERT_EQ(values.size(), kind.pairs);
@@ -61,8 +61,8 @@ TEST(LiftReports, TablesAndTemplatesAgree)
             // Every key of the kind in the template, and nothing else between dollar signs.
             for (const std::string& k : keys)
                 EXPECT_NE(xml.find(k), std::string::npos) << liftTemplateFileName(key) << " " << k;
-            for (std::sregex_iterator it(xml.begin(), xml.end(), placeholder), end; it != end; ++it)
-                EXPECT_TRUE(keys.count(it->str())) << liftTemplateFileName(key) << " " << it->str();
+            for (const std::string& found : placeholder.findAll(xml))
+                EXPECT_TRUE(keys.count(found)) << liftTemplateFileName(key) << " " << found;
         }
     }
     // Irregular keys as the templates write them; reals in the stream form.

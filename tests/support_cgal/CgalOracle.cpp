@@ -6,11 +6,13 @@
 #include <CGAL/AABB_triangle_primitive.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
 #include <CGAL/squared_distance_3.h>
@@ -117,6 +119,26 @@ bool SurfaceMesh::isOutwardOriented() const
 double SurfaceMesh::volume() const
 {
     return CGAL::to_double(PMP::volume(impl_->mesh));
+}
+
+bool SurfaceMesh::doesSelfIntersect() const
+{
+    return PMP::does_self_intersect(impl_->mesh);
+}
+
+size_t SurfaceMesh::numberOfVertices() const
+{
+    return impl_->mesh.number_of_vertices();
+}
+
+size_t SurfaceMesh::numberOfFaces() const
+{
+    return impl_->mesh.number_of_faces();
+}
+
+bool corefineAndComputeIntersection(SurfaceMesh& a, SurfaceMesh& b, SurfaceMesh& out)
+{
+    return PMP::corefine_and_compute_intersection(a.impl().mesh, b.impl().mesh, out.impl().mesh);
 }
 
 struct SolidQueries::Impl {

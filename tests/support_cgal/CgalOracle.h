@@ -39,13 +39,21 @@ public:
     bool isClosed() const;           // CGAL::is_closed
     bool isOutwardOriented() const;  // PMP::is_outward_oriented
     double volume() const;           // PMP::volume
+    bool doesSelfIntersect() const;  // PMP::does_self_intersect
+    size_t numberOfVertices() const;
+    size_t numberOfFaces() const;
 
     struct Impl;
     const Impl& impl() const { return *impl_; }
+    Impl& impl() { return *impl_; }
 
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// PMP::corefine_and_compute_intersection: corefines a and b in place and makes out their
+// intersection; false when CGAL reports that it could not be computed.
+bool corefineAndComputeIntersection(SurfaceMesh& a, SurfaceMesh& b, SurfaceMesh& out);
 
 // Where a point lies against a closed surface mesh (CGAL::Bounded_side).
 enum class Side { Bounded, Boundary, Unbounded };

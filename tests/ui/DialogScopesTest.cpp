@@ -7,11 +7,11 @@
 #include <CEGUI/CEGUI.h>
 
 #include <initializer_list>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "GuiTestFixture.h"
+#include "TestRegex.h"
 #include "ui/DialogScopes.h"
 
 namespace zel {
@@ -88,8 +88,8 @@ TEST_F(DialogScopes, ATopWithSomeChildrenMakesThemAsTheWholeFileDoes)
                     describe(child, std::string(whole->getName().c_str()) + "/" + k, reference);
         }
         // Windows the file leaves unnamed take the toolkit's running names, which differ.
-        const std::regex running("__cewin_uid_[0-9]+");
-        EXPECT_EQ(std::regex_replace(own, running, "__cewin_uid_"), std::regex_replace(reference, running, "__cewin_uid_"));
+        const ::testsupport::Regex running("__cewin_uid_[0-9]+");
+        EXPECT_EQ(running.replace(own, "__cewin_uid_"), running.replace(reference, "__cewin_uid_"));
         EXPECT_GT(own.size(), 1000u);
         wm().destroyWindow(top);
         wm().destroyWindow(whole);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
+#include "AdmeshFigures.h"
 #include "../wallpart/WallPartFixture.h"
 #include "CgalOracle.h"
 #include "TestSupport.h"
@@ -85,13 +85,10 @@ AdmeshReport admesh(const MoveableMesh& mesh, const std::filesystem::path& file)
     if (testsupport::runProgram({"/usr/bin/admesh", "--exact", "-v", file.string()},
                                 &report) != 0)
         return r;
-    std::smatch m;
-    if (std::regex_search(report, m, std::regex(R"(Volume\s*:\s*(-?[0-9.eE+-]+))")))
-        r.volume = std::stod(m[1]);
-    if (std::regex_search(report, m, std::regex(R"(Total disconnected facets\s*:\s*(\d+))")))
-        r.openEdges = std::stoi(m[1]);
-    if (std::regex_search(report, m, std::regex(R"(Backwards edges\s*:\s*(\d+))")))
-        r.backwards = std::stoi(m[1]);
+    const testsupport::AdmeshFigures figures = testsupport::admeshFigures(report);
+    r.volume = figures.volume;
+    r.openEdges = figures.disconnected;
+    r.backwards = figures.backwards;
     return r;
 }
 

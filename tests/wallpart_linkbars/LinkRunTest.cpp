@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 
+#include "AdmeshFigures.h"
 #include "LinkWalls.h"
 #include "TestSupport.h"
 #include "foundation/ArchiveWriter.h"
@@ -369,13 +369,10 @@ AdmeshReport admesh(const MoveableMesh& mesh, const std::filesystem::path& file)
     std::string report;
     if (testsupport::runProgram({"/usr/bin/admesh", "--exact", "-v", file.string()}, &report) != 0)
         return r;
-    std::smatch m;
-    if (std::regex_search(report, m, std::regex(R"(Volume\s*:\s*(-?[0-9.eE+-]+))")))
-        r.volume = std::stod(m[1]);
-    if (std::regex_search(report, m, std::regex(R"(Total disconnected facets\s*:\s*(\d+))")))
-        r.disconnected = std::stoi(m[1]);
-    if (std::regex_search(report, m, std::regex(R"(Backwards edges\s*:\s*(\d+))")))
-        r.backwards = std::stoi(m[1]);
+    const testsupport::AdmeshFigures figures = testsupport::admeshFigures(report);
+    r.volume = figures.volume;
+    r.disconnected = figures.disconnected;
+    r.backwards = figures.backwards;
     return r;
 }
 

@@ -1,20 +1,14 @@
 // Our meshes checked by tools nobody here wrote: CGAL's own validity, orientation,
 // self-intersection and volume tests on a surface mesh made from our triangles, ADMesh on STL
-// dumps of closed sweeps, and CGAL's corefinement called directly as referee of intersectMeshes.
+// dumps of closed sweeps, and CGAL's corefinement called directly (tests/support_cgal) as referee
+// of intersectMeshes.
 #include <gtest/gtest.h>
-
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/corefinement.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Polygon_mesh_processing/self_intersections.h>
-#include <CGAL/Surface_mesh.h>
 
 #include <cmath>
 #include <fstream>
-#include <regex>
 
+#include "CgalOracle.h"
+#include "TestRegex.h"
 #include "TestSupport.h"
 #include "geometry/MeshSolids.h"
 #include "geometry/MultiLine.h"
@@ -26,9 +20,7 @@ using VORN::Vector3;
 
 namespace {
 
-namespace PMP = CGAL::Polygon_mesh_processing;
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<K::Point_3>;
+using Mesh = cgaloracle::SurfaceMesh;
 
 SingleLine closedLine(const std::vector<Vector2>& pts)
 {
@@ -76,18 +68,16 @@ void finish(MoveableMesh& mesh)
 // A CGAL surface mesh straight from our positions and triangles.
 Mesh surfaceFromTriangles(const MoveableMesh& mesh)
 {
-    std::vector<K::Point_3> points;
-    for (const Vector3& v : *mesh.positions) points.emplace_back(v.x, v.y, v.z);
-    std::vector<std::vector<size_t>> faces;
+    std::vector<cgaloracle::Point> points;
+    for (const Vector3& v : *mesh.positions) points.push_back({v.x, v.y, v.z});
+    std::vector<cgaloracle::Face> faces;
     const auto& t = *mesh.triangles;
     for (size_t k = 0; k + 2 < t.size(); k += 3) faces.push_back({size_t(t[k]), size_t(t[k + 1]), size_t(t[k + 2])});
-    Mesh out;
-    if (!PMP::is_polygon_soup_a_polygon_mesh(faces)) {
+    if (!cgaloracle::isPolygonSoupAPolygonMesh(faces)) {
         ADD_FAILURE() << "our triangles do not form a polygon mesh";
-        return out;
+        return Mesh();
     }
-    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
-    return out;
+    return Mesh(points, faces);
 }
 
 void writeStl(const MoveableMesh& mesh, const std::filesystem::path& file)
@@ -110,9 +100,9 @@ void writeStl(const MoveableMesh& mesh, const std::filesystem::path& file)
 
 double admeshNumber(const std::string& report, const std::string& label)
 {
-    std::smatch m;
-    if (!std::regex_search(report, m, std::regex(label + R"(\s*:\s*(-?[0-9.]+))"))) return -1e9;
-    return std::stod(m[1]);
+    const auto m = testsupport::Regex(label + R"(\s*:\s*(-?[0-9.]+))").search(report);
+    if (!m) return -1e9;
+    return std::stod((*m)[1]);
 }
 
 struct SweepCase {
@@ -156,11 +146,11 @@ TEST(MeshCgal, SweepsAreValidClosedOutwardSolids)
         finish(*mesh);
         SCOPED_TRACE(c.name);
         const Mesh sm = surfaceFromTriangles(*mesh);
-        EXPECT_TRUE(CGAL::is_valid_polygon_mesh(sm)) << c.name;
-        EXPECT_TRUE(CGAL::is_closed(sm)) << c.name;
-        EXPECT_FALSE(PMP::does_self_intersect(sm)) << c.name;
-        EXPECT_TRUE(PMP::is_outward_oriented(sm)) << c.name;
-        const double v = PMP::volume(sm);
+        EXPECT_TRUE(sm.isValid()) << c.name;
+        EXPECT_TRUE(sm.isClosed()) << c.name;
+        EXPECT_FALSE(sm.doesSelfIntersect()) << c.name;
+        EXPECT_TRUE(sm.isOutwardOriented()) << c.name;
+        const double v = sm.volume();
         if (c.volume > 0) {
             EXPECT_NEAR(v, c.volume, 1e-5 * std::max(1.0, c.volume)) << c.name;
         } else {
@@ -212,21 +202,21 @@ TEST(MeshCgal, IntersectionAgreesWithCorefinementCalledDirectly)
         finish(*b);
         // The referee works on its own copies, straight from our triangles.
         Mesh ra = surfaceFromTriangles(*a), rb = surfaceFromTriangles(*b), rout;
-        ASSERT_TRUE(PMP::corefine_and_compute_intersection(ra, rb, rout)) << p.name;
-        const double expected = PMP::volume(rout);
+        ASSERT_TRUE(cgaloracle::corefineAndComputeIntersection(ra, rb, rout)) << p.name;
+        const double expected = rout.volume();
 
         const MeshIntersection cut = intersectMeshes(*a, *b);
         ASSERT_TRUE(cut.ok) << p.name;
         MoveableMesh& m = *cut.mesh;
-        EXPECT_EQ(m.positions->size(), rout.number_of_vertices()) << p.name;
-        EXPECT_EQ(m.polygons->size(), rout.number_of_faces()) << p.name;
+        EXPECT_EQ(m.positions->size(), rout.numberOfVertices()) << p.name;
+        EXPECT_EQ(m.polygons->size(), rout.numberOfFaces()) << p.name;
         // The corefinement's vertices are kept as they are (welding at 0.1 mm would fold
         // slivers); triangles and orientation only.
         m.updatePolygonNormals();
         m.orientPolygonsOutward();
         const Mesh ours = surfaceFromTriangles(m);
-        EXPECT_TRUE(CGAL::is_closed(ours)) << p.name;
-        EXPECT_NEAR(PMP::volume(ours), expected, 1e-5) << p.name;
+        EXPECT_TRUE(ours.isClosed()) << p.name;
+        EXPECT_NEAR(ours.volume(), expected, 1e-5) << p.name;
         if (p.volume > 0) {
             EXPECT_NEAR(expected, p.volume, 1e-5) << p.name;
         }

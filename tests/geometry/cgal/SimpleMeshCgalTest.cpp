@@ -1,16 +1,11 @@
 // SimpleMesh volumes measured by CGAL's PMP::volume and by ADMesh on the mesh the object builds.
 #include <gtest/gtest.h>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Polygon_mesh_processing/orientation.h>
-#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
-#include <CGAL/Surface_mesh.h>
-
 #include <fstream>
 #include <functional>
-#include <regex>
 
+#include "CgalOracle.h"
+#include "TestRegex.h"
 #include "TestSupport.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MoveableMesh.h"
@@ -24,9 +19,7 @@ using VORN::Vector3;
 
 namespace {
 
-namespace PMP = CGAL::Polygon_mesh_processing;
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Mesh = CGAL::Surface_mesh<K::Point_3>;
+using Mesh = cgaloracle::SurfaceMesh;
 
 class PlainMesh : public SimpleMesh {
 public:
@@ -53,14 +46,13 @@ Mesh toSurface(MoveableMesh& mesh)
     mesh.removeUnusedVertices();
     mesh.updatePolygonNormals();
     mesh.orientPolygonsOutward();
-    std::vector<K::Point_3> points;
-    for (const Vector3& v : *mesh.positions) points.emplace_back(v.x, v.y, v.z);
-    std::vector<std::vector<size_t>> faces;
+    std::vector<cgaloracle::Point> points;
+    for (const Vector3& v : *mesh.positions) points.push_back({v.x, v.y, v.z});
+    std::vector<cgaloracle::Face> faces;
     const auto& t = *mesh.triangles;
     for (size_t k = 0; k + 2 < t.size(); k += 3) faces.push_back({size_t(t[k]), size_t(t[k + 1]), size_t(t[k + 2])});
-    Mesh out;
-    EXPECT_TRUE(PMP::is_polygon_soup_a_polygon_mesh(faces));
-    PMP::polygon_soup_to_polygon_mesh(points, faces, out);
+    EXPECT_TRUE(cgaloracle::isPolygonSoupAPolygonMesh(faces));
+    Mesh out(points, faces);
     return out;
 }
 
@@ -83,9 +75,9 @@ double admeshVolume(const MoveableMesh& mesh, const std::filesystem::path& file)
     out.close();
     std::string report;
     if (testsupport::runProgram({"/usr/bin/admesh", "-v", file.string()}, &report) != 0) return -1;
-    std::smatch m;
-    if (!std::regex_search(report, m, std::regex(R"(Volume\s*:\s*(-?[0-9.]+))"))) return -1;
-    return std::stod(m[1]);
+    const auto m = testsupport::Regex(R"(Volume\s*:\s*(-?[0-9.]+))").search(report);
+    if (!m) return -1;
+    return std::stod((*m)[1]);
 }
 
 }  // namespace
@@ -120,8 +112,8 @@ TEST(SimpleMeshCgal, BuiltVolumeAgreesWithCgalAndAdmesh)
         m.updateRenderData();
         ASSERT_TRUE(m.mesh) << c.name;
         Mesh sm = toSurface(*m.mesh);
-        ASSERT_TRUE(CGAL::is_closed(sm)) << c.name;
-        const double cgal = std::abs(PMP::volume(sm));
+        ASSERT_TRUE(sm.isClosed()) << c.name;
+        const double cgal = std::abs(sm.volume());
         EXPECT_NEAR(m.volume, cgal, 1e-4 * std::max(1.0, cgal)) << c.name;
         EXPECT_NEAR(admeshVolume(*m.mesh, dir.path() / "m.stl"), cgal, 1e-3 * std::max(1.0, cgal)) << c.name;
     }
@@ -145,8 +137,8 @@ TEST(SimpleMeshCgal, WallVolumesAgreeWithCgalAndAdmesh)
         wall->updateRenderData();
         ASSERT_TRUE(wall->mesh) << door;
         Mesh sm = toSurface(*wall->mesh);
-        ASSERT_TRUE(CGAL::is_closed(sm)) << door;
-        const double cgal = std::abs(PMP::volume(sm));
+        ASSERT_TRUE(sm.isClosed()) << door;
+        const double cgal = std::abs(sm.volume());
         EXPECT_NEAR(cgal, door ? (4 * 2.4 - 2.1) * 0.2 : 4 * 2.4 * 0.2, 1e-4) << door;
         EXPECT_NEAR(wall->volume, cgal, 1e-4) << door;
         EXPECT_NEAR(admeshVolume(*wall->mesh, dir.path() / "w.stl"), cgal, 1e-3) << door;

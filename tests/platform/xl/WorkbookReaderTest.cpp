@@ -6,6 +6,7 @@
 #include "xl/Book.h"
 
 #include "TestPaths.h"
+#include "TestRegex.h"
 #include "WorkbookCheck.h"
 #include "XlTestUtil.h"
 
@@ -14,7 +15,6 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,7 +43,7 @@ std::string checkAlone(const std::string& path)
 // Python names the objects of a message by their address, which differs from run to run.
 std::string withoutAddresses(const std::string& text)
 {
-    return std::regex_replace(text, std::regex("0x[0-9a-f]+"), "0x");
+    return testsupport::Regex("0x[0-9a-f]+").replace(text, "0x");
 }
 
 void writeBook(const std::string& path, int variant)
