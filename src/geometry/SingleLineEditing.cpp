@@ -162,18 +162,6 @@ void SingleLine::flattenAndRemoveCollinear(int planeMode)
 
 namespace {
 
-// The edges from the corner at vertex i (neither first nor last) to its neighbours; false when
-// an arc edge meets the corner.
-bool straightCornerEdges(const SingleLine::VertexList& vertices, size_t i, Vector3& a, Vector3& b)
-{
-    if (vertices[i].arcValue != 0 || vertices[i + 1].arcValue != 0)
-        return false;
-    const Vector3 q = vertices[i].position();
-    a = vertices[i - 1].position() - q;
-    b = vertices[i + 1].position() - q;
-    return true;
-}
-
 // True when no straight corner of the open chain is dropped by removeRedundantVerticesFirstForm:
 // at each one both edges are longer than 1e-3 (squared 1e-6 and no overflow) and their dot
 // product is at most 0. The first form drops a corner for an edge of at most 1e-4 or for unit
@@ -183,9 +171,11 @@ bool straightCornerEdges(const SingleLine::VertexList& vertices, size_t i, Vecto
 bool straightCornersAllKept(const SingleLine::VertexList& vertices)
 {
     for (size_t i = 1; i + 1 < vertices.size(); ++i) {
-        Vector3 a, b;
-        if (!straightCornerEdges(vertices, i, a, b))
+        const SingleLine::Vertex &before = vertices[i - 1], &corner = vertices[i], &after = vertices[i + 1];
+        if (corner.arcValue != 0 || after.arcValue != 0)
             continue;
+        // The edge vectors as the first form works them out.
+        const Vector3 a = before.position() - corner.position(), b = after.position() - corner.position();
         const float sa = a.x * a.x + a.y * a.y + a.z * a.z;
         const float sb = b.x * b.x + b.y * b.y + b.z * b.z;
         if (!(sa >= 1e-6f && sa <= 1e30f && sb >= 1e-6f && sb <= 1e30f && a.dotProduct(b) <= 0.0f))
@@ -215,9 +205,11 @@ void SingleLine::removeRedundantVerticesFirstForm()
     for (bool removed = true; removed;) {
         removed = false;
         for (size_t i = 1; i + 1 < vertices.size(); ++i) {
-            Vector3 a, b;
-            if (!straightCornerEdges(vertices, i, a, b))
+            if (vertices[i].arcValue != 0 || vertices[i + 1].arcValue != 0)
                 continue;
+            const Vector3 q = vertices[i].position();
+            const Vector3 a = vertices[i - 1].position() - q;
+            const Vector3 b = vertices[i + 1].position() - q;
             const float la = a.length(), lb = b.length();
             if (la <= 1e-4f) {
                 vertices.erase(vertices.begin() + long(i));
