@@ -146,7 +146,7 @@ namespace {
     // the list larger than the data left.
     const int32_t n = in.readCount(4);
     line.vertices.resize(size_t(n));
-    bool badArcs = false, arcs = false;
+    bool badArcs = false;
     for (SingleLine::Vertex& v : line.vertices) {
         v.x = in.readFloat();
         v.y = in.readFloat();
@@ -157,8 +157,6 @@ namespace {
             v.arcValue = 0;
             badArcs = true;
         }
-        // hasArcEdges() of the line, found on the way.
-        arcs |= v.arcValue != 0;
     }
     if (badArcs)
         consolePrint(kBadArcNote, kConsoleNotice, kConsoleBlack);
@@ -194,7 +192,7 @@ namespace {
         line.arcMode = in.readBool() ? 1 : 0;
     if (version >= 355)
         line.sweepRadius = in.readFloat();
-    if (arcs)
+    if (line.hasArcEdges())
         line.cacheStale.store(true, std::memory_order_release);
 }
 
