@@ -137,6 +137,9 @@ public:
     // behind it; not found: to the end of the buffer.
     bool seekTag(std::string_view tag, uint64_t start);
     bool seekTag(std::string_view tag) { return seekTag(tag, position_); }
+    // The position of seekTag with an empty text from the offset (found right there while the
+    // offset is within the buffer), put in place.
+    void moveTo(uint64_t at) { position_ = at < buffer_.size() ? at : buffer_.size(); }
 
     // --- state ---------------------------------------------------------------------------------
     uint64_t position() const { return position_; }

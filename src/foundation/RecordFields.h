@@ -36,7 +36,7 @@ public:
 
     Loader& loader() { return loader_; }
     // Hands the position to the loader.
-    void commit() { loader_.seekTag(std::string_view(), position_); }
+    void commit() { loader_.moveTo(position_); }
     // Takes the loader's position again (after it was read directly).
     void resync()
     {

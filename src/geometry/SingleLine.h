@@ -185,8 +185,12 @@ public:
     void offsetOutline(float d);
     // Closed lines: flattened onto XZ (XY for mode 2) without degenerate or collinear vertices.
     void flattenAndRemoveCollinear(int planeMode);
-    // Open lines: drops zero-length straight edges and the nearer end of fold-backs.
+    // Open lines: drops zero-length straight edges and the nearer end of fold-backs. A line whose
+    // straight corners all turn by 90 degrees or less (and none of whose edges is short) is told
+    // to be clean without a square root or a division; others go through the first form.
     void removeRedundantVertices();
+    // The same, testing every straight corner through the lengths and unit vectors of its edges.
+    void removeRedundantVerticesFirstForm();
     // A tessellated circle of 12 or more vertices becomes a closed four-arc circle.
     void convertToCircle();
     // Appends a copy of the line to out when one of its open-chain edges meets the box.

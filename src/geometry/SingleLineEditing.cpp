@@ -160,7 +160,40 @@ void SingleLine::flattenAndRemoveCollinear(int planeMode)
     markArcsStale();
 }
 
+namespace {
+
+// True when no straight corner of the open chain is dropped by removeRedundantVerticesFirstForm:
+// at each one both edges are longer than 1e-3 (squared 1e-6 and no overflow) and their dot
+// product is at most 0. The first form drops a corner for an edge of at most 1e-4 or for unit
+// edges whose dot product is at least 0.999; with a dot product of the edges of at most 0 the
+// rounding of that unit dot product leaves it within a few float epsilons of 0. Anything else
+// (NaN included) answers false.
+bool straightCornersAllKept(const SingleLine::VertexList& vertices)
+{
+    for (size_t i = 1; i + 1 < vertices.size(); ++i) {
+        const SingleLine::Vertex &before = vertices[i - 1], &corner = vertices[i], &after = vertices[i + 1];
+        if (corner.arcValue != 0 || after.arcValue != 0)
+            continue;
+        // The edge vectors as the first form works them out.
+        const Vector3 a = before.position() - corner.position(), b = after.position() - corner.position();
+        const float sa = a.x * a.x + a.y * a.y + a.z * a.z;
+        const float sb = b.x * b.x + b.y * b.y + b.z * b.z;
+        if (!(sa >= 1e-6f && sa <= 1e30f && sb >= 1e-6f && sb <= 1e30f && a.dotProduct(b) <= 0.0f))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void SingleLine::removeRedundantVertices()
+{
+    if (!closed && vertices.size() != 1 && straightCornersAllKept(vertices))
+        return;
+    removeRedundantVerticesFirstForm();
+}
+
+void SingleLine::removeRedundantVerticesFirstForm()
 {
     if (closed)
         return;

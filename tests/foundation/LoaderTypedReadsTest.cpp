@@ -237,4 +237,28 @@ TEST(LoaderTypedReads, TypedReadsMatchTheirFirstForm)
     }
 }
 
+TEST(LoaderTypedReads, MoveToGoesWhereSeekingAnEmptyTextGoes)
+{
+    std::mt19937 random(88);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(size_t(random() % 40), '\0');
+        for (char& c : bytes)
+            c = char(random() % 256);
+        Loader sought(bytes), moved(bytes);
+        const uint64_t start = random() % (bytes.size() + 1);
+        sought.seekTag(std::string_view(), start);
+        moved.moveTo(start);
+        for (const uint64_t at : {uint64_t(0), uint64_t(random() % (bytes.size() + 5)), uint64_t(bytes.size()),
+                                  uint64_t(bytes.size() + 1), ~uint64_t(0)}) {
+            sought.seekTag(std::string_view(), at);
+            moved.moveTo(at);
+            ASSERT_EQ(moved.position(), sought.position()) << "round " << round << " at " << at;
+            int64_t a = 0, b = 0;
+            ASSERT_EQ(moved.readVarint(a), sought.readVarint(b));
+            ASSERT_EQ(a, b);
+            ASSERT_EQ(moved.position(), sought.position());
+        }
+    }
+}
+
 }  // namespace
