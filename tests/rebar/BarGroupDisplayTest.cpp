@@ -44,6 +44,17 @@ void rebuild(RebarBatch& group)
     group.updateRenderData();
 }
 
+// A group whose one bar has no line: nothing to draw, its display due again.
+std::shared_ptr<RebarBatch> groupWithoutDrawablePoints()
+{
+    auto group = makeObject<RebarBatch>();
+    auto bar = group->addRebar(RebarKind::Plain);
+    bar->shape.lines.clear();
+    bar->rebuildPending = false;
+    group->markRenderDataDirty();
+    return group;
+}
+
 }  // namespace
 
 TEST(BarGroupDisplayTest, TubeSidesFollowRadiusOverDistance)
@@ -227,11 +238,7 @@ TEST(BarGroupDisplayTest, EndPlatesFollowTheirLineWithItsStyle)
 
 TEST(BarGroupDisplayTest, GroupWithoutDrawablePointsClearsAndWaitsForRefresh)
 {
-    auto group = makeObject<RebarBatch>();
-    auto bar = group->addRebar(RebarKind::Plain);
-    bar->shape.lines.clear();
-    bar->rebuildPending = false;
-    group->markRenderDataDirty();
+    auto group = groupWithoutDrawablePoints();
     group->needsRefresh = 0;
     group->updateCollisionData();
     EXPECT_TRUE(group->display.empty());
@@ -244,11 +251,7 @@ TEST(BarGroupDisplayTest, GroupWithoutDrawablePointsClearsAndWaitsForRefresh)
 // that changes nothing it shows asks for no frame; one after a change of its display asks again.
 TEST(BarGroupDisplayTest, AGroupStillWithoutDrawablePointsAsksForAFrameOnlyWhenItsDisplayChanges)
 {
-    auto group = makeObject<RebarBatch>();
-    auto bar = group->addRebar(RebarKind::Plain);
-    bar->shape.lines.clear();
-    bar->rebuildPending = false;
-    group->markRenderDataDirty();
+    auto group = groupWithoutDrawablePoints();
     group->updateCollisionData();
     group->updateCollisionDataEx();
     ASSERT_TRUE(group->display.empty());
