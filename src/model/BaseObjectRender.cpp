@@ -7,6 +7,7 @@
 #include "model/ObjectLists.h"
 #include "model/ObjectManager.h"
 #include "render/CollisionData3.h"
+#include "model/RenderablesShown.h"
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"
 #include "render/SceneNodePool.h"
@@ -149,25 +150,45 @@ void BaseObject::setCollisionMeshEx(const VORN::Aabb& bounds, SharedVector3Array
     updateColours();
 }
 
+RenderablesShown renderablesShown(const BaseObject& object)
+{
+    const uint32_t d = object.displayFlags;
+    const bool visible = d & BaseObject::kVisible;
+    RenderablesShown on;
+    on.highlightLine = !object.isGhosted() && (d & BaseObject::kShowHighlightLines) && visible;
+    on.line = !on.highlightLine && (d & BaseObject::kShowLines) && visible;
+    on.seeThroughFace = (d & BaseObject::kShowSeeThroughFaces) && visible;
+    on.face = (d & BaseObject::kShowFaces) && visible;
+    if (!(d & BaseObject::kDrawable) || !visible || object.isRemoved() || !object.isShownInHierarchy())
+        on = RenderablesShown{};
+    return on;
+}
+
+bool visibilityIsCurrent(const BaseObject& object)
+{
+    if (object.queryMask != object.computeQueryFlags())
+        return false;
+    const RenderablesShown on = renderablesShown(object);
+    const auto shows = [](const DynamicRenderable* r, bool wanted) { return !r || r->getVisible() == wanted; };
+    if (!shows(object.highlightLineRenderable, on.highlightLine) || !shows(object.lineRenderable, on.line) ||
+        !shows(object.seeThroughFaceRenderable, on.seeThroughFace) || !shows(object.faceRenderable, on.face))
+        return false;
+    std::lock_guard<VORN::LightweightMutex> lock(object.childLock);
+    return object.children.empty();
+}
+
 void BaseObject::updateVisibility()
 {
     updateQueryFlags(false);
-    const uint32_t d = displayFlags;
-    const bool visible = d & kVisible;
-    bool highlightOn = !isGhosted() && (d & kShowHighlightLines) && visible;
-    bool lineOn = !highlightOn && (d & kShowLines) && visible;
-    bool seeThroughOn = (d & kShowSeeThroughFaces) && visible;
-    bool faceOn = (d & kShowFaces) && visible;
-    if (!(d & kDrawable) || !visible || isRemoved() || !isShownInHierarchy())
-        highlightOn = lineOn = seeThroughOn = faceOn = false;
+    const RenderablesShown on = renderablesShown(*this);
     if (highlightLineRenderable)
-        highlightLineRenderable->setVisible(highlightOn);
+        highlightLineRenderable->setVisible(on.highlightLine);
     if (lineRenderable)
-        lineRenderable->setVisible(lineOn);
+        lineRenderable->setVisible(on.line);
     if (seeThroughFaceRenderable)
-        seeThroughFaceRenderable->setVisible(seeThroughOn);
+        seeThroughFaceRenderable->setVisible(on.seeThroughFace);
     if (faceRenderable)
-        faceRenderable->setVisible(faceOn);
+        faceRenderable->setVisible(on.face);
     requestRedraw();
     std::lock_guard<VORN::LightweightMutex> lock(childLock);
     for (const auto& c : children)

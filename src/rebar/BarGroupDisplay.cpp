@@ -10,6 +10,7 @@
 #include "geometry/SweepFrames.h"
 #include "rebar/AnchorPlate.h"
 #include "model/ObjectRefresh.h"
+#include "model/RenderablesShown.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -502,11 +503,16 @@ void RebarBatch::attachSecondRenderables()
 {
     if (collisionMesh) collisionMesh->dirty = true;
     if (!drawable(display)) {
+        // A batch with nothing to draw is refreshed every pass until its bars arrive: only a
+        // pass that drops geometry or changes what is shown asks for a frame.
+        bool dropped = false;
         if (faceRenderable) {
+            dropped = faceRenderable->hasGeometry() || seeThroughFaceRenderable->hasGeometry();
             faceRenderable->clearGeometry();
             seeThroughFaceRenderable->clearGeometry();
         }
-        updateVisibility();
+        if (dropped || !visibilityIsCurrent(*this))
+            updateVisibility();
         displayBounds = Aabb::BOX_NULL;
         return;
     }

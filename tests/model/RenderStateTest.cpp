@@ -2,10 +2,12 @@
 // colours, mesh-pending and query flags.
 #include <random>
 #include <stdexcept>
+#include <tuple>
 
 #include "ModelTestSupport.h"
 #include "model/DeferredDisplayState.h"
 #include "model/ObjectManager.h"
+#include "model/RenderablesShown.h"
 #include "vorn/core/VisibilityFlags.h"
 
 using namespace zel;
@@ -334,4 +336,70 @@ TEST_F(RenderStateTest, LowShaderSwitchDrawsOutlinesWithMidpoints)
     EXPECT_EQ(shape->lineRenderable->geometryKind(), DynamicRenderable::GeometryKind::LinesLowShader);
     EXPECT_EQ(shape->lineRenderable->vertexCount(), 3u);  // two positions and one midpoint
     EXPECT_EQ(other->lineRenderable->geometryKind(), DynamicRenderable::GeometryKind::Lines);
+}
+
+// visibilityIsCurrent() against updateVisibility itself: over random display, state and query
+// bits of an object and its owner, and random leftovers of what was shown before, it is true
+// exactly when updateVisibility leaves the query flags and every renderable as they were.
+TEST_F(RenderStateTest, VisibilityIsCurrentExactlyWhenUpdatingWouldChangeNothing)
+{
+    std::mt19937 rng(20270101);
+    auto owner = meshed(), bare = probe();
+    auto object = meshed();
+    owner->addChild(object);
+    owner->addChild(bare);  // no renderables at all
+    const auto state = [](const BaseObject& o) {
+        const auto on = [](const DynamicRenderable* r) { return r ? int(r->getVisible()) : -1; };
+        return std::make_tuple(o.queryMask, on(o.highlightLineRenderable), on(o.lineRenderable),
+                               on(o.seeThroughFaceRenderable), on(o.faceRenderable));
+    };
+    const uint32_t queryBases[] = {0x48000000u, 0x40000000u, 0x80000000u | 0x123u, 0x0u};
+    const uint32_t stateBits[] = {BaseObject::kMarked, BaseObject::kListsChildren, BaseObject::kGhosted,
+                                  BaseObject::kRemoved};
+    const auto randomState = [&] {
+        uint32_t s = 0;
+        for (uint32_t bit : stateBits)
+            s |= (rng() % 3 == 0) ? bit : 0u;
+        return s;
+    };
+    int current = 0, stale = 0;
+    for (int round = 0; round < 3000; ++round) {
+        owner->displayFlags = uint32_t(rng() % 0x200);
+        owner->stateFlags = randomState();
+        owner->baseQueryMask = queryBases[rng() % 4];
+        for (BaseObject* o : {object.get(), bare.get()}) {
+            o->displayFlags = uint32_t(rng() % 0x200);
+            o->stateFlags = randomState();
+            o->baseQueryMask = queryBases[rng() % 4];
+            switch (rng() % 3) {
+            case 0:  // brought up to date, then left alone or one bit changed after
+                o->updateVisibility();
+                if (rng() % 2)
+                    o->displayFlags ^= 1u << (rng() % 9);
+                break;
+            case 1:  // what an earlier state showed
+                for (DynamicRenderable* r : {o->highlightLineRenderable, o->lineRenderable,
+                                             o->seeThroughFaceRenderable, o->faceRenderable})
+                    if (r)
+                        r->setVisible(rng() % 2);
+                o->queryMask = (rng() % 2) ? o->computeQueryFlags() : uint32_t(rng());
+                break;
+            default:  // updated, then only the query flags of another owner
+                o->updateVisibility();
+                o->queryMask ^= (rng() % 2) ? 0x1u : 0x0u;
+                break;
+            }
+            const auto before = state(*o);
+            const bool said = visibilityIsCurrent(*o);
+            EXPECT_EQ(state(*o), before);  // asking changes nothing
+            o->updateVisibility();
+            ASSERT_EQ(said, state(*o) == before) << round;
+            (said ? current : stale) += 1;
+        }
+    }
+    EXPECT_GT(current, 100);
+    EXPECT_GT(stale, 100);
+    // An object with children is never current: updateVisibility reaches them too.
+    owner->updateVisibility();
+    EXPECT_FALSE(visibilityIsCurrent(*owner));
 }

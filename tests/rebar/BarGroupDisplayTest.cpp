@@ -16,6 +16,7 @@
 #include "rebar/walkingReinforcement.h"
 #include "render/CollisionData3.h"
 #include "render/DynamicRenderable.h"
+#include "render/RenderManager.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -41,6 +42,17 @@ void rebuild(RebarBatch& group)
 {
     group.markRenderDataDirty();
     group.updateRenderData();
+}
+
+// A group whose one bar has no line: nothing to draw, its display due again.
+std::shared_ptr<RebarBatch> groupWithoutDrawablePoints()
+{
+    auto group = makeObject<RebarBatch>();
+    auto bar = group->addRebar(RebarKind::Plain);
+    bar->shape.lines.clear();
+    bar->rebuildPending = false;
+    group->markRenderDataDirty();
+    return group;
 }
 
 }  // namespace
@@ -226,16 +238,38 @@ TEST(BarGroupDisplayTest, EndPlatesFollowTheirLineWithItsStyle)
 
 TEST(BarGroupDisplayTest, GroupWithoutDrawablePointsClearsAndWaitsForRefresh)
 {
-    auto group = makeObject<RebarBatch>();
-    auto bar = group->addRebar(RebarKind::Plain);
-    bar->shape.lines.clear();
-    bar->rebuildPending = false;
-    group->markRenderDataDirty();
+    auto group = groupWithoutDrawablePoints();
     group->needsRefresh = 0;
     group->updateCollisionData();
     EXPECT_TRUE(group->display.empty());
     EXPECT_EQ(group->needsRefresh, 1);
     EXPECT_EQ(group->lineRenderable, nullptr);
+    clearObjectLists();
+}
+
+// A group still without drawable points is refreshed every pass until its bars arrive: a pass
+// that changes nothing it shows asks for no frame; one after a change of its display asks again.
+TEST(BarGroupDisplayTest, AGroupStillWithoutDrawablePointsAsksForAFrameOnlyWhenItsDisplayChanges)
+{
+    auto group = groupWithoutDrawablePoints();
+    group->updateCollisionData();
+    group->updateCollisionDataEx();
+    ASSERT_TRUE(group->display.empty());
+    const uint32_t shownMask = group->queryMask;
+    for (int pass = 0; pass < 3; ++pass) {
+        redrawCounter = 0;
+        group->updateCollisionData();
+        group->updateCollisionDataEx();
+        EXPECT_FALSE(isRedrawPending()) << pass;
+        EXPECT_EQ(group->queryMask, shownMask);
+        EXPECT_EQ(group->needsRefresh, 1);
+    }
+    group->baseQueryMask ^= 0x1u;
+    redrawCounter = 0;
+    group->updateCollisionDataEx();
+    EXPECT_TRUE(isRedrawPending());
+    EXPECT_EQ(group->queryMask, group->computeQueryFlags());
+    redrawCounter = 0;
     clearObjectLists();
 }
 
