@@ -82,6 +82,19 @@ void MultiLine::addPoint(const Vector3& position, float arcValue)
     notifyListeners();
 }
 
+void MultiLine::addPoints(std::initializer_list<Vector3> positions)
+{
+    if (currentLine == -1) {
+        lines.emplace_back();
+        currentLine = int32_t(lines.size()) - 1;
+    }
+    SingleLine& line = lines[size_t(currentLine)];
+    line.vertices.reserve(line.vertices.size() + positions.size());
+    for (const Vector3& position : positions)
+        line.addPoint(position);
+    notifyListeners();
+}
+
 void MultiLine::addLine(const SingleLine& line)
 {
     lines.push_back(line);

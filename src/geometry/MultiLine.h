@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     // ---- editing (each notifies the listeners after its change) ------------------------------
     // Extends the current line, starting a new one when none is current.
     void addPoint(const VORN::Vector3& position, float arcValue = 0);
+    // The points appended to the current line (started as addPoint starts it) with arc value 0,
+    // its vertex list sized once and the listeners told once.
+    void addPoints(std::initializer_list<VORN::Vector3> positions);
     void addLine(const SingleLine& line);
     void closeCurrentLine(bool close);
     void setLine(const SingleLine& line, int index);

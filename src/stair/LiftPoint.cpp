@@ -6,24 +6,14 @@
 
 namespace zel {
 
-// The line the outline's addPoint calls leave, its vertex list sized once and the outline's
-// listeners (whose dirty marks only set flags) told once: markers are made by the thousand when
-// panels and their truss bars are read.
+// The outline's vertex list sized once and its listeners (whose dirty marks only set flags) told
+// once: markers are made by the thousand when panels and their truss bars are read.
 void initialiseLiftMarker(Shape3D& marker)
 {
     marker.layerIndex = 11;
-    MultiLine& outline = *marker.outline;
-    if (outline.currentLine == -1) {
-        outline.lines.emplace_back();
-        outline.currentLine = int32_t(outline.lines.size()) - 1;
-    }
-    SingleLine& line = outline.lines[size_t(outline.currentLine)];
-    line.vertices.reserve(line.vertices.size() + 3);
     // An equilateral triangle of side 0.18 in the XZ plane whose apex is the origin.
-    line.addPoint(VORN::Vector3(-0.09f, 0, -0.15588f));
-    line.addPoint(VORN::Vector3(0.09f, 0, -0.15588f));
-    line.addPoint(VORN::Vector3(0, 0, 0));
-    outline.notifyListeners();
+    marker.outline->addPoints({VORN::Vector3(-0.09f, 0, -0.15588f), VORN::Vector3(0.09f, 0, -0.15588f),
+                               VORN::Vector3(0, 0, 0)});
     marker.setOutlineFilled(true);
     marker.setFillCollidable(true);
 }
