@@ -343,6 +343,19 @@ void queueRefreshRecursive(BaseObject* object)
     // queued under one taking of the main lock and of the shard locks, not one per object.
     std::vector<BaseObject*> tree;
     collectTree(object, tree);
+    queueRefreshTree(tree);
+}
+
+void collectRefreshTree(BaseObject* object, std::vector<BaseObject*>& out)
+{
+    if (object)
+        collectTree(object, out);
+}
+
+void queueRefreshTree(const std::vector<BaseObject*>& tree)
+{
+    if (tree.empty())
+        return;
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
     ObjectListsShardsLock shardsGuard(l);
