@@ -20,6 +20,7 @@
 #include "foundation/LogBase.h"
 #include "layout/DimProcessor.h"
 #include "model/BaseObject.h"
+#include "model/Mark_Area.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "model/ObjectRefresh.h"
@@ -743,6 +744,11 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     // scene and the refresh pass here, on this thread, and only when every block was read.
     std::vector<std::shared_ptr<FloorLayer>> floors(blocks.size());
     std::vector<int> results(blocks.size(), -1);
+    // Each floor's tree as its task read it, for the refresh pass. Files before installation
+    // orders were stored have their beams ordered on this thread first: their trees are
+    // gathered there, after it.
+    const bool treesFromTasks = n >= 435;
+    std::vector<std::vector<BaseObject*>> trees(blocks.size());
     std::atomic<size_t> next{0};
     auto loadBlock = [&](size_t i, ThreadTaskBase* task) {
         auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
@@ -750,6 +756,10 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
             floor = makeObject<FloorLayer>();
         floor->prepareForLoad(targetOf(i), blocks[i].floorNumber, blocks[i].storeyCount);
         results[i] = floor->loadContentsTask(task, blocks[i].open(), n);
+        // The floor is this task's alone until it is handed back: its tree is walked here, where
+        // it was just made, and not again on the application thread.
+        if (treesFromTasks && results[i] == 0)
+            collectRefreshTree(floor.get(), trees[i]);
         floors[i] = std::move(floor);
         return results[i];
     };
@@ -812,12 +822,22 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         // number, the range marker from the stored range, panel names from the drawings, and
         // for files before installation orders were stored, the beams' order.
         floor->rebuildNamePrefixes();
+        const bool hadRangeMarker = floor->drawingRangeMarker != nullptr;
         floor->setReferenceRange(floor->drawingRangeMin, floor->drawingRangeMax, false);
         floor->namePanelsFromDrawing(nullptr);
         if (n < 435)
             floor->computeBeamInstallOrder();
-        // Objects made on workers reach the refresh pass once this thread queues them.
-        queueRefreshRecursive(floor.get());
+        // Objects made on workers reach the refresh pass once this thread queues them. None of
+        // the steps above changes the floor's tree but for a range marker made just now, which
+        // is the floor's last child: its own tree ends the floor's.
+        if (treesFromTasks) {
+            if (!hadRangeMarker && floor->drawingRangeMarker)
+                collectRefreshTree(floor->drawingRangeMarker.get(), trees[i]);
+            queueRefreshTree(trees[i]);
+            std::vector<BaseObject*>().swap(trees[i]);
+        } else {
+            queueRefreshRecursive(floor.get());
+        }
         // The switch every floor record carries: the last floor of the building decides.
         if (i < mainCount && floor->includeColumnDetailNameRead >= 0)
             setIncludeColumnDetailName(floor->includeColumnDetailNameRead != 0);

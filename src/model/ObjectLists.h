@@ -81,6 +81,8 @@ struct ObjectLists {
     static bool published(const BaseObject* object);
     static void markPublished(BaseObject* object);
     static bool listed(const BaseObject* object, int list);
+    // Asks for the cache line of the object's list marks ahead of a write to them.
+    static void prefetchMarks(const BaseObject* object);
     // Marks cleared when an object leaves the refresh queue or the pending set for good.
     static void clearQueueMark(BaseObject* object);
     static void clearPendingMark(BaseObject* object);

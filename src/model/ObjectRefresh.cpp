@@ -146,6 +146,7 @@ void ObjectLists::unregisterObject(BaseObject* object)
 bool ObjectLists::published(const BaseObject* object) { return object->published_.load(std::memory_order_acquire); }
 void ObjectLists::markPublished(BaseObject* object) { object->published_.store(true, std::memory_order_release); }
 bool ObjectLists::listed(const BaseObject* object, int list) { return object->listIndex_[list] >= 0; }
+void ObjectLists::prefetchMarks(const BaseObject* object) { __builtin_prefetch(&object->listIndex_[0], 1); }
 // Release: what the lock holder did with the object comes before its destructor, which may
 // read the mark without the lock.
 void ObjectLists::clearQueueMark(BaseObject* object) { object->inRefreshQueue_.store(false, std::memory_order_release); }
@@ -343,11 +344,33 @@ void queueRefreshRecursive(BaseObject* object)
     // queued under one taking of the main lock and of the shard locks, not one per object.
     std::vector<BaseObject*> tree;
     collectTree(object, tree);
+    queueRefreshTree(tree);
+}
+
+void collectRefreshTree(BaseObject* object, std::vector<BaseObject*>& out)
+{
+    if (object)
+        collectTree(object, out);
+}
+
+void queueRefreshTree(const std::vector<BaseObject*>& tree)
+{
+    if (tree.empty())
+        return;
     ObjectLists& l = ObjectLists::get();
     ObjectListsLock guard(l);
     ObjectListsShardsLock shardsGuard(l);
-    for (BaseObject* o : tree)
-        queueLocked(l, o);
+    // The objects were made on other threads and are mostly out of this one's cache: their
+    // marks are asked for a few objects ahead, so that the misses overlap.
+    constexpr size_t kAhead = 8;
+    const size_t n = tree.size();
+    for (size_t i = 0; i < std::min(n, kAhead); ++i)
+        ObjectLists::prefetchMarks(tree[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n)
+            ObjectLists::prefetchMarks(tree[i + kAhead]);
+        queueLocked(l, tree[i]);
+    }
 }
 
 void updateCollisionDataExRecursive(BaseObject* object)

@@ -36,6 +36,13 @@ private:
 };
 // The object and its descendants.
 void queueRefreshRecursive(BaseObject* object);
+// The object and its descendants appended to `out`, parents before children, each in child
+// order: what queueRefreshRecursive queues, in its order. Only the tree's own child locks are
+// taken, so a thread that alone holds a tree may gather it while others work on the lists.
+void collectRefreshTree(BaseObject* object, std::vector<BaseObject*>& out);
+// Queues a tree gathered by collectRefreshTree, in its order, under one taking of the locks;
+// every object in it must still be alive.
+void queueRefreshTree(const std::vector<BaseObject*>& tree);
 // Rebuilds the collision data (updateCollisionDataEx, updateCollisionData) of the object and
 // of its live descendants at once, parents before children.
 void updateCollisionDataExRecursive(BaseObject* object);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
+#include <set>
 
 #include "TestSupport.h"
 #include "beam/Beam2.h"
@@ -13,6 +15,7 @@
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
+#include "model/ObjectLists.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "model/Wall.h"
@@ -379,5 +382,80 @@ TEST(FloorProjectLoadTest, SavedAgainAfterOpeningGivesTheSameBytes)
         const Opened again = openAndSave(opened.saved, workers);
         EXPECT_TRUE(again.records == first.records) << workers;
         EXPECT_EQ(again.saved.size(), first.saved.size()) << workers;
+    }
+}
+
+namespace {
+
+// A project whose floors differ in size, some with a drawing range stored and some without
+// (these get their range marker when opened).
+std::string projectSectionWithRanges(std::mt19937& random, int floors)
+{
+    ObjectManager source;
+    source.reset();
+    BuildingRecord& b = source.currentBuilding();
+    for (int k = 0; k < floors; ++k) {
+        auto floor = b.addFloor(1 + int(random() % 3));
+        floor->rebuildNamePrefixes();
+        const int walls = int(random() % 9);
+        for (int j = 0; j < walls; ++j) {
+            auto wall = makeObject<Wall>();
+            SingleLine line;
+            line.addPoint({float(k), 0, float(j)});
+            line.addPoint({float(k) + 2, 0, float(j)});
+            MultiLine outline;
+            outline.addLine(line);
+            wall->setOutline(outline);
+            floor->addChild(wall);
+        }
+        for (int j = int(random() % 3); j > 0; --j)
+            floor->addChild(random() % 2 ? std::shared_ptr<BaseObject>(makeObject<Beam2>())
+                                         : std::shared_ptr<BaseObject>(makeObject<Column2>()));
+        if (random() % 2)
+            floor->setReferenceRange({0, 0, 0}, {float(k) + 5, 0, 4}, false);
+    }
+    ArchiveWriter w;
+    source.save(w, 0);
+    source.clear();
+    return w.bytes();
+}
+
+void appendTree(BaseObject* object, std::vector<BaseObject*>& out)
+{
+    out.push_back(object);
+    for (const auto& c : object->getChildren())
+        if (c)
+            appendTree(c.get(), out);
+}
+
+}  // namespace
+
+// Opening queues every floor's whole tree for the refresh pass once the floors joined the
+// building, floor by floor, parents before children, each in child order: what walking each
+// floor on the application thread afterwards and queueing what is not queued yet gives.
+TEST(FloorProjectLoadTest, OpeningQueuesEachFloorTreeInFloorOrder)
+{
+    GUI_Console console;
+    std::mt19937 random(20270101);
+    for (int round = 0; round < 12; ++round) {
+        const int floors = 1 + int(random() % 10);
+        const unsigned workers = std::array{1u, 2u, 3u, 8u}[random() % 4];
+        const std::string bytes = projectSectionWithRanges(random, floors);
+        ObjectManager m;
+        m.reset();
+        m.floorLoadWorkers = workers;
+        std::vector<BaseObject*> expected = ObjectLists::get().refreshQueue;
+        Loader l(bytes);
+        ASSERT_TRUE(m.load(l, kArchiveVersion, false)) << round;
+        std::set<BaseObject*> queued(expected.begin(), expected.end());
+        for (const auto& floor : m.currentBuilding().floors) {
+            std::vector<BaseObject*> tree;
+            appendTree(floor.get(), tree);
+            for (BaseObject* o : tree)
+                if (queued.insert(o).second)
+                    expected.push_back(o);
+        }
+        EXPECT_EQ(ObjectLists::get().refreshQueue, expected) << "round " << round << ", " << workers << " workers";
+        m.clear();
     }
 }
