@@ -6,6 +6,7 @@
 #include <array>
 #include <random>
 #include <set>
+#include <string>
 
 #include "TestSupport.h"
 #include "beam/Beam2.h"
@@ -34,6 +35,21 @@
 using namespace zel;
 
 namespace {
+
+// A wall along x from (x, 0, z), of the given length and name, added to the floor.
+void addStraightWall(FloorLayer& floor, float x, float z, float length, const std::string& name = {})
+{
+    auto wall = makeObject<Wall>();
+    SingleLine line;
+    line.addPoint({x, 0, z});
+    line.addPoint({x + length, 0, z});
+    MultiLine outline;
+    outline.addLine(line);
+    wall->setOutline(outline);
+    if (!name.empty())
+        wall->name = name;
+    floor.addChild(wall);
+}
 
 void restoreSavedIds(BaseObject& object)
 {
@@ -78,15 +94,7 @@ std::string projectSection(int floors)
         floor->storeyHeight = 2.8f + 0.1f * float(k % 4);
         floor->rebuildNamePrefixes();
         for (int j = 0; j < 6 + k % 5; ++j) {
-            auto wall = makeObject<Wall>();
-            SingleLine line;
-            line.addPoint({float(k), 0, float(j)});
-            line.addPoint({float(k) + 3, 0, float(j)});
-            MultiLine outline;
-            outline.addLine(line);
-            wall->setOutline(outline);
-            wall->name = "W" + std::to_string(j);
-            floor->addChild(wall);
+            addStraightWall(*floor, float(k), float(j), 3, "W" + std::to_string(j));
         }
         for (int a = 0; a < k % 3; ++a)
             floor->numberingAreas[a].push_back(makeShape3D());
@@ -399,14 +407,7 @@ std::string projectSectionWithRanges(std::mt19937& random, int floors)
         floor->rebuildNamePrefixes();
         const int walls = int(random() % 9);
         for (int j = 0; j < walls; ++j) {
-            auto wall = makeObject<Wall>();
-            SingleLine line;
-            line.addPoint({float(k), 0, float(j)});
-            line.addPoint({float(k) + 2, 0, float(j)});
-            MultiLine outline;
-            outline.addLine(line);
-            wall->setOutline(outline);
-            floor->addChild(wall);
+            addStraightWall(*floor, float(k), float(j), 2);
         }
         for (int j = int(random() % 3); j > 0; --j)
             floor->addChild(random() % 2 ? std::shared_ptr<BaseObject>(makeObject<Beam2>())
