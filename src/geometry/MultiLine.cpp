@@ -72,23 +72,29 @@ void MultiLine::notifyListeners() const
 
 // ---- editing -------------------------------------------------------------------------------------
 
+namespace {
+
+// The current line, started (and made current) when there is none.
+SingleLine& lineToExtend(MultiLine& m)
+{
+    if (m.currentLine == -1) {
+        m.lines.emplace_back();
+        m.currentLine = int32_t(m.lines.size()) - 1;
+    }
+    return m.lines[size_t(m.currentLine)];
+}
+
+}  // namespace
+
 void MultiLine::addPoint(const Vector3& position, float arcValue)
 {
-    if (currentLine == -1) {
-        lines.emplace_back();
-        currentLine = int32_t(lines.size()) - 1;
-    }
-    lines[size_t(currentLine)].addPoint(position, arcValue);
+    lineToExtend(*this).addPoint(position, arcValue);
     notifyListeners();
 }
 
 void MultiLine::addPoints(std::initializer_list<Vector3> positions)
 {
-    if (currentLine == -1) {
-        lines.emplace_back();
-        currentLine = int32_t(lines.size()) - 1;
-    }
-    SingleLine& line = lines[size_t(currentLine)];
+    SingleLine& line = lineToExtend(*this);
     line.vertices.reserve(line.vertices.size() + positions.size());
     for (const Vector3& position : positions)
         line.addPoint(position);
