@@ -888,8 +888,9 @@ TEST(SingleLine, CacheBlockFollowsCopiesMovesAndSwaps)
                     continue;
                 }
                 expectSameReadings(readingsOf(line), fresh(line), where + " line " + std::to_string(k));
-                if (!line.hasArcEdges())
+                if (!line.hasArcEdges()) {
                     EXPECT_TRUE(noPoints(line)) << where << " line " << k;
+                }
             }
         }
     }
