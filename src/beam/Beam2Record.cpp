@@ -106,6 +106,14 @@ bool Beam2::load(Loader& l, int32_t v)
     if (v < 335) {
         markAllStepsDirty();
     } else {
+        // Each stored group is made here when the beam has none in its slot yet.
+        size_t missing = 0;
+        for (BeamBarSlot slot : kStoredSlots)
+            missing += barSlot(slot) ? 0 : 1;
+        {
+            std::lock_guard<VORN::LightweightMutex> lock(childLock);
+            children.reserve(children.size() + missing);
+        }
         for (int k = 0; k < 8; ++k)
             loadBarBatch(kStoredSlots[k], l, v);
         if (v >= 390)

@@ -672,15 +672,21 @@ bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, boo
         // cannot make a large list.
         working_.reserve(working_.size() + std::min<size_t>(size_t(count), l.bytesLeft() / kAssumedBarRecordBytes));
     }
-    // The run's pooled bars, looked up once (the first form looks them up for every bar).
-    std::vector<std::shared_ptr<RebarData>>* runPool = readBarsInBlocks ? &pool_[kind] : nullptr;
+    // The run's pooled bars, looked up once (the first form looks them up for every bar); a
+    // group read for the first time has none, and gets no pool entry for the kind until a bar
+    // is put back into it.
+    std::vector<std::shared_ptr<RebarData>>* runPool = nullptr;
+    if (readBarsInBlocks) {
+        const auto found = pool_.find(kind);
+        if (found != pool_.end()) runPool = &found->second;
+    }
     for (int32_t i = 0; i < count; ++i) {
         if (l.position() >= bound) throw LoaderError();
         std::shared_ptr<RebarData> held;
-        auto& stack = runPool ? *runPool : pool_[kind];
-        while (!stack.empty() && !held) {
-            auto candidate = stack.back();
-            stack.pop_back();
+        auto* stack = readBarsInBlocks ? runPool : &pool_[kind];
+        while (stack && !stack->empty() && !held) {
+            auto candidate = stack->back();
+            stack->pop_back();
             // A pooled bar of another class would read this record with the wrong layout.
             if (classMatches(*candidate, kind)) held = candidate;
         }
@@ -706,7 +712,9 @@ bool RebarBatch::readBars(Loader& l, int32_t v, int32_t count, int32_t kind, boo
         }
         if (anyShortLine(*bar)) {
             bar->setRemoved(true, false);
-            pool_[bar->kindFlag].push_back(held ? held : working_[listed]);
+            auto& target = pool_[bar->kindFlag];
+            target.push_back(held ? held : working_[listed]);
+            if (readBarsInBlocks && bar->kindFlag == kind) runPool = &target;
         }
     }
     return true;

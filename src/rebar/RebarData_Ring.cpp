@@ -32,6 +32,7 @@ struct Pt {
 SingleLine lineOf(const std::vector<Pt>& pts)
 {
     SingleLine line;
+    line.vertices.reserve(pts.size());
     for (const Pt& p : pts) line.addPoint({p.x, p.y, p.z}, p.arc);
     return line;
 }
@@ -171,6 +172,8 @@ void RebarData_Ring::rebuild()
     const float v = 3.5f * r;
     const float D = 2 * v + 0.001f;
     SingleLineList lines;
+    // One line, or the three parts of an anchor.
+    lines.reserve(property->type == 3 ? 3 : 1);
     switch (property->type) {
     case 0: lines.push_back(lineOf(type0(p, v))); break;
     case 1: lines.push_back(lineOf(type1(p, v, D))); break;
@@ -185,6 +188,7 @@ void RebarData_Ring::rebuild()
         } parts[3] = {{-0.6f * c[0], 0.3f * c[2] - c[3], c[1]}, {0, -0.6f * c[0], c[0]}, {-c[3], 0.3f * c[2] - c[3], c[2]}};
         for (const auto& part : parts) {
             SingleLine line;
+            line.vertices.reserve(2);
             line.addPoint({0, part.from, 0});
             line.addPoint({0, part.to, 0});
             line.sweepRadius = part.radius;

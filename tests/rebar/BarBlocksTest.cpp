@@ -187,6 +187,49 @@ TEST(BarBlocks, RecordsReadInBlocksEqualBarsMadeOneByOne)
     }
 }
 
+// A reused bar that still has a line of one point after its record is put back among the
+// group's spare bars, and the run's next record takes it again: whether the group had spare bars
+// of the run's kind before the read or not, both readers end with the same bars.
+TEST(BarBlocks, BarsPutBackDuringARunAreTakenAgainAsByTheFirstForm)
+{
+    struct Case {
+        const char* name;
+        int32_t recordKind;                 // the kind of the bars the record holds
+        std::vector<int32_t> heldKinds;     // the bars the groups hold before the read
+        bool shortLines;                    // whether the held bars have a line of one point
+    };
+    const Case cases[] = {
+        {"hoops over hoops with short lines", 0x40000, {0x40000, 0x40000}, true},
+        {"hoops over rings with short lines", 0x40000, {4096, 4096}, true},
+        {"rings over hoops and rings", 4096, {0x40000, 4096, 4096}, true},
+        {"hoops over plain bars", 0x40000, {1, 1, 1}, false},
+        {"hoops into empty groups", 0x40000, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RebarBatch writer;
+        for (int i = 0; i < 4; ++i) {
+            auto bar = writer.addRebar(c.recordKind);
+            bar->offset = Vector3(float(i), 0, 0);
+            bar->shape.addPoint(Vector3(float(i), 0, 0));
+            bar->shape.addPoint(Vector3(float(i), 1, 0));
+        }
+        const std::string bytes = groupBytes(writer);
+        RebarBatch one, blocks;
+        one.readBarsInBlocks = false;
+        for (RebarBatch* group : {&one, &blocks})
+            for (size_t i = 0; i < c.heldKinds.size(); ++i) {
+                auto bar = group->addRebar(c.heldKinds[i]);
+                bar->kindFlag = c.heldKinds[i];
+                bar->shape.addPoint(Vector3(0, float(i), 0));
+                if (!c.shortLines)
+                    bar->shape.addPoint(Vector3(1, float(i), 0));
+            }
+        expectSame(loadInto(blocks, bytes), loadInto(one, bytes));
+        expectSame(loadInto(blocks, bytes), loadInto(one, bytes));
+    }
+}
+
 TEST(BarBlocks, BarsOutliveTheirGroupAndEachOther)
 {
     RebarBatch writer;
