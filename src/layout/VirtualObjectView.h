@@ -168,7 +168,8 @@ template <class T>
     const std::shared_ptr<T>& owner, int32_t value)
 {
     ThreadViews* cache = threadViews_;
-    if (!cache || cache->size == 0) return acquireFromShared(owner, value);
+    if (!cache || cache->size == 0) [[unlikely]]
+        return acquireFromShared(owner, value);
     VirtualObjectView* view = cache->views[cache->size - 1];
     cache->setSize(cache->size - 1);
     // Taken from the lists, the view is this thread's alone until it is marked in use.
@@ -200,7 +201,7 @@ inline void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>&
     // Inline: a view with nothing to reset beyond its pending marks, released on the
     // application thread into a cache with room; the rest as resetForPool and the pool's lists.
     if (v->outline || (v->displayFlags & kVisible) || (v->lineStyle & 0xF) || !cache ||
-        cache->size == ThreadViews::kCapacity || !onApplicationThread()) {
+        cache->size == ThreadViews::kCapacity || !onApplicationThread()) [[unlikely]] {
         finishRelease(v);
         return;
     }
