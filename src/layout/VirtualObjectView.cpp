@@ -20,150 +20,133 @@ namespace zel {
 using VORN::Quaternion;
 using VORN::Vector3;
 
-namespace {
-
-// A thread's own released views, the last released on top; only its thread touches them.
-struct ViewCache {
-    static constexpr uint32_t kCapacity = 64;
-    // Views moved to or from the shared list at once when the cache overflows or runs out.
-    static constexpr uint32_t kBatch = 32;
-    VirtualObjectView* views[kCapacity];
-    uint32_t size = 0;
-    // size, for the counts read on other threads.
-    std::atomic<uint32_t> sharedSize{0};
-
-    void setSize(uint32_t value)
-    {
-        size = value;
-        sharedSize.store(value, std::memory_order_relaxed);
-    }
-};
-
 // The shared part of the pool: below the threads' caches, the last released on top.
-struct SharedViewPool {
+struct VirtualObjectView::Pool {
     std::vector<VirtualObjectView*> free;
     // Every view made, in order (the views own themselves, see self_).
     std::vector<VirtualObjectView*> made;
-    std::vector<ViewCache*> caches;
+    std::vector<ThreadViews*> caches;
     std::atomic<uint8_t> lock{0};
-};
 
-SharedViewPool& sharedPool()
-{
-    static SharedViewPool* p = new SharedViewPool;  // lives for the program: views are never destroyed
-    return *p;
-}
-
-// Holds the shared list's lock.
-class PoolGuard : public SpinGuard {
-public:
-    PoolGuard() : SpinGuard(sharedPool().lock) {}
-};
-
-// Trivially constructed and destroyed, so reaching them costs no initialisation check; the
-// cache is made by the first release or acquire on a thread that finds none.
-thread_local ViewCache* tViewCache = nullptr;
-// Set once the thread's cache is handed back: later calls on the thread (from destructors that
-// run after) use the shared list directly.
-thread_local bool tViewCacheClosed = false;
-
-// Hands the thread's cache to the shared list when the thread ends.
-struct ViewCacheCloser {
-    ~ViewCacheCloser()
+    static Pool& shared()
     {
-        ViewCache* cache = tViewCache;
-        tViewCacheClosed = true;
-        tViewCache = nullptr;
-        if (!cache) return;
+        static Pool* p = new Pool;  // lives for the program: views are never destroyed
+        return *p;
+    }
+
+    // Holds the shared list's lock.
+    class Guard : public SpinGuard {
+    public:
+        Guard() : SpinGuard(shared().lock) {}
+    };
+
+    // Hands the thread's cache to the shared list when the thread ends.
+    struct CacheCloser {
+        ~CacheCloser()
         {
-            PoolGuard guard;
-            SharedViewPool& p = sharedPool();
-            p.free.insert(p.free.end(), cache->views, cache->views + cache->size);
-            p.caches.erase(std::find(p.caches.begin(), p.caches.end(), cache));
+            ThreadViews* cache = threadViews_;
+            cacheClosed = true;
+            threadViews_ = nullptr;
+            if (!cache) return;
+            {
+                Guard guard;
+                Pool& p = shared();
+                p.free.insert(p.free.end(), cache->views, cache->views + cache->size);
+                p.caches.erase(std::find(p.caches.begin(), p.caches.end(), cache));
+            }
+            delete cache;
         }
-        delete cache;
-    }
-};
-thread_local ViewCacheCloser tViewCacheCloser;
+    };
+    static thread_local CacheCloser cacheCloser;
+    // Set once the thread's cache is handed back: later calls on the thread (from destructors
+    // that run after) use the shared list directly.
+    static constinit thread_local bool cacheClosed;
 
-// The thread's cache, made and listed on first use; null once the thread has handed it back.
-ViewCache* threadCache()
-{
-    if (tViewCache || tViewCacheClosed) return tViewCache;
-    (void)&tViewCacheCloser;  // registers the hand-back at thread end
-    auto* cache = new ViewCache;
+    // The thread's cache, made and listed on first use; null once the thread has handed it back.
+    static ThreadViews* threadCache()
     {
-        PoolGuard guard;
-        sharedPool().caches.push_back(cache);
+        if (threadViews_ || cacheClosed) return threadViews_;
+        (void)&cacheCloser;  // registers the hand-back at thread end
+        auto* cache = new ThreadViews;
+        {
+            Guard guard;
+            shared().caches.push_back(cache);
+        }
+        threadViews_ = cache;
+        return cache;
     }
-    tViewCache = cache;
-    return cache;
-}
 
-// A pooled view, or null when none is free: from the thread's cache, which is refilled from
-// the top of the shared list when empty.
-VirtualObjectView* takePooledView()
-{
-    ViewCache* cache = tViewCache;
-    if (cache && cache->size > 0) {
-        VirtualObjectView* view = cache->views[cache->size - 1];
-        cache->setSize(cache->size - 1);
+    // A pooled view, or null when none is free: from the thread's cache, which is refilled from
+    // the top of the shared list when empty.
+    static VirtualObjectView* takePooledView()
+    {
+        ThreadViews* cache = threadViews_;
+        if (cache && cache->size > 0) {
+            VirtualObjectView* view = cache->views[cache->size - 1];
+            cache->setSize(cache->size - 1);
+            return view;
+        }
+        cache = threadCache();
+        Guard guard;
+        Pool& p = shared();
+        if (p.free.empty()) return nullptr;
+        if (!cache) {
+            VirtualObjectView* view = p.free.back();
+            p.free.pop_back();
+            return view;
+        }
+        // The top of the shared list in order, the one to hand out now on top.
+        const size_t moved = std::min<size_t>(ThreadViews::kBatch, p.free.size());
+        std::copy(p.free.end() - std::ptrdiff_t(moved), p.free.end(), cache->views);
+        p.free.resize(p.free.size() - moved);
+        VirtualObjectView* view = cache->views[moved - 1];
+        cache->setSize(uint32_t(moved - 1));
         return view;
     }
-    cache = threadCache();
-    PoolGuard guard;
-    SharedViewPool& p = sharedPool();
-    if (p.free.empty()) return nullptr;
-    if (!cache) {
-        VirtualObjectView* view = p.free.back();
-        p.free.pop_back();
-        return view;
-    }
-    // The top of the shared list in order, the one to hand out now on top.
-    const size_t moved = std::min<size_t>(ViewCache::kBatch, p.free.size());
-    std::copy(p.free.end() - std::ptrdiff_t(moved), p.free.end(), cache->views);
-    p.free.resize(p.free.size() - moved);
-    VirtualObjectView* view = cache->views[moved - 1];
-    cache->setSize(uint32_t(moved - 1));
-    return view;
-}
 
-// Puts a released view on top of the thread's cache; a full cache first moves its bottom half
-// to the top of the shared list, which keeps the order of the two together.
-void poolView(VirtualObjectView* view)
-{
-    ViewCache* cache = tViewCache;
-    if (cache && cache->size < ViewCache::kCapacity) {
+    // Puts a released view on top of the thread's cache; a full cache first moves its bottom
+    // half to the top of the shared list, which keeps the order of the two together.
+    static void poolView(VirtualObjectView* view)
+    {
+        ThreadViews* cache = threadViews_;
+        if (cache && cache->size < ThreadViews::kCapacity) {
+            cache->views[cache->size] = view;
+            cache->setSize(cache->size + 1);
+            return;
+        }
+        cache = threadCache();
+        if (!cache) {
+            Guard guard;
+            shared().free.push_back(view);
+            return;
+        }
+        if (cache->size == ThreadViews::kCapacity) {
+            // Under the lock, so that the counts see each view once.
+            Guard guard;
+            Pool& p = shared();
+            p.free.insert(p.free.end(), cache->views, cache->views + ThreadViews::kBatch);
+            std::copy(cache->views + ThreadViews::kBatch, cache->views + cache->size, cache->views);
+            cache->setSize(cache->size - ThreadViews::kBatch);
+        }
         cache->views[cache->size] = view;
         cache->setSize(cache->size + 1);
-        return;
     }
-    cache = threadCache();
-    if (!cache) {
-        PoolGuard guard;
-        sharedPool().free.push_back(view);
-        return;
-    }
-    if (cache->size == ViewCache::kCapacity) {
-        // Under the lock, so that the counts see each view once.
-        PoolGuard guard;
-        SharedViewPool& p = sharedPool();
-        p.free.insert(p.free.end(), cache->views, cache->views + ViewCache::kBatch);
-        std::copy(cache->views + ViewCache::kBatch, cache->views + cache->size, cache->views);
-        cache->setSize(cache->size - ViewCache::kBatch);
-    }
-    cache->views[cache->size] = view;
-    cache->setSize(cache->size + 1);
-}
 
-// Views in the shared list and in every thread's cache; the caller holds the lock.
-size_t pooledCountLocked()
-{
-    const SharedViewPool& p = sharedPool();
-    size_t n = p.free.size();
-    for (const ViewCache* cache : p.caches) n += cache->sharedSize.load(std::memory_order_relaxed);
-    return n;
-}
+    // Views in the shared list and in every thread's cache; the caller holds the lock.
+    static size_t pooledCountLocked()
+    {
+        const Pool& p = shared();
+        size_t n = p.free.size();
+        for (const ThreadViews* cache : p.caches) n += cache->sharedSize.load(std::memory_order_relaxed);
+        return n;
+    }
+};
+
+constinit thread_local VirtualObjectView::ThreadViews* VirtualObjectView::threadViews_ = nullptr;
+thread_local VirtualObjectView::Pool::CacheCloser VirtualObjectView::Pool::cacheCloser;
+constinit thread_local bool VirtualObjectView::Pool::cacheClosed = false;
+
+namespace {
 
 std::once_flag boxOnce, cylinderOnce;
 std::unique_ptr<MoveableMesh> boxMesh, cylinderMesh;
@@ -211,9 +194,10 @@ const uint32_t& VirtualObjectView::getTypeFlag() const
     return flag;
 }
 
-std::shared_ptr<VirtualObjectView> VirtualObjectView::acquire(const std::shared_ptr<BaseObject>& target, int32_t shape)
+std::shared_ptr<VirtualObjectView> VirtualObjectView::acquireFromShared(const std::shared_ptr<BaseObject>& target,
+                                                                        int32_t shape)
 {
-    if (VirtualObjectView* view = takePooledView()) {
+    if (VirtualObjectView* view = Pool::takePooledView()) {
         // Taken from the lists, the view is this thread's alone until it is marked in use.
         const bool reshaped = view->takeUp(target, shape);
         view->inUse_.store(1, std::memory_order_release);
@@ -226,21 +210,14 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::acquire(const std::shared_
     view->self_ = view;
     view->inUse_.store(1, std::memory_order_release);
     {
-        PoolGuard guard;
-        sharedPool().made.push_back(view.get());
+        Pool::Guard guard;
+        Pool::shared().made.push_back(view.get());
     }
     view->queueAfterTakeUp(true, false);
     return view;
 }
 
-bool VirtualObjectView::takeUp(const std::shared_ptr<BaseObject>& owner, int32_t value)
-{
-    target = owner;
-    hidePending_.store(0, std::memory_order_relaxed);
-    const bool reshaped = shape != value;
-    shape = value;
-    return reshaped;
-}
+void VirtualObjectView::queueReshaped() { queueAfterTakeUp(false, true); }
 
 void VirtualObjectView::queueAfterTakeUp(bool fresh, bool reshaped)
 {
@@ -279,16 +256,10 @@ std::shared_ptr<VirtualObjectView> VirtualObjectView::clone(const std::shared_pt
     return view;
 }
 
-void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
+void VirtualObjectView::finishRelease(VirtualObjectView* v)
 {
-    if (!view) return;
-    VirtualObjectView* v = view.get();
-    // Only the release that finds the view in use takes it back; until it is pooled again the
-    // view is in no list, so no other thread can take it while it is being reset.
-    if (!v->inUse_.exchange(0, std::memory_order_acq_rel)) return;
-    v->target.reset();
     const bool here = v->resetForPool();
-    poolView(v);
+    Pool::poolView(v);
     if (!here) queueObjectRefresh(v);
 }
 
@@ -396,16 +367,16 @@ std::vector<int32_t> VirtualObjectView::expandTagRuns(const std::vector<TagRun>&
 
 size_t VirtualObjectView::pooledCount()
 {
-    PoolGuard guard;
-    return pooledCountLocked();
+    Pool::Guard guard;
+    return Pool::pooledCountLocked();
 }
 
 size_t VirtualObjectView::activeCount()
 {
-    PoolGuard guard;
+    Pool::Guard guard;
     // Read while other threads acquire and release, the caches' sizes may count a view that
     // moved from one thread to another twice.
-    const size_t pooled = pooledCountLocked(), made = sharedPool().made.size();
+    const size_t pooled = Pool::pooledCountLocked(), made = Pool::shared().made.size();
     return made > pooled ? made - pooled : 0;
 }
 

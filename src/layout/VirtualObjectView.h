@@ -15,11 +15,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "geometry/MoveableMesh.h"
 #include "model/BaseObject.h"
+#include "render/SceneNodePool.h"
 
 namespace zel {
 
@@ -35,7 +37,22 @@ public:
     VirtualObjectView();
     ~VirtualObjectView() override;
 
-    static std::shared_ptr<VirtualObjectView> acquire(const std::shared_ptr<BaseObject>& target, int32_t shape);
+    // A view for target showing shape: the last released view of this thread (inline), else one
+    // from the shared list or a new one.
+    [[gnu::always_inline]] static std::shared_ptr<VirtualObjectView> acquire(const std::shared_ptr<BaseObject>& target,
+                                                                             int32_t shape)
+    {
+        return takeOrMake(target, shape);
+    }
+    // The same for a target of a class derived from BaseObject, linked without a converted copy
+    // of its pointer.
+    template <class T>
+        requires(std::is_base_of_v<BaseObject, T> && !std::is_same_v<T, BaseObject>)
+    [[gnu::always_inline]] static std::shared_ptr<VirtualObjectView> acquire(const std::shared_ptr<T>& target,
+                                                                             int32_t shape)
+    {
+        return takeOrMake(target, shape);
+    }
     static std::shared_ptr<VirtualObjectView> create(const std::shared_ptr<BaseObject>& target, int32_t shape,
                                                      const VORN::Vector3& scale, const VORN::Vector3& position,
                                                      const VORN::Quaternion& orientation);
@@ -90,8 +107,45 @@ public:
 private:
     friend class VirtualObjectViewListPool;
 
+    // A thread's own released views, the last released on top; only its thread touches them.
+    // Reached inline by acquire and release, so that taking a view from it and putting one back
+    // cost no call.
+    struct ThreadViews {
+        static constexpr uint32_t kCapacity = 64;
+        // Views moved to or from the shared list at once when the cache overflows or runs out.
+        static constexpr uint32_t kBatch = 32;
+        VirtualObjectView* views[kCapacity];
+        uint32_t size = 0;
+        // size, for the counts read on other threads.
+        std::atomic<uint32_t> sharedSize{0};
+
+        void setSize(uint32_t value)
+        {
+            size = value;
+            sharedSize.store(value, std::memory_order_relaxed);
+        }
+    };
+    // The shared list, the threads' caches and what acquire and release do beyond their inline
+    // part (VirtualObjectView.cpp).
+    struct Pool;
+    // Trivially constructed and destroyed, so reaching it costs no initialisation check; made by
+    // the first release or acquire on a thread that finds none.
+    static constinit thread_local ThreadViews* threadViews_;
+
+    // The parts of acquire and release that are not inline: a view from the shared list or a
+    // new one; and a release that has an outline to drop, showing or a colour class to reset,
+    // runs off the application thread or finds this thread's cache full or missing.
+    static std::shared_ptr<VirtualObjectView> acquireFromShared(const std::shared_ptr<BaseObject>& target,
+                                                                int32_t shape);
+    static void finishRelease(VirtualObjectView* view);
+    // The refresh a reused view whose shape changed needs for its new mesh.
+    void queueReshaped();
+
     // Takes the view into use for target with the given shape; true when the shape changed.
-    bool takeUp(const std::shared_ptr<BaseObject>& target, int32_t shape);
+    template <class T>
+    bool takeUp(const std::shared_ptr<T>& target, int32_t shape);
+    template <class T>
+    static std::shared_ptr<VirtualObjectView> takeOrMake(const std::shared_ptr<T>& target, int32_t shape);
     // Queues the refresh a view taken up needs: a new one for its first pick mesh, a reused one
     // whose shape changed for its new mesh.
     void queueAfterTakeUp(bool fresh, bool reshaped);
@@ -108,5 +162,53 @@ private:
     // Place in a list pool's list of views in use (swap-removed on release), -1 while pooled.
     int64_t activeAt_ = -1;
 };
+
+template <class T>
+[[gnu::always_inline]] inline std::shared_ptr<VirtualObjectView> VirtualObjectView::takeOrMake(
+    const std::shared_ptr<T>& owner, int32_t value)
+{
+    ThreadViews* cache = threadViews_;
+    if (!cache || cache->size == 0) [[unlikely]]
+        return acquireFromShared(owner, value);
+    VirtualObjectView* view = cache->views[cache->size - 1];
+    cache->setSize(cache->size - 1);
+    // Taken from the lists, the view is this thread's alone until it is marked in use.
+    const bool reshaped = view->takeUp(owner, value);
+    view->inUse_.store(1, std::memory_order_release);
+    if (reshaped) view->queueReshaped();
+    return view->self_;
+}
+
+template <class T>
+inline bool VirtualObjectView::takeUp(const std::shared_ptr<T>& owner, int32_t value)
+{
+    target = owner;
+    hidePending_.store(0, std::memory_order_relaxed);
+    const bool reshaped = shape != value;
+    shape = value;
+    return reshaped;
+}
+
+inline void VirtualObjectView::release(const std::shared_ptr<VirtualObjectView>& view)
+{
+    VirtualObjectView* v = view.get();
+    if (!v) return;
+    // Only the release that finds the view in use takes it back; until it is pooled again the
+    // view is in no list, so no other thread can take it while it is being reset.
+    if (!v->inUse_.exchange(0, std::memory_order_acq_rel)) return;
+    v->target.reset();
+    ThreadViews* cache = threadViews_;
+    // Inline: a view with nothing to reset beyond its pending marks, released on the
+    // application thread into a cache with room; the rest as resetForPool and the pool's lists.
+    if (v->outline || (v->displayFlags & kVisible) || (v->lineStyle & 0xF) || !cache ||
+        cache->size == ThreadViews::kCapacity || !onApplicationThread()) [[unlikely]] {
+        finishRelease(v);
+        return;
+    }
+    v->hidePending_.store(0, std::memory_order_relaxed);
+    v->colourResetPending_.store(0, std::memory_order_relaxed);
+    cache->views[cache->size] = v;
+    cache->setSize(cache->size + 1);
+}
 
 }  // namespace zel

@@ -239,11 +239,12 @@ void expectSameViewState(const VirtualObjectView& view, const VirtualObjectView&
     EXPECT_EQ(view.isRenderDataDirty(), reference.isRenderDataDirty()) << "step " << step;
 }
 
-// Random acquires (of every shape, for several targets) and releases (of views anywhere in
-// use, twice, of null, of views the caller still holds after the pool handed them out again),
-// with outlines, colour classes and showing set in between, on the pool and on the list pool
-// it replaced: the pool makes a new view exactly when the list pool does, hands out the views
-// in the same order, and each pair of views looks the same to the caller after every step.
+// Random acquires (of every shape, for several targets, one of them passed as its own class)
+// and releases (of views anywhere in use, twice, of null, of views the caller still holds after
+// the pool handed them out again), with outlines, colour classes and showing set in between, on
+// the pool and on the list pool it replaced: the pool makes a new view exactly when the list
+// pool does, hands out the views in the same order, and each pair of views looks the same to
+// the caller after every step.
 TEST(VirtualObjectViewTest, RandomAcquireAndReleaseMatchTheListPool)
 {
     MultiLine square;
@@ -251,7 +252,8 @@ TEST(VirtualObjectViewTest, RandomAcquireAndReleaseMatchTheListPool)
     square.addPoint(Vector3(1, 0, 0));
     square.addPoint(Vector3(1, 0, 1));
     square.closeCurrentLine(true);
-    const std::shared_ptr<BaseObject> owners[] = {target(), target(), nullptr};
+    const std::shared_ptr<DimBatch> batch = makeObject<DimBatch>();
+    const std::shared_ptr<BaseObject> owners[] = {target(), target(), nullptr, batch};
     for (unsigned seed : {1u, 7u, 64u}) {
         std::vector<std::shared_ptr<VirtualObjectView>> drained;
         while (VirtualObjectView::pooledCount() > 0) drained.push_back(VirtualObjectView::acquire(owners[0], 0));
@@ -269,11 +271,14 @@ TEST(VirtualObjectViewTest, RandomAcquireAndReleaseMatchTheListPool)
             const int run = runs[rng() % 4];
             for (int k = 0; k < run && step < 3000; ++k, ++step) {
                 if (pick < 4 || inUse.empty()) {
-                    const auto& owner = owners[rng() % 3];
+                    const size_t pickedOwner = rng() % 4;
+                    const auto& owner = owners[pickedOwner];
                     const int32_t shape = int32_t(rng() % 3);
                     const size_t made = VirtualObjectView::activeCount() + VirtualObjectView::pooledCount();
                     const size_t referenceMade = reference.activeCount() + reference.pooledCount();
-                    auto view = VirtualObjectView::acquire(owner, shape);
+                    // The batch as a DimBatch pointer takes the overload for derived classes.
+                    auto view = pickedOwner == 3 ? VirtualObjectView::acquire(batch, shape)
+                                                 : VirtualObjectView::acquire(owner, shape);
                     auto expected = reference.acquire(owner, shape);
                     const bool fresh = VirtualObjectView::activeCount() + VirtualObjectView::pooledCount() > made;
                     ASSERT_EQ(fresh, reference.activeCount() + reference.pooledCount() > referenceMade) << "step " << step;
