@@ -525,9 +525,32 @@ bool SubDynamicRenderable::writeTrianglesInWord(const Vector3Array& positions, c
     const auto cell = [&](size_t k) {
         return static_cast<unsigned>(pi[k]) * static_cast<unsigned>(normalCount) + static_cast<unsigned>(ni[k]);
     };
-    uint64_t usedPairs = 0;
-    for (size_t k = 0; k < m; ++k)
-        usedPairs |= uint64_t(1) << cell(k);
+    // The corners' pairs are found once and kept on the stack for the corner numbers (a long
+    // list finds them again instead). The used bits are gathered in two words, so that the
+    // corners do not wait on one another.
+    constexpr size_t kCellsOnStack = 512;
+    uint8_t cells[kCellsOnStack];
+    const bool kept = m <= kCellsOnStack;
+    uint64_t usedEven = 0, usedOdd = 0;
+    size_t k = 0;
+    if (kept) {
+        for (; k + 2 <= m; k += 2) {
+            const unsigned a = cell(k), b = cell(k + 1);
+            cells[k] = static_cast<uint8_t>(a);
+            cells[k + 1] = static_cast<uint8_t>(b);
+            usedEven |= uint64_t(1) << a;
+            usedOdd |= uint64_t(1) << b;
+        }
+        if (k < m) {
+            const unsigned a = cell(k);
+            cells[k] = static_cast<uint8_t>(a);
+            usedEven |= uint64_t(1) << a;
+        }
+    } else {
+        for (; k < m; ++k)
+            usedEven |= uint64_t(1) << cell(k);
+    }
+    const uint64_t usedPairs = usedEven | usedOdd;
     uint8_t number[64];
     uint32_t count = 0;
     for (uint64_t rest = usedPairs; rest != 0; rest &= rest - 1)
@@ -535,8 +558,13 @@ bool SubDynamicRenderable::writeTrianglesInWord(const Vector3Array& positions, c
     GeometryBuffers& g = prepareBuffers(kTriangleElements, count, m, VORN::OT_TRIANGLE_LIST);
     g.indices.resize(m);
     uint32_t* out = g.indices.data();
-    for (size_t k = 0; k < m; ++k)
-        out[k] = number[cell(k)];
+    if (kept) {
+        for (k = 0; k < m; ++k)
+            out[k] = number[cells[k]];
+    } else {
+        for (k = 0; k < m; ++k)
+            out[k] = number[cell(k)];
+    }
     VertexWriter w(g);
     // The pairs come in rising order: the position (the row of normalCount pairs) only grows,
     // followed without a division.

@@ -220,3 +220,35 @@ TEST(TriangleVertexTable, PairsMarkedInOneWordGiveTheTableGeometry)
         expectSameGeometry(*word.buffers(), *table.buffers(), seed);
     }
 }
+
+TEST(TriangleVertexTable, LongCornerListsMarkedInOneWordGiveTheTableGeometry)
+{
+    // Corner lists on both sides of the length up to which the word form keeps the corners'
+    // pairs on the stack (512), odd lengths included.
+    std::mt19937 rng(43);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    DynamicRenderable* none = nullptr;
+    const size_t lengths[] = {510, 511, 512, 513, 514, 700, 1501};
+    for (unsigned seed = 0; seed < 140; ++seed) {
+        const size_t n = 1 + pick(16);
+        const size_t normalCount = 1 + pick(64 / n);
+        Vector3Array positions, normals;
+        for (size_t i = 0; i < n; ++i)
+            positions.push_back(Vector3(float(pick(5)), float(i) * 0.5f, float(pick(3))));
+        for (size_t i = 0; i < normalCount; ++i)
+            normals.push_back(Vector3(float(pick(2)), 1.0f, float(i) * 0.25f));
+        const size_t m = lengths[seed % std::size(lengths)];
+        IndexArray pi, ni;
+        for (size_t k = 0; k < m; ++k) {
+            pi.push_back(static_cast<int32_t>(pick(n)));
+            ni.push_back(static_cast<int32_t>(pick(normalCount)));
+        }
+        SubDynamicRenderable word(none), table(none);
+        setRenderFirstFormsEnabled(true);
+        const bool tableOk = table.writeTriangles(positions, normals, pi, ni);
+        setRenderFirstFormsEnabled(false);
+        ASSERT_EQ(word.writeTriangles(positions, normals, pi, ni), tableOk) << seed;
+        ASSERT_TRUE(word.buffers() && table.buffers()) << seed;
+        expectSameGeometry(*word.buffers(), *table.buffers(), seed);
+    }
+}

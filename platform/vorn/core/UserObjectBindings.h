@@ -43,11 +43,17 @@ public:
         assert(getUserAny(key).isEmpty() && "bindNew on a bound key");
         if (mInlineCount < kInline) {
             Entry& e = mInline[mInlineCount];
-            // An unused entry's key is empty: appended to, without the general replacement.
-            if (e.first.empty())
+            // An unused entry's key is empty. A short key fits the string's own room, which an
+            // empty string always has: put in character by character, inline, where the general
+            // append would call out for a copy of a few bytes.
+            if (e.first.empty() && key.size() <= kShortKey) {
+                for (char c : key)
+                    e.first.push_back(c);
+            } else if (e.first.empty()) {
                 e.first.append(key);
-            else
+            } else {
                 e.first.assign(key);
+            }
             e.second.emplace<T>(std::move(value));
             ++mInlineCount;
             return;
@@ -97,6 +103,8 @@ public:
 
 private:
     static constexpr size_t kInline = 4;
+    // The length of key every empty string holds without taking memory of its own.
+    static constexpr size_t kShortKey = std::string().capacity();
     using Entry = std::pair<std::string, Any>;
     Entry& entry(size_t i) { return i < kInline ? mInline[i] : mMore[i - kInline]; }
     const Entry& entry(size_t i) const { return i < kInline ? mInline[i] : mMore[i - kInline]; }
