@@ -107,11 +107,11 @@ double fromOrderForm(uint64_t form)
 // by the keys gives (equal forms keep their order of entry). Short lists take that stable sort
 // itself: the digit tables (cleared and summed each call) would cost more than the list.
 // Longer lists are sorted by the high halves of the forms first, by a least-significant-digit
-// radix sort of eight-byte words (the high half less the least of them, above the place of
-// entry, so equal halves keep that order), eleven bits a pass, or twelve when two passes of
-// twelve cover the halves' range and two of eleven do not; passes in which every form has the
-// same digit are skipped (the leading ones when the range is narrow). Each run of equal high
-// halves is then sorted stably by the low halves.
+// radix sort of the pairs themselves (the digits taken from the high half less the least of
+// them; each pass is stable, so equal halves keep the order of entry), eleven bits a pass, or
+// twelve when two passes of twelve cover the halves' range and two of eleven do not; passes in
+// which every form has the same digit are skipped (the leading ones when the range is narrow).
+// Each run of equal high halves is then sorted stably by the low halves.
 void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
 {
     constexpr int kPasses = 3, kMaxBits = 12;
@@ -131,54 +131,70 @@ void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
     }
     const uint32_t range = most - least;
     const int bits = (range >> 22) != 0 && (range >> 24) == 0 ? 12 : 11;
-    const uint64_t mask = (uint64_t(1) << bits) - 1;
-    std::vector<uint64_t> words(n), other(n);
+    const uint32_t mask = (uint32_t(1) << bits) - 1;
     std::vector<uint32_t> counts(size_t(kPasses) << kMaxBits, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t w = (uint64_t(uint32_t(items[i].first >> 32) - least) << 32) | i;
-        words[i] = w;
-        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kMaxBits) + ((w >> (32 + bits * d)) & mask)];
+    for (const auto& item : items) {
+        const uint32_t high = uint32_t(item.first >> 32) - least;
+        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kMaxBits) + ((high >> (bits * d)) & mask)];
     }
-    uint64_t* from = words.data();
-    uint64_t* to = other.data();
+    // The passes move the pairs between the list and a buffer of the same layout, left
+    // uninitialised (every entry read is written first).
+    struct Slot {
+        uint64_t first;
+        uint32_t second;
+    };
+    std::unique_ptr<Slot[]> buffer(new Slot[n]);
+    auto scatter = [&](const auto* from, auto* to, int shift, uint32_t* c) {
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t form = from[i].first;
+            auto& slot = to[c[((uint32_t(form >> 32) - least) >> shift) & mask]++];
+            slot.first = form;
+            slot.second = from[i].second;
+        }
+    };
+    const uint32_t firstHigh = uint32_t(items[0].first >> 32) - least;
+    bool inBuffer = false;
     for (int d = 0; d < kPasses; ++d) {
-        const int shift = 32 + bits * d;
+        const int shift = bits * d;
         uint32_t* c = counts.data() + (size_t(d) << kMaxBits);
-        if (c[(from[0] >> shift) & mask] == n) continue;
+        if (c[(firstHigh >> shift) & mask] == n) continue;
         uint32_t sum = 0;
         for (size_t k = 0; k <= mask; ++k) {
             const uint32_t v = c[k];
             c[k] = sum;
             sum += v;
         }
-        for (size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & mask]++] = from[i];
-        std::swap(from, to);
+        if (inBuffer)
+            scatter(buffer.get(), items.data(), shift, c);
+        else
+            scatter(items.data(), buffer.get(), shift, c);
+        inBuffer = !inBuffer;
     }
-    std::vector<std::pair<uint64_t, uint32_t>> sorted(n);
-    for (size_t i = 0; i < n; ++i) sorted[i] = items[uint32_t(from[i])];
+    if (inBuffer)
+        for (size_t i = 0; i < n; ++i) items[i] = {buffer[i].first, buffer[i].second};
+    buffer.reset();
     for (size_t i = 0; i < n;) {
-        const uint64_t high = from[i] >> 32;
+        const uint32_t high = uint32_t(items[i].first >> 32);
         size_t j = i + 1;
-        while (j < n && (from[j] >> 32) == high) ++j;
+        while (j < n && uint32_t(items[j].first >> 32) == high) ++j;
         // Equal forms (the common case for offsets) are in order already.
-        const auto runBegin = sorted.begin() + std::ptrdiff_t(i), runEnd = sorted.begin() + std::ptrdiff_t(j);
-        if (std::is_sorted(runBegin, runEnd, byForm)) {
+        const auto runBegin = items.begin() + std::ptrdiff_t(i), runEnd = items.begin() + std::ptrdiff_t(j);
+        if (j - i == 1 || std::is_sorted(runBegin, runEnd, byForm)) {
             i = j;
             continue;
         }
         if (j - i <= kShortRun) {
             for (size_t k = i + 1; k < j; ++k) {
-                const auto v = sorted[k];
+                const auto v = items[k];
                 size_t q = k;
-                for (; q > i && v.first < sorted[q - 1].first; --q) sorted[q] = sorted[q - 1];
-                sorted[q] = v;
+                for (; q > i && v.first < items[q - 1].first; --q) items[q] = items[q - 1];
+                items[q] = v;
             }
         } else {
             std::stable_sort(runBegin, runEnd, byForm);
         }
         i = j;
     }
-    items.swap(sorted);
 }
 
 // unionIntervalLists(a, b, 0) with the same steps, its two scans made binary searches (both
