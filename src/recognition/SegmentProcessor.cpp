@@ -643,10 +643,10 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
     // Each group's lengths beside it, in the group's order, for the reversal of equal-length
     // runs below.
     std::vector<std::vector<double>> groupLengths;
-    // The walk does not branch on the angles (which fall either way at random): each step
-    // writes its place in length order as the next pick and advances the count only for a
-    // member, and writes it as the next line left and advances that count only for a line
-    // left; the records and lengths of the picks are taken after the walk.
+    // The walk does not branch on whether a line joins (the angles fall either way at random):
+    // each step writes its place in length order as the next pick and advances the count only
+    // for a member, and writes it as the next line left and advances that count only for a
+    // line left; the records and lengths of the picks are taken after the walk.
     std::vector<uint32_t> picked(n);
     size_t remaining = n;
     while (remaining > 0) {
@@ -665,10 +665,14 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
             count += in;
             left[kept] = line;
             kept += !in;
-            const bool widens = in & (line.widens != 0);
-            const double wideLow = std::min(low, t2 - a), wideHigh = std::max(high, t2 + a);
-            low = widens ? wideLow : low;
-            high = widens ? wideHigh : high;
+            // A member widens the window only when it reaches past an end of it, which is rare
+            // (a group's lines mostly share an angle): a branch on that is well guessed, and
+            // the next steps' tests need not wait for the window of this one.
+            const bool widens = in & (line.widens != 0) & ((t2 - a < low) | (t2 + a > high));
+            if (__builtin_expect(widens, 0)) {
+                low = std::min(low, t2 - a);
+                high = std::max(high, t2 + a);
+            }
         }
         rest.swap(left);
         remaining = kept;
@@ -864,7 +868,14 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
     const std::vector<uint64_t>& offsetForms = grouping.offsetForms;
     grouping.headOf.assign(segments.size(), kNoHead);
     std::vector<Segment*>& joined = grouping.joined;
-    std::vector<Line> ordered;
+    // Every record joins at most one head, and is at most one head.
+    joined.reserve(segments.size());
+    mergedLines.reserve(segments.size());
+    size_t largest = 0;
+    for (const auto& group : directionGroups) largest = std::max(largest, group.size());
+    // The copies in offset order, for the largest group; left uninitialised (each group's are
+    // written before they are read).
+    std::unique_ptr<Line[]> ordered(new Line[largest]);
     std::vector<uint32_t> orderedIndex;
     std::vector<std::pair<uint64_t, uint32_t>> order;
     std::vector<std::pair<double, uint32_t>> byAlong;
@@ -883,7 +894,6 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             order[i] = {offsetForms[index], uint32_t(index)};
         }
         radixSortForms(order);
-        ordered.resize(m);
         orderedIndex.resize(m);
         for (size_t i = 0; i < m; ++i) {
             if (i + kAhead < m) __builtin_prefetch(&lines[order[i + kAhead].second]);
@@ -894,7 +904,9 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             copy.offset = offsetOf(copy, reference);
             orderedIndex[i] = index;
         }
-        std::vector<Segment*> heads;
+        // The group's heads are listed in mergedLines as they are found, and copied to their
+        // group's list at the end.
+        const size_t headsFrom = mergedLines.size();
         size_t i = 0;
         while (i < m) {
             // One collinear set: offsets strictly inside the window stretched by each joiner.
@@ -936,7 +948,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
                 grouping.headOf[head] = uint32_t(grouping.heads.size());
                 grouping.heads.push_back({flags, hx1, hy1, from, joined.size(), extended});
             };
-            heads.push_back(base + head);
+            mergedLines.push_back(base + head);
             for (size_t k = 1; k < byAlong.size(); ++k) {
                 const Line& sl = ordered[byAlong[k].second];
                 if (sl.along <= end + b) {
@@ -953,7 +965,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
                 } else {
                     close();
                     head = orderedIndex[byAlong[k].second];
-                    heads.push_back(base + head);
+                    mergedLines.push_back(base + head);
                     flags = sl.flags;
                     extended = false;
                     from = joined.size();
@@ -965,8 +977,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             }
             close();
         }
-        mergedLines.insert(mergedLines.end(), heads.begin(), heads.end());
-        mergedByDirection.push_back(std::move(heads));
+        mergedByDirection.emplace_back(mergedLines.begin() + std::ptrdiff_t(headsFrom), mergedLines.end());
     }
 }
 
