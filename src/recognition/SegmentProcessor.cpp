@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -386,6 +387,49 @@ constexpr uint32_t kNoHead = ~uint32_t(0);
 // A copy's start along and across a group's reference direction.
 inline double alongOf(const CompactLine& c, const GroupDirection& r) { return c.x0 * r.cosine + c.y0 * r.dy; }
 inline double offsetOf(const CompactLine& c, const GroupDirection& r) { return c.y0 * r.cosine - c.x0 * r.dy; }
+
+// Two doubles taken together, and their comparison masks (all ones where true).
+using Lanes = double __attribute__((vector_size(16)));
+using LaneMask = int64_t __attribute__((vector_size(16)));
+
+// The stable order by along of the copies lines[0, size): out[r] = {along, first + k} for the
+// copy k of rank r, the rank being the number of copies with a lesser along and of those before
+// it with an equal one (the place a stable sort gives it). All pairs are compared, four at a
+// time without a branch: for a drawing's small collinear sets this is cheaper than the
+// insertion sort's guessed-wrong exits. keys is scratch. False, with out unset, when an along
+// is not a number (ranks are then no order).
+bool placeByRank(const CompactLine* lines, size_t size, uint32_t first, std::vector<double>& keys,
+                 std::pair<double, uint32_t>* out)
+{
+    // Padding that is not a number: never less than, equal to or greater than a key.
+    const size_t padded = (size + 3) & ~size_t(3);
+    keys.resize(padded);
+    for (size_t k = 0; k < size; ++k) keys[k] = lines[k].along;
+    for (size_t k = size; k < padded; ++k) keys[k] = std::numeric_limits<double>::quiet_NaN();
+    const double* key = keys.data();
+    for (size_t k = 0; k < size; ++k) {
+        const double x = key[k];
+        const Lanes xs = {x, x};
+        LaneMask less0 = {0, 0}, less1 = {0, 0}, atMost0 = {0, 0}, atMost1 = {0, 0};
+        for (size_t q = 0; q < padded; q += 4) {
+            Lanes a, b;
+            std::memcpy(&a, key + q, sizeof a);
+            std::memcpy(&b, key + q + 2, sizeof b);
+            less0 += a < xs;  // a mask is -1 where true
+            less1 += b < xs;
+            atMost0 += a <= xs;
+            atMost1 += b <= xs;
+        }
+        const LaneMask less = less0 + less1, atMost = atMost0 + atMost1;
+        int64_t rank = -(less[0] + less[1]);
+        const int64_t equal = -(atMost[0] + atMost[1]) - rank;  // x itself among them
+        if (equal == 0) return false;
+        if (equal > 1)
+            for (size_t q = 0; q < k; ++q) rank += key[q] == x;
+        out[rank] = {x, first + uint32_t(k)};
+    }
+    return true;
+}
 
 // The compact copies stay allocated on the thread for its next merge: freed, the block would
 // often go back to the system and be faulted in page by page on the next call.
@@ -879,6 +923,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
     std::vector<uint32_t> orderedIndex;
     std::vector<std::pair<uint64_t, uint32_t>> order;
     std::vector<std::pair<double, uint32_t>> byAlong;
+    std::vector<double> alongKeys;
     for (size_t g = 0; g < directionGroups.size(); ++g) {
         auto& group = directionGroups[g];
         const GroupDirection& reference = grouping.references[g];
@@ -917,21 +962,25 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             // The set in along order, equal alongs in their order of entry: the second members
             // increase in that order, so sorting the pairs by both gives the stable order
             // without the buffer a stable sort takes for every set (insertion for sets of up to
-            // kInsertionSet, the common size of a drawing's collinear sets).
-            constexpr size_t kInsertionSet = 48;
-            byAlong.resize(j - i);
-            for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
-            if (byAlong.size() <= kInsertionSet) {
-                for (size_t k = 1; k < byAlong.size(); ++k) {
-                    const auto v = byAlong[k];
-                    size_t q = k;
-                    for (; q > 0 && v.first < byAlong[q - 1].first; --q) byAlong[q] = byAlong[q - 1];
-                    byAlong[q] = v;
+            // kInsertionSet). Sets of three to kRankSet lines (the common sizes of a drawing's
+            // collinear sets) are placed by rank instead, which gives that order.
+            constexpr size_t kInsertionSet = 48, kRankSet = 64;
+            const size_t size = j - i;
+            byAlong.resize(size);
+            if (size < 3 || size > kRankSet || !placeByRank(ordered.get() + i, size, uint32_t(i), alongKeys, byAlong.data())) {
+                for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
+                if (size <= kInsertionSet) {
+                    for (size_t k = 1; k < size; ++k) {
+                        const auto v = byAlong[k];
+                        size_t q = k;
+                        for (; q > 0 && v.first < byAlong[q - 1].first; --q) byAlong[q] = byAlong[q - 1];
+                        byAlong[q] = v;
+                    }
+                } else {
+                    std::sort(byAlong.begin(), byAlong.end(), [](const auto& x, const auto& y) {
+                        return x.first < y.first || (!(y.first < x.first) && x.second < y.second);
+                    });
                 }
-            } else {
-                std::sort(byAlong.begin(), byAlong.end(), [](const auto& x, const auto& y) {
-                    return x.first < y.first || (!(y.first < x.first) && x.second < y.second);
-                });
             }
             i = j;
             const Line* hl = &ordered[byAlong[0].second];
