@@ -40,12 +40,6 @@ int64_t roundHalfAway(double v)
     return t + int64_t(fraction >= 0.5) - int64_t(fraction <= -0.5);
 }
 
-// keyPart by roundHalfAway: the same key.
-uint64_t keyPartFast(double v, double quantum)
-{
-    return uint64_t(uint32_t(roundHalfAway(v / quantum) + int64_t(kKeyBias)));
-}
-
 // Stable sort of segment pointers by a key, comparing the keys in one contiguous array rather
 // than through the pointers.
 template <class Key>
@@ -431,6 +425,15 @@ bool placeByRank(const CompactLine* lines, size_t size, uint32_t first, std::vec
     return true;
 }
 
+// (keyPart(offset, quantum) << 32) | keyPart(along, quantum), the same key: both quotients
+// taken by one division of the pair, and rounded by roundHalfAway.
+inline uint64_t sortKeyOf(double offset, double along, double quantum)
+{
+    const Lanes q = Lanes{offset, along} / Lanes{quantum, quantum};
+    return (uint64_t(uint32_t(roundHalfAway(q[0]) + int64_t(kKeyBias))) << 32) |
+           uint64_t(uint32_t(roundHalfAway(q[1]) + int64_t(kKeyBias)));
+}
+
 // The compact copies stay allocated on the thread for its next merge: freed, the block would
 // often go back to the system and be faulted in page by page on the next call.
 std::vector<CompactLine>& compactStorage()
@@ -798,7 +801,7 @@ void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
         s.directionClass = grouping.keys[g];
         s.along = alongOf(c, r);
         s.offset = offsetOf(c, r);
-        s.sortKey = (keyPartFast(s.offset, b) << 32) | keyPartFast(s.along, b);
+        s.sortKey = sortKeyOf(s.offset, s.along, b);
         if (!merged) continue;
         const uint32_t slot = grouping.headOf[i];
         if (slot == kNoHead) {
