@@ -915,9 +915,6 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
     const std::vector<uint64_t>& offsetForms = grouping.offsetForms;
     grouping.headOf.assign(segments.size(), kNoHead);
     std::vector<Segment*>& joined = grouping.joined;
-    // Every record joins at most one head, and is at most one head.
-    joined.reserve(segments.size());
-    mergedLines.reserve(segments.size());
     size_t largest = 0;
     for (const auto& group : directionGroups) largest = std::max(largest, group.size());
     // The copies in offset order, for the largest group; left uninitialised (each group's are
