@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 #include <utility>
 
@@ -37,12 +38,6 @@ int64_t roundHalfAway(double v)
     const int64_t t = int64_t(v);
     const double fraction = v - double(t);
     return t + int64_t(fraction >= 0.5) - int64_t(fraction <= -0.5);
-}
-
-// keyPart by roundHalfAway: the same key.
-uint64_t keyPartFast(double v, double quantum)
-{
-    return uint64_t(uint32_t(roundHalfAway(v / quantum) + int64_t(kKeyBias)));
 }
 
 // Stable sort of segment pointers by a key, comparing the keys in one contiguous array rather
@@ -107,11 +102,11 @@ double fromOrderForm(uint64_t form)
 // by the keys gives (equal forms keep their order of entry). Short lists take that stable sort
 // itself: the digit tables (cleared and summed each call) would cost more than the list.
 // Longer lists are sorted by the high halves of the forms first, by a least-significant-digit
-// radix sort of eight-byte words (the high half less the least of them, above the place of
-// entry, so equal halves keep that order), eleven bits a pass, or twelve when two passes of
-// twelve cover the halves' range and two of eleven do not; passes in which every form has the
-// same digit are skipped (the leading ones when the range is narrow). Each run of equal high
-// halves is then sorted stably by the low halves.
+// radix sort of the pairs themselves (the digits taken from the high half less the least of
+// them; each pass is stable, so equal halves keep the order of entry), eleven bits a pass, or
+// twelve when two passes of twelve cover the halves' range and two of eleven do not; passes in
+// which every form has the same digit are skipped (the leading ones when the range is narrow).
+// Each run of equal high halves is then sorted stably by the low halves.
 void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
 {
     constexpr int kPasses = 3, kMaxBits = 12;
@@ -131,54 +126,70 @@ void radixSortForms(std::vector<std::pair<uint64_t, uint32_t>>& items)
     }
     const uint32_t range = most - least;
     const int bits = (range >> 22) != 0 && (range >> 24) == 0 ? 12 : 11;
-    const uint64_t mask = (uint64_t(1) << bits) - 1;
-    std::vector<uint64_t> words(n), other(n);
+    const uint32_t mask = (uint32_t(1) << bits) - 1;
     std::vector<uint32_t> counts(size_t(kPasses) << kMaxBits, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t w = (uint64_t(uint32_t(items[i].first >> 32) - least) << 32) | i;
-        words[i] = w;
-        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kMaxBits) + ((w >> (32 + bits * d)) & mask)];
+    for (const auto& item : items) {
+        const uint32_t high = uint32_t(item.first >> 32) - least;
+        for (int d = 0; d < kPasses; ++d) ++counts[(size_t(d) << kMaxBits) + ((high >> (bits * d)) & mask)];
     }
-    uint64_t* from = words.data();
-    uint64_t* to = other.data();
+    // The passes move the pairs between the list and a buffer of the same layout, left
+    // uninitialised (every entry read is written first).
+    struct Slot {
+        uint64_t first;
+        uint32_t second;
+    };
+    std::unique_ptr<Slot[]> buffer(new Slot[n]);
+    auto scatter = [&](const auto* from, auto* to, int shift, uint32_t* c) {
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t form = from[i].first;
+            auto& slot = to[c[((uint32_t(form >> 32) - least) >> shift) & mask]++];
+            slot.first = form;
+            slot.second = from[i].second;
+        }
+    };
+    const uint32_t firstHigh = uint32_t(items[0].first >> 32) - least;
+    bool inBuffer = false;
     for (int d = 0; d < kPasses; ++d) {
-        const int shift = 32 + bits * d;
+        const int shift = bits * d;
         uint32_t* c = counts.data() + (size_t(d) << kMaxBits);
-        if (c[(from[0] >> shift) & mask] == n) continue;
+        if (c[(firstHigh >> shift) & mask] == n) continue;
         uint32_t sum = 0;
         for (size_t k = 0; k <= mask; ++k) {
             const uint32_t v = c[k];
             c[k] = sum;
             sum += v;
         }
-        for (size_t i = 0; i < n; ++i) to[c[(from[i] >> shift) & mask]++] = from[i];
-        std::swap(from, to);
+        if (inBuffer)
+            scatter(buffer.get(), items.data(), shift, c);
+        else
+            scatter(items.data(), buffer.get(), shift, c);
+        inBuffer = !inBuffer;
     }
-    std::vector<std::pair<uint64_t, uint32_t>> sorted(n);
-    for (size_t i = 0; i < n; ++i) sorted[i] = items[uint32_t(from[i])];
+    if (inBuffer)
+        for (size_t i = 0; i < n; ++i) items[i] = {buffer[i].first, buffer[i].second};
+    buffer.reset();
     for (size_t i = 0; i < n;) {
-        const uint64_t high = from[i] >> 32;
+        const uint32_t high = uint32_t(items[i].first >> 32);
         size_t j = i + 1;
-        while (j < n && (from[j] >> 32) == high) ++j;
+        while (j < n && uint32_t(items[j].first >> 32) == high) ++j;
         // Equal forms (the common case for offsets) are in order already.
-        const auto runBegin = sorted.begin() + std::ptrdiff_t(i), runEnd = sorted.begin() + std::ptrdiff_t(j);
-        if (std::is_sorted(runBegin, runEnd, byForm)) {
+        const auto runBegin = items.begin() + std::ptrdiff_t(i), runEnd = items.begin() + std::ptrdiff_t(j);
+        if (j - i == 1 || std::is_sorted(runBegin, runEnd, byForm)) {
             i = j;
             continue;
         }
         if (j - i <= kShortRun) {
             for (size_t k = i + 1; k < j; ++k) {
-                const auto v = sorted[k];
+                const auto v = items[k];
                 size_t q = k;
-                for (; q > i && v.first < sorted[q - 1].first; --q) sorted[q] = sorted[q - 1];
-                sorted[q] = v;
+                for (; q > i && v.first < items[q - 1].first; --q) items[q] = items[q - 1];
+                items[q] = v;
             }
         } else {
             std::stable_sort(runBegin, runEnd, byForm);
         }
         i = j;
     }
-    items.swap(sorted);
 }
 
 // unionIntervalLists(a, b, 0) with the same steps, its two scans made binary searches (both
@@ -370,6 +381,58 @@ constexpr uint32_t kNoHead = ~uint32_t(0);
 // A copy's start along and across a group's reference direction.
 inline double alongOf(const CompactLine& c, const GroupDirection& r) { return c.x0 * r.cosine + c.y0 * r.dy; }
 inline double offsetOf(const CompactLine& c, const GroupDirection& r) { return c.y0 * r.cosine - c.x0 * r.dy; }
+
+// Two doubles taken together, and their comparison masks (all ones where true).
+using Lanes = double __attribute__((vector_size(16)));
+using LaneMask = int64_t __attribute__((vector_size(16)));
+
+// The stable order by along of the copies lines[0, size): out[r] = {along, first + k} for the
+// copy k of rank r, the rank being the number of copies with a lesser along and of those before
+// it with an equal one (the place a stable sort gives it). All pairs are compared, four at a
+// time without a branch: for a drawing's small collinear sets this is cheaper than the
+// insertion sort's guessed-wrong exits. keys is scratch. False, with out unset, when an along
+// is not a number (ranks are then no order).
+bool placeByRank(const CompactLine* lines, size_t size, uint32_t first, std::vector<double>& keys,
+                 std::pair<double, uint32_t>* out)
+{
+    // Padding that is not a number: never less than, equal to or greater than a key.
+    const size_t padded = (size + 3) & ~size_t(3);
+    keys.resize(padded);
+    for (size_t k = 0; k < size; ++k) keys[k] = lines[k].along;
+    for (size_t k = size; k < padded; ++k) keys[k] = std::numeric_limits<double>::quiet_NaN();
+    const double* key = keys.data();
+    for (size_t k = 0; k < size; ++k) {
+        const double x = key[k];
+        const Lanes xs = {x, x};
+        LaneMask less0 = {0, 0}, less1 = {0, 0}, atMost0 = {0, 0}, atMost1 = {0, 0};
+        for (size_t q = 0; q < padded; q += 4) {
+            Lanes a, b;
+            std::memcpy(&a, key + q, sizeof a);
+            std::memcpy(&b, key + q + 2, sizeof b);
+            less0 += a < xs;  // a mask is -1 where true
+            less1 += b < xs;
+            atMost0 += a <= xs;
+            atMost1 += b <= xs;
+        }
+        const LaneMask less = less0 + less1, atMost = atMost0 + atMost1;
+        int64_t rank = -(less[0] + less[1]);
+        const int64_t equal = -(atMost[0] + atMost[1]) - rank;  // x itself among them
+        if (equal == 0) return false;
+        if (equal > 1)
+            for (size_t q = 0; q < k; ++q) rank += key[q] == x;
+        out[rank] = {x, first + uint32_t(k)};
+    }
+    return true;
+}
+
+// (keyPart(offset, quantum) << 32) | keyPart(along, quantum), the same key: both quotients
+// taken by one division of the pair, and rounded by roundHalfAway.
+inline uint64_t sortKeyOf(double offset, double along, double quantum)
+{
+    const Lanes q = Lanes{offset, along} / Lanes{quantum, quantum};
+    return (uint64_t(uint32_t(roundHalfAway(q[0]) + int64_t(kKeyBias))) << 32) |
+           uint64_t(uint32_t(roundHalfAway(q[1]) + int64_t(kKeyBias)));
+}
 
 // The compact copies stay allocated on the thread for its next merge: freed, the block would
 // often go back to the system and be faulted in page by page on the next call.
@@ -627,10 +690,10 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
     // Each group's lengths beside it, in the group's order, for the reversal of equal-length
     // runs below.
     std::vector<std::vector<double>> groupLengths;
-    // The walk does not branch on the angles (which fall either way at random): each step
-    // writes its place in length order as the next pick and advances the count only for a
-    // member, and writes it as the next line left and advances that count only for a line
-    // left; the records and lengths of the picks are taken after the walk.
+    // The walk does not branch on whether a line joins (the angles fall either way at random):
+    // each step writes its place in length order as the next pick and advances the count only
+    // for a member, and writes it as the next line left and advances that count only for a
+    // line left; the records and lengths of the picks are taken after the walk.
     std::vector<uint32_t> picked(n);
     size_t remaining = n;
     while (remaining > 0) {
@@ -649,10 +712,14 @@ void SegmentProcessor::groupLines(double a, Grouping& grouping)
             count += in;
             left[kept] = line;
             kept += !in;
-            const bool widens = in & (line.widens != 0);
-            const double wideLow = std::min(low, t2 - a), wideHigh = std::max(high, t2 + a);
-            low = widens ? wideLow : low;
-            high = widens ? wideHigh : high;
+            // A member widens the window only when it reaches past an end of it, which is rare
+            // (a group's lines mostly share an angle): a branch on that is well guessed, and
+            // the next steps' tests need not wait for the window of this one.
+            const bool widens = in & (line.widens != 0) & ((t2 - a < low) | (t2 + a > high));
+            if (__builtin_expect(widens, 0)) {
+                low = std::min(low, t2 - a);
+                high = std::max(high, t2 + a);
+            }
         }
         rest.swap(left);
         remaining = kept;
@@ -734,7 +801,7 @@ void SegmentProcessor::writeRecords(double b, const Grouping& grouping)
         s.directionClass = grouping.keys[g];
         s.along = alongOf(c, r);
         s.offset = offsetOf(c, r);
-        s.sortKey = (keyPartFast(s.offset, b) << 32) | keyPartFast(s.along, b);
+        s.sortKey = sortKeyOf(s.offset, s.along, b);
         if (!merged) continue;
         const uint32_t slot = grouping.headOf[i];
         if (slot == kNoHead) {
@@ -848,10 +915,15 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
     const std::vector<uint64_t>& offsetForms = grouping.offsetForms;
     grouping.headOf.assign(segments.size(), kNoHead);
     std::vector<Segment*>& joined = grouping.joined;
-    std::vector<Line> ordered;
+    size_t largest = 0;
+    for (const auto& group : directionGroups) largest = std::max(largest, group.size());
+    // The copies in offset order, for the largest group; left uninitialised (each group's are
+    // written before they are read).
+    std::unique_ptr<Line[]> ordered(new Line[largest]);
     std::vector<uint32_t> orderedIndex;
     std::vector<std::pair<uint64_t, uint32_t>> order;
     std::vector<std::pair<double, uint32_t>> byAlong;
+    std::vector<double> alongKeys;
     for (size_t g = 0; g < directionGroups.size(); ++g) {
         auto& group = directionGroups[g];
         const GroupDirection& reference = grouping.references[g];
@@ -867,7 +939,6 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             order[i] = {offsetForms[index], uint32_t(index)};
         }
         radixSortForms(order);
-        ordered.resize(m);
         orderedIndex.resize(m);
         for (size_t i = 0; i < m; ++i) {
             if (i + kAhead < m) __builtin_prefetch(&lines[order[i + kAhead].second]);
@@ -878,7 +949,9 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             copy.offset = offsetOf(copy, reference);
             orderedIndex[i] = index;
         }
-        std::vector<Segment*> heads;
+        // The group's heads are listed in mergedLines as they are found, and copied to their
+        // group's list at the end.
+        const size_t headsFrom = mergedLines.size();
         size_t i = 0;
         while (i < m) {
             // One collinear set: offsets strictly inside the window stretched by each joiner.
@@ -889,21 +962,25 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             // The set in along order, equal alongs in their order of entry: the second members
             // increase in that order, so sorting the pairs by both gives the stable order
             // without the buffer a stable sort takes for every set (insertion for sets of up to
-            // kInsertionSet, the common size of a drawing's collinear sets).
-            constexpr size_t kInsertionSet = 48;
-            byAlong.resize(j - i);
-            for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
-            if (byAlong.size() <= kInsertionSet) {
-                for (size_t k = 1; k < byAlong.size(); ++k) {
-                    const auto v = byAlong[k];
-                    size_t q = k;
-                    for (; q > 0 && v.first < byAlong[q - 1].first; --q) byAlong[q] = byAlong[q - 1];
-                    byAlong[q] = v;
+            // kInsertionSet). Sets of three to kRankSet lines (the common sizes of a drawing's
+            // collinear sets) are placed by rank instead, which gives that order.
+            constexpr size_t kInsertionSet = 48, kRankSet = 64;
+            const size_t size = j - i;
+            byAlong.resize(size);
+            if (size < 3 || size > kRankSet || !placeByRank(ordered.get() + i, size, uint32_t(i), alongKeys, byAlong.data())) {
+                for (size_t k = i; k < j; ++k) byAlong[k - i] = {ordered[k].along, uint32_t(k)};
+                if (size <= kInsertionSet) {
+                    for (size_t k = 1; k < size; ++k) {
+                        const auto v = byAlong[k];
+                        size_t q = k;
+                        for (; q > 0 && v.first < byAlong[q - 1].first; --q) byAlong[q] = byAlong[q - 1];
+                        byAlong[q] = v;
+                    }
+                } else {
+                    std::sort(byAlong.begin(), byAlong.end(), [](const auto& x, const auto& y) {
+                        return x.first < y.first || (!(y.first < x.first) && x.second < y.second);
+                    });
                 }
-            } else {
-                std::sort(byAlong.begin(), byAlong.end(), [](const auto& x, const auto& y) {
-                    return x.first < y.first || (!(y.first < x.first) && x.second < y.second);
-                });
             }
             i = j;
             const Line* hl = &ordered[byAlong[0].second];
@@ -920,7 +997,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
                 grouping.headOf[head] = uint32_t(grouping.heads.size());
                 grouping.heads.push_back({flags, hx1, hy1, from, joined.size(), extended});
             };
-            heads.push_back(base + head);
+            mergedLines.push_back(base + head);
             for (size_t k = 1; k < byAlong.size(); ++k) {
                 const Line& sl = ordered[byAlong[k].second];
                 if (sl.along <= end + b) {
@@ -937,7 +1014,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
                 } else {
                     close();
                     head = orderedIndex[byAlong[k].second];
-                    heads.push_back(base + head);
+                    mergedLines.push_back(base + head);
                     flags = sl.flags;
                     extended = false;
                     from = joined.size();
@@ -949,8 +1026,7 @@ void SegmentProcessor::mergeGroupedSegments(double b, Grouping& grouping)
             }
             close();
         }
-        mergedLines.insert(mergedLines.end(), heads.begin(), heads.end());
-        mergedByDirection.push_back(std::move(heads));
+        mergedByDirection.emplace_back(mergedLines.begin() + std::ptrdiff_t(headsFrom), mergedLines.end());
     }
 }
 

@@ -531,6 +531,41 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeForSetsOfEverySize
     }
 }
 
+// Collinear sets of every size from 1 to 72 whose starts tie often, among them starts of -0
+// and +0 (equal, so they keep their order of entry), in sets of one offset and of several
+// within the tolerance: the merge of the compact copies gives what the record-by-record merge
+// gives.
+TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeForSetsWithTiedStarts)
+{
+    std::mt19937_64 rng(37);
+    const double starts[] = {-0.0, 0.0, 0.0, -0.0, 0.25, 0.5, 0.5, -0.5, 1.0, 1.5};
+    for (int round = 0; round < 8; ++round) {
+        SegmentProcessor plain, fast;
+        plain.comparisonSorts = true;
+        std::vector<std::array<double, 5>> raw;
+        for (int size = 1; size <= 72; ++size) {
+            // Below the x axis, so that a start at a zero keeps its sign along the line.
+            const double y = -1.0 - double(size);
+            for (int k = 0; k < size; ++k) {
+                const double off = round % 2 ? 0.0004 * double(rng() % 3) : 0.0;
+                const double s = starts[rng() % std::size(starts)], l = 0.25 * double(1 + rng() % 4);
+                std::array<double, 5> seg{s, y + off, s + l, y + off, double(uint64_t(1) << (rng() % 10))};
+                if (round % 4 >= 2 && rng() % 2) {
+                    std::swap(seg[0], seg[2]);
+                    std::swap(seg[1], seg[3]);
+                }
+                raw.push_back(seg);
+            }
+        }
+        std::shuffle(raw.begin(), raw.end(), rng);
+        for (auto* p : {&plain, &fast})
+            for (const auto& r : raw) p->addSegment(r[0], r[1], r[2], r[3], uint64_t(r[4]));
+        plain.mergeCollinearSegments(0.008726535, 0.001);
+        fast.mergeCollinearSegments(0.008726535, 0.001);
+        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+    }
+}
+
 // Lengths and offsets whose sort keys span ranges of every width: narrow (a single pass or
 // none), just over two passes of eleven bits (lengths from 0.2 to 6), and the full width
 // (offsets of either sign and zero): both merges agree.
