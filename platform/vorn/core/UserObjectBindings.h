@@ -103,8 +103,10 @@ public:
 
 private:
     static constexpr size_t kInline = 4;
-    // The length of key every empty string holds without taking memory of its own.
-    static constexpr size_t kShortKey = std::string().capacity();
+    // The length of key an empty string holds without taking memory of its own (libstdc++'s
+    // short string; a longer key put in by push_back would still be right, only slower). Not
+    // std::string().capacity(): clang does not take that as a constant expression.
+    static constexpr size_t kShortKey = 15;
     using Entry = std::pair<std::string, Any>;
     Entry& entry(size_t i) { return i < kInline ? mInline[i] : mMore[i - kInline]; }
     const Entry& entry(size_t i) const { return i < kInline ? mInline[i] : mMore[i - kInline]; }
