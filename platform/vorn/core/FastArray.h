@@ -266,7 +266,7 @@ private:
     // nothing, so that every block's end is seen.
     static constexpr bool keptBlocks()
     {
-#if VORN_FAST_ARRAY_ASAN
+#if defined(__SANITIZE_ADDRESS__)
         return false;
 #else
         return std::is_same_v<Alloc, std::allocator<T>> && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;

@@ -12,19 +12,6 @@
 #include <cstdint>
 #include <new>
 
-// Address sanitizer builds keep no blocks, so that the sanitizer sees every block's end (GCC
-// says so by __SANITIZE_ADDRESS__, clang by __has_feature).
-#if defined(__SANITIZE_ADDRESS__)
-#define VORN_FAST_ARRAY_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORN_FAST_ARRAY_ASAN 1
-#endif
-#endif
-#ifndef VORN_FAST_ARRAY_ASAN
-#define VORN_FAST_ARRAY_ASAN 0
-#endif
-
 namespace VORN {
 
 namespace fast_array_blocks {

@@ -288,7 +288,7 @@ TEST(FastArrayKeptBlocks, ADroppedBlockServesTheNextArrayOfItsSize)
         first = a.data();
     }
     VORN::FastArray<int> b(12, 2);  // 48 bytes: the same class of block
-#if VORN_FAST_ARRAY_ASAN
+#if defined(__SANITIZE_ADDRESS__)
     (void)first;  // address sanitizer builds keep no blocks
 #else
     EXPECT_EQ(b.data(), first);
