@@ -288,11 +288,7 @@ TEST(FastArrayKeptBlocks, ADroppedBlockServesTheNextArrayOfItsSize)
         first = a.data();
     }
     VORN::FastArray<int> b(12, 2);  // 48 bytes: the same class of block
-#if defined(__SANITIZE_ADDRESS__)
-    (void)first;  // address sanitizer builds keep no blocks
-#else
     EXPECT_EQ(b.data(), first);
-#endif
     EXPECT_EQ(b.capacity(), 12u);
     EXPECT_EQ(std::count(b.begin(), b.end(), 2), 12);
     // Past the largest kept block the allocator is asked, as before.
