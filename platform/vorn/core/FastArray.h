@@ -13,8 +13,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "vorn/core/FastArrayBlocks.h"
-
 namespace VORN {
 
 template <typename T, typename Alloc = std::allocator<T>>
@@ -120,7 +118,7 @@ public:
     {
         clear();
         if (mData)
-            deallocateStorage(mData, mCapacity);
+            Traits::deallocate(mAlloc, mData, mCapacity);
         mData = nullptr;
         mCapacity = 0;
     }
@@ -261,53 +259,21 @@ private:
         reallocate(needed > grown ? needed : grown);
     }
 
-    // Small arrays over the standard allocator take their room from the blocks the thread
-    // keeps (see FastArrayBlocks.h); others ask their allocator. Address sanitizer builds keep
-    // nothing, so that every block's end is seen.
-    static constexpr bool keptBlocks()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        return false;
-#else
-        return std::is_same_v<Alloc, std::allocator<T>> && alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-#endif
-    }
-
-    T* allocateStorage(size_t count)
-    {
-        if constexpr (keptBlocks()) {
-            if (count <= fast_array_blocks::kLargest / sizeof(T))
-                return static_cast<T*>(fast_array_blocks::take(count * sizeof(T)));
-        }
-        return Traits::allocate(mAlloc, count);
-    }
-
-    void deallocateStorage(T* p, size_t count) noexcept
-    {
-        if constexpr (keptBlocks()) {
-            if (count <= fast_array_blocks::kLargest / sizeof(T)) {
-                fast_array_blocks::give(p, count * sizeof(T));
-                return;
-            }
-        }
-        Traits::deallocate(mAlloc, p, count);
-    }
-
     void reallocate(size_t newCapacity)
     {
-        T* fresh = allocateStorage(newCapacity);
+        T* fresh = Traits::allocate(mAlloc, newCapacity);
         try {
             if constexpr (std::is_nothrow_move_constructible_v<T> || !std::is_copy_constructible_v<T>)
                 std::uninitialized_move(mData, mData + mSize, fresh);
             else
                 std::uninitialized_copy(mData, mData + mSize, fresh);
         } catch (...) {
-            deallocateStorage(fresh, newCapacity);
+            Traits::deallocate(mAlloc, fresh, newCapacity);
             throw;
         }
         std::destroy(mData, mData + mSize);
         if (mData)
-            deallocateStorage(mData, mCapacity);
+            Traits::deallocate(mAlloc, mData, mCapacity);
         mData = fresh;
         mCapacity = newCapacity;
     }
