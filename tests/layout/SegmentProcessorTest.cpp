@@ -491,6 +491,23 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeAtHalfQuanta)
     }
 }
 
+namespace {
+
+// The merge state of the segments {x0, y0, x1, y1, flags} merged by the comparison sorts and
+// by the radix sorts of the compact copies.
+std::string mergeOf(const std::vector<std::array<double, 5>>& raw, bool comparisonSorts)
+{
+    SegmentProcessor p;
+    p.comparisonSorts = comparisonSorts;
+    for (const auto& r : raw) p.addSegment(r[0], r[1], r[2], r[3], uint64_t(r[4]));
+    p.mergeCollinearSegments(0.008726535, 0.001);
+    return mergeState(p);
+}
+std::string comparisonMergeOf(const std::vector<std::array<double, 5>>& raw) { return mergeOf(raw, true); }
+std::string radixMergeOf(const std::vector<std::array<double, 5>>& raw) { return mergeOf(raw, false); }
+
+}  // namespace
+
 // Collinear sets of every size from 1 to 60 (short and long sorts of a set by along), with
 // repeated starts, lines crossing and meeting at the sets' ends, and directions near the one
 // degree at which a line counts as horizontal (either end first): the merge of the compact
@@ -500,8 +517,6 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeForSetsOfEverySize
     std::mt19937_64 rng(29);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int round = 0; round < 16; ++round) {
-        SegmentProcessor plain, fast;
-        plain.comparisonSorts = true;
         std::vector<std::array<double, 5>> raw;
         for (int size = 1; size <= 60; ++size) {
             const double slope = round % 4 == 0   ? 0.0
@@ -523,11 +538,7 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeForSetsOfEverySize
             }
         }
         std::shuffle(raw.begin(), raw.end(), rng);
-        for (auto* p : {&plain, &fast})
-            for (const auto& r : raw) p->addSegment(r[0], r[1], r[2], r[3], uint64_t(r[4]));
-        plain.mergeCollinearSegments(0.008726535, 0.001);
-        fast.mergeCollinearSegments(0.008726535, 0.001);
-        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+        ASSERT_EQ(radixMergeOf(raw), comparisonMergeOf(raw)) << "round " << round;
     }
 }
 
@@ -540,8 +551,6 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeForSetsWithTiedSta
     std::mt19937_64 rng(37);
     const double starts[] = {-0.0, 0.0, 0.0, -0.0, 0.25, 0.5, 0.5, -0.5, 1.0, 1.5};
     for (int round = 0; round < 8; ++round) {
-        SegmentProcessor plain, fast;
-        plain.comparisonSorts = true;
         std::vector<std::array<double, 5>> raw;
         for (int size = 1; size <= 72; ++size) {
             // Below the x axis, so that a start at a zero keeps its sign along the line.
@@ -558,11 +567,7 @@ TEST(SegmentProcessorTest, RadixMergeMatchesTheComparisonMergeForSetsWithTiedSta
             }
         }
         std::shuffle(raw.begin(), raw.end(), rng);
-        for (auto* p : {&plain, &fast})
-            for (const auto& r : raw) p->addSegment(r[0], r[1], r[2], r[3], uint64_t(r[4]));
-        plain.mergeCollinearSegments(0.008726535, 0.001);
-        fast.mergeCollinearSegments(0.008726535, 0.001);
-        ASSERT_EQ(mergeState(fast), mergeState(plain)) << "round " << round;
+        ASSERT_EQ(radixMergeOf(raw), comparisonMergeOf(raw)) << "round " << round;
     }
 }
 

@@ -32,6 +32,19 @@ void expectSameGeometry(const GeometryBuffers& a, const GeometryBuffers& b, unsi
     EXPECT_EQ(a.indices, b.indices) << seed;
 }
 
+// Writes the corners by the table (the first form) into table and by the word form into word:
+// the same outcome and the same geometry.
+void expectWordFormGivesTable(SubDynamicRenderable& word, SubDynamicRenderable& table, const Vector3Array& positions,
+                              const Vector3Array& normals, const IndexArray& pi, const IndexArray& ni, unsigned seed)
+{
+    setRenderFirstFormsEnabled(true);
+    const bool tableOk = table.writeTriangles(positions, normals, pi, ni);
+    setRenderFirstFormsEnabled(false);
+    ASSERT_EQ(word.writeTriangles(positions, normals, pi, ni), tableOk) << seed;
+    ASSERT_TRUE(word.buffers() && table.buffers()) << seed;
+    expectSameGeometry(*word.buffers(), *table.buffers(), seed);
+}
+
 }  // namespace
 
 TEST(TriangleVertexTable, SameGeometryAsTheSortedPairs)
@@ -205,19 +218,10 @@ TEST(TriangleVertexTable, PairsMarkedInOneWordGiveTheTableGeometry)
         IndexArray pi, ni;
         corners(pi, ni);
         SubDynamicRenderable word(none), table(none);
-        setRenderFirstFormsEnabled(true);
-        const bool tableOk = table.writeTriangles(positions, normals, pi, ni);
-        setRenderFirstFormsEnabled(false);
-        ASSERT_EQ(word.writeTriangles(positions, normals, pi, ni), tableOk) << seed;
-        ASSERT_TRUE(word.buffers() && table.buffers()) << seed;
-        expectSameGeometry(*word.buffers(), *table.buffers(), seed);
+        ASSERT_NO_FATAL_FAILURE(expectWordFormGivesTable(word, table, positions, normals, pi, ni, seed));
         // Written again with other corners (in place when the counts stay).
         corners(pi, ni);
-        setRenderFirstFormsEnabled(true);
-        const bool againOk = table.writeTriangles(positions, normals, pi, ni);
-        setRenderFirstFormsEnabled(false);
-        ASSERT_EQ(word.writeTriangles(positions, normals, pi, ni), againOk) << seed;
-        expectSameGeometry(*word.buffers(), *table.buffers(), seed);
+        ASSERT_NO_FATAL_FAILURE(expectWordFormGivesTable(word, table, positions, normals, pi, ni, seed));
     }
 }
 
@@ -244,11 +248,6 @@ TEST(TriangleVertexTable, LongCornerListsMarkedInOneWordGiveTheTableGeometry)
             ni.push_back(static_cast<int32_t>(pick(normalCount)));
         }
         SubDynamicRenderable word(none), table(none);
-        setRenderFirstFormsEnabled(true);
-        const bool tableOk = table.writeTriangles(positions, normals, pi, ni);
-        setRenderFirstFormsEnabled(false);
-        ASSERT_EQ(word.writeTriangles(positions, normals, pi, ni), tableOk) << seed;
-        ASSERT_TRUE(word.buffers() && table.buffers()) << seed;
-        expectSameGeometry(*word.buffers(), *table.buffers(), seed);
+        ASSERT_NO_FATAL_FAILURE(expectWordFormGivesTable(word, table, positions, normals, pi, ni, seed));
     }
 }
