@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <mutex>
 #include <vector>
 
@@ -76,17 +77,13 @@ struct VirtualObjectView::Pool {
         return cache;
     }
 
-    // A pooled view, or null when none is free: from the thread's cache, which is refilled from
-    // the top of the shared list when empty.
+    // A pooled view, or null when none is free, for a thread whose cache is empty or gone
+    // (acquire takes from a cache that has views inline): the cache is refilled from the top of
+    // the shared list.
     static VirtualObjectView* takePooledView()
     {
-        ThreadViews* cache = threadViews_;
-        if (cache && cache->size > 0) {
-            VirtualObjectView* view = cache->views[cache->size - 1];
-            cache->setSize(cache->size - 1);
-            return view;
-        }
-        cache = threadCache();
+        ThreadViews* cache = threadCache();
+        assert(!cache || cache->size == 0);  // the refill below writes from the cache's bottom
         Guard guard;
         Pool& p = shared();
         if (p.free.empty()) return nullptr;
@@ -197,13 +194,7 @@ const uint32_t& VirtualObjectView::getTypeFlag() const
 std::shared_ptr<VirtualObjectView> VirtualObjectView::acquireFromShared(const std::shared_ptr<BaseObject>& target,
                                                                         int32_t shape)
 {
-    if (VirtualObjectView* view = Pool::takePooledView()) {
-        // Taken from the lists, the view is this thread's alone until it is marked in use.
-        const bool reshaped = view->takeUp(target, shape);
-        view->inUse_.store(1, std::memory_order_release);
-        view->queueAfterTakeUp(false, reshaped);
-        return view->self_;
-    }
+    if (VirtualObjectView* view = Pool::takePooledView()) return handOut(view, target, shape);
     auto view = makeObject<VirtualObjectView>();
     view->shape = shape;
     view->target = target;

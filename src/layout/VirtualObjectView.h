@@ -146,6 +146,10 @@ private:
     bool takeUp(const std::shared_ptr<T>& target, int32_t shape);
     template <class T>
     static std::shared_ptr<VirtualObjectView> takeOrMake(const std::shared_ptr<T>& target, int32_t shape);
+    // Hands out a view taken from the pool's lists for target with the given shape.
+    template <class T>
+    static std::shared_ptr<VirtualObjectView> handOut(VirtualObjectView* view, const std::shared_ptr<T>& target,
+                                                      int32_t shape);
     // Queues the refresh a view taken up needs: a new one for its first pick mesh, a reused one
     // whose shape changed for its new mesh.
     void queueAfterTakeUp(bool fresh, bool reshaped);
@@ -172,6 +176,13 @@ template <class T>
         return acquireFromShared(owner, value);
     VirtualObjectView* view = cache->views[cache->size - 1];
     cache->setSize(cache->size - 1);
+    return handOut(view, owner, value);
+}
+
+template <class T>
+inline std::shared_ptr<VirtualObjectView> VirtualObjectView::handOut(VirtualObjectView* view,
+                                                                     const std::shared_ptr<T>& owner, int32_t value)
+{
     // Taken from the lists, the view is this thread's alone until it is marked in use.
     const bool reshaped = view->takeUp(owner, value);
     view->inUse_.store(1, std::memory_order_release);
