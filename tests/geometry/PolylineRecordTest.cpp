@@ -14,6 +14,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
+#include "geometry/PolylineRecordFirstForm.h"
 #include "geometry/RecordMergeContext.h"
 #include "geometry/SingleLine.h"
 
@@ -398,6 +399,43 @@ TEST(PolylineRecord, KeptSeedWithNonFiniteBulgesReadsStraightEdges)
     for (size_t i = 1; i < 4; ++i)
         EXPECT_EQ(line.vertices[i].arcValue, 0.0f) << i;
     EXPECT_NEAR(line.getLength(), 6.0f, 1e-5f);
+}
+
+// A shape read without labels keeps no labels (reading makes none for empty texts), in both
+// readers; one with a label gets them all, the empty ones included.
+TEST(PolylineRecord, ReadingMakesLabelsOnlyForTexts)
+{
+    struct Case {
+        const char* labels[4];
+        bool kept;
+    };
+    const Case cases[] = {
+        {{"", "", "", ""}, false},
+        {{"one", "", "", ""}, true},
+        {{"", "", "", "four"}, true},
+        {{"a", "b", "c", "d"}, true},
+    };
+    for (const Case& c : cases) {
+        MultiLine shape;
+        shape.addPoint({0, 0, 0});
+        shape.addPoint({1, 0, 0});
+        for (int k = 0; k < 4; ++k)
+            shape.setLabel(k + 1, c.labels[k]);
+        ArchiveWriter writer;
+        shape.save(writer);
+        for (bool firstForm : {false, true}) {
+            Loader loader(writer.bytes());
+            MultiLine back;
+            if (firstForm)
+                loadMultiLineRecordFirstForm(back, loader, 516, RecordMergeContext{});
+            else
+                back.load(loader, 516, RecordMergeContext{});
+            EXPECT_TRUE(loader.atEnd());
+            EXPECT_EQ(back.hasLabels(), c.kept) << c.labels[0] << c.labels[3] << " first form " << firstForm;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(back.label(k + 1), c.labels[k]) << k << " first form " << firstForm;
+        }
+    }
 }
 
 }  // namespace
