@@ -16,23 +16,13 @@ MultiLine::MultiLine() = default;
 MultiLine::MultiLine(const MultiLine& other)
     : bounds(other.bounds),
       fillArea(other.fillArea),
-      lines(other.lines),
       currentLine(other.currentLine),
+      lines(other.lines),
       cableBox(other.cableBox),
       waterStop(other.waterStop),
-      label1(other.label1),
-      label2(other.label2),
-      label3(other.label3),
-      label4(other.label4),
-      linePoints(other.linePoints),
-      lineIndices(other.lineIndices),
-      fillPoints(other.fillPoints),
-      fillNormal(other.fillNormal),
-      fillIndices(other.fillIndices),
-      fillAttributes(other.fillAttributes),
-      lineStarts(other.lineStarts),
-      lineIndexStarts(other.lineIndexStarts),
-      listeners(other.listeners)
+      listeners(other.listeners),
+      buffers_(other.buffers_ ? std::make_unique<RenderBuffers>(*other.buffers_) : nullptr),
+      labels_(other.labels_ ? std::make_unique<Labels>(*other.labels_) : nullptr)
 {
 }
 
@@ -44,13 +34,53 @@ MultiLine& MultiLine::operator=(const MultiLine& other)
         lines.resize(other.lines.size());
         for (size_t i = 0; i < lines.size(); ++i)
             lines[i] = other.lines[i];
-        label1 = other.label1;
-        label2 = other.label2;
-        label3 = other.label3;
-        label4 = other.label4;
+        if (other.labels_)
+            editLabels() = *other.labels_;
+        else if (labels_)
+            *labels_ = Labels{};
     }
     notifyListeners();
     return *this;
+}
+
+const MultiLine::RenderBuffers& MultiLine::buffers() const
+{
+    static const RenderBuffers none;
+    return buffers_ ? *buffers_ : none;
+}
+
+MultiLine::RenderBuffers& MultiLine::editBuffers()
+{
+    if (!buffers_)
+        buffers_ = std::make_unique<RenderBuffers>();
+    return *buffers_;
+}
+
+namespace {
+
+size_t labelSlot(int which) { return which >= 2 && which <= 4 ? size_t(which - 1) : 0; }
+
+}  // namespace
+
+MultiLine::Labels& MultiLine::editLabels()
+{
+    if (!labels_)
+        labels_ = std::make_unique<Labels>();
+    return *labels_;
+}
+
+const std::string& MultiLine::label(int which) const
+{
+    static const std::string none;
+    return labels_ ? (*labels_)[labelSlot(which)] : none;
+}
+
+std::string& MultiLine::editLabel(int which) { return editLabels()[labelSlot(which)]; }
+
+void MultiLine::setLabel(int which, std::string text)
+{
+    if (labels_ || !text.empty())
+        editLabel(which) = std::move(text);
 }
 
 void MultiLine::addListener(DiryRenderDataListener* listener)

@@ -4,6 +4,7 @@
 // render buffers built from the lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -77,26 +78,48 @@ public:
     // Raises LoaderError on damaged data; lines read before the fault stay.
     void load(Loader& loader, int32_t version, const RecordMergeContext& merge);
 
+    // ---- render buffers and labels ------------------------------------------------------------
+    // Render buffers (built by buildLineBuffers / buildFillBuffers); copies share the arrays.
+    struct RenderBuffers {
+        std::shared_ptr<VORN::FastArray<VORN::Vector3>> linePoints;
+        std::shared_ptr<VORN::FastArray<int32_t>> lineIndices;
+        std::shared_ptr<VORN::FastArray<VORN::Vector3>> fillPoints;
+        std::shared_ptr<VORN::FastArray<VORN::Vector3>> fillNormal;
+        std::shared_ptr<VORN::FastArray<int32_t>> fillIndices;
+        std::shared_ptr<VORN::FastArray<float>> fillAttributes;
+        VORN::FastArray<LineStart> lineStarts;
+        VORN::FastArray<int32_t> lineIndexStarts;
+    };
+    // The buffers; all empty while none were built. Reading makes nothing.
+    const RenderBuffers& buffers() const;
+    // The buffers for writing, made when there are none yet.
+    RenderBuffers& editBuffers();
+
+    // Free label 1 to 4 (another number: label 1); empty while never set. Reading makes nothing.
+    const std::string& label(int which) const;
+    // The label for writing; makes the labels when there are none yet.
+    std::string& editLabel(int which);
+    // Sets the label; an empty text on a shape without labels makes none.
+    void setLabel(int which, std::string text);
+    bool hasLabels() const { return labels_ != nullptr; }
+
     // ---- data --------------------------------------------------------------------------------
     VORN::Aabb bounds = VORN::Aabb::BOX_NULL;
     float fillArea = 0;
-    SingleLineList lines;
     int32_t currentLine = -1;
+    SingleLineList lines;
     std::shared_ptr<propertyBase> cableBox;
     std::shared_ptr<propertyBase> waterStop;
-    std::string label1, label2, label3, label4;
-
-    // Render buffers (built by buildLineBuffers / buildFillBuffers); copies share them.
-    std::shared_ptr<VORN::FastArray<VORN::Vector3>> linePoints;
-    std::shared_ptr<VORN::FastArray<int32_t>> lineIndices;
-    std::shared_ptr<VORN::FastArray<VORN::Vector3>> fillPoints;
-    std::shared_ptr<VORN::FastArray<VORN::Vector3>> fillNormal;
-    std::shared_ptr<VORN::FastArray<int32_t>> fillIndices;
-    std::shared_ptr<VORN::FastArray<float>> fillAttributes;
-    VORN::FastArray<LineStart> lineStarts;
-    VORN::FastArray<int32_t> lineIndexStarts;
 
     std::vector<DiryRenderDataListener*> listeners;
+
+private:
+    // Most shapes (a bar's lines, a read outline) never carry labels or build buffers: both are
+    // kept in blocks of their own, made on the first write.
+    using Labels = std::array<std::string, 4>;
+    Labels& editLabels();
+    std::unique_ptr<RenderBuffers> buffers_;
+    std::unique_ptr<Labels> labels_;
 };
 
 // Mirrors lines in z (z = -z); reverseOrder reverses the list, reverseEach each line keeping

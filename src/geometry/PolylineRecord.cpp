@@ -90,10 +90,10 @@ void writeShapeFields(const MultiLine& shape, ArchiveWriter& writer, WriteLine w
     for (const SingleLine& line : shape.lines)
         writeLine(line, writer);
     writeText(writer, settingName(shape.cableBox));
-    writeText(writer, shape.label1);
-    writeText(writer, shape.label2);
-    writeText(writer, shape.label3);
-    writeText(writer, shape.label4);
+    writeText(writer, shape.label(1));
+    writeText(writer, shape.label(2));
+    writeText(writer, shape.label(3));
+    writeText(writer, shape.label(4));
     writeText(writer, settingName(shape.waterStop));
 }
 
@@ -228,12 +228,22 @@ void MultiLine::save(ArchiveWriter& writer) const
         in.readString(name);
         takeSetting(shape.cableBox, name, polylineSettingLookup().cableBox, merge);
     }
+    // A shape without labels reads them aside and makes them only for a text that is not empty.
+    auto readLabel = [&](int which) {
+        if (shape.hasLabels()) {
+            in.readString(shape.editLabel(which));
+            return;
+        }
+        in.readString(name);
+        if (!name.empty())
+            shape.editLabel(which) = name;
+    };
     if (version >= 148)
-        in.readString(shape.label1);
+        readLabel(1);
     if (version >= 479) {
-        in.readString(shape.label2);
-        in.readString(shape.label3);
-        in.readString(shape.label4);
+        readLabel(2);
+        readLabel(3);
+        readLabel(4);
     }
     if (version >= 265) {
         in.readString(name);
@@ -336,11 +346,11 @@ void loadMultiLineRecordFirstForm(MultiLine& shape, Loader& loader, int32_t vers
     if (version >= 125)
         takeSetting(shape.cableBox, readString(loader), polylineSettingLookup().cableBox, merge);
     if (version >= 148)
-        shape.label1 = readString(loader);
+        shape.setLabel(1, readString(loader));
     if (version >= 479) {
-        shape.label2 = readString(loader);
-        shape.label3 = readString(loader);
-        shape.label4 = readString(loader);
+        shape.setLabel(2, readString(loader));
+        shape.setLabel(3, readString(loader));
+        shape.setLabel(4, readString(loader));
     }
     if (version >= 265)
         takeSetting(shape.waterStop, readString(loader), polylineSettingLookup().waterStop, merge);

@@ -50,17 +50,18 @@ VORN::Aabb buildLineBuffers(MultiLine& shape)
     auto points = std::make_shared<FastArray<Vector3>>();
     auto indices = std::make_shared<FastArray<int32_t>>();
     const size_t n = shape.lines.size();
-    shape.lineIndexStarts.clear();
-    shape.lineIndexStarts.resize(n, 0);
-    shape.lineStarts.clear();
-    shape.lineStarts.resize(n, MultiLine::LineStart{});
+    MultiLine::RenderBuffers& buffers = shape.editBuffers();
+    buffers.lineIndexStarts.clear();
+    buffers.lineIndexStarts.resize(n, 0);
+    buffers.lineStarts.clear();
+    buffers.lineStarts.resize(n, MultiLine::LineStart{});
     Vector3 min(FLT_MAX), max(-FLT_MAX);
     for (size_t i = 0; i < n; ++i) {
         SingleLine& line = shape.lines[i];
         line.buildArcCaches();
-        shape.lineIndexStarts[i] = int32_t(indices->size());
+        buffers.lineIndexStarts[i] = int32_t(indices->size());
         const int32_t first = int32_t(points->size());
-        shape.lineStarts[i] = {first, lineDisplayCode(line.displayFlags)};
+        buffers.lineStarts[i] = {first, lineDisplayCode(line.displayFlags)};
         forEachLinePoint(line, [&](const Vector3& p) {
             points->push_back(p);
             min = Vector3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
@@ -80,8 +81,8 @@ VORN::Aabb buildLineBuffers(MultiLine& shape)
         shape.bounds = VORN::Aabb(Vector3::ZERO, Vector3(-FLT_MAX));
     else
         shape.bounds = VORN::Aabb((min + max) * 0.5f, (max - min) * 0.5f);
-    shape.linePoints = std::move(points);
-    shape.lineIndices = std::move(indices);
+    buffers.linePoints = std::move(points);
+    buffers.lineIndices = std::move(indices);
     return shape.bounds;
 }
 
@@ -91,7 +92,7 @@ VORN::Aabb buildFillBuffers(MultiLine& shape)
     auto normal = std::make_shared<FastArray<Vector3>>();
     auto indices = std::make_shared<FastArray<int32_t>>();
     auto attributes = std::make_shared<FastArray<float>>();
-    if (!shape.linePoints || !shape.lineIndices)
+    if (!shape.buffers().linePoints || !shape.buffers().lineIndices)
         buildLineBuffers(shape);
 
     std::vector<earcut::Ring> rings;
@@ -141,17 +142,18 @@ VORN::Aabb buildFillBuffers(MultiLine& shape)
         }
     }
     shape.fillArea = area;
-    shape.fillPoints = std::move(points);
-    shape.fillNormal = std::move(normal);
-    shape.fillIndices = std::move(indices);
-    shape.fillAttributes = std::move(attributes);
+    MultiLine::RenderBuffers& buffers = shape.editBuffers();
+    buffers.fillPoints = std::move(points);
+    buffers.fillNormal = std::move(normal);
+    buffers.fillIndices = std::move(indices);
+    buffers.fillAttributes = std::move(attributes);
     return shape.bounds;
 }
 
 std::vector<int32_t> linesFromPickedIndices(const MultiLine& shape, const std::vector<int32_t>& picked,
                                             bool usePicked)
 {
-    const auto& starts = shape.lineIndexStarts;
+    const auto& starts = shape.buffers().lineIndexStarts;
     const int32_t n = int32_t(starts.size());
     std::vector<int32_t> result;
     if (!usePicked) {

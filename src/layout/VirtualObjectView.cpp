@@ -331,8 +331,9 @@ void VirtualObjectView::updateCollisionData()
     if (shape == kOutline && outline) {
         // The outline's own fill, within its bounds.
         const VORN::Aabb box = buildFillBuffers(*outline);
-        setCollisionMesh(box, outline->fillPoints, outline->fillIndices, nullptr);
-        const size_t elements = outline->fillIndices ? outline->fillIndices->size() / 3 : 0;
+        const MultiLine::RenderBuffers& buffers = outline->buffers();
+        setCollisionMesh(box, buffers.fillPoints, buffers.fillIndices, nullptr);
+        const size_t elements = buffers.fillIndices ? buffers.fillIndices->size() / 3 : 0;
         const std::vector<int32_t> tags = expandTagRuns(outlineTagRuns, elements);
         collisionMesh->elementTags = std::make_shared<IndexArray>(tags.size());
         for (size_t i = 0; i < tags.size(); ++i) (*collisionMesh->elementTags)[i] = tags[i];

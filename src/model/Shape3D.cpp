@@ -107,9 +107,10 @@ void Shape3D::updateRenderDataNow()
 
 std::vector<int32_t> Shape3D::lineDisplayCodes(const MultiLine& shape)
 {
-    const size_t n = shape.linePoints ? shape.linePoints->size() : 0;
+    const MultiLine::RenderBuffers& buffers = shape.buffers();
+    const size_t n = buffers.linePoints ? buffers.linePoints->size() : 0;
     std::vector<int32_t> codes(n, 0);
-    const auto& starts = shape.lineStarts;
+    const auto& starts = buffers.lineStarts;
     for (size_t k = 0; k < starts.size(); ++k) {
         const size_t from = size_t(std::max(starts[k].firstPoint, 0));
         const size_t to = k + 1 < starts.size() ? size_t(std::max(starts[k + 1].firstPoint, 0)) : n;
@@ -132,7 +133,7 @@ void Shape3D::updateCollisionData()
         return;
     lineCodes = lineDisplayCodes(*outline);
     // The codes travel with the object (lineCodes); the renderable takes no per-point colours.
-    setCollisionMesh(localBounds, outline->linePoints, outline->lineIndices, nullptr);
+    setCollisionMesh(localBounds, outline->buffers().linePoints, outline->buffers().lineIndices, nullptr);
 }
 
 void Shape3D::updateCollisionDataEx()
@@ -148,7 +149,8 @@ void Shape3D::updateCollisionDataEx()
     if (!fillCollidable)
         collisionEnabled = 0;
     if (outline)
-        setCollisionMeshEx(localBounds, outline->fillPoints, outline->fillNormal, outline->fillIndices, nullptr);
+        setCollisionMeshEx(localBounds, outline->buffers().fillPoints, outline->buffers().fillNormal,
+                           outline->buffers().fillIndices, nullptr);
     collisionEnabled = kept;
 }
 

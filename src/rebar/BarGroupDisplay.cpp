@@ -325,9 +325,9 @@ int32_t RebarBatch::barLineStyle(const RebarData& bar, int32_t line, bool folded
     int32_t style = kBarStyleBase;
     if (line == bar.activeLine)
         style += 1;
-    else if (contains(bar.highlightedLines, line))
+    else if (contains(bar.highlightedLines(), line))
         style += 2;
-    else if (contains(bar.selectedLines, line))
+    else if (contains(bar.selectedLines(), line))
         style += 3;
     if (!bar.clashEntries.empty() || folded) style += 4;
     return style;

@@ -176,22 +176,44 @@ void RebarData::setEndExtraProperty(const EndPointProperty& value)
     *extraEndPoints[1] = value;
 }
 
-void RebarData::setLineSet(std::vector<int32_t>& set, const std::vector<int32_t>& lines)
+namespace {
+const std::vector<int32_t> kNoLines;
+}  // namespace
+
+const std::vector<int32_t>& RebarData::selectedLines() const { return lineMarks_ ? lineMarks_->selected : kNoLines; }
+const std::vector<int32_t>& RebarData::highlightedLines() const
+{
+    return lineMarks_ ? lineMarks_->highlighted : kNoLines;
+}
+
+std::vector<int32_t>& RebarData::editSelectedLines()
+{
+    if (!lineMarks_) lineMarks_ = std::make_unique<LineMarks>();
+    return lineMarks_->selected;
+}
+
+std::vector<int32_t>& RebarData::editHighlightedLines()
+{
+    if (!lineMarks_) lineMarks_ = std::make_unique<LineMarks>();
+    return lineMarks_->highlighted;
+}
+
+void RebarData::setLineSet(bool highlighted, const std::vector<int32_t>& lines)
 {
     std::vector<int32_t> sorted = lines;
     std::sort(sorted.begin(), sorted.end());
-    if (sorted == set) return;
-    set = std::move(sorted);
+    if (sorted == (highlighted ? highlightedLines() : selectedLines())) return;
+    (highlighted ? editHighlightedLines() : editSelectedLines()) = std::move(sorted);
     markOwnerDirty();
 }
 
-void RebarData::setSelectedLines(const std::vector<int32_t>& lines) { setLineSet(selectedLines, lines); }
-void RebarData::setHighlightedLines(const std::vector<int32_t>& lines) { setLineSet(highlightedLines, lines); }
+void RebarData::setSelectedLines(const std::vector<int32_t>& lines) { setLineSet(false, lines); }
+void RebarData::setHighlightedLines(const std::vector<int32_t>& lines) { setLineSet(true, lines); }
 
 void RebarData::addSelectedLines(const std::vector<int32_t>& lines)
 {
     if (lines.empty()) return;
-    std::vector<int32_t> all = selectedLines;
+    std::vector<int32_t> all = selectedLines();
     all.insert(all.end(), lines.begin(), lines.end());
     setSelectedLines(all);
 }
@@ -246,8 +268,10 @@ void RebarData::mirrorZ(bool reverse)
         std::swap(endPoints[0], endPoints[1]);
         std::swap(extraEndPoints[0], extraEndPoints[1]);
     }
-    selectedLines.clear();
-    highlightedLines.clear();
+    if (lineMarks_) {
+        lineMarks_->selected.clear();
+        lineMarks_->highlighted.clear();
+    }
     activeLine = -1;
 }
 

@@ -135,41 +135,52 @@ public:
     // barCrossesList (rebar/BarCrossesList.h).
     bool crossesBarsInPlan(const std::vector<std::shared_ptr<RebarData>>& bars) const;
 
+    // Picked lines of the main window (sorted sets); empty until one is set. Reading makes
+    // nothing; the edit forms make the sets.
+    const std::vector<int32_t>& selectedLines() const;
+    const std::vector<int32_t>& highlightedLines() const;
+    std::vector<int32_t>& editSelectedLines();
+    std::vector<int32_t>& editHighlightedLines();
+
     // Statistics class of the bar (column 47-56, wall 8 and 11-38) and, per shape line, the number
     // of its group of identical lines; written by the members' statistics steps on the
     // application thread, read by drawings and lists.
     int32_t barClassCode = 0;
     std::vector<int32_t> lineGroupNumbers;
     std::vector<int32_t> auxListB;
+    VORN::Vector3 offset = VORN::Vector3::ZERO;
+    int32_t activeLine = -1;
+    BaseObject* owner = nullptr;  // not owned
     bool spareFlag = false;
     bool rebuildPending = true;  // the displayed shape must be rebuilt before the next weight
-    VORN::Vector3 offset = VORN::Vector3::ZERO;
-    BaseObject* owner = nullptr;  // not owned
-    int32_t activeLine = -1;
-    std::vector<int32_t> selectedLines;
-    std::vector<int32_t> highlightedLines;
-    bool removed = false;  // deleted but kept for undo
+    bool removed = false;        // deleted but kept for undo
     bool auxFlag = false;
     // Set when a slab panel's bar fitting extended an end beyond the panel edge; not saved.
     uint8_t barExtensionMark = 0;
-    MultiLine shape;
+    bool axisSet = false;
+    bool baseSwapped = false;  // shape holds the lines without hooks
     float radius = 0.004f;
     float startPlateRadius = 0, endPlateRadius = 0;  // 0: radius
-    EndPointProperty endPoints[2];
-    std::shared_ptr<EndPointProperty> extraEndPoints[2];
+    float bendFactor = 5.0f;
     VORN::Vector3 axisStart{1, 1, 1}, axisEnd{1, 1, 1};
     VORN::Vector3 startBend = VORN::Vector3::ZERO, endBend = VORN::Vector3::ZERO;
-    bool axisSet = false;
-    float bendFactor = 5.0f;
+    MultiLine shape;
+    EndPointProperty endPoints[2];
+    std::shared_ptr<EndPointProperty> extraEndPoints[2];
     std::shared_ptr<AnchorPlate> startPlate, endPlate;
     std::vector<std::shared_ptr<AnchorPlate>> extraPlates;
     SingleLineList baseLines;  // lines before hooks; empty when the bar never had one
-    bool baseSwapped = false;           // shape holds the lines without hooks
     mutable VORN::LightweightMutex mutex;
 
 private:
+    // Most bars never have a line picked: their sets are kept in a block made on the first edit.
+    struct LineMarks {
+        std::vector<int32_t> selected, highlighted;
+    };
+    std::unique_ptr<LineMarks> lineMarks_;
+
     void setTreatment(EndPointProperty& end, int32_t type, float hookLength, const VORN::Vector3& direction);
-    void setLineSet(std::vector<int32_t>& set, const std::vector<int32_t>& lines);
+    void setLineSet(bool highlighted, const std::vector<int32_t>& lines);
     void attachPlate(AnchorPlate& plate);
 };
 

@@ -140,7 +140,7 @@ std::vector<int32_t> sortedMinus(std::vector<int32_t> a, const std::vector<int32
 
 void setBarSelectedLines(RebarData& bar, const std::vector<int32_t>& lines)
 {
-    if (bar.selectedLines == lines)
+    if (bar.selectedLines() == lines)
         return;
     bar.setSelectedLines(lines);
     if (bar.owner)
@@ -149,7 +149,7 @@ void setBarSelectedLines(RebarData& bar, const std::vector<int32_t>& lines)
 
 void setBarPreviewLines(RebarData& bar, const std::vector<int32_t>& lines)
 {
-    if (bar.highlightedLines == lines)
+    if (bar.highlightedLines() == lines)
         return;
     bar.setHighlightedLines(lines);
     if (bar.owner)
@@ -322,7 +322,7 @@ void GUI_Main::setSelection(const SelectionSet& next, UndoBase** undoSlot, bool 
             setLabelMark(*label, false);
     for (const auto& [bar, lines] : removed.rebarParts)
         if (bar)
-            setBarSelectedLines(*bar, sortedMinus(bar->selectedLines, lines));
+            setBarSelectedLines(*bar, sortedMinus(bar->selectedLines(), lines));
     for (const auto& [truss, lines] : removed.trussParts)
         if (truss)
             setTrussSelectedLines(*truss, sortedMinus(truss->selectedSegments, lines));
@@ -343,7 +343,7 @@ void GUI_Main::setSelection(const SelectionSet& next, UndoBase** undoSlot, bool 
             setLabelMark(*label, true);
     for (const auto& [bar, lines] : added.rebarParts)
         if (bar)
-            setBarSelectedLines(*bar, sortedUnion(bar->selectedLines, lines));
+            setBarSelectedLines(*bar, sortedUnion(bar->selectedLines(), lines));
     for (const auto& [truss, lines] : added.trussParts)
         if (truss)
             setTrussSelectedLines(*truss, sortedUnion(truss->selectedSegments, lines));
@@ -737,7 +737,7 @@ void GUI_Main::boxSelectionStep()
                 setLabelMark(*label, false);
         for (const auto& [bar, lines] : part.rebarParts)
             if (bar)
-                setBarSelectedLines(*bar, sortedMinus(bar->selectedLines, lines));
+                setBarSelectedLines(*bar, sortedMinus(bar->selectedLines(), lines));
         for (const auto& [truss, lines] : part.trussParts)
             if (truss)
                 setTrussSelectedLines(*truss, sortedMinus(truss->selectedSegments, lines));

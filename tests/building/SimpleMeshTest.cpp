@@ -206,10 +206,10 @@ TEST(Shape3D, RecordBeforeAndFrom185)
 TEST(Shape3D, LineDisplayCodesPerBufferPoint)
 {
     MultiLine m;
-    m.linePoints = std::make_shared<VORN::FastArray<Vector3>>();
-    for (int i = 0; i < 8; ++i) m.linePoints->push_back(Vector3(float(i), 0, 0));
-    m.lineStarts.push_back({0, 256});
-    m.lineStarts.push_back({5, 259});
+    m.editBuffers().linePoints = std::make_shared<VORN::FastArray<Vector3>>();
+    for (int i = 0; i < 8; ++i) m.editBuffers().linePoints->push_back(Vector3(float(i), 0, 0));
+    m.editBuffers().lineStarts.push_back({0, 256});
+    m.editBuffers().lineStarts.push_back({5, 259});
     const std::vector<int32_t> expected{256, 256, 256, 256, 256, 259, 259, 259};
     EXPECT_EQ(Shape3D::lineDisplayCodes(m), expected);
 }

@@ -138,7 +138,7 @@ TEST(LineStorage, ShapesOfNoneOneAndMoreLinesCopyAndMoveWhole)
             shape.lines.push_back(randomLine(random, vs));
             firstForm.push_back(vs);
         }
-        shape.label1 = std::string(size_t(random() % 20), 'l');
+        shape.setLabel(1, std::string(size_t(random() % 20), 'l'));
         const std::string bytes = bytesOf(shape);
         if (random() % 3 == 0)
             pool.reset();

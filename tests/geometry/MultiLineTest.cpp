@@ -2,6 +2,11 @@
 // listener notifications and the sorted index sets.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "LineHelpers.h"
 #include "geometry/DiryRenderDataListener.h"
 #include "geometry/MultiLine.h"
@@ -174,19 +179,131 @@ TEST(MultiLine, CopySharesBuffersAndAssignCopiesLinesAndLabels)
 {
     MultiLine shape;
     shape.addLine(rectangle(0, 0, 1, 1));
-    shape.label2 = "x";
-    shape.linePoints = std::make_shared<VORN::FastArray<Vector3>>();
+    shape.setLabel(2, "x");
+    shape.editBuffers().linePoints = std::make_shared<VORN::FastArray<Vector3>>();
     CountingListener listener;
     shape.addListener(&listener);
     MultiLine copy(shape);
-    EXPECT_EQ(copy.linePoints, shape.linePoints);
+    EXPECT_EQ(copy.buffers().linePoints, shape.buffers().linePoints);
     EXPECT_EQ(copy.listeners.size(), 1u);
     MultiLine other;
     other.assign(shape);
     EXPECT_EQ(other.lines.size(), 1u);
-    EXPECT_EQ(other.label2, "x");
-    EXPECT_FALSE(other.linePoints);
+    EXPECT_EQ(other.label(2), "x");
+    EXPECT_FALSE(other.buffers().linePoints);
     EXPECT_TRUE(other.listeners.empty());
+}
+
+// The labels and render buffers as plain fields of the shape, copied as the shape copies them:
+// the copy takes all of them, an assignment the labels only.
+struct PlainShapeFields {
+    std::string labels[4];
+    std::shared_ptr<VORN::FastArray<Vector3>> linePoints;
+    std::shared_ptr<VORN::FastArray<int32_t>> lineIndices;
+    std::shared_ptr<VORN::FastArray<Vector3>> fillPoints;
+    std::vector<MultiLine::LineStart> lineStarts;
+    std::vector<int32_t> lineIndexStarts;
+
+    void assignFrom(const PlainShapeFields& other)
+    {
+        for (int k = 0; k < 4; ++k)
+            labels[k] = other.labels[k];
+    }
+};
+
+void expectSameFields(const MultiLine& shape, const PlainShapeFields& plain, int step)
+{
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(shape.label(k + 1), plain.labels[k]) << "label " << k + 1 << " step " << step;
+    const MultiLine::RenderBuffers& b = shape.buffers();
+    EXPECT_EQ(b.linePoints, plain.linePoints) << step;
+    EXPECT_EQ(b.lineIndices, plain.lineIndices) << step;
+    EXPECT_EQ(b.fillPoints, plain.fillPoints) << step;
+    EXPECT_EQ(std::vector<MultiLine::LineStart>(b.lineStarts.begin(), b.lineStarts.end()), plain.lineStarts) << step;
+    EXPECT_EQ(std::vector<int32_t>(b.lineIndexStarts.begin(), b.lineIndexStarts.end()), plain.lineIndexStarts)
+        << step;
+}
+
+TEST(MultiLine, LabelsAndBuffersFollowCopiesAndAssignmentsAsPlainFields)
+{
+    std::mt19937 random(20270101);
+    auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    std::vector<MultiLine> shapes(4);
+    std::vector<PlainShapeFields> plain(4);
+    for (int step = 0; step < 4000; ++step) {
+        const int i = pick(4), j = pick(4);
+        switch (pick(7)) {
+        case 0: {  // a label set (empty texts included)
+            const int which = pick(4) + 1;
+            const std::string text = pick(3) == 0 ? std::string() : std::string(size_t(pick(20) + 1), char('a' + pick(26)));
+            shapes[size_t(i)].setLabel(which, text);
+            plain[size_t(i)].labels[which - 1] = text;
+            break;
+        }
+        case 1: {  // a label edited in place
+            const int which = pick(4) + 1;
+            shapes[size_t(i)].editLabel(which) += 'q';
+            plain[size_t(i)].labels[which - 1] += 'q';
+            break;
+        }
+        case 2: {  // line buffers built
+            auto points = std::make_shared<VORN::FastArray<Vector3>>();
+            auto indices = std::make_shared<VORN::FastArray<int32_t>>();
+            const int n = pick(4);
+            MultiLine::RenderBuffers& b = shapes[size_t(i)].editBuffers();
+            b.linePoints = plain[size_t(i)].linePoints = points;
+            b.lineIndices = plain[size_t(i)].lineIndices = indices;
+            b.lineStarts.clear();
+            b.lineIndexStarts.clear();
+            plain[size_t(i)].lineStarts.clear();
+            plain[size_t(i)].lineIndexStarts.clear();
+            for (int k = 0; k < n; ++k) {
+                const MultiLine::LineStart start{pick(50), 256 + pick(3)};
+                b.lineStarts.push_back(start);
+                plain[size_t(i)].lineStarts.push_back(start);
+                b.lineIndexStarts.push_back(k * 2);
+                plain[size_t(i)].lineIndexStarts.push_back(k * 2);
+            }
+            break;
+        }
+        case 3: {  // fill buffers built
+            auto points = std::make_shared<VORN::FastArray<Vector3>>();
+            shapes[size_t(i)].editBuffers().fillPoints = plain[size_t(i)].fillPoints = points;
+            break;
+        }
+        case 4:  // a copy made
+            shapes[size_t(i)] = MultiLine(shapes[size_t(j)]);  // assignment from a copy: the labels
+            plain[size_t(i)].assignFrom(plain[size_t(j)]);
+            break;
+        case 5: {  // a copy kept
+            MultiLine copy(shapes[size_t(j)]);
+            PlainShapeFields copied = plain[size_t(j)];
+            expectSameFields(copy, copied, step);
+            break;
+        }
+        default:  // an assignment
+            shapes[size_t(i)].assign(shapes[size_t(j)]);
+            if (i != j)
+                plain[size_t(i)].assignFrom(plain[size_t(j)]);
+            break;
+        }
+        for (int k = 0; k < 4; ++k)
+            expectSameFields(shapes[size_t(k)], plain[size_t(k)], step);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(MultiLine, ReadingNamesOutOfRangePicksTheFirstLabel)
+{
+    MultiLine shape;
+    EXPECT_FALSE(shape.hasLabels());
+    shape.setLabel(1, "");
+    EXPECT_FALSE(shape.hasLabels()) << "an empty text on a shape without labels makes none";
+    shape.setLabel(0, "zero");
+    EXPECT_EQ(shape.label(1), "zero");
+    EXPECT_EQ(shape.label(5), "zero");
+    EXPECT_TRUE(shape.label(2).empty());
 }
 
 TEST(MultiLine, GrowingTheListKeepsMarksAndCaches)

@@ -79,10 +79,10 @@ void fillShape(MultiLine& shape, uint32_t seed)
         shape.lines.emplace_back();
         fillLine(shape.lines.back(), uint32_t(random()));
     }
-    shape.label1 = randomName(random);
-    shape.label2 = randomName(random);
-    shape.label3 = randomName(random);
-    shape.label4 = randomName(random);
+    shape.setLabel(1, randomName(random));
+    shape.setLabel(2, randomName(random));
+    shape.setLabel(3, randomName(random));
+    shape.setLabel(4, randomName(random));
 }
 
 // Every field a record or a reader can touch, bit for bit.
@@ -119,7 +119,7 @@ std::string describe(const MultiLine& shape)
     std::string out = std::to_string(shape.lines.size()) + ':';
     for (const SingleLine& line : shape.lines)
         out += describe(line) + '/';
-    out += shape.label1 + '|' + shape.label2 + '|' + shape.label3 + '|' + shape.label4 + '|';
+    out += shape.label(1) + '|' + shape.label(2) + '|' + shape.label(3) + '|' + shape.label(4) + '|';
     out += std::to_string(shape.cableBox != nullptr) + std::to_string(shape.waterStop != nullptr);
     return out;
 }

@@ -14,6 +14,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/MultiLine.h"
+#include "geometry/PolylineRecordFirstForm.h"
 #include "geometry/RecordMergeContext.h"
 #include "geometry/SingleLine.h"
 
@@ -188,8 +189,8 @@ TEST(PolylineRecord, MultiLineRoundTripKeepsLinesLabelsAndReferences)
     shape.closeCurrentLine(true);
     shape.addPoint({0.2f, 0, 0.2f});
     shape.addPoint({0.4f, 0, 0.2f});
-    shape.label1 = "one";
-    shape.label4 = "four";
+    shape.setLabel(1, "one");
+    shape.setLabel(4, "four");
     shape.cableBox = getPropertyLibrary(kPropertyCableBox).find("CB-rt");
     shape.waterStop = getPropertyLibrary(kPropertyWaterStop).find("WS-rt");
     ArchiveWriter writer;
@@ -203,8 +204,8 @@ TEST(PolylineRecord, MultiLineRoundTripKeepsLinesLabelsAndReferences)
     EXPECT_TRUE(back.lines[0].closed);
     EXPECT_FLOAT_EQ(back.lines[0].vertices[1].arcValue, 0.5f);
     EXPECT_EQ(back.lines[1].vertices.size(), 2u);
-    EXPECT_EQ(back.label1, "one");
-    EXPECT_EQ(back.label4, "four");
+    EXPECT_EQ(back.label(1), "one");
+    EXPECT_EQ(back.label(4), "four");
     ASSERT_TRUE(back.cableBox);
     EXPECT_EQ(back.cableBox->name, "CB-rt");
     ASSERT_TRUE(back.waterStop);
@@ -260,15 +261,15 @@ TEST(PolylineRecord, MultiLineFieldsByVersion)
         MultiLine shape;
         shape.load(loader, c.version, RecordMergeContext{});
         EXPECT_TRUE(loader.atEnd()) << c.version;
-        EXPECT_EQ(shape.label1, c.label1) << c.version;
-        EXPECT_EQ(shape.label4, c.label4) << c.version;
+        EXPECT_EQ(shape.label(1), c.label1) << c.version;
+        EXPECT_EQ(shape.label(4), c.label4) << c.version;
     }
     // the writer's current record is the 516 row
     MultiLine shape;
-    shape.label1 = "a";
-    shape.label2 = "b";
-    shape.label3 = "c";
-    shape.label4 = "d";
+    shape.setLabel(1, "a");
+    shape.setLabel(2, "b");
+    shape.setLabel(3, "c");
+    shape.setLabel(4, "d");
     ArchiveWriter writer;
     shape.save(writer);
     EXPECT_EQ(toHex(writer.bytes()), toHex(hexBytes("00 00 00 0161 0162 0163 0164 00")));
@@ -280,11 +281,11 @@ TEST(PolylineRecord, OldMultiLineVersionsReadOnlyTheirFields)
     const std::string line = "00 00 00 00 00 00 00";
     Loader loader(hexBytes("00 01 " + line));
     MultiLine shape;
-    shape.label1 = "kept";
+    shape.setLabel(1, "kept");
     shape.load(loader, 124, RecordMergeContext{});
     EXPECT_TRUE(loader.atEnd());
     EXPECT_EQ(shape.lines.size(), 1u);
-    EXPECT_EQ(shape.label1, "kept");
+    EXPECT_EQ(shape.label(1), "kept");
 }
 
 struct BadArcCase {
@@ -398,6 +399,43 @@ TEST(PolylineRecord, KeptSeedWithNonFiniteBulgesReadsStraightEdges)
     for (size_t i = 1; i < 4; ++i)
         EXPECT_EQ(line.vertices[i].arcValue, 0.0f) << i;
     EXPECT_NEAR(line.getLength(), 6.0f, 1e-5f);
+}
+
+// A shape read without labels keeps no labels (reading makes none for empty texts), in both
+// readers; one with a label gets them all, the empty ones included.
+TEST(PolylineRecord, ReadingMakesLabelsOnlyForTexts)
+{
+    struct Case {
+        const char* labels[4];
+        bool kept;
+    };
+    const Case cases[] = {
+        {{"", "", "", ""}, false},
+        {{"one", "", "", ""}, true},
+        {{"", "", "", "four"}, true},
+        {{"a", "b", "c", "d"}, true},
+    };
+    for (const Case& c : cases) {
+        MultiLine shape;
+        shape.addPoint({0, 0, 0});
+        shape.addPoint({1, 0, 0});
+        for (int k = 0; k < 4; ++k)
+            shape.setLabel(k + 1, c.labels[k]);
+        ArchiveWriter writer;
+        shape.save(writer);
+        for (bool firstForm : {false, true}) {
+            Loader loader(writer.bytes());
+            MultiLine back;
+            if (firstForm)
+                loadMultiLineRecordFirstForm(back, loader, 516, RecordMergeContext{});
+            else
+                back.load(loader, 516, RecordMergeContext{});
+            EXPECT_TRUE(loader.atEnd());
+            EXPECT_EQ(back.hasLabels(), c.kept) << c.labels[0] << c.labels[3] << " first form " << firstForm;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(back.label(k + 1), c.labels[k]) << k << " first form " << firstForm;
+        }
+    }
 }
 
 }  // namespace

@@ -25,12 +25,12 @@ TEST(PolylineRenderBuffers, ClosedSquareLines)
     MultiLine shape;
     shape.addLine(rectangle(0, 0, 1, 1));
     const VORN::Aabb box = buildLineBuffers(shape);
-    ASSERT_TRUE(shape.linePoints && shape.lineIndices);
-    EXPECT_EQ(shape.linePoints->size(), 4u);
-    EXPECT_EQ(toVector(*shape.lineIndices), (std::vector<int32_t>{3, 0, 0, 1, 1, 2, 2, 3}));
-    ASSERT_EQ(shape.lineStarts.size(), 1u);
-    EXPECT_EQ(shape.lineStarts[0], (MultiLine::LineStart{0, 256}));
-    EXPECT_EQ(shape.lineIndexStarts[0], 0);
+    ASSERT_TRUE(shape.buffers().linePoints && shape.buffers().lineIndices);
+    EXPECT_EQ(shape.buffers().linePoints->size(), 4u);
+    EXPECT_EQ(toVector(*shape.buffers().lineIndices), (std::vector<int32_t>{3, 0, 0, 1, 1, 2, 2, 3}));
+    ASSERT_EQ(shape.buffers().lineStarts.size(), 1u);
+    EXPECT_EQ(shape.buffers().lineStarts[0], (MultiLine::LineStart{0, 256}));
+    EXPECT_EQ(shape.buffers().lineIndexStarts[0], 0);
     EXPECT_EQ(box.getCenter(), Vector3(0.5f, 0, 0.5f));
     EXPECT_EQ(box.getHalfSize(), Vector3(0.5f, 0, 0.5f));
 }
@@ -51,10 +51,10 @@ TEST(PolylineRenderBuffers, OpenLinesHaveNoClosingPairAndNoFill)
     shape.addPoint({1, 0, 0});
     shape.addPoint({1, 0, 1});
     buildFillBuffers(shape);
-    EXPECT_EQ(toVector(*shape.lineIndices), (std::vector<int32_t>{0, 1, 1, 2}));
-    EXPECT_TRUE(shape.fillIndices->empty());
+    EXPECT_EQ(toVector(*shape.buffers().lineIndices), (std::vector<int32_t>{0, 1, 1, 2}));
+    EXPECT_TRUE(shape.buffers().fillIndices->empty());
     EXPECT_EQ(shape.fillArea, 0.0f);
-    EXPECT_EQ(shape.fillNormal->size(), 1u);
+    EXPECT_EQ(shape.buffers().fillNormal->size(), 1u);
 }
 
 TEST(PolylineRenderBuffers, EmptyShapeHasNegativeBox)
@@ -72,10 +72,10 @@ TEST(PolylineRenderBuffers, FillOfSquareWithHoleCoversTheRing)
     shape.addLine(rectangle(1, 1, 1, 1));
     buildFillBuffers(shape);
     EXPECT_NEAR(shape.fillArea, 8.0f, 1e-5f);
-    EXPECT_EQ(shape.fillPoints->size(), 8u);
-    EXPECT_EQ(shape.fillIndices->size(), shape.fillAttributes->size());
-    EXPECT_EQ(shape.fillIndices->size() % 3, 0u);
-    const Vector3 n = (*shape.fillNormal)[0];
+    EXPECT_EQ(shape.buffers().fillPoints->size(), 8u);
+    EXPECT_EQ(shape.buffers().fillIndices->size(), shape.buffers().fillAttributes->size());
+    EXPECT_EQ(shape.buffers().fillIndices->size() % 3, 0u);
+    const Vector3 n = (*shape.buffers().fillNormal)[0];
     EXPECT_NEAR(std::fabs(n.y), 1.0f, 1e-6f);
     // arcs are filled along their tessellation
     MultiLine round;
@@ -85,13 +85,13 @@ TEST(PolylineRenderBuffers, FillOfSquareWithHoleCoversTheRing)
     round.addLine(line);
     buildFillBuffers(round);
     EXPECT_NEAR(round.fillArea, round.lines[0].getArea(), 1e-4f);
-    EXPECT_EQ(round.linePoints->size(), 48u);
+    EXPECT_EQ(round.buffers().linePoints->size(), 48u);
 }
 
 TEST(PolylineRenderBuffers, LinesFromPickedIndices)
 {
     MultiLine shape;
-    shape.lineIndexStarts = {0, 8, 20};
+    shape.editBuffers().lineIndexStarts = {0, 8, 20};
     EXPECT_EQ(linesFromPickedIndices(shape, {9, 10, 25}, true), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(linesFromPickedIndices(shape, {3}, true), (std::vector<int32_t>{0}));
     EXPECT_EQ(linesFromPickedIndices(shape, {}, false), (std::vector<int32_t>{0, 1, 2}));

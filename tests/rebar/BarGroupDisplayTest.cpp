@@ -166,8 +166,8 @@ TEST(BarGroupDisplayTest, StyleCodesOfBarLines)
         group->colourFlags = c.colourFlags;
         auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)});
         bar->activeLine = c.active;
-        bar->highlightedLines = c.highlighted;
-        bar->selectedLines = c.selected;
+        bar->editHighlightedLines() = c.highlighted;
+        bar->editSelectedLines() = c.selected;
         if (c.clash) bar->clashEntries.push_back(ClashEntry{});
         rebuild(*group);
         ASSERT_EQ(group->display.runs->size(), 1u);
@@ -206,7 +206,7 @@ TEST(BarGroupDisplayTest, EndPlatesFollowTheirLineWithItsStyle)
 {
     auto group = makeObject<RebarBatch>();
     auto bar = barWith(*group, {Vector3(0, 0, 0), Vector3(1, 0, 0)}, false, 0.008f);
-    bar->selectedLines = {0};
+    bar->editSelectedLines() = {0};
     auto plate = makeAnchorPlate();
     plate->type = 4;
     plate->barRadius = 0.008f;

@@ -90,6 +90,6 @@ TEST(BarText, ShapeNameAccessorsReachTheShape)
     RebarData bar;
     barShapeFirstName(bar) = "A";
     barShapeSecondName(bar) = "B";
-    EXPECT_EQ(bar.shape.label1, "A");
-    EXPECT_EQ(bar.shape.label2, "B");
+    EXPECT_EQ(bar.shape.label(1), "A");
+    EXPECT_EQ(bar.shape.label(2), "B");
 }

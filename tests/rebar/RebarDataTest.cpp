@@ -147,21 +147,21 @@ TEST(RebarData, MirrorReverseSwapsEnds)
     auto bar = straightBarOfLength(1.0f);
     bar->offset = Vector3(0, 0, 2);
     bar->endPoints[0].type = 3;
-    bar->selectedLines = {0};
+    bar->editSelectedLines() = {0};
     bar->mirrorZ(true);
     EXPECT_EQ(bar->offset, Vector3(0, 0, -2));
     EXPECT_EQ(bar->endPoints[0].type, 1);
     EXPECT_EQ(bar->endPoints[1].type, 3);
-    EXPECT_TRUE(bar->selectedLines.empty());
+    EXPECT_TRUE(bar->selectedLines().empty());
 }
 
 TEST(RebarData, SelectionIsSortedAndKeepsDuplicates)
 {
     auto bar = straightBarOfLength(1.0f);
     bar->setSelectedLines({3, 1, 1});
-    EXPECT_EQ(bar->selectedLines, (std::vector<int32_t>{1, 1, 3}));
+    EXPECT_EQ(bar->selectedLines(), (std::vector<int32_t>{1, 1, 3}));
     bar->addSelectedLines({0});
-    EXPECT_EQ(bar->selectedLines, (std::vector<int32_t>{0, 1, 1, 3}));
+    EXPECT_EQ(bar->selectedLines(), (std::vector<int32_t>{0, 1, 1, 3}));
 }
 
 TEST(RebarData, OldKindMapping)
