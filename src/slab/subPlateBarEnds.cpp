@@ -241,13 +241,40 @@ GatheredRegion* gatheringFor(const subPlate& panel)
     return activeGathering && activeGathering->panel == &panel ? activeGathering : nullptr;
 }
 
+// The placements the matrices of this thread's last gathering were made for, with the matrices:
+// the bars of a panel are mostly fitted one after another, each in a scope of its own.
+struct PlacementMemo {
+    bool valid = false;
+    Vector3 panelPosition, panelScale, regionPosition, regionScale;
+    VORN::Quaternion panelOrientation, regionOrientation;
+    VORN::Matrix4 panelMatrix, regionMatrix, toWorld;
+};
+thread_local PlacementMemo placementMemo;
+
 void gatherMatrices(const subPlate& panel, const Plate& plate, GatheredRegion& g)
 {
     if (g.matricesReady)
         return;
-    g.panelMatrix = panel.getLocalMatrix();
-    g.regionMatrix = plate.getLocalMatrix();
-    g.toWorld = g.regionMatrix * g.panelMatrix;
+    // The matrices are those getLocalMatrix makes of the placements, made again only for other
+    // placements (compared bit for bit).
+    const Vector3 panelPosition = panel.getPosition(), panelScale = panel.getScale();
+    const VORN::Quaternion panelOrientation = panel.getOrientation();
+    const Vector3 regionPosition = plate.getPosition(), regionScale = plate.getScale();
+    const VORN::Quaternion regionOrientation = plate.getOrientation();
+    PlacementMemo& m = placementMemo;
+    if (!m.valid || !sameBytes(m.panelPosition, panelPosition) || !sameBytes(m.panelScale, panelScale) ||
+        !sameBytes(m.panelOrientation, panelOrientation) || !sameBytes(m.regionPosition, regionPosition) ||
+        !sameBytes(m.regionScale, regionScale) || !sameBytes(m.regionOrientation, regionOrientation)) {
+        m.panelMatrix.makeTransform(panelPosition, panelScale, panelOrientation);
+        m.regionMatrix.makeTransform(regionPosition, regionScale, regionOrientation);
+        m.toWorld = m.regionMatrix * m.panelMatrix;
+        m.panelPosition = panelPosition, m.panelScale = panelScale, m.panelOrientation = panelOrientation;
+        m.regionPosition = regionPosition, m.regionScale = regionScale, m.regionOrientation = regionOrientation;
+        m.valid = true;
+    }
+    g.panelMatrix = m.panelMatrix;
+    g.regionMatrix = m.regionMatrix;
+    g.toWorld = m.toWorld;
     g.matricesReady = true;
 }
 
@@ -540,8 +567,7 @@ EdgeNeighbourInfo neighbourAcrossEdge(const subPlate& self, Plate* plate, const 
         if (!plate->isRemoved())
             plate->forEachChild([](const std::shared_ptr<BaseObject>& child) {
                 if (BaseObject::isCollectedChild(child.get(), subPlate::kTypeFlag))
-                    if (const auto* panel = dynamic_cast<const subPlate*>(child.get()))
-                        panels.push_back(panel);
+                    panels.push_back(static_cast<const subPlate*>(child.get()));
             });
         // Sized before any loop's address is taken: growing the list while it is filled would move
         // the loops the pointers below are left holding.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "../../bench/SlabBarEndReference.h"
 #include "BarEndCompare.h"
@@ -211,5 +212,106 @@ TEST(BarEndRandomFloor, BarsFittedAloneAndInPassesAreTheSame)
                 }
             }
         }
+    }
+}
+
+// Bars fitted and queries asked one at a time between edits of the floor: what a fitting or a
+// query keeps of the panels it met (their loops in the region frame, the matrices of the
+// placements) must follow every move, turn and new outline, also an outline published again with
+// the same points. A bar fitted again right after the edit must be the one that a thread that
+// kept nothing yet fits, and every query must give the plain answer.
+TEST(BarEndRandomFloor, FittingsAndQueriesFollowEditsBetweenThem)
+{
+    ref::SeededFloor f(4099);
+    FloorShaker shaker(4099);
+    const auto all = shaker.queries(f);
+    const auto askOf = [&](const subPlate* panel) {
+        for (const auto& q : all)
+            if (q.panel == panel)
+                ref::expectPlainAnswers(q);
+    };
+    struct Line {
+        bool alongZ;
+        float across;
+    };
+    const auto fitAll = [](subPlate& panel, const std::vector<std::shared_ptr<RebarData>>& bars,
+                           const std::vector<Line>& lines) {
+        for (size_t k = 0; k < bars.size(); ++k) {
+            bars[k]->setOffset(lines[k].alongZ ? Vector3(lines[k].across, 0, 0) : Vector3(0, 0, lines[k].across));
+            panel.buildBarLine(bars[k].get(), lines[k].alongZ, true, true, nullptr);
+        }
+    };
+    for (int round = 0; round < 80 && !::testing::Test::HasFailure(); ++round) {
+        subPlate* panel = f.panels()[size_t(shaker.below(int(f.panels().size())))];
+        const int how = shaker.below(6);
+        SCOPED_TRACE(::testing::Message() << "round " << round << " edit " << how);
+        Vector3 hi, lo;
+        panel->baseOutline.getBounds(hi, lo);
+        panel->ensureBarGroup(panel->rxBars);
+        std::vector<std::shared_ptr<RebarData>> here, fresh;
+        std::vector<Line> lines;
+        for (int k = 0; k < 6; ++k) {
+            const bool alongZ = shaker.below(2) != 0;
+            lines.push_back({alongZ, alongZ ? lo.x + (hi.x - lo.x) * shaker.unit() : lo.z + (hi.z - lo.z) * shaker.unit()});
+            here.push_back(panel->rxBars->addRebar(RebarKind::Plain));
+            fresh.push_back(panel->rxBars->addRebar(RebarKind::Plain));
+        }
+        askOf(panel);
+        fitAll(*panel, here, lines);
+        switch (how) {
+        case 0:
+            panel->setPosition(panel->getPosition() + Vector3(0.2f * (shaker.unit() - 0.5f), 0, 0), false, false);
+            break;
+        case 1:
+            panel->setOrientation(VORN::Quaternion(VORN::Radian(0.05f * (shaker.unit() - 0.5f)), Vector3::UNIT_Y),
+                                  false);
+            break;
+        case 2: {
+            const auto region = panel->region();
+            region->setPosition(region->getPosition() + Vector3(0, 0, 0.3f * shaker.unit()), false, false);
+            break;
+        }
+        case 3: {
+            // A corner pulled in: the loop changes, its box may not.
+            auto& vs = panel->baseOutline.lines.front().vertices;
+            vs[size_t(shaker.below(int(vs.size())))].x += 0.1f * (shaker.unit() - 0.5f);
+            panel->publishOutlineWithoutColumns();
+            break;
+        }
+        case 4:
+            // The same points published again as a new outline.
+            panel->publishOutlineWithoutColumns();
+            break;
+        default: {
+            const auto region = panel->region();
+            region->setOrientation(VORN::Quaternion(VORN::Radian(0.4f * shaker.unit()), Vector3::UNIT_Y), false);
+            break;
+        }
+        }
+        fitAll(*panel, here, lines);
+        std::thread([&] { fitAll(*panel, fresh, lines); }).join();
+        for (size_t k = 0; k < here.size(); ++k) {
+            const RebarData& a = *here[k];
+            const RebarData& b = *fresh[k];
+            ASSERT_EQ(a.shape.lines.size(), b.shape.lines.size()) << k;
+            for (size_t l = 0; l < a.shape.lines.size(); ++l) {
+                const auto& va = a.shape.lines[l].vertices;
+                const auto& vb = b.shape.lines[l].vertices;
+                ASSERT_EQ(va.size(), vb.size());
+                for (size_t i = 0; i < va.size(); ++i) {
+                    EXPECT_TRUE(ref::sameFloatBits(va[i].x, vb[i].x)) << k << " " << l << " " << i;
+                    EXPECT_TRUE(ref::sameFloatBits(va[i].z, vb[i].z)) << k << " " << l << " " << i;
+                }
+            }
+            for (int e = 0; e < 2; ++e) {
+                EXPECT_EQ(a.endPoints[e].type, b.endPoints[e].type);
+                EXPECT_TRUE(ref::sameFloatBits(a.endPoints[e].extension, b.endPoints[e].extension)) << k << " " << e;
+            }
+        }
+        askOf(panel);
+        const auto owner = panel->region();
+        for (const auto& q : all)
+            if (q.panel != panel && owner && q.panel->region() == owner)
+                ref::expectPlainAnswers(q);
     }
 }
