@@ -21,6 +21,7 @@
 //   per pass over the floor.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -115,41 +116,11 @@ Floor& seeded()
     return floor;
 }
 
-// The plain form: the ray of the base line against the outer loop, hits paired into lines.
-void clipPlain(const FitJob& job)
-{
-    const auto outline = job.panel->outlineWithoutColumns();
-    if (outline->lines.empty())
-        return;
-    const auto& vs = outline->lines[0].vertices;
-    const Vector2 origin = job.alongZ ? Vector2(job.across, -100.0f) : Vector2(-100.0f, job.across);
-    const Vector2 direction = job.alongZ ? Vector2(0, 1) : Vector2(1, 0);
-    std::vector<float> hits;
-    for (size_t i = 0; i < vs.size(); ++i) {
-        const auto& p = vs[(i + vs.size() - 1) % vs.size()];
-        const auto& q = vs[i];
-        const zel::RayHit2D hit = zel::rayHitSegment2D(origin, direction, Vector2(p.x, p.z), Vector2(q.x, q.z), 1e-5f);
-        if (hit.kind == 1)
-            hits.push_back(hit.t);
-    }
-    std::sort(hits.begin(), hits.end());
-    auto& lines = job.bar->shape.lines;
-    lines.resize(hits.size() / 2);
-    for (size_t k = 0; k + 1 < hits.size(); k += 2) {
-        auto& line = lines[k / 2];
-        line.vertices.resize(2);
-        for (int e = 0; e < 2; ++e) {
-            const Vector2 p = origin + direction * hits[k + size_t(e)];
-            line.vertices[size_t(e)].x = job.alongZ ? 0.0f : p.x;
-            line.vertices[size_t(e)].z = job.alongZ ? p.y : 0.0f;
-        }
-    }
-    job.bar->rebuildPending = true;
-}
-
-// The plain form against every loop: the ray of the base line against the edges of the outer
-// loop and of each hole, all hits sorted and paired even-odd into lines.
-void clipPlainAllLoops(const FitJob& job)
+// The plain form: the ray of the base line against the edges of the outer loop alone or of
+// every loop, all hits sorted and paired even-odd into lines. (Chosen at compile time, so that
+// each form is as lean as if written alone.)
+template <bool everyLoop>
+void clipAgainstLoops(const FitJob& job)
 {
     const auto outline = job.panel->outlineWithoutColumns();
     if (outline->lines.empty())
@@ -157,8 +128,9 @@ void clipPlainAllLoops(const FitJob& job)
     const Vector2 origin = job.alongZ ? Vector2(job.across, -100.0f) : Vector2(-100.0f, job.across);
     const Vector2 direction = job.alongZ ? Vector2(0, 1) : Vector2(1, 0);
     std::vector<float> hits;
-    for (const auto& loop : outline->lines) {
-        const auto& vs = loop.vertices;
+    const auto* const end = everyLoop ? outline->lines.data() + outline->lines.size() : outline->lines.data() + 1;
+    for (const auto* loop = outline->lines.data(); loop != end; ++loop) {
+        const auto& vs = loop->vertices;
         for (size_t i = 0; i < vs.size(); ++i) {
             const auto& p = vs[(i + vs.size() - 1) % vs.size()];
             const auto& q = vs[i];
@@ -182,6 +154,11 @@ void clipPlainAllLoops(const FitJob& job)
     }
     job.bar->rebuildPending = true;
 }
+
+// Against the outer loop only.
+void clipPlain(const FitJob& job) { clipAgainstLoops<false>(job); }
+// Against the outer loop and every hole.
+void clipPlainAllLoops(const FitJob& job) { clipAgainstLoops<true>(job); }
 
 // The lines the bars of the jobs hold.
 double linesLaid(const std::vector<FitJob>& jobs)
