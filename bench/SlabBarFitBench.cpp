@@ -155,11 +155,6 @@ void clipAgainstLoops(const FitJob& job)
     job.bar->rebuildPending = true;
 }
 
-// Against the outer loop only.
-void clipPlain(const FitJob& job) { clipAgainstLoops<false>(job); }
-// Against the outer loop and every hole.
-void clipPlainAllLoops(const FitJob& job) { clipAgainstLoops<true>(job); }
-
 // The lines the bars of the jobs hold.
 double linesLaid(const std::vector<FitJob>& jobs)
 {
@@ -218,31 +213,22 @@ void BM_FitBarsOutsideRegions(benchmark::State& state)
     state.counters["lines"] = linesLaid(f.looseJobs);
 }
 
-void BM_ClipBarsPlain(benchmark::State& state)
+template <bool everyLoop>
+void clipBars(benchmark::State& state)
 {
     Floor& f = seeded();
     for (auto _ : state)
         for (const FitJob& job : f.jobs) {
             job.bar->setOffset(job.alongZ ? Vector3(job.across, 0, 0) : Vector3(0, 0, job.across));
-            clipPlain(job);
+            clipAgainstLoops<everyLoop>(job);
             benchmark::DoNotOptimize(job.bar->shape.lines.size());
         }
     state.SetItemsProcessed(state.iterations() * int64_t(f.jobs.size()));
     state.counters["lines"] = linesLaid(f.jobs);
 }
 
-void BM_ClipBarsPlainAllLoops(benchmark::State& state)
-{
-    Floor& f = seeded();
-    for (auto _ : state)
-        for (const FitJob& job : f.jobs) {
-            job.bar->setOffset(job.alongZ ? Vector3(job.across, 0, 0) : Vector3(0, 0, job.across));
-            clipPlainAllLoops(job);
-            benchmark::DoNotOptimize(job.bar->shape.lines.size());
-        }
-    state.SetItemsProcessed(state.iterations() * int64_t(f.jobs.size()));
-    state.counters["lines"] = linesLaid(f.jobs);
-}
+void BM_ClipBarsPlain(benchmark::State& state) { clipBars<false>(state); }
+void BM_ClipBarsPlainAllLoops(benchmark::State& state) { clipBars<true>(state); }
 
 }  // namespace
 
