@@ -48,7 +48,7 @@ RebarBatch* Beam2::ensureBarBatch(BeamBarSlot slot, bool clear)
         auto made = std::dynamic_pointer_cast<RebarBatch>(makeObjectByType(RebarBatch::kTypeFlag));
         if (!made)
             made = makeObject<RebarBatch>();
-        addChild(made);
+        addChildQueryFlagsNext(made);
         group = made.get();
         group->queryMask = (group->queryMask & 0xC0000000u) | 0x4000000u;
         group->updateQueryFlags(false);
@@ -59,9 +59,7 @@ RebarBatch* Beam2::ensureBarBatch(BeamBarSlot slot, bool clear)
         group->setOptionBits5(false);
     }
     const Colour3 colour = beamBarColour(colourIndexOf(slot));
-    group->addColourFlags(0x2, false);
-    group->setSecondCustomColour(colour);
-    group->setCustomColour({0.7f * colour[0], 0.7f * colour[1], 0.7f * colour[2]});
+    group->addColourFlagsAndCustomColours(0x2, colour, {0.7f * colour[0], 0.7f * colour[1], 0.7f * colour[2]});
     if (clear)
         group->clear();
     return group;

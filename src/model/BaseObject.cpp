@@ -141,6 +141,35 @@ void BaseObject::addChild(const std::shared_ptr<BaseObject>& child)
         child->updateVisibility();
 }
 
+void BaseObject::addChildQueryFlagsNext(const std::shared_ptr<BaseObject>& child)
+{
+    // For a fresh child addChild's updates come to: its query flags (which the caller's call
+    // sets again from the same owner chain, the one query bit they keep being the caller's to
+    // set) and redraw requests (which that call makes too); it has no renderables to show, no
+    // node to place and no parts to update.
+    const bool fresh = child && child->owner.expired() && !child->node && !child->lineRenderable &&
+                       !child->highlightLineRenderable && !child->faceRenderable && !child->seeThroughFaceRenderable &&
+                       !(child->stateFlags & kRemoved) && [&] {
+                           std::lock_guard<VORN::LightweightMutex> lock(child->childLock);
+                           return child->children.empty();
+                       }();
+    if (!fresh) {
+        addChild(child);
+        return;
+    }
+    std::weak_ptr<BaseObject> self = weak_from_this();
+    if (self.expired())
+        throw std::bad_weak_ptr();
+    {
+        std::lock_guard<VORN::LightweightMutex> lock(childLock);
+        children.push_back(child);
+        child->owner = self;
+    }
+    child->publish();
+    // A scope that takes the updates keeps its list as addChild would have left it.
+    DeferredDisplayState::defer(child);
+}
+
 void BaseObject::removeChild(BaseObject* child, bool tellLink)
 {
     if (!child)

@@ -71,6 +71,12 @@ public:
     // Moves the child here from its former owner; a child that is already here is left alone;
     // an empty pointer is ignored. Raises std::bad_weak_ptr when this object is not shared-owned.
     void addChild(const std::shared_ptr<BaseObject>& child);
+    // addChild for a child whose query flags the caller sets next (updateQueryFlags(false) right
+    // after, which the caller must make): a child just made, with no owner, parts, node or
+    // renderables, is placed without the query flag and visibility updates addChild gives it,
+    // since for such a child they leave nothing that call does not set again. Any other child
+    // gets addChild.
+    void addChildQueryFlagsNext(const std::shared_ptr<BaseObject>& child);
     // Takes the child out (it is marked removed either way).
     void removeChild(BaseObject* child, bool tellLink);
     std::vector<std::shared_ptr<BaseObject>> getChildren() const;
@@ -215,6 +221,9 @@ public:
     void setSecondCustomColour(const Colour3& colour);
     void setColourFlags(uint32_t flags);
     void addColourFlags(uint32_t bits, bool propagate);
+    // addColourFlags(bits, false), setSecondCustomColour(second), setCustomColour(custom), with
+    // this object's colours brought up to date once at the end instead of after each.
+    void addColourFlagsAndCustomColours(uint32_t bits, const Colour3& second, const Colour3& custom);
     void removeColourFlags(uint32_t bits, bool propagate);
     void setMarkedRecursive(bool value, bool recursive);
     bool isMarked() const { return stateFlags & kMarked; }

@@ -163,6 +163,20 @@ void BaseObject::addColourFlags(uint32_t bits, bool propagate)
     updateColours();
 }
 
+void BaseObject::addColourFlagsAndCustomColours(uint32_t bits, const Colour3& second, const Colour3& custom)
+{
+    // The colours of this object's renderables follow from its own fields alone, so the
+    // updates between the three writes are each overwritten by the last.
+    colourFlags |= bits;
+    secondCustomColour = second;
+    if (isMarked())
+        forEachChildLocked(*this, [&](BaseObject& c) { c.setSecondCustomColour(second); });
+    customColour = custom;
+    if (isMarked())
+        forEachChildLocked(*this, [&](BaseObject& c) { c.setCustomColour(custom); });
+    updateColours();
+}
+
 void BaseObject::removeColourFlags(uint32_t bits, bool propagate)
 {
     colourFlags &= ~bits;

@@ -1,5 +1,6 @@
 // Render state: which renderables show, layer visibility bits, datablocks, render queues,
 // colours, mesh-pending and query flags.
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <tuple>
@@ -402,4 +403,127 @@ TEST_F(RenderStateTest, VisibilityIsCurrentExactlyWhenUpdatingWouldChangeNothing
     // An object with children is never current: updateVisibility reaches them too.
     owner->updateVisibility();
     EXPECT_FALSE(visibilityIsCurrent(*owner));
+}
+
+namespace {
+// The state the colour and query-flag setters leave behind on an object with renderables.
+struct ShownColours {
+    uint32_t colourFlags;
+    Colour3 custom, second;
+    std::array<float, 4> line, face, seeThrough;
+    uint8_t lineEC;
+    bool operator==(const ShownColours&) const = default;
+};
+ShownColours shownColours(const BaseObject& o)
+{
+    return {o.colourFlags,
+            o.customColour,
+            o.secondCustomColour,
+            o.lineRenderable->colourSC(),
+            o.faceRenderable->colourSC(),
+            o.seeThroughFaceRenderable->colourSC(),
+            o.lineRenderable->colourEC()};
+}
+}  // namespace
+
+TEST_F(RenderStateTest, CombinedColourSettersLeaveWhatTheSingleOnesLeave)
+{
+    std::mt19937 random(516);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int round = 0; round < 200; ++round) {
+        const uint32_t state = (random() & 0x5) | 0x2 | ((random() & 1) ? BaseObject::kLocked : 0);
+        const uint32_t flags = random() & 0x1F, bits = random() & 0x1F;
+        const int layer = int(random() % 30);
+        const uint8_t layerColours = uint8_t(random() % 3);
+        const uint32_t display = (random() & 1) ? 0x14F : 0x14F | BaseObject::kColourOverride;
+        const Colour3 second{unit(random), unit(random), unit(random)};
+        const Colour3 custom{unit(random), unit(random), unit(random)};
+        std::shared_ptr<Probe> owners[2], children[2];
+        for (int k = 0; k < 2; ++k) {
+            owners[k] = meshed();
+            children[k] = meshed();
+            owners[k]->addChild(children[k]);
+            for (BaseObject* o : {static_cast<BaseObject*>(owners[k].get()), static_cast<BaseObject*>(children[k].get())}) {
+                o->stateFlags = state;
+                o->colourFlags = flags;
+                o->layerColours = layerColours;
+                o->displayFlags = display;
+                o->setLayerIndex(layer);
+            }
+        }
+        owners[0]->addColourFlags(bits, false);
+        owners[0]->setSecondCustomColour(second);
+        owners[0]->setCustomColour(custom);
+        owners[1]->addColourFlagsAndCustomColours(bits, second, custom);
+        ASSERT_TRUE(shownColours(*owners[0]) == shownColours(*owners[1])) << "round " << round;
+        ASSERT_TRUE(shownColours(*children[0]) == shownColours(*children[1])) << "round " << round;
+    }
+}
+
+TEST_F(RenderStateTest, ChildPlacedForItsQueryFlagsEndsAsAnAddedOne)
+{
+    // Each case places a child both ways, then sets its flags as a caller of the shorter form
+    // does; the child and the owner must end alike.
+    enum class Child { Fresh, Meshed, OwnedElsewhere, Removed, WithPart };
+    const struct {
+        Child child;
+        bool rootedOwner;
+        bool alwaysShownBit;
+        bool inDeferredScope;
+    } cases[] = {
+        {Child::Fresh, false, false, false},         {Child::Fresh, true, false, false},
+        {Child::Fresh, true, true, false},           {Child::Fresh, false, true, true},
+        {Child::Meshed, true, true, false},          {Child::OwnedElsewhere, true, false, false},
+        {Child::Removed, false, true, false},        {Child::WithPart, true, true, false},
+        {Child::OwnedElsewhere, false, false, true},
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<Probe> tops[2], owners[2], children[2], parts[2], elsewhere[2];
+        for (int k = 0; k < 2; ++k) {
+            tops[k] = probe();
+            owners[k] = probe();
+            tops[k]->addChild(owners[k]);
+            tops[k]->baseQueryMask = 0x80000123u;
+            if (c.rootedOwner)
+                owners[k]->baseQueryMask = 0x80000456u;
+            children[k] = c.child == Child::Meshed ? meshed() : probe();
+            if (c.alwaysShownBit)
+                children[k]->queryMask |= 0x20000000u;
+            if (c.child == Child::OwnedElsewhere) {
+                elsewhere[k] = probe();
+                elsewhere[k]->addChild(children[k]);
+            }
+            if (c.child == Child::Removed)
+                children[k]->stateFlags |= BaseObject::kRemoved;
+            if (c.child == Child::WithPart) {
+                parts[k] = meshed();
+                children[k]->addChild(parts[k]);
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            std::optional<DeferredDisplayState> scope;
+            if (c.inDeferredScope)
+                scope.emplace(*tops[k]);
+            if (k == 0)
+                owners[k]->addChild(children[k]);
+            else
+                owners[k]->addChildQueryFlagsNext(children[k]);
+            children[k]->queryMask = (children[k]->queryMask & 0xC0000000u) | 0x4000000u;
+            children[k]->updateQueryFlags(false);
+        }
+        const int child = int(c.child);
+        EXPECT_EQ(children[0]->queryMask, children[1]->queryMask) << child;
+        EXPECT_EQ(children[0]->owner.lock(), owners[0]) << child;
+        EXPECT_EQ(children[1]->owner.lock(), owners[1]) << child;
+        EXPECT_EQ(owners[1]->getChildren(), std::vector<std::shared_ptr<BaseObject>>{children[1]}) << child;
+        EXPECT_EQ(children[0]->isRemoved(), children[1]->isRemoved()) << child;
+        if (elsewhere[1])
+            EXPECT_TRUE(elsewhere[1]->getChildren().empty()) << child;
+        if (c.child == Child::Meshed)
+            EXPECT_EQ(shown(*children[0]).line, shown(*children[1]).line) << child;
+        if (parts[1]) {
+            EXPECT_EQ(parts[0]->queryMask, parts[1]->queryMask) << child;
+            EXPECT_EQ(shown(*parts[0]).line, shown(*parts[1]).line) << child;
+        }
+    }
 }
