@@ -228,15 +228,15 @@ void MultiLine::save(ArchiveWriter& writer) const
         in.readString(name);
         takeSetting(shape.cableBox, name, polylineSettingLookup().cableBox, merge);
     }
-    // A shape without labels reads them aside and makes them only for a text that is not empty.
+    // A shape with labels reads them in place; one without reads them aside, and setLabel makes
+    // them only for a text that is not empty.
     auto readLabel = [&](int which) {
         if (shape.hasLabels()) {
             in.readString(shape.editLabel(which));
             return;
         }
         in.readString(name);
-        if (!name.empty())
-            shape.editLabel(which) = name;
+        shape.setLabel(which, name);
     };
     if (version >= 148)
         readLabel(1);
