@@ -1,10 +1,12 @@
 // Drawing layout: the segment merge against sorting the same number of 64-bit keys, the pair
 // search against the merge, the occupancy-grid placement against the literal search (which
 // moves the runs in the grid for every candidate), the scene-dimension batch rebuild against
-// copying its vertices, and the view pool against a plain vector.
+// copying its vertices, and the view pool against a plain vector and against the same vector
+// with the counted hand-out, target link and release claim a pooled view needs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -254,6 +256,49 @@ void BM_VectorPushPop(benchmark::State& state)
     }
 }
 BENCHMARK(BM_VectorPushPop)->Arg(8000)->Unit(benchmark::kMicrosecond);
+
+// The same vector with what a pooled view's hand-out adds to moving a pointer, and nothing else:
+// the pool keeps its own reference and hands out a counted copy, the item links its target
+// weakly, and a release claims the item with one exchange, so that releases racing on one item
+// put it back once. Small items in one run of memory; the floor under BM_ViewPool.
+struct CountedItem {
+    std::atomic<uint8_t> inUse{0};
+    std::weak_ptr<int> target;
+    std::shared_ptr<CountedItem> self;
+};
+
+void BM_VectorCountedHandOut(benchmark::State& state)
+{
+    const auto owner = std::make_shared<int>(1);
+    std::vector<std::shared_ptr<CountedItem>> items(size_t(state.range(0)));
+    std::vector<CountedItem*> pool;
+    pool.reserve(items.size());
+    for (auto& item : items) {
+        item = std::make_shared<CountedItem>();
+        item->self = item;
+        pool.push_back(item.get());
+    }
+    std::reverse(pool.begin(), pool.end());
+    std::vector<std::shared_ptr<CountedItem>> held(items.size());
+    for (auto _ : state) {
+        for (auto& h : held) {
+            CountedItem* item = pool.back();
+            pool.pop_back();
+            item->target = owner;
+            item->inUse.store(1, std::memory_order_release);
+            h = item->self;
+        }
+        for (auto& h : held) {
+            CountedItem* item = h.get();
+            if (!item->inUse.exchange(0, std::memory_order_acq_rel)) continue;
+            item->target.reset();
+            pool.push_back(item);
+        }
+        benchmark::DoNotOptimize(pool.data());
+    }
+    for (auto& item : items) item->self.reset();
+}
+BENCHMARK(BM_VectorCountedHandOut)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
