@@ -750,6 +750,9 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     const bool treesFromTasks = n >= 435;
     std::vector<std::vector<BaseObject*>> trees(blocks.size());
     std::atomic<size_t> next{0};
+    // Blocks whose task handed its floor back: once all were, the floors are this thread's,
+    // while the workers may still be ending.
+    std::atomic<size_t> handedBack{0};
     auto loadBlock = [&](size_t i, ThreadTaskBase* task) {
         auto floor = std::dynamic_pointer_cast<FloorLayer>(makeObjectByType(FloorLayer::kTypeFlag));
         if (!floor)
@@ -761,13 +764,27 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         if (treesFromTasks && results[i] == 0)
             collectRefreshTree(floor.get(), trees[i]);
         floors[i] = std::move(floor);
-        return results[i];
+        const int result = results[i];
+        handedBack.fetch_add(1, std::memory_order_release);
+        return result;
     };
     auto work = [&] {
         RecordMergeScope scope(context);
         for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1))
             loadBlock(i, nullptr);
     };
+    // Workers are joined when the floors were taken over (or on leaving early): ending a thread
+    // takes a while, and nothing the taking over does is touched by a thread that ends.
+    struct Workers {
+        std::vector<std::thread> threads;
+        void join()
+        {
+            for (auto& t : threads)
+                t.join();
+            threads.clear();
+        }
+        ~Workers() { join(); }
+    } workerThreads;
     ThreadPool* pool = ThreadPool::getSingletonPtr();
     if (floorLoadWorkers == 0 && pool && !blocks.empty()) {
         // The program's worker pool: one child task per floor block, waited for here.
@@ -782,16 +799,17 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
         const unsigned wanted =
             floorLoadWorkers ? floorLoadWorkers : std::max(1u, std::thread::hardware_concurrency());
         const size_t workers = std::min<size_t>(blocks.size(), wanted);
-        std::vector<std::thread> threads;
+        std::vector<std::thread>& threads = workerThreads.threads;
         for (size_t i = 1; i < workers; ++i)
             threads.emplace_back(work);
         if (workers > 0)
             work();
-        for (auto& t : threads)
-            t.join();
+        while (handedBack.load(std::memory_order_acquire) != blocks.size())
+            std::this_thread::yield();
     }
     const bool failed = std::any_of(results.begin(), results.begin() + ptrdiff_t(mainCount), [](int r) { return r != 0; });
     if (failed) {
+        workerThreads.join();
         finishRun();
         consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
         if (merge)
@@ -845,6 +863,7 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     if (reverseRecord)
         reverseRecord->restackFloors();
     target->restackFloors();
+    workerThreads.join();
     finishRun();
     if (!merge && n >= 268 && savedView.flag != 0)
         applySavedView(n);

@@ -81,8 +81,11 @@ struct ObjectLists {
     static bool published(const BaseObject* object);
     static void markPublished(BaseObject* object);
     static bool listed(const BaseObject* object, int list);
-    // Asks for the cache line of the object's list marks ahead of a write to them.
+    // Asks for the cache lines of the object's list marks ahead of a write to them.
     static void prefetchMarks(const BaseObject* object);
+    // Asks for the marks of the entry `fromBack` places before the end of the new-objects list
+    // the object sits in: the entry a removal from that list moves after as many removals more.
+    void prefetchNewObjectFromBack(const BaseObject* object, size_t fromBack);
     // Marks cleared when an object leaves the refresh queue or the pending set for good.
     static void clearQueueMark(BaseObject* object);
     static void clearPendingMark(BaseObject* object);

@@ -146,7 +146,18 @@ void ObjectLists::unregisterObject(BaseObject* object)
 bool ObjectLists::published(const BaseObject* object) { return object->published_.load(std::memory_order_acquire); }
 void ObjectLists::markPublished(BaseObject* object) { object->published_.store(true, std::memory_order_release); }
 bool ObjectLists::listed(const BaseObject* object, int list) { return object->listIndex_[list] >= 0; }
-void ObjectLists::prefetchMarks(const BaseObject* object) { __builtin_prefetch(&object->listIndex_[0], 1); }
+void ObjectLists::prefetchMarks(const BaseObject* object)
+{
+    // The marks may sit across a cache-line boundary: both ends are asked for.
+    __builtin_prefetch(&object->published_, 1);
+    __builtin_prefetch(&object->inPendingSet_, 1);
+}
+void ObjectLists::prefetchNewObjectFromBack(const BaseObject* object, size_t fromBack)
+{
+    const std::vector<BaseObject*>& v = shardOf(object).newObjects;
+    if (v.size() > fromBack)
+        __builtin_prefetch(&v[v.size() - 1 - fromBack]->listIndex_[1], 1);
+}
 // Release: what the lock holder did with the object comes before its destructor, which may
 // read the mark without the lock.
 void ObjectLists::clearQueueMark(BaseObject* object) { object->inRefreshQueue_.store(false, std::memory_order_release); }
@@ -361,7 +372,9 @@ void queueRefreshTree(const std::vector<BaseObject*>& tree)
     ObjectListsLock guard(l);
     ObjectListsShardsLock shardsGuard(l);
     // The objects were made on other threads and are mostly out of this one's cache: their
-    // marks are asked for a few objects ahead, so that the misses overlap.
+    // marks are asked for a few objects ahead, so that the misses overlap. So are the marks of
+    // the new objects each removal moves: a tree's objects share one making thread's list, whose
+    // last entries are moved in turn, from the back.
     constexpr size_t kAhead = 8;
     const size_t n = tree.size();
     for (size_t i = 0; i < std::min(n, kAhead); ++i)
@@ -369,6 +382,7 @@ void queueRefreshTree(const std::vector<BaseObject*>& tree)
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n)
             ObjectLists::prefetchMarks(tree[i + kAhead]);
+        l.prefetchNewObjectFromBack(tree[i], kAhead);
         queueLocked(l, tree[i]);
     }
 }
