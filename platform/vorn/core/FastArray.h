@@ -231,6 +231,10 @@ public:
         const size_t from = static_cast<size_t>(first - mData);
         const size_t to = static_cast<size_t>(last - mData);
         assert(from <= to && to <= mSize);
+        // An empty range moves nothing: moving the tail onto itself would move each element
+        // into itself, which leaves a std::string empty.
+        if (from == to)
+            return mData + from;
         std::move(mData + to, mData + mSize, mData + from);
         std::destroy(mData + mSize - (to - from), mData + mSize);
         mSize -= to - from;

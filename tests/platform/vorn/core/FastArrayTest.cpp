@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -108,6 +111,17 @@ TEST(FastArray, InsertEraseKeepOrderAndOwnedElementsAreReleased)
     EXPECT_EQ(std::vector<std::string>(s.begin(), s.end()), (std::vector<std::string>{"c", "b"}));
 }
 
+TEST(FastArray, ErasingAnEmptyRangeLeavesTheElements)
+{
+    VORN::FastArray<std::string> s{"a text long enough to live on the heap", "b"};
+    for (size_t at : {size_t(0), size_t(1), size_t(2)}) {
+        EXPECT_EQ(s.erase(s.begin() + at, s.begin() + at), s.begin() + at);
+        EXPECT_EQ(std::vector<std::string>(s.begin(), s.end()),
+                  (std::vector<std::string>{"a text long enough to live on the heap", "b"}))
+            << "at " << at;
+    }
+}
+
 TEST(FastArray, PushingAnOwnElementWhileGrowingCopiesItFirst)
 {
     VORN::FastArray<std::string> a{"a long enough text to live on the heap"};
@@ -128,4 +142,194 @@ TEST(FastArray, UsesTheGivenAllocator)
     }
     RecordingAllocator<int>::requests = nullptr;
     EXPECT_EQ(requests, (std::vector<size_t>{1, 2, 4, 7}));
+}
+
+namespace {
+
+// Twelve bytes, as the engine's vectors.
+struct Triple {
+    float x, y, z;
+    bool operator==(const Triple& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+template <typename T>
+T makeValue(uint32_t n)
+{
+    if constexpr (std::is_same_v<T, int>)
+        return static_cast<int>(n);
+    else if constexpr (std::is_same_v<T, Triple>)
+        return Triple{float(n), float(n) + 0.5f, -float(n)};
+    else
+        return std::string("value number ") + std::to_string(n) + " long enough for the heap";
+}
+
+// The capacities the growth rule gives, kept beside a std::vector holding the same elements.
+struct CapacityModel {
+    size_t size = 0;
+    size_t capacity = 0;
+    void grow(size_t extra)
+    {
+        const size_t needed = size + extra;
+        if (needed > capacity)
+            capacity = std::max(needed, capacity + capacity / 2 + 1);
+    }
+};
+
+// Random sequences of every change against std::vector's contents and the specified
+// capacities, for a small trivially copyable type, a 12-byte one and one with a heap part.
+template <typename T>
+void checkRandomSequences(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    uint32_t next = 0;
+    for (int round = 0; round < 40; ++round) {
+        VORN::FastArray<T> a;
+        std::vector<T> expected;
+        CapacityModel model;
+        VORN::FastArray<T> other;
+        std::vector<T> otherExpected;
+        CapacityModel otherModel;
+        for (int step = 0; step < 200; ++step) {
+            const uint32_t op = rng() % 16;
+            const size_t size = expected.size();
+            switch (op) {
+            case 0:
+            case 1:
+            case 2: {
+                const T v = makeValue<T>(next++);
+                model.grow(size == model.capacity ? 1 : 0);
+                a.push_back(v);
+                expected.push_back(v);
+                break;
+            }
+            case 3: {
+                model.grow(size == model.capacity ? 1 : 0);
+                if constexpr (std::is_same_v<T, int>)
+                    a.emplace_back(static_cast<int>(next));
+                else
+                    a.emplace_back(makeValue<T>(next));
+                expected.push_back(makeValue<T>(next++));
+                break;
+            }
+            case 4: {
+                const size_t n = rng() % 40;
+                const T v = makeValue<T>(next++);
+                if (n > size)
+                    model.grow(n - size);
+                a.resize(n, v);
+                expected.resize(n, v);
+                break;
+            }
+            case 5: {
+                const size_t n = rng() % 60;
+                if (n > model.capacity)
+                    model.capacity = n;
+                a.reserve(n);
+                break;
+            }
+            case 6: {
+                const size_t n = rng() % 10;
+                model.grow(n);
+                a.reserveMore(n);
+                break;
+            }
+            case 7: {
+                const size_t at = size ? rng() % (size + 1) : 0;
+                const T v = makeValue<T>(next++);
+                model.grow(size == model.capacity ? 1 : 0);
+                a.insert(a.begin() + at, v);
+                expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), v);
+                break;
+            }
+            case 8: {
+                std::vector<T> more;
+                for (size_t i = rng() % 8; i > 0; --i)
+                    more.push_back(makeValue<T>(next++));
+                const size_t at = size ? rng() % (size + 1) : 0;
+                if (size == 0 && model.capacity < more.size())
+                    model.capacity = more.size();
+                else
+                    model.grow(more.size());
+                a.insert(a.begin() + at, more.begin(), more.end());
+                expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), more.begin(), more.end());
+                break;
+            }
+            case 9:
+                if (size > 0) {
+                    const size_t from = rng() % size;
+                    const size_t to = from + rng() % (size - from + 1);
+                    a.erase(a.begin() + from, a.begin() + to);
+                    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(from),
+                                   expected.begin() + static_cast<std::ptrdiff_t>(to));
+                }
+                break;
+            case 10:
+                if (size > 0) {
+                    const size_t at = rng() % size;
+                    a.eraseUnordered(a.begin() + at);
+                    if (at != size - 1)
+                        expected[at] = expected.back();
+                    expected.pop_back();
+                }
+                break;
+            case 11:
+                if (size > 0) {
+                    a.pop_back();
+                    expected.pop_back();
+                }
+                break;
+            case 12: {
+                // A copy holds exactly its elements; assigned over, the target takes its size.
+                VORN::FastArray<T> copy(a);
+                ASSERT_EQ(copy.capacity(), size);
+                ASSERT_TRUE(std::equal(copy.begin(), copy.end(), expected.begin(), expected.end()));
+                other = a;
+                otherExpected = expected;
+                otherModel = CapacityModel{size, size};
+                break;
+            }
+            case 13: {
+                a.swap(other);
+                std::swap(expected, otherExpected);
+                std::swap(model, otherModel);
+                break;
+            }
+            case 14: {
+                VORN::FastArray<T> moved(std::move(a));
+                a = std::move(other);
+                other = std::move(moved);
+                std::swap(expected, otherExpected);
+                std::swap(model, otherModel);
+                break;
+            }
+            default:
+                if (rng() % 2) {
+                    a.clear();
+                } else {
+                    a.destroy();
+                    model.capacity = 0;
+                }
+                expected.clear();
+                break;
+            }
+            model.size = expected.size();
+            ASSERT_EQ(a.size(), expected.size()) << "seed " << seed << " round " << round << " step " << step << " change " << op;
+            ASSERT_EQ(a.capacity(), model.capacity) << "seed " << seed << " round " << round << " step " << step << " change " << op;
+            ASSERT_TRUE(std::equal(a.begin(), a.end(), expected.begin(), expected.end()))
+                << "seed " << seed << " round " << round << " step " << step << " change " << op;
+            ASSERT_EQ(other.capacity(), otherModel.capacity);
+            ASSERT_TRUE(std::equal(other.begin(), other.end(), otherExpected.begin(), otherExpected.end()));
+        }
+    }
+}
+
+}  // namespace
+
+TEST(FastArray, RandomChangesMatchVectorContentsAndTheGrowthRule)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 0x5eedu}) {
+        checkRandomSequences<int>(seed);
+        checkRandomSequences<Triple>(seed);
+        checkRandomSequences<std::string>(seed);
+    }
 }
