@@ -175,8 +175,8 @@ struct CapacityModel {
     }
 };
 
-// Random sequences of every change against std::vector's contents and the specified
-// capacities, for a small trivially copyable type, a 12-byte one and one with a heap part.
+// Random sequences of every change against std::vector's contents and the capacities the growth
+// rule gives, for a small trivially copyable type, a 12-byte one and one with a heap part.
 template <typename T>
 void checkRandomSequences(uint32_t seed)
 {
