@@ -31,6 +31,22 @@ void forEachChildLocked(const BaseObject& o, F&& f)
         f(*child);
 }
 
+// The custom colours' own parts of their setters: the field, then a marked object's children
+// through their setters; the object's own colour update is the caller's.
+void storeCustomColour(BaseObject& o, const Colour3& colour)
+{
+    o.customColour = colour;
+    if (o.isMarked())
+        forEachChildLocked(o, [&](BaseObject& c) { c.setCustomColour(colour); });
+}
+
+void storeSecondCustomColour(BaseObject& o, const Colour3& colour)
+{
+    o.secondCustomColour = colour;
+    if (o.isMarked())
+        forEachChildLocked(o, [&](BaseObject& c) { c.setSecondCustomColour(colour); });
+}
+
 }  // namespace
 
 // ---- Display and visibility ---------------------------------------------------------------------
@@ -133,17 +149,13 @@ void BaseObject::setRebarFlag10OfChildren(bool value)
 
 void BaseObject::setCustomColour(const Colour3& colour)
 {
-    customColour = colour;
-    if (isMarked())
-        forEachChildLocked(*this, [&](BaseObject& c) { c.setCustomColour(colour); });
+    storeCustomColour(*this, colour);
     updateColours();
 }
 
 void BaseObject::setSecondCustomColour(const Colour3& colour)
 {
-    secondCustomColour = colour;
-    if (isMarked())
-        forEachChildLocked(*this, [&](BaseObject& c) { c.setSecondCustomColour(colour); });
+    storeSecondCustomColour(*this, colour);
     updateColours();
 }
 
@@ -168,12 +180,8 @@ void BaseObject::addColourFlagsAndCustomColours(uint32_t bits, const Colour3& se
     // The colours of this object's renderables follow from its own fields alone, so the
     // updates between the three writes are each overwritten by the last.
     colourFlags |= bits;
-    secondCustomColour = second;
-    if (isMarked())
-        forEachChildLocked(*this, [&](BaseObject& c) { c.setSecondCustomColour(second); });
-    customColour = custom;
-    if (isMarked())
-        forEachChildLocked(*this, [&](BaseObject& c) { c.setCustomColour(custom); });
+    storeSecondCustomColour(*this, second);
+    storeCustomColour(*this, custom);
     updateColours();
 }
 
