@@ -1,7 +1,7 @@
 // Model objects: making and dropping 10k and 100k objects from 1 and 8 threads against plain
 // shared allocations of the same size (the process-wide lists must keep removal constant-time,
 // not linear in the object count), and one refresh pass over 1,200 dirty objects against the
-// 16.7 ms budget of a 60 fps frame.
+// 16.7 ms budget of a 60 fps frame, beside the share of it the benchmark object's own arrays take.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +19,36 @@ namespace {
 
 using namespace zel;
 
-// A box outline (12 lines) and its six faces, as a small member would deliver.
+// The arrays a box delivers: its corners, its outline (12 lines) and its six faces with one
+// normal, each grown one element at a time as a member's geometry code fills them.
+struct BoxArrays {
+    std::shared_ptr<Vector3Array> corners;
+    std::shared_ptr<IndexArray> lines;
+    std::shared_ptr<IndexArray> triangles;
+    std::shared_ptr<Vector3Array> normals;
+    std::shared_ptr<IndexArray> normalIndices;
+};
+
+BoxArrays makeBoxArrays()
+{
+    BoxArrays a;
+    a.corners = std::make_shared<Vector3Array>();
+    for (int i = 0; i < 8; ++i)
+        a.corners->push_back(VORN::Vector3(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)));
+    a.lines = std::make_shared<IndexArray>();
+    for (int32_t v : {0, 1, 1, 3, 3, 2, 2, 0, 4, 5, 5, 7, 7, 6, 6, 4, 0, 4, 1, 5, 2, 6, 3, 7})
+        a.lines->push_back(v);
+    a.triangles = std::make_shared<IndexArray>();
+    for (int32_t v : {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4,
+                      1, 5, 7, 1, 7, 3})
+        a.triangles->push_back(v);
+    a.normals = std::make_shared<Vector3Array>(1, VORN::Vector3::UNIT_Y);
+    a.normalIndices = std::make_shared<IndexArray>(a.triangles->size(), 0);
+    return a;
+}
+
+// A box as a small member delivers it: the arrays above, handed to the object's outline and
+// faces, and its pick mesh.
 class Box : public BaseObject {
 public:
     const uint32_t& getTypeFlag() const override
@@ -30,21 +59,11 @@ public:
     void updateCollisionData() override
     {
         dirtyFlags[0] = 0;
-        auto p = std::make_shared<Vector3Array>();
-        for (int i = 0; i < 8; ++i)
-            p->push_back(VORN::Vector3(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)));
-        auto lines = std::make_shared<IndexArray>();
-        for (int32_t v : {0, 1, 1, 3, 3, 2, 2, 0, 4, 5, 5, 7, 7, 6, 6, 4, 0, 4, 1, 5, 2, 6, 3, 7})
-            lines->push_back(v);
+        BoxArrays a = makeBoxArrays();
         const VORN::Aabb box = VORN::Aabb::newFromExtents(VORN::Vector3(0, 0, 0), VORN::Vector3(1, 1, 1));
-        setCollisionMesh(box, p, lines, nullptr);
-        auto tri = std::make_shared<IndexArray>();
-        for (int32_t v : {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4,
-                          1, 5, 7, 1, 7, 3})
-            tri->push_back(v);
-        auto n = std::make_shared<Vector3Array>(1, VORN::Vector3::UNIT_Y);
-        auto ni = std::make_shared<IndexArray>(tri->size(), 0);
-        setCollisionMeshEx(box, p, n, tri, ni);
+        setCollisionMesh(box, a.corners, a.lines, nullptr);
+        setCollisionMeshEx(box, std::move(a.corners), std::move(a.normals), std::move(a.triangles),
+                           std::move(a.normalIndices));
         (void)getCollisionObject();
     }
     void updateCollisionDataEx() override { dirtyFlags[1] = 0; }
@@ -117,10 +136,34 @@ void BM_RefreshPass_1200Dirty(benchmark::State& state)
     clearSceneNodePool();
 }
 
+// The benchmark object's own share of the pass above: the same arrays made for 600 kept and
+// 600 new objects, each kept one's replacing (and freeing) the arrays it held, the new ones
+// dropped between passes - with no renderable, node or pick mesh made from them.
+void BM_RefreshPass_BoxArraysOnly(benchmark::State& state)
+{
+    std::vector<BoxArrays> edited(600);
+    for (auto& a : edited)
+        a = makeBoxArrays();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<BoxArrays> fresh(600);
+        state.ResumeTiming();
+        for (auto& a : edited)
+            a = makeBoxArrays();
+        for (auto& a : fresh)
+            a = makeBoxArrays();
+        benchmark::DoNotOptimize(fresh.data());
+        state.PauseTiming();
+        fresh.clear();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlainShared_CreateDestroy)->Arg(10000)->Arg(100000)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_ModelObjects_CreateDestroy)->Arg(10000)->Arg(100000)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_RefreshPass_1200Dirty)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefreshPass_BoxArraysOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
