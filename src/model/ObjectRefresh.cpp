@@ -10,6 +10,7 @@
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"
 #include "render/SceneNodePool.h"
+#include "vorn/core/FastArrayBlocks.h"
 #include "vorn/core/SceneNode.h"
 
 namespace zel {
@@ -484,6 +485,9 @@ void runObjectRefreshPass(float dt)
     static std::vector<std::shared_ptr<BaseObject>> retry;
     if (work.capacity() < 2000)
         work.reserve(2000);
+
+    // The arrays the objects' geometry fills come from blocks this thread kept.
+    VORN::KeptArrayBlocks keptBlocks;
 
     // Nodes and renderables of objects destroyed on worker threads.
     releaseDeferredSceneObjects();

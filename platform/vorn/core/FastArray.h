@@ -1,6 +1,7 @@
 // The engine's growable array: a data pointer, an element count and a capacity. It grows to
 // max(needed, capacity + capacity/2 + 1), so repeated appends stay amortised constant, and a
-// copy holds exactly as many elements as it has room for.
+// copy holds exactly as many elements as it has room for. With the standard allocator, blocks of
+// up to kKeptBlockLargest bytes go through the thread's kept blocks (FastArrayBlocks.h).
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#include "vorn/core/FastArrayBlocks.h"
 
 namespace VORN {
 
@@ -118,7 +121,7 @@ public:
     {
         clear();
         if (mData)
-            Traits::deallocate(mAlloc, mData, mCapacity);
+            deallocateBlock(mData, mCapacity);
         mData = nullptr;
         mCapacity = 0;
     }
@@ -253,6 +256,29 @@ public:
     }
 
 private:
+    // Kept blocks serve the standard allocator only: a given allocator is always asked.
+    static constexpr bool kKeepsBlocks = kKeptBlocksUsed && std::is_same_v<Alloc, std::allocator<T>> &&
+                                         alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && sizeof(T) <= kKeptBlockLargest;
+    static constexpr size_t kKeptElements = kKeepsBlocks ? kKeptBlockLargest / sizeof(T) : 0;
+
+    T* allocateBlock(size_t count)
+    {
+        if constexpr (kKeepsBlocks)
+            if (count <= kKeptElements)
+                return static_cast<T*>(takeKeptBlock(count * sizeof(T)));
+        return Traits::allocate(mAlloc, count);
+    }
+
+    void deallocateBlock(T* block, size_t count) noexcept
+    {
+        if constexpr (kKeepsBlocks)
+            if (count <= kKeptElements) {
+                giveKeptBlock(block, count * sizeof(T));
+                return;
+            }
+        Traits::deallocate(mAlloc, block, count);
+    }
+
     // Grows so that extra more elements fit.
     void growToFit(size_t extra)
     {
@@ -265,19 +291,19 @@ private:
 
     void reallocate(size_t newCapacity)
     {
-        T* fresh = Traits::allocate(mAlloc, newCapacity);
+        T* fresh = allocateBlock(newCapacity);
         try {
             if constexpr (std::is_nothrow_move_constructible_v<T> || !std::is_copy_constructible_v<T>)
                 std::uninitialized_move(mData, mData + mSize, fresh);
             else
                 std::uninitialized_copy(mData, mData + mSize, fresh);
         } catch (...) {
-            Traits::deallocate(mAlloc, fresh, newCapacity);
+            deallocateBlock(fresh, newCapacity);
             throw;
         }
         std::destroy(mData, mData + mSize);
         if (mData)
-            Traits::deallocate(mAlloc, mData, mCapacity);
+            deallocateBlock(mData, mCapacity);
         mData = fresh;
         mCapacity = newCapacity;
     }

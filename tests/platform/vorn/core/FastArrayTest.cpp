@@ -2,12 +2,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "vorn/core/FastArray.h"
+#include "vorn/core/FastArrayBlocks.h"
 
 namespace {
 
@@ -332,4 +334,96 @@ TEST(FastArray, RandomChangesMatchVectorContentsAndTheGrowthRule)
         checkRandomSequences<Triple>(seed);
         checkRandomSequences<std::string>(seed);
     }
+}
+
+TEST(FastArray, RandomChangesMatchInsideAKeptBlocksScope)
+{
+    // The same sequences served by kept blocks: every block a class holds must serve any request
+    // of its class, whatever array or element type freed it.
+    VORN::KeptArrayBlocks kept;
+    for (uint32_t seed : {4u, 5u, 0xb10cu}) {
+        checkRandomSequences<int>(seed);
+        checkRandomSequences<Triple>(seed);
+        checkRandomSequences<std::string>(seed);
+    }
+}
+
+TEST(FastArrayBlocks, AClassIsTheAllocatorsOwnStepAndHoldsItsRequests)
+{
+    for (size_t bytes = 1; bytes <= VORN::kKeptBlockLargest; ++bytes) {
+        const size_t size = VORN::keptBlockSize(bytes);
+        ASSERT_GE(size, bytes);
+        ASSERT_EQ(VORN::keptBlockSize(size), size) << bytes;
+        ASSERT_EQ((size + 8) % 16, 0u) << bytes;
+        ASSERT_LT(size - bytes, 16u + (bytes < 24 ? 24u : 0u)) << bytes;
+    }
+    EXPECT_EQ(VORN::keptBlockSize(1), 24u);
+    EXPECT_EQ(VORN::keptBlockSize(24), 24u);
+    EXPECT_EQ(VORN::keptBlockSize(25), 40u);
+    EXPECT_EQ(VORN::keptBlockSize(256), 264u);
+}
+
+TEST(FastArrayBlocks, BlocksAreKeptOnlyByAThreadThatOpenedAScopeAndReusedOnlyInOne)
+{
+    if (!VORN::kKeptBlocksUsed)
+        GTEST_SKIP() << "arrays take every block from the allocator under the memory checkers";
+    // A fresh thread keeps nothing until it has opened a scope.
+    std::thread([] {
+        {
+            VORN::FastArray<int> a(10, 1);
+        }
+        EXPECT_EQ(VORN::keptArrayBlockCount(), 0u);
+        const int* inside = nullptr;
+        {
+            VORN::KeptArrayBlocks scope;
+            VORN::FastArray<int> a(10, 1);
+            inside = a.data();
+        }
+        // Freed in the scope: kept, and handed out again for a request of the same class.
+        EXPECT_EQ(VORN::keptArrayBlockCount(), 1u);
+        {
+            VORN::KeptArrayBlocks scope;
+            VORN::FastArray<float> b(9, 2.0f);  // 36 bytes, the class of 40 as 10 ints are
+            EXPECT_EQ(static_cast<const void*>(b.data()), static_cast<const void*>(inside));
+            EXPECT_EQ(VORN::keptArrayBlockCount(), 0u);
+            EXPECT_EQ(b[8], 2.0f);
+        }
+        // Outside a scope a kept block is not handed out, but a freed one is still kept.
+        {
+            VORN::FastArray<int> c(10, 3);
+            EXPECT_EQ(VORN::keptArrayBlockCount(), 1u);
+            EXPECT_NE(static_cast<const void*>(c.data()), static_cast<const void*>(inside));
+        }
+        EXPECT_EQ(VORN::keptArrayBlockCount(), 2u);
+        // Larger blocks go to the allocator.
+        {
+            VORN::KeptArrayBlocks scope;
+            VORN::FastArray<int> big(VORN::kKeptBlockLargest / sizeof(int) + 1, 0);
+        }
+        EXPECT_EQ(VORN::keptArrayBlockCount(), 2u);
+    }).join();
+}
+
+TEST(FastArrayBlocks, AClassKeepsABoundedNumberAndAnArrayMovesToAnotherThread)
+{
+    if (!VORN::kKeptBlocksUsed)
+        GTEST_SKIP() << "arrays take every block from the allocator under the memory checkers";
+    std::thread([] {
+        VORN::KeptArrayBlocks scope;
+        {
+            std::vector<VORN::FastArray<char>> many(20000);
+            for (auto& a : many)
+                a.resize(200, 'x');
+        }
+        // 20,000 blocks of 200 bytes freed: at most 128 KiB of them kept.
+        EXPECT_GT(VORN::keptArrayBlockCount(), 100u);
+        EXPECT_LE(VORN::keptArrayBlockCount() * VORN::keptBlockSize(200), 128u * 1024u);
+        // A kept block's array is freed on a thread that keeps nothing.
+        auto moved = std::make_unique<VORN::FastArray<char>>(200, 'y');
+        std::thread([a = std::move(moved)]() mutable {
+            EXPECT_EQ((*a)[199], 'y');
+            a.reset();
+            EXPECT_EQ(VORN::keptArrayBlockCount(), 0u);
+        }).join();
+    }).join();
 }
