@@ -36,7 +36,7 @@ void freeKept() noexcept
     for (Kept& k : tKept) {
         while (void* block = k.head) {
             k.head = *static_cast<void**>(block);
-            ::operator delete(block, size_t(&k - tKept) * 16 + 8);
+            ::operator delete(block);
         }
         k.count = 0;
     }
@@ -69,7 +69,7 @@ void kept_blocks::give(void* block, size_t size) noexcept
         ++k.count;
         return;
     }
-    ::operator delete(block, size);
+    ::operator delete(block);
 }
 
 KeptArrayBlocks::KeptArrayBlocks() : taking_(tTaking)

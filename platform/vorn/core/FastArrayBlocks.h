@@ -67,7 +67,7 @@ inline void giveKeptBlock(void* block, size_t bytes) noexcept
     if (kept_blocks::tKeeping)
         kept_blocks::give(block, size);
     else
-        ::operator delete(block, size);
+        ::operator delete(block);
 }
 
 // While it lasts, the thread's array blocks come from the ones it kept; from its start on the
