@@ -1,11 +1,11 @@
-// Small array blocks kept by the thread that runs refresh passes. A pass fills the arrays of a
-// few hundred new objects (an outline, its faces' indices), most of them grown one element at a
-// time, and objects dropped between passes freed arrays of the same sizes: a few hundred frees
-// of one size overflow the general allocator's per-thread cache, and its bins must be sorted
-// again by the next allocations. A thread that has started keeping blocks keeps what it frees
-// (up to a bound per size class) and hands the blocks out again while it is in a
-// KeptArrayBlocks scope; everywhere else arrays are served by the allocator as before, so
-// reading a project lays its arrays out as it always did.
+// Small array blocks kept by a thread that fills many small arrays in rounds, as a scene's
+// refresh of its objects does: each round fills the arrays of a few hundred new objects, most of
+// them grown one element at a time, while objects dropped between rounds freed arrays of the
+// same sizes. A few hundred frees of one size overflow the general allocator's per-thread cache,
+// and its bins must be sorted again by the next allocations. A thread that has started keeping
+// blocks keeps what it frees (up to a bound per size class) and hands the blocks out again while
+// it is in a KeptArrayBlocks scope; everywhere else arrays are served by the allocator as
+// before, so work outside the rounds lays its arrays out as it always did.
 //
 // A class is the size the general allocator gives a request anyway (16-byte steps, 8 bytes of
 // which its header): every block of a class is asked for at the class's full size, kept or not,
