@@ -137,8 +137,10 @@ endif()
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+  # Through a script that keeps precompiled headers out of the cache's preprocessor mode.
+  set(_kvta_launcher sh "${PROJECT_SOURCE_DIR}/scripts/ccache-launch.sh" "${CCACHE_PROGRAM}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${_kvta_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_kvta_launcher})
 endif()
 
 # Warnings for our own targets (not for third-party headers, which come in as system headers).
