@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -181,53 +183,65 @@ TEST_F(FirstHourWindow, TreeLabelsShowFloorsAndMemberRowsSelectAndFrame)
     frames(5);
     EXPECT_FALSE(camera->getPosition() == before) << "the view frames the panel";
 
-    // Every shown row clicked once and twice, and a drag from each row to the one below.
-    std::vector<const TreeView_Item*> rows;
-    std::vector<const TreeView_Item*> stack;
-    for (const auto& i : tree().items)
-        stack.push_back(i.get());
-    while (!stack.empty()) {
-        const TreeView_Item* i = stack.back();
-        stack.pop_back();
-        if (i->rowWindows)
-            rows.push_back(i);
-        for (const auto& c : i->children)
-            stack.push_back(c.get());
-    }
-    ASSERT_GE(rows.size(), 3u);
+    // Every shown row (the member rows among them) clicked once and twice, and a drag from each
+    // row to the one below; each found again by its text, since the clicks before may have
+    // rebuilt the rows.
+    // A selection rebuilds the rows folded: 1F and its panels are unfolded again.
+    const auto unfold = [&] {
+        for (const char* text : {"1F (3D)", "板"})
+            for (const auto& i : tree().items) {
+                const TreeView_Item* row = i->text == text ? i.get() : nullptr;
+                for (const auto& c : i->children)
+                    if (c->text == text && i->expanded)
+                        row = c.get();
+                if (row && row->rowWindows && row->rowWindows->closedArrow) {
+                    clickIn(mainX, row->rowWindows->closedArrow);
+                    frames(3);
+                }
+            }
+    };
+    unfold();
     std::vector<std::string> texts;
-    for (const TreeView_Item* r : rows)
-        texts.push_back(r->text);
+    const std::function<void(const TreeView_Item::ItemList&)> collect = [&](const TreeView_Item::ItemList& list) {
+        for (const auto& i : list) {
+            if (i->rowWindows)
+                texts.push_back(i->text);
+            collect(i->children);
+        }
+    };
+    collect(tree().items);
+    ASSERT_GE(texts.size(), 8u);
+    const std::function<const TreeView_Item*(const TreeView_Item::ItemList&, const std::string&)> shown =
+        [&](const TreeView_Item::ItemList& list, const std::string& text) -> const TreeView_Item* {
+        for (const auto& i : list) {
+            if (i->rowWindows && i->text == text)
+                return i.get();
+            if (const TreeView_Item* below = shown(i->children, text))
+                return below;
+        }
+        return nullptr;
+    };
     const std::map<std::string, int> g = geometryOf(mainX);
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        // Found again each time: the clicks before may have rebuilt the rows.
-        std::vector<const TreeView_Item*> again;
-        for (const auto& i : tree().items)
-            if (i->text == text && i->rowWindows)
-                again.push_back(i.get());
-        if (again.empty())
-            continue;
-        ASSERT_NO_FATAL_FAILURE(clickRow(again.front(), 1));
-        for (const auto& i : tree().items)
-            if (i->text == text && i->rowWindows) {
-                ASSERT_NO_FATAL_FAILURE(clickRow(i.get(), 2));
-                break;
-            }
-        for (const auto& i : tree().items)
-            if (i->text == text && i->rowWindows) {
-                const CEGUI::Rectf r = i->rowWindows->frame->getUnclippedOuterRect().get();
-                const int x = g.at("X") + int(r.left() + r.getWidth() / 2), y = g.at("Y") + int(r.top() + r.getHeight() / 2);
-                apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-                frames(2);
-                apptest::xdotool({"mousedown", "1"});
-                frames(2);
-                apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y + int(r.getHeight()) + 2)});
-                frames(2);
-                apptest::xdotool({"mouseup", "1"});
-                frames(5);
-                break;
-            }
+        if (!shown(tree().items, text))
+            unfold();
+        if (const TreeView_Item* row = shown(tree().items, text))
+            ASSERT_NO_FATAL_FAILURE(clickRow(row, 1));
+        if (const TreeView_Item* row = shown(tree().items, text))
+            ASSERT_NO_FATAL_FAILURE(clickRow(row, 2));
+        if (const TreeView_Item* row = shown(tree().items, text)) {
+            const CEGUI::Rectf r = row->rowWindows->frame->getUnclippedOuterRect().get();
+            const int x = g.at("X") + int(r.left() + r.getWidth() / 2), y = g.at("Y") + int(r.top() + r.getHeight() / 2);
+            apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+            frames(2);
+            apptest::xdotool({"mousedown", "1"});
+            frames(2);
+            apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y + int(r.getHeight()) + 2)});
+            frames(2);
+            apptest::xdotool({"mouseup", "1"});
+            frames(5);
+        }
     }
     frames(10);
     EXPECT_FALSE(tree().items.empty());
