@@ -220,8 +220,9 @@ TEST_F(SettingsTest, WriteThenReadGivesTheSameMaps)
     ASSERT_TRUE(writeSettingsFile());
 
     const SettingsMap globalBefore = globalSettings;
-    auto usersBefore = userSettings;
-    usersBefore.erase("");
+    // Also the unnamed section of a program nobody signed in to.
+    const auto usersBefore = userSettings;
+    ASSERT_EQ(usersBefore.count(""), 1u);
 
     readSettingsFile();
     EXPECT_EQ(globalSettings, globalBefore);
