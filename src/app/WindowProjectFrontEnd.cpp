@@ -44,6 +44,9 @@ void WindowProjectFrontEnd::showLayerSettingPanel()
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (!main || !main->layerSetting)
         return;
+    // The main window was built anew for the project: it takes the panels and the menu states
+    // of phase 0 as 新建 gave them to the old one, the layer setting panel among them.
+    main->switchPhase(0);
     main->layerSetting->setVisible(true);
     consolePrint(kNewProjectHint, kConsoleHint, kConsoleBlack);
 }

@@ -62,6 +62,30 @@ protected:
                 g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
         ASSERT_GT(g["WIDTH"], 400);
     }
+    // A project of one floor saved in the work phase, written for the test and opened with
+    // Ctrl+O in a started program (its open dialog answers with the file).
+    void startWithFloorProject(const std::string& name, int phase = 0)
+    {
+        const fs::path project = start.path() / name;
+        ASSERT_TRUE(writeProject(project, [phase](zel::GraphicsSystem& graphics, zel::ObjectManager& m) {
+            graphics.workPhase = phase;
+            m.workPhase = [phase] { return phase; };
+            m.currentBuilding().addFloor(1);
+            m.savedView = apptest::storedTopView(0, 0);
+        }));
+        ASSERT_NO_FATAL_FAILURE(startProgram({"KVTA_DIALOG_ANSWERS=" + project.string()}));
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
+        ASSERT_FALSE(apptest::findWindow("KVTA-" + name, 60000).empty()) << output();
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
+    }
+    // "手动建模", then "添加标准层" of the layer setting panel.
+    void addStandardFloor()
+    {
+        clickFromRight(kManualToggleLeft, kToggleRow);
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"] + g["WIDTH"] - 250, g["Y"] + 40, 250, g["HEIGHT"] - 60, 20000));
+        clickFromRight(kAddFloorLeft, kAddFloorRow);
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"] + g["WIDTH"] - 250, g["Y"] + 40, 250, g["HEIGHT"] - 60, 20000));
+    }
     void stopProgram()
     {
         kill(kvta.pid, SIGTERM);
@@ -123,7 +147,7 @@ protected:
 bool isDark(const unsigned char* c) { return c[0] < 90 && c[1] < 90 && c[2] < 90; }
 bool isGuideRed(const unsigned char* c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
 
-TEST_F(FirstHourWindow, ANewProjectLeadsToItsFirstFloorAndTheColumnAliasStartsTheColumnCommand)
+TEST_F(FirstHourWindow, ANewProjectLeadsToItsFirstFloorAndTheColumnCommandThen)
 {
     ASSERT_NO_FATAL_FAILURE(startProgram());
 
@@ -148,15 +172,20 @@ TEST_F(FirstHourWindow, ANewProjectLeadsToItsFirstFloorAndTheColumnAliasStartsTh
     EXPECT_TRUE(echoedSince(from, "(  DrawColumn  )").empty()) << output();
 
     // "手动建模", then "添加标准层": one floor; now the command starts.
-    clickFromRight(kManualToggleLeft, kToggleRow);
-    ASSERT_TRUE(apptest::waitForStillArea(g["X"] + g["WIDTH"] - 250, g["Y"] + 40, 250, g["HEIGHT"] - 60, 20000));
-    clickFromRight(kAddFloorLeft, kAddFloorRow);
-    ASSERT_TRUE(apptest::waitForStillArea(g["X"] + g["WIDTH"] - 250, g["Y"] + 40, 250, g["HEIGHT"] - 60, 20000));
+    ASSERT_NO_FATAL_FAILURE(addStandardFloor());
     shoot("first_hour_floor_added.png");
     from = consoleCount();
     ASSERT_TRUE(apptest::enterCommandLine(out(), "DrawColumn")) << output();
     ASSERT_FALSE(waitForConsole(from, "(  DrawColumn  )").empty()) << output();
     apptest::xdotool({"key", "Escape"});
+    stopProgram();
+}
+
+TEST_F(FirstHourWindow, TheAliasTheColumnButtonShowsStartsTheColumnCommand)
+{
+    // The drawing buttons work in the model phase: a project of one floor saved in it.
+    ASSERT_NO_FATAL_FAILURE(startWithFloorProject("floor.kvtx", 2));
+    size_t from = 0;
 
     // The column button ("画柱", the edit page's third) shows the command's header; the alias
     // in front of it, when there is one, starts the same command.
@@ -164,6 +193,7 @@ TEST_F(FirstHourWindow, ANewProjectLeadsToItsFirstFloorAndTheColumnAliasStartsTh
     from = consoleCount();
     click(kColumnButton, kButtonRow);
     const std::string header = waitForConsole(from, "(  DrawColumn  )");
+    shoot("first_hour_column_button.png");
     ASSERT_FALSE(header.empty()) << output();
     apptest::xdotool({"key", "Escape"});
     // The header is "<alias>   (  DrawColumn  )  ...", with no word before "(" when there is none.
@@ -189,15 +219,8 @@ TEST_F(FirstHourWindow, ANewProjectLeadsToItsFirstFloorAndTheColumnAliasStartsTh
 
 TEST_F(FirstHourWindow, TheStartPageListsTheProjectOpenedBeforeAndItsGuidePointsAtTheMethod)
 {
-    const fs::path project = start.path() / "first.kvtx";
-    ASSERT_TRUE(writeProject(project, [](zel::GraphicsSystem&, zel::ObjectManager& m) {
-        m.currentBuilding().addFloor(1);
-        m.savedView = apptest::storedTopView(0, 0);
-    }));
-    // A first run opens the project (its open dialog answers with it) and ends.
-    ASSERT_NO_FATAL_FAILURE(startProgram({"KVTA_DIALOG_ANSWERS=" + project.string()}));
-    apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
-    ASSERT_FALSE(apptest::findWindow("KVTA-first.kvtx", 60000).empty()) << output();
+    // A first run opens a project and ends.
+    ASSERT_NO_FATAL_FAILURE(startWithFloorProject("first.kvtx"));
     stopProgram();
 
     // The next start: the page's first card shows the project's name in the page's top left.
