@@ -122,12 +122,9 @@ void CommandManager::executeText(const std::string& typed)
 bool CommandManager::floorReady()
 {
     ObjectManager* objects = ObjectManager::getSingletonPtr();
+    // Floors that are only hidden are the commands' own case: they say how to show one.
     if (!objects || objects->buildings.empty() || objects->currentBuilding().floors.empty()) {
         consolePrint(kNoFloorText, kConsoleError, kConsoleBlack);
-        return false;
-    }
-    if (!objects->currentBuilding().shownFloor()) {
-        consolePrint(kNoCurrentFloorText, kConsoleError, kConsoleBlack);
         return false;
     }
     return true;

@@ -87,10 +87,10 @@ public:
     // Hides one preview entry (when it exists).
     void hidePreview(int index);
 
-    // Printed instead of starting a command that draws into the current floor.
+    // Printed instead of starting a command that draws into the current floor while the current
+    // building has no floor at all.
     static constexpr const char* kNoFloorText =
         "当前项目还没有楼层，无法执行此命令：请先在右侧面板选择“手动建模”，用“添加标准层”添加楼层";
-    static constexpr const char* kNoCurrentFloorText = "没有当前楼层，请切换至想要操作的楼层";
 
     // Set while a dialog has taken the mouse (slab splitting): input only restores the prompt.
     bool busy = false;
@@ -102,7 +102,7 @@ public:
     Command_AddObjectManager* addObjectManager = nullptr;
 
 private:
-    // Whether the current building has a floor shown to draw into; else says why in the console.
+    // Whether the current building has a floor to draw into; else says so in the console.
     static bool floorReady();
     void popIfFinished();
     static bool isFinished(const Command_Base& command);
