@@ -124,14 +124,17 @@ VORN::Vector3 snapWallBendAxis(int32_t code, const VORN::Vector3& axis)
     return snapBendAxis(code, axis);
 }
 
-UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExportLog& report)
+UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExportLog& report,
+                                       const std::string& exportName)
 {
     UnitechnikDocument document;
     document.date = unitechnikDateToday();
+    document.company = unitechnikWide(unitechnikCompanyName());
     if (!wall.mainSetting)
         return document;
     const subwall_mainSetting& m = *wall.mainSetting;
-    const std::string name = makeQualifiedName(const_cast<Wall_prefab3D&>(wall), false);
+    const std::string name =
+        exportName.empty() ? makeQualifiedName(const_cast<Wall_prefab3D&>(wall), false) : exportName;
     const Vector3 P = wall.precastSize(), U = wall.outerLeafSize(), I = wall.insulationSize();
     const Vector3 leafOffset = wall.outerLeafOffset();
     const bool outer = m.haveOutsideComponent != 0;
@@ -167,6 +170,14 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
         }
     const double centreZ = 0.0;  // the main part's box runs from -T/2 to T/2
     const std::optional<double> t = passes == 2 ? referenceFaceDepth(wall, centreZ) : std::nullopt;
+    // Heights are taken from the face that lies on the pallet: the merged body's deepest face when
+    // it reaches to both sides of the centre plane, else the main part's face at +T/2. Measured
+    // from the centre plane instead, the bars of both faces of the wall would fold onto one height.
+    // The second shell of a cavity wall lies on its own pallet with its outer face, the other side.
+    const double palletFace = t ? *t : T / 2;
+    const auto heightOf = [&](double z, int pass) {
+        return unitechnikMillimetres(std::fabs(cavity && !outer && pass == 1 ? z + palletFace : palletFace - z));
+    };
 
     const int32_t steelGrade = m.rebar_Intensity;
     if (steelGrade < 0 || steelGrade > 3)
@@ -247,6 +258,40 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
             s.mountParts.push_back(std::move(mp));
         }
 
+        // The lifting anchors of the main part (its hoisting bars) are embedded parts of the
+        // first element: the rectangle each covers on the wall face and its depth.
+        if (p == 0 && m.createHoisting && wall.barGroupA)
+            for (const auto& bar : wall.barGroupA->copyRebarList(false)) {
+                double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+                const size_t lines = barLineCount(*bar);
+                for (size_t i = 0; i < lines; ++i) {
+                    SingleLine displayed, base;
+                    if (!copyBarLines(*bar, int32_t(i), displayed, base))
+                        continue;
+                    for (const auto& v : displayed.vertices) {
+                        const Vector3 at = v.position() + bar->offset;
+                        const double c[3] = {double(at.x), double(at.y), double(at.z)};
+                        for (int k = 0; k < 3; ++k) {
+                            lo[k] = std::min(lo[k], c[k]);
+                            hi[k] = std::max(hi[k], c[k]);
+                        }
+                    }
+                }
+                if (lo[0] > hi[0])
+                    continue;
+                const double r = double(bar->radius);
+                const double x0 = lo[0] - r + o, x1 = hi[0] + r + o, y0 = lo[1] - r, y1 = hi[1] + r;
+                UnitechnikMountPart mp;
+                mp.area = (y1 - y0) * (x1 - x0);
+                mp.height = unitechnikMillimetres(hi[2] - lo[2] + 2 * r);
+                mp.centreX = unitechnikMillimetres((x0 + x1) / 2);
+                mp.centreY = unitechnikMillimetres((y0 + y1) / 2);
+                mp.width = unitechnikMillimetres(x1 - x0);
+                mp.length = unitechnikMillimetres(y1 - y0);
+                mp.points = rectangle(x0, y0, x1, y1);
+                s.mountParts.push_back(std::move(mp));
+            }
+
         s.rodstock = true;
         for (const WallBarEntry& entry : entries) {
             if (leafPass && !outerLeafKind(entry.kind))
@@ -267,7 +312,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                                           : displayed.vertices.front().position() + r.bar->offset;
                 rec.startX = double(start.x) * 1000.0;
                 rec.startY = double(start.y) * 1000.0;
-                rec.height = unitechnikMillimetres(t ? std::fabs(*t - double(start.z)) : std::fabs(double(start.z)));
+                rec.height = heightOf(double(start.z), p);
                 SingleLine mapped;
                 origin.transformWallLine(mapped, displayed, r.bar->offset, frame);
                 double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
@@ -276,6 +321,10 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     hi[0] = std::max(hi[0], double(v.x));
                     lo[1] = std::min(lo[1], double(v.y));
                     hi[1] = std::max(hi[1], double(v.y));
+                }
+                if (!mapped.vertices.empty()) {
+                    rec.lowX = lo[0] * 1000.0;
+                    rec.lowY = lo[1] * 1000.0;
                 }
                 const double halfX = mapped.vertices.empty() ? 0 : (hi[0] - lo[0]) / 2;
                 const double halfY = mapped.vertices.empty() ? 0 : (hi[1] - lo[1]) / 2;
@@ -332,7 +381,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     UnitechnikGirderRecord r;
                     r.startX = double(at.x) * 1000.0;
                     r.startY = double(at.y) * 1000.0;
-                    r.height = unitechnikMillimetres(t ? std::fabs(*t - double(at.z)) : std::fabs(double(at.z)));
+                    r.height = heightOf(double(at.z), 0);
                     SingleLine chordLine, chordLineBase;
                     if (girder->bars[0] && copyBarLines(*girder->bars[0], std::max(0, line), chordLine, chordLineBase)) {
                         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
@@ -342,8 +391,12 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                             lo[1] = std::min(lo[1], double(v.y));
                             hi[1] = std::max(hi[1], double(v.y));
                         }
-                        if (!chordLine.vertices.empty())
+                        if (!chordLine.vertices.empty()) {
                             r.alongY = std::fabs(hi[0] - lo[0]) < std::fabs(hi[1] - lo[1]);
+                            const Vector3 shift = girder->bars[0]->offset;
+                            r.lowX = (lo[0] + double(shift.x)) * 1000.0;
+                            r.lowY = (lo[1] + double(shift.y)) * 1000.0;
+                        }
                     }
                     g.records.push_back(r);
                 }
@@ -353,6 +406,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
         }
         document.sequences.push_back(std::move(s));
     }
+    placeUnitechnikOrigin(document);
     return document;
 }
 
