@@ -24,6 +24,7 @@
 #include "slab/SubPlateRebarBatchClassify.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "stair/LiftPoint.h"
 
 namespace zel {
 
@@ -536,10 +537,11 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
         s.mountParts.push_back(std::move(m));
     }
 
-    // The lifting anchors (the panel's lifting bars) are embedded parts: the plant sets them
-    // before casting. Each is written with the rectangle its bar covers in plan and its height.
+    // The lifting anchors are embedded parts: the plant sets them before casting. A lifting ring
+    // (the panel's lifting bars) is written with the rectangle its bar covers in plan and its
+    // height.
     if (panel.liftingBars)
-        for (const auto& bar : panel.liftingBars->copyRebarList(false)) {
+        for (const auto& bar : panel.liftingBars->copyRebarList(true)) {
             const size_t lines = barLineCount(*bar);
             Box2 plan;
             double lowZ = 1e300, highZ = -1e300;
@@ -571,6 +573,28 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
             m.points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
             s.mountParts.push_back(std::move(m));
         }
+    // A lifting point placed on a lattice girder, where the hook takes the top chord: a part of
+    // the chord's thickness at the point, as high as the chord's top.
+    for (const auto& truss : trusses) {
+        std::vector<BaseObject*> linked;
+        truss->collectLinkedObjects(linked);
+        const double chord = truss->bars[0] ? 2.0 * double(truss->bars[0]->radius) : 0.0;
+        for (const BaseObject* point : linked) {
+            if (!point || point->isRemoved() || point->getTypeFlag() != LiftPoint::kTypeFlag)
+                continue;
+            const Vector3 at = point->getPosition();
+            const Vector3 p = toExportFramePoint(origin, frame, at);
+            const double half = chord / 2;
+            UnitechnikMountPart m;
+            m.area = chord * chord;
+            m.height = unitechnikMillimetres(double(at.y) + half);
+            m.centreX = unitechnikMillimetres(double(p.x));
+            m.centreY = unitechnikMillimetres(double(p.y));
+            m.width = m.length = unitechnikMillimetres(chord);
+            m.points = {{p.x - half, p.y - half}, {p.x + half, p.y - half}, {p.x + half, p.y + half}, {p.x - half, p.y + half}};
+            s.mountParts.push_back(std::move(m));
+        }
+    }
 
     // RODSTOCK.
     size_t foreseen = 0;

@@ -19,6 +19,8 @@
 #include "foundation/CurrentUser.h"
 #include "os/CodePage.h"
 #include "rebar/RebarBatch.h"
+#include "rebar/walkingReinforcement.h"
+#include "stair/LiftPoint.h"
 
 namespace zel {
 namespace {
@@ -97,8 +99,17 @@ struct TwoStoreyExport : ::testing::Test {
                 bar->shape.lines[0].arcMode = 1;
                 bar->shape.lines[0].vertices[2].arcValue = 0.4142f;
             }
-            // "3": no bars.
-            f->addPanel("3", 3.0f, 1.5f);
+            // "3": a lattice girder with a lifting point on its top chord, and no loose bars.
+            auto third = f->addPanel("3", 3.0f, 1.5f);
+            third->ensureBarGroup(third->trusses);
+            auto truss = third->trusses->addWalkingReinforcement();
+            truss->setTypeIndex(1);
+            truss->setPathPoints({{Vector3(0.1f, 0, 0.6f), 0.9f}, {Vector3(1.05f, 0, 0.6f), 0.9f}});
+            truss->updateGeometry();
+            auto lift = makeObject<LiftPoint>();
+            third->addChild(lift);
+            lift->setPosition(Vector3(0.5f, 0.08f, 0.6f), false, false);
+            truss->addLink(lift);
         }
         // A plain and a sandwich wall on each storey, both numbered 1 and 2; a cavity wall "WQ9"
         // on the upper storey alone keeps its name.
@@ -171,6 +182,12 @@ TEST_F(TwoStoreyExport, EveryMemberOfBothStoreysIsWrittenAsAFileThePlantCanRead)
     EXPECT_EQ(mount[0], "001");
     EXPECT_EQ(mount[4].substr(6, 3), "110");
     EXPECT_EQ(mount[4].substr(40, 11), "00110 00010");
+    // The lifting point on the girder: a part of the chord's thickness at its place (the panel's
+    // Y runs against the model's z: 1.5 - 0.6 m), as high as the chord's top.
+    const auto girderPanel = blockOf(linesOf(pxml / "1YB-3"), "MOUNPART");
+    ASSERT_EQ(girderPanel.size(), 6u);
+    EXPECT_EQ(girderPanel[0], "001");
+    EXPECT_EQ(girderPanel[4].substr(10, 13), "+00500 +00900");
     // The turned panel: 1200 along X and 2000 along Y, as its outline.
     EXPECT_EQ(blockOf(linesOf(pxml / "1YB-2"), "SLABDATE")[4].substr(0, 11), "01200 02000");
 
