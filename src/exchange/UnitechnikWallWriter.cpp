@@ -33,13 +33,29 @@ using VORN::Vector3;
 
 constexpr double kWallDegrees = 180.0 / 3.14159265358979323846;
 
-// One bar record of the wall: its statistics kind (bar class code), bar and line.
+// One bar record of the wall: its statistics kind (bar class code), bar and line, and the map
+// from its group's frame to the wall's.
 struct WallBarRecord {
     int32_t kind = 0;
     std::shared_ptr<RebarData> bar;
     int32_t line = 0;
     int pass = 0;  // -1: written in no pass
+    VORN::Matrix4 toWall = VORN::Matrix4::IDENTITY;
 };
+
+// The map from an object's frame to the wall's: its own node and those of its owners below the
+// wall. A part's bars lie in the part's frame, placed along the wall by the part's node: without
+// it the bars of every segment would start at the same places.
+VORN::Matrix4 frameToWall(const BaseObject& object, const Wall_prefab3D& wall)
+{
+    VORN::Matrix4 m = object.getLocalMatrix();
+    std::shared_ptr<BaseObject> owner = object.getOwner().lock();
+    for (int depth = 0; owner && owner.get() != &wall && depth < 8; ++depth) {
+        m = owner->getLocalMatrix() * m;
+        owner = owner->getOwner().lock();
+    }
+    return m;
+}
 
 struct WallBarEntry {
     int32_t kind = 0;
@@ -65,12 +81,16 @@ std::vector<WallBarEntry> wallBarEntries(const Wall_prefab3D& wall)
     addOwn(wall.barGroupF, 18);
     std::vector<std::shared_ptr<RebarData>> bars;
     std::vector<int32_t> codes;
+    std::vector<VORN::Matrix4> frames;
     for (const auto& [code, groups] : classes)
-        for (const auto& group : groups)
+        for (const auto& group : groups) {
+            const VORN::Matrix4 toWall = frameToWall(*group, wall);
             for (auto& bar : group->copyRebarList(true)) {
                 bars.push_back(std::move(bar));
                 codes.push_back(code);
+                frames.push_back(toWall);
             }
+        }
     std::vector<WallBarEntry> entries;
     for (const auto& group : collectRebarLineIndexGroups(bars, nullptr, false, 0)) {
         if (group.empty())
@@ -79,7 +99,7 @@ std::vector<WallBarEntry> wallBarEntries(const Wall_prefab3D& wall)
         entry.kind = codes[size_t(group.front().first)];
         entry.head = bars[size_t(group.front().first)];
         for (const auto& [index, line] : group)
-            entry.records.push_back({entry.kind, bars[size_t(index)], line, 0});
+            entry.records.push_back({entry.kind, bars[size_t(index)], line, 0, frames[size_t(index)]});
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -142,6 +162,9 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
     const double T = wall.thickness(), S = m.outsidePanelThickness;
     const int passes = outer || cavity ? 2 : 1;
     const double o = outer ? std::fabs(double(leafOffset.x)) : 0.0;
+    // The outer leaf's element frame holds both elements of a wall with an outer leaf: its outline
+    // starts at (0, 0), the main part's at the inner leaf's offset. The bars and girders, mapped
+    // into the wall's frame through their parts, move with the outlines, openings and items.
     const std::array<float, 3> volumes = wall.volumes();
 
     // Bar records and their passes.
@@ -156,14 +179,15 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     continue;
                 }
                 SingleLine displayed, base;
-                double depth = r.bar->offset.z;
+                double depth = (r.toWall * r.bar->offset).z;
                 if (copyBarLines(*r.bar, r.line, displayed, base) && !displayed.vertices.empty()) {
                     double lo = 1e300, hi = -1e300;
                     for (const auto& v : displayed.vertices) {
-                        lo = std::min(lo, double(v.z));
-                        hi = std::max(hi, double(v.z));
+                        const double z = (r.toWall * (v.position() + r.bar->offset)).z;
+                        lo = std::min(lo, z);
+                        hi = std::max(hi, z);
                     }
-                    depth += (lo + hi) / 2;
+                    depth = (lo + hi) / 2;
                 }
                 r.pass = depth < 0 ? 1 : 0;
             }
@@ -262,6 +286,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
         // first element: the rectangle each covers on the wall face and its depth.
         if (p == 0 && m.createHoisting && wall.barGroupA)
             for (const auto& bar : wall.barGroupA->copyRebarList(false)) {
+                const VORN::Matrix4 toWall = frameToWall(*wall.barGroupA, wall);
                 double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
                 const size_t lines = barLineCount(*bar);
                 for (size_t i = 0; i < lines; ++i) {
@@ -269,7 +294,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     if (!copyBarLines(*bar, int32_t(i), displayed, base))
                         continue;
                     for (const auto& v : displayed.vertices) {
-                        const Vector3 at = v.position() + bar->offset;
+                        const Vector3 at = toWall * (v.position() + bar->offset);
                         const double c[3] = {double(at.x), double(at.y), double(at.z)};
                         for (int k = 0; k < 3; ++k) {
                             lo[k] = std::min(lo[k], c[k]);
@@ -307,14 +332,16 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     continue;
                 UnitechnikBarRecord rec;
                 rec.length = unitechnikMillimetres(lineLength(displayed));
-                const Vector3 start = displayed.vertices.empty()
-                                          ? r.bar->offset
-                                          : displayed.vertices.front().position() + r.bar->offset;
-                rec.startX = double(start.x) * 1000.0;
+                const Vector3 start =
+                    r.toWall * (displayed.vertices.empty() ? r.bar->offset
+                                                           : displayed.vertices.front().position() + r.bar->offset);
+                rec.startX = (double(start.x) + o) * 1000.0;
                 rec.startY = double(start.y) * 1000.0;
                 rec.height = heightOf(double(start.z), p);
                 SingleLine mapped;
-                origin.transformWallLine(mapped, displayed, r.bar->offset, frame);
+                ExportFrame barFrame = frame;
+                barFrame.model = r.toWall;
+                origin.transformWallLine(mapped, displayed, r.bar->offset, barFrame);
                 double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
                 for (const auto& v : mapped.vertices) {
                     lo[0] = std::min(lo[0], double(v.x));
@@ -323,7 +350,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     hi[1] = std::max(hi[1], double(v.y));
                 }
                 if (!mapped.vertices.empty()) {
-                    rec.lowX = lo[0] * 1000.0;
+                    rec.lowX = (lo[0] + o) * 1000.0;
                     rec.lowY = lo[1] * 1000.0;
                 }
                 const double halfX = mapped.vertices.empty() ? 0 : (hi[0] - lo[0]) / 2;
@@ -356,11 +383,16 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
 
         if (p == 0) {
             std::vector<std::shared_ptr<walkingReinforcement>> girders;
+            std::map<const walkingReinforcement*, VORN::Matrix4> girderFrames;
             for (subwall_base* part : wall.subWallsOfKind(subwall_base::kFlat))
-                if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->wk)
+                if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->wk) {
+                    const VORN::Matrix4 toWall = frameToWall(*flat->wk, wall);
                     for (auto& truss : flat->wk->copyWalkingList())
-                        if (truss && !truss->removed && truss->bars[0])
+                        if (truss && !truss->removed && truss->bars[0]) {
+                            girderFrames[truss.get()] = toWall;
                             girders.push_back(std::move(truss));
+                        }
+                }
             for (const auto& set : summarizeTrussBars(girders)) {
                 if (set.empty() || !set.front().first)
                     continue;
@@ -377,9 +409,11 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                 for (const auto& [girder, line] : set) {
                     if (!girder)
                         continue;
-                    const Vector3 at = girder->getPosition();
+                    const auto placed = girderFrames.find(girder);
+                    const VORN::Matrix4 toWall = placed != girderFrames.end() ? placed->second : VORN::Matrix4::IDENTITY;
+                    const Vector3 at = toWall * girder->getPosition();
                     UnitechnikGirderRecord r;
-                    r.startX = double(at.x) * 1000.0;
+                    r.startX = (double(at.x) + o) * 1000.0;
                     r.startY = double(at.y) * 1000.0;
                     r.height = heightOf(double(at.z), 0);
                     SingleLine chordLine, chordLineBase;
@@ -393,9 +427,9 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                         }
                         if (!chordLine.vertices.empty()) {
                             r.alongY = std::fabs(hi[0] - lo[0]) < std::fabs(hi[1] - lo[1]);
-                            const Vector3 shift = girder->bars[0]->offset;
-                            r.lowX = (lo[0] + double(shift.x)) * 1000.0;
-                            r.lowY = (lo[1] + double(shift.y)) * 1000.0;
+                            const Vector3 low = toWall * (Vector3(float(lo[0]), float(lo[1]), 0) + girder->bars[0]->offset);
+                            r.lowX = (double(low.x) + o) * 1000.0;
+                            r.lowY = double(low.y) * 1000.0;
                         }
                     }
                     g.records.push_back(r);

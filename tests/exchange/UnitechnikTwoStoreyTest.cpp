@@ -197,13 +197,23 @@ TEST_F(TwoStoreyExport, EveryMemberOfBothStoreysIsWrittenAsAFileThePlantCanRead)
         // The door and the window, also when exported from the recognition phase.
         EXPECT_EQ(blockOf(wall, "CUTOUT__").at(0), "02");
         // Heights from the pallet face: the two bar layers of a 200 mm wall lie apart, one of them
-        // above the centre plane, none beyond the wall.
+        // above the centre plane, none beyond the element's whole thickness.
         const std::vector<int> heights = barHeights(blockOf(wall, "RODSTOCK"));
         ASSERT_FALSE(heights.empty());
+        const int thickness = std::stoi(blockOf(wall, "SLABDATE").at(1).substr(38, 4));
         EXPECT_GT(*std::max_element(heights.begin(), heights.end()), 100);
         EXPECT_LT(*std::min_element(heights.begin(), heights.end()), 100);
-        EXPECT_LE(*std::max_element(heights.begin(), heights.end()), 200);
+        EXPECT_LE(*std::max_element(heights.begin(), heights.end()), thickness);
     }
+    // The bars lie where their parts stand in the wall: the long bars of the coupling beam on top
+    // of the wall (its part placed 2.1 m up) run along X above 2 m, not at the foot of the wall.
+    int beamBars = 0;
+    for (const std::string& line : blockOf(linesOf(pxml / "1PCQ-1"), "RODSTOCK"))
+        if (line.size() == 75 && line.substr(58, 4) == "+000" && std::stoi(line.substr(31, 5)) > 6000) {
+            ++beamBars;
+            EXPECT_GT(std::stoi(line.substr(44, 6)), 2000) << line;
+        }
+    EXPECT_GT(beamBars, 0);
     // The walls' lifting anchors are embedded parts of the first element.
     const Wall_prefab3D& plain = *walls.front();
     ASSERT_TRUE(plain.barGroupA);
