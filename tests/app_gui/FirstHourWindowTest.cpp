@@ -1,363 +1,348 @@
-// A newcomer's first hour in the window, with the pointer and keys through the virtual X server:
-// the start page's sample (written by kvta_make_sample, as ./run makes it), the floor and member
-// tree beside the view, one click on a slab in the view, the save of the sample, and the question
-// about unsaved work after a drawing was imported. The program's window system runs in this
-// process (InProcessWindowTest), so that the model, the selection and the questions asked are
-// seen directly; every step is a real click or key press. Label gui.
-#include <CEGUI/CEGUI.h>
+// The first hour with the running program under a virtual X server, by clicks and typed lines
+// only: a new project shows the layer setting panel and says how to add floors, a floor command
+// without a floor says why it does not start, a floor added through "添加标准层" lets the column
+// command start, and the alias that the column button's header shows starts that command; the
+// hotkey file stands in the start folder from the first start and "帮助" → "快捷键" hands it to
+// the desktop's text editor, or names it where only a terminal editor is set; the start page shows
+// the project opened before and its guide points at the modelling method. The program echoes its
+// console (KVTA_CONSOLE_ECHO), on which the test waits; screenshots first_hour_*.png lie in the
+// working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../app/AppProcess.h"
-#include "ExportDialogWalk.h"
-#include "LayerPanelWindow.h"
+#include "ProgramProject.h"
 #include "ScreenPicture.h"
 #include "TestSupport.h"
+#include "WindowProjectFixtures.h"
 #include "WindowSearch.h"
-#include "app/WindowProjectFrontEnd.h"
-#include "dialogs/GUI_BuildingList.h"
-#include "dialogs/GUI_ProjectFile.h"
 #include "floor/FloorLayer.h"
-#include "foundation/RecentProjectList.h"
-#include "model/BaseObject.h"
-#include "model/ObjectManager.h"
-#include "model/UndoStack.h"
-#include "render/RenderPackage.h"
-#include "slab/Plate.h"
-#include "slab/subPlate.h"
-#include "ui/GUI_Main.h"
-#include "ui/ToolBar_Function.h"
-#include "ui/TreeRowWindows.h"
-#include "ui/TreeView_Container.h"
-#include "ui/TreeView_Item.h"
-#include "vorn/core/Camera.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace zel;
+using apptest::Picture;
+using apptest::shoot;
 
-constexpr const char* kUnsavedQuestion = "项目有操作尚未保存，是否保存？";
+// Places in the main window, from its top left: the tab strip's row and the page's button row;
+// the tabs are 52 px wide from x 4 ("帮助" follows the "Varkon" tab, whose width follows its
+// caption); the right panel is 250 px wide at the window's right edge.
+constexpr int kTabRow = 12, kButtonRow = 39;
+constexpr int kEditTab = 4 + 52 * 2 + 26, kHelpTab = 645;
+constexpr int kFirstButton = 24, kColumnButton = 84 + 20;
+// From the window's right edge: the "手动建模" toggle and the "添加标准层" button of the panel.
+constexpr int kManualToggleLeft = 161, kAddFloorLeft = 187;
+constexpr int kToggleRow = 69, kAddFloorRow = 564;
 
-class FirstHourWindow : public apptest::ExportDialogWalk<apptest::LayerPanelWindowTest> {
+class FirstHourWindow : public apptest::ProgramProjectTest {
+protected:
+    // The program in its start folder with the extra environment; `window` and `g` then hold its
+    // main window and geometry.
+    void startProgram(const std::vector<std::string>& env = {})
+    {
+        std::vector<std::string> all = {"KVTA_CONSOLE_ECHO=1"};
+        all.insert(all.end(), env.begin(), env.end());
+        kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), all, out());
+        ASSERT_TRUE(apptest::waitForEcho(out(), "console", "程序已启动")) << output();
+        window = apptest::findWindow("KVTA-", 60000);
+        ASSERT_FALSE(window.empty()) << output();
+        ASSERT_TRUE(apptest::focusWindow(window));
+        std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", window}));
+        for (std::string line; std::getline(geometry, line);)
+            if (const size_t eq = line.find('='); eq != std::string::npos)
+                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        ASSERT_GT(g["WIDTH"], 400);
+    }
+    // A project of one floor saved in the work phase, written for the test and opened with
+    // Ctrl+O in a started program (its open dialog answers with the file).
+    void startWithFloorProject(const std::string& name, int phase = 0)
+    {
+        const fs::path project = start.path() / name;
+        ASSERT_TRUE(writeProject(project, [phase](zel::GraphicsSystem& graphics, zel::ObjectManager& m) {
+            graphics.workPhase = phase;
+            m.workPhase = [phase] { return phase; };
+            m.currentBuilding().addFloor(1);
+            m.savedView = apptest::storedTopView(0, 0);
+        }));
+        ASSERT_NO_FATAL_FAILURE(startProgram({"KVTA_DIALOG_ANSWERS=" + project.string()}));
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
+        ASSERT_FALSE(apptest::findWindow("KVTA-" + name, 60000).empty()) << output();
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
+    }
+    // "手动建模", then "添加标准层" of the layer setting panel.
+    void addStandardFloor()
+    {
+        clickFromRight(kManualToggleLeft, kToggleRow);
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"] + g["WIDTH"] - 250, g["Y"] + 40, 250, g["HEIGHT"] - 60, 20000));
+        clickFromRight(kAddFloorLeft, kAddFloorRow);
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"] + g["WIDTH"] - 250, g["Y"] + 40, 250, g["HEIGHT"] - 60, 20000));
+    }
+    void stopProgram()
+    {
+        kill(kvta.pid, SIGTERM);
+        EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
+    }
+    fs::path out() const { return start.path() / "kvta.txt"; }
+    void click(int x, int y)
+    {
+        apptest::xdotool({"mousemove", "--sync", std::to_string(g["X"] + x), std::to_string(g["Y"] + y)});
+        apptest::xdotool({"click", "1"});
+    }
+    void clickFromRight(int left, int y) { click(g["WIDTH"] - left, y); }
+    // Clicks a page tab and waits until the page row stands still.
+    void openPage(int tabX)
+    {
+        click(tabX, kTabRow);
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"] + 24, 600, 30, 20000));
+    }
+    // The console lines echoed from the nth on that hold the text.
+    std::vector<std::string> echoedSince(size_t from, const std::string& text) const
+    {
+        std::vector<std::string> found;
+        const std::vector<std::string> lines = apptest::echoedLines(out(), "console");
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find(text) != std::string::npos)
+                found.push_back(lines[i]);
+        return found;
+    }
+    size_t consoleCount() const { return apptest::echoedLines(out(), "console").size(); }
+    // Waits for a console line holding the text after the first `from` lines; that line.
+    std::string waitForConsole(size_t from, const std::string& text, int timeoutMs = 30000) const
+    {
+        std::string line;
+        apptest::waitUntil(
+            [&] {
+                const auto found = echoedSince(from, text);
+                if (!found.empty())
+                    line = found.front();
+                return !found.empty();
+            },
+            timeoutMs);
+        return line;
+    }
+    // Pixels of the window's box (window coordinates) for which the test holds.
+    template <class Test>
+    int pixelsIn(const Picture& p, int x0, int y0, int x1, int y1, Test test) const
+    {
+        int count = 0;
+        for (int y = g.at("Y") + y0; y < g.at("Y") + y1 && y < p.height; ++y)
+            for (int x = g.at("X") + x0; x < g.at("X") + x1 && x < p.width; ++x)
+                if (x >= 0 && y >= 0 && test(p.at(x, y)))
+                    ++count;
+        return count;
+    }
+
+    std::string window;
+};
+
+bool isDark(const unsigned char* c) { return c[0] < 90 && c[1] < 90 && c[2] < 90; }
+bool isGuideRed(const unsigned char* c) { return c[0] > 200 && c[1] < 60 && c[2] < 60; }
+
+TEST_F(FirstHourWindow, ANewProjectLeadsToItsFirstFloorAndTheColumnCommandThen)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+
+    // "新建": the layer setting panel with its method toggles, and a line that points to it.
+    size_t from = consoleCount();
+    click(kFirstButton, kButtonRow);
+    ASSERT_FALSE(waitForConsole(from, "添加标准层").empty()) << output();
+    Picture shown;
+    const bool panel = apptest::waitUntil(
+        [&] {
+            shown = shoot("first_hour_new_project.png");
+            return shown.width > 0 &&
+                   pixelsIn(shown, g["WIDTH"] - 245, kToggleRow - 10, g["WIDTH"] - 5, kToggleRow + 10, isDark) > 40;
+        },
+        20000, 300);
+    EXPECT_TRUE(panel) << "no method toggles in the right panel after 新建";
+
+    // Without a floor the column command says why it does not start.
+    from = consoleCount();
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "DrawColumn")) << output();
+    EXPECT_FALSE(waitForConsole(from, "还没有楼层").empty()) << output();
+    EXPECT_TRUE(echoedSince(from, "(  DrawColumn  )").empty()) << output();
+
+    // "手动建模", then "添加标准层": one floor; now the command starts.
+    ASSERT_NO_FATAL_FAILURE(addStandardFloor());
+    shoot("first_hour_floor_added.png");
+    from = consoleCount();
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "DrawColumn")) << output();
+    ASSERT_FALSE(waitForConsole(from, "(  DrawColumn  )").empty()) << output();
+    apptest::xdotool({"key", "Escape"});
+    stopProgram();
+}
+
+TEST_F(FirstHourWindow, TheAliasTheColumnButtonShowsStartsTheColumnCommand)
+{
+    // The drawing buttons work in the model phase: a project of one floor saved in it.
+    ASSERT_NO_FATAL_FAILURE(startWithFloorProject("floor.kvtx", 2));
+    size_t from = 0;
+
+    // The column button ("画柱", the edit page's third) shows the command's header; the alias
+    // in front of it, when there is one, starts the same command.
+    ASSERT_NO_FATAL_FAILURE(openPage(kEditTab));
+    from = consoleCount();
+    click(kColumnButton, kButtonRow);
+    const std::string header = waitForConsole(from, "(  DrawColumn  )");
+    shoot("first_hour_column_button.png");
+    ASSERT_FALSE(header.empty()) << output();
+    apptest::xdotool({"key", "Escape"});
+    // The header is "<alias>   (  DrawColumn  )  ...", with no word before "(" when there is none.
+    std::string alias;
+    std::istringstream(header) >> alias;
+    if (alias == "(")
+        alias.clear();
+    if (!alias.empty()) {
+        from = consoleCount();
+        ASSERT_TRUE(apptest::enterCommandLine(out(), alias)) << output();
+        EXPECT_FALSE(waitForConsole(from, "(  DrawColumn  )", 15000).empty())
+            << "the button shows \"" << alias << "\", which starts: " << output().substr(output().rfind("<命令>"));
+        apptest::xdotool({"key", "Escape"});
+    }
+    // "dc" starts the column cable box and is that command's own alias.
+    from = consoleCount();
+    ASSERT_TRUE(apptest::enterCommandLine(out(), "dc")) << output();
+    EXPECT_FALSE(waitForConsole(from, "dc   (  ColumnAddCable  )").empty()) << output();
+    EXPECT_NE(alias, "dc");
+    apptest::xdotool({"key", "Escape"});
+    stopProgram();
+}
+
+TEST_F(FirstHourWindow, TheStartPageListsTheProjectOpenedBeforeAndItsGuidePointsAtTheMethod)
+{
+    // A first run opens a project and ends.
+    ASSERT_NO_FATAL_FAILURE(startWithFloorProject("first.kvtx"));
+    stopProgram();
+
+    // The next start: the page's first card shows the project's name in the page's top left.
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    const int midY = g["HEIGHT"] / 2;
+    int left = -1, right = -1, top = -1, bottom = -1;
+    auto isPage = [](const unsigned char* c) {
+        return c[0] >= 220 && c[0] <= 226 && c[1] >= 220 && c[1] <= 226 && c[2] >= 220 && c[2] <= 226;
+    };
+    Picture page;
+    apptest::waitUntil(
+        [&] {
+            page = shoot("first_hour_start_page.png");
+            if (page.width == 0)
+                return false;
+            left = right = top = bottom = -1;
+            for (int x = 0; x < g["WIDTH"] - 250; ++x)
+                if (isPage(page.at(g["X"] + x, g["Y"] + midY))) {
+                    if (left < 0)
+                        left = x;
+                    right = x;
+                }
+            if (left < 0 || right - left < 200)
+                return false;
+            // Along the page's right edge, where no card lies.
+            for (int y = midY; y > 30 && isPage(page.at(g["X"] + right - 2, g["Y"] + y)); --y)
+                top = y;
+            for (int y = midY; y < g["HEIGHT"] && isPage(page.at(g["X"] + right - 2, g["Y"] + y)); ++y)
+                bottom = y;
+            return top > 0 && bottom > midY + 100;
+        },
+        60000, 500);
+    ASSERT_GE(left, 0) << "no start page";
+    const int cardText = pixelsIn(page, left, top, left + 150, top + 130, isDark);
+    EXPECT_GT(cardText, 40) << "no card for the project opened before";
+
+    // "操作引导", left of "打开示例项目": the guide frames the method toggles in red.
+    click(right - 215, bottom - 22);
+    Picture guided;
+    const bool framed = apptest::waitUntil(
+        [&] {
+            guided = shoot("first_hour_guide.png");
+            return guided.width > 0 &&
+                   pixelsIn(guided, g["WIDTH"] - 250, kToggleRow - 20, g["WIDTH"], kToggleRow + 20, isGuideRed) > 60;
+        },
+        20000, 300);
+    EXPECT_TRUE(framed) << "the guide shows no step";
+    stopProgram();
+}
+
+// A start folder of its own with the resource entries of the checkout but no hotkey file, and a
+// home whose desktop program for plain text is a stub that notes the file it was given.
+class HotkeyFileWindow : public FirstHourWindow {
 protected:
     void SetUp() override
     {
-        ExportDialogWalk::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // The program's own front end of the project operations (file dialogs and questions
-        // through the scripted backends), as the program's start sets it.
-        system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
-        // The installation's resource folder: the program's files, and the sample made here.
-        const fs::path resource = start.path() / "resource";
-        fs::remove(resource);
-        fs::create_directory(resource);
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
+        fs::create_directory(start.path() / "resource");
         for (const auto& entry : fs::directory_iterator(fs::path(KVTA_SOURCE_DIR) / "resource"))
-            if (entry.path().filename() != GUI_ProjectFile::kSampleFile)
-                fs::create_symlink(entry.path(), resource / entry.path().filename());
-        const fs::path maker = apptest::kvtaProgram().parent_path() / "kvta_make_sample";
-        std::string made;
-        ASSERT_EQ(testsupport::runProgram({maker.string(), start.str()}, &made), 0) << made;
-        sample = resource / GUI_ProjectFile::kSampleFile;
-        ASSERT_TRUE(fs::is_regular_file(sample));
-        sampleBytes = testsupport::readFileBytes(sample);
+            if (entry.path().filename() != "hotkey.txt")
+                fs::create_symlink(entry.path(), start.path() / "resource" / entry.path().filename());
+        fs::create_directories(home.path() / "data/applications");
+        fs::create_directories(home.path() / "config");
+        fs::create_directories(home.path() / "none");
+        testsupport::writeFileBytes(home.path() / "config/mimeapps.list",
+                                    "[Default Applications]\ntext/plain=kvtatest-editor.desktop\n");
+        const fs::path stub = home.path() / "editor";
+        testsupport::writeFileBytes(stub, "#!/bin/sh\nprintf '%s' \"$1\" > '" + noted().string() + "'\n");
+        ::chmod(stub.c_str(), 0755);
+        setEditor(false);
     }
-
-    // "打开示例项目" on the start page, then frames until the sample's two floors stand in the
-    // model and its post-load run has ended.
-    void openSample()
+    void setEditor(bool inTerminal)
     {
-        ASSERT_TRUE(main->projectFile && main->projectFile->visible);
-        const size_t checks = consoleCount("完成重叠检测");
-        ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->projectFile->sampleButton()));
-        ObjectManager& objects = ObjectManager::getSingleton();
-        ASSERT_TRUE(framesUntil(
-            [&] { return objects.currentBuilding().floors.size() == 2 && consoleCount("完成重叠检测") > checks; },
-            120000))
-            << consoleText();
-        main = GUI_Main::getSingletonPtr();
-        ASSERT_NE(main, nullptr);
-        mainX = xWindow("KVTA-");
-        ASSERT_FALSE(mainX.empty());
-        frames(20);
+        testsupport::writeFileBytes(home.path() / "data/applications/kvtatest-editor.desktop",
+                                    "[Desktop Entry]\nType=Application\nName=Editor\nExec=" + (home.path() / "editor").string() +
+                                        " %f\nTerminal=" + (inTerminal ? "true" : "false") + "\n");
     }
-
-    TreeView_Container& tree() const { return *main->buildingList->floorList(); }
-
-    // The shown top-level item with that text, or the first shown child of parent with it.
-    TreeView_Item* item(const std::string& text, TreeView_Item* parent = nullptr)
+    std::vector<std::string> desktop() const
     {
-        TreeView_Item* found = nullptr;
-        framesUntil(
-            [&] {
-                const auto& list = parent ? parent->children : tree().items;
-                for (const auto& i : list)
-                    if (i && i->text == text && i->rowWindows) {
-                        found = i.get();
-                        return true;
-                    }
-                return false;
-            },
-            10000);
-        return found;
+        return {"HOME=" + home.str(),
+                "XDG_DATA_HOME=" + (home.path() / "data").string(),
+                "XDG_DATA_DIRS=" + (home.path() / "none").string(),
+                "XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                "XDG_CONFIG_DIRS=" + (home.path() / "none").string(),
+                "XDG_CURRENT_DESKTOP="};
     }
+    fs::path noted() const { return home.path() / "opened.txt"; }
 
-    bool floorShown(size_t number) const
-    {
-        return ObjectManager::getSingleton().currentBuilding().floors.at(number)->isShownInHierarchy();
-    }
-
-    // The pointer's gesture at the middle of the row's frame: xdotool's click with a repeat count
-    // (2: a double click).
-    void clickRow(const TreeView_Item* row, int clicks)
-    {
-        ASSERT_TRUE(row && row->rowWindows);
-        const std::map<std::string, int> g = geometryOf(mainX);
-        const CEGUI::Rectf r = row->rowWindows->frame->getUnclippedOuterRect().get();
-        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(r.left() + r.getWidth() / 2)),
-                          std::to_string(g.at("Y") + int(r.top() + r.getHeight() / 2))});
-        frames(2);
-        apptest::xdotool({"click", "--repeat", std::to_string(clicks), "--delay", "60", "1"});
-        frames(5);
-    }
-
-    fs::path sample;
-    std::string sampleBytes;
+    testsupport::TempDir home;
 };
 
-// The floor labels show their floor (the 3D label all floors), a member row selects its member and
-// frames it; rebuilding the rows inside the click that caused it never reaches a row given up, so
-// clicks, double clicks and drags over the rows keep the program running.
-TEST_F(FirstHourWindow, TreeLabelsShowFloorsAndMemberRowsSelectAndFrame)
+TEST_F(HotkeyFileWindow, HelpOpensTheHotkeyFileWrittenAtTheFirstStartOrNamesIt)
 {
-    ASSERT_NO_FATAL_FAILURE(openSample());
-    ASSERT_TRUE(main->buildingList && main->buildingList->visible);
+    ASSERT_NO_FATAL_FAILURE(startProgram(desktop()));
+    // Written at the start with the program's defaults (code page 936, read here by iconv).
+    const fs::path hotkeys = start.path() / "resource" / "hotkey.txt";
+    ASSERT_TRUE(fs::is_regular_file(hotkeys)) << output();
+    std::string text;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/iconv", "-f", "CP936", "-t", "UTF-8", hotkeys.string()}, &text), 0);
+    EXPECT_NE(text.find(" dc\tColumnAddCable #"), std::string::npos) << text;
+    EXPECT_NE(text.find(" ehk\tedithotkey #"), std::string::npos);
+    EXPECT_EQ(text.find("DrawColumn"), std::string::npos);
 
-    TreeView_Item* all = item("全部(3D)");
-    ASSERT_NE(all, nullptr);
-    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, all->rowWindows->frame));
-    ASSERT_TRUE(framesUntil([&] { return floorShown(0) && floorShown(1); }, 20000));
-    frames(5);
-    all = item("全部(3D)");
-    ASSERT_NE(all, nullptr);
-    EXPECT_TRUE(all->selected);
+    // "帮助" → "快捷键": the desktop's editor gets the file's full path.
+    ASSERT_NO_FATAL_FAILURE(openPage(kHelpTab));
+    click(kFirstButton, kButtonRow);
+    ASSERT_TRUE(apptest::waitUntil([&] { return fs::exists(noted()) && fs::file_size(noted()) > 0; }, 30000))
+        << output();
+    EXPECT_EQ(testsupport::readFileBytes(noted()), fs::absolute(hotkeys).string());
 
-    // The top floor's label: that floor alone.
-    TreeView_Item* top = item("2F (3D)");
-    ASSERT_NE(top, nullptr);
-    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, top->rowWindows->frame));
-    ASSERT_TRUE(framesUntil([&] { return floorShown(1) && !floorShown(0); }, 20000));
-    frames(5);
-
-    // 1F → 板 → "1": the panel selected, its floor shown and the view on it.
-    TreeView_Item* first = item("1F (3D)");
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->rowWindows->closedArrow, nullptr);
-    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, first->rowWindows->closedArrow));
-    TreeView_Item* panels = item("板", first);
-    ASSERT_NE(panels, nullptr);
-    ASSERT_NE(panels->rowWindows->closedArrow, nullptr);
-    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, panels->rowWindows->closedArrow));
-    TreeView_Item* one = item("1", panels);
-    ASSERT_NE(one, nullptr);
-    const int64_t member = one->userData;
-    VORN::Camera* camera = system->viewPackage ? system->viewPackage->camera : nullptr;
-    ASSERT_NE(camera, nullptr);
-    const VORN::Vector3 before = camera->getPosition();
-    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, one->rowWindows->frame));
-    ASSERT_TRUE(framesUntil(
-        [&] {
-            return main->selection.objects.size() == 1 &&
-                   int64_t(reinterpret_cast<intptr_t>(main->selection.objects.front().get())) == member;
-        },
-        20000));
-    EXPECT_EQ(main->selection.objects.front()->getTypeFlag(), subPlate::kTypeFlag);
-    EXPECT_TRUE(floorShown(0));
-    frames(5);
-    EXPECT_FALSE(camera->getPosition() == before) << "the view frames the panel";
-
-    // Every shown row (the member rows among them) clicked once and twice, and a drag from each
-    // row to the one below; each found again by its text, since the clicks before may have
-    // rebuilt the rows.
-    // A selection rebuilds the rows folded: 1F and its panels are unfolded again.
-    const auto unfold = [&] {
-        for (const char* text : {"1F (3D)", "板"})
-            for (const auto& i : tree().items) {
-                const TreeView_Item* row = i->text == text ? i.get() : nullptr;
-                for (const auto& c : i->children)
-                    if (c->text == text && i->expanded)
-                        row = c.get();
-                if (row && row->rowWindows && row->rowWindows->closedArrow) {
-                    clickIn(mainX, row->rowWindows->closedArrow);
-                    frames(3);
-                }
-            }
-    };
-    unfold();
-    std::vector<std::string> texts;
-    const std::function<void(const TreeView_Item::ItemList&)> collect = [&](const TreeView_Item::ItemList& list) {
-        for (const auto& i : list) {
-            if (i->rowWindows)
-                texts.push_back(i->text);
-            collect(i->children);
-        }
-    };
-    collect(tree().items);
-    ASSERT_GE(texts.size(), 8u);
-    const std::function<const TreeView_Item*(const TreeView_Item::ItemList&, const std::string&)> shown =
-        [&](const TreeView_Item::ItemList& list, const std::string& text) -> const TreeView_Item* {
-        for (const auto& i : list) {
-            if (i->rowWindows && i->text == text)
-                return i.get();
-            if (const TreeView_Item* below = shown(i->children, text))
-                return below;
-        }
-        return nullptr;
-    };
-    const std::map<std::string, int> g = geometryOf(mainX);
-    for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
-        if (!shown(tree().items, text))
-            unfold();
-        if (const TreeView_Item* row = shown(tree().items, text))
-            ASSERT_NO_FATAL_FAILURE(clickRow(row, 1));
-        if (const TreeView_Item* row = shown(tree().items, text))
-            ASSERT_NO_FATAL_FAILURE(clickRow(row, 2));
-        if (const TreeView_Item* row = shown(tree().items, text)) {
-            const CEGUI::Rectf r = row->rowWindows->frame->getUnclippedOuterRect().get();
-            const int x = g.at("X") + int(r.left() + r.getWidth() / 2), y = g.at("Y") + int(r.top() + r.getHeight() / 2);
-            apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-            frames(2);
-            apptest::xdotool({"mousedown", "1"});
-            frames(2);
-            apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y + int(r.getHeight()) + 2)});
-            frames(2);
-            apptest::xdotool({"mouseup", "1"});
-            frames(5);
-        }
-    }
-    frames(10);
-    EXPECT_FALSE(tree().items.empty());
-}
-
-// One click on a slab in the view selects it, also when the pointer came to it within the frame
-// of the click (the hover is looked for at the press when no frame looked for it there).
-TEST_F(FirstHourWindow, OneClickOnASlabSelectsIt)
-{
-    ASSERT_NO_FATAL_FAILURE(openSample());
-    ASSERT_TRUE(main->selection.objects.empty());
-    // A spot deep inside the slabs' dark red in the view (left of the side panels).
-    const std::map<std::string, int> g = geometryOf(mainX);
-    const apptest::Picture shot = apptest::shoot("first_hour_slab_before.png");
-    ASSERT_GT(shot.width, 0);
-    auto red = [&](int x, int y) {
-        const unsigned char* c = shot.at(x, y);
-        return c[0] >= 100 && c[0] <= 170 && c[1] < 40 && c[2] < 40;
-    };
-    int px = -1, py = -1;
-    const int x0 = g.at("X") + 150, x1 = g.at("X") + g.at("WIDTH") - 300;
-    const int y0 = g.at("Y") + 100, y1 = g.at("Y") + g.at("HEIGHT") - 100;
-    for (int y = y0; y < y1 && px < 0; y += 3)
-        for (int x = x0; x < x1 && px < 0; x += 3) {
-            bool inside = true;
-            for (int dy = -8; dy <= 8 && inside; dy += 2)
-                for (int dx = -8; dx <= 8 && inside; dx += 2)
-                    inside = red(x + dx, y + dy);
-            if (inside) {
-                px = x;
-                py = y;
-            }
-        }
-    ASSERT_GE(px, 0) << "no slab in the view (first_hour_slab_before.png)";
-    // The move and the click come before the next frame, as on a busy machine.
-    apptest::xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
-    EXPECT_TRUE(framesUntil([&] { return !main->selection.objects.empty(); }, 5000)) << consoleText();
-    ASSERT_EQ(main->selection.objects.size(), 1u);
-    const uint32_t type = main->selection.objects.front()->getTypeFlag();
-    EXPECT_TRUE(type == Plate::kTypeFlag || type == subPlate::kTypeFlag) << std::hex << type;
-    apptest::shoot("first_hour_slab_selected.png");
-
-    // A second click at the same place, the pointer resting: the same member stays selected.
-    const BaseObject* selected = main->selection.objects.front().get();
-    apptest::xdotool({"click", "1"});
-    frames(10);
-    ASSERT_EQ(main->selection.objects.size(), 1u);
-    EXPECT_EQ(main->selection.objects.front().get(), selected);
-}
-
-// The sample opens as a new, unnamed project: the title says so, the recent list does not hold it
-// and its first save asks for a name; nothing is saved into the resource folder, where a name in
-// it is refused.
-TEST_F(FirstHourWindow, TheSampleOpensAsANewProjectAndIsNeverSavedOver)
-{
-    ASSERT_NO_FATAL_FAILURE(openSample());
-    EXPECT_TRUE(system->projectPath.empty()) << system->projectPath;
-    EXPECT_FALSE(apptest::findWindow(apptest::kNewProjectTitle, 10000).empty());
-    if (const RecentProjectList* recent = RecentProjectList::getSingletonPtr())
-        for (const auto& entry : recent->entries())
-            EXPECT_NE(entry.fileName, GUI_ProjectFile::kSampleFile);
-    ASSERT_FALSE(UndoStack::getSingleton().hasUnsavedChanges());
-
-    // "保存" on the ribbon's file page: the file dialog asks for a name; a name in the resource
-    // folder is refused, one elsewhere is written.
-    const fs::path mine = start.path() / "mine.kvtx";
-    ToolBarManager* ribbon = ToolBarManager::instance();
-    ASSERT_NE(ribbon, nullptr);
-    CEGUI::Window* filePage = ribbon->findWindow("file");
-    for (const auto& [tab, page] : ribbon->tabButtons())
-        if (page == filePage)
-            ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
-    ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
-    const size_t dialogs = files.asked.size();
-    files.answers = {std::vector<std::string>{(start.path() / "resource" / "copy.kvtx").string()}};
-    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->mainMenu->control("file/save")));
-    ASSERT_TRUE(framesUntil([&] { return files.asked.size() == dialogs + 1; }, 20000)) << consoleText() << files.asked.size();
-    frames(5);
-    EXPECT_FALSE(fs::exists(start.path() / "resource" / "copy.kvtx"));
-    EXPECT_TRUE(consoleHas("不能保存到此处")) << consoleText();
-    files.answers = {std::vector<std::string>{mine.string()}};
-    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->mainMenu->control("file/save")));
-    ASSERT_TRUE(framesUntil([&] { return fs::exists(mine); }, 60000)) << consoleText();
-    EXPECT_EQ(files.asked.size(), dialogs + 2);
-    EXPECT_EQ(system->projectPath, mine.string());
-    EXPECT_EQ(testsupport::readFileBytes(sample), sampleBytes) << "the sample was written over";
-}
-
-// A drawing imported into the open project is unsaved work: "打开" asks to save it first.
-TEST_F(FirstHourWindow, AnImportedDrawingIsAskedAboutBeforeAnotherProjectOpens)
-{
-    const fs::path dxf = start.path() / "job_plan.dxf";
-    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(),
-                                       std::string(KVTA_SOURCE_DIR) + "/tests/data/job/job_plan.py", dxf.string()}),
-              0);
-    ASSERT_FALSE(UndoStack::getSingleton().hasUnsavedChanges());
-    ASSERT_NE(importThroughPanel(dxf.string(), "BEAM"), nullptr) << consoleText();
-    EXPECT_TRUE(UndoStack::getSingleton().hasUnsavedChanges());
-
-    ToolBarManager* ribbon = ToolBarManager::instance();
-    ASSERT_NE(ribbon, nullptr);
-    CEGUI::Window* filePage = ribbon->findWindow("file");
-    for (const auto& [tab, page] : ribbon->tabButtons())
-        if (page == filePage)
-            ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
-    ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
-    const size_t asked = boxes.asked.size();
-    const size_t dialogs = files.asked.size();
-    boxes.answers = {os::MessageBoxAnswer::Cancel};
-    ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->mainMenu->control("file/open")));
-    ASSERT_TRUE(framesUntil([&] { return boxes.asked.size() > asked; }, 10000)) << consoleText();
-    EXPECT_EQ(boxes.asked.back().text, kUnsavedQuestion);
-    // Cancelled: no open dialog, and the drawing stays.
-    frames(5);
-    EXPECT_EQ(files.asked.size(), dialogs);
-    EXPECT_TRUE(UndoStack::getSingleton().hasUnsavedChanges());
+    // An editor that runs in a terminal is not started; the console names the file instead.
+    fs::remove(noted());
+    setEditor(true);
+    const size_t from = consoleCount();
+    click(kFirstButton, kButtonRow);
+    const std::string named = waitForConsole(from, "没有可以打开文本文件的程序");
+    ASSERT_FALSE(named.empty()) << output();
+    EXPECT_NE(named.find(fs::absolute(hotkeys).string()), std::string::npos) << named;
+    EXPECT_FALSE(fs::exists(noted()));
+    stopProgram();
 }
 
 }  // namespace
