@@ -126,7 +126,7 @@ IfcSizeCounts IFC_IO::countFloorForEstimate(FloorLayer& floor)
     const int32_t n = (options & (kBarsOnCopies | kBodiesOnCopies)) ? floor.storeyCount : 1;
     for (int32_t i = 0; i < n; ++i) {
         const bool first = i == 0;
-        if (!(options & (kPrecast | kCastInPlace))) {
+        if (!exportsModelMembers(floor)) {
             if ((options & kRecognised) && (first || (options & kBodiesOnCopies)))
                 sum += countRecognisedLists(floor, kColumnBodies | kWallBodies | kBeamBodies | kSlabBodies);
             continue;

@@ -25,6 +25,13 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "stair/subStariPlatform.h"
+#include "model/Wall.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_allMerged.h"
+#include "wallpart/subwall_outside.h"
 
 namespace ifctest {
 
@@ -139,7 +146,7 @@ inline ModelBox worldBoxOf(const zel::BaseObject& member, const zel::MoveableMes
     return box;
 }
 
-// Two floors of one storey each, 3 m high. Per floor: a beam with a straight bar and a headed
+// Two floors of one storey each, 3 m high, their members hanging below the floor's top. Per floor: a beam with a straight bar and a headed
 // bent bar, a column with one vertical bar, a slab region with one panel holding two bottom bars
 // and a truss. expected: each element's name with its world box.
 struct TwoFloorBuilding {
@@ -159,12 +166,13 @@ struct TwoFloorBuilding {
         building.restackFloors();
         for (int f = 0; f < 2; ++f) {
             auto& floor = static_cast<FloorLayer&>(*building.floors[size_t(f)]);
-            const float level = floor.topElevation() - floor.storeyHeight;
+            // The floor's frame is the top of its storey: its members hang below that level.
+            const float level = floor.topElevation();
             const std::string storey = std::to_string(floor.startFloorNumber());
 
             auto beam = makeObject<Beam2>();
             floor.addChild(beam);
-            beam->setPosition(Vector3(1.0f, 2.5f, 0.5f), false, false);
+            beam->setPosition(Vector3(1.0f, -0.5f, 0.5f), false, false);
             beam->mesh = boxBody(0.3f, 0.5f, 4.0f);
             beam->name = "KL" + storey;
             RebarBatch* bottom = beam->ensureBarBatch(BeamBarSlot::BottomBars, false);
@@ -177,7 +185,7 @@ struct TwoFloorBuilding {
 
             auto column = makeObject<Column2>();
             floor.addChild(column);
-            column->setPosition(Vector3(-2.0f, 0, 3.0f), false, false);
+            column->setPosition(Vector3(-2.0f, -3.0f, 3.0f), false, false);
             column->mesh = boxBody(0.5f, 3.0f, 0.6f);
             RebarBatch* vertical = column->ensureRebarBatch(ColumnBarSlot::VerticalCornerBars, false);
             addStraightBar(*vertical, RebarKind::Plain, {0.05f, 0, 0.05f}, {0.05f, 3, 0.05f}, false);
@@ -185,7 +193,7 @@ struct TwoFloorBuilding {
 
             auto slab = makeObject<Plate>();
             floor.addChild(slab);
-            slab->setPosition(Vector3(0, 2.9f, 0), false, false);
+            slab->setPosition(Vector3(0, -0.1f, 0), false, false);
             auto panel = makeObject<subPlate>();
             slab->addChild(panel);
             panel->setPosition(Vector3(0.5f, 0, 1.0f), false, false);
@@ -201,6 +209,63 @@ struct TwoFloorBuilding {
             expected["切分板-" + storey + "F-1-" + (panelName.empty() ? std::string("0") : panelName)] =
                 worldBoxOf(*panel, *panel->mesh, level, slab->getPosition());
         }
+    }
+};
+
+// The two floors with every member kind: besides the beam, column and slab panel, a cast wall,
+// a precast wall (its merged body and outer leaf, a bar in the leaf) and a stair of one flight
+// (a bar in it) and one landing. counts: the elements of each IFC kind the file must hold.
+struct EveryKindBuilding : TwoFloorBuilding {
+    std::map<std::string, size_t> counts;
+
+    explicit EveryKindBuilding(zel::BuildingRecord& building) : TwoFloorBuilding(building)
+    {
+        using namespace zel;
+        for (int f = 0; f < 2; ++f) {
+            auto& floor = static_cast<FloorLayer&>(*building.floors[size_t(f)]);
+            const float level = floor.topElevation();
+            const std::string storey = std::to_string(floor.startFloorNumber());
+
+            auto wall = makeObject<Wall>();
+            floor.addChild(wall);
+            wall->setPosition(Vector3(4.0f, -3.0f, 0.0f), false, false);
+            wall->mesh = boxBody(0.2f, 2.4f, 3.0f);
+            expected["剪力墙-" + storey + "F-1"] = worldBoxOf(*wall, *wall->mesh, level, Vector3::ZERO);
+
+            auto precast = makeObject<Wall_prefab3D>();
+            floor.addChild(precast);
+            precast->setPosition(Vector3(6.0f, -3.0f, 0.0f), false, false);
+            auto merged = makeObject<subwall_allMerged>();
+            precast->addChild(merged);
+            precast->mergedPart = merged.get();
+            merged->bodyMesh = boxBody(3.0f, 2.8f, 0.2f);
+            auto leaf = makeObject<subwall_outside>();
+            precast->addChild(leaf);
+            precast->outerLeafPart = leaf.get();
+            leaf->setPosition(Vector3(0, 0, -0.11f), false, false);
+            leaf->bodyMesh = boxBody(3.0f, 2.8f, 0.06f);
+            leaf->ensureRebarBatch(leaf->ve, 0, true);
+            addStraightBar(*leaf->ve, RebarKind::Plain, {0.5f, 0.1f, 0.03f}, {0.5f, 2.7f, 0.03f}, false);
+            const std::string wallName = "预制墙-" + storey + "F-1";
+            expected[wallName + "-墙身"] = worldBoxOf(*precast, *merged->bodyMesh, level, Vector3::ZERO);
+            expected[wallName + "-外叶板"] = worldBoxOf(*precast, *leaf->bodyMesh, level, leaf->getPosition());
+
+            auto stair = makeObject<Stair>();
+            floor.addChild(stair);
+            stair->setPosition(Vector3(-6.0f, -3.0f, 0.0f), false, false);
+            auto flight = std::dynamic_pointer_cast<subStairStair>(stair->createPart(1));
+            flight->meshData = boxBody(1.2f, 1.5f, 2.6f);
+            addStraightBar(*flight->ensureGroup(subStairStair::FTL), RebarKind::Plain, {0.1f, 0.05f, 0.1f},
+                           {0.1f, 0.05f, 2.5f}, false);
+            auto landing = std::dynamic_pointer_cast<subStariPlatform>(stair->createPart(0));
+            landing->setPosition(Vector3(0, 1.4f, 2.6f), false, false);
+            landing->meshData = boxBody(1.2f, 0.1f, 1.0f);
+            const std::string stairName = "楼梯-" + storey + "F-1";
+            expected[stairName + "-梯段1"] = worldBoxOf(*stair, *flight->meshData, level, Vector3::ZERO);
+            expected[stairName + "-平台1"] = worldBoxOf(*stair, *landing->meshData, level, landing->getPosition());
+        }
+        counts = {{"IfcBeam", 2},   {"IfcColumn", 2},     {"IfcWall", 4},        {"IfcBuildingElementPart", 4},
+                  {"IfcStair", 2},  {"IfcStairFlight", 2}, {"IfcSlab", 6},       {"IfcBuildingStorey", 2}};
     }
 };
 
