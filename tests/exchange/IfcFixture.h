@@ -3,6 +3,7 @@
 // a slab panel with bars and a truss on each floor (with each element's world box).
 #pragma once
 
+#include <algorithm>
 #include <boost/filesystem.hpp>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "floor/ObjectNames.h"
 #include "geometry/MoveableMesh.h"
 #include "geometry/MultiLine.h"
+#include "geometry/PolygonData.h"
 #include "geometry/SweptMesh.h"
 #include "model/ObjectManager.h"
 #include "rebar/AnchorPlate.h"
@@ -264,6 +266,23 @@ struct EveryKindBuilding : TwoFloorBuilding {
             expected[stairName + "-梯段1"] = worldBoxOf(*stair, *flight->meshData, level, Vector3::ZERO);
             expected[stairName + "-平台1"] = worldBoxOf(*stair, *landing->meshData, level, landing->getPosition());
         }
+        // The panels' top faces turned down, as the slab builder leaves them: the file must still
+        // face them up.
+        for (const auto& f : building.floors)
+            for (Plate* slab : f->childrenOfType<Plate>())
+                for (subPlate* panel : slab->childrenOfType<subPlate>())
+                    for (PolygonData& polygon : *panel->mesh->polygons) {
+                        VORN::Vector3 n(0, 0, 0);
+                        const auto& loop = polygon.loops.front();
+                        for (size_t i = 0; i < loop.size(); ++i) {
+                            const Vector3& a = (*panel->mesh->positions)[size_t(loop[i])];
+                            const Vector3& b = (*panel->mesh->positions)[size_t(loop[(i + 1) % loop.size()])];
+                            n.y += (a.z - b.z) * (a.x + b.x);
+                        }
+                        if (n.y > 0)
+                            for (auto& l : polygon.loops)
+                                std::reverse(l.begin(), l.end());
+                    }
         counts = {{"IfcBeam", 2},   {"IfcColumn", 2},     {"IfcWall", 4},        {"IfcBuildingElementPart", 4},
                   {"IfcStair", 2},  {"IfcStairFlight", 2}, {"IfcSlab", 6},       {"IfcBuildingStorey", 2}};
     }
