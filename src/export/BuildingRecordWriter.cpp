@@ -236,6 +236,39 @@ ComponentValues componentValues(BaseObject& member, FloorLayer& floor, const VOR
 
 }  // namespace
 
+VORN::Vector3 floorOriginInBuilding(const FloorLayer& floor) { return VORN::Vector3(0.0f, floor.topElevation(), 0.0f); }
+
+VORN::Aabb boxInBuilding(const BaseObject& member, VORN::Aabb box, const FloorLayer& floor)
+{
+    if (box.isNull() || box.isInfinite())
+        return box;
+    std::shared_ptr<BaseObject> owner;
+    for (const BaseObject* object = &member; object && object != &floor; object = owner.get()) {
+        box.transformAffine(object->getLocalMatrix());
+        owner = object->getOwner().lock();
+    }
+    const VORN::Vector3 origin = floorOriginInBuilding(floor);
+    box.setExtents(box.getMinimum() + origin, box.getMaximum() + origin);
+    return box;
+}
+
+namespace {
+
+// A box of the scene's world (the floor where the view shows it) moved to the floor's place in
+// the building.
+VORN::Aabb shownBoxInBuilding(const VORN::Aabb& box, const FloorLayer& floor)
+{
+    if (box.isNull() || box.isInfinite())
+        return box;
+    VORN::Vector3 at, scale;
+    VORN::Quaternion orientation;
+    floor.worldTransform(at, orientation, scale);
+    const VORN::Vector3 shift = floorOriginInBuilding(floor) - at;
+    return VORN::Aabb::newFromExtents(box.getMinimum() + shift, box.getMaximum() + shift);
+}
+
+}  // namespace
+
 std::vector<ExportedMember> collectExportedMembers(BuildingRecord& building)
 {
     std::vector<ExportedMember> out;
@@ -319,7 +352,7 @@ void writeReverseModelRecord(BaseObject& model, FloorLayer& floor, BuildingRecor
     const float volume = record.plate ? record.plate->volume : 0.0f;
     info.thickness = box.isFinite() ? 2 * box.getHalfSize().y : 0.0f;
     info.volumeNet = info.volumeGross = info.volumeNetLarge = info.volumeGross2 = volume;
-    info.box = recordBoxOf(box);
+    info.box = recordBoxOf(boxInBuilding(model, box, floor));
     info.concreteGrade = recordConcreteGradeText(record.plate ? record.plate->concreteGrade : -1);
 
     auto addPicture = [&pictures](const std::string& png, float w, float h) {
@@ -452,7 +485,7 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     v.info.volumeGross2 = std::fabs(t) * outline.getArea(true, true);
     v.info.outerArea = outline.lines.empty() ? 0.0f : outline.lines[0].getArea();
     v.info.netArea = outline.getArea(false, false);
-    v.info.box = recordBoxOf(panel.getWorldBounds(false, ~0x200000u));
+    v.info.box = recordBoxOf(shownBoxInBuilding(panel.getWorldBounds(false, ~0x200000u), floor));
     v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
     v.info.identity = identityOf(panel.makeIdData(false));
     v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
@@ -554,7 +587,8 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         }
         case BuildingRecordSet::kBeams: {
             auto& beam = static_cast<Beam2&>(*m.object);
-            ComponentValues v = componentValues(beam, *m.floor, beam.mesh->getBounds(), beam.makeIdData(), false);
+            ComponentValues v = componentValues(beam, *m.floor, boxInBuilding(beam, beam.mesh->getBounds(), *m.floor),
+                                                beam.makeIdData(), false);
             const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(beam);
             v.info.concreteGrade = recordConcreteGradeText(beam.setting ? beam.setting->mConcrete_Intensity : -1);
             for (const BeamRebarTableRow& row : snapshot.barRows)
@@ -568,7 +602,8 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         }
         case BuildingRecordSet::kColumns: {
             auto& column = static_cast<Column2&>(*m.object);
-            ComponentValues v = componentValues(column, *m.floor, column.mesh->getBounds(), column.makeIdData(0), false);
+            ComponentValues v = componentValues(column, *m.floor, boxInBuilding(column, column.mesh->getBounds(), *m.floor),
+                                                column.makeIdData(0), false);
             column.collectRebarStatistics();
             v.info.concreteGrade = recordConcreteGradeText(column.getSetting().concreteGrade());
             v.rebars = groupRecordRows(column.rebarGroupRecords);
@@ -578,7 +613,8 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         }
         case BuildingRecordSet::kStairs: {
             auto& flight = static_cast<subStairStair&>(*m.object);
-            ComponentValues v = componentValues(flight, *m.floor, flight.meshData->getBounds(), nullptr, false);
+            ComponentValues v =
+                componentValues(flight, *m.floor, boxInBuilding(flight, flight.meshData->getBounds(), *m.floor), nullptr, false);
             flight.prepareDrawingData();
             const stairSetting* setting = flight.getStairSetting();
             v.info.concreteGrade = recordConcreteGradeText(setting ? setting->concreteIntensity : -1);
@@ -592,7 +628,8 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         case BuildingRecordSet::kWalls: {
             auto& wall = static_cast<Wall_prefab3D&>(*m.object);
             wall.collectRebarStatistics(false);
-            ComponentValues v = componentValues(wall, *m.floor, wall.getWorldBounds(false, ~0u), wall.makeIdData(), true);
+            ComponentValues v = componentValues(wall, *m.floor, shownBoxInBuilding(wall.getWorldBounds(false, ~0u), *m.floor),
+                                                wall.makeIdData(), true);
             wall.collectRebarStatistics(true);
             const subwall_mainSetting* setting = wall.mainSetting.get();
             v.info.concreteGrade = recordConcreteGradeText(setting ? setting->concrete_Intensity : -1);
