@@ -236,7 +236,12 @@ ComponentValues componentValues(BaseObject& member, FloorLayer& floor, const VOR
 
 }  // namespace
 
-VORN::Vector3 floorOriginInBuilding(const FloorLayer& floor) { return VORN::Vector3(0.0f, floor.topElevation(), 0.0f); }
+VORN::Vector3 floorOriginInBuilding(const FloorLayer& floor)
+{
+    // Across the plan the floor keeps its own offset; its height is its elevation.
+    const VORN::Vector3 at = floor.getPosition();
+    return VORN::Vector3(at.x, floor.topElevation(), at.z);
+}
 
 VORN::Aabb boxInBuilding(const BaseObject& member, VORN::Aabb box, const FloorLayer& floor)
 {
@@ -265,6 +270,32 @@ VORN::Aabb shownBoxInBuilding(const VORN::Aabb& box, const FloorLayer& floor)
     floor.worldTransform(at, orientation, scale);
     const VORN::Vector3 shift = floorOriginInBuilding(floor) - at;
     return VORN::Aabb::newFromExtents(box.getMinimum() + shift, box.getMaximum() + shift);
+}
+
+// The member's body box in the building, with what the view shows of it and its children (bars,
+// built-in items) where the view has drawn them.
+VORN::Aabb memberBoxInBuilding(const BaseObject& member, const VORN::Aabb& body, const VORN::Aabb& shown,
+                               const FloorLayer& floor)
+{
+    VORN::Aabb box = boxInBuilding(member, body, floor);
+    const VORN::Aabb seen = shownBoxInBuilding(shown, floor);
+    if (!seen.isNull() && !seen.isInfinite())
+        box.merge(seen);
+    return box;
+}
+
+// The wall's concrete in its own frame: the merged body and the outer leaf.
+VORN::Aabb wallBodyBox(const Wall_prefab3D& wall)
+{
+    VORN::Aabb box = VORN::Aabb::BOX_NULL;
+    for (const subwall_base* part : {static_cast<const subwall_base*>(wall.mergedPart),
+                                     static_cast<const subwall_base*>(wall.outerLeafPart)})
+        if (part && part->bodyMesh) {
+            VORN::Aabb b = part->bodyMesh->getBounds();
+            b.transformAffine(part->getLocalMatrix());
+            box.merge(b);
+        }
+    return box;
 }
 
 }  // namespace
@@ -485,7 +516,8 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     v.info.volumeGross2 = std::fabs(t) * outline.getArea(true, true);
     v.info.outerArea = outline.lines.empty() ? 0.0f : outline.lines[0].getArea();
     v.info.netArea = outline.getArea(false, false);
-    v.info.box = recordBoxOf(shownBoxInBuilding(panel.getWorldBounds(false, ~0x200000u), floor));
+    v.info.box = recordBoxOf(memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL,
+                                                 panel.getWorldBounds(false, ~0x200000u), floor));
     v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
     v.info.identity = identityOf(panel.makeIdData(false));
     v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
@@ -628,8 +660,9 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         case BuildingRecordSet::kWalls: {
             auto& wall = static_cast<Wall_prefab3D&>(*m.object);
             wall.collectRebarStatistics(false);
-            ComponentValues v = componentValues(wall, *m.floor, shownBoxInBuilding(wall.getWorldBounds(false, ~0u), *m.floor),
-                                                wall.makeIdData(), true);
+            ComponentValues v =
+                componentValues(wall, *m.floor, memberBoxInBuilding(wall, wallBodyBox(wall), wall.getWorldBounds(false, ~0u), *m.floor),
+                                wall.makeIdData(), true);
             wall.collectRebarStatistics(true);
             const subwall_mainSetting* setting = wall.mainSetting.get();
             v.info.concreteGrade = recordConcreteGradeText(setting ? setting->concrete_Intensity : -1);
