@@ -148,6 +148,15 @@ TEST_F(IfcBuildingExportTest, EveryMemberKindSitsInItsStoreyWithClosedOutwardShe
         }
     }
     EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString();
+    // Every element on its own inside the levels its storey's name gives.
+    ASSERT_EQ(read["elements"].size(), every.expected.size());
+    for (const Json::Value& element : read["elements"]) {
+        const std::string name = element["name"].asString();
+        ASSERT_TRUE(element["levels"].isArray()) << name;
+        EXPECT_GE(element["min"][2].asDouble(), element["levels"][0].asDouble() - 1e-4) << name;
+        EXPECT_LE(element["max"][2].asDouble(), element["levels"][1].asDouble() + 1e-4) << name;
+        EXPECT_GT(element["volume"].asDouble(), 0.0) << name;
+    }
 }
 
 // The owner and units of the file, the panels' slab type, and what the dialog's default (the

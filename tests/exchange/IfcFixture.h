@@ -284,7 +284,9 @@ struct EveryKindBuilding : TwoFloorBuilding {
                                 std::reverse(l.begin(), l.end());
                     }
         counts = {{"IfcBeam", 2},   {"IfcColumn", 2},     {"IfcWall", 4},        {"IfcBuildingElementPart", 4},
-                  {"IfcStair", 2},  {"IfcStairFlight", 2}, {"IfcSlab", 6},       {"IfcBuildingStorey", 2}};
+                  {"IfcStair", 2},  {"IfcStairFlight", 2}, {"IfcSlab", 6},       {"IfcBuildingStorey", 2},
+                  // the two floors' beam, column and panel bars, the leaves' and the flights' bars
+                  {"IfcReinforcingBar", 30 + 2 + 2}};
     }
 };
 

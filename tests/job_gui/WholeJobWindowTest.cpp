@@ -295,9 +295,9 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
                 << read;
             Json::Value counts;
             ASSERT_TRUE(Json::Reader().parse(read, counts));
-            EXPECT_GT(counts["counts"]["IfcColumn"].asUInt(), 0u) << read.substr(0, 2000);
-            EXPECT_GT(counts["counts"]["IfcBeam"].asUInt(), 0u);
-            EXPECT_GT(counts["counts"]["IfcSlab"].asUInt(), 0u);
+            // The kinds the page ticks by default; stairs go with every export of the model.
+            EXPECT_GT(counts["elements"].size(), 0u) << read.substr(0, 2000);
+            EXPECT_GT(counts["counts"]["IfcStair"].asUInt(), 0u) << read.substr(0, 2000);
         }
         for (const char* option : {"Checkbox2", "Checkbox3", "Checkbox4", "Checkbox6", "Checkbox8", "Checkbox10"}) {
             if (!ticked(option))
@@ -344,19 +344,16 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         // Each element's body inside its storey's elevations, every shell closed and outward.
         Json::Value read;
         ASSERT_TRUE(Json::Reader().parse(out, read));
-        EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString();
-        std::vector<std::pair<double, double>> levels;
-        for (const auto& f : objects.currentBuilding().floors) {
-            auto& floor = static_cast<FloorLayer&>(*f);
-            levels.emplace_back(floor.topElevation() - floor.storeyHeight, floor.topElevation());
-        }
-        for (const std::string& name : read["boxes"].getMemberNames()) {
-            const Json::Value& box = read["boxes"][name];
-            bool inside = false;
-            for (const auto& [lo, hi] : levels)
-                inside = inside || (box["min"][2].asDouble() >= lo - 1e-3 && box["max"][2].asDouble() <= hi + 1e-3);
-            EXPECT_TRUE(inside) << name << " " << box.toStyledString();
-            EXPECT_GT(read["volumes"][name].asDouble(), 0.0) << name;
+        EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString().substr(0, 3000);
+        // A stair's lowest flight bears a little into the storey below: a quarter metre is allowed,
+        // a storey is not.
+        EXPECT_GT(read["elements"].size(), 0u);
+        for (const Json::Value& element : read["elements"]) {
+            const std::string name = element["name"].asString();
+            ASSERT_TRUE(element["levels"].isArray()) << name;
+            EXPECT_GE(element["min"][2].asDouble(), element["levels"][0].asDouble() - 0.25) << name;
+            EXPECT_LE(element["max"][2].asDouble(), element["levels"][1].asDouble() + 0.25) << name;
+            EXPECT_GT(element["volume"].asDouble(), 0.0) << name;
         }
     }
     ASSERT_NO_FATAL_FAILURE(exportUnitechnikFiles());

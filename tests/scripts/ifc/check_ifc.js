@@ -5,8 +5,9 @@
 // per named building element the box of its triangulated body in the file's frame (Z up) and the
 // signed volume of web-ifc's triangles; per named element the state of its closed shells read
 // from the file's own loops (every edge used once each way, and the signed volume of the
-// loops); and the ids of every closed shell of the file (bars too) that is open or turned
-// inward.
+// loops); the closed shells of the file (bars too) that are open or turned inward, with their
+// owner; and every element on its own: box, volume and its storey's levels (from the storey's
+// name, through containment and aggregation).
 // Exits non-zero on the first problem found.
 //   node check_ifc.js FILE.ifc
 'use strict';
@@ -104,10 +105,13 @@ async function main() {
   // becomes (X, Z, -Y); undone here, so the boxes are in the file's frame.
   const boxes = {};
   const volumes = {};
+  const elementBoxes = {};
   api.StreamAllMeshes(model, (mesh) => {
     const name = names[mesh.expressID];
     if (name === undefined) return;
     const box = boxes[name] || (boxes[name] = { min: [Infinity, Infinity, Infinity], max: [-Infinity, -Infinity, -Infinity] });
+    const own = elementBoxes[mesh.expressID] ||
+      (elementBoxes[mesh.expressID] = { min: [Infinity, Infinity, Infinity], max: [-Infinity, -Infinity, -Infinity], volume: 0 });
     volumes[name] = volumes[name] || 0;
     for (let g = 0; g < mesh.geometries.size(); ++g) {
       const placed = mesh.geometries.get(g);
@@ -122,8 +126,10 @@ async function main() {
       };
       for (let t = 0; t + 2 < indices.length; t += 3) {
         const a = world(indices[t]), b = world(indices[t + 1]), c = world(indices[t + 2]);
-        volumes[name] += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
-                          a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+        const v = (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                   a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+        volumes[name] += v;
+        own.volume += v;
       }
       for (let v = 0; v < vertices.length; v += 6) {
         const x = vertices[v], y = vertices[v + 1], z = vertices[v + 2];
@@ -134,6 +140,8 @@ async function main() {
         for (let k = 0; k < 3; ++k) {
           box.min[k] = Math.min(box.min[k], p[k]);
           box.max[k] = Math.max(box.max[k], p[k]);
+          own.min[k] = Math.min(own.min[k], p[k]);
+          own.max[k] = Math.max(own.max[k], p[k]);
         }
       }
       if (geometry.delete) geometry.delete();
@@ -184,8 +192,55 @@ async function main() {
   for (let i = 0; i < shellIds.size(); ++i) {
     const id = shellIds.get(i);
     stateOf[id] = shellState(id);
-    if (!stateOf[id].closed || !(stateOf[id].volume > 0)) badShells.push(id);
   }
+  // The product each shell belongs to, for the report of the bad ones.
+  const ownerOfShell = {};
+  for (let i = 0; i < ids.size(); ++i) {
+    const id = ids.get(i);
+    const line = raw(id);
+    const type = api.GetNameFromTypeCode(line.type).toUpperCase();
+    if (!(ELEMENTS.includes(type) || type === 'IFCREINFORCINGBAR')) continue;
+    const shape = ref(line.arguments[6]);
+    if (!shape) continue;
+    for (const r of raw(shape).arguments[2])
+      for (const item of raw(ref(r)).arguments[3] || []) {
+        const entity = raw(ref(item));
+        if (api.GetNameFromTypeCode(entity.type).toUpperCase() === 'IFCFACETEDBREP')
+          ownerOfShell[ref(entity.arguments[0])] = { id, type, name: line.arguments[2] ? decodeStep(String(line.arguments[2].value)) : '' };
+      }
+  }
+  for (const [id, state] of Object.entries(stateOf))
+    if (!state.closed || !(state.volume > 0)) badShells.push({ shell: Number(id), ...state, owner: ownerOfShell[id] || null });
+
+  // Every element on its own (names may repeat across storeys): its storey's levels, read from
+  // the storey's name ("( 标高 a~b )"), through containment and the aggregation above it.
+  const storeyOf = {};
+  const levelsOf = {};
+  for (const id of Array.from({ length: api.GetLineIDsWithType(model, WebIFC.IFCBUILDINGSTOREY).size() },
+                              (_, k) => api.GetLineIDsWithType(model, WebIFC.IFCBUILDINGSTOREY).get(k))) {
+    const name = decodeStep(String(raw(id).arguments[2].value));
+    const m = /标高 (-?[0-9.]+)~(-?[0-9.]+)/.exec(name);
+    if (m) levelsOf[id] = [Number(m[1]), Number(m[2])];
+  }
+  const contained = api.GetLineIDsWithType(model, WebIFC.IFCRELCONTAINEDINSPATIALSTRUCTURE);
+  for (let i = 0; i < contained.size(); ++i) {
+    const rel = raw(contained.get(i));
+    for (const e of rel.arguments[4]) storeyOf[ref(e)] = ref(rel.arguments[5]);
+  }
+  const aggregates = api.GetLineIDsWithType(model, WebIFC.IFCRELAGGREGATES);
+  const parentOf = {};
+  for (let i = 0; i < aggregates.size(); ++i) {
+    const rel = raw(aggregates.get(i));
+    for (const e of rel.arguments[5]) parentOf[ref(e)] = ref(rel.arguments[4]);
+  }
+  const storeyLevels = (id) => {
+    for (let k = id, n = 0; k !== undefined && n < 64; k = parentOf[k], ++n)
+      if (storeyOf[k] !== undefined) return levelsOf[storeyOf[k]] || null;
+    return null;
+  };
+  const elements = Object.entries(elementBoxes).map(([id, box]) => ({
+    id: Number(id), name: names[id], min: box.min, max: box.max, volume: box.volume, levels: storeyLevels(Number(id)),
+  }));
   for (const [id, name] of Object.entries(names)) {
     const shape = ref(raw(Number(id)).arguments[6]);
     if (!shape) continue;
@@ -199,7 +254,7 @@ async function main() {
       }
     }
   }
-  console.log(JSON.stringify({ counts, boxes, volumes, shells, badShells }));
+  console.log(JSON.stringify({ counts, boxes, volumes, shells, badShells, elements }));
   api.CloseModel(model);
 }
 
