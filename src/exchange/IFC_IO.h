@@ -258,6 +258,9 @@ public:
     IfcSizeCounts countBeam(Beam2* beam, bool firstCopy);
     IfcSizeCounts countWall(Wall* wall, bool firstCopy);
     IfcSizeCounts countColumn(Column2* column, bool firstCopy);
+    // The bodies of a precast wall's parts and of a stair's flights and landings.
+    IfcSizeCounts countPrecastWall(Wall_prefab3D* wall, bool firstCopy);
+    IfcSizeCounts countStair(Stair* stair, bool firstCopy);
     IfcSizeCounts countSlab(Plate* slab, bool firstCopy);
     IfcSizeCounts countSlabPanel(subPlate* panel, bool firstCopy);
     IfcSizeCounts countRecognized(const SearchResult* result) const;

@@ -56,43 +56,6 @@ namespace {
 
 bool isPrecastMember(const BaseObject& member) { return member.layerColours != 0; }
 
-// Newell's normal of a loop: its length is twice the loop's area.
-VORN::Vector3 loopNormal(const VORN::FastArray<VORN::Vector3>& positions, const VORN::FastArray<int>& loop)
-{
-    VORN::Vector3 n(0, 0, 0);
-    for (size_t i = 0; i < loop.size(); ++i) {
-        const size_t a = size_t(loop[i]), b = size_t(loop[(i + 1) % loop.size()]);
-        if (a >= positions.size() || b >= positions.size())
-            continue;
-        const VORN::Vector3& p = positions[a];
-        const VORN::Vector3& q = positions[b];
-        n.x += (p.y - q.y) * (p.z + q.z);
-        n.y += (p.z - q.z) * (p.x + q.x);
-        n.z += (p.x - q.x) * (p.y + q.y);
-    }
-    return n;
-}
-
-}  // namespace
-
-void orientShellForExport(MoveableMesh& solid)
-{
-    solid.weldVertices();
-    solid.removeUnusedVertices();
-    solid.updatePolygonNormals();
-    solid.orientPolygonsOutward();
-    for (PolygonData& polygon : *solid.polygons) {
-        if (polygon.loops.size() < 2)
-            continue;
-        const VORN::Vector3 outer = loopNormal(*solid.positions, polygon.loops.front());
-        for (size_t k = 1; k < polygon.loops.size(); ++k)
-            if (loopNormal(*solid.positions, polygon.loops[k]).dotProduct(outer) > 0)
-                std::reverse(polygon.loops[k].begin(), polygon.loops[k].end());
-    }
-}
-
-namespace {
-
 // The storey's own elements are contained in it (one relation per storey at the finish); parts
 // of an element are aggregated under it.
 void relateElement(IFC_IO& io, const std::shared_ptr<IfcObjectDefinition>& parent,

@@ -214,6 +214,66 @@ struct TwoFloorBuilding {
     }
 };
 
+// A precast beam's body as the beam builder makes it: a box 4 x 0.5 x 0.3 from the origin along
+// x with a pocket in each end face (the end faces hold the pockets' mouths as holes), the end
+// faces turned inward, the top split in two at mid-length so that the long sides meet it edge to
+// vertex, and one side turned inward.
+inline std::shared_ptr<zel::MoveableMesh> pocketBeamMesh()
+{
+    auto mesh = std::make_shared<zel::MoveableMesh>();
+    auto& p = *mesh->positions;
+    const float L = 4.0f, H = 0.5f, W = 0.3f, d = 0.1f;
+    const auto add = [&](float x, float y, float z) {
+        p.push_back(Vector3(x, y, z));
+        return int(p.size() - 1);
+    };
+    // box corners: c[x][y][z]
+    int c[2][2][2];
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k)
+                c[i][j][k] = add(i * L, j * H, k * W);
+    const int midTop0 = add(L / 2, H, 0), midTop1 = add(L / 2, H, W);
+    // pockets: mouth m[end][4] in the end face, bottom b[end][4] d inside
+    int m[2][4], b[2][4];
+    for (int e = 0; e < 2; ++e) {
+        const float x = e * L, xi = e ? L - d : d;
+        const float ys[4] = {0.1f, 0.1f, 0.4f, 0.4f}, zs[4] = {0.1f, 0.2f, 0.2f, 0.1f};
+        for (int q = 0; q < 4; ++q) {
+            m[e][q] = add(x, ys[q], zs[q]);
+            b[e][q] = add(xi, ys[q], zs[q]);
+        }
+    }
+    const auto polygon = [&](std::vector<std::vector<int>> loops) {
+        zel::PolygonData poly;
+        for (const auto& l : loops) {
+            VORN::FastArray<int> loop;
+            for (int v : l)
+                loop.push_back(v);
+            poly.loops.push_back(std::move(loop));
+        }
+        mesh->polygons->push_back(std::move(poly));
+    };
+    // bottom, the two halves of the top, the sides (one inward)
+    polygon({{c[0][0][0], c[1][0][0], c[1][0][1], c[0][0][1]}});
+    polygon({{c[0][1][0], c[0][1][1], midTop1, midTop0}});
+    polygon({{midTop0, midTop1, c[1][1][1], c[1][1][0]}});
+    polygon({{c[0][0][0], c[0][1][0], c[1][1][0], c[1][0][0]}});
+    polygon({{c[0][0][1], c[0][1][1], c[1][1][1], c[1][0][1]}});
+    // end faces turned inward, their holes in the outer loop's sense
+    polygon({{c[0][0][0], c[0][0][1], c[0][1][1], c[0][1][0]}, {m[0][0], m[0][1], m[0][2], m[0][3]}});
+    polygon({{c[1][0][0], c[1][1][0], c[1][1][1], c[1][0][1]}, {m[1][0], m[1][3], m[1][2], m[1][1]}});
+    // pocket walls and bottoms
+    for (int e = 0; e < 2; ++e) {
+        for (int q = 0; q < 4; ++q)
+            polygon({{m[e][q], m[e][(q + 1) % 4], b[e][(q + 1) % 4], b[e][q]}});
+        polygon({{b[e][0], b[e][1], b[e][2], b[e][3]}});
+    }
+    mesh->updatePolygonNormals();
+    mesh->computeBounds();
+    return mesh;
+}
+
 // The two floors with every member kind: besides the beam, column and slab panel, a cast wall,
 // a precast wall (its merged body and outer leaf, a bar in the leaf) and a stair of one flight
 // (a bar in it) and one landing. counts: the elements of each IFC kind the file must hold.
@@ -265,6 +325,14 @@ struct EveryKindBuilding : TwoFloorBuilding {
             const std::string stairName = "楼梯-" + storey + "F-1";
             expected[stairName + "-梯段1"] = worldBoxOf(*stair, *flight->meshData, level, Vector3::ZERO);
             expected[stairName + "-平台1"] = worldBoxOf(*stair, *landing->meshData, level, landing->getPosition());
+        }
+        // The beams with pockets in their ends, turned every way.
+        for (zel::Beam2* beam : beams) {
+            beam->mesh = pocketBeamMesh();
+            auto& floor = static_cast<FloorLayer&>(*beam->getOwner().lock());
+            const std::string qualified = makeQualifiedName(*beam, false);
+            expected[qualified.empty() ? "梁-" + std::to_string(floor.startFloorNumber()) + "F-1" : "梁-" + qualified] =
+                worldBoxOf(*beam, *beam->mesh, floor.topElevation(), Vector3::ZERO);
         }
         // The panels' top faces turned down, as the slab builder leaves them: the file must still
         // face them up.
