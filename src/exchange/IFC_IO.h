@@ -3,7 +3,8 @@
 // configured IFC viewer afterwards; and the size estimate the export dialog shows beforehand.
 // IFC_IO.cpp holds the driver; IFC_IOFrame.cpp the project frame and the STEP output;
 // IFC_IOGeometry.cpp the placement, point, face and relation helpers; IFC_IOElements.cpp the
-// building elements; IFC_IORebar.cpp the bars; IFC_IOEstimate.cpp the counts and the estimate.
+// building elements; IFC_IOShell.cpp their closed shells; IFC_IORebar.cpp the bars;
+// IFC_IOEstimate.cpp the counts and the estimate.
 // IFC++ stays inside those files: this header only names its classes.
 #pragma once
 
@@ -90,8 +91,10 @@ IfcRecognisedBeamSize recognisedBeamSize(const SearchResult& result);
 // 0.65 without a floor.
 float recognisedSlabThickness(const FloorLayer* floor);
 
-// Prepares a copy of a member's mesh for a closed shell of the file: positions welded, every
-// polygon turned outward, holes running against their polygon's outer loop.
+// Prepares a copy of a member's mesh for a closed shell of the file: positions welded, loops
+// without repeated corners, edges split where another polygon's corner lies on them, holes
+// running against their outer loop, and every connected piece turned consistently across its
+// shared edges so that it encloses a positive volume.
 void orientShellForExport(MoveableMesh& solid);
 
 // The bar groups of a slab panel in the order they are written, with their texts; counted: the
