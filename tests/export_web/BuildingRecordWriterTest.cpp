@@ -516,8 +516,14 @@ TEST(BuildingRecordWriterTest, BoxesStandAtTheirPlaceInTheBuilding)
         if (f == 0) {
             placeOf[BuildingRecordSet::kColumns] = column->getPosition();
             placeOf[BuildingRecordSet::kWalls] = wall->getPosition();
-            subStairStair* flight = fx.stair->collectFlights(false).front();
-            // A flight's body lies off its origin: its body's centre, carried into the plan.
+            // The first flight with a body is the first record; its body lies off its origin: its
+            // body's centre, carried into the plan.
+            subStairStair* flight = nullptr;
+            for (subStairStair* candidate : fx.stair->collectFlights(false))
+                if (!flight && candidate->meshData && candidate->meshData->positions->size() >= 4 &&
+                    candidate->meshData->triangles->size() >= 4)
+                    flight = candidate;
+            ASSERT_NE(flight, nullptr);
             placeOf[BuildingRecordSet::kStairs] =
                 fx.stair->getPosition() +
                 fx.stair->getOrientation() *
