@@ -1,0 +1,360 @@
+// Every caption the user reads beside a control, on screens of 1280 x 720 and 1920 x 1080 (each
+// test starts a virtual X server of that size for itself): every window of every layout file under
+// resource/CEGUIdatafiles/layouts, the slab settings panel for a truss slab, a PK3 slab and a TC
+// slab, every page of the export dialog (opened from the ribbon and paged with the pointer) and
+// every other dialog of the main window, shown as the program shows it. A caption that is a
+// program identifier, a control that takes input with no caption beside it and a check box whose
+// caption is cut off are faults; so are empty stretches of more than a row between the groups of
+// the slab settings panel. Screenshots caption_walk_*.png lie in the working folder.
+#include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../app/AppProcess.h"
+#include "CaptionCheck.h"
+#include "ExportDialogWalk.h"
+#include "InProcessWindow.h"
+#include "TestPaths.h"
+#include "TestSupport.h"
+#include "app/SampleProject.h"
+#include "dialogs/GUI_AnimationController.h"
+#include "dialogs/GUI_AppointReference.h"
+#include "dialogs/GUI_AutoSaveSet.h"
+#include "dialogs/GUI_BeamHeight.h"
+#include "dialogs/GUI_BeamSetting.h"
+#include "dialogs/GUI_BendRebar.h"
+#include "dialogs/GUI_BuildingList.h"
+#include "dialogs/GUI_ColumnSetting.h"
+#include "dialogs/GUI_Conflict.h"
+#include "dialogs/GUI_ConflictListManager.h"
+#include "dialogs/GUI_CreateNameID.h"
+#include "dialogs/GUI_CreateStair.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
+#include "dialogs/GUI_CustomRebar.h"
+#include "dialogs/GUI_DraftManage.h"
+#include "dialogs/GUI_Export.h"
+#include "dialogs/GUI_ExportNUBRA.h"
+#include "dialogs/GUI_GfcImport.h"
+#include "dialogs/GUI_HoleProperty.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_LayoutManager.h"
+#include "dialogs/GUI_LiftPos.h"
+#include "dialogs/GUI_LiftVerify.h"
+#include "dialogs/GUI_Merge.h"
+#include "dialogs/GUI_ModelSetting.h"
+#include "dialogs/GUI_ParmtabPhase.h"
+#include "dialogs/GUI_PartitionType.h"
+#include "dialogs/GUI_Partition_OrnamentType.h"
+#include "dialogs/GUI_PlaneDesignTables.h"
+#include "dialogs/GUI_PlatePointProperty.h"
+#include "dialogs/GUI_PlateSettings.h"
+#include "dialogs/GUI_PrefebProperty.h"
+#include "dialogs/GUI_ProjectFile.h"
+#include "dialogs/GUI_RebarAttribute.h"
+#include "dialogs/GUI_RebarAttributeInfo.h"
+#include "dialogs/GUI_RebarAvoid.h"
+#include "dialogs/GUI_Retaining_OrnamentType.h"
+#include "dialogs/GUI_RoomType.h"
+#include "dialogs/GUI_SetPrefab.h"
+#include "dialogs/GUI_StairSetting.h"
+#include "dialogs/GUI_Statistics.h"
+#include "dialogs/GUI_StiffenerEdit.h"
+#include "dialogs/GUI_StructReinforcement.h"
+#include "dialogs/GUI_SubWallSettingManager.h"
+#include "dialogs/GUI_TutorialManager.h"
+#include "dialogs/GUI_UpdateInfo.h"
+#include "dialogs/GUI_WallSetting.h"
+#include "dialogs/GUI_WallSplit.h"
+#include "floor/FloorLayer.h"
+#include "model/ObjectManager.h"
+#include "slab/Plate.h"
+#include "slab/plateSetting.h"
+#include "ui/GUI_LayerManager.h"
+#include "ui/GUI_Main.h"
+#include "ui/GUI_SelectionProperty.h"
+#include "ui/Widget_AutoScroll.h"
+#include "ui/GUI_Speciality.h"
+#include "ui/Widget_FoldWin.h"
+
+namespace apptest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Screen {
+    int width, height;
+};
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& line : lines)
+        all += "  " + line + "\n";
+    return all;
+}
+
+// A virtual X server of the given size, started for one test and ended with it.
+class OwnScreen {
+public:
+    bool start(const Screen& screen, const fs::path& folder)
+    {
+        previous_ = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+        const fs::path out = folder / "xvfb.out";
+        const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
+        server_ = startChild({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}, folder,
+                             {}, out);
+        std::string number;
+        const bool up = waitUntil(
+            [&] {
+                const std::string text = testsupport::readFileBytes(out);
+                const size_t end = text.find('\n');
+                if (end == std::string::npos)
+                    return false;
+                number = text.substr(0, end);
+                return !number.empty();
+            },
+            20000, 50);
+        if (!up)
+            return false;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return true;
+    }
+    ~OwnScreen()
+    {
+        killChild(server_);
+        if (!previous_.empty())
+            setenv("DISPLAY", previous_.c_str(), 1);
+    }
+
+private:
+    Child server_;
+    std::string previous_;
+};
+
+class CaptionWalk : public ExportDialogWalk<InProcessWindowTest>, public ::testing::WithParamInterface<Screen> {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "No X display: run this test under xvfb-run";
+        previous = fs::current_path();
+        fs::current_path(start.path());
+        ASSERT_TRUE(screen.start(GetParam(), start.path())) << "Xvfb did not start";
+        ExportDialogWalk<InProcessWindowTest>::SetUp();
+    }
+    void TearDown() override
+    {
+        ExportDialogWalk<InProcessWindowTest>::TearDown();
+        if (!previous.empty())
+            fs::current_path(previous);
+    }
+    std::string tag() const { return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height); }
+    void shoot(const std::string& name)
+    {
+        testsupport::runProgram(
+            {"/usr/bin/import", "-window", "root", (previous / ("caption_walk_" + name + "_" + tag() + ".png")).string()});
+    }
+
+    // The sample project opened in the modelling phase, the main window filling the screen.
+    void openSample()
+    {
+        frames(5);
+        mainX = xWindow("KVTA-");
+        ASSERT_FALSE(mainX.empty());
+        xdotool({"windowmove", mainX, "0", "0"});
+        xdotool({"windowsize", mainX, std::to_string(GetParam().width), std::to_string(GetParam().height)});
+        ASSERT_TRUE(framesUntil([&] { return geometryOf(mainX).at("WIDTH") == GetParam().width; }, 20000));
+        std::string problem;
+        ASSERT_TRUE(zel::makeSampleProject(*system,
+                                           (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
+                                           (start.path() / "sample.kvtx").string(), problem))
+            << problem;
+        system->startNewProject();
+        ASSERT_TRUE(system->loadProject((start.path() / "sample.kvtx").string(), zel::kProjectOpen)) << consoleText();
+        frames(30);
+        if (system->workPhase != 2) {
+            zel::GUI_Main::getSingleton().switchPhase(2);
+            frames(20);
+        }
+        mainX = xWindow("KVTA-");
+        ASSERT_FALSE(mainX.empty());
+    }
+
+    std::vector<std::shared_ptr<zel::Plate>> slabRegions()
+    {
+        std::vector<std::shared_ptr<zel::Plate>> regions;
+        zel::BuildingRecord& building = zel::ObjectManager::getSingleton().currentBuilding();
+        for (const auto& floor : building.floors)
+            for (const auto& child : floor->getChildren())
+                if (auto region = std::dynamic_pointer_cast<zel::Plate>(child);
+                    region && !region->isRemoved() && region->splitIntoPanels && !region->panels().empty())
+                    regions.push_back(region);
+        return regions;
+    }
+
+    // Every window of the panel's shown folds, and the empty stretches down the column of the
+    // selection property panel that holds them.
+    void checkSlabPanel(const std::string& what, std::vector<std::string>& faults)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        zel::GUI_PlateSettings& panel = *main.plateSettings;
+        for (int i = 0; i < zel::GUI_PlateSettings::kFoldCount; ++i) {
+            zel::Widget_FoldWin* fold = panel.fold(i);
+            if (!fold->outer->isEffectiveVisible())
+                continue;
+            for (const std::string& f : captionFaults(fold->outer, true))
+                faults.push_back(what + " fold " + std::to_string(i) + ": " + f);
+        }
+        for (const std::string& f : emptyStretches(main.selectionProperty->column()->content, 40.0f))
+            faults.push_back(what + ": " + f);
+    }
+
+    fs::path previous;
+    OwnScreen screen;
+    std::string mainX;
+};
+
+TEST_P(CaptionWalk, EveryControlOfEveryLayoutAndDialogHasAWordedCaption)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+    std::vector<std::string> faults;
+
+    // 1. The layout files as written, each loaded into the running window's GUI.
+    CEGUI::Window* top = main.rootWindow();
+    ASSERT_NE(top, nullptr);
+    while (top->getParent())
+        top = top->getParent();
+    std::vector<fs::path> layouts;
+    for (const auto& entry : fs::directory_iterator(fs::path(KVTA_SOURCE_DIR) / "resource/CEGUIdatafiles/layouts"))
+        if (entry.path().extension() == ".layout")
+            layouts.push_back(entry.path());
+    std::sort(layouts.begin(), layouts.end());
+    ASSERT_GT(layouts.size(), 20u);
+    for (const fs::path& file : layouts) {
+        CEGUI::Window* loaded = nullptr;
+        try {
+            loaded = CEGUI::WindowManager::getSingleton().loadLayoutFromFile(file.filename().string());
+        } catch (const CEGUI::Exception& e) {
+            ADD_FAILURE() << file.filename() << ": " << e.getMessage().c_str();
+            continue;
+        }
+        loaded->setVisible(false);
+        top->addChild(loaded);
+        for (const std::string& f : captionFaults(loaded, false))
+            faults.push_back(file.filename().string() + ": " + f);
+        top->removeChild(loaded);
+        CEGUI::WindowManager::getSingleton().destroyWindow(loaded);
+    }
+    frames(2);
+
+    // 2. The slab settings panel for each slab type.
+    const auto regions = slabRegions();
+    ASSERT_FALSE(regions.empty());
+    for (int type : {0, 1, 2}) {
+        zel::plateSetting setting;
+        setting.setSlabType(type);
+        regions.front()->setOwnSetting(setting);
+        main.selectObjects({regions.front()}, true, nullptr, true, false);
+        frames(10);
+        ASSERT_TRUE(framesUntil([&] { return main.plateSettings && main.plateSettings->isVisible(); })) << consoleText();
+        frames(10);
+        shoot("slab_type" + std::to_string(type));
+        checkSlabPanel("slab settings panel (slab type " + std::to_string(type) + ")", faults);
+    }
+    main.clearSelection(nullptr, true, false);
+    frames(10);
+
+    // 3. Every page of the export dialog, opened from the ribbon and paged with the pointer.
+    ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon(mainX));
+    zel::GUI_Export& exportDialog = *main.exportDialog;
+    for (size_t kind = 0; kind < exportDialog.kindButtons.size(); ++kind) {
+        clickIn(dialogX, exportDialog.kindButtons[kind]);
+        ASSERT_TRUE(framesUntil([&] { return exportDialog.pages[kind]->isEffectiveVisible(); }, 10000)) << kind;
+        frames(5);
+        shoot("export_page" + std::to_string(kind));
+        for (const std::string& f : captionFaults(exportDialog.rootWindow(), true))
+            faults.push_back("export dialog, page " + std::to_string(kind) + ": " + f);
+    }
+    exportDialog.setVisible(false);
+    frames(5);
+
+    // 4. The other dialogs of the main window, each shown as the program shows it.
+    const std::vector<std::pair<const char*, std::function<zel::GUI_Base*()>>> dialogs = {
+        {"statistics", [&]() -> zel::GUI_Base* { return main.statistics.get(); }},
+        {"draftManage", [&]() -> zel::GUI_Base* { return main.draftManage.get(); }},
+        {"layerSetting", [&]() -> zel::GUI_Base* { return main.layerSetting.get(); }},
+        {"liftPos", [&]() -> zel::GUI_Base* { return main.liftPos.get(); }},
+        {"modelSetting", [&]() -> zel::GUI_Base* { return main.modelSetting.get(); }},
+        {"buildingList", [&]() -> zel::GUI_Base* { return main.buildingList.get(); }},
+        {"setPrefab", [&]() -> zel::GUI_Base* { return main.setPrefab.get(); }},
+        {"speciality", [&]() -> zel::GUI_Base* { return main.speciality.get(); }},
+        {"conflict", [&]() -> zel::GUI_Base* { return main.conflict.get(); }},
+        {"platePointProperty", [&]() -> zel::GUI_Base* { return main.platePointProperty.get(); }},
+        {"layoutManager", [&]() -> zel::GUI_Base* { return main.layoutManager.get(); }},
+        {"rebarAttribute", [&]() -> zel::GUI_Base* { return main.rebarAttribute.get(); }},
+        {"rebarAttributeInfo", [&]() -> zel::GUI_Base* { return main.rebarAttributeInfo.get(); }},
+        {"rebarAvoid", [&]() -> zel::GUI_Base* { return main.rebarAvoid.get(); }},
+        {"holeProperty", [&]() -> zel::GUI_Base* { return main.holeProperty.get(); }},
+        {"stiffenerEdit", [&]() -> zel::GUI_Base* { return main.stiffenerEdit.get(); }},
+        {"appointReference", [&]() -> zel::GUI_Base* { return main.appointReference.get(); }},
+        {"prefebProperty", [&]() -> zel::GUI_Base* { return main.prefebProperty.get(); }},
+        {"planeDesignTables", [&]() -> zel::GUI_Base* { return main.planeDesignTables.get(); }},
+        {"exportNubra", [&]() -> zel::GUI_Base* { return main.exportNubra.get(); }},
+        {"beamSetting", [&]() -> zel::GUI_Base* { return main.beamSetting.get(); }},
+        {"structReinforcement", [&]() -> zel::GUI_Base* { return main.structReinforcement.get(); }},
+        {"columnSetting", [&]() -> zel::GUI_Base* { return main.columnSetting.get(); }},
+        {"conflictListManager", [&]() -> zel::GUI_Base* { return main.conflictListManager.get(); }},
+        {"subWallSettingManager", [&]() -> zel::GUI_Base* { return main.subWallSettingManager.get(); }},
+        {"autoSaveSet", [&]() -> zel::GUI_Base* { return main.autoSaveSet.get(); }},
+        {"roomType", [&]() -> zel::GUI_Base* { return main.roomType.get(); }},
+        {"partitionType", [&]() -> zel::GUI_Base* { return main.partitionType.get(); }},
+        {"partitionOrnamentType", [&]() -> zel::GUI_Base* { return main.partitionOrnamentType.get(); }},
+        {"retainingOrnamentType", [&]() -> zel::GUI_Base* { return main.retainingOrnamentType.get(); }},
+        {"beamHeight", [&]() -> zel::GUI_Base* { return main.beamHeight.get(); }},
+        {"createNameID", [&]() -> zel::GUI_Base* { return main.createNameID.get(); }},
+        {"layerManager", [&]() -> zel::GUI_Base* { return main.layerManager.get(); }},
+        {"stairSetting", [&]() -> zel::GUI_Base* { return main.stairSetting.get(); }},
+        {"wallSetting", [&]() -> zel::GUI_Base* { return main.wallSetting.get(); }},
+        {"customBuildInManager", [&]() -> zel::GUI_Base* { return main.customBuildInManager.get(); }},
+        {"createStair", [&]() -> zel::GUI_Base* { return main.createStair.get(); }},
+        {"merge", [&]() -> zel::GUI_Base* { return main.merge.get(); }},
+        {"bendRebar", [&]() -> zel::GUI_Base* { return main.bendRebar.get(); }},
+        {"liftVerify", [&]() -> zel::GUI_Base* { return main.liftVerify.get(); }},
+        {"parmtabPhase", [&]() -> zel::GUI_Base* { return main.parmtabPhase.get(); }},
+        {"tutorialManager", [&]() -> zel::GUI_Base* { return main.tutorialManager.get(); }},
+        {"gfcImport", [&]() -> zel::GUI_Base* { return main.gfcImport.get(); }},
+        {"customRebar", [&]() -> zel::GUI_Base* { return main.customRebar.get(); }},
+        {"wallSplit", [&]() -> zel::GUI_Base* { return main.wallSplit.get(); }},
+        {"animationController", [&]() -> zel::GUI_Base* { return main.animationController.get(); }},
+    };
+    for (const auto& [name, get] : dialogs) {
+        zel::GUI_Base* dialog = get();
+        if (!dialog || !dialog->rootWindow())
+            continue;
+        dialog->setVisible(true);
+        frames(5);
+        if (dialog->rootWindow()->isEffectiveVisible())
+            for (const std::string& f : captionFaults(dialog->rootWindow(), true))
+                faults.push_back(std::string(name) + ": " + f);
+        dialog->setVisible(false);
+        frames(3);
+    }
+
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CaptionWalk, ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}),
+                         [](const ::testing::TestParamInfo<Screen>& param) {
+                             return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+                         });
+
+}  // namespace
+}  // namespace apptest
