@@ -59,10 +59,19 @@ inline bool insideValueControl(const CEGUI::Window* w)
             return true;
     return dynamic_cast<const CEGUI::ItemEntry*>(w) != nullptr;
 }
+// A read-only edit box only shows a text, and a tree's own edit box is the name of its row.
 inline bool takesInput(const CEGUI::Window* w)
 {
-    return dynamic_cast<const CEGUI::ToggleButton*>(w) || dynamic_cast<const CEGUI::Editbox*>(w) ||
-           dynamic_cast<const CEGUI::Combobox*>(w) || dynamic_cast<const CEGUI::Spinner*>(w);
+    if (const auto* edit = dynamic_cast<const CEGUI::Editbox*>(w))
+        return !edit->isReadOnly() && w->getType().find("TreeView") == CEGUI::String::npos;
+    return dynamic_cast<const CEGUI::ToggleButton*>(w) || dynamic_cast<const CEGUI::Combobox*>(w) ||
+           dynamic_cast<const CEGUI::Spinner*>(w);
+}
+// A window the user cannot see however it is shown: no area (a pixel at most across).
+inline bool hasNoArea(const CEGUI::Window* w)
+{
+    const CEGUI::Rectf r = w->getUnclippedOuterRect().get();
+    return r.getWidth() < 2.0f || r.getHeight() < 2.0f;
 }
 inline std::string pathOf(const CEGUI::Window* w, const CEGUI::Window* root)
 {
@@ -90,6 +99,13 @@ inline bool isCaptionText(const CEGUI::Window* w)
 inline float overlap(float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); }
 // A caption on the control's left in the same row, just above it, or heading the column of a grid
 // whose cells between the heading and the control are all value controls.
+// The drawn width of the window's text, its markup ("[colour='FF0A7AEA']") left out.
+inline float textWidth(const CEGUI::Window* w)
+{
+    static const std::regex markup("\\[[a-z-]+='[^']*'\\]");
+    const std::string plain = std::regex_replace(std::string(w->getText().c_str()), markup, "");
+    return w->getFont()->getTextExtent(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(plain.c_str())));
+}
 inline bool labelledBeside(const CEGUI::Window* control, const std::vector<CEGUI::Window*>& all)
 {
     const CEGUI::Rectf c = control->getUnclippedOuterRect().get();
@@ -132,23 +148,37 @@ inline std::vector<std::string> captionFaults(CEGUI::Window* root, bool visibleO
     using namespace captiondetail;
     std::vector<CEGUI::Window*> all;
     collect(root, visibleOnly, all);
+    // Windows a layout file hides are shown by the program when it needs them: their sizes are
+    // judged where it shows them.
+    const auto shown = [&](const CEGUI::Window* w) {
+        for (const CEGUI::Window* p = w; p && p != root; p = p->getParent())
+            if (!p->isVisible())
+                return false;
+        return w->getFont() != nullptr;
+    };
     std::vector<std::string> faults;
     for (CEGUI::Window* w : all) {
-        if (isAuto(w) || insideValueControl(w))
+        if (isAuto(w) || insideValueControl(w) || hasNoArea(w))
             continue;
         const std::string text = w->getText().c_str();
         const std::string where = pathOf(w, root) + " (" + w->getType().c_str() + ")";
         if (!holdsValue(w) && looksLikeIdentifier(text))
             faults.push_back(where + ": caption \"" + text + "\" is an identifier");
+        if (w->getType().find("Label") != CEGUI::String::npos && shown(w) &&
+            w->getProperty("HorzFormatting").find("WordWrap") == CEGUI::String::npos &&
+            textWidth(w) > w->getUnclippedOuterRect().get().getWidth() + 1.0f)
+            faults.push_back(where + ": caption \"" + text + "\" is cut off (" +
+                             std::to_string(int(w->getUnclippedOuterRect().get().getWidth())) + " pixels wide)");
         if (!takesInput(w))
             continue;
         const bool ownCaption = !holdsValue(w) && text.find_first_not_of(' ') != std::string::npos;
         if (!ownCaption && !labelledBeside(w, all))
             faults.push_back(where + ": no caption beside it");
-        if (ownCaption && dynamic_cast<const CEGUI::ToggleButton*>(w) && w->getFont()) {
+        // Toggles drawn without a box (tool buttons of a bar) are left to their pictures.
+        if (ownCaption && dynamic_cast<const CEGUI::ToggleButton*>(w) && shown(w) && w->getProperty("ImageNormal") != "") {
             // The look draws the caption from 18 pixels on, right of the box or the round mark.
             const float room = w->getUnclippedOuterRect().get().getWidth() - 18.0f;
-            if (w->getFont()->getTextExtent(w->getText()) > room + 1.0f)
+            if (textWidth(w) > room + 1.0f)
                 faults.push_back(where + ": caption \"" + text + "\" is cut off");
         }
     }
