@@ -170,7 +170,6 @@ HEADINGS = {
     'RadioButtonRebarlayout0': ('底筋与桁架筋层次', 'LabelBlack332222222'),
     'mWKEnhanceType_0': ('下弦筋加强方式', 'Tip42'),
     'mWKBottomExtensionType_0': ('下弦筋伸出方式', 'Tip423'),
-    'RadioButton0': ('桁架筋布置方式', 'Tip4'),
     'WalkRadioButton0': ('桁架筋避让方式', None),
     'mActionTypeWhenRebarDistanceTooSmall_0': ('钢筋间距过小时', None),
     'bottomRebarStartType_0': ('底筋起排位置', None),
@@ -186,9 +185,15 @@ HEADINGS = {
     'WalkingAlongLongSide': ('钢管桁架方向', None),
     'PrestressRbArrangeBySpacing': ('预应力筋布置', None),
 }
+# Headings of containers, a row of the group before the container: the text and the label window.
+CONTAINER_HEADINGS = {'LabelExperiment': ('桁架筋布置方式', 'Tip4')}
 ROW_HEIGHT = 26
-# Where the label before an edit or combo box ends and the box starts.
-LABEL_END = 160
+# The groups take the width of the panel's column: rows end RIGHT pixels from its right edge
+# (negative: from the right), the label before an edit or combo box ends where the box starts
+# (LABEL_END) and push buttons end at BUTTON_END.
+LABEL_END = 140
+RIGHT = -6
+BUTTON_END = 150
 COMBO_HEIGHT = 160
 
 
@@ -212,7 +217,9 @@ def prop(out, indent, name, value):
 
 
 def area(x0, y0, x1, y1):
-    return '{{0,%d},{0,%d},{0,%d},{0,%d}}' % (x0, y0, x1, y1)
+    """A window's area in pixels; a right edge of None or below 0 lies that far from the parent's right."""
+    right = '{1,%d}' % (x1 or 0) if x1 is None or x1 < 0 else '{0,%d}' % x1
+    return '{{0,%d},{0,%d},%s,{0,%d}}' % (x0, y0, right, y1)
 
 
 class Group:
@@ -237,7 +244,9 @@ def label_window(out, indent, name, text, x0, y, x1):
     out.append('%s</Window>' % indent)
 
 
-def emit_items(out, items, indent, group_ids, group):
+def emit_items(out, items, indent, group_ids, group, hidden=()):
+    """Rows for the items from the top of their parent; the items named in hidden are written as
+    hidden windows that take no row. Returns the height the rows take."""
     y = 6
     for item in items:
         name = item['path'].split('/')[-1]
@@ -245,16 +254,27 @@ def emit_items(out, items, indent, group_ids, group):
         if w in ('Container', 'Label'):
             continue
         text = caption(item)
+        if name in hidden:
+            kind = {'Check': 'centre/Checkbox', 'Radio': 'centre/RadioButton'}[w]
+            out.append('%s<Window type="%s" name="%s">' % (indent, kind, name))
+            prop(out, indent + '    ', 'Area', area(20, 0, RIGHT, 24))
+            prop(out, indent + '    ', 'Text', text)
+            if w == 'Radio':
+                key = item['field'] or name.rstrip('0123456789')
+                prop(out, indent + '    ', 'GroupID', str(group_ids.setdefault(key, len(group_ids) + 1)))
+            prop(out, indent + '    ', 'Visible', 'false')
+            out.append('%s</Window>' % indent)
+            continue
         if name in HEADINGS:
             heading, window = HEADINGS[name]
-            label_window(out, indent, group.label(window) if window else None, heading, 8, y, 290)
+            label_window(out, indent, group.label(window) if window else None, heading, 8, y, RIGHT)
             y += ROW_HEIGHT
         if w in ('Edit', 'Combo'):
             own = next((l for l, of in LABEL_OF.items() if of == name and l in group.labels), None)
-            label_window(out, indent, group.label(own) if own else None, text, 8, y, LABEL_END)
+            label_window(out, indent, group.label(own) if own else None, text, 8, y, LABEL_END - 2)
             kind = 'centre/Editbox' if w == 'Edit' else 'centre/Combobox'
             out.append('%s<Window type="%s" name="%s">' % (indent, kind, name))
-            prop(out, indent + '    ', 'Area', area(LABEL_END, y, 292, y + (24 if w == 'Edit' else COMBO_HEIGHT)))
+            prop(out, indent + '    ', 'Area', area(LABEL_END, y, RIGHT, y + (24 if w == 'Edit' else COMBO_HEIGHT)))
             if w == 'Edit':
                 prop(out, indent + '    ', 'ValidationString', item['validation'])
             else:
@@ -264,7 +284,8 @@ def emit_items(out, items, indent, group_ids, group):
             kind = {'Check': 'centre/Checkbox', 'Radio': 'centre/RadioButton', 'Button': 'centre/ButtonText'}[w]
             out.append('%s<Window type="%s" name="%s">' % (indent, kind, name))
             # Radio buttons stand under their heading, indented.
-            prop(out, indent + '    ', 'Area', area(20 if w == 'Radio' else 8, y, 292, y + 24))
+            right = BUTTON_END if w == 'Button' else RIGHT
+            prop(out, indent + '    ', 'Area', area(20 if w == 'Radio' else 8, y, right, y + 24))
             prop(out, indent + '    ', 'Text', text)
             if w == 'Radio':
                 key = item['field'] or name.rstrip('0123456789')
@@ -283,13 +304,22 @@ def main():
         top = [r for r in items if '/' not in r['path']]
         body = []
         rows_of = Group(items)
-        y = emit_items(body, [r for r in top if r['widget'] != 'Container'], ' ' * 12, group_ids, rows_of)
+        # A window the table names both on its own and inside a container of the same group is
+        # shown once, in the container: the other stays hidden and only mirrors the value.
+        nested = {r['path'].split('/')[-1] for r in items if '/' in r['path']}
+        y = emit_items(body, [r for r in top if r['widget'] != 'Container'], ' ' * 12, group_ids, rows_of,
+                       hidden={r['path'] for r in top if r['path'] in nested})
         for container in [r for r in top if r['widget'] == 'Container']:
             inner = [r for r in items if r['path'].startswith(container['path'] + '/')]
+            if container['path'] in CONTAINER_HEADINGS:
+                heading, window = CONTAINER_HEADINGS[container['path']]
+                label_window(body, ' ' * 12, rows_of.label(window), heading, 8, y, RIGHT)
+                y += ROW_HEIGHT - 6
             inner_body = []
-            h = emit_items(inner_body, inner, ' ' * 16, group_ids, rows_of)
+            # The named labels are looked up in the group window itself: none inside a container.
+            h = emit_items(inner_body, inner, ' ' * 16, group_ids, Group([]))
             body.append('            <Window type="DefaultWindow" name="%s">' % container['path'])
-            prop(body, ' ' * 16, 'Area', area(0, y, 300, y + h))
+            prop(body, ' ' * 16, 'Area', area(0, y, None, y + h))
             body.extend(inner_body)
             body.append('            </Window>')
             y += h
@@ -297,7 +327,7 @@ def main():
         if unused:
             sys.exit('generate_plate_setting_layout.py: labels of %s stand for no item: %s' % (group, sorted(unused)))
         out.append('        <Window type="DefaultWindow" name="%s">' % group)
-        prop(out, ' ' * 12, 'Area', area(0, 0, 300, y + 6))
+        prop(out, ' ' * 12, 'Area', area(0, 0, None, y + 6))
         out.extend(body)
         out.append('        </Window>')
     out.append(END)

@@ -185,6 +185,27 @@ inline std::vector<std::string> captionFaults(CEGUI::Window* root, bool visibleO
     return faults;
 }
 
+// The shown controls and texts under root that reach past the pixel column right: their right
+// part is cut away by the panel that holds them.
+inline std::vector<std::string> pastRightEdge(CEGUI::Window* root, float right)
+{
+    using namespace captiondetail;
+    std::vector<CEGUI::Window*> all;
+    collect(root, true, all);
+    std::vector<std::string> faults;
+    for (const CEGUI::Window* w : all) {
+        if (isAuto(w) || insideValueControl(w) || hasNoArea(w))
+            continue;
+        const bool shows = takesInput(w) || dynamic_cast<const CEGUI::PushButton*>(w) ||
+                           std::string(w->getText().c_str()).find_first_not_of(' ') != std::string::npos;
+        const float reach = w->getUnclippedOuterRect().get().right();
+        if (shows && reach > right + 1.0f)
+            faults.push_back(pathOf(w, root) + " (" + w->getType().c_str() + "): reaches " +
+                             std::to_string(int(reach - right)) + " pixels past the panel's right edge");
+    }
+    return faults;
+}
+
 // The empty stretches taller than limit pixels down the shown content of the window: between two
 // rows of what the user sees (controls, texts, pictures) and after the last one. Each as
 // "<pixels> empty pixels after <path>".

@@ -199,17 +199,23 @@ protected:
         return regions;
     }
 
-    // Every window of the panel's shown folds, and the empty stretches down the column of the
-    // selection property panel that holds them.
+    // Every window of the panel's shown folds, each inside the width of the selection property
+    // column that holds them (left of its scroll bar), and the empty stretches down that column.
     void checkSlabPanel(const std::string& what, std::vector<std::string>& faults)
     {
         zel::GUI_Main& main = zel::GUI_Main::getSingleton();
         zel::GUI_PlateSettings& panel = *main.plateSettings;
+        const zel::Widget_AutoScroll& column = *main.selectionProperty->column();
+        float right = column.outer->getUnclippedOuterRect().get().right();
+        if (column.scrollStrip && column.scrollStrip->isEffectiveVisible())
+            right = std::min(right, column.scrollStrip->getUnclippedOuterRect().get().left());
         for (int i = 0; i < zel::GUI_PlateSettings::kFoldCount; ++i) {
             zel::Widget_FoldWin* fold = panel.fold(i);
             if (!fold->outer->isEffectiveVisible())
                 continue;
             for (const std::string& f : captionFaults(fold->outer, true))
+                faults.push_back(what + " fold " + std::to_string(i) + ": " + f);
+            for (const std::string& f : pastRightEdge(fold->content, right))
                 faults.push_back(what + " fold " + std::to_string(i) + ": " + f);
         }
         for (const std::string& f : emptyStretches(main.selectionProperty->column()->content, 40.0f))
