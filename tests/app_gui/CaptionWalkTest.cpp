@@ -274,6 +274,9 @@ TEST_P(CaptionWalk, EveryControlOfEveryLayoutAndDialogHasAWordedCaption)
         frames(10);
         shoot("slab_type" + std::to_string(type));
         checkSlabPanel("slab settings panel (slab type " + std::to_string(type) + ")", faults);
+        // The main window around it: ribbon, side bar, floor list and the other property tabs.
+        for (const std::string& f : captionFaults(main.rootWindow(), true))
+            faults.push_back("main window (slab type " + std::to_string(type) + " selected): " + f);
     }
     main.clearSelection(nullptr, true, false);
     frames(10);
