@@ -1,9 +1,10 @@
 // The captions a user reads beside the controls of a window tree: a caption that is a program
 // identifier (ASCII letters in camel case, joined by underscores or with the "m" member prefix)
-// is a fault, and so is a control that takes input (check box, radio button, edit box, combo box,
-// spinner) with no caption of its own and no text beside it (on its left in the same row, or just
-// above it). Check boxes and radio buttons whose caption is wider than the box leaves are named
-// too: the user reads a cut-off text.
+// is a fault, and so is a control that takes input (check box, radio button, editable edit box,
+// combo box, spinner) with no caption of its own and no text beside it (on its left in the same
+// row, just above it, or heading its column of a grid). A caption wider than the room its check
+// box, radio button, push button or label leaves it is cut off for the user. The rows of tree
+// views and the texts of value controls are content, not captions.
 #pragma once
 
 #include <CEGUI/CEGUI.h>
@@ -52,8 +53,23 @@ inline bool holdsValue(const CEGUI::Window* w)
            dynamic_cast<const CEGUI::Listbox*>(w) || dynamic_cast<const CEGUI::ItemListBase*>(w) ||
            dynamic_cast<const CEGUI::MultiColumnList*>(w) || dynamic_cast<const CEGUI::ComboDropList*>(w);
 }
+// The rows of a tree view (its header holds the tree's own filter box) show the names of what
+// they stand for: list content, not captions.
+inline bool insideTreeView(const CEGUI::Window* w)
+{
+    for (const CEGUI::Window* p = w->getParent(); p; p = p->getParent())
+        for (size_t i = 0; i < p->getChildCount(); ++i) {
+            const CEGUI::Window* c = p->getChildAtIdx(i);
+            for (size_t k = 0; k < c->getChildCount(); ++k)
+                if (c->getChildAtIdx(k)->getType() == "centre/Editbox_TreeView" && !c->isAncestor(w))
+                    return true;
+        }
+    return false;
+}
 inline bool insideValueControl(const CEGUI::Window* w)
 {
+    if (insideTreeView(w))
+        return true;
     for (const CEGUI::Window* p = w->getParent(); p; p = p->getParent())
         if (holdsValue(p) || dynamic_cast<const CEGUI::ItemEntry*>(p))
             return true;
@@ -167,6 +183,10 @@ inline std::vector<std::string> captionFaults(CEGUI::Window* root, bool visibleO
         if (w->getType().find("Label") != CEGUI::String::npos && shown(w) &&
             w->getProperty("HorzFormatting").find("WordWrap") == CEGUI::String::npos &&
             textWidth(w) > w->getUnclippedOuterRect().get().getWidth() + 1.0f)
+            faults.push_back(where + ": caption \"" + text + "\" is cut off (" +
+                             std::to_string(int(w->getUnclippedOuterRect().get().getWidth())) + " pixels wide)");
+        if (dynamic_cast<const CEGUI::PushButton*>(w) && !text.empty() && shown(w) &&
+            textWidth(w) > w->getUnclippedOuterRect().get().getWidth() - 4.0f)
             faults.push_back(where + ": caption \"" + text + "\" is cut off (" +
                              std::to_string(int(w->getUnclippedOuterRect().get().getWidth())) + " pixels wide)");
         if (!takesInput(w))

@@ -1,11 +1,12 @@
 // Every caption the user reads beside a control, on screens of 1280 x 720 and 1920 x 1080 (each
 // test starts a virtual X server of that size for itself): every window of every layout file under
-// resource/CEGUIdatafiles/layouts, the slab settings panel for a truss slab, a PK3 slab and a TC
-// slab, every page of the export dialog (opened from the ribbon and paged with the pointer) and
-// every other dialog of the main window, shown as the program shows it. A caption that is a
-// program identifier, a control that takes input with no caption beside it and a check box whose
-// caption is cut off are faults; so are empty stretches of more than a row between the groups of
-// the slab settings panel. Screenshots caption_walk_*.png lie in the working folder.
+// resource/CEGUIdatafiles/layouts; the slab settings panel for a truss slab, a PK3 slab and a TC
+// slab, with the main window around it; every page of the export dialog (opened from the ribbon
+// and paged with the pointer); every other dialog of the main window, shown as the program shows
+// it; and the main window of the review phase. A caption that is a program identifier, a control
+// that takes input with no caption beside it and a caption that is cut off are faults; so are
+// empty stretches of more than a row down the slab settings column and rows of the panel that
+// reach past that column. Screenshots caption_walk_*.png lie in the working folder.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -76,11 +77,17 @@
 #include "model/ObjectManager.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
+#include "ui/GUI_AutoCalWKType.h"
 #include "ui/GUI_LayerManager.h"
 #include "ui/GUI_Main.h"
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/Widget_AutoScroll.h"
+#include "ui/GUI_Search.h"
 #include "ui/GUI_Speciality.h"
+#include "ui/GUI_WinBreakPop.h"
+#include "ui/GUI_WinLayersPop.h"
+#include "ui/GUI_keyTips.h"
+#include "ui/GUI_keyTips_rules.h"
 #include "ui/Widget_FoldWin.h"
 
 namespace apptest {
@@ -343,6 +350,14 @@ TEST_P(CaptionWalk, EveryControlOfEveryLayoutAndDialogHasAWordedCaption)
         {"customRebar", [&]() -> zel::GUI_Base* { return main.customRebar.get(); }},
         {"wallSplit", [&]() -> zel::GUI_Base* { return main.wallSplit.get(); }},
         {"animationController", [&]() -> zel::GUI_Base* { return main.animationController.get(); }},
+        {"search", [&]() -> zel::GUI_Base* { return main.search.get(); }},
+        {"projectFile", [&]() -> zel::GUI_Base* { return main.projectFile.get(); }},
+        {"updateInfo", [&]() -> zel::GUI_Base* { return main.updateInfo.get(); }},
+        {"keyTips", [&]() -> zel::GUI_Base* { return main.keyTips.get(); }},
+        {"keyTipsRules", [&]() -> zel::GUI_Base* { return main.keyTipsRules.get(); }},
+        {"winLayersPop", [&]() -> zel::GUI_Base* { return main.winLayersPop.get(); }},
+        {"winBreakPop", [&]() -> zel::GUI_Base* { return main.winBreakPop.get(); }},
+        {"autoCalWKType", [&]() -> zel::GUI_Base* { return main.autoCalWKType.get(); }},
     };
     for (const auto& [name, get] : dialogs) {
         zel::GUI_Base* dialog = get();
@@ -350,12 +365,21 @@ TEST_P(CaptionWalk, EveryControlOfEveryLayoutAndDialogHasAWordedCaption)
             continue;
         dialog->setVisible(true);
         frames(5);
+        // The panels of the review phase (walked below) and those a host shows stay hidden here;
+        // their layout files were walked above.
         if (dialog->rootWindow()->isEffectiveVisible())
             for (const std::string& f : captionFaults(dialog->rootWindow(), true))
                 faults.push_back(std::string(name) + ": " + f);
         dialog->setVisible(false);
         frames(3);
     }
+
+    // 5. The review phase's window: the model and layer settings panels beside the floor tree.
+    main.switchPhase(1);
+    frames(20);
+    shoot("phase1");
+    for (const std::string& f : captionFaults(main.rootWindow(), true))
+        faults.push_back("main window in the review phase: " + f);
 
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults);
 }
