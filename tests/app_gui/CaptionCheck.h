@@ -241,7 +241,7 @@ inline std::vector<std::string> emptyStretches(CEGUI::Window* container, float l
             continue;
         const bool shows = takesInput(w) || dynamic_cast<const CEGUI::PushButton*>(w) ||
                            std::string(w->getText().c_str()).find_first_not_of(' ') != std::string::npos ||
-                           w->getType().find("StaticImage") != CEGUI::String::npos && w->getProperty("Image") != "";
+                           (w->getType().find("StaticImage") != CEGUI::String::npos && w->getProperty("Image") != "");
         if (shows)
             rows.push_back({w->getUnclippedOuterRect().get(), w});
     }
