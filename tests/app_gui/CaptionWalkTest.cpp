@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,15 +118,19 @@ public:
         const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24";
         server_ = startChild({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}, folder,
                              {}, out);
+        // Xvfb writes the number of the display it took on a line of its own; the same file
+        // takes its complaints about the displays it found taken.
         std::string number;
         const bool up = waitUntil(
             [&] {
-                const std::string text = testsupport::readFileBytes(out);
-                const size_t end = text.find('\n');
-                if (end == std::string::npos)
-                    return false;
-                number = text.substr(0, end);
-                return !number.empty();
+                std::istringstream lines(testsupport::readFileBytes(out));
+                for (std::string line; std::getline(lines, line);)
+                    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos &&
+                        lines.good()) {
+                        number = line;
+                        return true;
+                    }
+                return false;
             },
             20000, 50);
         if (!up)
