@@ -150,15 +150,18 @@ private:
     std::string previous_;
 };
 
-class CaptionWalk : public ExportDialogWalk<InProcessWindowTest>, public ::testing::WithParamInterface<Screen> {
+class CaptionWalk : public ExportDialogWalk<InProcessWindowTest> {
 protected:
+    explicit CaptionWalk(Screen size) : size_(size) {}
+    const Screen& screenSize() const { return size_; }
+    void walk();
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
         previous = fs::current_path();
         fs::current_path(start.path());
-        ASSERT_TRUE(screen.start(GetParam(), start.path())) << "Xvfb did not start";
+        ASSERT_TRUE(screen.start(screenSize(), start.path())) << "Xvfb did not start";
         ExportDialogWalk<InProcessWindowTest>::SetUp();
     }
     void TearDown() override
@@ -167,7 +170,7 @@ protected:
         if (!previous.empty())
             fs::current_path(previous);
     }
-    std::string tag() const { return std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height); }
+    std::string tag() const { return std::to_string(screenSize().width) + "x" + std::to_string(screenSize().height); }
     void shoot(const std::string& name)
     {
         testsupport::runProgram(
@@ -181,8 +184,8 @@ protected:
         mainX = xWindow("KVTA-");
         ASSERT_FALSE(mainX.empty());
         xdotool({"windowmove", mainX, "0", "0"});
-        xdotool({"windowsize", mainX, std::to_string(GetParam().width), std::to_string(GetParam().height)});
-        ASSERT_TRUE(framesUntil([&] { return geometryOf(mainX).at("WIDTH") == GetParam().width; }, 20000));
+        xdotool({"windowsize", mainX, std::to_string(screenSize().width), std::to_string(screenSize().height)});
+        ASSERT_TRUE(framesUntil([&] { return geometryOf(mainX).at("WIDTH") == screenSize().width; }, 20000));
         std::string problem;
         ASSERT_TRUE(zel::makeSampleProject(*system,
                                            (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
@@ -237,9 +240,12 @@ protected:
     fs::path previous;
     OwnScreen screen;
     std::string mainX;
+
+private:
+    Screen size_;
 };
 
-TEST_P(CaptionWalk, EveryControlOfEveryLayoutAndDialogHasAWordedCaption)
+void CaptionWalk::walk()
 {
     ASSERT_NO_FATAL_FAILURE(openSample());
     zel::GUI_Main& main = zel::GUI_Main::getSingleton();
@@ -389,10 +395,17 @@ TEST_P(CaptionWalk, EveryControlOfEveryLayoutAndDialogHasAWordedCaption)
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << joined(faults);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, CaptionWalk, ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}),
-                         [](const ::testing::TestParamInfo<Screen>& param) {
-                             return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
-                         });
+class CaptionWalkOn1280x720 : public CaptionWalk {
+protected:
+    CaptionWalkOn1280x720() : CaptionWalk({1280, 720}) {}
+};
+class CaptionWalkOn1920x1080 : public CaptionWalk {
+protected:
+    CaptionWalkOn1920x1080() : CaptionWalk({1920, 1080}) {}
+};
+
+TEST_F(CaptionWalkOn1280x720, EveryControlOfEveryLayoutAndDialogHasAWordedCaption) { walk(); }
+TEST_F(CaptionWalkOn1920x1080, EveryControlOfEveryLayoutAndDialogHasAWordedCaption) { walk(); }
 
 }  // namespace
 }  // namespace apptest
