@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the slab settings groups of resource/CEGUIdatafiles/layouts/PlateSetting.layout from the
-item table src/dialogs/PlateSettingItems.inc: one window per group, one row per item, labels
-before edit and combo boxes. The lifting position panel ("LiftSetting") at the top of the file is
-kept as it is. Run from the repository root after changing the table."""
+item table src/dialogs/PlateSettingItems.inc: one window per group as wide as the panel's column,
+one row per item with its caption (CAPTIONS below), a label before each edit and combo box and a
+heading before each radio group. The table's own labels become those labels and headings, so that
+no row stays empty; an item without a caption stops the script. The lifting position panel
+("LiftSetting") at the top of the file is kept as it is. Run from the repository root after
+changing the table."""
 import re
 import sys
 from xml.sax.saxutils import escape
@@ -188,9 +191,9 @@ HEADINGS = {
 # Headings of containers, a row of the group before the container: the text and the label window.
 CONTAINER_HEADINGS = {'LabelExperiment': ('桁架筋布置方式', 'Tip4')}
 ROW_HEIGHT = 26
-# The groups take the width of the panel's column: rows end RIGHT pixels from its right edge
-# (negative: from the right), the label before an edit or combo box ends where the box starts
-# (LABEL_END) and push buttons end at BUTTON_END.
+# The groups take the width of the panel's column: rows end -RIGHT pixels before its right edge,
+# the label before an edit or combo box ends where the box starts (LABEL_END) and push buttons
+# end at BUTTON_END.
 LABEL_END = 140
 RIGHT = -6
 BUTTON_END = 150
@@ -223,7 +226,7 @@ def area(x0, y0, x1, y1):
 
 
 class Group:
-    """The rows of one group window: its named labels, which of them are used, and the next row."""
+    """The named labels of one group window's table rows, and which of them a row has taken."""
 
     def __init__(self, items):
         self.labels = {r['path'].split('/')[-1] for r in items if r['widget'] == 'Label'}
