@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,12 +116,16 @@ inline bool isCaptionText(const CEGUI::Window* w)
 inline float overlap(float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); }
 // A caption on the control's left in the same row, just above it, or heading the column of a grid
 // whose cells between the heading and the control are all value controls.
-// The drawn width of the window's text, its markup ("[colour='FF0A7AEA']") left out.
+// The drawn width of the window's text, its markup ("[colour='FF0A7AEA']") left out: that of its
+// longest line.
 inline float textWidth(const CEGUI::Window* w)
 {
     static const std::regex markup("\\[[a-z-]+='[^']*'\\]");
-    const std::string plain = std::regex_replace(std::string(w->getText().c_str()), markup, "");
-    return w->getFont()->getTextExtent(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(plain.c_str())));
+    std::istringstream lines(std::regex_replace(std::string(w->getText().c_str()), markup, ""));
+    float widest = 0;
+    for (std::string line; std::getline(lines, line);)
+        widest = std::max(widest, w->getFont()->getTextExtent(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(line.c_str()))));
+    return widest;
 }
 inline bool labelledBeside(const CEGUI::Window* control, const std::vector<CEGUI::Window*>& all)
 {

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +80,7 @@
 #include "model/ObjectManager.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
+#include "slab/plateSplitData.h"
 #include "ui/GUI_AutoCalWKType.h"
 #include "ui/GUI_LayerManager.h"
 #include "ui/GUI_Main.h"
@@ -90,6 +93,8 @@
 #include "ui/GUI_keyTips.h"
 #include "ui/GUI_keyTips_rules.h"
 #include "ui/Widget_FoldWin.h"
+#include "vorn/core/Ray.h"
+#include "vorn/core/SceneNode.h"
 
 namespace apptest {
 namespace {
@@ -214,6 +219,62 @@ protected:
         return regions;
     }
 
+    // The window pixel, where the 3D view itself takes a click, whose pick ray meets the region's
+    // plane nearest to the middle of its outline; false when the view does not show it.
+    bool pixelOfMiddle(const zel::Plate& region, int& px, int& py)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        CEGUI::Window* image = main.viewports[main.currentViewport].imageWindow;
+        VORN::SceneNode* node = region.sceneNode();
+        if (!image || !node || !region.splitData || region.splitData->localOutline.empty())
+            return false;
+        float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
+        for (const auto& p : region.splitData->localOutline)
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+        const VORN::Vector3 middle((x0 + x1) / 2, 0, (z0 + z1) / 2);
+        const VORN::Vector3 origin = node->_getDerivedPositionUpdated();
+        const auto inverse = node->_getFullTransformUpdated().inverse();
+        const CEGUI::Rectf r = image->getUnclippedOuterRect().get();
+        CEGUI::Window* top = image->getGUIContext().getRootWindow();
+        float best = 1e30f;
+        for (int y = int(r.top()) + 2; y < int(r.bottom()) - 2; y += 3)
+            for (int x = int(r.left()) + 2; x < int(r.right()) - 2; x += 3) {
+                VORN::Ray ray;
+                if (!main.buildPickRay(x, y, ray))
+                    continue;
+                const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, origin));
+                if (!hit)
+                    continue;
+                const VORN::Vector3 p = inverse * ray.getPoint(t);
+                const float d = std::fabs(p.x - middle.x) + std::fabs(p.z - middle.z);
+                if (d < best && top->getTargetChildAtPosition(CEGUI::Vector2f(float(x), float(y))) == image) {
+                    best = d;
+                    px = x, py = y;
+                }
+            }
+        return best < 0.2f;
+    }
+    // A click of the pointer on the region in the 3D view, then frames until the slab settings
+    // panel shows it.
+    void selectByClick(const std::shared_ptr<zel::Plate>& region)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        int px = 0, py = 0;
+        ASSERT_TRUE(pixelOfMiddle(*region, px, py));
+        const std::map<std::string, int> g = geometryOf(mainX);
+        xdotool({"mousemove", "--sync", std::to_string(g.at("X") + px), std::to_string(g.at("Y") + py)});
+        frames(3);
+        xdotool({"mousedown", "1"});
+        frames(2);
+        xdotool({"mouseup", "1"});
+        ASSERT_TRUE(framesUntil([&] {
+            if (!main.plateSettings || !main.plateSettings->isVisible())
+                return false;
+            const auto shown = main.plateSettings->selectedSlabRegions();
+            return shown.size() == 1 && shown.front() == region;
+        })) << consoleText();
+    }
+
     // Every window of the panel's shown folds, each inside the width of the selection property
     // column that holds them (left of its scroll bar), and the empty stretches down that column.
     void checkSlabPanel(const std::string& what, std::vector<std::string>& faults)
@@ -286,9 +347,7 @@ void CaptionWalk::walk()
         zel::plateSetting setting;
         setting.setSlabType(type);
         regions.front()->setOwnSetting(setting);
-        main.selectObjects({regions.front()}, true, nullptr, true, false);
-        frames(10);
-        ASSERT_TRUE(framesUntil([&] { return main.plateSettings && main.plateSettings->isVisible(); })) << consoleText();
+        ASSERT_NO_FATAL_FAILURE(selectByClick(regions.front()));
         frames(10);
         shoot("slab_type" + std::to_string(type));
         checkSlabPanel("slab settings panel (slab type " + std::to_string(type) + ")", faults);
@@ -296,7 +355,7 @@ void CaptionWalk::walk()
         for (const std::string& f : captionFaults(main.rootWindow(), true))
             faults.push_back("main window (slab type " + std::to_string(type) + " selected): " + f);
     }
-    main.clearSelection(nullptr, true, false);
+    xdotool({"key", "Escape"});
     frames(10);
 
     // 3. Every page of the export dialog, opened from the ribbon and paged with the pointer.
