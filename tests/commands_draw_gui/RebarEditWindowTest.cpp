@@ -1,8 +1,8 @@
 // Bars brought to a boundary in the running program under a virtual X server, on the sample
 // project: with the X bottom bars of a panel opened on their own, "re" typed into the command
-// line starts the command, a click on a bar along Z picks the boundary, and a bar along X
-// selected beyond it (the pointer nearer to its end there) is cut back to the boundary by the
-// next click. One typed undo takes the cut back, the
+// line starts the command, a click on a bar along Z picks the boundary (the X bars close by are
+// pickable too, and the line under the pointer wins), and a bar along X clicked beyond it (the
+// pointer nearer to its end there) is hovered on its own and cut back to the boundary. One typed undo takes the cut back, the
 // same clicks make it again, and the saved project read back holds the cut bar. Screenshots
 // rebar_edit_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -212,15 +212,14 @@ TEST_F(RebarEditWindow, TypedRebarEditCutsAClickedBarToAPickedBar)
         clickAt(boundaryPoint);
         ASSERT_EQ(command->step, 1) << consoleText();
         shoot("rebar_edit_boundary.png");
-        // The bar beyond the boundary selected as the view selects a single bar of the opened
-        // group, the pointer on it nearer to its end there, and the click handed on as the view
-        // hands it on.
+        // The bar beyond the boundary clicked on its own, the pointer on it nearer to its end
+        // there: the bars of the opened group are hovered and picked one by one.
         pointAt(cutPoint);
-        SelectionSet chosen;
-        chosen.rebarParts[cutBar] = {0};
-        GUI_Main::getSingleton().setSelection(chosen, nullptr, false, false);
-        CommandManager::getSingleton().onClick();
-        frames(10);
+        ASSERT_TRUE(framesUntil([&] { return GUI_Main::getSingleton().selection.hoveredRebar == cutBar; }, 5000))
+            << "the bar under the pointer is not hovered";
+        apptest::xdotool({"click", "1"});
+        ASSERT_TRUE(framesUntil([&] { return cutBar->extraEndPoints[0] || cutBar->extraEndPoints[1]; }, 5000))
+            << consoleText();
     };
     ASSERT_NO_FATAL_FAILURE(pickBoundaryAndCut());
     shoot("rebar_edit_cut.png");
