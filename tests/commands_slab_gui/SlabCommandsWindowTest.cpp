@@ -2,14 +2,15 @@
 // (its split slab regions made by the program's own sample code): a panel is opened, "ac" and a
 // click of the pointer inside it place a cable box that a save and a reload keep; "ah", "g", a
 // typed size "300*200" and a click cut a hole; "wd" with "90" turns the panel's trusses; one
-// typed undo ("u") per run takes each back. "ep" shows the outline markers, two picked markers
-// move by two clicks, and one typed undo takes the whole run back; the plate page's outline button
+// undo ("u" or Ctrl+Z) per run takes each back. "ep" shows the outline markers, two markers
+// clicked in the view move by two clicks, and one Ctrl+Z takes the whole run back; the plate page's outline button
 // starts the same command. Screenshots slab_cmd_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -122,14 +123,18 @@ protected:
         const float det = ex.x * ey.z - ex.z * ey.x;
         const VORN::Vector3 d = world - o;
         const float a = (d.x * ey.z - d.z * ey.x) / det, b = (ex.x * d.z - ex.z * d.x) / det;
-        return {x0 + int(a * 100), y0 + int(b * 100)};
+        return {x0 + int(std::lround(a * 100)), y0 + int(std::lround(b * 100))};
     }
-    void clickAt(const VORN::Vector3& world)
+    void pointAtWorld(const VORN::Vector3& world)
     {
         const auto [x, y] = pixelOver(world);
         const std::map<std::string, int> g = geometryOf(mainX);
         apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + y)});
         frames(5);
+    }
+    void clickAt(const VORN::Vector3& world)
+    {
+        pointAtWorld(world);
         apptest::xdotool({"click", "1"});
         frames(8);
     }
@@ -271,7 +276,7 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     EXPECT_EQ(activeKeyword(), "");
     ASSERT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore + 1) << consoleText();
     EXPECT_TRUE(consoleHas("完成添加洞口"));
-    typeLine("u");
+    key("ctrl+z");
     EXPECT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore);
 
     // ---- the truss direction by a typed angle ----
@@ -331,9 +336,24 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
     ASSERT_EQ(picked.size(), 2u);
     shoot("slab_cmd_editplate_markers.png");
 
-    // The two markers of the first edge picked in the window, then Enter for the move.
-    GUI_Main::getSingleton().selectObjects(picked, true, nullptr, true, false);
-    CommandManager::getSingleton().onClick();
+    // The two markers of the first edge clicked one after the other (a click adds to the
+    // selection), then Enter for the move.
+    // The wheel over the edge's middle brings the view close enough for the markers' crosses.
+    const VORN::Vector3 edgeAt = (picked[0]->getPosition() + picked[1]->getPosition()) * 0.5f;
+    pointAtWorld(edgeAt);
+    for (int notch = 0; notch < 6; ++notch) {
+        apptest::xdotool({"click", "4"});
+        frames(3);
+    }
+    frames(10);
+    shoot("slab_cmd_editplate_close.png");
+    for (const auto& marker : picked)
+        clickAt(marker->getPosition());
+    ASSERT_TRUE(framesUntil([&] {
+        const auto found = command->selectedEndpoints.find(panel.get());
+        return found != command->selectedEndpoints.end() && found->second.count(0) &&
+               found->second.at(0).size() == 2;
+    }, 5000)) << consoleText() << " selected " << GUI_Main::getSingleton().selection.objects.size();
     ASSERT_EQ(command->selectedEndpoints.size(), 1u);
     typeLine("");
     ASSERT_EQ(command->stepPosition(), 1) << consoleText();
@@ -366,8 +386,8 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
     frames(20);
     shoot("slab_cmd_editplate_moved.png");
 
-    // One typed undo takes the whole run back.
-    typeLine("u");
+    // One undo (Ctrl+Z) takes the whole run back.
+    key("ctrl+z");
     EXPECT_EQ(undo.cursorIndex(), stepBefore) << consoleText();
     const auto& back = panel->baseOutline.lines.at(0).vertices;
     ASSERT_EQ(back.size(), start.vertices.size());
