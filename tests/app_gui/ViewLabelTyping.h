@@ -82,7 +82,8 @@ protected:
     void replaceText(const zel::TextElement& label, const std::string& text)
     {
         clearText(label);
-        xdotool({"type", "--delay", "40", text});
+        // "--": a text with a leading minus is typed, not read as an option.
+        xdotool({"type", "--delay", "40", "--", text});
         this->frames(4);
         xdotool({"key", "Return"});
         this->frames(6);
