@@ -320,6 +320,17 @@ std::vector<std::shared_ptr<BaseObject>> exportMembersOf(FloorLayer& floor, uint
     return out;
 }
 
+std::string nothingToExportMessage(uint32_t typeFlag)
+{
+    // Beams, columns and walls are drawn only once they are precast; cast-in-place ones of a
+    // recognised floor are made precast in phase 1's panel.
+    const char* kind = typeFlag == kExportBeams ? "梁" : typeFlag == kExportColumns ? "柱" : typeFlag == kExportWalls ? "墙" : nullptr;
+    if (!kind)
+        return "没有选中要导出的构件或者楼层中没有构件，已退出......";
+    return std::string("所选楼层中没有预制") + kind + "（现浇构件不出图），请先在“预制、非预制设置”面板中将" + kind +
+           "设为预制后再导出，已退出......";
+}
+
 bool exportMemberLess(BaseObject* a, BaseObject* b) { return memberOrderLess(a, b); }
 
 bool addUniqueMember(std::set<BaseObject*>& set, BaseObject* member) { return member && set.insert(member).second; }
@@ -692,7 +703,7 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
         out.perFloor[0] = out.all;
     }
     if (out.all.empty()) {
-        printError(printMessages, "没有选中要导出的构件或者楼层中没有构件，已退出......");
+        printError(printMessages, nothingToExportMessage(typeFlag));
         return kPrepareNothingToExport;
     }
 
