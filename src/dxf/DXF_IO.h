@@ -175,6 +175,11 @@ public:
     void addEntity(DRW_Entity* entity);
     // The first block of that exact name, or null.
     dx_ifaceBlock* findBlock(std::string_view name);
+    // Copies of a template drawing's entities into a block of this document; the blocks they
+    // insert are copied too, named with prefix before their own names, and listed in copied.
+    static void copyTemplateEntities(const dx_data& source, const std::vector<DRW_Entity*>& entities,
+                                     const std::string& prefix, dx_ifaceBlock& into,
+                                     std::vector<dx_ifaceBlock*>& copied);
 
     // ---- entity writers ---------------------------------------------------------------------
     // Drawing units. Line type "BYLAYER" is not stored; colour 256 means BYLAYER. A line with a
