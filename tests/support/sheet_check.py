@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Checks a drawing the way a factory prints it, with ezdxf's own boxes (inserts expanded):
 one "key<TAB>values" line per finding, for the tests to compare.
-  frame        min x, min y, max x, max y of each model-space entity on the frame layer "PC-图框"
+  frame        min x, min y, max x, max y of each model-space entity on a frame layer ("PC-图框" of
+               the sheets, "PC-目录" of the contents pages)
   outside      type, layer, handle and box of a model-space entity that lies in no frame (tolerance
                given as the second argument, drawing units, default 1)
   entity       type, layer, handle and box of every other model-space entity with a box
@@ -16,6 +17,8 @@ import sys
 import ezdxf
 from ezdxf import bbox
 
+# The detail sheets' frames and the contents pages' frames.
+FRAME_LAYERS = ("PC-图框", "PC-目录")
 CJK = re.compile("[\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef]")
 
 
@@ -57,7 +60,7 @@ def main():
     msp = doc.modelspace()
     frames = []
     for e in msp:
-        if e.dxf.layer == "PC-图框":
+        if e.dxf.layer in FRAME_LAYERS:
             b = box_of(e, cache)
             if b:
                 frames.append(b)
@@ -65,7 +68,7 @@ def main():
     outside = 0
     total = 0
     for e in msp:
-        if e.dxf.layer == "PC-图框":
+        if e.dxf.layer in FRAME_LAYERS:
             continue
         b = box_of(e, cache)
         if b is None:

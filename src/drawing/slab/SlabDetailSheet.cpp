@@ -50,6 +50,53 @@ float locationPlanScale(const VORN::Aabb& box, const LayoutRect& inner)
     return useX ? gx : gz;
 }
 
+// Draws one view into a block of its own, inserted at the sheet origin unchanged. When what the
+// view drew reaches out of its area (a long panel at the layout's scale, a turned panel on a
+// sheet laid out for a flat one), the insert scales it down about its centre and puts that centre
+// on the centre of the area's inner box, so that it neither leaves the frame nor runs into the
+// neighbouring views. Areas in sheet metres, the drawing in millimetres.
+template <class Draw>
+void drawViewInArea(DXF_IO& document, const LayoutRect& area, const LayoutRect& inner, const Vector3& origin,
+                    Draw&& draw)
+{
+    DXF_IO::BlockScope view = document.beginBlock({}, Vector3::ZERO, "0", true);
+    draw();
+    view.end();
+    DRW_Insert* insert = view.insert();
+    double box[4];
+    if (!insert || !document.blockContentBox(view.block(), box))
+        return;
+    // The measured box leaves out what readers add around dimension and text anchors (extension
+    // lines, the glyphs' own overhang): a few hundredths of the view's size each way.
+    {
+        const double padX = 0.03 * (box[2] - box[0]), padY = 0.03 * (box[3] - box[1]);
+        box[0] -= padX, box[2] += padX, box[1] -= padY, box[3] += padY;
+    }
+    const auto mm = [](float sheet, float at) { return (double(sheet) + double(at)) * 1000.0; };
+    const double left = mm(area.left, origin.x), right = mm(area.right, origin.x);
+    const double bottom = mm(area.bottom, origin.y), top = mm(area.top, origin.y);
+    constexpr double kSlack = 1.0;
+    if (box[0] >= left - kSlack && box[2] <= right + kSlack && box[1] >= bottom - kSlack && box[3] <= top + kSlack)
+        return;
+    double innerLeft = mm(inner.left, origin.x), innerRight = mm(inner.right, origin.x);
+    double innerBottom = mm(inner.bottom, origin.y), innerTop = mm(inner.top, origin.y);
+    if (!(innerRight > innerLeft && innerTop > innerBottom)) {
+        innerLeft = left, innerRight = right, innerBottom = bottom, innerTop = top;
+    }
+    const double width = box[2] - box[0], height = box[3] - box[1];
+    double k = 1.0;
+    if (width > 0)
+        k = std::min(k, (innerRight - innerLeft) / width);
+    if (height > 0)
+        k = std::min(k, (innerTop - innerBottom) / height);
+    if (!(k > 0) || !std::isfinite(k))
+        return;
+    const double cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
+    insert->basePoint.x = (innerLeft + innerRight) / 2 - k * cx;
+    insert->basePoint.y = (innerBottom + innerTop) / 2 - k * cy;
+    insert->xscale = insert->yscale = insert->zscale = k;
+}
+
 }  // namespace
 
 int32_t subPlate::identicalPanelsOnFloor() const
@@ -121,21 +168,37 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
                        sheet.switches[8] != 0, sheet.switches[9] != 0, sheet.switches[12] != 0, drawingNumber, 0,
                        mouldName, exportCopy ? &exportCopy->layouts : nullptr);
 
-    // Plan views and sections; the outline view leaves its box in the sheet's data.
-    drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::FormworkPlan), 0, scale, vertical, holeDimOption, true,
-                  panelDimOption, mainExtend, sheet);
-    drawSections(documentPointer, centre(LayoutSet_SubPlate::Section1), 2, 0, scale, vertical, sectionExtend);
-    drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::RebarPlan), 0, scale, vertical, holeDimOption, false, 0,
-                  true, sheet);
-    drawSections(documentPointer, centre(LayoutSet_SubPlate::Section2), 4, 0, scale, vertical, sectionExtend);
+    // Plan views and sections, each kept inside its area; the outline view leaves its box in the
+    // sheet's data.
+    const auto inArea = [&](int index, auto&& draw) {
+        drawViewInArea(document, slabSheetArea(layout, index).rect, inner(index), origin, draw);
+    };
+    inArea(LayoutSet_SubPlate::FormworkPlan, [&] {
+        drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::FormworkPlan), 0, scale, vertical, holeDimOption,
+                      true, panelDimOption, mainExtend, sheet);
+    });
+    inArea(LayoutSet_SubPlate::Section1, [&] {
+        drawSections(documentPointer, centre(LayoutSet_SubPlate::Section1), 2, 0, scale, vertical, sectionExtend);
+    });
+    inArea(LayoutSet_SubPlate::RebarPlan, [&] {
+        drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::RebarPlan), 0, scale, vertical, holeDimOption,
+                      false, 0, true, sheet);
+    });
+    inArea(LayoutSet_SubPlate::Section2, [&] {
+        drawSections(documentPointer, centre(LayoutSet_SubPlate::Section2), 4, 0, scale, vertical, sectionExtend);
+    });
 
     if (sheet.switches[10] != 0)
-        drawAxonometricView(document, vertical, scale, layout.axonometricScale,
-                            centre(LayoutSet_SubPlate::AxonometricView), sheet);
+        inArea(LayoutSet_SubPlate::AxonometricView, [&] {
+            drawAxonometricView(document, vertical, scale, layout.axonometricScale,
+                                centre(LayoutSet_SubPlate::AxonometricView), sheet);
+        });
 
     if (sheet.switches[11] != 0)
-        drawEmbeddedPartsView(documentPointer, vertical, holeDimOption, options ? options->roundHoleDimStyle : 1, scale,
-                              layout.embedViewScale, centre(LayoutSet_SubPlate::WaterElectricPlan));
+        inArea(LayoutSet_SubPlate::WaterElectricPlan, [&] {
+            drawEmbeddedPartsView(documentPointer, vertical, holeDimOption, options ? options->roundHoleDimStyle : 1,
+                                  scale, layout.embedViewScale, centre(LayoutSet_SubPlate::WaterElectricPlan));
+        });
 
     // A PK3 panel shows its truss type right of the section 1-1 area.
     if (slabKind == 1) {
