@@ -9,6 +9,7 @@
 #include "catalogue/ComponentNumbering.h"
 #include "drawing/MemberFloorOrder.h"
 #include "drawing/SheetFrame.h"
+#include "drawing/SheetViewFit.h"
 #include "drawing/slab/SlabSheetData.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
@@ -48,53 +49,6 @@ float locationPlanScale(const VORN::Aabb& box, const LayoutRect& inner)
     if (useX && useZ)
         return std::min(gx, gz);
     return useX ? gx : gz;
-}
-
-// Draws one view into a block of its own, inserted at the sheet origin unchanged. When what the
-// view drew reaches out of its area (a long panel at the layout's scale, a turned panel on a
-// sheet laid out for a flat one), the insert scales it down about its centre and puts that centre
-// on the centre of the area's inner box, so that it neither leaves the frame nor runs into the
-// neighbouring views. Areas in sheet metres, the drawing in millimetres.
-template <class Draw>
-void drawViewInArea(DXF_IO& document, const LayoutRect& area, const LayoutRect& inner, const Vector3& origin,
-                    Draw&& draw)
-{
-    DXF_IO::BlockScope view = document.beginBlock({}, Vector3::ZERO, "0", true);
-    draw();
-    view.end();
-    DRW_Insert* insert = view.insert();
-    double box[4];
-    if (!insert || !document.blockContentBox(view.block(), box))
-        return;
-    // The measured box leaves out what readers add around dimension and text anchors (extension
-    // lines, the glyphs' own overhang): a few hundredths of the view's size each way.
-    {
-        const double padX = 0.03 * (box[2] - box[0]), padY = 0.03 * (box[3] - box[1]);
-        box[0] -= padX, box[2] += padX, box[1] -= padY, box[3] += padY;
-    }
-    const auto mm = [](float sheet, float at) { return (double(sheet) + double(at)) * 1000.0; };
-    const double left = mm(area.left, origin.x), right = mm(area.right, origin.x);
-    const double bottom = mm(area.bottom, origin.y), top = mm(area.top, origin.y);
-    constexpr double kSlack = 1.0;
-    if (box[0] >= left - kSlack && box[2] <= right + kSlack && box[1] >= bottom - kSlack && box[3] <= top + kSlack)
-        return;
-    double innerLeft = mm(inner.left, origin.x), innerRight = mm(inner.right, origin.x);
-    double innerBottom = mm(inner.bottom, origin.y), innerTop = mm(inner.top, origin.y);
-    if (!(innerRight > innerLeft && innerTop > innerBottom)) {
-        innerLeft = left, innerRight = right, innerBottom = bottom, innerTop = top;
-    }
-    const double width = box[2] - box[0], height = box[3] - box[1];
-    double k = 1.0;
-    if (width > 0)
-        k = std::min(k, (innerRight - innerLeft) / width);
-    if (height > 0)
-        k = std::min(k, (innerTop - innerBottom) / height);
-    if (!(k > 0) || !std::isfinite(k))
-        return;
-    const double cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
-    insert->basePoint.x = (innerLeft + innerRight) / 2 - k * cx;
-    insert->basePoint.y = (innerBottom + innerTop) / 2 - k * cy;
-    insert->xscale = insert->yscale = insert->zscale = k;
 }
 
 }  // namespace
