@@ -64,4 +64,46 @@ void drawViewInArea(DXF_IO& document, const LayoutRect& area, const LayoutRect& 
                    (target.left + target.right) / 2, (target.bottom + target.top) / 2, k);
 }
 
+void fitInsertedBlock(DXF_IO& document, DRW_Insert* insert, const dx_ifaceBlock* block, const LayoutRect& area,
+                      const LayoutRect& inner, const Vector3& origin)
+{
+    double local[4];
+    if (!insert || !block || !document.blockContentBox(block, local) || insert->angle != 0.0 ||
+        !(insert->xscale > 0) || !(insert->yscale > 0))
+        return;
+    const double x0 = insert->basePoint.x, y0 = insert->basePoint.y;
+    const auto world = [&](double sx, double sy) {
+        return SheetBox{x0 + sx * local[0], y0 + sy * local[1], x0 + sx * local[2], y0 + sy * local[3]};
+    };
+    SheetBox box = world(insert->xscale, insert->yscale);
+    const SheetBox outer = sheetBoxOf(area, origin);
+    if (outer.holds(box, 1.0))
+        return;
+    SheetBox target = sheetBoxOf(inner, origin);
+    if (!(target.width() > 0 && target.height() > 0))
+        target = outer;
+    double k = 1.0;
+    if (box.width() > 0)
+        k = std::min(k, target.width() / box.width());
+    if (box.height() > 0)
+        k = std::min(k, target.height() / box.height());
+    if (!(k > 0) || !std::isfinite(k))
+        return;
+    insert->xscale *= k;
+    insert->yscale *= k;
+    insert->zscale *= k;
+    box = world(insert->xscale, insert->yscale);
+    double dx = 0, dy = 0;
+    if (box.left < target.left)
+        dx = target.left - box.left;
+    else if (box.right > target.right)
+        dx = target.right - box.right;
+    if (box.bottom < target.bottom)
+        dy = target.bottom - box.bottom;
+    else if (box.top > target.top)
+        dy = target.top - box.top;
+    insert->basePoint.x += dx;
+    insert->basePoint.y += dy;
+}
+
 }  // namespace zel

@@ -11,6 +11,7 @@ class DRW_Insert;
 namespace zel {
 
 class DXF_IO;
+class dx_ifaceBlock;
 
 // A box of the drawing, millimetres.
 struct SheetBox {
@@ -48,5 +49,11 @@ void placeDrawnView(DrawnView& view, double x, double y, double toX, double toY,
 // into area itself.
 void drawViewInArea(DXF_IO& document, const LayoutRect& area, const LayoutRect& inner, const VORN::Vector3& origin,
                     const std::function<void()>& draw);
+
+// A block already inserted (a table block at its anchor, at its scale) that reaches out of area
+// is scaled down about its insertion point until it fits inner, and moved into inner when it still
+// reaches out there. A block that lies inside area is left as it is.
+void fitInsertedBlock(DXF_IO& document, DRW_Insert* insert, const dx_ifaceBlock* block, const LayoutRect& area,
+                      const LayoutRect& inner, const VORN::Vector3& origin);
 
 }  // namespace zel
