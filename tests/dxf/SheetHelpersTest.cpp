@@ -130,6 +130,27 @@ TEST_F(SheetDoc, TableBordersAreMergedAndTextsFillTheirCells)
     EXPECT_EQ(texts[0]->layer, "PC-text");
 }
 
+TEST_F(SheetDoc, CellTextsTakeTheirCellsHeight)
+{
+    DxfTable t;
+    t.addColumnWidth(200);
+    t.addRowHeight(100);
+    t.addRowHeight(100);
+    t.addRowHeight(100);
+    t.cells.push_back(std::make_shared<DxfCell>("usual", 0, 0, 1, 1, 5, 0.0f, 20.0f));
+    auto small = std::make_shared<DxfCell>("small", 0, 1, 1, 1, 5, 0.0f, 20.0f);
+    small->textHeight = 20;
+    t.cells.push_back(small);
+    auto note = std::make_shared<DxfCell>("note", 0, 2, 1, 1, 1, 0.0f, 20.0f);
+    note->textHeight = 35;
+    t.cells.push_back(note);
+    writeDxfTable(t, doc);
+    std::map<std::string, double> heights;
+    for (DRW_MText* m : modelOf<DRW_MText>(DRW::MTEXT))
+        heights[m->text] = m->height;
+    EXPECT_EQ(heights, (std::map<std::string, double>{{"usual", 60}, {"small", 20}, {"note", 35}}));
+}
+
 TEST_F(SheetDoc, EmptyTableWritesTheGridAndTopLeftTextsKeepTheirMargin)
 {
     DxfTable empty;
