@@ -692,6 +692,20 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
     }
     // Identical members by the export's own comparison; the project's numbering comes back on
     // every way out from here.
+    // A precast column without a column setting has no bars to draw: its sheet is written, and
+    // the console names it.
+    if (typeFlag == kExportColumns && printMessages) {
+        std::string bare;
+        std::set<std::string> named;
+        for (const auto& member : members) {
+            const auto* column = dynamic_cast<const Column2*>(member.get());
+            if (column && !column->findDrawingSetting() && named.insert(column->getName()).second)
+                bare += (bare.empty() ? "" : "、") + column->getName();
+        }
+        if (!bare.empty())
+            consolePrint("预制柱 " + bare + " 没有柱详图，其详图中没有钢筋；请在柱设置中指定柱详图", kConsoleError,
+                         kConsoleBlack);
+    }
     numberMembersForExport(building, *parm, typeFlag);
     struct NumberingRestore {
         uint32_t kind;
