@@ -416,12 +416,15 @@ TEST(SlabTrussViews, SampleTrussOfTwoPitchesInItsOwnGroup)
     const std::set<std::string> texts = textsOf(dump);
     EXPECT_TRUE(texts.count("桁架立面图"));
     EXPECT_TRUE(texts.count("桁架剖面图"));
-    // The elevation's dimensions: the web nodes one pitch apart.
-    bool pitchDim = false;
-    for (const auto& f : entities(dump))
+    // The elevation's dimensions (the web nodes one pitch apart) about the elevation, and the
+    // section's own (its width below, the truss height on the left) about the section, 750 mm
+    // higher: told apart by the height of their definition points.
+    int elevationDims = 0, sectionDims = 0;
+    for (const auto& [key, f] : dump.withPrefix("model."))
         if (f[0] == "DIMENSION" && f[2] == "PC-dim1")
-            pitchDim = true;
-    EXPECT_TRUE(pitchDim);
+            (coordinate(f[7], 1) < 1003 + 450 ? elevationDims : sectionDims) += 1;
+    EXPECT_GT(elevationDims, 0);
+    EXPECT_GT(sectionDims, 0) << dump.raw.substr(0, 3000);
 
     float pitch = 0, height = 0;
     const auto sample = panel->makeSampleTrussGroup(pitch, height);

@@ -155,9 +155,17 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
         });
 
     // A PK3 panel shows its truss type right of the section 1-1 area.
+    // They have no area of their own: they are kept in the band right of section 1-1, under the
+    // section 2-2 area and above the electrical and plumbing view's area.
     if (slabKind == 1) {
         const LayoutRect section = inner(LayoutSet_SubPlate::Section1);
-        drawTrussViews(document, Vector3(section.right + 1.0f + origin.x, section.top + origin.y, origin.z), scale);
+        const LayoutRect above = slabSheetArea(layout, LayoutSet_SubPlate::Section2).rect;
+        const LayoutRect below = slabSheetArea(layout, LayoutSet_SubPlate::WaterElectricPlan).rect;
+        const LayoutRect band(section.right, above.bottom, std::max(above.right, section.right), below.top);
+        drawViewInArea(document, band, band, origin, [&] {
+            drawTrussViews(document, Vector3(section.right + 1.0f + origin.x, section.top + origin.y, origin.z),
+                           scale);
+        });
     }
 
     // Tables, in a block at the tables' corner scaled with the layout.
