@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "os/CodePage.h"
+#include "os/FreedPointer.h"
 #include "os/Process.h"
 
 namespace os {
@@ -294,6 +295,7 @@ MessageBoxAnswer showMessageBox(const MessageBoxRequest& request)
     }
     if (displayAvailable()) {
         bool shown = false;
+        const FreedPointer freed;
         const std::string zenity = findMessageZenity();
         answer = zenity.empty() ? showWithSdl(request, shown) : showWithZenity(zenity, request, shown);
         if (shown)
