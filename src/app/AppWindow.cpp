@@ -208,6 +208,19 @@ void AppWindow::setSystemPointerVisible(bool shown)
     markMainDirty();
 }
 
+void AppWindow::openAtWorkingSize()
+{
+    if (!mainWindow_)
+        return;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(mainWindow_));
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0)
+        return;
+    SDL_SetWindowPosition(mainWindow_, area.x, area.y);
+    SDL_SetWindowSize(mainWindow_, area.w, area.h);
+    SDL_MaximizeWindow(mainWindow_);
+}
+
 bool AppWindow::isShown() const
 {
     const Uint32 flags = SDL_GetWindowFlags(mainWindow_);

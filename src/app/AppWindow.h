@@ -135,6 +135,10 @@ public:
 
     // ---- window --------------------------------------------------------------------------------
     void show();
+    // The program's start: the hidden main window takes the working area of the screen it is on
+    // (the screen less the panels a window manager keeps) and asks to be maximised, which a
+    // window manager may grant; without one the size set stays.
+    void openAtWorkingSize();
     bool isShown() const;
     // Shows the system pointer and frees it, or hides it and confines it to the window (while the
     // GUI draws its own cursor image); pending pointer moves are dropped and the GUI redraws.
