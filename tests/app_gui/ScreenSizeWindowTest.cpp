@@ -46,12 +46,14 @@ protected:
                                       start.path(), {}, number);
         ASSERT_TRUE(apptest::waitUntil(
             [&] {
-                const std::string text = testsupport::readFileBytes(number);
-                const size_t end = text.find('\n');
-                if (end == std::string::npos)
-                    return false;
-                display_ = ":" + text.substr(0, end);
-                return true;
+                // The server's messages share the file: the number is the line of digits alone.
+                std::istringstream lines(testsupport::readFileBytes(number));
+                for (std::string line; std::getline(lines, line);)
+                    if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos && !lines.eof()) {
+                        display_ = ":" + line;
+                        return true;
+                    }
+                return false;
             },
             20000, 50));
         // xdotool and import of this test look at that server; the program starts once the
@@ -59,7 +61,8 @@ protected:
         ::setenv("DISPLAY", display_.c_str(), 1);
         ASSERT_TRUE(apptest::waitUntil(
             [] { return apptest::capture({"/usr/bin/xdpyinfo", "-queryExtensions"}).find("GLX") != std::string::npos; },
-            20000, 100));
+            20000, 100))
+            << display_ << "\n" << apptest::capture({"/usr/bin/xdpyinfo", "-queryExtensions"}) << testsupport::readFileBytes(number);
     }
     void TearDown() override
     {
