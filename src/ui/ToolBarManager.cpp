@@ -281,7 +281,12 @@ void ToolBarManager::buildTabs()
             tab->setText(text);
             CEGUI::USize size = example->getSize();
             if (font) {
-                const float advance = font->getTextAdvance(text) + 12.0f;
+                // The caption starts after the look's box image (LabelLeft) and keeps a margin.
+                const float labelLeft =
+                    example->isPropertyPresent("LabelLeft")
+                        ? CEGUI::PropertyHelper<float>::fromString(example->getProperty("LabelLeft"))
+                        : 18.0f;
+                const float advance = font->getTextAdvance(text) + labelLeft + 4.0f;
                 if (advance > size.d_width.d_offset)
                     size.d_width.d_offset = advance;
             }

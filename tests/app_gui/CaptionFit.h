@@ -19,6 +19,10 @@ inline std::vector<std::string> clippedCaptions(const CEGUI::Window* root)
             return;
         const CEGUI::String text = w->getText();
         const CEGUI::Font* font = w->getFont();
+        // A window of no size shows nothing (some hold a class name for the code).
+        const CEGUI::Sizef size = w->getPixelSize();
+        if (size.d_width < 1.0f || size.d_height < 1.0f)
+            return;
         if (!text.empty() && text.find('\n') == CEGUI::String::npos && font && !w->getLookNFeel().empty()) {
             const CEGUI::WidgetLookFeel& look = CEGUI::WidgetLookManager::getSingleton().getWidgetLook(w->getLookNFeel());
             const auto names = look.getImagerySectionNames(true);
@@ -34,9 +38,12 @@ inline std::vector<std::string> clippedCaptions(const CEGUI::Window* root)
                         found.push_back(what + "taller than " + std::to_string(room.getHeight()));
                 }
             }
+            // A combo box's own rectangle holds its drop-down list, which leaves its strip.
             const CEGUI::Rectf whole = w->getUnclippedOuterRect().get();
             const CEGUI::Rectf shown = w->getOuterRectClipper();
-            if (shown.getWidth() + 1.0f < whole.getWidth() || shown.getHeight() + 1.0f < whole.getHeight())
+            const bool dropsDown = w->getType().find("Combobox") != CEGUI::String::npos;
+            if (!dropsDown &&
+                (shown.getWidth() + 1.0f < whole.getWidth() || shown.getHeight() + 1.0f < whole.getHeight()))
                 found.push_back(what + "cut by its parents to " + std::to_string(shown.getWidth()) + "x" +
                                 std::to_string(shown.getHeight()));
         }

@@ -1,6 +1,6 @@
 // The main window on screens of 1280 x 720 and 1920 x 1080. The program on a virtual X server of
 // that size of the test's own, without a window manager, opens its window over the whole screen.
-// At that window size every caption of the side bar's tool strip shows whole: its text's extent
+// At that window size every caption of the side bar's tool strip and of the ribbon shows whole: its text's extent
 // in its font within the look's label rectangle, the button not cut by its parents. Screenshots:
 // screen_size_<width>.png in the working folder.
 #include <gtest/gtest.h>
@@ -136,9 +136,38 @@ TEST_P(ScreenSizeWindow, ToolStripCaptionsShowWhole)
                root->getPixelSize().d_height == float(size.height);
     }, 20000));
     frames(5);
-    CEGUI::Window* strip = window->mainRootWindow()->getChildRecursive("SideBar");
-    ASSERT_NE(strip, nullptr);
-    const std::vector<std::string> clipped = apptest::clippedCaptions(strip);
+    // The side bar's strip, and the ribbon above the view with its page tabs: each page as the
+    // pointer's click on its tab shows it.
+    std::vector<std::string> clipped;
+    auto walk = [&](const char* name) {
+        CEGUI::Window* strip = window->mainRootWindow()->getChildRecursive(name);
+        ASSERT_NE(strip, nullptr) << name;
+        for (const std::string& line : apptest::clippedCaptions(strip))
+            clipped.push_back(line);
+    };
+    walk("SideBar");
+    CEGUI::Window* tabs = window->mainRootWindow()->getChildRecursive("toolbar_menu_frame");
+    ASSERT_NE(tabs, nullptr);
+    std::vector<CEGUI::Window*> pages;
+    // "教程" at the strip's end starts the tutorial rather than showing a page.
+    for (size_t i = 0; i < tabs->getChildCount(); ++i)
+        if (CEGUI::Window* tab = tabs->getChildAtIdx(i);
+            tab->isEffectiveVisible() && !tab->getText().empty() && std::string(tab->getText().c_str()) != "教程")
+            pages.push_back(tab);
+    EXPECT_GE(pages.size(), 8u);
+    for (CEGUI::Window* page : pages) {
+        const CEGUI::Rectf r = page->getUnclippedOuterRect().get();
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window->mainSdlWindow(), &x, &y);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x + int(r.left() + r.getWidth() / 2)),
+                          std::to_string(y + int(r.top() + r.getHeight() / 2))});
+        frames(2);
+        apptest::xdotool({"click", "1"});
+        auto* toggle = static_cast<CEGUI::ToggleButton*>(page);
+        EXPECT_TRUE(framesUntil([&] { return toggle->isSelected(); }, 10000)) << page->getText().c_str();
+        frames(3);
+        walk("uiarea_up");
+    }
     std::string list;
     for (const std::string& line : clipped)
         list += line + "\n";
