@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "app/WindowPlacement.h"
@@ -212,6 +213,17 @@ void AppWindow::openAtWorkingSize()
 {
     if (!mainWindow_)
         return;
+    // KVTA_WINDOW_SIZE ("1280x720") asks for a window of that size, centred, instead.
+    if (const char* asked = std::getenv("KVTA_WINDOW_SIZE"); asked && *asked) {
+        int width = 0, height = 0;
+        char end = 0;
+        if (std::sscanf(asked, "%dx%d%c", &width, &height, &end) == 2 && width > 0 && height > 0 &&
+            width <= 16384 && height <= 16384) {
+            SDL_SetWindowSize(mainWindow_, width, height);
+            SDL_SetWindowPosition(mainWindow_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            return;
+        }
+    }
     const int display = std::max(0, SDL_GetWindowDisplayIndex(mainWindow_));
     SDL_Rect area{};
     if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0)

@@ -139,7 +139,8 @@ public:
     void show();
     // The program's start: the hidden main window takes the working area of the screen it is on
     // (the screen less the panels a window manager keeps) and asks to be maximised, which a
-    // window manager may grant; without one the size set stays.
+    // window manager may grant; without one the size set stays. The environment variable
+    // KVTA_WINDOW_SIZE ("1280x720") gives a fixed size instead.
     void openAtWorkingSize();
     bool isShown() const;
     // Shows the system pointer and frees it, or hides it and confines it to the window (while the

@@ -105,7 +105,7 @@ protected:
 TEST_P(ScreenSizeProgram, MainWindowOpensOverTheWholeScreen)
 {
     const ScreenSize size = GetParam();
-    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), {"KVTA_MESSAGE_ANSWERS=cancel"},
+    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), {"KVTA_MESSAGE_ANSWERS=cancel", "KVTA_WINDOW_SIZE="},
                                start.path() / "kvta.txt");
     const std::string id = apptest::findWindow(apptest::kNewProjectTitle, 60000);
     ASSERT_FALSE(id.empty()) << testsupport::readFileBytes(start.path() / "kvta.txt");
@@ -200,13 +200,21 @@ protected:
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
         screen = std::make_unique<OwnScreen>(screenFolder.path(), GetParam());
         ASSERT_FALSE(screen->display.empty()) << testsupport::readFileBytes(screenFolder.path() / "display.txt");
+        // The working area of the screen, not the size the tests' main gives the program.
+        if (const char* pinned = std::getenv("KVTA_WINDOW_SIZE"))
+            pinnedSize = pinned;
+        ::unsetenv("KVTA_WINDOW_SIZE");
         InProcessWindowTest::SetUp();
     }
     void TearDown() override
     {
         InProcessWindowTest::TearDown();
         screen.reset();
+        if (!pinnedSize.empty())
+            ::setenv("KVTA_WINDOW_SIZE", pinnedSize.c_str(), 1);
     }
+
+    std::string pinnedSize;
     // A press and release of the first button at the middle of w, a window of the SDL window.
     void click(SDL_Window* sdl, const CEGUI::Window* w)
     {
