@@ -75,8 +75,9 @@ void GFC_IO_Import::addBeamSettings(const GfcFloorRecord& record, const FloorLay
 
 void GFC_IO_Import::storeBeamSettings(std::vector<BeamNotationSearch>& searches)
 {
+    // Records nobody uses yet stay: they may be settings the user prepared for members to come,
+    // and an import never deletes what the user made.
     PropertyLibrary& library = getPropertyLibrary(kBeamSettingsLibrary);
-    library.purgeUnused();
     for (BeamNotationSearch& search : searches)
         storeRecognizedBeamSettings(search);
     auto records = library.snapshot();

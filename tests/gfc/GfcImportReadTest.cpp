@@ -5,6 +5,7 @@
 
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
+#include "recognition/BeamNotationSearch.h"
 #include "geometry/MoveableMesh.h"
 
 #include "TestPaths.h"
@@ -229,6 +230,17 @@ TEST(GfcImportReadSkipped, MembersOfNoSizeOrBeyondAnyBuildingAreNamedAndRepeated
     EXPECT_EQ(importer.floors[0].columnSections.size(), 1u);
     EXPECT_EQ(importer.floors[0].beamSections.size(), 2u) << "each of the two segments once";
     zel::getPropertyLibrary(6).clear();
+}
+
+TEST(GfcImportBeamSettings, ABeamSettingTheUserPreparedSurvivesTheImportUnused)
+{
+    zel::PropertyLibrary& library = zel::getPropertyLibrary(7);
+    library.clear();
+    ASSERT_TRUE(library.getOrCreate("KL-用户预设"));
+    std::vector<zel::BeamNotationSearch> searches(1);
+    zel::GFC_IO_Import::storeBeamSettings(searches);
+    EXPECT_GE(library.indexOf("KL-用户预设"), 0) << "an unused record the user made was deleted";
+    library.clear();
 }
 
 }  // namespace
