@@ -281,12 +281,8 @@ void ToolBarManager::buildTabs()
             tab->setText(text);
             CEGUI::USize size = example->getSize();
             if (font) {
-                // The caption starts after the look's box image (LabelLeft) and keeps a margin.
-                const float labelLeft =
-                    example->isPropertyPresent("LabelLeft")
-                        ? CEGUI::PropertyHelper<float>::fromString(example->getProperty("LabelLeft"))
-                        : 18.0f;
-                const float advance = font->getTextAdvance(text) + labelLeft + 4.0f;
+                // The look draws the text from 18 pixels on, right of the round mark.
+                const float advance = font->getTextAdvance(text) + 24.0f;
                 if (advance > size.d_width.d_offset)
                     size.d_width.d_offset = advance;
             }
