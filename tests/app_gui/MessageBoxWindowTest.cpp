@@ -22,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCrashQuestion =
+constexpr const char* kBoxCrashQuestion =
     "程序发生崩溃，可能原因是内存或显存不足，或者产生了无效的数据访问\n"
     "您是否希望上传当前程序的崩溃记录，以帮助我们更好的分析该问题？\n"
     "我们不会收集除当前程序状态之外的任何其他信息。";
-constexpr const char* kUnsavedQuestion = "项目有操作尚未保存，是否保存？";
-constexpr const char* kLoadFailed = "加载项目失败！";
+constexpr const char* kBoxUnsaved = "项目有操作尚未保存，是否保存？";
+constexpr const char* kBoxLoadFailed = "加载项目失败！";
 
 class MessageBoxWindow : public ::testing::Test {
 protected:
@@ -117,7 +117,7 @@ TEST_F(MessageBoxWindow, EveryBoxReadsInChineseAndTakesTheButtonPressed)
                                 "KVTA_DIALOG_ANSWERS=" + broken.string()},
                                out);
 
-    const apptest::BoxTexts crash = expectBox("问题", kCrashQuestion, {"确定", "取消"}, "message_box_crash.png");
+    const apptest::BoxTexts crash = expectBox("问题", kBoxCrashQuestion, {"确定", "取消"}, "message_box_crash.png");
     ASSERT_NE(crash.button("取消"), nullptr);
     apptest::clickBoxButton(*crash.button("取消"));
     const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
@@ -136,7 +136,7 @@ TEST_F(MessageBoxWindow, EveryBoxReadsInChineseAndTakesTheButtonPressed)
     ASSERT_TRUE(apptest::waitForEcho(out, "prompt", "<命令>", commandPrompts + 1)) << output();
 
     closeMainWindow(window);
-    const apptest::BoxTexts unsaved = expectBox("问题", kUnsavedQuestion, {"是", "否", "取消"}, "message_box_unsaved.png");
+    const apptest::BoxTexts unsaved = expectBox("问题", kBoxUnsaved, {"是", "否", "取消"}, "message_box_unsaved.png");
     ASSERT_NE(unsaved.button("取消"), nullptr);
     // Cancel keeps the program and its window.
     apptest::clickBoxButton(*unsaved.button("取消"));
@@ -148,7 +148,7 @@ TEST_F(MessageBoxWindow, EveryBoxReadsInChineseAndTakesTheButtonPressed)
     // fresh empty project, which closes without a question.
     ASSERT_TRUE(apptest::focusWindow(window));
     apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
-    expectBox("错误", kLoadFailed, {"确定"}, "message_box_load_failed.png");
+    expectBox("错误", kBoxLoadFailed, {"确定"}, "message_box_load_failed.png");
     const std::string errorBox = apptest::findWindow("错误", 1000);
     ASSERT_TRUE(apptest::focusWindow(errorBox));
     apptest::xdotool({"key", "Return"});

@@ -33,8 +33,8 @@ const auto kScreens = ::testing::Values(ScreenSize{1280, 720}, ScreenSize{1920, 
 
 // A virtual X server of the given size of the test's own; DISPLAY names it while the object
 // lives. display is empty when it did not start.
-struct OwnScreen {
-    OwnScreen(const fs::path& folder, ScreenSize size)
+struct SizedScreen {
+    SizedScreen(const fs::path& folder, ScreenSize size)
     {
         previous = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
         const fs::path number = folder / "display.txt";
@@ -64,7 +64,7 @@ struct OwnScreen {
                 20000, 100))
             display.clear();
     }
-    ~OwnScreen()
+    ~SizedScreen()
     {
         if (server.pid > 0)
             ::kill(server.pid, SIGTERM);
@@ -73,8 +73,8 @@ struct OwnScreen {
         if (!previous.empty())
             ::setenv("DISPLAY", previous.c_str(), 1);
     }
-    OwnScreen(const OwnScreen&) = delete;
-    OwnScreen& operator=(const OwnScreen&) = delete;
+    SizedScreen(const SizedScreen&) = delete;
+    SizedScreen& operator=(const SizedScreen&) = delete;
 
     apptest::Child server;
     std::string display, previous;
@@ -88,7 +88,7 @@ protected:
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
         ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
         fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-        screen = std::make_unique<OwnScreen>(start.path(), GetParam());
+        screen = std::make_unique<SizedScreen>(start.path(), GetParam());
         ASSERT_FALSE(screen->display.empty()) << testsupport::readFileBytes(start.path() / "display.txt");
     }
     void TearDown() override
@@ -98,7 +98,7 @@ protected:
     }
 
     testsupport::TempDir start;
-    std::unique_ptr<OwnScreen> screen;
+    std::unique_ptr<SizedScreen> screen;
     apptest::Child kvta;
 };
 
@@ -198,7 +198,7 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        screen = std::make_unique<OwnScreen>(screenFolder.path(), GetParam());
+        screen = std::make_unique<SizedScreen>(screenFolder.path(), GetParam());
         ASSERT_FALSE(screen->display.empty()) << testsupport::readFileBytes(screenFolder.path() / "display.txt");
         // The working area of the screen, not the size the tests' main gives the program.
         if (const char* pinned = std::getenv("KVTA_WINDOW_SIZE"))
@@ -228,7 +228,7 @@ protected:
     }
 
     testsupport::TempDir screenFolder;
-    std::unique_ptr<OwnScreen> screen;
+    std::unique_ptr<SizedScreen> screen;
 };
 
 TEST_P(ScreenSizeDialogs, ToolBarDialogsLieWithinTheScreenOrScroll)
