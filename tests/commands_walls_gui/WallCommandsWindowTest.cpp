@@ -194,10 +194,7 @@ protected:
     // and the click follows once the view has found what lies there (it echoes "hover: ...").
     void pickPlan(double x, double y)
     {
-        const size_t hovers = apptest::countEchoed(out(), "hover", "");
-        apptest::xdotool({"mousemove", "--sync", std::to_string(px(x)), std::to_string(py(y))});
-        EXPECT_TRUE(apptest::waitUntil([&] { return apptest::countEchoed(out(), "hover", "") > hovers; }, 60000))
-            << "nothing found under the pointer at " << x << ", " << y;
+        EXPECT_TRUE(apptest::hoverAt(out(), px(x), py(y))) << "nothing found under the pointer at " << x << ", " << y;
         apptest::xdotool({"click", "1"});
     }
 
