@@ -13,15 +13,16 @@ given up). A reader that went away (EPIPE) ends the writing,
 not the reading, so the command still runs to its end. --copy FILE also writes everything into
 FILE (best effort: a copy that fails is given up without a word on the output).
 """
-import errno
 import os
 import select
+import signal
 import sys
 import time
 
 RETRY_SECONDS = 1.0
-# Output still held this long after the command ended is given up (an output that stays unwritable).
-GIVE_UP_SECONDS = 300
+# Output still held this long after the command ended is given up (an output that stays
+# unwritable); KVTA_RELAY_GIVE_UP_SECONDS sets another time.
+GIVE_UP_SECONDS = float(os.environ.get("KVTA_RELAY_GIVE_UP_SECONDS", "300"))
 
 
 def main():
@@ -39,6 +40,8 @@ def main():
         except OSError:
             copy = None
 
+    # A file-size limit fails a write (EFBIG) instead of ending the relay.
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
     source, target = 0, 1
     held = bytearray()
     held_since = None
