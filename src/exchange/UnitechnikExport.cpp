@@ -12,6 +12,7 @@
 #include "exchange/UnitechnikWriters.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
+#include "foundation/CurrentUser.h"
 #include "foundation/LogBase.h"
 #include "foundation/OpenProjectPath.h"
 #include "model/ObjectManager.h"
@@ -40,8 +41,60 @@ bool UnitechnikExportLog::claimName(const std::string& name, const void* element
 void UnitechnikExportLog::planNames(const std::vector<std::pair<std::string, const void*>>& elements)
 {
     std::lock_guard lock(mutex_);
-    for (const auto& [name, element] : elements)
+    for (const auto& [name, element] : elements) {
         planned_.emplace(name, element);
+        plannedNames_.emplace(element, name);
+    }
+}
+
+std::string UnitechnikExportLog::nameOf(const void* element, const std::string& otherwise) const
+{
+    std::lock_guard lock(mutex_);
+    const auto it = plannedNames_.find(element);
+    return it != plannedNames_.end() ? it->second : otherwise;
+}
+
+bool UnitechnikExportLog::planned() const
+{
+    std::lock_guard lock(mutex_);
+    return !plannedNames_.empty();
+}
+
+void UnitechnikExportLog::countUnwritten(bool writeFailure)
+{
+    std::lock_guard lock(mutex_);
+    ++unwritten_;
+    writeFailures_ += writeFailure ? 1 : 0;
+}
+
+int UnitechnikExportLog::unwritten() const
+{
+    std::lock_guard lock(mutex_);
+    return unwritten_;
+}
+
+int UnitechnikExportLog::writeFailures() const
+{
+    std::lock_guard lock(mutex_);
+    return writeFailures_;
+}
+
+std::vector<std::string> unitechnikExportNames(const std::vector<UnitechnikNamedElement>& elements)
+{
+    std::map<std::string, std::set<int>> storeysOf;
+    for (const UnitechnikNamedElement& e : elements)
+        storeysOf[e.name].insert(e.storey);
+    std::vector<std::string> out;
+    out.reserve(elements.size());
+    for (const UnitechnikNamedElement& e : elements) {
+        if (storeysOf[e.name].size() < 2) {
+            out.push_back(e.name);
+            continue;
+        }
+        const bool prefixed = !e.basePrefix.empty() && e.name.rfind(e.basePrefix, 0) == 0;
+        out.push_back(std::to_string(e.storey) + (prefixed ? "" : e.basePrefix) + e.name);
+    }
+    return out;
 }
 
 void UnitechnikExportLog::add(int level, const std::string& text)
@@ -277,6 +330,17 @@ std::string unitechnikProjectName()
     return stem.empty() ? "VAZozoruz" : stem;
 }
 
+std::string unitechnikCompanyName()
+{
+    const int32_t number = accountCompanyIndex();
+    if (number == 0)
+        return {};
+    for (const CompanyEntry& entry : companyList().entries)
+        if (entry.number == number)
+            return entry.name;
+    return {};
+}
+
 // ---- files ----------------------------------------------------------------------------------------
 
 std::string unitechnikFolderOf(const std::string& outputFolder)
@@ -320,10 +384,12 @@ int writeUnitechnikElement(const UnitechnikDocument& document, const std::string
     const std::optional<std::string> path = unitechnikFilePath(folder, name, reason);
     if (!path) {
         log.add(kConsoleError, "Unitechnik 文件未写出：" + reason);
+        log.countUnwritten(false);
         return -1;
     }
     if (!log.claimName(name, element)) {
         log.add(kConsoleError, "构件名称“" + name + "”在本次导出中重复，后一个构件的 Unitechnik 文件未写出：" + *path);
+        log.countUnwritten(false);
         return -1;
     }
     UnitechnikIssues issues;
@@ -332,14 +398,17 @@ int writeUnitechnikElement(const UnitechnikDocument& document, const std::string
         log.add(kConsoleHint, "构件 " + name + "：" + hint);
     if (!text) {
         log.add(kConsoleError, "构件 " + name + " 的 Unitechnik 文件未写出（" + issues.misfit + "）：" + *path);
+        log.countUnwritten(false);
         return -1;
     }
     const std::optional<std::string> bytes = encodeUnitechnikFile(*text);
     if (!bytes) {
         log.add(kConsoleError, "构件 " + name + " 的 Unitechnik 文件无法以 GBK 编码保存：" + *path);
+        log.countUnwritten(false);
         return -1;
     }
     if (!writeUnitechnikBytes(*path, *bytes)) {
+        log.countUnwritten(true);
         log.add(kConsoleError, "Unitechnik 文件写入失败：" + *path);
         return -1;
     }
@@ -359,6 +428,45 @@ std::vector<subPlate*> panelsOfFloor(const FloorLayer& floor)
     return out;
 }
 
+constexpr const char* kPanelBasePrefix = "YB-";
+constexpr const char* kWallBasePrefix = "PCQ-";
+
+int storeyOf(const FloorLayer& floor) { return floor.floorId + 1; }
+
+// The elements of the floors (panels or walls) with their qualified names, in floor and child order.
+std::vector<UnitechnikNamedElement> namedElements(const std::vector<FloorLayer*>& floors, bool walls)
+{
+    std::vector<UnitechnikNamedElement> out;
+    for (FloorLayer* floor : floors) {
+        if (!floor)
+            continue;
+        if (walls)
+            for (Wall_prefab3D* wall : floor->childrenOfType<Wall_prefab3D>())
+                out.push_back({makeQualifiedName(*wall, false), wall, storeyOf(*floor), kWallBasePrefix});
+        else
+            for (subPlate* panel : panelsOfFloor(*floor))
+                out.push_back({makeQualifiedName(*panel, false), panel, storeyOf(*floor), kPanelBasePrefix});
+    }
+    return out;
+}
+
+// The names of every panel (wall) of the building, planned into the log: a member's name does not
+// depend on which storeys one export takes.
+void planBuildingNames(const BuildingRecord& building, bool walls, UnitechnikExportLog& log)
+{
+    std::vector<FloorLayer*> floors;
+    for (const auto& object : building.floors)
+        if (auto* floor = dynamic_cast<FloorLayer*>(object.get()); floor && !floor->isRemoved())
+            floors.push_back(floor);
+    const std::vector<UnitechnikNamedElement> elements = namedElements(floors, walls);
+    const std::vector<std::string> names = unitechnikExportNames(elements);
+    std::vector<std::pair<std::string, const void*>> planned;
+    planned.reserve(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i)
+        planned.emplace_back(names[i], elements[i].element);
+    log.planNames(planned);
+}
+
 int finishFloorTask(ThreadTaskBase* task, bool failed)
 {
     if (task)
@@ -372,13 +480,15 @@ int exportUnitechnikSlabPanels(BuildingRecord& building, ThreadTaskBase* task, c
                                FloorLayer& floor, std::shared_ptr<ExportDxfParm> options,
                                const std::shared_ptr<UnitechnikExportLog>& log)
 {
-    (void)building;
     UnitechnikExportLog own;
     UnitechnikExportLog& report = log ? *log : own;
+    if (!report.planned())
+        planBuildingNames(building, false, report);
     bool failed = false;
     for (subPlate* panel : panelsOfFloor(floor)) {
-        const UnitechnikDocument document = buildSlabPanelUnitechnik(*panel, options.get(), report);
-        failed |= writeUnitechnikElement(document, folder, makeQualifiedName(*panel, false), report, panel) != 0;
+        const std::string name = report.nameOf(panel, makeQualifiedName(*panel, false));
+        const UnitechnikDocument document = buildSlabPanelUnitechnik(*panel, options.get(), report, name);
+        failed |= writeUnitechnikElement(document, folder, name, report, panel) != 0;
     }
     if (!log)
         own.printAll();
@@ -388,18 +498,21 @@ int exportUnitechnikSlabPanels(BuildingRecord& building, ThreadTaskBase* task, c
 int exportUnitechnikWalls(BuildingRecord& building, ThreadTaskBase* task, const std::string& folder, FloorLayer& floor,
                           const std::shared_ptr<UnitechnikExportLog>& log)
 {
-    (void)building;
     UnitechnikExportLog own;
     UnitechnikExportLog& report = log ? *log : own;
+    if (!report.planned())
+        planBuildingNames(building, true, report);
     bool failed = false;
     for (Wall_prefab3D* wall : floor.childrenOfType<Wall_prefab3D>()) {
-        const UnitechnikDocument document = buildWallUnitechnik(*wall, report);
+        const std::string name = report.nameOf(wall, makeQualifiedName(*wall, false));
+        const UnitechnikDocument document = buildWallUnitechnik(*wall, report, name);
         if (document.sequences.empty()) {
-            report.add(kConsoleError, "墙 " + makeQualifiedName(*wall, false) + " 没有配置，未写出 Unitechnik 文件");
+            report.add(kConsoleError, "墙 " + name + " 没有配置，未写出 Unitechnik 文件");
+            report.countUnwritten(false);
             failed = true;
             continue;
         }
-        failed |= writeUnitechnikElement(document, folder, makeQualifiedName(*wall, false), report, wall) != 0;
+        failed |= writeUnitechnikElement(document, folder, name, report, wall) != 0;
     }
     if (!log)
         own.printAll();
@@ -420,8 +533,13 @@ void finishProductionData(const std::shared_ptr<UnitechnikExportLog>& log, const
     std::replace(shown.begin(), shown.end(), '\\', '/');
     if (cancelled == 0 && result == 0)
         consolePrint("全部文件导出成功 , 文件位于 \"" + shown + "\" 中。", kConsoleSuccess, kConsoleBlack);
-    else
+    else if (log->writeFailures() > 0 || log->unwritten() == 0)
         consolePrint("部分文件保存失败！请确保  \"" + shown + "\"  可读写！", kConsoleError, kConsoleBlack);
+    else
+        // Refused for their names or values: the folder is not to blame, the messages above say why.
+        consolePrint("有 " + std::to_string(log->unwritten()) + " 个构件的 Unitechnik 文件未导出，原因见以上信息；其余文件位于 \"" +
+                         shown + "\" 中。",
+                     kConsoleError, kConsoleBlack);
     if (LogBase* console = LogBase::getSingletonPtr())
         console->setProgress(1.0f);
     if (busy) {
@@ -432,8 +550,8 @@ void finishProductionData(const std::shared_ptr<UnitechnikExportLog>& log, const
     }
 }
 
-int startProductionData(const std::shared_ptr<ExportDxfParm>& options,
-                        const std::vector<std::pair<std::string, const void*>>& names, const FloorTask& floorTask)
+int startProductionData(BuildingRecord& building, bool walls, const std::shared_ptr<ExportDxfParm>& options,
+                        const FloorTask& floorTask)
 {
     if (!options || options->floors.empty()) {
         consolePrint("没有楼层，无法导出......", kConsoleError, kConsoleBlack);
@@ -451,7 +569,9 @@ int startProductionData(const std::shared_ptr<ExportDxfParm>& options,
         return -1;
     }
     auto log = std::make_shared<UnitechnikExportLog>();
-    log->planNames(names);
+    // Which element gets a name shared with another is decided here, in floor and child order,
+    // so that the result does not depend on which floor task runs first.
+    planBuildingNames(building, walls, *log);
     std::vector<FloorLayer*> floors;
     for (FloorLayer* floor : options->floors)
         if (floor && std::find(floors.begin(), floors.end(), floor) == floors.end())
@@ -492,17 +612,9 @@ int startProductionData(const std::shared_ptr<ExportDxfParm>& options,
 
 int exportSlabPanelProductionData(BuildingRecord& building, std::shared_ptr<ExportDxfParm> options)
 {
-    // Which element gets a name shared with another is decided here, in floor and child order,
-    // so that the result does not depend on which floor task runs first.
-    std::vector<std::pair<std::string, const void*>> names;
-    if (options)
-        for (FloorLayer* floor : options->floors)
-            if (floor)
-                for (subPlate* panel : panelsOfFloor(*floor))
-                    names.emplace_back(makeQualifiedName(*panel, false), panel);
     const std::string folder = options ? unitechnikFolderOf(options->outputFolder) : std::string();
     BuildingRecord* record = &building;
-    return startProductionData(options, names,
+    return startProductionData(building, false, options,
                                [record, folder, options](ThreadTaskBase* task, FloorLayer& floor,
                                                          const std::shared_ptr<UnitechnikExportLog>& log) {
                                    return exportUnitechnikSlabPanels(*record, task, folder, floor, options, log);
@@ -511,15 +623,9 @@ int exportSlabPanelProductionData(BuildingRecord& building, std::shared_ptr<Expo
 
 int exportWallProductionData(BuildingRecord& building, std::shared_ptr<ExportDxfParm> options)
 {
-    std::vector<std::pair<std::string, const void*>> names;
-    if (options)
-        for (FloorLayer* floor : options->floors)
-            if (floor)
-                for (Wall_prefab3D* wall : floor->childrenOfType<Wall_prefab3D>())
-                    names.emplace_back(makeQualifiedName(*wall, false), wall);
     const std::string folder = options ? unitechnikFolderOf(options->outputFolder) : std::string();
     BuildingRecord* record = &building;
-    return startProductionData(options, names,
+    return startProductionData(building, true, options,
                                [record, folder](ThreadTaskBase* task, FloorLayer& floor,
                                                 const std::shared_ptr<UnitechnikExportLog>& log) {
                                    return exportUnitechnikWalls(*record, task, folder, floor, log);

@@ -1,5 +1,6 @@
 #include "exchange/UnitechnikFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -114,19 +115,28 @@ private:
     UnitechnikIssues& issues_;
 };
 
-void appendHeader(Composer& c, const UnitechnikSequence& s, const std::u16string& date)
+void appendHeader(Composer& c, const UnitechnikSequence& s, const UnitechnikDocument& document)
 {
+    bool replaced = false;
+    // The order is the project, the component the element.
+    const std::u16string order = unitechnikFitField(s.slab.project, 20, false, &replaced);
+    const std::u16string component = unitechnikFitField(s.slab.name, 20, true, &replaced);
+    const std::u16string sender =
+        unitechnikFitField(document.company.empty() ? u"KVTA." : u"KVTA. " + document.company, 40, false, &replaced);
+    if (replaced)
+        c.hint("项目名称、构件名称或公司名称中有无法以 GBK 编码保存的字符，已写作“?”");
     c.line("HEADER__");
     c.line("610");
-    c.line(blanks(41) + c.field(s.shellCode.size() == 2 ? std::optional(s.shellCode) : std::nullopt, 2, "壳体代码", 0) +
-           blanks(3));
-    for (int i = 0; i < 4; ++i)
+    c.line(order + blanks(21) +
+           c.field(s.shellCode.size() == 2 ? std::optional(s.shellCode) : std::nullopt, 2, "壳体代码", 0) + blanks(3));
+    c.line(component);
+    for (int i = 0; i < 3; ++i)
         c.line(blanks(20));
     for (int k = 0; k < 2; ++k)
         for (size_t n : {25, 25, 8, 25})
             c.line(blanks(n));
-    c.line(date);
-    c.line(u"KVTA. CompanyNam DREX001" + blanks(16));
+    c.line(document.date);
+    c.line(sender);
     c.line("0 01 000");
     c.line("END");
 }
@@ -466,11 +476,82 @@ bool appendPolygonPointLines(const std::vector<UnitechnikPoint>& points, int& li
     return fits;
 }
 
+void placeUnitechnikOrigin(UnitechnikDocument& document)
+{
+    double lowX = 0, lowY = 0;
+    const auto low = [&](double x, double y) {
+        if (std::isfinite(x))
+            lowX = std::min(lowX, x);
+        if (std::isfinite(y))
+            lowY = std::min(lowY, y);
+    };
+    const auto lowPoints = [&](const std::vector<UnitechnikPoint>& points) {
+        for (const UnitechnikPoint& p : points)
+            low(p.x * 1000.0, p.y * 1000.0);
+    };
+    for (const UnitechnikSequence& s : document.sequences) {
+        lowPoints(s.contour);
+        for (const UnitechnikOpening& o : s.openings)
+            lowPoints(o.points);
+        for (const UnitechnikMountPart& m : s.mountParts) {
+            lowPoints(m.points);
+            low(double(m.centreX), double(m.centreY));
+        }
+        for (const UnitechnikBarGroup& g : s.barGroups)
+            for (const UnitechnikBarRecord& r : g.records) {
+                low(r.startX, r.startY);
+                low(r.lowX, r.lowY);
+            }
+        for (const UnitechnikGirderGroup& g : s.girderGroups)
+            for (const UnitechnikGirderRecord& r : g.records) {
+                low(r.startX, r.startY);
+                low(r.lowX, r.lowY);
+            }
+    }
+    // Whole millimetres, so that no written value changes by its rounding; a value that rounds to
+    // 0 is written as 0 and needs no move.
+    const int64_t dx = std::max<int64_t>(0, -int64_t(std::llround(lowX)));
+    const int64_t dy = std::max<int64_t>(0, -int64_t(std::llround(lowY)));
+    if (dx == 0 && dy == 0)
+        return;
+    const double mx = double(dx), my = double(dy);
+    const auto movePoints = [&](std::vector<UnitechnikPoint>& points) {
+        for (UnitechnikPoint& p : points) {
+            p.x += mx / 1000.0;
+            p.y += my / 1000.0;
+        }
+    };
+    for (UnitechnikSequence& s : document.sequences) {
+        movePoints(s.contour);
+        for (UnitechnikOpening& o : s.openings)
+            movePoints(o.points);
+        for (UnitechnikMountPart& m : s.mountParts) {
+            movePoints(m.points);
+            m.centreX += dx;
+            m.centreY += dy;
+        }
+        for (UnitechnikBarGroup& g : s.barGroups)
+            for (UnitechnikBarRecord& r : g.records) {
+                r.startX += mx;
+                r.startY += my;
+                r.lowX += mx;
+                r.lowY += my;
+            }
+        for (UnitechnikGirderGroup& g : s.girderGroups)
+            for (UnitechnikGirderRecord& r : g.records) {
+                r.startX += mx;
+                r.startY += my;
+                r.lowX += mx;
+                r.lowY += my;
+            }
+    }
+}
+
 std::optional<std::u16string> composeUnitechnikText(const UnitechnikDocument& document, UnitechnikIssues& issues)
 {
     Composer c(issues);
     for (const UnitechnikSequence& s : document.sequences) {
-        appendHeader(c, s, document.date);
+        appendHeader(c, s, document);
         appendSlabDate(c, s.slab);
         appendContour(c, s);
         appendCutouts(c, s);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ struct UnitechnikBarRecord {
     int64_t height = 0;      // mm, record line B positions 25-29
     bool bent = false;
     std::vector<UnitechnikLeg> legs;  // bent bars only
+    // The lower left corner (mm) of everything the bar's shape covers in the frame, hooks and
+    // bends included; not a number: its start alone.
+    double lowX = std::numeric_limits<double>::quiet_NaN(), lowY = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct UnitechnikBarGroup {
@@ -73,6 +77,8 @@ struct UnitechnikGirderRecord {
     double startX = 0, startY = 0;  // mm, unrounded
     bool alongY = false;
     int64_t height = 0;   // mm, reference point height
+    // As for bars: the lower left corner (mm) of the girder's lines in the frame.
+    double lowX = std::numeric_limits<double>::quiet_NaN(), lowY = std::numeric_limits<double>::quiet_NaN();
 };
 
 struct UnitechnikGirderGroup {
@@ -102,8 +108,17 @@ struct UnitechnikSequence {
 
 struct UnitechnikDocument {
     std::u16string date;  // "%d.%m.%Y"
+    // The company of the sender line after the program's name ("KVTA. " + company); empty: none.
+    std::u16string company;
     std::vector<UnitechnikSequence> sequences;
 };
+
+// Moves the frame of every sequence of the document by the same whole millimetres so that its
+// origin lies at the lower left of everything the element carries: outlines, openings, embedded
+// parts, bars with their hooks and girders. The plant's machines refuse negative pallet
+// coordinates, and bars reach beyond the concrete. Nothing moves when nothing lies below or left
+// of the origin.
+void placeUnitechnikOrigin(UnitechnikDocument& document);
 
 // What composing a document found: the first value that does not fit (the document is then not
 // written) and hints that do not stop it.

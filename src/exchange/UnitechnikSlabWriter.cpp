@@ -24,6 +24,7 @@
 #include "slab/SubPlateRebarBatchClassify.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "stair/LiftPoint.h"
 
 namespace zel {
 
@@ -393,9 +394,10 @@ SlabBarLayers analyseSlabBarLayers(const subPlate& panel, const ExportFrame& fra
 }
 
 UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportDxfParm* options,
-                                            UnitechnikExportLog& report)
+                                            UnitechnikExportLog& report, const std::string& exportName)
 {
-    const std::string name = makeQualifiedName(const_cast<subPlate&>(panel), false);
+    const std::string name =
+        exportName.empty() ? makeQualifiedName(const_cast<subPlate&>(panel), false) : exportName;
     const std::shared_ptr<plateSetting> setting = panel.effectivePlateSetting();
 
     // Frame preparation: the drawing frame into a local (the panel keeps its own), the bar layers,
@@ -430,6 +432,7 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
 
     UnitechnikDocument document;
     document.date = unitechnikDateToday();
+    document.company = unitechnikWide(unitechnikCompanyName());
     UnitechnikSequence s;
     s.shellCode = u"00";
     s.angleRule = UnitechnikAngleRule::RoundToFive;
@@ -465,11 +468,6 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
     if (d.grade.empty())
         report.add(3, "构件 " + name + " 的混凝土强度等级无效，Unitechnik 文件中留空");
     d.wall = false;
-    if (panel.mesh) {
-        const VORN::Aabb& box = panel.mesh->bounds;
-        d.sizeX = unitechnikMillimetres(std::fabs(2.0 * double(box.getHalfSize().x)));
-        d.sizeY = unitechnikMillimetres(std::fabs(2.0 * double(box.getHalfSize().z)));
-    }
     double outlineMaxX = 0, outlineMaxY = 0;
     if (!outline.lines.empty()) {
         s.contour = framePoints(outline.lines.front(), frame, origin);
@@ -477,6 +475,16 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
             outlineMaxX = std::max(outlineMaxX, p.x);
             outlineMaxY = std::max(outlineMaxY, p.y);
         }
+    }
+    // The element's size along the file's own X and Y: the extent of the outline the file
+    // carries, in the frame (turned with it), not the body's extent along the model axes.
+    if (!s.contour.empty()) {
+        d.sizeX = unitechnikMillimetres(outlineMaxX);
+        d.sizeY = unitechnikMillimetres(outlineMaxY);
+    } else if (panel.mesh) {
+        const VORN::Aabb& box = panel.mesh->bounds;
+        d.sizeX = unitechnikMillimetres(std::fabs(2.0 * double(box.getHalfSize().x)));
+        d.sizeY = unitechnikMillimetres(std::fabs(2.0 * double(box.getHalfSize().z)));
     }
     // Overhangs: how far the measured bars reach beyond the outline's box; no measured bar
     // leaves them at 0.
@@ -529,6 +537,65 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
         s.mountParts.push_back(std::move(m));
     }
 
+    // The lifting anchors are embedded parts: the plant sets them before casting. A lifting ring
+    // (the panel's lifting bars) is written with the rectangle its bar covers in plan and its
+    // height.
+    if (panel.liftingBars)
+        for (const auto& bar : panel.liftingBars->copyRebarList(true)) {
+            const size_t lines = barLineCount(*bar);
+            Box2 plan;
+            double lowZ = 1e300, highZ = -1e300;
+            for (size_t i = 0; i < lines; ++i) {
+                SingleLine displayed, base, mapped;
+                if (!copyBarLines(*bar, int32_t(i), displayed, base))
+                    continue;
+                ExportFrameOrigin deep = origin;
+                deep.keepDepth = false;
+                deep.transformLine(mapped, displayed, bar->offset, frame);
+                for (const auto& v : mapped.vertices) {
+                    plan.add(v.x, v.y);
+                    lowZ = std::min(lowZ, double(v.z));
+                    highZ = std::max(highZ, double(v.z));
+                }
+            }
+            if (plan.empty())
+                continue;
+            // A bar seen end-on still takes its own thickness on the pallet.
+            const double r = double(bar->radius);
+            const double x0 = plan.minX - r, x1 = plan.maxX + r, y0 = plan.minY - r, y1 = plan.maxY + r;
+            UnitechnikMountPart m;
+            m.area = (x1 - x0) * (y1 - y0);
+            m.height = unitechnikMillimetres(highZ - lowZ + 2 * r);
+            m.centreX = unitechnikMillimetres((x0 + x1) / 2);
+            m.centreY = unitechnikMillimetres((y0 + y1) / 2);
+            m.width = unitechnikMillimetres(x1 - x0);
+            m.length = unitechnikMillimetres(y1 - y0);
+            m.points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            s.mountParts.push_back(std::move(m));
+        }
+    // A lifting point placed on a lattice girder, where the hook takes the top chord: a part of
+    // the chord's thickness at the point, as high as the chord's top.
+    for (const auto& truss : trusses) {
+        std::vector<BaseObject*> linked;
+        truss->collectLinkedObjects(linked);
+        const double chord = truss->bars[0] ? 2.0 * double(truss->bars[0]->radius) : 0.0;
+        for (const BaseObject* point : linked) {
+            if (!point || point->isRemoved() || point->getTypeFlag() != LiftPoint::kTypeFlag)
+                continue;
+            const Vector3 at = point->getPosition();
+            const Vector3 p = toExportFramePoint(origin, frame, at);
+            const double half = chord / 2;
+            UnitechnikMountPart m;
+            m.area = chord * chord;
+            m.height = unitechnikMillimetres(double(at.y) + half);
+            m.centreX = unitechnikMillimetres(double(p.x));
+            m.centreY = unitechnikMillimetres(double(p.y));
+            m.width = m.length = unitechnikMillimetres(chord);
+            m.points = {{p.x - half, p.y - half}, {p.x + half, p.y - half}, {p.x + half, p.y + half}, {p.x - half, p.y + half}};
+            s.mountParts.push_back(std::move(m));
+        }
+    }
+
     // RODSTOCK.
     size_t foreseen = 0;
     for (const auto& row : rows)
@@ -559,6 +626,11 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
             const bool alongX = orientAlongX(shown);
             const Box2 b = boxOf(baseMapped);
             UnitechnikBarRecord r;
+            const Box2 shownBox = boxOf(shown);
+            if (!shownBox.empty() || !b.empty()) {
+                r.lowX = std::min(shownBox.minX, b.minX) * 1000.0;
+                r.lowY = std::min(shownBox.minY, b.minY) * 1000.0;
+            }
             r.layerDigit = digit != digits.end() ? digit->second : '0';
             r.alongY = !alongX;
             const double firstX = shown.vertices.empty() ? 0.0 : shown.vertices.front().x;
@@ -638,6 +710,10 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
                                               : toExportFramePoint(origin, frame, line.vertices.front().position() + top.offset);
                     const Box2 b = boxOf(mapped);
                     UnitechnikGirderRecord r;
+                    if (!b.empty()) {
+                        r.lowX = b.minX * 1000.0;
+                        r.lowY = b.minY * 1000.0;
+                    }
                     if (mapped.vertices.size() < 2 || std::fabs(b.halfX()) > std::fabs(b.halfY())) {
                         r.startX = b.minX * 1000.0;
                         r.startY = double(start.y) * 1000.0;
@@ -655,6 +731,7 @@ UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportD
         }
     }
     document.sequences.push_back(std::move(s));
+    placeUnitechnikOrigin(document);
     return document;
 }
 

@@ -33,13 +33,29 @@ using VORN::Vector3;
 
 constexpr double kWallDegrees = 180.0 / 3.14159265358979323846;
 
-// One bar record of the wall: its statistics kind (bar class code), bar and line.
+// One bar record of the wall: its statistics kind (bar class code), bar and line, and the map
+// from its group's frame to the wall's.
 struct WallBarRecord {
     int32_t kind = 0;
     std::shared_ptr<RebarData> bar;
     int32_t line = 0;
     int pass = 0;  // -1: written in no pass
+    VORN::Matrix4 toWall = VORN::Matrix4::IDENTITY;
 };
+
+// The map from an object's frame to the wall's: its own node and those of its owners below the
+// wall. A part's bars lie in the part's frame, placed along the wall by the part's node: without
+// it the bars of every segment would start at the same places.
+VORN::Matrix4 frameToWall(const BaseObject& object, const Wall_prefab3D& wall)
+{
+    VORN::Matrix4 m = object.getLocalMatrix();
+    std::shared_ptr<BaseObject> owner = object.getOwner().lock();
+    for (int depth = 0; owner && owner.get() != &wall && depth < 8; ++depth) {
+        m = owner->getLocalMatrix() * m;
+        owner = owner->getOwner().lock();
+    }
+    return m;
+}
 
 struct WallBarEntry {
     int32_t kind = 0;
@@ -65,12 +81,16 @@ std::vector<WallBarEntry> wallBarEntries(const Wall_prefab3D& wall)
     addOwn(wall.barGroupF, 18);
     std::vector<std::shared_ptr<RebarData>> bars;
     std::vector<int32_t> codes;
+    std::vector<VORN::Matrix4> frames;
     for (const auto& [code, groups] : classes)
-        for (const auto& group : groups)
+        for (const auto& group : groups) {
+            const VORN::Matrix4 toWall = frameToWall(*group, wall);
             for (auto& bar : group->copyRebarList(true)) {
                 bars.push_back(std::move(bar));
                 codes.push_back(code);
+                frames.push_back(toWall);
             }
+        }
     std::vector<WallBarEntry> entries;
     for (const auto& group : collectRebarLineIndexGroups(bars, nullptr, false, 0)) {
         if (group.empty())
@@ -79,7 +99,7 @@ std::vector<WallBarEntry> wallBarEntries(const Wall_prefab3D& wall)
         entry.kind = codes[size_t(group.front().first)];
         entry.head = bars[size_t(group.front().first)];
         for (const auto& [index, line] : group)
-            entry.records.push_back({entry.kind, bars[size_t(index)], line, 0});
+            entry.records.push_back({entry.kind, bars[size_t(index)], line, 0, frames[size_t(index)]});
         entries.push_back(std::move(entry));
     }
     return entries;
@@ -124,14 +144,17 @@ VORN::Vector3 snapWallBendAxis(int32_t code, const VORN::Vector3& axis)
     return snapBendAxis(code, axis);
 }
 
-UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExportLog& report)
+UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExportLog& report,
+                                       const std::string& exportName)
 {
     UnitechnikDocument document;
     document.date = unitechnikDateToday();
+    document.company = unitechnikWide(unitechnikCompanyName());
     if (!wall.mainSetting)
         return document;
     const subwall_mainSetting& m = *wall.mainSetting;
-    const std::string name = makeQualifiedName(const_cast<Wall_prefab3D&>(wall), false);
+    const std::string name =
+        exportName.empty() ? makeQualifiedName(const_cast<Wall_prefab3D&>(wall), false) : exportName;
     const Vector3 P = wall.precastSize(), U = wall.outerLeafSize(), I = wall.insulationSize();
     const Vector3 leafOffset = wall.outerLeafOffset();
     const bool outer = m.haveOutsideComponent != 0;
@@ -139,6 +162,9 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
     const double T = wall.thickness(), S = m.outsidePanelThickness;
     const int passes = outer || cavity ? 2 : 1;
     const double o = outer ? std::fabs(double(leafOffset.x)) : 0.0;
+    // The outer leaf's element frame holds both elements of a wall with an outer leaf: its outline
+    // starts at (0, 0), the main part's at the inner leaf's offset. The bars and girders, mapped
+    // into the wall's frame through their parts, move with the outlines, openings and items.
     const std::array<float, 3> volumes = wall.volumes();
 
     // Bar records and their passes.
@@ -153,20 +179,29 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     continue;
                 }
                 SingleLine displayed, base;
-                double depth = r.bar->offset.z;
+                double depth = (r.toWall * r.bar->offset).z;
                 if (copyBarLines(*r.bar, r.line, displayed, base) && !displayed.vertices.empty()) {
                     double lo = 1e300, hi = -1e300;
                     for (const auto& v : displayed.vertices) {
-                        lo = std::min(lo, double(v.z));
-                        hi = std::max(hi, double(v.z));
+                        const double z = (r.toWall * (v.position() + r.bar->offset)).z;
+                        lo = std::min(lo, z);
+                        hi = std::max(hi, z);
                     }
-                    depth += (lo + hi) / 2;
+                    depth = (lo + hi) / 2;
                 }
                 r.pass = depth < 0 ? 1 : 0;
             }
         }
     const double centreZ = 0.0;  // the main part's box runs from -T/2 to T/2
     const std::optional<double> t = passes == 2 ? referenceFaceDepth(wall, centreZ) : std::nullopt;
+    // Heights are taken from the face that lies on the pallet: the merged body's deepest face when
+    // it reaches to both sides of the centre plane, else the main part's face at +T/2. Measured
+    // from the centre plane instead, the bars of both faces of the wall would fold onto one height.
+    // The second shell of a cavity wall lies on its own pallet with its outer face, the other side.
+    const double palletFace = t ? *t : T / 2;
+    const auto heightOf = [&](double z, int pass) {
+        return unitechnikMillimetres(std::fabs(cavity && !outer && pass == 1 ? z + palletFace : palletFace - z));
+    };
 
     const int32_t steelGrade = m.rebar_Intensity;
     if (steelGrade < 0 || steelGrade > 3)
@@ -247,6 +282,41 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
             s.mountParts.push_back(std::move(mp));
         }
 
+        // The lifting anchors of the main part (its hoisting bars) are embedded parts of the
+        // first element: the rectangle each covers on the wall face and its depth.
+        if (p == 0 && m.createHoisting && wall.barGroupA)
+            for (const auto& bar : wall.barGroupA->copyRebarList(false)) {
+                const VORN::Matrix4 toWall = frameToWall(*wall.barGroupA, wall);
+                double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+                const size_t lines = barLineCount(*bar);
+                for (size_t i = 0; i < lines; ++i) {
+                    SingleLine displayed, base;
+                    if (!copyBarLines(*bar, int32_t(i), displayed, base))
+                        continue;
+                    for (const auto& v : displayed.vertices) {
+                        const Vector3 at = toWall * (v.position() + bar->offset);
+                        const double c[3] = {double(at.x), double(at.y), double(at.z)};
+                        for (int k = 0; k < 3; ++k) {
+                            lo[k] = std::min(lo[k], c[k]);
+                            hi[k] = std::max(hi[k], c[k]);
+                        }
+                    }
+                }
+                if (lo[0] > hi[0])
+                    continue;
+                const double r = double(bar->radius);
+                const double x0 = lo[0] - r + o, x1 = hi[0] + r + o, y0 = lo[1] - r, y1 = hi[1] + r;
+                UnitechnikMountPart mp;
+                mp.area = (y1 - y0) * (x1 - x0);
+                mp.height = unitechnikMillimetres(hi[2] - lo[2] + 2 * r);
+                mp.centreX = unitechnikMillimetres((x0 + x1) / 2);
+                mp.centreY = unitechnikMillimetres((y0 + y1) / 2);
+                mp.width = unitechnikMillimetres(x1 - x0);
+                mp.length = unitechnikMillimetres(y1 - y0);
+                mp.points = rectangle(x0, y0, x1, y1);
+                s.mountParts.push_back(std::move(mp));
+            }
+
         s.rodstock = true;
         for (const WallBarEntry& entry : entries) {
             if (leafPass && !outerLeafKind(entry.kind))
@@ -262,20 +332,26 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                     continue;
                 UnitechnikBarRecord rec;
                 rec.length = unitechnikMillimetres(lineLength(displayed));
-                const Vector3 start = displayed.vertices.empty()
-                                          ? r.bar->offset
-                                          : displayed.vertices.front().position() + r.bar->offset;
-                rec.startX = double(start.x) * 1000.0;
+                const Vector3 start =
+                    r.toWall * (displayed.vertices.empty() ? r.bar->offset
+                                                           : displayed.vertices.front().position() + r.bar->offset);
+                rec.startX = (double(start.x) + o) * 1000.0;
                 rec.startY = double(start.y) * 1000.0;
-                rec.height = unitechnikMillimetres(t ? std::fabs(*t - double(start.z)) : std::fabs(double(start.z)));
+                rec.height = heightOf(double(start.z), p);
                 SingleLine mapped;
-                origin.transformWallLine(mapped, displayed, r.bar->offset, frame);
+                ExportFrame barFrame = frame;
+                barFrame.model = r.toWall;
+                origin.transformWallLine(mapped, displayed, r.bar->offset, barFrame);
                 double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
                 for (const auto& v : mapped.vertices) {
                     lo[0] = std::min(lo[0], double(v.x));
                     hi[0] = std::max(hi[0], double(v.x));
                     lo[1] = std::min(lo[1], double(v.y));
                     hi[1] = std::max(hi[1], double(v.y));
+                }
+                if (!mapped.vertices.empty()) {
+                    rec.lowX = (lo[0] + o) * 1000.0;
+                    rec.lowY = lo[1] * 1000.0;
                 }
                 const double halfX = mapped.vertices.empty() ? 0 : (hi[0] - lo[0]) / 2;
                 const double halfY = mapped.vertices.empty() ? 0 : (hi[1] - lo[1]) / 2;
@@ -307,11 +383,16 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
 
         if (p == 0) {
             std::vector<std::shared_ptr<walkingReinforcement>> girders;
+            std::map<const walkingReinforcement*, VORN::Matrix4> girderFrames;
             for (subwall_base* part : wall.subWallsOfKind(subwall_base::kFlat))
-                if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->wk)
+                if (auto* flat = dynamic_cast<subwall_flat*>(part); flat && flat->wk) {
+                    const VORN::Matrix4 toWall = frameToWall(*flat->wk, wall);
                     for (auto& truss : flat->wk->copyWalkingList())
-                        if (truss && !truss->removed && truss->bars[0])
+                        if (truss && !truss->removed && truss->bars[0]) {
+                            girderFrames[truss.get()] = toWall;
                             girders.push_back(std::move(truss));
+                        }
+                }
             for (const auto& set : summarizeTrussBars(girders)) {
                 if (set.empty() || !set.front().first)
                     continue;
@@ -328,11 +409,13 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                 for (const auto& [girder, line] : set) {
                     if (!girder)
                         continue;
-                    const Vector3 at = girder->getPosition();
+                    const auto placed = girderFrames.find(girder);
+                    const VORN::Matrix4 toWall = placed != girderFrames.end() ? placed->second : VORN::Matrix4::IDENTITY;
+                    const Vector3 at = toWall * girder->getPosition();
                     UnitechnikGirderRecord r;
-                    r.startX = double(at.x) * 1000.0;
+                    r.startX = (double(at.x) + o) * 1000.0;
                     r.startY = double(at.y) * 1000.0;
-                    r.height = unitechnikMillimetres(t ? std::fabs(*t - double(at.z)) : std::fabs(double(at.z)));
+                    r.height = heightOf(double(at.z), 0);
                     SingleLine chordLine, chordLineBase;
                     if (girder->bars[0] && copyBarLines(*girder->bars[0], std::max(0, line), chordLine, chordLineBase)) {
                         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
@@ -342,8 +425,12 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
                             lo[1] = std::min(lo[1], double(v.y));
                             hi[1] = std::max(hi[1], double(v.y));
                         }
-                        if (!chordLine.vertices.empty())
+                        if (!chordLine.vertices.empty()) {
                             r.alongY = std::fabs(hi[0] - lo[0]) < std::fabs(hi[1] - lo[1]);
+                            const Vector3 low = toWall * (Vector3(float(lo[0]), float(lo[1]), 0) + girder->bars[0]->offset);
+                            r.lowX = (double(low.x) + o) * 1000.0;
+                            r.lowY = double(low.y) * 1000.0;
+                        }
                     }
                     g.records.push_back(r);
                 }
@@ -353,6 +440,7 @@ UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExpo
         }
         document.sequences.push_back(std::move(s));
     }
+    placeUnitechnikOrigin(document);
     return document;
 }
 

@@ -41,6 +41,15 @@ public:
     // The elements of the export in their order, named before the tasks start; the first
     // element of each name keeps it.
     void planNames(const std::vector<std::pair<std::string, const void*>>& elements);
+    // The name planned for the element, else the given one.
+    std::string nameOf(const void* element, const std::string& otherwise) const;
+    // Whether names were planned.
+    bool planned() const;
+    // An element whose file was not written: writeFailure when the folder or the disk refused the
+    // file, as against an element refused for its name or its values.
+    void countUnwritten(bool writeFailure);
+    int unwritten() const;
+    int writeFailures() const;
     // A message at a console level (2 error, 3 hint).
     void add(int level, const std::string& text);
     std::vector<std::pair<int, std::string>> messages() const;
@@ -55,6 +64,9 @@ private:
     mutable std::mutex mutex_;
     std::set<std::string> names_;
     std::map<std::string, const void*> planned_;
+    std::map<const void*, std::string> plannedNames_;
+    int unwritten_ = 0;
+    int writeFailures_ = 0;
     std::unordered_map<std::string, double> trussWeights_;
     std::vector<std::pair<int, std::string>> messages_;
 };
@@ -114,10 +126,12 @@ std::optional<std::string> unitechnikFilePath(const std::string& folder, const s
 
 // The records of one slab panel (what the file would hold); report collects what is said about
 // it. The panel is only read.
+// exportName: the element's name in this export (empty: its qualified name).
 UnitechnikDocument buildSlabPanelUnitechnik(const subPlate& panel, const ExportDxfParm* options,
-                                            UnitechnikExportLog& report);
+                                            UnitechnikExportLog& report, const std::string& exportName = {});
 // The records of one wall.
-UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExportLog& report);
+UnitechnikDocument buildWallUnitechnik(const Wall_prefab3D& wall, UnitechnikExportLog& report,
+                                       const std::string& exportName = {});
 
 // Composes and writes the document as the element's file; 0 when written, -1 (with a level-2
 // message naming the file) when it was not: a refused name, a value that does not fit, a failed
@@ -131,8 +145,26 @@ int exportSlabPanelUnitechnik(subPlate& panel, const std::string& folder, std::s
                               UnitechnikExportLog* log = nullptr);
 int exportWallUnitechnik(Wall_prefab3D& wall, const std::string& folder, UnitechnikExportLog* log = nullptr);
 
+// One element of an export, for its name: the qualified name, the storey number of its floor (floor
+// id + 1) and the base prefix of its kind ("YB-" for slab panels, "PCQ-" for walls).
+struct UnitechnikNamedElement {
+    std::string name;
+    const void* element = nullptr;
+    int storey = 0;
+    std::string basePrefix;
+};
+// The names of the elements of one export, in their order. A qualified name that members of
+// different storeys share (their floors' prefixes left empty, so that each storey numbers its
+// members from 1) takes the storey number and the kind's base prefix in front, as the
+// storey-numbered prefixes name members ("2YB-1"); a name that already begins with the base
+// prefix takes the storey number alone. Every other name stays as it is.
+std::vector<std::string> unitechnikExportNames(const std::vector<UnitechnikNamedElement>& elements);
+
 // The project name of the files: the open project file's name without extension, "VAZozoruz"
 // when there is none.
 std::string unitechnikProjectName();
+// The company of the signed-in account (the entry of its company number in the company list);
+// empty when the account names none.
+std::string unitechnikCompanyName();
 
 }  // namespace zel

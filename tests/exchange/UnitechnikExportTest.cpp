@@ -157,6 +157,25 @@ TEST_F(ExportFixture, TheEntryWritesIntoPxmlKeepsOtherFilesAndReportsSuccessOnly
     EXPECT_TRUE(printed(console, 2, (pxml / "YB2").string()));
 }
 
+// Two panels of one storey under one name: the later is refused for its name, and the export's
+// last line says how many members were left out and where the reason stands, without sending the
+// user to the folder's permissions.
+TEST_F(ExportFixture, AnElementRefusedForItsNameIsReportedByItsCauseNotAsAnUnwritableFolder)
+{
+    f.addPanel("YB1", 2.0f, 1.2f);
+    f.addPanel("YB1", 3.0f, 1.2f);
+    f.addPanel("YB2", 2.0f, 1.2f);
+    ASSERT_EQ(exportSlabPanelProductionData(building, options), 0);
+    const fs::path pxml = dir.path() / "pxml";
+    EXPECT_EQ(filesIn(pxml), (std::vector<std::string>{"YB1", "YB2"}));
+    EXPECT_TRUE(printed(console, 2, "构件名称“YB1”在本次导出中重复，后一个构件的 Unitechnik 文件未写出：" + (pxml / "YB1").string()));
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.back().text,
+              "有 1 个构件的 Unitechnik 文件未导出，原因见以上信息；其余文件位于 \"" + pxml.string() + "\" 中。");
+    EXPECT_FALSE(printed(console, 2, "可读写"));
+    EXPECT_FALSE(printed(console, 1, "全部文件导出成功"));
+}
+
 TEST_F(ExportFixture, TheEntriesRefuseWhatTheyCannotDo)
 {
     auto none = std::make_shared<ExportDxfParm>();

@@ -94,7 +94,9 @@ struct WriterFixture : ::testing::Test {
     }
 };
 
-TEST_F(WriterFixture, TheRectanglePanelIsTheGoldenFile)
+// The golden file's records with the frame moved to the lower left of the bars that reach 90 mm
+// beyond the left edge: the plant takes no negative pallet coordinate.
+TEST_F(WriterFixture, TheRectanglePanelIsTheGoldenFileMovedToTheLowerLeftOfItsBars)
 {
     auto panel = rectanglePanel(f);
     const std::string before = barDigest(panel->rxBars) + barDigest(panel->rzBars);
@@ -105,7 +107,22 @@ TEST_F(WriterFixture, TheRectanglePanelIsTheGoldenFile)
     const size_t at = bytes.find(today + "\r\n");
     ASSERT_NE(at, std::string::npos);
     bytes.replace(at, today.size(), "15.12.2026");
-    EXPECT_EQ(bytes, testsupport::readFileBytes(goldenFile("panel_rectangle")));
+    UnitechnikDocument golden = panelRectangle();
+    placeUnitechnikOrigin(golden);
+    UnitechnikIssues issues;
+    const auto text = composeUnitechnikText(golden, issues);
+    ASSERT_TRUE(text) << issues.misfit;
+    EXPECT_EQ(bytes, encodeUnitechnikFile(*text).value_or(""));
+    // What the move made of the golden file: the outline 90 mm to the right, the bars along X
+    // starting at 0, those along Y 90 mm further right; sizes and overhangs as they were.
+    const auto lines = fileLines(path);
+    EXPECT_EQ(block(lines, "CONTOUR_")[2],
+              "P 5 +00090 +00000 +02090 +00000 0008 +02090 +01200 0008 +00090 +01200 0008 +00090 +00000 0008");
+    const auto records = barRecords(block(lines, "RODSTOCK"));
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0].substr(37, 13), "000000 +00100");
+    EXPECT_EQ(records[2].substr(37, 13), "+00290 000000");
+    EXPECT_EQ(block(lines, "SLABDATE")[4].substr(0, 35), "02000 01200 +0090 +0090 +0000 +0000");
     expectReadable(path);
     // Only read: the bars, the panel's statistics and drawing frame are as they were.
     EXPECT_EQ(barDigest(panel->rxBars) + barDigest(panel->rzBars), before);
@@ -313,28 +330,36 @@ TEST_F(WriterFixture, WallsOfEachKindWriteTheirElementsAndAreOnlyRead)
         EXPECT_EQ(block(lines, "SLABDATE")[4].substr(0, 11), size);
         const auto contour = block(lines, "CONTOUR_");
         ASSERT_EQ(contour.size(), 3u);
+        // The frame's origin lies at the lower left of everything the wall carries (its bars reach
+        // beyond the concrete): the element that starts at the frame's own origin starts at (dx, dy).
+        const auto start = [](const std::string& pointLine) {
+            return std::make_pair(std::stoi(pointLine.substr(5, 5)), std::stoi(pointLine.substr(12, 5)));
+        };
         if (c.kind == 1) {
             const Vector3 o = wall->outerLeafOffset();
-            char start[32];
-            std::snprintf(start, sizeof start, "P 5 +%05d +%05d", int(std::lround(std::fabs(o.x) * 1000)),
-                          int(std::lround(std::fabs(o.y) * 1000)));
-            EXPECT_EQ(contour[2].substr(0, 17), start);
+            const auto [dx, dy] = start(block(lines, "CONTOUR_", 1)[2]);
+            EXPECT_EQ(start(contour[2]), std::make_pair(int(std::lround(std::fabs(o.x) * 1000)) + dx,
+                                                        int(std::lround(std::fabs(o.y) * 1000)) + dy));
             std::snprintf(size, sizeof size, "%05d %05d", int(std::lround(U.x * 1000)), int(std::lround(U.y * 1000)));
             EXPECT_EQ(block(lines, "SLABDATE", 1)[4].substr(0, 11), size);
-            EXPECT_EQ(block(lines, "CONTOUR_", 1)[2].substr(0, 17), "P 5 +00000 +00000");
             // The door on the bottom joint stands on 0 in the outer leaf, on its own bottom before.
             const auto first = block(lines, "CUTOUT__"), second = block(lines, "CUTOUT__", 1);
             ASSERT_EQ(first.size(), 5u);
             ASSERT_EQ(second.size(), 5u);
-            EXPECT_EQ(first[4].substr(11, 6), "+00020");
-            EXPECT_EQ(second[4].substr(11, 6), "+00000");
+            EXPECT_EQ(start(first[4]).second, 20 + dy);
+            EXPECT_EQ(start(second[4]).second, dy);
             // Openings are shifted by the outer leaf's margin, in both elements.
-            char left[16];
-            std::snprintf(left, sizeof left, "+%05d", int(std::lround((4.0 + std::fabs(o.x)) * 1000)));
-            EXPECT_EQ(first[4].substr(4, 6), left);
-            EXPECT_EQ(second[4].substr(4, 6), left);
+            const int left = int(std::lround((4.0 + std::fabs(o.x)) * 1000)) + dx;
+            EXPECT_EQ(start(first[4]).first, left);
+            EXPECT_EQ(start(second[4]).first, left);
         } else {
-            EXPECT_EQ(contour[2].substr(0, 17), "P 5 +00000 +00000");
+            const auto [dx, dy] = start(contour[2]);
+            EXPECT_GE(dx, 0);
+            EXPECT_GE(dy, 0);
+            // The window from x 2 to 3, 0.9 to 2 high, moved with the outline.
+            const auto cut = block(lines, "CUTOUT__");
+            ASSERT_GE(cut.size(), 3u);
+            EXPECT_EQ(start(cut[2]), std::make_pair(2000 + dx, 900 + dy));
         }
         // The second element of a two-element wall never has girders.
         int sequence = -1, secondGirders = 0;

@@ -64,17 +64,23 @@ def header(lines):
     exact(lines, b"610")
     line = lines.next()
     expect(len(line) == 46, lines, "shell line is 46 columns, found %d" % len(line))
-    expect(line[0:41] == b" " * 41, lines, "columns 1-41 are blank")
+    line[0:20].decode("cp936")  # the order, cut at a character boundary
+    expect(line[20:41] == b" " * 21, lines, "columns 21-41 are blank")
     code = line[41:43]
     expect(code in (b"00", b"09", b"01", b"02"), lines, "shell code %r" % code)
     expect(line[43:46] == b"   ", lines, "columns 44-46 are blank")
-    for _ in range(4):
+    line = lines.next()
+    expect(len(line) == 20, lines, "component line is 20 columns, found %d" % len(line))
+    line.decode("cp936")
+    for _ in range(3):
         blanks(lines, 20)
     for _ in range(2):
         for n in (25, 25, 8, 25):
             blanks(lines, n)
     match(lines, rb"(\d{2})\.(\d{2})\.(\d{4})", "export date")
-    exact(lines, b"KVTA. CompanyNam DREX001" + b" " * 16)
+    line = lines.next()
+    expect(len(line) == 40 and line.startswith(b"KVTA."), lines, "sender field of 40 columns: %r" % line)
+    line.decode("cp936")
     exact(lines, b"0 01 000")
     exact(lines, b"END")
     return code

@@ -1,8 +1,10 @@
 // The job's exchange files: the lifting-check reports from the lifting dialog, the Unitechnik
 // files of the slab panels and walls from the export dialog's machine buttons, and the web model
 // upload with its scene and building file, each read by a reader of its own. The Unitechnik
-// files are compared with the golden files under tests/data/job/unitechnik, which a run with
-// KVTA_UPDATE_GOLDEN=1 writes afresh (after a deliberate change of the files or the fixture).
+// files of both storeys, written by one export of each kind, are read by the format's own layout
+// (tests/exchange/unitechnik_export_check.py) and compared with the golden files under
+// tests/data/job/unitechnik, which a run with KVTA_UPDATE_GOLDEN=1 writes afresh (after a
+// deliberate change of the files or the fixture).
 #include <boost/asio/io_context.hpp>
 #include <json/json.h>
 
@@ -245,67 +247,96 @@ void WholeJobWindow::exportUnitechnikFiles()
         int button;
         const char* page;
         const char* word;
+        const char* basePrefix;
     };
-    // Storey by storey into a folder of its own: the members of each storey are numbered from 1,
-    // and one folder takes one file a name.
+    // Both storeys in one export: the members of each storey are numbered from 1, so the names
+    // both storeys use take the storey number and the kind's prefix in front ("2YB-1"), and every
+    // member gets a file of its own.
     const auto& floors = objects.currentBuilding().floors;
-    for (const Kind& kind : {Kind{0, "plate_frame", "板"}, Kind{3, "WallFrame", "墙"}})
-        for (size_t storey = 0; storey < floors.size(); ++storey) {
-            SCOPED_TRACE(std::string(kind.word) + " " + std::to_string(storey + 1));
-            ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(kind.button, [&](size_t row) { return row == storey; }));
-            ASSERT_EQ(main->exportDialog->selectedFloors().size(), 1u);
-            ASSERT_EQ(main->exportDialog->selectedFloors().front(), floors[storey]);
-            const fs::path folder = start.path() / ("加工-" + std::string(kind.word) + "-" + std::to_string(storey + 1));
-            fs::create_directories(folder);
-            files.answers = {std::vector<std::string>{folder.string()}};
-            boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
-            ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/exportCAM",
-                                        {"全部文件导出成功", "部分文件保存失败", "没有楼层", "文件名错误", "无法读写指定的目录"}))
-                << consoleText();
-            const fs::path pxml = folder / "pxml";
-            EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + pxml.generic_string() + "\" 中。") << consoleText();
+    for (const Kind& kind : {Kind{0, "plate_frame", "板", "YB-"}, Kind{3, "WallFrame", "墙", "PCQ-"}}) {
+        SCOPED_TRACE(kind.word);
+        ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(kind.button, [](size_t) { return true; }));
+        ASSERT_EQ(main->exportDialog->selectedFloors().size(), floors.size());
+        const fs::path folder = start.path() / ("加工-" + std::string(kind.word));
+        fs::create_directories(folder);
+        files.answers = {std::vector<std::string>{folder.string()}};
+        boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+        ASSERT_TRUE(clickAndWaitFor(std::string(kind.page) + "/exportCAM",
+                                    {"全部文件导出成功", "部分文件保存失败", "个构件的 Unitechnik 文件未导出", "没有楼层",
+                                     "文件名错误", "无法读写指定的目录"}))
+            << consoleText();
+        const fs::path pxml = folder / "pxml";
+        EXPECT_EQ(lastText(), "全部文件导出成功 , 文件位于 \"" + pxml.generic_string() + "\" 中。") << consoleText();
 
-            // A file a slab panel of the storey (every region of this building is precast), a file
-            // a precast wall, each named by its member.
+        // A file a slab panel of both storeys (every region of this building is precast), a file
+        // a precast wall, each named by its member, with the storey in front of a name that both
+        // storeys use.
+        std::vector<std::pair<std::string, size_t>> named;  // qualified name, storey index
+        size_t members = 0;
+        for (size_t storey = 0; storey < floors.size(); ++storey) {
             const MemberCounts n = countMembers(*floors[storey]);
-            const size_t members = kind.button == 0 ? n.slabPanels : n.walls;
-            std::set<std::string> expectedNames;
+            members += kind.button == 0 ? n.slabPanels : n.walls;
             std::vector<std::shared_ptr<BaseObject>> all;
             collectMembers(*floors[storey], all);
             for (const auto& m : all)
                 if (kind.button == 0 ? dynamic_cast<subPlate*>(m.get()) != nullptr
                                      : dynamic_cast<Wall_prefab3D*>(m.get()) != nullptr)
-                    expectedNames.insert(makeQualifiedName(*m, false));
-            const std::vector<fs::path> written = filesIn(pxml);
-            std::set<std::string> writtenNames;
-            for (const fs::path& file : written)
-                writtenNames.insert(file.filename().string());
-            EXPECT_GT(members, 0u);
-            EXPECT_EQ(written.size(), members) << listing(pxml);
-            EXPECT_EQ(writtenNames, expectedNames) << listing(pxml);
-
-            // Against the golden files of this building: the same names, the same bytes but for
-            // the export's date.
-            const fs::path goldenFolder = golden / (kind.button == 0 ? "slab" : "wall") / std::to_string(storey + 1);
-            if (writeGolden) {
-                fs::remove_all(goldenFolder);
-                fs::create_directories(goldenFolder);
-                for (const fs::path& file : written)
-                    fs::copy_file(file, goldenFolder / file.filename());
-            }
-            const std::vector<fs::path> goldens = filesIn(goldenFolder);
-            ASSERT_EQ(goldens.size(), written.size()) << "golden files in " << goldenFolder << ":\n"
-                                                      << listing(goldenFolder);
-            for (size_t i = 0; i < written.size(); ++i) {
-                ASSERT_EQ(goldens[i].filename(), written[i].filename());
-                const std::string bytes = testsupport::readFileBytes(written[i]);
-                EXPECT_GT(bytes.size(), 100u) << written[i];
-                EXPECT_EQ(bytes.rfind("HEADER__", 0), 0u) << written[i];
-                EXPECT_TRUE(maskedUnitechnik(bytes) == maskedUnitechnik(testsupport::readFileBytes(goldens[i])))
-                    << written[i] << " differs from " << goldens[i];
-                EXPECT_NE(maskedUnitechnik(bytes), bytes) << "the date line of " << written[i];
-            }
+                    named.emplace_back(makeQualifiedName(*m, false), storey);
         }
+        std::set<std::string> expectedNames;
+        for (const auto& [name, storey] : named) {
+            bool shared = false;
+            for (const auto& [other, otherStorey] : named)
+                shared |= other == name && otherStorey != storey;
+            expectedNames.insert(shared ? std::to_string(storey + 1) + kind.basePrefix + name : name);
+        }
+        const std::vector<fs::path> written = filesIn(pxml);
+        std::set<std::string> writtenNames;
+        for (const fs::path& file : written)
+            writtenNames.insert(file.filename().string());
+        EXPECT_GT(members, 0u);
+        EXPECT_EQ(written.size(), members) << listing(pxml);
+        EXPECT_EQ(writtenNames, expectedNames) << listing(pxml);
+
+        // Read by the format's own layout: block order and widths, no negative coordinate, the
+        // element's size as its outline, no two records alike, one file for each member.
+        const fs::path expectedFile = start.path() / ("unitechnik-" + std::string(kind.word) + ".txt");
+        {
+            std::string list;
+            for (const std::string& name : expectedNames)
+                list += name + "\n";
+            testsupport::writeFileBytes(expectedFile, list);
+        }
+        std::string report;
+        EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                           std::string(KVTA_SOURCE_DIR) + "/tests/exchange/unitechnik_export_check.py",
+                                           pxml.string(), expectedFile.string()},
+                                          &report),
+                  0)
+            << report;
+
+        // Against the golden files of this building: the same names, the same bytes but for
+        // the export's date.
+        const fs::path goldenFolder = golden / (kind.button == 0 ? "slab" : "wall");
+        if (writeGolden) {
+            fs::remove_all(goldenFolder);
+            fs::create_directories(goldenFolder);
+            for (const fs::path& file : written)
+                fs::copy_file(file, goldenFolder / file.filename());
+        }
+        const std::vector<fs::path> goldens = filesIn(goldenFolder);
+        ASSERT_EQ(goldens.size(), written.size()) << "golden files in " << goldenFolder << ":\n"
+                                                  << listing(goldenFolder);
+        for (size_t i = 0; i < written.size(); ++i) {
+            ASSERT_EQ(goldens[i].filename(), written[i].filename());
+            const std::string bytes = testsupport::readFileBytes(written[i]);
+            EXPECT_GT(bytes.size(), 100u) << written[i];
+            EXPECT_EQ(bytes.rfind("HEADER__", 0), 0u) << written[i];
+            EXPECT_TRUE(maskedUnitechnik(bytes) == maskedUnitechnik(testsupport::readFileBytes(goldens[i])))
+                << written[i] << " differs from " << goldens[i];
+            EXPECT_NE(maskedUnitechnik(bytes), bytes) << "the date line of " << written[i];
+        }
+    }
 }
 
 void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
@@ -421,7 +452,16 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
     MemberCounts all;
     size_t stairParts = 0;
     std::map<std::string, std::string> kindOfId;  // identifier text -> "SlabPanel" or "Component"
+    // identifier text -> the elevations of its floor's storeys (bottom, top)
+    std::map<std::string, std::pair<double, double>> levelsOfId;
+    std::vector<double> storeyTops;  // where each storey group stands, in the scene's order
     for (const auto& f : objects.currentBuilding().floors) {
+        const auto& layer = static_cast<const FloorLayer&>(*f);
+        for (int32_t i = 0; i < layer.storeyCount; ++i)
+            storeyTops.push_back(double(layer.topElevation()) + double(i) * double(layer.storeyHeight));
+        const std::pair<double, double> levels{double(layer.topElevation() - layer.storeyHeight),
+                                               double(layer.topElevation()) +
+                                                   double(layer.storeyCount - 1) * double(layer.storeyHeight)};
         const MemberCounts n = countMembers(*f);
         all.columns += n.columns, all.beams += n.beams, all.walls += n.walls, all.slabPanels += n.slabPanels;
         all.stairFlights += n.stairFlights;
@@ -436,6 +476,7 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
             else if (dynamic_cast<Beam2*>(m.get()) || dynamic_cast<Column2*>(m.get()) ||
                      dynamic_cast<Wall_prefab3D*>(m.get()) || dynamic_cast<subStairStair*>(m.get()))
                 kindOfId[idText(m->uniqueId)] = "Component";
+            levelsOfId[idText(m->uniqueId)] = levels;
         }
     }
 
@@ -455,6 +496,15 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
     if (stairParts > 0)
         expectedMeshes[2] = stairParts;
     EXPECT_EQ(meshesByType, expectedMeshes) << sceneOut.substr(0, 400);
+    // Each storey's group at its height (members hang below it), each mesh in a colour of its own
+    // kind rather than the loader's white.
+    ASSERT_EQ(scene["groupMatrices"].size(), storeyTops.size());
+    for (Json::ArrayIndex g = 0; g < scene["groupMatrices"].size(); ++g)
+        EXPECT_NEAR(scene["groupMatrices"][g][13].asDouble(), storeyTops[g], 1e-4) << g;
+    for (const Json::Value& mesh : scene["meshes"]) {
+        EXPECT_EQ(mesh["material"]["type"].asString(), "MeshLambertMaterial") << mesh["name"].asString();
+        EXPECT_NE(mesh["material"]["color"].asInt(), 0xFFFFFF) << mesh["name"].asString();
+    }
 
     // The building file: a record a precast member under its identifier, read by flatc against
     // the schema as the member's kind says.
@@ -486,6 +536,11 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
             const Json::Value record = parseJson(testsupport::readFileBytes(read));
             EXPECT_EQ(record["info"]["id_text"].asString(), id) << read;
             EXPECT_GT(record["info"]["volume_net"].asDouble(), 0.0) << read;
+            // The box at the member's place: inside its floor's storeys, not at the origin.
+            const Json::Value& centre = record["info"]["box"]["centre"];
+            const auto [bottom, top] = levelsOfId[id];
+            EXPECT_GE(centre["y"].asDouble(), bottom - 1e-3) << read;
+            EXPECT_LE(centre["y"].asDouble(), top + 1e-3) << read;
         }
     }
 }
