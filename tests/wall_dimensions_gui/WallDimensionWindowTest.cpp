@@ -107,7 +107,7 @@ TEST_F(WallDimensionWindow, ALengthTypedIntoTheDimensionLengthensTheWallAndIsSav
     // The clicks on the label select it: a step of its own before the edit.
     const size_t beforeEdit = undo.activeRecords().size();
     EXPECT_LE(beforeEdit, records + 1);
-    replaceText(*dim->label, "6300");
+    ASSERT_TRUE(replaceText(*dim->label, "6300")) << dim->label->text.asUTF8();
     ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.3f) < 1e-4f; }, 10000)) << wall->length();
     EXPECT_EQ(undo.activeRecords().size(), beforeEdit + 1);
     // The chain is rebuilt for the new length.
@@ -124,18 +124,18 @@ TEST_F(WallDimensionWindow, ALengthTypedIntoTheDimensionLengthensTheWallAndIsSav
     ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.0f) < 1e-4f; }, 10000)) << consoleText();
     ASSERT_TRUE(framesUntil([&] { return editableDimension(*wall, 6.0f) != nullptr; }, 20000));
 
-    // A relative value: "+300" lengthens the wall by 300 mm, "-300" on the new chain shortens it
-    // back; "u" typed on the command line takes the last edit back.
+    // Relative values: "+300" lengthens the wall by 300 mm, "-500" on the new chain shortens it
+    // by 500 mm; "u" typed on the command line takes each back.
     frames(30);
     dim = editableDimension(*wall, 6.0f);
     ASSERT_TRUE(startEditing(*dim->label)) << "hovered " << (main->selection.hoveredElement != nullptr);
-    replaceText(*dim->label, "+300");
+    ASSERT_TRUE(replaceText(*dim->label, "+300")) << dim->label->text.asUTF8();
     ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.3f) < 1e-4f; }, 10000)) << wall->length();
     ASSERT_TRUE(framesUntil([&] { return editableDimension(*wall, 6.3f) != nullptr; }, 20000));
     frames(30);
     dim = editableDimension(*wall, 6.3f);
     ASSERT_TRUE(startEditing(*dim->label));
-    replaceText(*dim->label, "-500");
+    ASSERT_TRUE(replaceText(*dim->label, "-500")) << dim->label->text.asUTF8();
     ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 5.8f) < 1e-4f; }, 10000)) << wall->length();
     typeLine("u");
     ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.3f) < 1e-4f; }, 10000)) << consoleText();
