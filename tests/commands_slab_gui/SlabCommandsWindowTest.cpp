@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../app_gui/InProcessWindow.h"
+#include "../app_gui/ViewLabelTyping.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
@@ -65,7 +66,7 @@ size_t linesOfKind(const subPlate& panel, int32_t kind)
     return n;
 }
 
-class SlabCommandsWindow : public apptest::InProcessWindowTest {
+class SlabCommandsWindow : public apptest::ViewLabelTyping<apptest::InProcessWindowTest> {
 protected:
     void SetUp() override
     {
@@ -105,31 +106,11 @@ protected:
         apptest::xdotool({"key", "--clearmodifiers", combination});
         frames(8);
     }
-    // Where the pick ray through a window pixel meets the plane y = 1.5 (the placement plane).
-    VORN::Vector3 planePointAt(int x, int y)
-    {
-        VORN::Ray ray;
-        GUI_Main::getSingleton().buildPickRay(x, y, ray);
-        const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, VORN::Vector3(0, 1.5f, 0)));
-        return hit ? ray.getPoint(t) : VORN::Vector3(1e9f, 0, 1e9f);
-    }
-    // The window pixel over a plan point: the top view maps pixels to the plane linearly.
-    std::pair<int, int> pixelOver(const VORN::Vector3& world)
-    {
-        const auto rect = GUI_Main::getSingleton().viewportPixelRect();
-        const int x0 = int(rect[0] + rect[2] / 2), y0 = int(rect[1] + rect[3] / 2);
-        const VORN::Vector3 o = planePointAt(x0, y0), ex = planePointAt(x0 + 100, y0) - o,
-                            ey = planePointAt(x0, y0 + 100) - o;
-        const float det = ex.x * ey.z - ex.z * ey.x;
-        const VORN::Vector3 d = world - o;
-        const float a = (d.x * ey.z - d.z * ey.x) / det, b = (ex.x * d.z - ex.z * d.x) / det;
-        return {x0 + int(std::lround(a * 100)), y0 + int(std::lround(b * 100))};
-    }
+    // The pointer over a world point (the shared view harness finds its pixel).
     void pointAtWorld(const VORN::Vector3& world)
     {
         const auto [x, y] = pixelOver(world);
-        const std::map<std::string, int> g = geometryOf(mainX);
-        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + y)});
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
         frames(5);
     }
     void clickAt(const VORN::Vector3& world)
@@ -200,6 +181,7 @@ protected:
                 panel = p;
         mainX = xWindow("KVTA-");
         ASSERT_FALSE(mainX.empty());
+        viewWindow = mainX;
         GUI_Main& main = GUI_Main::getSingleton();
         main.selectObjects({panel}, true, nullptr, true, false);
         main.isolateSelection(nullptr, true);
@@ -365,10 +347,8 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
                                    (start.vertices[0].z + start.vertices[1].z) / 2);
     const VORN::Vector3 step = (middle - edgeMiddle) * 0.25f;
     clickAt(worldOf(middle));
-    const auto [tx, ty] = pixelOver(worldOf(middle + step));
-    const std::map<std::string, int> g = geometryOf(mainX);
-    apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + tx), std::to_string(g.at("Y") + ty)});
-    frames(10);
+    pointAtWorld(worldOf(middle + step));
+    frames(5);
     shoot("slab_cmd_editplate_drag.png");
     clickAt(worldOf(middle + step));
     EXPECT_EQ(command->stepPosition(), 0) << consoleText();
