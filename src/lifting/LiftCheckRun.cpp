@@ -42,12 +42,11 @@ void LiftCheckRun::addLiftCheckRow(BaseObject& member, const std::shared_ptr<Lif
     row.sinLiftAngle = sinLiftAngle;
     row.safetyRatio = safetyRatio;
     row.weight = member.getWeight();
-    float sum = 0;
-    for (float c : row.capacities)
-        sum += c;
-    row.verticalCapacity = sum * sinLiftAngle;
+    row.verticalCapacity = liftCarryingCapacity(row.capacities) * sinLiftAngle;
     row.requiredCapacity = safetyRatio * row.weight;
-    row.passed = resultCode == kLiftPassed;
+    // A member whose lifting parts cannot carry the required load has not passed, whatever its
+    // own check said (a NaN capacity or weight never passes).
+    row.passed = resultCode == kLiftPassed && row.verticalCapacity >= row.requiredCapacity;
 }
 
 void LiftCheckRun::checkPanel(BaseObject& object)
@@ -177,9 +176,11 @@ LiftRowTexts liftCheckRowTexts(const LiftCheckRow& row)
     LiftRowTexts t;
     t.name = row.name;
     t.capacity = liftFixed(row.verticalCapacity * 0.001f, 2) + "T";
-    t.shortCapacity = row.requiredCapacity > row.verticalCapacity;
+    t.required = liftFixed(row.requiredCapacity * 0.001f, 2) + "T";
+    t.shortCapacity = !(row.verticalCapacity >= row.requiredCapacity);
     if (row.resultCode == kLiftPassed) {
-        t.result = "通过";
+        t.result = t.shortCapacity ? kLiftShortCapacityText : "通过";
+        t.resultRed = t.shortCapacity;
         return t;
     }
     bool hasMessage = false;

@@ -190,9 +190,11 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         return kLiftNoLiftingParts;
     const size_t nLift = points.size();
     whether_all_su = int64_t(nLift) == int64_t(settings.liftCount) ? "是" : "否";
-    // Rings carry the load only as many as the setting counts, and never more than exist.
-    const size_t nCounted =
-        rings && settings.liftCount > 0 ? std::min(nLift, size_t(settings.liftCount)) : std::max<size_t>(nLift, 1);
+    // Three of four or more parts carry the load; rings no more than the setting counts.
+    size_t nCounted = liftPartsCarrying(nLift);
+    if (rings && settings.liftCount > 0)
+        nCounted = std::min(nCounted, size_t(settings.liftCount));
+    rings_number_weighted = int32_t(nCounted);
     float dRing = 8.0f;
     if (rings) {
         lift_choice = "吊钩";
@@ -244,7 +246,7 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         lift_diameter = liftTruncate(in.trussLiftBarRadius * 2000.0f);
         lift_design_load_carrying_capacity = 65;
         lift_quantity = std::to_string(nLift);
-        lift_quantity_weighted = std::to_string(nLift);
+        lift_quantity_weighted = std::to_string(nCounted);
     }
 
     // ---- 8-13: truss rows, parallel bars, chord level, truss spacing and width -------------------
