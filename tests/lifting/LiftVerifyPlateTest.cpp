@@ -73,7 +73,7 @@ TEST(LiftVerifyPlate, FourTrussPoints)
         {r.wk_type, "B80"},
         {r.wk_spaces, "400.0, 600.0*2, 400.0"},
         {r.lift_type, "桁架加强筋"},
-        {r.lift_intensity, "HPB400"},
+        {r.lift_intensity, "HRB400"},
         {r.lift_choice, "吊点"},
         {r.lift_quantity, "4"},
         {r.whether_all_su, "否"},
@@ -158,7 +158,10 @@ TEST(LiftVerifyPlate, LayoutsTurnedPanelsAndRings)
         EXPECT_EQ(r.L2_suspension_centre_1, "900.0");
         EXPECT_EQ(r.L2_suspension_centre_2, "900.0");
         EXPECT_NE(r.bending_moment_mid_2, "");
-        EXPECT_EQ(r.bending_moment_mid_p, r.bending_moment_mid_2);  // across equals along
+        // Across the length the panel still hangs on two rows: its own moments, not the
+        // three-row ones along.
+        EXPECT_EQ(r.bending_moment_mid_p, "0.179");
+        EXPECT_EQ(r.bending_moment_seat_p, "-1.795*0.400^2/2=-0.144");
         EXPECT_EQ(r.shear_force_maXDisplay, r.shear_force_max_2);
         EXPECT_EQ(r.bending_moment_seat.rfind("-", 0), 0u);  // the text keeps its form
     }
