@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "beam/Beam2.h"
 #include "column/Column2.h"
+#include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "foundation/LogBase.h"
 #include "foundation/NaturalOrder.h"
@@ -28,6 +30,24 @@ void printLiftCheckNote(const std::string& text)
     consolePrint(text.substr(0, n), kConsoleHint);
 }
 
+namespace {
+
+// Storey and kind in front of the member's name, so that the reports of several storeys and
+// kinds in one folder keep apart: "1F-梁-3", "2-5F-板-7".
+std::string liftReportStem(BaseObject& member, const LiftCheckRecord& record, const std::string& name)
+{
+    static constexpr const char* kKinds[] = {"梁", "柱", "墙", "楼梯", "板"};
+    std::string stem;
+    if (const auto* floor = dynamic_cast<const FloorLayer*>(member.findFloorLayer()))
+        stem = floor->floorRangeText() + "F-";
+    const size_t kind = record.index();
+    if (kind < std::size(kKinds))
+        stem += std::string(kKinds[kind]) + "-";
+    return stem + name;
+}
+
+}  // namespace
+
 void LiftCheckRun::addLiftCheckRow(BaseObject& member, const std::shared_ptr<LiftCheckRecord>& record,
                                    int32_t templateKey, int32_t resultCode)
 {
@@ -38,6 +58,7 @@ void LiftCheckRun::addLiftCheckRow(BaseObject& member, const std::shared_ptr<Lif
     row.templateKey = templateKey;
     row.resultCode = resultCode;
     row.name = makeQualifiedName(member, false);
+    row.reportStem = liftReportStem(member, *record, row.name);
     row.capacities = member.getLiftingCapacities();
     row.sinLiftAngle = sinLiftAngle;
     row.safetyRatio = safetyRatio;

@@ -27,6 +27,8 @@ using LiftCheckRecord =
 
 struct LiftCheckRow {
     std::string name;
+    // The name its report file takes: storey, kind and name ("1F-梁-3"); empty: the name.
+    std::string reportStem;
     std::vector<float> capacities;  // kg, one per lifting part
     float sinLiftAngle = 1;
     float weight = 0;  // kg

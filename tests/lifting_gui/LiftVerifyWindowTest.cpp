@@ -412,6 +412,20 @@ TEST_F(LiftVerifySample, ChecksEveryMemberKindAndWritesTheirReports)
         for (size_t at = out.find("RED "); at != std::string::npos; at = out.find("RED ", at + 1))
             ++redRuns;
     }
+    // Every printed formula evaluates to the value it prints; the counts, the grades and the
+    // conclusion of each report agree with themselves.
+    {
+        std::vector<std::string> check = {testsupport::debianPython(),
+                                          std::string(KVTA_SOURCE_DIR) + "/tests/scripts/lifting/report_formulas.py"};
+        for (const fs::path& file : written)
+            check.push_back(file.string());
+        std::string out;
+        EXPECT_EQ(testsupport::runProgram(check, &out), 0) << out;
+        size_t checked = 0;
+        for (size_t at = out.find("CHECKED "); at != std::string::npos; at = out.find("CHECKED ", at + 1))
+            ++checked;
+        EXPECT_EQ(checked, written.size()) << out;
+    }
     // The sample's failed wall and column verdicts come out red in their reports.
     size_t failedVerdicts = 0;
     for (const LiftCheckRow& row : rows)
@@ -498,10 +512,19 @@ TEST_F(LiftVerifySample, ReportsGoIntoTheChosenFolderWithTheProgramsOwnTemplates
     for (const LiftCheckRow& row : rows)
         reported += row.resultCode == kLiftPassed || liftCodeIsFailedVerdict(row.resultCode);
     EXPECT_GT(reported, 0u);
+    // Each report is named by the member's storey, kind and name, as "1F-梁-17.docx".
     size_t written = 0;
-    for (const auto& entry : fs::directory_iterator(out))
+    std::set<std::string> kinds;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const std::string file = entry.path().filename().string();
         written += entry.path().extension() == ".docx";
+        EXPECT_EQ(file.rfind("1F-", 0), 0u) << file;
+        for (const char* kind : {"梁", "柱", "墙", "楼梯", "板"})
+            if (file.find(std::string("F-") + kind + "-") != std::string::npos)
+                kinds.insert(kind);
+    }
     EXPECT_EQ(written, reported) << consoleText();
+    EXPECT_GE(kinds.size(), 3u);
 }
 
 TEST_F(LiftVerifySample, ThePositionPanelSetsTheRegionsPanelsInOneUndoStepAndASaveKeepsThem)
