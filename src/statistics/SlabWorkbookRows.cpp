@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <unordered_map>
 
 #include "catalogue/CableBoxProperty2.h"
@@ -162,17 +164,44 @@ void writeSlabStatisticsRow(subPlate& panel, xl::Sheet& sheet, int row, const Co
     const float tonnes = panel.getWeight(gross, largeOnly) * 0.001f;
     const float count = float(n);
 
-    sheet.writeStr(row, 5, slabRowDecimals(area, 2), format);
-    sheet.writeStr(row, 6, slabRowDecimals(volume, 2), format);
-    sheet.writeStr(row, 7, slabRowDecimals(bars, 2), format);
-    sheet.writeStr(row, 8, slabRowDecimals(truss, 2), format);
-    sheet.writeStr(row, 9, slabRowDecimals(tonnes, 3), format);
-    sheet.writeNum(row, 10, n, format);
-    sheet.writeStr(row, 11, slabRowDecimals(count * truss, 2), format);
-    sheet.writeStr(row, 12, slabRowDecimals(count * bars, 2), format);
-    sheet.writeStr(row, 13, slabRowDecimals(count * area, 2), format);
-    sheet.writeStr(row, 14, slabRowDecimals(count * volume, 2), format);
-    sheet.writeStr(row, 15, slabRowDecimals(count * tonnes, 2), format);
+    writeSlabStatisticsValues(sheet, row, {area, volume, bars, truss, tonnes}, int(count), format);
+}
+
+void writeSlabStatisticsValues(xl::Sheet& sheet, int row, const SlabBlockValues& block, int count, xl::Format* format,
+                               const SlabBlockValues* totals)
+{
+    // A block's values as numbers shown as the sheet rounds them; the totals are the count times
+    // the shown values, as formulas, so that a block and its total always agree.
+    xl::Book* book = sheet.book();
+    xl::Format* two = book ? book->numberFormat(format, "0.00") : format;
+    xl::Format* three = book ? book->numberFormat(format, "0.000") : format;
+    auto rounded = [](float value, int decimals) {
+        const double scale = decimals == 3 ? 1000.0 : 100.0;
+        return std::isfinite(value) ? std::round(double(value) * scale) / scale : 0.0;
+    };
+    const int r = row + 1;
+    const auto cell = [r](char column) { return std::string(1, column) + std::to_string(r); };
+    struct Column {
+        int col;
+        float value;
+        int decimals;
+        int totalCol;
+    };
+    const Column columns[] = {{5, block.area, 2, 13}, {6, block.volume, 2, 14}, {7, block.bars, 2, 12},
+                              {8, block.truss, 2, 11}, {9, block.tonnes, 3, 15}};
+    const float given[] = {totals ? totals->area : 0, totals ? totals->volume : 0, totals ? totals->bars : 0,
+                           totals ? totals->truss : 0, totals ? totals->tonnes : 0};
+    sheet.writeNum(row, 10, count, format);
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        const Column& c = columns[i];
+        const double value = rounded(c.value, c.decimals);
+        xl::Format* shown = c.decimals == 3 ? three : two;
+        sheet.writeNum(row, c.col, value, shown);
+        if (totals)
+            sheet.writeNum(row, c.totalCol, rounded(given[i], c.decimals), shown);
+        else
+            sheet.writeFormula(row, c.totalCol, cell(char('A' + c.col)) + "*" + cell('K'), value * double(count), shown);
+    }
 }
 
 void writeSlabAccessoryRow(subPlate& panel, xl::Sheet& sheet, int row, const ComponentNumbering& numbering,

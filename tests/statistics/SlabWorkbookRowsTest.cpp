@@ -93,7 +93,11 @@ std::string cellText(xl::Sheet& sheet, int row, int col)
 {
     if (sheet.cellType(row, col) == xl::CELLTYPE_NUMBER) {
         const double v = sheet.readNum(row, col);
-        return "n:" + std::to_string(std::lround(v)) + (v == std::round(v) ? "" : "~");
+        if (v == std::round(v))
+            return "n:" + std::to_string(std::lround(v));
+        char text[40];
+        std::snprintf(text, sizeof text, "n:%.3f", v);
+        return text;
     }
     const char* s = sheet.readStr(row, col);
     return s ? std::string("s:") + s : std::string("-");
@@ -186,14 +190,15 @@ TEST_P(SlabWorkbookRowsTest, GroupRowsNamesCountsAndRounding)
         writeSlabStatisticsRow(*p, *stats, row++, f.numbering, one, 2, 5, format, format, false);
     }
     std::vector<Expect> cells = {{3, 0, "n:1"},        {3, 1, "s:A\n3\n12"}, {3, 2, "n:3000"},
-                                 {3, 3, "n:1200"},     {3, 4, "n:60"},       {3, 5, "s:3.580"},
-                                 {3, 6, "s:0.210"},    {3, 10, "n:6"},       {3, 13, "s:21.480"},
-                                 {3, 14, "s:1.290"},   {4, 5, "s:0.380"},    {4, 10, "n:1"},
-                                 {4, 1, "s:B4"},       {5, 5, "s:0.130"}};
+                                 {3, 3, "n:1200"},     {3, 4, "n:60"},       {3, 5, "n:3.580"},
+                                 {3, 6, "n:0.210"},    {3, 10, "n:6"},       {3, 13, "n:21.480"},
+                                 {3, 14, "n:1.260"},  // six blocks of the 0.21 shown   {4, 5, "n:0.380"},    {4, 10, "n:1"},
+                                 {4, 1, "s:B4"},       {5, 5, "n:0.130"}};
     const auto lines = roundTrip(book, "group_rows", cells);
     const bool xlsx = GetParam() == xl::Book::Kind::Xlsx;
     EXPECT_TRUE(has(lines, "cell B4 s:A\\n3\\n12"));
-    EXPECT_TRUE(has(lines, "cell N4 s:21.480"));
+    // The total is the count times the block's value, as a formula.
+    EXPECT_TRUE(has(lines, xlsx ? "cell N4 s:=F4*K4" : "cell N4 n:21.48"));
 
     // Accessory row: two cable boxes on one panel, six panels, twelve boxes; gaps stay empty.
     xl::Book back(GetParam());
