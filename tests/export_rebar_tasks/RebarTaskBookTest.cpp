@@ -24,6 +24,9 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "vorn/core/Image.h"
+#include "floor/ObjectNames.h"
+#include "model/ObjectFactory.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 namespace {
@@ -180,6 +183,45 @@ TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
     EXPECT_TRUE(std::any_of(truss.begin(), truss.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }))
         << testsupport::joinedLines(truss);
     EXPECT_TRUE(std::any_of(bend.begin(), bend.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }));
+}
+
+// The walls' book lists the prefabricated walls' bars on the bending and straightening machines'
+// sheets, never the slab panels of the same floor.
+TEST(RebarTaskBook, TheWallsBookListsTheWallsBars)
+{
+    TaskBuilding b;
+    OpenProjectPath::read = nullptr;
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {3.0f, 2.9f, 0.2f};
+    wall->layoutSegments(true);
+    b.floor->addChild(wall);
+    wall->regenerate();
+    setObjectName(*wall, "Q7");
+    size_t bars = 0;
+    for (const auto& [code, groups] : wall->classifyRebarBatches(wall->barCarrierParts()))
+        for (const auto& group : groups)
+            bars += group ? group->copyRebarList(false).size() : 0;
+    ASSERT_GT(bars, 0u) << "the regenerated wall has bars";
+
+    const auto dir = productiontest::workDir("walltasks");
+    const std::string path = (dir / "VAZozoruz_0.xls").string();
+    ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, nullptr, true));
+    const auto dump = productiontest::dumpXls(path);
+    const auto bend = rowTexts(dump, "弯箍机");
+    const auto straight = rowTexts(dump, "调直机");
+    const std::string listed = testsupport::joinedLines(straight);
+    EXPECT_NE(listed.find(" s:Q7"), std::string::npos) << listed;
+    EXPECT_TRUE(holds(straight, "cell C4 s:C")) << listed;
+    for (const char* panel : {"DB1", "DB2"}) {
+        EXPECT_EQ(listed.find(std::string(" s:") + panel), std::string::npos) << listed;
+        EXPECT_EQ(testsupport::joinedLines(bend).find(std::string(" s:") + panel), std::string::npos);
+    }
+    // The counts of equal bars add up to the wall's bars, times the floor's three storeys.
+    long long counted = 0;
+    for (const std::string& c : straight)
+        if (c.rfind("cell I", 0) == 0 && c.find(" s:") != std::string::npos && c.rfind("cell I3 ", 0) != 0)
+            counted += std::stoll(c.substr(c.find(" s:") + 3));
+    EXPECT_EQ(counted, 3 * static_cast<long long>(bars)) << listed;
 }
 
 // Every bar line with a sketch gets its picture in the picture column of its row, on the sheets
