@@ -9,6 +9,7 @@
 
 #include "app/DrawingExportWiring.h"
 #include "app/GraphicsShell.h"
+#include "command/CommandManager.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ParmtabPhase.h"
 #include "exchange/IFC_IO.h"
@@ -148,6 +149,11 @@ bool GraphicsSystem::initialise()
         shell_->createMainWindow();
     }
     setUpCommands();
+    // The program with windows is an installation: its hotkey file belongs in its start folder
+    // from the first start, where the user looks for it.
+    if (shell_)
+        if (CommandManager* commands = CommandManager::getSingletonPtr())
+            commands->ensureHotkeyFile();
     loadCaptureMask();
     return true;
 }

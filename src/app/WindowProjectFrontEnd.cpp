@@ -1,7 +1,9 @@
 #include "app/WindowProjectFrontEnd.h"
 
 #include "app/AppWindow.h"
+#include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ProjectFile.h"
+#include "foundation/LogBase.h"
 #include "foundation/FileDialogs.h"
 #include "os/MessageBox.h"
 #include "dialogs/GUI_Export.h"
@@ -35,6 +37,18 @@ void WindowProjectFrontEnd::hideStartPage()
     // Saves call this too: a page already hidden is left alone.
     if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->projectFile && main->projectFile->visible)
         main->projectFile->setVisible(false);
+}
+
+void WindowProjectFrontEnd::showLayerSettingPanel()
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main || !main->layerSetting)
+        return;
+    // The main window was built anew for the project: it takes the panels and the menu states
+    // of phase 0 as 新建 gave them to the old one, the layer setting panel among them.
+    main->switchPhase(0);
+    main->layerSetting->setVisible(true);
+    consolePrint(kNewProjectHint, kConsoleHint, kConsoleBlack);
 }
 
 std::optional<std::string> WindowProjectFrontEnd::exportOptionsJson()

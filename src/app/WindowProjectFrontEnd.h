@@ -10,6 +10,9 @@ class AppWindow;
 
 class WindowProjectFrontEnd : public ProjectFrontEnd {
 public:
+    static constexpr const char* kNewProjectHint =
+        "新项目：请在右侧面板选择建模方式；手动建模时用“添加标准层”添加楼层，再绘制构件";
+
     explicit WindowProjectFrontEnd(AppWindow& window) : window_(window) {}
 
     bool showFileDialog(const std::string& filter, std::string& outPath, bool save, const char* startFolder) override;
@@ -18,7 +21,9 @@ public:
     void setWindowTitle(const std::string& title) override;
     void hideStartPage() override;
     void clearSelection() override {}
-    void showLayerSettingPanel() override {}
+    // The first step of a new project: the layer setting panel of phase 0, with a console line
+    // that points to the floors it adds.
+    void showLayerSettingPanel() override;
     void closeCustomBuildInDialog() override {}
     bool leaveLayoutView() override { return false; }
     void enterLayoutView() override {}

@@ -6,6 +6,7 @@
 #include "command/Command_Base.h"
 #include "foundation/LogBase.h"
 #include "foundation/TextMarkup.h"
+#include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 
 namespace zel {
@@ -100,6 +101,10 @@ void CommandManager::executeText(const std::string& typed)
                 refreshPrompt();
                 return;
             }
+            if (found->second->needsFloor && !floorReady()) {
+                refreshPrompt();
+                return;
+            }
             activeCommands.push_back(found->second);
             lastCommand = found->second;
         }
@@ -112,6 +117,17 @@ void CommandManager::executeText(const std::string& typed)
     activeCommands.back()->onInput(text);
     popIfFinished();
     refreshPrompt();
+}
+
+bool CommandManager::floorReady()
+{
+    ObjectManager* objects = ObjectManager::getSingletonPtr();
+    // Floors that are only hidden are the commands' own case: they say how to show one.
+    if (!objects || objects->buildings.empty() || objects->currentBuilding().floors.empty()) {
+        consolePrint(kNoFloorText, kConsoleError, kConsoleBlack);
+        return false;
+    }
+    return true;
 }
 
 void CommandManager::onClick()

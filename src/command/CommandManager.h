@@ -59,13 +59,17 @@ public:
     void onMouseMove();
 
     // ---- hotkey file ---------------------------------------------------------------------------
-    // Reads the hotkey file (writing it with its defaults when missing) into aliasMap and the
-    // commands' shortcuts.
+    // Reads the default text and then the hotkey file into aliasMap; every command's shortcut is
+    // then an alias that starts it (or empty).
     void loadHotkeys();
+    // Writes the hotkey file with the default text when there is none (the first start of an
+    // installation), so that the user finds it in the start folder; false when that failed.
+    bool ensureHotkeyFile();
     // Writes the default text and the own aliases (commented out when asked) over the file
     // through a temporary file; false, with an error line and the old file kept, on failure.
     bool writeHotkeyFile(bool commentOutOwn);
-    // Opens the hotkey file in the text editor (writing it first when missing).
+    // Opens the hotkey file in the desktop's text editor (writing it first when missing or
+    // outdated); where no editor opens it, a console line names the file.
     void editHotkeyFile();
     // The file: "resource/hotkey.txt" of the start folder unless set.
     std::string hotkeyFilePath() const;
@@ -83,6 +87,11 @@ public:
     // Hides one preview entry (when it exists).
     void hidePreview(int index);
 
+    // Printed instead of starting a command that draws into the current floor while the current
+    // building has no floor at all.
+    static constexpr const char* kNoFloorText =
+        "当前项目还没有楼层，无法执行此命令：请先在右侧面板选择“手动建模”，用“添加标准层”添加楼层";
+
     // Set while a dialog has taken the mouse (slab splitting): input only restores the prompt.
     bool busy = false;
     std::vector<Command_Base*> activeCommands;
@@ -93,6 +102,8 @@ public:
     Command_AddObjectManager* addObjectManager = nullptr;
 
 private:
+    // Whether the current building has a floor to draw into; else says so in the console.
+    static bool floorReady();
     void popIfFinished();
     static bool isFinished(const Command_Base& command);
     void printHint(const std::string& text);

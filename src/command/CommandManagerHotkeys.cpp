@@ -30,12 +30,15 @@ void CommandManager::loadHotkeys()
     std::string bytes;
     if (os::readRegularFile(hotkeyFilePath(), bytes) == os::ReadFileStatus::Ok)
         parseHotkeyText(hotkeyFileText(bytes), aliasMap, commandMap);
+    settleShortcuts(aliasMap, commandMap);
 }
 
 bool CommandManager::writeHotkeyFile(bool commentOutOwn)
 {
     HotkeyMap defaults;
     parseHotkeyText(defaultHotkeyText(), defaults, commandMap);
+    // The comparison parse set shortcuts from the defaults; the headers follow the live map.
+    settleShortcuts(aliasMap, commandMap);
     std::string own;
     for (const auto& [alias, command] : aliasMap) {
         if (defaults.count(alias))
@@ -65,6 +68,7 @@ void CommandManager::editHotkeyFile()
         HotkeyMap defaults;
         parseHotkeyText(hotkeyFileText(bytes), inFile, commandMap);
         parseHotkeyText(defaultHotkeyText(), defaults, commandMap);
+        settleShortcuts(aliasMap, commandMap);
         for (const auto& [alias, command] : defaults) {
             if (!inFile.count(alias)) {
                 writeHotkeyFile(false);
@@ -76,8 +80,18 @@ void CommandManager::editHotkeyFile()
     }
     std::error_code error;
     const std::string absolute = std::filesystem::absolute(path, error).string();
-    if (error || !os::openFile(absolute))
-        consolePrint("无法打开快捷键文件 " + path, kConsoleError, kConsoleBlack);
+    if (error || !os::openTextFile(absolute))
+        consolePrint("没有可以打开文本文件的程序，请用文本编辑器编辑快捷键文件 " + (error ? path : absolute),
+                     kConsoleError, kConsoleBlack);
+}
+
+bool CommandManager::ensureHotkeyFile()
+{
+    std::error_code error;
+    if (std::filesystem::exists(hotkeyFilePath(), error) || error)
+        return true;
+    std::filesystem::create_directories(std::filesystem::path(hotkeyFilePath()).parent_path(), error);
+    return writeHotkeyFile(false);
 }
 
 }  // namespace zel

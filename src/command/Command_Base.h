@@ -52,6 +52,8 @@ public:
     void addListener(Command_Listener* listener) { listeners.push_back(listener); }
 
     int32_t mayNest = 0;
+    // Draws into the current floor: the manager does not start it while the building has none.
+    bool needsFloor = false;
     std::string keyword;
     std::string shortcut;
     int32_t step = -1;

@@ -21,6 +21,8 @@ struct DefaultLine {
     bool emptyAfter;
 };
 
+// Each alias is listed once: a second line for an alias would leave the first command showing an
+// alias in its header that starts another one.
 constexpr DefaultLine kDefaultLines[] = {
     {0, "######快捷键设置######", "", "", true},
     {0, "######固定快捷键######", "", "", true},
@@ -65,7 +67,6 @@ constexpr DefaultLine kDefaultLines[] = {
     {2, "ex", "ExtendBeam", "梁延长", false},
     {2, "br", "CutBeam", "梁分段", false},
     {2, "mb", "CombineBeams", "梁合并", false},
-    {2, "bh", "Beam_AddHole", "梁上添加预埋", false},
     {2, "bh", "Beam_AddBreak", "梁上添加槽口", false},
     {2, "aax", "Beam_AddAxill", "选线添加梁加腋", true},
     {2, "etw", "ExtendWall2d", "方案墙线延长", false},
@@ -73,14 +74,12 @@ constexpr DefaultLine kDefaultLines[] = {
     {2, "sia", "ShowIDArea", "显示/隐藏编号区域", true},
     {2, "db", "DrawBeam", "手动绘制梁", false},
     {2, "dp", "DrawPlate", "手动绘制板", false},
-    {2, "dc", "DrawColumn", "手动绘制柱", false},
     {2, "dc", "ColumnAddCable", "手柱添加线盒", true},
     {2, "f", "format", "格式刷", false},
     {2, "fm", "format", "格式刷", true},
     {2, "sf", "splitformat", "切分刷", false},
     {2, "sfm", "splitformat", "切分刷", true},
     {2, "ar", "addrebar", "添加底筋", false},
-    {2, "aw", "addwalking", "添加桁架筋", false},
     {2, "as", "addstiffenerpoint", "添加自由加强筋", false},
     {2, "adf", "drawrebar", "手画钢筋", false},
     {2, "asl", "addstiffenerline", "选线添加加强筋", true},
@@ -88,7 +87,6 @@ constexpr DefaultLine kDefaultLines[] = {
     {2, "cwt", "converwktype", "转换桁架筋类型", false},
     {2, "ac", "addcablebox", "添加线盒", false},
     {2, "aw", "addwaterstop", "添加止水节", false},
-    {2, "al", "addlift", "添加吊点", false},
     {2, "al", "addring", "添加吊环", true},
     {2, "rsr", "resetrebar", "重布底筋", false},
     {2, "rss", "resetstiffener", "重布加强筋", false},
@@ -133,7 +131,6 @@ constexpr DefaultLine kDefaultLines[] = {
     {2, "steh", "StairEdgeHole", "添加/删除楼梯边缘洞口", true},
     {2, "cwc", "ColumnWallConvert", "现浇柱及墙相互转换", true},
     {2, "rpa", "RevModelMatch", "反向模型对位", false},
-    {2, "idm", "NameIdMatch", "构件编号拾取", false},
     {2, "idm", "MouldMatch", "模具号拾取", false},
     {2, "psm", "PlateSettingMatch", "板配筋设置拾取", false},
     {0, "###用户自定义######", "", "", true},
@@ -225,6 +222,22 @@ void addHotkeyAlias(std::string_view command, std::string_view alias, HotkeyMap&
     target[key] = keyword;
     if (found->second)
         found->second->shortcut = key;
+}
+
+void settleShortcuts(const HotkeyMap& aliases, const CommandKeywordMap& commands)
+{
+    std::map<std::string, std::string> firstAlias;
+    for (const auto& [alias, keyword] : aliases)
+        firstAlias.emplace(keyword, alias);
+    for (const auto& [keyword, command] : commands) {
+        if (!command)
+            continue;
+        const auto own = aliases.find(command->shortcut);
+        if (!command->shortcut.empty() && own != aliases.end() && own->second == keyword)
+            continue;
+        const auto other = firstAlias.find(keyword);
+        command->shortcut = other == firstAlias.end() ? std::string() : other->second;
+    }
 }
 
 void parseHotkeyText(std::string_view text, HotkeyMap& target, const CommandKeywordMap& commands)

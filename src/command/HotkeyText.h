@@ -13,7 +13,7 @@ class Command_Base;
 using HotkeyMap = std::map<std::string, std::string>;
 using CommandKeywordMap = std::map<std::string, Command_Base*>;
 
-// The default text as UTF-8; the file holds it in code page 936 (3520 bytes there).
+// The default text as UTF-8; the file holds it in code page 936.
 const std::string& defaultHotkeyText();
 // The same text in code page 936, as the file holds it.
 const std::string& defaultHotkeyTextCp936();
@@ -25,6 +25,11 @@ void parseHotkeyText(std::string_view text, HotkeyMap& target, const CommandKeyw
 // else target[alias] = command and the command's shortcut becomes the alias.
 void addHotkeyAlias(std::string_view command, std::string_view alias, HotkeyMap& target,
                     const CommandKeywordMap& commands);
+
+// Makes every command's shortcut an alias that starts it in aliases: a shortcut that another
+// command took over (a later line of a file) becomes the command's first remaining alias in
+// alias order, or empty when none is left.
+void settleShortcuts(const HotkeyMap& aliases, const CommandKeywordMap& commands);
 
 // The text of a hotkey file's bytes: the bytes themselves when they are valid UTF-8, else read as
 // code page 936 (bytes that convert neither way give the bytes unchanged).

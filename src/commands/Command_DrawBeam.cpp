@@ -29,6 +29,7 @@ bool isBeamCoordinateText(const std::string& text)
 Command_DrawBeam::Command_DrawBeam()
 {
     keyword = "DrawBeam";
+    needsFloor = true;
     title = "手动绘制梁";
     prompts = {"请选择或者输入起点，或者 [ 更改梁宽（W）/ 更改基准线位置（C）] , ",
                "请选择或者输入终点，或者 [ 更改梁宽（W）/ 更改基准线位置（C）] , ", "请输入梁宽：",

@@ -80,6 +80,7 @@ void addAxisLines(const StrReferenceGraph& drawing, SegmentProcessor& segments)
 Command_DrawColumn::Command_DrawColumn()
 {
     own().keyword = "DrawColumn";
+    own().needsFloor = true;
     own().title = "手动绘制柱";
     own().prompts = {
         "请选择添加方式 [ 点选添加（P） / 角点添加（C） / 多段线添加（PL） / 批量添加(添加于框选的轴线交点)（R）] :",

@@ -25,6 +25,7 @@ bool isOneFloorNumber(const std::string& text)
 Command_DrawNameIDArea::Command_DrawNameIDArea()
 {
     keyword = "DrawNameIDArea";
+    needsFloor = true;
     title = "添加编号区域";
     stepNumbers = {3, 4};
 }

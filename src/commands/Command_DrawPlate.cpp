@@ -63,6 +63,7 @@ void hideRegionHoles(SearchResult& record)
 Command_DrawPlate::Command_DrawPlate()
 {
     own().keyword = "DrawPlate";
+    own().needsFloor = true;
     own().title = "手动绘制板";
     own().prompts = {"请选择添加方式 [ 选点求边界（P）/ 矩形范围内自动搜索边界（RA）/ 矩形（R）/ 多段线（PL）] : < P > ",
                      "此步骤子command在处理  ",

@@ -16,6 +16,7 @@ namespace zel {
 Command_WallLine::Command_WallLine()
 {
     keyword = "wall";
+    needsFloor = true;
     title = "画墙线";
     prompts = {"请输入要绘制的墙线类型，[外墙（o） / 内墙（i）]： ", "请输入墙宽（mm ）： ", "请选择或者输入起始点，ESC退出......  ", ""};
     stepNumbers = {2, 3};

@@ -194,6 +194,10 @@ void GUI_TutorialManager::updateSteps()
     if (!active)
         return;
     if (mode & 0x1) {
+        // Nothing chosen yet (a new project): the first step is choosing the modelling method,
+        // shown until one is chosen.
+        if (!(mode & 0x30) && count(0x20001) == 0)
+            show(0x20001);
         if (mode & 0x10) {
             if (!(mode & 0x40)) {
                 chain(show(0x20001, 6.0f), 0x20002);

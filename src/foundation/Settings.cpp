@@ -167,6 +167,12 @@ std::string fileContents()
     appendLine(out, "#  设置参数从上至下读取，相同参数以最后一次出现为准");
     appendLine(out, "#  全局设置如与用户设置冲突，以用户设置为准");
     appendLine(out, "");
+    // The unnamed section (nobody signed in: recent projects, window places) stands before every
+    // section line, where the reader puts such keys; dropping it would lose them at every start.
+    if (auto unnamed = userSettings.find(std::string()); unnamed != userSettings.end() && !unnamed->second.empty()) {
+        appendEntries(out, unnamed->second);
+        appendLine(out, "");
+    }
     appendLine(out, "#  全局设置");
     appendLine(out, "");
     appendLine(out, "[CommonSeting]");
@@ -175,7 +181,7 @@ std::string fileContents()
     appendLine(out, "#  用户设置");
     appendLine(out, "");
     for (const auto& [name, map] : userSettings) {
-        // The unnamed section cannot be written as a section line.
+        // Written above: the unnamed section has no section line.
         if (name.empty())
             continue;
         appendLine(out, "[" + name + "]");

@@ -1,5 +1,6 @@
 // The settings file "config.info" in the start folder: one global section "[CommonSeting]" and
-// one section per user, each line a key, a blank and a value. Read once at start, written at exit
+// one section per user, each line a key, a blank and a value; the keys of nobody signed in stand
+// before every section line. Read once at start, written at exit
 // when anything changed and at once whenever a user value changes. Lookups prefer the user's
 // value over the global one. In memory keys and values are UTF-8; the file is code page 936
 // with CR LF line ends.

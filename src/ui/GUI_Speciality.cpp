@@ -1,5 +1,7 @@
 #include "ui/GUI_Speciality.h"
 
+#include "dialogs/GUI_TutorialManager.h"
+
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
@@ -88,6 +90,10 @@ GUI_Speciality::GUI_Speciality()
     list_->attachTo(root);
     list_->subscribeEvent(TreeView_Container::EventItemSelectionStateChanged,
                           [this](TreeView_Container&) { onCategoriesChosen(); });
+    // The guide's "选择过滤器" step points at the numbering button and the custom-ID switch; without
+    // them the guide's chain of phase 1 would stop before that step.
+    if (GUI_TutorialManager* guide = GUI_TutorialManager::getSingletonPtr())
+        guide->setStepTargets(kGuideStep, {root->getChild("ButtonText"), root->getChild("showcustomID")});
 }
 
 GUI_Speciality::~GUI_Speciality()

@@ -26,6 +26,8 @@ public:
     static constexpr const char* kLayout = "SelectionProperty.layout";
     static constexpr int32_t kNoCategory = 55;
     static constexpr int32_t kAllCategory = 54;
+    // The workflow guide's step that points at this panel.
+    static constexpr uint32_t kGuideStep = 0x2000c;
 
     GUI_Speciality();
     ~GUI_Speciality() override;

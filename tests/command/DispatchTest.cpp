@@ -4,6 +4,8 @@
 
 #include "CommandFixture.h"
 #include "command/Command_Base.h"
+#include "floor/FloorLayer.h"
+#include "model/BaseObject.h"
 
 using namespace zel;
 using cmdtest::CommandTest;
@@ -67,8 +69,16 @@ void run(CommandManager& manager, cmdtest::RecordingHost& host, const std::strin
     manager.executeText(step);
 }
 
+// A shown floor of the current building, for the commands that draw into one.
+void addShownFloor(ObjectManager& objects)
+{
+    const auto floor = objects.currentBuilding().addFloor(1);
+    floor->displayFlags |= BaseObject::kVisible | BaseObject::kDrawable;
+}
+
 TEST_F(CommandTest, DispatchScripts)
 {
+    addShownFloor(objects);
     for (const Script& script : kScripts) {
         SCOPED_TRACE(script.name);
         manager->cancelAll();
@@ -89,6 +99,34 @@ TEST_F(CommandTest, DispatchScripts)
         EXPECT_EQ(active, script.active);
         EXPECT_EQ(undo.activeRecords().size(), script.undoRecords);
     }
+}
+
+TEST_F(CommandTest, FloorDrawingCommandsSayThatTheProjectHasNoFloor)
+{
+    const char* const typed[] = {"DrawColumn", "DrawBeam", "dp", "DrawNameIDArea", "wall"};
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        console.lines.clear();
+        manager->executeText(text);
+        EXPECT_TRUE(printed(CommandManager::kNoFloorText));
+        EXPECT_FALSE(manager->hasActiveCommand());
+        EXPECT_EQ(console.count(2), 1);
+    }
+    // A command that needs no floor starts as before.
+    manager->executeText("line");
+    EXPECT_EQ(activeKeyword(), "line");
+    manager->cancelAll();
+
+    addShownFloor(objects);
+    for (const char* text : typed) {
+        SCOPED_TRACE(text);
+        console.lines.clear();
+        manager->executeText(text);
+        EXPECT_FALSE(printed(CommandManager::kNoFloorText));
+        manager->cancelAll();
+    }
+    manager->executeText("DrawColumn");
+    EXPECT_EQ(activeKeyword(), "DrawColumn");
 }
 
 TEST_F(CommandTest, ClickWithNothingActiveChangesNothing)

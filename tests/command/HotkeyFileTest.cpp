@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "command/Command_Base.h"
 #include "command/HotkeyText.h"
 #include "os/OpenFile.h"
+#include "ui/ToolBar_Function.h"
+#include "ui/Toolbar_Plate.h"
 
 using namespace zel;
 using cmdtest::CommandTest;
@@ -127,7 +130,7 @@ std::string lower(std::string s)
 TEST(HotkeyText, DefaultTextInCodePage936)
 {
     const std::string& bytes = defaultHotkeyTextCp936();
-    EXPECT_EQ(bytes.size(), 3520u);
+    EXPECT_EQ(bytes.size(), 3382u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\n\n");
     testsupport::TempDir dir;
     const auto file = dir.path() / "hotkey.txt";
@@ -170,13 +173,67 @@ TEST_F(CommandTest, RegistryHoldsEveryCommandWithItsDefaultAliases)
         EXPECT_EQ(aliases, std::set<std::string>(row.aliases.begin(), row.aliases.end())) << row.keyword;
     }
     EXPECT_EQ(manager->findCommand("move")->shortcut, "v");
-    EXPECT_EQ(manager->findCommand("DrawColumn")->shortcut, "dc");
+    // "dc" starts the column cable box: the column drawing advertises no alias of its own.
+    EXPECT_EQ(manager->findCommand("DrawColumn")->shortcut, "");
+    EXPECT_EQ(manager->findCommand("ColumnAddCable")->shortcut, "dc");
     EXPECT_EQ(manager->aliasMap.count("sia"), 0u);
     EXPECT_EQ(manager->findCommand("Rect")->shortcut, "");
     EXPECT_NE(manager->addObjectManager, nullptr);
     // Only the three view switches may nest.
     for (const auto& [key, command] : manager->commandMap)
         EXPECT_EQ(command->mayNest != 0, key.rfind("viewswitch", 0) == 0) << key;
+}
+
+// The alias lines of the default text, in order: (alias, command).
+std::vector<std::pair<std::string, std::string>> defaultAliasLines()
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    std::istringstream in(defaultHotkeyText());
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != ' ')
+            continue;
+        const size_t tab = line.find('\t');
+        const size_t end = line.find(' ', tab);
+        lines.emplace_back(line.substr(1, tab - 1), line.substr(tab + 1, end - tab - 1));
+    }
+    return lines;
+}
+
+TEST(HotkeyText, EveryDefaultAliasIsClaimedOnce)
+{
+    const auto lines = defaultAliasLines();
+    ASSERT_GT(lines.size(), 80u);
+    std::map<std::string, std::string> claimed;
+    for (const auto& [alias, command] : lines) {
+        const auto [at, fresh] = claimed.emplace(lower(alias), command);
+        EXPECT_TRUE(fresh) << alias << " names " << at->second << " and " << command;
+    }
+}
+
+TEST_F(CommandTest, EveryButtonsAdvertisedAliasStartsItsCommand)
+{
+    // The keywords the ribbon and the slab tool bar send.
+    std::vector<std::string> keywords;
+    for (const auto& row : ToolBar_Function::table())
+        if (row.keyword)
+            keywords.emplace_back(row.keyword);
+    for (size_t i = 0; i < Toolbar_Plate::kButtonCount; ++i)
+        if (Toolbar_Plate::kButtons[i].keyword)
+            keywords.emplace_back(Toolbar_Plate::kButtons[i].keyword);
+    ASSERT_GT(keywords.size(), 60u);
+    for (const std::string& keyword : keywords) {
+        SCOPED_TRACE(keyword);
+        Command_Base* command = manager->findCommand(keyword);
+        ASSERT_NE(command, nullptr);
+        if (command->shortcut.empty())
+            continue;
+        ASSERT_EQ(manager->aliasMap.count(command->shortcut), 1u);
+        EXPECT_EQ(manager->aliasMap.at(command->shortcut), lower(keyword));
+    }
+    // Every registered command, not only those of buttons.
+    for (const auto& [keyword, command] : manager->commandMap)
+        if (!command->shortcut.empty())
+            EXPECT_EQ(manager->aliasMap.at(command->shortcut), keyword) << keyword;
 }
 
 class HotkeyFileTest : public CommandTest {
@@ -203,6 +260,23 @@ TEST_F(HotkeyFileTest, UserLinesAddAndReplaceAliases)
     EXPECT_EQ(manager->findCommand("move")->shortcut, "x");
     EXPECT_EQ(manager->aliasMap.at("x"), "move");
     EXPECT_EQ(manager->aliasMap.at("v"), "move");
+}
+
+TEST_F(HotkeyFileTest, AliasTakenByALaterLineLeavesTheHeaderOfTheFirstCommand)
+{
+    // A file written by an earlier version lists "dc" for both column commands, and a user line
+    // may take the only alias of another command.
+    writeUserFile(" dc\tDrawColumn\n dc\tColumnAddCable\n db\tmirror\n");
+    reload();
+    EXPECT_EQ(manager->findCommand("DrawColumn")->shortcut, "");
+    EXPECT_EQ(manager->findCommand("DrawBeam")->shortcut, "");
+    EXPECT_EQ(manager->findCommand("mirror")->shortcut, "db");
+    // A command keeps another alias that still starts it.
+    writeUserFile(" v\tmirror\n");
+    reload();
+    EXPECT_EQ(manager->findCommand("move")->shortcut, "m");
+    manager->executeText("move");
+    EXPECT_TRUE(printed("m   (  move  )  移动  ：  "));
 }
 
 TEST_F(HotkeyFileTest, CommentedFileLoadsNothingAndReloadKeepsAliases)

@@ -80,6 +80,25 @@ TEST_F(WorkflowGuide, MethodChosenWithoutDrawingShowsTheChainAndClosesAfterSixSe
     EXPECT_EQ(guide->pool.size(), 1u);
 }
 
+TEST_F(WorkflowGuide, NoMethodChosenYetShowsTheMethodStepUntilOneIs)
+{
+    // A new project in phase 0: the first step stays until a method is chosen.
+    setFlags(0x1);
+    run(10);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"建模方式"}));
+    setFlags(0x1);
+    EXPECT_EQ(guide->steps[0x20001].shownCount, 1);
+    // Choosing the construction-drawing method goes on with the drawing import.
+    setFlags(0x1 | 0x10);
+    run(0.55);
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"建模方式", "导入图纸"}));
+    // Other phases do not show it.
+    guide->clearItems();
+    guide->resetStepMarks();
+    setFlags(0x4);
+    EXPECT_TRUE(shownTitles().empty());
+}
+
 TEST_F(WorkflowGuide, RequiredLayersWithoutFloorsChainTheOptionalSteps)
 {
     setFlags(0x1 | 0x10 | 0x40);

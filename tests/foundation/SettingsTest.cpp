@@ -181,7 +181,8 @@ TEST_F(SettingsTest, CleanStateWritesNothing)
 TEST_F(SettingsTest, UserValueIsWrittenAtOnceInCodePage936WithCrLf)
 {
     ASSERT_TRUE(setGlobalSettingValue("CaputreMask", "7"));
-    userSettings[""]["dropped"] = "1";
+    // Nobody signed in: kept before every section line.
+    userSettings[""]["unsigned"] = "1";
     setCurrentUserName("Site_A");
     ASSERT_TRUE(setCurrentUserSettingValue("WINPOS_X", "10 20"));
     ASSERT_TRUE(setCurrentUserSettingValue("PathProject", "D:\\项目 A"));
@@ -189,6 +190,8 @@ TEST_F(SettingsTest, UserValueIsWrittenAtOnceInCodePage936WithCrLf)
     const std::string expected =
         "#  设置参数从上至下读取，相同参数以最后一次出现为准\r\n"
         "#  全局设置如与用户设置冲突，以用户设置为准\r\n"
+        "\r\n"
+        "unsigned 1\r\n"
         "\r\n"
         "#  全局设置\r\n"
         "\r\n"
@@ -220,8 +223,9 @@ TEST_F(SettingsTest, WriteThenReadGivesTheSameMaps)
     ASSERT_TRUE(writeSettingsFile());
 
     const SettingsMap globalBefore = globalSettings;
-    auto usersBefore = userSettings;
-    usersBefore.erase("");
+    // Also the unnamed section of a program nobody signed in to.
+    const auto usersBefore = userSettings;
+    ASSERT_EQ(usersBefore.count(""), 1u);
 
     readSettingsFile();
     EXPECT_EQ(globalSettings, globalBefore);
