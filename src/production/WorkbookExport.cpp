@@ -257,6 +257,27 @@ bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder
 {
     if (parm.memberKind > 4)
         return false;
+    // Beam and column books list the prefabricated members: without any on the chosen floors
+    // there is nothing to write, and the user is told so.
+    if (parm.memberKind == 1 || parm.memberKind == 2) {
+        size_t precast = 0;
+        for (FloorLayer* floor : parm.floors) {
+            if (!floor)
+                continue;
+            if (parm.memberKind == 1) {
+                for (Beam2* beam : floor->childrenOfType<Beam2>())
+                    precast += beam->layerColours != 0 && !beam->isRemoved();
+            } else {
+                for (Column2* column : floor->childrenOfType<Column2>())
+                    precast += column->layerColours != 0 && !column->isRemoved();
+            }
+        }
+        if (precast == 0) {
+            consolePrint(std::string("所选楼层没有预制") + (parm.memberKind == 1 ? "梁" : "柱") + "，未导出Excel",
+                         kConsoleError, kConsoleBlack);
+            return false;
+        }
+    }
     prepareMembers(parm);
     const std::string project = varkonProjectName();
     const int32_t code = accountCompanyIndex();

@@ -223,12 +223,32 @@ TEST(ExcelExport, CompanyCodeOnehundredTenForSlabsWritesTheCustomisedBookOnly)
     EXPECT_EQ(testsupport::validateWorkbook(slabs.statistics), "ok");
     EXPECT_TRUE(testsupport::hasDumpLine(testsupport::dumpWorkbook(slabs.statistics), "sheet 构件BOM表"));
     EXPECT_FALSE(std::filesystem::exists(slabs.dataBook));
-    // With beams the code writes the beam data book alone.
+    // Floors without a precast beam: the beam books say so and write nothing.
     b.parm.memberKind = 1;
-    EXPECT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+    EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+    EXPECT_TRUE(scope.printed("所选楼层没有预制梁，未导出Excel"));
     const ExcelExportNames n = excelExportNames(dir.string(), "塔楼A", 1, 110, false);
-    EXPECT_TRUE(std::filesystem::exists(n.dataBook));
+    EXPECT_FALSE(std::filesystem::exists(n.dataBook));
     EXPECT_FALSE(std::filesystem::exists(n.statistics));
+}
+
+// Floors whose columns are all cast in place: every company's column books say so and none is
+// written or reported as exported.
+TEST(ExcelExport, FloorsWithoutPrecastColumnsWriteNoBook)
+{
+    for (const int company : {0, 10}) {
+        SCOPED_TRACE(company);
+        ColumnBuilding b;
+        for (FloorLayer* floor : b.parm.floors)
+            for (Column2* column : floor->childrenOfType<Column2>())
+                column->layerColours = 0;
+        ExportScope scope(company);
+        const auto dir = productiontest::workDir("castinplace");
+        EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+        EXPECT_TRUE(scope.printed("所选楼层没有预制柱，未导出Excel"));
+        EXPECT_EQ(scope.console.count(kConsoleSuccess), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << dir;
+    }
 }
 
 TEST(ExcelExport, NeverSavedProjectNamesItsBooksVAZozoruz)
