@@ -410,6 +410,32 @@ print('AREA', ws.print_area)
     const size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;
     EXPECT_EQ(std::stoi(info.substr(at + 6)), 1) << info;
+
+    // The same sheet as .xls: xlrd finds the number formats, LibreOffice prints it one page wide.
+    xl::Book xls(xl::Book::Kind::Xls);
+    xl::Format* xlsCentre = xls.addFormat();
+    ASSERT_GT(writeSlabStatisticsSheet(f.parm, xls.addSheet("Sheet1"), f.numbering, xlsCentre, xlsCentre, xlsCentre), 0);
+    const std::string xlsPath = (dir / "stats_xls.xls").string();
+    ASSERT_TRUE(xls.save(xlsPath)) << xls.errorMessage();
+    const char* xlrdReader = R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+for col in (5, 9):
+    xf = book.xf_list[sheet.cell_xf_index(3, col)]
+    print('FORMAT', col, sheet.cell_type(3, col) == xlrd.XL_CELL_NUMBER, book.format_map[xf.format_key].format_str)
+)";
+    std::string formats;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", xlrdReader, xlsPath}, &formats), 0) << formats;
+    EXPECT_EQ(formats, "FORMAT 5 True 0.00\nFORMAT 9 True 0.000\n");
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                       "--headless", "--convert-to", "pdf", "--outdir", dir.string(), xlsPath},
+                                      &converted),
+              0)
+        << converted;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", (dir / "stats_xls.pdf").string()}, &info), 0) << info;
+    const size_t xlsPages = info.find("Pages:");
+    ASSERT_NE(xlsPages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(xlsPages + 6)), 1) << info;
 }
 
 TEST(SlabStatisticsSheetsTest, XlsBookReadByXlrd)
