@@ -66,14 +66,6 @@ int largestAxis(const Vector3& v)
     return 0;
 }
 
-std::string fmtInt(long long v) { return std::to_string(v); }
-std::string fmt3(double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", double(roundToDecimals(float(v), 3)));
-    return text;
-}
-
 // The line without the collinear interior vertices of its straight runs.
 SingleLine withoutCollinearVertices(const SingleLine& line)
 {
@@ -174,7 +166,14 @@ struct TaskFormats {
     xl::Format* cell = nullptr;
     xl::Format* bold = nullptr;
     xl::Format* title = nullptr;
+    xl::Format* weight = nullptr;  // bold, three decimals
 };
+
+// A weight in kg as the book shows it: a number of three decimals.
+double taskWeight(double kg)
+{
+    return std::isfinite(kg) ? std::round(kg * 1000.0) / 1000.0 : 0.0;
+}
 
 void layOutSheet(xl::Sheet& sheet, const std::string& project, const TaskFormats& f)
 {
@@ -194,6 +193,12 @@ void layOutSheet(xl::Sheet& sheet, const std::string& project, const TaskFormats
     char date[64];
     std::snprintf(date, sizeof date, "日期：%d/%d/%d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     sheet.writeStr(1, 0, std::string(date) + std::string(100, ' ') + "编号：", f.cell);
+    // Printed across, one page wide, the title and headings on every page.
+    xl::PageSetup& page = sheet.pageSetup();
+    page.landscape = true;
+    page.fitPagesWide = 1;
+    page.repeatRowFirst = 0;
+    page.repeatRowLast = 2;
     sheet.setMerge(2, 2, 2, 3);
     for (int c = 0; c <= 10; ++c)
         if (*kHeaders[c])
@@ -266,18 +271,19 @@ struct PanelRows {
                         continue;
                     ++k;
                     const float weight = truss.computeWeight(std::max(entry->detail, 0));
-                    sheet.writeStr(row, 0, fmtInt(k), f.bold);
+                    sheet.writeNum(row, 0, k, f.bold);
                     if (k == 1)
                         sheet.writeStr(row, 1, name, f.bold);
                     sheet.writeStr(row, 2, "桁架", f.bold);
                     sheet.writeStr(row, 3, truss.getSpecificationName(), f.bold);
                     sketch(row, *line);
                     SingleLine copy = *line;
-                    sheet.writeStr(row, 7, fmtInt(std::lround(double(copy.getLength()) * 1000.0)), f.bold);
-                    sheet.writeStr(row, 8, fmtInt(int64_t(storeys) * entry->count), f.bold);
-                    sheet.writeStr(row, 9, fmt3(weight), f.bold);
-                    sheet.writeStr(row, 10, fmt3(double(entry->count) * storeys * double(roundToDecimals(weight, 3))),
-                                   f.bold);
+                    sheet.writeNum(row, 7, double(std::lround(double(copy.getLength()) * 1000.0)), f.bold);
+                    const int64_t count = int64_t(storeys) * entry->count;
+                    sheet.writeNum(row, 8, double(count), f.bold);
+                    sheet.writeNum(row, 9, taskWeight(weight), f.weight);
+                    sheet.writeFormula(row, 10, "I" + std::to_string(row + 1) + "*J" + std::to_string(row + 1),
+                                       double(count) * taskWeight(weight), f.weight);
                     ++row;
                     continue;
                 }
@@ -299,7 +305,7 @@ struct PanelRows {
         SingleLine copy = line;
         const float length = copy.getLength();
         const double piece = double(density) * factor * kPi * bar.radius * bar.radius * length;
-        sheet.writeStr(row, 0, fmtInt(k), f.bold);
+        sheet.writeNum(row, 0, k, f.bold);
         if (k == 1)
             sheet.writeStr(row, 1, name, f.bold);
         sheet.writeStr(row, 2, "C", f.bold);
@@ -310,10 +316,12 @@ struct PanelRows {
         if (!bends.right.empty())
             sheet.writeStr(row, 6, bends.right, f.bold);
         sketch(row, line);
-        sheet.writeStr(row, 7, fmtInt(std::lround(double(length) * 1000.0)), f.bold);
-        sheet.writeStr(row, 8, fmtInt(count), f.bold);
-        sheet.writeStr(row, 9, fmt3(piece), f.bold);
-        sheet.writeStr(row, 10, fmt3(piece * double(count)), f.bold);
+        sheet.writeNum(row, 7, double(std::lround(double(length) * 1000.0)), f.bold);
+        sheet.writeNum(row, 8, double(count), f.bold);
+        // The total is the count times the weight shown, as a formula.
+        sheet.writeNum(row, 9, taskWeight(piece), f.weight);
+        sheet.writeFormula(row, 10, "I" + std::to_string(row + 1) + "*J" + std::to_string(row + 1),
+                           double(count) * taskWeight(piece), f.weight);
         ++row;
     }
 
@@ -540,6 +548,7 @@ bool writeRebarTaskBook(BuildingRecord& building, const std::string& bookName, c
     }
     f.bold->setFont(boldFont);
     f.title->setFont(titleFont);
+    f.weight = book->numberFormat(f.bold, "0.000");
 
     const std::string project = varkonProjectName();
     const std::vector<FloorLayer*> floors = chosenFloors(parm);

@@ -174,8 +174,30 @@ TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
     EXPECT_TRUE(holds(straight, "cell B4 s:DB1")) << testsupport::joinedLines(straight);
     EXPECT_TRUE(holds(straight, "cell C4 s:C"));
     EXPECT_TRUE(holds(straight, "cell D4 n:8.0"));
-    EXPECT_TRUE(holds(straight, "cell H4 s:2960"));
-    EXPECT_TRUE(holds(straight, "cell I4 s:6")) << "2 bars x 3 storeys";
+    EXPECT_TRUE(holds(straight, "cell H4 n:2960.0")) << testsupport::joinedLines(straight);
+    EXPECT_TRUE(holds(straight, "cell I4 n:6.0")) << "2 bars x 3 storeys";
+    // Numbers are stored as numbers: no cell of a machine's rows holds a numeric-looking text.
+    for (const auto* sheet : {&bend, &straight, &truss})
+        for (const std::string& c : *sheet) {
+            const size_t at = c.find(" s:");
+            if (at == std::string::npos)
+                continue;
+            const std::string text = c.substr(at + 3);
+            EXPECT_FALSE(!text.empty() && text.find_first_not_of("0123456789.-") == std::string::npos) << c;
+        }
+
+    // LibreOffice prints each machine's sheet on one page wide: three sheets, three pages.
+    std::string converted;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                       "--headless", "--convert-to", "pdf", "--outdir", dir.string(), path},
+                                      &converted),
+              0)
+        << converted;
+    std::string info;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", (dir / "VAZozoruz_0.pdf").string()}, &info), 0) << info;
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(pages + 6)), 3) << info;
     for (const auto& c : straight)
         EXPECT_EQ(c.find("s:桁架"), std::string::npos) << c;
     for (const auto& c : truss)
@@ -212,6 +234,7 @@ TEST(RebarTaskBook, TheWallsBookListsTheWallsBars)
     const std::string listed = testsupport::joinedLines(straight);
     EXPECT_NE(listed.find(" s:Q7"), std::string::npos) << listed;
     EXPECT_TRUE(holds(straight, "cell C4 s:C")) << listed;
+    EXPECT_TRUE(holds(straight, "cell A4 n:1.0")) << listed;
     for (const char* panel : {"DB1", "DB2"}) {
         EXPECT_EQ(listed.find(std::string(" s:") + panel), std::string::npos) << listed;
         EXPECT_EQ(testsupport::joinedLines(bend).find(std::string(" s:") + panel), std::string::npos);
@@ -219,8 +242,8 @@ TEST(RebarTaskBook, TheWallsBookListsTheWallsBars)
     // The counts of equal bars add up to the wall's bars, times the floor's three storeys.
     long long counted = 0;
     for (const std::string& c : straight)
-        if (c.rfind("cell I", 0) == 0 && c.find(" s:") != std::string::npos && c.rfind("cell I3 ", 0) != 0)
-            counted += std::stoll(c.substr(c.find(" s:") + 3));
+        if (c.rfind("cell I", 0) == 0 && c.find(" n:") != std::string::npos)
+            counted += std::llround(std::stod(c.substr(c.find(" n:") + 3)));
     EXPECT_EQ(counted, 3 * static_cast<long long>(bars)) << listed;
 }
 
