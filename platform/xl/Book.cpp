@@ -59,6 +59,11 @@ Format* Book::addFormat(const Format* init) {
     return f;
 }
 
+void Book::printSheetsOnePageWide() {
+    for (const auto& sheet : sheets_)
+        if (sheet) sheet->printOnePageWideUnlessSet();
+}
+
 Format* Book::numberFormat(const Format* base, std::string_view numFormat) {
     const int baseIndex = base && ownsFormat(base) ? base->index() : -1;
     const auto key = std::make_pair(baseIndex, std::string(numFormat));

@@ -46,6 +46,8 @@ public:
     // nullptr when absent.
     Sheet* getSheet(int index) const;
     int sheetCount() const { return static_cast<int>(sheets_.size()); }
+    // Sheet::printOnePageWideUnlessSet for every sheet.
+    void printSheetsOnePageWide();
 
     // ---- formats and fonts ----
     // A new format (a copy of init when given) using the default font.

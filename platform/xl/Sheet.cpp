@@ -121,6 +121,18 @@ bool Sheet::writeFormula(int row, int col, std::string_view formula, double valu
     return true;
 }
 
+void Sheet::printOnePageWideUnlessSet() {
+    PageSetup& page = pageSetup_;
+    if (page.landscape || page.fitPagesWide > 0 || page.printRowFirst >= 0) return;
+    page.landscape = true;
+    page.fitPagesWide = 1;
+    if (cellRows_.empty()) return;
+    page.printRowFirst = 0;
+    page.printColFirst = 0;
+    page.printRowLast = lastRow() - 1;
+    page.printColLast = lastCol() - 1;
+}
+
 const std::string& Sheet::cellFormula(int row, int col) const {
     static const std::string none;
     const Cell* c = findCell(row, col);

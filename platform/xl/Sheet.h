@@ -97,6 +97,9 @@ public:
 
     PageSetup& pageSetup() { return pageSetup_; }
     const PageSetup& pageSetup() const { return pageSetup_; }
+    // A sheet without print settings of its own prints landscape, one page wide, its cells as
+    // the print area; one with its own keeps them.
+    void printOnePageWideUnlessSet();
     // A cell holding only a format.
     bool writeBlank(int row, int col, Format* format);
     CellType cellType(int row, int col) const;
