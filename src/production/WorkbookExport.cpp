@@ -120,6 +120,25 @@ void prepareMembers(const ExportDxfParm& parm)
     }
 }
 
+// Whether the chosen floors hold a precast beam (kind 1) or column (kind 2).
+bool hasPrecastMembers(const ExportDxfParm& parm)
+{
+    for (FloorLayer* floor : parm.floors) {
+        if (!floor)
+            continue;
+        if (int(parm.memberKind) == 1) {
+            for (Beam2* beam : floor->childrenOfType<Beam2>())
+                if (!beam->isRemoved() && beam->isPrecast())
+                    return true;
+        } else {
+            for (Column2* column : floor->childrenOfType<Column2>())
+                if (!column->isRemoved() && column->layerColours)
+                    return true;
+        }
+    }
+    return false;
+}
+
 bool writeDataBook(const ExportDxfParm& parm, const ExcelExportNames& names, const std::string& project,
                    const SketchImageSet* sketches)
 {
@@ -258,26 +277,14 @@ bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder
 {
     if (parm.memberKind > 4)
         return false;
-    // Beam and column books list the prefabricated members: without any on the chosen floors
-    // there is nothing to write, and the user is told so.
-    if (parm.memberKind == 1 || parm.memberKind == 2) {
-        size_t precast = 0;
-        for (FloorLayer* floor : parm.floors) {
-            if (!floor)
-                continue;
-            if (parm.memberKind == 1) {
-                for (Beam2* beam : floor->childrenOfType<Beam2>())
-                    precast += beam->layerColours != 0 && !beam->isRemoved();
-            } else {
-                for (Column2* column : floor->childrenOfType<Column2>())
-                    precast += column->layerColours != 0 && !column->isRemoved();
-            }
-        }
-        if (precast == 0) {
-            consolePrint(std::string("所选楼层没有预制") + (parm.memberKind == 1 ? "梁" : "柱") + "，未导出Excel",
-                         kConsoleError, kConsoleBlack);
-            return false;
-        }
+    // Beams and columns are listed only once precast: without any on the chosen floors the books
+    // would hold their header rows alone, and nothing is written.
+    if (const int kind = int(parm.memberKind); (kind == 1 || kind == 2) && !hasPrecastMembers(parm)) {
+        const std::string word = memberKindWord(kind);
+        consolePrint("所选楼层中没有预制" + word + "（现浇构件不统计），请先在“预制、非预制设置”面板中将" + word +
+                         "设为预制后再导出，已退出......",
+                     kConsoleError, kConsoleBlack);
+        return false;
     }
     prepareMembers(parm);
     const std::string project = varkonProjectName();

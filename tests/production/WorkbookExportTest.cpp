@@ -233,31 +233,32 @@ TEST(ExcelExport, CompanyCodeOnehundredTenForSlabsWritesTheCustomisedBookOnly)
     EXPECT_EQ(testsupport::validateWorkbook(slabs.statistics), "ok");
     EXPECT_TRUE(testsupport::hasDumpLine(testsupport::dumpWorkbook(slabs.statistics), "sheet 构件BOM表"));
     EXPECT_FALSE(std::filesystem::exists(slabs.dataBook));
-    // Floors without a precast beam: the beam books say so and write nothing.
+    // Beams: there are none on these floors, so no book is written and the console says why.
     b.parm.memberKind = 1;
     EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
-    EXPECT_TRUE(scope.printed("所选楼层没有预制梁，未导出Excel"));
     const ExcelExportNames n = excelExportNames(dir.string(), "塔楼A", 1, 110, false);
     EXPECT_FALSE(std::filesystem::exists(n.dataBook));
     EXPECT_FALSE(std::filesystem::exists(n.statistics));
+    EXPECT_TRUE(scope.printed(
+        "所选楼层中没有预制梁（现浇构件不统计），请先在“预制、非预制设置”面板中将梁设为预制后再导出，已退出......"));
+    EXPECT_EQ(scope.console.count(kConsoleSuccess), 1);  // the slabs' run only
 }
 
-// Floors whose columns are all cast in place: every company's column books say so and none is
-// written or reported as exported.
-TEST(ExcelExport, FloorsWithoutPrecastColumnsWriteNoBook)
+// Columns cast in place only: no workbook is written, nothing is reported as exported.
+TEST(ExcelExport, ColumnsCastInPlaceGiveNoBook)
 {
     for (const int company : {0, 10}) {
-        SCOPED_TRACE(company);
         ColumnBuilding b;
-        for (FloorLayer* floor : b.parm.floors)
-            for (Column2* column : floor->childrenOfType<Column2>())
-                column->layerColours = 0;
+        for (const int f : {0, 1})
+            for (Column2* column : b.stack.floor(f).childrenOfType<Column2>())
+                column->setDetailFlag(0);
         ExportScope scope(company);
         const auto dir = productiontest::workDir("castinplace");
         EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
-        EXPECT_TRUE(scope.printed("所选楼层没有预制柱，未导出Excel"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << company;
+        EXPECT_TRUE(scope.printed(
+            "所选楼层中没有预制柱（现浇构件不统计），请先在“预制、非预制设置”面板中将柱设为预制后再导出，已退出......"));
         EXPECT_EQ(scope.console.count(kConsoleSuccess), 0);
-        EXPECT_TRUE(std::filesystem::is_empty(dir)) << dir;
     }
 }
 

@@ -45,6 +45,9 @@ void useDisplayHandedByCTest()
 int main(int argc, char** argv)
 {
     useDisplayHandedByCTest();
+    // The window tests that start the program place their clicks for its main window at
+    // 1280 x 720; the tests of the window's own size clear this.
+    setenv("KVTA_WINDOW_SIZE", "1280x720", 0);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // A crash prints its backtrace and load map to standard error, then the process still dies
     // of the signal (the sanitizers' builds keep their own reports).
