@@ -41,10 +41,23 @@ std::string slabRowDecimals(float value, int decimals)
     return decimalText(double(roundToDecimals(value, decimals)), 3);
 }
 
-// "%.0f" of the value rounded to two decimals.
-std::string slabRowWhole(float value)
+// The number slabRowDecimals shows, stored as a number with three decimals shown.
+void writeSlabDecimals(xl::Sheet& sheet, int row, int col, float value, int decimals, xl::Format* format)
 {
-    return decimalText(double(roundToDecimals(value, 2)), 0);
+    xl::Book* book = sheet.book();
+    // Rounded as the text was, then again in double precision, so that the stored number is the
+    // decimal shown and not its nearest float.
+    const double scale = std::pow(10.0, decimals);
+    const double v = std::round(double(roundToDecimals(value, decimals)) * scale) / scale;
+    sheet.writeNum(row, col, std::isfinite(v) ? v : 0.0, book ? book->numberFormat(format, "0.000") : format);
+}
+
+// The value rounded to two decimals and then to a whole number, stored as a number.
+void writeSlabWhole(xl::Sheet& sheet, int row, int col, float value, xl::Format* format)
+{
+    xl::Book* book = sheet.book();
+    const double v = std::round(double(roundToDecimals(value, 2)));
+    sheet.writeNum(row, col, std::isfinite(v) ? v : 0.0, book ? book->numberFormat(format, "0") : format);
 }
 
 // The model's wide texts hold one code point per element.
@@ -229,10 +242,10 @@ void writeSlabTrussBarRow(xl::Sheet& sheet, int row, const std::vector<TrussLine
     sheet.writeNum(row, 0, serial, format);
     sheet.writeStr(row, 1, truss.getSpecificationName(), format);
     sheet.writeNum(row, 2, n, format);
-    sheet.writeStr(row, 3, slabRowWhole(length * 1000.0f), format);
-    sheet.writeStr(row, 4, slabRowDecimals(weight, 2), format);
-    sheet.writeStr(row, 5, slabRowWhole(float(n) * length * 1000.0f), format);
-    sheet.writeStr(row, 6, slabRowDecimals(float(n) * weight, 2), format);
+    writeSlabWhole(sheet, row, 3, length * 1000.0f, format);
+    writeSlabDecimals(sheet, row, 4, weight, 2, format);
+    writeSlabWhole(sheet, row, 5, float(n) * length * 1000.0f, format);
+    writeSlabDecimals(sheet, row, 6, float(n) * weight, 2, format);
 }
 
 bool lessTrussBarEntry(const std::vector<TrussLinePair>& a, const std::vector<TrussLinePair>& b)
@@ -366,10 +379,10 @@ void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& r
     placeSlabSketch(book, sheet, row, 4, key, 10.0, cache, pictures, format);
     sheet.writeStr(row, 5, slabRowUtf8(hookDescription(*bar)), nameFormat);
     sheet.writeNum(row, 6, k, format);
-    sheet.writeStr(row, 7, slabRowWhole(length * 1000.0f), format);
-    sheet.writeStr(row, 8, slabRowDecimals(weight, 2), format);
-    sheet.writeStr(row, 9, slabRowWhole(float(k) * length * 1000.0f), format);
-    sheet.writeStr(row, 10, slabRowDecimals(float(k) * weight, 2), format);
+    writeSlabWhole(sheet, row, 7, length * 1000.0f, format);
+    writeSlabDecimals(sheet, row, 8, weight, 2, format);
+    writeSlabWhole(sheet, row, 9, float(k) * length * 1000.0f, format);
+    writeSlabDecimals(sheet, row, 10, float(k) * weight, 2, format);
     ++row;
 }
 
@@ -431,10 +444,10 @@ void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int&
         sheet.writeNum(row, 6, count, format);
         const float r = (radius * 1000.0f) / 1000.0f;
         const float piece = rebarWeightFactor() * rebarSteelDensity() * kSlabRowPi * r * r * length;
-        sheet.writeStr(row, 7, slabRowWhole(length * 1000.0f), format);
-        sheet.writeStr(row, 8, slabRowDecimals(piece, 2), format);
-        sheet.writeStr(row, 9, slabRowWhole(length * float(count) * 1000.0f), format);
-        sheet.writeStr(row, 10, slabRowDecimals(piece * float(count), 2), format);
+        writeSlabWhole(sheet, row, 7, length * 1000.0f, format);
+        writeSlabDecimals(sheet, row, 8, piece, 2, format);
+        writeSlabWhole(sheet, row, 9, length * float(count) * 1000.0f, format);
+        writeSlabDecimals(sheet, row, 10, piece * float(count), 2, format);
         ++row;
         ++serial;
     }
@@ -611,11 +624,11 @@ void writeSlabDetailFigures(xl::Sheet& sheet, int row, int count, int storeys, f
     const float weight = all * rebarWeightFactor() * rebarSteelDensity() * kSlabRowPi * radius * radius;
     sheet.writeNum(row, 5, count, format);
     sheet.writeNum(row, 6, double(count) * storeys, format);
-    sheet.writeStr(row, 7, slabRowDecimals(length, 3), format);
-    sheet.writeStr(row, 8, slabRowDecimals(all, 3), format);
-    sheet.writeStr(row, 9, slabRowDecimals(weight, 3), format);
-    sheet.writeStr(row, 10, slabRowDecimals(all * float(storeys), 3), format);
-    sheet.writeStr(row, 11, slabRowDecimals(weight * float(storeys), 3), format);
+    writeSlabDecimals(sheet, row, 7, length, 3, format);
+    writeSlabDecimals(sheet, row, 8, all, 3, format);
+    writeSlabDecimals(sheet, row, 9, weight, 3, format);
+    writeSlabDecimals(sheet, row, 10, all * float(storeys), 3, format);
+    writeSlabDecimals(sheet, row, 11, weight * float(storeys), 3, format);
     total += weight;
 }
 
@@ -656,7 +669,7 @@ void writeSlabRebarDetailList(subPlate& panel, xl::Sheet& sheet, int& row, int s
         if (!panel.baseOutline.lines.empty())
             placeSlabSketch(book, sheet, row, 3, panel.baseOutline.lines.front().sketchId, 10.0, cache, pictures,
                             format);
-        sheet.writeStr(row, 4, std::to_string(roundHalfAway(double(length) * 1000.0)), format);
+        sheet.writeNum(row, 4, double(roundHalfAway(double(length) * 1000.0)), format);
         writeSlabDetailFigures(sheet, row, 2 * int(trussLineCount), storeys, length, radius, total, format);
         ++row;
     }
@@ -682,7 +695,7 @@ void writeSlabRebarDetailList(subPlate& panel, xl::Sheet& sheet, int& row, int s
             sheet.writeNum(row, 2, double(std::lround(bar->radius * 2000.0f)), format);
             placeSlabSketch(book, sheet, row, 3, line->sketchId, 10.0, cache, pictures, format);
             const long mm = std::lround(slabItemLength(*bar, item->detail) * 1000.0f);
-            sheet.writeStr(row, 4, std::to_string(mm), format);
+            sheet.writeNum(row, 4, double(mm), format);
             const int count = j == 0 ? item->count : 2 * item->count;
             writeSlabDetailFigures(sheet, row, count, storeys, float(mm) / 1000.0f, bar->radius, total, format);
             ++row;
@@ -700,7 +713,7 @@ void writeSlabRebarDetailList(subPlate& panel, xl::Sheet& sheet, int& row, int s
         sheet.writeNum(row, 2, double(std::lround(bar->radius * 1000.0f * 2.0f)), format);
         placeSlabSketch(book, sheet, row, 3, line->sketchId, 10.0, cache, pictures, format);
         const float length = slabItemLength(*bar, item->detail);
-        sheet.writeStr(row, 4, std::to_string(std::lround(length * 1000.0f)), format);
+        sheet.writeNum(row, 4, double(std::lround(length * 1000.0f)), format);
         writeSlabDetailFigures(sheet, row, item->count, storeys, length, bar->radius, total, format);
         ++row;
     }

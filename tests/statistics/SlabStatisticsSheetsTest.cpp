@@ -286,8 +286,8 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
 
     // Truss bars: two 2.4 m girders of DB1 on two storeys, then the model's truss row.
     expectLines(linesOfSheet(lines, "叠合板桁架筋统计表"),
-                {"cell A1 s:叠合板桁架筋一览表(第1-2层)", "merge A1:G2", "cell C4 n:4.0", "cell D4 s:2400",
-                 "cell F4 s:9600", "cell A5 n:2.0", "cell C5 n:3.0", "cell D5 s:2200", "cell F5 s:6600",
+                {"cell A1 s:叠合板桁架筋一览表(第1-2层)", "merge A1:G2", "cell C4 n:4.0", "cell D4 n:2400.0",
+                 "cell F4 n:9600.0", "cell A5 n:2.0", "cell C5 n:3.0", "cell D5 s:2200", "cell F5 s:6600",
                  "cell A16 s:叠合板桁架筋一览表(第3-5层)"},
                 "叠合板桁架筋统计表");
 
@@ -298,8 +298,8 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     const auto cut = linesOfSheet(lines, "钢筋下料统计表");
     expectLines(cut,
                 {"cell A1 s:叠合板钢筋下料一览表(第1-2层)", "merge A1:K2", "cell B4 n:8.0", "cell C4 s:HRB400",
-                 "cell D4 s:否", "cell F4 s:无弯钩", "cell G4 n:8.0", "cell H4 s:2960", "row 4 39.7500",
-                 "cell A5 n:2.0", "cell G5 n:8.0", "cell H5 s:280", "row 5 25.5000", "cell B6 s:8/10",
+                 "cell D4 s:否", "cell F4 s:无弯钩", "cell G4 n:8.0", "cell H4 n:2960.0", "row 4 39.7500",
+                 "cell A5 n:2.0", "cell G5 n:8.0", "cell H5 n:280.0", "row 5 25.5000", "cell B6 s:8/10",
                  "cell E6 s: ", "row 6 41.7500", "cell B7 n:10.0", "cell G7 n:4.0", "cell I7 s:0.680",
                  "image 4 3 1 1", "image 4 5 1 1", "col 5-5 28.425781", "col 6-6 20.710938"},
                 "钢筋下料统计表");
