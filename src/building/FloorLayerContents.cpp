@@ -176,9 +176,22 @@ void loadWallDrawingPlaces(const std::vector<std::shared_ptr<BaseObject>>& read,
     }
 }
 
+// The reverse-modelling matches of the floor's sheets (see SlabDrawingProcessorRecord).
+constexpr const char* kSheetMatchesTag = "[sheetmatches]";
+
+void saveSheetMatches(const FloorLayer& floor, ArchiveWriter& w)
+{
+    if (!floor.slabDrawingProcessor || !SlabDrawingProcessorRecord::saveMatches)
+        return;
+    ArchiveWriter block;
+    block.writeString(kSheetMatchesTag);
+    if (SlabDrawingProcessorRecord::saveMatches(*floor.slabDrawingProcessor, block))
+        w.writeBlock(block);
+}
+
 // The tagged blocks after everything else of the floor's block, each read by its tag; blocks of
 // other tags are passed over. Never raises.
-void loadTrailingBlocks(const FloorLayer& floor, const std::vector<std::shared_ptr<BaseObject>>& read, Loader& l)
+void loadTrailingBlocks(FloorLayer& floor, const std::vector<std::shared_ptr<BaseObject>>& read, Loader& l)
 {
     while (!l.atEnd()) {
         std::string bytes;
@@ -192,6 +205,8 @@ void loadTrailingBlocks(const FloorLayer& floor, const std::vector<std::shared_p
             loadLiftPositions(floor, block);
         else if (tag == kWallDrawingPlaceTag)
             loadWallDrawingPlaces(read, block);
+        else if (tag == kSheetMatchesTag && floor.slabDrawingProcessor && SlabDrawingProcessorRecord::loadMatches)
+            SlabDrawingProcessorRecord::loadMatches(*floor.slabDrawingProcessor, block);
     }
 }
 
@@ -245,6 +260,7 @@ void FloorLayer::saveContents(ArchiveWriter& w)
     SlabDrawingProcessorRecord::save(slabDrawingProcessor.get(), w);
     saveLiftPositions(*this, w);
     saveWallDrawingPlaces(*this, w);
+    saveSheetMatches(*this, w);
 }
 
 void FloorLayer::loadContents(Loader& l, int32_t v)
