@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "os/MessageBox.h"
@@ -285,6 +287,13 @@ bool ParmTabSearchProssor::saveMatches(ArchiveWriter& w) const
         for (float f : {sheet->revModelPosition.x, sheet->revModelPosition.y, sheet->revModelPosition.z})
             w.writeFloat(f);
         w.writeQuaternion(sheet->revModelOrientation);
+        // The sheet's own drawing (a placeholder model has it nowhere else), as a block.
+        w.writeBool(sheet->sheetGraph != nullptr);
+        if (sheet->sheetGraph) {
+            ArchiveWriter drawing;
+            sheet->sheetGraph->save(drawing);
+            w.writeBlock(drawing);
+        }
     }
     return true;
 }
@@ -296,6 +305,7 @@ void ParmTabSearchProssor::loadMatches(Loader& l)
         bool pose = false;
         VORN::Vector3 position;
         VORN::Quaternion orientation;
+        std::shared_ptr<StrReferenceGraph> drawing;
     };
     int32_t count = 0;
     if (!l.readInt(count) || count < 0 || size_t(count) != sheets.size())
@@ -312,6 +322,22 @@ void ParmTabSearchProssor::loadMatches(Loader& l)
                 return;
         s.position = VORN::Vector3(v[0], v[1], v[2]);
         s.orientation = VORN::Quaternion(v[6], v[3], v[4], v[5]);
+        bool hasDrawing = false;
+        if (!l.readBool(hasDrawing))
+            return;
+        if (!hasDrawing)
+            continue;
+        std::string bytes;
+        if (!l.readString(bytes))
+            return;
+        try {
+            auto drawing = std::make_shared<StrReferenceGraph>();
+            Loader block(std::move(bytes));
+            drawing->load(block, kArchiveVersion);
+            s.drawing = std::move(drawing);
+        } catch (const LoaderError&) {
+            // A drawing that does not read back is left out; the rest of the sheet stays.
+        }
     }
     for (size_t i = 0; i < sheets.size(); ++i) {
         sheets[i]->storedMatchId = stored[i].id;
@@ -320,6 +346,8 @@ void ParmTabSearchProssor::loadMatches(Loader& l)
             sheets[i]->revModelPosition = stored[i].position;
             sheets[i]->revModelOrientation = stored[i].orientation;
         }
+        if (stored[i].drawing && !sheets[i]->sheetGraph)
+            sheets[i]->sheetGraph = std::move(stored[i].drawing);
     }
 }
 
@@ -340,6 +368,9 @@ int32_t ParmTabSearchProssor::relinkModels(ObjectManager& manager)
                     if (flag != VirtualRevModel::kTypeFlag && flag != Plate::kTypeFlag)
                         continue;
                     sheet->revModel = child;
+                    // A slab model shows the sheet's drawing it was given at generation.
+                    if (sheet->sheetGraph && flag != VirtualRevModel::kTypeFlag && !child->referenceGraph)
+                        child->referenceGraph = sheet->sheetGraph;
                     // A file without the generated pose: the model's pose as read stands for it,
                     // so that unmatching does not send it to the origin.
                     if (!sheet->storedPoseRead) {
