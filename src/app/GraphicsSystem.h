@@ -84,6 +84,9 @@ public:
         kActionStartVerificationCheck = 12,
         kActionVerificationCheckStarted = 13,
         kActionNewProject = 14,
+        // The path's project read into a new, unnamed project (the start page's sample): its
+        // first save asks for a name, so the file itself is never written.
+        kActionOpenAsNew = 15,
     };
 
     // A call queued to run at a fixed point of the next frame instead of inside an event handler.
@@ -198,6 +201,9 @@ public:
     bool saveProject();
     bool saveProjectAs();
     void autoSave();
+    // The path lies in the installation's resource folder, which holds the program's own files
+    // and is never saved into.
+    static bool inResourceFolder(const std::string& path);
     // True while a floor's detail-drawing parse runs: its processor block would be torn, so
     // saves and closing are refused meanwhile.
     bool detailParseRunning() const;

@@ -39,6 +39,7 @@ namespace {
 constexpr const char* kDamagedMessage = "文件已损坏，打开文件失败!";
 constexpr const char* kSavedMessage = "保存成功!";
 constexpr const char* kSaveFailedMessage = "保存失败!";
+constexpr const char* kResourceFolderRefused = "软件的resource目录存放程序自带的文件，不能保存到此处，请另选位置!";
 constexpr const char* kVerificationLogName = "/autoverify.log";
 // The pass phrase of ".raw" files lives in the settings, never in the program.
 constexpr const char* kRawPassPhraseKey = "RawProjectPassPhrase";
@@ -407,7 +408,9 @@ bool GraphicsSystem::saveProject()
     if (std::optional<std::string> options = frontEnd_->exportOptionsJson())
         setCurrentUserSettingValue("ExportPara", *options);
 
-    if (projectPath.empty())
+    // A project opened from the resource folder (an old recent entry of the sample) is saved
+    // under a new name.
+    if (projectPath.empty() || inResourceFolder(projectPath))
         return saveProjectAs();
 
     if (hasExtensionIgnoringCase(projectPath, ".kvtt")) {
@@ -437,6 +440,10 @@ bool GraphicsSystem::saveProjectAs()
         return false;
     if (!hasExtensionIgnoringCase(path, ".kvtx"))
         path += ".kvtx";
+    if (inResourceFolder(path)) {
+        consolePrint(kResourceFolderRefused, kConsoleError, kConsoleBlack);
+        return false;
+    }
     const std::string folder = folderOf(path);
     if (!folder.empty())
         setCurrentUserSettingValue("PathSaveAsProject", folder);
@@ -458,7 +465,8 @@ void GraphicsSystem::autoSave()
 {
     if (refuseSaveWhileParsing())
         return;
-    const bool toAutoSaveFolder = projectPath.empty() || (!savedInThisRun && !frontEnd_->alwaysAutoSave());
+    const bool toAutoSaveFolder = projectPath.empty() || inResourceFolder(projectPath) ||
+                                  (!savedInThisRun && !frontEnd_->alwaysAutoSave());
     const std::string target = toAutoSaveFolder ? autoSavePath : projectPath;
     if (!writeProject(target, toAutoSaveFolder, 0)) {
         consolePrint("自动保存失败!", kConsoleError, kConsoleBlack);
@@ -471,6 +479,27 @@ void GraphicsSystem::autoSave()
     consolePrint("自动保存成功!", kConsoleSuccess, kConsoleBlack);
     addRecentProject(projectPath);
     frontEnd_->hideStartPage();
+}
+
+bool GraphicsSystem::inResourceFolder(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    if (path.empty())
+        return false;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(fs::path(startupFolder.empty() ? fs::current_path(ec).string() : startupFolder) / "resource", ec);
+    if (ec || root.empty())
+        return false;
+    const fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec)
+        return false;
+    // Both resolved: a link to the folder, or a path through one, is the folder too.
+    auto r = root.begin();
+    auto t = target.begin();
+    for (; r != root.end(); ++r, ++t)
+        if (t == target.end() || *r != *t)
+            return false;
+    return true;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -574,7 +603,7 @@ void GraphicsSystem::processPendingProjectAction()
     }
     // A queued action runs inside the frame update, where nothing above would catch it.
     consolePrint("项目操作出错：" + error, kConsoleError, kConsoleBlack);
-    if (action == kActionOpen)
+    if (action == kActionOpen || action == kActionOpenAsNew)
         frontEnd_->showMessageBox("加载项目失败！", "错误", ProjectFrontEnd::MessageIcon::Error);
     else
         frontEnd_->showMessageBox("项目操作出错：" + error, "错误", ProjectFrontEnd::MessageIcon::Error);
@@ -591,6 +620,19 @@ void GraphicsSystem::runPendingProjectAction()
             projectPath = pendingPath;
             updateWindowTitle();
             addRecentProject(pendingPath);
+            frontEnd_->hideStartPage();
+        } else {
+            frontEnd_->showMessageBox("加载项目失败！", "错误", ProjectFrontEnd::MessageIcon::Error);
+        }
+        pendingAction = kActionNone;
+        break;
+    case kActionOpenAsNew:
+        frontEnd_->clearSelection();
+        startNewProject();
+        if (loadProject(pendingPath, kProjectOpen)) {
+            // Nothing names the file: the title, the recent list and the saves see a new project.
+            projectPath.clear();
+            updateWindowTitle();
             frontEnd_->hideStartPage();
         } else {
             frontEnd_->showMessageBox("加载项目失败！", "错误", ProjectFrontEnd::MessageIcon::Error);

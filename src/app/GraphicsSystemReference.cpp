@@ -5,6 +5,7 @@
 #include "app/GraphicsSystem.h"
 #include "dxf/DXF_IO.h"
 #include "floor/FloorLayer.h"
+#include "model/UndoStack.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
@@ -23,6 +24,10 @@ bool GraphicsSystem::importReferenceDrawing(bool layerFromInsert, StrReferenceGr
 {
     DXF_IO document;
     const bool read = document.importDrawing(layerFromInsert, drawing, path);
+    // A drawing read into the project is work the close question must not let go unasked.
+    if (read)
+        if (UndoStack* undo = UndoStack::getSingletonPtr())
+            undo->markChanged();
     if (read && viewPackage && viewPackage->camera) {
         // Straight down on the drawing: the view direction -Z turned onto -Y.
         viewPackage->camera->setOrientation(

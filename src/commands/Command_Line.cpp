@@ -224,7 +224,8 @@ void Command_Line::nextStep()
     if (position == 0) {
         consolePrint(" 起始点 ： " + formatPlanPoint(lastPoint), kConsoleHint, kConsoleBlack);
     } else if (position == 1) {
-        consolePrint(" 当前点 ： " + formatPlanPoint(lastPoint), kConsoleHint, kConsoleBlack);
+        // The point just taken, not the segment's start (that one was printed before).
+        consolePrint(" 当前点 ： " + formatPlanPoint(currentPoint), kConsoleHint, kConsoleBlack);
         if (drawShape) {
             MultiLine& lines = *drawShape->outline;
             lines.addPoint(lastPoint);
@@ -395,7 +396,7 @@ void Command_PLine::nextStep()
         prepareStep();
         drawShape->outline->addPoint(lastPoint);
     } else if (position == 1) {
-        consolePrint(" 当前点 ： " + formatPlanPoint(lastPoint), kConsoleHint, kConsoleBlack);
+        consolePrint(" 当前点 ： " + formatPlanPoint(currentPoint), kConsoleHint, kConsoleBlack);
         prepareStep();
         if (drawShape)
             drawShape->outline->addPoint(currentPoint);

@@ -649,6 +649,9 @@ void GUI_LayerSetting::importComponentList()
     if (!processor)
         return;
     if (importExcelComponentLists(*processor, *this)) {
+        // The lists read are the project's now: closing asks to save them.
+        if (UndoStack* undo = UndoStack::getSingletonPtr())
+            undo->markChanged();
         if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->parmtabPhase)
             main->parmtabPhase->setVisible(true);
         const bool saved = updating;

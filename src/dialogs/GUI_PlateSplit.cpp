@@ -69,9 +69,8 @@ GUI_PlateSplit::GUI_PlateSplit()
         sub->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 85)));
     }
     subWin2_->setVisible(false);
-    const float needed = 85 + std::max(subWin1_->getPixelSize().d_height, subWin2_->getHeight().d_offset);
-    content_->setHeight(CEGUI::UDim(0, std::max(content_->getHeight().d_offset, needed)));
     fold_ = std::make_unique<Widget_FoldWin>(u"板分割");
+    fitToSplitKind();
     fold_->addContent(content_);
     fold_->addToggleHandler([this] { setVisible(true); });
     CEGUI::Window* root = fold_->outer;
@@ -347,7 +346,18 @@ bool GUI_PlateSplit::onSplitTypeChanged(const CEGUI::EventArgs& args)
     const bool even = !chosen || type->getItemIndex(chosen) == 0;
     subWin1_->setVisible(even);
     subWin2_->setVisible(!even);
+    fitToSplitKind();
+    fold_->relayout();
+    if (GUI_Base* host = owner())
+        host->handleId(0);
     return true;
+}
+
+void GUI_PlateSplit::fitToSplitKind()
+{
+    // The rows of the kind not chosen take no room: the tab ends below the chosen kind's rows.
+    const CEGUI::Window* shown = subWin2_->isVisible() ? subWin2_ : subWin1_;
+    content_->setHeight(CEGUI::UDim(0, 85 + shown->getHeight().d_offset));
 }
 
 bool GUI_PlateSplit::onAverageCountEdited(const CEGUI::EventArgs& args)

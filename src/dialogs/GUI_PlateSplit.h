@@ -64,6 +64,8 @@ public:
     // anything else leaves the side undetermined.
     void refreshFromSelection();
     bool onSplitTypeChanged(const CEGUI::EventArgs& args);
+    // The tab's height to the rows of the chosen split kind.
+    void fitToSplitKind();
     bool onAverageCountEdited(const CEGUI::EventArgs& args);
     bool onSideChanged(const CEGUI::EventArgs& args);
     bool onSplitButton(const CEGUI::EventArgs& args);

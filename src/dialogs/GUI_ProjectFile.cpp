@@ -19,6 +19,7 @@
 #include "os/Process.h"
 #include "ui/DialogScopes.h"
 #include "ui/GUI_Main.h"
+#include "ui/ToolBar_Function.h"
 #include "ui/Widget_AutoScrollXY.h"
 #include "vorn/cegui/GuiNames.h"
 
@@ -294,16 +295,22 @@ void GUI_ProjectFile::askForThumbnailer()
     }
 }
 
-void GUI_ProjectFile::openProject(const std::string& path)
+bool GUI_ProjectFile::openProject(const std::string& path, bool asNew)
 {
-    if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr()) {
+    GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
+    // Opening replaces the open project: its unsaved changes are settled first, as on "打开".
+    if (!ToolBar_Function::settleUnsavedChanges([graphics] { return graphics && graphics->saveProject(); }))
+        return false;
+    if (graphics) {
         // One pending open: a second click before the next frame replaces the first.
         graphics->pendingPath = path;
-        graphics->pendingAction = GraphicsSystem::kActionOpen;
+        graphics->pendingAction = asNew ? GraphicsSystem::kActionOpenAsNew : GraphicsSystem::kActionOpen;
         graphics->pendingFlag = true;
     }
-    if (RecentProjectList* list = recentList())
-        list->add(path);
+    if (!asNew)
+        if (RecentProjectList* list = recentList())
+            list->add(path);
+    return true;
 }
 
 void GUI_ProjectFile::removeEntry(size_t index)
@@ -340,7 +347,7 @@ bool GUI_ProjectFile::onClick(const CEGUI::EventArgs& args)
             os::showMessageBox(request(kSampleMissing, "错误", os::MessageBoxButtons::Ok, os::MessageBoxIcon::Error));
             return true;
         }
-        openProject(path.generic_string());
+        openProject(path.generic_string(), true);
         return true;
     }
 

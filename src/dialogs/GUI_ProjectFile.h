@@ -73,8 +73,11 @@ private:
     void buildCards();
     void addCard();
     void fillCards();
-    // The pending open of the graphics system; the path goes to the front of the recent list.
-    void openProject(const std::string& path);
+    // The pending open of the graphics system, after the question about unsaved changes; the
+    // path goes to the front of the recent list. As new: the file's project opens as a new,
+    // unnamed one and stays off the recent list (the sample). False when the user kept the
+    // open project.
+    bool openProject(const std::string& path, bool asNew = false);
     void removeEntry(size_t index);
     void askForThumbnailer();
 

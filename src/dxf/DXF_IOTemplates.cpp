@@ -50,7 +50,11 @@ void DXF_IO::measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const st
     const Matrix4d identity;
     reset();
     skippedEntities.clear();
+    skippedLookup.clear();
     insertDepthExceeded = false;
+    measuredPoints = 0;
+    measureBudgeted = true;
+    measureCutShort = false;
     for (DRW_Entity* e : modelSpace)
         accumulateExtents(identity, e, byName, true, true);
     std::sort(skippedEntities.begin(), skippedEntities.end());
@@ -58,6 +62,8 @@ void DXF_IO::measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const st
     // again without what was left out. When nothing was, the first pass's sums are the second's.
     if (!skippedEntities.empty() || extentsMeasuredTwice) {
         reset();
+        measuredPoints = 0;
+        measureCutShort = false;
         for (DRW_Entity* e : modelSpace)
             accumulateExtents(identity, e, byName, false, false);
     }

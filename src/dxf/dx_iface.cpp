@@ -249,6 +249,10 @@ bool dx_iface::fileImport(const std::string& path, dx_data* document)
     currentBlock = document->modelSpace;
     if (ext == ".DXF") {
         dxfRW reader(path.c_str());
+        reader.unknownEntityReader = [document](dxfrw::DxfGroupReader&, const std::string& name) {
+            ++document->unreadKinds[name];
+            return false;  // skipped
+        };
         const bool ok = reader.read(this, false);
         if (!ok)
             error_ = reader.lastError();

@@ -28,6 +28,8 @@
 #include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
 #include "slab/Plate.h"
+#include "stair/Stair.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 
@@ -141,6 +143,8 @@ void IFC_IO::exportFloors(BuildingRecord& buildingRecord, const std::vector<int3
             job->floor = floor;
             job->storey = storey;
             job->placement = placement;
+            job->floorPlacement =
+                createLocalPlacement(VORN::Vector3(0.0f, float(h), 0.0f), VORN::Vector3(1, 0, 0), VORN::Vector3(0, 0, 1), placement);
             job->firstCopy = d == 0;
             job->storeyNumber = d + first;
             job->exporter = shared_from_this();
@@ -184,6 +188,18 @@ void IFC_IO::exportFloors(BuildingRecord& buildingRecord, const std::vector<int3
     group->submitChildren(true);
 }
 
+bool IFC_IO::exportsModelMembers(const FloorLayer& floor) const
+{
+    if (options & (kPrecast | kCastInPlace))
+        return true;
+    // The whole model: once members are built from the recognised outlines, the floor's members
+    // stand for it (the outlines alone are what a floor without members still has).
+    return (options & kRecognised) &&
+           (!floor.childrenOfType<Column2>().empty() || !floor.childrenOfType<Wall>().empty() ||
+            !floor.childrenOfType<Wall_prefab3D>().empty() || !floor.childrenOfType<Beam2>().empty() ||
+            !floor.childrenOfType<Plate>().empty() || !floor.childrenListOf<Stair>().empty());
+}
+
 std::array<std::vector<std::shared_ptr<SearchResult>>, 5> recognisedResultLists(const FloorLayer& floor)
 {
     std::array<std::vector<std::shared_ptr<SearchResult>>, 5> lists;
@@ -210,11 +226,12 @@ std::vector<IfcMemberCall> storeyMemberCalls(IFC_IO& io, const IfcStoreyJob& job
     std::vector<IfcMemberCall> calls;
     const uint32_t o = io.options;
     auto parent = std::static_pointer_cast<IfcObjectDefinition>(job.storey);
-    auto placement = job.placement;
+    // Model members are given in the floor's frame, recognised members from the storey's floor.
+    auto placement = job.floorPlacement ? job.floorPlacement : job.placement;
     const bool first = job.firstCopy;
     const int32_t storey = job.storeyNumber;
     FloorLayer& floor = *job.floor;
-    if (o & (IFC_IO::kPrecast | IFC_IO::kCastInPlace)) {
+    if (io.exportsModelMembers(floor)) {
         if (o & (IFC_IO::kColumnBodies | IFC_IO::kColumnBars)) {
             int32_t i = 0;
             for (Column2* m : floor.childrenOfType<Column2>())
@@ -224,6 +241,9 @@ std::vector<IfcMemberCall> storeyMemberCalls(IFC_IO& io, const IfcStoreyJob& job
             int32_t i = 0;
             for (Wall* m : floor.childrenOfType<Wall>())
                 calls.push_back([=, n = ++i](IFC_IO& x) { x.exportWall(m, {n, storey}, parent, placement, first); });
+            i = 0;
+            for (Wall_prefab3D* m : floor.childrenOfType<Wall_prefab3D>())
+                calls.push_back([=, n = ++i](IFC_IO& x) { x.exportPrecastWall(m, {n, storey}, parent, placement, first); });
         }
         if (o & (IFC_IO::kBeamBodies | IFC_IO::kBeamBars)) {
             int32_t i = 0;
@@ -235,14 +255,18 @@ std::vector<IfcMemberCall> storeyMemberCalls(IFC_IO& io, const IfcStoreyJob& job
             for (Plate* m : floor.childrenOfType<Plate>())
                 calls.push_back([=, n = ++i](IFC_IO& x) { x.exportSlab(m, {n, storey}, parent, placement, first); });
         }
+        int32_t i = 0;
+        for (Stair* m : floor.childrenListOf<Stair>())
+            calls.push_back([=, n = ++i](IFC_IO& x) { x.exportStair(m, {n, storey}, parent, placement, first); });
     } else if ((o & IFC_IO::kRecognised) && (first || (o & IFC_IO::kBodiesOnCopies))) {
         const FloorLayer* layer = &floor;
+        auto storeyPlacement = job.placement;
         const auto lists = recognisedResultLists(floor);
         using Writer = void (IFC_IO::*)(SearchResult*, IfcNumbering, const std::shared_ptr<IfcObjectDefinition>&,
                                         const std::shared_ptr<IfcLocalPlacement>&, const FloorLayer*);
         const auto add = [&](const std::vector<std::shared_ptr<SearchResult>>& results, Writer writer, int32_t& i) {
             for (const auto& r : results)
-                calls.push_back([=, n = ++i](IFC_IO& x) { (x.*writer)(r.get(), {n, storey}, parent, placement, layer); });
+                calls.push_back([=, n = ++i](IFC_IO& x) { (x.*writer)(r.get(), {n, storey}, parent, storeyPlacement, layer); });
         };
         int32_t i = 0;
         if (o & IFC_IO::kColumnBodies)
@@ -304,10 +328,19 @@ void IFC_IO::finishExport(ThreadTaskBase* /*task*/, int cancelled, int result)
         IfcEntitySink::Scope scope(sink);
         createContainment(job->storey, contained);
     }
+    // Storeys without a single element are no model to hand on: nothing is written then.
+    bool anyElement = false;
+    for (const auto& job : jobs)
+        for (const auto& elements : job->memberElements)
+            anyElement = anyElement || !elements.empty();
+    const bool nothing = !jobs.empty() && !anyElement && cancelled == 0 && result == 0;
     bool written = false;
-    if (cancelled == 0 && result == 0)
+    if (!nothing && cancelled == 0 && result == 0)
         written = writeFile(filePath);
-    if (!written) {
+    if (nothing) {
+        consolePrint("所选楼层没有可导出的构件，未导出IFC文件。", kConsoleHint, "FF000000");
+        lastResult = -2;
+    } else if (!written) {
         consolePrint("IFC文件写入失败，请检查磁盘空间或写入权限。", kConsoleError, "FF000000");
         lastResult = -1;
     } else {

@@ -3,7 +3,8 @@
 // configured IFC viewer afterwards; and the size estimate the export dialog shows beforehand.
 // IFC_IO.cpp holds the driver; IFC_IOFrame.cpp the project frame and the STEP output;
 // IFC_IOGeometry.cpp the placement, point, face and relation helpers; IFC_IOElements.cpp the
-// building elements; IFC_IORebar.cpp the bars; IFC_IOEstimate.cpp the counts and the estimate.
+// building elements; IFC_IOShell.cpp their closed shells; IFC_IORebar.cpp the bars;
+// IFC_IOEstimate.cpp the counts and the estimate.
 // IFC++ stays inside those files: this header only names its classes.
 #pragma once
 
@@ -50,7 +51,9 @@ class RebarBatch;
 class RebarData;
 class SearchResult;
 class ThreadTaskBase;
+class Stair;
 class Wall;
+class Wall_prefab3D;
 class walkingReinforcement;
 class subPlate;
 struct BuildingRecord;
@@ -87,6 +90,12 @@ IfcRecognisedBeamSize recognisedBeamSize(const SearchResult& result);
 // Panel plus topping thickness of the floor's own slab settings, else the project default's;
 // 0.65 without a floor.
 float recognisedSlabThickness(const FloorLayer* floor);
+
+// Prepares a copy of a member's mesh for a closed shell of the file: positions welded, loops
+// without repeated corners, edges split where another polygon's corner lies on them, holes
+// running against their outer loop, and every connected piece turned consistently across its
+// shared edges so that it encloses a positive volume.
+void orientShellForExport(MoveableMesh& solid);
 
 // The bar groups of a slab panel in the order they are written, with their texts; counted: the
 // groups the size estimate counts (without the additional lifting rings).
@@ -130,6 +139,10 @@ public:
 
     // ---- frame and STEP output (IFC_IOFrame.cpp) ----------------------------------------------
     void createProjectFrame();
+    // The owner of the file: the settings "IfcAuthor" and "IfcOrganization", else the signed-in
+    // user and the account's selected company, else "KVTA".
+    static std::string ifcAuthorName();
+    static std::string ifcOrganisationName();
     // Writes every entity through a temporary file renamed over the path; false when any write,
     // the close or the rename failed (the old file then stays as it was).
     bool writeFile(const std::u16string& path);
@@ -169,6 +182,14 @@ public:
                       const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
     void exportSlab(Plate* slab, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
                     const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
+    // Precast walls: the wall with its merged body, outer leaf and insulation as parts, and the
+    // bars of every part (under the wall-bar bit). Stairs: the stair with its flights (with
+    // their bars when any kind's bars are asked for) and its landings.
+    void exportPrecastWall(Wall_prefab3D* wall, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                           const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
+    void exportStair(Stair* stair, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                     const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
+    bool anyBarsAsked() const;
     void exportSlabPanel(subPlate* panel, const std::u16string& prefix, int32_t index,
                          const std::shared_ptr<IfcObjectDefinition>& parent,
                          const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy);
@@ -189,7 +210,11 @@ public:
     std::shared_ptr<IfcProductDefinitionShape> makeOutlineExtrusionShape(const SearchResult* result, float height);
     // Empty when the mesh is missing or has no positions.
     std::shared_ptr<IfcProductDefinitionShape> makeMeshShape(const MoveableMesh* mesh);
+    // Every member passes without either precast bit (the whole model, below).
     bool passesPrecastFilter(bool precast) const;
+    // Whether the floor's storeys get its model members: under a precast bit, and in the
+    // recognised-member mode (the whole model) once the floor holds built members.
+    bool exportsModelMembers(const FloorLayer& floor) const;
 
     // ---- reinforcing bars (IFC_IORebar.cpp) ----------------------------------------------------
     // Names of the truss types 0..15.
@@ -236,6 +261,9 @@ public:
     IfcSizeCounts countBeam(Beam2* beam, bool firstCopy);
     IfcSizeCounts countWall(Wall* wall, bool firstCopy);
     IfcSizeCounts countColumn(Column2* column, bool firstCopy);
+    // The bodies of a precast wall's parts and of a stair's flights and landings.
+    IfcSizeCounts countPrecastWall(Wall_prefab3D* wall, bool firstCopy);
+    IfcSizeCounts countStair(Stair* stair, bool firstCopy);
     IfcSizeCounts countSlab(Plate* slab, bool firstCopy);
     IfcSizeCounts countSlabPanel(subPlate* panel, bool firstCopy);
     IfcSizeCounts countRecognized(const SearchResult* result) const;
@@ -277,6 +305,9 @@ struct IfcStoreyJob {
     FloorLayer* floor = nullptr;
     std::shared_ptr<IfcBuildingStorey> storey;
     std::shared_ptr<IfcLocalPlacement> placement;
+    // The floor layer's own frame inside the storey: the floor stands at the top of its
+    // storey and its members hang below that level, so their placements are relative to it.
+    std::shared_ptr<IfcLocalPlacement> floorPlacement;
     bool firstCopy = true;
     int32_t storeyNumber = 0;
     std::shared_ptr<IFC_IO> exporter;

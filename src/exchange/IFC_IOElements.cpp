@@ -1,8 +1,11 @@
 #include "exchange/IFC_IO.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ifcpp/IFC4/include/IfcBeam.h>
 #include <ifcpp/IFC4/include/IfcBeamTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcBuildingElementPart.h>
+#include <ifcpp/IFC4/include/IfcBuildingElementPartTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
@@ -16,6 +19,10 @@
 #include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
 #include <ifcpp/IFC4/include/IfcSlab.h>
 #include <ifcpp/IFC4/include/IfcSlabTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcStair.h>
+#include <ifcpp/IFC4/include/IfcStairFlight.h>
+#include <ifcpp/IFC4/include/IfcStairFlightTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcStairTypeEnum.h>
 #include <ifcpp/IFC4/include/IfcWall.h>
 #include <ifcpp/IFC4/include/IfcWallTypeEnum.h>
 
@@ -35,6 +42,13 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "stair/subStariPlatform.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_allMerged.h"
+#include "wallpart/subwall_outside.h"
+#include "wallpart/subwall_warm.h"
 
 namespace zel {
 
@@ -97,6 +111,9 @@ std::vector<std::pair<RebarBatch*, std::u16string>> slabPanelBarGroups(subPlate&
 
 bool IFC_IO::passesPrecastFilter(bool precast) const
 {
+    // Without either bit the whole model is exported (the members built from its outlines).
+    if (!(options & (kPrecast | kCastInPlace)))
+        return true;
     return ((options & kPrecast) || !precast) && ((options & kCastInPlace) || precast);
 }
 
@@ -117,12 +134,16 @@ std::shared_ptr<IfcProductDefinitionShape> IFC_IO::makeMeshShape(const MoveableM
     auto shell = std::make_shared<IfcClosedShell>();
     addEntity(shell);
     brep->m_Outer = shell;
-    const std::vector<VORN::Vector3> positions(mesh->positions->begin(), mesh->positions->end());
+    // A closed shell must be one: each position one point, every face turned outward and each
+    // hole running against its face. The member's mesh is not changed.
+    MoveableMesh solid;
+    solid.assign(*mesh);
+    orientShellForExport(solid);
+    const std::vector<VORN::Vector3> positions(solid.positions->begin(), solid.positions->end());
     const IfcPointList points = createCartesianPoints(positions);
-    if (mesh->polygons)
-        for (const PolygonData& polygon : *mesh->polygons)
-            if (auto face = createPolygonFace(points, polygon))
-                shell->m_CfsFaces.push_back(face);
+    for (const PolygonData& polygon : *solid.polygons)
+        if (auto face = createPolygonFace(points, polygon))
+            shell->m_CfsFaces.push_back(face);
     // A box of no extent in one direction is not a box: left out (a flat mesh).
     VORN::Aabb box;
     VORN::Vector3 lo = positions.front(), hi = positions.front();
@@ -220,7 +241,8 @@ void IFC_IO::exportSlabPanel(subPlate* panel, const std::u16string& prefix, int3
     if (!panel || !passesPrecastFilter(isPrecastMember(*panel)))
         return;
     auto element = beginElement<IfcSlab>(*this, *panel, parent, placement);
-    element->m_PredefinedType = std::make_shared<IfcSlabTypeEnum>(IfcSlabTypeEnum::ENUM_BASESLAB);
+    // A panel is a part of its floor slab, not a foundation slab.
+    element->m_PredefinedType = std::make_shared<IfcSlabTypeEnum>(IfcSlabTypeEnum::ENUM_FLOOR);
     const std::string qualified = makeQualifiedName(*panel, false);
     element->m_Name = std::make_shared<IfcLabel>(
         toIfcText(prefix + u"-" + fromUtf8(qualified.empty() ? std::to_string(index) : qualified)));
@@ -360,6 +382,152 @@ void IFC_IO::exportRecognizedSlab(SearchResult* result, IfcNumbering number,
     element->m_PredefinedType = std::make_shared<IfcSlabTypeEnum>(IfcSlabTypeEnum::ENUM_FLOOR);
     element->m_Name = std::make_shared<IfcLabel>(toIfcText(memberNumbering("板-", number)));
     element->m_Representation = makeOutlineExtrusionShape(result, thickness);
+}
+
+
+// ---- precast walls and stairs ------------------------------------------------------------------
+
+namespace {
+
+// The object's transform relative to one of its owners (the chain of local transforms); its
+// own local transform when the chain does not reach that owner.
+void transformUnder(const BaseObject& object, const BaseObject& ancestor, VORN::Quaternion& q, VORN::Vector3& p)
+{
+    q = object.getOrientation();
+    p = object.getPosition();
+    std::shared_ptr<BaseObject> owner = object.getOwner().lock();
+    while (owner && owner.get() != &ancestor) {
+        const VORN::Quaternion oq = owner->getOrientation();
+        p = oq * p + owner->getPosition();
+        q = oq * q;
+        owner = owner->getOwner().lock();
+    }
+    if (!owner) {
+        q = object.getOrientation();
+        p = object.getPosition();
+    }
+}
+
+std::shared_ptr<IfcLocalPlacement> placementUnder(IFC_IO& io, const BaseObject& object, const BaseObject& ancestor,
+                                                  const std::shared_ptr<IfcLocalPlacement>& ancestorPlacement)
+{
+    VORN::Quaternion q;
+    VORN::Vector3 p;
+    transformUnder(object, ancestor, q, p);
+    return io.createLocalPlacement(p, q * VORN::Vector3(1, 0, 0), q * VORN::Vector3(0, 0, 1), ancestorPlacement);
+}
+
+}  // namespace
+
+bool IFC_IO::anyBarsAsked() const { return options & (kBeamBars | kColumnBars | kSlabBars | kWallBars); }
+
+void IFC_IO::exportPrecastWall(Wall_prefab3D* wall, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                               const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy)
+{
+    if (!wall || !passesPrecastFilter(isPrecastMember(*wall)))
+        return;
+    auto element = beginElement<IfcWall>(*this, *wall, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcWallTypeEnum>(IfcWallTypeEnum::ENUM_ELEMENTEDWALL);
+    // Numbered like the cast walls: one name per storey and index.
+    const std::string name = memberNumbering("预制墙-", number);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(name));
+    auto wallPlacement = std::static_pointer_cast<IfcLocalPlacement>(element->m_ObjectPlacement);
+    const bool bodies = (options & kWallBodies) && (firstCopy || (options & kBodiesOnCopies));
+    const bool bars = (options & kWallBars) && (firstCopy || (options & kBarsOnCopies));
+    // The wall's concrete is carried by its parts: the merged wall body, the outer leaf and the
+    // insulation between them; the wall itself has no body of its own.
+    struct BodyPart {
+        subwall_base* part;
+        const char* text;
+        IfcBuildingElementPartTypeEnum::IfcBuildingElementPartTypeEnumEnum type;
+    };
+    const BodyPart parts[] = {
+        {wall->mergedPart, "墙身", IfcBuildingElementPartTypeEnum::ENUM_PRECASTPANEL},
+        {wall->outerLeafPart, "外叶板", IfcBuildingElementPartTypeEnum::ENUM_PRECASTPANEL},
+        {wall->insulationPart, "保温层", IfcBuildingElementPartTypeEnum::ENUM_INSULATION}};
+    if (bodies)
+        for (const BodyPart& body : parts) {
+            if (!body.part || body.part->isRemoved() || !body.part->bodyMesh)
+                continue;
+            auto piece = std::make_shared<IfcBuildingElementPart>();
+            addEntity(piece);
+            createAggregation(element, piece);
+            piece->m_ObjectPlacement = placementUnder(*this, *body.part, *wall, wallPlacement);
+            piece->m_Name = std::make_shared<IfcLabel>(toIfcText(name + "-" + body.text));
+            piece->m_PredefinedType = std::make_shared<IfcBuildingElementPartTypeEnum>(body.type);
+            piece->m_Representation = makeMeshShape(body.part->bodyMesh.get());
+        }
+    if (!bars)
+        return;
+    // The bars of every part, each group placed under the part it belongs to.
+    for (subwall_base* part : wall->barCarrierParts()) {
+        if (!part || part->isRemoved())
+            continue;
+        std::vector<RebarBatch*> groups;
+        part->collectRebarBatches(groups);
+        std::shared_ptr<IfcLocalPlacement> partPlacement;
+        for (RebarBatch* group : groups) {
+            if (!group)
+                continue;
+            if (!partPlacement)
+                partPlacement = placementUnder(*this, *part, *wall, wallPlacement);
+            exportRebarBatch(group, u"墙身钢筋", element, partPlacement);
+        }
+    }
+}
+
+void IFC_IO::exportStair(Stair* stair, IfcNumbering number, const std::shared_ptr<IfcObjectDefinition>& parent,
+                         const std::shared_ptr<IfcLocalPlacement>& placement, bool firstCopy)
+{
+    if (!stair || !passesPrecastFilter(isPrecastMember(*stair)))
+        return;
+    const std::vector<subStairStair*> flights = stair->collectFlights(false);
+    const std::vector<subStariPlatform*> landings = stair->collectPlatforms(false);
+    auto element = beginElement<IfcStair>(*this, *stair, parent, placement);
+    element->m_PredefinedType = std::make_shared<IfcStairTypeEnum>(
+        flights.size() == 1 && landings.empty() ? IfcStairTypeEnum::ENUM_STRAIGHT_RUN_STAIR
+                                                : IfcStairTypeEnum::ENUM_NOTDEFINED);
+    const std::string name = memberNumbering("楼梯-", number);
+    element->m_Name = std::make_shared<IfcLabel>(toIfcText(name));
+    auto stairPlacement = std::static_pointer_cast<IfcLocalPlacement>(element->m_ObjectPlacement);
+    // Stairs have no option bits of their own: their bodies go with every export of bodies, their
+    // bars with any kind's bars.
+    const bool bodies = firstCopy || (options & kBodiesOnCopies);
+    const bool bars = anyBarsAsked() && (firstCopy || (options & kBarsOnCopies));
+    int32_t k = 0;
+    for (subStairStair* flight : flights) {
+        ++k;
+        if (!flight || flight->isRemoved())
+            continue;
+        auto part = std::make_shared<IfcStairFlight>();
+        addEntity(part);
+        createAggregation(element, part);
+        part->m_ObjectPlacement = placementUnder(*this, *flight, *stair, stairPlacement);
+        part->m_Name = std::make_shared<IfcLabel>(toIfcText(name + "-梯段" + std::to_string(k)));
+        part->m_PredefinedType = std::make_shared<IfcStairFlightTypeEnum>(IfcStairFlightTypeEnum::ENUM_STRAIGHT);
+        if (bodies)
+            part->m_Representation = makeMeshShape(flight->meshData.get());
+        if (bars) {
+            auto flightPlacement = std::static_pointer_cast<IfcLocalPlacement>(part->m_ObjectPlacement);
+            for (int slot = 0; slot < subStairStair::kGroupCount; ++slot)
+                exportRebarBatch(flight->group(slot), u"梯段钢筋" + fromUtf8(std::string(subStairStair::kGroupTags[size_t(slot)])),
+                                 part, flightPlacement);
+        }
+    }
+    k = 0;
+    for (subStariPlatform* landing : landings) {
+        ++k;
+        if (!landing || landing->isRemoved())
+            continue;
+        auto part = std::make_shared<IfcSlab>();
+        addEntity(part);
+        createAggregation(element, part);
+        part->m_ObjectPlacement = placementUnder(*this, *landing, *stair, stairPlacement);
+        part->m_Name = std::make_shared<IfcLabel>(toIfcText(name + "-平台" + std::to_string(k)));
+        part->m_PredefinedType = std::make_shared<IfcSlabTypeEnum>(IfcSlabTypeEnum::ENUM_LANDING);
+        if (bodies)
+            part->m_Representation = makeMeshShape(landing->meshData.get());
+    }
 }
 
 }  // namespace zel

@@ -12,6 +12,13 @@
 #include "recognition/SearchResult.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "stair/subStariPlatform.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_allMerged.h"
+#include "wallpart/subwall_outside.h"
+#include "wallpart/subwall_warm.h"
 
 namespace zel {
 
@@ -63,6 +70,34 @@ IfcSizeCounts IFC_IO::countWall(Wall* wall, bool firstCopy)
     if ((options & kWallBodies) && (firstCopy || (options & kBodiesOnCopies)))
         return countMesh(wall->mesh.get());
     return {};
+}
+
+IfcSizeCounts IFC_IO::countPrecastWall(Wall_prefab3D* wall, bool firstCopy)
+{
+    IfcSizeCounts counts;
+    if (!wall || !passesPrecastFilter(wall->layerColours != 0) || !(options & kWallBodies) ||
+        !(firstCopy || (options & kBodiesOnCopies)))
+        return counts;
+    for (const subwall_base* part : {static_cast<const subwall_base*>(wall->mergedPart),
+                                     static_cast<const subwall_base*>(wall->outerLeafPart),
+                                     static_cast<const subwall_base*>(wall->insulationPart)})
+        if (part && !part->isRemoved())
+            counts += countMesh(part->bodyMesh.get());
+    return counts;
+}
+
+IfcSizeCounts IFC_IO::countStair(Stair* stair, bool firstCopy)
+{
+    IfcSizeCounts counts;
+    if (!stair || !passesPrecastFilter(stair->layerColours != 0) || !(firstCopy || (options & kBodiesOnCopies)))
+        return counts;
+    for (subStairStair* flight : stair->collectFlights(false))
+        if (flight && !flight->isRemoved())
+            counts += countMesh(flight->meshData.get());
+    for (subStariPlatform* landing : stair->collectPlatforms(false))
+        if (landing && !landing->isRemoved())
+            counts += countMesh(landing->meshData.get());
+    return counts;
 }
 
 IfcSizeCounts IFC_IO::countColumn(Column2* column, bool firstCopy)
@@ -126,7 +161,7 @@ IfcSizeCounts IFC_IO::countFloorForEstimate(FloorLayer& floor)
     const int32_t n = (options & (kBarsOnCopies | kBodiesOnCopies)) ? floor.storeyCount : 1;
     for (int32_t i = 0; i < n; ++i) {
         const bool first = i == 0;
-        if (!(options & (kPrecast | kCastInPlace))) {
+        if (!exportsModelMembers(floor)) {
             if ((options & kRecognised) && (first || (options & kBodiesOnCopies)))
                 sum += countRecognisedLists(floor, kColumnBodies | kWallBodies | kBeamBodies | kSlabBodies);
             continue;
@@ -137,12 +172,17 @@ IfcSizeCounts IFC_IO::countFloorForEstimate(FloorLayer& floor)
         if (options & (kWallBodies | kWallBars))
             for (Wall* m : floor.childrenOfType<Wall>())
                 sum += countWall(m, first);
+        if (options & kWallBodies)
+            for (Wall_prefab3D* m : floor.childrenOfType<Wall_prefab3D>())
+                sum += countPrecastWall(m, first);
         if (options & (kBeamBodies | kBeamBars))
             for (Beam2* m : floor.childrenOfType<Beam2>())
                 sum += countBeam(m, first);
         if (options & (kSlabBodies | kSlabBars))
             for (Plate* m : floor.childrenOfType<Plate>())
                 sum += countSlab(m, first);
+        for (Stair* m : floor.childrenListOf<Stair>())
+            sum += countStair(m, first);
     }
     return sum;
 }

@@ -31,6 +31,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
 #include "foundation/Utf8Text.h"
 #include "os/FileReplacer.h"
 
@@ -87,16 +89,18 @@ void IFC_IO::createProjectFrame()
     entities.clear();
     jobs.clear();
 
+    // The owner is the user and organisation the settings name (else the signed-in account and
+    // its selected company); without either the program itself.
+    const std::wstring author = toIfcText(ifcAuthorName());
+    const std::wstring company = toIfcText(ifcOrganisationName());
     auto person = std::make_shared<IfcPerson>();
-    person->m_Identification = std::make_shared<IfcIdentifier>(L"MyIdentification");
-    person->m_FamilyName = std::make_shared<IfcLabel>(L"MyFamilyName");
-    person->m_GivenName = std::make_shared<IfcLabel>(L"MyGivenName");
+    person->m_Identification = std::make_shared<IfcIdentifier>(author);
+    person->m_FamilyName = std::make_shared<IfcLabel>(author);
     addEntity(person);
 
     auto organisation = std::make_shared<IfcOrganization>();
-    organisation->m_Identification = std::make_shared<IfcIdentifier>(L"MyOrganization");
-    organisation->m_Name = std::make_shared<IfcLabel>(L"My organizations name");
-    organisation->m_Description = std::make_shared<IfcText>(L"My organizations description");
+    organisation->m_Identification = std::make_shared<IfcIdentifier>(company);
+    organisation->m_Name = std::make_shared<IfcLabel>(company);
     addEntity(organisation);
 
     auto user = std::make_shared<IfcPersonAndOrganization>();
@@ -149,6 +153,39 @@ void IFC_IO::createProjectFrame()
     application->m_ApplicationIdentifier = std::make_shared<IfcIdentifier>(L"KVTA");
     addEntity(application);
     ownerHistory->m_OwningApplication = application;
+
+    // The further units of the file's quantities (bar cross sections are areas), after the
+    // frame so that its ids stay.
+    const std::pair<IfcUnitEnum::IfcUnitEnumEnum, IfcSIUnitName::IfcSIUnitNameEnum> further[] = {
+        {IfcUnitEnum::ENUM_AREAUNIT, IfcSIUnitName::ENUM_SQUARE_METRE},
+        {IfcUnitEnum::ENUM_VOLUMEUNIT, IfcSIUnitName::ENUM_CUBIC_METRE},
+        {IfcUnitEnum::ENUM_PLANEANGLEUNIT, IfcSIUnitName::ENUM_RADIAN}};
+    for (const auto& [type, name] : further) {
+        auto more = std::make_shared<IfcSIUnit>();
+        more->m_UnitType = std::make_shared<IfcUnitEnum>(type);
+        more->m_Name = std::make_shared<IfcSIUnitName>(name);
+        addEntity(more);
+        units->m_Units.push_back(more);
+    }
+}
+
+std::string IFC_IO::ifcAuthorName()
+{
+    std::string name = getGlobalSettingValue("IfcAuthor");
+    if (name.empty())
+        name = currentUserName();
+    return name.empty() ? "KVTA" : name;
+}
+
+std::string IFC_IO::ifcOrganisationName()
+{
+    std::string name = getGlobalSettingValue("IfcOrganization");
+    if (name.empty()) {
+        const CompanyList companies = companyList();
+        if (companies.selectedIndex >= 0 && size_t(companies.selectedIndex) < companies.entries.size())
+            name = companies.entries[size_t(companies.selectedIndex)].name;
+    }
+    return name.empty() ? "KVTA" : name;
 }
 
 bool IFC_IO::writeStep(const std::u16string& path, const std::function<bool(const char*, size_t)>& sink) const

@@ -107,9 +107,10 @@ std::shared_ptr<IfcFace> IFC_IO::createPolygonFace(const IfcPointList& points, c
     addEntity(face);
     bool outer = true;
     for (const auto& indices : polygon.loops) {
-        // The first loop bounds the face; the later ones are its holes.
+        // The first loop bounds the face; the later ones are its holes, each written in the sense
+        // it is used in (against the outer loop), so that readers which ignore the flag agree.
         std::shared_ptr<IfcFaceBound> bound = outer ? std::make_shared<IfcFaceOuterBound>() : std::make_shared<IfcFaceBound>();
-        bound->m_Orientation = std::make_shared<IfcBoolean>(outer);
+        bound->m_Orientation = std::make_shared<IfcBoolean>(true);
         face->m_Bounds.push_back(bound);
         addEntity(bound);
         auto loop = std::make_shared<IfcPolyLoop>();

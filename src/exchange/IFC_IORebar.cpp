@@ -29,6 +29,10 @@
 #include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_base.h"
 
 namespace zel {
 
@@ -79,17 +83,30 @@ void sweepRebarLine(const RebarSweepLine& line, const std::vector<VORN::Vector3>
             frames[k] = VORN::Matrix3() * line.radii[k];
     }
     const int firstRing = int(out.vertices.size());
+    // Each face with the direction it must face (away from the bar): caps along the path out
+    // of its ends; sides away from the middle of their path segment (a zero direction until the
+    // points are known). Which way a loop runs depends on the frames and the circle, so the
+    // faces are turned once all points are known.
+    struct Facing {
+        size_t face;
+        VORN::Vector3 direction, axis;
+    };
+    std::vector<Facing> facing;
     for (size_t k = 0; k < m; ++k) {
         const int e = int(out.vertices.size());
         if (!line.closed && (k == 0 || k == m - 1)) {
             std::vector<int> cap(static_cast<size_t>(n));
             for (int i = 0; i < n; ++i)
                 cap[size_t(i)] = e + i;
+            facing.push_back({out.faces.size(),
+                              k == 0 ? line.points[0] - line.points[1] : line.points[m - 1] - line.points[m - 2],
+                              VORN::Vector3::ZERO});
             out.faces.push_back(std::move(cap));
         }
         if (k > 0)
             for (int i = 0; i < n; ++i) {
                 const int j = (i == 0 ? n : i) - 1;
+                facing.push_back({out.faces.size(), VORN::Vector3::ZERO, (line.points[k - 1] + line.points[k]) * 0.5f});
                 out.faces.push_back({e + j, e + i, e + i - n, e + j - n});
             }
         for (const VORN::Vector3& c : circle) {
@@ -103,8 +120,23 @@ void sweepRebarLine(const RebarSweepLine& line, const std::vector<VORN::Vector3>
         const int last = int(out.vertices.size()) - n;
         for (int i = 0; i < n; ++i) {
             const int j = (i == 0 ? n : i) - 1;
+            facing.push_back({out.faces.size(), VORN::Vector3::ZERO, (line.points[0] + line.points[m - 1]) * 0.5f});
             out.faces.push_back({firstRing + j, firstRing + i, last + i, last + j});
         }
+    }
+    for (const Facing& f : facing) {
+        std::vector<int>& face = out.faces[f.face];
+        VORN::Vector3 normal(0, 0, 0), centre(0, 0, 0);
+        for (size_t i = 0; i < face.size(); ++i) {
+            const VORN::Vector3& p = out.vertices[size_t(face[i])];
+            const VORN::Vector3& q = out.vertices[size_t(face[(i + 1) % face.size()])];
+            normal += VORN::Vector3((p.y - q.y) * (p.z + q.z), (p.z - q.z) * (p.x + q.x), (p.x - q.x) * (p.y + q.y));
+            centre += p;
+        }
+        centre /= float(face.size());
+        const VORN::Vector3 want = f.direction == VORN::Vector3::ZERO ? centre - f.axis : f.direction;
+        if (normal.dotProduct(want) < 0)
+            std::reverse(face.begin(), face.end());
     }
 }
 
@@ -493,6 +525,18 @@ void IFC_IO::prepareBars(FloorLayer& floor)
                                       panel->regionBars, panel->trusses, panel->edgeStiffenerBars,
                                       panel->liftPointBars, panel->liftingBars})
                 prepareBarGroup(group);
+    for (Wall_prefab3D* wall : floor.childrenOfType<Wall_prefab3D>())
+        for (subwall_base* part : wall->barCarrierParts()) {
+            std::vector<RebarBatch*> groups;
+            if (part)
+                part->collectRebarBatches(groups);
+            for (RebarBatch* group : groups)
+                prepareBarGroup(group);
+        }
+    for (Stair* stair : floor.childrenListOf<Stair>())
+        for (subStairStair* flight : stair->collectFlights(false))
+            for (int slot = 0; slot < subStairStair::kGroupCount; ++slot)
+                prepareBarGroup(flight->group(slot));
 }
 
 }  // namespace zel

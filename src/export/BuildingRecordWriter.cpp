@@ -236,6 +236,70 @@ ComponentValues componentValues(BaseObject& member, FloorLayer& floor, const VOR
 
 }  // namespace
 
+VORN::Vector3 floorOriginInBuilding(const FloorLayer& floor)
+{
+    // Across the plan the floor keeps its own offset; its height is its elevation.
+    const VORN::Vector3 at = floor.getPosition();
+    return VORN::Vector3(at.x, floor.topElevation(), at.z);
+}
+
+VORN::Aabb boxInBuilding(const BaseObject& member, VORN::Aabb box, const FloorLayer& floor)
+{
+    if (box.isNull() || box.isInfinite())
+        return box;
+    std::shared_ptr<BaseObject> owner;
+    for (const BaseObject* object = &member; object && object != &floor; object = owner.get()) {
+        box.transformAffine(object->getLocalMatrix());
+        owner = object->getOwner().lock();
+    }
+    const VORN::Vector3 origin = floorOriginInBuilding(floor);
+    box.setExtents(box.getMinimum() + origin, box.getMaximum() + origin);
+    return box;
+}
+
+namespace {
+
+// A box of the scene's world (the floor where the view shows it) moved to the floor's place in
+// the building.
+VORN::Aabb shownBoxInBuilding(const VORN::Aabb& box, const FloorLayer& floor)
+{
+    if (box.isNull() || box.isInfinite())
+        return box;
+    VORN::Vector3 at, scale;
+    VORN::Quaternion orientation;
+    floor.worldTransform(at, orientation, scale);
+    const VORN::Vector3 shift = floorOriginInBuilding(floor) - at;
+    return VORN::Aabb::newFromExtents(box.getMinimum() + shift, box.getMaximum() + shift);
+}
+
+// The member's body box in the building, with what the view shows of it and its children (bars,
+// built-in items) where the view has drawn them.
+VORN::Aabb memberBoxInBuilding(const BaseObject& member, const VORN::Aabb& body, const VORN::Aabb& shown,
+                               const FloorLayer& floor)
+{
+    VORN::Aabb box = boxInBuilding(member, body, floor);
+    const VORN::Aabb seen = shownBoxInBuilding(shown, floor);
+    if (!seen.isNull() && !seen.isInfinite())
+        box.merge(seen);
+    return box;
+}
+
+// The wall's concrete in its own frame: the merged body and the outer leaf.
+VORN::Aabb wallBodyBox(const Wall_prefab3D& wall)
+{
+    VORN::Aabb box = VORN::Aabb::BOX_NULL;
+    for (const subwall_base* part : {static_cast<const subwall_base*>(wall.mergedPart),
+                                     static_cast<const subwall_base*>(wall.outerLeafPart)})
+        if (part && part->bodyMesh) {
+            VORN::Aabb b = part->bodyMesh->getBounds();
+            b.transformAffine(part->getLocalMatrix());
+            box.merge(b);
+        }
+    return box;
+}
+
+}  // namespace
+
 std::vector<ExportedMember> collectExportedMembers(BuildingRecord& building)
 {
     std::vector<ExportedMember> out;
@@ -319,7 +383,7 @@ void writeReverseModelRecord(BaseObject& model, FloorLayer& floor, BuildingRecor
     const float volume = record.plate ? record.plate->volume : 0.0f;
     info.thickness = box.isFinite() ? 2 * box.getHalfSize().y : 0.0f;
     info.volumeNet = info.volumeGross = info.volumeNetLarge = info.volumeGross2 = volume;
-    info.box = recordBoxOf(box);
+    info.box = recordBoxOf(boxInBuilding(model, box, floor));
     info.concreteGrade = recordConcreteGradeText(record.plate ? record.plate->concreteGrade : -1);
 
     auto addPicture = [&pictures](const std::string& png, float w, float h) {
@@ -452,7 +516,8 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     v.info.volumeGross2 = std::fabs(t) * outline.getArea(true, true);
     v.info.outerArea = outline.lines.empty() ? 0.0f : outline.lines[0].getArea();
     v.info.netArea = outline.getArea(false, false);
-    v.info.box = recordBoxOf(panel.getWorldBounds(false, ~0x200000u));
+    v.info.box = recordBoxOf(memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL,
+                                                 panel.getWorldBounds(false, ~0x200000u), floor));
     v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);
     v.info.identity = identityOf(panel.makeIdData(false));
     v.info.concreteVolume = v.info.volumeNetLarge - panel.embeddedSteelVolume();
@@ -554,7 +619,8 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         }
         case BuildingRecordSet::kBeams: {
             auto& beam = static_cast<Beam2&>(*m.object);
-            ComponentValues v = componentValues(beam, *m.floor, beam.mesh->getBounds(), beam.makeIdData(), false);
+            ComponentValues v = componentValues(beam, *m.floor, boxInBuilding(beam, beam.mesh->getBounds(), *m.floor),
+                                                beam.makeIdData(), false);
             const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(beam);
             v.info.concreteGrade = recordConcreteGradeText(beam.setting ? beam.setting->mConcrete_Intensity : -1);
             for (const BeamRebarTableRow& row : snapshot.barRows)
@@ -568,7 +634,8 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         }
         case BuildingRecordSet::kColumns: {
             auto& column = static_cast<Column2&>(*m.object);
-            ComponentValues v = componentValues(column, *m.floor, column.mesh->getBounds(), column.makeIdData(0), false);
+            ComponentValues v = componentValues(column, *m.floor, boxInBuilding(column, column.mesh->getBounds(), *m.floor),
+                                                column.makeIdData(0), false);
             column.collectRebarStatistics();
             v.info.concreteGrade = recordConcreteGradeText(column.getSetting().concreteGrade());
             v.rebars = groupRecordRows(column.rebarGroupRecords);
@@ -578,7 +645,8 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         }
         case BuildingRecordSet::kStairs: {
             auto& flight = static_cast<subStairStair&>(*m.object);
-            ComponentValues v = componentValues(flight, *m.floor, flight.meshData->getBounds(), nullptr, false);
+            ComponentValues v =
+                componentValues(flight, *m.floor, boxInBuilding(flight, flight.meshData->getBounds(), *m.floor), nullptr, false);
             flight.prepareDrawingData();
             const stairSetting* setting = flight.getStairSetting();
             v.info.concreteGrade = recordConcreteGradeText(setting ? setting->concreteIntensity : -1);
@@ -592,7 +660,9 @@ void writeBuildingRecords(BuildingRecord& building, BuildingRecordSet& records, 
         case BuildingRecordSet::kWalls: {
             auto& wall = static_cast<Wall_prefab3D&>(*m.object);
             wall.collectRebarStatistics(false);
-            ComponentValues v = componentValues(wall, *m.floor, wall.getWorldBounds(false, ~0u), wall.makeIdData(), true);
+            ComponentValues v =
+                componentValues(wall, *m.floor, memberBoxInBuilding(wall, wallBodyBox(wall), wall.getWorldBounds(false, ~0u), *m.floor),
+                                wall.makeIdData(), true);
             wall.collectRebarStatistics(true);
             const subwall_mainSetting* setting = wall.mainSetting.get();
             v.info.concreteGrade = recordConcreteGradeText(setting ? setting->concrete_Intensity : -1);

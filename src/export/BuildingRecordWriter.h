@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "export/BuildingRecords.h"
+#include "vorn/core/Aabb.h"
+#include "vorn/core/Vector3.h"
 
 namespace zel {
 
@@ -13,6 +15,14 @@ class BaseObject;
 class FloorLayer;
 class subPlate;
 struct BuildingRecord;
+
+// Where a floor's frame stands in the building: its members hang below the top of its first
+// storey, at the floor's elevation. Exports place floors here, never where the view happens
+// to show them.
+VORN::Vector3 floorOriginInBuilding(const FloorLayer& floor);
+// A box given in the member's own frame, carried up its owners' local transforms into its
+// floor's frame and placed with the floor in the building.
+VORN::Aabb boxInBuilding(const BaseObject& member, VORN::Aabb box, const FloorLayer& floor);
 
 // Fills the record set floor by floor: each slab region's panels, each stair's flights, beams,
 // columns, prefabricated walls. Members sharing an identifier first get fresh ones (never 0, never

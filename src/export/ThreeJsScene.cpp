@@ -7,9 +7,11 @@
 
 #include "beam/Beam2.h"
 #include "column/Column2.h"
+#include "export/BuildingRecordWriter.h"
 #include "export/BuildingRecords.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
+#include "foundation/RebarGrades.h"
 #include "geometry/MoveableMesh.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
@@ -101,6 +103,22 @@ void addReverseModels(std::vector<SceneMeshEntry>& out, BaseObject& owner, const
 std::string hex(uint64_t v)
 {
     return idText(v);
+}
+
+// Each member is drawn in its display layer's default colour: one material per layer in use.
+std::string materialId(const BaseObject& object) { return "M-" + std::to_string(std::clamp(object.layerIndex, 0, 29)); }
+
+int64_t materialColour(const std::string& id)
+{
+    const SceneColour c = defaultSceneColour(std::stoi(id.substr(2)));
+    const auto byte = [](float v) { return int64_t(std::lround(double(v) * 255.0)); };
+    return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// The storey groups of a floor: its storeys from the floor's place in the building upward.
+double storeyGroupY(const FloorLayer& floor, int32_t i)
+{
+    return double(floorOriginInBuilding(floor).y) + double(i) * double(floor.storeyHeight);
 }
 
 }  // namespace
@@ -274,6 +292,8 @@ Json::Value buildThreeJsScene(BuildingRecord& building, uint64_t projectId)
     // Empty lists rather than null: three.js's loader cannot read null children or geometries.
     scene["children"] = Json::Value(Json::arrayValue);
     root["geometries"] = Json::Value(Json::arrayValue);
+    root["materials"] = Json::Value(Json::arrayValue);
+    std::vector<std::string> materials;
 
     for (const auto& f : building.floors) {
         if (!f || f->getTypeFlag() != FloorLayer::kTypeFlag || f->isRemoved())
@@ -282,21 +302,19 @@ Json::Value buildThreeJsScene(BuildingRecord& building, uint64_t projectId)
         const std::vector<SceneMeshEntry> entries = collectSceneMeshes(floor);
         if (entries.empty())
             continue;
-        const VORN::Vector3 at = floor.getPosition();
+        const VORN::Vector3 at = floorOriginInBuilding(floor);
         const int32_t firstStorey = floor.startFloorNumber();
         std::vector<Json::ArrayIndex> groups;
-        double ty = at.y;
         for (int32_t i = 0; i < floor.storeyCount; ++i) {
             Json::Value group(Json::objectValue);
             const std::string name = std::to_string(storeyNumber(firstStorey, i)) + "F";
             group["uuid"] = name;
             group["type"] = "Group";
             group["name"] = name;
-            group["matrix"] = translationMatrix(at.x, ty, at.z);
+            group["matrix"] = translationMatrix(at.x, storeyGroupY(floor, i), at.z);
             group["children"] = Json::Value(Json::arrayValue);
             groups.push_back(scene["children"].size());
             scene["children"].append(std::move(group));
-            ty += floor.storeyHeight;
         }
         for (const SceneMeshEntry& e : entries) {
             const uint64_t id = uint64_t(e.object->getUniqueId());
@@ -308,6 +326,15 @@ Json::Value buildThreeJsScene(BuildingRecord& building, uint64_t projectId)
                 flag = reverseModelMemberKind(*e.object);
             const int code = sceneMemberKindCode(flag);
             const Json::Value matrix = matrixColumns(e.transform);
+            const std::string material = materialId(*e.object);
+            if (std::find(materials.begin(), materials.end(), material) == materials.end()) {
+                materials.push_back(material);
+                Json::Value entry(Json::objectValue);
+                entry["uuid"] = material;
+                entry["type"] = "MeshLambertMaterial";
+                entry["color"] = Json::Int64(materialColour(material));
+                root["materials"].append(std::move(entry));
+            }
             for (size_t j = 0; j < groups.size(); ++j) {
                 Json::Value mesh(Json::objectValue);
                 mesh["uuid"] = hex(id + j);
@@ -318,6 +345,7 @@ Json::Value buildThreeJsScene(BuildingRecord& building, uint64_t projectId)
                 mesh["userData"]["prefab"] = e.object->layerColours != 0;
                 mesh["matrix"] = matrix;
                 mesh["geometry"] = "G-" + hex(id);
+                mesh["material"] = material;
                 scene["children"][groups[j]]["children"].append(std::move(mesh));
             }
             Json::Value geometry(Json::objectValue);
@@ -458,15 +486,13 @@ std::string writeThreeJsSceneText(BuildingRecord& building, uint64_t projectId)
         sf.entries = collectSceneMeshes(floor);
         if (sf.entries.empty())
             continue;
-        const VORN::Vector3 at = floor.getPosition();
+        const VORN::Vector3 at = floorOriginInBuilding(floor);
         sf.tx = at.x;
         sf.tz = at.z;
         const int32_t firstStorey = floor.startFloorNumber();
-        double ty = at.y;
         for (int32_t i = 0; i < floor.storeyCount; ++i) {
             sf.groupNames.push_back(std::to_string(storeyNumber(firstStorey, i)) + "F");
-            sf.groupY.push_back(ty);
-            ty += floor.storeyHeight;
+            sf.groupY.push_back(storeyGroupY(floor, i));
         }
         floors.push_back(std::move(sf));
     }
@@ -540,6 +566,29 @@ std::string writeThreeJsSceneText(BuildingRecord& building, uint64_t projectId)
             w.raw("}");
         }
     w.raw("],");
+    w.key("materials");
+    w.raw("[");
+    std::vector<std::string> materials;
+    for (const SceneFloor& sf : floors)
+        for (const SceneMeshEntry& e : sf.entries) {
+            const std::string material = materialId(*e.object);
+            if (std::find(materials.begin(), materials.end(), material) != materials.end())
+                continue;
+            if (!materials.empty())
+                w.raw(",");
+            materials.push_back(material);
+            w.raw("{");
+            w.key("color");
+            w.integer(materialColour(material));
+            w.raw(",");
+            w.key("type");
+            w.string("MeshLambertMaterial");
+            w.raw(",");
+            w.key("uuid");
+            w.string(material);
+            w.raw("}");
+        }
+    w.raw("],");
     w.key("metadata");
     w.raw("{");
     w.key("generator");
@@ -578,6 +627,9 @@ std::string writeThreeJsSceneText(BuildingRecord& building, uint64_t projectId)
                 w.raw("{");
                 w.key("geometry");
                 w.string("G-" + hex(id));
+                w.raw(",");
+                w.key("material");
+                w.string(materialId(*e.object));
                 w.raw(",");
                 w.key("matrix");
                 w.matrixColumns(e.transform);

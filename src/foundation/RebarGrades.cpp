@@ -202,9 +202,9 @@ BarSpec parseRebarSpecText(std::string_view text, bool letterC, const RebarGrade
 
 std::array<SceneColour, kSceneColourCount> SceneColours{};
 
-void initSceneColours()
-{
-    static constexpr double values[kSceneColourCount][3] = {
+namespace {
+
+constexpr double kSceneColourValues[kSceneColourCount][3] = {
         {153, 153, 153}, {53, 53, 53},    {247, 200, 161}, {255, 255, 0},   {7, 69, 119},
         {7, 117, 113},   {17, 100, 135},  {255, 116, 0},   {255, 133, 27},  {86, 86, 86},
         {170, 170, 170}, {193, 111, 51},  {86, 86, 86},    {0, 31, 63},     {0, 255, 0},
@@ -215,9 +215,20 @@ void initSceneColours()
         {237, 128, 24},  {19, 166, 206},  {255, 0, 0},     {255, 127.5, 0}, {242, 10, 172},
         {242, 10, 50},   {128, 128, 128}, {135, 59, 8},    {255, 255, 255}, {121, 9, 183},
         {255, 0, 255},   {0, 150, 200},   {100, 0, 255}};
+
+}  // namespace
+
+SceneColour defaultSceneColour(int index)
+{
+    const size_t i = size_t(std::clamp(index, 0, kSceneColourCount - 1));
+    return {float(kSceneColourValues[i][0] / 255.0), float(kSceneColourValues[i][1] / 255.0),
+            float(kSceneColourValues[i][2] / 255.0)};
+}
+
+void initSceneColours()
+{
     for (int i = 0; i < kSceneColourCount; ++i)
-        SceneColours[size_t(i)] = {float(values[i][0] / 255.0), float(values[i][1] / 255.0),
-                                   float(values[i][2] / 255.0)};
+        SceneColours[size_t(i)] = defaultSceneColour(i);
 }
 
 }  // namespace zel

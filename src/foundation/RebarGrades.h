@@ -70,5 +70,7 @@ struct SceneColour {
 inline constexpr int kSceneColourCount = 48;
 extern std::array<SceneColour, kSceneColourCount> SceneColours;
 void initSceneColours();
+// The default colour of entry index (clamped to the table), also before initSceneColours.
+SceneColour defaultSceneColour(int index);
 
 }  // namespace zel

@@ -165,6 +165,8 @@ struct VideoRecorder::Encoder {
     bool fileOpened = false;
     bool headerWritten = false;
     bool finished = false;
+    // The file this recorder made (removed again when it holds no playable video).
+    std::string fileName;
 };
 
 namespace {
@@ -200,9 +202,15 @@ VideoRecorder::VideoRecorder() = default;
 
 VideoRecorder::~VideoRecorder()
 {
+    // A recorder dropped unfinished still leaves a file a player reads, or none: a video without
+    // a frame, or one whose encoding failed, has no playable stream and is removed.
+    const std::string made = encoder_ && !encoder_->finished ? encoder_->fileName : std::string();
     if (!failed)
         finish();
+    const bool unplayable = failed || frameCounter == 0;
     freeEncoder();
+    if (!made.empty() && unplayable)
+        std::remove(made.c_str());
 }
 
 int VideoRecorder::streamWidth() const { return encoder_ && encoder_->codec ? encoder_->codec->width : 0; }
@@ -329,6 +337,7 @@ bool VideoRecorder::open(const std::string& fileName, int width, int height, int
         return false;
     }
     e.headerWritten = true;
+    e.fileName = e.fileOpened ? fileName : std::string();
     opened = true;
     frameCounter = 0;
     failed = false;

@@ -266,6 +266,9 @@ public:
     uint32_t previousMode = 0;
     int pointerX = 0, pointerY = 0;
     int previousPointerX = 0, previousPointerY = 0;
+    // Where the hover was last looked for (kNoHoverPixel: not since it was dropped).
+    static constexpr int kNoHoverPixel = -(1 << 30);
+    int hoverPixelX = kNoHoverPixel, hoverPixelY = kNoHoverPixel;
     int anchorX = 0, anchorY = 0;
     float zoomAmount = 0;
     std::array<float, 4> viewExtents{};
@@ -409,6 +412,11 @@ public:
     void setHover(const SelectionSet& hover);
     // Ray query under the pointer and hover update from its nearest row; false for no hit.
     bool queryHover(const VORN::Ray& ray, float tolerance, bool detailMeshes);
+    // The frame's hover at the pointer pixel (x, y) whose ray is given: the hover query (unless
+    // picking is suspended) and the hit point, on the work plane where nothing is hit.
+    void hoverAt(const VORN::Ray& ray, int x, int y);
+    // The mode lets the hover follow the pointer (no drag, box, point input or armed tool).
+    bool hoverFollowsPointer() const;
     // The hover part from one row of the hit list, applied with setHover; false when the row
     // does not exist. record (may be null) receives the hover part.
     bool makeHoverRecord(size_t row, SelectionSet* record = nullptr);

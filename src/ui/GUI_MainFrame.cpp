@@ -165,22 +165,13 @@ void GUI_Main::update(double frameSeconds)
                 }
             }
         } else if (!(mode & kModeArmedBits)) {
-            // With nothing under the cursor the point lies on the current floor's plane.
             if (collisions)
                 collisions->workPlaneHeight = currentWorkPlaneHeight();
-            const VORN::Vector3 onPlane = collisions ? collisions->workPlanePoint(pickRay) : pickRay.getPoint(1.0f);
             if (inside && mode == kModePointInput) {
                 // Point input: the snapping query gives the point.
                 capturePointAt(pickRay);
             } else if (inside) {
-                if (!pickingSuspended && queryHover(pickRay, tolerance, package && (package->displayFlags & 0x1))) {
-                    if (hitList && !hitList->empty() && !hitList->front().items.empty())
-                        hitPoint = pickRay.getPoint(hitList->front().items.front().distance);
-                    else
-                        hitPoint = onPlane;
-                } else {
-                    hitPoint = onPlane;
-                }
+                hoverAt(pickRay, pointerX, pointerY);
                 boxQueryRunning = false;
                 updateSelectionBox();
             }
@@ -249,6 +240,31 @@ void GUI_Main::update(double frameSeconds)
     if (selectionProperty)
         if (GUI_PlateSplit* split = selectionProperty->plateSplit())
             split->checkManualSplit();
+}
+
+void GUI_Main::hoverAt(const VORN::Ray& ray, int x, int y)
+{
+    CollisionManager3* collisions = CollisionManager3::getSingletonPtr();
+    // With nothing under the cursor the point lies on the current floor's plane.
+    if (collisions)
+        collisions->workPlaneHeight = currentWorkPlaneHeight();
+    const VORN::Vector3 onPlane = collisions ? collisions->workPlanePoint(ray) : ray.getPoint(1.0f);
+    const RenderPackage* package = currentPackage();
+    hitPoint = onPlane;
+    if (!pickingSuspended && queryHover(ray, pickTolerance(), package && (package->displayFlags & 0x1)))
+        if (hitList && !hitList->empty() && !hitList->front().items.empty())
+            hitPoint = ray.getPoint(hitList->front().items.front().distance);
+    hoverPixelX = pickingSuspended ? kNoHoverPixel : x;
+    hoverPixelY = pickingSuspended ? kNoHoverPixel : y;
+}
+
+bool GUI_Main::hoverFollowsPointer() const
+{
+    // The modes of the frame's pointer pass that look for no hover.
+    if (mode & (kModePan | kModeZoom | kModeOrbit | kModeSticky | kModeSurfacePick | kModeArmedBits))
+        return false;
+    return mode != kModeBoxPressed && mode != kModeBoxRunning && mode != kModePanelRect2 &&
+           mode != kModePanelRect3 && mode != kModeSlabSplit && mode != kModePointInput;
 }
 
 void GUI_Main::capturePointAt(const VORN::Ray& ray)

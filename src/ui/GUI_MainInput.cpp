@@ -500,6 +500,16 @@ bool GUI_Main::onViewportPress(const CEGUI::EventArgs& args)
                 capturePointAt(ray);
             }
         }
+        // A press the hover was not looked for at (the move came within the press's frame, or
+        // nothing could be picked when it was looked for, as while a project was still being
+        // made ready): it is looked for here, so that one click selects what lies under it.
+        if (hoverFollowsPointer() && (!hasHover() || pressX != hoverPixelX || pressY != hoverPixelY)) {
+            VORN::Ray ray = pickRay;
+            if (buildPickRay(pressX, pressY, ray)) {
+                pickRay = ray;
+                hoverAt(ray, pressX, pressY);
+            }
+        }
         pointerX = previousPointerX = anchorX = int(e.position.d_x);
         pointerY = previousPointerY = anchorY = int(e.position.d_y);
         viewExtents = previousViewExtents = boxStartExtents = currentViewExtents();

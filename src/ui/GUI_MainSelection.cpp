@@ -450,6 +450,7 @@ void GUI_Main::clearHover()
     selection.hoveredRebarIndex = -1;
     selection.hoveredTrussIndex = -1;
     selection.hoveredLineIndex = -1;
+    hoverPixelX = hoverPixelY = kNoHoverPixel;
 }
 
 void GUI_Main::setHover(const SelectionSet& hover)

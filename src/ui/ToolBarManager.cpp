@@ -281,7 +281,8 @@ void ToolBarManager::buildTabs()
             tab->setText(text);
             CEGUI::USize size = example->getSize();
             if (font) {
-                const float advance = font->getTextAdvance(text) + 12.0f;
+                // The look draws the text from 18 pixels on, right of the round mark.
+                const float advance = font->getTextAdvance(text) + 24.0f;
                 if (advance > size.d_width.d_offset)
                     size.d_width.d_offset = advance;
             }

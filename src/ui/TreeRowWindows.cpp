@@ -17,6 +17,10 @@ std::vector<CEGUI::Window*> gEditBoxes;
 std::vector<CEGUI::Window*> gCheckBoxes;
 std::vector<CEGUI::Window*> gImages;
 std::vector<CEGUI::Window*> gIconButtons;
+// Released inside a row handler: waiting until that event's delivery is over.
+std::vector<TreeRowWindows*> gReleasedLate;
+// Row handlers running (a handler may cause another row's event).
+int gRowHandlersRunning = 0;
 
 CEGUI::Window* create(const char* type)
 {
@@ -104,10 +108,59 @@ void pool(CEGUI::Window*& window, std::vector<CEGUI::Window*>& into)
     window = nullptr;
 }
 
+void poolSet(TreeRowWindows* set)
+{
+    for (CEGUI::Event::Connection& connection : set->connections)
+        connection->disconnect();
+    set->connections.clear();
+    pool(set->label, gLabels);
+    if (set->editBox) {
+        set->editBox->deactivate();
+        pool(set->editBox, gEditBoxes);
+    }
+    pool(set->checkBox, gCheckBoxes);
+    pool(set->icon, gImages);
+    pool(set->bigImage, gImages);
+    pool(set->closedArrow, gIconButtons);
+    pool(set->openArrow, gIconButtons);
+    pool(set->addButton, gIconButtons);
+    pool(set->deleteButton, gIconButtons);
+    set->composition = 0;
+    gSets.push_back(set);
+}
+
+// Pools the sets released inside row handlers, once no row handler runs any more (the event
+// that called the last one has been delivered: nothing runs after a handler in its delivery).
+void poolLateReleases()
+{
+    if (gRowHandlersRunning > 0 || gReleasedLate.empty())
+        return;
+    std::vector<TreeRowWindows*> late;
+    late.swap(gReleasedLate);
+    for (TreeRowWindows* set : late)
+        poolSet(set);
+}
+
 }  // namespace
+
+CEGUI::Event::Subscriber TreeRowWindows::rowSubscriber(TreeRowWindows* set, TreeView_Item* item,
+                                                       bool (TreeView_Item::*handler)(const CEGUI::EventArgs&))
+{
+    return CEGUI::Event::Subscriber([set, item, handler](const CEGUI::EventArgs& args) {
+        // Compared, never followed: a released set's item may be gone.
+        if (set->owner != item)
+            return false;
+        struct Running {
+            Running() { ++gRowHandlersRunning; }
+            ~Running() { --gRowHandlersRunning; }
+        } running;
+        return (item->*handler)(args);
+    });
+}
 
 TreeRowWindows* TreeRowWindows::acquire(int composition)
 {
+    poolLateReleases();
     TreeRowWindows* set = nullptr;
     if (!gSets.empty()) {
         set = gSets.back();
@@ -168,30 +221,21 @@ void TreeRowWindows::release(TreeRowWindows* set)
 {
     if (!set)
         return;
+    set->owner = nullptr;
     set->root->setVisible(false);
     if (CEGUI::Window* parent = set->root->getParent())
         parent->removeChild(set->root);
-    for (CEGUI::Event::Connection& connection : set->connections)
-        connection->disconnect();
-    set->connections.clear();
-    pool(set->label, gLabels);
-    if (set->editBox) {
-        set->editBox->deactivate();
-        pool(set->editBox, gEditBoxes);
+    if (gRowHandlersRunning > 0) {
+        gReleasedLate.push_back(set);
+        return;
     }
-    pool(set->checkBox, gCheckBoxes);
-    pool(set->icon, gImages);
-    pool(set->bigImage, gImages);
-    pool(set->closedArrow, gIconButtons);
-    pool(set->openArrow, gIconButtons);
-    pool(set->addButton, gIconButtons);
-    pool(set->deleteButton, gIconButtons);
-    set->composition = 0;
-    gSets.push_back(set);
+    poolLateReleases();
+    poolSet(set);
 }
 
 void TreeRowWindows::releasePools()
 {
+    poolLateReleases();
     for (TreeRowWindows* set : gSets)
         delete set;
     gSets.clear();

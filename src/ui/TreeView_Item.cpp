@@ -313,6 +313,7 @@ void TreeView_Item::showRow(bool visible, bool recursive)
             if (rowWindows)
                 TreeRowWindows::release(rowWindows);
             rowWindows = TreeRowWindows::acquire(composition);
+            rowWindows->owner = this;
             subscribeRowEvents();
             CEGUI::Window* holder = parent ? parent->rowWindows->root : container->content;
             holder->addChild(rowWindows->root);
@@ -413,7 +414,7 @@ void TreeView_Item::subscribeRowEvents()
     auto connect = [&](CEGUI::Window* window, const char* event, bool (TreeView_Item::*handler)(const CEGUI::EventArgs&)) {
         if (window)
             row.connections.push_back(
-                VORN::subscribeGuiEvent(window, event, CEGUI::Event::Subscriber(handler, this)));
+                VORN::subscribeGuiEvent(window, event, TreeRowWindows::rowSubscriber(&row, this, handler)));
     };
     connect(row.frame, "CursorEntersSurface", &TreeView_Item::onCursorEnters);
     connect(row.frame, "CursorLeavesSurface", &TreeView_Item::onCursorLeaves);

@@ -958,6 +958,72 @@ TEST_F(ProjectContainer, QuitMessage)
     quitFlag = 0;
 }
 
+// The installation's resource folder holds the program's own files (the start page's sample):
+// a project opened from it is saved under a new name, never over the file, and Save As refuses a
+// name in it, also through a link to the folder. Opened as new, the project has no path at all.
+TEST_F(ProjectContainer, NothingIsSavedIntoTheResourceFolder)
+{
+    const fs::path resource = startDir / "resource";
+    fs::create_directories(resource);
+    const std::string sample = (resource / "KVTASample.kvtx").string();
+    ASSERT_TRUE(system->writeProject(sample, true, 0));
+    const std::string sampleBytes = readFileBytes(sample);
+    const fs::path link = workDir / "linked";
+    fs::create_directory_symlink(resource, link);
+
+    struct Case {
+        const char* what;
+        std::string path;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"the sample", sample, true},
+        {"a new file in the folder", (resource / "new.kvtx").string(), true},
+        {"a subfolder", (resource / "sub" / "x.kvtx").string(), true},
+        {"through a link", (link / "x.kvtx").string(), true},
+        {"with dot-dots", (resource / ".." / "resource" / "y.kvtx").string(), true},
+        {"beside it", (startDir / "resource2" / "x.kvtx").string(), false},
+        {"the work folder", path("x.kvtx"), false},
+        {"no path", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GraphicsSystem::inResourceFolder(c.path), c.inside) << c.what;
+
+    // Opened as new: no path, the new project's title, nothing on the recent list.
+    system->pendingPath = sample;
+    system->pendingAction = GraphicsSystem::kActionOpenAsNew;
+    system->pendingFlag = true;
+    system->processPendingProjectAction();
+    EXPECT_TRUE(system->projectPath.empty());
+    EXPECT_EQ(frontEnd->windowTitle, "KVTA-新项目");
+
+    // Opened from the folder by its path (an old recent entry): Save asks for a name, and a name
+    // in the folder is refused with the reason.
+    system->pendingPath = sample;
+    system->pendingAction = GraphicsSystem::kActionOpen;
+    system->pendingFlag = true;
+    system->processPendingProjectAction();
+    ASSERT_EQ(system->projectPath, sample);
+    frontEnd->fileDialogAnswers.push_back((link / "copy.kvtx").string());
+    const size_t dialogs = frontEnd->fileDialogs.size();
+    EXPECT_FALSE(system->saveProject());
+    EXPECT_EQ(frontEnd->fileDialogs.size(), dialogs + 1);
+    EXPECT_FALSE(fs::exists(resource / "copy.kvtx"));
+    bool told = false;
+    for (const ConsoleEntry& e : console.entries())
+        told = told || e.text.find("不能保存到此处") != std::string::npos;
+    EXPECT_TRUE(told);
+    // Auto-save goes to the autosave folder even when it always writes the project.
+    frontEnd->alwaysAutoSaveOption = true;
+    system->autoSave();
+    EXPECT_EQ(readFileBytes(sample), sampleBytes);
+    // A name elsewhere is saved and becomes the project's.
+    frontEnd->fileDialogAnswers.push_back(path("mine.kvtx"));
+    EXPECT_TRUE(system->saveProject());
+    EXPECT_EQ(system->projectPath, path("mine.kvtx"));
+    EXPECT_EQ(readFileBytes(sample), sampleBytes);
+}
+
 // --- ".raw" ------------------------------------------------------------------------------------------
 
 TEST_F(ProjectContainer, RawFilesOpenWithThePassPhraseSetting)

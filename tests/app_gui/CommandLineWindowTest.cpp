@@ -203,7 +203,7 @@ TEST_F(CommandLineWindow, LineTriangleUndoRefusalAndHotkeyReset)
     EXPECT_NE(started.find("起始点"), std::string::npos) << started;
 
     // Three clicks in the 3D view pick the corners on the plan, then "c" closes the triangle.
-    // The program has taken a click when it prints the segment's start.
+    // The program has taken a click when it prints the point.
     auto pointsTaken = [&] {
         return apptest::countEchoed(out, "console", "起始点") + apptest::countEchoed(out, "console", "当前点");
     };
@@ -262,8 +262,8 @@ bool parsePlanPoint(const std::string& text, PlanPoint& p)
 
 // A new, empty project, as a newcomer finds it: "line" and clicks at three places of the view,
 // then a fourth on the first, draw a triangle whose corners lie on the floor's plane where the
-// clicks were. The console prints each segment's start, so the fourth click prints the third
-// corner. Move and click come without a pause, as a busy machine delivers them.
+// clicks were. The console prints each point taken, so the fourth click prints the first corner
+// again. Move and click come without a pause, as a busy machine delivers them.
 TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
 {
     const fs::path out = start.path() / "kvta.txt";
@@ -294,7 +294,7 @@ TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
     for (size_t i = 0; i < 4; ++i) {
         const auto [px, py] = pixels[i];
         apptest::xdotool({"mousemove", std::to_string(px), std::to_string(py), "click", "1"});
-        // The program has taken the click when it prints the segment's start.
+        // The program has taken the click when it prints the point.
         ASSERT_TRUE(i == 0 ? apptest::waitForEcho(out, "console", "起始点")
                            : apptest::waitForEcho(out, "console", "当前点", i))
             << "click " << i << "\n" << output();
@@ -306,9 +306,9 @@ TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
             parsePlanPoint(line, p))
             corners.push_back(p);
     }
-    // Start, then each segment's start: the first corner twice, then the second and the third.
+    // The start, then each point taken: the three corners and the first once more.
     ASSERT_EQ(corners.size(), 4u) << output();
-    corners.erase(corners.begin());
+    corners.pop_back();
     // The plan looks straight down with north up, so a pixel to the right is +X and a pixel
     // down is -Y, at one scale; every corner lies on the floor's plane (Z=0).
     const double scale = (corners[1].x - corners[0].x) / double(pixels[1].first - pixels[0].first);
@@ -344,6 +344,32 @@ TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 20000), 0) << output();
+}
+
+// Typed points: "line", "0,0" and "18000,12000" print the start and then the point just taken,
+// as the user typed them (not the start once more).
+TEST_F(CommandLineWindow, TypedPointsPrintThePointJustTaken)
+{
+    const fs::path out = start.path() / "kvta.txt";
+    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), {"KVTA_CONSOLE_ECHO=1"}, out);
+    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
+    ASSERT_FALSE(window.empty()) << output();
+    ASSERT_TRUE(apptest::focusWindow(window));
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动")) << output();
+
+    ASSERT_TRUE(apptest::enterCommandLine(out, "line")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out, "prompt", "请选择或者输入起始点")) << output();
+    ASSERT_TRUE(apptest::enterCommandLine(out, "0,0")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "起始点")) << output();
+    ASSERT_TRUE(apptest::enterCommandLine(out, "18000,12000")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "当前点")) << output();
+    std::vector<std::string> points;
+    for (const std::string& line : apptest::echoedLines(out, "console"))
+        if (line.rfind(" 起始点", 0) == 0 || line.rfind(" 当前点", 0) == 0)
+            points.push_back(line);
+    ASSERT_EQ(points.size(), 2u) << output();
+    EXPECT_EQ(points[0], " 起始点 ： X=0 , Y=0 , Z=0");
+    EXPECT_EQ(points[1], " 当前点 ： X=18000 , Y=12000 , Z=0");
 }
 
 }  // namespace

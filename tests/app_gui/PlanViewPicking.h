@@ -81,7 +81,7 @@ struct PlanView {
                                      planPointOf(line, x, y))
                 points.emplace_back(x, y);
         ASSERT_GE(points.size(), 3u) << testsupport::readFileBytes(echo);
-        const auto [x1, y1] = points.back();
+        const auto [x1, y1] = points[points.size() - 2];
         const auto [x0, y0] = points[points.size() - 3];
         const size_t idle = countEchoed(echo, "prompt", "<命令>");
         xdotool({"key", "Escape"});

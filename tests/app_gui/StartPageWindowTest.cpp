@@ -1,8 +1,8 @@
 // The start page in the running program under a virtual X server: a fresh installation with its
 // sample project (written by kvta_make_sample with the installation's own keys, as ./run does)
 // starts on the start page over the view; a click on "打开示例项目" opens the sample, whose
-// members then fill the view and whose name the title shows (start_page_*.png in the working
-// folder). Label app_gui.
+// members then fill the view, as a new project: the title names no file, so that no save writes
+// over the sample (start_page_*.png in the working folder). Label app_gui.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -111,7 +111,10 @@ TEST_F(StartPageWindow, TheSampleProjectOpensFromTheStartPage)
     // "打开示例项目" sits in the page's bottom right corner.
     apptest::xdotool({"mousemove", "--sync", std::to_string(right - 75), std::to_string(bottom - 22)});
     apptest::xdotool({"click", "1"});
-    ASSERT_FALSE(apptest::findWindow("KVTA-KVTASample.kvtx", 120000).empty()) << testsupport::readFileBytes(out);
+    // Its post-load check has run: the sample is open.
+    ASSERT_TRUE(apptest::waitForEcho(out, "console", "完成重叠检测", 1, 120000)) << testsupport::readFileBytes(out);
+    EXPECT_EQ(apptest::findWindow("KVTA-KVTASample.kvtx", 0), "");
+    EXPECT_FALSE(apptest::findWindow(apptest::kNewProjectTitle, 10000).empty());
 
     // The page is gone and the sample's members fill the view with their colours.
     Picture opened;

@@ -55,7 +55,7 @@ TEST_F(CommandTest, LineTriangleIsOneUndoStep)
     EXPECT_EQ(liveLines(objects).size(), 3u);
 }
 
-TEST_F(CommandTest, LineConsoleShowsTheSegmentStart)
+TEST_F(CommandTest, LineConsoleShowsTheClickedPoint)
 {
     manager->executeText("line");
     click(1, 0, -2);
@@ -63,7 +63,7 @@ TEST_F(CommandTest, LineConsoleShowsTheSegmentStart)
     console.lines.clear();
     click(3, 0, -2);
     ASSERT_FALSE(console.lines.empty());
-    EXPECT_EQ(console.lines.back().text, " 当前点 ： X=1000 , Y=2000 , Z=0");
+    EXPECT_EQ(console.lines.back().text, " 当前点 ： X=3000 , Y=2000 , Z=0");
     EXPECT_EQ(host.prompts.back(), "请选择或者输入下一个点，或 [ 放弃（U）/ 退出（ESC）]：  ");
     EXPECT_EQ(host.mode, 0x80000u);
 }

@@ -310,7 +310,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
     const int cx = g["X"] + (g["WIDTH"] - 250) / 2 + 125, cy = g["Y"] + (g["HEIGHT"] + 20) / 2;
 
     // Calibration: "line" with three clicks above the columns; the console prints the start and
-    // then each segment's start, so the third click prints the second point. Esc ends it.
+    // then each point taken, so the second click prints the second point. Esc ends it.
     ASSERT_TRUE(enterCommand("line")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择或者输入起始点")) << output();
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -329,7 +329,7 @@ TEST_F(EditCommandsWindow, MoveCopyMirrorEraseAndBrushByTypedCommandsAndClicks)
                                      parsePlanPoint(line, x, y))
                 points.emplace_back(x, y);
         ASSERT_GE(points.size(), 3u) << output();
-        std::tie(x1, y1) = points.back();
+        std::tie(x1, y1) = points[points.size() - 2];
         std::tie(x0, y0) = points[points.size() - 3];
     }
     const size_t commandPrompts = apptest::countEchoed(out(), "prompt", "<命令>");

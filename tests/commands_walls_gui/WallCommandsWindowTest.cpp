@@ -227,7 +227,7 @@ protected:
                                      planPointOf(line, x, y))
                 points.emplace_back(x, y);
         ASSERT_GE(points.size(), 3u) << output();
-        const auto [x1, y1] = points.back();
+        const auto [x1, y1] = points[points.size() - 2];
         const auto [x0, y0] = points[points.size() - 3];
         const size_t idle = prompts("<命令>");
         apptest::xdotool({"key", "Escape"});

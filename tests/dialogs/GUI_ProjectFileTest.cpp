@@ -219,7 +219,34 @@ TEST_F(ProjectStartPage, TheSampleProjectOpensFromTheResourceFolderOrIsReportedM
     click(page->sampleButton());
     EXPECT_TRUE(graphics->pendingFlag);
     EXPECT_EQ(graphics->pendingPath, (dir.path() / "resource" / GUI_ProjectFile::kSampleFile).generic_string());
-    EXPECT_EQ(recent.entries().front().fileName, GUI_ProjectFile::kSampleFile);
+    // Read into a new project: the file is no project of the user's and stays off the list.
+    EXPECT_EQ(graphics->pendingAction, GraphicsSystem::kActionOpenAsNew);
+    EXPECT_TRUE(recent.entries().empty());
+}
+
+TEST_F(ProjectStartPage, UnsavedWorkIsAskedAboutBeforeACardOrTheSampleOpens)
+{
+    const std::string a = project("a.kvtx");
+    list({a});
+    fs::create_directory(dir.path() / "resource");
+    std::ofstream(dir.path() / "resource" / GUI_ProjectFile::kSampleFile) << "KV";
+    page->setVisible(true);
+    undo.markChanged();
+    // Cancel keeps the open project: nothing is queued.
+    boxes.answers = {os::MessageBoxAnswer::Cancel, os::MessageBoxAnswer::Cancel};
+    for (CEGUI::Window* button : {card(0).card, page->sampleButton()}) {
+        const size_t asked = boxes.asked.size();
+        click(button);
+        ASSERT_EQ(boxes.asked.size(), asked + 1);
+        EXPECT_EQ(boxes.asked.back().text, "项目有操作尚未保存，是否保存？");
+        EXPECT_EQ(boxes.asked.back().buttons, os::MessageBoxButtons::YesNoCancel);
+        EXPECT_FALSE(graphics->pendingFlag);
+    }
+    // No: the changes are dropped and the card's project opens.
+    boxes.answers = {os::MessageBoxAnswer::No};
+    click(card(0).card);
+    EXPECT_TRUE(graphics->pendingFlag);
+    EXPECT_EQ(graphics->pendingPath, a);
 }
 
 TEST_F(ProjectStartPage, ClicksDuringAClickAndOutsideThePageAreIgnored)

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/filesystem.hpp>
+#include <cmath>
 #include <cstdlib>
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/reader/ReaderSTEP.h>
+#include <json/json.h>
 #include <map>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "TestPaths.h"
 #include "TestRegex.h"
 #include "exchange/IFC_IO.h"
+#include "foundation/Settings.h"
 #include "foundation/Utf8Text.h"
 #include "model/ObjectManager.h"
 #include "os/Process.h"
@@ -95,6 +98,144 @@ TEST_F(IfcBuildingExportTest, TwoFloorsWithBarsReadBackByBothReaders)
     for (const char* count : {"\"IfcBuildingStorey\":2", "\"IfcBeam\":2", "\"IfcColumn\":2", "\"IfcSlab\":4",
                               "\"IfcReinforcingBar\":30", "\"IfcRelContainedInSpatialStructure\":2"})
         EXPECT_NE(out.find(count), std::string::npos) << count << "\n" << out;
+}
+
+// Every member kind on two storeys, read by web-ifc: the elements of each kind, each element's
+// body at its place inside its storey's elevations (members hang below their floor's level),
+// and every closed shell of the file closed (each edge once each way) and turned outward
+// (positive volume, from the file's loops and from web-ifc's triangles).
+TEST_F(IfcBuildingExportTest, EveryMemberKindSitsInItsStoreyWithClosedOutwardShells)
+{
+    BuildingRecord building;
+    const EveryKindBuilding every(building);
+    auto io = std::make_shared<IFC_IO>();
+    const std::string path = (folder / "every.ifc").string();
+    io->exportBuilding(fromUtf8(path), building, every.ids);
+    ASSERT_EQ(io->lastResult, 0);
+    if (std::system("command -v node > /dev/null 2>&1") != 0 ||
+        !boost::filesystem::exists(std::string(testsupport::sourceDir()) + "/tests/node_modules/web-ifc"))
+        GTEST_SKIP() << "web-ifc is not installed (npm ci in tests/)";
+    std::string out;
+    ASSERT_EQ(os::runProgramCapture(
+                  "/usr/bin/node", {std::string(testsupport::sourceDir()) + "/tests/scripts/ifc/check_ifc.js", path}, &out),
+              0)
+        << out;
+    Json::Value read;
+    ASSERT_TRUE(Json::Reader().parse(out, read)) << out;
+    for (const auto& [type, count] : every.counts)
+        EXPECT_EQ(read["counts"][type].asUInt(), count) << type;
+
+    // Storey n spans [3(n-1), 3n] in the file's Z.
+    for (const auto& [name, box] : every.expected) {
+        SCOPED_TRACE(name);
+        const Json::Value& got = read["boxes"][name];
+        ASSERT_TRUE(got.isObject()) << out.substr(0, 3000);
+        const double fileLo[3] = {box.lo.x, -box.hi.z, box.lo.y};
+        const double fileHi[3] = {box.hi.x, -box.lo.z, box.hi.y};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(got["min"][k].asDouble(), fileLo[k], 1e-4) << k;
+            EXPECT_NEAR(got["max"][k].asDouble(), fileHi[k], 1e-4) << k;
+        }
+        // The storey the member stands on in the model: the one its centre lies in.
+        const int storey = int(std::floor((box.lo.y + box.hi.y) / 2 / 3.0)) + 1;
+        EXPECT_GE(got["min"][2].asDouble(), 3.0 * (storey - 1) - 1e-4);
+        EXPECT_LE(got["max"][2].asDouble(), 3.0 * storey + 1e-4);
+        EXPECT_GT(read["volumes"][name].asDouble(), 0.0);
+        ASSERT_GE(read["shells"][name].size(), 1u);
+        for (const Json::Value& shell : read["shells"][name]) {
+            EXPECT_TRUE(shell["closed"].asBool());
+            EXPECT_GT(shell["volume"].asDouble(), 0.0);
+        }
+    }
+    EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString();
+    // Every element on its own inside the levels its storey's name gives.
+    ASSERT_EQ(read["elements"].size(), every.expected.size());
+    for (const Json::Value& element : read["elements"]) {
+        const std::string name = element["name"].asString();
+        ASSERT_TRUE(element["levels"].isArray()) << name;
+        EXPECT_GE(element["min"][2].asDouble(), element["levels"][0].asDouble() - 1e-4) << name;
+        EXPECT_LE(element["max"][2].asDouble(), element["levels"][1].asDouble() + 1e-4) << name;
+        EXPECT_GT(element["volume"].asDouble(), 0.0) << name;
+    }
+}
+
+// The owner and units of the file, the panels' slab type, and what the dialog's default (the
+// whole model, recognised-member mode) writes: a built model's members, and nothing at all (with
+// a message) for floors without members or outlines.
+TEST_F(IfcBuildingExportTest, WholeModelDefaultOwnerUnitsAndPanelType)
+{
+    const uint32_t wholeModel = IFC_IO::kRecognised | IFC_IO::kBeamBodies | IFC_IO::kColumnBodies |
+                                IFC_IO::kSlabBodies | IFC_IO::kWallBodies;
+    ASSERT_TRUE(setGlobalSettingValue("IfcAuthor", "张工"));
+    ASSERT_TRUE(setGlobalSettingValue("IfcOrganization", "预制构件厂"));
+    {
+        BuildingRecord building;
+        const EveryKindBuilding every(building);
+        auto io = std::make_shared<IFC_IO>();
+        io->options = wholeModel;
+        const std::string path = (folder / "whole.ifc").string();
+        io->exportBuilding(fromUtf8(path), building, every.ids);
+        ASSERT_EQ(io->lastResult, 0);
+        std::map<std::string, size_t> kinds;
+        std::string person, organisation, panelTypes;
+        std::vector<std::string> units;
+        for (const std::string& line : dataLines(readAll(path))) {
+            const size_t open = line.find('('), eq = line.find("= ");
+            const std::string type = line.substr(eq + 2, open - eq - 2);
+            ++kinds[type];
+            if (type == "IFCPERSON")
+                person = line;
+            if (type == "IFCORGANIZATION")
+                organisation = line;
+            if (type == "IFCSIUNIT")
+                units.push_back(line.substr(open));
+            // Panel names start with 切分 (the \\X2\\ group runs on into the next characters).
+            if (type == "IFCSLAB" && line.find("'\\X2\\52075206") != std::string::npos)
+                panelTypes += line.substr(line.rfind(','));
+        }
+        for (const char* kind : {"IFCBEAM", "IFCCOLUMN", "IFCSTAIR", "IFCSTAIRFLIGHT"})
+            EXPECT_EQ(kinds[kind], 2u) << kind;
+        EXPECT_EQ(kinds["IFCWALL"], 4u);
+        EXPECT_EQ(kinds["IFCSLAB"], 6u);
+        EXPECT_NE(person.find(IFC_IO::stepString(u"张工")), std::string::npos) << person;
+        EXPECT_NE(organisation.find(IFC_IO::stepString(u"预制构件厂")), std::string::npos) << organisation;
+        EXPECT_EQ(person.find("My"), std::string::npos) << person;
+        EXPECT_EQ(panelTypes, ",.FLOOR.);,.FLOOR.);");
+        for (const char* unit : {".LENGTHUNIT.,$,.METRE.", ".AREAUNIT.,$,.SQUARE_METRE.", ".VOLUMEUNIT.,$,.CUBIC_METRE.",
+                                 ".PLANEANGLEUNIT.,$,.RADIAN."}) {
+            bool found = false;
+            for (const std::string& u : units)
+                found = found || u.find(unit) != std::string::npos;
+            EXPECT_TRUE(found) << unit;
+        }
+    }
+    setGlobalSettingValue("IfcAuthor", "");
+    setGlobalSettingValue("IfcOrganization", "");
+    {
+        // Without a setting, the program names the owner.
+        auto io = std::make_shared<IFC_IO>();
+        BuildingRecord building;
+        const std::string path = (folder / "frame.ifc").string();
+        io->exportBuilding(fromUtf8(path), building, {});
+        const std::string text = readAll(path);
+        EXPECT_NE(text.find("IFCPERSON('KVTA',"), std::string::npos) << text.substr(0, 800);
+    }
+    {
+        // Floors with neither members nor outlines: nothing to export, no file.
+        BuildingRecord building;
+        auto floor = building.addFloor(1);
+        building.restackFloors();
+        auto io = std::make_shared<IFC_IO>();
+        io->options = wholeModel;
+        const std::string path = (folder / "empty.ifc").string();
+        console.lines.clear();
+        io->exportBuilding(fromUtf8(path), building, {floor->floorId});
+        EXPECT_EQ(io->lastResult, -2);
+        EXPECT_FALSE(boost::filesystem::exists(path));
+        ASSERT_FALSE(console.lines.empty());
+        EXPECT_EQ(console.lines.back().text, "所选楼层没有可导出的构件，未导出IFC文件。");
+        EXPECT_NE(console.lines.back().level, kConsoleSuccess);
+    }
 }
 
 }  // namespace

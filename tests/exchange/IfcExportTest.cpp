@@ -80,7 +80,7 @@ TEST_F(IfcExportTest, FrameOnlyExportWritesTheFrameInOrder)
                               "IFCDIRECTION", "IFCDIRECTION", "IFCLOCALPLACEMENT", "IFCPROJECT", "IFCBUILDING",
                               "IFCRELAGGREGATES", "IFCAXIS2PLACEMENT3D", "IFCCARTESIANPOINT", "IFCDIRECTION",
                               "IFCDIRECTION", "IFCLOCALPLACEMENT", "IFCGEOMETRICREPRESENTATIONCONTEXT",
-                              "IFCAPPLICATION"};
+                              "IFCAPPLICATION", "IFCSIUNIT", "IFCSIUNIT", "IFCSIUNIT"};
     ASSERT_EQ(lines.size(), std::size(expected));
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(entityType(lines[i]), expected[i]) << lines[i];
@@ -127,8 +127,12 @@ TEST_F(IfcExportTest, StoreysOfARepeatedFloor)
         building.restackFloors();
         ASSERT_EQ(floor->startFloorNumber(), 3);
         ASSERT_FLOAT_EQ(floor->topElevation() - floor->storeyHeight, 6.0f);
+        // One member: storeys without any element are not written.
+        auto column = makeObject<Column2>();
+        floor->addChild(column);
+        column->mesh = boxBody(0.5f, 0.5f, 1.0f);
         auto io = std::make_shared<IFC_IO>();
-        io->options = c.options;
+        io->options = c.options | IFC_IO::kCastInPlace | IFC_IO::kPrecast | IFC_IO::kColumnBodies;
         const std::string path = (folder / "storeys.ifc").string();
         boost::filesystem::remove(path);
         io->exportBuilding(fromUtf8(path), building, {floor->floorId});

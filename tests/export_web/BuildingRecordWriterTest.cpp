@@ -6,6 +6,9 @@
 #include <json/json.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -488,4 +491,99 @@ TEST(BuildingRecordWriterTest, TheUploadContentCarriesEveryRecordAndPicture)
     EXPECT_EQ(content.buffers, expected);
     EXPECT_EQ(content.buffers[1].first, set.kinds[Kind::kBeams].names.at(0));
     EXPECT_EQ(content.buffers[2].first, set.kinds[Kind::kColumns].names.at(0));
+}
+
+// The same column, precast wall and stair on both storeys of a building while the view shows
+// its floors where it likes (here both at the ground): flatc reads each record's box at the
+// member's place in the plan, the second storey's one storey height above the first's.
+TEST(BuildingRecordWriterTest, BoxesStandAtTheirPlaceInTheBuilding)
+{
+    zel::testing::ColumnStack stack(2);
+    // Where each member stands in the plan (x, z), from the first storey.
+    std::map<int, VORN::Vector3> placeOf;
+    for (int f = 0; f < 2; ++f) {
+        FloorLayer& floor = stack.floor(f);
+        auto column = stack.column(f, 2.0f, 5.0f);
+        column->setDetailFlag(1);
+        column->regenerate();
+        auto wall = walltest::windowWall(true);
+        floor.addChild(wall);
+        wall->setPosition(VORN::Vector3(-4.0f, 0.0f, 7.0f), false, false);
+        auto fx = stairsheet::makeFlightFixture(stairsheet::FixtureFlight::Notched);
+        floor.addChild(fx.stair);
+        fx.stair->setPosition(VORN::Vector3(9.0f, 0.0f, -3.0f), false, false);
+        floor.setPositionPlain({0, 0, 0});
+        if (f == 0) {
+            placeOf[BuildingRecordSet::kColumns] = column->getPosition();
+            placeOf[BuildingRecordSet::kWalls] = wall->getPosition();
+            // The first flight with a body is the first record; its body lies off its origin: its
+            // body's centre, carried into the plan.
+            subStairStair* flight = nullptr;
+            for (subStairStair* candidate : fx.stair->collectFlights(false))
+                if (!flight && candidate->meshData && candidate->meshData->positions->size() >= 4 &&
+                    candidate->meshData->triangles->size() >= 4)
+                    flight = candidate;
+            ASSERT_NE(flight, nullptr);
+            placeOf[BuildingRecordSet::kStairs] =
+                fx.stair->getPosition() +
+                fx.stair->getOrientation() *
+                    (flight->getPosition() + flight->getOrientation() * flight->meshData->getBounds().getCenter());
+        }
+    }
+    ASSERT_FLOAT_EQ(stack.floor(1).topElevation() - stack.floor(0).topElevation(), 3.0f);
+
+    BuildingRecordSet set;
+    std::vector<PictureEntry> pictures;
+    writeBuildingRecords(stack.manager.currentBuilding(), set, pictures);
+    const std::string schema = std::string(testsupport::sourceDir()) + "/src/export/building.fbs";
+    // The box of record i of the kind as flatc reads it: centre and half size.
+    const auto boxOf = [&](BuildingRecordSet::Kind kind, size_t i) {
+        testsupport::TempDir dir;
+        const auto bin = dir.path() / "record.bin";
+        testsupport::writeFileBytes(bin, std::string(reinterpret_cast<const char*>(set.data(kind, i)), set.size(kind, i)));
+        std::string out;
+        EXPECT_EQ(testsupport::runProgram({"flatc", "--json", "--raw-binary", "--strict-json", "--root-type",
+                                           "Component", "-o", dir.str(), schema, "--", bin.string()},
+                                          &out),
+                  0)
+            << out;
+        Json::Value json;
+        Json::Reader().parse(testsupport::readFileBytes(dir.path() / "record.json"), json);
+        const Json::Value& box = json["info"]["box"];
+        return std::array<double, 6>{box["centre"]["x"].asDouble(),    box["centre"]["y"].asDouble(),
+                                     box["centre"]["z"].asDouble(),    box["half_size"]["x"].asDouble(),
+                                     box["half_size"]["y"].asDouble(), box["half_size"]["z"].asDouble()};
+    };
+    struct Kind {
+        BuildingRecordSet::Kind kind;
+        const char* name;
+    };
+    const Kind kinds[] = {{BuildingRecordSet::kColumns, "column"},
+                          {BuildingRecordSet::kWalls, "wall"},
+                          {BuildingRecordSet::kStairs, "flight"}};
+    for (const Kind& k : kinds) {
+        const VORN::Vector3 place = placeOf[k.kind];
+        SCOPED_TRACE(k.name);
+        const size_t n = set.kinds[size_t(k.kind)].names.size();
+        ASSERT_GE(n, 2u);
+        ASSERT_EQ(n % 2, 0u);
+        // The first half of the records is the first storey's, in writing order.
+        for (size_t i = 0; i < n / 2; ++i) {
+            const auto lower = boxOf(k.kind, i), upper = boxOf(k.kind, i + n / 2);
+            EXPECT_NEAR(upper[1] - lower[1], 3.0, 1e-4);
+            // Columns hang from their floor's top: inside their storeys.
+            if (k.kind == BuildingRecordSet::kColumns) {
+                EXPECT_NEAR(lower[1], 1.5, 0.1);
+                EXPECT_NEAR(upper[1], 4.5, 0.1);
+            }
+            for (int a : {0, 2})
+                EXPECT_NEAR(upper[size_t(a)], lower[size_t(a)], 1e-4) << a;
+            // The member's own origin (the flight's body centre) lies in (or on) its box.
+            if (i == 0) {
+                EXPECT_LE(std::fabs(lower[0] - place.x), lower[3] + 1e-3) << lower[0];
+                EXPECT_LE(std::fabs(lower[2] - place.z), lower[5] + 1e-3) << lower[2];
+            }
+            EXPECT_GT(lower[4], 0.0);
+        }
+    }
 }

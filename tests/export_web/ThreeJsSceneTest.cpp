@@ -133,8 +133,10 @@ TEST(ThreeJsSceneTest, StoreysShareGeometriesAndLoadInThree)
     auto upper = b.addFloor(1);
     b.addFloor(1);  // nothing to show: no group, no geometry
     lower->storeyHeight = 3.0f;
+    // Both floors where the view shows a single storey: the scene still stacks them by their
+    // elevations (the tops of their storeys, where their members hang from).
     lower->setPositionPlain({10, 0, 20});
-    upper->setPositionPlain({10, 6, 20});
+    upper->setPositionPlain({10, 0, 20});
 
     auto precast = makeObject<Plate>();
     lower->addChild(precast);
@@ -165,7 +167,9 @@ TEST(ThreeJsSceneTest, StoreysShareGeometriesAndLoadInThree)
     EXPECT_EQ(groups[0]["name"].asString(), "-1F");
     EXPECT_EQ(groups[1]["name"].asString(), "1F");  // no storey 0
     EXPECT_EQ(groups[2]["name"].asString(), "2F");
-    EXPECT_DOUBLE_EQ(groups[1]["matrix"][13].asDouble(), 3.0);
+    EXPECT_DOUBLE_EQ(groups[0]["matrix"][13].asDouble(), 3.0);
+    EXPECT_DOUBLE_EQ(groups[1]["matrix"][13].asDouble(), 6.0);
+    EXPECT_DOUBLE_EQ(groups[2]["matrix"][13].asDouble(), 9.0);
     EXPECT_EQ(groups[0]["children"][0]["uuid"].asString(), "500");
     EXPECT_EQ(groups[1]["children"][0]["uuid"].asString(), "501");
     EXPECT_EQ(groups[1]["children"][0]["geometry"].asString(), "G-500");
@@ -195,7 +199,7 @@ TEST(ThreeJsSceneTest, StoreysShareGeometriesAndLoadInThree)
     EXPECT_EQ(three["distinctGeometries"].asInt(), 2);
     ASSERT_EQ(three["meshes"].size(), 3u);
     // matrixWorld = storey translation x entry transform (plate x panel): column-major.
-    const double expectedT[3][3] = {{11, 0, 22}, {11, 3, 22}, {10, 6, 20}};
+    const double expectedT[3][3] = {{11, 3, 22}, {11, 6, 22}, {10, 9, 20}};
     for (Json::ArrayIndex k = 0; k < 3; ++k) {
         const Json::Value& mesh = three["meshes"][k];
         for (int a = 0; a < 3; ++a)
@@ -204,6 +208,11 @@ TEST(ThreeJsSceneTest, StoreysShareGeometriesAndLoadInThree)
         EXPECT_EQ(mesh["indices"].asInt(), 36);
         EXPECT_EQ(mesh["indexType"].asString(), "Uint8Array");
         EXPECT_LT(mesh["maxIndex"].asInt(), 24);
+    }
+    // Each member in its display layer's colour (slabs: 247, 200, 161), not the loader's white.
+    for (Json::ArrayIndex k = 0; k < 3; ++k) {
+        EXPECT_EQ(three["meshes"][k]["material"]["type"].asString(), "MeshLambertMaterial") << k;
+        EXPECT_EQ(three["meshes"][k]["material"]["color"].asInt(), 0xF7C8A1) << k;
     }
     EXPECT_EQ(three["meshes"][0]["geometry"], three["meshes"][1]["geometry"]);
     EXPECT_EQ(three["meshes"][1]["userData"]["plateid"].asString(), "P1");

@@ -452,7 +452,16 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
     MemberCounts all;
     size_t stairParts = 0;
     std::map<std::string, std::string> kindOfId;  // identifier text -> "SlabPanel" or "Component"
+    // identifier text -> the elevations of its floor's storeys (bottom, top)
+    std::map<std::string, std::pair<double, double>> levelsOfId;
+    std::vector<double> storeyTops;  // where each storey group stands, in the scene's order
     for (const auto& f : objects.currentBuilding().floors) {
+        const auto& layer = static_cast<const FloorLayer&>(*f);
+        for (int32_t i = 0; i < layer.storeyCount; ++i)
+            storeyTops.push_back(double(layer.topElevation()) + double(i) * double(layer.storeyHeight));
+        const std::pair<double, double> levels{double(layer.topElevation() - layer.storeyHeight),
+                                               double(layer.topElevation()) +
+                                                   double(layer.storeyCount - 1) * double(layer.storeyHeight)};
         const MemberCounts n = countMembers(*f);
         all.columns += n.columns, all.beams += n.beams, all.walls += n.walls, all.slabPanels += n.slabPanels;
         all.stairFlights += n.stairFlights;
@@ -467,6 +476,7 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
             else if (dynamic_cast<Beam2*>(m.get()) || dynamic_cast<Column2*>(m.get()) ||
                      dynamic_cast<Wall_prefab3D*>(m.get()) || dynamic_cast<subStairStair*>(m.get()))
                 kindOfId[idText(m->uniqueId)] = "Component";
+            levelsOfId[idText(m->uniqueId)] = levels;
         }
     }
 
@@ -486,6 +496,15 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
     if (stairParts > 0)
         expectedMeshes[2] = stairParts;
     EXPECT_EQ(meshesByType, expectedMeshes) << sceneOut.substr(0, 400);
+    // Each storey's group at its height (members hang below it), each mesh in a colour of its own
+    // kind rather than the loader's white.
+    ASSERT_EQ(scene["groupMatrices"].size(), storeyTops.size());
+    for (Json::ArrayIndex g = 0; g < scene["groupMatrices"].size(); ++g)
+        EXPECT_NEAR(scene["groupMatrices"][g][13].asDouble(), storeyTops[g], 1e-4) << g;
+    for (const Json::Value& mesh : scene["meshes"]) {
+        EXPECT_EQ(mesh["material"]["type"].asString(), "MeshLambertMaterial") << mesh["name"].asString();
+        EXPECT_NE(mesh["material"]["color"].asInt(), 0xFFFFFF) << mesh["name"].asString();
+    }
 
     // The building file: a record a precast member under its identifier, read by flatc against
     // the schema as the member's kind says.
@@ -517,6 +536,11 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
             const Json::Value record = parseJson(testsupport::readFileBytes(read));
             EXPECT_EQ(record["info"]["id_text"].asString(), id) << read;
             EXPECT_GT(record["info"]["volume_net"].asDouble(), 0.0) << read;
+            // The box at the member's place: inside its floor's storeys, not at the origin.
+            const Json::Value& centre = record["info"]["box"]["centre"];
+            const auto [bottom, top] = levelsOfId[id];
+            EXPECT_GE(centre["y"].asDouble(), bottom - 1e-3) << read;
+            EXPECT_LE(centre["y"].asDouble(), top + 1e-3) << read;
         }
     }
 }

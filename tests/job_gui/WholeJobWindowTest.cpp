@@ -1,5 +1,8 @@
 // The whole job's test case: see WholeJobWindow.h.
 #include "WholeJobWindow.h"
+
+#include <json/json.h>
+
 #include "dialogs/GUI_ProjectFile.h"
 
 namespace jobtest {
@@ -275,6 +278,27 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         const auto ticked = [&](const std::string& name) {
             return static_cast<CEGUI::ToggleButton*>(dialog.child(("IFCFrame/" + name).c_str()))->isSelected();
         };
+        // The page's default, the whole model: once members are built, the file holds them.
+        ASSERT_TRUE(ticked("Checkbox1"));
+        {
+            const fs::path whole = start.path() / "job_whole.ifc";
+            files.answers = {std::vector<std::string>{whole.string()}};
+            ASSERT_TRUE(clickAndWaitFor("IFCFrame/export", {"导出成功", "导出失败", "无法读写", "所选楼层没有可导出的构件"}))
+                << consoleText();
+            ASSERT_TRUE(fs::exists(whole)) << consoleText();
+            std::string read;
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/node",
+                                               std::string(KVTA_SOURCE_DIR) + "/tests/scripts/ifc/check_ifc.js",
+                                               whole.string()},
+                                              &read),
+                      0)
+                << read;
+            Json::Value counts;
+            ASSERT_TRUE(Json::Reader().parse(read, counts));
+            // The kinds the page ticks by default; stairs go with every export of the model.
+            EXPECT_GT(counts["elements"].size(), 0u) << read.substr(0, 2000);
+            EXPECT_GT(counts["counts"]["IfcStair"].asUInt(), 0u) << read.substr(0, 2000);
+        }
         for (const char* option : {"Checkbox2", "Checkbox3", "Checkbox4", "Checkbox6", "Checkbox8", "Checkbox10"}) {
             if (!ticked(option))
                 clickIn(dialogX, dialog.child((std::string("IFCFrame/") + option).c_str()));
@@ -292,24 +316,45 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
                   0)
             << out;
         // Members of both storeys by kind, against the element counts web-ifc reads: a slab region
-        // and each of its panels are elements; the walls of the model's IFC are its cast-in-place
-        // walls (this building has none: its walls are precast).
+        // and each of its panels are elements, and so is a stair's landing; the walls are the
+        // cast-in-place ones and the precast ones, each stair has its flights.
         MemberCounts all;
-        size_t castWalls = 0;
+        size_t castWalls = 0, landings = 0;
         for (const auto& f : objects.currentBuilding().floors) {
             const MemberCounts n = countMembers(*f);
             all.columns += n.columns, all.beams += n.beams, all.slabRegions += n.slabRegions;
-            all.slabPanels += n.slabPanels;
+            all.slabPanels += n.slabPanels, all.walls += n.walls, all.stairs += n.stairs;
+            all.stairFlights += n.stairFlights;
             castWalls += f->childrenOfType<Wall>().size();
+            for (Stair* stair : f->childrenListOf<Stair>())
+                landings += stair->collectPlatforms(false).size();
         }
+        EXPECT_GT(all.walls, 0u);
+        EXPECT_GT(all.stairFlights, 0u);
         const auto count = [&](const std::string& type) -> size_t {
             const size_t at = out.find("\"" + type + "\":");
             return at == std::string::npos ? 0 : size_t(std::stoul(out.substr(at + type.size() + 3)));
         };
         EXPECT_EQ(count("IfcColumn"), all.columns) << out.substr(0, out.find("\"boxes\""));
         EXPECT_EQ(count("IfcBeam"), all.beams);
-        EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), castWalls);
-        EXPECT_EQ(count("IfcSlab"), all.slabRegions + all.slabPanels);
+        EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), castWalls + all.walls);
+        EXPECT_EQ(count("IfcStair"), all.stairs);
+        EXPECT_EQ(count("IfcStairFlight"), all.stairFlights);
+        EXPECT_EQ(count("IfcSlab"), all.slabRegions + all.slabPanels + landings);
+        // Each element's body inside its storey's elevations, every shell closed and outward.
+        Json::Value read;
+        ASSERT_TRUE(Json::Reader().parse(out, read));
+        EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString().substr(0, 3000);
+        // A stair's lowest flight bears a little into the storey below: a quarter metre is allowed,
+        // a storey is not.
+        EXPECT_GT(read["elements"].size(), 0u);
+        for (const Json::Value& element : read["elements"]) {
+            const std::string name = element["name"].asString();
+            ASSERT_TRUE(element["levels"].isArray()) << name;
+            EXPECT_GE(element["min"][2].asDouble(), element["levels"][0].asDouble() - 0.25) << name;
+            EXPECT_LE(element["max"][2].asDouble(), element["levels"][1].asDouble() + 0.25) << name;
+            EXPECT_GT(element["volume"].asDouble(), 0.0) << name;
+        }
     }
     ASSERT_NO_FATAL_FAILURE(exportUnitechnikFiles());
     ASSERT_NO_FATAL_FAILURE(uploadWebModelAndReadItsPackage(start.path() / "job.kvtx"));

@@ -184,6 +184,39 @@ TEST_F(VideoRecorderTest, OneFrameAndDestructionStillGiveASoundFile)
     EXPECT_EQ(videocheck::decodeErrors(file), "");
 }
 
+// A recorder dropped without finish, whatever it holds (no frame, many frames still in the
+// encoder, a failed encode), leaves a file ffprobe reads, or no file at all.
+TEST_F(VideoRecorderTest, DroppedRecorderLeavesAReadableFileOrNone)
+{
+    struct Case {
+        const char* name;
+        int frames;
+        bool failAfter;
+    };
+    const Case cases[] = {{"none.mp4", 0, false}, {"many.mp4", 40, false}, {"failed.mp4", 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path() / c.name;
+        {
+            VideoRecorder recorder;
+            ASSERT_TRUE(recorder.open(file.string(), 64, 48, 100000, 10));
+            for (int i = 0; i < c.frames; ++i) {
+                const auto px = testPicture(64, 48, i);
+                ASSERT_TRUE(recorder.writeFrame(px.data(), VORN::PF_A8R8G8B8, 64, 48));
+            }
+            // An encoder that refused a frame: the recorder has failed.
+            if (c.failAfter)
+                recorder.failed = true;
+        }
+        if (!std::filesystem::exists(file))
+            continue;
+        auto info = videocheck::probe(file);
+        EXPECT_EQ(info["codec_name"], "h264") << c.name;
+        if (!c.failAfter)
+            EXPECT_EQ(info["nb_read_frames"], std::to_string(c.frames));
+    }
+}
+
 // FFmpeg is loaded by the first open: a library that cannot be found, or one that lacks a function
 // the recorder calls, fails every open cleanly and says why. These need no ffmpeg tools.
 class VideoLibraryTest : public ::testing::Test {

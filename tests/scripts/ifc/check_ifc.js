@@ -1,8 +1,13 @@
 // Reads an IFC file with web-ifc, a reader independent of IFC++: the schema must be IFC4, every
 // line must parse, every entity's attribute count must equal the arity of web-ifc's IFC4 class,
 // and the attributes IFC4 makes mandatory must be set for every entity kind the program writes
-// (a kind missing from the table is an error too). Prints one JSON object: the count per type
-// and, per named building element, the box of its triangulated body in the file's frame (Z up).
+// (a kind missing from the table is an error too). Prints one JSON object: the count per type;
+// per named building element the box of its triangulated body in the file's frame (Z up) and the
+// signed volume of web-ifc's triangles; per named element the state of its closed shells read
+// from the file's own loops (every edge used once each way, and the signed volume of the
+// loops); the closed shells of the file (bars too) that are open or turned inward, with their
+// owner; and every element on its own: box, volume and its storey's levels (from the storey's
+// name, through containment and aggregation).
 // Exits non-zero on the first problem found.
 //   node check_ifc.js FILE.ifc
 'use strict';
@@ -44,9 +49,12 @@ const MANDATORY = {
   IFCCOLUMN: [[0]],
   IFCWALL: [[0]],
   IFCSLAB: [[0]],
+  IFCSTAIR: [[0]],
+  IFCSTAIRFLIGHT: [[0]],
+  IFCBUILDINGELEMENTPART: [[0]],
   IFCREINFORCINGBAR: [[0]],
 };
-const ELEMENTS = ['IFCBEAM', 'IFCCOLUMN', 'IFCWALL', 'IFCSLAB'];
+const ELEMENTS = ['IFCBEAM', 'IFCCOLUMN', 'IFCWALL', 'IFCSLAB', 'IFCSTAIR', 'IFCSTAIRFLIGHT', 'IFCBUILDINGELEMENTPART'];
 
 function decodeStep(text) {
   return text.replace(/\\X2\\([0-9A-F]+)\\X0\\/g, (m, hex) => {
@@ -96,15 +104,33 @@ async function main() {
   // Boxes of the triangulated bodies. web-ifc hands out Y-up coordinates: (X, Y, Z) of the file
   // becomes (X, Z, -Y); undone here, so the boxes are in the file's frame.
   const boxes = {};
+  const volumes = {};
+  const elementBoxes = {};
   api.StreamAllMeshes(model, (mesh) => {
     const name = names[mesh.expressID];
     if (name === undefined) return;
     const box = boxes[name] || (boxes[name] = { min: [Infinity, Infinity, Infinity], max: [-Infinity, -Infinity, -Infinity] });
+    const own = elementBoxes[mesh.expressID] ||
+      (elementBoxes[mesh.expressID] = { min: [Infinity, Infinity, Infinity], max: [-Infinity, -Infinity, -Infinity], volume: 0 });
+    volumes[name] = volumes[name] || 0;
     for (let g = 0; g < mesh.geometries.size(); ++g) {
       const placed = mesh.geometries.get(g);
       const geometry = api.GetGeometry(model, placed.geometryExpressID);
       const vertices = api.GetVertexArray(geometry.GetVertexData(), geometry.GetVertexDataSize());
       const m = placed.flatTransformation;
+      const indices = api.GetIndexArray(geometry.GetIndexData(), geometry.GetIndexDataSize());
+      const world = (k) => {
+        const x = vertices[6 * k], y = vertices[6 * k + 1], z = vertices[6 * k + 2];
+        return [m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+                m[2] * x + m[6] * y + m[10] * z + m[14]];
+      };
+      for (let t = 0; t + 2 < indices.length; t += 3) {
+        const a = world(indices[t]), b = world(indices[t + 1]), c = world(indices[t + 2]);
+        const v = (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                   a[2] * (b[0] * c[1] - b[1] * c[0])) / 6;
+        volumes[name] += v;
+        own.volume += v;
+      }
       for (let v = 0; v < vertices.length; v += 6) {
         const x = vertices[v], y = vertices[v + 1], z = vertices[v + 2];
         const wx = m[0] * x + m[4] * y + m[8] * z + m[12];
@@ -114,12 +140,121 @@ async function main() {
         for (let k = 0; k < 3; ++k) {
           box.min[k] = Math.min(box.min[k], p[k]);
           box.max[k] = Math.max(box.max[k], p[k]);
+          own.min[k] = Math.min(own.min[k], p[k]);
+          own.max[k] = Math.max(own.max[k], p[k]);
         }
       }
       if (geometry.delete) geometry.delete();
     }
   });
-  console.log(JSON.stringify({ counts, boxes }));
+  // The shells, from the file's own loops: each bound's loop in the sense it is used in (its
+  // flag), every directed edge once and its reverse once; volume by the divergence theorem.
+  const raw = (id) => api.GetRawLineData(model, id);
+  const ref = (v) => (v && typeof v === 'object' && v.type === 5 ? v.value : null);
+  const coordinates = {};
+  const pointOf = (id) => {
+    if (!coordinates[id]) coordinates[id] = raw(id).arguments[0].map((c) => Number(c.value));
+    return coordinates[id];
+  };
+  const flag = (v) => !(v && (v.value === 'F' || v.value === false || v.value === '.F.'));
+  function shellState(shellId) {
+    const edges = new Map();
+    let volume = 0;
+    const key = (p) => p.map((c) => c.toFixed(5)).join(',');
+    for (const face of raw(shellId).arguments[0]) {
+      for (const boundRef of raw(ref(face)).arguments[0]) {
+        const bound = raw(ref(boundRef));
+        let loop = raw(ref(bound.arguments[0])).arguments[0].map((p) => pointOf(ref(p)));
+        if (!flag(bound.arguments[1])) loop = loop.slice().reverse();
+        const a = [0, 0, 0];
+        for (let i = 0; i < loop.length; ++i) {
+          const p = loop[i], q = loop[(i + 1) % loop.length];
+          a[0] += p[1] * q[2] - p[2] * q[1];
+          a[1] += p[2] * q[0] - p[0] * q[2];
+          a[2] += p[0] * q[1] - p[1] * q[0];
+          const e = key(p) + '>' + key(q);
+          edges.set(e, (edges.get(e) || 0) + 1);
+        }
+        if (loop.length) volume += (loop[0][0] * a[0] + loop[0][1] * a[1] + loop[0][2] * a[2]) / 6;
+      }
+    }
+    let closed = edges.size > 0;
+    for (const [e, n] of edges) {
+      const [p, q] = e.split('>');
+      if (n !== 1 || edges.get(q + '>' + p) !== 1) closed = false;
+    }
+    return { closed, volume };
+  }
+  const shells = {};
+  const badShells = [];
+  const shellIds = api.GetLineIDsWithType(model, WebIFC.IFCCLOSEDSHELL);
+  const stateOf = {};
+  for (let i = 0; i < shellIds.size(); ++i) {
+    const id = shellIds.get(i);
+    stateOf[id] = shellState(id);
+  }
+  // The product each shell belongs to, for the report of the bad ones.
+  const ownerOfShell = {};
+  for (let i = 0; i < ids.size(); ++i) {
+    const id = ids.get(i);
+    const line = raw(id);
+    const type = api.GetNameFromTypeCode(line.type).toUpperCase();
+    if (!(ELEMENTS.includes(type) || type === 'IFCREINFORCINGBAR')) continue;
+    const shape = ref(line.arguments[6]);
+    if (!shape) continue;
+    for (const r of raw(shape).arguments[2])
+      for (const item of raw(ref(r)).arguments[3] || []) {
+        const entity = raw(ref(item));
+        if (api.GetNameFromTypeCode(entity.type).toUpperCase() === 'IFCFACETEDBREP')
+          ownerOfShell[ref(entity.arguments[0])] = { id, type, name: line.arguments[2] ? decodeStep(String(line.arguments[2].value)) : '' };
+      }
+  }
+  for (const [id, state] of Object.entries(stateOf))
+    if (!state.closed || !(state.volume > 0)) badShells.push({ shell: Number(id), ...state, owner: ownerOfShell[id] || null });
+
+  // Every element on its own (names may repeat across storeys): its storey's levels, read from
+  // the storey's name ("( 标高 a~b )"), through containment and the aggregation above it.
+  const storeyOf = {};
+  const levelsOf = {};
+  for (const id of Array.from({ length: api.GetLineIDsWithType(model, WebIFC.IFCBUILDINGSTOREY).size() },
+                              (_, k) => api.GetLineIDsWithType(model, WebIFC.IFCBUILDINGSTOREY).get(k))) {
+    const name = decodeStep(String(raw(id).arguments[2].value));
+    const m = /标高 (-?[0-9.]+)~(-?[0-9.]+)/.exec(name);
+    if (m) levelsOf[id] = [Number(m[1]), Number(m[2])];
+  }
+  const contained = api.GetLineIDsWithType(model, WebIFC.IFCRELCONTAINEDINSPATIALSTRUCTURE);
+  for (let i = 0; i < contained.size(); ++i) {
+    const rel = raw(contained.get(i));
+    for (const e of rel.arguments[4]) storeyOf[ref(e)] = ref(rel.arguments[5]);
+  }
+  const aggregates = api.GetLineIDsWithType(model, WebIFC.IFCRELAGGREGATES);
+  const parentOf = {};
+  for (let i = 0; i < aggregates.size(); ++i) {
+    const rel = raw(aggregates.get(i));
+    for (const e of rel.arguments[5]) parentOf[ref(e)] = ref(rel.arguments[4]);
+  }
+  const storeyLevels = (id) => {
+    for (let k = id, n = 0; k !== undefined && n < 64; k = parentOf[k], ++n)
+      if (storeyOf[k] !== undefined) return levelsOf[storeyOf[k]] || null;
+    return null;
+  };
+  const elements = Object.entries(elementBoxes).map(([id, box]) => ({
+    id: Number(id), name: names[id], min: box.min, max: box.max, volume: box.volume, levels: storeyLevels(Number(id)),
+  }));
+  for (const [id, name] of Object.entries(names)) {
+    const shape = ref(raw(Number(id)).arguments[6]);
+    if (!shape) continue;
+    const list = shells[name] || (shells[name] = []);
+    for (const r of raw(shape).arguments[2]) {
+      const representation = raw(ref(r));
+      for (const item of representation.arguments[3] || []) {
+        const entity = raw(ref(item));
+        if (api.GetNameFromTypeCode(entity.type).toUpperCase() !== 'IFCFACETEDBREP') continue;
+        list.push(stateOf[ref(entity.arguments[0])]);
+      }
+    }
+  }
+  console.log(JSON.stringify({ counts, boxes, volumes, shells, badShells, elements }));
   api.CloseModel(model);
 }
 

@@ -1,6 +1,7 @@
 // Reads a three.js JSON Object document with three's own ObjectLoader (a reader independent of
 // the program) and prints what it built: per mesh its name, parent group, matrixWorld, geometry
-// uuid, vertex and index counts, index array type and userData, and the number of distinct
+// uuid, vertex and index counts, index array type, userData and material (type and colour), the
+// storey groups with their matrices, and the number of distinct
 // geometry objects. Exits non-zero when the loader throws.
 //   node check_scene.js building.json
 'use strict';
@@ -28,10 +29,12 @@ root.traverse((o) => {
     indexType: g.index ? g.index.array.constructor.name : null,
     maxIndex: g.index ? Math.max(-1, ...g.index.array) : -1,
     userData: o.userData,
+    material: o.material ? { type: o.material.type, color: o.material.color ? o.material.color.getHex() : null } : null,
   });
 });
 process.stdout.write(JSON.stringify({
   groups: root.children.map((c) => c.name),
+  groupMatrices: root.children.map((c) => Array.from(c.matrixWorld.elements)),
   meshes,
   distinctGeometries: geometries.size,
 }));
