@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "foundation/VectorRecord.h"
 
@@ -157,6 +158,11 @@ void loadWallDrawingPlaces(const std::vector<std::shared_ptr<BaseObject>>& read,
     int32_t count = 0;
     if (!block.readInt(count) || count < 0)
         return;
+    std::unordered_map<int32_t, Wall_prefab3D*> walls;
+    for (const auto& member : read)
+        if (member->getTypeFlag() == kContentPrefabWall)
+            if (auto* wall = dynamic_cast<Wall_prefab3D*>(member.get()))
+                walls.emplace(int32_t(wall->fileId), wall);
     for (int32_t i = 0; i < count; ++i) {
         int32_t id = 0;
         bool face = false;
@@ -166,13 +172,10 @@ void loadWallDrawingPlaces(const std::vector<std::shared_ptr<BaseObject>>& read,
             return;
         if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
             continue;
-        for (const auto& member : read)
-            if (member->getTypeFlag() == kContentPrefabWall && int32_t(member->fileId) == id)
-                if (auto* wall = dynamic_cast<Wall_prefab3D*>(member.get())) {
-                    wall->autoHoleFlag = face;
-                    wall->auxVector = VORN::Vector3(x, y, z);
-                    break;
-                }
+        if (const auto it = walls.find(id); it != walls.end()) {
+            it->second->autoHoleFlag = face;
+            it->second->auxVector = VORN::Vector3(x, y, z);
+        }
     }
 }
 
