@@ -16,6 +16,7 @@ public:
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
     std::shared_ptr<propertyBase> clone() const override { return std::make_shared<BeamBuildInProperty>(*this); }
+    void takeFieldsOutsideBytes(const propertyBase& other) override;
 
     int32_t type = 0;  // 0 round hole, 1 square hole, 2 form-tie hole
     float halfSize_x = 0.05f;

@@ -29,6 +29,7 @@ public:
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
     std::shared_ptr<propertyBase> clone() const override { return std::make_shared<WalkingRebarProperty>(*this); }
+    void takeFieldsOutsideBytes(const propertyBase& other) override;
 
     // Takes the old type's values: grades as they are, the low 16 bits of each diameter and the
     // width and height converted from millimetres to metres.
