@@ -176,6 +176,16 @@ public:
     void addEntity(DRW_Entity* entity);
     // The first block of that exact name, or null.
     dx_ifaceBlock* findBlock(std::string_view name);
+    // The box (min x, min y, max x, max y, drawing units, the block's own coordinates) of what a
+    // block holds, inserts walked through their blocks; texts measured from their height and
+    // character count, as a reader without their fonts would lay them out. False when the block
+    // holds nothing with a position. The block must be closed (the calling thread drew it).
+    bool blockContentBox(const dx_ifaceBlock* block, double box[4]);
+    // Copies of a template drawing's entities into a block of this document; the blocks they
+    // insert are copied too, named with prefix before their own names, and listed in copied.
+    static void copyTemplateEntities(const dx_data& source, const std::vector<DRW_Entity*>& entities,
+                                     const std::string& prefix, dx_ifaceBlock& into,
+                                     std::vector<dx_ifaceBlock*>& copied);
 
     // ---- entity writers ---------------------------------------------------------------------
     // Drawing units. Line type "BYLAYER" is not stored; colour 256 means BYLAYER. A line with a
