@@ -7,7 +7,6 @@
 
 #include "app/GraphicsSystem.h"
 #include "building/MainWindowHooks.h"
-#include "dialogs/PropertyEditUndo.h"
 #include "dialogs/RateCalculatorWindows.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -45,16 +44,6 @@ std::vector<Wall2D*> selectedWalls2D(const std::vector<std::shared_ptr<BaseObjec
     for (const auto& o : objects)
         if (o && o->getTypeFlag() == Wall2D::kTypeFlag)
             walls.push_back(static_cast<Wall2D*>(o.get()));
-    return walls;
-}
-
-// The same walls, held (for the undo step of an edit).
-std::vector<std::shared_ptr<Wall2D>> heldWalls2D(const std::vector<std::shared_ptr<BaseObject>>& objects)
-{
-    std::vector<std::shared_ptr<Wall2D>> walls;
-    for (const auto& o : objects)
-        if (o && o->getTypeFlag() == Wall2D::kTypeFlag)
-            walls.push_back(std::static_pointer_cast<Wall2D>(o));
     return walls;
 }
 
@@ -192,16 +181,11 @@ bool GUI_PrefebProperty::onPrefabChanged(const CEGUI::EventArgs& args)
     if (selected.empty() || box != isPrefab_)
         return true;
     const uint8_t value = isToggleSelected(isPrefab_) ? 1 : 0;
-    UndoBase* step = propertyEditRecord<uint8_t>(
-        selected, [](const BaseObject& o) { return uint8_t(o.layerColours); },
-        [](BaseObject& o, const uint8_t& v) { o.setDetailFlag(v); }, refreshPropertyPanelsLater);
-    bool changed = false;
     for (const auto& object : selected)
-        if (object) {
-            changed = changed || object->layerColours != value;
+        if (object)
             object->setDetailFlag(value);
-        }
-    finishPropertyEdit(step, changed);
+    if (UndoStack* undo = UndoStack::getSingletonPtr())
+        undo->markChanged();
     setToggleSelected(prefabMultiple_, false);
     return true;
 }
@@ -221,22 +205,26 @@ bool GUI_PrefebProperty::onWallTypeChanged(const CEGUI::EventArgs& args)
             type = int32_t(i);
     if (type < 0)
         return true;
-    const std::vector<std::shared_ptr<Wall2D>> walls = heldWalls2D(selected);
-    UndoBase* step = propertyEditRecord<int32_t>(
-        walls, [](const Wall2D& w) { return w.wallKind; }, [](Wall2D& w, const int32_t& v) { w.setWallKind(v); },
-        refreshPropertyPanelsLater);
     bool changed = false;
-    for (const auto& wall : walls) {
+    for (Wall2D* wall : selectedWalls2D(selected)) {
         // setWallKind moves the wall to the colour class of its type (outer 10, inner 8) and
         // recolours it by type and prefabricated flag.
-        changed = changed || wall->wallKind != type;
         wall->setWallKind(type);
+        changed = true;
     }
-    finishPropertyEdit(step, changed);
-    // Which wall panels the column shows depends on the wall types: it is laid out again for the
-    // changed walls in the next frame, outside this button's event.
-    if (changed)
-        refreshPropertyPanelsLater();
+    if (changed) {
+        if (ObjectManager* manager = ObjectManager::getSingletonPtr())
+            manager->recognitionRefreshPending = 1;
+        if (UndoStack* undo = UndoStack::getSingletonPtr())
+            undo->markChanged();
+        // Which wall panels the column shows depends on the wall types: it is laid out again
+        // for the changed walls in the next frame, outside this button's event.
+        if (GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr())
+            graphics->queueDeferred(GraphicsSystem::kDeferredC, [] {
+                if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->selectionProperty)
+                    main->selectionProperty->onSelectionChanged(nullptr);
+            });
+    }
     return true;
 }
 
@@ -273,18 +261,12 @@ bool GUI_PrefebProperty::onThicknessEdited(const CEGUI::EventArgs&)
         thickness_->setText(utf8(shownThickness_));
         return true;
     }
-    const std::vector<std::shared_ptr<Wall2D>> walls = heldWalls2D(selected);
-    UndoBase* step = propertyEditRecord<float>(
-        walls, [](const Wall2D& w) { return w.thickness; }, [](Wall2D& w, const float& v) { w.thickness = v; },
-        refreshPropertyPanelsLater);
-    bool changed = false;
-    for (const auto& wall : walls) {
-        changed = changed || wall->thickness != metres;
+    for (Wall2D* wall : selectedWalls2D(selected))
         wall->thickness = metres;
-    }
-    finishPropertyEdit(step, changed);
     shownThickness_ = thicknessText(metres);
     thickness_->setText(utf8(shownThickness_));
+    if (UndoStack* undo = UndoStack::getSingletonPtr())
+        undo->markChanged();
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "building/MainWindowHooks.h"
-#include "dialogs/PropertyEditUndo.h"
 #include "dialogs/RateCalculatorWindows.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -90,24 +89,15 @@ bool GUI_RoomType::onSelectionChanged(void*)
 
 bool GUI_RoomType::applyRoomType(const std::vector<std::shared_ptr<BaseObject>>& objects, int32_t type)
 {
-    std::vector<std::shared_ptr<SearchResult>> groups;
+    bool changed = false;
     for (const auto& object : objects) {
         SearchResult* group = object ? object->getSearchResult() : nullptr;
-        if (group && group->kind == kResultSlab)
-            groups.push_back(group->shared_from_this());
+        if (!group || group->kind != kResultSlab)
+            continue;
+        group->subKind = type;
+        group->labelsDirty = true;
+        changed = true;
     }
-    const auto setType = [](SearchResult& group, const int32_t& value) {
-        group.subKind = value;
-        group.labelsDirty = true;
-    };
-    UndoBase* step = propertyEditRecord<int32_t>(
-        groups, [](const SearchResult& group) { return group.subKind; }, setType, refreshPropertyPanelsLater);
-    bool changed = false;
-    for (const auto& group : groups) {
-        changed = changed || group->subKind != type;
-        setType(*group, type);
-    }
-    finishPropertyEdit(step, changed);
     if (changed)
         if (ObjectManager* manager = ObjectManager::getSingletonPtr())
             manager->recognitionRefreshPending = 1;

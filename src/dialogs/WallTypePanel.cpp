@@ -5,7 +5,6 @@
 #include <string>
 
 #include "building/MainWindowHooks.h"
-#include "dialogs/PropertyEditUndo.h"
 #include "dialogs/RateCalculatorWindows.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -71,18 +70,15 @@ std::vector<Wall2D*> WallTypePanel::wallsOfKind(const std::vector<std::shared_pt
 
 void WallTypePanel::applyType(const std::vector<std::shared_ptr<BaseObject>>& objects, int32_t type) const
 {
-    std::vector<std::shared_ptr<Wall2D>> walls;
-    for (Wall2D* wall : wallsOfKind(objects))
-        walls.push_back(std::static_pointer_cast<Wall2D>(wall->shared_from_this()));
-    UndoBase* step = propertyEditRecord<int32_t>(
-        walls, [this](Wall2D& w) { return typeOf(w); }, [this](Wall2D& w, const int32_t& v) { typeOf(w) = v; },
-        refreshPropertyPanelsLater);
     bool changed = false;
-    for (const auto& wall : walls) {
+    for (Wall2D* wall : wallsOfKind(objects)) {
         changed = changed || typeOf(*wall) != type;
         typeOf(*wall) = type;
     }
-    finishPropertyEdit(step, changed);
+    // The types keep no undo record, but the project counts as changed.
+    if (changed)
+        if (UndoStack* undo = UndoStack::getSingletonPtr())
+            undo->markChanged();
 }
 
 void WallTypePanel::showType(const std::vector<std::shared_ptr<BaseObject>>& selected)

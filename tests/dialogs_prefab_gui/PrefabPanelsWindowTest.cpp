@@ -3,7 +3,7 @@
 // "function/planedesign" enters work phase 4, a click in the top view selects a wall, and the
 // panels of the selection-property column set its prefabricated flag, wall type, thickness
 // (typed, Return) and enclosure finish type, then two walls' common thickness and the slab
-// group's room type. Each edit is one undo step that Ctrl+Z takes back and Ctrl+Y makes again. The project
+// group's room type. The edits keep no undo record: "u" afterwards leaves them. The project
 // is saved and a fresh process of this test program reads it back. Clicks and keys go through
 // xdotool; screenshots prefab_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -350,30 +350,12 @@ TEST_F(PrefabPanelsWindow, ClickedWallsAndRoomTakeTheirPropertiesAndKeepThemSave
     EXPECT_TRUE(isToggleSelected(prefab.wallTypeButton(2)));
     shoot("prefab_wall_edited.png");
 
-    // Each edit is one undo step (the refused zero none): Ctrl+Z takes them back one by one,
-    // newest first, and the panel shows the values again; Ctrl+Y makes them again.
-    EXPECT_EQ(undo.activeRecords().size(), records + 4);
-    const auto keyOnMain = [&](const char* combination) {
-        apptest::focusWindow(mainX);
-        apptest::xdotool({"key", "--clearmodifiers", combination});
-    };
-    keyOnMain("ctrl+z");
-    ASSERT_TRUE(framesUntil([&] { return wallA->wallKind == 0; }, 10000)) << consoleText();
-    EXPECT_TRUE(framesUntil([&] { return isToggleSelected(prefab.wallTypeButton(0)); }, 10000));
-    keyOnMain("ctrl+z");
-    ASSERT_TRUE(framesUntil([&] { return wallA->thickness == 0.25f; }, 10000)) << wallA->thickness;
-    EXPECT_TRUE(framesUntil([&] { return text(prefab.thicknessBox()) == "250"; }, 10000));
-    keyOnMain("ctrl+z");
-    ASSERT_TRUE(framesUntil([&] { return wallA->enclosureFinishType() == 0; }, 10000));
-    keyOnMain("ctrl+z");
-    ASSERT_TRUE(framesUntil([&] { return wallA->layerColours != 0; }, 10000));
-    EXPECT_TRUE(framesUntil([&] { return isToggleSelected(prefab.prefabBox()); }, 10000));
-    shoot("prefab_wall_undone.png");
-    for (int i = 0; i < 4; ++i)
-        keyOnMain("ctrl+y");
-    ASSERT_TRUE(framesUntil([&] { return wallA->wallKind == 2 && wallA->layerColours == 0; }, 10000));
+    // None of these edits is an undo step: "u" on the command line leaves them.
+    EXPECT_EQ(undo.activeRecords().size(), records);
+    typeLine("u");
+    EXPECT_EQ(wallA->wallKind, 2);
     EXPECT_EQ(wallA->thickness, 0.24f);
-    EXPECT_EQ(wallA->enclosureFinishType(), 2);
+    EXPECT_EQ(wallA->layerColours, 0u);
 
     // Both walls: differing thicknesses show "*多种*"; a typed one goes to both.
     clickPlan(1.0f, 0.0f);
