@@ -575,19 +575,12 @@ void GUI_WallSplit::placeSplitPointAt(const VORN::Vector3& point)
     const FoundLine found = findSplitLine(point.x, point.z);
     if (!found.group)
         return;
-    const int groupIndex = int(found.group - groups.data());
-    UndoBase* record = splitMapRecord(groupIndex, false);
+    // A clicked split point makes no undo record: the panel's points are its own until the walls
+    // are generated, which is one undo step.
     if (found.group->addSplitPoint(found.line, found.position)) {
-        UndoStack* undo = UndoStack::getSingletonPtr();
-        const UndoStack::SecondListRecords own(undo);
-        if (record && undo)
-            undo->push(record);
-        else
-            delete record;
         needsRedraw = true;
         consolePrint("成功添加切分点，可继续添加，右键退出", kConsoleHint, kConsoleBlack);
     } else {
-        delete record;
         consolePrint("该位置无法添加自定义切分点，请重新选择，右键退出", kConsoleError, kConsoleBlack);
     }
 }
