@@ -31,6 +31,7 @@
 #include "runtime/MessageQueueSystem.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 
@@ -234,6 +235,9 @@ void GraphicsSystem::tearDownEngine()
 
 void GraphicsSystem::updateModel(float seconds)
 {
+    // Walls regenerated on the workers meanwhile face the camera of this frame.
+    VORN::Vector3 camera;
+    Wall_prefab3D::viewCameraPosition(camera);
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
         objects->update(seconds);
     runObjectRefreshPass(seconds);
