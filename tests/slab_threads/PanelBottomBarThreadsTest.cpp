@@ -92,4 +92,36 @@ TEST(PanelBottomBarThreads, PanelsOfARegionLayTheirBarsTogether)
     }
 }
 
+// The region reads its panels' outlines for the split dimensions while the panels regenerate on
+// other workers, and reads what a quiet region gives.
+TEST(PanelBottomBarThreads, SplitPositionsReadWhileThePanelsRegenerate)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto region = laterPourRegion(floor, 0);
+    const auto panels = region->panels();
+    for (subPlate* p : panels)
+        p->regenerateAll();
+    std::vector<Vector3> quietAlong, quietAcross;
+    region->splitPositions(quietAlong, quietAcross, false);
+    ASSERT_EQ(quietAlong.size(), 2 * panels.size());
+    for (subPlate* p : panels)
+        p->steps.setAll();
+    std::vector<std::thread> workers;
+    for (subPlate* p : panels)
+        workers.emplace_back([p] { p->regenerate(); });
+    std::vector<std::vector<Vector3>> read;
+    std::thread reader([&] {
+        for (int i = 0; i < 20; ++i) {
+            std::vector<Vector3> along, across;
+            region->splitPositions(along, across, false);
+            read.push_back(along);
+        }
+    });
+    for (auto& w : workers)
+        w.join();
+    reader.join();
+    for (const auto& along : read)
+        EXPECT_EQ(along, quietAlong);
+}
+
 }  // namespace zel
