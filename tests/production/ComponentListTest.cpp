@@ -3,9 +3,8 @@
 // written as .xlsx and read back by openpyxl and LibreOffice, and as .xls by xlrd.
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include <filesystem>
+#include <set>
 
 #include "../drawing_stair/StairSheetFixtures.h"
 #include "../slab_pipeline/PipelineFixtures.h"
