@@ -33,8 +33,9 @@ bool Plate::splitPositions(std::vector<Vector3>& along, std::vector<Vector3>& ac
     for (subPlate* panel : panels()) {
         float x0 = FLT_MAX, x1 = -FLT_MAX, z0 = FLT_MAX, z1 = -FLT_MAX;
         {
-            // A panel regenerating on a worker rewrites its outline under this lock.
-            std::lock_guard<std::mutex> guard(panel->regenerateLock);
+            // The panel's outlines are replaced under its lock (edits, undo) while regions
+            // regenerate on workers.
+            std::lock_guard<VORN::LightweightMutex> guard(panel->lock);
             const MultiLine& outline = panel->activeOutline();
             const VORN::Quaternion turn = panel->getOrientation();
             const Vector3 at = panel->getPosition();

@@ -3,6 +3,7 @@
 // bars a lone regeneration gives it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -92,9 +93,10 @@ TEST(PanelBottomBarThreads, PanelsOfARegionLayTheirBarsTogether)
     }
 }
 
-// The region reads its panels' outlines for the split dimensions while the panels regenerate on
-// other workers, and reads what a quiet region gives.
-TEST(PanelBottomBarThreads, SplitPositionsReadWhileThePanelsRegenerate)
+// The region reads its panels' outlines for the split dimensions on a worker while the
+// application thread's edits replace their outline layers, and reads what a quiet
+// region gives.
+TEST(PanelBottomBarThreads, SplitPositionsReadWhileTheOutlinesAreRebuilt)
 {
     auto floor = makeObject<FloorLayer>();
     auto region = laterPourRegion(floor, 0);
@@ -104,21 +106,26 @@ TEST(PanelBottomBarThreads, SplitPositionsReadWhileThePanelsRegenerate)
     std::vector<Vector3> quietAlong, quietAcross;
     region->splitPositions(quietAlong, quietAcross, false);
     ASSERT_EQ(quietAlong.size(), 2 * panels.size());
-    for (subPlate* p : panels)
-        p->steps.setAll();
-    std::vector<std::thread> workers;
-    for (subPlate* p : panels)
-        workers.emplace_back([p] { p->regenerate(); });
+    std::atomic<bool> reading{true};
     std::vector<std::vector<Vector3>> read;
     std::thread reader([&] {
-        for (int i = 0; i < 20; ++i) {
+        for (int i = 0; i < 50; ++i) {
             std::vector<Vector3> along, across;
             region->splitPositions(along, across, false);
             read.push_back(along);
         }
+        reading = false;
     });
-    for (auto& w : workers)
-        w.join();
+    // The edit's outline layers, as the settings edit and its undo write them: the outline in
+    // force alternates between the base outline and an edited copy of it.
+    for (bool edited = true; reading; edited = !edited)
+        for (subPlate* p : panels) {
+            std::lock_guard<VORN::LightweightMutex> guard(p->lock);
+            if (edited)
+                p->editedOutline = p->baseOutline;
+            else
+                p->editedOutline.lines.clear();
+        }
     reader.join();
     for (const auto& along : read)
         EXPECT_EQ(along, quietAlong);
