@@ -12,6 +12,13 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 # this file runs (a set(... CACHE) here would change nothing): -DCMAKE_CXX_FLAGS_CI=-O1 and
 # -DCMAKE_C_FLAGS_CI=-O1 choose the other.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g -DNDEBUG" CACHE STRING "" FORCE)
+# A build with the benchmarks (-DKVTA_BUILD_BENCH=ON) compiles without debug information unless
+# KVTA_BENCH_DEBUG_INFO=ON: with it, the objects, libzel.so and about 140 benchmark programs of a
+# Release build take several times the room (the symbols a profiler needs stay either way).
+option(KVTA_BENCH_DEBUG_INFO "A build with the benchmarks keeps debug information (-g)" OFF)
+if(KVTA_BUILD_BENCH AND NOT KVTA_BENCH_DEBUG_INFO)
+  set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "" FORCE)
+endif()
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE CI CACHE STRING "Build type" FORCE)
 endif()
@@ -104,12 +111,16 @@ add_link_options(-Wl,--gc-sections -Wl,--as-needed)
 # library the program needs (FFmpeg's and curl's bring about 120), which a static test left out
 # when it never reached them. The unit stage (ctest -j12 on 13 cores, back to back at the same
 # load) took 207 s and 2,221 CPU-s static, 198 s and 2,239 CPU-s shared (+0.8 %).
-if(CMAKE_BUILD_TYPE STREQUAL "CI" AND NOT KVTA_BUILD_FUZZ)
+# A build with the benchmarks links it shared as well, whatever its type: each of the ~140
+# benchmark programs of a Release build linked the whole static zel with its debug information,
+# about 460 MB a program, and the set filled a 252 GB disk.
+if(NOT KVTA_BUILD_FUZZ AND (CMAKE_BUILD_TYPE STREQUAL "CI" OR KVTA_BUILD_BENCH))
   set(_kvta_shared_zel_default ON)
 else()
   set(_kvta_shared_zel_default OFF)
 endif()
-option(KVTA_SHARED_ZEL "Link zel as one shared library (default: CI build only)" ${_kvta_shared_zel_default})
+option(KVTA_SHARED_ZEL "Link zel as one shared library (default: the CI build and builds with the benchmarks)"
+       ${_kvta_shared_zel_default})
 
 # Same floating-point results on every machine and every code path.
 add_compile_options(-ffp-contract=off)

@@ -1,13 +1,16 @@
 // One floor's record on outside bytes, read as a worker reads it: every input must either load
 // or fail the floor's task, never crash. A record that loaded must save, and that save must load
-// again and save the same bytes once the objects carry the ids they were read with.
+// again and save the same bytes once the objects carry the ids they were read with (FileIds.h,
+// with what a floor adds to it).
 //
 // Input: bytes 0-1 = archive version (little-endian, mod 600), the rest = the floor record.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "FileIds.h"
 #include "app/ObjectMakers.h"
+#include "beam/Beam2.h"
 #include "floor/FloorLayer.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -29,9 +32,15 @@ void check(bool condition)
 void takeFileIds(zel::BaseObject& object)
 {
     object.runtimeId = object.fileId;
-    // A member's own drawing carries an id of its own.
+    // A member's own drawing carries ids of its own, and so do the anchor plates at its bars'
+    // ends.
     if (object.referenceGraph)
-        object.referenceGraph->runtimeId = object.referenceGraph->fileId;
+        takeDrawingFileIds(*object.referenceGraph);
+    if (const auto* group = dynamic_cast<const zel::RebarBatch*>(&object))
+        takeBarPlateFileIds(*group);
+    if (const auto* beam = dynamic_cast<const zel::Beam2*>(&object))
+        for (const auto& item : beam->builtIns)
+            item->runtimeId = item->fileId;
     // So do a wall's main settings and built-in items.
     if (auto* wall = dynamic_cast<zel::Wall_prefab3D*>(&object)) {
         wall->mainSetting->runtimeId = wall->mainSetting->fileId;

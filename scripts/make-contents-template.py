@@ -2,12 +2,15 @@
 """Writes resource/dwg/contents.dxf: the contents page that drawing sets insert for their sheet
 list, drawn 1:1 in millimetres on an A4 page (210 x 297).
 
-The table follows the default contents layout: its lines lie on the default column rectangles
-(template metres x 1000), so a new contents layout placed over this template needs no dragging.
-  body (drawing-name column)  x 67.8125 .. 140.7694, y 28.4471 .. 238.132, 21 rows
+The table follows the fields of a new contents layout, which place every row's texts: the
+drawing name in the table rectangle (template metres x 1000), the other texts at their column
+anchors to the left or right of it, each a little inside its column.
+  body (drawing-name column)  x 46.8125 .. 130.7694, y 28.4471 .. 238.132, 21 rows; the name
+                              starts at 48.8125
   header row                  y 238.132 .. 267.8169 (header height 29.6849)
-  column left edges           serial 9.8125, number 33.8125, name 67.8125, size 140.7694,
-                              scale 175.6694; right edge of the table 200.1875
+  column left edges           serial 9.8125 (text at 11.8125), number 21.8125 (text at 23.8125),
+                              name 46.8125, size 130.7694 (text at 150.8125), scale 165.6694; right
+                              edge of the table 200.1875
 """
 import sys
 
@@ -17,7 +20,7 @@ PAGE_W, PAGE_H = 210.0, 297.0
 TOP, BOTTOM, ROWS = 238.132, 28.4471, 21
 HEADER = 29.6849
 # Left edges of serial | number | name | size | scale, then the table's right edge.
-EDGES = [9.8125, 33.8125, 67.8125, 140.7694, 175.6694, 200.1875]
+EDGES = [9.8125, 21.8125, 46.8125, 130.7694, 165.6694, 200.1875]
 CAPTIONS = ("序号", "图号", "图纸名称", "图幅", "比例")
 
 

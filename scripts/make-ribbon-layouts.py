@@ -316,6 +316,9 @@ def sidebar():
         if kind != B:
             out += prop(inner, "ImageNormal", "")
             out += prop(inner, "ImageSelected", "")
+            # No box image: the caption takes the whole button, centred.
+            out += prop(inner, "LabelLeft", "0")
+            out += prop(inner, "LabelHorzFormatting", "CentreAligned")
             out += prop(inner, "NormalSelectBKColour", "FF9CC8F5")
             out += prop(inner, "HoverSelectBKColour", "FF9CC8F5")
             out += prop(inner, "HoverBKColour", "FFCFE3FA")

@@ -1,11 +1,13 @@
 # The stage table of ./test (sourced, not run): begin NAME starts a stage, finish ok|FAILED|skipped
-# ends it, run_stage COMMAND... ends it with the command's result, summary prints the table.
+# ends it, run_stage COMMAND... ends it with the command's result, note TEXT adds a line under the
+# stage that ended last (printed below its row), summary prints the table.
 # The caller sets run_start (seconds since the epoch) when its run begins; failed becomes 1 when a
 # stage fails.
 failed=0
 stage_names=()
 stage_times=()
 stage_results=()
+stage_notes=()
 stage_start=0
 current=""
 begin() {
@@ -18,7 +20,13 @@ finish() {  # finish ok|FAILED|skipped
   stage_names+=("$current")
   stage_times+=($(( $(date +%s) - stage_start )))
   stage_results+=("$1")
+  stage_notes+=("")
   [[ $1 == FAILED ]] && failed=1
+}
+note() {  # note TEXT: one more line under the row of the stage that ended last
+  local last=$(( ${#stage_notes[@]} - 1 ))
+  (( last >= 0 )) || return 0
+  stage_notes[$last]+="$1"$'\n'
 }
 run_stage() {  # run_stage COMMAND...: the current stage fails when the command fails
   if "$@"; then finish ok; else finish FAILED; fi
@@ -29,6 +37,7 @@ summary() {
   echo "== stage times"
   for i in "${!stage_names[@]}"; do
     printf '%-28s %6ss  %s\n' "${stage_names[$i]}" "${stage_times[$i]}" "${stage_results[$i]}"
+    [[ -n ${stage_notes[$i]} ]] && printf '%s' "${stage_notes[$i]}" | sed 's/^/    /'
   done
   local whole=$(( $(date +%s) - run_start ))
   printf '%-28s %6ss\n' "whole run" "$whole"

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "os/FreedPointer.h"
 #include "os/Process.h"
 
 namespace os {
@@ -155,6 +156,7 @@ std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& r
     if (zenity.empty())
         return std::nullopt;
     std::string out;
+    const FreedPointer freed;
     if (runProgramCapture(zenity, zenityArguments(request), &out) != 0)
         return std::nullopt;
     std::vector<std::string> paths = splitLines(out);

@@ -1,10 +1,16 @@
 #include "os/MessageBox.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "os/CodePage.h"
+#include "os/FreedPointer.h"
+#include "os/Process.h"
 
 namespace os {
 
@@ -114,6 +120,58 @@ MessageBoxAnswer showWithSdl(const MessageBoxRequest& request, bool& shown)
     return buttons[static_cast<size_t>(chosen)].answer;
 }
 
+
+// SDL's own box on X11 draws with a core X font set: the servers met here (Xvfb, Xwayland, most
+// desktops) offer no core font with Chinese glyphs, so every text but the title (which the
+// window manager draws) came out as Latin garbage. zenity draws with GTK, which finds the CJK
+// font through fontconfig and takes UTF-8 as it is.
+std::string findMessageZenity()
+{
+    for (const char* candidate : {"/usr/bin/zenity", "/bin/zenity"})
+        if (::access(candidate, X_OK) == 0)
+            return candidate;
+    return {};
+}
+
+// The X11 window id of an SDL window, 0 when there is none.
+unsigned long x11WindowOf(void* owner)
+{
+    if (!owner)
+        return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(static_cast<SDL_Window*>(owner), &info) || info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+// (X11's headers define None: no switch over MessageBoxIcon here.)
+const char* iconName(MessageBoxIcon icon)
+{
+    if (icon == MessageBoxIcon::Error)
+        return "dialog-error";
+    if (icon == MessageBoxIcon::Warning)
+        return "dialog-warning";
+    if (icon == MessageBoxIcon::Question)
+        return "dialog-question";
+    return "dialog-information";
+}
+
+MessageBoxAnswer showWithZenity(const std::string& zenity, const MessageBoxRequest& request, bool& shown)
+{
+    const std::vector<std::string> args = zenityMessageArguments(request, x11WindowOf(request.owner));
+    std::string out;
+    const int status = runProgramCapture(zenity, args, &out);
+    // 0: the OK/Yes/Retry button; 1: Cancel, the extra button (its label on standard output), the
+    // Escape key or the window's close button. Anything else: zenity could not show the box.
+    shown = status == 0 || status == 1;
+    if (!shown)
+        return cancellingAnswer(request.buttons);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return zenityMessageAnswer(request.buttons, status, out);
+}
+
 }  // namespace
 
 MessageBoxAnswer ScriptedMessageBoxes::show(const MessageBoxRequest& request)
@@ -158,6 +216,72 @@ bool parseMessageBoxAnswer(const std::string& word, MessageBoxAnswer& out)
     return false;
 }
 
+std::string legibleUtf8(const std::string& text)
+{
+    if (convertEncoding(text, "UTF-8", "UTF-8"))
+        return text;
+    if (std::optional<std::string> decoded = cp936ToUtf8(text))
+        return *decoded;
+    // Neither: each byte that does not begin a valid sequence becomes U+FFFD.
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length > 0 && i + length <= text.size() && convertEncoding(text.substr(i, length), "UTF-8", "UTF-8")) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> zenityMessageArguments(const MessageBoxRequest& request, unsigned long ownerWindow)
+{
+    std::vector<std::string> args;
+    if (request.buttons == MessageBoxButtons::Ok)
+        args.push_back(request.icon == MessageBoxIcon::Error     ? "--error"
+                       : request.icon == MessageBoxIcon::Warning ? "--warning"
+                                                                 : "--info");
+    else
+        args.push_back("--question");
+    // Texts are shown as given: no Pango markup ("<", "&" in paths and names stay themselves).
+    args.insert(args.end(), {"--no-markup", "--title=" + legibleUtf8(request.caption),
+                             "--text=" + legibleUtf8(request.text), std::string("--icon-name=") + iconName(request.icon)});
+    switch (request.buttons) {
+    case MessageBoxButtons::Ok: args.push_back("--ok-label=确定"); break;
+    case MessageBoxButtons::OkCancel: args.insert(args.end(), {"--ok-label=确定", "--cancel-label=取消"}); break;
+    case MessageBoxButtons::RetryCancel: args.insert(args.end(), {"--ok-label=重试", "--cancel-label=取消"}); break;
+    case MessageBoxButtons::YesNo: args.insert(args.end(), {"--ok-label=是", "--cancel-label=否"}); break;
+    case MessageBoxButtons::YesNoCancel:
+        args.insert(args.end(), {"--ok-label=是", "--cancel-label=取消", "--extra-button=否"});
+        break;
+    }
+    args.push_back("--modal");
+    if (ownerWindow != 0)
+        args.push_back("--attach=" + std::to_string(ownerWindow));
+    return args;
+}
+
+MessageBoxAnswer zenityMessageAnswer(MessageBoxButtons buttons, int status, const std::string& output)
+{
+    if (status == 0) {
+        switch (buttons) {
+        case MessageBoxButtons::Ok:
+        case MessageBoxButtons::OkCancel: return MessageBoxAnswer::Ok;
+        case MessageBoxButtons::RetryCancel: return MessageBoxAnswer::Retry;
+        case MessageBoxButtons::YesNo:
+        case MessageBoxButtons::YesNoCancel: return MessageBoxAnswer::Yes;
+        }
+    }
+    if (buttons == MessageBoxButtons::YesNoCancel && output == "否")
+        return MessageBoxAnswer::No;
+    return cancellingAnswer(buttons);
+}
+
 void setMessageBoxBackend(MessageBoxBackend* backend) { gMessageBoxBackend = backend; }
 
 MessageBoxAnswer showMessageBox(const MessageBoxRequest& request)
@@ -171,7 +295,9 @@ MessageBoxAnswer showMessageBox(const MessageBoxRequest& request)
     }
     if (displayAvailable()) {
         bool shown = false;
-        answer = showWithSdl(request, shown);
+        const FreedPointer freed;
+        const std::string zenity = findMessageZenity();
+        answer = zenity.empty() ? showWithSdl(request, shown) : showWithZenity(zenity, request, shown);
         if (shown)
             return answer;
     }

@@ -1,5 +1,6 @@
-// Modal message boxes: SDL's message box on a display; with no display (or when scripted) the
-// answer comes from a script and the message goes to stderr as one line.
+// Modal message boxes: zenity's (GTK) box on a display, kept above its owner window, with SDL's
+// box only where zenity is missing; with no display (or when scripted) the answer comes from a
+// script and the message goes to stderr as one line.
 //
 // Scripting: setMessageBoxBackend installs a backend (tests); otherwise the environment variable
 // KVTA_MESSAGE_ANSWERS, a comma-separated list such as "ok,cancel", answers the boxes in order.
@@ -46,6 +47,13 @@ void setMessageBoxBackend(MessageBoxBackend* backend);
 MessageBoxAnswer cancellingAnswer(MessageBoxButtons buttons);
 // True when an X11 or Wayland display is named in the environment.
 bool displayAvailable();
+// The text as valid UTF-8, as the box's toolkit takes it: valid UTF-8 stays, text of code page
+// 936 is decoded, any other byte that starts no valid sequence becomes U+FFFD.
+std::string legibleUtf8(const std::string& text);
+// zenity's arguments (argv[1] on) for a box; ownerWindow is the owner's X11 window id, or 0.
+std::vector<std::string> zenityMessageArguments(const MessageBoxRequest& request, unsigned long ownerWindow);
+// The answer from zenity's exit status and its standard output without the line end.
+MessageBoxAnswer zenityMessageAnswer(MessageBoxButtons buttons, int status, const std::string& output);
 // "ok", "cancel", "retry", "yes", "no"; false for anything else.
 bool parseMessageBoxAnswer(const std::string& word, MessageBoxAnswer& out);
 

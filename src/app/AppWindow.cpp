@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "app/WindowPlacement.h"
@@ -206,6 +207,30 @@ void AppWindow::setSystemPointerVisible(bool shown)
     // Queued motions are kept: they are the user's, and a drag that changed the cursor on its
     // press still needs them.
     markMainDirty();
+}
+
+void AppWindow::openAtWorkingSize()
+{
+    if (!mainWindow_)
+        return;
+    // KVTA_WINDOW_SIZE ("1280x720") asks for a window of that size, centred, instead.
+    if (const char* asked = std::getenv("KVTA_WINDOW_SIZE"); asked && *asked) {
+        int width = 0, height = 0;
+        char end = 0;
+        if (std::sscanf(asked, "%dx%d%c", &width, &height, &end) == 2 && width > 0 && height > 0 &&
+            width <= 16384 && height <= 16384) {
+            SDL_SetWindowSize(mainWindow_, width, height);
+            SDL_SetWindowPosition(mainWindow_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            return;
+        }
+    }
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(mainWindow_));
+    SDL_Rect area{};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0 || area.w <= 0 || area.h <= 0)
+        return;
+    SDL_SetWindowPosition(mainWindow_, area.x, area.y);
+    SDL_SetWindowSize(mainWindow_, area.w, area.h);
+    SDL_MaximizeWindow(mainWindow_);
 }
 
 bool AppWindow::isShown() const
@@ -628,6 +653,37 @@ ViewWindow* AppWindow::viewWindowById(uint32_t id) const
     return nullptr;
 }
 
+void AppWindow::addScrolledDialog(ViewWindow& view, CEGUI::Window* dialogRoot, int width, int height)
+{
+    auto& manager = CEGUI::WindowManager::getSingleton();
+    CEGUI::Window* pane = manager.createWindow("centre/ScrollablePane", view.rootWindow->getName() + "_scroll");
+    pane->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
+    view.rootWindow->addChild(pane);
+    view.scrolledDialogArea = dialogRoot->getProperty("Area").c_str();
+    dialogRoot->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(0, float(width)),
+                                     CEGUI::UDim(0, float(height))));
+    pane->addChild(dialogRoot);
+    view.scrollPane = pane;
+    view.scrolledDialog = dialogRoot;
+}
+
+void AppWindow::removeScrolledDialog(ViewWindow& view)
+{
+    if (!view.scrollPane)
+        return;
+    if (CEGUI::Window* dialogRoot = view.scrolledDialog) {
+        if (CEGUI::Window* parent = dialogRoot->getParent())
+            parent->removeChild(dialogRoot);
+        dialogRoot->setProperty("Area", view.scrolledDialogArea);
+    }
+    if (view.scrollPane->getParent())
+        view.scrollPane->getParent()->removeChild(view.scrollPane);
+    CEGUI::WindowManager::getSingleton().destroyWindow(view.scrollPane);
+    view.scrollPane = nullptr;
+    view.scrolledDialog = nullptr;
+    view.scrolledDialogArea.clear();
+}
+
 ViewWindow* AppWindow::createViewWindow(const std::string& caption, const std::string& title, GUI_Base* dialog, int x,
                                         int y, int width, int height)
 {
@@ -684,11 +740,27 @@ ViewWindow* AppWindow::createViewWindow(const std::string& caption, const std::s
     view->dialogs.clear();
     if (dialog)
         view->dialogs.push_back(dialog);
-    if (dialog && dialog->rootWindow())
-        view->rootWindow->addChild(dialog->rootWindow());
+    // A dialog taller or wider than the working area of the main window's screen gets a window cut
+    // down to that area, and scrolls in it.
+    SDL_Rect work{};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(mainWindow_));
+    if (SDL_GetDisplayUsableBounds(display, &work) != 0)
+        work = {0, 0, width, windowHeight};
+    int clientWidth = std::min(width, std::max(1, work.w));
+    const int clientHeight = std::min(height, std::max(1, work.h - (windowHeight - height)));
+    // Cut in height only: the window widens by the vertical scroll bar where there is room, so
+    // that no horizontal one is needed.
+    if (clientHeight < height && clientWidth == width)
+        clientWidth = std::min(width + kScrollBarWidth, std::max(1, work.w));
+    if (dialog && dialog->rootWindow()) {
+        if (clientWidth < width || clientHeight < height)
+            addScrolledDialog(*view, dialog->rootWindow(), width, height);
+        else
+            view->rootWindow->addChild(dialog->rootWindow());
+    }
     // The client size of the dialog; the set adds its drawn bars.
-    view->setClientSize(width, height);
-    gui_->resizeWindow(view->gui, CEGUI::Sizef(float(width), float(view->rememberedHeight)));
+    view->setClientSize(clientWidth, clientHeight);
+    gui_->resizeWindow(view->gui, CEGUI::Sizef(float(clientWidth), float(view->rememberedHeight)));
     if (view->renderWindow)
         view->renderWindow->windowMovedOrResized();
 
@@ -698,7 +770,7 @@ ViewWindow* AppWindow::createViewWindow(const std::string& caption, const std::s
         if (SDL_GetDisplayUsableBounds(i, &r) == 0)
             displays.push_back({r.x, r.y, r.w, r.h});
     }
-    if (savedPositionUsable(x, y, width, windowHeight, displays))
+    if (savedPositionUsable(x, y, clientWidth, view->rememberedHeight, displays))
         SDL_SetWindowPosition(view->sdlWindow, x, y);
     else
         SDL_SetWindowPosition(view->sdlWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
@@ -720,6 +792,7 @@ void AppWindow::releaseViewWindow(ViewWindow** window)
     activeViews_.erase(it);
     if (captureView_ == view)
         captureView_ = nullptr;
+    removeScrolledDialog(*view);
     // Everything but the title bar leaves (the dialog keeps its own windows).
     for (size_t i = view->rootWindow->getChildCount(); i-- > 0;) {
         CEGUI::Window* child = view->rootWindow->getChildAtIdx(i);
@@ -742,6 +815,7 @@ void AppWindow::releaseViewWindow(ViewWindow** window)
 
 void AppWindow::destroyViewWindow(ViewWindow* view)
 {
+    removeScrolledDialog(*view);
     for (size_t i = view->rootWindow->getChildCount(); i-- > 0;) {
         CEGUI::Window* child = view->rootWindow->getChildAtIdx(i);
         if (child != view->titleBar && child != view->bottomBar)

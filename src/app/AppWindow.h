@@ -121,6 +121,8 @@ public:
 
     // ---- detached dialogs ----------------------------------------------------------------------
     static constexpr int kTitleBarHeight = 54;
+    // The width of the look's vertical scroll bar in a scrolled dialog's pane.
+    static constexpr int kScrollBarWidth = 20;
     // A window for a detached dialog at its saved position (centred when no display shows enough
     // of it); a parked window is reused first. Null without an engine or GUI.
     ViewWindow* createViewWindow(const std::string& caption, const std::string& title, GUI_Base* dialog, int x, int y,
@@ -135,6 +137,11 @@ public:
 
     // ---- window --------------------------------------------------------------------------------
     void show();
+    // The program's start: the hidden main window takes the working area of the screen it is on
+    // (the screen less the panels a window manager keeps) and asks to be maximised, which a
+    // window manager may grant; without one the size set stays. The environment variable
+    // KVTA_WINDOW_SIZE ("1280x720") gives a fixed size instead.
+    void openAtWorkingSize();
     bool isShown() const;
     // Shows the system pointer and frees it, or hides it and confines it to the window (while the
     // GUI draws its own cursor image); pending pointer moves are dropped and the GUI redraws.
@@ -188,6 +195,9 @@ public:
     ViewWindow* exclusiveWindow = nullptr;
 
 private:
+    // The dialog's root in a scrollable pane of the window, at its natural size; and back out.
+    void addScrolledDialog(ViewWindow& view, CEGUI::Window* dialogRoot, int width, int height);
+    void removeScrolledDialog(ViewWindow& view);
     void onWindowEvent(const SDL_Event& event);
     void onKeyEvent(const SDL_Event& event, VORN::GuiWindow* gui, std::vector<KeyboardListener*>& own);
     void onMouseEvent(const SDL_Event& event);

@@ -121,6 +121,7 @@ int appThreadMain(const AppThreadParams& params)
         pool->stop();
         return 1;
     }
+    window->openAtWorkingSize();
     AppShell shell(*window, &console);
     graphics.setShell(&shell);
     graphics.setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));

@@ -170,6 +170,13 @@ public:
     ColumnSetting2& assignSettings(const ColumnSetting2& value);
     const ColumnSetting2& getSetting() const { return *setting; }
     void assignDetailWithUndo(const std::string& detailName, UndoBase*& group);
+    // The column setting a column without one gets when it becomes precast, so that its sheet has
+    // bars: the library's record of this name, made with the default section and bars when the
+    // library lacks it.
+    static constexpr const char* kDefaultDetailName = "默认柱详图";
+    // Assigns that setting (with undo) when the column has no setting of the library; true when
+    // it did so.
+    bool assignDefaultDetailWithUndo(UndoBase*& group);
     // Raises the six generation flags, of the stacked columns too when asked.
     void markStackDirty(bool includeStack);
     void markForRegeneration(bool includeStack) { markStackDirty(includeStack); }

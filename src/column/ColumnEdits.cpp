@@ -7,6 +7,7 @@
 
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/GroutSleeveProperty.h"
+#include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLookups.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
@@ -205,6 +206,21 @@ void Column2::assignDetailWithUndo(const std::string& detailName, UndoBase*& gro
     labelDirty = 1;
     markRenderDataDirty();
     markStackDirty(true);
+}
+
+bool Column2::assignDefaultDetailWithUndo(UndoBase*& group)
+{
+    if (findDrawingSetting() || !getSearchResult())
+        return false;
+    if (!getColumn2DData(kDefaultDetailName)) {
+        auto record = std::dynamic_pointer_cast<Column2D_Data>(
+            getPropertyLibrary(kPropertyColumnSection).getOrCreate(kDefaultDetailName));
+        if (!record)
+            return false;
+        record->relayout();
+    }
+    assignDetailWithUndo(kDefaultDetailName, group);
+    return findDrawingSetting() != nullptr;
 }
 
 bool Column2::autoSelectGroutSleeve()

@@ -236,7 +236,7 @@ int GUI_ExportNUBRA::bindAccount()
 bool GUI_ExportNUBRA::requestProjectList(const std::string& ticket, std::map<std::string, std::string>& reply)
 {
     projectKeyword = utf8ToAnsi(text("ChooseProject/Editbox"));
-    return findPlatformProject(platformBaseAddress(), ticket, projectKeyword, projectId, reply, post);
+    return findPlatformProject(platformBaseAddress(), ticket, projectKeyword, projectId, reply, post, &searchFailure);
 }
 
 void GUI_ExportNUBRA::searchProject()
@@ -245,7 +245,7 @@ void GUI_ExportNUBRA::searchProject()
     requestTicket(ticket);
     std::map<std::string, std::string> reply;
     const bool found = requestProjectList(ticket, reply);
-    setText("ChooseProject/LabelMulti2", found ? "查找成功" : "未找到项目");
+    setText("ChooseProject/LabelMulti2", found ? "查找成功" : searchFailure.empty() ? "未找到项目" : searchFailure);
     setEnabled(window("ExportBtn"), found);
     setEnabled(window("BuildingNum/Editbox"), found);
 }

@@ -60,6 +60,7 @@ public:
     bool bound = false;
     // The text of the last failed upload (shown by showUploadResult).
     std::string uploadFailure;
+    std::string searchFailure;  // why the last project search failed, when not for no such project
 
     // Where the requests go (tests point them at stand-ins): the online server, the platform's
     // posts, and the hole options the upload's volumes and weights use.

@@ -2,9 +2,14 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <string>
+#include <vector>
+
+#include "column/Column2.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_TutorialManager.h"
 #include "floor/FloorLayer.h"
+#include "foundation/LogBase.h"
 #include "foundation/RebarGrades.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -245,6 +250,7 @@ int GUI_SetPrefab::assignPrefab(const std::vector<std::shared_ptr<BaseObject>>& 
 {
     UndoBase* group = nullptr;
     int count = 0;
+    std::vector<std::string> defaulted;
     for (const auto& object : objects) {
         SearchResult* found = object ? object->getSearchResult() : nullptr;
         if (!found)
@@ -255,8 +261,24 @@ int GUI_SetPrefab::assignPrefab(const std::vector<std::shared_ptr<BaseObject>>& 
         UndoBase::group(group, ModifyUndo2<bool>::create([result] { return result->isPrefab(); },
                                                          [result](const bool& v) { applyGroupPrefab(*result, v); },
                                                          result->isPrefab(), nullptr, group == nullptr));
+        // A column without a column setting would be precast without any bar: it gets the
+        // default setting (recorded before the switch, so that undo takes both back), and the
+        // console names it.
+        if (value && result->prefabEnabled)
+            for (const auto& member : result->linkedObjects())
+                if (auto* column = dynamic_cast<Column2*>(member.get());
+                    column && column->assignDefaultDetailWithUndo(group))
+                    defaulted.push_back(column->getName());
         applyGroupPrefab(*result, value);
         ++count;
+    }
+    if (!defaulted.empty()) {
+        std::string names;
+        for (const std::string& name : defaulted)
+            names += (names.empty() ? "" : "、") + name;
+        consolePrint("柱 " + names + " 没有柱详图，设为预制时已指定默认柱详图“" + Column2::kDefaultDetailName +
+                         "”，可在柱设置中更改",
+                     kConsoleHint, kConsoleBlack);
     }
     return count;
 }

@@ -169,10 +169,13 @@ void addStepTableRow(std::vector<StepTableBlock>& blocks, size_t k)
     if (k >= blocks.size())
         return;
     StepTableBlock& block = blocks[k];
-    if (block.empty())
+    // The new row copies the block's last valid row: an invalid one ("0*150*10") would only be
+    // copied into another row that cannot be applied. Without a valid row, the default row.
+    const auto last = std::find_if(block.rbegin(), block.rend(), isValidStepRow);
+    if (last == block.rend())
         block.push_back({0.26f, 0.16f, 1});
     else
-        block.push_back({block.back().width, block.back().height, 1});
+        block.push_back({last->width, last->height, 1});
 }
 
 void deleteStepTableRow(std::vector<StepTableBlock>& blocks, size_t k, size_t r)

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -175,6 +176,16 @@ public:
     void addEntity(DRW_Entity* entity);
     // The first block of that exact name, or null.
     dx_ifaceBlock* findBlock(std::string_view name);
+    // The box (min x, min y, max x, max y, drawing units, the block's own coordinates) of what a
+    // block holds, inserts walked through their blocks; texts measured from their height and
+    // character count, as a reader without their fonts would lay them out. False when the block
+    // holds nothing with a position. The block must be closed (the calling thread drew it).
+    bool blockContentBox(const dx_ifaceBlock* block, double box[4]);
+    // Copies of a template drawing's entities into a block of this document; the blocks they
+    // insert are copied too, named with prefix before their own names, and listed in copied.
+    static void copyTemplateEntities(const dx_data& source, const std::vector<DRW_Entity*>& entities,
+                                     const std::string& prefix, dx_ifaceBlock& into,
+                                     std::vector<dx_ifaceBlock*>& copied);
 
     // ---- entity writers ---------------------------------------------------------------------
     // Drawing units. Line type "BYLAYER" is not stored; colour 256 means BYLAYER. A line with a
@@ -293,6 +304,12 @@ public:
     static constexpr int kMaxInsertDepth = 32;
     // Set by accumulateExtents when it met an insert nested too deep; cleared by measureDrawing.
     bool insertDepthExceeded = false;
+    // The measure walks at most convertedVertexBudget points and inserts (the conversion's budget:
+    // what it cannot convert is not worth measuring); set when it stopped there.
+    // Only a read drawing's measure is bounded (the save path measures the program's own sheets).
+    size_t measuredPoints = 0;
+    bool measureBudgeted = false;
+    bool measureCutShort = false;
 
     // ---- reading drawings -------------------------------------------------------------------
     // Measures a read drawing: mirrored entities normalised, entities off the drawing plane or
@@ -311,6 +328,8 @@ public:
     // drawing as it was. False when cancelled, for a path without a file name, a real DWG file
     // (refused with a message asking for DXF) or a failed read.
     bool importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* path);
+    // importDrawing without its guard against exceptions.
+    bool importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* path);
     // One entity of the read drawing into the reference drawing (inserts expanded, at most
     // kMaxInsertDepth deep and without cycles, within kConvertedVertexBudget vertices).
     void convertEntity(const Matrix4d& transform, const double offset[3], DRW_Entity* entity,
@@ -384,6 +403,8 @@ public:
     double pointSum[3] = {0, 0, 0};
     uint64_t pointCount = 0;
     std::vector<DRW_Entity*> skippedEntities;
+    // The same entities for the measure's look-up of each entity it meets.
+    std::unordered_set<const DRW_Entity*> skippedLookup;
     std::shared_ptr<dx_data> data;
     // Open blocks per thread (keyed by a token of the thread), innermost last.
     std::map<uint64_t, std::vector<dx_ifaceBlock*>> blockStacks;

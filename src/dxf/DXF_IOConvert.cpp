@@ -158,7 +158,9 @@ void DXF_IO::convertEntity(const Matrix4d& transform, const double offset[3], DR
                     shape->outline = std::make_shared<MultiLine>();
                 if (atHand && !linesBuiltAside)
                     if (const auto counted = layerLineCounts_.find(&layer); counted != layerLineCounts_.end())
-                        shape->outline->lines.reserve(counted->second);
+                        // Counted through every insert, a fan-out claims any number: never more
+                        // room than the budget lets the conversion fill (two vertices a line).
+                        shape->outline->lines.reserve(std::min(counted->second, convertedVertexBudget / 2 + 1));
                 list.push_back(shape);
             }
             item = dynamic_cast<Shape3D*>(list.front().get());

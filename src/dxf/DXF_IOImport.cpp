@@ -31,6 +31,22 @@ constexpr const char* kReadFailed =
     "导入失败:文件版本过高或有无法识别的块，请尝试将所有块炸开并另存为cad2014版本，如果依然无法导入，请尝试将需要的"
     "图纸炸开后wblock成新文件，并另存为cad2014版本，或者将原图导出成dxf文件再导入";
 
+// The user's words for why the reader refused the file: a damaged structure is named as such
+// (with where the reader found it), not blamed on the version or on blocks.
+std::string readFailureText(const std::string& error)
+{
+    const auto has = [&](const char* part) { return error.find(part) != std::string::npos; };
+    if (has("cannot open") || has("can't read file") || has("cannot read"))
+        return "导入失败：无法读取文件（" + error + "）";
+    if (has("out of memory"))
+        return "导入失败：图纸过大，内存不足";
+    if (has("section expected") || has("section name expected") || has("not closed by ENDSEC") ||
+        has("before its end marker"))
+        return "导入失败：DXF文件结构有误，图元不在任何段中或段未正确结束（" + error +
+               "），请在CAD中打开后另存为DXF再导入";
+    return std::string(kReadFailed) + (error.empty() ? "" : "（" + error + "）");
+}
+
 // A layer's colour number as a palette index: an off layer stores it negated; 0 (by block) and
 // 256 (by layer) mean the default 7.
 int layerColourIndex(int colour)
@@ -53,6 +69,19 @@ std::optional<std::string> dwgVersionAt(const std::string& path)
 }  // namespace
 
 bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* givenPath)
+{
+    // Whatever a drawing from outside makes the conversion run out of, the program goes on and the
+    // floor keeps its drawing (the fresh one is swapped in only at the end).
+    try {
+        return importDrawingGuarded(layerFromInsert, drawing, givenPath);
+    } catch (const std::exception&) {
+        importData.reset();
+        consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
+        return false;
+    }
+}
+
+bool DXF_IO::importDrawingGuarded(bool layerFromInsert, StrReferenceGraph& drawing, const std::string* givenPath)
 {
     importTexts = 1;
     std::string path;
@@ -79,14 +108,23 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     StrReferenceGraph fresh;
     importData = std::make_shared<dx_data>();
     bool read;
+    std::string readError;
     {
         std::lock_guard lock(processLock());
         dx_iface reader;
         read = reader.fileImport(path, importData.get());
+        readError = reader.lastError();
     }
     if (!read) {
-        consolePrint(kReadFailed, kConsoleError, kConsoleBlack);
+        consolePrint(readFailureText(readError), kConsoleError, kConsoleBlack);
         return false;
+    }
+    if (!importData->unreadKinds.empty()) {
+        std::string kinds;
+        for (const auto& [kind, count] : importData->unreadKinds)
+            kinds += (kinds.empty() ? "" : "、") + kind + " " + std::to_string(count) + "个";
+        consolePrint("已忽略不支持的图元：" + kinds + "，如需导入，请在CAD中将其炸开后重新导入", kConsoleError,
+                     kConsoleBlack);
     }
 
     unreadableTexts = 0;
@@ -133,7 +171,7 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
         const DRW_Insert* top = (layerFromInsert && e->eType == DRW::INSERT) ? static_cast<DRW_Insert*>(e) : nullptr;
         convertEntity(transform, offset, e, fresh, blocks, styles, top);
     }
-    if (conversionCutShort)
+    if (conversionCutShort || measureCutShort)
         consolePrint("图纸中的块嵌套过深、引用了自身或图元过多，已停止转换超出的部分，请在CAD中将块炸开后重新导入",
                      kConsoleError, kConsoleBlack);
 
@@ -210,6 +248,13 @@ bool DXF_IO::importDrawing(bool layerFromInsert, StrReferenceGraph& drawing, con
     if (unreadableTexts)
         consolePrint("部分文字无法识别，这将导致梁标注及柱标注无法识别，请尝试将需要的图纸炸开后，并将原图导出成dxf文件再导入",
                      kConsoleError, kConsoleBlack);
+    const bool anyLine = std::any_of(drawing.entityLayerMap.begin(), drawing.entityLayerMap.end(),
+                                     [](const auto& layer) { return !layer.second.empty(); });
+    const bool anyText = std::any_of(drawing.textLayerMap.begin(), drawing.textLayerMap.end(),
+                                     [](const auto& layer) { return !layer.second.empty(); });
+    if (!anyLine && !anyText)
+        consolePrint("导入的图纸中没有可识别的图元（直线、多段线、圆弧、圆、文字或块），图纸为空", kConsoleError,
+                     kConsoleBlack);
     return true;
 }
 

@@ -315,16 +315,20 @@ void normaliseExtrusion(DRW_Entity* e)
 void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vector<dx_ifaceBlock*>& blocksByName,
                                bool rangeCheck, bool report)
 {
-    if (!e)
+    if (!e || measureCutShort)
         return;
-    if (std::find(skippedEntities.begin(), skippedEntities.end(), e) != skippedEntities.end())
+    if (skippedLookup.count(e))
         return;
-    if (!e->visible) {
+    const auto skip = [this, e] {
+        skippedLookup.insert(e);
         skippedEntities.push_back(e);
+    };
+    if (!e->visible) {
+        skip();
         return;
     }
     if (DRW_Point* pt = pointRecord(e); pt && std::fabs(std::fabs(pt->extPoint().z) - 1.0) > 1e-5) {
-        skippedEntities.push_back(e);
+        skip();
         if (report)
             consolePrint("已忽略空间块、空间多段线、空间圆弧或空间圆，请在CAD中将其炸开后导入", kConsoleHint,
                          "FF000000");
@@ -338,12 +342,24 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
         }
     };
     bool stopped = false;
+    // Every point and insert walked counts against the budget: a drawing whose blocks fan out
+    // into more than that is measured (and converted) only that far.
+    auto withinBudget = [this] {
+        if (!measureBudgeted || ++measuredPoints <= convertedVertexBudget)
+            return true;
+        measureCutShort = true;
+        return false;
+    };
     auto accumulate = [&](const DRW_Coord& p) {
         if (stopped)
             return;
+        if (!withinBudget()) {
+            stopped = true;
+            return;
+        }
         const DRW_Coord q = m.apply(p);
         if (rangeCheck && (std::fabs(q.x) > 9e10 || std::fabs(q.y) > 9e10 || std::fabs(q.z) > 9e10)) {
-            skippedEntities.push_back(e);
+            skip();
             stopped = true;
             return;
         }
@@ -384,6 +400,8 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
     }
     case DRW::CIRCLE: {
         auto* c = static_cast<DRW_Circle*>(e);
+        if (!withinBudget())
+            break;
         const DRW_Coord q = m.apply(c->basePoint);
         pointSum[0] += q.x;
         pointSum[1] += q.y;
@@ -424,6 +442,8 @@ void DXF_IO::accumulateExtents(const Matrix4d& m, DRW_Entity* e, const std::vect
     }
     case DRW::INSERT: {
         auto* ins = static_cast<DRW_Insert*>(e);
+        if (!withinBudget())
+            break;
         auto it = std::lower_bound(blocksByName.begin(), blocksByName.end(), ins->name,
                                    [](const dx_ifaceBlock* b, const std::string& n) { return b->name < n; });
         if (it == blocksByName.end() || (*it)->name != ins->name)
@@ -527,6 +547,9 @@ bool DXF_IO::save()
             extentsMin[i] = FLT_MAX;
         }
         skippedEntities.clear();
+        skippedLookup.clear();
+        measureBudgeted = false;
+        measureCutShort = false;
         for (DRW_Entity* e : data->modelSpace->entities)
             normaliseExtrusion(e);
         for (dx_ifaceBlock* b : data->blocks)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "dxf/ChineseTextStyle.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
 #include "dxfrw/DRW_Entities.h"
@@ -90,6 +91,9 @@ void DXF_IO::createTextStyles()
     DRW_Textstyle standard;
     standard.name = "Standard";
     standard.font = "Tssdeng.shx";
+    // A reader without Tssdeng.shx substitutes its own small font; the big font draws the
+    // Chinese characters a text on this style may still hold.
+    standard.bigFont = std::string(kChineseBigFont);
     standard.width = 0.7;
     data->textStyles.push_back(standard);
     data->header.addStr("$TEXTSTYLE", "Standard", 7);
@@ -98,6 +102,13 @@ void DXF_IO::createTextStyles()
     title.font = "STSONG.TTF";
     title.width = 0.7;
     data->textStyles.push_back(title);
+    // The style the writer gives every text with Chinese characters (dx_iface::writeEntity).
+    DRW_Textstyle chinese;
+    chinese.name = std::string(kChineseTextStyle);
+    chinese.font = std::string(kChineseTextFont);
+    chinese.bigFont = std::string(kChineseBigFont);
+    chinese.width = 0.7;
+    data->textStyles.push_back(chinese);
 }
 
 void DXF_IO::createLineTypes()

@@ -50,7 +50,11 @@ void DXF_IO::measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const st
     const Matrix4d identity;
     reset();
     skippedEntities.clear();
+    skippedLookup.clear();
     insertDepthExceeded = false;
+    measuredPoints = 0;
+    measureBudgeted = true;
+    measureCutShort = false;
     for (DRW_Entity* e : modelSpace)
         accumulateExtents(identity, e, byName, true, true);
     std::sort(skippedEntities.begin(), skippedEntities.end());
@@ -58,6 +62,8 @@ void DXF_IO::measureDrawing(const std::vector<DRW_Entity*>& modelSpace, const st
     // again without what was left out. When nothing was, the first pass's sums are the second's.
     if (!skippedEntities.empty() || extentsMeasuredTwice) {
         reset();
+        measuredPoints = 0;
+        measureCutShort = false;
         for (DRW_Entity* e : modelSpace)
             accumulateExtents(identity, e, byName, false, false);
     }
@@ -212,10 +218,20 @@ bool DXF_IO::loadSheetTemplate(const std::string& path, const std::string& block
     if (!data)
         return false;
 
+    // The template's drawing is copied into the file block: a reference to the template's file
+    // would show nothing where that file is missing (a DWG beside the DXF we read is never
+    // written here), and the contents pages and sheets would print without their frames and grids.
     auto* file = new dx_ifaceBlock;
     file->name = blockName + "_file";
-    file->flags = 36;
-    file->xrefPath = std::filesystem::path(path).replace_extension(".dwg").string();
+    std::vector<dx_ifaceBlock*> copied;
+    copyTemplateEntities(*importData, importData->modelSpace->entities, blockName + "_", *file, copied);
+    for (const DRW_Layer& layer : importData->layers) {
+        bool known = false;
+        for (const DRW_Layer& own : data->layers)
+            known = known || own.name == layer.name;
+        if (!known)
+            data->layers.push_back(layer);
+    }
     auto* block = new dx_ifaceBlock;
     block->name = blockName;
     block->basePoint = DRW_Coord(extentsMin[0], extentsMin[1], extentsMin[2]);
@@ -224,9 +240,48 @@ bool DXF_IO::loadSheetTemplate(const std::string& path, const std::string& block
     insert->layer = "0";
     block->entities.push_back(insert);
     std::lock_guard lock(mutex);
+    for (dx_ifaceBlock* b : copied)
+        data->blocks.push_back(b);
     data->blocks.push_back(file);
     data->blocks.push_back(block);
     return true;
+}
+
+void DXF_IO::copyTemplateEntities(const dx_data& source, const std::vector<DRW_Entity*>& entities,
+                                  const std::string& prefix, dx_ifaceBlock& into, std::vector<dx_ifaceBlock*>& copied)
+{
+    for (const DRW_Entity* e : entities) {
+        if (!e || e->eType == DRW::DIMALIGNED || e->eType == DRW::DIMLINEAR || e->eType == DRW::DIMRADIAL ||
+            e->eType == DRW::DIMDIAMETRIC || e->eType == DRW::DIMANGULAR || e->eType == DRW::DIMANGULAR3P ||
+            e->eType == DRW::DIMORDINATE)
+            continue;  // a dimension's picture block is the reading program's; a frame has none
+        DRW_Entity* copy = e->clone();
+        if (copy->eType == DRW::INSERT) {
+            // The template's own blocks come along under names of this template.
+            auto* insert = static_cast<DRW_Insert*>(copy);
+            const std::string name = prefix + insert->name;
+            const dx_ifaceBlock* original = nullptr;
+            for (const dx_ifaceBlock* b : source.blocks)
+                if (b->name == insert->name)
+                    original = b;
+            bool done = false;
+            for (const dx_ifaceBlock* b : copied)
+                done = done || b->name == name;
+            if (!original || copied.size() > 4096) {
+                delete copy;
+                continue;
+            }
+            insert->name = name;
+            if (!done) {
+                auto* block = new dx_ifaceBlock;
+                block->name = name;
+                block->basePoint = original->basePoint;
+                copied.push_back(block);
+                copyTemplateEntities(source, original->entities, prefix, *block, copied);
+            }
+        }
+        into.entities.push_back(copy);
+    }
 }
 
 void DXF_IO::loadSheetTemplates(const std::vector<const LayoutSet_Base*>& layouts, const LayoutSet_Contents& contents)

@@ -82,13 +82,14 @@ void writeDxfTable(DxfTable& table, DXF_IO& document)
         if (cell->text.empty())
             continue;
         const float boxWidth = right - left, blockHeight = top - bottom;
+        const float textHeight = cell->textHeight > 0 && std::isfinite(cell->textHeight) ? cell->textHeight : 60.0f;
         const Vector3 centre((left + right) / 2, (top + bottom) / 2, 0);
         if (cell->alignment == 5) {
-            document.addMText(cell->text, centre, boxWidth, blockHeight, 60, kTextLayer, 0, 256, 5);
+            document.addMText(cell->text, centre, boxWidth, blockHeight, textHeight, kTextLayer, 0, 256, 5);
         } else if (cell->alignment == 1) {
             const float margin = std::min((top - centre.y) / 3, cell->offsetY);
-            document.addMText(cell->text, Vector3(left + cell->offsetX, top - margin, 0), boxWidth, blockHeight, 60,
-                              kTextLayer, 0, 256, 1);
+            document.addMText(cell->text, Vector3(left + cell->offsetX, top - margin, 0), boxWidth, blockHeight,
+                              textHeight, kTextLayer, 0, 256, 1);
         }
     }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <list>
+#include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -32,6 +34,8 @@ public:
     std::list<dx_ifaceImg*> images;            // owned by their blocks
     std::list<DRW_MLineStyle*> mlineStyles;    // owned
     dx_ifaceBlock* modelSpace;                 // owned
+    // Entities of kinds the reader does not take (3DSOLID, ACAD_TABLE ...), by kind: left out.
+    std::map<std::string, size_t> unreadKinds;
 };
 
 }  // namespace zel

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "dxf/ChineseTextStyle.h"
 #include "dxf/dx_data.h"
+#include "dxfrw/DRW_Entities.h"
+#include "dxfrw/DRW_Objects.h"
 #include "dxfrw/dwgR.h"
 #include "dxfrw/dxfRW.h"
 
@@ -195,6 +198,25 @@ void dx_iface::writeAppId()
         writer->writeAppId(&a);
 }
 
+bool dx_iface::needsChineseStyle(const DRW_Text& text)
+{
+    // Only a document that declares the style (every new drawing does) gets its texts moved to it.
+    if (text.style == kChineseTextStyle || !data || !hasChineseCharacters(text.text))
+        return false;
+    for (const DRW_Textstyle& s : data->textStyles)
+        if (s.name == kChineseTextStyle)
+            return true;
+    return false;
+}
+
+// The writer numbers the entity it writes and a second pass replays those numbers from the
+// document's own record, so a copy written in its place hands them back.
+static void keepWrittenHandles(const DRW_Entity& written, DRW_Entity& record)
+{
+    record.handle = written.handle;
+    record.parentHandle = written.parentHandle;
+}
+
 void dx_iface::writeEntity(DRW_Entity* e)
 {
     if (!e || !writer)
@@ -220,12 +242,34 @@ void dx_iface::writeEntity(DRW_Entity* e)
     case DRW::LEADER: writer->writeLeader(static_cast<DRW_Leader*>(e)); break;
     case DRW::LINE: writer->writeLine(static_cast<DRW_Line*>(e)); break;
     case DRW::LWPOLYLINE: writer->writeLWPolyline(static_cast<DRW_LWPolyline*>(e)); break;
-    case DRW::MTEXT: writer->writeMText(static_cast<DRW_MText*>(e)); break;
+    case DRW::MTEXT: {
+        auto* text = static_cast<DRW_MText*>(e);
+        if (!needsChineseStyle(*text)) {
+            writer->writeMText(text);
+            break;
+        }
+        DRW_MText copy(*text);
+        copy.style = kChineseTextStyle;
+        writer->writeMText(&copy);
+        keepWrittenHandles(copy, *text);
+        break;
+    }
     case DRW::POINT: writer->writePoint(static_cast<DRW_Point*>(e)); break;
     case DRW::POLYLINE: writer->writePolyline(static_cast<DRW_Polyline*>(e)); break;
     case DRW::SOLID: writer->writeSolid(static_cast<DRW_Solid*>(e)); break;
     case DRW::SPLINE: writer->writeSpline(static_cast<DRW_Spline*>(e)); break;
-    case DRW::TEXT: writer->writeText(static_cast<DRW_Text*>(e)); break;
+    case DRW::TEXT: {
+        auto* text = static_cast<DRW_Text*>(e);
+        if (!needsChineseStyle(*text)) {
+            writer->writeText(text);
+            break;
+        }
+        DRW_Text copy(*text);
+        copy.style = kChineseTextStyle;
+        writer->writeText(&copy);
+        keepWrittenHandles(copy, *text);
+        break;
+    }
     default:
         if (writer->extraEntityWriter && writer->groupWriter())
             writer->extraEntityWriter(*writer->groupWriter(), e);
@@ -249,6 +293,10 @@ bool dx_iface::fileImport(const std::string& path, dx_data* document)
     currentBlock = document->modelSpace;
     if (ext == ".DXF") {
         dxfRW reader(path.c_str());
+        reader.unknownEntityReader = [document](dxfrw::DxfGroupReader&, const std::string& name) {
+            ++document->unreadKinds[name];
+            return false;  // skipped
+        };
         const bool ok = reader.read(this, false);
         if (!ok)
             error_ = reader.lastError();

@@ -8,6 +8,7 @@
 #include "dxfrw/DRW_Interface.h"
 
 class dxfRW;
+class DRW_Text;
 
 namespace zel {
 
@@ -91,6 +92,9 @@ public:
     dx_ifaceBlock* currentBlock = nullptr;  // receives arriving entities
 
 private:
+    // Whether the text holds Chinese characters and is written on the document's Chinese style
+    // instead of its own (see ChineseTextStyle.h); the document's records stay as they are.
+    bool needsChineseStyle(const DRW_Text& text);
     void keep(const DRW_Entity& record);
     std::string error_;
 };

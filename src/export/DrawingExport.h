@@ -81,6 +81,9 @@ struct DrawingExportPreparation {
 // The members of a kind on one floor that the drawings export, in collector order: panels of the
 // regions split into panels, prefabricated beams, columns and walls, the flights of every stair.
 std::vector<std::shared_ptr<BaseObject>> exportMembersOf(FloorLayer& floor, uint32_t typeFlag);
+// The console line of an export that found no member of the kind on the chosen floors: for beams,
+// columns and walls it says that only precast ones are drawn and where they are made precast.
+std::string nothingToExportMessage(uint32_t typeFlag);
 // Makes the drawing data of the floor's members of the kind current (application thread): pending
 // bar rebuilds, wall and column bar statistics, the stair flights' drawing data.
 void refreshExportMembers(FloorLayer& floor, uint32_t typeFlag);

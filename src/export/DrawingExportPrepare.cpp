@@ -320,6 +320,17 @@ std::vector<std::shared_ptr<BaseObject>> exportMembersOf(FloorLayer& floor, uint
     return out;
 }
 
+std::string nothingToExportMessage(uint32_t typeFlag)
+{
+    // Beams, columns and walls are drawn only once they are precast; cast-in-place ones of a
+    // recognised floor are made precast in phase 1's panel.
+    const char* kind = typeFlag == kExportBeams ? "梁" : typeFlag == kExportColumns ? "柱" : typeFlag == kExportWalls ? "墙" : nullptr;
+    if (!kind)
+        return "没有选中要导出的构件或者楼层中没有构件，已退出......";
+    return std::string("所选楼层中没有预制") + kind + "（现浇构件不出图），请先在“预制、非预制设置”面板中将" + kind +
+           "设为预制后再导出，已退出......";
+}
+
 bool exportMemberLess(BaseObject* a, BaseObject* b) { return memberOrderLess(a, b); }
 
 bool addUniqueMember(std::set<BaseObject*>& set, BaseObject* member) { return member && set.insert(member).second; }
@@ -681,6 +692,20 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
     }
     // Identical members by the export's own comparison; the project's numbering comes back on
     // every way out from here.
+    // A precast column without a column setting has no bars to draw: its sheet is written, and
+    // the console names it.
+    if (typeFlag == kExportColumns && printMessages) {
+        std::string bare;
+        std::set<std::string> named;
+        for (const auto& member : members) {
+            const auto* column = dynamic_cast<const Column2*>(member.get());
+            if (column && !column->findDrawingSetting() && named.insert(column->getName()).second)
+                bare += (bare.empty() ? "" : "、") + column->getName();
+        }
+        if (!bare.empty())
+            consolePrint("预制柱 " + bare + " 没有柱详图，其详图中没有钢筋；请在柱设置中指定柱详图", kConsoleError,
+                         kConsoleBlack);
+    }
     numberMembersForExport(building, *parm, typeFlag);
     struct NumberingRestore {
         uint32_t kind;
@@ -692,7 +717,7 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
         out.perFloor[0] = out.all;
     }
     if (out.all.empty()) {
-        printError(printMessages, "没有选中要导出的构件或者楼层中没有构件，已退出......");
+        printError(printMessages, nothingToExportMessage(typeFlag));
         return kPrepareNothingToExport;
     }
 

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 
+#include <filesystem>
+
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "column/Column2.h"
@@ -94,6 +96,12 @@ int runDrawingTask(ThreadTaskBase* task, const std::shared_ptr<DrawingTaskInput>
         // Selection mode with no shown floor: nothing is written, and that is no success.
         consolePrint("没有可导出的楼层……", kConsoleError, kConsoleBlack);
         return -1;
+    }
+    if (input->sets.empty()) {
+        // A floor without members of the kind gets no file: an empty drawing is no result.
+        consolePrint("楼层中没有要导出的构件，未写出文件：" + std::filesystem::path(input->file).filename().string(),
+                     kConsoleHint, kConsoleBlack);
+        return 0;
     }
     auto job = std::make_shared<SheetJob>();
     job->input = input;

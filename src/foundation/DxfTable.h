@@ -37,6 +37,9 @@ struct DxfCell {
     float offsetX = 0;
     float offsetY = 0;
     int32_t alignment = 5;  // 5 middle centre, 1 top left; others write no text
+    // Character height of the cell's text in drawing units; the tables' usual 60 unless a table
+    // sets its cells otherwise.
+    float textHeight = 60.0f;
 };
 
 struct DxfTable {

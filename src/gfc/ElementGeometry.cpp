@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace zel::GFCIO {
 
@@ -80,10 +81,17 @@ bool Element::readGeometry()
             const int n = found.entity->getSegmentsCount();
             bool pathRead = false;
             if (n > 0) {
-                shapeRead->path.resize(static_cast<std::size_t>(n));
+                // A segment listed again would only lay the same member over itself once more:
+                // each referenced segment is taken once, in the order of its first mention.
+                std::vector<int> segments;
+                std::unordered_set<int> seen;
                 for (int i = 0; i < n; ++i)
-                    if (const GfcCurve2d* curve = getCurve2d(found.entity->getSegments(i)))
-                        pathRead = readLine2d(curve, shapeRead->path[static_cast<std::size_t>(i)]) || pathRead;
+                    if (const int ref = found.entity->getSegments(i); seen.insert(ref).second)
+                        segments.push_back(ref);
+                shapeRead->path.resize(segments.size());
+                for (std::size_t i = 0; i < segments.size(); ++i)
+                    if (const GfcCurve2d* curve = getCurve2d(segments[i]))
+                        pathRead = readLine2d(curve, shapeRead->path[i]) || pathRead;
             } else {
                 shapeRead->path = {{Vec3{0, 0, 0}}};
                 pathRead = true;

@@ -4,6 +4,8 @@
 #include "gfc/GFC_IO_Import.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <ctime>
 
 #include "building/BuildingHelpers.h"
@@ -38,6 +40,23 @@ void setConsoleProgress(float fraction)
 {
     if (LogBase* log = LogBase::getSingletonPtr())
         log->setProgress(fraction);
+}
+
+// The import's progress as last shown in the console, shared by its start and its tasks' progress
+// callable: a value within 0.05 of it is not shown again, unless it is 0 or the end.
+std::atomic<float>& lastShownImportProgress()
+{
+    static std::atomic<float> shown{-1.0f};
+    return shown;
+}
+
+void showImportProgress(float fraction)
+{
+    std::atomic<float>& shown = lastShownImportProgress();
+    if (fraction <= 0.0f || fraction >= 1.0f || std::fabs(fraction - shown.load()) >= 0.05f) {
+        shown.store(fraction);
+        setConsoleProgress(fraction);
+    }
 }
 
 // The floor chains hold the floors until the run ends: the frame refresh leaves them alone.
@@ -75,8 +94,9 @@ void GFC_IO_Import::addBeamSettings(const GfcFloorRecord& record, const FloorLay
 
 void GFC_IO_Import::storeBeamSettings(std::vector<BeamNotationSearch>& searches)
 {
+    // Records nobody uses yet stay: they may be settings the user prepared for members to come,
+    // and an import never deletes what the user made.
     PropertyLibrary& library = getPropertyLibrary(kBeamSettingsLibrary);
-    library.purgeUnused();
     for (BeamNotationSearch& search : searches)
         storeRecognizedBeamSettings(search);
     auto records = library.snapshot();
@@ -217,7 +237,7 @@ bool GFC_IO_Import::runImport(const std::u16string& path, bool clearFirst)
     if (UndoStack* undo = UndoStack::getSingletonPtr())
         ++undo->changeCounter;
     manager->loadStartTime = int64_t(std::time(nullptr));
-    setConsoleProgress(0.1f);
+    showImportProgress(0.1f);
 
     // One new floor per record: the chains and the slab stage work on these, never on floors
     // that were there before (a secondary import keeps those as they are).
@@ -297,7 +317,7 @@ bool GFC_IO_Import::runImport(const std::u16string& path, bool clearFirst)
     }
 
     ThreadTaskBase* group = pool->createGroupTask(
-        [](ThreadTaskBase*, float fraction, const std::string&) { setConsoleProgress(0.1f + 0.9f * fraction); },
+        [](ThreadTaskBase*, float fraction, const std::string&) { showImportProgress(0.1f + 0.9f * fraction); },
         [finish](ThreadTaskBase*, int, int) { finish(true); });
     for (const auto& resource : resources)
         group->addStageTask([self, resource](ThreadTaskBase* child) {

@@ -59,6 +59,27 @@ struct VerticalSweep {
     float length = 0;
 };
 
+// Within +-1e9 (millimetres or metres alike, far beyond any building), finite.
+bool plausible(float v) { return std::isfinite(v) && std::fabs(v) <= 1e9f; }
+
+bool usableOutline(const ShapeOutline& o)
+{
+    if (o.outline.size() < 3 || !plausible(o.bottom) || !plausible(o.height) || !(o.height > 1e-6f) ||
+        !plausible(o.width) || !plausible(o.start.x) || !plausible(o.start.y) || !plausible(o.start.z) ||
+        !plausible(o.end.x) || !plausible(o.end.y) || !plausible(o.end.z))
+        return false;
+    float minX = o.outline[0].x, maxX = minX, minY = o.outline[0].y, maxY = minY;
+    for (const VORN::Vector2& p : o.outline) {
+        if (!plausible(p.x) || !plausible(p.y))
+            return false;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return maxX - minX > 1e-6f && maxY - minY > 1e-6f;
+}
+
 }  // namespace
 
 VORN::Quaternion gfcElementRotation(const GFCIO::Element& element)
@@ -183,6 +204,10 @@ std::vector<ShapeOutline> GFC_IO_Import::shapeOutlines(const GFCIO::Element& ele
                 p = VORN::Vector2(X.x + O.x, X.z + O.z);
             }
     }
+    // A section of no size, of no height or beyond any building (3e38, 1e30, values that overflow)
+    // makes no member: left out here, the element is named among the skipped ones.
+    result.erase(std::remove_if(result.begin(), result.end(), [](const ShapeOutline& o) { return !usableOutline(o); }),
+                 result.end());
     return result;
 }
 

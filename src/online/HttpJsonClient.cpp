@@ -1,6 +1,7 @@
 #include "online/HttpJsonClient.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,6 +38,11 @@ struct CurlFunctions {
     decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
     decltype(&::curl_slist_append) slistAppend = nullptr;
     decltype(&::curl_slist_free_all) slistFreeAll = nullptr;
+    decltype(&::curl_url) urlNew = nullptr;
+    decltype(&::curl_url_set) urlSet = nullptr;
+    decltype(&::curl_url_get) urlGet = nullptr;
+    decltype(&::curl_url_cleanup) urlCleanup = nullptr;
+    decltype(&::curl_free) freeText = nullptr;
 };
 
 // Nothing when the library or one of the functions is missing.
@@ -49,7 +55,9 @@ std::optional<CurlFunctions> loadCurlFunctions(const std::string& fileName)
         !library.bind("curl_easy_setopt", f.easySetopt) || !library.bind("curl_easy_perform", f.easyPerform) ||
         !library.bind("curl_easy_getinfo", f.easyGetinfo) || !library.bind("curl_easy_cleanup", f.easyCleanup) ||
         !library.bind("curl_slist_append", f.slistAppend) ||
-        !library.bind("curl_slist_free_all", f.slistFreeAll))
+        !library.bind("curl_slist_free_all", f.slistFreeAll) || !library.bind("curl_url", f.urlNew) ||
+        !library.bind("curl_url_set", f.urlSet) || !library.bind("curl_url_get", f.urlGet) ||
+        !library.bind("curl_url_cleanup", f.urlCleanup) || !library.bind("curl_free", f.freeText))
         return std::nullopt;
     return f;
 }
@@ -108,6 +116,38 @@ size_t boundedAppend(char* data, size_t size, size_t count, void* userData)
     return appendResponse(data, size, count, target->text);
 }
 
+// "scheme://host:port" of a URL, lower-cased, with the scheme's default port filled in; empty when
+// libcurl cannot parse it.
+std::string urlOrigin(const CurlFunctions& curl, const char* url)
+{
+    if (url == nullptr)
+        return {};
+    CURLU* parsed = curl.urlNew();
+    if (parsed == nullptr)
+        return {};
+    std::string origin;
+    if (curl.urlSet(parsed, CURLUPART_URL, url, 0) == CURLUE_OK) {
+        const CURLUPart parts[] = {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT};
+        for (CURLUPart part : parts) {
+            char* text = nullptr;
+            if (curl.urlGet(parsed, part, &text, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK ||
+                text == nullptr) {
+                origin.clear();
+                break;
+            }
+            std::string piece(text);
+            curl.freeText(text);
+            std::transform(piece.begin(), piece.end(), piece.begin(),
+                           [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+            origin += part == CURLUPART_SCHEME ? piece + "://" : part == CURLUPART_HOST ? piece : ":" + piece;
+        }
+    }
+    curl.urlCleanup(parsed);
+    return origin;
+}
+
+bool isRedirectStatus(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+
 }  // namespace
 
 void initHttpClient() { (void)loadedCurl(); }
@@ -159,13 +199,15 @@ int postJson(const std::string& url, const std::string& body, std::string& respo
     std::string answer;
     AnswerTarget target{&answer, 0};
     const HttpLimits& limits = httpLimits();
+    // Redirects are followed here, not by libcurl, so that each one is checked against the origin
+    // before anything is sent to it.
     if (curl->easySetopt(h, CURLOPT_ERRORBUFFER, errorText) != CURLE_OK ||
         curl->easySetopt(h, CURLOPT_URL, url.c_str()) != CURLE_OK ||
-        curl->easySetopt(h, CURLOPT_FOLLOWLOCATION, 1L) != CURLE_OK ||
-        curl->easySetopt(h, CURLOPT_MAXREDIRS, limits.maxRedirects) != CURLE_OK ||
+        curl->easySetopt(h, CURLOPT_FOLLOWLOCATION, 0L) != CURLE_OK ||
         curl->easySetopt(h, CURLOPT_WRITEFUNCTION, &boundedAppend) != CURLE_OK ||
         curl->easySetopt(h, CURLOPT_WRITEDATA, &target) != CURLE_OK ||
-        // A stalled platform must not freeze the program: bounded connect, no endless trickle.
+        // A stalled platform must not freeze the program: bounded connect, no endless trickle,
+        // and a bound on the whole exchange.
         curl->easySetopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds) != CURLE_OK ||
         curl->easySetopt(h, CURLOPT_LOW_SPEED_LIMIT, limits.lowSpeedLimitBytes) != CURLE_OK ||
         curl->easySetopt(h, CURLOPT_LOW_SPEED_TIME, limits.lowSpeedTimeSeconds) != CURLE_OK ||
@@ -176,12 +218,40 @@ int postJson(const std::string& url, const std::string& body, std::string& respo
     curl->easySetopt(h, CURLOPT_HTTPHEADER, headers.get());
     if (curl->easySetopt(h, CURLOPT_POSTFIELDS, body.c_str()) != CURLE_OK)
         return kPostBodyFailed;
-    if (curl->easyPerform(h) != CURLE_OK)
-        return kPostTransferFailed;
-    if (httpStatus) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(std::max(limits.totalTimeoutSeconds, 1L));
+    const std::string origin = urlOrigin(*curl, url.c_str());
+    for (long redirects = 0;; ++redirects) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return kPostTimedOut;
+        answer.clear();
+        target.received = 0;
+        if (curl->easySetopt(h, CURLOPT_TIMEOUT_MS, long(left)) != CURLE_OK)
+            return kPostOptionsFailed;
+        const CURLcode performed = curl->easyPerform(h);
+        if (performed == CURLE_OPERATION_TIMEDOUT)
+            return kPostTimedOut;
+        if (performed != CURLE_OK)
+            return kPostTransferFailed;
         long code = 0;
-        if (curl->easyGetinfo(h, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK)
+        curl->easyGetinfo(h, CURLINFO_RESPONSE_CODE, &code);
+        char* location = nullptr;
+        if (isRedirectStatus(code) && curl->easyGetinfo(h, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+            location != nullptr) {
+            if (redirects >= limits.maxRedirects || origin.empty() || urlOrigin(*curl, location) != origin)
+                return kPostTransferFailed;
+            const std::string next(location);  // libcurl's text is replaced by the next transfer
+            if (curl->easySetopt(h, CURLOPT_URL, next.c_str()) != CURLE_OK)
+                return kPostOptionsFailed;
+            // As browsers and libcurl do: 301, 302 and 303 go on as a GET, 307 and 308 post again.
+            if (code == 301 || code == 302 || code == 303)
+                curl->easySetopt(h, CURLOPT_HTTPGET, 1L);
+            continue;
+        }
+        if (httpStatus)
             *httpStatus = code;
+        break;
     }
     // The answer is handed on only when the transfer succeeded, so a failure leaves it as it was.
     response.append(answer);
@@ -248,6 +318,27 @@ std::string ansiToUtf8(const std::string& text) { return validUtf8(text); }
 
 namespace {
 
+// A member name as a key part: '%', '/' and NUL percent-encoded, and a last digit too, so that no
+// member's key can equal an array element's key (key + index) or a path through nested members.
+std::string memberKey(const std::string& name)
+{
+    std::string key;
+    key.reserve(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool lastDigit = i + 1 == name.size() && c >= '0' && c <= '9';
+        if (c == '%' || c == '/' || c == '\0' || lastDigit) {
+            static const char hex[] = "0123456789ABCDEF";
+            key += '%';
+            key += hex[(static_cast<unsigned char>(c) >> 4) & 15];
+            key += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            key += c;
+        }
+    }
+    return key;
+}
+
 void storeValue(const Json::Value& value, std::map<std::string, std::string>& map, const std::string& key)
 {
     switch (value.type()) {
@@ -257,13 +348,20 @@ void storeValue(const Json::Value& value, std::map<std::string, std::string>& ma
     case Json::uintValue:
         map.emplace(key, std::to_string(value.asLargestUInt()));
         break;
-    case Json::stringValue:
-        map.emplace(key, value.asString());
+    case Json::stringValue: {
+        std::string text = value.asString();
+        if (text.find('\0') == std::string::npos)  // a NUL would cut the text further on
+            map.emplace(key, std::move(text));
         break;
-    case Json::arrayValue:
+    }
+    case Json::arrayValue: {
+        // Only an element key ends in a digit (member keys never do): the elements of an array
+        // inside an array are set apart by a "/" ("grid1/0" is not "grid10").
+        const bool nested = !key.empty() && key.back() >= '0' && key.back() <= '9';
         for (Json::ArrayIndex i = 0; i < value.size(); ++i)
-            storeValue(value[i], map, key + std::to_string(i));
+            storeValue(value[i], map, (nested ? key + "/" : key) + std::to_string(i));
         break;
+    }
     case Json::objectValue:
         flattenJson(value, map, key);
         break;
@@ -279,7 +377,7 @@ void flattenJson(const Json::Value& value, std::map<std::string, std::string>& m
     if (!value.isObject())
         return;
     for (auto it = value.begin(); it != value.end(); ++it)
-        storeValue(*it, map, prefix.empty() ? it.name() : prefix + "/" + it.name());
+        storeValue(*it, map, prefix.empty() ? memberKey(it.name()) : prefix + "/" + memberKey(it.name()));
 }
 
 std::map<std::string, std::string> parseJsonToMap(const std::string& text)
@@ -300,6 +398,12 @@ std::map<std::string, std::string> parseJsonToMap(const std::string& text)
         map.clear();  // nesting beyond the limit, or no memory
     }
     return map;
+}
+
+bool platformReplySucceeded(const std::map<std::string, std::string>& map)
+{
+    const auto code = map.find("code");
+    return code == map.end() || code->second == "0" || code->second == "200";
 }
 
 // --- hash ----------------------------------------------------------------------------------------

@@ -22,8 +22,9 @@ enum PostJsonResult : int {
     kPostOptionsFailed = 1,
     kPostMethodFailed = 2,
     kPostBodyFailed = 3,
-    kPostTransferFailed = 4,  // connection, transport, time-out, answer too large
+    kPostTransferFailed = 4,  // connection, transport, answer too large, redirect elsewhere
     kPostInitFailed = 5,      // libcurl or one of its functions missing, or no easy handle
+    kPostTimedOut = 6,        // the whole exchange took longer than its limit
 };
 
 // Wait limits of every transfer (tests shorten them).
@@ -31,6 +32,7 @@ struct HttpLimits {
     long connectTimeoutSeconds = 10;
     long lowSpeedLimitBytes = 1;  // a transfer slower than this ...
     long lowSpeedTimeSeconds = 60;  // ... for this long fails
+    long totalTimeoutSeconds = 120;  // the whole exchange, redirects included
     long maxRedirects = 10;
     size_t maxAnswerBytes = size_t(64) << 20;
 };
@@ -47,7 +49,10 @@ void setHttpLibraryForTesting(const std::string& fileName);
 
 // Posts the body to the URL and appends the answer to response (never cleared first). An HTTP
 // error status with an answer is not a failure here; the caller judges the answer (httpStatus,
-// when given, receives the final response's status code, 0 when no response came).
+// when given, receives the final response's status code, 0 when no response came). Redirects
+// are followed only within the URL's own origin (scheme, host and port): the body carries the
+// ticket and account data, so a redirect to anywhere else fails the post and nothing is sent
+// there. The whole exchange is bounded by HttpLimits::totalTimeoutSeconds.
 int postJson(const std::string& url, const std::string& body, std::string& response, long* httpStatus = nullptr);
 
 // libcurl's write callback: appends size x count bytes to the target text; 0 when the target is
@@ -63,7 +68,14 @@ std::string ansiToUtf8(const std::string& text);
 // text, arrays by key + index, objects by key + "/" + member; reals, booleans and null leave no
 // key; a key already there keeps its first value. Text that is not a JSON object gives an empty
 // map; nothing throws.
+// Keys never collide: a member name is written with '%', '/' and NUL percent-encoded and, when it
+// ends in a digit, that digit too ("data0" as a member is "data%30", apart from "data"'s element
+// 0); an array directly inside an array indexes its elements after a "/" ("grid1/0"). A string
+// holding a NUL byte leaves no key (a cut identifier is never handed on).
 std::map<std::string, std::string> parseJsonToMap(const std::string& text);
+// The platform's own result in a flattened answer: true when it has no "code" or its code is 0 or
+// 200 (success); a reply that is not JSON has no code.
+bool platformReplySucceeded(const std::map<std::string, std::string>& map);
 void flattenJson(const Json::Value& value, std::map<std::string, std::string>& map, const std::string& prefix);
 
 // MurmurHash3 x64 128-bit with the matcher's seed 982448743 (and with any seed).

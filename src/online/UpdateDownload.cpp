@@ -72,7 +72,7 @@ int downloadUpdate(boost::asio::io_context& context, const std::string& host, co
     s->connect(host, port);  // a missing connection shows as a failed request
     const auto fetch = [&](const std::string& name, std::string& path,
                            const std::function<void(float)>& steps = {}) {
-        const Reply reply = s->requestFile(updateFileRequest(name), "", steps);
+        const Reply reply = s->requestFile(updateFileRequest(name), "", steps, name);
         if (!reply.succeeded(kFileRequestMessage))
             return false;
         path = reply.body;

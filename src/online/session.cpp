@@ -673,13 +673,22 @@ bool session::storeChunk(const std::string& body, bool& complete)
         std::string name;
         if (!parseChunkHeader(body, record, &headerLength, &name))
             return false;
-        std::string wanted;
+        std::string wanted, expected;
         if (!record.wantedPaths.empty()) {
             wanted = record.wantedPaths.front();
             record.wantedPaths.pop_front();
         }
+        if (!record.expectedNames.empty()) {
+            expected = record.expectedNames.front();
+            record.expectedNames.pop_front();
+        }
         if (!isPlainFileName(name, !wanted.empty()))
             return false;
+        if (!expected.empty() && name != expected) {
+            // Stored under the server's name, a file could replace another one of the folder.
+            consolePrint("服务器发来的文件名与请求的不符，已丢弃：" + name, kConsoleError, kConsoleBlack);
+            return false;
+        }
         fs::path target;
         if (!wanted.empty()) {
             target = fs::path(wanted);
@@ -761,11 +770,12 @@ Reply session::receiveReply()
 }
 
 Reply session::requestFile(const std::string& body, const std::string& localPath,
-                           const std::function<void(float)>& progress)
+                           const std::function<void(float)>& progress, const std::string& expectedName)
 {
     if (!transfer_)
         transfer_ = std::make_unique<TransferFile>();
     transfer_->wantedPaths.push_back(localPath);
+    transfer_->expectedNames.push_back(expectedName);
     sendMessage((kFileRequestMessage), body);
     // Chunks are taken only during this wait (a throwing progress callable ends it too).
     struct Awaiting {

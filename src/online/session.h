@@ -113,6 +113,9 @@ struct TransferFile {
     int fd = -1;             // the open file (part file or upload), -1 when closed
     int64_t position = 0;    // receiving: bytes in the part file; sending: bytes read
     std::deque<std::string> wantedPaths;
+    // receiving: the header name each requested file must carry (empty: any plain name), in the
+    // order of wantedPaths
+    std::deque<std::string> expectedNames;
 
     bool isOpen() const { return fd >= 0; }
     void closeFile();
@@ -194,9 +197,10 @@ public:
     ReadResult readMessage();
     Reply receiveReply();
     // The only wait that takes file chunks: a chunk at any other time (the greeting, a reply) is
-    // dropped with a console error and closes the session.
+    // dropped with a console error and closes the session. expectedName, when not empty, is the
+    // name the file's header must carry: a file under any other name is refused (nothing stored).
     Reply requestFile(const std::string& body, const std::string& localPath,
-                      const std::function<void(float)>& progress = {});
+                      const std::function<void(float)>& progress = {}, const std::string& expectedName = {});
     Reply receiveFile(const std::function<void(float)>& progress = {});
     bool isOpen() const;
 

@@ -139,10 +139,23 @@ PlatformPost defaultPlatformPost()
     };
 }
 
+namespace {
+
+// The user's text of a post that did not reach an answer.
+std::string postFailureText(int result)
+{
+    return result == kPostTimedOut ? "平台无应答（已超时）" : "连接平台失败（" + std::to_string(result) + "）";
+}
+
+}  // namespace
+
 bool findPlatformProject(const std::string& base, const std::string& ticket, const std::string& keyword,
-                         std::string& projectId, std::map<std::string, std::string>& reply, const PlatformPost& post)
+                         std::string& projectId, std::map<std::string, std::string>& reply, const PlatformPost& post,
+                         std::string* failure)
 {
     reply.clear();
+    if (failure)
+        failure->clear();
     if (keyword.empty())
         return false;
     PlatformRequest request(2);
@@ -150,10 +163,23 @@ bool findPlatformProject(const std::string& base, const std::string& ticket, con
     request.values["keyword"] = keyword;
     std::string answer;
     long status = 0;
-    if (post(platformUrl(base, kProjectListPath, ticket), request.toStyledText(), answer, &status) != kPostDone ||
-        status < 200 || status >= 300)
+    const int result = post(platformUrl(base, kProjectListPath, ticket), request.toStyledText(), answer, &status);
+    if (result != kPostDone) {
+        if (failure)
+            *failure = postFailureText(result);
         return false;
+    }
+    if (status < 200 || status >= 300) {
+        if (failure)
+            *failure = "平台拒绝了请求（HTTP " + std::to_string(status) + "）";
+        return false;
+    }
     readPlatformReply(reply, answer);
+    if (!platformReplySucceeded(reply)) {
+        if (failure)
+            *failure = "平台拒绝了请求（代码 " + reply["code"] + "）";
+        return false;
+    }
     const std::string& id = reply["data0/id"];
     if (id.empty())
         return false;
@@ -194,10 +220,15 @@ int uploadSlabComponents(ComponentNumbering& numbering, const std::vector<FloorL
         std::string answer;
         long status = 0;
         const int result = post(options.url, request.toStyledText(), answer, &status);
-        if (result != kPostDone || status < 200 || status >= 300) {
+        std::map<std::string, std::string> reply;
+        if (result == kPostDone)
+            readPlatformReply(reply, answer);
+        if (result != kPostDone || status < 200 || status >= 300 || !platformReplySucceeded(reply)) {
             report.failedBatch = report.batchesAccepted + 1;
             report.postResult = result;
             report.httpStatus = status;
+            if (result == kPostDone && status >= 200 && status < 300)
+                report.platformCode = reply["code"];  // taken by HTTP, refused by the platform
             return false;
         }
         report.recordsAccepted += int(pending.size());
@@ -237,8 +268,12 @@ int uploadSlabComponents(ComponentNumbering& numbering, const std::vector<FloorL
 std::string uploadFailureText(const SpuUploadReport& report)
 {
     std::string text = "导出失败：第" + std::to_string(report.failedBatch) + "批构件未被平台接收";
-    if (report.httpStatus)
+    if (!report.platformCode.empty())
+        text += "（平台返回代码 " + report.platformCode + "）";
+    else if (report.httpStatus)
         text += "（HTTP " + std::to_string(report.httpStatus) + "）";
+    else if (report.postResult == kPostTimedOut)
+        text += "（平台无应答，已超时）";
     else
         text += "（连接错误 " + std::to_string(report.postResult) + "）";
     text += "，平台已接收" + std::to_string(report.recordsAccepted) + "条构件记录";

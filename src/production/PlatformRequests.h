@@ -84,10 +84,12 @@ PlatformPost defaultPlatformPost();
 
 // Searches the project by name or number: found when the reply's first project has that code,
 // or else that name, and a non-empty id; projectId is then that id. An empty keyword finds nothing
-// and posts nothing. The flattened reply is left in reply.
+// and posts nothing. The flattened reply is left in reply. A reply refused by its own result code
+// finds nothing either. failure, when given, receives the user's text of a search that failed for
+// another reason than no such project (no connection, no answer in time, a refusal), else empty.
 bool findPlatformProject(const std::string& base, const std::string& ticket, const std::string& keyword,
                          std::string& projectId, std::map<std::string, std::string>& reply,
-                         const PlatformPost& post = defaultPlatformPost());
+                         const PlatformPost& post = defaultPlatformPost(), std::string* failure = nullptr);
 
 // Upload results.
 enum UploadResult : int {
@@ -110,12 +112,13 @@ struct SpuUploadReport {
     int failedBatch = 0;   // 1-based number of the batch that failed, 0 when none
     int postResult = 0;    // postJson's result of that batch
     long httpStatus = 0;   // its HTTP status
+    std::string platformCode;  // the result code of its answer when that refused it
 };
 // Posts the slab panels' records of the floors (the numbering holds their panels, type flag
 // 0x100000): per floor its groups of panels identical by plan extents, per storey of the floor
 // (from its own start storey, stepping over storey 0) one record per group or per panel. A batch
 // is posted whenever batchSize records are pending and once for the rest; a batch whose post
-// fails or whose status is not 2xx stops the upload.
+// fails, whose status is not 2xx or whose answer's result code is not a success stops the upload.
 int uploadSlabComponents(ComponentNumbering& numbering, const std::vector<FloorLayer*>& floors,
                          const SpuUploadOptions& options, SpuUploadReport& report,
                          const PlatformPost& post = defaultPlatformPost());

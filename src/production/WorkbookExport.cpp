@@ -119,6 +119,25 @@ void prepareMembers(const ExportDxfParm& parm)
     }
 }
 
+// Whether the chosen floors hold a precast beam (kind 1) or column (kind 2).
+bool hasPrecastMembers(const ExportDxfParm& parm)
+{
+    for (FloorLayer* floor : parm.floors) {
+        if (!floor)
+            continue;
+        if (int(parm.memberKind) == 1) {
+            for (Beam2* beam : floor->childrenOfType<Beam2>())
+                if (!beam->isRemoved() && beam->isPrecast())
+                    return true;
+        } else {
+            for (Column2* column : floor->childrenOfType<Column2>())
+                if (!column->isRemoved() && column->layerColours)
+                    return true;
+        }
+    }
+    return false;
+}
+
 bool writeDataBook(const ExportDxfParm& parm, const ExcelExportNames& names, const std::string& project,
                    const SketchImageSet* sketches)
 {
@@ -257,6 +276,15 @@ bool exportExcelWorkbooksTo(const ExportDxfParm& parm, const std::string& folder
 {
     if (parm.memberKind > 4)
         return false;
+    // Beams and columns are listed only once precast: without any on the chosen floors the books
+    // would hold their header rows alone, and nothing is written.
+    if (const int kind = int(parm.memberKind); (kind == 1 || kind == 2) && !hasPrecastMembers(parm)) {
+        const std::string word = memberKindWord(kind);
+        consolePrint("所选楼层中没有预制" + word + "（现浇构件不统计），请先在“预制、非预制设置”面板中将" + word +
+                         "设为预制后再导出，已退出......",
+                     kConsoleError, kConsoleBlack);
+        return false;
+    }
     prepareMembers(parm);
     const std::string project = varkonProjectName();
     const int32_t code = accountCompanyIndex();

@@ -107,6 +107,12 @@ void buildSplitTreeFirstForm(std::vector<SplitItem> rootItems, size_t limit, boo
             else
                 kept.push_back(std::move(item));
         }
+        // Items all at one point (a box of no size) all fall into one half, which would be halved
+        // the same way for ever: such a node keeps them whole.
+        if (a.size() == work.items.size() || b.size() == work.items.size()) {
+            list[at].items = a.empty() ? std::move(b) : std::move(a);
+            continue;
+        }
         list[at].items = std::move(kept);
         // The second group is filled after the whole subtree of the first.
         if (!b.empty())
@@ -191,6 +197,12 @@ void buildSplitTree(std::vector<SplitItem> rootItems, size_t limit, bool minimum
         }
         std::reverse(back, to + count);
         const size_t inFirst = size_t(front - to), inSecond = size_t(to + count - back);
+        // Items all at one point (a box of no size) all fall into one half, which would be halved
+        // the same way for ever: such a node keeps them whole (its own items are still in order).
+        if (inFirst == count || inSecond == count) {
+            node.items.assign(from, from + count);
+            continue;
+        }
         const size_t secondBegin = work.begin + count - inSecond;
         // The second group is filled after the whole subtree of the first.
         if (inSecond)

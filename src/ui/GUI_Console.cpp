@@ -424,13 +424,15 @@ static bool consoleEchoOn()
     return echo;
 }
 
-static void echoConsoleLine(const char* kind, const std::string& utf8Text)
+void echoProgramState(const char* kind, const std::string& utf8Text)
 {
     if (!consoleEchoOn())
         return;
     std::fprintf(stderr, "%s: %s\n", kind, utf8Text.c_str());
     std::fflush(stderr);
 }
+
+static void echoConsoleLine(const char* kind, const std::string& utf8Text) { echoProgramState(kind, utf8Text); }
 
 bool GUI_Console::onInputTextChanged(const CEGUI::EventArgs&)
 {

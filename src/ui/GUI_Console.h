@@ -32,6 +32,11 @@ class RenderWindow;
 
 namespace zel {
 
+// With KVTA_CONSOLE_ECHO set, a line "KIND: TEXT" on the standard error stream (the console's
+// lines, prompts and command-line texts, and what the view finds under the pointer), so that
+// tests driving the program from outside can wait on its state; nothing otherwise.
+void echoProgramState(const char* kind, const std::string& utf8Text);
+
 struct ConsoleEntry {
     std::string text;        // the message as given (UTF-8, may carry markup), without prefix
     std::string colour;      // e.g. "FF000000"

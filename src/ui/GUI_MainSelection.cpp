@@ -30,6 +30,7 @@
 #include "render/overlay/TextBatch.h"
 #include "slab/subPlate.h"
 #include "ui/GUI_Base.h"
+#include "ui/GUI_Console.h"
 #include "ui/SelectionUndo.h"
 #include "vorn/core/Camera.h"
 #include "vorn/core/SceneNode.h"
@@ -505,6 +506,7 @@ void GUI_Main::setHover(const SelectionSet& hover)
                     setQueryHover(*child, true, false);
         }
         cur.hoveredObject = hover.hoveredObject;
+        echoProgramState("hover", cur.hoveredObject ? "object " + std::to_string(cur.hoveredObject->getTypeFlag()) : "-");
         requestRedraw();
     }
     if (cur.hoveredElement != hover.hoveredElement) {
@@ -519,6 +521,7 @@ void GUI_Main::setHover(const SelectionSet& hover)
                 setLabelMark(*batch, true);
         }
         cur.hoveredElement = hover.hoveredElement;
+        echoProgramState("hover", cur.hoveredElement ? "label" : "-");
         requestRedraw();
     }
 }

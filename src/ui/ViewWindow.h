@@ -76,6 +76,12 @@ struct ViewWindow {
     std::vector<UserEventListener*> userEventListeners;
     // Dialogs shown in the window, told when its visibility changes.
     std::vector<GUI_Base*> dialogs;
+    // A dialog larger than the screen's working area sits in this pane of a window cut down to
+    // that area, and scrolls; null while the dialog fits. The dialog's own area is kept to give
+    // it back when the window is released.
+    CEGUI::Window* scrollPane = nullptr;
+    CEGUI::Window* scrolledDialog = nullptr;
+    std::string scrolledDialogArea;
     bool movable = true;
     bool dragging = false;
     bool visible = true;

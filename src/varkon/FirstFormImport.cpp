@@ -1162,12 +1162,10 @@ bool importExcelComponentLists(ParmTabSearchProssor& processor, const ComponentK
     for (size_t i = 0; i < paths.size(); ++i) {
         if (i == 0)
             setSettingValue(user, kImportPathSetting, folderOfPath(paths[0]));
-        BookPtr book = loadImportBook(paths[i]);
-        const xl::Sheet* sheet = book ? book->getSheet(0) : nullptr;
-        if (!sheet) {
-            consolePrint("读取Excel失败！", kConsoleError);
+        BookPtr book = loadImportBookOrSay(paths[i]);
+        if (!book)
             continue;
-        }
+        const xl::Sheet* sheet = book->getSheet(0);
         if (staging.importFlags == 7) {
             staging.importFlags = 0;
             staging.clearDrawings();
@@ -1185,7 +1183,7 @@ bool importExcelComponentLists(ParmTabSearchProssor& processor, const ComponentK
             anyRead |= staging.importEmbeddedPartSheet(*book, *sheet, kind);
             break;
         default:
-            consolePrint("导入失败，请检查表格样式！", kConsoleError);
+            sayUnknownSheetLayout(paths[i]);
             break;
         }
     }

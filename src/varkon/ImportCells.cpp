@@ -8,6 +8,7 @@
 #include <set>
 #include <tuple>
 
+#include "foundation/LogBase.h"
 #include "reverse/DwgDraw_SingleSubPlate.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "xl/Book.h"
@@ -391,14 +392,67 @@ void BookRelease::operator()(xl::Book* book) const
         book->release();
 }
 
-BookPtr loadImportBook(const std::string& path)
+namespace {
+
+// The user's words for what the workbook reader reported.
+std::string bookFailureReason(const std::string& error)
+{
+    const auto startsWith = [&](const char* prefix) { return error.rfind(prefix, 0) == 0; };
+    if (startsWith("can't open file") || startsWith("can't read file")) {
+        const size_t colon = error.find(": ");
+        return colon == std::string::npos ? std::string("无法打开文件") : "无法打开文件（" + error.substr(colon + 2) + "）";
+    }
+    if (error == "unknown file format")
+        return "不是Excel工作簿（.xlsx 或 .xls）";
+    if (error == "encrypted workbooks cannot be read")
+        return "工作簿已加密，无法读取";
+    if (startsWith("only BIFF8"))
+        return "只能读取Excel 97及以后版本的工作簿";
+    return "工作簿已损坏（" + error + "）";
+}
+
+std::string fileNameOf(const std::string& path)
+{
+    const std::u8string name = std::filesystem::u8path(path).filename().u8string();
+    return name.empty() ? path : std::string(name.begin(), name.end());
+}
+
+}  // namespace
+
+BookPtr loadImportBook(const std::string& path, std::string* why)
 {
     // The form is read from the bytes: a book of either kind loads either form.
     BookPtr book(xl::xlCreateXMLBookA());
-    if (!book || !book->load(path))
+    if (!book) {
+        if (why)
+            *why = "内存不足";
         return nullptr;
+    }
+    if (!book->load(path)) {
+        if (why)
+            *why = bookFailureReason(book->errorMessage());
+        return nullptr;
+    }
     book->setLocale("UTF-8");
     return book;
+}
+
+BookPtr loadImportBookOrSay(const std::string& path)
+{
+    std::string why;
+    BookPtr book = loadImportBook(path, &why);
+    if (book && !book->getSheet(0)) {
+        book.reset();
+        why = "工作簿中没有工作表";
+    }
+    if (!book)
+        consolePrint("读取Excel失败！" + fileNameOf(path) + "：" + why, kConsoleError);
+    return book;
+}
+
+void sayUnknownSheetLayout(const std::string& path)
+{
+    consolePrint("导入失败，请检查表格样式！" + fileNameOf(path), kConsoleError);
 }
 
 std::string folderOfPath(const std::string& path)

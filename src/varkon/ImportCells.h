@@ -199,7 +199,12 @@ struct BookRelease {
     void operator()(xl::Book* book) const;
 };
 using BookPtr = std::unique_ptr<xl::Book, BookRelease>;
-BookPtr loadImportBook(const std::string& path);
+BookPtr loadImportBook(const std::string& path, std::string* why = nullptr);
+// The workbook at path with its first sheet, or null after the console line naming the file and
+// why it cannot be read ("读取Excel失败！" followed by the file's name and the reason).
+BookPtr loadImportBookOrSay(const std::string& path);
+// The console line of a sheet whose layout is not one of the import forms, naming the file.
+void sayUnknownSheetLayout(const std::string& path);
 
 // The folder a chosen path lies in (the whole path when it has none).
 std::string folderOfPath(const std::string& path);

@@ -969,12 +969,10 @@ bool importComponentWorkbooks(ParmTabSearchProssor& processor, const ComponentKi
     for (size_t i = 0; i < paths.size(); ++i) {
         if (i == 0)
             setSettingValue(user, kImportPathSetting, folderOfPath(paths[0]));
-        BookPtr book = loadImportBook(paths[i]);
-        const xl::Sheet* sheet = book ? book->getSheet(0) : nullptr;
-        if (!sheet) {
-            consolePrint("读取Excel失败！", kConsoleError);
+        BookPtr book = loadImportBookOrSay(paths[i]);
+        if (!book)
             continue;
-        }
+        const xl::Sheet* sheet = book->getSheet(0);
         const int32_t kind = secondFormSheetKind(*sheet);
         int32_t result = 0;
         switch (kind) {
@@ -986,7 +984,7 @@ bool importComponentWorkbooks(ParmTabSearchProssor& processor, const ComponentKi
             result = 1;
             break;
         default:
-            consolePrint("导入失败，请检查表格样式！", kConsoleError);
+            sayUnknownSheetLayout(paths[i]);
             continue;
         }
         if (result < -1)

@@ -108,9 +108,13 @@ TEST_F(KvtaWindow, StartWaitsForTheLockHolderToEnd)
     apptest::Child holder = apptest::startChild(
         {"/usr/bin/flock", (start.path() / "KVTA_online.lock").string(), "sleep", "2"}, start.path(), {},
         start.path() / "holder.txt");
-    for (int i = 0; i < 100 && !fs::exists(start.path() / "KVTA_online.lock"); ++i)
-        ::usleep(10000);
-    ::usleep(100000);
+    // The holder has the lock once a try to take it fails.
+    ASSERT_TRUE(apptest::waitUntil(
+        [&] {
+            return testsupport::runProgram({"/usr/bin/flock", "-n", (start.path() / "KVTA_online.lock").string(),
+                                            "/bin/true"}) != 0;
+        },
+        10000, 10));
     apptest::Child refused = startKvta({"KVTA_MESSAGE_ANSWERS=ok"}, "refused.txt");
     EXPECT_EQ(apptest::waitChild(refused, 10000), 0);
     EXPECT_NE(outputOf("refused.txt").find("另一个本程序正在运行"), std::string::npos);

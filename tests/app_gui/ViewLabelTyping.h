@@ -1,7 +1,10 @@
 // Window tests typing into a label of the 3D view as the user does: the pointer goes to the
 // label's screen pixel, a double click starts editing there, the keys replace the text and
 // Return ends the edit. For a window test fixture with frames, framesUntil and geometryOf; the
-// test sets viewWindow to the X window of the main window.
+// test sets viewWindow to the X window of the main window. Each step waits until the program
+// shows it took the input (the label under the pointer, the text typed, the edit over): the
+// virtual X server hands the events over late on a loaded machine, and a fixed number of frames
+// then passes before they came.
 #pragma once
 
 #include <cmath>
@@ -59,34 +62,45 @@ protected:
         const std::map<std::string, int> g = this->geometryOf(viewWindow);
         return {g.at("X") + x0 + int(std::lround(a * 100)), g.at("Y") + y0 + int(std::lround(b * 100))};
     }
-    // A double click on the label starts editing there.
+    // A double click on the label starts editing there (the double click looks for the label
+    // under the pointer itself). Both presses go in one xdotool call, which ends once the X
+    // server took them: the next frame finds them queued together.
     bool startEditing(zel::TextElement& label)
     {
         const auto [x, y] = pixelOver(labelCentre(label));
         xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        this->frames(6);
         xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
-        return this->framesUntil([&] { return label.editing; }, 5000);
+        return this->framesUntil([&] { return label.editing; }, kInputMs);
     }
-    // Deletes the edited text by keys: the cursor to the end, then back over every character.
-    void clearText(const zel::TextElement& label)
+    // Deletes the edited text by keys: the cursor to the end, then back over every character;
+    // true once the label is empty.
+    bool clearText(const zel::TextElement& label)
     {
         const size_t n = label.text.size();
         for (size_t i = 0; i < n; ++i)
             xdotool({"key", "Right"});
         for (size_t i = 0; i < n; ++i)
             xdotool({"key", "BackSpace"});
-        this->frames(4);
+        return this->framesUntil([&] { return label.text.empty(); }, kInputMs);
     }
-    // The edited text replaced by typing, then Return.
-    void replaceText(const zel::TextElement& label, const std::string& text)
+    // Types the text into the edited label; true once the label shows it.
+    bool typeText(const zel::TextElement& label, const std::string& text)
     {
-        clearText(label);
+        const std::string before = label.text.asUTF8();
         xdotool({"type", "--delay", "40", text});
-        this->frames(4);
-        xdotool({"key", "Return"});
-        this->frames(6);
+        return this->framesUntil([&] { return label.text.asUTF8() == before + text; }, kInputMs);
     }
+    // The edited text replaced by typing, then Return; true once the edit is over.
+    bool replaceText(zel::TextElement& label, const std::string& text)
+    {
+        if (!clearText(label) || !typeText(label, text))
+            return false;
+        xdotool({"key", "Return"});
+        return this->framesUntil([&] { return !label.editing; }, kInputMs);
+    }
+
+    // The longest wait for the program to take an input: far above what a loaded machine takes.
+    static constexpr int kInputMs = 60000;
 
     std::string viewWindow;
 };

@@ -149,6 +149,26 @@ inline size_t countEchoedEndings(const std::filesystem::path& output, const std:
     return count;
 }
 
+// Moves the pointer to the screen point and waits until the program's view has found an object
+// or a label there: with KVTA_CONSOLE_ECHO the program echoes "hover: ..." each time what lies
+// under the pointer changes ("hover: -" for nothing). A click that follows picks what was found;
+// one sent before the program took the move would pick what lay under the pointer before. False
+// when nothing new turned up there within the time.
+inline bool hoverAt(const std::filesystem::path& output, int x, int y, int timeoutMs = 60000)
+{
+    const size_t before = echoedLines(output, "hover").size();
+    xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    return waitUntil(
+        [&] {
+            const std::vector<std::string> hovers = echoedLines(output, "hover");
+            for (size_t i = before; i < hovers.size(); ++i)
+                if (hovers[i] != "-")
+                    return true;
+            return false;
+        },
+        timeoutMs, 100);
+}
+
 // Types the text into the focused window and presses Return once the program's command line
 // shows it (a Return pressed earlier would reach a line still without the text on a busy
 // machine); then waits until the program has taken the line (the console echoes prompt and

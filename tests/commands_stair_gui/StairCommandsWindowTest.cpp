@@ -434,8 +434,9 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
         const size_t shown = apptest::countEchoed(out(), "console", b.header);
         clickAt(g["X"] + b.centre, g["Y"] + 24 + 15);
         ASSERT_TRUE(apptest::waitForEcho(out(), "console", b.header, shown + 1)) << output();
+        const size_t idleBefore = prompts("<命令>");
         apptest::xdotool({"key", "Escape"});
-        ::usleep(300000);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "<命令>", idleBefore + 1)) << output();
     }
 
     // "bdr" shows the bent-bar dialog.

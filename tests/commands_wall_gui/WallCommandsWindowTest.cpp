@@ -260,15 +260,8 @@ protected:
         SCOPED_TRACE(keyword);
         const size_t answered = consoleLines(answer);
         ASSERT_TRUE(typeLine(keyword)) << output();
-        for (const auto& line : lines) {
-            if (line.empty()) {
-                // An empty line: Return alone.
-                ::usleep(300000);
-                apptest::xdotool({"key", "Return"});
-                continue;
-            }
+        for (const auto& line : lines)
             ASSERT_TRUE(typeLine(line)) << output();
-        }
         ASSERT_TRUE(consoleShows(answer, answered)) << output();
     }
 
@@ -298,10 +291,12 @@ TEST_F(WallCommandsWindow, WallsOpeningsZonesBuiltInsAndFlipsByTypedCommandsAndT
     if (fs::exists("/usr/bin/tesseract")) {
         // The strip is read again when a frame still drew the line or the reading missed.
         std::string read;
-        for (int attempt = 0; attempt < 3 && read.find("添加墙体成功") == std::string::npos; ++attempt) {
-            ::usleep(300000);
-            read = readConsoleStrip("added");
-        }
+        apptest::waitUntil(
+            [&] {
+                read = readConsoleStrip("added");
+                return read.find("添加墙体成功") != std::string::npos;
+            },
+            30000, 300);
         EXPECT_NE(read.find("添加墙体成功"), std::string::npos) << read;
     }
     SavedWalls saved = saveAndRead("made");
@@ -368,8 +363,9 @@ TEST_F(WallCommandsWindow, WallsOpeningsZonesBuiltInsAndFlipsByTypedCommandsAndT
         ASSERT_TRUE(consoleShows(header, shown)) << output();
         if (centre == 70)
             shoot("ribbon_addwalldoor");
+        const size_t idle = prompts("<命令>");
         apptest::xdotool({"key", "Escape"});
-        ::usleep(300000);
+        ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "<命令>", idle + 1)) << output();
     }
 
     kill(kvta.pid, SIGTERM);

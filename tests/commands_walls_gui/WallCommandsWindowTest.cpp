@@ -191,11 +191,10 @@ protected:
     int py(double y) const { return int(std::lround(originY - y / scale)); }
     void clickPlan(double x, double y) { clickAt(px(x), py(y)); }
     // Picking takes the object under the mouse as of the last frame: the mouse goes there first,
-    // and the click follows once the view has drawn the hover.
+    // and the click follows once the view has found what lies there (it echoes "hover: ...").
     void pickPlan(double x, double y)
     {
-        apptest::xdotool({"mousemove", "--sync", std::to_string(px(x)), std::to_string(py(y))});
-        apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 10000);
+        EXPECT_TRUE(apptest::hoverAt(out(), px(x), py(y))) << "nothing found under the pointer at " << x << ", " << y;
         apptest::xdotool({"click", "1"});
     }
 

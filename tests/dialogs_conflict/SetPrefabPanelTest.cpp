@@ -4,6 +4,9 @@
 #include "../ui/MainWindowFixture.h"
 
 #include "../model/PostLoadTestFakes.h"
+#include "catalogue/Column2D_Data.h"
+#include "catalogue/PropertyLibrary.h"
+#include "column/Column2.h"
 #include "dialogs/GUI_SetPrefab.h"
 #include "model/Shape3D.h"
 #include "floor/FloorLayer.h"
@@ -83,6 +86,43 @@ TEST_F(SetPrefabPanel, TwoGroupsBecomePrefabricatedInOneUndoStep)
     a->setPrefab(true);
     setToggleSelected(panel->window("UnPrefab"), true);
     EXPECT_FALSE(a->isPrefab());
+}
+
+// A column without a column setting made precast gets the default setting (its sheet then has
+// bars), in the same undo step, and the console names it.
+TEST_F(SetPrefabPanel, ColumnWithoutColumnSettingGetsTheDefaultOne)
+{
+    auto shared = makeObject<Column2>();
+    floor->addChild(shared);
+    auto c = floor->search->createResult(kResultColumn);
+    c->prefab = false;
+    shared->linkReference(c);
+    Column2* column = shared.get();
+    ASSERT_EQ(column->findDrawingSetting(), nullptr);
+    SelectionSet s;
+    s.objects = {shared};
+    main->setSelection(s, nullptr, false, false);
+    const size_t before = undo.activeRecords().size();
+    EXPECT_EQ(GUI_SetPrefab::assignPrefab(s.objects, true), 1);
+    const auto detail = column->findDrawingSetting();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(c->columnSettingName, Column2::kDefaultDetailName);
+    EXPECT_FALSE(detail->bars.empty());
+    EXPECT_EQ(column->layerColours, 1);
+    EXPECT_EQ(lastMessage(), "柱 " + column->getName() + " 没有柱详图，设为预制时已指定默认柱详图“" +
+                                             std::string(Column2::kDefaultDetailName) + "”，可在柱设置中更改");
+    ASSERT_EQ(undo.activeRecords().size(), before + 1);
+    undo.undo();
+    EXPECT_EQ(column->layerColours, 0);
+    EXPECT_FALSE(c->isPrefab());
+    EXPECT_TRUE(c->columnSettingName.empty());
+    // A column that has its setting keeps it, and nothing is said.
+    const size_t lines = console.entries().size();
+    c->setColumnSettingName(Column2::kDefaultDetailName);
+    EXPECT_EQ(GUI_SetPrefab::assignPrefab(s.objects, true), 1);
+    EXPECT_EQ(c->columnSettingName, Column2::kDefaultDetailName);
+    EXPECT_EQ(console.entries().size(), lines);
+    getPropertyLibrary(kPropertyColumnSection).clear();
 }
 
 // The panel showing "UnPrefab" for the selection: a click on "Prefab" deselects "UnPrefab" first,

@@ -47,14 +47,22 @@ TEST(ContentsTemplate, DefaultNameColumnOnAnA4Template)
 }
 
 // The shipped template, read by ezdxf: audit clean, an A4 page, and its table lines on the
-// default column rectangles; the program's own reader takes it at 0.21 x 0.297 m.
+// columns in which a new contents layout writes each row's serial, number, name, paper size and
+// scale (template metres; the rows themselves: ContentsPage.RowTextsStandInTheTemplatesColumns);
+// the program's own reader takes it at 0.21 x 0.297 m.
 TEST(ContentsTemplate, ShippedTemplateFitsTheDefaultColumns)
 {
     const std::string path = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
-    LayoutSet_Contents contents;
     std::vector<std::string> argv{testsupport::debianPython(),
                                   std::string(KVTA_SOURCE_DIR) + "/tests/dialogs_layout/contents_template_check.py", path};
-    for (const LayoutRect& r : contents.handleRects)
+    // Left, top, right, bottom of each column; the name column, the table's body, last.
+    const float top = 0.238132f, bottom = 0.0284471f;
+    const LayoutRect columns[] = {{0.0098125f, top, 0.0218125f, bottom},
+                                  {0.0218125f, top, 0.0468125f, bottom},
+                                  {0.1307694f, top, 0.1656694f, bottom},
+                                  {0.1656694f, top, 0.2001875f, bottom},
+                                  {0.0468125f, top, 0.1307694f, bottom}};
+    for (const LayoutRect& r : columns)
         for (float v : {r.left, r.top, r.right, r.bottom}) {
             char text[32];
             std::snprintf(text, sizeof text, "%.7f", static_cast<double>(v));

@@ -141,6 +141,18 @@ TEST(StairSettingEdits, StepTableRows)
     EXPECT_FLOAT_EQ(table[1][1].width, 0.28f);
     EXPECT_FLOAT_EQ(table[1][1].height, 0.17f);
     EXPECT_EQ(table[1][1].count, 1);
+    // A block whose rows are all invalid ("0*150*10") gets the default row, not a copy of an
+    // invalid one; otherwise the last valid row is copied past the invalid ones after it.
+    std::vector<StepTableBlock> invalid = {{{0.0f, 0.15f, 10}}, {{0.3f, 0.18f, 4}, {0.0f, 0.15f, 10}}};
+    addStepTableRow(invalid, 0);
+    addStepTableRow(invalid, 1);
+    ASSERT_EQ(invalid[0].size(), 2u);
+    EXPECT_FLOAT_EQ(invalid[0][1].width, 0.26f);
+    EXPECT_FLOAT_EQ(invalid[0][1].height, 0.16f);
+    EXPECT_EQ(invalid[0][1].count, 1);
+    ASSERT_EQ(invalid[1].size(), 3u);
+    EXPECT_FLOAT_EQ(invalid[1][2].width, 0.3f);
+    EXPECT_FLOAT_EQ(invalid[1][2].height, 0.18f);
     // Rows A (valid), B (count 0), C (valid): B's delete button removes B itself.
     std::vector<StepTableBlock> abc = {{{0.26f, 0.15f, 3}, {0.26f, 0.15f, 0}, {0.3f, 0.16f, 2}}};
     deleteStepTableRow(abc, 0, 1);

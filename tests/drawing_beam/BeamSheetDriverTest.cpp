@@ -12,6 +12,7 @@
 
 #include "../beam/BeamFixture.h"
 #include "../dxf/EzdxfDump.h"
+#include "SheetCheck.h"
 #include "TestSupport.h"
 #include "WorkedBeam.h"
 #include "beam/BeamSheetSnapshot.h"
@@ -241,6 +242,21 @@ TEST(BeamSheetDriver, WorkedBeamSheetAndPlanAuditCleanAndLeaveTheBeamAlone)
     const test::EzdxfDump dump = test::readWithEzdxf(path);
     ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 3000);
     EXPECT_EQ(dump.first("audit.fixes"), "0");
+    // The sheet stays inside its frame (the layer sections stacked down the sheet among it); the
+    // plan bars far below are not the sheet's. Its Chinese texts are on a style readers can show.
+    {
+        const testsupport::SheetCheck check = testsupport::checkSheet(path);
+        ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+        for (const auto& e : check.all)
+            if (e.box.maxY > -50000) {
+                bool inside = false;
+                for (const auto& frame : check.frames)
+                    inside = inside || e.box.inside(frame, 1.0);
+                EXPECT_TRUE(inside) << e.type << " " << e.layer << " " << e.handle << " at " << e.box.minX << ","
+                                    << e.box.minY;
+            }
+        EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    }
     std::set<std::string> texts, layers, marks;
     for (const auto& prefix : {std::string("model."), std::string("blockent.")})
         for (const auto& [key, fields] : dump.withPrefix(prefix)) {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "../column_bars/ColumnStackFixture.h"
+#include "SheetCheck.h"
 #include "TestSupport.h"
 #include "drawing/column/ColumnViewContext.h"
 #include "catalogue/CableBoxProperty2.h"
@@ -348,6 +349,35 @@ TEST(ColumnSheetDxf, SheetReadBackByEzdxfAndPrintedByLibreCad)
     EXPECT_GT(testsupport::darkPixels(grey + ".pgm"), 100u);
     if (const char* keep = std::getenv("KVTA_KEEP_SHEET"))
         std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+}
+
+// As the export prints it (the built-in frame, the shipped contents page at the sheet's scale):
+// every entity inside a frame, the section marks beside the views they cut, the key-slot details
+// inside the frame, every Chinese text on a style readers can show.
+TEST(ColumnSheetDxf, EveryEntityInsideItsFrame)
+{
+    WorkedSheetColumn s;
+    s.layout->frameName = "default_A2";
+    s.contents->templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
+    s.contents->templateBlock = "CONTENTS";
+    s.contents->setScale(s.layout->scale);
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "column-sheet.dxf").string();
+    auto doc = s.document(path);
+    ASSERT_EQ(s.column->drawDetailSheet(nullptr, doc, Vector3(0, 0, 0), s.layout, s.contents, 0, {s.column.get()},
+                                        "FloorPlan1", 0, false),
+              0);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const testsupport::SheetCheck check = testsupport::checkSheet(path);
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_EQ(check.frames.size(), 2u);
+    EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
+    EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    std::set<std::string> texts;
+    for (const std::string& styled : check.chineseTexts)
+        texts.insert(styled.substr(styled.find('\t') + 1));
+    for (const char* title : {"柱下键槽", "柱上键槽", "轴测图", "俯视图"})
+        EXPECT_TRUE(texts.count(title)) << title;
 }
 
 TEST(ColumnSheetDxf, FixtureColumnsAuditClean)

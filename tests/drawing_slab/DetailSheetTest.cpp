@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../dxf/EzdxfDump.h"
+#include "SheetCheck.h"
 #include "TestSupport.h"
 #include "WorkedPanel.h"
 #include "drawing/slab/SlabSheetData.h"
@@ -59,6 +60,8 @@ struct SheetRequest {
     float textFactor = 1.0f;
     size_t areaCount = LayoutSet_SubPlate::AreaCount;
     bool vertical = false;
+    // The contents page as the export sets it up: the shipped template at the sheets' scale.
+    bool shippedContents = false;
 };
 
 std::shared_ptr<LayoutSet_SubPlate> slabLayout(const SheetRequest& request)
@@ -93,6 +96,10 @@ SheetOutput drawSheet(const subPlate& panel, const testsupport::TempDir& dir, co
     copy.switches.slab = request.switches;
     auto contents = std::make_shared<LayoutSet_Contents>();
     contents->templateBlock = "ContentsTemplate";
+    if (request.shippedContents) {
+        contents->templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
+        contents->setScale(layout->scale);
+    }
     doc->loadSheetTemplates({layout.get()}, *contents);  // as the export does before its sheets
     EXPECT_EQ(panel.drawDetailSheet(nullptr, doc, Vector3(0, 0, 0), layout, contents, 0, request.panels, kPlanBlock,
                                     0, false, 1, 1, &copy),
@@ -409,12 +416,15 @@ TEST(SlabTrussViews, SampleTrussOfTwoPitchesInItsOwnGroup)
     const std::set<std::string> texts = textsOf(dump);
     EXPECT_TRUE(texts.count("桁架立面图"));
     EXPECT_TRUE(texts.count("桁架剖面图"));
-    // The elevation's dimensions: the web nodes one pitch apart.
-    bool pitchDim = false;
-    for (const auto& f : entities(dump))
+    // The elevation's dimensions (the web nodes one pitch apart) about the elevation, and the
+    // section's own (its width below, the truss height on the left) about the section, 750 mm
+    // higher: told apart by the height of their definition points.
+    int elevationDims = 0, sectionDims = 0;
+    for (const auto& [key, f] : dump.withPrefix("model."))
         if (f[0] == "DIMENSION" && f[2] == "PC-dim1")
-            pitchDim = true;
-    EXPECT_TRUE(pitchDim);
+            (coordinate(f[7], 1) < 1003 + 450 ? elevationDims : sectionDims) += 1;
+    EXPECT_GT(elevationDims, 0);
+    EXPECT_GT(sectionDims, 0) << dump.raw.substr(0, 3000);
 
     float pitch = 0, height = 0;
     const auto sample = panel->makeSampleTrussGroup(pitch, height);
@@ -510,6 +520,59 @@ TEST(SlabEmbeddedPartsView, PartsMarksNamesAndTheEmptyView)
     testsupport::TempDir dir;
     ASSERT_TRUE(doc->newDocument((dir.path() / "none.dxf").string(), false));
     EXPECT_EQ(bare->drawEmbeddedPartsView(doc, false, 1, 1, 25.0f, 0.5f, Vector3::ZERO), Vector2(0, 0));
+}
+
+// The entities of a printed sheet, each inside the frame and inside the view area its centre lies
+// in: a view too big for its area is scaled down or moved, so that no two views, their dimension
+// rows and texts among them, reach into each other.
+void expectEveryViewInsideItsArea(const std::string& path, const LayoutSet_SubPlate& layout)
+{
+    const testsupport::SheetCheck check = testsupport::checkSheet(path);
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 3000);
+    EXPECT_EQ(check.frames.size(), 2u);  // the sheet's and the contents page's
+    EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
+    EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    EXPECT_FALSE(check.chineseTexts.empty());
+    std::vector<testsupport::SheetBox> areas;
+    for (const DrawAreaSet& a : layout.drawAreas)
+        areas.push_back({a.rect.left * 1000.0, a.rect.bottom * 1000.0, a.rect.right * 1000.0, a.rect.top * 1000.0});
+    int misplaced = 0;
+    for (const auto& e : check.all) {
+        const double cx = (e.box.minX + e.box.maxX) / 2, cy = (e.box.minY + e.box.maxY) / 2;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            const auto& a = areas[i];
+            if (cx < a.minX || cx > a.maxX || cy < a.minY || cy > a.maxY)
+                continue;
+            if (!e.box.inside(a, 1.0) && misplaced++ < 12)
+                ADD_FAILURE() << e.type << " " << e.layer << " " << e.handle << " of area " << i << " reaches out: "
+                              << e.box.minX << "," << e.box.minY << " - " << e.box.maxX << "," << e.box.maxY;
+            break;
+        }
+    }
+    EXPECT_EQ(misplaced, 0);
+}
+
+TEST(SlabDetailSheet, LongPanelKeepsEveryViewInsideItsAreaOfTheFrame)
+{
+    LayoutManager layouts;
+    for (const auto& [kind, vertical] : {std::pair{0, false}, {1, false}, {2, false}, {0, true}, {2, true}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind << (vertical ? " vertical" : ""));
+        auto panel = slabtest::meshedPlainPanel(4.75f, 1.7f, kind);
+        const auto floor = onFloor(panel, "YB2");
+        giveFloorExtent(*floor);
+        testsupport::TempDir dir;
+        SheetRequest request;
+        request.panels = {panel.get()};
+        request.vertical = vertical;
+        request.shippedContents = true;
+        const auto layout = slabLayout(request);
+        const SheetOutput out = drawSheet(*panel, dir, request, layout);
+        ASSERT_EQ(out.dump.first("audit.errors"), "0");
+        expectEveryViewInsideItsArea(out.path, *layout);
+        const std::set<std::string> texts = textsOf(out.dump);
+        for (const char* title : {kind == 2 ? "外形尺寸图" : "板模板图", "板配筋图", "1-1", "2-2"})
+            EXPECT_TRUE(texts.count(title)) << title;
+    }
 }
 
 }  // namespace

@@ -79,6 +79,32 @@ inline std::shared_ptr<FloorLayer> onFloor(const std::shared_ptr<subPlate>& pane
     return floor;
 }
 
+// A plain panel of length x width (metres) with bars every 0.2 m each way, its body mesh and
+// two truss bars along X: the size alone decides how much room its views take on the sheet.
+inline std::shared_ptr<subPlate> meshedPlainPanel(float length, float width, int32_t slabKind = 0)
+{
+    plateSetting s;
+    s.slabType = slabKind;
+    s.panelThickness = 0.06f;
+    s.toppingThickness = 0.07f;
+    s.steelGradeIndex = 2;
+    auto panel = pipeline::rectangle(length, width, s);
+    panel->thickness = 0.06f;
+    panel->baseOutline.lines.front().updateOrientation();
+    auto& rx = pipeline::group(*panel, panel->rxBars);
+    for (float z = 0.1f; z < width; z += 0.2f)
+        pipeline::xBar(rx, z, 0.02f, length - 0.02f, 0.004f);
+    auto& rz = pipeline::group(*panel, panel->rzBars);
+    for (float x = 0.2f; x < length; x += 0.4f)
+        pipeline::bar(rz, Vector3(x, 0, 0), Vector3(0, 0, 0.02f), Vector3(0, 0, width - 0.02f), 0.004f);
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    auto& trusses = pipeline::group(*panel, panel->trusses);
+    pipeline::trussX(trusses, 0.1f, 0.3f, length - 0.2f);
+    pipeline::trussX(trusses, 0.1f, width - 0.3f, length - 0.2f);
+    return panel;
+}
+
 // The worked panel with its body mesh and two truss bars along X, as the views need it.
 inline std::shared_ptr<subPlate> meshedWorkedPanel(int32_t slabKind = 0)
 {

@@ -9,6 +9,7 @@
 #include <set>
 #include <array>
 
+#include "SheetCheck.h"
 #include "StairSheetFixtures.h"
 #include "drawing/stair/StairDetailSheet.h"
 #include "dxf/DXF_IO.h"
@@ -174,7 +175,9 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
     EXPECT_EQ(symbols, (std::set<std::string>{"1-1_yl", "2-2_yl", "3-3_xu", "4-4_yr", "5-5_yl", "6-6_yr"})) << raw;
     EXPECT_TRUE(barLayers.count("楼梯销键加强筋")) << raw;
     EXPECT_TRUE(barLayers.count("楼梯上部纵筋")) << raw;
-    // The table block keeps the table area's inner top-right corner at scale 1 (1:40, factor 1).
+    // The table block keeps the table area's inner top-right corner at scale 1 (1:40, factor 1)
+    // while it fits the area; this flight's long bar list does not, and the block is scaled down
+    // into the area instead of running off the frame.
     const LayoutRect tables =
         layout->drawAreaInnerRect(layout->getDrawArea(LayoutSet_SubStair::Tables), numbering.tableTextHeight);
     int tableBlocks = 0;
@@ -183,11 +186,16 @@ TEST(StairDetailSheet, SheetReadBackByEzdxfLeavesTheFlightAlone)
         if (i[0] != "*model" || i[5] != "PC-符号" || i[1].find('_') != std::string::npos)
             continue;
         ++tableBlocks;
-        EXPECT_EQ(i[4], "1.000") << raw;
-        EXPECT_NEAR(std::stod(i[2]), tables.left * 1000.0, 0.01) << raw;
+        EXPECT_LT(std::stod(i[4]), 1.0) << raw;
         EXPECT_NEAR(std::stod(i[3]), tables.top * 1000.0, 0.01) << raw;
     }
     EXPECT_EQ(tableBlocks, 1) << raw;
+    {
+        const testsupport::SheetCheck check = testsupport::checkSheet(path);
+        ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+        EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
+        EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    }
     // The plain plan and the elevation label every railing hole "D1" and every plate "M3"; the
     // embedded-part table names each once more.
     const size_t railings = f.getStepHolePositions().size();
@@ -410,10 +418,8 @@ TEST(StairDetailSheet, PlainAndShortFlightsGiveCleanSheets)
             const auto& i = it->second;
             if (i[0] == "*model" && i[5] == "PC-符号" && i[1].find('_') == std::string::npos) {
                 ++tableBlocks;
-                EXPECT_NEAR(std::stod(i[4]), scale / 40.0 * layout->tableTextFactor, 1e-3) << raw;
-                EXPECT_NEAR(std::stod(i[2]),
-                            (tables.right - (tables.right - tables.left) * layout->tableTextFactor) * 1000.0, 0.01)
-                    << raw;
+                // At most the layout's scale: tables longer than their area are scaled into it.
+                EXPECT_LE(std::stod(i[4]), scale / 40.0 * layout->tableTextFactor + 1e-3) << raw;
                 EXPECT_NEAR(std::stod(i[3]), tables.top * 1000.0, 0.01) << raw;
             }
             views += i[0] == "*model" && i[5] == "楼梯";

@@ -388,6 +388,80 @@ TEST(ReferenceImportFailures, SelfInsertingBlocksAndHugeFanOutsEndWithAnError)
     EXPECT_EQ(size_t(console.count(kConsoleError)), errorsBefore + 1);
 }
 
+TEST(ReferenceImportFailures, ABlockFanOutBeyondTheBudgetIsMeasuredAndConvertedOnlyThatFar)
+{
+    // Ten inserts a level, nine levels: 10^9 leaves, from a file of a few kilobytes. The measure
+    // and the conversion share one budget, and no list takes room for what the budget leaves out.
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    // Written by hand: the program's own writer measures what it saves without a budget.
+    std::string text = "  0\nSECTION\n  2\nBLOCKS\n";
+    for (int level = 0; level <= 9; ++level) {
+        text += "  0\nBLOCK\n  8\n0\n  2\nL" + std::to_string(level) + "\n 70\n0\n 10\n0\n 20\n0\n 30\n0\n";
+        for (int i = 0; i < (level == 0 ? 1 : 10); ++i)
+            text += level == 0 ? std::string("  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n10\n 21\n0\n")
+                               : "  0\nINSERT\n  8\n0\n  2\nL" + std::to_string(level - 1) + "\n 10\n" +
+                                     std::to_string(i * 20) + "\n 20\n0\n 30\n0\n";
+        text += "  0\nENDBLK\n  8\n0\n";
+    }
+    text += "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nINSERT\n  8\n0\n  2\nL9\n 10\n0\n 20\n0\n 30\n0\n"
+            "  0\nENDSEC\n  0\nEOF\n";
+    const std::string fan = (dir.path() / "fan9.dxf").string();
+    testsupport::writeFileBytes(fan, text);
+    DXF_IO doc;
+    doc.convertedVertexBudget = 10000;
+    StrReferenceGraph drawing;
+    EXPECT_TRUE(doc.importDrawing(false, drawing, &fan));
+    EXPECT_TRUE(doc.measureCutShort);
+    EXPECT_LE(doc.measuredPoints, 10001u);
+    EXPECT_TRUE(doc.conversionCutShort);
+    EXPECT_LE(doc.convertedVertices, 10002u);
+    EXPECT_FALSE(linesOf(drawing).empty());
+    EXPECT_EQ(console.count(kConsoleError), 1);
+}
+
+TEST(ReferenceImportFailures, WhatIsLeftOutOrWhyAFileIsRefusedIsSaid)
+{
+    struct Case {
+        const char* what;
+        std::string dxf;
+        bool imports;
+        std::vector<std::string> says;  // parts of the console's error lines, in order
+    };
+    const std::string solid = "  0\n3DSOLID\n  8\n0\n  1\nACIS data\n";
+    const std::string table = "  0\nACAD_TABLE\n  8\n0\n 10\n0\n 20\n0\n";
+    const std::string line = "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 11\n1000\n 21\n0\n";
+    const Case cases[] = {
+        {"only kinds the reader does not take",
+         "  0\nSECTION\n  2\nENTITIES\n" + solid + solid + table + "  0\nENDSEC\n  0\nEOF\n", true,
+         {"已忽略不支持的图元：3DSOLID 2个、ACAD_TABLE 1个", "图纸为空"}},
+        {"a line beside them", "  0\nSECTION\n  2\nENTITIES\n" + solid + line + "  0\nENDSEC\n  0\nEOF\n", true,
+         {"已忽略不支持的图元：3DSOLID 1个"}},
+        {"entities outside every section", line + "  0\nEOF\n", false, {"DXF文件结构有误"}},
+        {"a section never closed", "  0\nSECTION\n  2\nENTITIES\n" + line + "  0\nEOF\n", false,
+         {"DXF文件结构有误"}},
+    };
+    testsupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::RecordingConsole console;
+        const std::string path = (dir.path() / "case.dxf").string();
+        testsupport::writeFileBytes(path, c.dxf);
+        DXF_IO doc;
+        StrReferenceGraph drawing;
+        EXPECT_EQ(doc.importDrawing(false, drawing, &path), c.imports);
+        std::vector<std::string> errors;
+        for (const auto& l : console.lines)
+            if (l.level == kConsoleError)
+                errors.push_back(l.text);
+        ASSERT_EQ(errors.size(), c.says.size());
+        for (size_t i = 0; i < errors.size(); ++i)
+            EXPECT_NE(errors[i].find(c.says[i]), std::string::npos) << errors[i];
+        for (const auto& e : errors)
+            EXPECT_EQ(e.find("版本过高"), std::string::npos) << "blamed on the version: " << e;
+    }
+}
+
 TEST(ReferenceImportLayers, TwoLayerNamesReadingAlikeKeepOneLayer)
 {
     // "外墙" once as UTF-8 (a layer of the table, so it takes a colour) and once in code page 936:

@@ -130,6 +130,27 @@ TEST_F(SheetDoc, TableBordersAreMergedAndTextsFillTheirCells)
     EXPECT_EQ(texts[0]->layer, "PC-text");
 }
 
+TEST_F(SheetDoc, CellTextsTakeTheirCellsHeight)
+{
+    DxfTable t;
+    t.addColumnWidth(200);
+    t.addRowHeight(100);
+    t.addRowHeight(100);
+    t.addRowHeight(100);
+    t.cells.push_back(std::make_shared<DxfCell>("usual", 0, 0, 1, 1, 5, 0.0f, 20.0f));
+    auto small = std::make_shared<DxfCell>("small", 0, 1, 1, 1, 5, 0.0f, 20.0f);
+    small->textHeight = 20;
+    t.cells.push_back(small);
+    auto note = std::make_shared<DxfCell>("note", 0, 2, 1, 1, 1, 0.0f, 20.0f);
+    note->textHeight = 35;
+    t.cells.push_back(note);
+    writeDxfTable(t, doc);
+    std::map<std::string, double> heights;
+    for (DRW_MText* m : modelOf<DRW_MText>(DRW::MTEXT))
+        heights[m->text] = m->height;
+    EXPECT_EQ(heights, (std::map<std::string, double>{{"usual", 60}, {"small", 20}, {"note", 35}}));
+}
+
 TEST_F(SheetDoc, EmptyTableWritesTheGridAndTopLeftTextsKeepTheirMargin)
 {
     DxfTable empty;
@@ -413,9 +434,11 @@ TEST_F(SheetDoc, TemplatesAreDefinedOncePerKey)
     EXPECT_EQ(blocksNamed(doc, "G"), 0);
     dx_ifaceBlock* fileBlock = doc.findBlock("F_file");
     ASSERT_NE(fileBlock, nullptr);
-    EXPECT_EQ(fileBlock->flags, 36);
-    EXPECT_EQ(fileBlock->xrefPath, (dir.path() / "frame.dwg").string());
-    EXPECT_TRUE(fileBlock->entities.empty());
+    // The template's drawing itself, not a reference to a file a reader may not have.
+    EXPECT_EQ(fileBlock->flags, 0);
+    EXPECT_TRUE(fileBlock->xrefPath.empty());
+    ASSERT_EQ(fileBlock->entities.size(), 1u);
+    EXPECT_EQ(fileBlock->entities[0]->eType, DRW::LINE);
     dx_ifaceBlock* f = doc.findBlock("F");
     EXPECT_NEAR(f->basePoint.x, 100, 1e-9);
     EXPECT_NEAR(f->basePoint.y, 50, 1e-9);
@@ -435,7 +458,7 @@ TEST_F(SheetDoc, ShippedContentsTemplateIsReadFromItsDxfSibling)
 {
     const std::string path = std::string(KVTA_SOURCE_DIR) + "/resource/dwg/contents.dwg";
     ASSERT_TRUE(doc.loadSheetTemplate(path, "CT"));
-    EXPECT_EQ(doc.findBlock("CT_file")->xrefPath, path);
+    EXPECT_EQ(doc.findBlock("CT_file")->entities.size(), 36u);  // its frame, grid and headings
     EXPECT_NEAR(doc.findBlock("CT")->basePoint.x, 0, 1e-6);
     EXPECT_NEAR(doc.findBlock("CT")->basePoint.y, 0, 1e-6);
     EXPECT_NEAR(doc.extentsMax[0], 210, 1e-6);
@@ -826,13 +849,16 @@ TEST(SheetReadback, FrameTemplatesTablesSketchesAndBubblesOpenCleanInEzdxf)
                                                                               "25.000,410.720"};
     EXPECT_TRUE(drawingFrame) << raw;
 
-    // Template drawings as external references to ".dwg" paths.
-    ASSERT_EQ(rows.count("xref.A3F_file"), 1u) << raw;
-    EXPECT_EQ(rows.find("xref.A3F_file")->second,
-              (std::vector<std::string>{"36", (dir.path() / "a3frame.dwg").string()}));
-    ASSERT_EQ(rows.count("xref.CONTENTS_file"), 1u) << raw;
-    EXPECT_EQ(rows.find("xref.CONTENTS_file")->second[1],
-              std::filesystem::path(contents.templatePath).replace_extension(".dwg").string());
+    // Template drawings copied into the drawing, so that every reader prints their frames and
+    // the contents page's grid.
+    EXPECT_EQ(rows.count("xref.A3F_file"), 0u) << raw;
+    EXPECT_EQ(rows.count("xref.CONTENTS_file"), 0u) << raw;
+    ASSERT_EQ(rows.count("extents.A3F_file"), 1u) << raw;
+    EXPECT_EQ(rows.find("extents.A3F_file")->second,
+              (std::vector<std::string>{"0.000", "0.000", "420.000", "297.000"}));
+    ASSERT_EQ(rows.count("extents.CONTENTS_file"), 1u) << raw;
+    EXPECT_EQ(rows.find("extents.CONTENTS_file")->second,
+              (std::vector<std::string>{"0.000", "0.000", "210.000", "297.000"}));
 
     // Table borders: the grid's edges, the header's interior column edges left out, merged.
     std::multiset<std::vector<std::string>> borders;

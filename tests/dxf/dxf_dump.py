@@ -4,7 +4,7 @@ to compare with what the program wrote. Keys:
   audit.errors, audit.fixes            ezdxf's audit of the file (must be 0 and 0)
   layer.<name>                         colour and line type
   ltype.<name>                         element count and total length
-  style.<name>                         font, width factor
+  style.<name>                         font, width factor, big font
   dimstyle.<name>.<var>                selected variables (dimblk, dimtxsty names resolved)
   appid.<name>                         1
   vport.<name>                         centre x, centre y, height
@@ -90,7 +90,8 @@ def main():
                     length = num(tag.value)
         out.append(("ltype." + lt.dxf.name, count + "\t" + length))
     for st in doc.styles:
-        out.append(("style." + st.dxf.name, st.dxf.get("font", "") + "\t" + num(st.dxf.get("width", 1))))
+        out.append(("style." + st.dxf.name, st.dxf.get("font", "") + "\t" + num(st.dxf.get("width", 1)) + "\t" +
+                    st.dxf.get("bigfont", "")))
     for ds in doc.dimstyles:
         name = ds.dxf.name
         for var in ("dimasz", "dimexo", "dimdli", "dimexe", "dimdle", "dimtxt", "dimcen", "dimgap", "dimtad",

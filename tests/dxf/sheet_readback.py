@@ -2,7 +2,7 @@
 """Reads a sheet drawing with ezdxf and prints what the sheet tests compare, one
 "key<TAB>values" a line:
   audit             errors and fixes of ezdxf's audit
-  extents.<block>   min x, min y, max x, max y of a block's entities (ezdxf.bbox)
+  extents.<block>   min x, min y, max x, max y of a block's entities (ezdxf.bbox), blocks with any
   xref.<block>      flags and xref path of an external-reference block
   frame.<block>     the polylines of a block on "PC-图框": points
   line.<layer>      x0, y0, x1, y1 of every LINE in model space and blocks on the layer
@@ -33,10 +33,11 @@ def main(path):
         if rec.dxf.flags & 4:
             print("xref.%s\t%d\t%s" % (name, rec.dxf.flags, rec.dxf.get("xref_path", "")))
             continue
-        if name == "tz_template":
-            ext = bbox.extents(block)
+        ext = bbox.extents(block)
+        if ext.has_data:
             print("extents.%s\t%s\t%s\t%s\t%s" % (name, r(ext.extmin.x), r(ext.extmin.y), r(ext.extmax.x),
                                                    r(ext.extmax.y)))
+        if name == "tz_template":
             for e in block.query("LWPOLYLINE"):
                 if e.dxf.layer == "PC-图框" and len(e) == 5:
                     print("frame.%s\t%s" % (name, "\t".join(r(p[0]) + "," + r(p[1]) for p in e.get_points("xy"))))

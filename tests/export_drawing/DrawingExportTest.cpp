@@ -264,8 +264,21 @@ TEST(DrawingExportPrepare, ResultsAndTheirMessages)
     EXPECT_EQ(console.lines.back().text, "文件名错误，无法导出......");
 
     parm = optionsFor(b, dir.str());
-    EXPECT_EQ(prepareDrawingExport(b.building, parm, kExportWalls, out, true), kPrepareNothingToExport);
-    EXPECT_EQ(console.lines.back().text, "没有选中要导出的构件或者楼层中没有构件，已退出......");
+    // Kinds drawn only once precast say so, and where a member is made precast.
+    const std::pair<uint32_t, const char*> nothing[] = {
+        {kExportWalls, "所选楼层中没有预制墙（现浇构件不出图），请先在“预制、非预制设置”面板中将墙设为预制后再导出，已退出......"},
+        {kExportBeams, "所选楼层中没有预制梁（现浇构件不出图），请先在“预制、非预制设置”面板中将梁设为预制后再导出，已退出......"},
+        {kExportColumns, "所选楼层中没有预制柱（现浇构件不出图），请先在“预制、非预制设置”面板中将柱设为预制后再导出，已退出......"},
+        {kExportStairs, "没有选中要导出的构件或者楼层中没有构件，已退出......"}};
+    for (const auto& [kind, line] : nothing) {
+        const size_t before = console.lines.size();
+        EXPECT_EQ(prepareDrawingExport(b.building, parm, kind, out, true), kPrepareNothingToExport) << kind;
+        EXPECT_EQ(console.lines.back().text, line);
+        EXPECT_GT(console.lines.size(), before);
+        for (const auto& f : fs::directory_iterator(dir.path()))
+            if (f.is_regular_file())
+                ADD_FAILURE() << "written: " << f.path();
+    }
 
     ASSERT_EQ(prepareDrawingExport(b.building, parm, kExportSlabPanels, out, true), kPrepareOk);
     EXPECT_EQ(out.overviewFile, (dir.path() / "VAZozoruz-板_Bom表.dxf").string());
@@ -642,6 +655,27 @@ TEST(DrawingExportFloorFiles, FailedSaveAndMissingFloorFailTheTask)
     onExportFinished(nullptr, 0, 0, "/out/dir");
     EXPECT_EQ(console.lines.back().text, "全部文件导出成功 , 文件位于 \"/out/dir\" 中。");
     EXPECT_EQ(console.lines.back().level, kConsoleSuccess);
+}
+
+TEST(DrawingExportFloorFiles, FloorWithoutMembersOfTheKindGetsNoFile)
+{
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    TwoFloorBuilding b;
+    testsupport::TempDir dir;
+    auto parm = optionsFor(b, dir.str());
+    DrawingExportPreparation prepared;
+    auto inputs = floorInputs(b, parm, kExportSlabPanels, prepared);
+    inputs[1]->sets.clear();
+    for (uint32_t kind : {kExportSlabPanels, kExportBeams, kExportColumns, kExportWalls, kExportStairs}) {
+        EXPECT_EQ(drawMemberSheets(kind, nullptr, inputs[1]), 0) << kind;
+        EXPECT_FALSE(fs::exists(inputs[1]->file)) << kind;
+        EXPECT_EQ(console.lines.back().text,
+                  "楼层中没有要导出的构件，未写出文件：" + fs::path(inputs[1]->file).filename().string());
+        EXPECT_EQ(console.lines.back().level, kConsoleHint);
+    }
+    EXPECT_EQ(drawSubPlateSheets(nullptr, inputs[0]), 0);
+    EXPECT_TRUE(fs::exists(inputs[0]->file));
 }
 
 TEST(DrawingExportFloorFiles, EntryWithoutPoolWritesFloorsAndOverview)

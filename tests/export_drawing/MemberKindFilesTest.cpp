@@ -291,5 +291,37 @@ TEST(MemberKindFiles, Columns)
                    [&] { return zel::testing::columnBarDigest(*column); });
 }
 
+// A precast column without a column setting has no bars to draw: the export names it.
+TEST(MemberKindFiles, PrecastColumnWithoutColumnSettingIsNamed)
+{
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    zel::testing::ColumnStack stack;
+    auto bare = stack.column(0, 3, 4, "");
+    bare->name = "KZ9";
+    bare->setDetailFlag(1);
+    auto dressed = stack.column(0, 8, 4);
+    dressed->name = "KZ1";
+    dressed->setDetailFlag(1);
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = {&stack.floor(0)};
+    DrawingExportPreparation out;
+    os::ScriptedMessageBoxes boxes;
+    boxes.answers.assign(4, os::MessageBoxAnswer::Yes);
+    os::setMessageBoxBackend(&boxes);
+    EXPECT_EQ(prepareDrawingExport(stack.manager.currentBuilding(), parm, kExportColumns, out, true), kPrepareOk);
+    os::setMessageBoxBackend(nullptr);
+    int named = 0;
+    for (const auto& line : console.lines)
+        if (line.text.find("没有柱详图") != std::string::npos) {
+            ++named;
+            EXPECT_EQ(line.text, "预制柱 KZ9 没有柱详图，其详图中没有钢筋；请在柱设置中指定柱详图");
+            EXPECT_EQ(line.level, kConsoleError);
+        }
+    EXPECT_EQ(named, 1);
+}
+
 }  // namespace
 }  // namespace zel

@@ -233,6 +233,29 @@ TEST_F(ProjectEnvelope, ChangedOrGarbageBytesGiveEmpty)
     EXPECT_TRUE(openEnvelope(envelopePatternBytes(1000)).empty());
 }
 
+TEST_F(ProjectEnvelope, AnyChangedBitOfTheCipherTextIsFoundWhileOtherWritersKeysStillOpen)
+{
+    // AES/CBC alone lets a flipped bit through as changed content (only the last block's padding
+    // is checked); the check carried in the content key finds it in every block.
+    const std::string content = envelopePatternBytes(1000);
+    const EnvelopeParts parts = parse(make(content));
+    ASSERT_EQ(openEnvelope(assemble(2600, parts.keyBlob, parts.cipherText)).str(), content);
+    for (size_t block = 0; block < parts.cipherText.size() / 16; ++block) {
+        std::string cipher = parts.cipherText;
+        const size_t at = block * 16 + (block * 7) % 16;
+        cipher[at] = static_cast<char>(cipher[at] ^ (1 << (block % 8)));
+        EXPECT_TRUE(openEnvelope(assemble(2600, parts.keyBlob, cipher)).empty()) << "block " << block;
+    }
+
+    // A key of another writer (no check in it) opens as before, and cannot be checked.
+    std::string key(128, '\0');
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = static_cast<char>((i * 37 + 11) % 128);
+    const SharedBytes blob = encryptWithPublicKey(key, testPair().publicKeyPem);
+    const SharedBytes cipher = transformAes256Cbc(content.data(), content.size(), key, true);
+    EXPECT_EQ(openEnvelope(assemble(2600, blob.str(), cipher.str())).str(), content);
+}
+
 TEST_F(ProjectEnvelope, ContentKeyWithZeroBytesWorks)
 {
     // Keys are passed with their length, so a 0 anywhere must not shorten them.

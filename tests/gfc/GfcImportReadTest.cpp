@@ -5,6 +5,7 @@
 
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/PropertyLibrary.h"
+#include "recognition/BeamNotationSearch.h"
 #include "geometry/MoveableMesh.h"
 
 #include "TestPaths.h"
@@ -164,6 +165,82 @@ TEST(GfcImportReadSkipped, ElementsWithoutAPlanOutlineAreNamed)
     ASSERT_TRUE(clean.readGfcFile(importFixture("import_building_mm.gfc").u16string()));
     EXPECT_TRUE(clean.skippedElementsText().empty());
     zel::getPropertyLibrary(6).clear();
+}
+
+TEST(GfcImportReadSkipped, MembersOfNoSizeOrBeyondAnyBuildingAreNamedAndRepeatedSegmentsTakenOnce)
+{
+    // A column per degenerate section or extrusion beside a sound one, and a beam along a composite
+    // curve that lists one segment a thousand times.
+    std::string text = "HEADER;\nFILE_DESCRIPTION(('GFC3X1'),'65001');\n"
+                       "FILE_NAME('f.gfc','2026-01-01T00:00:00',('kvta'),('kvta'),'','','');\n"
+                       "FILE_SCHEMA(('GFC3X1'));\nENDSEC;\nDATA;\n#1=GFCBUILDING('b','B');\n"
+                       "#2=GFCFLOOR('f','F',3000.0,1,0.0,1,'');\n";
+    int next = 3;
+    std::string members;
+    auto column = [&](const std::string& id, const std::string& w, const std::string& h, const std::string& len,
+                      double x) {
+        const int sec = next++, dir = next++, o = next++, ax = next++, ay = next++, az = next++, c = next++,
+                  shape = next++, el = next++;
+        text += "#" + std::to_string(sec) + "=GFCRECTANGLESECTION($," + w + "," + h + ");\n";
+        text += "#" + std::to_string(dir) + "=GFCVECTOR3D(0.0,0.0,1.0);\n";
+        text += "#" + std::to_string(o) + "=GFCVECTOR3D(" + std::to_string(x) + ",0.0,0.0);\n";
+        text += "#" + std::to_string(ax) + "=GFCVECTOR3D(1.0,0.0,0.0);\n";
+        text += "#" + std::to_string(ay) + "=GFCVECTOR3D(0.0,1.0,0.0);\n";
+        text += "#" + std::to_string(az) + "=GFCVECTOR3D(0.0,0.0,1.0);\n";
+        text += "#" + std::to_string(c) + "=GFCCOORDINATES3D(#" + std::to_string(o) + ",#" + std::to_string(ax) +
+                ",#" + std::to_string(ay) + ",#" + std::to_string(az) + ");\n";
+        text += "#" + std::to_string(shape) + "=GFCEXTRUDEDAREASOLIDSHAPE(#" + std::to_string(c) + ",$,#" +
+                std::to_string(sec) + ",#" + std::to_string(dir) + "," + len + ");\n";
+        text += "#" + std::to_string(el) + "=GFCELEMENT('" + id + "','','14-07.35.00',(),(#" + std::to_string(shape) +
+                "));\n";
+        members += (members.empty() ? "#" : ",#") + std::to_string(el);
+    };
+    column("C1", "400.0", "600.0", "3000.0", 0);
+    column("Z0", "0.0", "0.0", "3000.0", 5000);
+    column("ZH", "3.0E38", "6.0E38", "3000.0", 10000);
+    column("ZT", "1.0E-300", "400.0", "3000.0", 15000);
+    column("ZE0", "400.0", "600.0", "0.0", 20000);
+    column("ZE30", "400.0", "600.0", "1.0E30", 25000);
+    text += "#900=GFCRECTANGLESECTION($,200.0,500.0);\n#901=GFCVECTOR2D(0.0,0.0);\n#902=GFCVECTOR2D(4000.0,0.0);\n"
+            "#903=GFCLINE2D(#901,#902);\n#904=GFCVECTOR2D(4000.0,3000.0);\n#905=GFCLINE2D(#902,#904);\n"
+            "#906=GFCVECTOR3D(0.0,0.0,0.0);\n#907=GFCVECTOR3D(1.0,0.0,0.0);\n#908=GFCVECTOR3D(0.0,1.0,0.0);\n"
+            "#909=GFCVECTOR3D(0.0,0.0,1.0);\n#910=GFCCOORDINATES3D(#906,#907,#908,#909);\n";
+    std::string segments = "#903";
+    for (int i = 0; i < 999; ++i)
+        segments += ",#903";
+    segments += ",#905";
+    text += "#911=GFCCOMPOSITECURVE2DSWEPTSOLIDSHAPE(#910,$,#900,(" + segments + "));\n";
+    text += "#912=GFCELEMENT('BM','','14-07.40.00',(),(#911));\n";
+    members += ",#912";
+    text += "#913=GFCRELAGGREGATES('agg',#1,(#2));\n#914=GFCRELAGGREGATES('agg',#2,(" + members + "));\nENDSEC;\n";
+
+    testsupport::TempDir dir;
+    const std::filesystem::path file = dir.path() / "degenerate.gfc";
+    testsupport::writeFileBytes(file, text);
+    zel::getPropertyLibrary(6).clear();
+    zel::GFC_IO_Import importer;
+    std::string error;
+    ASSERT_TRUE(importer.readGfcFile(file.u16string(), &error)) << error;
+    const std::string skipped = importer.skippedElementsText();
+    for (const char* id : {"Z0", "ZH", "ZT", "ZE0", "ZE30"})
+        EXPECT_NE(skipped.find(id), std::string::npos) << id << " is not named: " << skipped;
+    EXPECT_NE(skipped.find("柱 5 个"), std::string::npos) << skipped;
+    EXPECT_EQ(skipped.find("C1"), std::string::npos) << skipped;
+    ASSERT_EQ(importer.floors.size(), 1u);
+    EXPECT_EQ(importer.floors[0].columnSections.size(), 1u);
+    EXPECT_EQ(importer.floors[0].beamSections.size(), 2u) << "each of the two segments once";
+    zel::getPropertyLibrary(6).clear();
+}
+
+TEST(GfcImportBeamSettings, ABeamSettingTheUserPreparedSurvivesTheImportUnused)
+{
+    zel::PropertyLibrary& library = zel::getPropertyLibrary(7);
+    library.clear();
+    ASSERT_TRUE(library.getOrCreate("KL-用户预设"));
+    std::vector<zel::BeamNotationSearch> searches(1);
+    zel::GFC_IO_Import::storeBeamSettings(searches);
+    EXPECT_GE(library.indexOf("KL-用户预设"), 0) << "an unused record the user made was deleted";
+    library.clear();
 }
 
 }  // namespace

@@ -75,6 +75,46 @@ TEST(PlatformClientTest, RedirectsAreFollowedWithinBounds)
     EXPECT_EQ(loop, "unchanged");
 }
 
+TEST(PlatformClientTest, RedirectsStayWithinTheOriginAndNothingGoesElsewhere)
+{
+    // Another port is another origin: the ticket and body must never reach it.
+    StubProcess elsewhere("platform_stub.py", {"--requests", "1"});
+    ASSERT_TRUE(elsewhere.started());
+    StubProcess stub("platform_stub.py", {"--requests", "3", "--redirect-to", urlOf(elsewhere, "/nested?ticket=T9")});
+    ASSERT_TRUE(stub.started());
+    std::string answer = "unchanged";
+    long status = -1;
+    EXPECT_EQ(postJson(urlOf(stub, "/redirect-away?ticket=T9"), "{\"password\":\"p\"}", answer, &status),
+              kPostTransferFailed);
+    EXPECT_EQ(answer, "unchanged");
+    EXPECT_EQ(status, 0);
+
+    // Within the origin a 302 goes on as a GET, as libcurl's own following did.
+    std::string same;
+    EXPECT_EQ(postJson(urlOf(stub, "/redirect-same"), "{}", same, &status), kPostDone);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(parseJsonToMap(same).at("data0/code"), "A1");
+    const auto records = stub.records();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(onlinetest::recordField(records[2], "method"), "GET");
+    EXPECT_EQ(onlinetest::recordField(records[2], "path"), "/nested");
+    EXPECT_TRUE(elsewhere.records().empty()) << "a redirect reached another origin";
+}
+
+TEST(PlatformClientTest, AnAnswerTricklingForeverIsCutByTheWholeExchangesLimit)
+{
+    // Two bytes every 1.5 s pass the low-speed rule; only the bound on the whole exchange ends it.
+    httpLimits().totalTimeoutSeconds = 2;
+    StubProcess stub("platform_stub.py", {"--requests", "1"});
+    ASSERT_TRUE(stub.started());
+    const auto start = std::chrono::steady_clock::now();
+    std::string answer = "as it was";
+    EXPECT_EQ(postJson(urlOf(stub, "/drip"), "{}", answer), kPostTimedOut);
+    EXPECT_EQ(answer, "as it was");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    httpLimits() = HttpLimits{};
+}
+
 TEST(PlatformClientTest, StalledAndAbsentPlatformsFailInBoundedTime)
 {
     // libcurl averages the speed over a few seconds: a limit above the stub's trickle trips at once.
@@ -88,7 +128,7 @@ TEST(PlatformClientTest, StalledAndAbsentPlatformsFailInBoundedTime)
         EXPECT_EQ(parseJsonToMap(late).at("late"), "yes");
         const auto start = std::chrono::steady_clock::now();
         std::string answer = "as it was";
-        EXPECT_EQ(postJson(urlOf(stub, "/stall"), "{}", answer), kPostTransferFailed);
+        EXPECT_EQ(postJson(urlOf(stub, "/stall"), "{}", answer), kPostTimedOut);
         EXPECT_EQ(answer, "as it was");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
     }
@@ -148,13 +188,20 @@ TEST(PlatformClientTest, AnswersFlattenIntoPathKeys)
         {"integers beyond 32 bits and unsigned ones as decimal text",
          R"({"big":12345678901234,"neg":-9876543210,"u":18446744073709551615,"small":5})",
          {{"big", "12345678901234"}, {"neg", "-9876543210"}, {"u", "18446744073709551615"}, {"small", "5"}}},
-        {"scalar arrays under key + index", R"({"list":[1,"two",3.5,3],"grid":[[1,2],[3]]})",
-         {{"list0", "1"}, {"list1", "two"}, {"list3", "3"}, {"grid00", "1"}, {"grid01", "2"}, {"grid10", "3"}}},
+        {"scalar arrays under key + index, nested ones after a slash",
+         R"({"list":[1,"two",3.5,3],"grid":[[1,2],[3],4,5,6,7,8,9,10,11,12]})",
+         {{"list0", "1"}, {"list1", "two"}, {"list3", "3"}, {"grid0/0", "1"}, {"grid0/1", "2"}, {"grid1/0", "3"},
+          {"grid2", "4"}, {"grid3", "5"}, {"grid4", "6"}, {"grid5", "7"}, {"grid6", "8"}, {"grid7", "9"},
+          {"grid8", "10"}, {"grid9", "11"}, {"grid10", "12"}}},
         {"a top-level array gives nothing", R"([{"a":"b"}])", {}},
         {"a top-level string gives nothing", R"("text")", {}},
         {"not JSON", "<html>", {}},
         {"empty text", "", {}},
-        {"a key already there keeps its first value", R"({"a":{"b":"1"},"a/b":"2"})", {{"a/b", "1"}}},
+        {"a member named like an element or a path is kept apart from them",
+         R"({"data":[{"id":"real"}],"data0":{"id":"forged"},"a":{"b":"1"},"a/b":"2","p%2Fq":"3"})",
+         {{"data0/id", "real"}, {"data%30/id", "forged"}, {"a/b", "1"}, {"a%2Fb", "2"}, {"p%252Fq", "3"}}},
+        {"a text holding a NUL leaves no key", R"({"data":[{"id":"12\u00003","code":"A1"}]})",
+         {{"data0/code", "A1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

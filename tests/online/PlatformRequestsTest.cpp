@@ -237,6 +237,36 @@ TEST_F(PlatformRequestsTest, ProjectSearchNeedsTheKeywordAndAnId)
                         "type=application/json keyword=P-9 type=''");
 }
 
+TEST_F(PlatformRequestsTest, ARefusalByTheReplysOwnCodeOrNoAnswerIsNoFoundProjectAndSaysWhy)
+{
+    StubProcess stub("platform_stub.py", {"--requests", "1", "--refuse-code", "500"});
+    std::map<std::string, std::string> reply;
+    std::string projectId = "kept";
+    std::string failure;
+    EXPECT_FALSE(findPlatformProject("http://127.0.0.1:" + stub.port(), "T", "P-001", projectId, reply,
+                                     defaultPlatformPost(), &failure));
+    EXPECT_EQ(projectId, "kept");
+    EXPECT_EQ(failure, "平台拒绝了请求（代码 500）");
+
+    const std::pair<int, const char*> posts[] = {{kPostTimedOut, "平台无应答（已超时）"},
+                                                 {kPostTransferFailed, "连接平台失败（4）"}};
+    for (const auto& [result, text] : posts) {
+        const PlatformPost failing = [result = result](const std::string&, const std::string&, std::string&, long*) {
+            return result;
+        };
+        EXPECT_FALSE(findPlatformProject("http://x", "T", "P-001", projectId, reply, failing, &failure));
+        EXPECT_EQ(failure, text);
+    }
+    // Not found is no failure of the search itself.
+    const PlatformPost empty = [](const std::string&, const std::string&, std::string& answer, long* status) {
+        answer = R"({"code":0,"data":[]})";
+        *status = 200;
+        return int(kPostDone);
+    };
+    EXPECT_FALSE(findPlatformProject("http://x", "T", "P-001", projectId, reply, empty, &failure));
+    EXPECT_EQ(failure, "");
+}
+
 TEST_F(PlatformRequestsTest, ProjectWithoutAnIdIsNotFound)
 {
     StubProcess stub("platform_stub.py", {"--requests", "1", "--projects", R"([{"code": "P-001", "name": "x"}])"});
@@ -503,6 +533,28 @@ TEST_F(PlatformRequestsTest, AFailedBatchStopsTheUploadAndSaysWhatWasTaken)
     EXPECT_EQ(report.recordsAccepted, 0);
     EXPECT_EQ(report.failedBatch, 1);
     EXPECT_EQ(report.postResult, kPostTransferFailed);
+}
+
+TEST_F(PlatformRequestsTest, ABatchRefusedByItsAnswersCodeOrUnansweredStopsTheUpload)
+{
+    UploadBuilding b;
+    b.floors.push_back(b.building.addFloor(1));
+    for (int i = 0; i < 3; ++i)
+        b.addPanel(*b.floors[0], std::to_string(i + 1), 2.0f + 0.01f * float(i), 1.0f);
+    StubProcess stub("platform_stub.py", {"--requests", "1", "--refuse-code", "500"});
+    SpuUploadOptions options;
+    options.url = platformUrl("http://127.0.0.1:" + stub.port(), kAddSpusPath, "T");
+    SpuUploadReport report;
+    EXPECT_EQ(uploadSlabComponents(b.numbering, b.floorList(), options, report), kUploadFailed);
+    EXPECT_EQ(report.recordsAccepted, 0);
+    EXPECT_EQ(report.httpStatus, 200);
+    EXPECT_EQ(uploadFailureText(report), "导出失败：第1批构件未被平台接收（平台返回代码 500），平台已接收0条构件记录");
+
+    const PlatformPost unanswered = [](const std::string&, const std::string&, std::string&, long*) {
+        return int(kPostTimedOut);
+    };
+    EXPECT_EQ(uploadSlabComponents(b.numbering, b.floorList(), options, report, unanswered), kUploadFailed);
+    EXPECT_EQ(uploadFailureText(report), "导出失败：第1批构件未被平台接收（平台无应答，已超时），平台已接收0条构件记录");
 }
 
 }  // namespace

@@ -224,6 +224,28 @@ TEST_F(UpdateDownloadTest, AMissingSignatureOrRefusedFileFailsTheDownload)
     EXPECT_EQ(handOverUpdate(refused, startFolder.string()), UpdateHandOffResult::NoPackage);
 }
 
+TEST_F(UpdateDownloadTest, AFileSentUnderAnotherNameThanAskedForIsNeverStored)
+{
+    // The receive folder holds the user's settings copy: a server must not replace it, nor store
+    // the four files under one name, by naming its chunks as it likes.
+    const fs::path folder = cache / "kvta" / "tempFiles";
+    fs::create_directories(folder);
+    testsupport::writeFileBytes(folder / "config.info", "the user's own");
+    for (const char* name : {"config.info", "request.update"}) {
+        SCOPED_TRACE(name);
+        UpdateFiles files;
+        EXPECT_EQ(download(UpdateTarget::Newest, files, {"--fault", "hostile-name", "--hostile-name", name}), -1);
+        EXPECT_TRUE(files.updater.empty());
+        EXPECT_EQ(testsupport::readFileBytes(folder / "config.info"), "the user's own");
+        EXPECT_FALSE(fs::exists(folder / "request.update"));
+    }
+    // Asked and sent under the same names, the four files come as before.
+    UpdateFiles files;
+    EXPECT_EQ(download(UpdateTarget::Newest, files), 0);
+    EXPECT_EQ(fs::path(files.package).filename(), "request.update");
+    EXPECT_EQ(fs::path(files.updaterSignature).filename(), std::string(kUpdaterFileName) + kSignatureSuffix);
+}
+
 TEST_F(UpdateDownloadTest, AnUnwritableStartFolderIsReportedAndTheProgramGoesOn)
 {
     UpdateFiles files;

@@ -33,6 +33,9 @@ def main():
     ap.add_argument("--projects", default='[{"code": "P-001", "name": "示范项目", "id": "prj-77"}]')
     ap.add_argument("--fail-spus", type=int, default=0)
     ap.add_argument("--fail-status", type=int, default=500)
+    ap.add_argument("--refuse-code", type=int, default=0,
+                    help="answer getList and addSpus with HTTP 200 and this result code")
+    ap.add_argument("--redirect-to", default="", help="where /redirect-away sends the client")
     args = ap.parse_args()
     projects = json.loads(args.projects)
     spus_posts = [0]
@@ -54,6 +57,17 @@ def main():
             self.end_headers()
             self.wfile.write(data)
 
+        def do_GET(self):
+            parts = urlsplit(self.path)
+            record.write(json.dumps({"method": "GET", "path": parts.path, "query": parts.query,
+                                     "headers": {k.lower(): v for k, v in self.headers.items()},
+                                     "body": ""}) + "\n")
+            record.flush()
+            if parts.path in ANSWERS:
+                self.answer(200, json.dumps(ANSWERS[parts.path], ensure_ascii=False))
+            else:
+                self.answer(404, json.dumps({"code": 404}))
+
         def do_POST(self):
             length = int(self.headers.get("Content-Length", "0") or 0)
             body = self.rfile.read(min(length, 1 << 24)) if length else b""
@@ -63,7 +77,9 @@ def main():
                                      "body": body.decode("utf-8", "replace")}) + "\n")
             record.flush()
             path = parts.path
-            if path == "/request/pro/Project/getList/":
+            if args.refuse_code and path.startswith("/request/pro/Project/"):
+                self.answer(200, json.dumps({"code": args.refuse_code, "msg": "拒绝"}, ensure_ascii=False))
+            elif path == "/request/pro/Project/getList/":
                 self.answer(200, json.dumps({"code": 0, "data": projects}, ensure_ascii=False))
             elif path == "/request/pro/Project/addSpus/":
                 spus_posts[0] += 1
@@ -79,6 +95,23 @@ def main():
                 self.answer(500, json.dumps({"code": 500, "msg": "服务器错误"}, ensure_ascii=False))
             elif path == "/redirect":
                 self.answer(307, "", extra={"Location": "/nested"})
+            elif path == "/redirect-away":
+                self.answer(307, "", extra={"Location": args.redirect_to})
+            elif path == "/redirect-same":
+                self.answer(302, "", extra={"Location": "/nested"})
+            elif path == "/drip":
+                # Two bytes every 1.5 s: never stalled by the low-speed rule, never finished (bounded).
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", "1000")
+                self.end_headers()
+                for _ in range(40):
+                    try:
+                        self.wfile.write(b"  ")
+                        self.wfile.flush()
+                    except OSError:
+                        break
+                    time.sleep(1.5)
             elif path == "/redirect-loop":
                 self.answer(307, "", extra={"Location": "/redirect-loop"})
             elif path == "/stall":

@@ -223,12 +223,33 @@ TEST(ExcelExport, CompanyCodeOnehundredTenForSlabsWritesTheCustomisedBookOnly)
     EXPECT_EQ(testsupport::validateWorkbook(slabs.statistics), "ok");
     EXPECT_TRUE(testsupport::hasDumpLine(testsupport::dumpWorkbook(slabs.statistics), "sheet 构件BOM表"));
     EXPECT_FALSE(std::filesystem::exists(slabs.dataBook));
-    // With beams the code writes the beam data book alone.
+    // Beams: there are none on these floors, so no book is written and the console says why.
     b.parm.memberKind = 1;
-    EXPECT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+    EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
     const ExcelExportNames n = excelExportNames(dir.string(), "塔楼A", 1, 110, false);
-    EXPECT_TRUE(std::filesystem::exists(n.dataBook));
+    EXPECT_FALSE(std::filesystem::exists(n.dataBook));
     EXPECT_FALSE(std::filesystem::exists(n.statistics));
+    EXPECT_TRUE(scope.printed(
+        "所选楼层中没有预制梁（现浇构件不统计），请先在“预制、非预制设置”面板中将梁设为预制后再导出，已退出......"));
+    EXPECT_EQ(scope.console.count(kConsoleSuccess), 1);  // the slabs' run only
+}
+
+// Columns cast in place only: no workbook is written, nothing is reported as exported.
+TEST(ExcelExport, ColumnsCastInPlaceGiveNoBook)
+{
+    for (const int company : {0, 10}) {
+        ColumnBuilding b;
+        for (const int f : {0, 1})
+            for (Column2* column : b.stack.floor(f).childrenOfType<Column2>())
+                column->setDetailFlag(0);
+        ExportScope scope(company);
+        const auto dir = productiontest::workDir("castinplace");
+        EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
+        EXPECT_TRUE(std::filesystem::is_empty(dir)) << company;
+        EXPECT_TRUE(scope.printed(
+            "所选楼层中没有预制柱（现浇构件不统计），请先在“预制、非预制设置”面板中将柱设为预制后再导出，已退出......"));
+        EXPECT_EQ(scope.console.count(kConsoleSuccess), 0);
+    }
 }
 
 TEST(ExcelExport, NeverSavedProjectNamesItsBooksVAZozoruz)

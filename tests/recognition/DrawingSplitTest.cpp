@@ -262,5 +262,31 @@ TEST(DrawingSplit, TextGroupsOfMoreThanAHundredTextsSplit)
     EXPECT_EQ(drawing.textCategories[2], expected);
 }
 
+TEST(DrawingSplit, TextGroupsWhoseTextsShareOnePointAreKeptWhole)
+{
+    // Texts whose boxes are one point (all at the origin, or all empty) cannot be halved: every
+    // halving puts them all in one half. The group must still come out, whole, at once.
+    StrReferenceGraph drawing;
+    for (const auto& [layer, text] : std::vector<std::pair<std::string, std::string>>{{"AT0", "K"}, {"EMPTY", ""}}) {
+        auto group = TextBatch::create();
+        for (int i = 0; i < 101; ++i) {
+            auto element = group->addText();
+            element->setTextUtf8(text.c_str());
+            element->setPosition(Vector3(0, 0, 0));
+        }
+        drawing.textLayerMap[layer] = {group};
+    }
+    drawing.splitImported();
+    for (const char* layer : {"AT0", "EMPTY"}) {
+        SCOPED_TRACE(layer);
+        size_t texts = 0;
+        for (const auto& piece : drawing.textLayerMap[layer])
+            texts += piece->elementCount();
+        // One piece: the group kept whole, its identical texts then merged into one.
+        ASSERT_EQ(drawing.textLayerMap[layer].size(), 1u);
+        EXPECT_EQ(texts, 1u);
+    }
+}
+
 }  // namespace
 }  // namespace zel

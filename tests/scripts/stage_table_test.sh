@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The stage table of ./test: stages with their results, a failed stage sets failed, and a run past
-# 60 minutes warns of CI's 90-minute limit while a shorter one does not.
+# The stage table of ./test: stages with their results, a failed stage sets failed, notes stand
+# under their stage's row, and a run past 60 minutes warns of CI's 90-minute limit while a
+# shorter one does not.
 set -u
 source "$(dirname "$0")/../../scripts/stage-table.sh"
 status=0
@@ -12,10 +13,17 @@ expect() {  # expect DESCRIPTION CONDITION...
 run_start=$(date +%s)
 begin "passes"; run_stage true
 begin "fails"; run_stage false
+note "more than one run: Some.Test: passed on run 2"
+note "more than one run: Other.Test: failed all 3 runs"
+begin "after"; run_stage true
 out=$(summary)
 expect "a passing stage is listed ok" grep -Eq '^passes +[0-9]+s  ok$' <<<"$out"
 expect "a failing stage is listed FAILED" grep -Eq '^fails +[0-9]+s  FAILED$' <<<"$out"
 expect "a failing stage sets failed" test "$failed" -eq 1
+notes=$(sed -n '/^fails /,/^after /p' <<<"$out")
+expect "the notes stand under their stage's row, indented" test "$(sed -n 2,3p <<<"$notes")" = \
+  "$(printf '    more than one run: Some.Test: passed on run 2\n    more than one run: Other.Test: failed all 3 runs')"
+expect "a stage without notes has its row alone" bash -c 'grep -A1 "^passes " <<<"$1" | grep -q "^fails "' _ "$out"
 expect "a short run has no budget line" bash -c '! grep -q "CI time budget" <<<"$1"' _ "$out"
 
 run_start=$(( $(date +%s) - 61 * 60 - 30 ))

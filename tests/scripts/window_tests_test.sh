@@ -4,10 +4,13 @@
 # that the shared authority file opens; a test failing its first run passes on the rerun that
 # ctest's own arguments ask for, while one failing every run fails the runner; the servers are
 # gone afterwards; a bad server count is refused; recorded times order a fresh folder's tests.
+# The tests that needed more than one run are named from the runner's output
+# (scripts/retried-tests.sh), with their run counts.
 #   window_tests_test.sh [CMAKE]
 set -u
 source "$(dirname "$0")/script_test_support.sh"
 runner="$(cd "$(dirname "$0")/../../scripts" && pwd)/window-tests.sh"
+retried="$(dirname "$runner")/retried-tests.sh"
 
 # A planted test: notes the display CTest handed it and whether the server answers there, and
 # stays a second so that two tests that run at once overlap.
@@ -50,6 +53,9 @@ expect "the runner passes when every test passes, one on its rerun (rc $rc)" tes
 expect "the runner says how many servers it started" grep -q "window tests on 2 virtual X servers" <<<"$out"
 expect "the flaky test failed its first run" grep -Eq "flaky .*Failed" <<<"$out"
 expect "the flaky test passed its second run" grep -Eq "flaky .*Passed" <<<"$out"
+printf '%s\n' "$out" >"$work/first-stage.txt"
+again=$(bash "$retried" "$work/first-stage.txt")
+expect "the retried test is named with its run count ($again)" test "$again" = "flaky: passed on run 2"
 starts=$(grep -c ' start ' "$work/run.log")
 expect "both display tests ran" test "$starts" -eq 2
 displays=$(awk '$2 == "start" {print $4}' "$work/run.log" | sort -u | wc -l)
@@ -62,9 +68,11 @@ for d in $(awk '$2 == "start" {print substr($4, 2)}' "$work/run.log"); do
   expect "server :$d is stopped afterwards" bash -c '! xdpyinfo -display ":$1" >/dev/null 2>&1' _ "$d"
 done
 
-bash "$runner" 1 --test-dir "$work/build" --repeat until-pass:3 -R '^broken$' >/dev/null 2>&1
+bash "$runner" 1 --test-dir "$work/build" --repeat until-pass:3 -R '^broken$' >"$work/broken-stage.txt" 2>&1
 rc=$?
 expect "a test failing every run fails the runner" test $rc -ne 0
+again=$(bash "$retried" "$work/broken-stage.txt")
+expect "a test failing every run is named with its runs ($again)" test "$again" = "broken: failed all 3 runs"
 
 for bad in 0 x ""; do
   bash "$runner" "$bad" --test-dir "$work/build" >/dev/null 2>&1

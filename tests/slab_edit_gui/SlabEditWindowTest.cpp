@@ -149,6 +149,10 @@ TEST(SlabEditReadBack, DescribesTheSavedProject)
 
 class SlabEditWindow : public apptest::ViewLabelTyping<apptest::InProcessWindowTest> {
 protected:
+    // The longest wait for the program's work on an edit (a re-cut region, a regenerated panel):
+    // far above what a loaded machine takes, so that only work that never ends fails.
+    static constexpr int kWorkMs = 120000;
+
     void SetUp() override
     {
         previous = fs::current_path();
@@ -202,13 +206,15 @@ protected:
         package->camera->setOrthoWindow(width, width * 0.75f);
         frames(20);
     }
-    // "u" typed into the command line.
-    void typedUndo()
+    // "u" typed into the command line; true once the program took it (the undo cursor moved).
+    bool typedUndo()
     {
+        const UndoStack& undo = UndoStack::getSingleton();
+        const size_t before = undo.cursorIndex();
         apptest::xdotool({"windowfocus", "--sync", mainX});
         apptest::xdotool({"type", "--delay", "40", "u"});
         apptest::xdotool({"key", "Return"});
-        frames(10);
+        return framesUntil([&] { return undo.cursorIndex() < before; }, kInputMs);
     }
     // The project at path read by this program started again: what describeSlabs says of it.
     std::string readInChild(const fs::path& project)
@@ -302,14 +308,14 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
     ASSERT_NE(layout, nullptr);
     ASSERT_TRUE(startEditing(*layout->label)) << "hovered " << (main.selection.hoveredElement != nullptr);
     size_t records = undo.activeRecords().size();
-    replaceText(*layout->label, std::to_string(first - 200));
+    ASSERT_TRUE(replaceText(*layout->label, std::to_string(first - 200))) << layout->label->text.asUTF8();
     const auto widthsAre = [&](long a, long b) {
         std::vector<VORN::Vector3> p, q;
         region->splitPositions(p, q, false);
         return p.size() >= 4 && std::abs(std::lround(double(p[1].x - p[0].x) * 1000.0) - a) <= 1 &&
                std::abs(std::lround(double(p[3].x - p[2].x) * 1000.0) - b) <= 1;
     };
-    ASSERT_TRUE(framesUntil([&] { return widthsAre(first - 200, second + 200); }, 20000))
+    ASSERT_TRUE(framesUntil([&] { return widthsAre(first - 200, second + 200); }, kWorkMs))
         << describeSlabs(regionIndex, panelIndex) << consoleText();
     EXPECT_EQ(undo.activeRecords().size(), records + 1);
     shoot("slab_edit_region_cut.png");
@@ -321,7 +327,7 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
             panel = panels.empty() ? nullptr : std::static_pointer_cast<subPlate>(panels.front()->shared_from_this());
             return panelSettled();
         },
-        30000));
+        kWorkMs));
     const std::string cut = describeSlabs(regionIndex, panelIndex);
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
     for (const auto& v : panel->baseOutline.lines.front().vertices) {
@@ -350,7 +356,7 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
         const auto e = panel->labelBatch ? panel->labelBatch->snapshot() : std::vector<std::shared_ptr<TextElement>>{};
         return e.size() > 6 && e[6]->visible ? e[6] : nullptr;
     };
-    ASSERT_TRUE(framesUntil([&] { return panelSettled() && boxLabel(); }, 30000));
+    ASSERT_TRUE(framesUntil([&] { return panelSettled() && boxLabel(); }, kWorkMs));
     frames(10);
     const std::string boxed = describeSlabs(regionIndex, panelIndex);
     shoot("slab_edit_panel.png");
@@ -371,8 +377,8 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
     ASSERT_NE(gap, nullptr) << boxed;
     ASSERT_TRUE(startEditing(*gap->label));
     records = undo.activeRecords().size();
-    replaceText(*gap->label, std::to_string(bars[1] - bars[0] + 50));
-    ASSERT_TRUE(framesUntil([&] { return barPositions(panel->rzBars) != bars && panelSettled(); }, 20000))
+    ASSERT_TRUE(replaceText(*gap->label, std::to_string(bars[1] - bars[0] + 50))) << gap->label->text.asUTF8();
+    ASSERT_TRUE(framesUntil([&] { return barPositions(panel->rzBars) != bars && panelSettled(); }, kWorkMs))
         << consoleText();
     EXPECT_EQ(undo.activeRecords().size(), records + 1);
     EXPECT_EQ(barPositions(panel->rzBars)[1], bars[1] + 50);
@@ -392,18 +398,18 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
     }
     ASSERT_GT(centre, 200) << respaced;
     std::shared_ptr<DimItem> toBox;
-    ASSERT_TRUE(framesUntil([&] { return (toBox = itemAlongX(*panel->editDimensions, 0, centre)) != nullptr; }, 20000))
+    ASSERT_TRUE(framesUntil([&] { return (toBox = itemAlongX(*panel->editDimensions, 0, centre)) != nullptr; }, kWorkMs))
         << respaced;
     ASSERT_TRUE(startEditing(*toBox->label));
     records = undo.activeRecords().size();
-    replaceText(*toBox->label, std::to_string(centre - 200));
+    ASSERT_TRUE(replaceText(*toBox->label, std::to_string(centre - 200))) << toBox->label->text.asUTF8();
     const auto boxAt = [&](long x) {
         return describeSlabs(regionIndex, panelIndex).find("box - " + std::to_string(x) + " ") != std::string::npos;
     };
-    ASSERT_TRUE(framesUntil([&] { return boxAt(centre - 200) && panelSettled(); }, 20000))
+    ASSERT_TRUE(framesUntil([&] { return boxAt(centre - 200) && panelSettled(); }, kWorkMs))
         << describeSlabs(regionIndex, panelIndex) << consoleText();
     EXPECT_EQ(undo.activeRecords().size(), records + 1);
-    ASSERT_TRUE(framesUntil([&] { return boxLabel() != nullptr; }, 20000));
+    ASSERT_TRUE(framesUntil([&] { return boxLabel() != nullptr; }, kWorkMs));
     frames(10);
     const std::string moved = describeSlabs(regionIndex, panelIndex);
     shoot("slab_edit_panel_edited.png");
@@ -424,18 +430,17 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
     EXPECT_TRUE(offered("HX-window-86"));
     EXPECT_TRUE(offered("HX-window-120"));
     records = undo.activeRecords().size();
-    clearText(*name);
-    apptest::xdotool({"type", "--delay", "40", "window-8"});
-    frames(6);
-    ASSERT_NE(name->optionList, nullptr);
-    EXPECT_EQ(name->optionList->options.size(), 1u);
+    ASSERT_TRUE(clearText(*name)) << name->text.asUTF8();
+    ASSERT_TRUE(typeText(*name, "window-8")) << name->text.asUTF8();
+    ASSERT_TRUE(framesUntil([&] { return name->optionList && name->optionList->options.size() == 1; }, kInputMs))
+        << (name->optionList ? name->optionList->options.size() : 0) << " options";
     EXPECT_TRUE(offered("HX-window-86"));
     shoot("slab_edit_box_names.png");
     apptest::xdotool({"key", "Down"});
-    frames(4);
+    ASSERT_TRUE(framesUntil([&] { return name->optionList && name->optionList->selectedIndex == 0; }, kInputMs));
     apptest::xdotool({"key", "Return"});
     ASSERT_TRUE(framesUntil([&] { return describeSlabs(regionIndex, panelIndex).find("box HX-window-86 ") != std::string::npos; },
-                            10000))
+                            kWorkMs))
         << describeSlabs(regionIndex, panelIndex) << " text " << name->text.asUTF8();
     EXPECT_EQ(undo.activeRecords().size(), records + 1);
     frames(10);
@@ -452,11 +457,15 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
         for (int i = 0; i < 4 && !reached; ++i) {
             const bool selection = dynamic_cast<const SelectionUndo*>(recordToUndo()) != nullptr;
             const std::string before = describeSlabs(regionIndex, panelIndex);
-            typedUndo();
-            reached = framesUntil([&] { return describeSlabs(regionIndex, panelIndex) == *expected; },
-                                  selection ? 1500 : 20000);
-            if (!reached)
+            ASSERT_TRUE(typedUndo()) << consoleText();
+            // A step that takes back a selection changes nothing once taken; another one changes
+            // the slabs in the frames that follow.
+            reached = selection ? describeSlabs(regionIndex, panelIndex) == *expected
+                                : framesUntil([&] { return describeSlabs(regionIndex, panelIndex) == *expected; },
+                                              kWorkMs);
+            if (!reached) {
                 ASSERT_EQ(describeSlabs(regionIndex, panelIndex), before) << "expected\n" << *expected;
+            }
         }
         ASSERT_TRUE(reached) << *expected;
     }

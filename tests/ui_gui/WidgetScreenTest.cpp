@@ -381,7 +381,14 @@ TEST_F(WidgetScreen, DialogWindowIsDraggedByItsTitleBar)
         ::execl(openbox, "openbox", "--sm-disable", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Openbox manages the screen once it names its check window on the root window.
+    for (int i = 0; i < 200; ++i) {
+        std::string check;
+        testsupport::runProgram({"/usr/bin/xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, &check);
+        if (check.find("window id") != std::string::npos)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     demo->view = window->createViewWindow("部件演示", "KVTA-部件", demo.get(), 120, 90, 520, 340);
     ASSERT_NE(demo->view, nullptr);
     frames(10);

@@ -96,10 +96,11 @@ protected:
         for (auto [x, z] : {std::pair{-0.1f, -0.4f}, {0.9f, -0.4f}, {0.9f, 0.6f}, {-0.1f, 0.6f}, {-0.1f, -0.4f}})
             square.addPoint({x, 0.0f, z});
         shape->outline->addLine(square);
-        // Lines 4 mm apart across it: solid however the lines are drawn.
-        for (int i = 0; i <= 250; ++i) {
+        // Lines 2 mm apart across it: solid however the lines are drawn, also in a window as tall
+        // as the screen (1200 px for the 4 m of the view: 0.6 px apart).
+        for (int i = 0; i <= 500; ++i) {
             zel::SingleLine line;
-            const float z = -0.4f + float(i) * 0.004f;
+            const float z = -0.4f + float(i) * 0.002f;
             line.addPoint({-0.1f, 0.0f, z});
             line.addPoint({0.9f, 0.0f, z});
             shape->outline->addLine(line);
@@ -164,8 +165,10 @@ TEST_F(MainWindowScreen, OpenedProjectIsDrawnInsideTheMainWindowAMiddleDragMoves
     const int viewRight = wx + W - 250;
     const int viewBottom = wy + H - 80;
     int viewTop = -1, viewLeft = -1;
+    // The first row is looked for right of a left area, where no tool strip stands (the side
+    // bar's columns at the view's right edge fill as much of its height as the window gives).
     for (int y = wy; y < viewBottom && viewTop < 0; ++y)
-        if (isBackground(shot.at(viewRight - 5, y)))
+        if (isBackground(shot.at(wx + 260, y)))
             viewTop = y;
     ASSERT_GE(viewTop, wy) << "no view area under the tool bars";
     for (int x = wx; x < viewRight && viewLeft < 0; ++x)
@@ -175,7 +178,7 @@ TEST_F(MainWindowScreen, OpenedProjectIsDrawnInsideTheMainWindowAMiddleDragMoves
     const int cx = (viewLeft + viewRight) / 2, cy = (viewTop + viewBottom) / 2;
     // The member fills the centre in one colour, not the background's.
     const Rgb member = shot.at(cx, cy);
-    EXPECT_FALSE(isBackground(member));
+    EXPECT_FALSE(isBackground(member)) << cx << "," << cy << " top " << viewTop << " left " << viewLeft << " " << W << "x" << H;
     for (auto [dx, dy] : {std::pair{-6, 0}, {6, 0}, {0, -6}, {0, 6}})
         EXPECT_TRUE(near(shot.at(cx + dx, cy + dy), member, 6)) << dx << "," << dy;
     auto isMember = [&member](const Rgb& c) { return near(c, member, 6); };

@@ -315,7 +315,10 @@ TEST_F(VarkonImport, FailedImportsChangeNothing)
         std::vector<std::string> texts;
         for (const auto& line : ui.console.lines)
             texts.push_back(line.text);
-        EXPECT_EQ(texts, (std::vector<std::string>{"读取Excel失败！", "导入失败，请检查表格样式！", "读取Excel失败！",
+        // Each line names the book and why it was not taken.
+        EXPECT_EQ(texts, (std::vector<std::string>{"读取Excel失败！broken.xlsx：不是Excel工作簿（.xlsx 或 .xls）",
+                                                   "导入失败，请检查表格样式！unknown.xlsx",
+                                                   "读取Excel失败！missing.xls：无法打开文件（No such file or directory）",
                                                    "导入失败"}));
         ui.console.lines.clear();
     }

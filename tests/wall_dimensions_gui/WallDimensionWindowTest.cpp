@@ -106,7 +106,7 @@ TEST_F(WallDimensionWindow, ALengthTypedIntoTheDimensionLengthensTheWallAndIsSav
     // The clicks on the label select it: a step of its own before the edit.
     const size_t beforeEdit = undo.activeRecords().size();
     EXPECT_LE(beforeEdit, records + 1);
-    replaceText(*dim->label, "6300");
+    ASSERT_TRUE(replaceText(*dim->label, "6300")) << dim->label->text.asUTF8();
     ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.3f) < 1e-4f; }, 10000)) << wall->length();
     EXPECT_EQ(undo.activeRecords().size(), beforeEdit + 1);
     // The chain is rebuilt for the new length.

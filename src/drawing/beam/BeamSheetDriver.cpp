@@ -9,6 +9,7 @@
 #include "beam/Beam2.h"
 #include "beam/BeamSheetSnapshot.h"
 #include "drawing/SheetFrame.h"
+#include "drawing/SheetViewFit.h"
 #include "drawing/beam/BeamSheetViews.h"
 #include "dxf/DXF_IO.h"
 #include "dxfrw/DRW_Entities.h"
@@ -75,17 +76,30 @@ bool drawDetailSheet(const BeamSheetSnapshot& snapshot, DXF_IO& document, const 
 
     // Layer sections stacked downward; the tie-hole layout follows them (below the plan view on
     // a sheet without sections, so that the two never overlap).
+    // A long stack is kept on the sheet: it may take the area's column down to the drawing
+    // frame's bottom edge, and is scaled down into that band when it reaches past it.
     Vector3 stack = context.isExportSection ? sheetAreaCentre(layout, 5, origin, t)
                                             : planPoint - Vector3(0, (plan.y + 0.5f) * 1000.0f, 0);
-    if (context.isExportSection) {
-        const int count = beamLayerSectionMarkCount(int(snapshot.layerSections.size()), context.isSimpleDWG);
-        for (int i = 0; i < count; ++i) {
-            const Vector2 size = drawLayerSection(context, document, stack, size_t(i));
-            stack.y -= (size.y + 0.5f) * 1000.0f;
-        }
+    {
+        const LayoutRect column = layout.getDrawArea(context.isExportSection ? 5 : 2).rect;
+        const float frameBottom = layout.sheetRect.bottom + 0.01f * layout.scale;
+        const float top = context.isExportSection ? column.top : float(stack.y / 1000.0f - origin.y);
+        LayoutRect band(column.left, top, column.right, std::min(frameBottom, column.bottom));
+        if (!(band.top > band.bottom && band.right > band.left))
+            band = LayoutRect(0, 0, 0, 0);  // no place to keep it in: drawn where it falls
+        drawViewInArea(document, band, band, origin, [&] {
+            if (context.isExportSection) {
+                const int count =
+                    beamLayerSectionMarkCount(int(snapshot.layerSections.size()), context.isSimpleDWG);
+                for (int i = 0; i < count; ++i) {
+                    const Vector2 size = drawLayerSection(context, document, stack, size_t(i));
+                    stack.y -= (size.y + 0.5f) * 1000.0f;
+                }
+            }
+            if (beamSheetHasTieHoleLayout(context))
+                drawTieHoleLayoutView(context, document, stack);
+        });
     }
-    if (beamSheetHasTieHoleLayout(context))
-        drawTieHoleLayoutView(context, document, stack);
 
     if (context.isExportSection) {
         // Cross sections in two columns: even ones on the left, odd ones to their right.

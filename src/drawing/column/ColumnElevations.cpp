@@ -332,10 +332,10 @@ Vector2 Column2::drawElevationView(DXF_IO& document, const Vector3& anchor, int 
     // Marks of sections 1-1 and 2-2 in the front elevation.
     if (number == 0) {
         addSpanSectionMarks(view, processor, document, anchor / 1000.0f, Vector3(lo.x, 0.8f, lo.z + 0.05f),
-                            Vector3(hi.x, 0.8f, lo.z + 0.05f), 1, drawingTextSize, t);
+                            Vector3(hi.x, 0.8f, lo.z + 0.05f), 1, t, drawingTextSize);
         if (s.mColumnType != 1)
             addSpanSectionMarks(view, processor, document, anchor / 1000.0f, Vector3(lo.x, 0.1f, lo.z + 0.05f),
-                                Vector3(hi.x, 0.1f, lo.z + 0.05f), 2, drawingTextSize, t);
+                                Vector3(hi.x, 0.1f, lo.z + 0.05f), 2, t, drawingTextSize);
     }
     const auto& F = processor.memberExtent;  // left, top, right, bottom
     document.addInsert(Vector3((F[0] + F[2]) / 2, F[1], 0) * 1000.0f + anchor, "详细标注", "mian_c_0", 0.75f, 0.0f,

@@ -198,9 +198,9 @@ Vector2 Column2::drawTopView(DXF_IO& document, const Vector3& anchor)
     // Cuts 3-3 (0.05 inside the back face) and 4-4 (0.05 inside the right face).
     const Vector3 lo = drawingBounds.getMinimum(), hi = drawingBounds.getMaximum();
     addSpanSectionMarks(view, processor, document, anchor / 1000.0f, Vector3(lo.x, 0, lo.z + 0.05f),
-                        Vector3(hi.x, 0, lo.z + 0.05f), 3, drawingTextSize, t);
+                        Vector3(hi.x, 0, lo.z + 0.05f), 3, t, drawingTextSize);
     addSpanSectionMarks(view, processor, document, anchor / 1000.0f, Vector3(hi.x - 0.05f, 0, hi.z),
-                        Vector3(hi.x - 0.05f, 0, lo.z), 4, drawingTextSize, t);
+                        Vector3(hi.x - 0.05f, 0, lo.z), 4, t, drawingTextSize);
 
     drawCageLine(document, anchor);
     return closeColumnView(processor, document, anchor, "俯视图");

@@ -2,11 +2,14 @@
 // column at its area of the column layout, in a fixed order.
 #include "column/Column2.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "drawing/SheetFrame.h"
+#include "drawing/SheetViewFit.h"
 #include "drawing/column/ColumnViewContext.h"
 #include "dxf/DXF_IO.h"
 #include "dxfrw/DRW_Entities.h"
@@ -19,6 +22,61 @@
 namespace zel {
 
 using VORN::Vector3;
+
+namespace {
+
+// The key-slot details hang 3 m below the axonometric view's centre, the top one 3 m right of the
+// bottom one, whatever the scale. Where they reach out of the free part of the axonometric
+// view's area below that view (the band reaching right up to the next area), the two are set side
+// by side in that band, scaled down together when they need to be.
+void drawKeySlotDetails(Column2& column, DXF_IO& document, const LayoutSet_Column& layout,
+                        const ColumnSheetPlacement& place, const Vector3& c13, const VORN::Vector2& axonometric)
+{
+    DrawnView bottomSlot = drawViewBlock(document, [&] {
+        column.drawBottomKeySlotDetail(document, Vector3(c13.x, c13.y - 3, c13.z));
+    });
+    DrawnView topSlot = drawViewBlock(document, [&] {
+        column.drawTopKeySlotDetail(document, Vector3(c13.x + 3, c13.y - 3, c13.z));
+    });
+    if (!bottomSlot.measured || !topSlot.measured)
+        return;
+    double l, t, r, b;
+    place.innerBox(LayoutSet_Column::AxonometricView, l, t, r, b);
+    if (!(r > l && t > b))
+        return;  // no area to keep them in
+    const double below = double(c13.y - place.origin.y) - double(axonometric.y) / 2;
+    if (below > b && below < t)
+        t = below;
+    double right = r;
+    double nearest = INFINITY;
+    for (size_t i = 0; i < layout.drawAreas.size(); ++i) {
+        const LayoutRect& other = layout.drawAreas[i].rect;
+        if (i == size_t(LayoutSet_Column::AxonometricView) || other.left < r || other.bottom >= t || other.top <= b)
+            continue;
+        nearest = std::min(nearest, double(other.left));
+    }
+    if (std::isfinite(nearest))
+        right = nearest;
+    const SheetBox band = sheetBoxOf(LayoutRect(float(l), float(t), float(right), float(b)), place.origin);
+    SheetBox both{std::min(bottomSlot.box.left, topSlot.box.left), std::min(bottomSlot.box.bottom, topSlot.box.bottom),
+                  std::max(bottomSlot.box.right, topSlot.box.right), std::max(bottomSlot.box.top, topSlot.box.top)};
+    if (band.holds(both, 1.0))
+        return;
+    const double gap = 0.1 * std::max(bottomSlot.box.width(), topSlot.box.width());
+    const double width = bottomSlot.box.width() + gap + topSlot.box.width();
+    const double height = std::max(bottomSlot.box.height(), topSlot.box.height());
+    double k = 1.0;
+    if (width > 0)
+        k = std::min(k, band.width() / width);
+    if (height > 0)
+        k = std::min(k, band.height() / height);
+    const double start = (band.left + band.right) / 2 - k * width / 2, middle = (band.bottom + band.top) / 2;
+    placeDrawnView(bottomSlot, bottomSlot.box.left, (bottomSlot.box.bottom + bottomSlot.box.top) / 2, start, middle, k);
+    placeDrawnView(topSlot, topSlot.box.left, (topSlot.box.bottom + topSlot.box.top) / 2,
+                   start + k * (bottomSlot.box.width() + gap), middle, k);
+}
+
+}  // namespace
 
 int Column2::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DXF_IO>& documentPointer,
                              const Vector3& origin, const std::shared_ptr<LayoutSet_Column>& layout,
@@ -86,10 +144,10 @@ int Column2::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DXF
         drawElevationView(document, place.centre(kElevationAreas[i]), i);
 
     const Vector3 c13 = place.centreMetres(LayoutSet_Column::AxonometricView);
+    VORN::Vector2 axonometric(0, 0);
     if (switches[3])
-        drawAxonometricView(document, layout->axonometricScale, c13);
-    drawBottomKeySlotDetail(document, Vector3(c13.x, c13.y - 3, c13.z));
-    drawTopKeySlotDetail(document, Vector3(c13.x + 3, c13.y - 3, c13.z));
+        axonometric = drawAxonometricView(document, layout->axonometricScale, c13);
+    drawKeySlotDetails(*this, document, *layout, place, c13, axonometric);
     if (switches[4])
         drawLocationPlan(document, place.topLeft(LayoutSet_Column::LocationPlan), planBlock);
     return 0;

@@ -9,6 +9,7 @@
 #include "catalogue/ComponentNumbering.h"
 #include "drawing/MemberFloorOrder.h"
 #include "drawing/SheetFrame.h"
+#include "drawing/SheetViewFit.h"
 #include "drawing/slab/SlabSheetData.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ExportDxfParm.h"
@@ -121,26 +122,50 @@ int subPlate::drawDetailSheet(ThreadTaskBase* /*task*/, const std::shared_ptr<DX
                        sheet.switches[8] != 0, sheet.switches[9] != 0, sheet.switches[12] != 0, drawingNumber, 0,
                        mouldName, exportCopy ? &exportCopy->layouts : nullptr);
 
-    // Plan views and sections; the outline view leaves its box in the sheet's data.
-    drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::FormworkPlan), 0, scale, vertical, holeDimOption, true,
-                  panelDimOption, mainExtend, sheet);
-    drawSections(documentPointer, centre(LayoutSet_SubPlate::Section1), 2, 0, scale, vertical, sectionExtend);
-    drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::RebarPlan), 0, scale, vertical, holeDimOption, false, 0,
-                  true, sheet);
-    drawSections(documentPointer, centre(LayoutSet_SubPlate::Section2), 4, 0, scale, vertical, sectionExtend);
+    // Plan views and sections, each kept inside its area; the outline view leaves its box in the
+    // sheet's data.
+    const auto inArea = [&](int index, auto&& draw) {
+        drawViewInArea(document, slabSheetArea(layout, index).rect, inner(index), origin, draw);
+    };
+    inArea(LayoutSet_SubPlate::FormworkPlan, [&] {
+        drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::FormworkPlan), 0, scale, vertical, holeDimOption,
+                      true, panelDimOption, mainExtend, sheet);
+    });
+    inArea(LayoutSet_SubPlate::Section1, [&] {
+        drawSections(documentPointer, centre(LayoutSet_SubPlate::Section1), 2, 0, scale, vertical, sectionExtend);
+    });
+    inArea(LayoutSet_SubPlate::RebarPlan, [&] {
+        drawPlanViews(documentPointer, centre(LayoutSet_SubPlate::RebarPlan), 0, scale, vertical, holeDimOption,
+                      false, 0, true, sheet);
+    });
+    inArea(LayoutSet_SubPlate::Section2, [&] {
+        drawSections(documentPointer, centre(LayoutSet_SubPlate::Section2), 4, 0, scale, vertical, sectionExtend);
+    });
 
     if (sheet.switches[10] != 0)
-        drawAxonometricView(document, vertical, scale, layout.axonometricScale,
-                            centre(LayoutSet_SubPlate::AxonometricView), sheet);
+        inArea(LayoutSet_SubPlate::AxonometricView, [&] {
+            drawAxonometricView(document, vertical, scale, layout.axonometricScale,
+                                centre(LayoutSet_SubPlate::AxonometricView), sheet);
+        });
 
     if (sheet.switches[11] != 0)
-        drawEmbeddedPartsView(documentPointer, vertical, holeDimOption, options ? options->roundHoleDimStyle : 1, scale,
-                              layout.embedViewScale, centre(LayoutSet_SubPlate::WaterElectricPlan));
+        inArea(LayoutSet_SubPlate::WaterElectricPlan, [&] {
+            drawEmbeddedPartsView(documentPointer, vertical, holeDimOption, options ? options->roundHoleDimStyle : 1,
+                                  scale, layout.embedViewScale, centre(LayoutSet_SubPlate::WaterElectricPlan));
+        });
 
     // A PK3 panel shows its truss type right of the section 1-1 area.
+    // They have no area of their own: they are kept in the band right of section 1-1, under the
+    // section 2-2 area and above the electrical and plumbing view's area.
     if (slabKind == 1) {
         const LayoutRect section = inner(LayoutSet_SubPlate::Section1);
-        drawTrussViews(document, Vector3(section.right + 1.0f + origin.x, section.top + origin.y, origin.z), scale);
+        const LayoutRect above = slabSheetArea(layout, LayoutSet_SubPlate::Section2).rect;
+        const LayoutRect below = slabSheetArea(layout, LayoutSet_SubPlate::WaterElectricPlan).rect;
+        const LayoutRect band(section.right, above.bottom, std::max(above.right, section.right), below.top);
+        drawViewInArea(document, band, band, origin, [&] {
+            drawTrussViews(document, Vector3(section.right + 1.0f + origin.x, section.top + origin.y, origin.z),
+                           scale);
+        });
     }
 
     // Tables, in a block at the tables' corner scaled with the layout.

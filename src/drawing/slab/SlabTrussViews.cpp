@@ -99,11 +99,16 @@ Vector2 subPlate::drawTrussViews(DXF_IO& document, const Vector3& trussPoint, fl
     // Section along the truss axis, one pitch to the right and 30 x scale mm higher.
     const Vector3 sectionAt(at.x + 1000 * g, at.y + 3 + 30 * scale, at.z);
     const DrawingExtent section = drawSampleTrussBlock(document, *sample, 4, sectionAt);
+    // Its width below and its height (the truss height from the bottom) on the left, from the
+    // extents by the rows' own options.
     DimProcessor processor;
     processor.textHeight = t;
     processor.widthFactor = 0.85f;
+    processor.sideOptions[0] = 26;
+    processor.sideOptions[2] = 26;
     setTrussViewExtent(processor, section, h);
     const Vector3 S = sectionAt / 1000.0f;
+    buildDimensionEntities(processor, document, "PC-dim1", S);
     return writeViewTitle(processor, document, Vector3(S.x, S.y + 1.5f * t, S.z), "桁架剖面图");
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "drawing/SheetFrame.h"
+#include "drawing/SheetViewFit.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/ObjectViews.h"
 #include "dxfrw/DRW_Entities.h"
@@ -1578,8 +1579,14 @@ int subStairStair::drawDetailSheet(ThreadTaskBase* task, DXF_IO& document, const
             insert->xscale = table.scale;
             insert->yscale = table.scale;
         }
-        std::lock_guard guard(mutex);
-        drawSheetTables(sheet, document);
+        {
+            std::lock_guard guard(mutex);
+            drawSheetTables(sheet, document);
+        }
+        block.end();
+        // A long list of parts or bars must not run off the frame.
+        fitInsertedBlock(document, block.insert(), block.block(), layout->getDrawArea(Area::Tables).rect, inner,
+                         origin);
     }
     report();
     return 0;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "os/CodePage.h"
 #include "os/MessageBox.h"
 
 namespace {
@@ -41,6 +43,42 @@ TEST(MessageBoxTest, CancellingAnswerAndWords)
     EXPECT_TRUE(os::parseMessageBoxAnswer("retry", answer));
     EXPECT_EQ(answer, os::MessageBoxAnswer::Retry);
     EXPECT_FALSE(os::parseMessageBoxAnswer("OK", answer));
+}
+
+// Each button of zenity's box is told by its exit status, the extra button by the label it prints.
+TEST(MessageBoxTest, ZenityAnswersFollowTheButtonPressed)
+{
+    using B = os::MessageBoxButtons;
+    using A = os::MessageBoxAnswer;
+    const struct {
+        B buttons;
+        int status;
+        const char* output;
+        A answer;
+    } cases[] = {{B::Ok, 0, "", A::Ok},          {B::Ok, 1, "", A::Ok},
+                 {B::OkCancel, 0, "", A::Ok},    {B::OkCancel, 1, "", A::Cancel},
+                 {B::RetryCancel, 0, "", A::Retry}, {B::RetryCancel, 1, "", A::Cancel},
+                 {B::YesNo, 0, "", A::Yes},      {B::YesNo, 1, "", A::No},
+                 {B::YesNoCancel, 0, "", A::Yes}, {B::YesNoCancel, 1, "否", A::No},
+                 {B::YesNoCancel, 1, "", A::Cancel}};
+    for (const auto& c : cases)
+        EXPECT_EQ(os::zenityMessageAnswer(c.buttons, c.status, c.output), c.answer)
+            << static_cast<int>(c.buttons) << " " << c.status << " " << c.output;
+}
+
+// GTK refuses text that is not UTF-8: a code page 936 name from a drawing is decoded, stray bytes
+// are replaced, and the three-button box names its third button.
+TEST(MessageBoxTest, ZenityGetsValidUtf8AndEveryButtonLabel)
+{
+    EXPECT_EQ(os::legibleUtf8("已经导出"), "已经导出");
+    EXPECT_EQ(os::legibleUtf8(*os::utf8ToCp936("板墙.dxf")), "板墙.dxf");
+    EXPECT_EQ(os::legibleUtf8(std::string("a\xff")), "a\xEF\xBF\xBD");
+    const std::vector<std::string> args = os::zenityMessageArguments(
+        {"项目有操作尚未保存，是否保存？", "问题", os::MessageBoxButtons::YesNoCancel, os::MessageBoxIcon::Question},
+        0x400006);
+    for (const char* expected : {"--question", "--no-markup", "--title=问题", "--text=项目有操作尚未保存，是否保存？",
+                                 "--ok-label=是", "--cancel-label=取消", "--extra-button=否", "--attach=4194310"})
+        EXPECT_NE(std::find(args.begin(), args.end(), expected), args.end()) << expected;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The main of every test program: the start-up the program itself does before any test runs
 // (the object factory's makers), then GoogleTest.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,11 +42,36 @@ void useDisplayHandedByCTest()
     }
 }
 
+// The descriptors this process was started with beyond the standard three (CTest leaves its log
+// file open in every test it starts, a shell or a CI runner its own pipes) are not handed on to
+// the programs the tests start: a stub server, a reader or a program a test leaves running would
+// otherwise hold the runner's files and pipes open after the test ended.
+void keepStartDescriptorsFromChildren()
+{
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (fds == nullptr)
+        return;
+    const int own = ::dirfd(fds);
+    while (const dirent* entry = ::readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        if (fd <= 2 || fd == own)
+            continue;
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0)
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+    ::closedir(fds);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    keepStartDescriptorsFromChildren();
     useDisplayHandedByCTest();
+    // The window tests that start the program place their clicks for its main window at
+    // 1280 x 720; the tests of the window's own size clear this.
+    setenv("KVTA_WINDOW_SIZE", "1280x720", 0);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // A crash prints its backtrace and load map to standard error, then the process still dies
     // of the signal (the sanitizers' builds keep their own reports).

@@ -1,0 +1,43 @@
+// A drawing checked as a factory prints it (tests/support/sheet_check.py, ezdxf's boxes with
+// inserts expanded): its frames, the model-space entities that lie in none of them, the texts
+// with Chinese characters and those of them on a style no reader can show, the view titles.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct SheetBox {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool overlaps(const SheetBox& o) const { return minX < o.maxX && o.minX < maxX && minY < o.maxY && o.minY < maxY; }
+    bool inside(const SheetBox& o, double tol) const
+    {
+        return minX >= o.minX - tol && minY >= o.minY - tol && maxX <= o.maxX + tol && maxY <= o.maxY + tol;
+    }
+};
+
+struct SheetCheck {
+    bool read = false;  // the script ran and reported its counts
+    std::string raw;
+    std::vector<SheetBox> frames;
+    std::vector<std::string> outside;  // one line per entity outside every frame: type, layer, handle, box
+    int entities = 0;
+    struct Entity {
+        std::string type, layer, handle;
+        SheetBox box;
+    };
+    std::vector<Entity> all;  // every model-space entity off the frame layer, with its box
+    std::vector<std::string> chineseTexts;  // "style<TAB>text"
+    std::vector<std::string> unshownTexts;  // "style<TAB>text"
+    struct Title {
+        std::string text;
+        SheetBox box;
+    };
+    std::vector<Title> titles;
+};
+
+// tolerance: how far (drawing units) an entity may reach past a frame's edge.
+SheetCheck checkSheet(const std::string& dxfPath, double tolerance = 1.0);
+
+}  // namespace testsupport
