@@ -132,7 +132,8 @@ def beam(path, keys):
     w.line("1/cosθ = {reciprocal_z}，单个吊件荷载 F~d~ = {lift_load_fd} kN")
     w.line("吊件承载力 P~d~ = {lift_load_fd_max_beam} kN {Compare_size} F~d~ = {lift_load_fd} kN，[!pass_through_2]")
     w.heading("七、结论")
-    w.table([("允许拉应力 (N/mm²)", "{Demodal_check_loseDisplay}"), ("拉应力 (N/mm²)", "{tensile_stress_wDisplay}"),
+    w.table([("混凝土抗裂", "[!pass_through_1]"), ("吊件", "[!pass_through_2]"),
+             ("允许拉应力 (N/mm²)", "{Demodal_check_loseDisplay}"), ("拉应力 (N/mm²)", "{tensile_stress_wDisplay}"),
              ("吊件承载力 (kN)", "{lift_load_fd_max_beamDisplay}"), ("吊件荷载 (kN)", "{lift_load_fdDisplay}")])
     w.finish(path)
 
@@ -348,7 +349,11 @@ def plate(path, keys, points, rings):
     w.line("1/cosθ = {reciprocal_z}，F~d~ = {lift_load_fd} kN {Compare_size} F~max~ = {lift_load_fd_max} kN，"
            "[!Compare_the_results_5]")
     w.heading("十、结论")
-    w.table([("跨中弯矩 (kN·m)", "{bending_moment_miDDisplay}"), ("三排吊点跨中弯矩", "{bending_moment_mid_2Display}"),
+    w.table([("长向混凝土抗裂", "[!Compare_the_ftk_results_1]"), ("短向混凝土抗裂", "[!Compare_the_ftk_results_2]"),
+             ("上弦屈服", "[!Compare_the_results_1]"), ("上弦失稳", "[!Compare_the_results_2]"),
+             ("下弦屈服", "[!Compare_the_results_3]"), ("腹杆失稳", "[!Compare_the_results_4]"),
+             ("吊件", "[!Compare_the_results_5]"),
+             ("跨中弯矩 (kN·m)", "{bending_moment_miDDisplay}"), ("三排吊点跨中弯矩", "{bending_moment_mid_2Display}"),
              ("支座弯矩 (kN·m)", "{bending_moment_seaTDisplay}"), ("剪力 (kN)", "{shear_force_maXDisplay}"),
              ("上弦屈服弯矩", "{bending_moment_top_rBDisplay}"), ("上弦失稳弯矩", "{bending_moment_top_alloWDisplay}"),
              ("下弦屈服弯矩", "{bending_moment_bottom_rBDisplay}"), ("腹杆抗剪", "{shear_force_mid_alloWDisplay}")])

@@ -23,6 +23,7 @@ void Book::reset() {
     sheets_.clear();
     warnings_.clear();
     formats_.clear();
+    numberFormats_.clear();
     fonts_.clear();
     pictures_.clear();
     if (kind_ == Kind::Xlsx) fonts_.emplace_back(new Font("Calibri", 11));
@@ -56,6 +57,21 @@ Format* Book::addFormat(const Format* init) {
         if (!ownsFont(f->font_)) f->font_ = defaultFont();
     }
     return f;
+}
+
+void Book::printSheetsOnePageWide() {
+    for (const auto& sheet : sheets_)
+        if (sheet) sheet->printOnePageWideUnlessSet();
+}
+
+Format* Book::numberFormat(const Format* base, std::string_view numFormat) {
+    const int baseIndex = base && ownsFormat(base) ? base->index() : -1;
+    const auto key = std::make_pair(baseIndex, std::string(numFormat));
+    if (const auto it = numberFormats_.find(key); it != numberFormats_.end()) return it->second;
+    Format* made = addFormat(baseIndex >= 0 ? base : nullptr);
+    made->setNumFormat(numFormat);
+    numberFormats_.emplace(key, made);
+    return made;
 }
 
 Font* Book::addFont(const Font* init) {

@@ -9,7 +9,9 @@
 #include "xl/Format.h"
 #include "xl/Sheet.h"
 
+#include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,11 +46,16 @@ public:
     // nullptr when absent.
     Sheet* getSheet(int index) const;
     int sheetCount() const { return static_cast<int>(sheets_.size()); }
+    // Sheet::printOnePageWideUnlessSet for every sheet.
+    void printSheetsOnePageWide();
 
     // ---- formats and fonts ----
     // A new format (a copy of init when given) using the default font.
     Format* addFormat(const Format* init = nullptr);
     Font* addFont(const Font* init = nullptr);
+    // The format that looks like base (the default look when null) with the number format, made
+    // once per base and number format and shared after that.
+    Format* numberFormat(const Format* base, std::string_view numFormat);
     int formatSize() const { return static_cast<int>(formats_.size()); }
     Format* format(int index) const;
     int fontSize() const { return static_cast<int>(fonts_.size()); }
@@ -103,6 +110,7 @@ private:
     Kind kind_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
     std::vector<std::unique_ptr<Format>> formats_;
+    std::map<std::pair<int, std::string>, Format*> numberFormats_;
     std::vector<std::unique_ptr<Font>> fonts_;
     std::vector<Picture> pictures_;
     std::string error_ = "ok";

@@ -2,6 +2,9 @@
 // book (Book::addFormat) and are shared by the cells that use them.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "xl/Enums.h"
 
 namespace xl {
@@ -37,6 +40,10 @@ public:
     int patternForegroundColor() const { return patternForeground_; }
     void setPatternForegroundColor(int paletteIndex) { patternForeground_ = paletteIndex; }
 
+    // The number format of number cells ("0.00", "0.000"); empty: General.
+    const std::string& numFormat() const { return numFormat_; }
+    void setNumFormat(std::string_view format) { numFormat_ = format; }
+
     const class Book* book() const { return book_; }
     // The format's index in its book (Book::format(index) gives it back).
     int index() const { return index_; }
@@ -57,6 +64,7 @@ private:
     BorderStyle borderBottom_ = BORDERSTYLE_NONE;
     FillPattern fillPattern_ = FILLPATTERN_NONE;
     int patternForeground_ = 0x7FFF;
+    std::string numFormat_;
 };
 
 }  // namespace xl

@@ -72,6 +72,7 @@ bool Sheet::writeStr(int row, int col, std::string_view utf8, Format* format) {
     if (!inSheet(row, col)) return false;
     Cell* c = cellAt(row, col, true);
     c->type = CELLTYPE_STRING;
+    c->formula.clear();
     c->str.assign(utf8.data(), utf8.size());
     c->num = 0;
     c->format = format;
@@ -82,6 +83,7 @@ bool Sheet::writeStr(int row, int col, std::string&& utf8, Format* format) {
     if (!inSheet(row, col)) return false;
     Cell* c = cellAt(row, col, true);
     c->type = CELLTYPE_STRING;
+    c->formula.clear();
     c->str = std::move(utf8);
     c->num = 0;
     c->format = format;
@@ -108,14 +110,40 @@ bool Sheet::writeNum(int row, int col, double value, Format* format) {
     c->type = CELLTYPE_NUMBER;
     c->num = value;
     c->str.clear();
+    c->formula.clear();
     c->format = format;
     return true;
+}
+
+bool Sheet::writeFormula(int row, int col, std::string_view formula, double value, Format* format) {
+    if (!writeNum(row, col, value, format)) return false;
+    cellAt(row, col, true)->formula = formula;
+    return true;
+}
+
+void Sheet::printOnePageWideUnlessSet() {
+    PageSetup& page = pageSetup_;
+    if (page.landscape || page.fitPagesWide > 0 || page.printRowFirst >= 0) return;
+    page.landscape = true;
+    page.fitPagesWide = 1;
+    if (cellRows_.empty()) return;
+    page.printRowFirst = 0;
+    page.printColFirst = 0;
+    page.printRowLast = lastRow() - 1;
+    page.printColLast = lastCol() - 1;
+}
+
+const std::string& Sheet::cellFormula(int row, int col) const {
+    static const std::string none;
+    const Cell* c = findCell(row, col);
+    return c ? c->formula : none;
 }
 
 bool Sheet::writeBlank(int row, int col, Format* format) {
     if (!inSheet(row, col)) return false;
     Cell* c = cellAt(row, col, true);
     c->type = CELLTYPE_BLANK;
+    c->formula.clear();
     c->num = 0;
     c->str.clear();
     c->format = format;

@@ -31,6 +31,17 @@ struct Cell {
     double num = 0.0;
     std::string str;
     Format* format = nullptr;
+    // A number cell computed by this formula ("J4*K4", without "="); num is its value.
+    std::string formula;
+};
+
+// How a sheet prints: orientation, scaling to a number of pages wide (0: no scaling), the rows
+// repeated at the top of every page and the area printed (-1: none set).
+struct PageSetup {
+    bool landscape = false;
+    int fitPagesWide = 0;
+    int repeatRowFirst = -1, repeatRowLast = -1;
+    int printRowFirst = -1, printColFirst = -1, printRowLast = -1, printColLast = -1;
 };
 
 struct ColRange {
@@ -78,6 +89,17 @@ public:
     bool writeStr(int row, int col, const char* utf8, Format* format = nullptr);
     bool writeStr(int row, int col, const char16_t* text, Format* format = nullptr);
     bool writeNum(int row, int col, double value, Format* format = nullptr);
+    // A number cell holding a formula (without "=") and its computed value, which readers that
+    // do not compute formulas show.
+    bool writeFormula(int row, int col, std::string_view formula, double value, Format* format = nullptr);
+    // The formula of a cell; empty for a cell without one.
+    const std::string& cellFormula(int row, int col) const;
+
+    PageSetup& pageSetup() { return pageSetup_; }
+    const PageSetup& pageSetup() const { return pageSetup_; }
+    // A sheet without print settings of its own prints landscape, one page wide, its cells as
+    // the print area; one with its own keeps them.
+    void printOnePageWideUnlessSet();
     // A cell holding only a format.
     bool writeBlank(int row, int col, Format* format);
     CellType cellType(int row, int col) const;
@@ -195,6 +217,7 @@ private:
 
     Book* book_;
     std::string name_;
+    PageSetup pageSetup_;
     std::map<int, Row> cellRows_;
     std::map<int, ColRange> cols_;
     std::map<int, RowInfo> rows_;

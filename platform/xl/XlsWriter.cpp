@@ -7,9 +7,12 @@
 #include "xl/Palette.h"
 #include "xl/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
 #include <unordered_map>
 
 namespace xl::detail {
@@ -297,10 +300,10 @@ struct Writer {
         return b.data;
     }
 
-    static std::string xfRecord(unsigned font, bool style, const Format* f) {
+    static std::string xfRecord(unsigned font, bool style, const Format* f, unsigned numberFormat = 0) {
         Bytes b;
         b.u16(font);
-        b.u16(0);
+        b.u16(numberFormat);
         b.u16(style ? 0xFFF5 : 0x0001);
         unsigned alc = 0, alcV = 2, wrap = 0;
         std::uint32_t border1 = 0, border2 = 0;
@@ -489,11 +492,26 @@ bool Writer::write(std::string* result) {
     const std::string defaultFont = fontRecord(*book.defaultFont());
     for (int i = 0; i < 4; ++i) g.record(0x0031, defaultFont);
     for (const Font* f : fonts) g.record(0x0031, fontRecord(*f));
+    // Number formats: the built-in ones by their index, any other as a FORMAT record of its own.
+    std::map<std::string, unsigned> numberFormats = {{"0", 1}, {"0.00", 2}, {"#,##0", 3}, {"#,##0.00", 4}};
+    for (int i = 0; i < book.formatSize(); ++i) {
+        const std::string& text = book.format(i)->numFormat();
+        if (text.empty() || numberFormats.count(text) || text.size() > 255) continue;
+        const unsigned index = 164 + static_cast<unsigned>(numberFormats.size() - 4);
+        numberFormats.emplace(text, index);
+        Bytes b;
+        b.u16(index);
+        b.u16(static_cast<unsigned>(text.size()));
+        b.u8(0);
+        for (char c : text) b.u8(static_cast<unsigned char>(c));
+        g.record(0x041E, b.data);
+    }
     for (int i = 0; i < 15; ++i) g.record(0x00E0, xfRecord(0, true, nullptr));
     g.record(0x00E0, xfRecord(0, false, nullptr));
     for (int i = 0; i < book.formatSize(); ++i) {
         const Format* f = book.format(i);
-        g.record(0x00E0, xfRecord(fontOf(f->font()), false, f));
+        const auto number = numberFormats.find(f->numFormat());
+        g.record(0x00E0, xfRecord(fontOf(f->font()), false, f, number == numberFormats.end() ? 0 : number->second));
     }
     {
         Bytes b;
@@ -557,6 +575,25 @@ bool Writer::write(std::string* result) {
             b.u16(0);
             b.u16(defaultHeight);
             w.record(0x0225, b.data);
+        }
+        const PageSetup& page = s.pageSetup();
+        if (page.landscape || page.fitPagesWide > 0) {
+            Bytes ws;  // WSBOOL: Excel's defaults, and fit to pages when asked
+            ws.u16(page.fitPagesWide > 0 ? 0x05C1 : 0x04C1);
+            w.record(0x0081, ws.data);
+            Bytes b;  // SETUP
+            b.u16(9);  // A4
+            b.u16(100);
+            b.u16(1);
+            b.u16(static_cast<unsigned>(std::max(page.fitPagesWide, 0)));
+            b.u16(0);  // as many pages high as it takes
+            b.u16(page.landscape ? 0x0000 : 0x0002);
+            b.u16(600);
+            b.u16(600);
+            b.f64(0.5);
+            b.f64(0.5);
+            b.u16(1);
+            w.record(0x00A1, b.data);
         }
         {
             Bytes b;

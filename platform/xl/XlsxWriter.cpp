@@ -52,6 +52,7 @@ lxw_format* makeFormat(lxw_workbook* wb, const Format& f) {
     format_set_right(out, border(f.borderRight()));
     format_set_top(out, border(f.borderTop()));
     format_set_bottom(out, border(f.borderBottom()));
+    if (!f.numFormat().empty()) format_set_num_format(out, f.numFormat().c_str());
     if (f.fillPattern() == FILLPATTERN_SOLID) {
         format_set_pattern(out, LXW_PATTERN_SOLID);
         int rgb = paletteRgb(f.patternForegroundColor());
@@ -184,7 +185,10 @@ bool writeXlsx(Book& book, const std::string& path, XlsxPictures pictures) {
                         if (c.str.empty()) err = worksheet_write_blank(ws, r, col, fmt(c.format));
                         else err = worksheet_write_string(ws, r, col, c.str.c_str(), fmt(c.format));
                         break;
-                    case CELLTYPE_NUMBER: err = worksheet_write_number(ws, r, col, c.num, fmt(c.format)); break;
+                    case CELLTYPE_NUMBER:
+                        if (c.formula.empty()) err = worksheet_write_number(ws, r, col, c.num, fmt(c.format));
+                        else err = worksheet_write_formula_num(ws, r, col, c.formula.c_str(), fmt(c.format), c.num);
+                        break;
                     case CELLTYPE_BOOLEAN: err = worksheet_write_boolean(ws, r, col, c.num != 0, fmt(c.format)); break;
                     default: err = worksheet_write_blank(ws, r, col, fmt(c.format)); break;
                 }
@@ -195,6 +199,15 @@ bool writeXlsx(Book& book, const std::string& path, XlsxPictures pictures) {
                 }
             }
         }
+        const PageSetup& page = sheet.pageSetup();
+        if (page.landscape) worksheet_set_landscape(ws);
+        if (page.fitPagesWide > 0) worksheet_fit_to_pages(ws, static_cast<uint16_t>(page.fitPagesWide), 0);
+        if (page.repeatRowFirst >= 0 && page.repeatRowLast >= page.repeatRowFirst)
+            worksheet_repeat_rows(ws, static_cast<lxw_row_t>(page.repeatRowFirst), static_cast<lxw_row_t>(page.repeatRowLast));
+        if (page.printRowFirst >= 0 && page.printColFirst >= 0 && page.printRowLast >= page.printRowFirst &&
+            page.printColLast >= page.printColFirst)
+            worksheet_print_area(ws, static_cast<lxw_row_t>(page.printRowFirst), static_cast<lxw_col_t>(page.printColFirst),
+                                 static_cast<lxw_row_t>(page.printRowLast), static_cast<lxw_col_t>(page.printColLast));
         for (const PlacedPicture& p : sheet.placedPictures()) {
             const Picture* pic = book.picture(p.pictureId);
             if (!pic) continue;

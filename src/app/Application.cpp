@@ -17,6 +17,7 @@
 #include "app/FrameLoop.h"
 #include "app/GraphicsSystem.h"
 #include "app/ObjectMakers.h"
+#include "app/ShortcutRouting.h"
 #include "app/UpdateHandOff.h"
 #include "app/WindowProjectFrontEnd.h"
 #include "foundation/CurrentUser.h"
@@ -66,33 +67,6 @@ private:
     GraphicsSystem& graphics_;
     AppShell& shell_;
 };
-
-void routeShortcut(GraphicsSystem& graphics, ShortcutAction action)
-{
-    switch (action) {
-    case ShortcutAction::OpenProject: graphics.openProjectDialog(); break;
-    case ShortcutAction::SaveProject: graphics.saveProject(); break;
-    case ShortcutAction::SaveProjectAs: graphics.saveProjectAs(); break;
-    case ShortcutAction::Undo:
-        if (UndoStack* undo = UndoStack::getSingletonPtr())
-            undo->undo();
-        break;
-    case ShortcutAction::Redo:
-        if (UndoStack* undo = UndoStack::getSingletonPtr())
-            undo->redo();
-        break;
-    case ShortcutAction::ShowSearch:
-        if (GUI_Main* main = GUI_Main::getSingletonPtr())
-            main->showSearchPanel();
-        break;
-    case ShortcutAction::Delete:
-        if (GUI_Main* main = GUI_Main::getSingletonPtr())
-            main->eraseSelection();
-        break;
-    case ShortcutAction::None:
-        break;
-    }
-}
 
 // What the main thread hands to the application thread; the thread only reads it.
 struct AppThreadParams {

@@ -244,6 +244,9 @@ bool GraphicsSystem::loadProjectFile(const std::string& path, ProjectLoadMode mo
     }
     switch (status) {
     case ModelArchiveStatus::Ok:
+        // An opened project is bound to its file whoever opened it, so a later save writes there.
+        if (mode == kProjectOpen)
+            projectPath = path;
         objects.schedulePostLoadRun(0, 0, mode == kProjectMerge ? kProjectMerged : kProjectOpened, fileVersion);
         return true;
     case ModelArchiveStatus::NoVersion:

@@ -35,6 +35,12 @@ void registerOutputServices()
     SlabDrawingProcessorRecord::relink = [](ParmTabSearchProssor& processor, ObjectManager& manager) {
         processor.relinkModels(manager);
     };
+    SlabDrawingProcessorRecord::saveMatches = [](const ParmTabSearchProssor& processor, ArchiveWriter& w) {
+        return processor.saveMatches(w);
+    };
+    SlabDrawingProcessorRecord::loadMatches = [](ParmTabSearchProssor& processor, Loader& l) {
+        processor.loadMatches(l);
+    };
     SlabDrawingProcessorRecord::holdsReverseModels = [](const ParmTabSearchProssor& processor,
                                                         const BuildingRecord& building) {
         for (const DwgDraw_SingleSubPlate* sheet : processor.sheets) {

@@ -1,9 +1,11 @@
 // The floor layer record: the whole floor in its block of the project file, the floor settings
 // record and the 2D-wall snapshot.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "foundation/VectorRecord.h"
 
@@ -21,6 +23,7 @@
 #include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "runtime/ThreadTaskBase.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 
@@ -99,21 +102,13 @@ void saveLiftPositions(const FloorLayer& floor, ArchiveWriter& w)
     w.writeBlock(block);
 }
 
-// Never raises: an absent, foreign or short block leaves the positions as they are, and a block
-// whose count differs from the panels read is ignored as a whole.
-void loadLiftPositions(const FloorLayer& floor, Loader& l)
+// The lift positions read from their block. Never raises: a short block, or one whose count
+// differs from the panels read, is ignored as a whole.
+void loadLiftPositions(const FloorLayer& floor, Loader& block)
 {
-    if (l.atEnd())
-        return;
-    std::string bytes;
-    if (!l.readString(bytes))
-        return;
-    Loader block(std::move(bytes));
-    std::string tag;
     int32_t count = 0;
     const auto panels = liftPositionPanels(floor);
-    if (block.streamFormatFlag() || !block.readString(tag) || tag != kLiftPositionTag || !block.readInt(count) ||
-        count < 0 || size_t(count) != panels.size())
+    if (!block.readInt(count) || count < 0 || size_t(count) != panels.size())
         return;
     std::vector<int32_t> positions(panels.size());
     for (int32_t& position : positions)
@@ -122,6 +117,100 @@ void loadLiftPositions(const FloorLayer& floor, Loader& l)
     for (size_t i = 0; i < panels.size(); ++i)
         if (positions[i] >= 1 && positions[i] <= 9)
             panels[i]->orientationMarkAnchor = positions[i];
+}
+
+// Where each precast wall of the floor has its wall drawing: the face the drawing's base point
+// belongs to and the base point itself, which the wall's own record has no room for. A block with
+// a tag, a count and per wall its id, the face flag and three floats; walls without a drawing and
+// with the defaults are not written, and a floor with none of them writes no block.
+constexpr const char* kWallDrawingPlaceTag = "[walldrawingplace]";
+
+std::vector<const Wall_prefab3D*> wallsWithDrawingPlace(const FloorLayer& floor)
+{
+    std::vector<const Wall_prefab3D*> out;
+    for (const auto& member : liveChildrenOfType(floor, kContentPrefabWall))
+        if (const auto* wall = dynamic_cast<const Wall_prefab3D*>(member.get()))
+            if (wall->referenceDrawing || wall->autoHoleFlag || wall->auxVector != VORN::Vector3::ZERO)
+                out.push_back(wall);
+    return out;
+}
+
+void saveWallDrawingPlaces(const FloorLayer& floor, ArchiveWriter& w)
+{
+    const auto walls = wallsWithDrawingPlace(floor);
+    if (walls.empty())
+        return;
+    ArchiveWriter block;
+    block.writeString(kWallDrawingPlaceTag);
+    block.writeInt(int32_t(walls.size()));
+    for (const Wall_prefab3D* wall : walls) {
+        block.writeInt(int64_t(wall->runtimeId));
+        block.writeBool(wall->autoHoleFlag);
+        writeVector(block, wall->auxVector);
+    }
+    w.writeBlock(block);
+}
+
+// Never raises: the places read up to a short or damaged entry are kept; ids of no wall of the
+// floor and values that are not finite are passed over.
+void loadWallDrawingPlaces(const std::vector<std::shared_ptr<BaseObject>>& read, Loader& block)
+{
+    int32_t count = 0;
+    if (!block.readInt(count) || count < 0)
+        return;
+    std::unordered_map<int32_t, Wall_prefab3D*> walls;
+    for (const auto& member : read)
+        if (member->getTypeFlag() == kContentPrefabWall)
+            if (auto* wall = dynamic_cast<Wall_prefab3D*>(member.get()))
+                walls.emplace(int32_t(wall->fileId), wall);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id = 0;
+        bool face = false;
+        float x = 0, y = 0, z = 0;
+        if (!block.readInt(id) || !block.readBool(face) || !block.readFloat(x) || !block.readFloat(y) ||
+            !block.readFloat(z))
+            return;
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+            continue;
+        if (const auto it = walls.find(id); it != walls.end()) {
+            it->second->autoHoleFlag = face;
+            it->second->auxVector = VORN::Vector3(x, y, z);
+        }
+    }
+}
+
+// The reverse-modelling matches of the floor's sheets (see SlabDrawingProcessorRecord).
+constexpr const char* kSheetMatchesTag = "[sheetmatches]";
+
+void saveSheetMatches(const FloorLayer& floor, ArchiveWriter& w)
+{
+    if (!floor.slabDrawingProcessor || !SlabDrawingProcessorRecord::saveMatches)
+        return;
+    ArchiveWriter block;
+    block.writeString(kSheetMatchesTag);
+    if (SlabDrawingProcessorRecord::saveMatches(*floor.slabDrawingProcessor, block))
+        w.writeBlock(block);
+}
+
+// The tagged blocks after everything else of the floor's block, each read by its tag; blocks of
+// other tags are passed over. Never raises.
+void loadTrailingBlocks(FloorLayer& floor, const std::vector<std::shared_ptr<BaseObject>>& read, Loader& l)
+{
+    while (!l.atEnd()) {
+        std::string bytes;
+        if (!l.readString(bytes))
+            return;
+        Loader block(std::move(bytes));
+        std::string tag;
+        if (block.streamFormatFlag() || !block.readString(tag))
+            continue;
+        if (tag == kLiftPositionTag)
+            loadLiftPositions(floor, block);
+        else if (tag == kWallDrawingPlaceTag)
+            loadWallDrawingPlaces(read, block);
+        else if (tag == kSheetMatchesTag && floor.slabDrawingProcessor && SlabDrawingProcessorRecord::loadMatches)
+            SlabDrawingProcessorRecord::loadMatches(*floor.slabDrawingProcessor, block);
+    }
 }
 
 }  // namespace
@@ -173,6 +262,8 @@ void FloorLayer::saveContents(ArchiveWriter& w)
     saveNamesAndAreas(w);
     SlabDrawingProcessorRecord::save(slabDrawingProcessor.get(), w);
     saveLiftPositions(*this, w);
+    saveWallDrawingPlaces(*this, w);
+    saveSheetMatches(*this, w);
 }
 
 void FloorLayer::loadContents(Loader& l, int32_t v)
@@ -263,7 +354,7 @@ void FloorLayer::loadContents(Loader& l, int32_t v)
     loadNamesAndAreas(l, v);
     if (v >= 474)
         SlabDrawingProcessorRecord::load(*slabDrawingProcessor, l, v);
-    loadLiftPositions(*this, l);
+    loadTrailingBlocks(*this, read, l);
 }
 
 int FloorLayer::loadContentsTask(ThreadTaskBase* task, Loader& loader, int32_t version)

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/RingRebarProperty.h"
@@ -206,6 +207,92 @@ void writeLibraryBlock(ArchiveWriter& writer, const LibraryBlock& block)
     writer.writeString(block.end);
 }
 
+// Values of settings records that the records' own bytes have no room for, in one tagged block
+// after everything else of the archive, where readers of the sections above stop: per record
+// its kind, its name and the values. Only records holding a value other than the default are
+// written, and no block at all when there is none.
+constexpr const char* kRecordExtrasTag = "[PropertyExtras]";
+
+// Visits the records that hold such values: (kind, record).
+template <class Visit>
+void forEachRecordWithExtras(Visit&& visit)
+{
+    for (const auto& record : getPropertyLibrary(kPropertyBeamBuildIn).snapshot())
+        if (const auto* r = dynamic_cast<const BeamBuildInProperty*>(record.get()); r && r->tieHoleDirection != 0)
+            visit(kPropertyBeamBuildIn, *record);
+    for (int kind : {kPropertyWalkingRebar, kPropertySteelPipeWalking})
+        for (const auto& record : getPropertyLibrary(kind).snapshot())
+            if (const auto* r = dynamic_cast<const WalkingRebarProperty*>(record.get());
+                r && (r->topMode != 0 || r->sideMode != 0 || r->bottomMode != 0))
+                visit(kind, *record);
+}
+
+void writeRecordExtras(ArchiveWriter& writer)
+{
+    int32_t count = 0;
+    forEachRecordWithExtras([&](int, const propertyBase&) { ++count; });
+    if (count == 0)
+        return;
+    ArchiveWriter block;
+    block.writeString(kRecordExtrasTag);
+    block.writeInt(count);
+    forEachRecordWithExtras([&](int kind, const propertyBase& record) {
+        block.writeInt(kind);
+        block.writeString(record.name);
+        if (kind == kPropertyBeamBuildIn) {
+            block.writeInt(static_cast<const BeamBuildInProperty&>(record).tieHoleDirection);
+            return;
+        }
+        const auto& r = static_cast<const WalkingRebarProperty&>(record);
+        block.writeInt(r.topMode);
+        block.writeInt(r.sideMode);
+        block.writeInt(r.bottomMode);
+    });
+    writer.writeBlock(block);
+}
+
+// Never raises: a missing, foreign or short block, an unknown kind and a name of no record are
+// passed over; the values read before stay.
+void readRecordExtras(Loader& loader)
+{
+    if (loader.atEnd())
+        return;
+    std::string bytes;
+    if (!loader.readString(bytes))
+        return;
+    Loader block(std::move(bytes));
+    std::string tag;
+    int32_t count = 0;
+    if (block.streamFormatFlag() || !block.readString(tag) || tag != kRecordExtrasTag || !block.readInt(count))
+        return;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t kind = 0;
+        std::string name;
+        if (!block.readInt(kind) || !block.readString(name))
+            return;
+        if (kind == kPropertyBeamBuildIn) {
+            int32_t direction = 0;
+            if (!block.readInt(direction))
+                return;
+            if (auto r = std::dynamic_pointer_cast<BeamBuildInProperty>(getPropertyLibrary(kind).find(name));
+                r && (direction == 0 || direction == 1))
+                r->tieHoleDirection = direction;
+        } else if (kind == kPropertyWalkingRebar || kind == kPropertySteelPipeWalking) {
+            int32_t modes[3] = {};
+            for (int32_t& mode : modes)
+                if (!block.readInt(mode))
+                    return;
+            if (auto r = std::dynamic_pointer_cast<WalkingRebarProperty>(getPropertyLibrary(kind).find(name))) {
+                r->topMode = modes[0];
+                r->sideMode = modes[1];
+                r->bottomMode = modes[2];
+            }
+        } else {
+            return;
+        }
+    }
+}
+
 // The sections behind the version, in their order; raises LoaderError on any fault.
 ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode, ModelArchiveState& state)
 {
@@ -294,6 +381,9 @@ ModelArchiveStatus readSections(Loader& loader, int32_t n, ProjectLoadMode mode,
     for (const LibraryBlock& block : kBlocksAfterObjects)
         if (n >= block.sinceVersion)
             readLibraryBlock(loader, block, mode);
+    // A merge renames records whose names are taken; their values stay the defaults.
+    if (!merging)
+        readRecordExtras(loader);
 
     return ModelArchiveStatus::Ok;
 }
@@ -336,6 +426,7 @@ void writeModelArchive(ArchiveWriter& writer, int32_t workPhase, int objectSaveM
 
     for (const LibraryBlock& block : kBlocksAfterObjects)
         writeLibraryBlock(writer, block);
+    writeRecordExtras(writer);
 }
 
 ModelArchiveStatus readModelArchive(Loader& loader, ProjectLoadMode mode, ModelArchiveState& state)

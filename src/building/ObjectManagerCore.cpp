@@ -291,6 +291,12 @@ void ObjectManager::removeBuilding(BuildingRecord* record)
     removeAllObjects(taken->floors);
 }
 
+std::shared_ptr<BuildingRecord> ObjectManager::listedMergedBuilding() const
+{
+    const std::shared_ptr<BuildingRecord> merged = mergedBuilding.lock();
+    return merged ? sharedBuilding(merged.get()) : nullptr;
+}
+
 std::shared_ptr<BuildingRecord> ObjectManager::sharedBuilding(const BuildingRecord* record) const
 {
     for (const auto& b : buildings)
@@ -721,6 +727,7 @@ bool ObjectManager::load(Loader& l, int32_t n, bool merge)
     if (merge) {
         buildings.push_back(std::make_shared<BuildingRecord>());
         target = buildings.back().get();
+        mergedBuilding = buildings.back();
     }
     target->baseLevel = trailBaseLevel;
     target->firstStorey = trailFirstStorey;

@@ -22,6 +22,11 @@ struct SlabDrawingProcessorRecord {
     // After a project was read: the sheets take back the reverse models saved with them (by the
     // ids both were saved with). Optional.
     static inline void (*relink)(ParmTabSearchProssor& processor, ObjectManager& manager) = nullptr;
+    // The sheets' position matches and generated poses, in a block of their own after the rest
+    // of the floor's record: save returns false when there is nothing to keep; load never
+    // raises. Optional.
+    static inline bool (*saveMatches)(const ParmTabSearchProssor& processor, ArchiveWriter& w) = nullptr;
+    static inline void (*loadMatches)(ParmTabSearchProssor& processor, Loader& l) = nullptr;
     // Whether the building holds reverse models that sheets of the processor stand for: such a
     // building goes with the project until the models are committed. Optional.
     static inline bool (*holdsReverseModels)(const ParmTabSearchProssor& processor, const BuildingRecord& building) =

@@ -17,6 +17,12 @@ void BeamBuildInProperty::load(Loader& loader, int32_t version)
     loader.readFloatOrThrow(halfSize_y);
 }
 
+void BeamBuildInProperty::takeFieldsOutsideBytes(const propertyBase& other)
+{
+    if (const auto* r = dynamic_cast<const BeamBuildInProperty*>(&other))
+        tieHoleDirection = r->tieHoleDirection;
+}
+
 void BeamBuildInProperty::save(ArchiveWriter& writer) const
 {
     propertyBase::save(writer);

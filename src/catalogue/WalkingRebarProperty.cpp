@@ -55,6 +55,15 @@ void WalkingRebarProperty::load(Loader& loader, int32_t version)
     }
 }
 
+void WalkingRebarProperty::takeFieldsOutsideBytes(const propertyBase& other)
+{
+    if (const auto* r = dynamic_cast<const WalkingRebarProperty*>(&other)) {
+        topMode = r->topMode;
+        sideMode = r->sideMode;
+        bottomMode = r->bottomMode;
+    }
+}
+
 void WalkingRebarProperty::save(ArchiveWriter& writer) const
 {
     propertyBase::save(writer);

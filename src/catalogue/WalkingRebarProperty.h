@@ -29,6 +29,7 @@ public:
     void load(Loader& loader, int32_t version) override;
     void save(ArchiveWriter& writer) const override;
     std::shared_ptr<propertyBase> clone() const override { return std::make_shared<WalkingRebarProperty>(*this); }
+    void takeFieldsOutsideBytes(const propertyBase& other) override;
 
     // Takes the old type's values: grades as they are, the low 16 bits of each diameter and the
     // width and height converted from millimetres to metres.
@@ -43,6 +44,12 @@ public:
     float diameter_side = 0.01f;
     float width = 0.08f;
     float height = 0.1f;
+    // How the top, side and bottom values were given in the custom built-in manager (1 for the
+    // top value entered there, else 0). Not in the record's bytes: the project keeps them after
+    // its libraries (ModelArchive).
+    int32_t topMode = 0;
+    int32_t sideMode = 0;
+    int32_t bottomMode = 0;
 };
 
 }  // namespace zel

@@ -31,6 +31,9 @@ public:
     // A detached copy of the record with every field, the name included. The library edits and
     // renames copies and swaps them in, so that a record a reader holds never changes under it.
     virtual std::shared_ptr<propertyBase> clone() const = 0;
+    // Takes the fields of a record of the same kind that the record's bytes do not hold (the
+    // project keeps them elsewhere), so that a copy made through the bytes keeps them too.
+    virtual void takeFieldsOutsideBytes(const propertyBase& /*other*/) {}
 
     // Reads a record kept as bytes (a leading format flag, then the record as save writes it)
     // into this record: the name, then the body at version 516. Raises LoaderError when the

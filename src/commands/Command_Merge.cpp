@@ -109,18 +109,14 @@ int Command_Merge::foldSecondBuilding()
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!objects)
         return 0;
-    const bool hadSecond = objects->buildings.size() > 1;
     BuildingRecord& current = objects->currentBuilding();
     // Held for the walk: the merge dialog may share the record, and it learns from the object
-    // manager's list, not from this command, that the record has gone.
-    const std::shared_ptr<BuildingRecord> held = objects->sharedBuilding(&objects->building(1));
+    // manager's list, not from this command, that the record has gone. Only the record a merge
+    // read is folded: the reverse-model building of an unfinished reverse modelling stays.
+    const std::shared_ptr<BuildingRecord> held = objects->listedMergedBuilding();
     if (!held || held.get() == &current)
         return 0;
     BuildingRecord& second = *held;
-    if (!hadSecond) {
-        objects->removeBuilding(&second);
-        return 0;
-    }
     EditUndoRun run;
     run.recorded = true;  // every record of the fold is closed
     int moved = 0;

@@ -343,6 +343,7 @@ bool GUI_CustomBuildInManager::editCurrent(int32_t kind, const std::function<boo
     getPropertyLibrary(kind).editRecord(record->name, [&](propertyBase& target) {
         const std::string bytes = copy->saveToBytes();
         target.loadFromBytes(bytes);
+        target.takeFieldsOutsideBytes(*copy);
     });
     if (kind == kPropertyColumnSection && columnViewShown)
         if (auto column = currentRecordAs<Column2D_Data>(kind)) {

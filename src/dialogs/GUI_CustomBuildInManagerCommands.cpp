@@ -322,9 +322,15 @@ void GUI_CustomBuildInManager::chooseListItem(const std::string& list, int32_t i
         return;
     }
     if (kind == kPropertyBeamBuildIn && list == "mPullMouldEle") {
-        // The record keeps no tie-hole direction (its saved block has no room for one): the list
-        // only shows the stored state again.
         clearUndoHistory(true);
+        if ((index == 0 || index == 1) && editCurrent(kind, [&](propertyBase& base) {
+                auto& r = static_cast<BeamBuildInProperty&>(base);
+                if (r.tieHoleDirection == index)
+                    return false;
+                r.tieHoleDirection = index;
+                return true;
+            }))
+            markRecordChanged(kind, name);
         refresh();
         if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->beamSetting)
             main->beamSetting->refresh();

@@ -369,13 +369,13 @@ bool GUI_CustomBuildInManager::acceptNumberChecked(int32_t kind, const std::stri
             if (box == "mWalkingRebar_width" || box == "SteelPipeWalk_width")
                 return r.width = m, true;
             if (box == "mWalkingRebar_top" || box == "SteelPipeWalk_top")
-                return r.diameter_top = m, true;
+                return r.diameter_top = m, r.topMode = 1, true;
             if (box == "mWalkingRebar_side")
-                return r.diameter_side = m, true;
+                return r.diameter_side = m, r.sideMode = 0, true;
             if (box == "mWalkingRebar_bottom")
-                return r.diameter_bottom = m, true;
+                return r.diameter_bottom = m, r.bottomMode = 0, true;
             if (box == "SteelPipeWalk_side")
-                return r.diameter_side = m, r.diameter_bottom = m, true;
+                return r.diameter_side = m, r.diameter_bottom = m, r.sideMode = 0, r.bottomMode = 0, true;
             return false;
         });
         break;

@@ -982,7 +982,7 @@ void GUI_CustomBuildInManager::fillPage(int32_t kind)
         showComboIndex(W("type"), r.type);
         showWindow(L("Label_Type2"), r.type == 2);
         showWindow(W("mPullMouldEle"), r.type == 2);
-        showComboIndex(W("mPullMouldEle"), 0);
+        showComboIndex(W("mPullMouldEle"), r.tieHoleDirection == 1 ? 1 : 0);
         enableWindow(W("size_x"), true);
         enableWindow(W("size_y"), r.type != 0 && r.type != 2);
         text("size_x", scaledText(r.halfSize_x, 2000));

@@ -11,6 +11,7 @@
 #include "dialogs/GUI_LiftPos.h"
 #include "foundation/FileDialogs.h"
 #include "foundation/LogBase.h"
+#include "foundation/StartupFolder.h"
 #include "lifting/LiftSettingFields.h"
 #include "model/BaseObject.h"
 #include "model/ObjectManager.h"
@@ -32,6 +33,16 @@ std::string liftReportFolder()
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
     return ec ? folder : absolute.string();
+}
+
+// The report templates ship with the program: "resource/docx" of its start folder, whatever
+// folder the user chose for the reports.
+std::string liftTemplateFolder()
+{
+    const std::filesystem::path start = startupFolder.empty() ? std::filesystem::path(".") : std::filesystem::path(startupFolder);
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::absolute(start / "resource" / "docx", ec);
+    return ec ? (start / "resource" / "docx").string() : folder.string();
 }
 
 CEGUI::String liftUtf8(const std::string& text)
@@ -346,7 +357,7 @@ void GUI_LiftVerify::showShownRows()
         row.frame->setProperty("BackgroundEnabled", texts.shortCapacity ? "True" : "False");
         row.labels[0]->setText(liftUtf8(texts.name));
         row.labels[1]->setText(liftUtf8(texts.capacity));
-        row.labels[2]->setText("");
+        row.labels[2]->setText(liftUtf8(texts.required));
         row.labels[3]->setText(liftUtf8(texts.result));
         row.labels[3]->setProperty("NormalTextColour", texts.resultRed ? CEGUI::String("ffff0000") : plainColour);
     }
@@ -421,7 +432,7 @@ LiftReportResult GUI_LiftVerify::exportReportsTo(const std::string& folder)
     // The templates are read at the first export, so a missing one is named where it matters.
     if (!templatesLoaded) {
         templatesLoaded = true;
-        loadReportTemplates(liftReportFolder());
+        loadReportTemplates(liftTemplateFolder());
     }
     const LiftReportResult result = writeLiftReports(shownRows, folder, templates);
     for (const std::string& failure : result.failures)

@@ -479,8 +479,11 @@ void GUI_Merge::openStep()
         undo->clearSecondList();
     }
     const bool loaded = loadMergeProject && loadMergeProject(chosen->front());
-    if (loaded && objects->buildings.size() > 1 && !objects->buildings[1]->floors.empty()) {
-        sourceBuilding = objects->buildings[1];
+    // The record the merge read the file into: building record 1 may be the reverse-model
+    // building of an unfinished reverse modelling.
+    const std::shared_ptr<BuildingRecord> merged = loaded ? objects->listedMergedBuilding() : nullptr;
+    if (merged && merged.get() != &objects->currentBuilding() && !merged->floors.empty()) {
+        sourceBuilding = merged;
         targetBuilding = objects->sharedBuilding(&objects->currentBuilding());
         for (const auto& floor : sourceBuilding->floors) {
             if (!floor)

@@ -301,7 +301,9 @@ void GUI_ParmtabPhase::fillBarTable(TabSystem& table, std::vector<std::shared_pt
             edited(intCell(table, c++, r, &bar.count), &bar.count, bar.count == 0);
         } else {
             edited(intCell(table, c++, r, &bar.count), &bar.count, bar.count == 0);
-            edited(textCell(table, c++, r, [&bar] { return rebarGradeSymbolCad(bar.grade); }, nullptr), nullptr, false);
+            // The drawing font's grade symbol, shown with the dialog font's own glyph for it.
+            edited(textCell(table, c++, r, [&bar] { return sceneGradeSymbols(rebarGradeSymbolCad(bar.grade)); }, nullptr),
+                   nullptr, false);
             edited(scaledCell(table, c++, r, &bar.radius, 2000.0f), &bar.radius, bar.radius == 0);
             edited(textCell(table, c++, r, &bar.name), nullptr, false);
         }

@@ -215,7 +215,8 @@ void GUI_WallSplit::setVisible(bool show)
         if (!floor)
             return;
         if (undo) {
-            undo->useSecondList();
+            // The panel's own edits go to the second list; commands typed meanwhile keep theirs.
+            undo->useSecondList(true);
             if (undo->listener)
                 undo->listener->onUndoListChanged();
         }
@@ -551,6 +552,22 @@ GUI_WallSplit::FoundLine GUI_WallSplit::findSplitLine(double x, double y) const
     return found;
 }
 
+UndoBase* GUI_WallSplit::splitMapRecord(int groupIndex, bool push)
+{
+    UndoBase* record = ModifyUndo2<WallGroup::SplitMap>::create(
+        [this, groupIndex] {
+            return size_t(groupIndex) < groups.size() ? groups[size_t(groupIndex)].getSplitMap() : WallGroup::SplitMap();
+        },
+        [this, groupIndex](const WallGroup::SplitMap& map) {
+            if (size_t(groupIndex) < groups.size())
+                groups[size_t(groupIndex)].setSplitMap(map);
+        },
+        WallGroup::SplitMap(), nullptr, push);
+    if (UndoBase* redraw = record ? FillValueUndo2::create([this] { requestRedraw(); }, false) : nullptr)
+        record->addChild(redraw);
+    return record;
+}
+
 void GUI_WallSplit::placeSplitPointAt(const VORN::Vector3& point)
 {
     if (!visible || mode != kModePlacing)
@@ -558,10 +575,19 @@ void GUI_WallSplit::placeSplitPointAt(const VORN::Vector3& point)
     const FoundLine found = findSplitLine(point.x, point.z);
     if (!found.group)
         return;
+    const int groupIndex = int(found.group - groups.data());
+    UndoBase* record = splitMapRecord(groupIndex, false);
     if (found.group->addSplitPoint(found.line, found.position)) {
+        UndoStack* undo = UndoStack::getSingletonPtr();
+        const UndoStack::SecondListRecords own(undo);
+        if (record && undo)
+            undo->push(record);
+        else
+            delete record;
         needsRedraw = true;
         consolePrint("成功添加切分点，可继续添加，右键退出", kConsoleHint, kConsoleBlack);
     } else {
+        delete record;
         consolePrint("该位置无法添加自定义切分点，请重新选择，右键退出", kConsoleError, kConsoleBlack);
     }
 }
@@ -599,18 +625,10 @@ void GUI_WallSplit::onSegmentDimensionChanged(int groupIndex, int lineIndex, int
     if (k + 1 == q.size() && o >= float(line->length))
         o = float(line->length);
 
-    UndoBase* record = ModifyUndo2<WallGroup::SplitMap>::create(
-        [this, groupIndex] {
-            return size_t(groupIndex) < groups.size() ? groups[size_t(groupIndex)].getSplitMap() : WallGroup::SplitMap();
-        },
-        [this, groupIndex](const WallGroup::SplitMap& map) {
-            if (size_t(groupIndex) < groups.size())
-                groups[size_t(groupIndex)].setSplitMap(map);
-        },
-        WallGroup::SplitMap(), nullptr, true);
-    UndoBase* redraw = FillValueUndo2::create([this] { requestRedraw(); }, record == nullptr);
-    if (record && redraw)
-        record->addChild(redraw);
+    {
+        const UndoStack::SecondListRecords own(UndoStack::getSingletonPtr());
+        splitMapRecord(groupIndex, true);
+    }
 
     q[k] = o;
     std::sort(q.begin(), q.end());

@@ -29,6 +29,7 @@ class DimItem;
 class FloorLayer;
 class PairCenterLine_DoublePrecission;
 class Shape3D;
+class UndoBase;
 struct ViewState;
 struct WallSplitWork;
 
@@ -87,6 +88,9 @@ public:
     void onSegmentDimensionChanged(int groupIndex, int lineIndex, int pointIndex, float len, const VORN::Vector3& dir,
                                    DimItem* dimension);
     void requestRedraw() { needsRedraw = true; }
+    // The undo record of a group's split positions as they are now (pushed on the panel's own
+    // list when asked; otherwise the caller's), with the panel's redraw.
+    UndoBase* splitMapRecord(int groupIndex, bool push);
 
     bool onButtonClicked(const CEGUI::EventArgs& args);
     bool onParameterEdited(const CEGUI::EventArgs& args);

@@ -358,6 +358,8 @@ bool exportPanelTableWorkbook(const ExportDxfParm& parm, const std::string& file
             break;
         }
     }
+    if (ok)
+        book->printSheetsOnePageWide();
     if (ok && !book->save(file)) {
         consolePrint("表格文件保存失败：" + escapeConsoleMarkup(file), kConsoleError, kConsoleBlack);
         ok = false;

@@ -15,11 +15,13 @@
 #include "floor/ObjectNames.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/LogBase.h"
+#include "foundation/NaturalOrder.h"
 #include "foundation/NumberHelpers.h"
 #include "dxf/SketchImageSet.h"
 #include "geometry/SingleLine.h"
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
+#include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "slab/Plate.h"
@@ -62,14 +64,6 @@ int largestAxis(const Vector3& v)
     if (z > x && z > y)
         return 2;
     return 0;
-}
-
-std::string fmtInt(long long v) { return std::to_string(v); }
-std::string fmt3(double v)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", double(roundToDecimals(float(v), 3)));
-    return text;
 }
 
 // The line without the collinear interior vertices of its straight runs.
@@ -172,7 +166,14 @@ struct TaskFormats {
     xl::Format* cell = nullptr;
     xl::Format* bold = nullptr;
     xl::Format* title = nullptr;
+    xl::Format* weight = nullptr;  // bold, three decimals
 };
+
+// A weight in kg as the book shows it: a number of three decimals.
+double taskWeight(double kg)
+{
+    return std::isfinite(kg) ? std::round(kg * 1000.0) / 1000.0 : 0.0;
+}
 
 void layOutSheet(xl::Sheet& sheet, const std::string& project, const TaskFormats& f)
 {
@@ -192,6 +193,12 @@ void layOutSheet(xl::Sheet& sheet, const std::string& project, const TaskFormats
     char date[64];
     std::snprintf(date, sizeof date, "日期：%d/%d/%d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     sheet.writeStr(1, 0, std::string(date) + std::string(100, ' ') + "编号：", f.cell);
+    // Printed across, one page wide, the title and headings on every page.
+    xl::PageSetup& page = sheet.pageSetup();
+    page.landscape = true;
+    page.fitPagesWide = 1;
+    page.repeatRowFirst = 0;
+    page.repeatRowLast = 2;
     sheet.setMerge(2, 2, 2, 3);
     for (int c = 0; c <= 10; ++c)
         if (*kHeaders[c])
@@ -264,49 +271,105 @@ struct PanelRows {
                         continue;
                     ++k;
                     const float weight = truss.computeWeight(std::max(entry->detail, 0));
-                    sheet.writeStr(row, 0, fmtInt(k), f.bold);
+                    sheet.writeNum(row, 0, k, f.bold);
                     if (k == 1)
                         sheet.writeStr(row, 1, name, f.bold);
                     sheet.writeStr(row, 2, "桁架", f.bold);
                     sheet.writeStr(row, 3, truss.getSpecificationName(), f.bold);
                     sketch(row, *line);
                     SingleLine copy = *line;
-                    sheet.writeStr(row, 7, fmtInt(std::lround(double(copy.getLength()) * 1000.0)), f.bold);
-                    sheet.writeStr(row, 8, fmtInt(int64_t(storeys) * entry->count), f.bold);
-                    sheet.writeStr(row, 9, fmt3(weight), f.bold);
-                    sheet.writeStr(row, 10, fmt3(double(entry->count) * storeys * double(roundToDecimals(weight, 3))),
-                                   f.bold);
+                    sheet.writeNum(row, 7, double(std::lround(double(copy.getLength()) * 1000.0)), f.bold);
+                    const int64_t count = int64_t(storeys) * entry->count;
+                    sheet.writeNum(row, 8, double(count), f.bold);
+                    sheet.writeNum(row, 9, taskWeight(weight), f.weight);
+                    sheet.writeFormula(row, 10, "I" + std::to_string(row + 1) + "*J" + std::to_string(row + 1),
+                                       double(count) * taskWeight(weight), f.weight);
                     ++row;
                     continue;
                 }
                 if (sheetIndex == 2 || !entry->firstBar)
                     continue;
-                RebarData& bar = *entry->firstBar;
-                const SingleLine* line = lineAt(bar.shape, entry->detail);
-                if (!line)
-                    continue;
-                ++k;
-                SingleLine copy = *line;
-                const float length = copy.getLength();
-                const double piece = double(density) * factor * kPi * bar.radius * bar.radius * length;
-                sheet.writeStr(row, 0, fmtInt(k), f.bold);
-                if (k == 1)
-                    sheet.writeStr(row, 1, name, f.bold);
-                sheet.writeStr(row, 2, "C", f.bold);
-                sheet.writeNum(row, 3, double(std::lround(2.0 * bar.radius * 1000.0)), f.bold);
-                const BarBendTexts bends = barBendTexts(*line);
-                if (!bends.left.empty())
-                    sheet.writeStr(row, 4, bends.left, f.bold);
-                if (!bends.right.empty())
-                    sheet.writeStr(row, 6, bends.right, f.bold);
-                sketch(row, *line);
-                sheet.writeStr(row, 7, fmtInt(std::lround(double(length) * 1000.0)), f.bold);
-                sheet.writeStr(row, 8, fmtInt(int64_t(storeys) * entry->count), f.bold);
-                sheet.writeStr(row, 9, fmt3(piece), f.bold);
-                sheet.writeStr(row, 10, fmt3(piece * storeys * entry->count), f.bold);
-                ++row;
+                const SingleLine* line = lineAt(entry->firstBar->shape, entry->detail);
+                if (line)
+                    writeBar(*entry->firstBar, *line, name, int64_t(storeys) * entry->count, k, row);
             }
         }
+        sheet.setRow(row, 35);
+        ++row;
+    }
+
+    // One bar row: k counts the member's rows, the name stands in its first.
+    void writeBar(const RebarData& bar, const SingleLine& line, const std::string& name, int64_t count, int& k, int& row)
+    {
+        ++k;
+        SingleLine copy = line;
+        const float length = copy.getLength();
+        const double piece = double(density) * factor * kPi * bar.radius * bar.radius * length;
+        sheet.writeNum(row, 0, k, f.bold);
+        if (k == 1)
+            sheet.writeStr(row, 1, name, f.bold);
+        sheet.writeStr(row, 2, "C", f.bold);
+        sheet.writeNum(row, 3, double(std::lround(2.0 * bar.radius * 1000.0)), f.bold);
+        const BarBendTexts bends = barBendTexts(line);
+        if (!bends.left.empty())
+            sheet.writeStr(row, 4, bends.left, f.bold);
+        if (!bends.right.empty())
+            sheet.writeStr(row, 6, bends.right, f.bold);
+        sketch(row, line);
+        sheet.writeNum(row, 7, double(std::lround(double(length) * 1000.0)), f.bold);
+        sheet.writeNum(row, 8, double(count), f.bold);
+        // The total is the count times the weight shown, as a formula.
+        sheet.writeNum(row, 9, taskWeight(piece), f.weight);
+        sheet.writeFormula(row, 10, "I" + std::to_string(row + 1) + "*J" + std::to_string(row + 1),
+                           double(count) * taskWeight(piece), f.weight);
+        ++row;
+    }
+
+    // The rows of one wall's bars (the bending and the straightening machines' sheets; a wall has
+    // no truss bars), equal bars of the wall in one row; row ends on the spacer row after them.
+    void write(Wall_prefab3D& wall, int storeys, int& row)
+    {
+        if (sheetIndex == 2)
+            return;
+        const std::string name = makeQualifiedName(wall, false);
+        struct Equal {
+            const RebarData* bar;
+            const SingleLine* line;
+            int64_t count;
+        };
+        std::vector<Equal> equal;
+        std::vector<std::shared_ptr<RebarData>> keep;
+        auto same = [](const RebarData& a, const SingleLine& la, const RebarData& b, const SingleLine& lb) {
+            SingleLine ca = la, cb = lb;
+            return std::lround(a.radius * 2000.0) == std::lround(b.radius * 2000.0) &&
+                   std::lround(double(ca.getLength()) * 1000.0) == std::lround(double(cb.getLength()) * 1000.0) &&
+                   la.sketchId == lb.sketchId && barBendTexts(la).left == barBendTexts(lb).left &&
+                   barBendTexts(la).right == barBendTexts(lb).right;
+        };
+        for (const auto& [code, groups] : wall.classifyRebarBatches(wall.barCarrierParts())) {
+            (void)code;
+            for (const std::shared_ptr<RebarBatch>& group : groups) {
+                if (!group)
+                    continue;
+                for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(false)) {
+                    const SingleLine* line = bar ? lineAt(bar->shape, 0) : nullptr;
+                    if (!line)
+                        continue;
+                    keep.push_back(bar);
+                    auto it = std::find_if(equal.begin(), equal.end(),
+                                           [&](const Equal& e) { return same(*e.bar, *e.line, *bar, *line); });
+                    if (it == equal.end())
+                        equal.push_back({bar.get(), line, 1});
+                    else
+                        ++it->count;
+                }
+            }
+        }
+        if (equal.empty())
+            return;
+        int k = 0;
+        for (const Equal& e : equal)
+            writeBar(*e.bar, *e.line, name, e.count * storeys, k, row);
         sheet.setRow(row, 35);
         ++row;
     }
@@ -364,7 +427,7 @@ int runRebarTasks(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm,
         consolePrint("已取消导出...", kConsoleError);
         return kRebarTasksCancelled;
     }
-    if (writeRebarTaskBook(building, names.book, *parm, sketches))
+    if (writeRebarTaskBook(building, names.book, *parm, sketches, walls))
         reportBook(folder);
     size_t members = 0;
     for (FloorLayer* floor : chosenFloors(*parm)) {
@@ -461,7 +524,7 @@ BarBendTexts barBendTexts(const SingleLine& line)
 }
 
 bool writeRebarTaskBook(BuildingRecord& building, const std::string& bookName, const ExportDxfParm& parm,
-                        const SketchImageSet* sketches)
+                        const SketchImageSet* sketches, bool walls)
 {
     (void)building;
     xl::Book* book = xl::xlCreateBookW();
@@ -485,6 +548,7 @@ bool writeRebarTaskBook(BuildingRecord& building, const std::string& bookName, c
     }
     f.bold->setFont(boldFont);
     f.title->setFont(titleFont);
+    f.weight = book->numberFormat(f.bold, "0.000");
 
     const std::string project = varkonProjectName();
     const std::vector<FloorLayer*> floors = chosenFloors(parm);
@@ -509,6 +573,18 @@ bool writeRebarTaskBook(BuildingRecord& building, const std::string& bookName, c
         layOutSheet(*sheet, project, f);
         PanelRows rows{*book, *sheet, s, f, sketches, pictures, density, factor};
         int row = 3;
+        if (walls) {
+            for (FloorLayer* floor : floors) {
+                std::vector<Wall_prefab3D*> list = floor->childrenOfType<Wall_prefab3D>();
+                std::stable_sort(list.begin(), list.end(), [](Wall_prefab3D* a, Wall_prefab3D* b) {
+                    return naturalOrderLess(makeQualifiedName(*a, false), makeQualifiedName(*b, false));
+                });
+                for (Wall_prefab3D* wall : list)
+                    if (wall && !wall->isRemoved())
+                        rows.write(*wall, std::max(floor->storeyCount, 1), row);
+            }
+            continue;
+        }
         for (FloorLayer* floor : floors) {
             ComponentGroups groups = groupIdenticalComponents(numbering, 0, numberingFloorBit(floor->floorId), tolerance);
             sortPanelGroups(numbering, groups);

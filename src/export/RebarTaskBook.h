@@ -39,16 +39,17 @@ using StartProductionFiles = std::function<int(BuildingRecord&, std::shared_ptr<
 // "pdf" folders, writes the book, makes both folders (nothing in them is removed: the production
 // export replaces the files it names) and, when the floors hold slab panels, starts the
 // production files. The wall entry tests only the book and "pxml", and starts the wall
-// production files when the floors hold prefabricated walls; its book lists the slab panels.
+// production files when the floors hold prefabricated walls; its book lists the walls' bars.
 int exportSlabRebarTasks(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm, const SketchImageSet* sketches,
                          const StartProductionFiles& start);
 int exportWallRebarTasks(BuildingRecord& building, std::shared_ptr<ExportDxfParm> parm, const SketchImageSet* sketches,
                          const StartProductionFiles& start);
 
-// Writes the book (saved through a temporary file in the same folder); false, with the console's
+// Writes the book (saved through a temporary file in the same folder): the slab panels' bars and
+// truss bars, or with `walls` the prefabricated walls' bars; false, with the console's
 // "请确保Excel文件可读写!", when it could not be saved.
 bool writeRebarTaskBook(BuildingRecord& building, const std::string& bookName, const ExportDxfParm& parm,
-                        const SketchImageSet* sketches);
+                        const SketchImageSet* sketches, bool walls = false);
 
 // A modal question with Yes and No (question icon); true for Yes.
 bool askYesNoQuestion(const std::string& text, const std::string& caption);

@@ -19,7 +19,7 @@ DimItem::DimItem(std::shared_ptr<TextElement> label_, DimBatch* batch_) : label(
 {
     flip = Quaternion(VORN::Radian(VORN::Math::PI), Vector3::UNIT_Y);
     if (!label) return;
-    label->setAllowedChars(VORN::UTFString("0123456789"));
+    label->setAllowedChars(VORN::UTFString("0123456789+-"));
     label->setCharWidth(0.65f);
     std::shared_ptr<EventMaintainer> keep;
     if (EventMaintainer* m = label->maintainer(keep)) {
@@ -185,16 +185,30 @@ void DimItem::moveEnd(const Vector3& displacement)
         start += displacement;
 }
 
+int64_t DimItem::typedMillimetres(const std::string& text, int64_t current)
+{
+    // "+300" and "-300" change the present length by that much; a plain number is the length.
+    const bool relative = !text.empty() && (text[0] == '+' || text[0] == '-');
+    const char* first = text.data() + (relative ? 1 : 0);
+    const char* last = text.data() + text.size();
+    int64_t v = 0;
+    if (first != last) {
+        const auto [ptr, ec] = std::from_chars(first, last, v);
+        if (ec != std::errc() || ptr != last || v < 0 || v > kMaxTypedMillimetres) return -1;
+    } else if (relative) {
+        return -1;
+    }
+    if (!relative) return v;
+    const int64_t length = text[0] == '+' ? current + v : current - v;
+    return length < 0 || length > kMaxTypedMillimetres ? -1 : length;
+}
+
 void DimItem::onValueEdited()
 {
     if (muted || !label) return;
     const std::string text = label->text.asUTF8();
-    int64_t v = 0;
-    if (!text.empty()) {
-        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || ptr != text.data() + text.size()) v = -1;
-    }
     const int64_t current = std::llround(double(currentLength) * 1000.0);
+    const int64_t v = typedMillimetres(text, current);
     if (v == current) return;
     if (v < 0 || v > kMaxTypedMillimetres) {
         writeLabel(std::to_string(current));

@@ -34,9 +34,12 @@ public:
     static constexpr int kDimChangedEvent = 8;
     // Typed values above this many millimetres are refused (the label goes back).
     static constexpr int64_t kMaxTypedMillimetres = 10000000;
+    // The length a typed text asks for, in millimetres: a whole number, or the present length
+    // changed by a signed one ("+300", "-300"); -1 for any other text (the label goes back).
+    static int64_t typedMillimetres(const std::string& text, int64_t current);
 
-    // The label accepts only digits; the item listens to the label's edit events through the
-    // label's maintainer.
+    // The label accepts digits and a leading sign; the item listens to the label's edit events
+    // through the label's maintainer.
     DimItem(std::shared_ptr<TextElement> label, DimBatch* batch);
     ~DimItem() override;
 

@@ -37,6 +37,28 @@ LiftCheckSettings LiftCheckSettings::current()
     return manager ? from(*manager) : LiftCheckSettings{};
 }
 
+size_t liftPartsCarrying(size_t n)
+{
+    return n >= 4 ? 3 : std::max<size_t>(n, 1);
+}
+
+float liftCarryingCapacity(const std::vector<float>& capacities)
+{
+    if (capacities.empty())
+        return 0.0f;
+    std::vector<float> sorted = capacities;
+    // A capacity that is not a number carries nothing.
+    for (float& c : sorted)
+        if (!std::isfinite(c))
+            c = 0.0f;
+    std::sort(sorted.begin(), sorted.end());
+    float sum = 0.0f;
+    const size_t counted = std::min(liftPartsCarrying(sorted.size()), sorted.size());
+    for (size_t i = 0; i < counted; ++i)
+        sum += sorted[i];
+    return sum;
+}
+
 std::string liftTemplateFileName(int32_t key)
 {
     static constexpr std::array<const char*, kLiftTemplateCount> names = {

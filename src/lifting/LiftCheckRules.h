@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zel {
 
@@ -122,6 +123,16 @@ int nearestLiftPinRow(float diameterMm);
 // The sling angle against the vertical, in degrees, from the sling angle a: 90 -> 0, 60 -> 30,
 // 200 -> 70, -30 -> 60, 450 -> 0. A non-finite a gives 0.
 float reduceLiftAngle(float a);
+
+// ---- lifting parts sharing the load ------------------------------------------------------------
+
+// How many of n lifting parts of one member are taken as carrying its load: a member hangs on
+// three of four or more parts (the slings never share the load evenly), so n >= 4 counts 3;
+// fewer count as they are, and none counts as one part.
+size_t liftPartsCarrying(size_t n);
+// The lifting capacity the parts give together: the sum of the liftPartsCarrying(n) smallest
+// capacities (kg or N, as given).
+float liftCarryingCapacity(const std::vector<float>& capacities);
 
 // ---- cone capacity ------------------------------------------------------------------------------
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "beam/Beam2.h"
 #include "column/Column2.h"
+#include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
 #include "foundation/LogBase.h"
 #include "foundation/NaturalOrder.h"
@@ -28,6 +30,24 @@ void printLiftCheckNote(const std::string& text)
     consolePrint(text.substr(0, n), kConsoleHint);
 }
 
+namespace {
+
+// Storey and kind in front of the member's name, so that the reports of several storeys and
+// kinds in one folder keep apart: "1F-梁-3", "2-5F-板-7".
+std::string liftReportStem(BaseObject& member, const LiftCheckRecord& record, const std::string& name)
+{
+    static constexpr const char* kKinds[] = {"梁", "柱", "墙", "楼梯", "板"};
+    std::string stem;
+    if (const auto* floor = dynamic_cast<const FloorLayer*>(member.findFloorLayer()))
+        stem = floor->floorRangeText() + "F-";
+    const size_t kind = record.index();
+    if (kind < std::size(kKinds))
+        stem += std::string(kKinds[kind]) + "-";
+    return stem + name;
+}
+
+}  // namespace
+
 void LiftCheckRun::addLiftCheckRow(BaseObject& member, const std::shared_ptr<LiftCheckRecord>& record,
                                    int32_t templateKey, int32_t resultCode)
 {
@@ -38,16 +58,16 @@ void LiftCheckRun::addLiftCheckRow(BaseObject& member, const std::shared_ptr<Lif
     row.templateKey = templateKey;
     row.resultCode = resultCode;
     row.name = makeQualifiedName(member, false);
+    row.reportStem = liftReportStem(member, *record, row.name);
     row.capacities = member.getLiftingCapacities();
     row.sinLiftAngle = sinLiftAngle;
     row.safetyRatio = safetyRatio;
     row.weight = member.getWeight();
-    float sum = 0;
-    for (float c : row.capacities)
-        sum += c;
-    row.verticalCapacity = sum * sinLiftAngle;
+    row.verticalCapacity = liftCarryingCapacity(row.capacities) * sinLiftAngle;
     row.requiredCapacity = safetyRatio * row.weight;
-    row.passed = resultCode == kLiftPassed;
+    // A member whose lifting parts cannot carry the required load has not passed, whatever its
+    // own check said (a NaN capacity or weight never passes).
+    row.passed = resultCode == kLiftPassed && row.verticalCapacity >= row.requiredCapacity;
 }
 
 void LiftCheckRun::checkPanel(BaseObject& object)
@@ -177,9 +197,11 @@ LiftRowTexts liftCheckRowTexts(const LiftCheckRow& row)
     LiftRowTexts t;
     t.name = row.name;
     t.capacity = liftFixed(row.verticalCapacity * 0.001f, 2) + "T";
-    t.shortCapacity = row.requiredCapacity > row.verticalCapacity;
+    t.required = liftFixed(row.requiredCapacity * 0.001f, 2) + "T";
+    t.shortCapacity = !(row.verticalCapacity >= row.requiredCapacity);
     if (row.resultCode == kLiftPassed) {
-        t.result = "通过";
+        t.result = t.shortCapacity ? kLiftShortCapacityText : "通过";
+        t.resultRed = t.shortCapacity;
         return t;
     }
     bool hasMessage = false;

@@ -27,12 +27,14 @@ using LiftCheckRecord =
 
 struct LiftCheckRow {
     std::string name;
+    // The name its report file takes: storey, kind and name ("1F-梁-3"); empty: the name.
+    std::string reportStem;
     std::vector<float> capacities;  // kg, one per lifting part
     float sinLiftAngle = 1;
     float weight = 0;  // kg
     float safetyRatio = 1.2f;
-    bool passed = false;            // result code 1
-    float verticalCapacity = 0;     // sum of capacities x sinLiftAngle, kg
+    bool passed = false;            // result code 1 and the capacity not short
+    float verticalCapacity = 0;     // carrying capacity (liftCarryingCapacity) x sinLiftAngle, kg
     float requiredCapacity = 0;     // safetyRatio x weight, kg
     std::weak_ptr<BaseObject> member;
     std::weak_ptr<LiftCheckRecord> record;
@@ -74,13 +76,15 @@ enum class LiftRowOrder { Name, VerticalCapacity, RequiredCapacity, Margin };
 std::vector<const LiftCheckRow*> liftCheckShownRows(const std::vector<LiftCheckRow>& rows, LiftRowFilter filter,
                                                     std::optional<LiftRowOrder> order, bool ascending);
 
-// What one line of the list shows: the name, the vertical capacity "%.2fT", an empty column and
-// the result: "通过" for code 1, the code's message, or "未通过" with the code in hex for a
-// code without one; red for anything but "通过". `shortCapacity` marks a required capacity above
-// the vertical one.
+// What one line of the list shows: the name, the vertical and the required capacity "%.2fT" and
+// the result: "通过" for code 1, kLiftShortCapacityText for code 1 with a required capacity above
+// the vertical one, the code's message, or "未通过" with the code in hex for a code without one;
+// red for anything but "通过". `shortCapacity` marks a required capacity above the vertical one.
+inline constexpr const char* kLiftShortCapacityText = "吊装承载力不足";
 struct LiftRowTexts {
     std::string name;
     std::string capacity;
+    std::string required;
     std::string result;
     bool resultRed = false;
     bool shortCapacity = false;

@@ -71,7 +71,8 @@ LiftReportResult writeLiftReports(const std::vector<const LiftCheckRow*>& rows, 
         docx::ReportDocument report;
         report.copyFrom(*templ);
         report.replacePlaceholders(values);
-        const std::filesystem::path path = root / liftReportFileName(row->name, used);
+        const std::filesystem::path path =
+            root / liftReportFileName(row->reportStem.empty() ? row->name : row->reportStem, used);
         // The name is one component of the folder by construction; never write elsewhere.
         if (ec || path.parent_path() != root) {
             result.failures.push_back(path.string() + ": 路径无效");

@@ -38,7 +38,8 @@ struct LiftReportResult {
     std::string message;                // the closing console note
 };
 
-// Writes the reports of the rows in order into the folder (made canonical first). A row gets a
+// Writes the reports of the rows in order into the folder (made canonical first), each named by
+// its row's report stem (its name when the stem is empty). A row gets a
 // report when its code is 1 or a failed verdict (0x40000 ... 0x10000000), its member and record
 // still exist and its template was loaded. Prints nothing; the caller shows the failures and
 // the message: "吊装验算0个物体可导出!" without an attempt, "导出校验结果成功!" when every

@@ -137,7 +137,7 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
 
     const float r = std::fabs(1.0f / std::cos(a * std::numbers::pi_v<float> / 180.0f));
     reciprocal_z = liftFixed(r, 3);
-    const float Fd = r * G / float(n);
+    const float Fd = r * G / float(liftPartsCarrying(n));
     lift_load_fd = liftFixed(Fd, 3);
     const float Pd = P / 1000.0f;
     lift_load_fd_max_beam = liftFixed(Pd, 3);

@@ -295,7 +295,7 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     Compare_with_fd_N = coneHolds ? ">" : "<";
     pass_through_3 = std::string(coneHolds ? kLiftSatisfied : kLiftNotSatisfied);
 
-    const float fl = k * G / float(std::max<size_t>(nRings, 1));
+    const float fl = k * G / float(liftPartsCarrying(nRings));
     const float P = pLift / 1000.0f;
     lift_load_fd_2 = liftFixed(fl, 3);
     max_lift_power = liftFixed(P, 3);

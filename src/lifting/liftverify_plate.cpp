@@ -190,9 +190,11 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         return kLiftNoLiftingParts;
     const size_t nLift = points.size();
     whether_all_su = int64_t(nLift) == int64_t(settings.liftCount) ? "是" : "否";
-    // Rings carry the load only as many as the setting counts, and never more than exist.
-    const size_t nCounted =
-        rings && settings.liftCount > 0 ? std::min(nLift, size_t(settings.liftCount)) : std::max<size_t>(nLift, 1);
+    // Three of four or more parts carry the load; rings no more than the setting counts.
+    size_t nCounted = liftPartsCarrying(nLift);
+    if (rings && settings.liftCount > 0)
+        nCounted = std::min(nCounted, size_t(settings.liftCount));
+    rings_number_weighted = int32_t(nCounted);
     float dRing = 8.0f;
     if (rings) {
         lift_choice = "吊钩";
@@ -238,13 +240,14 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         *templateKey = (threeRows ? kLiftTemplatePlate6Points : kLiftTemplatePlate4Points) + (rings ? 1 : 0);
     if (!rings) {
         lift_type = "桁架加强筋";
-        lift_intensity = "HPB400";
+        // The stiffening bars at the lifting points are ribbed bars, as the bar lists name them.
+        lift_intensity = "HRB400";
         lift_length = liftRound(in.trussLiftBarLength * 1000.0f);
         // Single precision, so that a 0.0045 m radius reads as 9 mm.
         lift_diameter = liftTruncate(in.trussLiftBarRadius * 2000.0f);
         lift_design_load_carrying_capacity = 65;
         lift_quantity = std::to_string(nLift);
-        lift_quantity_weighted = std::to_string(nLift);
+        lift_quantity_weighted = std::to_string(nCounted);
     }
 
     // ---- 8-13: truss rows, parallel bars, chord level, truss spacing and width -------------------
@@ -373,29 +376,52 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     line_load = liftFixed(qMax, 3) + "*" + liftFixed(be, 3) + "*10^3/(" + std::to_string(liftTruncate(L)) + "*" +
                 std::to_string(liftTruncate(B)) + ")=" + liftFixed(q, 3);
 
-    const float M0 = q * lm * lm / 8.0f;
-    float Mmid = (1.0f - 4.0f * am * am / (lm * lm)) * M0;
-    float Mseat = -0.5f * q * am * am;
-    // Design shear of the web bars: at the supports, from the overhang or from the span.
-    float shear = std::max(std::fabs(q * am), std::fabs(q * lm / 2.0f));
-    float Mmid3 = 0, Mseat3 = 0, V3 = 0;
-    if (threeRows) {
-        Mmid3 = float((28.0 * double(am) * double(am) - 9.0 * double(lm) * double(lm) -
-                       35.0 * std::pow(double(am), 4.0) / std::pow(double(lm), 2.0)) *
+    // One direction of the panel: rows of lifting points a (m) from the edges, spans l (m)
+    // between them, two or three rows. The support moment is the one of larger magnitude, with
+    // its sign, and the formula text it comes from.
+    struct Direction {
+        float mid = 0, seat = 0, shear = 0;
+        std::string seatText;
+    };
+    auto direction = [q](float a, float l, bool three) {
+        Direction d;
+        const float M0 = q * l * l / 8.0f;
+        const float overhang = -0.5f * q * a * a;
+        const std::string overhangText = "-" + liftFixed(q, 3) + "*" + liftFixed(a, 3) + "^2/2=" + liftFixed(overhang, 3);
+        d.seat = overhang;
+        d.seatText = overhangText;
+        if (!three) {
+            d.mid = (1.0f - 4.0f * a * a / (l * l)) * M0;
+            // Design shear of the web bars: at the supports, from the overhang or from the span.
+            d.shear = std::max(std::fabs(q * a), std::fabs(q * l / 2.0f));
+            return d;
+        }
+        d.mid = float((28.0 * double(a) * double(a) - 9.0 * double(l) * double(l) -
+                       35.0 * std::pow(double(a), 4.0) / std::pow(double(l), 2.0)) *
                       (-double(q) / 128.0));
-        Mseat3 = std::max(std::fabs(q * am * am / 4.0f - M0), std::fabs(Mseat));
-        V3 = std::max({std::fabs(q * am), std::fabs(0.375f * q * lm + 0.75f * q * am * am / lm),
-                       std::fabs(0.625f * q * lm - 0.75f * q * am * am / lm)});
-        Mmid = Mmid3;
-        bending_moment_mid_2 = bending_moment_mid_2Display = liftFixed(Mmid3, 3);
-        compare_with_0 = Mmid3 > 0.0f ? ">" : "<";
-        bending_moment_seat_2 = liftFixed(Mseat3, 3);
-        shear_force_max_2 = shear_force_maXDisplay = liftFixed(V3, 3);
-        Mseat = Mseat3;
-        shear = V3;
+        // Over the middle row: q a^2/4 - q l^2/8.
+        const float inner = q * a * a / 4.0f - M0;
+        if (std::fabs(inner) > std::fabs(overhang)) {
+            d.seat = inner;
+            d.seatText = liftFixed(q, 3) + "*" + liftFixed(a, 3) + "^2/4-" + liftFixed(q, 3) + "*" + liftFixed(l, 3) +
+                         "^2/8=" + liftFixed(inner, 3);
+        }
+        d.shear = std::max({std::fabs(q * a), std::fabs(0.375f * q * l + 0.75f * q * a * a / l),
+                            std::fabs(0.625f * q * l - 0.75f * q * a * a / l)});
+        return d;
+    };
+    const Direction along = direction(am, lm, threeRows);
+    float Mmid = along.mid;
+    float Mseat = along.seat;
+    float shear = along.shear;
+    if (threeRows) {
+        bending_moment_mid_2 = bending_moment_mid_2Display = liftFixed(Mmid, 3);
+        compare_with_0 = Mmid > 0.0f ? ">" : "<";
+        bending_moment_seat_2 = along.seatText;
+        shear_force_max_2 = shear_force_maXDisplay = liftFixed(shear, 3);
     }
     bending_moment_mid = bending_moment_miDDisplay = liftFixed(Mmid, 3);
-    bending_moment_seat = "-" + liftFixed(q, 3) + "*" + liftFixed(am, 3) + "^2/2=" + liftFixed(Mseat, 3);
+    bending_moment_seat = along.seatText;
     bending_moment_seaTDisplay = liftFixed(Mseat, 3);
     if (!threeRows) {
         const bool overhangGoverns = std::fabs(q * am) >= std::fabs(q * lm / 2.0f);
@@ -419,17 +445,14 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     Compare_with_standard = alongCracks ? ">" : "<";
     Compare_the_ftk_results_1 = plateVerdict(!alongCracks);
 
+    // Across the length: the panel's own rows across, at c from the sides and s_across apart.
     B1_Vertical_lifting_1 = B1_Vertical_lifting_2 = liftFixed(c, 1);
-    B2_Vertical_lifting_1 = B2_Vertical_lifting_2 = liftFixed(B - 2.0f * c, 1);
-    const float cm = c / 1000.0f, sm = sAcross / 1000.0f;
-    float MmidB = (1.0f - 4.0f * cm * cm / (sm * sm)) * q * sm * sm / 8.0f;
-    float MseatB = -0.5f * q * cm * cm;
-    if (threeRows) {
-        MmidB = Mmid3;
-        MseatB = Mseat3;
-    }
+    B2_Vertical_lifting_1 = B2_Vertical_lifting_2 = liftFixed(sAcross, 1);
+    const Direction acrossPanel = direction(c / 1000.0f, sAcross / 1000.0f, nAcross == 2);
+    const float MmidB = acrossPanel.mid;
+    const float MseatB = acrossPanel.seat;
     bending_moment_mid_p = liftFixed(MmidB, 3);
-    bending_moment_seat_p = "-" + liftFixed(q, 3) + "*" + liftFixed(cm, 3) + "/2=" + liftFixed(MseatB, 3);
+    bending_moment_seat_p = acrossPanel.seatText;
     const float sigmaP = float(std::max(std::fabs(MmidB), std::fabs(MseatB)) / (Wplain / 1e6));
     tensile_stress_p = liftFixed(sigmaP, 3);
     const bool acrossCracks = !(double(sigmaP) <= f);

@@ -245,7 +245,7 @@ int32_t liftverify_substair::compute(const StairLiftInput& in, const LiftCheckSe
     // ---- 10-11: pins ---------------------------------------------------------------------------------
     const size_t nPins = std::max<size_t>(in.pinRadii.size(), 1);
     const float k = std::fabs(1.0f / std::cos(theta * std::numbers::pi_v<float> / 180.0f));
-    const float fd = k * G / float(nPins);
+    const float fd = k * G / float(liftPartsCarrying(nPins));
     reciprocal_z = liftFixed(k, 3);
     lift_load_fd = liftFixed(fd, 3);
     check_pull_out = liftFixed(pPin, 3);
@@ -300,7 +300,7 @@ int32_t liftverify_substair::compute(const StairLiftInput& in, const LiftCheckSe
     pass_through_3 = std::string(coneHolds ? kLiftSatisfied : kLiftNotSatisfied);
 
     // ---- 12-14: hooks, copies, result -----------------------------------------------------------------
-    const float fd2 = k * G / float(nHooks);
+    const float fd2 = k * G / float(liftPartsCarrying(nHooks));
     lift_load_fd_2 = liftFixed(fd2, 3);
     max_lift_power = liftFixed(pHook / 1000.0f, 3);
     const bool hookFails = fd2 > pHook / 1000.0f;

@@ -305,7 +305,7 @@ int32_t liftverify_wall::compute(const WallLiftInput& in, const LiftCheckSetting
     pass_through_3 = std::string(coneHolds ? kLiftSatisfied : kLiftNotSatisfied);
 
     // The report reads "f_l <sign> P", so the sign is "<" when the ring holds.
-    const float fl = k * G / float(std::max<size_t>(nRings, 1));
+    const float fl = k * G / float(liftPartsCarrying(nRings));
     const float P = pLift / 1000.0f;
     lift_load_fd_2 = liftFixed(fl, 3);
     max_lift_power = liftFixedSpaced(P, 3);

@@ -38,6 +38,33 @@ void sortHits(CollisionHitList& hits)
     });
 }
 
+// A segment of a hit in the world: a line, or a triangle's first edge.
+void hitSegment(const CollisionHit& hit, uint32_t id, Vector3& a, Vector3& b)
+{
+    Vector3 v[3];
+    if (hit.tree && hit.tree->kind == 1)
+        fetchTriangle(*hit.snapshot, id, v);
+    else
+        fetchSegment(*hit.snapshot, id, v);
+    a = hit.transform.toWorld(v[0]);
+    b = hit.transform.toWorld(v[1]);
+}
+
+// The shortest distance between the ray and the segment a-b.
+float rayToSegmentDistance(const VORN::Ray& ray, const Vector3& a, const Vector3& b)
+{
+    const Vector3 o = ray.getOrigin(), d = ray.getDirection().normalisedCopy(), e = b - a;
+    const Vector3 w = a - o;
+    const float ee = e.dotProduct(e), de = d.dotProduct(e), dw = d.dotProduct(w), ew = e.dotProduct(w);
+    const float denominator = ee - de * de;
+    // The segment's parameter of the closest points; parallel lines take the segment's start.
+    float s = denominator > 1e-12f ? (de * dw - ew) / denominator : 0.0f;
+    s = std::clamp(s, 0.0f, 1.0f);
+    const Vector3 p = a + e * s;
+    const float t = std::max(0.0f, d.dotProduct(p - o));
+    return (o + d * t - p).length();
+}
+
 }  // namespace
 
 int32_t refreshFramesPerCycle(float dt)
@@ -252,21 +279,33 @@ bool CollisionManager3::pickSegment(const VORN::Ray& ray, Vector3& pointA, Vecto
 {
     CollisionHitList hits;
     pickObjects(hits, ray, false, tolerance, true);
-    if (hits.empty() || hits.front().items.empty() || !hits.front().snapshot) {
+    // Of the segments within the tolerance, the one the pointer lies on (the nearest to the ray)
+    // is picked, not the nearest to the eye: where lines lie close together (bars of a panel in
+    // a plan view) the nearer line would otherwise take the pick from the line under the
+    // pointer. Segments as near as each other go by depth.
+    const CollisionHit* best = nullptr;
+    float bestDistance = INFINITY;
+    for (const CollisionHit& hit : hits) {
+        if (!hit.snapshot)
+            continue;
+        for (const PrimitiveHit& item : hit.items) {
+            Vector3 a, b;
+            hitSegment(hit, item.id, a, b);
+            const float distance = rayToSegmentDistance(ray, a, b);
+            if (!best || distance < bestDistance - 1e-4f) {
+                best = &hit;
+                bestDistance = distance;
+                pointA = a;
+                pointB = b;
+            }
+        }
+    }
+    if (!best) {
         meshOut = nullptr;
         showPickedSegment(false, Vector3::ZERO, Vector3::ZERO);
         return false;
     }
-    const CollisionHit& hit = hits.front();
-    const uint32_t id = hit.items.front().id;
-    Vector3 v[3];
-    if (hit.tree && hit.tree->kind == 1)
-        fetchTriangle(*hit.snapshot, id, v);
-    else
-        fetchSegment(*hit.snapshot, id, v);
-    pointA = hit.transform.toWorld(v[0]);
-    pointB = hit.transform.toWorld(v[1]);
-    meshOut = hit.mesh;
+    meshOut = best->mesh;
     showPickedSegment(true, pointA, pointB);
     return true;
 }

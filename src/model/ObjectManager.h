@@ -323,6 +323,12 @@ public:
     StrReferenceGraph* currentReferenceGraph = nullptr;
     std::shared_ptr<Shape3D> rootObject;
     std::vector<std::shared_ptr<BuildingRecord>> buildings;
+    // The record the last merge read the other project into, until it is folded or removed; the
+    // merge works on this one, never on a record by its place in the list (the reverse-model
+    // building may stand at the same place).
+    std::weak_ptr<BuildingRecord> mergedBuilding;
+    // The merged record while it is still listed; null otherwise.
+    std::shared_ptr<BuildingRecord> listedMergedBuilding() const;
     uint8_t startFlag = 1;
     uint32_t numberingOptions = 0x00050300;
     int32_t numberingMode = 0;

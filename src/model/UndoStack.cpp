@@ -74,8 +74,8 @@ bool UndoStack::push(UndoBase* record)
 {
     if (!record)
         return false;
-    RecordList& list = *activeList;
-    RecordList::iterator& cursor = activeCursor();
+    RecordList& list = pushesToSecondList() ? secondList : mainList;
+    RecordList::iterator& cursor = pushesToSecondList() ? secondCursor : mainCursor;
     if (!list.empty() && list.back()->isOpen()) {
         delete record;
         return false;
@@ -109,7 +109,7 @@ bool UndoStack::pushAppliedEdit(UndoBase* record)
 {
     if (!record)
         return false;
-    const RecordList& list = *activeList;
+    const RecordList& list = pushesToSecondList() ? secondList : mainList;
     if (list.empty() || !list.back()->isOpen())
         return push(record);
     // An open record is last: push would destroy the record and leave the edit in the model
@@ -223,15 +223,17 @@ void UndoStack::commitOpenRecords()
         (*it)->open = 0;
 }
 
-void UndoStack::useSecondList()
+void UndoStack::useSecondList(bool ownRecordsOnly)
 {
     activeList = &secondList;
+    secondListOwnRecordsOnly_ = ownRecordsOnly;
     notifyChanged();
 }
 
 void UndoStack::useMainList()
 {
     activeList = &mainList;
+    secondListOwnRecordsOnly_ = false;
     notifyChanged();
 }
 

@@ -47,8 +47,30 @@ public:
     // The trailing open records of the active list: discarded (not applied), or made permanent.
     void popOpenRecords();
     void commitOpenRecords();
-    void useSecondList();
+    // ownRecordsOnly: only records pushed inside a SecondListRecords scope go to the second list;
+    // the records of everything else (commands typed while the dialog is open) stay on the main
+    // list, which the dialog's close does not empty. Undo and redo act on the second list.
+    void useSecondList(bool ownRecordsOnly = false);
     void useMainList();
+    // Held by a dialog of the second list (opened with ownRecordsOnly) while it pushes its records.
+    class SecondListRecords {
+    public:
+        explicit SecondListRecords(UndoStack* stack) : stack_(stack)
+        {
+            if (stack_)
+                ++stack_->secondListRecording_;
+        }
+        ~SecondListRecords()
+        {
+            if (stack_)
+                --stack_->secondListRecording_;
+        }
+        SecondListRecords(const SecondListRecords&) = delete;
+        SecondListRecords& operator=(const SecondListRecords&) = delete;
+
+    private:
+        UndoStack* stack_;
+    };
 
     // An edit that keeps no undo record still counts as a change: the close question and the
     // auto-save see it. Nothing is recorded and the lists are untouched.
@@ -80,6 +102,12 @@ public:
 private:
     void clearList(RecordList& list, RecordList::iterator& cursor);
     RecordList::iterator& activeCursor() { return activeList == &mainList ? mainCursor : secondCursor; }
+    // The list a push goes to: the active one, except the main list for records from outside the
+    // dialog of a second list opened for its own records only.
+    bool pushesToSecondList() const
+    {
+        return activeList == &secondList && (!secondListOwnRecordsOnly_ || secondListRecording_ > 0);
+    }
     void notifyChanged()
     {
         if (listener)
@@ -91,6 +119,8 @@ private:
     RecordList::iterator mainCursor;
     RecordList::iterator secondCursor;
     RecordList* activeList = &mainList;
+    bool secondListOwnRecordsOnly_ = false;
+    int32_t secondListRecording_ = 0;
 };
 
 void undoStackPopOpenRecords();

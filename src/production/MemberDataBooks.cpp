@@ -631,6 +631,7 @@ xl::Book* openDataBook(const ExportDxfParm& parm, xl::Sheet*& sheet, DataBookFor
 bool saveDataBook(xl::Book* book, const DataBookContext& context, const std::string& ending)
 {
     const std::string name = memberDataBookName(context.prefix, context.building, ending, context.parm->useXls);
+    book->printSheetsOnePageWide();
     const bool saved = !name.empty() && book->save(name);
     book->release();
     return saved;

@@ -211,6 +211,16 @@ int writeSlabStatisticsSheet(const ExportDxfParm& parm, xl::Sheet* sheet, Compon
         }
         row += kSlabFloorGap;
     }
+    // Printed across: every column on one page wide, the first title and headings on each page.
+    xl::PageSetup& page = sheet->pageSetup();
+    page.landscape = true;
+    page.fitPagesWide = 1;
+    page.repeatRowFirst = 0;
+    page.repeatRowLast = 2;
+    page.printRowFirst = 0;
+    page.printColFirst = 0;
+    page.printRowLast = std::max(0, row - kSlabFloorGap - 1);
+    page.printColLast = 15;
     return listed;
 }
 
@@ -233,17 +243,10 @@ void writeRevModelRows(const VirtualRevModel& model, xl::Sheet& sheet, int& row,
         sheet.writeNum(at, 2, double(metresToMm(p.length)), centreFormat);
         sheet.writeNum(at, 3, double(metresToMm(p.width)), centreFormat);
         sheet.writeNum(at, 4, double(metresToMm(p.thickness)), centreFormat);
-        sheet.writeStr(at, 5, sheetDecimals(area), centreFormat);
-        sheet.writeStr(at, 6, sheetDecimals(p.volume), centreFormat);
-        sheet.writeStr(at, 7, sheetDecimals(bars), centreFormat);
-        sheet.writeStr(at, 8, sheetDecimals(trusses), centreFormat);
-        sheet.writeStr(at, 9, sheetDecimals(p.weight, 3), centreFormat);
-        sheet.writeNum(at, 10, p.totalCount, centreFormat);
-        sheet.writeStr(at, 11, sheetDecimals(trussesTotal), centreFormat);
-        sheet.writeStr(at, 12, sheetDecimals(barsTotal), centreFormat);
-        sheet.writeStr(at, 13, sheetDecimals(float(p.totalCount) * area), centreFormat);
-        sheet.writeStr(at, 14, sheetDecimals(p.totalVolume), centreFormat);
-        sheet.writeStr(at, 15, sheetDecimals(p.totalWeight), centreFormat);
+        // The model's totals are its own (its pieces need not come in equal numbers).
+        const SlabBlockValues totals{float(p.totalCount) * area, p.totalVolume, barsTotal, trussesTotal, p.totalWeight};
+        writeSlabStatisticsValues(sheet, at, {area, p.volume, bars, trusses, p.weight}, p.totalCount, centreFormat,
+                                  &totals);
     }
     row += int(entries.size()) - 1;
 }

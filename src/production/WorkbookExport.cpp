@@ -72,6 +72,7 @@ xl::Format* alignedFormat(xl::Book& book, xl::AlignH alignH, xl::Font* font = nu
 
 bool saveAndRelease(xl::Book* book, const std::string& fileName)
 {
+    book->printSheetsOnePageWide();
     const bool saved = book->save(fileName);
     book->release();
     return saved;

@@ -483,6 +483,9 @@ void RebarBatch::attachMainRenderables()
         return;
     }
     needsRefresh = 0;
+    // The pick lines are built with the display arrays: the group's bars can be hovered and
+    // picked one by one from now on.
+    setMeshPending(false);
     BaseObject::attachToScene();
     createLineRenderables();
     if (!lineRenderable) return;  // no scene to show it in

@@ -29,8 +29,10 @@ bool endHasHookForText(int32_t type) { return (type & 0x300) == 0 && (type & 0xF
 
 std::wstring hookLengthText(const RebarData& bar, const RebarData::EndPointProperty& end)
 {
+    // In whole millimetres, as the bar lists give every length.
     const float length = end.hookLength != 0 ? end.hookLength : 10.0f * bar.radius;
-    const std::string text = fixedSix(double(roundToDecimals(length, 2)));
+    const double mm = std::isfinite(length) ? std::round(double(length) * 1000.0) : 0.0;
+    const std::string text = std::to_string(int64_t(std::clamp(mm, -1e15, 1e15)));
     return std::wstring(text.begin(), text.end());
 }
 

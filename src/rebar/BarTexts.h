@@ -12,7 +12,7 @@ namespace zel {
 
 class RebarData;
 
-// "无弯钩", "左侧弯钩(l)", "右侧弯钩(l)" or both joined by a line break; an end has a hook unless
+// "无弯钩", "左侧弯钩(l)", "右侧弯钩(l)" (l in whole mm) or both joined by a line break; an end has a hook unless
 // its type has bit 0x100 or 0x200 or its low byte is 1. Hook length: hookLength, or 10 x radius
 // when 0, rounded to 2 decimals and printed with "%f".
 std::wstring hookDescription(const RebarData& bar);

@@ -289,6 +289,10 @@ public:
     bool nameRectSet = false;
     VORN::Vector3 revModelPosition;
     VORN::Quaternion revModelOrientation = VORN::Quaternion::IDENTITY;
+    // As a project file gave them, until relinkModels takes them: the id of the matched position
+    // and whether the generated pose above was read.
+    int32_t storedMatchId = 0;
+    bool storedPoseRead = false;
     DwgDraw_SingleSubPlate* sourceSheet = nullptr;  // not owned
     std::vector<SheetTable> tables;
     std::vector<SheetView> views;

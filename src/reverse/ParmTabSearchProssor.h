@@ -163,6 +163,12 @@ public:
     // surplus sheets are deleted, missing ones made. Raises LoaderError on short or broken bytes;
     // what was read before stays.
     void load(Loader& loader, int32_t version);
+    // What the sheet records have no room for: per sheet the id of the position its model is
+    // matched to (0 for none) and the pose generation gave the model. False, and nothing
+    // written, when no sheet has a model. Read by loadMatches into the sheets as they are, which
+    // relinkModels then resolves; a list of another length, or a short one, is passed over whole.
+    bool saveMatches(ArchiveWriter& writer) const;
+    void loadMatches(Loader& loader);
 
     // --- operations ----------------------------------------------------------------------------
     // Puts every sheet's reverse model back where generation left it and drops position matches.
@@ -249,8 +255,9 @@ public:
     // Empties the processor for another reference drawing.
     void clearSheets();
     // After a project was read: every sheet without model takes the model whose object id is its
-    // stored id, its key from that id, and the model's pose as the pose that unmatching restores.
-    // The number linked.
+    // stored id, its key from that id, and the model's pose as the pose that unmatching restores
+    // (the generated pose where the file kept it); a model that was matched takes its position
+    // again. The number linked.
     int32_t relinkModels(ObjectManager& manager);
 
     // --- recognition run (RecognitionRun.cpp) ---------------------------------------------------

@@ -4,12 +4,15 @@
 // and emptying the processor for another reference drawing. Also the re-linking of the sheets
 // with their models after a project was read.
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "floor/FloorLayer.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
 #include "model/ObjectManager.h"
 #include "model/Shape3D.h"
 #include "os/MessageBox.h"
@@ -242,6 +245,112 @@ void ParmTabSearchProssor::clearSheets()
         reverseModelHooks().refreshParsingDialog();
 }
 
+namespace {
+
+// A live object of the buildings (members and their parts, two levels below a floor) with that
+// file id, other than in the given building; null when there is none.
+std::shared_ptr<BaseObject> objectWithFileId(const ObjectManager& manager, int32_t id, const BaseObject* besideFloor)
+{
+    for (const std::shared_ptr<BuildingRecord>& building : manager.buildings)
+        for (const std::shared_ptr<BaseObject>& floor : building->floors) {
+            if (!floor || floor.get() == besideFloor)
+                continue;
+            for (const std::shared_ptr<BaseObject>& child : floor->getChildren()) {
+                if (!child || child->isRemoved())
+                    continue;
+                if (int32_t(child->fileId) == id)
+                    return child;
+                for (const std::shared_ptr<BaseObject>& part : child->getChildren())
+                    if (part && !part->isRemoved() && int32_t(part->fileId) == id)
+                        return part;
+            }
+        }
+    return nullptr;
+}
+
+}  // namespace
+
+bool ParmTabSearchProssor::saveMatches(ArchiveWriter& w) const
+{
+    bool any = false;
+    for (const DwgDraw_SingleSubPlate* sheet : sheets)
+        any = any || (sheet && sheet->revModel);
+    if (!any)
+        return false;
+    w.writeInt(int64_t(sheets.size()));
+    for (const DwgDraw_SingleSubPlate* sheet : sheets) {
+        const bool matched = sheet->revModel && sheet->matchedObject;
+        w.writeInt(matched ? int64_t(sheet->matchedObject->runtimeId) : 0);
+        w.writeBool(sheet->revModel != nullptr);
+        if (!sheet->revModel)
+            continue;
+        for (float f : {sheet->revModelPosition.x, sheet->revModelPosition.y, sheet->revModelPosition.z})
+            w.writeFloat(f);
+        w.writeQuaternion(sheet->revModelOrientation);
+        // The sheet's own drawing (a placeholder model has it nowhere else), as a block.
+        w.writeBool(sheet->sheetGraph != nullptr);
+        if (sheet->sheetGraph) {
+            ArchiveWriter drawing;
+            sheet->sheetGraph->save(drawing);
+            w.writeBlock(drawing);
+        }
+    }
+    return true;
+}
+
+void ParmTabSearchProssor::loadMatches(Loader& l)
+{
+    struct Stored {
+        int32_t id = 0;
+        bool pose = false;
+        VORN::Vector3 position;
+        VORN::Quaternion orientation;
+        std::shared_ptr<StrReferenceGraph> drawing;
+    };
+    int32_t count = 0;
+    if (!l.readInt(count) || count < 0 || size_t(count) != sheets.size())
+        return;
+    std::vector<Stored> stored(sheets.size());
+    for (Stored& s : stored) {
+        if (!l.readInt(s.id) || !l.readBool(s.pose))
+            return;
+        if (!s.pose)
+            continue;
+        float v[7];
+        for (float& f : v)
+            if (!l.readFloat(f) || !std::isfinite(f))
+                return;
+        s.position = VORN::Vector3(v[0], v[1], v[2]);
+        s.orientation = VORN::Quaternion(v[6], v[3], v[4], v[5]);
+        bool hasDrawing = false;
+        if (!l.readBool(hasDrawing))
+            return;
+        if (!hasDrawing)
+            continue;
+        std::string bytes;
+        if (!l.readString(bytes))
+            return;
+        try {
+            auto drawing = std::make_shared<StrReferenceGraph>();
+            Loader block(std::move(bytes));
+            drawing->load(block, kArchiveVersion);
+            s.drawing = std::move(drawing);
+        } catch (const LoaderError&) {
+            // A drawing that does not read back is left out; the rest of the sheet stays.
+        }
+    }
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        sheets[i]->storedMatchId = stored[i].id;
+        sheets[i]->storedPoseRead = stored[i].pose;
+        if (stored[i].pose) {
+            sheets[i]->revModelPosition = stored[i].position;
+            sheets[i]->revModelOrientation = stored[i].orientation;
+        }
+        if (stored[i].drawing && !sheets[i]->sheetGraph)
+            sheets[i]->sheetGraph = std::move(stored[i].drawing);
+    }
+}
+
 int32_t ParmTabSearchProssor::relinkModels(ObjectManager& manager)
 {
     int32_t linked = 0;
@@ -259,10 +368,15 @@ int32_t ParmTabSearchProssor::relinkModels(ObjectManager& manager)
                     if (flag != VirtualRevModel::kTypeFlag && flag != Plate::kTypeFlag)
                         continue;
                     sheet->revModel = child;
-                    // The generated pose is not stored with the sheet: the model's pose as read
-                    // stands for it, so that unmatching does not send it to the origin.
-                    sheet->revModelPosition = child->getPosition();
-                    sheet->revModelOrientation = child->getOrientation();
+                    // A slab model shows the sheet's drawing it was given at generation.
+                    if (sheet->sheetGraph && flag != VirtualRevModel::kTypeFlag && !child->referenceGraph)
+                        child->referenceGraph = sheet->sheetGraph;
+                    // A file without the generated pose: the model's pose as read stands for it,
+                    // so that unmatching does not send it to the origin.
+                    if (!sheet->storedPoseRead) {
+                        sheet->revModelPosition = child->getPosition();
+                        sheet->revModelOrientation = child->getOrientation();
+                    }
                     if (!child->drawingResult)
                         child->drawingResult = sheet->result;
                     ++linked;
@@ -274,6 +388,22 @@ int32_t ParmTabSearchProssor::relinkModels(ObjectManager& manager)
             if (sheet->revModel)
                 break;
         }
+    }
+    // The matches the file kept: the model keeps the pose it was read with (the matched one).
+    for (DwgDraw_SingleSubPlate* sheet : sheets) {
+        const int32_t id = sheet->storedMatchId;
+        sheet->storedMatchId = 0;
+        sheet->storedPoseRead = false;
+        if (id == 0 || !sheet->revModel || sheet->matchedObject || sheet->revModel->isRemoved())
+            continue;
+        const std::shared_ptr<BaseObject> modelFloor = sheet->revModel->getOwner().lock();
+        const std::shared_ptr<BaseObject> position = objectWithFileId(manager, id, modelFloor.get());
+        if (!position)
+            continue;
+        sheet->matchedObject = position;
+        if (reverseModelMarksMatch(sheet->revModel->getTypeFlag()))
+            sheet->revModel->setFlag10000Recursive(true, true);
+        position->setOptionBits5(false);
     }
     return linked;
 }

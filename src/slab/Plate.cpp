@@ -248,13 +248,18 @@ void Plate::applyThickness(bool moveRegion, bool updatePanels)
 void Plate::save(ArchiveWriter& w) const
 {
     SimpleMesh::save(w);
-    // Whether the record is written depends on the split data only: an unattached region (made
-    // headless, on a floor not shown yet, in a task or in an undo state) is saved like any other.
-    if (!splitData) {
+    // An unattached region (made headless, on a floor not shown yet, in a task or in an undo
+    // state) is saved like any other. One that has not made its split data yet (drawn by hand and
+    // not shown, or holding panels it did not split itself) is written with the split data its
+    // reference would give it, or with its own frame: its record must never lose what it holds.
+    std::shared_ptr<const plateSplitData> data = splitData;
+    if (!data)
+        data = standInSplitData();
+    if (!data) {
         w.writeVarint(0);
         return;
     }
-    const plateSplitData& d = *splitData;
+    const plateSplitData& d = *data;
     w.writeVarint(1);
     const auto own = std::atomic_load(&ownSetting);
     w.writeVarint(own ? 1 : 0);
@@ -297,6 +302,25 @@ void Plate::save(ArchiveWriter& w) const
         child->save(w);
     }
     w.writeVarint(splitIncomplete);
+}
+
+std::shared_ptr<const plateSplitData> Plate::standInSplitData() const
+{
+    if (const auto reference = searchResult.lock())
+        return std::make_shared<plateSplitData>(reference);
+    bool holds = false;
+    for (const auto& child : getChildren())
+        if (child && !child->isRemoved() &&
+            (child->getTypeFlag() == subPlate::kTypeFlag || child->getTypeFlag() == kReverseModelTypeFlag))
+            holds = true;
+    if (!holds)
+        return nullptr;
+    auto made = std::make_shared<plateSplitData>();
+    made->toWorld = getOrientation();
+    made->toLocal = made->toWorld.Inverse();
+    made->origin = getPosition();
+    made->origin.y = 0;
+    return made;
 }
 
 namespace {

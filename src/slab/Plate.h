@@ -69,6 +69,11 @@ public:
     // the panels.
     void applyThickness(bool moveRegion, bool updatePanels);
 
+    // What the record stores for a region that has no split data yet: the split data its
+    // reference gives, else (for a region holding panels or reverse models) its own frame; null
+    // when there is nothing to keep.
+    std::shared_ptr<const plateSplitData> standInSplitData() const;
+
     // The region's whole state as a text (undo, copy) and its restoration (read as version 516).
     std::string stateText() const;
     void setStateText(const std::string& text);

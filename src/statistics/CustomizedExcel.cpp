@@ -16,6 +16,7 @@
 #include "varkon/VarkonWorkbook.h"
 #include "vorn/core/UTFString.h"
 #include "xl/Book.h"
+#include "xl/Sheet.h"
 
 namespace zel {
 
@@ -120,6 +121,7 @@ std::optional<CustomizedExcel::Target> CustomizedExcel::prepareTarget(const std:
 std::u16string CustomizedExcel::saveAndRelease(xl::Book* book, const Target& target)
 {
     const std::string path = target.path.string();
+    book->printSheetsOnePageWide();
     const bool saved = book->save(path);
     book->release();
     if (!saved) {

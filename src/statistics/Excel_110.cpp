@@ -535,6 +535,7 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
             }
         }
     }
+    book->printSheetsOnePageWide();
     const bool saved = book->save(filePath);
     book->release();
     return saved;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <unordered_map>
 
 #include "catalogue/CableBoxProperty2.h"
@@ -39,10 +41,23 @@ std::string slabRowDecimals(float value, int decimals)
     return decimalText(double(roundToDecimals(value, decimals)), 3);
 }
 
-// "%.0f" of the value rounded to two decimals.
-std::string slabRowWhole(float value)
+// The number slabRowDecimals shows, stored as a number with three decimals shown.
+void writeSlabDecimals(xl::Sheet& sheet, int row, int col, float value, int decimals, xl::Format* format)
 {
-    return decimalText(double(roundToDecimals(value, 2)), 0);
+    xl::Book* book = sheet.book();
+    // Rounded as the text was, then again in double precision, so that the stored number is the
+    // decimal shown and not its nearest float.
+    const double scale = std::pow(10.0, decimals);
+    const double v = std::round(double(roundToDecimals(value, decimals)) * scale) / scale;
+    sheet.writeNum(row, col, std::isfinite(v) ? v : 0.0, book ? book->numberFormat(format, "0.000") : format);
+}
+
+// The value rounded to two decimals and then to a whole number, stored as a number.
+void writeSlabWhole(xl::Sheet& sheet, int row, int col, float value, xl::Format* format)
+{
+    xl::Book* book = sheet.book();
+    const double v = std::round(double(roundToDecimals(value, 2)));
+    sheet.writeNum(row, col, std::isfinite(v) ? v : 0.0, book ? book->numberFormat(format, "0") : format);
 }
 
 // The model's wide texts hold one code point per element.
@@ -162,17 +177,44 @@ void writeSlabStatisticsRow(subPlate& panel, xl::Sheet& sheet, int row, const Co
     const float tonnes = panel.getWeight(gross, largeOnly) * 0.001f;
     const float count = float(n);
 
-    sheet.writeStr(row, 5, slabRowDecimals(area, 2), format);
-    sheet.writeStr(row, 6, slabRowDecimals(volume, 2), format);
-    sheet.writeStr(row, 7, slabRowDecimals(bars, 2), format);
-    sheet.writeStr(row, 8, slabRowDecimals(truss, 2), format);
-    sheet.writeStr(row, 9, slabRowDecimals(tonnes, 3), format);
-    sheet.writeNum(row, 10, n, format);
-    sheet.writeStr(row, 11, slabRowDecimals(count * truss, 2), format);
-    sheet.writeStr(row, 12, slabRowDecimals(count * bars, 2), format);
-    sheet.writeStr(row, 13, slabRowDecimals(count * area, 2), format);
-    sheet.writeStr(row, 14, slabRowDecimals(count * volume, 2), format);
-    sheet.writeStr(row, 15, slabRowDecimals(count * tonnes, 2), format);
+    writeSlabStatisticsValues(sheet, row, {area, volume, bars, truss, tonnes}, int(count), format);
+}
+
+void writeSlabStatisticsValues(xl::Sheet& sheet, int row, const SlabBlockValues& block, int count, xl::Format* format,
+                               const SlabBlockValues* totals)
+{
+    // A block's values as numbers shown as the sheet rounds them; the totals are the count times
+    // the shown values, as formulas, so that a block and its total always agree.
+    xl::Book* book = sheet.book();
+    xl::Format* two = book ? book->numberFormat(format, "0.00") : format;
+    xl::Format* three = book ? book->numberFormat(format, "0.000") : format;
+    auto rounded = [](float value, int decimals) {
+        const double scale = decimals == 3 ? 1000.0 : 100.0;
+        return std::isfinite(value) ? std::round(double(value) * scale) / scale : 0.0;
+    };
+    const int r = row + 1;
+    const auto cell = [r](char column) { return std::string(1, column) + std::to_string(r); };
+    struct Column {
+        int col;
+        float value;
+        int decimals;
+        int totalCol;
+    };
+    const Column columns[] = {{5, block.area, 2, 13}, {6, block.volume, 2, 14}, {7, block.bars, 2, 12},
+                              {8, block.truss, 2, 11}, {9, block.tonnes, 3, 15}};
+    const float given[] = {totals ? totals->area : 0, totals ? totals->volume : 0, totals ? totals->bars : 0,
+                           totals ? totals->truss : 0, totals ? totals->tonnes : 0};
+    sheet.writeNum(row, 10, count, format);
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        const Column& c = columns[i];
+        const double value = rounded(c.value, c.decimals);
+        xl::Format* shown = c.decimals == 3 ? three : two;
+        sheet.writeNum(row, c.col, value, shown);
+        if (totals)
+            sheet.writeNum(row, c.totalCol, rounded(given[i], c.decimals), shown);
+        else
+            sheet.writeFormula(row, c.totalCol, cell(char('A' + c.col)) + "*" + cell('K'), value * double(count), shown);
+    }
 }
 
 void writeSlabAccessoryRow(subPlate& panel, xl::Sheet& sheet, int row, const ComponentNumbering& numbering,
@@ -200,10 +242,10 @@ void writeSlabTrussBarRow(xl::Sheet& sheet, int row, const std::vector<TrussLine
     sheet.writeNum(row, 0, serial, format);
     sheet.writeStr(row, 1, truss.getSpecificationName(), format);
     sheet.writeNum(row, 2, n, format);
-    sheet.writeStr(row, 3, slabRowWhole(length * 1000.0f), format);
-    sheet.writeStr(row, 4, slabRowDecimals(weight, 2), format);
-    sheet.writeStr(row, 5, slabRowWhole(float(n) * length * 1000.0f), format);
-    sheet.writeStr(row, 6, slabRowDecimals(float(n) * weight, 2), format);
+    writeSlabWhole(sheet, row, 3, length * 1000.0f, format);
+    writeSlabDecimals(sheet, row, 4, weight, 2, format);
+    writeSlabWhole(sheet, row, 5, float(n) * length * 1000.0f, format);
+    writeSlabDecimals(sheet, row, 6, float(n) * weight, 2, format);
 }
 
 bool lessTrussBarEntry(const std::vector<TrussLinePair>& a, const std::vector<TrussLinePair>& b)
@@ -337,10 +379,10 @@ void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& r
     placeSlabSketch(book, sheet, row, 4, key, 10.0, cache, pictures, format);
     sheet.writeStr(row, 5, slabRowUtf8(hookDescription(*bar)), nameFormat);
     sheet.writeNum(row, 6, k, format);
-    sheet.writeStr(row, 7, slabRowWhole(length * 1000.0f), format);
-    sheet.writeStr(row, 8, slabRowDecimals(weight, 2), format);
-    sheet.writeStr(row, 9, slabRowWhole(float(k) * length * 1000.0f), format);
-    sheet.writeStr(row, 10, slabRowDecimals(float(k) * weight, 2), format);
+    writeSlabWhole(sheet, row, 7, length * 1000.0f, format);
+    writeSlabDecimals(sheet, row, 8, weight, 2, format);
+    writeSlabWhole(sheet, row, 9, float(k) * length * 1000.0f, format);
+    writeSlabDecimals(sheet, row, 10, float(k) * weight, 2, format);
     ++row;
 }
 
@@ -402,10 +444,10 @@ void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int&
         sheet.writeNum(row, 6, count, format);
         const float r = (radius * 1000.0f) / 1000.0f;
         const float piece = rebarWeightFactor() * rebarSteelDensity() * kSlabRowPi * r * r * length;
-        sheet.writeStr(row, 7, slabRowWhole(length * 1000.0f), format);
-        sheet.writeStr(row, 8, slabRowDecimals(piece, 2), format);
-        sheet.writeStr(row, 9, slabRowWhole(length * float(count) * 1000.0f), format);
-        sheet.writeStr(row, 10, slabRowDecimals(piece * float(count), 2), format);
+        writeSlabWhole(sheet, row, 7, length * 1000.0f, format);
+        writeSlabDecimals(sheet, row, 8, piece, 2, format);
+        writeSlabWhole(sheet, row, 9, length * float(count) * 1000.0f, format);
+        writeSlabDecimals(sheet, row, 10, piece * float(count), 2, format);
         ++row;
         ++serial;
     }
@@ -582,11 +624,11 @@ void writeSlabDetailFigures(xl::Sheet& sheet, int row, int count, int storeys, f
     const float weight = all * rebarWeightFactor() * rebarSteelDensity() * kSlabRowPi * radius * radius;
     sheet.writeNum(row, 5, count, format);
     sheet.writeNum(row, 6, double(count) * storeys, format);
-    sheet.writeStr(row, 7, slabRowDecimals(length, 3), format);
-    sheet.writeStr(row, 8, slabRowDecimals(all, 3), format);
-    sheet.writeStr(row, 9, slabRowDecimals(weight, 3), format);
-    sheet.writeStr(row, 10, slabRowDecimals(all * float(storeys), 3), format);
-    sheet.writeStr(row, 11, slabRowDecimals(weight * float(storeys), 3), format);
+    writeSlabDecimals(sheet, row, 7, length, 3, format);
+    writeSlabDecimals(sheet, row, 8, all, 3, format);
+    writeSlabDecimals(sheet, row, 9, weight, 3, format);
+    writeSlabDecimals(sheet, row, 10, all * float(storeys), 3, format);
+    writeSlabDecimals(sheet, row, 11, weight * float(storeys), 3, format);
     total += weight;
 }
 
@@ -627,7 +669,7 @@ void writeSlabRebarDetailList(subPlate& panel, xl::Sheet& sheet, int& row, int s
         if (!panel.baseOutline.lines.empty())
             placeSlabSketch(book, sheet, row, 3, panel.baseOutline.lines.front().sketchId, 10.0, cache, pictures,
                             format);
-        sheet.writeStr(row, 4, std::to_string(roundHalfAway(double(length) * 1000.0)), format);
+        sheet.writeNum(row, 4, double(roundHalfAway(double(length) * 1000.0)), format);
         writeSlabDetailFigures(sheet, row, 2 * int(trussLineCount), storeys, length, radius, total, format);
         ++row;
     }
@@ -653,7 +695,7 @@ void writeSlabRebarDetailList(subPlate& panel, xl::Sheet& sheet, int& row, int s
             sheet.writeNum(row, 2, double(std::lround(bar->radius * 2000.0f)), format);
             placeSlabSketch(book, sheet, row, 3, line->sketchId, 10.0, cache, pictures, format);
             const long mm = std::lround(slabItemLength(*bar, item->detail) * 1000.0f);
-            sheet.writeStr(row, 4, std::to_string(mm), format);
+            sheet.writeNum(row, 4, double(mm), format);
             const int count = j == 0 ? item->count : 2 * item->count;
             writeSlabDetailFigures(sheet, row, count, storeys, float(mm) / 1000.0f, bar->radius, total, format);
             ++row;
@@ -671,7 +713,7 @@ void writeSlabRebarDetailList(subPlate& panel, xl::Sheet& sheet, int& row, int s
         sheet.writeNum(row, 2, double(std::lround(bar->radius * 1000.0f * 2.0f)), format);
         placeSlabSketch(book, sheet, row, 3, line->sketchId, 10.0, cache, pictures, format);
         const float length = slabItemLength(*bar, item->detail);
-        sheet.writeStr(row, 4, std::to_string(std::lround(length * 1000.0f)), format);
+        sheet.writeNum(row, 4, double(std::lround(length * 1000.0f)), format);
         writeSlabDetailFigures(sheet, row, item->count, storeys, length, bar->radius, total, format);
         ++row;
     }

@@ -45,6 +45,15 @@ void joinGroupMemberNames(std::string& out, const ComponentNumbering& numbering,
 // names are those of the group and the count is storeys x group size; without, the panel alone,
 // counted once. The hole options come from the export's options (both off without them). Sizes
 // come from the first record's values; a size the numbering lacks leaves its cell empty.
+// One block's area (m2), volume (m3), bar and truss weights (kg) and weight (t) of the statistics
+// sheet, and the number of blocks.
+struct SlabBlockValues {
+    float area = 0, volume = 0, bars = 0, truss = 0, tonnes = 0;
+};
+// Columns F-J of the row as numbers shown with two or three decimals, K the count, and L-P the
+// totals: formulas of the count times the block's values, or the given totals as numbers.
+void writeSlabStatisticsValues(xl::Sheet& sheet, int row, const SlabBlockValues& block, int count, xl::Format* format,
+                               const SlabBlockValues* totals = nullptr);
 void writeSlabStatisticsRow(subPlate& panel, xl::Sheet& sheet, int row, const ComponentNumbering& numbering,
                             const PanelGroup& group, int serial, int storeys, xl::Format* format,
                             xl::Format* nameFormat, bool grouped, const ExportDxfParm* options = nullptr);

@@ -504,6 +504,15 @@ bool Wall_prefab3D::load(Loader& l, int32_t version)
     };
     if (version >= 231) {
         mainSetting->load(l, version);
+        // A wall property of the store was written in place under its own id: the wall shares
+        // the store's record again, as it did when it was saved.
+        if (auto* manager = SubWallSettingManager::getSingletonPtr())
+            for (const auto& setting : manager->settings)
+                if (setting && setting->fileId == mainSetting->fileId && setting->equals(*mainSetting) &&
+                    setting->settingLabel == mainSetting->settingLabel) {
+                    mainSetting = setting;
+                    break;
+                }
     } else if (version >= 228) {
         int32_t flag = 0;
         l.readIntOrThrow(flag);

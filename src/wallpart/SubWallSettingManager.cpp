@@ -63,12 +63,20 @@ void SubWallSettingManager::readLists(Loader& loader, int32_t version,
 }
 
 void SubWallSettingManager::writeLists(ArchiveWriter& writer,
-                                       const std::vector<std::shared_ptr<StrReferenceGraph>>& drawings)
+                                       const std::vector<std::shared_ptr<StrReferenceGraph>>& drawings,
+                                       const std::vector<std::shared_ptr<subwall_mainSetting>>& mainSettings)
 {
     writer.writeInt(static_cast<int64_t>(drawings.size()));
     for (const auto& drawing : drawings)
         drawing->save(writer);
-    writer.writeInt(0);
+    // The main settings a project brought are written back, so that a save never drops them.
+    int64_t kept = 0;
+    for (const auto& setting : mainSettings)
+        kept += setting ? 1 : 0;
+    writer.writeInt(kept);
+    for (const auto& setting : mainSettings)
+        if (setting)
+            setting->save(writer);
 }
 
 bool SubWallSettingManager::load(Loader& loader, int32_t version)
@@ -79,7 +87,7 @@ bool SubWallSettingManager::load(Loader& loader, int32_t version)
 
 void SubWallSettingManager::save(ArchiveWriter& writer) const
 {
-    writeLists(writer, referenceDrawings);
+    writeLists(writer, referenceDrawings, settings);
 }
 
 void SubWallSettingManager::removeReferenceGraph(int index)

@@ -28,7 +28,7 @@ public:
     // unreadable count reads nothing and stays for the caller, 0 or less reads nothing); a count
     // beyond the bytes left, or a short drawing or setting, raises LoaderError. Returns false.
     bool load(Loader& loader, int32_t version);
-    // The drawings, then a settings count of 0 (the program keeps no main settings here).
+    // The drawings, then the main settings.
     void save(ArchiveWriter& writer) const;
     // Hides and drops the drawing at index; a bad index does nothing.
     void removeReferenceGraph(int index);
@@ -38,7 +38,8 @@ public:
     // The reading of load, into the given lists.
     static void readLists(Loader& loader, int32_t version, std::vector<std::shared_ptr<StrReferenceGraph>>& drawings,
                           std::vector<std::shared_ptr<subwall_mainSetting>>& mainSettings);
-    static void writeLists(ArchiveWriter& writer, const std::vector<std::shared_ptr<StrReferenceGraph>>& drawings);
+    static void writeLists(ArchiveWriter& writer, const std::vector<std::shared_ptr<StrReferenceGraph>>& drawings,
+                           const std::vector<std::shared_ptr<subwall_mainSetting>>& mainSettings = {});
 
     std::vector<std::shared_ptr<subwall_mainSetting>> settings;  // main settings
     std::vector<std::shared_ptr<StrReferenceGraph>> referenceDrawings;

@@ -19,6 +19,7 @@
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
 #include "app/GraphicsSystem.h"
+#include "app/ShortcutRouting.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/ProjectEnvelope.h"
 #include "foundation/Settings.h"
@@ -28,6 +29,7 @@
 #include "os/MessageBox.h"
 #include "runtime/ThreadPool.h"
 #include "ui/GUI_Console.h"
+#include "ui/GUI_Main.h"
 
 namespace CEGUI {
 class Window;
@@ -56,6 +58,12 @@ protected:
         system = std::make_unique<zel::GraphicsSystem>();
         system->setShell(shell.get());
         ASSERT_TRUE(system->initialise()) << shell->failure();
+        // The main window's shortcuts (Ctrl+Z, Ctrl+S...) go where the program sends them.
+        window->setHandlers({[this](zel::ShortcutAction action) { zel::routeShortcut(*system, action); }, nullptr,
+                             [] {
+                                 zel::GUI_Main* main = zel::GUI_Main::getSingletonPtr();
+                                 return main && main->isVisible();
+                             }});
         os::setFileDialogBackend(&files);
         os::setMessageBoxBackend(&boxes);
     }

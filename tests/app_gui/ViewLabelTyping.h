@@ -87,7 +87,8 @@ protected:
     bool typeText(const zel::TextElement& label, const std::string& text)
     {
         const std::string before = label.text.asUTF8();
-        xdotool({"type", "--delay", "40", text});
+        // "--": a text with a leading minus is typed, not read as an option.
+        xdotool({"type", "--delay", "40", "--", text});
         return this->framesUntil([&] { return label.text.asUTF8() == before + text; }, kInputMs);
     }
     // The edited text replaced by typing, then Return; true once the edit is over.

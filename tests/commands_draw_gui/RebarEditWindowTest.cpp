@@ -1,8 +1,8 @@
 // Bars brought to a boundary in the running program under a virtual X server, on the sample
 // project: with the X bottom bars of a panel opened on their own, "re" typed into the command
-// line starts the command, a click on a bar along Z picks the boundary, and a bar along X
-// selected beyond it (the pointer nearer to its end there) is cut back to the boundary by the
-// next click. One typed undo takes the cut back, the
+// line starts the command, a click on a bar along Z picks the boundary (the X bars close by are
+// pickable too, and the line under the pointer wins), and a bar along X clicked beyond it (the
+// pointer nearer to its end there) is hovered on its own and cut back to the boundary. One typed undo takes the cut back, the
 // same clicks make it again, and the saved project read back holds the cut bar. Screenshots
 // rebar_edit_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../app_gui/InProcessWindow.h"
+#include "../app_gui/ViewLabelTyping.h"
 #include "TestSupport.h"
 #include "app/SampleProject.h"
 #include "building/ModelArchive.h"
@@ -59,7 +60,7 @@ std::vector<std::shared_ptr<RebarData>> liveBars(const RebarBatch* group)
     return group ? group->copyRebarList(false) : std::vector<std::shared_ptr<RebarData>>{};
 }
 
-class RebarEditWindow : public apptest::InProcessWindowTest {
+class RebarEditWindow : public apptest::ViewLabelTyping<apptest::InProcessWindowTest> {
 protected:
     void SetUp() override
     {
@@ -100,31 +101,11 @@ protected:
         apptest::xdotool({"key", "Return"});
         frames(8);
     }
-    // Where the pick ray through a window pixel meets the plane y = h.
-    VORN::Vector3 planePointAt(int x, int y, float h)
-    {
-        VORN::Ray ray;
-        GUI_Main::getSingleton().buildPickRay(x, y, ray);
-        const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, VORN::Vector3(0, h, 0)));
-        return hit ? ray.getPoint(t) : VORN::Vector3(1e9f, 0, 1e9f);
-    }
-    // The window pixel over a world point (the top view maps pixels to a plane linearly).
-    std::pair<int, int> pixelOver(const VORN::Vector3& world)
-    {
-        const auto rect = GUI_Main::getSingleton().viewportPixelRect();
-        const int x0 = int(rect[0] + rect[2] / 2), y0 = int(rect[1] + rect[3] / 2);
-        const VORN::Vector3 o = planePointAt(x0, y0, world.y), ex = planePointAt(x0 + 100, y0, world.y) - o,
-                            ey = planePointAt(x0, y0 + 100, world.y) - o;
-        const float det = ex.x * ey.z - ex.z * ey.x;
-        const VORN::Vector3 d = world - o;
-        const float a = (d.x * ey.z - d.z * ey.x) / det, b = (ex.x * d.z - ex.z * d.x) / det;
-        return {x0 + int(std::lround(a * 100)), y0 + int(std::lround(b * 100))};
-    }
+    // The pointer over a world point (the shared view harness finds its pixel).
     void pointAt(const VORN::Vector3& world)
     {
         const auto [x, y] = pixelOver(world);
-        const std::map<std::string, int> g = geometryOf(mainX);
-        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + y)});
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
         frames(8);
     }
     void clickAt(const VORN::Vector3& world)
@@ -175,6 +156,7 @@ TEST_F(RebarEditWindow, TypedRebarEditCutsAClickedBarToAPickedBar)
     ASSERT_TRUE(panel) << panels.size() << " panels";
     mainX = xWindow("KVTA-");
     ASSERT_FALSE(mainX.empty());
+    viewWindow = mainX;
 
     // The view on the panel from above, then its X bottom bars opened on their own.
     GUI_Main& main = GUI_Main::getSingleton();
@@ -212,15 +194,14 @@ TEST_F(RebarEditWindow, TypedRebarEditCutsAClickedBarToAPickedBar)
         clickAt(boundaryPoint);
         ASSERT_EQ(command->step, 1) << consoleText();
         shoot("rebar_edit_boundary.png");
-        // The bar beyond the boundary selected as the view selects a single bar of the opened
-        // group, the pointer on it nearer to its end there, and the click handed on as the view
-        // hands it on.
+        // The bar beyond the boundary clicked on its own, the pointer on it nearer to its end
+        // there: the bars of the opened group are hovered and picked one by one.
         pointAt(cutPoint);
-        SelectionSet chosen;
-        chosen.rebarParts[cutBar] = {0};
-        GUI_Main::getSingleton().setSelection(chosen, nullptr, false, false);
-        CommandManager::getSingleton().onClick();
-        frames(10);
+        ASSERT_TRUE(framesUntil([&] { return GUI_Main::getSingleton().selection.hoveredRebar == cutBar; }, 5000))
+            << "the bar under the pointer is not hovered";
+        apptest::xdotool({"click", "1"});
+        ASSERT_TRUE(framesUntil([&] { return cutBar->extraEndPoints[0] || cutBar->extraEndPoints[1]; }, 5000))
+            << consoleText();
     };
     ASSERT_NO_FATAL_FAILURE(pickBoundaryAndCut());
     shoot("rebar_edit_cut.png");

@@ -40,6 +40,7 @@ TEST_F(EditTest, MergeFoldsMatchingFloorsAtTheirWorldPlacesAndReportsTheRest)
     objects.currentBuilding().floors = {here0, orphan, here1};
     auto there0 = floorAt(0, 0), there1 = floorAt(1, 2), there2 = floorAt(2, 6);
     objects.building(1).floors = {there0, there1, there2};
+    objects.mergedBuilding = objects.sharedBuilding(&objects.building(1));
     auto beam = make(0x200, there1);
     beam->setPositionPlain(Vector3(4, 0.5f, 1));
     auto column = make(0x2000, there0);
@@ -65,6 +66,31 @@ TEST_F(EditTest, MergeFoldsMatchingFloorsAtTheirWorldPlacesAndReportsTheRest)
     (void)other;
 }
 
+// Reverse modelling not yet committed keeps its models in building record 1: typing "merge"
+// without a merged project leaves them there, and with one folds that project only.
+TEST_F(EditTest, MergeNeverFoldsTheReverseModelBuilding)
+{
+    auto here0 = floorAt(0, 0);
+    objects.currentBuilding().floors = {here0};
+    auto reverse0 = floorAt(0, 0);
+    objects.building(1).floors = {reverse0};
+    auto model = make(0x200, reverse0);
+    type("merge");
+    EXPECT_EQ(objects.buildings.size(), 2u);
+    EXPECT_EQ(model->getOwner().lock(), reverse0);
+    EXPECT_EQ(undoCount(), 0u);
+
+    auto there0 = floorAt(0, 0);
+    objects.building(2).floors = {there0};
+    objects.mergedBuilding = objects.sharedBuilding(&objects.building(2));
+    auto beam = make(0x200, there0);
+    type("merge");
+    EXPECT_EQ(beam->getOwner().lock(), here0);
+    EXPECT_EQ(model->getOwner().lock(), reverse0);
+    ASSERT_EQ(objects.buildings.size(), 2u);
+    EXPECT_EQ(objects.buildings[1]->floors.front(), reverse0);
+}
+
 // A project loaded in the merge dialog and "merge" typed again: the fold takes the record off the
 // object manager's list while the dialog still shares it, so the dialog's record stays readable;
 // the dialog's next step sees it is no longer listed and lets it go.
@@ -74,6 +100,7 @@ TEST_F(EditTest, FoldWhileTheMergeDialogHoldsTheProjectLeavesTheDialogARecordToD
     objects.currentBuilding().floors = {here0};
     auto there0 = floorAt(0, 0), there1 = floorAt(1, 3);
     objects.building(1).floors = {there0, there1};
+    objects.mergedBuilding = objects.sharedBuilding(&objects.building(1));
     auto beam = make(0x200, there0);
     GUI_Merge dialog;
     dialog.sourceBuilding = objects.sharedBuilding(&objects.building(1));

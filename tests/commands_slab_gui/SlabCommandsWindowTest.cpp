@@ -2,14 +2,15 @@
 // (its split slab regions made by the program's own sample code): a panel is opened, "ac" and a
 // click of the pointer inside it place a cable box that a save and a reload keep; "ah", "g", a
 // typed size "300*200" and a click cut a hole; "wd" with "90" turns the panel's trusses; one
-// typed undo ("u") per run takes each back. "ep" shows the outline markers, two picked markers
-// move by two clicks, and one typed undo takes the whole run back; the plate page's outline button
+// undo ("u" or Ctrl+Z) per run takes each back. "ep" shows the outline markers, two markers
+// clicked in the view move by two clicks, and one Ctrl+Z takes the whole run back; the plate page's outline button
 // starts the same command. Screenshots slab_cmd_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "../app_gui/InProcessWindow.h"
+#include "../app_gui/ViewLabelTyping.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
@@ -64,7 +66,7 @@ size_t linesOfKind(const subPlate& panel, int32_t kind)
     return n;
 }
 
-class SlabCommandsWindow : public apptest::InProcessWindowTest {
+class SlabCommandsWindow : public apptest::ViewLabelTyping<apptest::InProcessWindowTest> {
 protected:
     void SetUp() override
     {
@@ -104,32 +106,16 @@ protected:
         apptest::xdotool({"key", "--clearmodifiers", combination});
         frames(8);
     }
-    // Where the pick ray through a window pixel meets the plane y = 1.5 (the placement plane).
-    VORN::Vector3 planePointAt(int x, int y)
+    // The pointer over a world point (the shared view harness finds its pixel).
+    void pointAtWorld(const VORN::Vector3& world)
     {
-        VORN::Ray ray;
-        GUI_Main::getSingleton().buildPickRay(x, y, ray);
-        const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, VORN::Vector3(0, 1.5f, 0)));
-        return hit ? ray.getPoint(t) : VORN::Vector3(1e9f, 0, 1e9f);
-    }
-    // The window pixel over a plan point: the top view maps pixels to the plane linearly.
-    std::pair<int, int> pixelOver(const VORN::Vector3& world)
-    {
-        const auto rect = GUI_Main::getSingleton().viewportPixelRect();
-        const int x0 = int(rect[0] + rect[2] / 2), y0 = int(rect[1] + rect[3] / 2);
-        const VORN::Vector3 o = planePointAt(x0, y0), ex = planePointAt(x0 + 100, y0) - o,
-                            ey = planePointAt(x0, y0 + 100) - o;
-        const float det = ex.x * ey.z - ex.z * ey.x;
-        const VORN::Vector3 d = world - o;
-        const float a = (d.x * ey.z - d.z * ey.x) / det, b = (ex.x * d.z - ex.z * d.x) / det;
-        return {x0 + int(a * 100), y0 + int(b * 100)};
+        const auto [x, y] = pixelOver(world);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        frames(5);
     }
     void clickAt(const VORN::Vector3& world)
     {
-        const auto [x, y] = pixelOver(world);
-        const std::map<std::string, int> g = geometryOf(mainX);
-        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + y)});
-        frames(5);
+        pointAtWorld(world);
         apptest::xdotool({"click", "1"});
         frames(8);
     }
@@ -195,6 +181,7 @@ protected:
                 panel = p;
         mainX = xWindow("KVTA-");
         ASSERT_FALSE(mainX.empty());
+        viewWindow = mainX;
         GUI_Main& main = GUI_Main::getSingleton();
         main.selectObjects({panel}, true, nullptr, true, false);
         main.isolateSelection(nullptr, true);
@@ -271,7 +258,7 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     EXPECT_EQ(activeKeyword(), "");
     ASSERT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore + 1) << consoleText();
     EXPECT_TRUE(consoleHas("完成添加洞口"));
-    typeLine("u");
+    key("ctrl+z");
     EXPECT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore);
 
     // ---- the truss direction by a typed angle ----
@@ -331,9 +318,24 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
     ASSERT_EQ(picked.size(), 2u);
     shoot("slab_cmd_editplate_markers.png");
 
-    // The two markers of the first edge picked in the window, then Enter for the move.
-    GUI_Main::getSingleton().selectObjects(picked, true, nullptr, true, false);
-    CommandManager::getSingleton().onClick();
+    // The two markers of the first edge clicked one after the other (a click adds to the
+    // selection), then Enter for the move.
+    // The wheel over the edge's middle brings the view close enough for the markers' crosses.
+    const VORN::Vector3 edgeAt = (picked[0]->getPosition() + picked[1]->getPosition()) * 0.5f;
+    pointAtWorld(edgeAt);
+    for (int notch = 0; notch < 6; ++notch) {
+        apptest::xdotool({"click", "4"});
+        frames(3);
+    }
+    frames(10);
+    shoot("slab_cmd_editplate_close.png");
+    for (const auto& marker : picked)
+        clickAt(marker->getPosition());
+    ASSERT_TRUE(framesUntil([&] {
+        const auto found = command->selectedEndpoints.find(panel.get());
+        return found != command->selectedEndpoints.end() && found->second.count(0) &&
+               found->second.at(0).size() == 2;
+    }, 5000)) << consoleText() << " selected " << GUI_Main::getSingleton().selection.objects.size();
     ASSERT_EQ(command->selectedEndpoints.size(), 1u);
     typeLine("");
     ASSERT_EQ(command->stepPosition(), 1) << consoleText();
@@ -345,10 +347,8 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
                                    (start.vertices[0].z + start.vertices[1].z) / 2);
     const VORN::Vector3 step = (middle - edgeMiddle) * 0.25f;
     clickAt(worldOf(middle));
-    const auto [tx, ty] = pixelOver(worldOf(middle + step));
-    const std::map<std::string, int> g = geometryOf(mainX);
-    apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + tx), std::to_string(g.at("Y") + ty)});
-    frames(10);
+    pointAtWorld(worldOf(middle + step));
+    frames(5);
     shoot("slab_cmd_editplate_drag.png");
     clickAt(worldOf(middle + step));
     EXPECT_EQ(command->stepPosition(), 0) << consoleText();
@@ -366,8 +366,8 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
     frames(20);
     shoot("slab_cmd_editplate_moved.png");
 
-    // One typed undo takes the whole run back.
-    typeLine("u");
+    // One undo (Ctrl+Z) takes the whole run back.
+    key("ctrl+z");
     EXPECT_EQ(undo.cursorIndex(), stepBefore) << consoleText();
     const auto& back = panel->baseOutline.lines.at(0).vertices;
     ASSERT_EQ(back.size(), start.vertices.size());

@@ -58,6 +58,7 @@ struct MergeDialogFixture : ::testing::Test {
         dialog.loadMergeProject = [this](const std::string& path) {
             loaded.push_back(path);
             BuildingRecord& second = manager.building(1);
+            manager.mergedBuilding = manager.sharedBuilding(&second);
             second.addFloor(1);
             auto floor = second.addFloor(1);
             stair = makeObject<MergeStair>();

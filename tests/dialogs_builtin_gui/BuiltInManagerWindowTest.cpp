@@ -31,6 +31,7 @@
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
+#include "catalogue/BeamBuildInProperty.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/ColumnSectionPreview.h"
 #include "column/Column2.h"
@@ -379,6 +380,65 @@ TEST_F(BuiltInManagerWindow, PlanNotationsFromTheRibbonWithColoursEditsUndoAndAp
         in >> widths[type];
     EXPECT_NEAR(widths["KL1"], 0.35f, 1e-6f);
     EXPECT_NEAR(widths["KL2"], 0.3f, 1e-6f);
+}
+
+// A form-tie hole type on the beam built-in page: its tie-hole direction is chosen in the list
+// by two clicks (the list, then its second item), goes into the record and is shown again.
+TEST_F(BuiltInManagerWindow, TieHoleDirectionChosenInTheListGoesIntoTheRecord)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(2);
+    frames(10);
+    PropertyLibrary& library = getPropertyLibrary(kPropertyBeamBuildIn);
+    library.clear();
+    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(library.getOrCreate("拉模孔A"));
+    ASSERT_TRUE(hole);
+    hole->type = 2;
+    hole->halfSize_x = 0.01f;
+    GUI_CustomBuildInManager& manager = *main.customBuildInManager;
+    manager.openKind(kPropertyBeamBuildIn);
+    manager.setVisible(true);
+    ASSERT_TRUE(framesUntil([&] { return manager.isVisible(); }, 20000)) << consoleText();
+    frames(20);
+    const std::string dialogX = windowNamed("梁预埋件管理器");
+    ASSERT_FALSE(dialogX.empty());
+    auto* list = dynamic_cast<CEGUI::Combobox*>(manager.pageWidget(kPropertyBeamBuildIn, "mPullMouldEle"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEffectiveVisible());
+    EXPECT_EQ(std::string(list->getText().c_str()), "到预制面");
+
+    click(dialogX, list->getPushButton());
+    CEGUI::ComboDropList* drop = list->getDropList();
+    ASSERT_TRUE(framesUntil([&] { return drop->isEffectiveVisible(); }, 10000));
+    ASSERT_EQ(drop->getItemCount(), 2u);
+    // The middle of the second item's row.
+    const CEGUI::Rectf area = drop->getListRenderArea();
+    const CEGUI::Rectf outer = drop->getUnclippedOuterRect().get();
+    const float first = drop->getListboxItemFromIndex(0)->getPixelSize().d_height;
+    const float second = drop->getListboxItemFromIndex(1)->getPixelSize().d_height;
+    const std::map<std::string, int> g = geometryOf(dialogX);
+    const int x = g.at("X") + int(outer.left() + area.left() + area.getWidth() / 2);
+    const int y = g.at("Y") + int(outer.top() + area.top() + first + second / 2);
+    // The pointer enters the list over its first row, then moves to the second.
+    apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y - int(first))});
+    frames(3);
+    apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+    frames(3);
+    apptest::xdotool({"mousedown", "1"});
+    frames(3);
+    apptest::xdotool({"mouseup", "1"});
+    // The library swaps an edited copy in: the record is looked up again.
+    const auto direction = [&] {
+        auto now = std::dynamic_pointer_cast<BeamBuildInProperty>(library.find("拉模孔A"));
+        return now ? now->tieHoleDirection : -1;
+    };
+    ASSERT_TRUE(framesUntil([&] { return direction() == 1; }, 10000))
+        << std::string(list->getText().c_str()) << "\n" << consoleText();
+    frames(5);
+    EXPECT_EQ(std::string(list->getText().c_str()), "到板面");
+    manager.setVisible(false);
+    frames(5);
+    library.clear();
 }
 
 TEST_F(BuiltInManagerWindow, ColumnPageTitleAndPreview)

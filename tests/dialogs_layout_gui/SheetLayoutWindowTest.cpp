@@ -3,7 +3,7 @@
 // takes an A2 frame drawn by python3-ezdxf at 1:1 in millimetres (the file dialog scripted) and
 // makes a new layout row; the red sheet lies on the frame's border lines (pixel probes at its
 // four corners); a view frame dragged with the pointer changes its area in one undo step that the
-// typed "u" takes back; "ButtonTextExit" gives back the camera and the visibility mask. The
+// typed "u" takes back (Ctrl+Y and Ctrl+Z redo and undo it too); "ButtonTextExit" gives back the camera and the visibility mask. The
 // slab panel, column, stair flight and wall editors follow in the same run, the last one saving
 // a layout project and importing it again.
 // Screenshots layout_*.png lie in the working folder.
@@ -189,6 +189,12 @@ TEST_F(SheetLayoutWindow, LayoutsOfEveryKindFromAnA2FrameDraggedUndoneSavedAndIm
     typeLine("u");
     ASSERT_TRUE(framesUntil([&] { return set->getDrawArea(0) == before; }, 10000)) << consoleText();
     EXPECT_EQ(editor->layouts().size(), 1u) << "one step took back the drag only";
+    // Ctrl+Y makes the drag again and Ctrl+Z takes it back, as the typed commands do.
+    apptest::focusWindow(mainX);
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+y"});
+    ASSERT_TRUE(framesUntil([&] { return set->getDrawArea(0) == after; }, 10000)) << consoleText();
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    ASSERT_TRUE(framesUntil([&] { return set->getDrawArea(0) == before; }, 10000)) << consoleText();
 
     // Leaving gives the camera and the mask back.
     click(editor->buttonExit);

@@ -24,6 +24,9 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "vorn/core/Image.h"
+#include "floor/ObjectNames.h"
+#include "model/ObjectFactory.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 namespace {
@@ -171,8 +174,30 @@ TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
     EXPECT_TRUE(holds(straight, "cell B4 s:DB1")) << testsupport::joinedLines(straight);
     EXPECT_TRUE(holds(straight, "cell C4 s:C"));
     EXPECT_TRUE(holds(straight, "cell D4 n:8.0"));
-    EXPECT_TRUE(holds(straight, "cell H4 s:2960"));
-    EXPECT_TRUE(holds(straight, "cell I4 s:6")) << "2 bars x 3 storeys";
+    EXPECT_TRUE(holds(straight, "cell H4 n:2960.0")) << testsupport::joinedLines(straight);
+    EXPECT_TRUE(holds(straight, "cell I4 n:6.0")) << "2 bars x 3 storeys";
+    // Numbers are stored as numbers: no cell of a machine's rows holds a numeric-looking text.
+    for (const auto* sheet : {&bend, &straight, &truss})
+        for (const std::string& c : *sheet) {
+            const size_t at = c.find(" s:");
+            if (at == std::string::npos)
+                continue;
+            const std::string text = c.substr(at + 3);
+            EXPECT_FALSE(!text.empty() && text.find_first_not_of("0123456789.-") == std::string::npos) << c;
+        }
+
+    // LibreOffice prints each machine's sheet on one page wide: three sheets, three pages.
+    std::string converted;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                       "--headless", "--convert-to", "pdf", "--outdir", dir.string(), path},
+                                      &converted),
+              0)
+        << converted;
+    std::string info;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", (dir / "VAZozoruz_0.pdf").string()}, &info), 0) << info;
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(pages + 6)), 3) << info;
     for (const auto& c : straight)
         EXPECT_EQ(c.find("s:桁架"), std::string::npos) << c;
     for (const auto& c : truss)
@@ -180,6 +205,46 @@ TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
     EXPECT_TRUE(std::any_of(truss.begin(), truss.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }))
         << testsupport::joinedLines(truss);
     EXPECT_TRUE(std::any_of(bend.begin(), bend.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }));
+}
+
+// The walls' book lists the prefabricated walls' bars on the bending and straightening machines'
+// sheets, never the slab panels of the same floor.
+TEST(RebarTaskBook, TheWallsBookListsTheWallsBars)
+{
+    TaskBuilding b;
+    OpenProjectPath::read = nullptr;
+    auto wall = makeObject<Wall_prefab3D>();
+    wall->size = {3.0f, 2.9f, 0.2f};
+    wall->layoutSegments(true);
+    b.floor->addChild(wall);
+    wall->regenerate();
+    setObjectName(*wall, "Q7");
+    size_t bars = 0;
+    for (const auto& [code, groups] : wall->classifyRebarBatches(wall->barCarrierParts()))
+        for (const auto& group : groups)
+            bars += group ? group->copyRebarList(false).size() : 0;
+    ASSERT_GT(bars, 0u) << "the regenerated wall has bars";
+
+    const auto dir = productiontest::workDir("walltasks");
+    const std::string path = (dir / "VAZozoruz_0.xls").string();
+    ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, nullptr, true));
+    const auto dump = productiontest::dumpXls(path);
+    const auto bend = rowTexts(dump, "弯箍机");
+    const auto straight = rowTexts(dump, "调直机");
+    const std::string listed = testsupport::joinedLines(straight);
+    EXPECT_NE(listed.find(" s:Q7"), std::string::npos) << listed;
+    EXPECT_TRUE(holds(straight, "cell C4 s:C")) << listed;
+    EXPECT_TRUE(holds(straight, "cell A4 n:1.0")) << listed;
+    for (const char* panel : {"DB1", "DB2"}) {
+        EXPECT_EQ(listed.find(std::string(" s:") + panel), std::string::npos) << listed;
+        EXPECT_EQ(testsupport::joinedLines(bend).find(std::string(" s:") + panel), std::string::npos);
+    }
+    // The counts of equal bars add up to the wall's bars, times the floor's three storeys.
+    long long counted = 0;
+    for (const std::string& c : straight)
+        if (c.rfind("cell I", 0) == 0 && c.find(" n:") != std::string::npos)
+            counted += std::llround(std::stod(c.substr(c.find(" n:") + 3)));
+    EXPECT_EQ(counted, 3 * static_cast<long long>(bars)) << listed;
 }
 
 // Every bar line with a sketch gets its picture in the picture column of its row, on the sheets

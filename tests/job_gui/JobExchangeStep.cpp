@@ -165,6 +165,23 @@ void WholeJobWindow::exportLiftingReports()
             ++perKind[record->index()];
     EXPECT_EQ(rows.size(), beams + columns + walls + panels);
     EXPECT_EQ(perKind, (std::map<size_t, size_t>{{0, beams}, {1, columns}, {2, walls}, {4, panels}}));
+    // The walls hang on their lifting devices, the panels on the lifting points of their truss
+    // bars; a line whose parts cannot carry the required load never passes.
+    for (const LiftCheckRow& row : rows) {
+        const auto record = row.record.lock();
+        if (!record)
+            continue;
+        if (record->index() == 2) {
+            EXPECT_GT(row.verticalCapacity, 0.0f) << row.name;
+        }
+        if (record->index() == 4) {
+            EXPECT_NE(row.resultCode, kLiftNoLiftingParts) << row.name;
+            EXPECT_FALSE(row.capacities.empty()) << row.name;
+        }
+        if (row.requiredCapacity > row.verticalCapacity) {
+            EXPECT_FALSE(row.passed) << row.name;
+        }
+    }
 
     // The reports into a folder the folder dialog names: one a line that passed or failed a
     // verdict.
@@ -195,6 +212,10 @@ void WholeJobWindow::exportLiftingReports()
     const std::vector<fs::path> written = filesIn(reports);
     ASSERT_EQ(written.size(), reported) << listing(reports);
     ASSERT_GT(reported, 0u);
+    // Each report named by its member's storey, kind and name: "1F-梁-3.docx".
+    const testsupport::Regex reportName("^[0-9-]+F-(梁|柱|墙|楼梯|板)-.+\\.docx$");
+    for (const fs::path& file : written)
+        EXPECT_TRUE(reportName.matches(file.filename().string())) << file;
 
     // python3-docx reads every report with every placeholder filled.
     std::vector<std::string> reader = {testsupport::debianPython(), "-c", kDocxReader};
@@ -211,6 +232,17 @@ void WholeJobWindow::exportLiftingReports()
     }
     EXPECT_EQ(read, written.size()) << out;
 
+    // Every printed formula of every report evaluates to the value it prints; counts, grades and
+    // conclusions agree with themselves.
+    {
+        std::vector<std::string> check = {testsupport::debianPython(),
+                                          std::string(KVTA_SOURCE_DIR) + "/tests/scripts/lifting/report_formulas.py"};
+        for (const fs::path& file : written)
+            check.push_back(file.string());
+        std::string formulas;
+        EXPECT_EQ(testsupport::runProgram(check, &formulas), 0) << formulas;
+    }
+
     // LibreOffice converts the report of the first member of each kind into a non-empty PDF.
     const fs::path pdf = start.path() / "吊装验算-pdf";
     std::vector<std::string> convert = {"/usr/bin/soffice", "-env:UserInstallation=file://" + (start.path() / "lo").string(),
@@ -218,7 +250,7 @@ void WholeJobWindow::exportLiftingReports()
     std::set<std::string> names;
     std::set<std::string> sample;
     for (const auto& [kind, row] : firstOfKind) {
-        const std::string file = liftReportFileName(row->name, names);
+        const std::string file = liftReportFileName(row->reportStem, names);
         sample.insert(file);
         convert.push_back((reports / file).string());
     }

@@ -120,3 +120,24 @@ TEST_F(DimBatchScene, TicksAndLabelsFollowVisibilityLayerAndColour)
 }
 
 }  // namespace
+
+namespace {
+
+// Typed dimension texts: whole millimetres, or a signed change of the present length; anything
+// else (and a result outside the accepted range) is -1, which puts the label back.
+TEST(DimItemTypedText, WholeAndSignedMillimetres)
+{
+    struct Case {
+        const char* text;
+        int64_t current;
+        int64_t expected;
+    } cases[] = {
+        {"6300", 6000, 6300}, {"+300", 6000, 6300}, {"-500", 6000, 5500}, {"", 6000, 0},
+        {"+", 6000, -1},      {"-", 6000, -1},      {"3+4", 6000, -1},    {"--5", 6000, -1},
+        {"-7000", 6000, -1}, {"+99999999", 6000, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zel::DimItem::typedMillimetres(c.text, c.current), c.expected) << c.text;
+}
+
+}  // namespace

@@ -90,13 +90,15 @@ TEST(LiftCheckRun, RowsCapacitiesFilterSortAndTexts)
     const LiftCheckRow& h = run.rows[0];
     EXPECT_FLOAT_EQ(h.verticalCapacity, 4000.0f);
     EXPECT_FLOAT_EQ(h.requiredCapacity, 6000.0f);
-    EXPECT_TRUE(h.passed);
+    // Its own check passed, but its two rings cannot carry it: the row fails, in red.
+    EXPECT_FALSE(h.passed);
 
     const LiftRowTexts ht = liftCheckRowTexts(h);
     EXPECT_EQ(ht.capacity, "4.00T");
+    EXPECT_EQ(ht.required, "6.00T");
     EXPECT_TRUE(ht.shortCapacity);
-    EXPECT_EQ(ht.result, "通过");
-    EXPECT_FALSE(ht.resultRed);
+    EXPECT_EQ(ht.result, "吊装承载力不足");
+    EXPECT_TRUE(ht.resultRed);
     const LiftRowTexts lt = liftCheckRowTexts(run.rows[1]);
     EXPECT_EQ(lt.result, "正截面法向拉应力不满足");
     EXPECT_TRUE(lt.resultRed);
@@ -116,8 +118,9 @@ TEST(LiftCheckRun, RowsCapacitiesFilterSortAndTexts)
         return out;
     };
     using V = std::vector<std::string>;
-    EXPECT_EQ(names(liftCheckShownRows(run.rows, LiftRowFilter::Passed, LiftRowOrder::Name, true)), V{"YB-10"});
-    EXPECT_EQ(names(liftCheckShownRows(run.rows, LiftRowFilter::Failed, LiftRowOrder::Name, true)), (V{"", "YB-2"}));
+    EXPECT_EQ(names(liftCheckShownRows(run.rows, LiftRowFilter::Passed, LiftRowOrder::Name, true)), V{});
+    EXPECT_EQ(names(liftCheckShownRows(run.rows, LiftRowFilter::Failed, LiftRowOrder::Name, true)),
+              (V{"", "YB-2", "YB-10"}));
     EXPECT_EQ(names(liftCheckShownRows(run.rows, LiftRowFilter::All, LiftRowOrder::Name, true)), (V{"", "YB-2", "YB-10"}));
     EXPECT_EQ(names(liftCheckShownRows(run.rows, LiftRowFilter::All, LiftRowOrder::Name, false)), (V{"YB-10", "YB-2", ""}));
     // Margins: heavy -2000, light 2800, odd -1200.
@@ -125,6 +128,29 @@ TEST(LiftCheckRun, RowsCapacitiesFilterSortAndTexts)
     EXPECT_EQ(names(liftCheckShownRows(run.rows, LiftRowFilter::All, LiftRowOrder::RequiredCapacity, false)),
               (V{"YB-10", "YB-2", ""}));
     EXPECT_EQ(names(liftCheckShownRows(run.rows, LiftRowFilter::All, LiftRowOrder::VerticalCapacity, true)).front(), "");
+
+    // Four rings count as three: 4 x 1000 kg carry 3000 kg. A member of 2400 kg (2880 kg with the
+    // factor 1.2) passes on them, one of 2600 kg (3120 kg) does not, although the four rings'
+    // sum would carry it; the smallest capacities are the ones counted.
+    struct Case {
+        float weight;
+        std::vector<float> capacities;
+        float vertical;
+        bool passed;
+    };
+    for (const Case& c : {Case{2400.0f, {1000, 1000, 1000, 1000}, 3000.0f, true},
+                          Case{2600.0f, {1000, 1000, 1000, 1000}, 3000.0f, false},
+                          Case{2600.0f, {2000, 500, 1000, 1000}, 2500.0f, false},
+                          Case{3000.0f, {1000, 1000, 1000, 1000, 1000, 1000}, 3000.0f, false},
+                          Case{2400.0f, {1000, 1000, 1000}, 3000.0f, true},
+                          Case{1000.0f, {}, 0.0f, false}}) {
+        SCOPED_TRACE(c.weight);
+        auto member = std::make_shared<WeighedMember>(c.weight, c.capacities);
+        run.addLiftCheckRow(*member, std::make_shared<LiftCheckRecord>(), 4, kLiftPassed);
+        EXPECT_FLOAT_EQ(run.rows.back().verticalCapacity, c.vertical);
+        EXPECT_EQ(run.rows.back().passed, c.passed);
+        EXPECT_EQ(liftCheckRowTexts(run.rows.back()).result, c.passed ? "通过" : "吊装承载力不足");
+    }
 
     // A sling at 30 degrees halves the vertical capacity.
     s.liftAngle = 30;

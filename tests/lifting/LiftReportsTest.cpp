@@ -194,7 +194,8 @@ for needle in sys.argv[2:]:
                          &out),
               0)
         << out;
-    EXPECT_EQ(out, "clean\nverdict FF0000\nverdict FF0000\nTrue\nTrue\nTrue\nTrue\n");
+    // Both failed verdicts red where they are checked and again in the conclusion.
+    EXPECT_EQ(out, "clean\nverdict FF0000\nverdict FF0000\nverdict FF0000\nverdict FF0000\nTrue\nTrue\nTrue\nTrue\n");
     ASSERT_EQ(runProgram({debianPython(), "-c", reader, (dir.path() / "1F-L1.docx").string(), "3020 × 200 × 400",
                           "0.242*25.000=6.040", "1.2*6.040+1.5*3.02*0.20=8.154"},
                          &out),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <limits>
 
 namespace zel {
@@ -99,7 +101,7 @@ TEST(LiftVerifyBeam, LayoutsAnglesAndVerdicts)
          "2.013"},
         // Four rings: two-support formulas with the spacing of neighbours.
         {"four rings", {-0.9f, -0.3f, 0.3f, 0.9f}, 90, 2000, kLiftPassed, "610.0", "600.0", "610.0", "-0.423",
-         "-0.558", "1.510"},
+         "-0.558", "2.013"},  // three of the four rings carry the beam
         // 300 / 900 mm overhangs: the support moment of the longer one.
         {"unequal overhangs", {-1.21f, 0.61f}, 90, 2000, kLiftPassed, "300.0", "1820.0", "900.0", "0.567", "-1.215",
          "3.020"},
@@ -195,6 +197,25 @@ TEST(LiftVerifyBeam, UnsetGradeIsCheckedAsC20)
     EXPECT_EQ(r.compute(in, LiftCheckSettings{}), kLiftPassed);
     EXPECT_EQ(r.concret_intensity, "未设置");
     EXPECT_EQ(r.Demodal_check_lose, "1.155");  // 0.75 x 1.54
+}
+
+// Four lifting rings carry the beam as three: rings that hold a quarter of the load but not a
+// third fail the lifting-part check.
+TEST(LiftVerifyBeam, FourRingsCarryAsThree)
+{
+    BeamLiftInput in = workedBeam();
+    in.barX = {-0.9f, -0.3f, 0.3f, 0.9f};
+    in.capacities.assign(4, 100000.0f);
+    liftverify_beam strong;
+    ASSERT_EQ(strong.compute(in, LiftCheckSettings{}), kLiftPassed);
+    const float third = std::stof(strong.lift_load_fd);  // kN a ring, three counted
+    EXPECT_NEAR(third, 6.04f / 3.0f, 0.002f);  // the self-weight shared by three rings
+    // 0.9 of the third: more than a quarter of the load, less than a third.
+    in.capacities.assign(4, 0.9f * third * 100.0f);
+    liftverify_beam weak;
+    EXPECT_EQ(weak.compute(in, LiftCheckSettings{}), kLiftLiftingPartFailed);
+    EXPECT_EQ(weak.pass_through_2, "不满足");
+    EXPECT_EQ(weak.Compare_size, "<");
 }
 
 }  // namespace

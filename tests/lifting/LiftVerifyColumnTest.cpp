@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <limits>
 
 namespace zel {
@@ -228,6 +230,28 @@ TEST(LiftVerifyColumn, MembersThatCannotBeChecked)
     r.compute(pin, LiftCheckSettings{});
     EXPECT_EQ(r.lift_type, "吊钉");
     EXPECT_EQ(r.lift_design_carry_capacity, 25000);
+}
+
+// Four lifting rings carry the column as three: rings that hold a quarter of the load but not a
+// third fail the lifting-part check.
+TEST(LiftVerifyColumn, FourRingsCarryAsThree)
+{
+    ColumnLiftInput in = workedColumn();
+    in.ringRadii.assign(4, 0.007f);
+    in.capacities.assign(4, 100000.0f);
+    liftverify_column strong;
+    strong.compute(in, LiftCheckSettings{});
+    ASSERT_EQ(strong.pass_through_4, "满足");
+    const float third = std::stof(strong.lift_load_fd_2);
+    in.capacities.assign(4, 0.9f * third * 100.0f);
+    liftverify_column weak;
+    const int32_t code = weak.compute(in, LiftCheckSettings{});
+    EXPECT_NE(code, kLiftPassed);
+    EXPECT_EQ(weak.pass_through_4, "不满足");
+    EXPECT_EQ(weak.Compare_with_fd2, "<");
+    if (strong.pass_through_1 == "满足" && strong.pass_through_2 == "满足" && strong.pass_through_3 == "满足") {
+        EXPECT_EQ(code, kLiftLiftingPartFailed);
+    }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(LiftVerifyPlate, FourTrussPoints)
         {r.wk_type, "B80"},
         {r.wk_spaces, "400.0, 600.0*2, 400.0"},
         {r.lift_type, "桁架加强筋"},
-        {r.lift_intensity, "HPB400"},
+        {r.lift_intensity, "HRB400"},
         {r.lift_choice, "吊点"},
         {r.lift_quantity, "4"},
         {r.whether_all_su, "否"},
@@ -110,7 +110,7 @@ TEST(LiftVerifyPlate, FourTrussPoints)
         {r.shear_force_mid_alloWDisplay, "5.747"},
         {r.shear_force_maXDisplay, "1.615"},
         {r.reciprocal_z, "1.000"},
-        {r.lift_load_fd, "2.250"},
+        {r.lift_load_fd, "3.000"},  // three of the four points carry the panel
         {r.lift_load_fd_max, "15.000/4.000=3.750"},
         {r.Compare_size, "<"},
     };
@@ -158,7 +158,10 @@ TEST(LiftVerifyPlate, LayoutsTurnedPanelsAndRings)
         EXPECT_EQ(r.L2_suspension_centre_1, "900.0");
         EXPECT_EQ(r.L2_suspension_centre_2, "900.0");
         EXPECT_NE(r.bending_moment_mid_2, "");
-        EXPECT_EQ(r.bending_moment_mid_p, r.bending_moment_mid_2);  // across equals along
+        // Across the length the panel still hangs on two rows: its own moments, not the
+        // three-row ones along.
+        EXPECT_EQ(r.bending_moment_mid_p, "0.179");
+        EXPECT_EQ(r.bending_moment_seat_p, "-1.795*0.400^2/2=-0.144");
         EXPECT_EQ(r.shear_force_maXDisplay, r.shear_force_max_2);
         EXPECT_EQ(r.bending_moment_seat.rfind("-", 0), 0u);  // the text keeps its form
     }
@@ -178,7 +181,7 @@ TEST(LiftVerifyPlate, LayoutsTurnedPanelsAndRings)
         EXPECT_EQ(r.compute(workedPanel(3, 3, true), LiftCheckSettings{}, &key), kLiftPassed);
         EXPECT_EQ(key, kLiftTemplatePlate6Rings);
     }
-    // Rings: four of 14 mm, three counted by the setting, never more than there are.
+    // Rings: four of 14 mm, counted as the setting says but never more than three of them.
     for (int count : {3, 4, 5}) {
         LiftCheckSettings s;
         s.liftCount = count;
@@ -191,9 +194,10 @@ TEST(LiftVerifyPlate, LayoutsTurnedPanelsAndRings)
         EXPECT_EQ(r.lift_diameter, 14);
         EXPECT_EQ(r.lift_length, 826);
         EXPECT_EQ(r.whether_all_su, count == 4 ? "是" : "否");
-        EXPECT_EQ(r.lift_load_fd, count == 3 ? "3.000" : "2.250");
+        EXPECT_EQ(r.lift_load_fd, "3.000");
         EXPECT_EQ(r.lift_load_fd_max, "0.25*PI*14.0^2*2*65.000/1000=20.012");
-        EXPECT_EQ(r.rings_number_weighted, count);
+        EXPECT_EQ(r.rings_number_weighted, 3);
+        EXPECT_EQ(r.lift_quantity_weighted, "3");
     }
     // A truss lifting bar of 0.0045 m radius is 9 mm.
     {
@@ -287,6 +291,28 @@ TEST(LiftVerifyPlate, PanelsThatCannotBeChecked)
     }
     liftverify_plate r;
     EXPECT_EQ(r.verify(nullptr), 0);
+}
+
+// Four lifting rings carry the panel as three whatever the setting counts: 5 mm rings hold
+// 2.553 kN, more than a quarter (2.250 kN) of the load and less than a third (3.000 kN), and fail.
+TEST(LiftVerifyPlate, FourRingsCarryAsThree)
+{
+    for (int counted : {3, 4, 6}) {
+        SCOPED_TRACE(counted);
+        PlateLiftInput in = workedPanel(2, 2, true);
+        in.firstRingRadius = 0.0025f;
+        LiftCheckSettings s;
+        s.liftCount = counted;
+        liftverify_plate r;
+        int32_t key = -2;
+        EXPECT_EQ(r.compute(in, s, &key), kLiftLiftingPartFailed);
+        EXPECT_EQ(r.lift_load_fd, "3.000");
+        EXPECT_EQ(r.lift_load_fd_max, "0.25*PI*5.0^2*2*65.000/1000=2.553");
+        EXPECT_EQ(r.Compare_the_results_5, "不满足");
+        EXPECT_EQ(r.rings_number_weighted, 3);
+        EXPECT_EQ(r.lift_quantity, "4");
+        EXPECT_EQ(r.lift_quantity_weighted, "3");
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(LiftVerifyStair, WorkedFlight)
         {r.bending_moment_max, "3.568"},
         {r.tensile_stress_w, "0.812"},
         {r.Demodal_check_lose, "1.507"},
-        {r.lift_load_fd, "4.688"},
+        {r.lift_load_fd, "6.250"},  // three of the four pins carry the flight
         {r.check_pull_out, "25.000"},
         {r.lift_length_S, "1430.0"},
         {r.Compare_with_3hef2, ">"},
@@ -119,7 +119,7 @@ TEST(LiftVerifyStair, GradesHooksAndEnds)
         r.compute(in, LiftCheckSettings{});
         EXPECT_EQ(r.max_lift_power, "50.000");
         EXPECT_EQ(r.lift_load_fd_2, "6.250");  // three hooks
-        EXPECT_EQ(r.lift_load_fd, "4.688");    // four pins
+        EXPECT_EQ(r.lift_load_fd, "6.250");    // four pins, three counted
         EXPECT_EQ(r.lift_diameter_knockout, 20);
     }
     {
@@ -213,6 +213,22 @@ TEST(LiftVerifyStair, AMissingSidePartIsReplacedWithANote)
     ASSERT_EQ(console.lines.size(), 1u);
     EXPECT_NE(console.lines[0].text.find("DH_不存在不存在，以" + in.hookName + "代替验算"), std::string::npos);
     EXPECT_EQ(console.lines[0].level, kConsoleHint);
+}
+
+// Four side rings carry the flight as three: 8 mm rings (5.1 kN each) hold a quarter of its
+// 18.75 kN but not a third, and fail.
+TEST(LiftVerifyStair, FourRingsCarryAsThree)
+{
+    StairLiftInput in = workedFlight();
+    in.hookRadii.assign(4, 0.004f);
+    in.hookRadius = 0.004f;
+    in.hookFromLibrary = false;
+    liftverify_substair r;
+    const int32_t code = r.compute(in, LiftCheckSettings{});
+    EXPECT_EQ(r.lift_load_fd_2, "6.250");  // 18.75 / 3
+    EXPECT_EQ(r.max_lift_power, "5.126");
+    EXPECT_EQ(r.pass_through_4, "不满足");
+    EXPECT_NE(code, kLiftPassed);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <limits>
 
 namespace zel {
@@ -180,6 +182,24 @@ TEST(LiftVerifyWall, MembersThatCannotBeChecked)
         EXPECT_EQ(r.nrkc, "");
         EXPECT_EQ(r.pass_through_4, "不满足");
     }
+}
+
+// Four lifting rings carry the wall as three: rings that hold a quarter of the load but not a
+// third fail the lifting-ring check.
+TEST(LiftVerifyWall, FourRingsCarryAsThree)
+{
+    WallLiftInput in = workedWall();
+    in.ringPoints = {{-0.9f, 2.98f, 0}, {-0.3f, 2.98f, 0}, {0.3f, 2.98f, 0}, {0.9f, 2.98f, 0}};
+    in.capacities.assign(4, 100000.0f);
+    liftverify_wall strong;
+    strong.compute(in, LiftCheckSettings{});
+    ASSERT_EQ(strong.pass_through_4, "满足");
+    const float third = std::stof(strong.lift_load_fd_2);
+    in.capacities.assign(4, 0.9f * third * 100.0f);
+    liftverify_wall weak;
+    const int32_t code = weak.compute(in, LiftCheckSettings{});
+    EXPECT_NE(code, kLiftPassed);
+    EXPECT_EQ(weak.pass_through_4, "不满足");
 }
 
 }  // namespace

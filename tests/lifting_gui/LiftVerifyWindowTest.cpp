@@ -309,10 +309,11 @@ TEST_F(LiftVerifySample, ChecksEveryMemberKindAndWritesTheirReports)
         EXPECT_TRUE(line.frame->isEffectiveVisible());
         EXPECT_EQ(std::string(line.labels[0]->getText().c_str()), texts.name);
         EXPECT_EQ(std::string(line.labels[1]->getText().c_str()), texts.capacity);
+        EXPECT_EQ(std::string(line.labels[2]->getText().c_str()), texts.required);
         EXPECT_EQ(std::string(line.labels[3]->getText().c_str()), texts.result);
         const bool isRed = std::string(line.labels[3]->getProperty("NormalTextColour").c_str()) == red;
-        EXPECT_EQ(isRed, dialog.shownRows[i]->resultCode != kLiftPassed) << texts.result;
-        EXPECT_EQ(texts.result == "通过", dialog.shownRows[i]->resultCode == kLiftPassed);
+        EXPECT_EQ(isRed, !dialog.shownRows[i]->passed) << texts.result;
+        EXPECT_EQ(texts.result == "通过", dialog.shownRows[i]->passed);
         passedLines += texts.result == "通过";
         redLines += isRed;
     }
@@ -342,15 +343,15 @@ TEST_F(LiftVerifySample, ChecksEveryMemberKindAndWritesTheirReports)
     // The filters: passed lines only, failed lines only, all again.
     size_t passedRows = 0;
     for (const LiftCheckRow& row : rows)
-        passedRows += row.resultCode == kLiftPassed;
+        passedRows += row.passed;
     click(dialogX, root->getChild("mFilterType_0"));
     EXPECT_EQ(shownNames(dialog).size(), passedRows);
     for (const LiftCheckRow* row : dialog.shownRows)
-        EXPECT_EQ(row->resultCode, kLiftPassed);
+        EXPECT_TRUE(row->passed);
     click(dialogX, root->getChild("mFilterType_1"));
     EXPECT_EQ(shownNames(dialog).size(), rows.size() - passedRows);
     for (const LiftCheckRow* row : dialog.shownRows)
-        EXPECT_NE(row->resultCode, kLiftPassed);
+        EXPECT_FALSE(row->passed);
     shoot("lift_failed_only.png");
     click(dialogX, root->getChild("mFilterType_2"));
     EXPECT_EQ(shownNames(dialog).size(), rows.size());
@@ -411,6 +412,20 @@ TEST_F(LiftVerifySample, ChecksEveryMemberKindAndWritesTheirReports)
         for (size_t at = out.find("RED "); at != std::string::npos; at = out.find("RED ", at + 1))
             ++redRuns;
     }
+    // Every printed formula evaluates to the value it prints; the counts, the grades and the
+    // conclusion of each report agree with themselves.
+    {
+        std::vector<std::string> check = {testsupport::debianPython(),
+                                          std::string(KVTA_SOURCE_DIR) + "/tests/scripts/lifting/report_formulas.py"};
+        for (const fs::path& file : written)
+            check.push_back(file.string());
+        std::string out;
+        EXPECT_EQ(testsupport::runProgram(check, &out), 0) << out;
+        size_t checked = 0;
+        for (size_t at = out.find("CHECKED "); at != std::string::npos; at = out.find("CHECKED ", at + 1))
+            ++checked;
+        EXPECT_EQ(checked, written.size()) << out;
+    }
     // The sample's failed wall and column verdicts come out red in their reports.
     size_t failedVerdicts = 0;
     for (const LiftCheckRow& row : rows)
@@ -436,6 +451,80 @@ TEST_F(LiftVerifySample, ChecksEveryMemberKindAndWritesTheirReports)
         EXPECT_GT(body.size(), 200u) << txt;
         EXPECT_EQ(body.find('$'), std::string::npos) << txt;
     }
+}
+
+// The user names the folder the reports go to ("自定义保存位置") and then exports into it: the
+// templates still come from the program's own resources, every member that was checked gets its
+// report, and each line shows both capacities and its whole result text.
+TEST_F(LiftVerifySample, ReportsGoIntoTheChosenFolderWithTheProgramsOwnTemplates)
+{
+    ASSERT_NO_FATAL_FAILURE(openSample());
+    auto& byKind = sample.byKind;
+    const std::shared_ptr<BaseObject> region = byKind[Plate::kTypeFlag].front();
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.selectObjects({byKind[Beam2::kTypeFlag].front(), byKind[Column2::kTypeFlag].front(), sample.precastWall,
+                        byKind[Stair::kTypeFlag].front(), region},
+                       true, nullptr, true, false);
+    frames(10);
+    ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon());
+    GUI_LiftVerify& dialog = *main.liftVerify;
+    CEGUI::Window* root = dialog.rootWindow();
+
+    const fs::path out = start.path() / "out" / "lift";
+    fs::create_directories(out);
+    files.answers = {std::vector<std::string>{out.string()}};
+    click(dialogX, root->getChild("mDocxCustomPath"));
+    ASSERT_TRUE(framesUntil([&] { return files.answers.empty() && !files.asked.empty(); })) << consoleText();
+
+    click(dialogX, root->getChild("mVerifySelectedObjects"));
+    ASSERT_TRUE(framesUntil([&] { return !dialog.checks.rows.empty(); })) << consoleText();
+    frames(10);
+    shoot("lift_custom_folder.png");
+    const std::vector<LiftCheckRow>& rows = dialog.checks.rows;
+    ASSERT_GE(dialog.rowWindows().size(), dialog.shownRows.size());
+    for (size_t i = 0; i < dialog.shownRows.size(); ++i) {
+        const LiftCheckRow& row = *dialog.shownRows[i];
+        const auto& line = dialog.rowWindows()[i];
+        // The required capacity column: the safety factor times the weight, in tonnes.
+        char required[32];
+        std::snprintf(required, sizeof required, "%.2fT", double(row.requiredCapacity) * 0.001);
+        EXPECT_EQ(std::string(line.labels[2]->getText().c_str()), required) << row.name;
+        // The result fits its label.
+        const CEGUI::Font* font = line.labels[3]->getFont();
+        ASSERT_NE(font, nullptr);
+        EXPECT_LE(font->getTextExtent(line.labels[3]->getText()), line.labels[3]->getPixelSize().d_width)
+            << line.labels[3]->getText().c_str();
+    }
+
+    const size_t from = console.entries().size();
+    files.answers = {std::vector<std::string>{out.string()}};
+    click(dialogX, root->getChild("mSaveVerifyResoults"));
+    ASSERT_TRUE(framesUntil([&] {
+        for (size_t i = from; i < console.entries().size(); ++i)
+            for (const char* end : {"导出校验结果成功!", "吊装验算0个物体可导出!", "创建验算文件失败"})
+                if (console.entries()[i].text.rfind(end, 0) == 0)
+                    return true;
+        return false;
+    })) << consoleText();
+    EXPECT_TRUE(consoleHas("导出校验结果成功!")) << consoleText();
+    EXPECT_FALSE(consoleHas("吊装验算模板无法读取")) << consoleText();
+    size_t reported = 0;
+    for (const LiftCheckRow& row : rows)
+        reported += row.resultCode == kLiftPassed || liftCodeIsFailedVerdict(row.resultCode);
+    EXPECT_GT(reported, 0u);
+    // Each report is named by the member's storey, kind and name, as "1F-梁-17.docx".
+    size_t written = 0;
+    std::set<std::string> kinds;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        const std::string file = entry.path().filename().string();
+        written += entry.path().extension() == ".docx";
+        EXPECT_EQ(file.rfind("1F-", 0), 0u) << file;
+        for (const char* kind : {"梁", "柱", "墙", "楼梯", "板"})
+            if (file.find(std::string("F-") + kind + "-") != std::string::npos)
+                kinds.insert(kind);
+    }
+    EXPECT_EQ(written, reported) << consoleText();
+    EXPECT_GE(kinds.size(), 3u);
 }
 
 TEST_F(LiftVerifySample, ThePositionPanelSetsTheRegionsPanelsInOneUndoStepAndASaveKeepsThem)

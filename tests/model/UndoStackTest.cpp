@@ -197,6 +197,34 @@ TEST_F(UndoStackTest, OwnedRecordsCannotJoinAGroup)
     EXPECT_EQ(slot, nullptr);
 }
 
+// A dialog whose second list takes only its own records: what others push while it is open stays
+// on the main list and survives the dialog's close; undo acts on the dialog's records.
+TEST_F(UndoStackTest, SecondListForOwnRecordsLeavesOthersOnTheMainList)
+{
+    stack->push(new Logged("before", &log));
+    stack->useSecondList(true);
+    {
+        UndoStack::SecondListRecords own(stack.get());
+        stack->push(new Logged("point", &log));
+    }
+    stack->push(new Logged("command", &log));
+    EXPECT_EQ(stack->activeRecords().size(), 1u) << "the dialog's list holds its own record only";
+    stack->undo();
+    EXPECT_EQ(joined(log), "upoint");
+    stack->clearSecondList();
+    stack->useMainList();
+    EXPECT_EQ(stack->activeRecords().size(), 2u);
+    log.clear();
+    stack->undo();
+    EXPECT_EQ(joined(log), "ucommand");
+
+    // Opened plainly, every record goes to the second list, as before.
+    stack->useSecondList();
+    stack->push(new Logged("other", &log));
+    EXPECT_EQ(stack->activeRecords().size(), 1u);
+    stack->useMainList();
+}
+
 TEST_F(UndoStackTest, BusyStackNeitherUndoesNorRedoes)
 {
     stack->push(new Logged("a", &log));

@@ -141,6 +141,16 @@ TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
             if (!xls) {
                 EXPECT_EQ(testsupport::validateWorkbook(book.path), "ok");
                 EXPECT_EQ(productiontest::libreOfficeAgrees(book.path, dir / "lo"), "ok");
+                // Every sheet prints landscape, one page wide, with a print area.
+                const char* setup = R"(import sys, openpyxl
+for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
+    print(ws.title, ws.page_setup.orientation, ws.sheet_properties.pageSetUpPr.fitToPage,
+          ws.page_setup.fitToWidth in (None, 1), ws.page_setup.fitToHeight, bool(ws.print_area))
+)";
+                std::string out;
+                ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", setup, book.path}, &out), 0) << out;
+                for (const auto& sheet : book.sheets)
+                    EXPECT_NE(out.find(sheet + " landscape True True 0 True\n"), std::string::npos) << out;
             }
         }
     }

@@ -26,6 +26,7 @@
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
 #include "app/GraphicsSystem.h"
+#include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "dxf/ExportDxfParm.h"
 #include "floor/FloorLayer.h"
@@ -68,6 +69,9 @@ protected:
                     column->name = "KZ1";
                     column->setDetailFlag(1);  // prefabricated
                 }
+                // The beam books list the prefabricated beams.
+                for (Beam2* beam : f->childrenOfType<Beam2>())
+                    beam->setDetailFlag(1);
                 for (Plate* region : f->childrenOfType<Plate>())
                     region->splitIntoPanels = 1;
             }

@@ -1,7 +1,7 @@
 // The Varkon parsing dialog in the running program under a virtual X server, after a parse of the
 // three slab detail sheets drawn by python3-ezdxf: the dialog opens with the sheets, a chosen
-// sheet is framed in the view, a bar count edited there carries its lengths and weights, a row
-// menu deletes a bar row, page 2 links a heading to "备注" and searches again with it, page 3
+// sheet is framed in the view, a bar count edited there carries its lengths and weights, the grade
+// column shows the grade symbol, a row menu opened by a right click deletes a bar row by a click, page 2 links a heading to "备注" and searches again with it, page 3
 // groups the bars into types with their sketches, a multiplier edited there gives the new length
 // and is applied to the bars, and "生成模型" generates after its question. Screenshots parmtab_page*.png lie in the
 // working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -10,6 +10,7 @@
 #include <CEGUI/CEGUI.h>
 #include <SDL2/SDL.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "dialogs/GUI_ParmtabPhase.h"
 #include "dxf/DXF_IO.h"
 #include "floor/FloorLayer.h"
+#include "foundation/RebarGrades.h"
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
 #include "recognition/StrReferenceGraph.h"
@@ -170,23 +172,43 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     frames(10);
     apptest::shoot("parmtab_page1.png");
 
-    // The row menu of the last bar row deletes it.
+    // The grade column shows the grade's symbol in a glyph the dialog's font has (the private
+    // character of grade 2, not the drawing font's control character).
+    auto grade = cellOf(*dialog, 2, "强度", 0);
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(std::string(grade->window->getText().c_str()), rebarGradeSymbolScene(2));
+
+    // The row menu of the last bar row, opened by a right click on the row, deletes it by a
+    // click on its entry.
     const size_t barsBefore = run->sheets[chosen]->result->rebars.size();
     auto last = cellOf(*dialog, 2, "编号", barsBefore - 1);
     ASSERT_NE(last, nullptr);
-    dialog->table(2).selectedRow = int32_t(barsBefore - 1);
-    last->runEvent(3);
+    const std::string dialogX = xWindow(GUI_ParmtabPhase::kTitle);
+    ASSERT_FALSE(dialogX.empty());
+    const auto clickIn = [&](const CEGUI::Window* target, const char* button) {
+        const std::map<std::string, int> g = geometryOf(dialogX);
+        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(r.left() + r.getWidth() / 2)),
+                          std::to_string(g.at("Y") + int(r.top() + r.getHeight() / 2))});
+        frames(3);
+        apptest::xdotool({"click", button});
+        frames(5);
+    };
+    clickIn(last->window, "1");
+    ASSERT_TRUE(framesUntil([&] { return dialog->table(2).selectedRow == int32_t(barsBefore - 1); }, 5000));
+    clickIn(last->window, "3");
     GUI_PopupMenu* menu = GUI_PopupMenu::instance();
     ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->isOpen());
-    frames(5);
+    ASSERT_TRUE(framesUntil([&] { return menu->isOpen(); }, 5000));
     apptest::shoot("parmtab_rowmenu.png");
-    auto choose = std::move(menu->callback);
-    menu->hide();
-    ASSERT_TRUE(choose);
-    choose("删除当前项", 2);
-    frames(5);
-    EXPECT_EQ(run->sheets[chosen]->result->rebars.size(), barsBefore - 1);
+    const CEGUI::Window* entry = nullptr;
+    for (const auto& [icon, button] : menu->rows())
+        if (button->isVisible() && std::string(button->getText().c_str()) == "删除当前项")
+            entry = button;
+    ASSERT_NE(entry, nullptr);
+    clickIn(entry, "1");
+    ASSERT_TRUE(framesUntil([&] { return run->sheets[chosen]->result->rebars.size() == barsBefore - 1; }, 5000))
+        << consoleText();
 
     // Page 2: a heading linked to "备注", then the search again with the link.
     dialog->pageToggle(1)->setProperty("Selected", "true");

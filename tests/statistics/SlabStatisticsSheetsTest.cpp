@@ -269,9 +269,9 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     std::vector<std::string> wanted = {
         "cell A1 s:叠合板统计一览表(第1-2层)", "merge A1:P2", "cell A3 s:序号", "cell P3 s:板总重量（t）",
         "cell A4 n:1.0", "cell B4 s:DB1", "cell C4 n:3000.0", "cell D4 n:1200.0", "cell E4 n:60.0",
-        "cell F4 s:3.590", "cell K4 n:4.0", "cell A6 n:2.0", "cell B6 s:DB2", "cell K6 n:2.0", "cell A7 n:3.0",
-        "cell B7 s:FX1", "cell B9 s:FX3", "cell A9 n:3.0", "cell F7 s:2.880", "cell K7 n:3.0", "cell N7 s:8.640",
-        "cell H8 s:1.610", "cell A20 s:叠合板统计一览表(第3-5层)", "merge A20:P21", "cell A22 s:序号"};
+        "cell F4 n:3.59", "cell K4 n:4.0", "cell A6 n:2.0", "cell B6 s:DB2", "cell K6 n:2.0", "cell A7 n:3.0",
+        "cell B7 s:FX1", "cell B9 s:FX3", "cell A9 n:3.0", "cell F7 n:2.88", "cell K7 n:3.0", "cell N7 n:8.64",
+        "cell H8 n:1.61", "cell P4 s:=J4*K4", "cell A20 s:叠合板统计一览表(第3-5层)", "merge A20:P21", "cell A22 s:序号"};
     for (char c = 'A'; c <= 'P'; ++c)
         wanted.push_back(std::string("merge ") + c + "4:" + c + "5");
     expectLines(stats, wanted, "叠合板");
@@ -286,8 +286,8 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
 
     // Truss bars: two 2.4 m girders of DB1 on two storeys, then the model's truss row.
     expectLines(linesOfSheet(lines, "叠合板桁架筋统计表"),
-                {"cell A1 s:叠合板桁架筋一览表(第1-2层)", "merge A1:G2", "cell C4 n:4.0", "cell D4 s:2400",
-                 "cell F4 s:9600", "cell A5 n:2.0", "cell C5 n:3.0", "cell D5 s:2200", "cell F5 s:6600",
+                {"cell A1 s:叠合板桁架筋一览表(第1-2层)", "merge A1:G2", "cell C4 n:4.0", "cell D4 n:2400.0",
+                 "cell F4 n:9600.0", "cell A5 n:2.0", "cell C5 n:3.0", "cell D5 s:2200", "cell F5 s:6600",
                  "cell A16 s:叠合板桁架筋一览表(第3-5层)"},
                 "叠合板桁架筋统计表");
 
@@ -298,8 +298,8 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     const auto cut = linesOfSheet(lines, "钢筋下料统计表");
     expectLines(cut,
                 {"cell A1 s:叠合板钢筋下料一览表(第1-2层)", "merge A1:K2", "cell B4 n:8.0", "cell C4 s:HRB400",
-                 "cell D4 s:否", "cell F4 s:无弯钩", "cell G4 n:8.0", "cell H4 s:2960", "row 4 39.7500",
-                 "cell A5 n:2.0", "cell G5 n:8.0", "cell H5 s:280", "row 5 25.5000", "cell B6 s:8/10",
+                 "cell D4 s:否", "cell F4 s:无弯钩", "cell G4 n:8.0", "cell H4 n:2960.0", "row 4 39.7500",
+                 "cell A5 n:2.0", "cell G5 n:8.0", "cell H5 n:280.0", "row 5 25.5000", "cell B6 s:8/10",
                  "cell E6 s: ", "row 6 41.7500", "cell B7 n:10.0", "cell G7 n:4.0", "cell I7 s:0.680",
                  "image 4 3 1 1", "image 4 5 1 1", "col 5-5 28.425781", "col 6-6 20.710938"},
                 "钢筋下料统计表");
@@ -348,6 +348,94 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     std::string csv((std::istreambuf_iterator<char>(areas)), std::istreambuf_iterator<char>());
     EXPECT_NE(csv.find("1-2,20.400,400000,0.000,0.800,0.000,0.000"), std::string::npos) << csv;
     std::filesystem::remove_all(bookDir());
+}
+
+// The statistics sheet as a factory reads and prints it: numbers stored as numbers with the
+// sheet's decimals, the totals as formulas of the count, and a page setup that prints every
+// column on one page wide (landscape, headings repeated, the print area set), as LibreOffice
+// prints it.
+TEST(SlabStatisticsSheetsTest, TheStatisticsSheetStoresNumbersAndPrintsOnePageWide)
+{
+    SlabBookFixture f;
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* centre = book.addFormat();
+    ASSERT_GT(writeSlabStatisticsSheet(f.parm, book.addSheet("Sheet1"), f.numbering, centre, centre, centre), 0);
+    const auto dir = bookDir() / "print";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "stats.xlsx").string();
+    ASSERT_TRUE(book.save(path)) << book.errorMessage();
+
+    const char* reader = R"(import re, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])['叠合板']
+numeric = re.compile(r'^\s*-?\d+(\.\d+)?\s*$')
+for row in ws.iter_rows():
+    for c in row:
+        if isinstance(c.value, str) and numeric.match(c.value):
+            print('TEXT', c.coordinate, c.value)
+        if c.column >= 6 and c.column <= 10 and isinstance(c.value, float):
+            print('FORMAT', c.number_format)
+        if c.column >= 12 and isinstance(c.value, str) and c.value.startswith('='):
+            print('FORMULA', c.coordinate, c.value)
+ps = ws.page_setup
+print('ORIENTATION', ps.orientation)
+print('FIT', ws.sheet_properties.pageSetUpPr.fitToPage, ps.fitToWidth, ps.fitToHeight)
+print('TITLES', ws.print_title_rows)
+print('AREA', ws.print_area)
+)";
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", reader, path}, &out), 0) << out;
+    EXPECT_EQ(out.find("TEXT "), std::string::npos) << out;
+    EXPECT_EQ(out.find("FORMAT General"), std::string::npos) << out;
+    EXPECT_NE(out.find("FORMAT 0.00\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("FORMAT 0.000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("FORMULA P4 =J4*K4"), std::string::npos) << out;
+    EXPECT_NE(out.find("FORMULA L4 =I4*K4"), std::string::npos) << out;
+    EXPECT_NE(out.find("ORIENTATION landscape"), std::string::npos) << out;
+    // One page wide (a width of 1 is the file format's default, left out), as many pages high
+    // as it takes.
+    EXPECT_TRUE(out.find("FIT True 1 0") != std::string::npos || out.find("FIT True None 0") != std::string::npos)
+        << out;
+    EXPECT_NE(out.find("TITLES $1:$3"), std::string::npos) << out;
+    EXPECT_NE(out.find("AREA ['$A$1:$P$"), std::string::npos) << out;
+
+    // LibreOffice prints the sheet on one page: every column fits the width.
+    std::string converted;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                       "--headless", "--convert-to", "pdf", "--outdir", dir.string(), path},
+                                      &converted),
+              0)
+        << converted;
+    std::string info;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", (dir / "stats.pdf").string()}, &info), 0) << info;
+    const size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(at + 6)), 1) << info;
+
+    // The same sheet as .xls: xlrd finds the number formats, LibreOffice prints it one page wide.
+    xl::Book xls(xl::Book::Kind::Xls);
+    xl::Format* xlsCentre = xls.addFormat();
+    ASSERT_GT(writeSlabStatisticsSheet(f.parm, xls.addSheet("Sheet1"), f.numbering, xlsCentre, xlsCentre, xlsCentre), 0);
+    const std::string xlsPath = (dir / "stats_xls.xls").string();
+    ASSERT_TRUE(xls.save(xlsPath)) << xls.errorMessage();
+    const char* xlrdReader = R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sheet = book.sheet_by_index(0)
+for col in (5, 9):
+    xf = book.xf_list[sheet.cell_xf_index(3, col)]
+    print('FORMAT', col, sheet.cell_type(3, col) == xlrd.XL_CELL_NUMBER, book.format_map[xf.format_key].format_str)
+)";
+    std::string formats;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", xlrdReader, xlsPath}, &formats), 0) << formats;
+    EXPECT_EQ(formats, "FORMAT 5 True 0.00\nFORMAT 9 True 0.000\n");
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                       "--headless", "--convert-to", "pdf", "--outdir", dir.string(), xlsPath},
+                                      &converted),
+              0)
+        << converted;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", (dir / "stats_xls.pdf").string()}, &info), 0) << info;
+    const size_t xlsPages = info.find("Pages:");
+    ASSERT_NE(xlsPages, std::string::npos) << info;
+    EXPECT_EQ(std::stoi(info.substr(xlsPages + 6)), 1) << info;
 }
 
 TEST(SlabStatisticsSheetsTest, XlsBookReadByXlrd)
@@ -480,7 +568,8 @@ TEST(SlabStatisticsSheetsTest, ReverseModelRowsWithoutHeightCountOrPictureBytes)
     int row = 0, serial = 1;
     writeRevModelRows(model, *sheet, row, 1, nullptr, nullptr);
     EXPECT_EQ(row, 0);
-    EXPECT_EQ(std::string(sheet->readStr(0, 5)), "0.000");
+    EXPECT_EQ(sheet->cellType(0, 5), xl::CELLTYPE_NUMBER);
+    EXPECT_EQ(sheet->readNum(0, 5), 0.0);
     writeRevModelPartsRows(model, *sheet, row = 1, 1, nullptr, nullptr);
     EXPECT_EQ(sheet->cellType(1, 3), xl::CELLTYPE_EMPTY);
     EXPECT_EQ(sheet->cellType(1, 4), xl::CELLTYPE_EMPTY);

@@ -93,7 +93,11 @@ std::string cellText(xl::Sheet& sheet, int row, int col)
 {
     if (sheet.cellType(row, col) == xl::CELLTYPE_NUMBER) {
         const double v = sheet.readNum(row, col);
-        return "n:" + std::to_string(std::lround(v)) + (v == std::round(v) ? "" : "~");
+        if (v == std::round(v))
+            return "n:" + std::to_string(std::lround(v));
+        char text[40];
+        std::snprintf(text, sizeof text, "n:%.3f", v);
+        return text;
     }
     const char* s = sheet.readStr(row, col);
     return s ? std::string("s:") + s : std::string("-");
@@ -186,14 +190,15 @@ TEST_P(SlabWorkbookRowsTest, GroupRowsNamesCountsAndRounding)
         writeSlabStatisticsRow(*p, *stats, row++, f.numbering, one, 2, 5, format, format, false);
     }
     std::vector<Expect> cells = {{3, 0, "n:1"},        {3, 1, "s:A\n3\n12"}, {3, 2, "n:3000"},
-                                 {3, 3, "n:1200"},     {3, 4, "n:60"},       {3, 5, "s:3.580"},
-                                 {3, 6, "s:0.210"},    {3, 10, "n:6"},       {3, 13, "s:21.480"},
-                                 {3, 14, "s:1.290"},   {4, 5, "s:0.380"},    {4, 10, "n:1"},
-                                 {4, 1, "s:B4"},       {5, 5, "s:0.130"}};
+                                 {3, 3, "n:1200"},     {3, 4, "n:60"},       {3, 5, "n:3.580"},
+                                 {3, 6, "n:0.210"},    {3, 10, "n:6"},       {3, 13, "n:21.480"},
+                                 {3, 14, "n:1.260"},  // six blocks of the 0.21 shown   {4, 5, "n:0.380"},    {4, 10, "n:1"},
+                                 {4, 1, "s:B4"},       {5, 5, "n:0.130"}};
     const auto lines = roundTrip(book, "group_rows", cells);
     const bool xlsx = GetParam() == xl::Book::Kind::Xlsx;
     EXPECT_TRUE(has(lines, "cell B4 s:A\\n3\\n12"));
-    EXPECT_TRUE(has(lines, "cell N4 s:21.480"));
+    // The total is the count times the block's value, as a formula.
+    EXPECT_TRUE(has(lines, xlsx ? "cell N4 s:=F4*K4" : "cell N4 n:21.48"));
 
     // Accessory row: two cable boxes on one panel, six panels, twelve boxes; gaps stay empty.
     xl::Book back(GetParam());
@@ -227,11 +232,11 @@ TEST_P(SlabWorkbookRowsTest, TrussBarRowsAndTheirOrder)
     writeSlabTrussBarRow(*sheet, 4, {{nullptr, 0}}, 2, 3, format);  // no truss bar: nothing
     const float weight = t->computeWeight(0);
     char single[32], total[32];
-    std::snprintf(single, sizeof single, "s:%.3f", double(roundToDecimals(weight, 2)));
-    std::snprintf(total, sizeof total, "s:%.3f", double(roundToDecimals(12.0f * weight, 2)));
+    std::snprintf(single, sizeof single, "n:%.3f", double(roundToDecimals(weight, 2)));
+    std::snprintf(total, sizeof total, "n:%.3f", double(roundToDecimals(12.0f * weight, 2)));
     roundTrip(book, "truss_rows",
-              {{3, 0, "n:1"}, {3, 1, "s:" + t->getSpecificationName()}, {3, 2, "n:12"}, {3, 3, "s:2390"},
-               {3, 4, single}, {3, 5, "s:28680"}, {3, 6, total}, {4, 0, "-"}});
+              {{3, 0, "n:1"}, {3, 1, "s:" + t->getSpecificationName()}, {3, 2, "n:12"}, {3, 3, "n:2390"},
+               {3, 4, single}, {3, 5, "n:28680"}, {3, 6, total}, {4, 0, "-"}});
 }
 
 TEST_P(SlabWorkbookRowsTest, BarCutRowsWithPicturesOfEverySize)
@@ -278,7 +283,7 @@ TEST_P(SlabWorkbookRowsTest, BarCutRowsWithPicturesOfEverySize)
         roundTrip(book, "cut_rows",
                   {{3, 0, "n:1"}, {3, 1, "n:8"}, {3, 2, "s:HRB400"}, {3, 3, "s:否"}, {4, 3, "s:是"},
                    {5, 3, "s:是"}, {6, 3, "s:是"}, {7, 3, "s:否"}, {3, 5, "s:无弯钩"}, {3, 6, "n:15"},
-                   {3, 7, "s:3200"}, {3, 9, "s:48000"}, {3, 4, "-"}, {5, 4, "-"}});
+                   {3, 7, "n:3200"}, {3, 9, "n:48000"}, {3, 4, "-"}, {5, 4, "-"}});
     if (GetParam() == xl::Book::Kind::Xlsx) {
         for (const char* line : {"row 5 90.0000", "row 8 409.0000", "image 4 4 1 1", "extent 199 99",
                                  "extent 199 4", "extent 199 1799", "image 4 6 1 1", "media 3"})
@@ -321,10 +326,10 @@ TEST_P(SlabWorkbookRowsTest, LiftingPointRowsOfTwoRegions)
     EXPECT_DOUBLE_EQ(sheet->rowHeight(3), 90.0);
     const float piece = rebarWeightFactor() * rebarSteelDensity() * 3.14159265358979f * 0.004f * 0.004f * 0.28f;
     char weight[32];
-    std::snprintf(weight, sizeof weight, "s:%.3f", double(roundToDecimals(piece * 10.0f, 2)));
+    std::snprintf(weight, sizeof weight, "n:%.3f", double(roundToDecimals(piece * 10.0f, 2)));
     roundTrip(book, "lifting_rows",
               {{3, 0, "n:4"}, {3, 1, "n:8"}, {3, 2, "s:HRB400"}, {3, 3, "s:否"}, {3, 5, "s:无弯钩"},
-               {3, 6, "n:10"}, {3, 7, "s:280"}, {3, 9, "s:2800"}, {3, 10, weight}});
+               {3, 6, "n:10"}, {3, 7, "n:280"}, {3, 9, "n:2800"}, {3, 10, weight}});
 }
 
 TEST_P(SlabWorkbookRowsTest, BatchingBlocksNumberAndMergeTheRowsWritten)
@@ -434,7 +439,7 @@ TEST_P(SlabWorkbookRowsTest, RebarDetailBlocksOfABarePanelAndAFullOne)
     // Bar weight of the title = the sum of the column-9 weights.
     double sum = 0;
     for (int r = 5; r < 13; ++r)
-        sum += std::stod(sheet->readStr(r, 9));
+        sum += sheet->readNum(r, 9);
     const std::string title = sheet->readStr(3, 5);
     const std::string prefix = "本构件钢筋重：";
     ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
@@ -446,20 +451,20 @@ TEST_P(SlabWorkbookRowsTest, RebarDetailBlocksOfABarePanelAndAFullOne)
         {2, 0, "s:筋号"}, {2, 11, "s:总重(kg)"}, {3, 0, "s:楼A|B2"}, {3, 13, "s:楼AB2"}, {3, 14, "s:B2"},
         {3, 15, "s:楼A/3-5"}, {3, 16, "s:叠合板"}, {3, 12, "-"},
         // Lifting-point bars: two lifting points -> 4 bars of 0.28 m, radius 0.004.
-        {5, 0, "s:吊点加强筋"}, {5, 1, "s:HRB400"}, {5, 2, "n:8"}, {5, 4, "s:280"}, {5, 5, "n:4"}, {5, 6, "n:12"},
-        {5, 7, "s:0.280"}, {5, 8, "s:1.120"}, {5, 9, "s:0.442"}, {5, 10, "s:3.360"}, {5, 11, "s:1.326"},
+        {5, 0, "s:吊点加强筋"}, {5, 1, "s:HRB400"}, {5, 2, "n:8"}, {5, 4, "n:280"}, {5, 5, "n:4"}, {5, 6, "n:12"},
+        {5, 7, "n:0.280"}, {5, 8, "n:1.120"}, {5, 9, "n:0.442"}, {5, 10, "n:3.360"}, {5, 11, "n:1.326"},
         {6, 0, "s:A70"},
         // Truss rows: chord, web bars and bottom chords in pairs, fixed grades.
         {6, 5, "n:1"}, {6, 6, "n:3"}, {6, 1, "s:HRB400"}, {7, 0, "s:腹筋"}, {7, 1, "s:HPB300"}, {7, 5, "n:2"},
         {7, 6, "n:6"}, {8, 0, "s:下弦"}, {8, 1, "s:HRB400"}, {8, 5, "n:2"}, {8, 6, "n:6"},
         // Bar rows.
-        {9, 0, "s:条筋"}, {9, 4, "s:2900"}, {9, 5, "n:1"}, {9, 6, "n:3"}, {9, 7, "s:2.900"}, {9, 10, "s:8.700"},
+        {9, 0, "s:条筋"}, {9, 4, "n:2900"}, {9, 5, "n:1"}, {9, 6, "n:3"}, {9, 7, "n:2.900"}, {9, 10, "n:8.700"},
         {13, 0, "-"}};
     for (int i = 0; i < 4; ++i)
         cells.push_back({9 + i, 2, "n:" + std::to_string(diameters[i].second)});
     // 2.9 m of radius 0.0045: 2.9 x 7850 x pi x 0.0045^2 = 1.448 kg.
-    cells.push_back({11, 9, "s:1.448"});
-    cells.push_back({11, 11, "s:4.345"});
+    cells.push_back({11, 9, "n:1.448"});
+    cells.push_back({11, 11, "n:4.345"});
     const auto lines = roundTrip(book, "detail_list", cells);
     if (GetParam() == xl::Book::Kind::Xlsx) {
         for (const char* line : {"merge A2:D2", "merge F2:L2", "merge A4:D4", "merge F4:L4", "row 12 90.0000",

@@ -2,7 +2,8 @@
 // 6 m wall in the model phase gets its dimension chains once it stands in the scene; a length
 // typed into its editable 6000 dimension (a double click on the label, the keys, Return)
 // lengthens the wall in one undo step, the project is written and read back with the new
-// length, and "u" typed on the command line restores it (written and read back too). Screenshots
+// length, and Ctrl+Z restores it (written and read back too); typed relative values ("+300",
+// "-500") change the length by that much, and "u" typed on the command line takes each back. Screenshots
 // wall_dimensions_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -117,7 +118,27 @@ TEST_F(WallDimensionWindow, ALengthTypedIntoTheDimensionLengthensTheWallAndIsSav
     const fs::path project = start.path() / "wall_dimensions.kvta";
     ASSERT_TRUE(system->writeProject(project.string(), true, 0)) << consoleText();
 
-    // "u" typed on the command line takes the edit back (the in-process window has no Ctrl+Z).
+    // Ctrl+Z takes the edit back.
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.0f) < 1e-4f; }, 10000)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return editableDimension(*wall, 6.0f) != nullptr; }, 20000));
+
+    // Relative values: "+300" lengthens the wall by 300 mm, "-500" on the new chain shortens it
+    // by 500 mm; "u" typed on the command line takes each back.
+    frames(30);
+    dim = editableDimension(*wall, 6.0f);
+    ASSERT_TRUE(startEditing(*dim->label)) << "hovered " << (main->selection.hoveredElement != nullptr);
+    ASSERT_TRUE(replaceText(*dim->label, "+300")) << dim->label->text.asUTF8();
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.3f) < 1e-4f; }, 10000)) << wall->length();
+    ASSERT_TRUE(framesUntil([&] { return editableDimension(*wall, 6.3f) != nullptr; }, 20000));
+    frames(30);
+    dim = editableDimension(*wall, 6.3f);
+    ASSERT_TRUE(startEditing(*dim->label));
+    ASSERT_TRUE(replaceText(*dim->label, "-500")) << dim->label->text.asUTF8();
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 5.8f) < 1e-4f; }, 10000)) << wall->length();
+    typeLine("u");
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.3f) < 1e-4f; }, 10000)) << consoleText();
     typeLine("u");
     ASSERT_TRUE(framesUntil([&] { return std::fabs(wall->length() - 6.0f) < 1e-4f; }, 10000)) << consoleText();
     ASSERT_TRUE(framesUntil([&] { return editableDimension(*wall, 6.0f) != nullptr; }, 20000));

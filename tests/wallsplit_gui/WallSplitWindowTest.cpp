@@ -195,6 +195,26 @@ TEST_F(WallSplitWindow, PlainWallsAreSplitIntoPrefabricatedWallsAndUTakesThemBac
     // A right click leaves the mode.
     apptest::xdotool({"click", "3"});
     ASSERT_TRUE(framesUntil([&] { return panel.mode == GUI_WallSplit::kModeReady; }, 10000));
+    // Ctrl+Z on the main window takes the clicked point back (the panel's own list); the same
+    // click in the mode adds it again.
+    UndoStack& undoStack = UndoStack::getSingleton();
+    const size_t panelRecords = undoStack.activeRecords().size();
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    frames(3);
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    ASSERT_TRUE(framesUntil([&] { return panel.groups[0].splitMap[longLine].size() == before; }, 10000))
+        << consoleText();
+    EXPECT_TRUE(undoStack.secondListActive());
+    apptest::xdotool({"windowraise", panelX});
+    frames(3);
+    click(panelX, panel.child("mAddSplitPoint"));
+    ASSERT_TRUE(framesUntil([&] { return panel.mode == GUI_WallSplit::kModePlacing; }, 10000));
+    clickAt(px, py);
+    ASSERT_TRUE(framesUntil([&] { return panel.groups[0].splitMap[longLine].size() == before + 1; }, 10000))
+        << consoleText();
+    EXPECT_EQ(undoStack.activeRecords().size(), panelRecords);
+    apptest::xdotool({"click", "3"});
+    ASSERT_TRUE(framesUntil([&] { return panel.mode == GUI_WallSplit::kModeReady; }, 10000));
 
     // 1000 typed into the first editable dimension of the long line: its first piece starts at 1.0.
     frames(5);

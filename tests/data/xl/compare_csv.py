@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Compares every value openpyxl reads from an .xlsx book with the CSV files LibreOffice wrote
-for its sheets (one file per sheet, named STEM-SHEET.csv): texts equal, numbers equal as numbers.
+for its sheets (one file per sheet, named STEM-SHEET.csv): texts equal, numbers equal as numbers;
+a formula's value as the book stores it equal to what LibreOffice computes.
 Prints "ok", or one line per difference, and exits non-zero on a difference.
 Run: /usr/bin/python3 tests/data/xl/compare_csv.py BOOK.xlsx CSV_FOLDER
 """
@@ -14,6 +15,7 @@ import openpyxl
 def main(path, folder):
     stem = os.path.splitext(os.path.basename(path))[0]
     book = openpyxl.load_workbook(path)
+    stored = openpyxl.load_workbook(path, data_only=True)
     faults = []
     for ws in book.worksheets:
         name = os.path.join(folder, "%s-%s.csv" % (stem, ws.title))
@@ -28,6 +30,16 @@ def main(path, folder):
                     continue
                 r, k = c.row - 1, c.column - 1
                 got = rows[r][k] if r < len(rows) and k < len(rows[r]) else None
+                if isinstance(c.value, str) and c.value.startswith("="):
+                    value = stored[ws.title][c.coordinate].value
+                    try:
+                        same = got is not None and value is not None and abs(float(got) - float(value)) <= 1e-6 * max(
+                            1.0, abs(float(value)))
+                    except ValueError:
+                        same = False
+                    if not same:
+                        faults.append("%s!%s: %s stored %r, LibreOffice %r" % (ws.title, c.coordinate, c.value, value, got))
+                    continue
                 if isinstance(c.value, str):
                     same = got == c.value
                 else:
