@@ -24,12 +24,14 @@
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "render/overlay/TextBatch.h"
 #include "vorn/core/SceneManager.h"
 #include "render/SceneNodePool.h"
 #include "reverse/ParmTabSearchProssor.h"
 #include "runtime/MessageQueueSystem.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 
@@ -215,6 +217,10 @@ bool GraphicsSystem::buildEngine()
 
 void GraphicsSystem::tearDownEngine()
 {
+    // Whoever still holds an object or a label batch (an export's floors, a command's preview)
+    // keeps nothing of the scene that goes now.
+    forgetSceneObjectsOfListedObjects();
+    TextBatch::forgetSceneObjectsOfAll();
     // Released nodes die with the scene manager; nothing may hand them out again.
     freeStaticNodes_.clear();
     freeDynamicNodes_.clear();
@@ -229,6 +235,9 @@ void GraphicsSystem::tearDownEngine()
 
 void GraphicsSystem::updateModel(float seconds)
 {
+    // Walls regenerated on the workers meanwhile face the camera of this frame.
+    VORN::Vector3 camera;
+    Wall_prefab3D::viewCameraPosition(camera);
     if (ObjectManager* objects = ObjectManager::getSingletonPtr())
         objects->update(seconds);
     runObjectRefreshPass(seconds);

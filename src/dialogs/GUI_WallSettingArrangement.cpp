@@ -281,8 +281,11 @@ void GUI_WallSetting::arrangeForWallKind(const SelectedObjects& selection, const
         setText("mHoopSetting", "mLabelmHoopSecondSpace", "箍筋距窗洞底部间距：");
     }
     showFold(2, k != 1);
-    widget("mLiftpointSetting", "mWall_Hoisting_Type_0")->setEnabled(k != 1);
-    widget("mLiftpointSetting", "mWall_Hoisting_Type_1")->setEnabled(k != 1);
+    // Cavity walls have no lifting type to choose; for the other kinds the hoisting switch's
+    // rule (applied before) keeps the types disabled while hoisting is off.
+    for (const char* type : {"mWall_Hoisting_Type_0", "mWall_Hoisting_Type_1"})
+        if (CEGUI::Window* button = widget("mLiftpointSetting", type))
+            button->setEnabled(k != 1 && !button->isDisabled());
     // Cavity walls take the lifting box as a bar diameter, which has no sign.
     if (auto* margin = dynamic_cast<CEGUI::Editbox*>(widget("mLiftpointSetting", "mHoistingMargin")))
         margin->setValidationString(k == 1 ? "[0-9]*" : "[0-9-]*");

@@ -567,11 +567,11 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
         v.trussWebGrade = lookupWalkingWebGrade(&s->trussSpecName);
         v.trussChordGradeB = lookupWalkingChordGradeB(&s->trussSpecName);
         v.stiffenerLength = int32_t(std::lround(s->stiffenerLength * 1000.0f));
-        if (s->slabType != 2) {
-            std::vector<BaseObject*> trussLines;
-            panel.trussLines(trussLines);
-            v.trussCount = int32_t(trussLines.size());
-        }
+        // The panel's live truss bars, one line each (the objects linked to them are the lifting
+        // points, none before they are placed).
+        if (s->slabType != 2 && panel.trusses)
+            for (const auto& truss : panel.trusses->copyWalkingList())
+                v.trussCount += truss && !truss->removed ? 1 : 0;
     }
     if (panel.trusses)
         for (const auto& truss : panel.trusses->copyWalkingList())

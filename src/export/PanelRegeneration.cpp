@@ -138,7 +138,9 @@ int regeneratePanelsBySetting(BuildingRecord& building, const std::vector<std::s
             if (!outline)
                 continue;
             const auto setting = region->effectivePlateSetting();
-            outline->setOutlineOffset(setting ? setting->outlineInset : 0.01f);
+            // The edge inset shrinks the outline: setOutlineOffset shrinks a loop for a negative
+            // distance.
+            outline->setOutlineOffset(-(setting ? setting->outlineInset : 0.01f));
             group.outlines.push_back(outline->shared_from_this());
         }
 

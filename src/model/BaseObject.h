@@ -39,6 +39,45 @@ struct GeoMeshData;
 using Colour3 = std::array<float, 3>;
 
 // Answer of the hooks of requests that climb the owner chain.
+// The four dirty bytes of a model object (collision data, extended collision data, render data,
+// spare). Worker threads that regenerate a member and the frame's refresh pass both write and
+// read them, so each byte is atomic; whole copies and comparisons go byte by byte.
+class DirtyBytes {
+public:
+    DirtyBytes() { assign({1, 1, 1, 1}); }
+    DirtyBytes(const DirtyBytes& other) { assign(other.values()); }
+    DirtyBytes& operator=(const DirtyBytes& other)
+    {
+        assign(other.values());
+        return *this;
+    }
+    DirtyBytes& operator=(const std::array<uint8_t, 4>& values)
+    {
+        assign(values);
+        return *this;
+    }
+    std::atomic<uint8_t>& operator[](size_t i) { return bytes[i]; }
+    const std::atomic<uint8_t>& operator[](size_t i) const { return bytes[i]; }
+    std::array<uint8_t, 4> values() const
+    {
+        return {bytes[0].load(), bytes[1].load(), bytes[2].load(), bytes[3].load()};
+    }
+    bool operator==(const std::array<uint8_t, 4>& values) const { return this->values() == values; }
+    auto begin() { return bytes.begin(); }
+    auto end() { return bytes.end(); }
+    auto begin() const { return bytes.begin(); }
+    auto end() const { return bytes.end(); }
+    static constexpr size_t size() { return 4; }
+
+private:
+    void assign(const std::array<uint8_t, 4>& values)
+    {
+        for (size_t i = 0; i < 4; ++i)
+            bytes[i].store(values[i]);
+    }
+    std::array<std::atomic<uint8_t>, 4> bytes;
+};
+
 struct HookAnswer {
     bool handled = false;
     uint8_t result = 1;
@@ -197,6 +236,11 @@ public:
     virtual void updateVisibility();
     virtual uint32_t updateMaterials();
     virtual void updateColours();
+    // The scene is about to be destroyed with everything in it: the object forgets its node and
+    // renderables without touching them, so that whoever still holds it past a project
+    // replacement drops or shows it later without reaching the old scene. Kinds with scene
+    // objects of their own forget those too.
+    virtual void forgetSceneObjects();
 
     // ---- Record --------------------------------------------------------------------------------
     // The class name written into the record tag: the most derived class without namespace.
@@ -293,7 +337,7 @@ public:
     Colour3 secondCustomColour{1.0f, 1.0f, 1.0f};
     std::vector<std::shared_ptr<BaseObject>> children;
     std::weak_ptr<BaseObject> owner;
-    std::array<uint8_t, 4> dirtyFlags{1, 1, 1, 1};
+    DirtyBytes dirtyFlags;
     uint32_t optionMask = 0xFFFFFFFF;
     uint8_t layerColours = 1;
     uint8_t fromDrawing = 0;

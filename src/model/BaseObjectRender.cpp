@@ -67,6 +67,12 @@ void BaseObject::updateAll()
         c->updateAll();
 }
 
+void BaseObject::forgetSceneObjects()
+{
+    lineRenderable = highlightLineRenderable = faceRenderable = seeThroughFaceRenderable = nullptr;
+    forgetNode();
+}
+
 void BaseObject::createLineRenderables()
 {
     if (lineRenderable || !node)

@@ -385,8 +385,10 @@ float stairFlightWidth(const subStairStair& flight)
     if (!s)
         return 0.0f;
     const int32_t pieces = std::max(s->cutFlightNum, int32_t(1));
-    // The well offset widens every flight alike, whichever side of the well it lies on.
-    return ((s->width - s->shaftWidth) * 0.5f - s->stairGapZ + s->shaftOffset -
+    // The width the flight is built with: the well offset widens the flights on one side of the
+    // well (even indexes) and narrows those on the other.
+    const float side = flight.flightIndex % 2 != 0 ? -1.0f : 1.0f;
+    return ((s->width - s->shaftWidth) * 0.5f - s->stairGapZ + side * s->shaftOffset -
             float(pieces - 1) * s->cutFlightSpan) /
            float(pieces);
 }

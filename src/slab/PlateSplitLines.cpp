@@ -2,6 +2,7 @@
 // extent of each panel across it.
 #include <algorithm>
 #include <cfloat>
+#include <mutex>
 
 #include "layout/DimBatch.h"
 #include "layout/DimItem.h"
@@ -30,16 +31,21 @@ bool Plate::splitPositions(std::vector<Vector3>& along, std::vector<Vector3>& ac
     const bool straight = nearIdentity(getOrientation());
     float lowestTop = FLT_MAX, highestBottom = -FLT_MAX;
     for (subPlate* panel : panels()) {
-        const MultiLine& outline = panel->activeOutline();
-        const VORN::Quaternion turn = panel->getOrientation();
-        const Vector3 at = panel->getPosition();
         float x0 = FLT_MAX, x1 = -FLT_MAX, z0 = FLT_MAX, z1 = -FLT_MAX;
-        for (const SingleLine& line : outline.lines)
-            for (const auto& v : line.vertices) {
-                const Vector3 p = turn * Vector3(v.x, v.y, v.z) + at;
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-                z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
-            }
+        {
+            // The panel's outlines are replaced under its lock (edits, undo) while regions
+            // regenerate on workers.
+            std::lock_guard<VORN::LightweightMutex> guard(panel->lock);
+            const MultiLine& outline = panel->activeOutline();
+            const VORN::Quaternion turn = panel->getOrientation();
+            const Vector3 at = panel->getPosition();
+            for (const SingleLine& line : outline.lines)
+                for (const auto& v : line.vertices) {
+                    const Vector3 p = turn * Vector3(v.x, v.y, v.z) + at;
+                    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                    z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+                }
+        }
         if (x0 > x1)
             continue;
         along.emplace_back(x0, 0.0f, z0);

@@ -327,10 +327,14 @@ std::shared_ptr<MultiLine> chamferedCopy(const subPlate& panel, const MultiLine&
 void subPlate::updateOutlineLayers(bool markDirty)
 {
     const std::shared_ptr<MultiLine> E = computeEditedOutline();
-    if (E == outline)
-        editedOutline.lines.clear();
-    else
-        editedOutline = *E;
+    {
+        // Region tasks read the outline in force under the panel's lock.
+        std::lock_guard<VORN::LightweightMutex> guard(lock);
+        if (E == outline)
+            editedOutline.lines.clear();
+        else
+            editedOutline = *E;
+    }
     const auto s = effectivePlateSetting();
     const auto dirty = [&] {
         needsRefresh = 1;

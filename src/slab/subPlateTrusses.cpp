@@ -424,10 +424,14 @@ bool subPlate::refreshEditedOutlineForTrusses()
     if (!trusses)
         return false;
     const std::shared_ptr<MultiLine> inForce = computeEditedOutline();
-    if (inForce == outline)
-        editedOutline.lines.clear();
-    else
-        editedOutline = *inForce;
+    {
+        // Region tasks read the outline in force under the panel's lock.
+        std::lock_guard<VORN::LightweightMutex> guard(lock);
+        if (inForce == outline)
+            editedOutline.lines.clear();
+        else
+            editedOutline = *inForce;
+    }
     if (inForce->lines.empty())
         return false;
     const SingleLine& first = inForce->lines.front();

@@ -790,7 +790,12 @@ public:
     // coupling beam, and the first flat body part's truss dimensions (their keys from trussKey).
     void addPartBarDimensions(DimProcessor& main, uint32_t trussKey);
     // The camera position of the active view; false when there is none (installed at start-up).
+    // The camera belongs to the application thread: only that thread calls the hook.
     static inline bool (*cameraPositionHook)(VORN::Vector3&) = nullptr;
+    // The active view's camera position as the walls see it: on the application thread from the
+    // hook (and kept), on a worker the position the application thread saw last; false when
+    // there is none.
+    static bool viewCameraPosition(VORN::Vector3& out);
     // Outstanding face turns, shared by all walls (walls regenerate on worker threads).
     static inline std::atomic<int> pendingDimensionTurns = 0;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/WallBuildInProperty.h"
@@ -19,6 +20,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
 #include "rebar/walkingReinforcement.h"
+#include "render/SceneNodePool.h"
 #include "render/TextElement.h"
 #include "render/overlay/LabelColours.h"
 #include "render/overlay/TextBatch.h"
@@ -668,6 +670,29 @@ void Wall_prefab3D::addPartBarDimensions(DimProcessor& main, uint32_t trussKey)
 
 // ---- The dimension step ----------------------------------------------------------------------------
 
+namespace {
+// The camera position the application thread saw last, for walls regenerated on workers.
+std::mutex viewCameraMutex;
+bool viewCameraKnown = false;
+Vector3 viewCameraSeen;
+}  // namespace
+
+bool Wall_prefab3D::viewCameraPosition(Vector3& out)
+{
+    if (onApplicationThread()) {
+        Vector3 live;
+        const bool known = cameraPositionHook && cameraPositionHook(live);
+        std::lock_guard<std::mutex> lock(viewCameraMutex);
+        viewCameraKnown = known;
+        if (known)
+            viewCameraSeen = live;
+    }
+    std::lock_guard<std::mutex> lock(viewCameraMutex);
+    if (viewCameraKnown)
+        out = viewCameraSeen;
+    return viewCameraKnown;
+}
+
 void Wall_prefab3D::updateDimensionItems()
 {
     if (labelDirty)
@@ -681,7 +706,7 @@ void Wall_prefab3D::updateDimensionItems()
     const Vector3 f = q * Vector3::UNIT_Z;
     Vector3 camera;
     WallFaceView view{dimensionSide, false};
-    if (cameraPositionHook && cameraPositionHook(camera))
+    if (viewCameraPosition(camera))
         view = wallFaceView(f, camera - p);
     const bool front = view.front;
 

@@ -35,7 +35,8 @@ TEST(GraphicsSystemCommands, RegisteredWithTheSceneAndClearedWithIt)
         EXPECT_FALSE(commands->hasActiveCommand());
         EXPECT_NE(commands->findCommand("line"), nullptr);
         graphics.deinitialise();
-        EXPECT_TRUE(commands->commandMap.empty());
+        // The command manager goes with the project services.
+        EXPECT_EQ(CommandManager::getSingletonPtr(), nullptr);
     }
     EXPECT_EQ(CommandManager::getSingletonPtr(), nullptr);
     // Registration reads the hotkey file but never writes one.

@@ -17,6 +17,7 @@
 #include "../drawing_stair/StairSheetFixtures.h"
 #include "../drawing_wall/WallTestWalls.h"
 #include "../model/PostLoadTestFakes.h"
+#include "../slab_pipeline/PipelineFixtures.h"
 #include "../support/RecordingConsole.h"
 #include "../support/TestPaths.h"
 #include "../support/TestSupport.h"
@@ -585,5 +586,27 @@ TEST(BuildingRecordWriterTest, BoxesStandAtTheirPlaceInTheBuilding)
             }
             EXPECT_GT(lower[4], 0.0);
         }
+    }
+}
+
+TEST(BuildingRecordWriterTest, APanelCountsItsTrussLinesBeforeAnyLiftingPointIsPlaced)
+{
+    WriterModel m;
+    auto& floor = *m.manager.currentBuilding().addFloor(1);
+    auto plate = makeObject<Plate>();
+    floor.addChild(plate);
+    auto panel = pipeline::rectangle(3.0f, 1.2f);
+    plate->addChild(panel);
+    zel::RebarBatch& trusses = pipeline::group(*panel, panel->trusses);
+    for (float z : {0.3f, 0.6f, 0.9f})
+        pipeline::trussX(trusses, 0.1f, z, 2.8f);
+    pipeline::trussX(trusses, 0.1f, 1.0f, 2.8f)->removed = true;
+    struct Case {
+        int32_t slabType;
+        int32_t trussCount;
+    };
+    for (const Case& c : {Case{0, 3}, Case{1, 3}, Case{2, 0}}) {
+        panel->ownSetting->slabType = c.slabType;
+        EXPECT_EQ(slabPanelValues(*panel, floor).trussCount, c.trussCount) << c.slabType;
     }
 }

@@ -3,6 +3,8 @@
 // outline against by settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -261,5 +263,37 @@ TEST(PanelRelayoutTest, AFailedApplicationIsReportedAndTheOtherGroupsAreStillApp
     EXPECT_EQ(console.lines[0].level, 2);
     EXPECT_FALSE(good->panels().empty());
     EXPECT_TRUE(failing->panels().empty());
+    manager.clear();
+}
+
+TEST(PanelRelayoutTest, TheEdgeInsetShrinksTheOutlineTheSearchSees)
+{
+    ObjectManager manager;
+    manager.serviceOverride = std::make_shared<modeltest::RecordingServices>();
+    manager.postLoadOverride = std::make_shared<PostLoadSteps>();
+    std::vector<std::array<float, 4>> seen;  // min x, max x, min z, max z of each outline searched
+    setSlabLayoutSearch([&](const std::vector<std::shared_ptr<SearchResult>>& outlines, const plateSetting&, bool,
+                            const std::vector<const PanelGroup*>&) {
+        for (const auto& o : outlines) {
+            std::array<float, 4> b{1e9f, -1e9f, 1e9f, -1e9f};
+            for (const VORN::Vector3& p : o->outline())
+                b = {std::min(b[0], p.x), std::max(b[1], p.x), std::min(b[2], p.z), std::max(b[3], p.z)};
+            seen.push_back(b);
+        }
+        return std::vector<std::shared_ptr<plateSplitData>>{};
+    });
+    auto& floor = *manager.currentBuilding().addFloor(1);
+    auto region = regionWithSplitLine(floor, makeObject<Plate>());
+    for (float inset : {0.01f, 0.03f}) {
+        region->ownSetting->outlineInset = inset;
+        seen.clear();
+        regeneratePanelsBySetting(manager.currentBuilding(), {region}, 0);
+        ASSERT_EQ(seen.size(), 1u) << inset;
+        // The 6 m x 3 m outline lies the inset inside its drawn edges on every side.
+        const std::array<float, 4> want{inset, 6.0f - inset, inset, 3.0f - inset};
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(seen[0][i], want[i], 1e-4f) << inset << " side " << i;
+    }
+    setSlabLayoutSearch(nullptr);
     manager.clear();
 }

@@ -365,3 +365,28 @@ TEST_F(ThreadsFixture, WorkersMovingTheirOwnObjectsMarkTheStaticTreeChanged)
         }
 }
 }  // namespace
+
+// A worker marks a member's collision data dirty again and again and queues it, while the
+// frame's refresh passes rebuild that data and clear the byte: the dirty bytes are shared by
+// both threads.
+TEST_F(ThreadsFixture, WorkersMarkDirtyWhileRefreshPassesClear)
+{
+    auto part = makeObject<Part>();
+    runObjectRefreshPass(0.016f);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int r = 0; r < 2000; ++r) {
+            part->dirtyFlags[0] = 1;
+            part->dirtyFlags[1] = 1;
+            queueObjectRefresh(part.get());
+        }
+        done = true;
+    });
+    while (!done)
+        runObjectRefreshPass(0.016f);
+    worker.join();
+    for (int i = 0; i < 3; ++i)
+        runObjectRefreshPass(0.016f);
+    EXPECT_EQ(part->dirtyFlags[0], 0);
+    EXPECT_EQ(part->dirtyFlags[1], 0);
+}

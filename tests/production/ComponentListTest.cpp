@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "../drawing_stair/StairSheetFixtures.h"
 #include "../slab_pipeline/PipelineFixtures.h"
@@ -301,12 +302,20 @@ TEST(ComponentListTest, BeamAndStairRows)
     const std::string all = testsupport::joinedLines(stairLines);
     // Flights of one name on one floor are listed by address (the member order's last key):
     // each flight's length and height stand together on one of the rows.
+    // Each flight's width as it is built (the well offset widens one side's flights and narrows
+    // the other's) stands on one of the rows.
+    std::multiset<std::string> widths, listed;
+    for (const subStairStair* flight : flights)
+        widths.insert(std::to_string(std::lround(flight->pieceWidth() * 1000.0f)) + ".0");
     for (size_t i = 0; i < flights.size(); ++i) {
         const std::string r = std::to_string(i + 2);
         EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell B" + r + " s:楼梯")) << all;
-        EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell K" + r + " n:605.0")) << r << "\n" << all;
+        for (const std::string& w : std::set<std::string>(widths.begin(), widths.end()))
+            if (testsupport::hasDumpLine(stairLines, "cell K" + r + " n:" + w))
+                listed.insert(w);
         EXPECT_TRUE(testsupport::hasDumpLine(stairLines, "cell M" + r + " s:C60")) << all;
     }
+    EXPECT_EQ(listed, widths) << all;
     for (const subStairStair* flight : flights) {
         const int64_t length = stairFlightLengthMm(*flight);
         ASSERT_GT(length, 0);

@@ -58,9 +58,16 @@ TEST(StairDataWorkbook, FlightRowsWidthHeightAndParts)
     s.cutFlightSpan = 0.02f;
     const std::vector<subStairStair*> flights = fx.stair->collectFlights(false);
     ASSERT_FALSE(flights.empty());
-    // ((2.5 - 0.1) / 2 - 0.02 + 0.05 - 0.02) / 2 = 0.605 for every flight, the well offset added.
-    for (subStairStair* f : flights)
-        EXPECT_NEAR(stairFlightWidth(*f), 0.605f, 1e-6f);
+    // The width each flight is built with: ((2.5 - 0.1) / 2 - 0.02 + 0.05 - 0.02) / 2 = 0.605 on
+    // the side the well offset widens (even indexes), 0.555 on the other.
+    for (subStairStair* f : flights) {
+        EXPECT_NEAR(stairFlightWidth(*f), f->flightIndex % 2 ? 0.555f : 0.605f, 1e-6f) << f->flightIndex;
+        EXPECT_NEAR(stairFlightWidth(*f), f->pieceWidth(), 1e-6f) << f->flightIndex;
+    }
+    for (int32_t index : {1, 0}) {
+        flights.front()->flightIndex = index;
+        EXPECT_NEAR(stairFlightWidth(*flights.front()), index ? 0.555f : 0.605f, 1e-6f) << index;
+    }
     // The step list holds the top flight first.
     s.steps = {{{0.26f, 0.15f, 10}}, {{0.26f, 0.16f, 9}, {0.26f, 0.2f, 1}}};
     subStairStair probe;

@@ -248,6 +248,7 @@ TEST(VirtualRevModelTest, DrawingIdentityCodes)
     }
     // Without tables: the merge of two empty records.
     auto bare = makeModel();
-    for (const auto& list : makeDrawingIdData(*bare)->lists)
+    const std::shared_ptr<IDData> bareId = makeDrawingIdData(*bare);
+    for (const auto& list : bareId->lists)
         EXPECT_TRUE(list.empty());
 }

@@ -3,6 +3,7 @@
 // bars a lone regeneration gives it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,44 @@ TEST(PanelBottomBarThreads, PanelsOfARegionLayTheirBarsTogether)
                 EXPECT_EQ(bars(*panels[i]), alone[i]) << "slab type " << slabType << ", panel " << i;
         }
     }
+}
+
+// The region reads its panels' outlines for the split dimensions on a worker while the
+// application thread's edits replace their outline layers, and reads what a quiet
+// region gives.
+TEST(PanelBottomBarThreads, SplitPositionsReadWhileTheOutlinesAreRebuilt)
+{
+    auto floor = makeObject<FloorLayer>();
+    auto region = laterPourRegion(floor, 0);
+    const auto panels = region->panels();
+    for (subPlate* p : panels)
+        p->regenerateAll();
+    std::vector<Vector3> quietAlong, quietAcross;
+    region->splitPositions(quietAlong, quietAcross, false);
+    ASSERT_EQ(quietAlong.size(), 2 * panels.size());
+    std::atomic<bool> reading{true};
+    std::vector<std::vector<Vector3>> read;
+    std::thread reader([&] {
+        for (int i = 0; i < 50; ++i) {
+            std::vector<Vector3> along, across;
+            region->splitPositions(along, across, false);
+            read.push_back(along);
+        }
+        reading = false;
+    });
+    // The edit's outline layers, as the settings edit and its undo write them: the outline in
+    // force alternates between the base outline and an edited copy of it.
+    for (bool edited = true; reading; edited = !edited)
+        for (subPlate* p : panels) {
+            std::lock_guard<VORN::LightweightMutex> guard(p->lock);
+            if (edited)
+                p->editedOutline = p->baseOutline;
+            else
+                p->editedOutline.lines.clear();
+        }
+    reader.join();
+    for (const auto& along : read)
+        EXPECT_EQ(along, quietAlong);
 }
 
 }  // namespace zel

@@ -2,10 +2,12 @@
 // writes only itself and its children, so the walls of a floor come out as one at a time would.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "geometry/MultiLine.h"
 #include "model/Shape3D.h"
+#include "render/SceneNodePool.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_mainSetting.h"
 
@@ -45,4 +47,52 @@ TEST(WallRegenerateThreadsTest, WallsRegenerateSideBySide)
         for (int i = 0; i < Wall_prefab3D::kRegenFlagCount; ++i)
             EXPECT_EQ(wall->regenFlags[size_t(i)], 0) << i;
     }
+}
+
+namespace {
+// The view's camera as the application thread moves it: a plain value, as the real camera's
+// node is.
+VORN::Vector3 movingCamera(0.0f, 1.5f, 10.0f);
+bool readMovingCamera(VORN::Vector3& out)
+{
+    out = movingCamera;
+    return true;
+}
+}  // namespace
+
+// Walls regenerating on workers while the application thread moves the camera: the workers
+// read the position the application thread saw last, never the camera itself.
+TEST(WallRegenerateThreadsTest, WorkersFaceTheCameraTheApplicationThreadSaw)
+{
+    setModelScene(nullptr);  // this thread is the application thread
+    Wall_prefab3D::cameraPositionHook = readMovingCamera;
+    VORN::Vector3 seen;
+    ASSERT_TRUE(Wall_prefab3D::viewCameraPosition(seen));
+    std::vector<std::shared_ptr<Wall_prefab3D>> walls;
+    for (int i = 0; i < 6; ++i) {
+        auto wall = makeObject<Wall_prefab3D>();
+        wall->size = {4.0f + float(i) * 0.5f, 2.9f, 0.2f};
+        wall->layoutSegments(true);
+        wall->labelDirty = 0;
+        walls.push_back(wall);
+    }
+    std::atomic<int> running{int(walls.size())};
+    std::vector<std::thread> workers;
+    for (const auto& wall : walls)
+        workers.emplace_back([wall, &running] {
+            wall->regenerate();
+            VORN::Vector3 camera;
+            EXPECT_TRUE(Wall_prefab3D::viewCameraPosition(camera));
+            --running;
+        });
+    // The frames meanwhile: the camera moves, and each frame notes where it is.
+    for (int frame = 0; running > 0 || frame < 3; ++frame) {
+        movingCamera.x = float(frame % 50);
+        Wall_prefab3D::viewCameraPosition(seen);
+        std::this_thread::yield();
+    }
+    for (auto& t : workers)
+        t.join();
+    EXPECT_EQ(seen, movingCamera);
+    Wall_prefab3D::cameraPositionHook = nullptr;
 }

@@ -234,4 +234,30 @@ TEST_F(WallArrangementFixture, BeamAndLinkBoxesFollowTheirSwitches)
     EXPECT_TRUE(enabled("mLinkwallSetting", "mConRebar_link_Radius"));
 }
 
+TEST_F(WallArrangementFixture, HoistingSwitchesGovernTheLiftingControls)
+{
+    struct Case {
+        uint8_t hoisting, setMargin;
+        bool types, count, margin;  // hoisting types, count, the margin box
+    };
+    // The margin box follows its own switch after the hoisting rule; everything else of the
+    // lifting points needs hoisting on.
+    const Case cases[] = {
+        {1, 1, true, true, true},
+        {1, 0, true, true, false},
+        {0, 1, false, false, true},
+        {0, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        wallA->mainSetting->createHoisting = c.hoisting;
+        wallA->mainSetting->setHoistingMargin = c.setMargin;
+        select({wallA});
+        const std::string at = std::to_string(c.hoisting) + std::to_string(c.setMargin);
+        EXPECT_EQ(enabled("mLiftpointSetting", "mWall_Hoisting_Type_0"), c.types) << at;
+        EXPECT_EQ(enabled("mLiftpointSetting", "mWall_Hoisting_Type_1"), c.types) << at;
+        EXPECT_EQ(enabled("mLiftpointSetting", "mHoistingCount"), c.count) << at;
+        EXPECT_EQ(enabled("mLiftpointSetting", "mHoistingMargin"), c.margin) << at;
+    }
+}
+
 }  // namespace zel::wallpaneltest
