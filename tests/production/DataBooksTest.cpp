@@ -199,6 +199,8 @@ TEST(SlabPanelDataBook, WholeBuildingBookReadBackByEveryReader)
         EXPECT_EQ(rowsWith(sheet, 10, "s:FX3").size(), 1u);
         if (!xls) {
             EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+            // The panels' and the reverse model's figures are numbers.
+            EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path)), "");
             const auto lines = testsupport::dumpWorkbook(path);
             EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell K2 s:DB1\\nDB2")) << testsupport::joinedLines(lines);
             EXPECT_TRUE(testsupport::hasDumpLine(lines, "merge AJ2:AJ4"));
