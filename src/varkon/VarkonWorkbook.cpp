@@ -70,6 +70,14 @@ void writeDecimalCell(xl::Sheet& sheet, int row, int col, float value, int decim
     sheet.writeNum(row, col, decimalNumber(value, decimals), decimalFormat(sheet, format, decimals));
 }
 
+void writeFixedCell(xl::Sheet& sheet, int row, int col, double value, int decimals, xl::Format* format)
+{
+    const std::string text = decimalText(value, decimals);
+    double shown = 0;
+    std::from_chars(text.data(), text.data() + text.size(), shown);
+    sheet.writeNum(row, col, std::isfinite(shown) ? shown : 0.0, decimalFormat(sheet, format, decimals));
+}
+
 void writeShownDecimals(xl::Sheet& sheet, int row, int col, float value, int decimals, xl::Format* format)
 {
     // Rounded as the text was, then again in double precision, so that the stored number is the

@@ -50,6 +50,8 @@ inline void writeR3Cell(xl::Sheet& sheet, int row, int col, float value, xl::For
 {
     writeDecimalCell(sheet, row, col, value, 3, format);
 }
+// The decimal decimalText(value, decimals) shows, stored as a number shown with those decimals.
+void writeFixedCell(xl::Sheet& sheet, int row, int col, double value, int decimals, xl::Format* format);
 // The value rounded to that many decimals, stored as a number shown with three decimals (as
 // "%.3f" of the rounded value showed it).
 void writeShownDecimals(xl::Sheet& sheet, int row, int col, float value, int decimals, xl::Format* format);
