@@ -265,13 +265,6 @@ void DimBatch::orientLabels(const Quaternion& nodeOrientation)
     }
 }
 
-void DimBatch::forgetSceneObjects()
-{
-    tickRenderable = nullptr;
-    listening_ = false;
-    BaseObject::forgetSceneObjects();
-}
-
 void DimBatch::attachToScene()
 {
     if (sceneNode()) return;

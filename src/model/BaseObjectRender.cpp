@@ -67,12 +67,6 @@ void BaseObject::updateAll()
         c->updateAll();
 }
 
-void BaseObject::forgetSceneObjects()
-{
-    lineRenderable = highlightLineRenderable = faceRenderable = seeThroughFaceRenderable = nullptr;
-    forgetNode();
-}
-
 void BaseObject::createLineRenderables()
 {
     if (lineRenderable || !node)

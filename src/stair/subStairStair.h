@@ -44,7 +44,6 @@ public:
 
     subStairStair();
     ~subStairStair() override;
-    void forgetSceneObjects() override;
 
     // ---- Object slots --------------------------------------------------------------------------
     void copyFrom(BaseObject& source) override;

@@ -32,16 +32,6 @@
 #include "vorn/core/SceneManager.h"
 #include "vorn/gl/GL3PlusRenderSystem.h"
 
-#if defined(__SANITIZE_THREAD__)
-// Mesa's software rasteriser is not built for the thread checker: its own threads hand work to
-// each other with calls the checker only half sees. What happens inside the driver is not ours
-// to judge; every drawing test of this program shares the driver.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "called_from_lib:swrast_dri.so\n";
-}
-#endif
-
 namespace {
 
 using namespace zel;

@@ -10,6 +10,17 @@
 #include "app/ObjectMakers.h"
 #include "os/CrashHandler.h"
 
+#if defined(__SANITIZE_THREAD__)
+// Mesa's software rasteriser is not built for the thread checker: its own threads hand work to
+// each other with calls the checker only half sees (it reported a mutex of the driver destroyed
+// under a rasteriser thread's lock in a video export). What happens inside the driver is not ours
+// to judge, and every test program that draws shares it.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:swrast_dri.so\n";
+}
+#endif
+
 namespace {
 
 // A window test run by scripts/window-tests.sh gets one of several virtual X servers from CTest:
