@@ -8,7 +8,7 @@
 #include "dxf/SketchImageSet.h"
 #include "foundation/RebarGrades.h"
 #include "rebar/RebarData.h"
-#include "varkon/VarkonWorkbook.h"
+#include "foundation/SheetNumbers.h"
 #include "vorn/core/Math.h"
 #include "xl/Book.h"
 #include "xl/Sheet.h"

@@ -161,8 +161,9 @@ TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
                 for (const std::string& cell : testsupport::numericTextCells(book.path, figureSheets))
                     if (!isFloorLabel(cell))
                         figures += cell + "\n";
-                if (!figureSheets.empty())
+                if (!figureSheets.empty()) {
                     EXPECT_EQ(figures, "");
+                }
                 // Every sheet prints landscape, one page wide, with a print area.
                 const char* setup = R"(import sys, openpyxl
 for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
