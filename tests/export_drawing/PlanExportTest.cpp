@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "../drawing_plan/PlanFacts.h"
@@ -13,6 +14,8 @@
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "building/NumberingState.h"
+#include "catalogue/ComponentNumbering.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "layout/LayoutManager.h"
@@ -21,6 +24,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
+#include "slab/subPlate.h"
 
 namespace zel {
 namespace {
@@ -122,6 +126,100 @@ TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
 
     // A file that cannot be saved ends the task with -1.
     EXPECT_EQ(drawNumberingPlans(nullptr, (dir.path() / "gone" / "b_pm.dxf").string(), parm), -1);
+}
+
+// The texts of a plan drawing as plan_labels_check.py (ezdxf) reads them, and whether any two
+// of them overlap.
+struct PlanTexts {
+    std::vector<std::vector<std::string>> texts;  // layer, text, box
+    std::vector<std::string> overlaps;
+};
+
+PlanTexts readPlanTexts(const fs::path& file)
+{
+    std::string raw;
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                       std::string(KVTA_SOURCE_DIR) + "/tests/export_drawing/plan_labels_check.py",
+                                       file.string()},
+                                      &raw),
+              0)
+        << raw;
+    PlanTexts out;
+    std::istringstream in(raw);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream ls(line);
+        for (std::string field; std::getline(ls, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() >= 3 && fields[0] == "text")
+            out.texts.emplace_back(fields.begin() + 1, fields.end());
+        else if (fields.size() == 3 && fields[0] == "overlap")
+            out.overlaps.push_back(line);
+    }
+    return out;
+}
+
+TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
+{
+    // A building of two storeys, never numbered: three panels on each floor, side by side, and
+    // the group codes of numbering plan 1 asked for.
+    ObjectManager objects;
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    BuildingRecord& building = objects.currentBuilding();
+    std::vector<std::shared_ptr<subPlate>> panels;
+    std::vector<FloorLayer*> floors;
+    for (int f = 0; f < 2; ++f) {
+        auto floor = building.addFloor(1);
+        floor->mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+        auto marker = makeObject<Plate>();
+        marker->localBounds = VORN::Aabb(Vector3(6, 0, 4), Vector3(6, 0.1f, 4));
+        floor->mainReferenceDrawing->entityCategory(0).push_back(marker);
+        floors.push_back(floor.get());
+        auto region = makeObject<Plate>();
+        region->splitIntoPanels = 1;
+        floor->addChild(region);
+        for (int p = 0; p < 3; ++p) {
+            auto panel = slabtest::meshedWorkedPanel(p == 2 ? 2 : 0);
+            panel->setPosition(Vector3(0, 0, 1.2f * float(p)), false, false);
+            region->addChild(panel);
+            panels.push_back(panel);
+        }
+    }
+    for (const auto& panel : panels)
+        ASSERT_LT(identityGroup(*panel), 0);
+
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = floors;
+    parm->contentFlags = (1ull << 32) | 0x2000000ull;
+    ASSERT_EQ(exportPlanDrawings(building, parm), 0);
+    fs::path file;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().string().size() > 7 &&
+            entry.path().string().compare(entry.path().string().size() - 7, 7, "_pm.dxf") == 0)
+            file = entry.path();
+    ASSERT_FALSE(file.empty());
+    const PlanTexts read = readPlanTexts(file);
+    std::ostringstream all;
+    for (const auto& t : read.texts)
+        all << t[0] << " " << t[1] << "\n";
+
+    // Every panel carries a code now, and every panel's code is drawn once for that panel.
+    std::map<std::string, int> expected;
+    for (const auto& panel : panels) {
+        const int64_t group = identityGroup(*panel);
+        ASSERT_GE(group, 0);
+        ++expected[formatPanelCode(uint64_t(group), false)];
+    }
+    for (const auto& [code, count] : expected) {
+        int drawn = 0;
+        for (const auto& t : read.texts)
+            drawn += t[0] == "PC-text" && t[1] == code;
+        EXPECT_EQ(drawn, count) << code << "\n" << all.str();
+    }
+    // No two labels print over each other.
+    EXPECT_TRUE(read.overlaps.empty()) << read.overlaps.front() << "\n" << all.str();
 }
 
 TEST(PlanExport, AssemblyPlansOfBothVariants)
