@@ -128,37 +128,6 @@ TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
     EXPECT_EQ(drawNumberingPlans(nullptr, (dir.path() / "gone" / "b_pm.dxf").string(), parm), -1);
 }
 
-// The texts of a plan drawing as plan_labels_check.py (ezdxf) reads them, and whether any two
-// of them overlap.
-struct PlanTexts {
-    std::vector<std::vector<std::string>> texts;  // layer, text, box
-    std::vector<std::string> overlaps;
-};
-
-PlanTexts readPlanTexts(const fs::path& file)
-{
-    std::string raw;
-    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
-                                       std::string(KVTA_SOURCE_DIR) + "/tests/export_drawing/plan_labels_check.py",
-                                       file.string()},
-                                      &raw),
-              0)
-        << raw;
-    PlanTexts out;
-    std::istringstream in(raw);
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream ls(line);
-        for (std::string field; std::getline(ls, field, '\t');)
-            fields.push_back(field);
-        if (fields.size() >= 3 && fields[0] == "text")
-            out.texts.emplace_back(fields.begin() + 1, fields.end());
-        else if (fields.size() == 3 && fields[0] == "overlap")
-            out.overlaps.push_back(line);
-    }
-    return out;
-}
-
 TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
 {
     // A building of two storeys, never numbered: three panels on each floor, side by side, and
@@ -200,10 +169,8 @@ TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
             entry.path().string().compare(entry.path().string().size() - 7, 7, "_pm.dxf") == 0)
             file = entry.path();
     ASSERT_FALSE(file.empty());
-    const PlanTexts read = readPlanTexts(file);
-    std::ostringstream all;
-    for (const auto& t : read.texts)
-        all << t[0] << " " << t[1] << "\n";
+    const plantest::PlanTexts read = plantest::readPlanTexts(file);
+    const std::string all = read.listing();
 
     // Every panel carries a code now, and every panel's code is drawn once for that panel.
     std::map<std::string, int> expected;
@@ -216,10 +183,10 @@ TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
         int drawn = 0;
         for (const auto& t : read.texts)
             drawn += t[0] == "PC-text" && t[1] == code;
-        EXPECT_EQ(drawn, count) << code << "\n" << all.str();
+        EXPECT_EQ(drawn, count) << code << "\n" << all;
     }
     // No two labels print over each other.
-    EXPECT_TRUE(read.overlaps.empty()) << read.overlaps.front() << "\n" << all.str();
+    EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
 }
 
 TEST(PlanExport, AssemblyPlansOfBothVariants)
