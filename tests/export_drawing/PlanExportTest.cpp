@@ -4,6 +4,7 @@
 // titles); and failed saves reported as failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -25,6 +26,7 @@
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 namespace {
@@ -138,6 +140,7 @@ TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
     BuildingRecord& building = objects.currentBuilding();
     std::vector<std::shared_ptr<subPlate>> panels;
     std::vector<FloorLayer*> floors;
+    std::vector<std::string> wallNames;
     for (int f = 0; f < 2; ++f) {
         auto floor = building.addFloor(1);
         floor->mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
@@ -154,6 +157,18 @@ TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
             region->addChild(panel);
             panels.push_back(panel);
         }
+        // Two named walls starting at one corner, as around a column.
+        for (int w = 0; w < 2; ++w) {
+            auto wall = makeObject<Wall_prefab3D>();
+            wall->size = {3, 2.9f, 0.2f};
+            wall->name = "Q" + std::to_string(f) + std::to_string(w);
+            wall->verbatimName = 1;
+            wall->setPosition(Vector3(0, 0, -0.5f), false, false);
+            if (w == 1)
+                wall->setOrientation(VORN::Quaternion(VORN::Radian(float(M_PI / 2)), Vector3::UNIT_Y), false);
+            floor->addChild(wall);
+            wallNames.push_back(wall->name);
+        }
     }
     for (const auto& panel : panels)
         ASSERT_LT(identityGroup(*panel), 0);
@@ -161,7 +176,8 @@ TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
     auto parm = std::make_shared<ExportDxfParm>();
     parm->outputFolder = dir.str();
     parm->floors = floors;
-    parm->contentFlags = (1ull << 32) | 0x2000000ull;
+    // Plan 1 with the panels' codes, plan 2 with the members' names.
+    parm->contentFlags = (1ull << 32) | (1ull << 33) | 0x2000000ull | 0x10000000ull | 0x10000ull;
     ASSERT_EQ(exportPlanDrawings(building, parm), 0);
     fs::path file;
     for (const auto& entry : fs::directory_iterator(dir.path()))
@@ -184,6 +200,12 @@ TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
         for (const auto& t : read.texts)
             drawn += t[0] == "PC-text" && t[1] == code;
         EXPECT_EQ(drawn, count) << code << "\n" << all;
+    }
+    for (const std::string& name : wallNames) {
+        int drawn = 0;
+        for (const auto& t : read.texts)
+            drawn += t[0] == "PC-text" && t[1] == name;
+        EXPECT_EQ(drawn, 1) << name << "\n" << all;
     }
     // No two labels print over each other.
     EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
