@@ -20,6 +20,7 @@
 #include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
 #include "export/DrawingExport.h"
+#include "drawing/plan/FloorPlanAnnotations.h"
 #include "dxf/ExportDxfParm.h"
 #include "floor/FloorLayer.h"
 #include "floor/ObjectNames.h"
@@ -581,6 +582,31 @@ void restoreProjectNumbering(uint32_t typeFlag)
                            (objects ? objects->numberingFlags : 0u) | kNumberAllLists, ~uint64_t{0});
 }
 
+// Numbering plans label panels by their group codes (names off): true when one of the chosen
+// plans does and a panel of the chosen floors that numbering may reach has no code yet, so that
+// the project's numbering must run before the plans are drawn. Codes the panels carry are kept.
+bool numberingPlansNeedPanelCodes(const ExportDxfParm& parm)
+{
+    bool codes = false;
+    for (int plan = 1; plan <= 4; ++plan) {
+        if (!(parm.contentFlags & (1ull << (31 + plan))))
+            continue;
+        const uint64_t word = numberingPlanWord(parm.contentFlags, plan);
+        codes |= (word & kPlanLabelGroupCode) && (word & kPlanPanelInfo) && !(word & kPlanLabelName);
+    }
+    if (!codes)
+        return false;
+    for (FloorLayer* floor : parm.floors) {
+        if (!floor)
+            continue;
+        for (Plate* region : floor->childrenOfType<Plate>())
+            for (subPlate* panel : region->panels())
+                if (panel && takesPartInNumbering(*panel) && identityGroup(*panel) < 0)
+                    return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportDxfParm>& parm, uint32_t typeFlag,
@@ -867,6 +893,8 @@ int preparePlanExport(BuildingRecord& building, const std::shared_ptr<ExportDxfP
     for (const std::string* file : order)
         if (!file->empty() && !canWriteExportFile(*file))
             return fail(kPrepareCannotWrite, "无法读写文件，请请确保没有程序打开了要导出的文件......");
+    if (numberingPlansNeedPanelCodes(*parm))
+        restoreProjectNumbering(kExportSlabPanels);
     return kPrepareOk;
 }
 

@@ -326,3 +326,35 @@ TEST(FloorPlanAnnotations, GroupCodeStandsForTheNameWhenNamesAreOff)
         if (t.size() >= 3)
             EXPECT_EQ(t[2].find("DBS"), std::string::npos) << t[2];
 }
+
+TEST(FloorPlanAnnotations, LabelsMeetingAtOneCornerStandApart)
+{
+    // Four named walls that start at one corner, as walls do around a column: their labels all
+    // want the same spot. Each is drawn, and no two of them print over each other.
+    WorkedFloor f;
+    Wall_prefab3D* first = f.floor->childrenOfType<Wall_prefab3D>().front();
+    first->name = "W1";
+    first->verbatimName = 1;
+    const Vector3 corner = first->MultiThreadSceneNodePack::getPosition();
+    for (int w = 2; w <= 4; ++w) {
+        auto wall = makeObject<Wall_prefab3D>();
+        wall->size = first->size;
+        wall->name = "W" + std::to_string(w);
+        wall->verbatimName = 1;
+        wall->setPositionPlain(corner);
+        if (w == 3)
+            wall->setOrientation(VORN::Quaternion(VORN::Radian(float(M_PI / 2)), Vector3::UNIT_Y), false);
+        f.floor->addChild(wall);
+    }
+    testsupport::TempDir dir;
+    const fs::path file = dir.path() / "corner.dxf";
+    annotate(f, kPlanLabelName | kPlanLabelWeight | kPlanWallInfo, file);
+    const plantest::PlanTexts read = plantest::readPlanTexts(file);
+    for (const char* name : {"W1", "W2", "W3", "W4"}) {
+        int drawn = 0;
+        for (const auto& t : read.texts)
+            drawn += t[0] == "PC-text" && t[1].rfind(std::string(name) + "|", 0) == 0;
+        EXPECT_EQ(drawn, 1) << name << "\n" << read.listing();
+    }
+    EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << read.listing();
+}

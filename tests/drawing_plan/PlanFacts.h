@@ -76,4 +76,43 @@ inline std::vector<PlanFacts> readPlans(const std::vector<std::filesystem::path>
     return all;
 }
 
+// The texts of a plan drawing as plan_labels_check.py (ezdxf) measures them, and the pairs of
+// non-empty texts whose boxes overlap.
+struct PlanTexts {
+    std::vector<std::vector<std::string>> texts;  // layer, text, min x, min y, max x, max y
+    std::vector<std::string> overlaps;
+    std::string listing() const
+    {
+        std::string out;
+        for (const auto& t : texts)
+            for (size_t i = 0; i < t.size(); ++i)
+                out += t[i] + (i + 1 < t.size() ? " " : "\n");
+        return out;
+    }
+};
+
+inline PlanTexts readPlanTexts(const std::filesystem::path& file)
+{
+    std::string raw;
+    EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                       std::string(KVTA_SOURCE_DIR) + "/tests/drawing_plan/plan_labels_check.py",
+                                       file.string()},
+                                      &raw),
+              0)
+        << raw;
+    PlanTexts out;
+    std::istringstream in(raw);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream ls(line);
+        for (std::string field; std::getline(ls, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() >= 3 && fields[0] == "text")
+            out.texts.emplace_back(fields.begin() + 1, fields.end());
+        else if (fields.size() == 3 && fields[0] == "overlap")
+            out.overlaps.push_back(line);
+    }
+    return out;
+}
+
 }  // namespace zel::plantest

@@ -4,7 +4,9 @@
 // titles); and failed saves reported as failures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "../drawing_plan/PlanFacts.h"
@@ -13,6 +15,8 @@
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "building/NumberingState.h"
+#include "catalogue/ComponentNumbering.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "layout/LayoutManager.h"
@@ -21,6 +25,8 @@
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
+#include "slab/subPlate.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 namespace {
@@ -122,6 +128,87 @@ TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
 
     // A file that cannot be saved ends the task with -1.
     EXPECT_EQ(drawNumberingPlans(nullptr, (dir.path() / "gone" / "b_pm.dxf").string(), parm), -1);
+}
+
+TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
+{
+    // A building of two storeys, never numbered: three panels on each floor, side by side, and
+    // the group codes of numbering plan 1 asked for.
+    ObjectManager objects;
+    testsupport::RecordingConsole console;
+    testsupport::TempDir dir;
+    BuildingRecord& building = objects.currentBuilding();
+    std::vector<std::shared_ptr<subPlate>> panels;
+    std::vector<FloorLayer*> floors;
+    std::vector<std::string> wallNames;
+    for (int f = 0; f < 2; ++f) {
+        auto floor = building.addFloor(1);
+        floor->mainReferenceDrawing = std::make_shared<StrReferenceGraph>();
+        auto marker = makeObject<Plate>();
+        marker->localBounds = VORN::Aabb(Vector3(6, 0, 4), Vector3(6, 0.1f, 4));
+        floor->mainReferenceDrawing->entityCategory(0).push_back(marker);
+        floors.push_back(floor.get());
+        auto region = makeObject<Plate>();
+        region->splitIntoPanels = 1;
+        floor->addChild(region);
+        for (int p = 0; p < 3; ++p) {
+            auto panel = slabtest::meshedWorkedPanel(p == 2 ? 2 : 0);
+            panel->setPosition(Vector3(0, 0, 1.2f * float(p)), false, false);
+            region->addChild(panel);
+            panels.push_back(panel);
+        }
+        // Two named walls starting at one corner, as around a column.
+        for (int w = 0; w < 2; ++w) {
+            auto wall = makeObject<Wall_prefab3D>();
+            wall->size = {3, 2.9f, 0.2f};
+            wall->name = "Q" + std::to_string(f) + std::to_string(w);
+            wall->verbatimName = 1;
+            wall->setPosition(Vector3(0, 0, -0.5f), false, false);
+            if (w == 1)
+                wall->setOrientation(VORN::Quaternion(VORN::Radian(float(M_PI / 2)), Vector3::UNIT_Y), false);
+            floor->addChild(wall);
+            wallNames.push_back(wall->name);
+        }
+    }
+    for (const auto& panel : panels)
+        ASSERT_LT(identityGroup(*panel), 0);
+
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->outputFolder = dir.str();
+    parm->floors = floors;
+    // Plan 1 with the panels' codes, plan 2 with the members' names.
+    parm->contentFlags = (1ull << 32) | (1ull << 33) | 0x2000000ull | 0x10000000ull | 0x10000ull;
+    ASSERT_EQ(exportPlanDrawings(building, parm), 0);
+    fs::path file;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        if (entry.path().string().size() > 7 &&
+            entry.path().string().compare(entry.path().string().size() - 7, 7, "_pm.dxf") == 0)
+            file = entry.path();
+    ASSERT_FALSE(file.empty());
+    const plantest::PlanTexts read = plantest::readPlanTexts(file);
+    const std::string all = read.listing();
+
+    // Every panel carries a code now, and every panel's code is drawn once for that panel.
+    std::map<std::string, int> expected;
+    for (const auto& panel : panels) {
+        const int64_t group = identityGroup(*panel);
+        ASSERT_GE(group, 0);
+        ++expected[formatPanelCode(uint64_t(group), false)];
+    }
+    for (const auto& [code, count] : expected) {
+        int drawn = 0;
+        for (const auto& t : read.texts)
+            drawn += t[0] == "PC-text" && t[1] == code;
+        EXPECT_EQ(drawn, count) << code << "\n" << all;
+    }
+    for (const std::string& name : wallNames) {
+        int drawn = 0;
+        for (const auto& t : read.texts)
+            drawn += t[0] == "PC-text" && t[1] == name;
+        EXPECT_EQ(drawn, 1) << name << "\n" << all;
+    }
+    // No two labels print over each other.
+    EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
 }
 
 TEST(PlanExport, AssemblyPlansOfBothVariants)

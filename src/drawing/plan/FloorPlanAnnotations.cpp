@@ -145,6 +145,42 @@ struct PlanTextLabel {
     float rotation = 0;
 };
 
+// After the layout, labels it could not move far enough within their allowed places (several
+// members meeting at one spot) may still cover each other. Taken in order, each label that
+// overlaps one already kept moves down below it, until it is free. A label's box is the one the
+// layout measured at its place, grown on every side by half a text height per line: the written
+// text spaces its lines wider than the layout measures them, in the direction the text is turned.
+void separateCrowdedLabels(DimProcessor& processor)
+{
+    processor.layoutRows();
+    using Rect = BoundProcessor::Rect;
+    std::vector<Rect> kept;
+    for (BoundProcessor::TextData* t : processor.bounds.texts) {
+        if (!t || t->text.empty() || !t->enabled)
+            continue;
+        float lines = 1;
+        for (size_t i = 0; i < t->text.size(); ++i)
+            lines += t->text[i] == '\n' ? 1.0f : 0.0f;
+        const float margin = (0.5f * lines + 0.1f) * t->height;
+        Rect box{t->bounding.left - margin, t->bounding.top + margin, t->bounding.right + margin,
+                 t->bounding.bottom - margin};
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const Rect& other : kept) {
+                if (box.left >= other.right || box.right <= other.left || box.bottom >= other.top ||
+                    box.top <= other.bottom)
+                    continue;
+                const float down = box.top - other.bottom;
+                t->displacement.y -= down;
+                box.top -= down;
+                box.bottom -= down;
+                moved = true;
+            }
+        }
+        kept.push_back(box);
+    }
+}
+
 void addLabelText(DimProcessor& processor, const PlanTextLabel& label)
 {
     std::string text = label.text;
@@ -779,6 +815,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
         main.frameExtent = main.memberExtent = {c.x - half.x, c.y + half.z, c.x + half.x, c.y - half.z};
     }
     buildDimensionEntities(main, document, "PC-dim1", Vector3::ZERO);
+    separateCrowdedLabels(main);
     writeTexts(main, document, "PC-text", Vector3::ZERO);
     for (BoundProcessor::BoundData* box : main.placedBoxes()) {
         for (const auto& [item, tag] : symbols) {
