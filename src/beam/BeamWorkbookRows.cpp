@@ -8,6 +8,7 @@
 #include "dxf/SketchImageSet.h"
 #include "foundation/RebarGrades.h"
 #include "rebar/RebarData.h"
+#include "foundation/SheetNumbers.h"
 #include "vorn/core/Math.h"
 #include "xl/Book.h"
 #include "xl/Sheet.h"
@@ -83,16 +84,14 @@ bool writeBeamStatisticsRow(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int
     float barWeight = 0;
     for (const auto* bar : beamWorkbookBarRows(beam))
         barWeight += beamUnitBarWeight(*bar) * float(bar->count);
-    const std::string volume = formatDecimals(beam.volume, 3);
-    const std::string bars = formatDecimals(barWeight, 3);
-    const std::string weight = formatDecimals(beam.weight * 0.001f, 3);
+    // Rounded as the texts of the drawing's tables round them.
+    const auto three = [](float value) { return std::round(double(value) * 1000.0) / 1000.0; };
     return sheet.writeNum(row, 0, serial, numberFormat) && sheet.writeStr(row, 1, beam.qualifiedName, textFormat) &&
            sheet.writeNum(row, 2, beam.lengthMm, numberFormat) && sheet.writeNum(row, 3, beam.widthMm, numberFormat) &&
-           sheet.writeNum(row, 4, beam.heightMm, numberFormat) && sheet.writeStr(row, 5, volume, numberFormat) &&
+           sheet.writeNum(row, 4, beam.heightMm, numberFormat) &&
            sheet.writeStr(row, 6, concreteGradeName(beam.concreteGrade), numberFormat) &&
-           sheet.writeStr(row, 7, bars, numberFormat) && sheet.writeStr(row, 8, weight, numberFormat) &&
-           sheet.writeNum(row, 9, 1, numberFormat) && sheet.writeStr(row, 10, bars, numberFormat) &&
-           sheet.writeStr(row, 11, volume, numberFormat) && sheet.writeStr(row, 12, weight, numberFormat);
+           writeStatisticsOverviewFigures(sheet, row, three(beam.volume), three(barWeight), three(beam.weight * 0.001f),
+                                          1, numberFormat);
 }
 
 bool writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, int& row, int& serial,

@@ -55,7 +55,11 @@ const ListColumn kListColumns[kSlabBaseColumns] = {
     {"单件方量", 10},    {"总方量", 10},     {"总方量(扣减)", 15},
 };
 
-std::string t3(float value) { return r3Text(value); }
+// A value shown with three decimals, stored as a number.
+void t3(xl::Sheet& sheet, int row, int col, float value, xl::Format* format)
+{
+    writeR3Cell(sheet, row, col, value, format);
+}
 
 double mm(float metres) { return double(std::lround(double(metres) * 1000.0)); }
 
@@ -140,7 +144,7 @@ void writeSlabRow(subPlate& panel, xl::Sheet& sheet, int row, const SlabListColu
     sheet.writeStr(row, 3, project, format);
     if (const FloorLayer* floor = floorOf(panel))
         sheet.writeStr(row, 4, floor->floorRangeText(), format);
-    sheet.writeStr(row, 6, "1", format);
+    sheet.writeNum(row, 6, 1, format);
     const MultiLine& outline = panel.activeOutline();
     if (!outline.lines.empty()) {
         const auto [a, b] = lineExtentsMillimetres(outline.lines.front());
@@ -150,8 +154,8 @@ void writeSlabRow(subPlate& panel, xl::Sheet& sheet, int row, const SlabListColu
     sheet.writeNum(row, 11, mm(panel.thickness), format);
     const auto setting = panel.effectivePlateSetting();
     sheet.writeStr(row, 12, concreteGradeLabel(setting ? setting->concreteGradeIndex : 9), format);
-    sheet.writeStr(row, 21, t3(panel.getVolume(true, false)), format);
-    sheet.writeStr(row, 22, t3(panel.getVolume(false, false)), format);
+    t3(sheet, row, 21, panel.getVolume(true, false), format);
+    t3(sheet, row, 22, panel.getVolume(false, false), format);
 
     // The same tolerance that counted the opening columns sorts the openings into them.
     int rectangle = 0, circle = 0;
@@ -181,7 +185,7 @@ void writeSlabRow(subPlate& panel, xl::Sheet& sheet, int row, const SlabListColu
         }
     }
     const int volumeColumn = kSlabBaseColumns + 2 * columns.rectangles + columns.circles;
-    sheet.writeStr(row, volumeColumn, t3(openingVolume), format);
+    t3(sheet, row, volumeColumn, openingVolume, format);
 
     int n = 0;
     auto countParts = [&](const std::vector<std::string>& names, int kind) {
@@ -300,8 +304,8 @@ void writeMemberList(const ExportDxfParm& parm, xl::Sheet* sheet, xl::Format* fo
         if (floor)
             sheet->writeStr(row, 4, floor->floorRangeText(), format);
         sheet->writeNum(row, 6, 1, format);
-        sheet->writeStr(row, 7, t3(volume), format);
-        sheet->writeStr(row, 8, t3(weight * 0.001f), format);
+        t3(*sheet, row, 7, volume, format);
+        t3(*sheet, row, 8, weight * 0.001f, format);
         if (f.sized) {
             sheet->writeNum(row, 9, mm(f.length), format);
             sheet->writeNum(row, 10, mm(f.width), format);
@@ -311,8 +315,10 @@ void writeMemberList(const ExportDxfParm& parm, xl::Sheet* sheet, xl::Format* fo
             sheet->writeStr(row, 12, grade, format);
         sheet->writeNum(row, 18, storeys, format);
         sheet->writeNum(row, 19, storeys, format);
-        sheet->writeStr(row, 20, t3(volume), format);
-        sheet->writeStr(row, 21, t3(float(storeys) * volume), format);
+        t3(*sheet, row, 20, volume, format);
+        // The total is the number of blocks times the volume shown, as a formula.
+        writeDecimalFormula(*sheet, row, 21, cellName(row, 19) + "*" + cellName(row, 20),
+                            double(storeys) * decimalNumber(volume, 3), 3, format);
         ++row;
     }
     writeRevRecords(records, *sheet, row, word, format);
@@ -359,19 +365,19 @@ void writeRevModelComponentRows(const TabPhaseResoult& record, xl::Sheet& sheet,
         sheet.writeStr(at, 1, kind, format);
         sheet.writeStr(at, 3, project, format);
         sheet.writeStr(at, 4, p.floorText, format);
-        sheet.writeStr(at, 6, std::to_string(p.totalCount), format);
-        sheet.writeStr(at, 7, t3(p.volume), format);
+        sheet.writeNum(at, 6, p.totalCount, format);
+        t3(sheet, at, 7, p.volume, format);
         // The drawing's table states the weight in tonnes already: written as it stands.
-        sheet.writeStr(at, 8, t3(p.weight), format);
+        t3(sheet, at, 8, p.weight, format);
         sheet.writeNum(at, 9, mm(p.length), format);
         sheet.writeNum(at, 10, mm(p.width), format);
         sheet.writeNum(at, 11, mm(p.thickness), format);
         sheet.writeStr(at, 12, concreteGradeLabel(p.concreteGrade), format);
         sheet.writeNum(at, 18, p.floorCount, format);
         sheet.writeNum(at, 19, p.totalCount, format);
-        sheet.writeStr(at, 20, t3(p.volume), format);
-        sheet.writeStr(at, 21, t3(p.totalVolume), format);
-        sheet.writeStr(at, 22, t3(p.totalVolume), format);
+        t3(sheet, at, 20, p.volume, format);
+        t3(sheet, at, 21, p.totalVolume, format);
+        t3(sheet, at, 22, p.totalVolume, format);
     }
     row += int(entries.size()) - 1;
 }

@@ -515,14 +515,14 @@ void writeMemberBarRow(const MemberBarRow& r, int32_t n, int& R, xl::Sheet& shee
     const float all = float(r.count) * r.length;
     const float weight = RebarData::computeSteelWeight(r.radius, all);
     if (r.truss)
-        sheet.writeStr(R, 4, std::to_string(metresToMm(r.length)), cell);
+        sheet.writeNum(R, 4, double(metresToMm(r.length)), cell);
     else
         sheet.writeNum(R, 4, double(metresToMm(r.length)), cell);
     sheet.writeNum(R, 5, r.count, cell);
     sheet.writeNum(R, 6, double(n) * double(r.count), cell);
-    sheet.writeStr(R, 7, r3Text(r.length), cell);
-    sheet.writeStr(R, 8, r3Text(all), cell);
-    sheet.writeStr(R, 9, r3Text(weight), cell);
+    writeR3Cell(sheet, R, 7, r.length, cell);
+    writeR3Cell(sheet, R, 8, all, cell);
+    writeR3Cell(sheet, R, 9, weight, cell);
     total += weight;
     ++R;
 }
@@ -564,10 +564,10 @@ void writeMemberBlock(const MemberKindSpec& spec, const MemberGroup& group, cons
     sheet.writeNum(R0, 17, double(d.heightMm), cell);
     sheet.writeStr(R0, 18, concreteGradeName(d.concreteGrade), cell);
     const float tonnes = d.weight * 0.001f;
-    sheet.writeStr(R0, 19, r3Text(d.volume), cell);
-    sheet.writeStr(R0, 21, r3Text(tonnes), cell);
-    sheet.writeStr(R0, 22, r3Text(float(n) * d.volume), cell);
-    sheet.writeStr(R0, 24, r3Text(float(n) * tonnes), cell);
+    writeR3Cell(sheet, R0, 19, d.volume, cell);
+    writeR3Cell(sheet, R0, 21, tonnes, cell);
+    writeR3Cell(sheet, R0, 22, float(n) * d.volume, cell);
+    writeR3Cell(sheet, R0, 24, float(n) * tonnes, cell);
     sheet.writeStr(R0, 25, c.mouldName, cell);
     R = R0 + 1;
 

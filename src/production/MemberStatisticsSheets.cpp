@@ -185,21 +185,15 @@ void writeRevModelStatisticsRows(const TabPhaseResoult& record, xl::Sheet& sheet
     for (size_t i = 0; i < entries.size(); ++i) {
         const PlateInfo& p = *entries[i];
         const int at = row + int(i);
-        const float count = float(p.totalCount);
         sheet.writeNum(at, 0, serial, centreFormat);
         sheet.writeStr(at, 1, p.number, centreWrapFormat);
         sheet.writeNum(at, 2, double(metresToMm(p.length)), centreFormat);
         sheet.writeNum(at, 3, double(metresToMm(p.width)), centreFormat);
         sheet.writeNum(at, 4, double(metresToMm(p.thickness)), centreFormat);
-        sheet.writeStr(at, 5, r3Text(p.volume), centreFormat);
         sheet.writeStr(at, 6, concreteGradeName(p.concreteGrade), centreFormat);
-        sheet.writeStr(at, 7, r3Text(bars), centreFormat);
         // The drawing states the weight in tonnes already.
-        sheet.writeStr(at, 8, r3Text(p.weight), centreFormat);
-        sheet.writeNum(at, 9, p.totalCount, centreFormat);
-        sheet.writeStr(at, 10, r3Text(count * bars), centreFormat);
-        sheet.writeStr(at, 11, r3Text(count * p.volume), centreFormat);
-        sheet.writeStr(at, 12, r3Text(count * p.weight), centreFormat);
+        writeStatisticsOverviewFigures(sheet, at, decimalNumber(p.volume, 3), decimalNumber(bars, 3),
+                                       decimalNumber(p.weight, 3), p.totalCount, centreFormat);
     }
     row += int(entries.size()) - 1;
 }

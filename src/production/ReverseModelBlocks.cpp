@@ -28,12 +28,6 @@ std::string revBarKindName(int32_t kind)
     return kind >= 0 && kind < 4 ? names[kind] : std::string();
 }
 
-// "%.3f" of the value rounded to two decimals (the third decimal is 0).
-std::string revT2f(float value)
-{
-    return decimalText(double(roundToDecimals(value, 2)), 3);
-}
-
 float revTotalWeight(const std::vector<std::shared_ptr<rebarInfo>>& rows)
 {
     float sum = 0;
@@ -90,18 +84,27 @@ void writeRevBlock(const TabPhaseResoult& record, const PlateInfo& entry, int& R
     sheet.writeNum(R0, 16, double(metresToMm(entry.width)), cell);
     sheet.writeNum(R0, 17, double(metresToMm(entry.thickness)), cell);
     sheet.writeStr(R0, 18, concreteGradeName(entry.concreteGrade), cell);
-    const std::string volume = slab ? revT2f(entry.volume) : r3Text(entry.volume);
-    sheet.writeStr(R0, 19, volume, cell);
+    // The slab variant rounds the volume to two decimals; both show three.
+    const auto volume = [&](int col) {
+        if (slab)
+            writeShownDecimals(sheet, R0, col, entry.volume, 2, cell);
+        else
+            writeR3Cell(sheet, R0, col, entry.volume, cell);
+    };
+    volume(19);
     if (slab)
-        sheet.writeStr(R0, 20, volume, cell);
-    sheet.writeStr(R0, 21, r3Text(entry.weight), cell);
-    sheet.writeStr(R0, 22, r3Text(entry.totalVolume), cell);
+        volume(20);
+    writeR3Cell(sheet, R0, 21, entry.weight, cell);
+    writeR3Cell(sheet, R0, 22, entry.totalVolume, cell);
     if (slab)
-        sheet.writeStr(R0, 23, r3Text(entry.totalVolume), cell);
-    sheet.writeStr(R0, 24, r3Text(entry.totalWeight), cell);
+        writeR3Cell(sheet, R0, 23, entry.totalVolume, cell);
+    writeR3Cell(sheet, R0, 24, entry.totalWeight, cell);
     if (slab)
-        sheet.writeStr(R0, 28, revT2f(area), cell);
-    sheet.writeStr(R0, 29, slab ? r3Text(count * area) : revT2f(count * area), cell);
+        writeShownDecimals(sheet, R0, 28, area, 2, cell);
+    if (slab)
+        writeR3Cell(sheet, R0, 29, count * area, cell);
+    else
+        writeShownDecimals(sheet, R0, 29, count * area, 2, cell);
     R = R0 + 1;
 
     writeRevBarHeader(sheet, R, formats.tableHeader);
@@ -115,12 +118,12 @@ void writeRevBlock(const TabPhaseResoult& record, const PlateInfo& entry, int& R
         else
             sheet.writeStr(R, 2, revDiameterCell(*b), cell);
         placeRevPicture(book, sheet, R, b->sketchPng, b->sketchWidth, b->sketchHeight, cell);
-        sheet.writeStr(R, 4, std::to_string(metresToMm(b->unitLength)), cell);
+        sheet.writeNum(R, 4, double(metresToMm(b->unitLength)), cell);
         sheet.writeNum(R, 5, b->count, cell);
         sheet.writeNum(R, 6, double(entry.totalCount) * double(b->count), cell);
-        sheet.writeStr(R, 7, r3Text(b->unitLength), cell);
-        sheet.writeStr(R, 8, r3Text(b->totalLength), cell);
-        sheet.writeStr(R, 9, r3Text(b->totalWeight), cell);
+        writeR3Cell(sheet, R, 7, b->unitLength, cell);
+        writeR3Cell(sheet, R, 8, b->totalLength, cell);
+        writeR3Cell(sheet, R, 9, b->totalWeight, cell);
         ++R;
     }
 
@@ -159,12 +162,12 @@ void writeRevBlock(const TabPhaseResoult& record, const PlateInfo& entry, int& R
                 placeRevPicture(book, sheet, R, t->sketch2Png, t->sketch2Width, t->sketch2Height, cell);
             else
                 placeRevPicture(book, sheet, R, t->sketchPng, t->sketchWidth, t->sketchHeight, cell);
-            sheet.writeStr(R, 4, std::to_string(metresToMm(length)), cell);
+            sheet.writeNum(R, 4, double(metresToMm(length)), cell);
             sheet.writeNum(R, 5, q, cell);
             sheet.writeNum(R, 6, double(q) * double(entry.totalCount), cell);
-            sheet.writeStr(R, 7, r3Text(length), cell);
-            sheet.writeStr(R, 8, r3Text(float(q) * length), cell);
-            sheet.writeStr(R, 9, r3Text(float(q) * weight), cell);
+            writeR3Cell(sheet, R, 7, length, cell);
+            writeR3Cell(sheet, R, 8, float(q) * length, cell);
+            writeR3Cell(sheet, R, 9, float(q) * weight, cell);
             ++R;
         }
     }

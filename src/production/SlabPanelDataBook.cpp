@@ -116,9 +116,9 @@ void writePanelFigures(xl::Sheet& sheet, int R, int32_t q, int32_t n, float leng
 {
     sheet.writeNum(R, 5, q, cell);
     sheet.writeNum(R, 6, double(q) * double(n), cell);
-    sheet.writeStr(R, 7, panelT3(length), cell);
-    sheet.writeStr(R, 8, panelT3(float(q) * length), cell);
-    sheet.writeStr(R, 9, panelT3(weight), cell);
+    writeR3Cell(sheet, R, 7, length, cell);
+    writeR3Cell(sheet, R, 8, float(q) * length, cell);
+    writeR3Cell(sheet, R, 9, weight, cell);
 }
 
 void writePanelBlock(SlabBookState& s, const MemberGroup& group, const FloorLayer& floor, bool grouped, int& R)
@@ -166,16 +166,16 @@ void writePanelBlock(SlabBookState& s, const MemberGroup& group, const FloorLaye
     const float w = panel.getWeight(A, B) * 0.001f;
     MultiLine active = panel.activeOutline();
     const float area = active.getArea(A, B);
-    sheet.writeStr(R0, 19, panelT3(v1), cell);
-    sheet.writeStr(R0, 20, panelT3(v2), cell);
-    sheet.writeStr(R0, 21, panelT3(w), cell);
+    writeR3Cell(sheet, R0, 19, v1, cell);
+    writeR3Cell(sheet, R0, 20, v2, cell);
+    writeR3Cell(sheet, R0, 21, w, cell);
     // Totals from the unrounded values of one panel.
-    sheet.writeStr(R0, 22, panelT3(float(N) * v1), cell);
-    sheet.writeStr(R0, 23, panelT3(float(N) * v2), cell);
-    sheet.writeStr(R0, 24, panelT3(float(N) * w), cell);
+    writeR3Cell(sheet, R0, 22, float(N) * v1, cell);
+    writeR3Cell(sheet, R0, 23, float(N) * v2, cell);
+    writeR3Cell(sheet, R0, 24, float(N) * w, cell);
     sheet.writeStr(R0, 25, panel.mouldName, cell);
-    sheet.writeStr(R0, 28, panelT3(area), cell);
-    sheet.writeStr(R0, 29, panelT3(float(N) * area), cell);
+    writeR3Cell(sheet, R0, 28, area, cell);
+    writeR3Cell(sheet, R0, 29, float(N) * area, cell);
     int rect = 0, round = 0;
     for (const SingleLine& line : lines) {
         if (!isPanelOpening(line))
@@ -215,7 +215,7 @@ void writePanelBlock(SlabBookState& s, const MemberGroup& group, const FloorLaye
         sheet.writeNum(R, 2, double(metresToMm(setting->stiffenerRadius * 2.0f)), cell);
         if (!lines.empty())
             placePanelSketch(s, R, lines.front().sketchId);
-        sheet.writeStr(R, 4, std::to_string(metresToMm(Lb)), cell);
+        sheet.writeNum(R, 4, double(metresToMm(Lb)), cell);
         writePanelFigures(sheet, R, bars, N, Lb, g, cell);
         G += g;
         ++R;
@@ -245,7 +245,7 @@ void writePanelBlock(SlabBookState& s, const MemberGroup& group, const FloorLaye
                            cell);
             sheet.writeNum(R, 2, double(metresToMm(part->radius * 2.0f)), cell);
             placePanelSketch(s, R, line.sketchId);
-            sheet.writeStr(R, 4, std::to_string(mm), cell);
+            sheet.writeNum(R, 4, double(mm), cell);
             writePanelFigures(sheet, R, q, N, length, t, cell);
             T += t;
             ++R;
@@ -265,7 +265,7 @@ void writePanelBlock(SlabBookState& s, const MemberGroup& group, const FloorLaye
         sheet.writeStr(R, 1, setting ? steelGradeNameOf(setting->steelGradeIndex) : std::string(), cell);
         sheet.writeNum(R, 2, double(metresToMm(bar.radius * 2.0f)), cell);
         placePanelSketch(s, R, line.sketchId);
-        sheet.writeStr(R, 4, std::to_string(metresToMm(L)), cell);
+        sheet.writeNum(R, 4, double(metresToMm(L)), cell);
         writePanelFigures(sheet, R, item->count, N, L, g, cell);
         G += g;
         ++R;

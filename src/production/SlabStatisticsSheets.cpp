@@ -31,15 +31,6 @@ namespace {
 
 constexpr int kSlabFloorGap = 10;
 
-// "%.3f" of the value rounded to that many decimals.
-std::string sheetDecimals(float value, int decimals = 2)
-{
-    return decimalText(double(roundToDecimals(value, decimals)), 3);
-}
-
-// "%.0f" of the value rounded to two decimals.
-std::string sheetWhole(float value) { return decimalText(double(roundToDecimals(value, 2)), 0); }
-
 subPlate* recordPanel(const ComponentNumbering& numbering, uint32_t index)
 {
     return dynamic_cast<subPlate*>(numberingRecordObject(numbering, index));
@@ -320,8 +311,8 @@ void writeRevModelPartsRows(const VirtualRevModel& model, xl::Sheet& sheet, int&
         sheet.writeStr(at, 1, p.number, centreWrapFormat);
         // Integer quotients, as the drawings count them; no quotient without components.
         if (k > 0) {
-            sheet.writeStr(at, 3, decimalText(double(roundToDecimals(float(boxes / k), 2)), 1), centreFormat);
-            sheet.writeStr(at, 4, decimalText(double(roundToDecimals(float(stops / k), 2)), 1), centreFormat);
+            writeDecimalCell(sheet, at, 3, float(boxes / k), 1, centreFormat);
+            writeDecimalCell(sheet, at, 4, float(stops / k), 1, centreFormat);
         }
         sheet.writeNum(at, 5, k, centreFormat);
         sheet.writeNum(at, 7, boxes, centreFormat);
@@ -396,10 +387,10 @@ void writeRevModelTrussRows(const VirtualRevModel& model, const FloorLayer* floo
         sheet.writeNum(row, 0, serial++, centreFormat);
         sheet.writeStr(row, 1, bar.getSpecificationName(), centreFormat);
         sheet.writeNum(row, 2, t->count, centreFormat);
-        sheet.writeStr(row, 3, sheetWhole(t->unitLength * 1000.0f), centreFormat);
-        sheet.writeStr(row, 4, sheetDecimals(t->unitWeight), centreFormat);
-        sheet.writeStr(row, 5, sheetWhole(t->totalLength * 1000.0f), centreFormat);
-        sheet.writeStr(row, 6, sheetDecimals(t->totalWeight), centreFormat);
+        writeShownWhole(sheet, row, 3, t->unitLength * 1000.0f, centreFormat);
+        writeShownDecimals(sheet, row, 4, t->unitWeight, 2, centreFormat);
+        writeShownWhole(sheet, row, 5, t->totalLength * 1000.0f, centreFormat);
+        writeShownDecimals(sheet, row, 6, t->totalWeight, 2, centreFormat);
         ++row;
     }
 }
@@ -466,10 +457,10 @@ void writeRevModelBarRows(const VirtualRevModel& model, xl::Book& book, xl::Shee
                              sheet.defaultRowHeight(), centreFormat);
         sheet.writeStr(row, 5, "", centreWrapFormat);
         sheet.writeNum(row, 6, b->count, centreFormat);
-        sheet.writeStr(row, 7, sheetWhole(b->unitLength * 1000.0f), centreFormat);
-        sheet.writeStr(row, 8, sheetDecimals(b->unitWeight), centreFormat);
-        sheet.writeStr(row, 9, sheetWhole(b->totalLength * 1000.0f), centreFormat);
-        sheet.writeStr(row, 10, sheetDecimals(b->totalWeight), centreFormat);
+        writeShownWhole(sheet, row, 7, b->unitLength * 1000.0f, centreFormat);
+        writeShownDecimals(sheet, row, 8, b->unitWeight, 2, centreFormat);
+        writeShownWhole(sheet, row, 9, b->totalLength * 1000.0f, centreFormat);
+        writeShownDecimals(sheet, row, 10, b->totalWeight, 2, centreFormat);
         ++row;
     }
 }
@@ -599,12 +590,12 @@ void writeAreaStatisticsSheet(const ExportDxfParm& parm, xl::Sheet* sheet, xl::F
                 if (it != floor->search->results.end())
                     area = sumOutlineAreas(it->second);
             }
-            sheet->writeStr(row, column, decimalText(double(roundToDecimals(area, 3)), 3), centreFormat);
+            writeDecimalCell(*sheet, row, column, area, 3, centreFormat);
         }
         float strips = 0;
         for (Plate* region : floor->childrenOfType<Plate>())
             strips += region->uncoveredArea();
-        sheet->writeStr(row, 2, decimalText(double(roundToDecimals(strips * 1000000.0f, 0)), 0), centreFormat);
+        writeDecimalCell(*sheet, row, 2, strips * 1000000.0f, 0, centreFormat);
         ++row;
     }
 }

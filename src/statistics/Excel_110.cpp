@@ -198,7 +198,7 @@ void writeCounts(xl::Sheet& s, int row, const Map& columns, const std::map<std::
 {
     for (const auto& [key, count] : counts)
         if (const auto it = columns.find(key); it != columns.end())
-            s.writeStr(row, it->second, std::to_string(count), format);
+            s.writeNum(row, it->second, double(count), format);
 }
 
 void writeRowValues(xl::Sheet& s, int row, const Columns110& columns, const RowValues& v, xl::Format* format,
@@ -212,7 +212,7 @@ void writeRowValues(xl::Sheet& s, int row, const Columns110& columns, const RowV
     }
     for (const auto& [diameter, weight] : v.weights)
         if (const auto it = columns.diameters.find(diameter); it != columns.diameters.end())
-            s.writeStr(row, it->second, r3Text(float(weight)), format);
+            writeR3Cell(s, row, it->second, float(weight), format);
     writeCounts(s, row, columns.trusses, v.trusses, format);
 }
 
@@ -414,16 +414,16 @@ std::u16string Excel_110::writeWorkbook(const std::string& folder, const BomReco
         for (const PlateInfo* p : componentPlates(*record)) {
             s->writeStr(row, 0, tableText(ComponentKindNames, record->componentType), f.centred);
             s->writeStr(row, 1, p->number, f.wrapped);
-            s->writeStr(row, 2, r3Text(p->volume), f.centred);
-            s->writeStr(row, 3, r3Text(p->weight), f.centred);
-            s->writeStr(row, 4, r3Text(p->volume), f.centred);
+            writeR3Cell(*s, row, 2, p->volume, f.centred);
+            writeR3Cell(*s, row, 3, p->weight, f.centred);
+            writeR3Cell(*s, row, 4, p->volume, f.centred);
             s->writeStr(row, 5, concreteGradeName(p->concreteGrade), f.centred);
-            s->writeStr(row, 6, std::to_string(metresToMm(p->length)), f.centred);
-            s->writeStr(row, 7, std::to_string(metresToMm(p->width)), f.centred);
-            s->writeStr(row, 8, std::to_string(metresToMm(p->thickness)), f.centred);
+            s->writeNum(row, 6, double(metresToMm(p->length)), f.centred);
+            s->writeNum(row, 7, double(metresToMm(p->width)), f.centred);
+            s->writeNum(row, 8, double(metresToMm(p->thickness)), f.centred);
             s->writeStr(row, 9, p->number, f.wrapped);
             s->writeStr(row, 11, target->projectName, f.wrapped);
-            s->writeStr(row, 12, std::to_string(p->countPerFloor), f.centred);
+            s->writeNum(row, 12, double(p->countPerFloor), f.centred);
             s->writeStr(row, 13, p->floorText, f.centred);
             s->writeStr(row, 14, p->floorText, f.centred);
             writeRowValues(*s, row, columns, values, f.centred, false);
@@ -512,22 +512,22 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
                 const std::shared_ptr<plateSetting> setting = panel->effectivePlateSetting();
                 s->writeStr(row, 0, "叠合板", f.centred);
                 s->writeStr(row, 1, makeQualifiedName(*panel, false), f.wrapped);
-                s->writeStr(row, 2, r3Text(volume), f.centred);
-                s->writeStr(row, 3, r3Text(tonnes), f.centred);
-                s->writeStr(row, 4, r3Text(volume), f.centred);
+                writeR3Cell(*s, row, 2, volume, f.centred);
+                writeR3Cell(*s, row, 3, tonnes, f.centred);
+                writeR3Cell(*s, row, 4, volume, f.centred);
                 s->writeStr(row, 5, setting ? concreteGradeName(setting->concreteGradeIndex) : std::string(),
                             f.centred);
                 const ComponentRecord& identity = numbering.records[record];
                 if (const auto sizes = numbering.spanAndWidth(identity)) {
-                    s->writeStr(row, 6, std::to_string((*sizes)[0]), f.centred);
-                    s->writeStr(row, 7, std::to_string((*sizes)[1]), f.centred);
+                    s->writeNum(row, 6, double((*sizes)[0]), f.centred);
+                    s->writeNum(row, 7, double((*sizes)[1]), f.centred);
                 }
                 if (const auto thickness = numbering.layerThicknesses(identity))
-                    s->writeStr(row, 8, std::to_string((*thickness)[0]), f.centred);
+                    s->writeNum(row, 8, double((*thickness)[0]), f.centred);
                 s->writeStr(row, 9, drawingNumberOf(*panel), f.wrapped);
                 s->writeStr(row, 10, panel->mouldName, f.wrapped);
                 s->writeStr(row, 11, project, f.wrapped);
-                s->writeStr(row, 12, "1", f.centred);
+                s->writeNum(row, 12, 1, f.centred);
                 s->writeStr(row, 13, start, f.centred);
                 s->writeStr(row, 14, end, f.centred);
                 writeRowValues(*s, row, columns, layer.values[k++], f.centred, true);

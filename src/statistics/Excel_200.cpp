@@ -152,9 +152,9 @@ std::u16string Excel_200::writeWorkbook(const std::string& folder, const BomReco
         for (const PlateInfo* p : componentPlates(c)) {
             s->writeStr(row, 1, tableText(ComponentKindNames, c.componentType));
             s->writeStr(row, 2, p->number, f.tan);
-            s->writeStr(row, 3, r3Text(p->volume), f.lime);
-            s->writeStr(row, 4, r3Text(p->weight), nullptr);
-            s->writeStr(row, 5, r3Text(float(p->countPerFloor) * p->volume), f.lime);
+            writeR3Cell(*s, row, 3, p->volume, f.lime);
+            writeR3Cell(*s, row, 4, p->weight, nullptr);
+            writeR3Cell(*s, row, 5, float(p->countPerFloor) * p->volume, f.lime);
             s->writeStr(row, 6, concreteGradeName(p->concreteGrade));
             s->writeNum(row, 7, double(metresToMm(p->length)), f.ivory);
             s->writeNum(row, 8, double(metresToMm(p->width)), f.ivory);
@@ -170,7 +170,7 @@ std::u16string Excel_200::writeWorkbook(const std::string& folder, const BomReco
                     const BarKindTotals totals = barKindTotals(c, kind);
                     if (totals.matched) {
                         s->writeNum(row, 19 + 2 * column, double(metresToMm(totals.length)));
-                        s->writeStr(row, 20 + 2 * column, r3Text(totals.weight), f.turq);
+                        writeR3Cell(*s, row, 20 + 2 * column, totals.weight, f.turq);
                     } else {
                         s->writeStr(row, 20 + 2 * column, " ", f.turq);
                     }

@@ -184,9 +184,9 @@ std::u16string Excel_201::writeWorkbook(const std::string& folder, const BomReco
         for (const PlateInfo* p : componentPlates(c)) {
             s->writeStr(row, 0, tableText(ComponentKindNames, c.componentType));
             s->writeStr(row, 1, p->number, f.wrap);
-            s->writeStr(row, 2, r3Text(p->volume), f.wrap);
-            s->writeStr(row, 3, r3Text(p->weight), f.wrap);
-            s->writeStr(row, 4, r3Text(float(p->countPerFloor) * p->volume), f.wrap);
+            writeR3Cell(*s, row, 2, p->volume, f.wrap);
+            writeR3Cell(*s, row, 3, p->weight, f.wrap);
+            writeR3Cell(*s, row, 4, float(p->countPerFloor) * p->volume, f.wrap);
             s->writeStr(row, 5, concreteGradeName(p->concreteGrade), f.wrap);
             s->writeNum(row, 6, double(metresToMm(p->length)), f.wrap);
             s->writeNum(row, 7, double(metresToMm(p->width)), f.wrap);
@@ -204,7 +204,7 @@ std::u16string Excel_201::writeWorkbook(const std::string& folder, const BomReco
                 for (const auto& [kind, column] : kinds) {
                     const BarKindTotals totals = barKindTotals(c, kind);
                     if (totals.matched)
-                        s->writeStr(row, 17 + 3 * column, r3Text(totals.weight), f.cell);
+                        writeR3Cell(*s, row, 17 + 3 * column, totals.weight, f.cell);
                     else
                         s->writeStr(row, 17 + 3 * column, " ", f.wrap);
                 }
@@ -228,8 +228,7 @@ std::u16string Excel_201::writeWorkbook(const std::string& folder, const BomReco
                 s->writeNum(row, x, double(metresToMm(first.computeLength(-1))), f.cell);
                 s->writeNum(row, x + 1, members, f.cell);
                 const rebarInfo* kept = trussRowKeeping(c, &first);
-                s->writeStr(row, x + 2, r3Text(kept ? kept->totalWeight : float(members) * first.computeWeight(-1)),
-                            f.cell);
+                writeR3Cell(*s, row, x + 2, kept ? kept->totalWeight : float(members) * first.computeWeight(-1), f.cell);
                 ++e.cursor;
             }
             sets.resetCursors();

@@ -141,7 +141,7 @@ std::u16string Excel_210::writeWorkbook(const std::string& folder, const BomReco
         const TabPhaseResoult& comp = *records[i];
         const std::vector<TrussLineGroup>& groups = sets.trussGroups[int32_t(i)];
         for (const PlateInfo* p : componentPlates(comp)) {
-            s->writeStr(row, 0, std::to_string(i + 1), data);
+            s->writeNum(row, 0, double(i + 1), data);
             s->writeStr(row, 1, p->number, data);
             s->writeStr(row, 2, target->projectName, data);
             s->writeNum(row, 3, double(metresToMm(p->length)), data);
@@ -152,9 +152,9 @@ std::u16string Excel_210::writeWorkbook(const std::string& folder, const BomReco
             s->writeStr(row, 7, floors.end ? floorLabel(*floors.end) : std::string(" "), data);
             s->writeNum(row, 8, p->countPerFloor, data);
             s->writeNum(row, 9, p->totalCount, data);
-            s->writeStr(row, 10, r3Text(p->volume), data);
-            s->writeStr(row, 11, r3Text(p->totalVolume), data);
-            s->writeStr(row, 12, r3Text(p->weight), data);
+            writeR3Cell(*s, row, 10, p->volume, data);
+            writeR3Cell(*s, row, 11, p->totalVolume, data);
+            writeR3Cell(*s, row, 12, p->weight, data);
             s->writeStr(row, 13, concreteGradeName(p->concreteGrade), data);
 
             for (const auto& [key, column] : sets.embeds) {
@@ -183,13 +183,13 @@ std::u16string Excel_210::writeWorkbook(const std::string& folder, const BomReco
                 const rebarInfo* kept = trussRowKeeping(comp, &first);
                 const double w = kept ? double(kept->totalWeight) / 1000.0
                                       : double(float(members) * first.computeWeight(-1)) / 1000.0;
-                s->writeStr(row, x + 3, decimalText(w, 4), data);
+                writeFixedCell(*s, row, x + 3, w, 4, data);
                 total += w;
                 ++e.cursor;
             }
             sets.resetCursors();
             if (t)
-                s->writeStr(row, u, decimalText(total, 4), data);
+                writeFixedCell(*s, row, u, total, 4, data);
 
             for (const auto& [grade, kinds] : sets.barKinds) {
                 for (const auto& [kind, column] : kinds) {
@@ -203,8 +203,8 @@ std::u16string Excel_210::writeWorkbook(const std::string& folder, const BomReco
                         }
                     }
                     if (matched) {
-                        s->writeStr(row, W, std::to_string(kind.diameter), data);
-                        s->writeStr(row, W + 1, decimalText(weight / 1000.0, 4), data);
+                        s->writeNum(row, W, double(kind.diameter), data);
+                        writeFixedCell(*s, row, W + 1, weight / 1000.0, 4, data);
                     } else {
                         s->writeStr(row, W, " ", data);
                         s->writeStr(row, W + 1, " ", data);

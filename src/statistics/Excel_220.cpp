@@ -141,12 +141,12 @@ std::u16string Excel_220::writeWorkbook(const std::string& folder, const BomReco
         const std::vector<TrussLineGroup>& groups = sets.trussGroups[int32_t(i)];
         const auto reinforcement = sets.reinforcementCounts.find(int32_t(i));
         for (const PlateInfo* p : componentPlates(c)) {
-            s->writeStr(row, 0, std::to_string(i + 1), f);
+            s->writeNum(row, 0, double(i + 1), f);
             s->writeStr(row, 1, p->number, f);
             s->writeNum(row, 2, double(metresToMm(p->length)), f);
             s->writeNum(row, 3, double(metresToMm(p->width)), f);
             s->writeNum(row, 4, double(metresToMm(p->thickness)), f);
-            s->writeStr(row, 5, r3Text(p->volume), f);
+            writeR3Cell(*s, row, 5, p->volume, f);
             s->writeNum(row, 6, p->totalCount, f);
 
             // The bars find their slots in record order; they are written in column order, so
@@ -166,7 +166,7 @@ std::u16string Excel_220::writeWorkbook(const std::string& folder, const BomReco
                       [](const auto& a, const auto& b) { return a.first < b.first; });
             for (const auto& [x, r] : slotted) {
                 s->writeNum(row, x, double(metresToMm(r->unitLength)), f);
-                s->writeStr(row, x + 1, r3Text(r->unitWeight), f);
+                writeR3Cell(*s, row, x + 1, r->unitWeight, f);
                 s->writeNum(row, x + 2, r->count, f);
                 s->writeNum(row, x + 3, double(p->totalCount) * double(r->count), f);
             }
@@ -180,7 +180,7 @@ std::u16string Excel_220::writeWorkbook(const std::string& folder, const BomReco
                 const int32_t members = int32_t(g.size());
                 s->writeNum(row, x, double(metresToMm(first.computeLength(-1))), f);
                 const rebarInfo* kept = trussRowKeeping(c, &first);
-                s->writeStr(row, x + 1, r3Text(kept ? kept->totalWeight / float(members) : first.computeWeight(-1)), f);
+                writeR3Cell(*s, row, x + 1, kept ? kept->totalWeight / float(members) : first.computeWeight(-1), f);
                 s->writeNum(row, x + 2, members, f);
                 s->writeNum(row, x + 3, double(p->totalCount) * double(members), f);
                 ++e.cursor;

@@ -143,9 +143,9 @@ std::u16string Excel_230::writeWorkbook(const std::string& folder, const BomReco
         for (const PlateInfo* p : componentPlates(c)) {
             s->writeStr(row, 0, tableText(ComponentKindNames, c.componentType), cellb);
             s->writeStr(row, 1, p->number, lime);
-            s->writeStr(row, 2, r3Text(p->volume), lime);
-            s->writeStr(row, 3, r3Text(p->weight), cellb);
-            s->writeStr(row, 4, r3Text(float(p->countPerFloor) * p->volume), cellb);
+            writeR3Cell(*s, row, 2, p->volume, lime);
+            writeR3Cell(*s, row, 3, p->weight, cellb);
+            writeR3Cell(*s, row, 4, float(p->countPerFloor) * p->volume, cellb);
             s->writeStr(row, 5, concreteGradeName(p->concreteGrade), lime);
             s->writeNum(row, 6, double(metresToMm(p->length)), lime);
             s->writeNum(row, 7, double(metresToMm(p->width)), lime);
@@ -167,9 +167,9 @@ std::u16string Excel_230::writeWorkbook(const std::string& folder, const BomReco
 
             for (const auto& [d, e] : sets.barDiameters) {
                 for (int32_t j = 0; j < e.tripleCount; ++j) {
-                    s->writeStr(row, e.firstColumn + 3 * j, "0", cellb);
+                    s->writeNum(row, e.firstColumn + 3 * j, 0, cellb);
                     s->writeStr(row, e.firstColumn + 3 * j + 1, " ", cellb);
-                    s->writeStr(row, e.firstColumn + 3 * j + 2, "0", cellb);
+                    s->writeNum(row, e.firstColumn + 3 * j + 2, 0, cellb);
                 }
             }
             for (const auto& r : c.rebars) {
@@ -182,7 +182,7 @@ std::u16string Excel_230::writeWorkbook(const std::string& folder, const BomReco
                 const int x = e.firstColumn + 3 * e.cursor;
                 s->writeNum(row, x, double(metresToMm(r->unitLength)), cellb);
                 s->writeNum(row, x + 1, r->count, cellb);
-                s->writeStr(row, x + 2, r3Text(r->totalWeight), cellb);
+                writeR3Cell(*s, row, x + 2, r->totalWeight, cellb);
                 ++e.cursor;
             }
 
@@ -190,7 +190,7 @@ std::u16string Excel_230::writeWorkbook(const std::string& folder, const BomReco
                 for (int32_t j = 0; j < e.tripleCount; ++j) {
                     s->writeStr(row, e.firstColumn + 3 * j, " ", cellb);
                     s->writeStr(row, e.firstColumn + 3 * j + 1, " ", cellb);
-                    s->writeStr(row, e.firstColumn + 3 * j + 2, "0", cellb);
+                    s->writeNum(row, e.firstColumn + 3 * j + 2, 0, cellb);
                 }
             }
             for (const TrussLineGroup& g : groups) {
@@ -204,8 +204,7 @@ std::u16string Excel_230::writeWorkbook(const std::string& folder, const BomReco
                 s->writeNum(row, x, double(metresToMm(first.computeLength(-1))), cellb);
                 s->writeNum(row, x + 1, members, cellb);
                 const rebarInfo* kept = trussRowKeeping(c, &first);
-                s->writeStr(row, x + 2, r3Text(kept ? kept->totalWeight : float(members) * first.computeWeight(-1)),
-                            cellb);
+                writeR3Cell(*s, row, x + 2, kept ? kept->totalWeight : float(members) * first.computeWeight(-1), cellb);
                 ++e.cursor;
             }
             sets.resetCursors();

@@ -41,25 +41,6 @@ std::string slabRowDecimals(float value, int decimals)
     return decimalText(double(roundToDecimals(value, decimals)), 3);
 }
 
-// The number slabRowDecimals shows, stored as a number with three decimals shown.
-void writeSlabDecimals(xl::Sheet& sheet, int row, int col, float value, int decimals, xl::Format* format)
-{
-    xl::Book* book = sheet.book();
-    // Rounded as the text was, then again in double precision, so that the stored number is the
-    // decimal shown and not its nearest float.
-    const double scale = std::pow(10.0, decimals);
-    const double v = std::round(double(roundToDecimals(value, decimals)) * scale) / scale;
-    sheet.writeNum(row, col, std::isfinite(v) ? v : 0.0, book ? book->numberFormat(format, "0.000") : format);
-}
-
-// The value rounded to two decimals and then to a whole number, stored as a number.
-void writeSlabWhole(xl::Sheet& sheet, int row, int col, float value, xl::Format* format)
-{
-    xl::Book* book = sheet.book();
-    const double v = std::round(double(roundToDecimals(value, 2)));
-    sheet.writeNum(row, col, std::isfinite(v) ? v : 0.0, book ? book->numberFormat(format, "0") : format);
-}
-
 // The model's wide texts hold one code point per element.
 std::string slabRowUtf8(const std::wstring& text)
 {
@@ -242,10 +223,10 @@ void writeSlabTrussBarRow(xl::Sheet& sheet, int row, const std::vector<TrussLine
     sheet.writeNum(row, 0, serial, format);
     sheet.writeStr(row, 1, truss.getSpecificationName(), format);
     sheet.writeNum(row, 2, n, format);
-    writeSlabWhole(sheet, row, 3, length * 1000.0f, format);
-    writeSlabDecimals(sheet, row, 4, weight, 2, format);
-    writeSlabWhole(sheet, row, 5, float(n) * length * 1000.0f, format);
-    writeSlabDecimals(sheet, row, 6, float(n) * weight, 2, format);
+    writeShownWhole(sheet, row, 3, length * 1000.0f, format);
+    writeShownDecimals(sheet, row, 4, weight, 2, format);
+    writeShownWhole(sheet, row, 5, float(n) * length * 1000.0f, format);
+    writeShownDecimals(sheet, row, 6, float(n) * weight, 2, format);
 }
 
 bool lessTrussBarEntry(const std::vector<TrussLinePair>& a, const std::vector<TrussLinePair>& b)
@@ -379,10 +360,10 @@ void writeSlabBarCutRow(xl::Sheet& sheet, const SlabBarCutRecord& record, int& r
     placeSlabSketch(book, sheet, row, 4, key, 10.0, cache, pictures, format);
     sheet.writeStr(row, 5, slabRowUtf8(hookDescription(*bar)), nameFormat);
     sheet.writeNum(row, 6, k, format);
-    writeSlabWhole(sheet, row, 7, length * 1000.0f, format);
-    writeSlabDecimals(sheet, row, 8, weight, 2, format);
-    writeSlabWhole(sheet, row, 9, float(k) * length * 1000.0f, format);
-    writeSlabDecimals(sheet, row, 10, float(k) * weight, 2, format);
+    writeShownWhole(sheet, row, 7, length * 1000.0f, format);
+    writeShownDecimals(sheet, row, 8, weight, 2, format);
+    writeShownWhole(sheet, row, 9, float(k) * length * 1000.0f, format);
+    writeShownDecimals(sheet, row, 10, float(k) * weight, 2, format);
     ++row;
 }
 
@@ -444,10 +425,10 @@ void writeLiftingPointBarCutRows(xl::Sheet& sheet, const FloorLayer& floor, int&
         sheet.writeNum(row, 6, count, format);
         const float r = (radius * 1000.0f) / 1000.0f;
         const float piece = rebarWeightFactor() * rebarSteelDensity() * kSlabRowPi * r * r * length;
-        writeSlabWhole(sheet, row, 7, length * 1000.0f, format);
-        writeSlabDecimals(sheet, row, 8, piece, 2, format);
-        writeSlabWhole(sheet, row, 9, length * float(count) * 1000.0f, format);
-        writeSlabDecimals(sheet, row, 10, piece * float(count), 2, format);
+        writeShownWhole(sheet, row, 7, length * 1000.0f, format);
+        writeShownDecimals(sheet, row, 8, piece, 2, format);
+        writeShownWhole(sheet, row, 9, length * float(count) * 1000.0f, format);
+        writeShownDecimals(sheet, row, 10, piece * float(count), 2, format);
         ++row;
         ++serial;
     }
@@ -624,11 +605,11 @@ void writeSlabDetailFigures(xl::Sheet& sheet, int row, int count, int storeys, f
     const float weight = all * rebarWeightFactor() * rebarSteelDensity() * kSlabRowPi * radius * radius;
     sheet.writeNum(row, 5, count, format);
     sheet.writeNum(row, 6, double(count) * storeys, format);
-    writeSlabDecimals(sheet, row, 7, length, 3, format);
-    writeSlabDecimals(sheet, row, 8, all, 3, format);
-    writeSlabDecimals(sheet, row, 9, weight, 3, format);
-    writeSlabDecimals(sheet, row, 10, all * float(storeys), 3, format);
-    writeSlabDecimals(sheet, row, 11, weight * float(storeys), 3, format);
+    writeShownDecimals(sheet, row, 7, length, 3, format);
+    writeShownDecimals(sheet, row, 8, all, 3, format);
+    writeShownDecimals(sheet, row, 9, weight, 3, format);
+    writeShownDecimals(sheet, row, 10, all * float(storeys), 3, format);
+    writeShownDecimals(sheet, row, 11, weight * float(storeys), 3, format);
     total += weight;
 }
 

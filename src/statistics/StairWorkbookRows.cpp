@@ -109,14 +109,9 @@ void writeStairStatisticsRow(const StairRowsInput& flight, xl::Sheet& sheet, int
     sheet.writeNum(row, 2, double(flight.lengthMm), rowFormat);
     sheet.writeNum(row, 3, double(flight.widthMm), rowFormat);
     sheet.writeNum(row, 4, double(flight.heightMm), rowFormat);
-    sheet.writeStr(row, 5, r3Text(flight.volume), rowFormat);
     sheet.writeStr(row, 6, concreteGradeName(flight.concreteGrade), rowFormat);
-    sheet.writeStr(row, 7, r3Text(barWeight), rowFormat);
-    sheet.writeStr(row, 8, r3Text(flight.weight * 0.001f), rowFormat);
-    sheet.writeNum(row, 9, 1, rowFormat);
-    sheet.writeStr(row, 10, r3Text(barWeight), rowFormat);
-    sheet.writeStr(row, 11, r3Text(flight.volume), rowFormat);
-    sheet.writeStr(row, 12, r3Text(flight.weight * 0.001f), rowFormat);
+    writeStatisticsOverviewFigures(sheet, row, decimalNumber(flight.volume, 3), decimalNumber(barWeight, 3),
+                                   decimalNumber(flight.weight * 0.001f, 3), 1, rowFormat);
 }
 
 void writeStairCutListRows(const StairRowsInput& flight, xl::Sheet& sheet, int& row, int& number,

@@ -241,14 +241,9 @@ void writeWallStatisticsRow(const WallRowsInput& wall, xl::Sheet& sheet, int row
     sheet.writeNum(row, 2, double(wall.lengthMm), generalFormat);
     sheet.writeNum(row, 3, double(wall.widthMm), generalFormat);
     sheet.writeNum(row, 4, double(wall.heightMm), generalFormat);
-    sheet.writeStr(row, 5, r3Text(wall.volume), generalFormat);
     sheet.writeStr(row, 6, concreteGradeName(wall.concreteGrade), generalFormat);
-    sheet.writeStr(row, 7, r3Text(barWeight), generalFormat);
-    sheet.writeStr(row, 8, r3Text(wall.weight * 0.001f), generalFormat);
-    sheet.writeNum(row, 9, 1, generalFormat);
-    sheet.writeStr(row, 10, r3Text(barWeight), generalFormat);
-    sheet.writeStr(row, 11, r3Text(wall.volume), generalFormat);
-    sheet.writeStr(row, 12, r3Text(wall.weight * 0.001f), generalFormat);
+    writeStatisticsOverviewFigures(sheet, row, decimalNumber(wall.volume, 3), decimalNumber(barWeight, 3),
+                                   decimalNumber(wall.weight * 0.001f, 3), 1, generalFormat);
 }
 
 void writeWallCutListRows(const WallRowsInput& wall, xl::Sheet& sheet, int& row, int& number,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/SheetNumbers.h"
 #include "vorn/core/UTFString.h"
 
 namespace xl {

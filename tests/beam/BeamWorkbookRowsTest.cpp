@@ -148,17 +148,17 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
     const auto detailLines = sheetLines(lines, "钢筋明细表(选择单构件输入构件)");
     const std::string cutAll = testsupport::joinedLines(cutLines);
 
-    // Statistics row: numbers and texts as the sheet gives them.
+    // Statistics row: the figures as numbers, the totals as the count times them.
     for (const char* line : {"cell A2 n:1.0", "cell B2 s:KL1", "cell C2 n:6000.0", "cell D2 n:300.0",
-                             "cell E2 n:600.0", "cell F2 s:1.080", "cell G2 s:C30", "cell I2 s:2.700",
-                             "cell J2 n:1.0", "cell L2 s:1.080", "cell M2 s:2.700"})
+                             "cell E2 n:600.0", "cell F2 n:1.08", "cell G2 s:C30", "cell I2 n:2.7",
+                             "cell J2 n:1.0", "cell K2 s:=H2*J2", "cell L2 s:=F2*J2", "cell M2 s:=I2*J2"})
         EXPECT_TRUE(hasDumpLine(statsLines, line)) << line << "\n" << all;
     const float unit1 = beamUnitBarWeight(a.barRows[1]);
     const std::string bars = formatDecimals(unit1 * 3 + beamUnitBarWeight(a.barRows[0]) * 2 +
                                                 beamUnitBarWeight(a.barRows[2]),
                                             3);
-    EXPECT_TRUE(hasDumpLine(statsLines, "cell H2 s:" + bars)) << bars;
-    EXPECT_TRUE(hasDumpLine(statsLines, "cell K2 s:" + bars));
+    EXPECT_TRUE(hasDumpLine(statsLines, "cell H2 " + testsupport::dumpNumber(std::stod(bars)))) << bars;
+    EXPECT_EQ(stats->readNum(1, 10), std::stod(bars));  // the formula's stored value
 
     // Cutting rows in mark order Z1, Z2, Z3, then KL2's Z1; column 8 in whole millimetres.
     for (const char* line : {"cell A2 n:1.0", "cell B2 n:16.0", "cell C2 s:HRB400", "cell D2 s:是",

@@ -181,7 +181,7 @@ TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
         has("cell B" + r + " s:叠合板");
         has("cell D" + r + " s:VAZozoruz");
         has("cell E" + r + " s:3-5");
-        has("cell G" + r + " s:1");
+        has("cell G" + r + " n:1.0");
         has("cell J" + r + " n:3000.0");
         has("cell K" + r + " n:1200.0");
         has("cell L" + r + " n:60.0");
@@ -189,35 +189,37 @@ TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
         hasNot("cell S" + r + " ");
         hasNot("cell T" + r + " ");
     }
-    has("cell V2 s:" + r3Text(f.panels[1]->getVolume(true, false)));
-    has("cell W2 s:" + r3Text(f.panels[1]->getVolume(false, false)));
+    has("cell V2 " + testsupport::dumpNumber(decimalNumber(f.panels[1]->getVolume(true, false), 3)));
+    has("cell W2 " + testsupport::dumpNumber(decimalNumber(f.panels[1]->getVolume(false, false), 3)));
     has("cell X2 n:600.0");
     has("cell Y2 n:400.0");
     has("cell Z2 n:300.0");
     has("cell AA2 n:200.0");
     has("cell AB2 n:150.0");
     const float roundVolume = 0.15f * 0.15f * 0.25f * 3.14159265f * 0.06f;
-    has("cell AC2 s:" + r3Text(0.0144f + 0.0036f + roundVolume));
+    has("cell AC2 " + testsupport::dumpNumber(decimalNumber(0.0144f + 0.0036f + roundVolume, 3)));
     has("cell AD2 n:2.0");
     hasNot("cell AE2 ");
     has("cell X3 n:600.0");
-    has("cell AC3 s:0.014");
+    has("cell AC3 n:0.014");
     has("cell AE3 n:1.0");
     has("cell AF3 n:1.0");
-    has("cell AC4 s:0.000");
+    has("cell AC4 n:0.0");
     // Reverse models: rows 6-8 (three components), 9.
     has("cell A6 s:FX1");
     has("cell A7 s:FX2");
     has("cell A8 s:FX3");
     has("cell A9 s:FY1");
-    has("cell G6 s:3");
-    has("cell I6 s:0.432");
+    has("cell G6 n:3.0");
+    has("cell I6 n:0.432");
     has("cell J6 n:2400.0");
     has("cell M6 s:>=60");
     has("cell S6 n:3.0");
     has("cell T6 n:3.0");
-    has("cell V6 s:0.518");
-    has("cell W6 s:0.518");
+    has("cell V6 n:0.518");
+    has("cell W6 n:0.518");
+    // Every figure is a number, shown with the three decimals the list rounds to.
+    EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path)), "");
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
     EXPECT_EQ(productiontest::libreOfficeAgrees(path, dir / "lo"), "ok");
 
@@ -287,13 +289,17 @@ TEST(ComponentListTest, BeamAndStairRows)
     const std::string beams = (dir / "beams.xlsx").string();
     ASSERT_TRUE(writeComponentListBook(parm, beams));
     const auto beamLines = testsupport::dumpWorkbook(beams);
-    const std::string volume = r3Text(beam->getVolume());
+    const std::string volume = testsupport::dumpNumber(decimalNumber(beam->getVolume(), 3));
     for (const std::string& line : {std::string("cell A2 s:KL1"), std::string("cell B2 s:梁"),
                                     std::string("cell J2 n:4000.0"), std::string("cell K2 n:300.0"),
                                     std::string("cell L2 n:500.0"), std::string("cell M2 s:C60"),
                                     std::string("cell S2 n:3.0"), std::string("cell T2 n:3.0"),
-                                    "cell U2 s:" + volume, "cell V2 s:" + r3Text(3.0f * beam->getVolume())})
+                                    "cell U2 " + volume, std::string("cell V2 s:=T2*U2")})
         EXPECT_TRUE(testsupport::hasDumpLine(beamLines, line)) << line << "\n" << testsupport::joinedLines(beamLines);
+    // The total volume is the blocks times the volume shown, and LibreOffice computes what the
+    // book stores; no figure is left as text.
+    EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(beams)), "");
+    EXPECT_EQ(productiontest::libreOfficeAgrees(beams, dir / "lo_beams"), "ok");
 
     parm.memberKind = 4;
     const std::string stairs = (dir / "stairs.xlsx").string();
@@ -328,6 +334,12 @@ TEST(ComponentListTest, BeamAndStairRows)
         }
         EXPECT_TRUE(listed) << length << " " << height << "\n" << all;
     }
+    // The fixture's flights are named "-1": names stay texts, every figure is a number.
+    std::string figures;
+    for (const std::string& cell : testsupport::numericTextCells(stairs))
+        if (cell.find("!A") == std::string::npos || !std::isdigit(static_cast<unsigned char>(cell[cell.find("!A") + 2])))
+            figures += cell + "\n";
+    EXPECT_EQ(figures, "");
     EXPECT_EQ(productiontest::libreOfficeAgrees(stairs, dir / "lo"), "ok");
 }
 

@@ -199,6 +199,8 @@ TEST(SlabPanelDataBook, WholeBuildingBookReadBackByEveryReader)
         EXPECT_EQ(rowsWith(sheet, 10, "s:FX3").size(), 1u);
         if (!xls) {
             EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+            // The panels' and the reverse model's figures are numbers.
+            EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path)), "");
             const auto lines = testsupport::dumpWorkbook(path);
             EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell K2 s:DB1\\nDB2")) << testsupport::joinedLines(lines);
             EXPECT_TRUE(testsupport::hasDumpLine(lines, "merge AJ2:AJ4"));
@@ -418,16 +420,16 @@ TEST(SlabPanelDataBook, TotalsFromUnroundedPieceValues)
     ASSERT_TRUE(book.load((dir / "r-板-数据导出.xlsx").string()));
     const xl::Sheet& sheet = *book.getSheet(0);
     EXPECT_EQ(cellText(sheet, 1, 4), "s:构件数量:3");
-    EXPECT_EQ(cellText(sheet, 1, 19), "s:0.123");
-    EXPECT_EQ(cellText(sheet, 1, 22), "s:0.370");  // 3 x 0.12345, not 3 x 0.123
+    EXPECT_EQ(cellText(sheet, 1, 19), "n:0.123000");
+    EXPECT_EQ(cellText(sheet, 1, 22), "n:0.370000");  // 3 x 0.12345, not 3 x 0.123
     EXPECT_EQ(cellText(sheet, 1, 15), "n:2058");    // 2057.5 mm, half away from zero
     auto* panel = static_cast<subPlate*>(regions[0]->childrenOfType<subPlate>().front());
     const float w = panel->getWeight(false, false) * 0.001f;
     char expected[32];
-    std::snprintf(expected, sizeof expected, "s:%.3f", double(roundToDecimals(3.0f * w, 3)));
+    std::snprintf(expected, sizeof expected, "n:%f", decimalNumber(3.0f * w, 3));
     EXPECT_EQ(cellText(sheet, 1, 24), expected);
-    EXPECT_EQ(cellText(sheet, 1, 28), "s:2.058");  // area of one panel
-    EXPECT_EQ(cellText(sheet, 1, 29), "s:6.173");  // 3 x 2.0575
+    EXPECT_EQ(cellText(sheet, 1, 28), "n:2.058000");  // area of one panel
+    EXPECT_EQ(cellText(sheet, 1, 29), "n:6.173000");  // 3 x 2.0575
 }
 
 // Bar weights follow 0.0061654 d² L (kg, d in mm) and stay within 0.5 % of the nominal masses of

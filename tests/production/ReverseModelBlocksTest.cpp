@@ -104,6 +104,15 @@ int blockRows(const xl::Sheet& sheet, int first)
     return r + 1 + 3 + 1 - first;
 }
 
+// What cellText gives for a number cell holding the decimal written.
+std::string numberText(const char* decimal)
+{
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Sheet& sheet = *book.addSheet("n");
+    sheet.writeNum(0, 0, std::stod(decimal));
+    return cellText(sheet, 0, 0);
+}
+
 }  // namespace
 
 TEST(ReverseModelBlocks, SlabVariantWritesOneBlockPerEntry)
@@ -141,10 +150,10 @@ TEST(ReverseModelBlocks, SlabVariantWritesOneBlockPerEntry)
         EXPECT_EQ(cellText(sheet, r0, 14), "s:3.000");
         EXPECT_EQ(cellText(sheet, r0, 15), "n:2400");
         EXPECT_EQ(cellText(sheet, r0, 18), *entries[e].grade ? std::string("s:") + entries[e].grade : "-");
-        EXPECT_EQ(cellText(sheet, r0, 19), std::string("s:") + entries[e].volume);
-        EXPECT_EQ(cellText(sheet, r0, 20), std::string("s:") + entries[e].volume);
-        EXPECT_EQ(cellText(sheet, r0, 28), std::string("s:") + entries[e].area);
-        EXPECT_EQ(cellText(sheet, r0, 29), std::string("s:") + entries[e].totalArea);
+        EXPECT_EQ(cellText(sheet, r0, 19), numberText(entries[e].volume));
+        EXPECT_EQ(cellText(sheet, r0, 20), numberText(entries[e].volume));
+        EXPECT_EQ(cellText(sheet, r0, 28), numberText(entries[e].area));
+        EXPECT_EQ(cellText(sheet, r0, 29), numberText(entries[e].totalArea));
         EXPECT_EQ(mergeAt(sheet, r0, 0), std::to_string(r0) + "-" + std::to_string(r0) + ",0-3");
         EXPECT_EQ(mergeAt(sheet, r0, 8), std::to_string(r0) + "-" + std::to_string(r0) + ",7-9");
         // Bar rows: two diameters as text, one as a number; kind and grade names checked.
@@ -156,7 +165,7 @@ TEST(ReverseModelBlocks, SlabVariantWritesOneBlockPerEntry)
         EXPECT_EQ(cellText(sheet, r0 + 3, 0), "s:吊点加强筋");
         EXPECT_EQ(cellText(sheet, r0 + 3, 1), "-");
         EXPECT_EQ(cellText(sheet, r0 + 3, 2), "n:12");
-        EXPECT_EQ(cellText(sheet, r0 + 3, 4), "s:1100");
+        EXPECT_EQ(cellText(sheet, r0 + 3, 4), "n:1100");
         EXPECT_EQ(cellText(sheet, r0 + 4, 0), "-");
         // Truss rows: 3 upper-chord bars, 6 web bars, 6 lower-chord bars; 总根数 x 4.
         const int t = r0 + 5;
@@ -198,11 +207,11 @@ TEST(ReverseModelBlocks, GeneralVariantTakesItsTypeTextAndTrussSwitch)
         EXPECT_EQ(cellText(sheet, 1, 13), "s:柱-虚拟");
         EXPECT_EQ(cellText(sheet, 1, 7), truss ? "s:单构件桁架筋总重：3.000kg" : "-");
         EXPECT_EQ(mergeAt(sheet, 1, 7), "1-1,7-9");  // merged all the same
-        EXPECT_EQ(cellText(sheet, 1, 19), "s:0.800");
-        EXPECT_EQ(cellText(sheet, 1 + n, 19), "s:0.123");  // three decimals here
+        EXPECT_EQ(cellText(sheet, 1, 19), numberText("0.800"));
+        EXPECT_EQ(cellText(sheet, 1 + n, 19), numberText("0.123"));  // three decimals here
         EXPECT_EQ(cellText(sheet, 1, 20), "-");
         EXPECT_EQ(cellText(sheet, 1, 28), "-");
-        EXPECT_EQ(cellText(sheet, 1, 29), "s:16.000");
+        EXPECT_EQ(cellText(sheet, 1, 29), numberText("16.000"));
         const int h = 1 + 2 + 3 + 3;
         EXPECT_EQ(cellText(sheet, h, 0), "s:预埋编号");
         EXPECT_EQ(cellText(sheet, h, 4), "s:数量");

@@ -112,6 +112,16 @@ TEST(ExcelExportNames, ByKindCompanyAndBookKind)
     EXPECT_EQ(memberKindWord(5), "");
 }
 
+// A cell of numericTextCells in a floor-label column: column A of "总面积统计", E of "计算书".
+bool isFloorLabel(const std::string& cell)
+{
+    for (const std::string column : {"总面积统计!A", "计算书!E"})
+        if (cell.rfind(column, 0) == 0 && cell.size() > column.size() &&
+            std::isdigit(static_cast<unsigned char>(cell[column.size()])))
+            return true;
+    return false;
+}
+
 TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
 {
     for (const bool xls : {false, true}) {
@@ -141,6 +151,19 @@ TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
             if (!xls) {
                 EXPECT_EQ(testsupport::validateWorkbook(book.path), "ok");
                 EXPECT_EQ(productiontest::libreOfficeAgrees(book.path, dir / "lo"), "ok");
+                // The figures of the statistics, component-list and BOM sheets are numbers.
+                std::vector<std::string> figureSheets;
+                for (const std::string& sheet : book.sheets)
+                    if (sheet == "统计一览" || sheet == "总面积统计" || sheet == "计算书" || sheet == "BOM表")
+                        figureSheets.push_back(sheet);
+                // Floor labels ("1", "3-5") stay texts, as the component-list import reads them.
+                std::string figures;
+                for (const std::string& cell : testsupport::numericTextCells(book.path, figureSheets))
+                    if (!isFloorLabel(cell))
+                        figures += cell + "\n";
+                if (!figureSheets.empty()) {
+                    EXPECT_EQ(figures, "");
+                }
                 // Every sheet prints landscape, one page wide, with a print area.
                 const char* setup = R"(import sys, openpyxl
 for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:

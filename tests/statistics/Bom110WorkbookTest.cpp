@@ -73,11 +73,17 @@ std::string colLine(int first, int last, double width)
 // The number a text cell holds; NaN when the cell is absent.
 double cellNumber(const std::vector<std::string>& lines, int row, int col)
 {
-    const std::string prefix = "cell " + ref(row, col) + " s:";
+    const std::string prefix = "cell " + ref(row, col) + " n:";
     for (const std::string& l : lines)
         if (l.rfind(prefix, 0) == 0)
             return std::stod(l.substr(prefix.size()));
     return std::nan("");
+}
+
+// A figure cell as the dump shows the number written ("0.173" -> "n:0.173", "2" -> "n:2.0").
+std::string figureCell(int row, int col, const std::string& decimal)
+{
+    return "cell " + ref(row, col) + " " + testsupport::dumpNumber(std::stod(decimal));
 }
 
 // Kilograms that copies of a truss bar add under a diameter: each part's chord-line length at
@@ -166,12 +172,12 @@ TEST_F(Bom110Records, ComponentsRepeatTheirRecordsValuesUnderEveryColumnKind)
     const char* names[] = {"DBS1", "DBS1a", "DBS1b"};
     for (int i = 0; i < 3; ++i) {
         const int row = 3 + i;
-        expectLines(lines, {textCell(row, 0, "叠合板"), textCell(row, 1, names[i]), textCell(row, 2, "0.173"),
-                            textCell(row, 3, "0.432"), textCell(row, 4, "0.173"), textCell(row, 5, "C30"),
-                            textCell(row, 6, "2400"), textCell(row, 7, "1200"), textCell(row, 8, "60"),
-                            textCell(row, 9, names[i]), textCell(row, 11, "VAZozoruz"), textCell(row, 12, "2"),
-                            textCell(row, 15, "2"), textCell(row, keyColumn[keyOne], "2"),
-                            textCell(row, keyColumn[keyNine], "1")});
+        expectLines(lines, {textCell(row, 0, "叠合板"), textCell(row, 1, names[i]), figureCell(row, 2, "0.173"),
+                            figureCell(row, 3, "0.432"), figureCell(row, 4, "0.173"), textCell(row, 5, "C30"),
+                            figureCell(row, 6, "2400"), figureCell(row, 7, "1200"), figureCell(row, 8, "60"),
+                            textCell(row, 9, names[i]), textCell(row, 11, "VAZozoruz"), figureCell(row, 12, "2"),
+                            figureCell(row, 15, "2"), figureCell(row, keyColumn[keyOne], "2"),
+                            figureCell(row, keyColumn[keyNine], "1")});
         EXPECT_FALSE(hasCell(lines, row, 10)) << row;
         // The bar rows' weights of each diameter with what the truss parts of that diameter add.
         for (const auto& [d, bars] : std::map<int, double>{{6, 2.088}, {8, 4.74 + 1.58}, {10, 5.55}}) {
@@ -183,7 +189,7 @@ TEST_F(Bom110Records, ComponentsRepeatTheirRecordsValuesUnderEveryColumnKind)
     expectLines(lines, {textCell(3, 13, "3~10"), textCell(3, 14, "3~10"), textCell(5, 13, "B1-5"),
                         textCell(5, 14, "B1-5")});
     // DBS2: no part of the first table, no 6 mm bar, the type-1 truss three times.
-    expectLines(lines, {textCell(6, 1, "DBS2"), textCell(6, keyColumn[keyOne], "3")});
+    expectLines(lines, {textCell(6, 1, "DBS2"), figureCell(6, keyColumn[keyOne], "3")});
     EXPECT_FALSE(hasCell(lines, 6, 15));
     EXPECT_FALSE(hasCell(lines, 6, keyColumn[keyNine]));
     for (int d : {6, 8, 10}) {
@@ -322,6 +328,8 @@ TEST(Bom110Model, SlabPanelsOfTheChosenFloorsWithTheirNumberingAndItems)
     ASSERT_EQ(validateWorkbook(path), "ok");
     const auto lines = dumpWorkbook(path);
     expectLines(lines, fixedHeader());
+    // Volumes, weights, sizes and counts are numbers.
+    EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path)), "");
 
     // Cable boxes, water stops, diameters (8 and 10 mm bars; the truss bar's chords and web),
     // truss keys.
@@ -346,11 +354,11 @@ TEST(Bom110Model, SlabPanelsOfTheChosenFloorsWithTheirNumberingAndItems)
 
     // Floor one: the two DB1 panels, storey 1; floor two: DB2 on storeys 2 to 4.
     for (int row : {3, 4})
-        expectLines(lines, {textCell(row, 0, "叠合板"), textCell(row, 1, "DB1"), textCell(row, 6, "3000"),
-                            textCell(row, 7, "1200"), textCell(row, 8, "60"), textCell(row, 9, "S-11"),
-                            textCell(row, 10, "M-1"), textCell(row, 11, "VAZozoruz"), textCell(row, 12, "1"),
-                            textCell(row, 13, "1F"), textCell(row, 14, "1F"), textCell(row, 15, "2"),
-                            textCell(row, 16, "1"), textCell(row, keyColumn, "1"), textCell(row, 5, "C30")});
+        expectLines(lines, {textCell(row, 0, "叠合板"), textCell(row, 1, "DB1"), figureCell(row, 6, "3000"),
+                            figureCell(row, 7, "1200"), figureCell(row, 8, "60"), textCell(row, 9, "S-11"),
+                            textCell(row, 10, "M-1"), textCell(row, 11, "VAZozoruz"), figureCell(row, 12, "1"),
+                            textCell(row, 13, "1F"), textCell(row, 14, "1F"), figureCell(row, 15, "2"),
+                            figureCell(row, 16, "1"), figureCell(row, keyColumn, "1"), textCell(row, 5, "C30")});
     expectLines(lines, {textCell(5, 1, "DB2"), textCell(5, 9, "S-12"), textCell(5, 10, "M-2"), textCell(5, 13, "2F"),
                         textCell(5, 14, "4F")});
     EXPECT_FALSE(hasCell(lines, 5, 15));
@@ -364,7 +372,7 @@ TEST(Bom110Model, SlabPanelsOfTheChosenFloorsWithTheirNumberingAndItems)
     const double cut = 3 * 0.086 * 0.086 * 0.06;
     EXPECT_NEAR(cellNumber(lines, 3, 2), 0.216 - cut, 0.0006);
     EXPECT_EQ(cellNumber(lines, 3, 2), cellNumber(lines, 3, 4));
-    expectLines(lines, {textCell(5, 2, "0.216"), textCell(5, 4, "0.216")});
+    expectLines(lines, {figureCell(5, 2, "0.216"), figureCell(5, 4, "0.216")});
 
     // LibreOffice reads the same book: its CSV holds the rows in order.
     if (std::system("command -v soffice > /dev/null 2>&1") == 0) {

@@ -29,6 +29,7 @@ using testsupport::dumpWorkbook;
 using testsupport::hasDumpLine;
 using testsupport::joinedLines;
 using testsupport::validateWorkbook;
+using varkontest::figureCell;
 using varkontest::numberCell;
 using varkontest::ref;
 using varkontest::textCell;
@@ -409,17 +410,17 @@ TEST_F(BomWorkbook, Template200Workbook)
         textCell(4, 33, "物料: M1 / 86X86"), textCell(4, 34, "物料: M1 / 86X86"), textCell(4, 35, "物料: ZS1 / D50"),
         textCell(5, 33, "数量"), colLine(33, 36, 30),
         // DBS1 and its two further components.
-        textCell(6, 1, "叠合板"), textCell(6, 2, "DBS1"), textCell(6, 3, "0.173"), textCell(6, 4, "0.432"),
-        textCell(6, 5, "0.346"), textCell(6, 6, "C30"), numberCell(6, 7, 2400), numberCell(6, 8, 1200),
+        textCell(6, 1, "叠合板"), textCell(6, 2, "DBS1"), figureCell(6, 3, "0.173"), figureCell(6, 4, "0.432"),
+        figureCell(6, 5, "0.346"), textCell(6, 6, "C30"), numberCell(6, 7, 2400), numberCell(6, 8, 1200),
         numberCell(6, 9, 60), textCell(6, 10, "DBS1"), textCell(6, 15, "VAZozoruz"), numberCell(6, 16, 2),
-        textCell(6, 17, "3~10"), textCell(6, 18, "3~10"), numberCell(6, 19, 9400), textCell(6, 20, "2.088"),
-        numberCell(6, 21, 16000), textCell(6, 22, "6.320"), numberCell(6, 23, 9000), textCell(6, 24, "5.550"),
+        textCell(6, 17, "3~10"), textCell(6, 18, "3~10"), numberCell(6, 19, 9400), figureCell(6, 20, "2.088"),
+        numberCell(6, 21, 16000), figureCell(6, 22, "6.320"), numberCell(6, 23, 9000), figureCell(6, 24, "5.550"),
         numberCell(6, 26, 2400), numberCell(6, 27, 2), textCell(6, 28, "4.200"), numberCell(6, 29, 2000),
         numberCell(6, 30, 1), textCell(6, 31, "2.100"), numberCell(6, 33, 4), numberCell(6, 34, 2),
         textCell(7, 2, "DBS1a"), numberCell(7, 21, 16000), numberCell(7, 26, 2400), numberCell(7, 33, 4),
         textCell(8, 2, "DBS1b"), textCell(8, 17, "B1-5"), numberCell(8, 30, 1),
         // DBS2: no 6 or 10 mm bars, no B80 truss, only the water stop.
-        textCell(9, 2, "DBS2"), textCell(9, 20, " "), numberCell(9, 21, 7200), textCell(9, 22, "2.844"),
+        textCell(9, 2, "DBS2"), textCell(9, 20, " "), numberCell(9, 21, 7200), figureCell(9, 22, "2.844"),
         textCell(9, 24, " "), numberCell(9, 26, 2400), numberCell(9, 27, 3), textCell(9, 28, "6.300"),
         textCell(9, 29, " "), textCell(9, 30, " "), textCell(9, 31, " "), numberCell(9, 35, 1)};
     const std::vector<std::pair<std::pair<int, int>, Look>> looks = {
@@ -457,7 +458,7 @@ TEST_F(BomWorkbook, Template200ColumnArithmetic)
     expectLines(lines, {
         textCell(4, 19, "钢筋:HRB400 / 直径: 8mm"), textCell(4, 21, "钢筋:HRB400 / 直径: 10mm"),
         textCell(4, 24, "A80"), textCell(4, 27, "A80-1"), textCell(4, 30, "B80"), textCell(4, 34, "物料: M1 / 86X86"),
-        numberCell(6, 19, 4000), textCell(6, 20, "1.600"),  // two rows of one kind add up
+        numberCell(6, 19, 4000), figureCell(6, 20, "1.600"),  // two rows of one kind add up
         numberCell(6, 24, 2400), numberCell(6, 25, 1), textCell(6, 26, "2.000"),
         numberCell(6, 27, 2000), numberCell(6, 28, 2), textCell(6, 29, "3.000"),
         numberCell(6, 30, 2400), numberCell(6, 31, 1), textCell(6, 32, "2.500"),
@@ -497,14 +498,14 @@ TEST_F(BomWorkbook, Template201Workbook)
         textCell(3, 24, "钢筋：A80(8.6.8) / 直径：mm"), textCell(3, 27, "钢筋：A80(8.6.8) / 直径：mm"),
         textCell(4, 25, "道数"), merge(3, 3, 27, 29), textCell(3, 30, "物料: M1 / 86X86"), textCell(4, 30, "数量"),
         textCell(3, 32, "物料: ZS1 / D50"), colLine(30, 33, 30),
-        textCell(5, 0, "叠合板"), textCell(5, 1, "DBS1"), textCell(5, 2, "0.173"), textCell(5, 3, "0.432"),
-        textCell(5, 4, "0.346"), textCell(5, 5, "C30"), numberCell(5, 6, 2400), numberCell(5, 8, 60),
+        textCell(5, 0, "叠合板"), textCell(5, 1, "DBS1"), figureCell(5, 2, "0.173"), figureCell(5, 3, "0.432"),
+        figureCell(5, 4, "0.346"), textCell(5, 5, "C30"), numberCell(5, 6, 2400), numberCell(5, 8, 60),
         textCell(5, 9, "DBS1"), textCell(5, 11, "VAZozoruz"), numberCell(5, 12, 2), textCell(5, 13, "3F"),
-        textCell(5, 14, "10F"), textCell(5, 17, "2.088"), textCell(5, 20, "6.320"), textCell(5, 23, "5.550"),
-        numberCell(5, 24, 2400), numberCell(5, 25, 2), textCell(5, 26, "4.200"), numberCell(5, 27, 2000),
-        numberCell(5, 28, 1), textCell(5, 29, "2.100"), numberCell(5, 30, 4), numberCell(5, 31, 2),
+        textCell(5, 14, "10F"), figureCell(5, 17, "2.088"), figureCell(5, 20, "6.320"), figureCell(5, 23, "5.550"),
+        numberCell(5, 24, 2400), numberCell(5, 25, 2), figureCell(5, 26, "4.200"), numberCell(5, 27, 2000),
+        numberCell(5, 28, 1), figureCell(5, 29, "2.100"), numberCell(5, 30, 4), numberCell(5, 31, 2),
         textCell(7, 13, "1F"), textCell(7, 14, "5F"), textCell(8, 1, "DBS2"), textCell(8, 17, " "),
-        textCell(8, 20, "2.844"), numberCell(8, 25, 3), textCell(8, 27, " "), numberCell(8, 32, 1)};
+        figureCell(8, 20, "2.844"), numberCell(8, 25, 3), textCell(8, 27, " "), numberCell(8, 32, 1)};
     const std::vector<std::pair<std::pair<int, int>, Look>> looks = {
         {{3, 15}, kBar200}, {{3, 24}, kBar200}, {{2, 0}, kHead200}, {{3, 30}, kHead200},
         {{5, 1}, wrap}, {{5, 6}, wrap}, {{5, 13}, wrap}, {{5, 17}, cell}, {{8, 17}, wrap},
@@ -558,19 +559,19 @@ TEST_F(BomWorkbook, Template230Workbook)
         textCell(4, 28, "单根长度(mm)"), textCell(4, 29, "数量(根)"), textCell(4, 30, "总重(KG)"), colLine(30, 30, 10),
         textCell(3, 34, "物料：M1 / 86X86"), textCell(4, 34, "数量"), textCell(3, 36, "物料：ZS1 / D50"),
         colLine(34, 37, 30),
-        textCell(5, 0, "叠合板"), textCell(5, 1, "DBS1"), textCell(5, 2, "0.173"), textCell(5, 3, "0.432"),
-        textCell(5, 4, "0.346"), textCell(5, 5, "C30"), numberCell(5, 7, 1200), textCell(5, 9, "DBS1"),
+        textCell(5, 0, "叠合板"), textCell(5, 1, "DBS1"), figureCell(5, 2, "0.173"), figureCell(5, 3, "0.432"),
+        figureCell(5, 4, "0.346"), textCell(5, 5, "C30"), numberCell(5, 7, 1200), textCell(5, 9, "DBS1"),
         textCell(5, 12, "VAZozoruz"), numberCell(5, 13, 2),
         textCell(5, 14, "3F"), textCell(5, 15, "10F"), numberCell(5, 16, 2350), numberCell(5, 17, 4),
-        textCell(5, 18, "2.088"), numberCell(5, 19, 1200), numberCell(5, 20, 10), textCell(5, 21, "4.740"),
-        numberCell(5, 22, 2000), numberCell(5, 23, 2), textCell(5, 24, "1.580"), numberCell(5, 25, 3000),
-        textCell(5, 27, "5.550"), numberCell(5, 28, 2000), numberCell(5, 29, 1), textCell(5, 30, "2.100"),
-        numberCell(5, 31, 2400), numberCell(5, 32, 2), textCell(5, 33, "4.200"), numberCell(5, 34, 4),
+        figureCell(5, 18, "2.088"), numberCell(5, 19, 1200), numberCell(5, 20, 10), figureCell(5, 21, "4.740"),
+        numberCell(5, 22, 2000), numberCell(5, 23, 2), figureCell(5, 24, "1.580"), numberCell(5, 25, 3000),
+        figureCell(5, 27, "5.550"), numberCell(5, 28, 2000), numberCell(5, 29, 1), figureCell(5, 30, "2.100"),
+        numberCell(5, 31, 2400), numberCell(5, 32, 2), figureCell(5, 33, "4.200"), numberCell(5, 34, 4),
         // DBS2: one 8 mm row, the A80 truss; blanks and zeros elsewhere.
-        textCell(8, 16, "0"), textCell(8, 17, " "), textCell(8, 18, "0"),
-        numberCell(8, 19, 1200), numberCell(8, 20, 6), textCell(8, 22, "0"), textCell(8, 23, " "),
-        textCell(8, 24, "0"), textCell(8, 28, " "), textCell(8, 29, " "), textCell(8, 30, "0"),
-        numberCell(8, 31, 2400), numberCell(8, 32, 3), textCell(8, 33, "6.300"), numberCell(8, 36, 1)};
+        figureCell(8, 16, "0"), textCell(8, 17, " "), figureCell(8, 18, "0"),
+        numberCell(8, 19, 1200), numberCell(8, 20, 6), figureCell(8, 22, "0"), textCell(8, 23, " "),
+        figureCell(8, 24, "0"), textCell(8, 28, " "), textCell(8, 29, " "), figureCell(8, 30, "0"),
+        numberCell(8, 31, 2400), numberCell(8, 32, 3), figureCell(8, 33, "6.300"), numberCell(8, 36, 1)};
     const std::vector<std::pair<std::pair<int, int>, Look>> looks = {
         {{3, 16}, kBar200}, {{3, 34}, kHead200}, {{5, 0}, cellb},  {{5, 1}, lime},
         {{5, 2}, lime},     {{5, 3}, cellb},    {{5, 5}, lime},      {{5, 6}, lime},   {{5, 9}, cellb},
@@ -602,8 +603,8 @@ TEST_F(BomWorkbook, Template230ColumnArithmetic)
                         textCell(3, 31, "物料：M1 / A"), numberCell(5, 16, 1000), numberCell(5, 19, 1500),
                         numberCell(5, 20, 2), numberCell(5, 22, 2000), numberCell(5, 25, 2500),
                         numberCell(5, 28, 2400), numberCell(5, 31, 1), numberCell(6, 16, 1000),
-                        numberCell(6, 17, 5), textCell(6, 19, "0"), textCell(6, 20, " "), textCell(6, 21, "0"),
-                        textCell(6, 28, " "), textCell(6, 30, "0")});
+                        numberCell(6, 17, 5), figureCell(6, 19, "0"), textCell(6, 20, " "), figureCell(6, 21, "0"),
+                        textCell(6, 28, " "), figureCell(6, 30, "0")});
     EXPECT_FALSE(hasCell(lines, 3, 34));
 }
 
@@ -631,19 +632,19 @@ TEST_F(BomWorkbook, Template210Workbook)
         textCell(1, 25, "桁架筋总重"), textCell(3, 25, "吨"), merge(1, 2, 25, 25), textCell(1, 26, "钢筋直径（HPB300）"),
         textCell(1, 27, "钢筋重量"), textCell(3, 26, "mm"), textCell(3, 27, "吨"), textCell(1, 28, "钢筋直径（HRB400）"),
         textCell(1, 30, "钢筋直径（HRB400）"), colLine(26, 26, 20), colLine(27, 27, 12),
-        textCell(4, 0, "1"), textCell(4, 1, "DBS1"), textCell(4, 2, "VAZozoruz"), numberCell(4, 3, 2400),
+        figureCell(4, 0, "1"), textCell(4, 1, "DBS1"), textCell(4, 2, "VAZozoruz"), numberCell(4, 3, 2400),
         numberCell(4, 5, 60), textCell(4, 6, "3F"), textCell(4, 7, "10F"), numberCell(4, 8, 2), numberCell(4, 9, 3),
-        textCell(4, 10, "0.173"), textCell(4, 11, "0.518"), textCell(4, 12, "0.432"), textCell(4, 13, "C30"),
+        figureCell(4, 10, "0.173"), figureCell(4, 11, "0.518"), figureCell(4, 12, "0.432"), textCell(4, 13, "C30"),
         numberCell(4, 14, 4), numberCell(4, 15, 2), textCell(4, 17, "B80"), numberCell(4, 18, 2000),
-        numberCell(4, 19, 1), textCell(4, 20, "0.0021"), textCell(4, 21, "A80"), numberCell(4, 22, 2400),
-        numberCell(4, 23, 2), textCell(4, 24, "0.0042"), textCell(4, 25, "0.0063"), textCell(4, 26, "6"),
-        textCell(4, 27, "0.0021"), textCell(4, 28, "8"), textCell(4, 29, "0.0063"), textCell(4, 30, "10"),
-        textCell(5, 0, "1"), textCell(5, 1, "DBS1a"), numberCell(5, 9, 2), textCell(6, 0, "1"),
+        numberCell(4, 19, 1), figureCell(4, 20, "0.0021"), textCell(4, 21, "A80"), numberCell(4, 22, 2400),
+        numberCell(4, 23, 2), figureCell(4, 24, "0.0042"), figureCell(4, 25, "0.0063"), figureCell(4, 26, "6"),
+        figureCell(4, 27, "0.0021"), figureCell(4, 28, "8"), figureCell(4, 29, "0.0063"), figureCell(4, 30, "10"),
+        figureCell(5, 0, "1"), textCell(5, 1, "DBS1a"), numberCell(5, 9, 2), figureCell(6, 0, "1"),
         textCell(6, 6, "1F"), textCell(6, 7, "5F"),
-        textCell(7, 0, "2"), textCell(7, 1, "DBS2"), textCell(7, 6, " "), textCell(7, 7, " "),
+        figureCell(7, 0, "2"), textCell(7, 1, "DBS2"), textCell(7, 6, " "), textCell(7, 7, " "),
         textCell(7, 17, " "), textCell(7, 20, " "), textCell(7, 21, "A80"), numberCell(7, 23, 3),
-        textCell(7, 24, "0.0063"), textCell(7, 25, "0.0063"), textCell(7, 26, " "), textCell(7, 27, " "),
-        textCell(7, 28, "8"), textCell(7, 29, "0.0028"), numberCell(7, 16, 1)};
+        figureCell(7, 24, "0.0063"), figureCell(7, 25, "0.0063"), textCell(7, 26, " "), textCell(7, 27, " "),
+        figureCell(7, 28, "8"), figureCell(7, 29, "0.0028"), numberCell(7, 16, 1)};
     for (const auto& [at, l] : std::vector<std::pair<std::pair<int, int>, Look>>{
              {{1, 0}, head}, {{3, 7}, head}, {{1, 17}, head}, {{3, 27}, head}, {{4, 0}, data}, {{4, 3}, data},
              {{4, 14}, data}, {{4, 17}, data}, {{7, 17}, data}, {{4, 29}, data}})
@@ -667,7 +668,7 @@ TEST_F(BomWorkbook, Template210ColumnArithmeticAndOtherKinds)
     expectLines(lines, {textCell(1, 14, " XH / 86"), textCell(1, 15, "桁架筋类型(10.6.8)"),
                         textCell(1, 19, "桁架筋类型(10.6.8)"), textCell(1, 23, "桁架筋类型(8.6.8)"),
                         textCell(1, 27, "桁架筋总重"), textCell(1, 28, "钢筋直径（HRB400）"), textCell(4, 6, "3F"),
-                        textCell(4, 7, " "), textCell(4, 27, "0.0050"), textCell(5, 27, "0.0000"),
+                        textCell(4, 7, " "), figureCell(4, 27, "0.0050"), figureCell(5, 27, "0.0000"),
                         textCell(5, 28, " ")});
     EXPECT_FALSE(hasCell(lines, 5, 14));  // no item: the empty text
 
@@ -676,7 +677,7 @@ TEST_F(BomWorkbook, Template210ColumnArithmeticAndOtherKinds)
     auto wall = record("Q1", 1);
     wall->componentType = 1;
     const auto walls = writtenDump(210, {wall, a});
-    expectLines(walls, {textCell(1, 14, " XH / 86"), textCell(1, 15, "钢筋直径（HRB400）"), textCell(5, 15, "8")});
+    expectLines(walls, {textCell(1, 14, " XH / 86"), textCell(1, 15, "钢筋直径（HRB400）"), figureCell(5, 15, "8")});
     EXPECT_EQ(joinedLines(walls).find("桁架筋"), std::string::npos);
 }
 
@@ -697,17 +698,17 @@ TEST_F(BomWorkbook, Template220Workbook)
         textCell(0, 23, "A80"), textCell(0, 27, "A80"), textCell(1, 24, "单根重量"), merge(0, 0, 27, 30),
         textCell(0, 31, "桁架加强筋"), merge(0, 1, 31, 31), colLine(31, 31, 15), textCell(0, 32, "物料: M1 / 86X86"),
         merge(0, 1, 32, 32), textCell(0, 34, "物料: ZS1 / D50"), colLine(32, 35, 30),
-        textCell(2, 0, "1"), textCell(2, 1, "DBS1"), numberCell(2, 2, 2400), numberCell(2, 4, 60),
-        textCell(2, 5, "0.173"), numberCell(2, 6, 3), numberCell(2, 7, 2350), textCell(2, 8, "0.522"),
+        figureCell(2, 0, "1"), textCell(2, 1, "DBS1"), numberCell(2, 2, 2400), numberCell(2, 4, 60),
+        figureCell(2, 5, "0.173"), numberCell(2, 6, 3), numberCell(2, 7, 2350), figureCell(2, 8, "0.522"),
         numberCell(2, 9, 4), numberCell(2, 10, 12), numberCell(2, 11, 1200), numberCell(2, 13, 10),
-        numberCell(2, 14, 30), numberCell(2, 15, 2000), numberCell(2, 19, 3000), textCell(2, 20, "1.850"),
-        numberCell(2, 23, 2400), textCell(2, 24, "2.100"), numberCell(2, 25, 2), numberCell(2, 26, 6),
-        numberCell(2, 27, 2000), textCell(2, 28, "2.100"), numberCell(2, 29, 1), numberCell(2, 30, 3),
+        numberCell(2, 14, 30), numberCell(2, 15, 2000), numberCell(2, 19, 3000), figureCell(2, 20, "1.850"),
+        numberCell(2, 23, 2400), figureCell(2, 24, "2.100"), numberCell(2, 25, 2), numberCell(2, 26, 6),
+        numberCell(2, 27, 2000), figureCell(2, 28, "2.100"), numberCell(2, 29, 1), numberCell(2, 30, 3),
         numberCell(2, 32, 4), numberCell(2, 33, 2),
         // DBS1a: its own total count in the totals.
-        textCell(3, 0, "1"), numberCell(3, 6, 2), numberCell(3, 10, 8), numberCell(3, 26, 4),
-        textCell(5, 0, "2"), textCell(5, 1, "DBS2"), numberCell(5, 11, 1200), numberCell(5, 14, 6),
-        numberCell(5, 23, 2400), textCell(5, 24, "2.100"), numberCell(5, 25, 3), numberCell(5, 34, 1)};
+        figureCell(3, 0, "1"), numberCell(3, 6, 2), numberCell(3, 10, 8), numberCell(3, 26, 4),
+        figureCell(5, 0, "2"), textCell(5, 1, "DBS2"), numberCell(5, 11, 1200), numberCell(5, 14, 6),
+        numberCell(5, 23, 2400), figureCell(5, 24, "2.100"), numberCell(5, 25, 3), numberCell(5, 34, 1)};
     for (const auto& [at, l] : std::vector<std::pair<std::pair<int, int>, Look>>{
              {{0, 0}, one}, {{0, 7}, one}, {{2, 1}, one}, {{2, 2}, one}, {{2, 24}, one}})
         for (const std::string& line : look(at.first, at.second, l))
@@ -732,8 +733,8 @@ TEST_F(BomWorkbook, Template220SlotsReinforcementAndSheetNames)
     const auto lines = writtenDump(220, {a, b});
     expectLines(lines, {textCell(0, 7, "HRB400 φ8"), textCell(0, 11, "HRB400 φ8"), textCell(0, 15, "HRB400 φ8"),
                         textCell(0, 19, "HRB400 φ12"), textCell(0, 23, "T"), textCell(0, 27, "桁架加强筋"),
-                        numberCell(2, 7, 1000), textCell(2, 8, "1.500"), numberCell(2, 9, 10),
-                        numberCell(2, 10, 20), numberCell(2, 11, 1200), textCell(2, 24, "3.000"),
+                        numberCell(2, 7, 1000), figureCell(2, 8, "1.500"), numberCell(2, 9, 10),
+                        numberCell(2, 10, 20), numberCell(2, 11, 1200), figureCell(2, 24, "3.000"),
                         numberCell(2, 25, 4), numberCell(2, 26, 8), numberCell(2, 27, 7), numberCell(3, 15, 1000),
                         numberCell(3, 19, 1000)});
     EXPECT_FALSE(hasCell(lines, 2, 15));

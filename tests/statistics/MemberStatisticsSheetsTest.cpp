@@ -37,7 +37,11 @@ std::string memberCell(xl::Sheet& sheet, int row, int col)
 {
     if (sheet.cellType(row, col) == xl::CELLTYPE_NUMBER) {
         const double v = sheet.readNum(row, col);
-        return "n:" + std::to_string(std::lround(v)) + (v == std::round(v) ? "" : "~");
+        if (v == std::round(v))
+            return "n:" + std::to_string(std::lround(v));
+        char text[40];
+        std::snprintf(text, sizeof text, "n:%.3f", v);
+        return text;
     }
     const char* s = sheet.readStr(row, col);
     return s ? std::string("s:") + s : std::string("-");
@@ -77,13 +81,23 @@ class MemberStatisticsSheetTest : public ::testing::TestWithParam<xl::Book::Kind
 
 // Saves the .xlsx book, checks it, has LibreOffice convert every sheet to CSV and compares the
 // values with openpyxl's.
-void expectLibreOfficeValues(xl::Book& book, const std::string& name)
+// LibreOffice reads the values openpyxl reads and computes the formulas' stored values; the
+// sheets named in figureSheets hold no number as text.
+void expectLibreOfficeValues(xl::Book& book, const std::string& name, const std::vector<std::string>& figureSheets = {})
 {
     const auto dir = std::filesystem::temp_directory_path() / ("memberbook_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "csv");
     const std::string path = (dir / (name + ".xlsx")).string();
     ASSERT_TRUE(book.save(path)) << book.errorMessage();
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+    if (!figureSheets.empty()) {
+        // Column B holds the members' names, texts whatever they read.
+        std::string figures;
+        for (const std::string& cell : testsupport::numericTextCells(path, figureSheets))
+            if (const size_t at = cell.find("!B"); at == std::string::npos || !std::isdigit(static_cast<unsigned char>(cell[at + 2])))
+                figures += cell + "\n";
+        EXPECT_EQ(figures, "");
+    }
     std::string out;
     ASSERT_EQ(testsupport::runProgram({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
                                        "--headless", "--convert-to",
@@ -142,9 +156,10 @@ TEST_P(MemberStatisticsSheetTest, ColumnsInExportOrderThenTheirReverseModels)
         // Members in natural order of their names, one each whatever the storeys.
         {3, 0, "n:1"}, {3, 1, "s:3"}, {3, 9, "n:1"}, {4, 0, "n:2"}, {4, 1, "s:9"}, {5, 0, "n:3"}, {5, 1, "s:10"},
         // The reverse model: one serial over its three entries, weights in tonnes as drawn.
-        {6, 0, "n:4"}, {6, 1, "s:KZ1"}, {6, 2, "n:600"}, {6, 4, "n:2400"}, {6, 5, "s:1.235"}, {6, 6, "s:C30"},
-        {6, 7, "s:10.000"}, {6, 8, "s:2.500"}, {6, 9, "n:3"}, {6, 10, "s:30.000"}, {6, 11, "s:3.704"},
-        {6, 12, "s:7.500"}, {7, 0, "n:4"}, {7, 1, "s:KZ2"}, {7, 7, "s:10.000"}, {7, 10, "s:10.000"},
+        {6, 0, "n:4"}, {6, 1, "s:KZ1"}, {6, 2, "n:600"}, {6, 4, "n:2400"}, {6, 5, "n:1.235"}, {6, 6, "s:C30"},
+        {6, 7, "n:10"}, {6, 8, "n:2.500"}, {6, 9, "n:3"}, {6, 10, "n:30"}, {6, 11, "n:3.705"},  // three blocks of the 1.235 shown
+       
+        {6, 12, "n:7.500"}, {7, 0, "n:4"}, {7, 1, "s:KZ2"}, {7, 7, "n:10"}, {7, 10, "n:10"},
         {8, 0, "n:4"}, {8, 1, "s:KZ3"}, {9, 0, "-"}, {9, 1, "-"},
         // Ten blank rows, then the empty floor's title and headers.
         {19, 0, "s:" + second}, {21, 0, "s:序号"}, {22, 0, "-"}};
@@ -560,9 +575,8 @@ TEST(MemberBooks, StairFlightsListTheirPreparedScheduleAndParts)
     // A flight's row carries the weight of its schedule; one cut row per entry with a bar.
     size_t weighed = 0;
     for (size_t i = 0; i < flights.size(); ++i) {
-        const char* weight = stats->readStr(3 + int(i), 7);
-        ASSERT_NE(weight, nullptr);
-        weighed += std::stod(weight) > 0 ? 1 : 0;
+        ASSERT_EQ(stats->cellType(3 + int(i), 7), xl::CELLTYPE_NUMBER);
+        weighed += stats->readNum(3 + int(i), 7) > 0 ? 1 : 0;
         EXPECT_EQ(stats->readNum(3 + int(i), 9), 1.0);
     }
     EXPECT_EQ(weighed, withBars);
@@ -613,8 +627,20 @@ TEST(MemberBooks, StatisticsBookOfColumnsOpensInLibreOfficeWithOpenpyxlsValues)
     writeEmbeddedPartsSheet(parm, MemberBookKind::Column, book.addSheet("Sheet3"), centre, wrap, nullptr);
     writeSingleComponentRebarSheet(parm, MemberBookKind::Column, book.addSheet("Sheet4"), centre, wrap, nullptr, book,
                                    &sketches, pictures, "VAZozoruz");
+    // The totals of the members and of the reverse model are the count times the row's values.
+    const xl::Sheet& stats = *book.getSheet(0);
+    int formulas = 0;
+    for (int row = 0; row <= stats.lastRow(); ++row)
+        if (!stats.cellFormula(row, 10).empty()) {
+            const std::string r = std::to_string(row + 1);
+            EXPECT_EQ(stats.cellFormula(row, 10), "H" + r + "*J" + r);
+            EXPECT_EQ(stats.cellFormula(row, 11), "F" + r + "*J" + r);
+            EXPECT_EQ(stats.cellFormula(row, 12), "I" + r + "*J" + r);
+            ++formulas;
+        }
+    EXPECT_GE(formulas, 4);  // two columns and the model's two components
 
-    expectLibreOfficeValues(book, "member");
+    expectLibreOfficeValues(book, "member", {"统计一览"});
 }
 
 INSTANTIATE_TEST_SUITE_P(MemberBookKinds, MemberStatisticsSheetTest,

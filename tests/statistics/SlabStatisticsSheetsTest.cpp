@@ -254,6 +254,8 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     const std::string path = (bookDir() / "slab.xlsx").string();
     ASSERT_TRUE(book.save(path)) << book.errorMessage();
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+    // The figures of every sheet, the reverse model's among them, are numbers.
+    EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path)), "");
     const auto lines = testsupport::dumpWorkbook(path);
     ASSERT_FALSE(lines.empty());
     std::vector<std::string> sheets;
@@ -280,14 +282,14 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     // Attached parts: two boxes per panel, four panels, eight boxes; the model's integer quotient.
     expectLines(linesOfSheet(lines, "叠合板附属构件"),
                 {"cell A1 s:叠合板附属构件一览表(第1-2层)", "merge A1:I2", "cell D4 n:2.0", "cell F4 n:4.0",
-                 "cell H4 n:8.0", "merge I4:I5", "cell D7 s:2.0", "cell E7 s:0.0", "cell F7 n:3.0", "cell H7 n:7.0",
+                 "cell H4 n:8.0", "merge I4:I5", "cell D7 n:2.0", "cell E7 n:0.0", "cell F7 n:3.0", "cell H7 n:7.0",
                  "cell I7 n:2.0", "cell A20 s:叠合板附属构件一览表(第3-5层)"},
                 "叠合板附属构件");
 
     // Truss bars: two 2.4 m girders of DB1 on two storeys, then the model's truss row.
     expectLines(linesOfSheet(lines, "叠合板桁架筋统计表"),
                 {"cell A1 s:叠合板桁架筋一览表(第1-2层)", "merge A1:G2", "cell C4 n:4.0", "cell D4 n:2400.0",
-                 "cell F4 n:9600.0", "cell A5 n:2.0", "cell C5 n:3.0", "cell D5 s:2200", "cell F5 s:6600",
+                 "cell F4 n:9600.0", "cell A5 n:2.0", "cell C5 n:3.0", "cell D5 n:2200.0", "cell F5 n:6600.0",
                  "cell A16 s:叠合板桁架筋一览表(第3-5层)"},
                 "叠合板桁架筋统计表");
 
@@ -300,7 +302,7 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
                 {"cell A1 s:叠合板钢筋下料一览表(第1-2层)", "merge A1:K2", "cell B4 n:8.0", "cell C4 s:HRB400",
                  "cell D4 s:否", "cell F4 s:无弯钩", "cell G4 n:8.0", "cell H4 n:2960.0", "row 4 39.7500",
                  "cell A5 n:2.0", "cell G5 n:8.0", "cell H5 n:280.0", "row 5 25.5000", "cell B6 s:8/10",
-                 "cell E6 s: ", "row 6 41.7500", "cell B7 n:10.0", "cell G7 n:4.0", "cell I7 s:0.680",
+                 "cell E6 s: ", "row 6 41.7500", "cell B7 n:10.0", "cell G7 n:4.0", "cell I7 n:0.68",
                  "image 4 3 1 1", "image 4 5 1 1", "col 5-5 28.425781", "col 6-6 20.710938"},
                 "钢筋下料统计表");
     EXPECT_TRUE(testsupport::hasDumpLine(lines, "media 1"));  // one sketch stored once
@@ -326,8 +328,8 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     // Total areas: the visible slabs (6 x 3 and the 2.0 x 1.2 reference), the wall, the strip.
     expectLines(linesOfSheet(lines, "总面积统计"),
                 {"cell A1 s:总面积统计一览表(单位:m²)", "merge A1:G2", "cell A3 s:楼层", "cell C3 s:板后浇带面积(mm²)",
-                 "cell A4 s:1-2", "cell B4 s:20.400", "cell C4 s:400000", "cell E4 s:0.800", "cell D4 s:0.000",
-                 "cell G4 s:0.000", "cell A5 s:3-5", "cell B5 s:0.000", "cell C5 s:0"},
+                 "cell A4 s:1-2", "cell B4 n:20.4", "cell C4 n:400000.0", "cell E4 n:0.8", "cell D4 n:0.0",
+                 "cell G4 n:0.0", "cell A5 s:3-5", "cell B5 n:0.0", "cell C5 n:0.0"},
                 "总面积统计");
 
     // LibreOffice opens the book and writes each sheet as CSV with the values openpyxl reads.
@@ -346,7 +348,7 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
         << out;
     std::ifstream areas(dir / "slab-总面积统计.csv");
     std::string csv((std::istreambuf_iterator<char>(areas)), std::istreambuf_iterator<char>());
-    EXPECT_NE(csv.find("1-2,20.400,400000,0.000,0.800,0.000,0.000"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("1-2,20.4,400000,0,0.8,0,0"), std::string::npos) << csv;
     std::filesystem::remove_all(bookDir());
 }
 
@@ -456,7 +458,7 @@ TEST(SlabStatisticsSheetsTest, XlsBookReadByXlrd)
                  "cell A20 s:叠合板统计一览表(第3-5层)"},
                 "xls 叠合板");
     expectLines(linesOfSheet(lines, "钢筋下料统计表"), {"cell B6 s:8/10", "row 3 795 0", "row 5 835 0"}, "xls cut");
-    expectLines(linesOfSheet(lines, "总面积统计"), {"cell C4 s:400000", "cell B4 s:20.400"}, "xls areas");
+    expectLines(linesOfSheet(lines, "总面积统计"), {"cell C4 n:400000.0", "cell B4 n:20.4"}, "xls areas");
 
     // The pictures of the .xls, as openpyxl finds them after LibreOffice made an .xlsx of it.
     const auto dir = bookDir() / "fromxls";

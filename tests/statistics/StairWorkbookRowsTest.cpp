@@ -64,7 +64,11 @@ std::string stairCell(xl::Sheet& sheet, int row, int col)
 {
     if (sheet.cellType(row, col) == xl::CELLTYPE_NUMBER) {
         const double v = sheet.readNum(row, col);
-        return "n:" + std::to_string(std::lround(v)) + (v == std::round(v) ? "" : "~");
+        if (v == std::round(v))
+            return "n:" + std::to_string(std::lround(v));
+        char text[40];
+        std::snprintf(text, sizeof text, "n:%.3f", v);
+        return text;
     }
     const char* s = sheet.readStr(row, col);
     return s ? std::string("s:") + s : std::string("-");
@@ -239,9 +243,9 @@ TEST_P(StairWorkbookRowsTest, StatisticsCutAndEmbeddedRows)
     EXPECT_EQ(sheet->mergeSize(), 1);
 
     std::vector<StairExpect> cells = {
-        {1, 0, "n:7"}, {1, 1, "s:AT1"}, {1, 2, "n:3600"}, {1, 3, "n:1200"}, {1, 4, "n:1650"}, {1, 5, "s:1.235"},
-        {1, 6, "s:C30"}, {1, 7, "s:33.300"}, {1, 8, "s:3.086"}, {1, 9, "n:1"}, {1, 10, "s:33.300"},
-        {1, 11, "s:1.235"}, {1, 12, "s:3.086"}, {2, 7, "s:0.000"}, {2, 10, "s:0.000"},
+        {1, 0, "n:7"}, {1, 1, "s:AT1"}, {1, 2, "n:3600"}, {1, 3, "n:1200"}, {1, 4, "n:1650"}, {1, 5, "n:1.235"},
+        {1, 6, "s:C30"}, {1, 7, "n:33.300"}, {1, 8, "n:3.086"}, {1, 9, "n:1"}, {1, 10, "n:33.300"},
+        {1, 11, "n:1.235"}, {1, 12, "n:3.086"}, {2, 7, "n:0"}, {2, 10, "n:0"},
         // 6 bars x 3.2 m x r 0.008: total length in whole millimetres.
         {4, 0, "n:1"}, {4, 1, "n:16"}, {4, 2, "s:HRB400"}, {4, 3, "s:否"}, {4, 4, "s: "}, {4, 5, "n:6"},
         {4, 6, "s:3200"}, {4, 7, "s:5.051"}, {4, 8, "s:19200"}, {4, 9, "s:30.304"},

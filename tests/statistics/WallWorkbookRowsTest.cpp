@@ -61,7 +61,11 @@ std::string wallCell(xl::Sheet& sheet, int row, int col)
 {
     if (sheet.cellType(row, col) == xl::CELLTYPE_NUMBER) {
         const double v = sheet.readNum(row, col);
-        return "n:" + std::to_string(std::lround(v)) + (v == std::round(v) ? "" : "~");
+        if (v == std::round(v))
+            return "n:" + std::to_string(std::lround(v));
+        char text[40];
+        std::snprintf(text, sizeof text, "n:%.3f", v);
+        return text;
     }
     const char* s = sheet.readStr(row, col);
     return s ? std::string("s:") + s : std::string("-");
@@ -225,8 +229,8 @@ TEST_P(WallWorkbookRowsTest, StatisticsAndCutRows)
     // 0.0045) = 8.523 + 30.304 + 0.999 = 39.826.
     wallRoundTrip(book, "rows",
                   {{1, 0, "n:4"}, {1, 1, "s:YWQ1"}, {1, 2, "n:2700"}, {1, 3, "n:200"}, {1, 4, "n:2780"},
-                   {1, 5, "s:1.235"}, {1, 6, "s:C35"}, {1, 7, "s:39.826"}, {1, 8, "s:3.086"}, {1, 9, "n:1"},
-                   {1, 10, "s:39.826"}, {1, 11, "s:1.235"}, {1, 12, "s:3.086"}, {2, 7, "s:0.000"},
+                   {1, 5, "n:1.235"}, {1, 6, "s:C35"}, {1, 7, "n:39.826"}, {1, 8, "n:3.086"}, {1, 9, "n:1"},
+                   {1, 10, "n:39.826"}, {1, 11, "n:1.235"}, {1, 12, "n:3.086"}, {2, 7, "n:0"},
                    {4, 0, "n:1"}, {4, 1, "n:12"}, {4, 3, "s:是"}, {4, 5, "n:4"}, {4, 6, "s:2400"}, {4, 8, "s:9600"},
                    // 6 bars x 3.2 m x r 0.008.
                    {5, 0, "n:2"}, {5, 1, "n:16"}, {5, 2, "s:HRB400"}, {5, 6, "s:3200"}, {5, 7, "s:5.051"},

@@ -1,6 +1,7 @@
 #include "WorkbookCheck.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 #include "ServedPython.h"
@@ -79,6 +80,26 @@ std::vector<std::string> validateWorkbooks(const std::vector<std::string>& paths
     for (const std::string& path : paths)
         results.push_back(validateWorkbook(path));
     return results;
+}
+
+std::vector<std::string> numericTextCells(const std::string& path, const std::vector<std::string>& sheets)
+{
+    std::vector<std::string> args = {debianPython(), std::string(KVTA_SOURCE_DIR) + "/tests/support/number_cells.py", path};
+    args.insert(args.end(), sheets.begin(), sheets.end());
+    std::string out;
+    if (runProgram(args, &out) != 0)
+        return {"reader failed: " + out};
+    return lines(out);
+}
+
+std::string dumpNumber(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_of(".en") == std::string::npos)
+        text += ".0";
+    return "n:" + text;
 }
 
 bool hasDumpLine(const std::vector<std::string>& all, const std::string& line)

@@ -18,6 +18,12 @@ std::vector<std::vector<std::string>> dumpWorkbooks(const std::vector<std::strin
 std::string validateWorkbook(const std::string& path);
 // validateWorkbook of each book, in order.
 std::vector<std::string> validateWorkbooks(const std::vector<std::string>& paths);
+// The text cells of the book (of the named sheets, every sheet when none is named) that hold a
+// decimal number, one "SHEET!CELL TEXT" each (tests/support/number_cells.py); a line
+// "reader failed" when the book could not be read.
+std::vector<std::string> numericTextCells(const std::string& path, const std::vector<std::string>& sheets = {});
+// A number as the dump prints it ("n:" and Python's repr of the float: "n:3.0", "n:0.518").
+std::string dumpNumber(double value);
 bool hasDumpLine(const std::vector<std::string>& lines, const std::string& line);
 std::string joinedLines(const std::vector<std::string>& lines);
 // LibreOffice headless converts every sheet of the .xlsx books to CSV (one run for them all,

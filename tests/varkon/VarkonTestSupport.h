@@ -41,6 +41,12 @@ inline std::string numberCell(int row, int col, int64_t value)
     return "cell " + ref(row, col) + " n:" + std::to_string(value) + ".0";
 }
 
+// A number cell as the dump shows the decimal written ("0.173" -> "n:0.173", "2" -> "n:2.0").
+inline std::string figureCell(int row, int col, const std::string& decimal)
+{
+    return "cell " + ref(row, col) + " " + testsupport::dumpNumber(std::stod(decimal));
+}
+
 // A PNG of that size in pixels.
 inline std::string pngOf(uint32_t width, uint32_t height)
 {
