@@ -530,20 +530,18 @@ void placeUnitechnikOrigin(UnitechnikDocument& document)
             m.centreX += dx;
             m.centreY += dy;
         }
-        for (UnitechnikBarGroup& g : s.barGroups)
-            for (UnitechnikBarRecord& r : g.records) {
-                r.startX += mx;
-                r.startY += my;
-                r.lowX += mx;
-                r.lowY += my;
-            }
-        for (UnitechnikGirderGroup& g : s.girderGroups)
-            for (UnitechnikGirderRecord& r : g.records) {
-                r.startX += mx;
-                r.startY += my;
-                r.lowX += mx;
-                r.lowY += my;
-            }
+        // Bar and girder records carry their start and lowest point alike.
+        const auto moveRecords = [mx, my](auto& groups) {
+            for (auto& g : groups)
+                for (auto& r : g.records) {
+                    r.startX += mx;
+                    r.startY += my;
+                    r.lowX += mx;
+                    r.lowY += my;
+                }
+        };
+        moveRecords(s.barGroups);
+        moveRecords(s.girderGroups);
     }
 }
 

@@ -70,6 +70,18 @@ protected:
         sampleBytes = testsupport::readFileBytes(sample);
     }
 
+    // A click on the ribbon's file tab, then frames until its page shows.
+    void showFilePage()
+    {
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* filePage = ribbon->findWindow("file");
+        for (const auto& [tab, page] : ribbon->tabButtons())
+            if (page == filePage)
+                ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
+        ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
+    }
+
     // "打开示例项目" on the start page, then frames until the sample's two floors stand in the
     // model and its post-load run has ended.
     void openSample()
@@ -308,13 +320,7 @@ TEST_F(SampleProjectWindow, TheSampleOpensAsANewProjectAndIsNeverSavedOver)
     // "保存" on the ribbon's file page: the file dialog asks for a name; a name in the resource
     // folder is refused, one elsewhere is written.
     const fs::path mine = start.path() / "mine.kvtx";
-    ToolBarManager* ribbon = ToolBarManager::instance();
-    ASSERT_NE(ribbon, nullptr);
-    CEGUI::Window* filePage = ribbon->findWindow("file");
-    for (const auto& [tab, page] : ribbon->tabButtons())
-        if (page == filePage)
-            ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
-    ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(showFilePage());
     const size_t dialogs = files.asked.size();
     files.answers = {std::vector<std::string>{(start.path() / "resource" / "copy.kvtx").string()}};
     ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->mainMenu->control("file/save")));
@@ -341,13 +347,7 @@ TEST_F(SampleProjectWindow, AnImportedDrawingIsAskedAboutBeforeAnotherProjectOpe
     ASSERT_NE(importThroughPanel(dxf.string(), "BEAM"), nullptr) << consoleText();
     EXPECT_TRUE(UndoStack::getSingleton().hasUnsavedChanges());
 
-    ToolBarManager* ribbon = ToolBarManager::instance();
-    ASSERT_NE(ribbon, nullptr);
-    CEGUI::Window* filePage = ribbon->findWindow("file");
-    for (const auto& [tab, page] : ribbon->tabButtons())
-        if (page == filePage)
-            ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
-    ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(showFilePage());
     const size_t asked = boxes.asked.size();
     const size_t dialogs = files.asked.size();
     boxes.answers = {os::MessageBoxAnswer::Cancel};
