@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "StartFolderResource.h"
 #include "TestSupport.h"
 #include "ScreenPicture.h"
 #include "WindowProjectFixtures.h"
@@ -105,10 +106,7 @@ protected:
         ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
         // resource/ of the start folder links every entry of the source tree's but the hotkey
         // file, which the program writes here and never into the checkout.
-        fs::create_directory(start.path() / "resource");
-        for (const auto& entry : fs::directory_iterator(fs::path(KVTA_SOURCE_DIR) / "resource"))
-            if (entry.path().filename() != "hotkey.txt")
-                fs::create_symlink(entry.path(), start.path() / "resource" / entry.path().filename());
+        apptest::linkResourceEntries(start.path(), {"hotkey.txt"});
     }
     void TearDown() override { apptest::killChild(kvta); }
 

@@ -22,6 +22,7 @@
 #include "../app/AppProcess.h"
 #include "ProgramProject.h"
 #include "ScreenPicture.h"
+#include "StartFolderResource.h"
 #include "TestSupport.h"
 #include "WindowProjectFixtures.h"
 #include "WindowSearch.h"
@@ -280,10 +281,7 @@ protected:
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
         ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
-        fs::create_directory(start.path() / "resource");
-        for (const auto& entry : fs::directory_iterator(fs::path(KVTA_SOURCE_DIR) / "resource"))
-            if (entry.path().filename() != "hotkey.txt")
-                fs::create_symlink(entry.path(), start.path() / "resource" / entry.path().filename());
+        apptest::linkResourceEntries(start.path(), {"hotkey.txt"});
         fs::create_directories(home.path() / "data/applications");
         fs::create_directories(home.path() / "config");
         fs::create_directories(home.path() / "none");

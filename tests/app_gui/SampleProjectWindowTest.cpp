@@ -18,6 +18,7 @@
 #include "ExportDialogWalk.h"
 #include "LayerPanelWindow.h"
 #include "ScreenPicture.h"
+#include "StartFolderResource.h"
 #include "TestSupport.h"
 #include "WindowSearch.h"
 #include "app/WindowProjectFrontEnd.h"
@@ -58,10 +59,7 @@ protected:
         // The installation's resource folder: the program's files, and the sample made here.
         const fs::path resource = start.path() / "resource";
         fs::remove(resource);
-        fs::create_directory(resource);
-        for (const auto& entry : fs::directory_iterator(fs::path(KVTA_SOURCE_DIR) / "resource"))
-            if (entry.path().filename() != GUI_ProjectFile::kSampleFile)
-                fs::create_symlink(entry.path(), resource / entry.path().filename());
+        apptest::linkResourceEntries(start.path(), {GUI_ProjectFile::kSampleFile});
         const fs::path maker = apptest::kvtaProgram().parent_path() / "kvta_make_sample";
         std::string made;
         ASSERT_EQ(testsupport::runProgram({maker.string(), start.str()}, &made), 0) << made;

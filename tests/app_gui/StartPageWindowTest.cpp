@@ -11,6 +11,7 @@
 
 #include "../app/AppProcess.h"
 #include "ScreenPicture.h"
+#include "StartFolderResource.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "WindowSearch.h"
@@ -46,11 +47,7 @@ protected:
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
         ASSERT_TRUE(fs::exists(apptest::kvtaProgram()));
         // The installation's resource folder: the program's files, and the sample made here.
-        const fs::path resource = start.path() / "resource";
-        fs::create_directory(resource);
-        for (const auto& entry : fs::directory_iterator(fs::path(KVTA_SOURCE_DIR) / "resource"))
-            if (entry.path().filename() != "KVTASample.kvtx")
-                fs::create_symlink(entry.path(), resource / entry.path().filename());
+        apptest::linkResourceEntries(start.path(), {"KVTASample.kvtx"});
     }
     void TearDown() override { apptest::killChild(kvta); }
 
