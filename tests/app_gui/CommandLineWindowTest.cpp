@@ -132,6 +132,17 @@ protected:
 
     std::string output() const { return testsupport::readFileBytes(start.path() / "kvta.txt"); }
 
+    // The program started without a project, its console echoed into out: its window focused
+    // once the console says it has started.
+    void startInNewProject(const fs::path& out, std::string& window)
+    {
+        kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), {"KVTA_CONSOLE_ECHO=1"}, out);
+        window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
+        ASSERT_FALSE(window.empty()) << output();
+        ASSERT_TRUE(apptest::focusWindow(window));
+        ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动")) << output();
+    }
+
     testsupport::TempDir start;
     apptest::Child kvta;
 };
@@ -265,11 +276,8 @@ bool parsePlanPoint(const std::string& text, PlanPoint& p)
 TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
 {
     const fs::path out = start.path() / "kvta.txt";
-    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), {"KVTA_CONSOLE_ECHO=1"}, out);
-    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
-    ASSERT_FALSE(window.empty()) << output();
-    ASSERT_TRUE(apptest::focusWindow(window));
-    ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动")) << output();
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(startInNewProject(out, window));
     const Geometry g = geometryOf(window);
     ASSERT_GT(g.width, 400);
     ASSERT_TRUE(apptest::waitForStillArea(g.x, g.y, g.width, g.height - 80, 60000));
@@ -349,11 +357,8 @@ TEST_F(CommandLineWindow, ClicksInAnEmptyProjectDrawATriangleWhereTheyWere)
 TEST_F(CommandLineWindow, TypedPointsPrintThePointJustTaken)
 {
     const fs::path out = start.path() / "kvta.txt";
-    kvta = apptest::startChild({apptest::kvtaProgram().string()}, start.path(), {"KVTA_CONSOLE_ECHO=1"}, out);
-    const std::string window = apptest::findWindow(apptest::kNewProjectTitle, 60000);
-    ASSERT_FALSE(window.empty()) << output();
-    ASSERT_TRUE(apptest::focusWindow(window));
-    ASSERT_TRUE(apptest::waitForEcho(out, "console", "程序已启动")) << output();
+    std::string window;
+    ASSERT_NO_FATAL_FAILURE(startInNewProject(out, window));
 
     ASSERT_TRUE(apptest::enterCommandLine(out, "line")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out, "prompt", "请选择或者输入起始点")) << output();
