@@ -112,10 +112,11 @@ TEST(ExcelExportNames, ByKindCompanyAndBookKind)
     EXPECT_EQ(memberKindWord(5), "");
 }
 
-// A cell of numericTextCells in a floor-label column: column A of "总面积统计", E of "计算书".
+// A cell of numericTextCells in a floor-label column (column A of "总面积统计", E of "计算书") or
+// in the detail sheet's component-number column O: texts whatever they read.
 bool isFloorLabel(const std::string& cell)
 {
-    for (const std::string column : {"总面积统计!A", "计算书!E"})
+    for (const std::string column : {"总面积统计!A", "计算书!E", "钢筋明细表(选择单构件输入构件)!O"})
         if (cell.rfind(column, 0) == 0 && cell.size() > column.size() &&
             std::isdigit(static_cast<unsigned char>(cell[column.size()])))
             return true;
@@ -151,10 +152,11 @@ TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
             if (!xls) {
                 EXPECT_EQ(testsupport::validateWorkbook(book.path), "ok");
                 EXPECT_EQ(productiontest::libreOfficeAgrees(book.path, dir / "lo"), "ok");
-                // The figures of the statistics, component-list and BOM sheets are numbers.
+                // The figures of the statistics, cut-list, component-list, rebar-detail and BOM
+                // sheets are numbers.
                 std::vector<std::string> figureSheets;
                 for (const std::string& sheet : book.sheets)
-                    if (sheet == "统计一览" || sheet == "总面积统计" || sheet == "计算书" || sheet == "BOM表")
+                    if (sheet != "预埋件明细表")
                         figureSheets.push_back(sheet);
                 // Floor labels ("1", "3-5") stay texts, as the component-list import reads them.
                 std::string figures;
