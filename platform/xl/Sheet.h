@@ -97,8 +97,8 @@ public:
 
     PageSetup& pageSetup() { return pageSetup_; }
     const PageSetup& pageSetup() const { return pageSetup_; }
-    // A sheet without print settings of its own prints landscape, one page wide, its cells as
-    // the print area; one with its own keeps them.
+    // A sheet without print settings of its own prints landscape, one page wide; one with its
+    // own keeps them. Either way a sheet without a print area gets its cells as the area.
     void printOnePageWideUnlessSet();
     // A cell holding only a format.
     bool writeBlank(int row, int col, Format* format);

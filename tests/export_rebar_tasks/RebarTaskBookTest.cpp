@@ -3,6 +3,8 @@
 // and folders (scripted answers; a user's file in an existing "pdf" folder stays).
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <filesystem>
 #include <fstream>
 
@@ -185,6 +187,29 @@ TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
             const std::string text = c.substr(at + 3);
             EXPECT_FALSE(!text.empty() && text.find_first_not_of("0123456789.-") == std::string::npos) << c;
         }
+
+    // Each machine's sheet repeats its title, date and heading rows on every printed page and
+    // prints the rows and the eleven columns it wrote.
+    const char* names = R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+for n in book.name_obj_list:
+    s, _, r0, r1, c0, c1 = n.result.value[0].coords
+    print(n.name, book.sheet_by_index(s).name, r0, r1, c0, c1, book.sheet_by_index(s).nrows)
+)";
+    std::string named;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", names, path}, &named), 0) << named;
+    for (const char* sheet : {"弯箍机", "调直机", "桁架机"}) {
+        EXPECT_NE(named.find(std::string("Print_Titles ") + sheet + " 0 3 0 256 "), std::string::npos) << named;
+        const size_t area = named.find(std::string("Print_Area ") + sheet + " 0 ");
+        ASSERT_NE(area, std::string::npos) << named;
+        std::istringstream fields(named.substr(area));
+        std::string name, title;
+        int r0 = 0, r1 = 0, c0 = 0, c1 = 0, rows = 0;
+        fields >> name >> title >> r0 >> r1 >> c0 >> c1 >> rows;
+        EXPECT_EQ(r1, rows) << named;
+        EXPECT_EQ(c0, 0);
+        EXPECT_EQ(c1, 11) << named;
+    }
 
     // LibreOffice prints each machine's sheet on one page wide: three sheets, three pages.
     std::string converted;

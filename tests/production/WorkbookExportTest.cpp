@@ -176,6 +176,22 @@ for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
                 ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", setup, book.path}, &out), 0) << out;
                 for (const auto& sheet : book.sheets)
                     EXPECT_NE(out.find(sheet + " landscape True True 0 True\n"), std::string::npos) << out;
+            } else {
+                // xlrd finds each sheet's print area over the rows and columns it wrote.
+                const char* areas = R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+areas = {}
+for n in book.name_obj_list:
+    if n.name == 'Print_Area':
+        s, _, r0, r1, c0, c1 = n.result.value[0].coords
+        areas[s] = (r0, r1, c0, c1)
+for i, ws in enumerate(book.sheets()):
+    print(ws.name, areas.get(i) == (0, ws.nrows, 0, ws.ncols))
+)";
+                std::string out;
+                ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", areas, book.path}, &out), 0) << out;
+                for (const auto& sheet : book.sheets)
+                    EXPECT_NE(out.find(sheet + " True\n"), std::string::npos) << out;
             }
         }
     }
