@@ -193,6 +193,21 @@ for i, ws in enumerate(book.sheets()):
                 for (const auto& sheet : book.sheets)
                     EXPECT_NE(out.find(sheet + " True\n"), std::string::npos) << out;
             }
+            // LibreOffice prints every sheet of the book one page wide: the fixture's sheets are
+            // short, so one page a sheet, however many columns the sheet has.
+            const auto pdf = dir / "pdf";
+            std::string converted;
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                               "--headless", "--convert-to", "pdf", "--outdir", pdf.string(), book.path},
+                                              &converted),
+                      0)
+                << converted;
+            std::string info;
+            const auto made = pdf / (std::filesystem::path(book.path).stem().string() + ".pdf");
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", made.string()}, &info), 0) << info << converted;
+            const size_t pages = info.find("Pages:");
+            ASSERT_NE(pages, std::string::npos) << info;
+            EXPECT_EQ(std::stoi(info.substr(pages + 6)), int(book.sheets.size())) << info;
         }
     }
 }
