@@ -92,6 +92,14 @@ std::vector<std::string> numericTextCells(const std::string& path, const std::ve
     return lines(out);
 }
 
+std::vector<std::string> sheetsNotPrintedOnePageWide(const std::string& path)
+{
+    std::string out;
+    if (runProgram({debianPython(), std::string(KVTA_SOURCE_DIR) + "/tests/support/print_setup.py", path}, &out) != 0)
+        return {"reader failed: " + out};
+    return lines(out);
+}
+
 std::string dumpNumber(double value)
 {
     char buffer[64];
