@@ -762,8 +762,8 @@ TEST_F(BomWorkbook, Template220SlotsReinforcementAndSheetNames)
 
 // Every sheet of every template's book stores its figures (lengths, counts, volumes, weights)
 // as numbers, and LibreOffice reads the values openpyxl reads; names ("DBS1") and floor ranges
-// ("3~10") stay texts.
-TEST_F(BomWorkbook, EveryTemplateBookStoresItsFiguresAsNumbers)
+// ("3~10") stay texts. Every sheet prints landscape, one page wide, with its print area.
+TEST_F(BomWorkbook, EveryTemplateBookStoresItsFiguresAsNumbersAndPrintsOnePageWide)
 {
     for (int32_t code : {100, 110, 200, 201, 210, 220, 230}) {
         SCOPED_TRACE(code);
@@ -771,6 +771,7 @@ TEST_F(BomWorkbook, EveryTemplateBookStoresItsFiguresAsNumbers)
         ASSERT_FALSE(path.empty());
         EXPECT_EQ(joinedLines(testsupport::numericTextCells(path)), "");
         EXPECT_EQ(testsupport::libreOfficeAgrees({path}, dir.path() / ("lo" + std::to_string(code))), "ok");
+        EXPECT_EQ(joinedLines(testsupport::sheetsNotPrintedOnePageWide(path)), "");
     }
 }
 
