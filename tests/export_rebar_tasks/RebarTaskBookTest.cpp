@@ -97,10 +97,11 @@ struct TaskBuilding {
     std::vector<std::shared_ptr<Plate>> regions;
     std::shared_ptr<ExportDxfParm> parm = std::make_shared<ExportDxfParm>();
 
-    TaskBuilding()
+    // Panels DB2 and DB1, or as many as named.
+    explicit TaskBuilding(std::vector<std::string> names = {"DB2", "DB1"})
     {
         floor = manager.currentBuilding().addFloor(3);
-        for (const char* name : {"DB2", "DB1"}) {
+        for (const std::string& name : names) {
             auto p = pipeline::rectangle(3.0f, 1.2f);
             p->thickness = 0.06f;
             p->baseOutline.lines.front().updateOrientation();
@@ -230,6 +231,49 @@ for n in book.name_obj_list:
     EXPECT_TRUE(std::any_of(truss.begin(), truss.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }))
         << testsupport::joinedLines(truss);
     EXPECT_TRUE(std::any_of(bend.begin(), bend.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }));
+}
+
+// A job of many panels prints its machines' sheets over several pages each: every page starts
+// with the sheet's title and headings, as LibreOffice prints the book.
+TEST(RebarTaskBook, EveryPrintedPageOfALongSheetCarriesTheTitleAndHeadings)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= 90; ++i)
+        names.push_back("DB" + std::to_string(i));
+    TaskBuilding b(names);
+    OpenProjectPath::read = nullptr;
+    const auto dir = productiontest::workDir("rebartasks_long");
+    const std::string path = (dir / "VAZozoruz_0.xls").string();
+    ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, nullptr));
+    std::string converted;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                       "--headless", "--convert-to", "pdf", "--outdir", dir.string(), path},
+                                      &converted),
+              0)
+        << converted;
+    std::string text;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdftotext", "-layout", (dir / "VAZozoruz_0.pdf").string(), "-"}, &text),
+              0);
+    std::vector<std::string> pages;
+    for (size_t from = 0;;) {
+        const size_t feed = text.find('\f', from);
+        pages.push_back(text.substr(from, feed == std::string::npos ? std::string::npos : feed - from));
+        if (feed == std::string::npos)
+            break;
+        from = feed + 1;
+    }
+    while (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos)
+        pages.pop_back();
+    // More pages than the three sheets: the long sheets run over pages.
+    ASSERT_GT(pages.size(), 3u) << text.substr(0, 3000);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_NE(pages[i].find("VAZozoruz项目钢筋任务表"), std::string::npos) << "page " << i + 1 << "\n"
+                                                                            << pages[i].substr(0, 600);
+        EXPECT_NE(pages[i].find("序号"), std::string::npos) << "page " << i + 1;
+        EXPECT_NE(pages[i].find("总重"), std::string::npos) << "page " << i + 1;
+    }
+    // The last panel is printed too.
+    EXPECT_NE(text.find("DB90"), std::string::npos);
 }
 
 // The walls' book lists the prefabricated walls' bars on the bending and straightening machines'
