@@ -28,6 +28,7 @@ std::u16string Excel_100::writeWorkbook(const std::string& folder, const BomReco
     s->setCol(0, 8, 30);
     for (int r = 0; r <= 3; ++r)
         s->setRow(r, 35);
+    s->repeatRowsOnEveryPage(0, 3);
     s->writeStr(0, 0, "钢筋下料统计表", a);
     s->setMerge(0, 0, 0, 8);
     s->writeStr(1, 0, "项目名称", a);

@@ -69,6 +69,7 @@ std::u16string Excel_200::writeWorkbook(const std::string& folder, const BomReco
         return {};
     const Formats200 f = makeFormats(*book);
     xl::Sheet* s = book->addSheet("Sheet1");
+    s->repeatRowsOnEveryPage(3, 5);  // the column headings
 
     s->setMerge(1, 2, 1, 9);
     s->setMerge(1, 2, 10, 20);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "BomTestSupport.h"
@@ -762,16 +763,26 @@ TEST_F(BomWorkbook, Template220SlotsReinforcementAndSheetNames)
 
 // Every sheet of every template's book stores its figures (lengths, counts, volumes, weights)
 // as numbers, and LibreOffice reads the values openpyxl reads; names ("DBS1") and floor ranges
-// ("3~10") stay texts. Every sheet prints landscape, one page wide, with its print area.
+// ("3~10") stay texts. Every sheet prints landscape, one page wide, with its print area, its
+// column headings at the top of every page.
 TEST_F(BomWorkbook, EveryTemplateBookStoresItsFiguresAsNumbersAndPrintsOnePageWide)
 {
-    for (int32_t code : {100, 110, 200, 201, 210, 220, 230}) {
+    const std::map<int32_t, std::string> headings = {{100, "Sheet1 $1:$4"},  {110, " $1:$3"},
+                                                     {200, "Sheet1 $4:$6"},  {201, "构件BOM表 $3:$5"},
+                                                     {210, "构件BOM表 $2:$4"}, {220, " $1:$2"},
+                                                     {230, "构件BOM表 $3:$5"}};
+    for (const auto& [code, rows] : headings) {
         SCOPED_TRACE(code);
         const std::string path = exportBook(code, bomtest::fixture(varkontest::pngOf(40, 20)));
         ASSERT_FALSE(path.empty());
         EXPECT_EQ(joinedLines(testsupport::numericTextCells(path)), "");
         EXPECT_EQ(testsupport::libreOfficeAgrees({path}, dir.path() / ("lo" + std::to_string(code))), "ok");
         EXPECT_EQ(joinedLines(testsupport::sheetsNotPrintedOnePageWide(path)), "");
+        const std::vector<std::string> repeated = testsupport::repeatedHeadingRows(path);
+        ASSERT_EQ(repeated.size(), 1u) << joinedLines(repeated);
+        // Sheets named after the records end in the rows alone.
+        EXPECT_EQ(repeated.front().substr(repeated.front().size() - std::min(repeated.front().size(), rows.size())),
+                  rows);
     }
 }
 

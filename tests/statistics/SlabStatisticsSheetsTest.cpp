@@ -256,6 +256,10 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
     // The figures of every sheet, the reverse model's among them, are numbers.
     EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path)), "");
+    // The one-table sheets print their title and headings on every page.
+    const std::vector<std::string> repeated = testsupport::repeatedHeadingRows(path);
+    EXPECT_TRUE(testsupport::hasDumpLine(repeated, "叠合板 $1:$3")) << testsupport::joinedLines(repeated);
+    EXPECT_TRUE(testsupport::hasDumpLine(repeated, "总面积统计 $1:$3")) << testsupport::joinedLines(repeated);
     const auto lines = testsupport::dumpWorkbook(path);
     ASSERT_FALSE(lines.empty());
     std::vector<std::string> sheets;

@@ -100,6 +100,19 @@ std::vector<std::string> sheetsNotPrintedOnePageWide(const std::string& path)
     return lines(out);
 }
 
+std::vector<std::string> repeatedHeadingRows(const std::string& path)
+{
+    const char* reader = R"(import sys, openpyxl
+for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
+    if ws.print_title_rows:
+        print(ws.title, ws.print_title_rows)
+)";
+    std::string out;
+    if (runProgram({debianPython(), "-c", reader, path}, &out) != 0)
+        return {"reader failed: " + out};
+    return lines(out);
+}
+
 std::string dumpNumber(double value)
 {
     char buffer[64];
