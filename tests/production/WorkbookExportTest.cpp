@@ -113,10 +113,12 @@ TEST(ExcelExportNames, ByKindCompanyAndBookKind)
 }
 
 // A cell of numericTextCells in a floor-label column (column A of "总面积统计", E of "计算书") or
-// in the detail sheet's component-number column O: texts whatever they read.
+// in a member-name column (B of "统计一览" and "预埋件明细表", the detail sheet's component number
+// in O): texts whatever they read.
 bool isFloorLabel(const std::string& cell)
 {
-    for (const std::string column : {"总面积统计!A", "计算书!E", "钢筋明细表(选择单构件输入构件)!O"})
+    for (const std::string column :
+         {"总面积统计!A", "计算书!E", "统计一览!B", "预埋件明细表!B", "钢筋明细表(选择单构件输入构件)!O"})
         if (cell.rfind(column, 0) == 0 && cell.size() > column.size() &&
             std::isdigit(static_cast<unsigned char>(cell[column.size()])))
             return true;
@@ -152,20 +154,13 @@ TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
             if (!xls) {
                 EXPECT_EQ(testsupport::validateWorkbook(book.path), "ok");
                 EXPECT_EQ(productiontest::libreOfficeAgrees(book.path, dir / "lo"), "ok");
-                // The figures of the statistics, cut-list, component-list, rebar-detail and BOM
-                // sheets are numbers.
-                std::vector<std::string> figureSheets;
-                for (const std::string& sheet : book.sheets)
-                    if (sheet != "预埋件明细表")
-                        figureSheets.push_back(sheet);
-                // Floor labels ("1", "3-5") stay texts, as the component-list import reads them.
+                // The figures of every sheet are numbers. Floor labels ("1", "3-5") stay texts, as
+                // the component-list import reads them, and so do the members' names.
                 std::string figures;
-                for (const std::string& cell : testsupport::numericTextCells(book.path, figureSheets))
+                for (const std::string& cell : testsupport::numericTextCells(book.path))
                     if (!isFloorLabel(cell))
                         figures += cell + "\n";
-                if (!figureSheets.empty()) {
-                    EXPECT_EQ(figures, "");
-                }
+                EXPECT_EQ(figures, "");
                 // Every sheet prints landscape, one page wide, with a print area.
                 const char* setup = R"(import sys, openpyxl
 for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
@@ -192,6 +187,25 @@ for i, ws in enumerate(book.sheets()):
                 ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", areas, book.path}, &out), 0) << out;
                 for (const auto& sheet : book.sheets)
                     EXPECT_NE(out.find(sheet + " True\n"), std::string::npos) << out;
+                // xlrd finds no figure stored as text, floor labels and names aside.
+                const char* texts = R"(import re, sys, xlrd
+numeric = re.compile(r'^\s*[-+]?(\d+(\.\d*)?|\.\d+)([eE][-+]?\d+)?\s*$')
+for ws in xlrd.open_workbook(sys.argv[1]).sheets():
+    for r in range(ws.nrows):
+        for c in range(ws.ncols):
+            cell = ws.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_TEXT and numeric.match(cell.value):
+                print('%s!%s %s' % (ws.name, xlrd.cellname(r, c), cell.value))
+)";
+                std::string cells;
+                ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", texts, book.path}, &cells), 0)
+                    << cells;
+                std::string figures;
+                std::istringstream lines(cells);
+                for (std::string cell; std::getline(lines, cell);)
+                    if (!isFloorLabel(cell))
+                        figures += cell + "\n";
+                EXPECT_EQ(figures, "");
             }
             // LibreOffice prints every sheet of the book one page wide: the fixture's sheets are
             // short, so one page a sheet, however many columns the sheet has.
