@@ -167,6 +167,12 @@ TEST_F(CustomBuildInManagerTest, BoundedEditsPerKind)
         {kPropertyCableBox, "cableBox_Width", "150", true},
         {kPropertyWaterStop, "WaterStop_Diameter", "0", false},
         {kPropertyWaterStop, "WaterStop_Diameter", "2000", true},
+        {kPropertyWaterStop, "WaterStop_Diameter", "2001", false},
+        {kPropertyWaterStop, "WaterStop_Height", "0", false},
+        {kPropertyCableBox, "cableBox_Height", "0", false},
+        {kPropertyCableBox, "cableBox_Length", "1000000000000000000000000000000", false},
+        {kPropertyColumnSection, "mRbCount_HSide", "31", false},
+        {kPropertyColumnSection, "mRbCount_HSide", "1e30", false},
     };
     for (const Case& c : cases) {
         if (!manager->currentRecord(c.kind))
