@@ -30,6 +30,27 @@ namespace {
 
 using VORN::Vector3;
 
+// The length of the LINEs of a block and of the blocks it inserts, as ezdxf read them.
+double blockLineLength(const test::EzdxfDump& dump, const std::string& block)
+{
+    double sum = 0;
+    std::vector<std::string> pending = {block};
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        for (const auto& [key, f] : dump.withPrefix("blockent." + name + ".")) {
+            if (f[0] == "INSERT")
+                pending.push_back(f[5]);
+            if (f[0] != "LINE")
+                continue;
+            const double ax = std::stod(f[5]), ay = std::stod(f[5].substr(f[5].find(',') + 1));
+            const double bx = std::stod(f[6]), by = std::stod(f[6].substr(f[6].find(',') + 1));
+            sum += std::hypot(bx - ax, by - ay);
+        }
+    }
+    return sum;
+}
+
 std::shared_ptr<subPlate> meshedPanel()
 {
     plateSetting s;
@@ -233,29 +254,103 @@ TEST(SlabPlanViews, OutlineViewTrussesHiddenByTheBody)
             if (f[0] == "INSERT" && f[2] == "PC-桁架筋")
                 blocks.push_back(f[5]);
         ASSERT_EQ(blocks.size(), 2u);
-        const auto length = [&](const std::string& block) {
-            double sum = 0;
-            std::vector<std::string> pending = {block};
-            while (!pending.empty()) {
-                const std::string name = pending.back();
-                pending.pop_back();
-                for (const auto& [key, f] : dump.withPrefix("blockent." + name + ".")) {
-                    if (f[0] == "INSERT")
-                        pending.push_back(f[5]);
-                    if (f[0] != "LINE")
-                        continue;
-                    const double ax = std::stod(f[5]), ay = std::stod(f[5].substr(f[5].find(',') + 1));
-                    const double bx = std::stod(f[6]), by = std::stod(f[6].substr(f[6].find(',') + 1));
-                    sum += std::hypot(bx - ax, by - ay);
-                }
-            }
-            return sum;
-        };
-        const double outlineView = length(blocks[0]), barView = length(blocks[1]);
+        const double outlineView = blockLineLength(dump, blocks[0]), barView = blockLineLength(dump, blocks[1]);
         EXPECT_GT(barView, 0.0);
         EXPECT_GT(outlineView, 0.0);
         EXPECT_LT(outlineView, barView - 100.0) << dump.raw.substr(0, 3000);
     }
+}
+
+// The settings' truss-dimension flag puts both x ends of every truss bar's chords on the row
+// below the reinforcement view; its counter-flag keeps them off. Read back by ezdxf: the
+// dimension points with the flag include the chords' ends, those without it do not.
+TEST(SlabPlanViews, TrussDimensionFlagMeasuresTheTrussEnds)
+{
+    struct Case {
+        const char* name;
+        bool flag, counterFlag, measured;
+    };
+    for (const Case& c : {Case{"neither", false, false, false}, Case{"flag", true, false, true},
+                          Case{"flag and counter-flag", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        plateSetting s;
+        s.slabType = 0;
+        s.auxFlagA = c.flag;
+        s.auxFlagB = c.counterFlag;
+        auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+        panel->baseOutline.lines.front().updateOrientation();
+        panel->thickness = 0.06f;
+        panel->markRenderDataDirty();
+        panel->rebuildMeshFromOutlines();
+        auto& trusses = pipeline::group(*panel, panel->trusses);
+        auto truss = pipeline::trussX(trusses, 0.45f, 0.6f, 1.7f);
+        // The chords' x extent, the view centred on the panel (x 1.5 m at the sheet's 0).
+        double lo = 1e9, hi = -1e9;
+        {
+            walkingReinforcement copy;
+            copy.copyFrom(*truss);
+            for (const auto& chord : copy.getChordShape())
+                if (chord && !chord->removed)
+                    for (const SingleLine& line : chord->shape.lines)
+                        for (const auto& v : line.vertices)
+                            lo = std::min(lo, double(v.x + chord->offset.x)), hi = std::max(hi, double(v.x + chord->offset.x));
+        }
+        ASSERT_LT(lo, hi);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "ends.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, false, 0, true, sheet);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        std::vector<double> xs;
+        for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+            for (const auto& [key, f] : dump.withPrefix(prefix))
+                if (f[0] == "DIMENSION")
+                    for (size_t i : {9u, 10u})
+                        xs.push_back(std::stod(f[i]));
+        for (double end : {lo, hi}) {
+            const double expected = (end - 1.5) * 1000.0;
+            EXPECT_EQ(std::any_of(xs.begin(), xs.end(), [&](double x) { return std::fabs(x - expected) < 0.5; }),
+                      c.measured)
+                << expected << " " << testing::PrintToString(xs);
+        }
+    }
+}
+
+// A chamfer of the settings hides the outline view's truss bars behind the extruded outline, not
+// behind the panel's own body: with that body moved away nothing hides them unless a chamfer is
+// set.
+TEST(SlabPlanViews, ChamferHidesTheTrussesBehindTheExtrudedOutline)
+{
+    const auto trussLineLength = [](bool chamfer) {
+        auto panel = meshedPanel();
+        panel->ownSetting->chamferTop = chamfer;
+        for (Vector3& p : *panel->mesh->positions)
+            p += Vector3(100, 0, 100);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "chamfer.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        doc->exportOptions->drawRebarInHole = true;
+        EXPECT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, true, 0, false, sheet);
+        EXPECT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        EXPECT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        double sum = 0;
+        for (const auto& [key, insert] : dump.withPrefix("model."))
+            if (insert[0] == "INSERT" && insert[2] == "PC-桁架筋")
+                sum += blockLineLength(dump, insert[5]);
+        return sum;
+    };
+    const double open = trussLineLength(false), hidden = trussLineLength(true);
+    EXPECT_GT(open, 0.0);
+    EXPECT_LT(hidden, open - 100.0);
 }
 
 // A TC panel's reinforcement view measures the ends of its truss bars along the sheet's

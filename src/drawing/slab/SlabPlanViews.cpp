@@ -71,10 +71,11 @@ int catalogueIndexOr0(int kind, const std::string& name)
 
 // The body that hides the truss bars of the outline view, in the bars' coordinates: the panel's
 // own mesh while its outline has no cable box and either no opening or the openings' bars are
-// drawn; else the outline without its cable boxes (and without its openings and water stops
-// unless their bars are drawn) extruded by the panel's thickness.
-void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsInHoles, Vector3Array& points,
-                     IndexArray& indices)
+// drawn, and no chamfer of the settings asks for a body of its own; else the outline without its
+// cable boxes (and without its openings and water stops unless their bars are drawn) extruded by
+// the panel's thickness.
+void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsInHoles, bool forceBody,
+                     Vector3Array& points, IndexArray& indices)
 {
     bool boxes = false, openings = false;
     MultiLine section;
@@ -90,7 +91,7 @@ void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsI
         }
     }
     std::shared_ptr<MoveableMesh> body;
-    if (!boxes && (!openings || barsInHoles)) {
+    if (!boxes && !forceBody && (!openings || barsInHoles)) {
         body = panel.mesh;
     } else if (!section.lines.empty()) {
         MultiLine path;
@@ -109,6 +110,61 @@ void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsI
         for (const PolygonData& polygon : *body->polygons)
             for (int32_t i : polygon.triangles)
                 indices.push_back(i);
+}
+
+// A live truss bar's chords brought up to date on a copy of the sheet's own (the model's truss is
+// not touched here), each chord's lines with its offset added, through the matrix.
+std::vector<Vector2> trussChordPoints(const walkingReinforcement& truss, const Matrix4& matrix)
+{
+    walkingReinforcement copy;
+    {
+        std::lock_guard lock(const_cast<walkingReinforcement&>(truss).mutex);
+        copy.copyFrom(truss);
+    }
+    std::vector<Vector2> points;
+    for (const auto& chord : copy.getChordShape()) {
+        if (!chord || chord->removed)
+            continue;
+        for (const SingleLine& line : chord->shape.lines)
+            for (const auto& v : line.vertices) {
+                const Vector3 p = matrix * (Vector3(v.x, v.y, v.z) + chord->offset);
+                points.emplace_back(p.x, p.y);
+            }
+    }
+    return points;
+}
+
+// The truss positions of the reinforcement view: with the settings' truss-dimension flag
+// (auxFlagA) and without its counter-flag (auxFlagB) both x ends of every truss bar's chords below the view; for a TC panel
+// the position of every truss bar that runs along X on the left.
+void addTrussPositionDims(const subPlate& panel, const plateSetting& settings, const Matrix4& view,
+                          DimProcessor& processor)
+{
+    if (!panel.trusses)
+        return;
+    const bool ends = settings.auxFlagA && !settings.auxFlagB;
+    const bool tc = settings.slabType == 2;
+    if (!ends && !tc)
+        return;
+    const Matrix4 matrix = view * barGroupWorldMatrix(*panel.trusses);
+    for (const auto& truss : panel.trusses->copyWalkingList()) {
+        if (!truss || truss->removed)
+            continue;
+        if (ends) {
+            const std::vector<Vector2> points = trussChordPoints(*truss, matrix);
+            if (!points.empty()) {
+                float lo = points.front().x, hi = lo;
+                for (const Vector2& p : points)
+                    lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+                for (float x : {lo, hi})
+                    processor.addOuterDim(0, Vector2(x, 0.1f), Vector2(x, 0.2f), 0.1f, 4, 0);
+            }
+        }
+        if (tc && !truss->alongZ) {
+            const Vector3 p = matrix * truss->position;
+            processor.addOuterDim(0, Vector2(p.x, p.y), Vector2(p.x + 0.1f, p.y), 0.01f, 4, 0);
+        }
+    }
 }
 
 // The ends of a TC panel's truss bars along X in its reinforcement view, when they do not all
@@ -297,6 +353,9 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     processor.rowSpacing[4] = 2.0f;
     processor.sideOptions = planSideOptions(outlineView, rotate, dimStyle, kind, extendDims);
 
+    if (!outlineView)
+        addTrussPositionDims(*this, *settings, view, processor);
+
     std::vector<std::shared_ptr<MultiLine>> outlines;
     std::vector<Vector3> liftPoints;
     const PlanDimensionResult boxes = layoutPlanDimensions(view, outlineView, viewCentre, document, processor, outlines,
@@ -369,7 +428,8 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
         Vector3Array hidingPoints;
         IndexArray hidingIndices;
         if (outlineView)
-            trussHidingBody(*this, placement, options.drawRebarInHole, hidingPoints, hidingIndices);
+            trussHidingBody(*this, placement, options.drawRebarInHole, settings->chamferTop || settings->chamferBottom,
+                            hidingPoints, hidingIndices);
         const bool hiding = !hidingPoints.empty() && !hidingIndices.empty();
         HiddenLineMesh hidden;
         ProjectionResult set = projectMeshView(hidden, *trusses, view, hiding ? &hidingPoints : nullptr,
