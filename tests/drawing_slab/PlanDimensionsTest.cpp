@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,12 @@ TEST(SlabPlanDimensions, BoxesItemsAndPlainOutline)
         EXPECT_NEAR(r.bars[2], 2.98f, 1e-6);
         EXPECT_EQ(p.frameExtent[2], r.overall[2]);
         EXPECT_EQ(p.memberExtent[1], r.outline[1]);
+        // The margins: the bars' box against the overall box, side by side (left, right, bottom,
+        // top); the bars lie 0.02 inside the outline at both ends.
+        EXPECT_EQ(p.rowShift, (std::array<float, 4>{r.bars[0] - r.overall[0], r.bars[2] - r.overall[2],
+                                                    r.bars[3] - r.overall[3], r.bars[1] - r.overall[1]}));
+        EXPECT_NEAR(p.rowShift[0], 0.02f, 1e-6);
+        EXPECT_NEAR(p.rowShift[1], -0.02f, 1e-6);
         if (c.outlineView) {
             EXPECT_EQ(textsOf(p), (std::set<std::string>{"XH", "ZSJ"})) << c.dimStyle;
         } else {
