@@ -10,11 +10,13 @@
 #include <sstream>
 
 #include "../drawing_plan/PlanFacts.h"
+#include "../drawing_plan/WorkedFloor.h"
 #include "../drawing_slab/WorkedPanel.h"
 #include "DrawingFacts.h"
 #include "RecordingConsole.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "beam/beamSetting2.h"
 #include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
 #include "dxf/ExportDxfParm.h"
@@ -209,6 +211,61 @@ TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
     }
     // No two labels print over each other.
     EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
+}
+
+// Beam, column and wall numbers on each numbering plan, with the members' names asked for:
+// plans 2 and 4 name each member once, plan 3 numbers each beam by its installation order, plan
+// 1 numbers the panels only. Read back by ezdxf: no two label boxes print over each other.
+TEST(PlanExport, NumberingPlansNumberTheMembersTheirWordsGiveApart)
+{
+    testsupport::RecordingConsole console;
+    plantest::WorkedFloor f;
+    Beam2* beam = f.floor->childrenOfType<Beam2>().front();
+    beam->setting = std::make_shared<beamSetting2>();
+    beam->name = "KL7";
+    beam->verbatimName = 1;
+    beam->installOrder[0] = 17;
+    Column2* column = f.floor->childrenOfType<Column2>().front();
+    column->name = "KZ3";
+    column->verbatimName = 1;
+    // A second column beside the beam's end, where the beam's label wants to stand.
+    auto near = makeObject<Column2>();
+    near->mesh = plantest::boxMesh({0.25f, 1.5f, 0.25f});
+    near->setPositionPlain({0.2f, 0, 6.3f});
+    near->name = "KZ4";
+    near->verbatimName = 1;
+    f.floor->addChild(near);
+    Wall_prefab3D* wall = f.floor->childrenOfType<Wall_prefab3D>().front();
+    wall->name = "YWQ2";
+    wall->verbatimName = 1;
+    const std::vector<std::string> names = {"KL7", "KZ3", "KZ4", "YWQ2"};
+
+    struct Case {
+        int plan;
+        bool named, ordered;
+    };
+    for (const Case& c : {Case{1, false, false}, Case{2, true, false}, Case{3, false, true}, Case{4, true, false}}) {
+        SCOPED_TRACE(c.plan);
+        testsupport::TempDir dir;
+        auto parm = std::make_shared<ExportDxfParm>();
+        parm->floors = {f.floor.get()};
+        parm->contentFlags = (1ull << (31 + c.plan)) | 0x2000000ull | 0x4000000ull | 0x8000000ull | 0x10000000ull |
+                             0x10000ull;
+        const fs::path file = dir.path() / "b_pm.dxf";
+        ASSERT_EQ(drawNumberingPlans(nullptr, file.string(), parm), 0);
+        const plantest::PlanTexts read = plantest::readPlanTexts(file);
+        const std::string all = read.listing();
+        const auto drawn = [&](const std::string& text) {
+            int n = 0;
+            for (const auto& t : read.texts)
+                n += t[0] == "PC-text" && (t[1] == text || t[1].rfind(text + "|", 0) == 0);
+            return n;
+        };
+        for (const std::string& name : names)
+            EXPECT_EQ(drawn(name), c.named ? 1 : 0) << name << "\n" << all;
+        EXPECT_EQ(drawn("17"), c.ordered ? 1 : 0) << all;
+        EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
+    }
 }
 
 TEST(PlanExport, AssemblyPlansOfBothVariants)
