@@ -4,6 +4,7 @@
 // titles); and failed saves reported as failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,7 @@
 #include "../drawing_slab/WorkedPanel.h"
 #include "DrawingFacts.h"
 #include "RecordingConsole.h"
+#include "SheetCheck.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
 #include "beam/beamSetting2.h"
@@ -82,6 +84,34 @@ std::vector<std::pair<double, double>> panelOutlineStarts(const fs::path& file)
     return out;
 }
 
+// The plans of a plan file as printed: every text with Chinese characters on a style a reader can
+// show, and the plans standing apart. Plans side by side leave gaps between them along x: sweeping
+// the entities' x extents (the heading at the origin left out), gaps of more than a metre on the
+// plan part one run from the next, one run per plan column.
+void expectPlansApart(const fs::path& file, size_t columns, double headingRight = 0)
+{
+    const testsupport::SheetCheck check = testsupport::checkSheet(file.string());
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& e : check.all)
+        if (e.box.minX >= headingRight)
+            spans.emplace_back(e.box.minX, e.box.maxX);
+    std::sort(spans.begin(), spans.end());
+    size_t runs = 0;
+    double end = -1e300;
+    std::string listing;
+    for (const auto& [lo, hi] : spans) {
+        if (lo > end + 1000.0) {
+            ++runs;
+            listing += " | " + std::to_string(lo);
+        }
+        end = std::max(end, hi);
+        listing += " " + std::to_string(hi);
+    }
+    EXPECT_EQ(runs, columns) << file << listing.substr(0, 3000);
+}
+
 TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
 {
     testsupport::RecordingConsole console;
@@ -113,6 +143,8 @@ TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
         EXPECT_NEAR(outlines[i + half].first - outlines[i].first, width * 1000, 1);
         EXPECT_NEAR(outlines[i + half].second, outlines[i].second, 1);
     }
+    // The two plans of each floor stand apart; the heading ends left of the first.
+    expectPlansApart(file, 2, 1.0);
     const auto single = [&] {
         testsupport::TempDir one;
         auto alone = std::make_shared<ExportDxfParm>();
@@ -265,6 +297,7 @@ TEST(PlanExport, NumberingPlansNumberTheMembersTheirWordsGiveApart)
             EXPECT_EQ(drawn(name), c.named ? 1 : 0) << name << "\n" << all;
         EXPECT_EQ(drawn("17"), c.ordered ? 1 : 0) << all;
         EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
+        expectPlansApart(file, 1, 1.0);
     }
 }
 
@@ -284,6 +317,8 @@ TEST(PlanExport, AssemblyPlansOfBothVariants)
         const auto outlines = panelOutlineStarts(file);
         EXPECT_GE(outlines.size(), 4u);
         EXPECT_EQ(outlines.size() % 2, 0u);
+        // One column of floors, one above the other.
+        expectPlansApart(file, 1);
     }
     EXPECT_EQ(drawAssemblyPlans(nullptr, (dir.path() / "gone" / "x.dxf").string(), parm, 0), -1);
 }
