@@ -353,6 +353,69 @@ TEST(SlabPlanViews, ChamferHidesTheTrussesBehindTheExtrudedOutline)
     EXPECT_LT(hidden, open - 100.0);
 }
 
+// A TC panel's reinforcement view draws its boundary 50 mm inside the outline and the split lines
+// between its pieces, each split measured below the view; the outline view keeps the boundary.
+TEST(SlabPlanViews, TcReinforcementViewInsetBoundaryAndPieceSplits)
+{
+    plateSetting s;
+    s.slabType = 2;
+    auto panel = pipeline::rectangle(5.4f, 1.2f, s);  // modules of 2.4 and 3.0 m
+    panel->baseOutline.lines.front().updateOrientation();
+    panel->thickness = 0.06f;
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    const auto splits = panel->pieceSplitLines();
+    ASSERT_FALSE(splits.empty());
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "pieces.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    SlabSheetData sheet;
+    panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, true, 0, false, sheet);
+    panel->drawPlanViews(doc, Vector3(0, -3, 0), 0, 1.0f, false, 1, false, 0, true, sheet);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+    // The first outline block of each view: its boundary's x extent and its lines' x positions.
+    std::vector<std::string> blocks;
+    for (const auto& [key, f] : dump.withPrefix("model."))
+        if (f[0] == "INSERT" && f[2] == "PC-板")
+            blocks.push_back(f[5]);
+    ASSERT_GE(blocks.size(), 4u);  // outline and built-in boxes of both views
+    const auto boundaryWidth = [&](const std::string& block) {
+        double lo = 1e9, hi = -1e9;
+        for (const auto& [key, f] : dump.withPrefix("blockent." + block + "."))
+            if (f[0] == "LWPOLYLINE")
+                for (size_t i = 5; i < f.size(); ++i)
+                    if (f[i].find(',') != std::string::npos) {
+                        const double x = std::stod(f[i]);
+                        lo = std::min(lo, x), hi = std::max(hi, x);
+                    }
+        return hi - lo;
+    };
+    EXPECT_NEAR(boundaryWidth(blocks[0]), 5400.0, 0.5) << dump.raw.substr(0, 3000);
+    EXPECT_NEAR(boundaryWidth(blocks[2]), 5300.0, 0.5) << dump.raw.substr(0, 3000);
+    std::vector<double> lineXs, dimXs;
+    for (const auto& [key, f] : dump.withPrefix("blockent." + blocks[2] + "."))
+        if (f[0] == "LINE")
+            lineXs.push_back(std::stod(f[5]));
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, f] : dump.withPrefix(prefix))
+            if (f[0] == "DIMENSION" && std::stod(f[9].substr(f[9].find(',') + 1)) < -1500)
+                for (size_t i : {9u, 10u})
+                    dimXs.push_back(std::stod(f[i]));
+    EXPECT_EQ(lineXs.size(), splits.size()) << testing::PrintToString(lineXs);
+    for (const auto& [a, b] : splits) {
+        const double expected = (a.x - 2.7) * 1000.0;  // the view centred on the panel
+        const auto near = [&](const std::vector<double>& xs) {
+            return std::any_of(xs.begin(), xs.end(), [&](double x) { return std::fabs(x - expected) < 0.5; });
+        };
+        EXPECT_TRUE(near(lineXs)) << expected << " " << testing::PrintToString(lineXs);
+        EXPECT_TRUE(near(dimXs)) << expected << " " << testing::PrintToString(dimXs);
+    }
+}
+
 // A TC panel's reinforcement view measures the ends of its truss bars along the sheet's
 // horizontal when they do not all start and end alike: the dimension points include the shorter
 // truss bar's chord ends; trusses alike add none.

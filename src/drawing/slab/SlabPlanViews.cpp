@@ -23,6 +23,7 @@
 #include "geometry/PolygonData.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "geometry/MultiLine.h"
+#include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
 #include "geometry/SweptMesh.h"
 #include "layout/DimProcessor.h"
@@ -165,6 +166,35 @@ void addTrussPositionDims(const subPlate& panel, const plateSetting& settings, c
             processor.addOuterDim(0, Vector2(p.x, p.y), Vector2(p.x + 0.1f, p.y), 0.01f, 4, 0);
         }
     }
+}
+
+// A boundary in view coordinates written d inside itself as a closed polyline; nothing when the
+// inset vanishes.
+void writeInsetBoundary(DXF_IO& document, const SingleLine& boundary, float d)
+{
+    VORN::FastArray<Vector2> points;
+    for (const auto& v : boundary.vertices)
+        points.push_back(Vector2(v.x, v.y));
+    if (points.size() > 1 && (points.front() - points.back()).length() < 1e-6f)
+        points.pop_back();
+    if (points.size() < 3)
+        return;
+    double area = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector2& a = points[i];
+        const Vector2& b = points[(i + 1) % points.size()];
+        area += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+    }
+    if (area < 0)
+        std::reverse(points.begin(), points.end());
+    const VORN::FastArray<Vector2> inset = offsetPolyline2D(points, -d);
+    if (inset.size() < 3)
+        return;
+    std::vector<Vector3> corners;
+    for (const Vector2& p : inset)
+        corners.emplace_back(p.x * 1000.0f, p.y * 1000.0f, 0);
+    corners.push_back(corners.front());
+    document.addPolyline(corners, "PC-板", 0.0f, "BYLAYER", 256);
 }
 
 // The ends of a TC panel's truss bars along X in its reinforcement view, when they do not all
@@ -376,11 +406,30 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     }
 
     // The outline: every polyline of every view outline; corners of a top and bottom outline joined.
+    // A TC panel's reinforcement view draws its boundary 0.05 inside and the split lines between
+    // its pieces, each measured below the view.
+    const bool tcPieces = !outlineView && kind == 2;
+    std::vector<std::pair<Vector3, Vector3>> splitLines;
+    if (tcPieces)
+        for (const auto& [a, b] : pieceSplitLines())
+            splitLines.emplace_back(view * (placement * a), view * (placement * b));
     doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-板", true);
     for (const auto& outline : outlines)
-        for (const SingleLine& line : outline->lines)
-            if (line.kind != 3 && line.kind != 4)
-                doc.addSingleLine(line, Vector3::ZERO, "PC-板", 0, 1.0f, false);
+        for (const SingleLine& line : outline->lines) {
+            if (line.kind == 3 || line.kind == 4)
+                continue;
+            if (tcPieces && line.kind == 0) {
+                writeInsetBoundary(doc, line, 0.05f);
+                for (const auto& [a, b] : splitLines) {
+                    doc.addLine(Vector3(a.x, a.y, 0) * 1000.0f, Vector3(b.x, b.y, 0) * 1000.0f, "PC-板", "BYLAYER",
+                                256);
+                    processor.addOuterDim(0, Vector2(a.x, a.y), Vector2(b.x, b.y), 0.01f, 4, 0);
+                }
+                splitLines.clear();
+                continue;
+            }
+            doc.addSingleLine(line, Vector3::ZERO, "PC-板", 0, 1.0f, false);
+        }
     if (outlines.size() == 2 && !outlines[0]->lines.empty() && !outlines[1]->lines.empty() &&
         outlines[0]->lines.front().vertices.size() == outlines[1]->lines.front().vertices.size())
         for (size_t i = 0; i < outlines[0]->lines.front().vertices.size(); ++i) {
