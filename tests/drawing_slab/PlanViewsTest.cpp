@@ -13,6 +13,7 @@
 
 #include "../dxf/EzdxfDump.h"
 #include "../slab_pipeline/PipelineFixtures.h"
+#include "SheetCheck.h"
 #include "TestSupport.h"
 #include "drawing/slab/SlabPlanViews.h"
 #include "drawing/slab/SlabSheetData.h"
@@ -351,6 +352,48 @@ TEST(SlabPlanViews, ChamferHidesTheTrussesBehindTheExtrudedOutline)
     const double open = trussLineLength(false), hidden = trussLineLength(true);
     EXPECT_GT(open, 0.0);
     EXPECT_LT(hidden, open - 100.0);
+}
+
+// The installation-direction symbol keeps clear of the view's texts: a cable box at the panel's
+// centre, where the symbol starts, is labelled there, and the symbol moves off its label. Read
+// back by ezdxf with the insert expanded: one symbol, its box over no text.
+TEST(SlabPlanViews, DirectionSymbolKeepsClearOfTheTexts)
+{
+    plateSetting s;
+    s.slabType = 0;
+    auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+    panel->baseOutline.lines.front().updateOrientation();
+    SingleLine box;
+    for (const Vector3& p : {Vector3(1.45f, 0, 0.55f), Vector3(1.55f, 0, 0.55f), Vector3(1.55f, 0, 0.65f),
+                             Vector3(1.45f, 0, 0.65f)})
+        box.addPoint(p, 0);
+    box.closed = true;
+    box.kind = 3;
+    panel->baseOutline.lines.push_back(box);
+    panel->thickness = 0.06f;
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "symbol.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    SlabSheetData sheet;
+    panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 25.0f, false, 1, true, 0, false, sheet);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const testsupport::SheetCheck check = testsupport::checkSheet(path);
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    std::vector<testsupport::SheetBox> symbols, texts;
+    for (const auto& e : check.all) {
+        if (e.type == "INSERT" && e.layer == "PC-安装方向")
+            symbols.push_back(e.box);
+        if (e.type == "TEXT" || e.type == "MTEXT")
+            texts.push_back(e.box);
+    }
+    ASSERT_EQ(symbols.size(), 1u) << check.raw.substr(0, 3000);
+    ASSERT_FALSE(texts.empty());
+    for (const auto& t : texts)
+        EXPECT_FALSE(symbols.front().overlaps(t)) << t.minX << "," << t.minY << " - " << t.maxX << "," << t.maxY;
 }
 
 // A TC panel's reinforcement view draws its boundary 50 mm inside the outline and the split lines

@@ -509,6 +509,14 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     // Whole degrees of the installation direction, in radians for the insert.
     const float directionAngle = float(((orientationMarkAngle + 270) % 360 + 360) % 360) *
                                  std::numbers::pi_v<float> / 180.0f;
+    // The symbol's box, turned with it, reserved in the layout: it may move up to twice its half
+    // length from its place to keep clear of the dimensions and labels.
+    if (!outlines.empty()) {
+        const float s = 0.12f * 0.7f * S;
+        const float c = std::fabs(std::cos(directionAngle)), n = std::fabs(std::sin(directionAngle));
+        const Vector2 at(symbol.x, symbol.y), reach(2 * s, 2 * s);
+        processor.addBox(at, at - reach, at + reach, c * 2 * s / 3 + n * 2 * s, n * 2 * s / 3 + c * 2 * s);
+    }
 
     // Lifting points.
     if (outlineView && kind != 2 && !(liftingBars && settings->createHandRings)) {
@@ -542,17 +550,21 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     writeTexts(processor, doc, "PC-dim1", viewCentre);
     writeLabels(processor, doc, viewCentre);
 
-    // The direction symbol; a TC panel's outline view names the panel beside it.
-    if (outlineView && kind == 2) {
+    // The direction symbol where its reserved box ended up; a TC panel's outline view names the
+    // panel beside it.
+    const std::vector<BoundProcessor::BoundData*> symbolBoxes = processor.placedBoxes();
+    const bool symbolPlaced = symbolBoxes.size() == 1;
+    if (symbolPlaced && outlineView && kind == 2) {
         const float H = 0.2f * (O[1] - O[3]) * 1000.0f;
         const Vector3 at(origin.x + O[0] * 1000.0f + 2 * 1.2f * H, origin.y, 0);
         doc.addInsert(at, "PC-安装方向", "plate_direction", H / 0.12f / 1000.0f, directionAngle, Vector3(0, 0, 1));
         const std::string name = makeQualifiedName(const_cast<subPlate&>(*this), false);
         if (!name.empty())
             doc.addText(name, at + Vector3(1.2f * H, -H / 2, 0), H, "PC-标注文字", 256, 1.0f);
-    } else {
-        doc.addInsert(origin + symbol * 1000.0f, "PC-安装方向", "plate_direction", 0.7f * S, directionAngle,
-                      Vector3(0, 0, 1));
+    } else if (symbolPlaced) {
+        const Vector2 placed = symbolBoxes.front()->placed();
+        doc.addInsert(origin + Vector3(placed.x, placed.y, 0) * 1000.0f, "PC-安装方向", "plate_direction", 0.7f * S,
+                      directionAngle, Vector3(0, 0, 1));
     }
 
     // Title and, in the outline view, the marks of sections 1-1 and 2-2 through the panel's centre.
