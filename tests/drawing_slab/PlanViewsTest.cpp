@@ -162,6 +162,50 @@ TEST(SlabSections, BothSectionsReadBackByEzdxf)
     EXPECT_EQ(panel->rxBars->rebars.front()->shape.lines.size(), 1u);
 }
 
+// The sections stack their outer dimension rows outside the cut: every dimension line of section
+// 1-1 and of section 2-2 (read back by ezdxf) lies beyond the cut's edge on its side.
+TEST(SlabSections, OuterRowsStandOutsideTheCut)
+{
+    auto panel = meshedPanel();
+    for (const int32_t kind : {2, 4}) {
+        SCOPED_TRACE(kind);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "section.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        panel->drawSections(doc, Vector3(0, 0, 0), kind, 0, 25.0f, false, false);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        const auto at = [](const std::string& point, int i) {
+            const size_t comma = point.find(',');
+            return std::stod(i == 0 ? point.substr(0, comma) : point.substr(comma + 1));
+        };
+        // The cut: the lines of the "PC-板" blocks.
+        double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+        for (const auto& [key, insert] : dump.withPrefix("model."))
+            if (insert[0] == "INSERT" && insert[2] == "PC-板")
+                for (const auto& [k, f] : dump.withPrefix("blockent." + insert[5] + "."))
+                    if (f[0] == "LINE")
+                        for (const std::string& pt : {f[5], f[6]})
+                            for (int i : {0, 1})
+                                lo[i] = std::min(lo[i], at(pt, i)), hi[i] = std::max(hi[i], at(pt, i));
+        ASSERT_LT(lo[0], hi[0]);
+        int rows = 0;
+        for (const auto& [key, f] : dump.withPrefix("model.")) {
+            if (f[0] != "DIMENSION" || f[2] != "PC-dim1")
+                continue;
+            const bool alongY = std::fabs(at(f[9], 0) - at(f[10], 0)) < 0.5;
+            const int across = alongY ? 0 : 1;
+            const double line = at(f[7], across);
+            ++rows;
+            EXPECT_TRUE(line < lo[across] - 1.0 || line > hi[across] + 1.0)
+                << f[1] << " at " << line << " within " << lo[across] << " .. " << hi[across];
+        }
+        EXPECT_GT(rows, 0);
+    }
+}
+
 // The built-in boxes of the outline view: a cable box turned by 30 degrees in the model (looking
 // down, +Z of the model runs down the sheet: -30 degrees on it), one given by three points only
 // (the plain box, not turned) and a water stop, each mark 10 x its sides in metres (the symbols
@@ -396,6 +440,53 @@ TEST(SlabPlanViews, DirectionSymbolKeepsClearOfTheTexts)
         EXPECT_FALSE(symbols.front().overlaps(t)) << t.minX << "," << t.minY << " - " << t.maxX << "," << t.maxY;
 }
 
+// Both plan views stack their outer dimension rows outside the panel on all four sides: every
+// dimension line of the rows (read back by ezdxf) lies beyond the outline's edge on its side.
+TEST(SlabPlanViews, OuterRowsStandOutsideThePanel)
+{
+    plateSetting s;
+    s.slabType = 0;
+    auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+    panel->baseOutline.lines.front().updateOrientation();
+    panel->thickness = 0.06f;
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    auto& rx = pipeline::group(*panel, panel->rxBars);
+    for (float z : {0.1f, 0.6f, 1.1f})
+        pipeline::xBar(rx, z, 0.02f, 2.98f);
+    for (const bool outlineView : {true, false}) {
+        SCOPED_TRACE(outlineView ? "outline view" : "reinforcement view");
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "rows.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 25.0f, false, 1, outlineView, outlineView ? 1 : 0,
+                             !outlineView, sheet);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        const auto at = [](const std::string& point, int i) {
+            const size_t comma = point.find(',');
+            return std::stod(i == 0 ? point.substr(0, comma) : point.substr(comma + 1));
+        };
+        int rows = 0;
+        for (const auto& [key, f] : dump.withPrefix("model.")) {
+            if (f[0] != "DIMENSION" || f[2] != "PC-dim1")
+                continue;
+            ++rows;
+            // The view is centred on the panel: its edges at x = -+1500 and y = -+600.
+            const bool alongY = std::fabs(at(f[9], 0) - at(f[10], 0)) < 0.5;
+            if (alongY)
+                EXPECT_GT(std::fabs(at(f[7], 0)), 1500.0 + 1.0) << f[1] << " " << f[7];
+            else
+                EXPECT_GT(std::fabs(at(f[7], 1)), 600.0 + 1.0) << f[1] << " " << f[7];
+        }
+        EXPECT_GT(rows, 0);
+    }
+}
+
 // A TC panel's reinforcement view draws its boundary 50 mm inside the outline and the split lines
 // between its pieces, each split measured below the view; the outline view keeps the boundary.
 TEST(SlabPlanViews, TcReinforcementViewInsetBoundaryAndPieceSplits)
@@ -457,6 +548,43 @@ TEST(SlabPlanViews, TcReinforcementViewInsetBoundaryAndPieceSplits)
         EXPECT_TRUE(near(lineXs)) << expected << " " << testing::PrintToString(lineXs);
         EXPECT_TRUE(near(dimXs)) << expected << " " << testing::PrintToString(dimXs);
     }
+}
+
+// A TC panel's reinforcement view places its truss bars (those along X) on the row left of the
+// view: the left row's dimension points include each truss bar's place across the panel.
+TEST(SlabPlanViews, TcTrussPositionsOnTheLeftRow)
+{
+    plateSetting s;
+    s.slabType = 2;
+    auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+    panel->baseOutline.lines.front().updateOrientation();
+    panel->thickness = 0.06f;
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    auto& trusses = pipeline::group(*panel, panel->trusses);
+    pipeline::trussX(trusses, 0.1f, 0.25f, 2.8f);
+    pipeline::trussX(trusses, 0.1f, 0.85f, 2.8f);
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "left.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    SlabSheetData sheet;
+    panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 25.0f, false, 1, false, 0, true, sheet);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+    const auto second = [](const std::string& point) { return std::stod(point.substr(point.find(',') + 1)); };
+    std::vector<double> leftYs;
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, f] : dump.withPrefix(prefix))
+            if (f[0] == "DIMENSION" && std::stod(f[7]) < -1500.0)
+                for (size_t i : {9u, 10u})
+                    leftYs.push_back(second(f[i]));
+    // The view is centred on the panel (z 0.6 m at the sheet's 0, z running down the sheet).
+    for (double y : {350.0, -250.0})
+        EXPECT_TRUE(std::any_of(leftYs.begin(), leftYs.end(), [&](double v) { return std::fabs(v - y) < 0.5; }))
+            << y << " " << testing::PrintToString(leftYs);
 }
 
 // A TC panel's reinforcement view measures the ends of its truss bars along the sheet's

@@ -527,8 +527,8 @@ PlanDimensionResult subPlate::layoutPlanDimensions(const Matrix4& view, bool out
     // 12. Extents and margins.
     processor.frameExtent = {V[0], V[1], V[2], V[3]};
     processor.memberExtent = {O[0], O[1], O[2], O[3]};
-    // The rows' first offsets (left, right, bottom, top): how far the bars' box stands off the
-    // overall box on each side. The plan views set their own offsets over these.
+    // The margins (left, right, bottom, top): how far the bars' box stands inside the overall box
+    // on each side, by which the outer rows move towards the bars.
     const PlanBox& B = result.bars;
     processor.rowShift = {B[0] - V[0], B[2] - V[2], B[3] - V[3], B[1] - V[1]};
     result.nextGroupId = groupId;

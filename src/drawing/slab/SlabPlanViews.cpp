@@ -393,16 +393,17 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
                                                            options.roundHoleDimStyle);
     const PlanBox& O = boxes.outline;
     const PlanBox& B = boxes.bars;
-    // Row offsets in text heights, the processor's in metres.
+    // The first row's distance from the extent on each side (left, right, below, above), in text
+    // heights; further rows follow every 3 text heights. The margins the dimensions left stay.
     if (outlineView) {
         const float gL = (O[0] - B[0]) / h, gR = (B[2] - O[2]) / h, gB = (O[3] - B[3]) / h, gT = (B[1] - O[1]) / h;
         const float D = dimStyle == 1 ? 4.57f : 2.0f;
-        processor.rowShift[0] = h * (rotate ? D : 3.57f + planGapAddition(gL));
-        processor.rowShift[1] = h * (4.57f + planGapAddition(gR));
-        processor.rowShift[2] = h * ((rotate && dimStyle == 0 ? 2.0f : 4.57f) + planGapAddition(gB));
-        processor.rowShift[3] = h * (rotate ? 4.57f + planGapAddition(gT) : D);
+        processor.rowSpacing[0] = rotate ? D : 3.57f + planGapAddition(gL);
+        processor.rowSpacing[1] = 4.57f + planGapAddition(gR);
+        processor.rowSpacing[2] = (rotate && dimStyle == 0 ? 2.0f : 4.57f) + planGapAddition(gB);
+        processor.rowSpacing[3] = rotate ? 4.57f + planGapAddition(gT) : D;
     } else {
-        processor.rowShift = {2 * h, 2 * h, 2 * h, 2 * h};
+        processor.rowSpacing[0] = processor.rowSpacing[1] = processor.rowSpacing[2] = processor.rowSpacing[3] = 2.0f;
     }
 
     // The outline: every polyline of every view outline; corners of a top and bottom outline joined.
