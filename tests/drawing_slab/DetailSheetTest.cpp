@@ -4,6 +4,7 @@
 // factor, missing areas, a panel without floor, the TC floor texts and an untouched model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -420,21 +421,40 @@ TEST(SlabTrussViews, SampleTrussOfTwoPitchesInItsOwnGroup)
     // The elevation's dimensions (the web nodes one pitch apart) about the elevation, and the
     // section's own (its width below, the truss height on the left) about the section, 750 mm
     // higher: told apart by the height of their definition points.
-    int elevationDims = 0, sectionDims = 0;
-    for (const auto& [key, f] : dump.withPrefix("model."))
-        if (f[0] == "DIMENSION" && f[2] == "PC-dim1")
-            (coordinate(f[7], 1) < 1003 + 450 ? elevationDims : sectionDims) += 1;
-    EXPECT_GT(elevationDims, 0);
-    EXPECT_GT(sectionDims, 0) << dump.raw.substr(0, 3000);
-
     float pitch = 0, height = 0;
     const auto sample = panel->makeSampleTrussGroup(pitch, height);
+    int elevationDims = 0, sectionDims = 0;
+    std::vector<double> sectionSpansY;
+    for (const auto& [key, f] : dump.withPrefix("model."))
+        if (f[0] == "DIMENSION" && f[2] == "PC-dim1") {
+            const bool section = coordinate(f[7], 1) >= 1003 + 450;
+            (section ? sectionDims : elevationDims) += 1;
+            if (section)
+                sectionSpansY.push_back(std::fabs(coordinate(f[10], 1) - coordinate(f[9], 1)));
+        }
+    EXPECT_GT(elevationDims, 0);
+    EXPECT_GT(sectionDims, 0) << dump.raw.substr(0, 3000);
+    // The section's height dimension measures the truss height from the section's bottom.
+    EXPECT_TRUE(std::any_of(sectionSpansY.begin(), sectionSpansY.end(),
+                            [&](double dy) { return std::fabs(dy - 1000.0 * height) < 0.5; }))
+        << height << " " << testing::PrintToString(sectionSpansY);
+
     EXPECT_FLOAT_EQ(pitch, 0.2f);
     EXPECT_GT(height, 0.0f);
     ASSERT_EQ(sample->walkingRebars.size(), 1u);
     ASSERT_EQ(sample->walkingRebars[0]->pathX.size(), 1u);
     EXPECT_FLOAT_EQ(sample->walkingRebars[0]->pathX[0].second, 0.4f);
     EXPECT_TRUE(sample->walkingRebars[0]->steelPipe);
+
+    // The sample takes the panel's truss mode: layerings 0 and 3 as they are; 1 and 2 only for a
+    // panel across its region's split axis, which this panel without a region is not.
+    for (const auto& [layering, mode] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {3, 3}, {1, 0}, {2, 0}}) {
+        panel->ownSetting->barLayering = layering;
+        const auto group = panel->makeSampleTrussGroup(pitch, height);
+        ASSERT_EQ(group->walkingRebars.size(), 1u);
+        EXPECT_EQ(group->walkingRebars[0]->reservedValue, mode) << layering;
+        EXPECT_EQ(panel->bottomLayerMode(), mode) << layering;
+    }
 }
 
 TEST(SlabEmbeddedPartsView, PartsMarksNamesAndTheEmptyView)
