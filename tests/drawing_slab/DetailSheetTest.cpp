@@ -13,6 +13,7 @@
 
 #include "../dxf/EzdxfDump.h"
 #include "SheetCheck.h"
+#include "SheetReading.h"
 #include "TestSupport.h"
 #include "WorkedPanel.h"
 #include "drawing/slab/SlabSheetData.h"
@@ -573,6 +574,27 @@ TEST(SlabDetailSheet, LongPanelKeepsEveryViewInsideItsAreaOfTheFrame)
         for (const char* title : {kind == 2 ? "外形尺寸图" : "板模板图", "板配筋图", "1-1", "2-2"})
             EXPECT_TRUE(texts.count(title)) << title;
     }
+}
+
+// Printed by LibreCAD with its WenQuanYi font, the sheet's view titles and table headers are
+// read back by Tesseract: every Chinese text stands on the style that font serves.
+TEST(SlabDetailSheet, PrintedSheetReadsItsTitlesAndTableHeaders)
+{
+    LayoutManager layouts;
+    auto panel = slabtest::meshedPlainPanel(3.2f, 1.2f, 0);
+    const auto floor = onFloor(panel, "YB2");
+    giveFloorExtent(*floor);
+    testsupport::TempDir dir;
+    SheetRequest request;
+    request.panels = {panel.get()};
+    request.shippedContents = true;
+    const SheetOutput out = drawSheet(*panel, dir, request, slabLayout(request));
+    const std::vector<std::string> words = {"板模板图", "板配筋图", "水电预埋图", "构件数量统计表", "图纸目录"};
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(out.path, dir.path() / "print", words);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
 }  // namespace
