@@ -272,6 +272,27 @@ TEST_F(FirstHourWindow, TheStartPageListsTheProjectOpenedBeforeAndItsGuidePoints
     stopProgram();
 }
 
+// A project saved in the prefabrication phase: "教程" at the tab strip's right end shows the
+// phase's steps, the second of them ("选择过滤器") framing the numbering button and the four
+// switches of the selection filter strip at the top of the right panel.
+TEST_F(FirstHourWindow, TheGuideOfAProjectOpenedInThePrefabPhaseFramesTheSelectionFilter)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFloorProject("prefab_phase.kvtx", 1));
+    click(g["WIDTH"] - 20, kTabRow);
+    // The frame's left side runs down beside the filter strip's switches, below the strip's
+    // heading (where the method step would frame the right panel's first row).
+    Picture guided;
+    const bool framed = apptest::waitUntil(
+        [&] {
+            guided = shoot("first_hour_prefab_guide.png");
+            return guided.width > 0 &&
+                   pixelsIn(guided, g["WIDTH"] - 80, 100, g["WIDTH"] - 55, 190, isGuideRed) > 60;
+        },
+        20000, 300);
+    EXPECT_TRUE(framed) << "the guide does not frame the selection filter";
+    stopProgram();
+}
+
 // A start folder of its own with the resource entries of the checkout but no hotkey file, and a
 // home whose desktop program for plain text is a stub that notes the file it was given.
 class HotkeyFileWindow : public FirstHourWindow {
