@@ -4,7 +4,8 @@
 // command start, and the alias that the column button's header shows starts that command; the
 // hotkey file stands in the start folder from the first start and "帮助" → "快捷键" hands it to
 // the desktop's text editor, or names it where only a terminal editor is set; the start page shows
-// the project opened before and its guide points at the modelling method. The program echoes its
+// the project opened before and its guide points at the modelling method, and the guide of a project
+// opened in the prefabrication phase frames the selection filter. The program echoes its
 // console (KVTA_CONSOLE_ECHO), on which the test waits; screenshots first_hour_*.png lie in the
 // working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
