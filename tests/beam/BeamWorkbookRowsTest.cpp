@@ -3,6 +3,7 @@
 // heights, sketch pictures (shared when identical, skipped when missing) and the totals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "TestSupport.h"
@@ -197,6 +198,66 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
                              "cell K5 s:12.000"})
         EXPECT_TRUE(hasDumpLine(detailLines, line)) << line;
     EXPECT_TRUE(hasDumpLine(detailLines, "cell J5 s:" + formatDecimals(unit1 * 3, 3)));
+    std::filesystem::remove_all(dir);
+}
+
+// The sketch rule of the cutting rows (the column rows use it too): a sketch without a size gives
+// no picture and leaves its row alone; the row of any other stays within the sheet's default
+// height and the 409 points Excel takes.
+TEST(BeamWorkbookRowsTest, SketchRowsStayWithinTheDefaultAndTheLargestRow)
+{
+    struct Case {
+        const char* mark;
+        std::shared_ptr<VORN::Image> image;
+        bool picture;
+        double height;  // points; 0: the default row
+    };
+    const Case cases[] = {
+        {"A1", imageOf(400, 100), true, 40.0},
+        {"A2", imageOf(100, 2000), true, 409.0},  // 4,000 px high in a 200 px column
+        {"A3", imageOf(4000, 60), true, 0},       // flat: 3 px, below the default row
+        {"A4", std::make_shared<VORN::Image>(), false, 0},  // no size at all
+    };
+    SketchImageSet cache;
+    BeamSheetSnapshot a = beam("KL1");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cache.images[int32_t(i + 1)] = cases[i].image;
+        a.barRows.push_back(barRow(cases[i].mark, 1.0f + float(i), 1, int32_t(i + 1)));
+    }
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* f = book.addFormat();
+    xl::Sheet* cutting = book.addSheet("钢筋下料统计表");
+    setColumnPx(*cutting, 4, 200);
+    int row = 1, serial = 1;
+    BeamSketchPictures added;
+    ASSERT_TRUE(writeBeamCuttingListRows(a, *cutting, row, serial, f, f, book, &cache, &added));
+    ASSERT_EQ(row, 1 + int(std::size(cases)));
+
+    const auto dir = std::filesystem::temp_directory_path() / ("beamsketchrows_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "rows.xlsx").string();
+    ASSERT_TRUE(book.save(path));
+    EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+    const auto lines = sheetLines(testsupport::dumpWorkbook(path), "钢筋下料统计表");
+    const std::string all = testsupport::joinedLines(lines);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int r = 1 + int(i);
+        const std::string rowName = std::to_string(r + 1);
+        SCOPED_TRACE(c.mark);
+        EXPECT_EQ(hasDumpLine(lines, "cell E" + rowName + " s: "), c.picture) << all;
+        const double stored = cutting->rowHeight(r);
+        EXPECT_GE(stored, cutting->defaultRowHeight());
+        EXPECT_LE(stored, 409.0);
+        if (c.height > 0) {
+            EXPECT_DOUBLE_EQ(stored, c.height);
+            char text[32];
+            std::snprintf(text, sizeof text, "row %s %.4f", rowName.c_str(), c.height);
+            EXPECT_TRUE(hasDumpLine(lines, text)) << all;
+        } else {
+            EXPECT_DOUBLE_EQ(stored, cutting->defaultRowHeight());
+        }
+    }
     std::filesystem::remove_all(dir);
 }
 

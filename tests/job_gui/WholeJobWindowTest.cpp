@@ -254,6 +254,13 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     apptest::shoot("job_precast.png");
     ASSERT_NO_FATAL_FAILURE(typeOpeningsIntoThePrecastWalls());
     ASSERT_NO_FATAL_FAILURE(placeTheStairsByTheStairCommand());
+    // Back to phase 1 through the ribbon: its prefabrication panel searches the shown storey's
+    // beam notation again, and the built beams keep settings the library holds.
+    ASSERT_NO_FATAL_FAILURE(switchPhaseFromTheRibbon("widgetsetting", 1));
+    for (const auto& f : objects.currentBuilding().floors)
+        for (const auto& c : f->getChildren())
+            if (auto* b = dynamic_cast<Beam2*>(c.get()); b && !c->isRemoved())
+                EXPECT_NE(b->findDrawingSetting(), nullptr) << f->getName() << " " << b->getName();
 
     // 6. The detail sheets of every member kind of both storeys through the export dialog. The
     // program works in its start folder from here, where its resources are found, and its folder

@@ -232,6 +232,28 @@ TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
     EXPECT_NE(testsupport::joinedLines(old).find("B9"), std::string::npos) << testsupport::joinedLines(old);
 }
 
+// An opening whose first edge bulges by less than the list's tolerance is one rectangle both
+// when the opening columns are counted and when its row is written.
+TEST(ComponentListTest, ANearlyStraightOpeningIsARectangleWhenCountedAndWhenWritten)
+{
+    ComponentListFixture f;
+    OpenProjectPath::read = nullptr;
+    SingleLine opening = listOpening(0.5f, 0.3f, 0.6f, 0.4f, 1);
+    ASSERT_FALSE(opening.vertices.empty());
+    opening.vertices.front().arcValue = 0.0005f;
+    f.panels[3]->baseOutline.lines.push_back(opening);  // B11, row 4
+    const auto dir = productiontest::workDir("componentlist_bulge");
+    const std::string path = (dir / "list.xlsx").string();
+    ASSERT_TRUE(writeComponentListBook(f.parm, path));
+    const auto lines = testsupport::dumpWorkbook(path);
+    const std::string all = testsupport::joinedLines(lines);
+    EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell A4 s:B11")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell X4 n:600.0")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell Y4 n:400.0")) << all;
+    EXPECT_EQ(all.find("cell AB4 "), std::string::npos) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell AC4 n:0.014")) << all;
+}
+
 TEST(ComponentListTest, NoFloorsGiveTheHeaderOnly)
 {
     ObjectManager manager;
