@@ -953,8 +953,9 @@ void expectSameLineState(SingleLine& a, SingleLine& b, const std::string& where)
         for (auto ia = ca.begin(), ib = cb.begin(); ia != ca.end(); ++ia, ++ib) {
             ASSERT_EQ(ia->first, ib->first) << where;
             ASSERT_EQ(ia->second.size(), ib->second.size()) << where;
-            EXPECT_EQ(std::memcmp(ia->second.data(), ib->second.data(), ia->second.size() * sizeof(Vector3)), 0)
-                << where;
+            if (!ia->second.empty())
+                EXPECT_EQ(std::memcmp(ia->second.data(), ib->second.data(), ia->second.size() * sizeof(Vector3)), 0)
+                    << where;
         }
     }
     // The kept length (read while the caches are valid) and the one measured anew agree.
@@ -1066,7 +1067,8 @@ TEST(SingleLineArcLevels, FilledOnFirstReadAsTheBuildOfAllSix)
                 const std::vector<Vector3>& want = it == e.end() ? none : it->second;
                 const std::vector<Vector3>& got = rebuilt.getArcPoints(i, segments);
                 ASSERT_EQ(got.size(), want.size()) << where;
-                EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(Vector3)), 0) << where;
+                if (!got.empty())
+                    EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(Vector3)), 0) << where;
             }
         }
     }
