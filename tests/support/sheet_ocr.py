@@ -13,6 +13,7 @@ expanded, mapped onto the page's ink). One "key<TAB>value" line each:
 Arguments: the drawing, a work folder, the style name the font takes, the image's longer side in
 pixels, then the words."""
 import os
+import shutil
 import subprocess
 import sys
 
@@ -53,15 +54,27 @@ def main():
     for d in (fonts, os.path.join(home, ".config", "LibreCAD"), runtime):
         os.makedirs(d, exist_ok=True)
     os.chmod(runtime, 0o700)
+    name = os.path.splitext(os.path.basename(drawing))[0]
     run(["/usr/bin/python3", os.path.join(HERE, "lff_font.py"), TTF, "0",
          os.path.join(fonts, style.lower() + ".lff"), drawing])
     # LibreCAD looks for fonts in its own folder and in the folders its settings name.
     with open(os.path.join(home, ".config", "LibreCAD", "LibreCAD.conf"), "w") as f:
         f.write("[Paths]\nFonts=%s\n" % fonts)
     env = dict(os.environ, HOME=home, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
-    name = os.path.splitext(os.path.basename(drawing))[0]
-    # dxf2pdf fits the drawing to its page and names the PDF after it, in the folder given.
-    run(["/usr/bin/librecad", "dxf2pdf", "-a", "-t", work, drawing], env)
+    # dxf2pdf fits the drawing to its page (the drawing's paper limits, its longer side that of
+    # A4, taking the drawing's proportions: a wide sheet or a plan fills the page instead of a strip
+    # of an upright A4 one) and names the PDF after it, in the folder given.
+    doc = ezdxf.readfile(drawing)
+    ext = bbox.extents(doc.modelspace())
+    w, h = ext.extmax.x - ext.extmin.x, ext.extmax.y - ext.extmin.y
+    printed = os.path.join(work, name + ".dxf")
+    if w > 0 and h > 0:
+        doc.header["$PLIMMIN"] = (0.0, 0.0)
+        doc.header["$PLIMMAX"] = (297.0, max(20.0, 297.0 * h / w)) if w >= h else (max(20.0, 297.0 * w / h), 297.0)
+        doc.saveas(printed)
+    elif os.path.abspath(drawing) != os.path.abspath(printed):
+        shutil.copyfile(drawing, printed)
+    run(["/usr/bin/librecad", "dxf2pdf", "-a", "-t", work, printed], env)
     page = os.path.join(work, name)
     run(["/usr/bin/pdftoppm", "-scale-to", pixels, "-gray", "-singlefile", "-png", page + ".pdf", page])
     print("page\t" + page + ".png")
