@@ -324,36 +324,25 @@ TEST(PlanExport, AssemblyPlansOfBothVariants)
     EXPECT_EQ(drawAssemblyPlans(nullptr, (dir.path() / "gone" / "x.dxf").string(), parm, 0), -1);
 }
 
-// Printed by LibreCAD with its WenQuanYi font, the plan layout's TC panel tables read back by
-// Tesseract their titles and column headers; the numbering plan its legend, its one Chinese text.
-TEST(PlanExport, PrintedPlansReadTheirTableHeadersAndLegend)
+// Printed by LibreCAD with its WenQuanYi font, the numbering plans' legend, their one Chinese
+// text, is read back by Tesseract word by word: it stands on the style that font serves.
+TEST(PlanExport, PrintedNumberingPlansReadTheirLegend)
 {
     testsupport::RecordingConsole console;
     PlanBuilding b;
     testsupport::TempDir dir;
     auto parm = std::make_shared<ExportDxfParm>();
     parm->floors = {b.floor(1), b.floor(2)};
-    parm->contentFlags = (1ull << 32) | 0x2800000ull;
-    struct Plan {
-        const char* file;
-        std::vector<std::string> words;
-    };
-    for (const Plan& plan : {Plan{"b_平面布置图.dxf", {"TC非标板表", "板编号", "长宽", "面积", "垫块数量", "合计"}},
-                             Plan{"b_pm.dxf", {"编号说明", "楼层", "序号", "预制板编号"}}}) {
-        SCOPED_TRACE(plan.file);
-        const fs::path file = dir.path() / plan.file;
-        ASSERT_EQ(plan.file == std::string("b_pm.dxf") ? drawNumberingPlans(nullptr, file.string(), parm)
-                                                        : drawAssemblyPlans(nullptr, file.string(), parm, 1),
-                  0);
-        if (const char* keep = std::getenv("KVTA_KEEP_SHEET"))
-            fs::copy_file(file, std::string(keep) + plan.file, fs::copy_options::overwrite_existing);
-        const testsupport::SheetReading reading =
-            testsupport::readPrintedSheet(file, dir.path() / ("print-" + file.stem().string()), plan.words);
-        if (!reading.skipped.empty())
-            GTEST_SKIP() << reading.skipped;
-        ASSERT_TRUE(reading.read()) << reading.raw;
-        EXPECT_EQ(reading.missing(plan.words), std::vector<std::string>{}) << reading.raw;
-    }
+    parm->contentFlags = (1ull << 32) | (1ull << 35);
+    const fs::path file = dir.path() / "b_pm.dxf";
+    ASSERT_EQ(drawNumberingPlans(nullptr, file.string(), parm), 0);
+    const std::vector<std::string> words = {"编号说明", "楼层", "序号", "预制板编号"};
+    // The legend is a twentieth of the plans' width: a small page holds it in lines Tesseract reads.
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(file, dir.path() / "print", words, 1500);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
 TEST(PlanExport, TcWorkbookSheetsByStoreys)

@@ -78,7 +78,7 @@ def main():
     page = os.path.join(work, name)
     run(["/usr/bin/pdftoppm", "-scale-to", pixels, "-gray", "-singlefile", "-png", page + ".pdf", page])
     print("page\t" + page + ".png")
-    read_texts(drawing, page + ".png", work, words)
+    read_texts(drawing, page, work, words)
 
 
 def texts_holding(doc, words):
@@ -93,9 +93,23 @@ def texts_holding(doc, words):
                 yield word, e
 
 
-def read_texts(drawing, png, work, words):
+def page_points(pdf):
+    """The PDF's first page's longer side in points."""
+    done = subprocess.run(["/usr/bin/pdfinfo", pdf], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=600)
+    for line in done.stdout.decode("utf-8", "replace").splitlines():
+        if line.startswith("Page size:"):
+            w, h = line.split(":", 1)[1].split("pts")[0].split("x")
+            return max(float(w), float(h))
+    return 0.0
+
+
+def read_texts(drawing, page, work, words):
     doc = ezdxf.readfile(drawing)
-    image = Image.open(png).convert("L")
+    image = Image.open(page + ".png").convert("L")
+    # The page image's resolution: a text printed small is rendered again, alone, from the PDF at
+    # a resolution that gives it lines of 64 pixels.
+    points = page_points(page + ".pdf")
+    dpi = max(image.size) / (points / 72.0) if points > 0 else 0.0
     ink = image.point(lambda v: 255 if v < 160 else 0)
     # LibreCAD fitted the drawing's extents to the page: the page's ink spans them.
     ext = bbox.extents(doc.modelspace())
@@ -133,7 +147,16 @@ def read_texts(drawing, png, work, words):
                 break
             x1 = max(inked) + 1
         pad = int(0.4 * h)
-        line = image.crop((x0 - pad, band_top - pad, x1 + pad, band_bottom + pad))
+        box = (x0 - pad, band_top - pad, x1 + pad, band_bottom + pad)
+        line = image.crop(box)
+        if h < 40 and dpi > 0:
+            zoom = 64.0 / h
+            sharp = os.path.join(work, "sharp%d" % n)
+            run(["/usr/bin/pdftoppm", "-r", "%.2f" % (dpi * zoom), "-x", str(int(box[0] * zoom)), "-y",
+                 str(int(box[1] * zoom)), "-W", str(int((box[2] - box[0]) * zoom)), "-H",
+                 str(int((box[3] - box[1]) * zoom)), "-gray", "-singlefile", "-png", page + ".pdf", sharp])
+            line = Image.open(sharp + ".png").convert("L")
+            h *= zoom
         # A narrowed text (width factor) is stretched back to square glyphs, the ones Tesseract knows.
         narrow = e.dxf.get("width", 1.0) if e.dxftype() == "TEXT" else 1.0
         narrow = narrow if 0.2 < narrow < 5 else 1.0
