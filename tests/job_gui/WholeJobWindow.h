@@ -110,8 +110,10 @@ inline std::string listing(const fs::path& folder)
 
 // Drawing files as printed (tests/support/sheet_check.py, the files side by side): where a file
 // has frames, every entity inside one of them; every text with Chinese characters on a style a
-// reader can show; with tableBorders, no table text over another nor a border line through one.
-inline void expectPrintableSheets(const std::vector<fs::path>& files, const std::string& tableBorders = {})
+// reader can show; with tableBorders, no table text over another nor a border line through one
+// (boxes taken in by tableTolerance on every side).
+inline void expectPrintableSheets(const std::vector<fs::path>& files, const std::string& tableBorders = {},
+                                  double tableTolerance = 1.0)
 {
     std::vector<std::future<testsupport::SheetCheck>> runs;
     for (const fs::path& file : files)
@@ -125,7 +127,7 @@ inline void expectPrintableSheets(const std::vector<fs::path>& files, const std:
         if (!check.frames.empty())
             EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
         if (!tableBorders.empty()) {
-            const std::vector<std::string> crossings = testsupport::tablesOverEachOther(check, tableBorders);
+            const std::vector<std::string> crossings = testsupport::tablesOverEachOther(check, tableBorders, tableTolerance);
             EXPECT_TRUE(crossings.empty()) << crossings.size() << ", first " << crossings.front();
         }
     }
