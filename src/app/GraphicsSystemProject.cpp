@@ -515,6 +515,10 @@ void GraphicsSystem::clearProjectState()
     // List A survives: a call queued together with a restart runs after it.
     dropDeferred(kDeferredB);
     dropDeferred(kDeferredC);
+    // The engine goes with the project: every object, held elsewhere or not, forgets its scene
+    // objects while it is still listed.
+    if (shell_)
+        forgetSceneObjectsOfListedObjects();
     // Objects waiting for a refresh belong to the old project.
     clearObjectLists();
     // A new project starts with nothing to save: the counters go back to zero too.

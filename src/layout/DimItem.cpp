@@ -19,6 +19,7 @@ DimItem::DimItem(std::shared_ptr<TextElement> label_, DimBatch* batch_) : label(
 {
     flip = Quaternion(VORN::Radian(VORN::Math::PI), Vector3::UNIT_Y);
     if (!label) return;
+    label->valueSource = this;
     label->setAllowedChars(VORN::UTFString("0123456789+-"));
     label->setCharWidth(0.65f);
     std::shared_ptr<EventMaintainer> keep;
@@ -34,6 +35,7 @@ DimItem::DimItem(std::shared_ptr<TextElement> label_, DimBatch* batch_) : label(
 DimItem::~DimItem()
 {
     if (!label) return;
+    if (label->valueSource == this) label->valueSource = nullptr;
     std::shared_ptr<EventMaintainer> keep;
     if (EventMaintainer* m = label->maintainer(keep)) m->removeSponsor(label.get());
 }
@@ -214,7 +216,36 @@ void DimItem::onValueEdited()
         writeLabel(std::to_string(current));
         return;
     }
-    const float d = float(double(v) / 1000.0 - double(currentLength));
+    changeLength(float(double(v) / 1000.0 - double(currentLength)));
+}
+
+void DimItem::showLengthChange(float change)
+{
+    if (muted) return;
+    if (!dragging_) {
+        dragging_ = true;
+        dragStart_ = start;
+        dragEnd_ = end;
+    }
+    start = dragStart_;
+    end = dragEnd_;
+    moveEnd(editDirection() * change);
+    updateGeometry();
+}
+
+void DimItem::endShownChange()
+{
+    if (!dragging_) return;
+    dragging_ = false;
+    start = dragStart_;
+    end = dragEnd_;
+    updateGeometry();
+}
+
+void DimItem::changeLength(float d)
+{
+    endShownChange();
+    if (muted) return;
     const Vector3 dir = editDirection();
     moveEnd(dir * d);
     updateGeometry();

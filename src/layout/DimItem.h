@@ -1,8 +1,8 @@
 // One dimension in the 3D view: the distance between two points along the plan axis X or Z,
 // drawn as a dimension line at an offset with extension lines and 45-degree ticks, and an
-// editable label showing the length in millimetres. A typed value moves one end and tells the
-// owner through event 8 of the batch's maintainer ("len": change of length, "dir": displacement
-// of the moved end).
+// editable label showing the length in millimetres. A typed value, or a drag of the label along
+// the dimension, moves one end and tells the owner through event 8 of the batch's maintainer
+// ("len": change of length, "dir": displacement of the moved end).
 //
 // The owner sets the points, offset, moving end, custom text, text-below flag and height
 // override, then calls updateGeometry. Vertices are written and copied under the item's spin
@@ -51,6 +51,14 @@ public:
     void updateGeometry();
     // Label editing ended with a changed text.
     void onValueEdited();
+    // The length changed by the given metres, as a typed value changes it: the moving end moves
+    // and the owners hear of it.
+    void changeLength(float change);
+    // While the dimension is dragged: the item drawn with its length changed by the given metres
+    // (the owners hear nothing); endShownChange puts it back as it was before the drag.
+    void showLengthChange(float change);
+    void endShownChange();
+    bool showingChange() const { return dragging_; }
     // Back to the length before the last change (owners refusing a typed value).
     void revertLength();
     // The measured length (metres) as of the last updateGeometry.
@@ -105,6 +113,9 @@ private:
     void writeLabel(const std::string& text);
     void moveEnd(const VORN::Vector3& displacement);
     mutable std::atomic<uint8_t> vertexLock_{0};
+    bool dragging_ = false;
+    VORN::Vector3 dragStart_ = VORN::Vector3::ZERO;
+    VORN::Vector3 dragEnd_ = VORN::Vector3::ZERO;
 };
 
 }  // namespace zel

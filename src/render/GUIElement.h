@@ -136,6 +136,9 @@ public:
 
     // --- fields ---------------------------------------------------------------------------------
     bool ownsSceneObjects = false;
+    // The object whose value the element shows and that takes drags of it (a dimension item);
+    // null for plain labels. Set and cleared by that object.
+    EventSponor* valueSource = nullptr;
     bool visible = true;
     bool geometryDirty = true;
     bool layoutDirty = true;

@@ -18,6 +18,7 @@
 #include "building/SelectionSet.h"
 #include "model/UndoStack.h"
 #include "render/RenderPackage.h"
+#include "ui/DimensionDrag.h"
 #include "ui/GUI_Base.h"
 #include "ui/LazyDialog.h"
 #include "vorn/core/Plane.h"
@@ -412,6 +413,8 @@ public:
     void setHover(const SelectionSet& hover);
     // Ray query under the pointer and hover update from its nearest row; false for no hit.
     bool queryHover(const VORN::Ray& ray, float tolerance, bool detailMeshes);
+    // The label of a dimension item under the ray, nearest first; null when there is none.
+    std::shared_ptr<GUIElement> dimensionLabelAt(const VORN::Ray& ray) const;
     // The frame's hover at the pointer pixel (x, y) whose ray is given: the hover query (unless
     // picking is suspended) and the hit point, on the work plane where nothing is hit.
     void hoverAt(const VORN::Ray& ray, int x, int y);
@@ -522,6 +525,8 @@ public:
     std::function<void(const VORN::Vector3&)> placeWallSplitPointAt;
 
     bool leftButtonHeld = false;
+    // A dimension of the view held by its label and dragged along (left button).
+    DimensionDrag dimensionDrag;
     bool cyclePickingActive = false;
     bool boxInProgress = false;
     // The slab region whose custom split points are placed in mode 0x100000.

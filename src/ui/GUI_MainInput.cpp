@@ -278,7 +278,10 @@ bool GUI_Main::keyReleased(const SDL_KeyboardEvent& event)
     switch (int(event.keysym.scancode)) {
     case kKeyEscape: {
         CommandManager* cm = commands();
-        if (cm && cm->hasActiveCommand()) {
+        if (dimensionDrag.holding()) {
+            // Escape while a dimension is dragged leaves it as it was.
+            dimensionDrag.cancel();
+        } else if (cm && cm->hasActiveCommand()) {
             cm->cancelAll();
         } else if (mode == 0 && isSelectionEmpty(selection) && !(subWallSettingManager && subWallSettingManager->isVisible())) {
             if (!isolationStack.empty())
@@ -332,6 +335,7 @@ void GUI_Main::windowFocusLost()
     ctrlHeld = altHeld = shiftHeld = false;
     leftButtonHeld = false;
     cyclePickingActive = false;
+    dimensionDrag.cancel();
     // A sheet frame held in a layout editor gets no release either.
     if (layoutManager)
         layoutManager->cancelDrags();
@@ -387,6 +391,11 @@ void GUI_Main::mouseReleased(const SDL_Event& event)
     switch (event.button.button) {
     case SDL_BUTTON_LEFT: {
         leftButtonHeld = false;
+        if (dimensionDrag.release()) {
+            clearTransientMarks();
+            updateMouseCursor();
+            return;
+        }
         if (mode == kModePanelRect3) {
             std::array<VORN::Plane, 6> volume;
             std::copy(std::begin(boxFrustum), std::end(boxFrustum), volume.begin());
@@ -517,6 +526,11 @@ bool GUI_Main::onViewportPress(const CEGUI::EventArgs& args)
             VORN::Ray ray = pickRay;
             if (buildPickRay(pointerX, pointerY, ray))
                 selection.focusedElement->onPointerPressed(ray);
+        } else if (mode == 0) {
+            // A press on a dimension's label may start dragging the dimension.
+            VORN::Ray ray = pickRay;
+            if (buildPickRay(pointerX, pointerY, ray))
+                dimensionDrag.press(dimensionLabelAt(ray).get(), ray, pointerX, pointerY);
         }
         if (mode != kModeSlabSplit)
             startViewDrag();
@@ -530,6 +544,13 @@ bool GUI_Main::onViewportPointerMove(const CEGUI::EventArgs& args)
     const auto& e = static_cast<const CEGUI::MouseEventArgs&>(args);
     if (viewports.empty() || e.window != viewports[currentViewport].imageWindow || !leftButtonHeld)
         return false;
+    if (dimensionDrag.holding()) {
+        VORN::Ray ray = pickRay;
+        const int x = int(e.position.d_x), y = int(e.position.d_y);
+        if (buildPickRay(x, y, ray))
+            dimensionDrag.move(ray, x, y);
+        return true;
+    }
     if (mode & ~kModeSlabSplit)
         return false;
     const int x = int(e.position.d_x), y = int(e.position.d_y);
@@ -595,6 +616,9 @@ bool GUI_Main::onViewportClick(const CEGUI::EventArgs& args)
     }
     if (source != VORN::CursorSource::Left)
         return false;
+    // The release that ends a dimension drag selects nothing.
+    if (dimensionDrag.dragging())
+        return true;
     // A dialog's own view (the custom bar sample) handles its clicks itself.
     if (e.window && e.window->isUserStringDefined(kDialogViewMark))
         return false;

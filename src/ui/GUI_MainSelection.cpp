@@ -12,6 +12,7 @@
 #include "foundation/LogBase.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PolylineRenderBuffers.h"
+#include "layout/DimItem.h"
 #include "model/BaseObject.h"
 #include "model/CollisionManager3.h"
 #include "model/CollisionObjectContainer3.h"
@@ -524,6 +525,26 @@ void GUI_Main::setHover(const SelectionSet& hover)
         echoProgramState("hover", cur.hoveredElement ? "label" : "-");
         requestRedraw();
     }
+}
+
+std::shared_ptr<GUIElement> GUI_Main::dimensionLabelAt(const VORN::Ray& ray) const
+{
+    CollisionManager3* cm = CollisionManager3::getSingletonPtr();
+    if (!cm || !overlayItemsPickable)
+        return nullptr;
+    // Only the labels themselves, without the pick tolerance that lets lines near the pointer
+    // come first; the nearest label of a dimension wins over what lies under it.
+    std::vector<CollisionHit> hits;
+    cm->pickObjects(hits, ray, false, 0.0f, false);
+    for (const CollisionHit& h : hits) {
+        const std::shared_ptr<TextBatch> batch = h.mesh ? h.mesh->ownerBatch.lock() : nullptr;
+        if (!batch || h.items.empty())
+            continue;
+        if (auto element = elementUnder(*batch, h.items.front().id);
+            element && element->enabled && dynamic_cast<DimItem*>(element->valueSource))
+            return element;
+    }
+    return nullptr;
 }
 
 bool GUI_Main::queryHover(const VORN::Ray& ray, float tolerance, bool detailMeshes)

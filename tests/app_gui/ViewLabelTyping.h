@@ -1,6 +1,6 @@
 // Window tests typing into a label of the 3D view as the user does: the pointer goes to the
 // label's screen pixel, a double click starts editing there, the keys replace the text and
-// Return ends the edit. For a window test fixture with frames, framesUntil and geometryOf; the
+// Return ends the edit; or the left button drags the label of a dimension along it. For a window test fixture with frames, framesUntil and geometryOf; the
 // test sets viewWindow to the X window of the main window. Each step waits until the program
 // shows it took the input (the label under the pointer, the text typed, the edit over): the
 // virtual X server hands the events over late on a loaded machine, and a fixed number of frames
@@ -99,6 +99,60 @@ protected:
         xdotool({"key", "Return"});
         return this->framesUntil([&] { return !label.editing; }, kInputMs);
     }
+
+    // Drags the label by the left button over the given displacement of the world: the pointer
+    // presses on the label (once the program saw it there), moves in steps to the
+    // end and lets go there (once the program followed it). The change the dimension showed
+    // before the release (millimetres) goes to shownMm and the label's text to heldText; done
+    // tells what to wait for after the release. True once each step was taken.
+    template <class Done>
+    bool dragLabel(zel::TextElement& label, const VORN::Vector3& displacement, long& shownMm, std::string& heldText,
+                   Done done)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        const VORN::Vector3 from = labelCentre(label);
+        const auto [x0, y0] = pixelOver(from);
+        const auto [x1, y1] = pixelOver(from + displacement);
+        const std::map<std::string, int> g = this->geometryOf(viewWindow);
+        const auto pointerAt = [&](int x, int y) {
+            return main.pointerX == x - g.at("X") && main.pointerY == y - g.at("Y");
+        };
+        xdotool({"mousemove", "--sync", std::to_string(x0), std::to_string(y0)});
+        if (!this->framesUntil([&] { return pointerAt(x0, y0); }, kInputMs))
+            return dragFailed("the pointer did not reach the label");
+        // The label takes the pointer once it was laid out and its pick mesh made.
+        const auto labelUnderPointer = [&] {
+            VORN::Ray ray;
+            return main.buildPickRay(x0 - g.at("X"), y0 - g.at("Y"), ray) && main.dimensionLabelAt(ray).get() == &label;
+        };
+        if (!this->framesUntil(labelUnderPointer, kInputMs))
+            return dragFailed("the label does not take the pointer");
+        xdotool({"mousedown", "1"});
+        if (!this->framesUntil([&] { return main.dimensionDrag.holding(); }, kInputMs))
+            return dragFailed("the press holds no dimension");
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i) {
+            const int x = x0 + (x1 - x0) * i / kSteps, y = y0 + (y1 - y0) * i / kSteps;
+            xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+            if (!this->framesUntil([&] { return pointerAt(x, y); }, kInputMs))
+                return dragFailed("the pointer did not reach step " + std::to_string(i));
+        }
+        if (!this->framesUntil([&] { return main.dimensionDrag.dragging(); }, kInputMs))
+            return dragFailed("the dimension is not dragged");
+        shownMm = std::lround(double(main.dimensionDrag.change()) * 1000.0);
+        heldText = label.text.asUTF8();
+        xdotool({"mouseup", "1"});
+        if (!this->framesUntil([&] { return !main.dimensionDrag.holding() && done(); }, kInputMs))
+            return dragFailed("the release was not taken as wanted");
+        return true;
+    }
+    bool dragFailed(const std::string& why)
+    {
+        dragProblem = why;
+        return false;
+    }
+    // Why the last dragLabel returned false.
+    std::string dragProblem;
 
     // The longest wait for the program to take an input: far above what a loaded machine takes.
     static constexpr int kInputMs = 60000;

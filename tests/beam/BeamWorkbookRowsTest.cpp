@@ -163,11 +163,12 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
 
     // Cutting rows in mark order Z1, Z2, Z3, then KL2's Z1; column 8 in whole millimetres.
     for (const char* line : {"cell A2 n:1.0", "cell B2 n:16.0", "cell C2 s:HRB400", "cell D2 s:是",
-                             "cell F2 n:3.0", "cell G2 s:2000", "cell I2 s:6000", "cell G3 s:1500",
-                             "cell I3 s:3000", "cell D5 s:否", "cell A5 n:4.0"})
+                             "cell F2 n:3.0", "cell G2 n:2000.0", "cell I2 n:6000.0", "cell G3 n:1500.0",
+                             "cell I3 n:3000.0", "cell D5 s:否", "cell A5 n:4.0"})
         EXPECT_TRUE(hasDumpLine(cutLines, line)) << line << "\n" << cutAll;
-    EXPECT_TRUE(hasDumpLine(cutLines, "cell H2 s:" + formatDecimals(unit1, 3)));
-    EXPECT_TRUE(hasDumpLine(cutLines, "cell J2 s:" + formatDecimals(unit1 * 3, 3)));
+    EXPECT_TRUE(hasDumpLine(cutLines, "cell H2 " + testsupport::dumpNumber(std::stod(formatDecimals(unit1, 3)))));
+    EXPECT_TRUE(
+        hasDumpLine(cutLines, "cell J2 " + testsupport::dumpNumber(std::stod(formatDecimals(unit1 * 3, 3)))));
     // The 400 x 100 sketch in a 200 px column: row height 40, picture 199 x 49 at offsets 1, 1.
     EXPECT_TRUE(hasDumpLine(cutLines, "row 2 40.0000")) << cutAll;
     EXPECT_TRUE(hasDumpLine(cutLines, "image 4 1 1 1"));
@@ -193,11 +194,15 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
     for (const char* line : {"cell A1 s:P|KL3", "cell E1 s:构件数量：2", "cell F1 s:本构件钢筋重：0.000 kg",
                              "cell N1 s:PKL3", "cell O1 s:KL3", "cell P1 s:P/3-5", "cell Q1 s:梁",
                              "cell A2 s:筋号", "cell L2 s:总重(kg)", "merge A1:D1", "merge F1:L1",
-                             "cell A5 s:纵筋", "cell B5 s:HRB400", "cell C5 n:16.0", "cell E5 s:2000",
-                             "cell F5 n:3.0", "cell G5 n:6.0", "cell H5 s:2.000", "cell I5 s:6.000",
-                             "cell K5 s:12.000"})
+                             "cell A5 s:纵筋", "cell B5 s:HRB400", "cell C5 n:16.0", "cell E5 n:2000.0",
+                             "cell F5 n:3.0", "cell G5 n:6.0", "cell H5 n:2.0", "cell I5 n:6.0",
+                             "cell K5 n:12.0"})
         EXPECT_TRUE(hasDumpLine(detailLines, line)) << line;
-    EXPECT_TRUE(hasDumpLine(detailLines, "cell J5 s:" + formatDecimals(unit1 * 3, 3)));
+    EXPECT_TRUE(
+        hasDumpLine(detailLines, "cell J5 " + testsupport::dumpNumber(std::stod(formatDecimals(unit1 * 3, 3)))));
+    // No figure of the cut list or the detail blocks is stored as text.
+    EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path, {"钢筋下料统计表", "钢筋明细表(选择单构件输入构件)"})),
+              "");
     std::filesystem::remove_all(dir);
 }
 
@@ -286,7 +291,7 @@ TEST(BeamWorkbookRowsTest, DetailAndPartBlocksInAnXlsBookReadByXlrd)
               0)
         << out;
     for (const char* line : {"cell B3 s:KL5", "cell A3 n:1.0", "cell C4 s:M1", "cell F4 n:1.0", "cell A1 s:P|KL5",
-                             "cell E1 s:构件数量：3", "cell G3 n:9.0", "cell K3 s:18.000", "cell P1 s:P/2-4",
+                             "cell E1 s:构件数量：3", "cell G3 n:9.0", "cell K3 n:18.0", "cell P1 s:P/2-4",
                              "merge 2 4 1 2"})
         EXPECT_NE(out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << out;
 }

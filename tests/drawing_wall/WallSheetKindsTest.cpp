@@ -95,13 +95,13 @@ Sheet drawWholeSheet(Wall_prefab3D& wall)
     return sheet;
 }
 
-// The sheet as ezdxf measures it with its inserts expanded: every entity inside a frame, every
-// text with Chinese characters on a style a reader can show, and no two view titles over each
-// other.
+// The sheet as ezdxf measures it with its inserts expanded: the sheet's frame and the contents
+// page the sheet's row goes on, every entity inside a frame, every text with Chinese characters on
+// a style a reader can show, and no two view titles over each other.
 void expectPrintableSheet(const testsupport::SheetCheck& check)
 {
     ASSERT_TRUE(check.read) << check.raw.substr(0, 3000);
-    EXPECT_FALSE(check.frames.empty());
+    EXPECT_EQ(check.frames.size(), 2u);  // the sheet's frame and the contents page
     EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
     EXPECT_FALSE(check.chineseTexts.empty());
     EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();

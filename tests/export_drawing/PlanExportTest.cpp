@@ -368,9 +368,15 @@ TEST(PlanExport, TcWorkbookSheetsByStoreys)
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell D2 s:垫块数量")) << all;
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell B3 s:3000 X 1200")) << all;
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell A5 s:合计")) << all;
-    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell B5 s:2")) << all;
+    // The total row sums the columns above it; areas and spacer blocks are numbers.
+    for (const char* line : {"cell B5 s:=COUNTA(A3:A4)", "cell C5 s:=SUM(C3:C4)", "cell D5 s:=SUM(D3:D4)"})
+        EXPECT_TRUE(testsupport::hasDumpLine(dump, line)) << line << "\n" << all;
     EXPECT_EQ(all.find("s:TC非标板表"), std::string::npos) << all;
     EXPECT_EQ(testsupport::validateWorkbook(file.string()), "ok");
+    EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(file.string())), "");
+    // LibreOffice computes the totals the book stores, and prints every sheet one page wide.
+    EXPECT_EQ(testsupport::libreOfficeAgrees({file.string()}, dir.path() / "lo"), "ok");
+    EXPECT_EQ(testsupport::joinedLines(testsupport::sheetsNotPrintedOnePageWide(file.string())), "");
 
     // An unsaveable workbook is a failure with a console line, not silence.
     EXPECT_FALSE(exportPanelTableWorkbook(parm, (dir.path() / "gone" / "b_TC.xlsx").string()));

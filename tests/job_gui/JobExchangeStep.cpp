@@ -212,6 +212,9 @@ void WholeJobWindow::exportLiftingReports()
     const std::vector<fs::path> written = filesIn(reports);
     ASSERT_EQ(written.size(), reported) << listing(reports);
     ASSERT_GT(reported, 0u);
+    // The job's beams, columns, walls and panels each give reports.
+    for (const size_t kind : {0u, 1u, 2u, 4u})
+        EXPECT_EQ(firstOfKind.count(kind), 1u) << "record kind " << kind << "\n" << listing(reports);
     // Each report named by its member's storey, kind and name: "1F-梁-3.docx".
     const testsupport::Regex reportName("^[0-9-]+F-(梁|柱|墙|楼梯|板)-.+\\.docx$");
     for (const fs::path& file : written)

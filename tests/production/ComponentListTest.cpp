@@ -220,6 +220,8 @@ TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
     has("cell W6 n:0.518");
     // Every figure is a number, shown with the three decimals the list rounds to.
     EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path)), "");
+    // The heading row at the top of every printed page.
+    EXPECT_EQ(testsupport::joinedLines(testsupport::repeatedHeadingRows(path)), "计算书 $1:$1\n");
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
     EXPECT_EQ(productiontest::libreOfficeAgrees(path, dir / "lo"), "ok");
 

@@ -4,7 +4,8 @@
 // value and Return re-cuts the region; the region's panel is isolated, a bottom-bar dimension and
 // a box opening's position dimension take typed values, and the opening's name label offers the
 // catalogue's cable boxes in the drop list and takes one. Each edit is one undo step and a typed
-// "u" takes each back. The project is written after the edits and after the undos and read back
+// "u" takes each back. The same dimensions also change by dragging their labels with the left
+// button, taken back by Ctrl+Z. The project is written after the edits and after the undos and read back
 // by a child process. Screenshots slab_edit_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -250,6 +251,91 @@ protected:
         return nullptr;
     }
 
+    // The sample project open in the window, the first region of at least two panels whose
+    // layout dimensions take values looked at from above.
+    void openSampleRegion()
+    {
+        frames(5);
+        std::string problem;
+        ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
+                                      project.string(), problem))
+            << problem;
+        system->startNewProject();
+        ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+        frames(30);
+        mainX = xWindow("KVTA-");
+        ASSERT_FALSE(mainX.empty());
+        viewWindow = mainX;
+        for (const char* name : {"HX-window-86", "HX-window-120"})
+            ASSERT_NE(getOrCreateCableBoxProperty(name), nullptr);
+
+        // A region of at least two panels whose layout dimensions take typed values.
+        const auto regions = allRegions();
+        for (size_t i = 0; i < regions.size() && !region; ++i) {
+            const auto& r = regions[i];
+            const auto s = r->effectivePlateSetting();
+            if (s && s->slabType != 2 && r->panels().size() >= 2 && r->panelDimensions) {
+                region = r;
+                regionIndex = int(i);
+            }
+        }
+        ASSERT_NE(region, nullptr) << regions.size() << " regions";
+        panelIndex = 0;
+        GUI_Main::getSingleton().viewTop();
+        lookAt(*region, 9.0f);
+    }
+    // The layout dimension of the region's first panel, with the first two panels' lengths
+    // (millimetres).
+    std::shared_ptr<DimItem> firstPanelDimension(long& first, long& second)
+    {
+        std::vector<VORN::Vector3> along, across;
+        region->splitPositions(along, across, false);
+        if (along.size() < 4)
+            return nullptr;
+        first = std::lround(double(along[1].x - along[0].x) * 1000.0);
+        second = std::lround(double(along[3].x - along[2].x) * 1000.0);
+        std::shared_ptr<DimItem> layout;
+        for (const auto& item : region->panelDimensions->items())
+            if (item->label && item->label->enabled && std::fabs(item->start.x - along[0].x) < 1e-3f &&
+                std::abs(std::lround(double(item->length()) * 1000.0) - first) <= 1)
+                layout = item;
+        return layout;
+    }
+    // The first two panels of the region are a and b long (millimetres, within one).
+    bool widthsAre(long a, long b) const
+    {
+        std::vector<VORN::Vector3> p, q;
+        region->splitPositions(p, q, false);
+        return p.size() >= 4 && std::abs(std::lround(double(p[1].x - p[0].x) * 1000.0) - a) <= 1 &&
+               std::abs(std::lround(double(p[3].x - p[2].x) * 1000.0) - b) <= 1;
+    }
+    // The region's first panel once regenerated with its live dimensions.
+    bool firstPanelSettled()
+    {
+        const auto panels = region->panels();
+        panel = panels.empty() ? nullptr : std::static_pointer_cast<subPlate>(panels.front()->shared_from_this());
+        return panelSettled();
+    }
+    // A world displacement along a dimension item's moving direction (the batch's frame turned
+    // into the world).
+    static VORN::Vector3 alongItem(const DimItem& item, float metres)
+    {
+        VORN::Vector3 d = item.editDirection() * metres;
+        if (item.batch && item.batch->labels)
+            if (VORN::SceneNode* node = item.batch->labels->sceneNode())
+                d = node->_getDerivedOrientation() * (node->_getDerivedScale() * d);
+        return d;
+    }
+    // Ctrl+Z in the main window; true once the program took it (the undo cursor moved).
+    bool undoByKeys()
+    {
+        const UndoStack& undo = UndoStack::getSingleton();
+        const size_t before = undo.cursorIndex();
+        apptest::xdotool({"windowfocus", "--sync", mainX});
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+        return framesUntil([&] { return undo.cursorIndex() < before; }, kInputMs);
+    }
+
     fs::path previous;
     fs::path project = start.path() / "sample.kvtx";
     std::shared_ptr<Plate> region;
@@ -260,74 +346,27 @@ protected:
 
 TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
 {
-    frames(5);
-    std::string problem;
-    ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
-                                  project.string(), problem))
-        << problem;
-    system->startNewProject();
-    ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
-    frames(30);
-    mainX = xWindow("KVTA-");
-    ASSERT_FALSE(mainX.empty());
-    viewWindow = mainX;
+    ASSERT_NO_FATAL_FAILURE(openSampleRegion());
     GUI_Main& main = GUI_Main::getSingleton();
     UndoStack& undo = UndoStack::getSingleton();
-    for (const char* name : {"HX-window-86", "HX-window-120"})
-        ASSERT_NE(getOrCreateCableBoxProperty(name), nullptr);
-
-    // A region of at least two panels whose layout dimensions take typed values.
-    const auto regions = allRegions();
-    for (size_t i = 0; i < regions.size() && !region; ++i) {
-        const auto& r = regions[i];
-        const auto s = r->effectivePlateSetting();
-        if (s && s->slabType != 2 && r->panels().size() >= 2 && r->panelDimensions) {
-            region = r;
-            regionIndex = int(i);
-        }
-    }
-    ASSERT_NE(region, nullptr) << regions.size() << " regions";
-    panelIndex = 0;
     const std::string original = describeSlabs(regionIndex, panelIndex);
-    main.viewTop();
-    lookAt(*region, 9.0f);
     shoot("slab_edit_region.png");
 
     // Region: the first panel's layout dimension takes a length 200 mm shorter; the joint after
     // it stays and the next panel takes the difference.
-    std::vector<VORN::Vector3> along, across;
-    region->splitPositions(along, across, false);
-    ASSERT_GE(along.size(), 4u);
-    const long first = std::lround(double(along[1].x - along[0].x) * 1000.0);
-    const long second = std::lround(double(along[3].x - along[2].x) * 1000.0);
-    std::shared_ptr<DimItem> layout;
-    for (const auto& item : region->panelDimensions->items())
-        if (item->label && item->label->enabled && std::fabs(item->start.x - along[0].x) < 1e-3f &&
-            std::abs(std::lround(double(item->length()) * 1000.0) - first) <= 1)
-            layout = item;
+    long first = 0, second = 0;
+    const std::shared_ptr<DimItem> layout = firstPanelDimension(first, second);
     ASSERT_NE(layout, nullptr);
     ASSERT_TRUE(startEditing(*layout->label)) << "hovered " << (main.selection.hoveredElement != nullptr);
     size_t records = undo.activeRecords().size();
     ASSERT_TRUE(replaceText(*layout->label, std::to_string(first - 200))) << layout->label->text.asUTF8();
-    const auto widthsAre = [&](long a, long b) {
-        std::vector<VORN::Vector3> p, q;
-        region->splitPositions(p, q, false);
-        return p.size() >= 4 && std::abs(std::lround(double(p[1].x - p[0].x) * 1000.0) - a) <= 1 &&
-               std::abs(std::lround(double(p[3].x - p[2].x) * 1000.0) - b) <= 1;
-    };
     ASSERT_TRUE(framesUntil([&] { return widthsAre(first - 200, second + 200); }, kWorkMs))
         << describeSlabs(regionIndex, panelIndex) << consoleText();
     EXPECT_EQ(undo.activeRecords().size(), records + 1);
     shoot("slab_edit_region_cut.png");
 
     // The re-laid first panel, with a box opening in its middle, seen from above.
-    ASSERT_TRUE(framesUntil(
-        [&] {
-            const auto panels = region->panels();
-            panel = panels.empty() ? nullptr : std::static_pointer_cast<subPlate>(panels.front()->shared_from_this());
-            return panelSettled();
-        },
-        kWorkMs));
+    ASSERT_TRUE(framesUntil([&] { return firstPanelSettled(); }, kWorkMs));
     const std::string cut = describeSlabs(regionIndex, panelIndex);
     float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
     for (const auto& v : panel->baseOutline.lines.front().vertices) {
@@ -477,6 +516,80 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
     EXPECT_EQ(readInChild(edited), named);
     EXPECT_EQ(readInChild(undone), original);
     (void)cut;
+}
+
+// The region's first panel made shorter by dragging its layout dimension to the left, then one
+// of the panel's bar gaps made wider by dragging its dimension: each drag re-cuts or re-spaces
+// by the length the dimension showed while it was held, each is one undo step, and Ctrl+Z takes
+// each back.
+TEST_F(SlabEditWindow, RegionAndPanelResizedByDraggingTheirDimensions)
+{
+    ASSERT_NO_FATAL_FAILURE(openSampleRegion());
+    GUI_Main& main = GUI_Main::getSingleton();
+    UndoStack& undo = UndoStack::getSingleton();
+    const std::string original = describeSlabs(regionIndex, panelIndex);
+
+    // Region: the first panel's dimension dragged about 300 mm shorter; the next panel takes the
+    // difference, the joint stays.
+    long first = 0, second = 0;
+    std::shared_ptr<DimItem> layout = firstPanelDimension(first, second);
+    ASSERT_NE(layout, nullptr);
+    size_t records = undo.activeRecords().size();
+    long shown = 0;
+    std::string heldText;
+    const auto regionCut = [&] { return shown != 0 && widthsAre(first + shown, second - shown); };
+    ASSERT_TRUE(dragLabel(*layout->label, alongItem(*layout, -0.3f), shown, heldText, regionCut))
+        << dragProblem << ", shown " << shown << "\n" << describeSlabs(regionIndex, panelIndex) << consoleText();
+    EXPECT_NEAR(double(shown), -300.0, 30.0);
+    EXPECT_EQ(heldText, std::to_string(first + shown));
+    EXPECT_EQ(undo.activeRecords().size(), records + 1);
+    ASSERT_TRUE(framesUntil([&] { return firstPanelSettled(); }, kWorkMs));
+    frames(10);
+    shoot("slab_drag_region.png");
+    const std::string cut = describeSlabs(regionIndex, panelIndex);
+
+    // The panel isolated in code as in the typing test (what a double click on it does): this
+    // test is about the drags that follow.
+    main.selectObjects({panel}, true, nullptr, true, false);
+    main.isolateSelection(nullptr, false);
+    ASSERT_TRUE(framesUntil([&] { return !main.isolationStack.empty(); }, kInputMs));
+    lookAt(*panel, 3.5f);
+    ASSERT_TRUE(framesUntil([&] { return panelSettled(); }, kWorkMs));
+    frames(10);
+
+    // Bars: the gap from the first Z bar to the second dragged about 60 mm wider.
+    const std::vector<long> bars = barPositions(panel->rzBars);
+    ASSERT_GE(bars.size(), 3u);
+    std::shared_ptr<DimItem> gap = itemAlongX(*panel->editDimensions, bars[0], bars[1]);
+    ASSERT_NE(gap, nullptr) << cut;
+    records = undo.activeRecords().size();
+    const long wider = bars[1] - bars[0];
+    shown = 0;
+    const auto respaced = [&] {
+        const auto now = barPositions(panel->rzBars);
+        return shown != 0 && now.size() >= 2 && now[1] - now[0] == wider + shown && panelSettled();
+    };
+    ASSERT_TRUE(dragLabel(*gap->label, alongItem(*gap, 0.06f), shown, heldText, respaced))
+        << dragProblem << ", shown " << shown << "\n" << describeSlabs(regionIndex, panelIndex) << consoleText();
+    EXPECT_NEAR(double(shown), 60.0, 15.0);
+    EXPECT_EQ(heldText, std::to_string(wider + shown));
+    EXPECT_EQ(undo.activeRecords().size(), records + 1);
+    frames(10);
+    shoot("slab_drag_panel.png");
+
+    // Ctrl+Z: the bars back, then the region's cut (steps that only take a selection back
+    // change nothing of the slabs).
+    for (const std::string* expected : {&cut, &original}) {
+        bool reached = false;
+        for (int i = 0; i < 4 && !reached; ++i) {
+            const bool selection = dynamic_cast<const SelectionUndo*>(recordToUndo()) != nullptr;
+            ASSERT_TRUE(undoByKeys()) << consoleText();
+            reached = selection ? describeSlabs(regionIndex, panelIndex) == *expected
+                                : framesUntil([&] { return describeSlabs(regionIndex, panelIndex) == *expected; },
+                                              kWorkMs);
+        }
+        ASSERT_TRUE(reached) << "expected\n" << *expected << "now\n" << describeSlabs(regionIndex, panelIndex);
+    }
 }
 
 }  // namespace
