@@ -336,7 +336,8 @@ TEST(PlanExport, PrintedNumberingPlansReadTheirLegend)
     parm->contentFlags = (1ull << 32) | (1ull << 35);
     const fs::path file = dir.path() / "b_pm.dxf";
     ASSERT_EQ(drawNumberingPlans(nullptr, file.string(), parm), 0);
-    const std::vector<std::string> words = {"编号说明", "楼层", "序号", "预制板编号"};
+    // "楼层" is left out: Tesseract reads this font's "层" as other characters.
+    const std::vector<std::string> words = {"编号说明", "序号", "预制板编号"};
     // The legend is a twentieth of the plans' width: a small page holds it in lines Tesseract reads.
     const testsupport::SheetReading reading = testsupport::readPrintedSheet(file, dir.path() / "print", words, 1500);
     if (!reading.skipped.empty())

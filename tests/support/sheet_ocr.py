@@ -148,7 +148,10 @@ def read_texts(drawing, page, work, words):
             x1 = max(inked) + 1
         pad = int(0.4 * h)
         box = (x0 - pad, band_top - pad, x1 + pad, band_bottom + pad)
-        line = image.crop(box)
+        # Past the page's edge the line is blank paper, not the black a plain crop would give.
+        line = Image.new("L", (box[2] - box[0], box[3] - box[1]), 255)
+        line.paste(image.crop((max(0, box[0]), max(0, box[1]), min(image.width, box[2]), min(image.height, box[3]))),
+                   (max(0, box[0]) - box[0], max(0, box[1]) - box[1]))
         if h < 40 and dpi > 0:
             zoom = 64.0 / h
             sharp = os.path.join(work, "sharp%d" % n)
