@@ -30,6 +30,7 @@
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
 #include "../export_drawing/DrawingFacts.h"
+#include "SheetCheck.h"
 #include "WorkbookCheck.h"
 #include "app/WindowProjectFrontEnd.h"
 #include "beam/Beam2.h"
@@ -105,6 +106,31 @@ inline std::string listing(const fs::path& folder)
     for (const auto& e : fs::directory_iterator(folder))
         names += e.path().filename().string() + "\n";
     return names;
+}
+
+// Drawing files as printed (tests/support/sheet_check.py, the files side by side): where a file
+// has frames, every entity inside one of them; every text with Chinese characters on a style a
+// reader can show; with tableBorders, no table text over another nor a border line through one
+// (boxes taken in by tableTolerance on every side).
+inline void expectPrintableSheets(const std::vector<fs::path>& files, const std::string& tableBorders = {},
+                                  double tableTolerance = 1.0)
+{
+    std::vector<std::future<testsupport::SheetCheck>> runs;
+    for (const fs::path& file : files)
+        runs.push_back(std::async(std::launch::async, [file] { return testsupport::checkSheet(file.string()); }));
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        const testsupport::SheetCheck check = runs[i].get();
+        ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+        EXPECT_TRUE(check.unshownTexts.empty())
+            << check.unshownTexts.size() << " unshown, first " << check.unshownTexts.front();
+        if (!check.frames.empty())
+            EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
+        if (!tableBorders.empty()) {
+            const std::vector<std::string> crossings = testsupport::tablesOverEachOther(check, tableBorders, tableTolerance);
+            EXPECT_TRUE(crossings.empty()) << crossings.size() << ", first " << crossings.front();
+        }
+    }
 }
 
 class WholeJobWindow : public apptest::ExportDialogWalk<apptest::LayerPanelWindowTest> {

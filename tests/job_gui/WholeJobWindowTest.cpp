@@ -79,6 +79,11 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
             std::iota(expectedSerials.end() - std::ptrdiff_t(members), expectedSerials.end(), 1);
         }
         EXPECT_EQ(printing.get(), "ok") << drawings;
+        // As printed: each storey's sheets inside their frames, the overview's tables apart, every
+        // Chinese text on a style readers show.
+        ASSERT_NO_FATAL_FAILURE(expectPrintableSheets({sheets.begin() + 1, sheets.end()}));
+        // (The bar sketches' segment labels of the stair cutting list may touch by a few units.)
+        ASSERT_NO_FATAL_FAILURE(expectPrintableSheets({sheets[0]}, "PC-表格线", 5.0));
 
         // The workbooks of the same floors; the statistics book read by openpyxl. The overview
         // sheet of beams, columns and walls has a row a member under each storey's title, its
