@@ -22,9 +22,11 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <functional>
 #include <future>
 #include <map>
 #include <numeric>
+#include <typeinfo>
 
 #include "../app_gui/ExportDialogWalk.h"
 #include "../app_gui/LayerPanelWindow.h"
@@ -97,6 +99,32 @@ inline std::string archiveOf(const fs::path& project)
     const std::string bytes = testsupport::readFileBytes(project);
     const auto data = projectDataOf(bytes);
     return data ? openProjectEnvelope(data->data(), data->size()).str() : std::string();
+}
+
+// The model as a fresh process must find it again: a line a storey, then a line a live member in
+// tree order (members inside members after their owner) with its kind, saved id, name, precast
+// mark and number of live parts.
+inline std::string describedModel()
+{
+    std::string out;
+    const std::function<void(const BaseObject&, int)> members = [&](const BaseObject& owner, int depth) {
+        for (const auto& child : owner.getChildren()) {
+            if (!child || child->isRemoved())
+                continue;
+            size_t parts = 0;
+            for (const auto& part : child->getChildren())
+                parts += part && !part->isRemoved();
+            out += std::string(size_t(depth) * 2, ' ') + typeid(*child).name() + " " + std::to_string(child->uniqueId) +
+                   " " + child->getName() + (child->layerColours != 0 ? " precast" : "") + " parts " +
+                   std::to_string(parts) + "\n";
+            members(*child, depth + 1);
+        }
+    };
+    for (const auto& f : ObjectManager::getSingleton().currentBuilding().floors) {
+        out += "storey " + f->getName() + "\n";
+        members(*f, 1);
+    }
+    return out;
 }
 
 inline std::string listing(const fs::path& folder)

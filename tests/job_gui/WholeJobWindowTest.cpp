@@ -3,7 +3,9 @@
 
 #include <json/json.h>
 
+#include "FreshProcess.h"
 #include "dialogs/GUI_ProjectFile.h"
+#include "ui/ToolBarManager.h"
 
 namespace jobtest {
 
@@ -374,11 +376,44 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     for (const auto& f : objects.currentBuilding().floors)
         before.push_back(countMembers(*f));
     const fs::path saved = start.path() / "job.kvtx";
-    files.answers = {std::vector<std::string>{saved.string()}};
-    ASSERT_TRUE(system->saveProject()) << consoleText();
+    const std::string described = describedModel();
+    {
+        // The ribbon's file page and its "保存": the upload saved the project under this name,
+        // which the save keeps (the file dialog answers it should one be asked); the file the
+        // upload wrote removed first, so the one found afterwards is this save's.
+        fs::remove(saved);
+        files.answers = {std::vector<std::string>{saved.string()}};
+        apptest::xdotool({"windowraise", mainX});
+        frames(3);
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* filePage = ribbon->findWindow("file");
+        for (const auto& [tab, page] : ribbon->tabButtons())
+            if (page == filePage && !filePage->isEffectiveVisible()) {
+                ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
+            }
+        ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->mainMenu->control("file/save")));
+        ASSERT_TRUE(framesUntil([&] { return fs::exists(saved) && !archiveOf(saved).empty(); }, 60000))
+            << consoleText();
+    }
     EXPECT_EQ(system->projectPath, saved.string());
     const std::string archive = archiveOf(saved);
     ASSERT_FALSE(archive.empty());
+    // The program started again in a process of its own opens the saved file and finds every
+    // member of every storey again, in its place in the tree, with its id, name and precast mark.
+    {
+        const fs::path found = start.path() / "job-reopened-model.txt";
+        std::string out;
+        ASSERT_TRUE(testsupport::passesInFreshProcess("JobInFreshProcess.OpensTheSavedJob",
+                                                      {saved.string(), found.string()}, &out))
+            << out.substr(0, 4000);
+        const std::string reopenedModel = testsupport::readFileBytes(found);
+        EXPECT_GT(reopenedModel.size(), 1000u);
+        EXPECT_TRUE(reopenedModel == described) << "saved:\n"
+                                                << described.substr(0, 3000) << "\nopened by a fresh process:\n"
+                                                << reopenedModel.substr(0, 3000);
+    }
     // A new project rebuilds the main window: the test takes the new one.
     system->startNewProject();
     frames(5);
