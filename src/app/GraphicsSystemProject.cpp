@@ -230,7 +230,9 @@ bool GraphicsSystem::loadProjectFile(const std::string& path, ProjectLoadMode mo
         objects.beginLoad();
 
     Loader loader(content.data.get(), content.length);
-    ModelArchiveState state{loadVersion, workPhase};
+    // The phase read is taken through setWorkPhase, so the guide follows an opened project's phase.
+    int32_t readPhase = workPhase;
+    ModelArchiveState state{loadVersion, readPhase};
     ModelArchiveStatus status = ModelArchiveStatus::Damaged;
     bool raised = false;
     try {
@@ -244,6 +246,7 @@ bool GraphicsSystem::loadProjectFile(const std::string& path, ProjectLoadMode mo
     }
     switch (status) {
     case ModelArchiveStatus::Ok:
+        setWorkPhase(readPhase);
         // An opened project is bound to its file whoever opened it, so a later save writes there.
         if (mode == kProjectOpen)
             projectPath = path;

@@ -643,6 +643,9 @@ public:
     // taken from the drawing) and as renumbered, and the regeneration mark set.
     void resetCodeText();
     std::string codeText;
+    // A further name shown in parentheses in the panel's plan label when not empty; nothing in
+    // the project file holds it.
+    std::string secondName;
     uint8_t regenerateRequested = 0;
 
     // ---- Geometry queries -------------------------------------------------------------------------

@@ -323,19 +323,36 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
     // The wheel over the edge's middle brings the view close enough for the markers' crosses.
     const VORN::Vector3 edgeAt = (picked[0]->getPosition() + picked[1]->getPosition()) * 0.5f;
     pointAtWorld(edgeAt);
+    // Each notch is waited for until the program has taken it (the marker's pixel moves), and the
+    // view until it stands still, so that the clicks below meet the markers where they are drawn.
+    const VORN::Vector3 far = picked[1]->getPosition();
     for (int notch = 0; notch < 6; ++notch) {
+        const std::pair<int, int> before = pixelOver(far);
         apptest::xdotool({"click", "4"});
-        frames(3);
+        ASSERT_TRUE(framesUntil([&] { return pixelOver(far) != before; }, 10000)) << "wheel notch " << notch;
     }
-    frames(10);
+    {
+        std::pair<int, int> last = pixelOver(far);
+        int still = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            const std::pair<int, int> now = pixelOver(far);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 5;
+        }, 10000));
+    }
     shoot("slab_cmd_editplate_close.png");
-    for (const auto& marker : picked)
-        clickAt(marker->getPosition());
-    ASSERT_TRUE(framesUntil([&] {
+    // One marker at a time, each click waited for until the command holds its point.
+    const auto endpointsOfTheEdge = [&] {
         const auto found = command->selectedEndpoints.find(panel.get());
-        return found != command->selectedEndpoints.end() && found->second.count(0) &&
-               found->second.at(0).size() == 2;
-    }, 5000)) << consoleText() << " selected " << GUI_Main::getSingleton().selection.objects.size();
+        return found != command->selectedEndpoints.end() && found->second.count(0) ? found->second.at(0).size()
+                                                                                   : size_t(0);
+    };
+    for (size_t i = 0; i < picked.size(); ++i) {
+        clickAt(picked[i]->getPosition());
+        ASSERT_TRUE(framesUntil([&] { return endpointsOfTheEdge() == i + 1; }, 5000))
+            << "marker " << i << "\n" << consoleText() << " selected " << GUI_Main::getSingleton().selection.objects.size();
+    }
     ASSERT_EQ(command->selectedEndpoints.size(), 1u);
     typeLine("");
     ASSERT_EQ(command->stepPosition(), 1) << consoleText();

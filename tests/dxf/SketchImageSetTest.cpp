@@ -37,13 +37,22 @@ public:
         root.setRenderSystem(root.getAvailableRenderers().front());
         root.initialise(false);
         render.sceneManager = root.createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "sketch");
-        RenderPackage* package = render.createRenderPackage();
+        package = render.createRenderPackage();
         package->resize(width, height);
         render.currentPackage = package;
     }
+    // The render manager lets go of its packages without destroying them: their maker does.
+    ~ActiveView()
+    {
+        render.currentPackage = nullptr;
+        delete package;
+    }
+    ActiveView(const ActiveView&) = delete;
+    ActiveView& operator=(const ActiveView&) = delete;
 
     VORN::Root root;
     RenderManager render;
+    RenderPackage* package = nullptr;
 };
 
 // A horizontal line across the middle of the cell at (x, y), 0.8 of its width.

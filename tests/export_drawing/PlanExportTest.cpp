@@ -16,6 +16,7 @@
 #include "DrawingFacts.h"
 #include "RecordingConsole.h"
 #include "SheetCheck.h"
+#include "SheetReading.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
 #include "beam/beamSetting2.h"
@@ -321,6 +322,28 @@ TEST(PlanExport, AssemblyPlansOfBothVariants)
         expectPlansApart(file, 1);
     }
     EXPECT_EQ(drawAssemblyPlans(nullptr, (dir.path() / "gone" / "x.dxf").string(), parm, 0), -1);
+}
+
+// Printed by LibreCAD with its WenQuanYi font, the numbering plans' legend, their one Chinese
+// text, is read back by Tesseract word by word: it stands on the style that font serves.
+TEST(PlanExport, PrintedNumberingPlansReadTheirLegend)
+{
+    testsupport::RecordingConsole console;
+    PlanBuilding b;
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->floors = {b.floor(1), b.floor(2)};
+    parm->contentFlags = (1ull << 32) | (1ull << 35);
+    const fs::path file = dir.path() / "b_pm.dxf";
+    ASSERT_EQ(drawNumberingPlans(nullptr, file.string(), parm), 0);
+    // "楼层" is left out: Tesseract reads this font's "层" as other characters.
+    const std::vector<std::string> words = {"编号说明", "序号", "预制板编号"};
+    // The legend is a twentieth of the plans' width: a small page holds it in lines Tesseract reads.
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(file, dir.path() / "print", words, 1500);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
 TEST(PlanExport, TcWorkbookSheetsByStoreys)

@@ -13,6 +13,7 @@ expanded, mapped onto the page's ink). One "key<TAB>value" line each:
 Arguments: the drawing, a work folder, the style name the font takes, the image's longer side in
 pixels, then the words."""
 import os
+import shutil
 import subprocess
 import sys
 
@@ -53,19 +54,31 @@ def main():
     for d in (fonts, os.path.join(home, ".config", "LibreCAD"), runtime):
         os.makedirs(d, exist_ok=True)
     os.chmod(runtime, 0o700)
+    name = os.path.splitext(os.path.basename(drawing))[0]
     run(["/usr/bin/python3", os.path.join(HERE, "lff_font.py"), TTF, "0",
          os.path.join(fonts, style.lower() + ".lff"), drawing])
     # LibreCAD looks for fonts in its own folder and in the folders its settings name.
     with open(os.path.join(home, ".config", "LibreCAD", "LibreCAD.conf"), "w") as f:
         f.write("[Paths]\nFonts=%s\n" % fonts)
     env = dict(os.environ, HOME=home, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
-    name = os.path.splitext(os.path.basename(drawing))[0]
-    # dxf2pdf fits the drawing to its page and names the PDF after it, in the folder given.
-    run(["/usr/bin/librecad", "dxf2pdf", "-a", "-t", work, drawing], env)
+    # dxf2pdf fits the drawing to its page (the drawing's paper limits, its longer side that of
+    # A4, taking the drawing's proportions: a wide sheet or a plan fills the page instead of a strip
+    # of an upright A4 one) and names the PDF after it, in the folder given.
+    doc = ezdxf.readfile(drawing)
+    ext = bbox.extents(doc.modelspace())
+    w, h = ext.extmax.x - ext.extmin.x, ext.extmax.y - ext.extmin.y
+    printed = os.path.join(work, name + ".dxf")
+    if w > 0 and h > 0:
+        doc.header["$PLIMMIN"] = (0.0, 0.0)
+        doc.header["$PLIMMAX"] = (297.0, max(20.0, 297.0 * h / w)) if w >= h else (max(20.0, 297.0 * w / h), 297.0)
+        doc.saveas(printed)
+    elif os.path.abspath(drawing) != os.path.abspath(printed):
+        shutil.copyfile(drawing, printed)
+    run(["/usr/bin/librecad", "dxf2pdf", "-a", "-t", work, printed], env)
     page = os.path.join(work, name)
     run(["/usr/bin/pdftoppm", "-scale-to", pixels, "-gray", "-singlefile", "-png", page + ".pdf", page])
     print("page\t" + page + ".png")
-    read_texts(drawing, page + ".png", work, words)
+    read_texts(drawing, page, work, words)
 
 
 def texts_holding(doc, words):
@@ -80,9 +93,23 @@ def texts_holding(doc, words):
                 yield word, e
 
 
-def read_texts(drawing, png, work, words):
+def page_points(pdf):
+    """The PDF's first page's longer side in points."""
+    done = subprocess.run(["/usr/bin/pdfinfo", pdf], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=600)
+    for line in done.stdout.decode("utf-8", "replace").splitlines():
+        if line.startswith("Page size:"):
+            w, h = line.split(":", 1)[1].split("pts")[0].split("x")
+            return max(float(w), float(h))
+    return 0.0
+
+
+def read_texts(drawing, page, work, words):
     doc = ezdxf.readfile(drawing)
-    image = Image.open(png).convert("L")
+    image = Image.open(page + ".png").convert("L")
+    # The page image's resolution: a text printed small is rendered again, alone, from the PDF at
+    # a resolution that gives it lines of 64 pixels.
+    points = page_points(page + ".pdf")
+    dpi = max(image.size) / (points / 72.0) if points > 0 else 0.0
     ink = image.point(lambda v: 255 if v < 160 else 0)
     # LibreCAD fitted the drawing's extents to the page: the page's ink spans them.
     ext = bbox.extents(doc.modelspace())
@@ -120,7 +147,19 @@ def read_texts(drawing, png, work, words):
                 break
             x1 = max(inked) + 1
         pad = int(0.4 * h)
-        line = image.crop((x0 - pad, band_top - pad, x1 + pad, band_bottom + pad))
+        box = (x0 - pad, band_top - pad, x1 + pad, band_bottom + pad)
+        # Past the page's edge the line is blank paper, not the black a plain crop would give.
+        line = Image.new("L", (box[2] - box[0], box[3] - box[1]), 255)
+        line.paste(image.crop((max(0, box[0]), max(0, box[1]), min(image.width, box[2]), min(image.height, box[3]))),
+                   (max(0, box[0]) - box[0], max(0, box[1]) - box[1]))
+        if h < 40 and dpi > 0:
+            zoom = 64.0 / h
+            sharp = os.path.join(work, "sharp%d" % n)
+            run(["/usr/bin/pdftoppm", "-r", "%.2f" % (dpi * zoom), "-x", str(int(box[0] * zoom)), "-y",
+                 str(int(box[1] * zoom)), "-W", str(int((box[2] - box[0]) * zoom)), "-H",
+                 str(int((box[3] - box[1]) * zoom)), "-gray", "-singlefile", "-png", page + ".pdf", sharp])
+            line = Image.open(sharp + ".png").convert("L")
+            h *= zoom
         # A narrowed text (width factor) is stretched back to square glyphs, the ones Tesseract knows.
         narrow = e.dxf.get("width", 1.0) if e.dxftype() == "TEXT" else 1.0
         narrow = narrow if 0.2 < narrow < 5 else 1.0
