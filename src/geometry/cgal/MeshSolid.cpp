@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 namespace zel::cgal {
 
