@@ -7,6 +7,7 @@
 // then passes before they came.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -153,6 +154,41 @@ protected:
             return dragFailed("the release was not taken as wanted");
         return true;
     }
+    // The pointer to the pixel over a world point, once the program has taken it there.
+    bool pointTo(const VORN::Vector3& world)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        const auto [x, y] = pixelOver(world);
+        const std::map<std::string, int> g = this->geometryOf(viewWindow);
+        xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        return this->framesUntil([&] { return main.pointerX == x - g.at("X") && main.pointerY == y - g.at("Y"); },
+                                 kInputMs);
+    }
+    // A click on what lies at a world point once the program hovers it (hovered() over the main
+    // window's hovered object): a line drawn through the point may lie a pixel or two off the
+    // point's own pixel, so the pixels around it are tried. The pointer first comes from a few
+    // pixels away, since a pointer resting on the spot sends no motion. False when nothing wanted
+    // came under the pointer.
+    template <class Hovered>
+    bool clickWhenHovered(const VORN::Vector3& world, Hovered hovered)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        const auto [x, y] = pixelOver(world);
+        xdotool({"mousemove", "--sync", std::to_string(x + 12), std::to_string(y + 12)});
+        this->frames(3);
+        for (int r = 0; r <= 6; r += 2)
+            for (int dx = -r; dx <= r; dx += std::max(r, 1))
+                for (int dy = -r; dy <= r; dy += std::max(r, 1)) {
+                    xdotool({"mousemove", "--sync", std::to_string(x + dx), std::to_string(y + dy)});
+                    if (!this->framesUntil([&] { return hovered(main.selection.hoveredObject); }, 1500))
+                        continue;
+                    xdotool({"click", "1"});
+                    this->frames(3);
+                    return true;
+                }
+        return false;
+    }
+
     bool dragFailed(const std::string& why)
     {
         dragProblem = why;
