@@ -11,6 +11,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -25,6 +26,8 @@
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
+#include "render/RenderPackage.h"
+#include "vorn/core/Camera.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
@@ -251,7 +254,11 @@ TEST_F(WallDrawingWindow, ALinkedElevationGivesThePrecastWallItsHolesAndTheyAreS
     // The wall with its new holes, seen from the front (the side bar's front view).
     CEGUI::Window* root = main->rootWindow();
     ASSERT_NE(root, nullptr);
+    // The side bar still lies over the view after the clicks in it.
+    VORN::Camera* camera = main->currentPackage()->camera;
     click(root->getChildRecursive("front"));
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(camera->getDirection().y) < 0.01f; }, 20000))
+        << "the view looks along " << camera->getDirection().y;
     frames(30);
     apptest::shoot("wall_drawing_holes.png");
 
