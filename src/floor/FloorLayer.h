@@ -201,7 +201,7 @@ public:
     // ---- Numbering-area edits -------------------------------------------------------------------
     // Adds a copy of the drawn outline (flattened to height 0) as an area of the kind, undoably.
     // Nothing happens for a null source or a kind without an area list.
-    void addNumberingArea(uint32_t typeFlag, const Shape3D* source);
+    void addNameIDArea(uint32_t typeFlag, const Shape3D* source);
     // Copies the source floor's areas of the kind that overlap none of this floor's areas, in one
     // undo group (none when nothing was copied), and reports the counts on the console.
     void copyNumberingAreas(uint32_t typeFlag, const FloorLayer& source);
