@@ -569,8 +569,8 @@ public:
 
     // Turns the panel's frame so that its X axis follows the plan direction (see
     // subPlateMainDirection.cpp); a quarter turn of the current X axis.
-    void setMainDirection(const VORN::Vector3& direction);
-    void turnMainDirection();
+    void setWalkingDirection(const VORN::Vector3& direction);
+    void turnWalkingDirection90();
     // Writes the preset of slab type 0 or 1 into the settings in force (others: nothing).
     void applySlabTypePreset(int32_t preset);
     // Copies the prestressing values of the settings in force into the bottom-bar fields of
