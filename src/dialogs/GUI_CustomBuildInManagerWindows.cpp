@@ -796,6 +796,14 @@ void showComboIndex(CEGUI::Window* w, int32_t index)
 
 }  // namespace
 
+void GUI_CustomBuildInManager::updateCapacityLabel()
+{
+    if (currentKind != kPropertyRingRebar)
+        return;
+    if (const auto ring = currentRecordAs<RingRebarProperty>(kPropertyRingRebar))
+        setWindowText(findInPage(kPropertyRingRebar, "LabelWeightLimt"), capacityText(*ring));
+}
+
 void GUI_CustomBuildInManager::fillPage(int32_t kind)
 {
     if (!widgets_ || kind < 0 || kind >= 10)
@@ -954,7 +962,7 @@ void GUI_CustomBuildInManager::fillPage(int32_t kind)
                 setWindowText(L("mLableLengthL2"), "L2  上肢宽度：");
             }
         }
-        setWindowText(L("LabelWeightLimt"), capacityText(r));
+        updateCapacityLabel();
         const GUI_CustomBuildInManager::AnchorRow& a = anchorRow(r.anchorSize);
         text("mHeightTotal", scaledText(T == 3 ? a.totalHeight : r.heightTotal, 1000));
         text("mHeightH1", scaledText(T == 3 ? a.totalHeight : r.heightH1, 1000));
