@@ -443,7 +443,7 @@ void GUI_ColumnSetting::selectOption(CEGUI::Window* button)
                 if (kind == 5 && getPropertyLibrary(kPropertyGroutSleeve).size() == 0) {
                     os::showMessageBox({kNoSleeve, "提示", os::MessageBoxButtons::Ok, os::MessageBoxIcon::None});
                 } else {
-                    apply([kind](ColumnSetting2& copy) { return copy.setBottomAnchorageType(kind); });
+                    apply([kind](ColumnSetting2& copy) { return copy.setConnectionType(kind); });
                 }
             }
         } else if ((k = optionIndexOf(name, "mAPType")) >= 0) {
@@ -571,7 +571,7 @@ void GUI_ColumnSetting::acceptListChoice(CEGUI::Window* list)
             applySettingToColumns(columns, group, [index](ColumnSetting2& c) { return setColumnType(c, index); });
         } else if (name == "mCustomApPropertyName") {
             if (chosen)
-                applySettingToColumns(columns, group, [&text](ColumnSetting2& c) { return c.setGroutSleeveName(text); });
+                applySettingToColumns(columns, group, [&text](ColumnSetting2& c) { return c.setCustomSleeveName(text); });
             refreshAfter = false;
         } else if (name == "mRingTypeName") {
             if (chosen)
