@@ -209,7 +209,7 @@ void GUI_PlaneDesign_ShangHai::recalculate()
             defaultType = int(i) + 1;
             break;
         }
-    const ShanghaiQuantities q = collectShanghaiQuantities(objects->currentBuilding(), defaultType);
+    const ShanghaiQuantities q = collectQuantities(objects->currentBuilding(), defaultType);
     const ShanghaiResult r = computeShanghaiRates(q, in);
     LogBase* log = LogBase::getSingletonPtr();
     if (r.noVolume && log)
