@@ -379,14 +379,14 @@ void GUI_ModelSetting::updateEmbeddedPanels()
     if (GUI_SetPrefab* prefab = main->setPrefab.get()) {
         DialogUpdatingScope prefabScope(prefab->updating);
         if (selected.empty()) {
-            prefab->showPrefabState(3);
+            prefab->setPrefabChoice(3);
         } else {
             const int p = selected.front() ? selected.front()->layerColours : 0;
             bool mixed = false;
             for (const auto& object : selected)
                 if (const SearchResult* group = object ? object->getSearchResult() : nullptr)
                     mixed = mixed || int(groupIsPrefabricated(*group)) != p;
-            prefab->showPrefabState(mixed ? 2 : p == 1 ? 1 : 0);
+            prefab->setPrefabChoice(mixed ? 2 : p == 1 ? 1 : 0);
         }
     }
     if (scroll_)

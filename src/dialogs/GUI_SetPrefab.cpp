@@ -218,7 +218,7 @@ std::vector<std::string> GUI_SetPrefab::gradeWords(const std::string& text)
     return words;
 }
 
-void GUI_SetPrefab::showPrefabState(int state)
+void GUI_SetPrefab::setPrefabChoice(int state)
 {
     if (state < 0 || state > 3)
         return;
