@@ -245,7 +245,7 @@ public:
     // Appends the world plan lines of every live panel of every live slab region, in child order:
     // outlines (TC joint lines first) to the standard or non-standard list, holes, cable-box and
     // water-stop lines with their codes.
-    void collectPanelPlanLines(PanelPlanLines& out) const;
+    void collectPanelDrawingLines(PanelPlanLines& out) const;
     // Appends the closed world rectangle (5 points) of a wall part at its position, `width`
     // along its wall's X and `depth` across; nothing when the part's wall is gone.
     static void partPlanRectangle(std::vector<std::vector<VORN::Vector3>>& out, const BaseObject& part, float width,
