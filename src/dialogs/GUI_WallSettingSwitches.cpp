@@ -106,11 +106,11 @@ bool writeSwitchInt(const WallSettingFieldTable<Record>& table, std::string_view
     return true;
 }
 
-bool writeWallsSetting(const SettingSetter<subwall_mainSetting>& s, const WallSet& w, const WallPartSet& p)
+bool writeWallsSetting(const SetterBinding<subwall_mainSetting>& s, const WallSet& w, const WallPartSet& p)
 {
     return applyToWalls(s, w, p);
 }
-bool writeHoopsSetting(const SettingSetter<subwall_flatHoopSetting>& s, const WallSet& w, const WallPartSet& p)
+bool writeHoopsSetting(const SetterBinding<subwall_flatHoopSetting>& s, const WallSet& w, const WallPartSet& p)
 {
     return applyToHoops(s, w, p);
 }
