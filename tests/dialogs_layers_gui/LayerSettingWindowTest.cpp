@@ -14,15 +14,12 @@
 
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
-#include <SDL2/SDL.h>
 
-#include "app/Shortcuts.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "floor/FloorLayer.h"
-#include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Main.h"
@@ -91,9 +88,7 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     CEGUI::Window* beamMark = layers->findWindow("ButtonLiang")->getChild("SOk");
     EXPECT_TRUE(beamMark->isVisible());
     // Ctrl+Z empties it again, then the assignment is made once more.
-    // Ctrl+Z: the program's loop (not run in this harness) routes the key to the undo stack.
-    ASSERT_EQ(shortcutFor(SDL_SCANCODE_Z, KMOD_LCTRL), ShortcutAction::Undo);
-    UndoStack::getSingleton().undo();
+    pressKeys("ctrl+z");
     ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(1).empty(); }, 10000));
     EXPECT_FALSE(beamMark->isVisible());
     selectInView({drawing.entityLayerMap["BEAM"].back()});
