@@ -6,8 +6,11 @@
 // other wall command starts by its keyword and shows its first prompt; the wall page's ribbon
 // buttons start the same commands. A click selects the wall; "wa", "wam", "wabk", "wadh" and
 // "wah" with typed corners give it an opening, zones and a free hole, and "wf" with the wall
-// clicked at its prompt flips it, each read back from the saved project. After the edits Ctrl+S saves the project and a child process reads a
-// copy. The console lines reach the program's output file (KVTA_CONSOLE_ECHO); the screenshots
+// clicked at its prompt flips it, each read back from the saved project. A third run, with two
+// cable boxes on the wall and a beam resting on it, links the boxes by "wcl" and two clicks in
+// the plan, adds 12 mm vertical free bars by "war", "v", "d", "12" and a click, and cuts a notch
+// with typed clearances by "wbb"; Ctrl+Z takes each edit back whole and Ctrl+Y brings it again.
+// After the edits Ctrl+S saves the project and a child process reads a copy. The console lines reach the program's output file (KVTA_CONSOLE_ECHO); the screenshots
 // wall_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -538,21 +541,14 @@ TEST_F(WallCommandsWindow, AClickedWallTakesTheFaceEditsAndTheFlip)
     ASSERT_TRUE(typeLine("wf")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择要翻转", asked + 1)) << output();
     const size_t selections = consoleLines("选择了");
-    apptest::PlanView view;
-    view.echo = out();
-    view.originX = originX, view.originY = originY, view.scale = scale;
-    apptest::moveTo(px(-2000), py(1000));
-    ::usleep(300000);
-    apptest::moveTo(px(1500), py(-1500));
-    ::usleep(600000);
-    clickPlan(1500, -1500);
+    // The click once the view has taken the pointer there (its hover mark, where marking is on).
+    planView().pointAt(1500, -1500, {-2000, 1000});
+    apptest::xdotool({"click", "1"});
     ASSERT_TRUE(consoleShows("选择了", selections)) << output();
     const size_t direction = prompts("请选择翻转方向");
-    ::usleep(300000);
     apptest::xdotool({"key", "Return"});
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择翻转方向", direction + 1)) << output();
     const size_t flipped = consoleLines("个墙体的内外");
-    ::usleep(300000);
     apptest::xdotool({"key", "Return"});
     ASSERT_TRUE(consoleShows("个墙体的内外", flipped)) << output();
     saved = saveAndRead("flipped");
