@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "WindowSearch.h"
+#include "geometry/MultiLine.h"
+#include "model/Shape3D.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 #include "ui/GUI_Main.h"
@@ -187,6 +190,32 @@ protected:
                     return true;
                 }
         return false;
+    }
+
+    // A click of the pointer on a plan point (y = 0) of the view, once the program has the
+    // pointer there.
+    bool clickPlan(float x, float z)
+    {
+        if (!pointTo(VORN::Vector3(x, 0, z)))
+            return false;
+        xdotool({"click", "1"});
+        this->frames(3);
+        return true;
+    }
+    // A click on a drawing entity in the view: at the middle of its outline's first segment, once
+    // the program hovers it.
+    bool clickEntity(const std::shared_ptr<zel::BaseObject>& entity)
+    {
+        const auto* shape = dynamic_cast<const zel::Shape3D*>(entity.get());
+        if (!shape || !shape->outline || shape->outline->lines.empty() || shape->outline->lines[0].vertices.size() < 2)
+            return false;
+        const auto& v = shape->outline->lines[0].vertices;
+        VORN::Vector3 position, scale;
+        VORN::Quaternion orientation;
+        entity->worldTransform(position, orientation, scale);
+        const VORN::Vector3 local = (v[0].position() + v[1].position()) * 0.5f;
+        return clickWhenHovered(position + orientation * (local * scale),
+                                [&](const std::shared_ptr<zel::BaseObject>& o) { return o == entity; });
     }
 
     bool dragFailed(const std::string& why)

@@ -21,7 +21,6 @@
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "floor/FloorLayer.h"
-#include "model/Shape3D.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Main.h"
@@ -66,30 +65,6 @@ protected:
         apptest::LayerPanelWindowTest::SetUp();
         viewWindow = mainX;
     }
-    // A click on a drawing entity in the view: at the middle of its outline's first segment,
-    // once the program hovers it.
-    bool clickEntity(const std::shared_ptr<BaseObject>& entity)
-    {
-        const auto* shape = dynamic_cast<const Shape3D*>(entity.get());
-        if (!shape || !shape->outline || shape->outline->lines.empty() || shape->outline->lines[0].vertices.size() < 2)
-            return false;
-        const auto& v = shape->outline->lines[0].vertices;
-        VORN::Vector3 position, scale;
-        VORN::Quaternion orientation;
-        entity->worldTransform(position, orientation, scale);
-        const VORN::Vector3 local = (v[0].position() + v[1].position()) * 0.5f;
-        return clickWhenHovered(position + orientation * (local * scale),
-                                [&](const std::shared_ptr<BaseObject>& o) { return o == entity; });
-    }
-    // A click of the pointer on a plan point of the view, once the program has the pointer there.
-    bool clickPlan(float x, float z)
-    {
-        if (!pointTo(VORN::Vector3(x, 0, z)))
-            return false;
-        apptest::xdotool({"click", "1"});
-        frames(3);
-        return true;
-    }
 };
 
 TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
@@ -132,16 +107,7 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     ASSERT_TRUE(framesUntil([&] { return !drawing.entityCategory(0).empty(); }, 20000)) << consoleText();
     EXPECT_EQ(drawing.entityCategory(0).size(), drawing.entityLayerMap["COLU"].size());
     // A right click in the view leaves the mode.
-    {
-        const auto [left, top, w, h] = main->viewportPixelRect();
-        // (the view's right edge carries the tool columns)
-        moveTo(int(left + 60), int(top + h - 60));
-        frames(3);
-        apptest::xdotool({"mousedown", "3"});
-        frames(2);
-        apptest::xdotool({"mouseup", "3"});
-        frames(5);
-    }
+    rightClickInView();
     EXPECT_EQ(layers->assignMode, 0);
     EXPECT_TRUE(consoleHas("已退出柱层指定")) << consoleText();
     frames(10);

@@ -45,15 +45,6 @@ protected:
         apptest::LayerPanelWindowTest::SetUp();
         viewWindow = mainX;
     }
-    // A click of the pointer on a plan point of the view, once the program has the pointer there.
-    bool clickPlan(float x, float z)
-    {
-        if (!pointTo(VORN::Vector3(x, 0, z)))
-            return false;
-        apptest::xdotool({"click", "1"});
-        frames(3);
-        return true;
-    }
     void openFunctionItem(const char* item)
     {
         ToolBarManager* ribbon = ToolBarManager::instance();
