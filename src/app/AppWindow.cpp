@@ -604,6 +604,12 @@ void AppWindow::onMouseEvent(const SDL_Event& event)
     }
 }
 
+void AppWindow::focusMainWindow()
+{
+    if (mainWindow_)
+        SDL_SetWindowInputFocus(mainWindow_);
+}
+
 void AppWindow::resyncMouse()
 {
     resyncGate = 2;

@@ -432,7 +432,22 @@ void Command_AddStiffenerLine::beginPlacement()
     if (CommandHost* host = commandHost()) {
         host->clearCaptureList();
         host->setInteractionMode(0x200000);
+        host->showStiffenerDialog(throughLength, diameter * 1000.0f, [this](bool through, float diameterMm) {
+            if (stepPosition() != 2)
+                return;
+            throughLength = through;
+            diameter = diameterMm / 1000.0f;
+            if (CommandManager* manager = commandManager())
+                manager->refreshPrompt();
+        });
     }
+}
+
+void Command_AddStiffenerLine::end(bool completed)
+{
+    if (CommandHost* host = commandHost())
+        host->hideCommandDialogs();
+    Command_AddObjectBase::end(completed);
 }
 
 void Command_AddStiffenerLine::placeOnPanel(UndoBase*& /*undoGroup*/, const std::shared_ptr<BaseObject>& /*panel*/)

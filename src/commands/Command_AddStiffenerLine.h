@@ -1,6 +1,7 @@
 // The command "addstiffenerline" (选线添加加强筋): asks whether the stiffener runs the full length and
 // for its diameter, then lays a stiffener beside each picked slab edge or round-hole side, on
-// every opened panel that accepts the line.
+// every opened panel that accepts the line. While the lines are picked the stiffener dialog beside
+// the command shows both answers and takes changes of them.
 #pragma once
 
 #include <memory>
@@ -25,6 +26,8 @@ public:
     // Base steps, then edge capture: the main window keeps the line under the cursor.
     void beginPlacement() override;
     void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
+    // The stiffener dialog goes with the command.
+    void end(bool completed) override;
 
     // Kept from run to run.
     bool throughLength = true;

@@ -4,7 +4,9 @@
 // typed size "300*200" and a click cut a hole; "wd" with "90" turns the panel's trusses; one
 // undo ("u" or Ctrl+Z) per run takes each back. "ep" shows the outline markers, two markers
 // clicked in the view move by two clicks, and one Ctrl+Z takes the whole run back; the plate page's outline button
-// starts the same command. Screenshots slab_cmd_*.png lie in the working folder.
+// starts the same command. The hole button's placement by size shows the hole dialog beside the
+// command: the command line keeps the keys, a size typed into the dialog becomes the hole's, and
+// Escape in the dialog ends the command. Screenshots slab_cmd_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../app/AppProcess.h"
 #include "../app_gui/InProcessWindow.h"
 #include "../app_gui/ViewLabelTyping.h"
 #include "TestPaths.h"
@@ -28,6 +31,8 @@
 #include "command/Command_Base.h"
 #include "commands/AddObjectDialog.h"
 #include "commands/Command_EditPlate.h"
+#include "commands/Command_Plate_AddHole.h"
+#include "dialogs/GUI_HoleProperty.h"
 #include "model/Shape3D.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "floor/FloorLayer.h"
@@ -35,6 +40,7 @@
 #include "model/UndoStack.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
 #include "ui/Toolbar_Plate.h"
@@ -119,10 +125,11 @@ protected:
         apptest::xdotool({"click", "1"});
         frames(8);
     }
-    // A click of the pointer at the middle of a GUI window.
-    void clickWindow(const CEGUI::Window* target)
+    // A click of the pointer at the middle of a GUI window (of the X window xId, the main
+    // window's when empty).
+    void clickWindow(const CEGUI::Window* target, const std::string& xId = std::string())
     {
-        const std::map<std::string, int> g = geometryOf(mainX);
+        const std::map<std::string, int> g = geometryOf(xId.empty() ? mainX : xId);
         const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
         const int x = g.at("X") + int(r.left() + r.getWidth() / 2), y = g.at("Y") + int(r.top() + r.getHeight() / 2);
         apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
@@ -291,6 +298,108 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     for (const auto& p : reloaded)
         boxes += linesOfKind(*p, 3);
     EXPECT_GE(boxes, boxesBefore + 1);
+}
+
+TEST_F(SlabCommandsWindow, HoleSizeTypedIntoTheDialogBesideTheCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(openSampleAndPanel());
+    GUI_Main& main = GUI_Main::getSingleton();
+    ASSERT_NE(main.holeProperty, nullptr);
+    GUI_HoleProperty& dialog = *main.holeProperty;
+    CommandManager& commands = *CommandManager::getSingletonPtr();
+    const auto hole = [&] { return dynamic_cast<Command_Plate_AddHole*>(commands.activeCommand()); };
+    const auto promptHas = [&](const std::string& text) {
+        return commands.activeCommand() && commands.activeCommand()->prompt().find(text) != std::string::npos;
+    };
+    // Keys typed where the keyboard is now (no window given the focus first), then Return once
+    // the command line shows them.
+    const auto typeHere = [&](const std::string& text) {
+        if (!text.empty()) {
+            apptest::xdotool({"type", "--delay", "40", text});
+            const auto shown = [&] {
+                const std::string line = main.console()->inputText();
+                return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+            };
+            ASSERT_TRUE(framesUntil(shown, kInputMs)) << "not on the command line: " << text;
+        }
+        apptest::xdotool({"key", "Return"});
+    };
+
+    ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/add_hole"));
+    ASSERT_TRUE(framesUntil([&] { return hole() != nullptr; }, kInputMs)) << consoleText();
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    ASSERT_NO_FATAL_FAILURE(typeHere("g"));
+    // Placing by size: the dialog shows the size and the command line keeps the keyboard.
+    ASSERT_TRUE(framesUntil([&] { return dialog.isVisible() && promptHas("点击添加"); }, kInputMs)) << consoleText();
+    const std::string dialogX = xWindow(GUI_HoleProperty::kTitle);
+    ASSERT_FALSE(dialogX.empty());
+    EXPECT_EQ(std::string(dialog.lengthBox->getText().c_str()), std::to_string(std::lround(hole()->size1 * 1000)));
+    frames(10);
+    shoot("slab_cmd_hole_dialog.png");
+    ASSERT_NO_FATAL_FAILURE(typeHere("h"));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("请指定洞类型"); }, kInputMs))
+        << "keyboard in " << apptest::capture({"/usr/bin/xdotool", "getwindowfocus"}) << ", main window " << mainX
+        << ", dialog " << dialogX << consoleText();
+    ASSERT_NO_FATAL_FAILURE(typeHere("r"));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("点击添加"); }, kInputMs)) << consoleText();
+
+    // A size typed into the dialog's boxes is the command's.
+    const auto retype = [&](CEGUI::Window* box, const std::string& text) {
+        clickWindow(box, dialogX);
+        ASSERT_TRUE(framesUntil([&] { return box->isActive(); }, kInputMs));
+        apptest::xdotool({"key", "End"});
+        for (size_t i = box->getText().size(); i > 0; --i)
+            apptest::xdotool({"key", "BackSpace"});
+        apptest::xdotool({"type", "--delay", "40", text});
+        ASSERT_TRUE(framesUntil([&] { return std::string(box->getText().c_str()) == text; }, kInputMs))
+            << box->getText().c_str();
+    };
+    ASSERT_NO_FATAL_FAILURE(retype(dialog.lengthBox, "400"));
+    ASSERT_NO_FATAL_FAILURE(retype(dialog.widthBox, "250"));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("( 400*250 )"); }, kInputMs)) << hole()->prompt();
+    shoot("slab_cmd_hole_dialog_typed.png");
+    // Return in the dialog gives the keyboard back: the size step shows the typed size.
+    apptest::xdotool({"key", "Return"});
+    const auto keyboardIn = [](const std::string& xId) {
+        std::string focused = apptest::capture({"/usr/bin/xdotool", "getwindowfocus"});
+        while (!focused.empty() && (focused.back() == '\n' || focused.back() == ' '))
+            focused.pop_back();
+        return focused == xId;
+    };
+    ASSERT_TRUE(framesUntil([&] { return keyboardIn(mainX); }, kInputMs));
+    ASSERT_NO_FATAL_FAILURE(typeHere("s"));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("< 400*250 >"); }, kInputMs)) << consoleText();
+    ASSERT_NO_FATAL_FAILURE(typeHere(""));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("点击添加"); }, kInputMs)) << consoleText();
+
+    // The hole placed by a click at the panel's middle is 400 by 250.
+    VORN::Vector3 max, min;
+    panel->baseOutline.getBounds(max, min);
+    const size_t holesBefore = linesOfKind(*panel, 1) + linesOfKind(*panel, 2);
+    clickAt(worldOf(VORN::Vector3((min.x + max.x) / 2, 0, (min.z + max.z) / 2)));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("是否剪切钢筋"); }, kInputMs)) << consoleText();
+    ASSERT_NO_FATAL_FAILURE(typeHere(""));
+    ASSERT_TRUE(framesUntil([&] { return !commands.activeCommand(); }, kInputMs)) << consoleText();
+    ASSERT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore + 1) << consoleText();
+    EXPECT_FALSE(dialog.isVisible());
+    const SingleLine& added = panel->baseOutline.lines.back();
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+    for (const auto& v : added.vertices)
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), z0 = std::min(z0, v.z), z1 = std::max(z1, v.z);
+    EXPECT_EQ(std::lround((x1 - x0) * 1000), 400);
+    EXPECT_EQ(std::lround((z1 - z0) * 1000), 250);
+
+    // Escape in the dialog ends the command, which hides the dialog.
+    ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/add_hole"));
+    ASSERT_TRUE(framesUntil([&] { return hole() != nullptr; }, kInputMs)) << consoleText();
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    ASSERT_NO_FATAL_FAILURE(typeHere("g"));
+    ASSERT_TRUE(framesUntil([&] { return dialog.isVisible(); }, kInputMs)) << consoleText();
+    clickWindow(dialog.lengthBox, xWindow(GUI_HoleProperty::kTitle));
+    ASSERT_TRUE(framesUntil([&] { return dialog.lengthBox->isActive(); }, kInputMs));
+    apptest::xdotool({"key", "Escape"});
+    ASSERT_TRUE(framesUntil([&] { return !commands.activeCommand() && !dialog.isVisible(); }, kInputMs))
+        << consoleText();
 }
 
 TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
