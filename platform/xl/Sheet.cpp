@@ -123,10 +123,11 @@ bool Sheet::writeFormula(int row, int col, std::string_view formula, double valu
 
 void Sheet::printOnePageWideUnlessSet() {
     PageSetup& page = pageSetup_;
-    if (page.landscape || page.fitPagesWide > 0 || page.printRowFirst >= 0) return;
-    page.landscape = true;
-    page.fitPagesWide = 1;
-    if (cellRows_.empty()) return;
+    if (!page.landscape && page.fitPagesWide <= 0 && page.printRowFirst < 0) {
+        page.landscape = true;
+        page.fitPagesWide = 1;
+    }
+    if (page.printRowFirst >= 0 || cellRows_.empty()) return;
     page.printRowFirst = 0;
     page.printColFirst = 0;
     page.printRowLast = lastRow() - 1;

@@ -96,9 +96,14 @@ public:
     const std::string& cellFormula(int row, int col) const;
 
     PageSetup& pageSetup() { return pageSetup_; }
+    // Rows first..last printed again at the top of every page.
+    void repeatRowsOnEveryPage(int first, int last) {
+        pageSetup_.repeatRowFirst = first;
+        pageSetup_.repeatRowLast = last;
+    }
     const PageSetup& pageSetup() const { return pageSetup_; }
-    // A sheet without print settings of its own prints landscape, one page wide, its cells as
-    // the print area; one with its own keeps them.
+    // A sheet without print settings of its own prints landscape, one page wide; one with its
+    // own keeps them. Either way a sheet without a print area gets its cells as the area.
     void printOnePageWideUnlessSet();
     // A cell holding only a format.
     bool writeBlank(int row, int col, Format* format);

@@ -544,6 +544,67 @@ bool Writer::write(std::string* result) {
         sheetPosFields.push_back(g.out.size() + 4);
         g.record(0x0085, b.data);
     }
+    // The link table and the built-in names of the sheets' print areas and repeated rows: one
+    // SUPBOOK for this book, one EXTERNSHEET entry per sheet, then the NAME records.
+    {
+        struct BuiltInName {
+            unsigned code;  // 0x06 Print_Area, 0x07 Print_Titles
+            std::size_t sheet;
+            unsigned rowFirst, rowLast, colFirst, colLast;
+        };
+        std::vector<BuiltInName> names;
+        for (std::size_t i = 0; i < book.sheets().size(); ++i) {
+            const PageSetup& page = book.sheets()[i]->pageSetup();
+            if (page.printRowFirst >= 0 && page.printColFirst >= 0 && page.printRowLast >= page.printRowFirst &&
+                page.printColLast >= page.printColFirst)
+                names.push_back({0x06, i, static_cast<unsigned>(page.printRowFirst),
+                                 static_cast<unsigned>(std::min(page.printRowLast, 0xFFFF)),
+                                 static_cast<unsigned>(page.printColFirst),
+                                 static_cast<unsigned>(std::min(page.printColLast, 0xFF))});
+            if (page.repeatRowFirst >= 0 && page.repeatRowLast >= page.repeatRowFirst)
+                names.push_back({0x07, i, static_cast<unsigned>(page.repeatRowFirst),
+                                 static_cast<unsigned>(std::min(page.repeatRowLast, 0xFFFF)), 0, 0xFF});
+        }
+        if (!names.empty()) {
+            Bytes supbook;
+            supbook.u16(static_cast<unsigned>(book.sheets().size()));
+            supbook.u16(0x0401);
+            g.record(0x01AE, supbook.data);
+            Bytes externs;
+            externs.u16(static_cast<unsigned>(book.sheets().size()));
+            for (std::size_t i = 0; i < book.sheets().size(); ++i) {
+                externs.u16(0);
+                externs.u16(static_cast<unsigned>(i));
+                externs.u16(static_cast<unsigned>(i));
+            }
+            g.record(0x0017, externs.data);
+            // Excel keeps built-in names in the order of their codes, then of their sheets.
+            std::stable_sort(names.begin(), names.end(),
+                             [](const BuiltInName& a, const BuiltInName& b) { return a.code < b.code; });
+            for (const BuiltInName& n : names) {
+                Bytes b;
+                b.u16(0x0020);  // a built-in name
+                b.u8(0);
+                b.u8(1);        // one character: the name's code
+                b.u16(11);      // the formula: one tArea3d
+                b.u16(0);
+                b.u16(static_cast<unsigned>(n.sheet + 1));
+                b.u8(0);
+                b.u8(0);
+                b.u8(0);
+                b.u8(0);
+                b.u8(0);  // 8-bit characters
+                b.u8(n.code);
+                b.u8(0x3B);  // tArea3d, absolute rows and columns
+                b.u16(static_cast<unsigned>(n.sheet));
+                b.u16(n.rowFirst);
+                b.u16(n.rowLast);
+                b.u16(n.colFirst);
+                b.u16(n.colLast);
+                g.record(0x0018, b.data);
+            }
+        }
+    }
     if (!drawings.empty()) g.record(0x00EB, drawingGroup(book, drawings, refCounts));
     {
         const std::size_t dsst = std::max<std::size_t>(8, strings.size() / 128 + 1);

@@ -24,6 +24,7 @@
 #include "render/HlmsDR.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "render/overlay/TextBatch.h"
 #include "vorn/core/SceneManager.h"
 #include "render/SceneNodePool.h"
 #include "reverse/ParmTabSearchProssor.h"
@@ -216,6 +217,10 @@ bool GraphicsSystem::buildEngine()
 
 void GraphicsSystem::tearDownEngine()
 {
+    // Whoever still holds an object or a label batch (an export's floors, a command's preview)
+    // keeps nothing of the scene that goes now.
+    forgetSceneObjectsOfListedObjects();
+    TextBatch::forgetSceneObjectsOfAll();
     // Released nodes die with the scene manager; nothing may hand them out again.
     freeStaticNodes_.clear();
     freeDynamicNodes_.clear();

@@ -230,7 +230,9 @@ bool GraphicsSystem::loadProjectFile(const std::string& path, ProjectLoadMode mo
         objects.beginLoad();
 
     Loader loader(content.data.get(), content.length);
-    ModelArchiveState state{loadVersion, workPhase};
+    // The phase read is taken through setWorkPhase, so the guide follows an opened project's phase.
+    int32_t readPhase = workPhase;
+    ModelArchiveState state{loadVersion, readPhase};
     ModelArchiveStatus status = ModelArchiveStatus::Damaged;
     bool raised = false;
     try {
@@ -244,6 +246,7 @@ bool GraphicsSystem::loadProjectFile(const std::string& path, ProjectLoadMode mo
     }
     switch (status) {
     case ModelArchiveStatus::Ok:
+        setWorkPhase(readPhase);
         // An opened project is bound to its file whoever opened it, so a later save writes there.
         if (mode == kProjectOpen)
             projectPath = path;
@@ -515,6 +518,10 @@ void GraphicsSystem::clearProjectState()
     // List A survives: a call queued together with a restart runs after it.
     dropDeferred(kDeferredB);
     dropDeferred(kDeferredC);
+    // The engine goes with the project: every object, held elsewhere or not, forgets its scene
+    // objects while it is still listed.
+    if (shell_)
+        forgetSceneObjectsOfListedObjects();
     // Objects waiting for a refresh belong to the old project.
     clearObjectLists();
     // A new project starts with nothing to save: the counters go back to zero too.

@@ -6,12 +6,18 @@
 #include <filesystem>
 
 #include "app/GraphicsSystem.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "dialogs/GUI_SetPrefab.h"
+#include "dialogs/WallConversion.h"
 #include "floor/FloorLayer.h"
 #include "gfc/GFC_IO_Import.h"
 #include "model/ObjectManager.h"
+#include "model/Wall.h"
 #include "runtime/ThreadPool.h"
 #include "stair/Stair.h"
 #include "stair/stairSetting.h"
+#include "wall/Wall_prefab3D.h"
 
 namespace zel {
 
@@ -65,6 +71,34 @@ bool makeSampleProject(GraphicsSystem& graphics, const std::string& gfcPath, con
     BuildingRecord& building = objects->currentBuilding();
     if (building.floors.empty()) {
         problem = "the sample building has no floor";
+        return false;
+    }
+
+    // The import builds beams, columns and walls cast in place; the sample shows every precast
+    // member kind and so every output: its straight walls become precast walls (a bent one stays
+    // cast in place), and its beams and columns precast (columns with the default column setting).
+    {
+        WallConversion conversion;
+        std::vector<std::shared_ptr<BaseObject>> beamsAndColumns;
+        for (const auto& floor : building.floors) {
+            const std::vector<std::shared_ptr<BaseObject>> children = floor->getChildren();
+            for (const auto& child : children) {
+                if (!child || child->isRemoved())
+                    continue;
+                if (child->getTypeFlag() == Wall::kTypeFlag)
+                    conversion.convert(child, Wall_prefab3D::kTypeFlag);
+                else if (dynamic_cast<Beam2*>(child.get()) || dynamic_cast<Column2*>(child.get()))
+                    beamsAndColumns.push_back(child);
+            }
+        }
+        GUI_SetPrefab::assignPrefab(beamsAndColumns, true);
+    }
+    for (const auto& floor : building.floors)
+        for (const auto& child : floor->getChildren())
+            if (child && !child->isRemoved() && child->getTypeFlag() != Wall::kTypeFlag)
+                child->regenerate();
+    if (!settle(graphics, 600)) {
+        problem = "the sample building's precast members were not generated in time";
         return false;
     }
 

@@ -2,6 +2,7 @@
 // groups, built-in items, breaks, the ring-layout flag and the installation order; and the
 // built-in list as a text of its own for undo.
 #include <algorithm>
+#include <cmath>
 
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
@@ -151,8 +152,14 @@ bool Beam2::load(Loader& l, int32_t v)
                     value = uint32_t(bits);
                 }
             }
-            std::stable_sort(breaks.begin(), breaks.end(),
-                             [](const BeamBreak& a, const BeamBreak& b) { return a.x < b.x; });
+            // A break whose place is not a number goes after all others: compared by x alone it
+            // would be equal to every break, which is no order, and each reading would shuffle
+            // the list another way.
+            std::stable_sort(breaks.begin(), breaks.end(), [](const BeamBreak& a, const BeamBreak& b) {
+                if (std::isnan(a.x))
+                    return false;
+                return std::isnan(b.x) || a.x < b.x;
+            });
         }
         if (v >= 432) {
             bool manual = false;

@@ -258,7 +258,9 @@ void Beam2::applyBeamSetting(const beamSetting2& n, UndoBase*& group, bool recor
     }
     if (g.hangers || g.breaks)
         dirtyAdditionalErectionBars = 1;
-    if (g.erection || g.cover || g.bottomBars)
+    // The erection bars continue the bent ends of the bottom bars: bottom bars moved in place by
+    // a new row spacing take theirs along.
+    if (g.erection || g.cover || g.bottomBars || g.rowSpacing)
         dirtyErectionBars = 1;
     if (g.ties || g.hoops) {
         dirtyShroud = 1;

@@ -107,15 +107,14 @@ bool writeBeamCuttingListRows(const BeamSheetSnapshot& beam, xl::Sheet& sheet, i
             sheet.writeStr(row, 2, steelGradeNameOf(bar->grade), format) && sheet.writeStr(row, 3, seismic, format) &&
             placeBeamSketchPicture(sheet, book, cache, row, 4, bar->sketchId, format, added) &&
             sheet.writeNum(row, 5, bar->count, format) &&
-            sheet.writeStr(row, 6, std::to_string(std::lround(bar->lineLength * 1000.0f)), format) &&
-            sheet.writeStr(row, 7, formatDecimals(unit, 3), format) &&
+            writeWholeCell(sheet, row, 6, double(std::lround(bar->lineLength * 1000.0f)), format) &&
+            writeRoundedCell(sheet, row, 7, unit, 3, format) &&
             // The column is headed in millimetres: the total length in whole millimetres.
-            sheet.writeStr(row, 8, std::to_string(std::lround(double(totalLength) * 1000.0)), format) &&
-            sheet.writeStr(row, 9,
-                           formatDecimals(rebarWeightFactor() * rebarSteelDensity() * VORN::Math::PI * bar->radius *
-                                              bar->radius * totalLength,
-                                          3),
-                           format);
+            writeWholeCell(sheet, row, 8, double(std::lround(double(totalLength) * 1000.0)), format) &&
+            writeRoundedCell(sheet, row, 9,
+                             rebarWeightFactor() * rebarSteelDensity() * VORN::Math::PI * bar->radius * bar->radius *
+                                 totalLength,
+                             3, format);
         if (!written)
             return false;
         ++serial;
@@ -185,14 +184,13 @@ bool writeBeamRebarDetailBlock(const BeamSheetSnapshot& beam, xl::Sheet& sheet, 
             !sheet.writeStr(row, 1, steelGradeNameOf(bar->grade), formatB) ||
             !sheet.writeNum(row, 2, diameterOf(*bar), formatA) ||
             !placeBeamSketchPicture(sheet, book, cache, row, 3, bar->sketchId, formatA, added) ||
-            !sheet.writeStr(row, 4, std::to_string(std::lround(L * 1000.0f)), formatA) ||
+            !writeWholeCell(sheet, row, 4, double(std::lround(L * 1000.0f)), formatA) ||
             !sheet.writeNum(row, 5, bar->count, formatA) ||
             !sheet.writeNum(row, 6, double(storeys) * bar->count, formatA) ||
-            !sheet.writeStr(row, 7, formatDecimals(L, 3), formatA) ||
-            !sheet.writeStr(row, 8, formatDecimals(length, 3), formatA) ||
-            !sheet.writeStr(row, 9, formatDecimals(w, 3), formatA) ||
-            !sheet.writeStr(row, 10, formatDecimals(float(storeys) * length, 3), formatA) ||
-            !sheet.writeStr(row, 11, formatDecimals(float(storeys) * w, 3), formatA))
+            !writeRoundedCell(sheet, row, 7, L, 3, formatA) || !writeRoundedCell(sheet, row, 8, length, 3, formatA) ||
+            !writeRoundedCell(sheet, row, 9, w, 3, formatA) ||
+            !writeRoundedCell(sheet, row, 10, float(storeys) * length, 3, formatA) ||
+            !writeRoundedCell(sheet, row, 11, float(storeys) * w, 3, formatA))
             return false;
         sum += w;
         ++row;

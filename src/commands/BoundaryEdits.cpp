@@ -99,8 +99,10 @@ void extendWallLinesToPlane(const Shape3D& reference, const std::vector<std::sha
         if (!object || object->getTypeFlag() != Wall2D::kTypeFlag)
             continue;
         auto wall = std::dynamic_pointer_cast<Wall2D>(object);
+        // A line of more than two points, or one that would grow beyond the longest wall line,
+        // stops the walk; the lines before it keep their changes and their undo step.
         if (!wall || !wall->outline || wall->outline->lines.empty() || wall->outline->lines.front().vertices.size() != 2)
-            return;
+            break;
         const auto& vertices = wall->outline->lines.front().vertices;
         const VORN::Vector3 s = boundaryToWorld(*wall, vertices[0].position());
         const VORN::Vector3 e = boundaryToWorld(*wall, vertices[1].position());
@@ -121,7 +123,7 @@ void extendWallLinesToPlane(const Shape3D& reference, const std::vector<std::sha
         if (t < 0)
             continue;
         if (t > kLongestWallLine)
-            return;
+            break;
         const VORN::Vector3 moved = from + direction * t;
         const VORN::Vector3 newStart = boundaryToLocal(*floor, moveStart ? moved : s);
         const VORN::Vector3 newEnd = boundaryToLocal(*floor, moveStart ? e : moved);

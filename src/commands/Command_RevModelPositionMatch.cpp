@@ -277,6 +277,11 @@ void Command_RevModelPositionMatch::start(const std::string& text)
     }
     const int32_t kind = processor->params.componentType;
     acceptKinds = matchSelectionKinds(kind);
+    // Only models are picked while the command runs; the drawing's entities again at its end.
+    if (CommandHost* host = commandHost()) {
+        host->setPickTargets(false, true);
+        drawingPickingOff = true;
+    }
     if (!hasForwardModelOfKind(kind)) {
         consolePrint("没有找到参照模型，请先导入平面位置图，按普通方法创建正向模型（可用默认参数）", kConsoleHint,
                      kConsoleBlack);
@@ -431,6 +436,10 @@ void Command_RevModelPositionMatch::end(bool completed)
     greyed = false;
     unmatchMode = 0;
     Command_ObjectRelevant::end(completed);
+    if (drawingPickingOff)
+        if (CommandHost* host = commandHost())
+            host->setPickTargets(true, true);
+    drawingPickingOff = false;
 }
 
 }  // namespace zel

@@ -31,6 +31,8 @@ public:
 
     // 1 after "d" until the command ends.
     int32_t unmatchMode = 0;
+    // The drawing's entities are not picked while the command runs (set at its start).
+    bool drawingPickingOff = false;
 
 private:
     // Set while the structural members are greyed (from a start that passed its checks).

@@ -296,6 +296,7 @@ void GUI_CustomBuildInManager::chooseListItem(const std::string& list, int32_t i
         if (index != item->type && index >= 0 && index <= 2 &&
             (!getPropertyLibrary(kind).isNameInUse(name) ||
              confirm("当前设置正在使用中，修改类型将导致所有使用本设置的类型同步修改，是否继续？"))) {
+            const int32_t oldType = item->type;
             editCurrent(kind, [&](propertyBase& base) {
                 auto& r = static_cast<BeamBuildInProperty&>(base);
                 r.type = index;
@@ -307,13 +308,28 @@ void GUI_CustomBuildInManager::chooseListItem(const std::string& list, int32_t i
                 }
                 return true;
             });
-            // The beams that hold items of this record lay them out again.
-            for (Beam2* beam : liveBeamsOfBuilding())
-                if (std::any_of(beam->builtIns.begin(), beam->builtIns.end(),
-                                [&](const auto& b) { return b && !b->removed && b->name == name; })) {
+            // The beams that hold items of this record lay them out again. An item whose height
+            // follows the type (the vertical flag) starts at the bottom as a form-tie hole through
+            // the height and at half the beam's height otherwise. Items of other records keep
+            // their places.
+            for (Beam2* beam : liveBeamsOfBuilding()) {
+                bool holds = false;
+                for (const auto& b : beam->builtIns) {
+                    if (!b || b->removed || b->name != name)
+                        continue;
+                    holds = true;
+                    if (!Beam2::isVerticalBuiltIn(*b))
+                        continue;
+                    if (index == 2)
+                        b->position.y = 0.0f;
+                    else if (oldType == 2)
+                        b->position.y = beam->resolveAutoDrawingValue() * 0.5f;
+                }
+                if (holds) {
                     beam->dirtyBuiltIns = beam->dirtyDimensions = 1;
                     beam->markRenderDataDirty();
                 }
+            }
             markRecordChanged(kind, name);
         }
         refresh();

@@ -273,7 +273,8 @@ void GUI_LayerSetting::refreshTrussTypeList()
         return;
     DialogUpdatingScope scope(updating);
     auto& map = processor->trussLabelMap();
-    const TrussTypeRow& t = trussTypeRows.front();
+    // A copy: the rows added below move the list, and a reference to its first row with it.
+    const TrussTypeRow t = trussTypeRows.front();
     CEGUI::WindowManager& wm = CEGUI::WindowManager::getSingleton();
     while (trussTypeRows.size() < map.size()) {
         TrussTypeRow r;

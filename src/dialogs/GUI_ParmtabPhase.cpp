@@ -444,7 +444,10 @@ bool GUI_ParmtabPhase::onDropListShown(const CEGUI::EventArgs& args)
     if (!combo)
         return false;
     combo->setClippedByParent(false);
-    if (combo->isReadOnly())
+    // Only while the edit box has the focus: brought to the front, the button becomes the active
+    // window, takes the input the open list holds, and the list closes under the press that
+    // opened it.
+    if (combo->getEditbox()->isActive())
         combo->getPushButton()->moveToFront();
     return true;
 }

@@ -72,6 +72,17 @@ float adjustedEdgeExtension(float extension, int32_t type, float cover)
     return extension;
 }
 
+// The kind a stored end type is shown as: the first code, in radio order, equal to its low byte
+// or to the rest of it. The marker bit carried over by edits says nothing about the kind.
+int32_t shownKindCode(int32_t endType)
+{
+    const int32_t type = endType & ~GUI_PlatePointProperty::kCarriedMark;
+    for (int32_t code : GUI_PlatePointProperty::kKindCodes)
+        if (code == (type & 0xFF) || code == (type & ~0xFF))
+            return code;
+    return -1;
+}
+
 }  // namespace
 
 GUI_PlatePointProperty::GUI_PlatePointProperty()
@@ -287,14 +298,7 @@ bool GUI_PlatePointProperty::onEdgeSelected()
             edgeHighlight_->markRenderDataDirty();
             queueObjectRefresh(edgeHighlight_.get());
         }
-        // The marker bit carried over by edits says nothing about the kind.
-        const int32_t type = end->edgeFlags & ~kCarriedMark;
-        int32_t code = -1;
-        for (size_t i = 0; i < kKindCodes.size(); ++i)
-            if (kKindCodes[i] == (type & 0xFF) || kKindCodes[i] == (type & ~0xFF)) {
-                code = kKindCodes[i];
-                break;
-            }
+        const int32_t code = shownKindCode(end->edgeFlags);
         for (size_t i = 0; i < kindRadios_.size(); ++i)
             setToggleSelected(kindRadios_[i], kKindCodes[i] == code);
         window("ExtendLength")->setEnabled(code != 512 && code != 1024);
@@ -392,8 +396,10 @@ bool GUI_PlatePointProperty::onApply(const CEGUI::EventArgs& args)
             accepted = false;
         }
         if (accepted) {
-            const int32_t type = code | (d & kCarriedMark);
-            e = adjustedEdgeExtension(e, code, panel->effectivePlateSetting()->coverThickness);
+            // The kind the edge is shown as keeps the whole stored type: a hook combined with a
+            // cut keeps its cut. Another kind chosen replaces it.
+            const int32_t type = code == shownKindCode(d) ? d : code | (d & kCarriedMark);
+            e = adjustedEdgeExtension(e, type, panel->effectivePlateSetting()->coverThickness);
             UndoBase* group = nullptr;
             panel->recordStateUndo(group, kEdgeEditScope);
             // Recording copies the outline; the vertex is looked up again all the same.

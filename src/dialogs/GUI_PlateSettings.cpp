@@ -1355,8 +1355,10 @@ void GUI_PlateSettings::applyPrecast(bool precast)
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (precast && !targets.empty() && ObjectManager::getSingletonPtr()) {
         if (regeneratePanelsBySetting(ObjectManager::getSingleton().currentBuilding(), targets, 1) != kPanelsRegenerated &&
-            group && UndoStack::getSingletonPtr())
+            group && UndoStack::getSingletonPtr()) {
             UndoStack::getSingleton().undo();
+            slabPanelPrint(kEditTakenBackText, kConsoleHint);
+        }
         if (main) {
             main->clearSelection(&group, true, false);
             SelectionSet set;
@@ -1471,9 +1473,13 @@ void applyToTargets(GUI_PlateSettings& panel, UndoBase*& group, CEGUI::Window* s
                     main->setSelection(set, &group, true, false);
                 }
             } else if (group && UndoStack::getSingletonPtr()) {
-                // The regeneration failed: the whole edit goes back.
+                // The regeneration failed: the whole edit goes back, and the panel shows the
+                // values the regions hold again, so the same text typed again is handled again.
                 UndoStack::getSingleton().undo();
-                slabPanelPrint("重新切分失败，修改已撤销", kConsoleHint);
+                slabPanelPrint(GUI_PlateSettings::kEditTakenBackText, kConsoleHint);
+                panel.refresh();
+                if (source)
+                    GUI_Base::lastActivatedText() = source->getText();
             }
         }
     }

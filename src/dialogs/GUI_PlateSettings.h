@@ -35,6 +35,8 @@ public:
     static constexpr int kFoldCount = 10;
     // The refusal message of an edit.
     static constexpr const char* kRefusedText = "输入的数据有误，请重新输入......";
+    // An edit whose panels could not be laid out again is taken back; the console says so.
+    static constexpr const char* kEditTakenBackText = "重新切分失败，修改已撤销";
 
     // Loads the groups, builds the ten fold sections and looks every item up (nothing without a
     // GUI).

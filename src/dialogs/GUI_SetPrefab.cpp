@@ -55,11 +55,18 @@ struct PrefabNotationCalls {
         BeamNotationSearch::scaleTexts(floor.mainReferenceDrawing.get(), factor);
     }
     // A floor without notation texts keeps its beams' setting names: there is nothing to search.
+    // The search names the floor's beams after records the library takes in at generation; beams
+    // built already read their settings by those names, so then the records go in at once.
     static void research(BeamNotationSearch& s)
     {
         if (!s.floor || !s.floor->search || !s.hasBeamNotationTexts())
             return;
+        bool built = false;
+        for (const auto& beam : s.floor->search->list(4))
+            built = built || (beam && !beam->liveModels().empty());
         s.searchBeams(*s.floor->search, s.barAliases, s.stirrupAliases);
+        if (built)
+            storePendingBeamSettings({&s}, false);
         s.refreshDisplay(s.floor->mainReferenceDrawing.get());
     }
 };

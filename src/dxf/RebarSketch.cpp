@@ -646,14 +646,17 @@ using FourCells = int32_t __attribute__((vector_size(16)));
 // take the rounding call.
 inline void gridCells(const Four& v, int32_t* to)
 {
-    const FourCells whole = __builtin_convertvector(v, FourCells);
-    const Four fraction = v - __builtin_convertvector(whole, Four);
     // A cast between vectors of one size keeps the bits: the sign bits cleared give magnitudes.
     const Four magnitude = Four(FourCells(v) & 0x7fffffff);
-    const Four fractionMagnitude = Four(FourCells(fraction) & 0x7fffffff);
-    const FourCells step = (fractionMagnitude >= 0.5f) & ((v < 0.0f) | 1);
-    const FourCells cells = whole + step;
     const FourCells inRange = magnitude < 8388608.0f;
+    // Lanes out of range are worked on as 0 (their result is the rounding call's): converted as
+    // they are, they would give the lowest integer, and the step beyond it overflows.
+    const Four inRangeValues = Four(FourCells(v) & inRange);
+    const FourCells whole = __builtin_convertvector(inRangeValues, FourCells);
+    const Four fraction = inRangeValues - __builtin_convertvector(whole, Four);
+    const Four fractionMagnitude = Four(FourCells(fraction) & 0x7fffffff);
+    const FourCells step = (fractionMagnitude >= 0.5f) & ((inRangeValues < 0.0f) | 1);
+    const FourCells cells = whole + step;
     uint64_t halves[2];
     std::memcpy(halves, &inRange, sizeof halves);
     if ((halves[0] & halves[1]) == ~uint64_t(0)) {

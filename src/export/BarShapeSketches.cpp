@@ -59,13 +59,17 @@ BarShapeSketch plainSketch(float length, bool wave, float cellSize, float second
     return sketchRecord(s, cellSize, secondSize, number);
 }
 
-BarShapeSketch barSketch(const BarLinePair& first, bool detailed, bool projection, float cellSize, float secondSize,
-                         int32_t number)
+// withEdge: the sketch marks the two panel-edge points the bar keeps.
+BarShapeSketch barSketch(const BarLinePair& first, bool detailed, bool projection, bool withEdge, float cellSize,
+                         float secondSize, int32_t number)
 {
     RebarSketch s;
     RebarData* bar = first.first;
     if (detailed) {
-        buildRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, bar, first.second, {}, projection, false, false,
+        std::vector<VORN::Vector3> marks;
+        if (withEdge && bar)
+            marks = {bar->axisStart, bar->axisEnd};
+        buildRebarSketch(s, VORN::Vector3::ZERO, cellSize, secondSize, bar, first.second, marks, projection, false, false,
                          kSketchMarginFactor);
     } else {
         float length = 0;
@@ -201,6 +205,8 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
     // The web model has its own choices of the sketch style and the projection.
     const bool detailedSlabs = request ? (web ? request->webBomStyle : request->bomStyle) != 0 : false;
     const bool projection = request ? (web ? request->webIncludeProjection : request->includeProjection) : true;
+    const bool slabEdges =
+        request && (web ? request->webRebarDiagramIncludesPanelEdge : request->rebarDiagramIncludesPanelEdge);
 
     std::vector<std::shared_ptr<RebarData>> slabBars, memberBars, wallBars;
     std::vector<std::shared_ptr<walkingReinforcement>> trussBars;
@@ -249,15 +255,15 @@ void collectBarShapeSketches(const std::vector<FloorLayer*>& floors, std::vector
     next = numberBarShapes(wallBars, wallGroups, next);
     for (size_t i = 0; i < slabGroups.size(); ++i)
         if (!slabGroups[i].empty())
-            out.push_back(barSketch(slabGroups[i].front(), detailedSlabs, projection, cellSize, secondSize,
+            out.push_back(barSketch(slabGroups[i].front(), detailedSlabs, projection, slabEdges, cellSize, secondSize,
                                     firstSlab + int32_t(i)));
     for (size_t i = 0; i < memberGroups.size(); ++i)
         if (!memberGroups[i].empty())
-            out.push_back(barSketch(memberGroups[i].front(), true, projection, cellSize, secondSize,
+            out.push_back(barSketch(memberGroups[i].front(), true, projection, false, cellSize, secondSize,
                                     firstMember + int32_t(i)));
     for (size_t i = 0; i < wallGroups.size(); ++i)
         if (!wallGroups[i].empty())
-            out.push_back(barSketch(wallGroups[i].front(), true, projection, cellSize, secondSize,
+            out.push_back(barSketch(wallGroups[i].front(), true, projection, false, cellSize, secondSize,
                                     firstWall + int32_t(i)));
     layoutBarShapeSketches(out, cellSize, perRow);
 }

@@ -596,6 +596,8 @@ bool writeRebarTaskBook(BuildingRecord& building, const std::string& bookName, c
                         rows.write(*panel, std::max(floor->storeyCount, 1), row);
         }
     }
+    // The print area is the rows written.
+    book->printSheetsOnePageWide();
     const bool saved = book->save(bookName);
     book->release();
     if (!saved)

@@ -127,10 +127,12 @@ private:
         const bool negative = (byte & 0x40) != 0;
         uint64_t count = 1;
         if (byte & 0x80) {
-            const uint64_t limit = maxBytes < left ? maxBytes : left;
+            // No value takes more than ten bytes (6 + 9 x 7 bits): beyond them the shift would pass
+            // the 64 bits, which is undefined, so a wider limit is taken as ten.
+            const uint64_t limit = maxBytes < left ? (maxBytes < 10 ? maxBytes : 10) : (left < 10 ? left : 10);
             unsigned shift = 6;
             do {
-                if (count == limit)
+                if (count >= limit)
                     return false;
                 byte = p[count];
                 magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;

@@ -53,6 +53,20 @@ void writeShownWhole(xl::Sheet& sheet, int row, int col, float value, xl::Format
     sheet.writeNum(row, col, std::isfinite(v) ? v : 0.0, decimalFormat(sheet, format, 0));
 }
 
+bool writeWholeCell(xl::Sheet& sheet, int row, int col, double value, xl::Format* format)
+{
+    return sheet.writeNum(row, col, std::isfinite(value) ? value : 0.0, decimalFormat(sheet, format, 0));
+}
+
+bool writeRoundedCell(xl::Sheet& sheet, int row, int col, float value, int decimals, xl::Format* format)
+{
+    const double scale = std::pow(10.0, decimals);
+    double rounded = std::round(double(value) * scale) / scale;
+    if (!std::isfinite(rounded) || rounded == 0.0)
+        rounded = 0.0;  // no "-0.000"
+    return sheet.writeNum(row, col, rounded, decimalFormat(sheet, format, decimals));
+}
+
 void writeDecimalFormula(xl::Sheet& sheet, int row, int col, const std::string& formula, double value, int decimals,
                          xl::Format* format)
 {

@@ -32,6 +32,12 @@ void writeFixedCell(xl::Sheet& sheet, int row, int col, double value, int decima
 void writeShownDecimals(xl::Sheet& sheet, int row, int col, float value, int decimals, xl::Format* format);
 // The value rounded to two decimals and then to a whole number, stored as a number.
 void writeShownWhole(xl::Sheet& sheet, int row, int col, float value, xl::Format* format);
+// A whole number (millimetres, counts) stored as a number shown without decimals; 0 for a value
+// that is no finite number. False when the cell is refused.
+bool writeWholeCell(xl::Sheet& sheet, int row, int col, double value, xl::Format* format);
+// The value rounded to that many decimals in double precision, halves away from zero (as the
+// beam tables' texts round), stored as a number shown with those decimals. False when refused.
+bool writeRoundedCell(xl::Sheet& sheet, int row, int col, float value, int decimals, xl::Format* format);
 // A formula cell ("J4*K4", without "=") holding value (what the program computed) in the format
 // of that many decimals.
 void writeDecimalFormula(xl::Sheet& sheet, int row, int col, const std::string& formula, double value, int decimals,

@@ -103,9 +103,11 @@ std::vector<float> distributeBarPositions(float a, float b, float c, int mode, f
         return out;
     const float e = b - a;
     if (double(c) * 0.2 >= double(e)) return out;
-    // A span of millions of spacings (a damaged file) is no bar layout either.
+    // A span of more than ten thousand spacings is no bar layout either (no member holds a run of
+    // that many bars): from a damaged file it would make hundreds of thousands of bars, each
+    // tessellated and drawn, and hold the program for minutes.
     const double count = (double(c + e) - 0.001) / double(c);
-    if (!(count < 1e6))
+    if (!(count < 1e4))
         return out;
     int f = int(count);
     float g = c;

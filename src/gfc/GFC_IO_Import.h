@@ -126,6 +126,10 @@ public:
     // and the members, ending in the model-generation finish. A file that gives nothing leaves
     // the building as it was and says so in the console. Returns false in that case.
     bool runImport(const std::u16string& path, bool clearFirst);
+    // The console progress of the runs: shown when it moved by 0.05 or more from the value last
+    // shown, or when it is 0 or the end; the value last shown is kept, shared by a run's start
+    // (0.1) and its tasks' progress. Application thread.
+    static void showProgress(float fraction);
     // After every floor chain: split analysis of the new floors' slab regions and one member
     // build per floor (a stage child of the task, or at once without one).
     void splitSlabs(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource,

@@ -42,23 +42,6 @@ void setConsoleProgress(float fraction)
         log->setProgress(fraction);
 }
 
-// The import's progress as last shown in the console, shared by its start and its tasks' progress
-// callable: a value within 0.05 of it is not shown again, unless it is 0 or the end.
-std::atomic<float>& lastShownImportProgress()
-{
-    static std::atomic<float> shown{-1.0f};
-    return shown;
-}
-
-void showImportProgress(float fraction)
-{
-    std::atomic<float>& shown = lastShownImportProgress();
-    if (fraction <= 0.0f || fraction >= 1.0f || std::fabs(fraction - shown.load()) >= 0.05f) {
-        shown.store(fraction);
-        setConsoleProgress(fraction);
-    }
-}
-
 // The floor chains hold the floors until the run ends: the frame refresh leaves them alone.
 void markFloorsRunning(const std::vector<std::shared_ptr<FloorLayer>>& floors, bool running)
 {
@@ -68,6 +51,15 @@ void markFloorsRunning(const std::vector<std::shared_ptr<FloorLayer>>& floors, b
 }
 
 }  // namespace
+
+void GFC_IO_Import::showProgress(float fraction)
+{
+    static std::atomic<float> lastShown{-1.0f};
+    if (fraction <= 0.0f || fraction >= 1.0f || std::fabs(fraction - lastShown.load()) >= 0.05f) {
+        lastShown.store(fraction);
+        setConsoleProgress(fraction);
+    }
+}
 
 void GFC_IO_Import::addBeamSettings(const GfcFloorRecord& record, const FloorLayer& floor, BeamNotationSearch& search)
 {
@@ -237,7 +229,7 @@ bool GFC_IO_Import::runImport(const std::u16string& path, bool clearFirst)
     if (UndoStack* undo = UndoStack::getSingletonPtr())
         ++undo->changeCounter;
     manager->loadStartTime = int64_t(std::time(nullptr));
-    showImportProgress(0.1f);
+    showProgress(0.1f);
 
     // One new floor per record: the chains and the slab stage work on these, never on floors
     // that were there before (a secondary import keeps those as they are).
@@ -317,7 +309,7 @@ bool GFC_IO_Import::runImport(const std::u16string& path, bool clearFirst)
     }
 
     ThreadTaskBase* group = pool->createGroupTask(
-        [](ThreadTaskBase*, float fraction, const std::string&) { showImportProgress(0.1f + 0.9f * fraction); },
+        [](ThreadTaskBase*, float fraction, const std::string&) { showProgress(0.1f + 0.9f * fraction); },
         [finish](ThreadTaskBase*, int, int) { finish(true); });
     for (const auto& resource : resources)
         group->addStageTask([self, resource](ThreadTaskBase* child) {

@@ -265,6 +265,18 @@ void DimBatch::orientLabels(const Quaternion& nodeOrientation)
     }
 }
 
+void DimBatch::forgetSceneObjects()
+{
+    tickRenderable = nullptr;
+    // The node outlives the batch (the scene manager frees it later): it must not call back
+    // into a batch that may be gone by then.
+    if (listening_)
+        if (VORN::SceneNode* node = sceneNode())
+            if (static_cast<VORN::Node*>(node)->getListener() == this) static_cast<VORN::Node*>(node)->setListener(nullptr);
+    listening_ = false;
+    BaseObject::forgetSceneObjects();
+}
+
 void DimBatch::attachToScene()
 {
     if (sceneNode()) return;

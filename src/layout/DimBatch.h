@@ -47,6 +47,7 @@ public:
     void updateColours() override;
     // Once: the base attachment, then the batch listens to its node and hangs the labels under it.
     void attachToScene() override;
+    void forgetSceneObjects() override;
 
     // The node was updated: after a change, labels are turned again on the next frame.
     void nodeUpdated(const VORN::Node*) override;

@@ -18,14 +18,17 @@ namespace {
 
 float tubeCross2(const Vector3& a, const Vector3& b) { return a.x * b.y - a.y * b.x; }
 
-// Moves p to where the ray from `origin` along `direction` meets the plane (normal n through q).
-void moveOntoPlane(Vector3& p, const Vector3& origin, const Vector3& direction, const Vector3& n, const Vector3& q)
+// Moves p to where the ray from `origin` (p less the unit `direction`) along `direction` meets the
+// plane (normal n through q). A plane nearly along the ray meets it far away: a meeting point more
+// than `reach` from p along the ray counts as missed, and p stays.
+void moveOntoPlane(Vector3& p, const Vector3& origin, const Vector3& direction, const Vector3& n, const Vector3& q,
+                   float reach)
 {
     const float denominator = n.dotProduct(direction);
     if (std::abs(denominator) <= 1e-9f)
         return;
     const float t = n.dotProduct(q - origin) / denominator;
-    if (t < 0)
+    if (t < 0 || std::abs(t - 1) > reach)
         return;
     p = origin + direction * t;
 }
@@ -35,7 +38,8 @@ void moveOntoPlane(Vector3& p, const Vector3& origin, const Vector3& direction, 
 void addTubeOccluder(ProjectionData_Arc& A, ProjectionData_Arc& B, std::vector<Vector3>& buffer)
 {
     Vector3 D = B.position - A.position;
-    if (D.length() <= 0.0001f)
+    const float length = D.length();
+    if (length <= 0.0001f)
         return;
     D.normalise();
     Vector3 S = Vector3::UNIT_Z.crossProduct(D);
@@ -44,10 +48,11 @@ void addTubeOccluder(ProjectionData_Arc& A, ProjectionData_Arc& B, std::vector<V
     S.normalise();
     Vector3 aPlus = A.position + S * A.radius, aMinus = A.position - S * A.radius;
     Vector3 bPlus = B.position + S * B.radius, bMinus = B.position - S * B.radius;
+    // A side point moves along the segment, never past its other end.
     for (Vector3* p : {&bPlus, &bMinus})
-        moveOntoPlane(*p, *p - D, D, B.normal, B.position);
+        moveOntoPlane(*p, *p - D, D, B.normal, B.position, length);
     for (Vector3* p : {&aPlus, &aMinus})
-        moveOntoPlane(*p, *p + D, -D, A.normal, A.position);
+        moveOntoPlane(*p, *p + D, -D, A.normal, A.position, length);
     A.silhouettePoints[2] = aPlus;
     A.silhouettePoints[3] = aMinus;
     B.silhouettePoints[0] = bPlus;

@@ -236,6 +236,11 @@ public:
     virtual void updateVisibility();
     virtual uint32_t updateMaterials();
     virtual void updateColours();
+    // The scene is about to be destroyed with everything in it: the object forgets its node and
+    // renderables without touching them, so that whoever still holds it past a project
+    // replacement drops or shows it later without reaching the old scene. Kinds with scene
+    // objects of their own forget those too.
+    virtual void forgetSceneObjects();
 
     // ---- Record --------------------------------------------------------------------------------
     // The class name written into the record tag: the most derived class without namespace.

@@ -67,6 +67,14 @@ void BaseObject::updateAll()
         c->updateAll();
 }
 
+void BaseObject::forgetSceneObjects()
+{
+    lineRenderable = highlightLineRenderable = faceRenderable = seeThroughFaceRenderable = nullptr;
+    if (collisionRecord)
+        collisionRecord->sceneNode = nullptr;
+    forgetNode();
+}
+
 void BaseObject::createLineRenderables()
 {
     if (lineRenderable || !node)

@@ -142,6 +142,9 @@ void ObjectManager::assignUniqueIds()
     // The floors, their members and the members' own children (panels of a region, flights of a
     // stair), in model order. A copy made by value carries its source's id: every holder of an id
     // that an earlier holder has gets a fresh one, never 0 and never one held anywhere here.
+    // Objects read from the project come first, so that an id the file gave them stays theirs
+    // and what links to it by that id (a detail sheet to its reverse model) finds it again; an
+    // object made in this run that happens to hold the same id is the one renewed.
     std::vector<BaseObject*> holders;
     for (const auto& b : buildings)
         for (const auto& f : b->floors) {
@@ -156,6 +159,7 @@ void ObjectManager::assignUniqueIds()
     for (BaseObject* h : holders)
         if (h->uniqueId != 0)
             held.insert(h->uniqueId);
+    std::stable_partition(holders.begin(), holders.end(), [](const BaseObject* h) { return h->fileId != 0; });
     std::unordered_set<int64_t> taken;
     for (BaseObject* h : holders) {
         if (taken.insert(h->getUniqueId()).second)

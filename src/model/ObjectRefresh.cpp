@@ -191,6 +191,14 @@ void ObjectLists::clearAll()
 
 void clearObjectLists() { ObjectLists::get().clearAll(); }
 
+void forgetSceneObjectsOfListedObjects()
+{
+    releaseDeferredSceneObjects();
+    ObjectLists& l = ObjectLists::get();
+    ObjectListsShardsLock shardsGuard(l);
+    l.forEachObject([](BaseObject* o) { o->forgetSceneObjects(); });
+}
+
 ObjectListSizes objectListSizes()
 {
     ObjectLists& l = ObjectLists::get();

@@ -52,6 +52,10 @@ void updateCollisionDataRecursive(BaseObject* object);
 void runObjectRefreshPass(float dt);
 // Empties every list (scene cleared).
 void clearObjectLists();
+// Every listed object forgets its scene objects (the scene is about to be destroyed); also what a
+// dying object on a worker left for the next refresh pass is released first, while the scene
+// still stands.
+void forgetSceneObjectsOfListedObjects();
 
 // Sizes of the lists, for diagnostics and tests.
 struct ObjectListSizes {

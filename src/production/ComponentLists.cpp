@@ -70,6 +70,7 @@ void writeHeader(xl::Sheet& sheet, int columns, xl::Format* format, bool slab)
         const char* header = (!slab && c == 7) ? "方量(m3)" : kListColumns[c].header;
         sheet.writeStr(0, c, header, format);
     }
+    sheet.repeatRowsOnEveryPage(0, 0);
 }
 
 const FloorLayer* floorOf(BaseObject& member)

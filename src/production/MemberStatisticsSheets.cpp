@@ -320,11 +320,11 @@ void writeRevModelCuttingRows(const TabPhaseResoult& record, xl::Sheet& sheet, i
             placeCellPicture(book, sheet, row, 4, b->sketchPng, b->sketchWidth, b->sketchHeight, 10.0,
                              sheet.defaultRowHeight(), centreFormat);
             sheet.writeNum(row, 5, double(b->count) * double(entry->totalCount), centreFormat);
-            sheet.writeStr(row, 6, std::to_string(metresToMm(b->unitLength)), centreFormat);
-            sheet.writeStr(row, 7, r3Text(b->unitWeight), centreFormat);
+            writeWholeCell(sheet, row, 6, double(metresToMm(b->unitLength)), centreFormat);
+            writeR3Cell(sheet, row, 7, b->unitWeight, centreFormat);
             // Whole millimetres, as the member rows of this sheet.
-            sheet.writeStr(row, 8, std::to_string(metresToMm(k * b->totalLength)), centreFormat);
-            sheet.writeStr(row, 9, r3Text(k * b->totalWeight), centreFormat);
+            writeWholeCell(sheet, row, 8, double(metresToMm(k * b->totalLength)), centreFormat);
+            writeR3Cell(sheet, row, 9, k * b->totalWeight, centreFormat);
             ++row;
             ++serial;
         }
@@ -498,11 +498,11 @@ void writeDetailFigures(xl::Sheet& sheet, int row, int32_t m, float c, float len
 {
     sheet.writeNum(row, 5, m, format);
     sheet.writeNum(row, 6, double(m) * double(c), format);
-    sheet.writeStr(row, 7, r3Text(length), format);
-    sheet.writeStr(row, 8, r3Text(all), format);
-    sheet.writeStr(row, 9, r3Text(weight), format);
-    sheet.writeStr(row, 10, r3Text(c * all), format);
-    sheet.writeStr(row, 11, r3Text(c * weight), format);
+    writeR3Cell(sheet, row, 7, length, format);
+    writeR3Cell(sheet, row, 8, all, format);
+    writeR3Cell(sheet, row, 9, weight, format);
+    writeR3Cell(sheet, row, 10, c * all, format);
+    writeR3Cell(sheet, row, 11, c * weight, format);
 }
 
 void detailPicture(xl::Book& book, xl::Sheet& sheet, int row, const std::string& png, float width, float height,
@@ -542,7 +542,7 @@ void writeRevModelRebarBlock(const TabPhaseResoult& record, xl::Book& book, xl::
             sheet.writeStr(row, 1, steelGradeNameOf(b->grade), centreWrapFormat);
             writeRevModelDiameter(sheet, row, 2, *b, centreFormat);
             detailPicture(book, sheet, row, b->sketchPng, b->sketchWidth, b->sketchHeight, centreFormat);
-            sheet.writeStr(row, 4, std::to_string(metresToMm(b->unitLength)), centreFormat);
+            writeWholeCell(sheet, row, 4, double(metresToMm(b->unitLength)), centreFormat);
             writeDetailFigures(sheet, row, b->count, c, b->unitLength, b->totalLength, b->totalWeight, centreFormat);
             total += b->totalWeight;
             ++row;
@@ -580,7 +580,7 @@ void writeRevModelRebarBlock(const TabPhaseResoult& record, xl::Book& book, xl::
                     detailPicture(book, sheet, row, t->sketch2Png, t->sketch2Width, t->sketch2Height, centreFormat);
                 else
                     detailPicture(book, sheet, row, t->sketchPng, t->sketchWidth, t->sketchHeight, centreFormat);
-                sheet.writeStr(row, 4, std::to_string(metresToMm(length)), centreFormat);
+                writeWholeCell(sheet, row, 4, double(metresToMm(length)), centreFormat);
                 writeDetailFigures(sheet, row, m, c, length, float(m) * length, float(m) * weight, centreFormat);
                 total += float(m) * weight;
                 ++row;

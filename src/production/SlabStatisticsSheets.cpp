@@ -573,6 +573,7 @@ void writeAreaStatisticsSheet(const ExportDxfParm& parm, xl::Sheet* sheet, xl::F
     sheet->setCol(1, 5, 15, centreFormat);
     sheet->setMerge(0, 1, 0, 6);
     sheet->writeStr(0, 0, "总面积统计一览表(单位:m²)", centreFormat);
+    sheet->repeatRowsOnEveryPage(0, 2);
     const char* headers[] = {"楼层", "板", "板后浇带面积(mm²)", "墙(预制)", "墙(非预制)", "梁", "柱"};
     for (int c = 0; c < 7; ++c)
         sheet->writeStr(2, c, headers[c], centreFormat);

@@ -60,6 +60,7 @@ void RebarData::copyFrom(const RebarData& other)
     baseLines = other.baseLines;
     baseSwapped = other.baseSwapped;
     barClassCode = other.barClassCode;
+    tableGroup = other.tableGroup;
     lineGroupNumbers = other.lineGroupNumbers;
     auxListB = other.auxListB;
 }

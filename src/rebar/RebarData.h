@@ -146,6 +146,8 @@ public:
     // of its group of identical lines; written by the members' statistics steps on the
     // application thread, read by drawings and lists.
     int32_t barClassCode = 0;
+    // The bar table the bar is listed in (a wall lists all its bars in table 10).
+    int32_t tableGroup = 0;
     std::vector<int32_t> lineGroupNumbers;
     std::vector<int32_t> auxListB;
     VORN::Vector3 offset = VORN::Vector3::ZERO;

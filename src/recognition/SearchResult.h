@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -237,6 +238,9 @@ public:
     int32_t edgeState = 0;
     FloorLayer* ownerFloor = nullptr;
     int32_t kind = 0;
+    // A kind the group counts as instead of its own, when set (runtime only).
+    std::optional<int32_t> overridingKind;
+    int32_t effectiveKind() const { return overridingKind.value_or(kind); }
     int32_t subKind = 0;
     LinkList connections;
     LinkList holes;

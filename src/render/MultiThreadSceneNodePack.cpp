@@ -108,6 +108,18 @@ void MultiThreadSceneNodePack::attachNode()
     requestRedraw();
 }
 
+void MultiThreadSceneNodePack::forgetNode()
+{
+    if (!node)
+        return;
+    auto values = std::make_unique<DetachedTransform>();
+    values->position = node->getPosition();
+    values->scale = node->getScale();
+    values->orientation = node->getOrientation();
+    detached = std::move(values);
+    node = nullptr;
+}
+
 void MultiThreadSceneNodePack::collectNodes(std::vector<VORN::SceneNode*>& out) const
 {
     if (!node)

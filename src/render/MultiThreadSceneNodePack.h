@@ -56,6 +56,11 @@ public:
     // Raises LoaderError when short; nothing is applied then.
     void loadTransform(Loader& loader);
 
+    // Lets go of the node without touching the scene (its scene manager is about to go, and
+    // destroys the node with it): the node's values move into the detached record, and the next
+    // attachNode takes a node of the scene then current.
+    void forgetNode();
+
     VORN::SceneNode* sceneNode() const { return node; }
     const DetachedTransform* detachedTransform() const { return detached.get(); }
 

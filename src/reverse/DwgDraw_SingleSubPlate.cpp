@@ -61,7 +61,9 @@ void DwgDraw_SingleSubPlate::save(ArchiveWriter& w) const
 {
     w.writeString(kSheetTag);
     w.writeInt(runningId);
-    w.writeVarint(int64_t(uniqueId));
+    // A reopened project links the sheet to its model by this id: the id the model is saved with
+    // (a save may have given a model made as a copy an id of its own).
+    w.writeVarint(revModel && revModel->uniqueId != 0 ? revModel->uniqueId : int64_t(uniqueId));
     if (result)
         result->save(w);
     else

@@ -211,16 +211,17 @@ void ParmTabSearchProssor::encodeSketchImages()
     if (phase == 2 && manager && !manager->buildings.empty()) {
         for (const auto& floor : manager->currentBuilding().floors)
             if (floor && (floor->displayFlags & 0x101) == 0x101 && (floor->stateFlags & 0x10) == 0) {
-                floor->setVisible(false);
                 restore.hiddenObject = floor;
+                floor->setVisible(false);
                 break;
             }
     } else {
-        setOverlayVisible(false);
+        // Marked before hiding: what a hiding that fails half-way has hidden is shown again too.
         restore.overlaysHidden = true;
+        setOverlayVisible(false);
         if (refGraph) {
-            refGraph->setVisible(false);
             restore.drawingHidden = true;
+            refGraph->setVisible(false);
         }
     }
     auto set = std::make_shared<SketchImageSet>();

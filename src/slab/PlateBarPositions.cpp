@@ -89,11 +89,9 @@ struct Frame {
     }
 };
 
-void panelOuterBounds(const subPlate& panel, Vector3& max, Vector3& min) { panel.activeOutline().getBounds(max, min); }
-
-// One panel in a row key: identity, placement, the vertices of the loops that bound it and the
-// edge kinds of its outer loop.
-void appendPanelKey(std::vector<uint32_t>& key, const subPlate& p)
+// One panel in a row key: identity, placement, the vertices of the loops that bound it (its
+// outline as copied) and the edge kinds of its outer loop.
+void appendPanelKey(std::vector<uint32_t>& key, const subPlate& p, const MultiLine& outline)
 {
     const auto put = [&key](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
     const auto address = reinterpret_cast<uintptr_t>(&p);
@@ -103,7 +101,7 @@ void appendPanelKey(std::vector<uint32_t>& key, const subPlate& p)
     const Quaternion q = p.getOrientation();
     for (float v : {at.x, at.y, at.z, q.w, q.x, q.y, q.z})
         put(v);
-    const auto& lines = p.activeOutline().lines;
+    const auto& lines = outline.lines;
     key.push_back(static_cast<uint32_t>(lines.size()));
     for (size_t li = 0; li < lines.size(); ++li) {
         const SingleLine& line = lines[li];
@@ -192,6 +190,20 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     }
     if (!std::isfinite(spacing) || !std::isfinite(margin) || spacing <= 1e-4f)
         return out;
+    // The outlines as they stand, each copied under its panel's lock: the application thread may
+    // edit a sibling's outline while this panel is laid out on a worker. Slot 0 is the asking
+    // panel's, slot i + 1 that of all[i].
+    thread_local std::vector<MultiLine> outlines;
+    if (outlines.size() < all.size() + 1)
+        outlines.resize(all.size() + 1);
+    const auto copyOutline = [](const subPlate& p, MultiLine& into) {
+        std::lock_guard<VORN::LightweightMutex> guard(const_cast<VORN::LightweightMutex&>(p.lock));
+        into = p.activeOutline();
+    };
+    copyOutline(panel, outlines[0]);
+    for (size_t i = 0; i < all.size(); ++i)
+        copyOutline(*all[i], outlines[i + 1]);
+    const MultiLine& panelOutline = outlines[0];
     const auto S = effectivePlateSetting();
     float m = 0, lastGapMin = 0;
     if (!panelCase && S->jointMode != 0 && all.size() > 1) {
@@ -220,7 +232,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
         float A, h, f, g, start;
         int n;
         if (panelCase) {
-            const auto& loops = panel.activeOutline().lines;
+            const auto& loops = panelOutline.lines;
             if (!loops.empty()) {
                 const auto& vs = loops[0].vertices;
                 for (size_t i = 0; i < vs.size(); ++i) {
@@ -234,7 +246,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
                 }
             }
             Vector3 hi, lo;
-            panelOuterBounds(panel, hi, lo);
+            panelOutline.getBounds(hi, lo);
             if (hi.x < lo.x)
                 return std::nullopt;
             base = lo;
@@ -248,9 +260,10 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
             out.acrossJoints = false;
         } else {
             Vector3 aMin(FLT_MAX, FLT_MAX, FLT_MAX), aMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-            for (const subPlate* p : all) {
+            for (size_t i = 0; i < all.size(); ++i) {
+                const subPlate* p = all[i];
                 Vector3 hi, lo;
-                panelOuterBounds(*p, hi, lo);
+                outlines[i + 1].getBounds(hi, lo);
                 if (hi.x < lo.x)
                     continue;
                 for (const Vector3& c : {Vector3(hi.x, 0, hi.z), Vector3(lo.x, 0, hi.z), Vector3(lo.x, 0, lo.z),
@@ -261,8 +274,9 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
                 }
             }
 
-            for (const subPlate* p : all) {
-                const auto& loops = p->activeOutline().lines;
+            for (size_t i = 0; i < all.size(); ++i) {
+                const subPlate* p = all[i];
+                const auto& loops = outlines[i + 1].lines;
                 if (loops.empty())
                     continue;
                 const auto& vs = loops[0].vertices;
@@ -379,13 +393,13 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
         key.push_back(static_cast<uint32_t>(S->jointMode));
         key.push_back(static_cast<uint32_t>(S->edgeBarExtendType));
         if (panelCase) {
-            appendPanelKey(key, panel);
+            appendPanelKey(key, panel, panelOutline);
         } else {
             key.push_back(static_cast<uint32_t>(all.size()));
             for (float v : {frame.correction.w, frame.correction.x, frame.correction.y, frame.correction.z})
                 put(v);
-            for (const subPlate* p : all)
-                appendPanelKey(key, *p);
+            for (size_t i = 0; i < all.size(); ++i)
+                appendPanelKey(key, *all[i], outlines[i + 1]);
         }
     }
     const std::shared_ptr<const BarGridCache> snapshot = std::atomic_load(&barGridCache);
@@ -425,7 +439,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     float lo, hi;
     {
         Vector3 pHi, pLo;
-        panelOuterBounds(panel, pHi, pLo);
+        panelOutline.getBounds(pHi, pLo);
         if (panelCase) {
             lo = axis == 0 ? pLo.x : pLo.z;
             hi = axis == 0 ? pHi.x : pHi.z;

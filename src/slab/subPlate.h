@@ -396,7 +396,8 @@ public:
                                class DimItem* item = nullptr, bool boundAtHighEnd = false);
     void onXTrussEndDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift,
                                class DimItem* item = nullptr, bool boundAtHighEnd = false);
-    // Moves bar `index` of liftingBars or liftPointBars by the shift (its own undo group).
+    // Moves bar `index` of liftingBars or liftPointBars by the shift (its own undo group); a move
+    // that would take the bar off the panel is refused with a message and the item reverted.
     void onPointBarDimChanged(RebarBatch* group, int32_t index, float len, const VORN::Vector3& shift,
                               class DimItem* item = nullptr);
     // Typed edits of openings (index: outline line) and of the notches of the panel edge (index:
@@ -642,6 +643,9 @@ public:
     // taken from the drawing) and as renumbered, and the regeneration mark set.
     void resetCodeText();
     std::string codeText;
+    // A further name shown in parentheses in the panel's plan label when not empty; nothing in
+    // the project file holds it.
+    std::string secondName;
     uint8_t regenerateRequested = 0;
 
     // ---- Geometry queries -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "foundation/LogBase.h"
+#include "geometry/PlaneClassification.h"
 #include "layout/DimItem.h"
 #include "model/UndoRecords.h"
 #include "model/UndoStack.h"
@@ -134,6 +135,7 @@ void subPlate::markEditedForRegeneration()
 namespace {
 
 constexpr const char* kBarEditErrorColour = "FF000000";
+constexpr const char* kLiftingBarOffPanelText = "输入数据错误，不能将吊筋移到板外...";
 
 // The live truss bars: those along X first, then those along Z; nX counts the leading X ones.
 struct LiveTrussList {
@@ -167,6 +169,14 @@ std::pair<float, float> outlineRangeOf(subPlate& panel, bool alongZ)
         hi = std::max(hi, alongZ ? v.z : v.x);
     }
     return {lo, hi};
+}
+
+// Whether the plan point lies inside line 0 of the outline in force (not on its edge).
+bool insidePanelOutline(subPlate& panel, const VORN::Vector3& point)
+{
+    std::lock_guard<VORN::LightweightMutex> guard(panel.lock);
+    const MultiLine& outline = panel.activeOutline();
+    return !outline.lines.empty() && pointInSingleLine2D(point, outline.lines.front()) == 1;
 }
 
 bool isStiffenerGroupOf(const subPlate& panel, const RebarBatch* group)
@@ -310,7 +320,8 @@ void subPlate::onXTrussEndDimChanged(RebarBatch*, int32_t index, float len, cons
     markEditedForRegeneration();
 }
 
-void subPlate::onPointBarDimChanged(RebarBatch* group, int32_t index, float, const VORN::Vector3& shift, DimItem*)
+void subPlate::onPointBarDimChanged(RebarBatch* group, int32_t index, float, const VORN::Vector3& shift,
+                                    DimItem* item)
 {
     if (!group || (group != liftingBars && group != liftPointBars) || index < 0)
         return;
@@ -318,6 +329,17 @@ void subPlate::onPointBarDimChanged(RebarBatch* group, int32_t index, float, con
     if (size_t(index) >= bars.size())
         return;
     const std::shared_ptr<RebarData> bar = bars[size_t(index)];
+    // The bar stays on the panel: where its shape starts, moved, must lie inside the outline.
+    if (!bar->shape.lines.empty() && !bar->shape.lines.front().vertices.empty()) {
+        const VORN::Vector3 q =
+            bar->shape.lines.front().vertices.front().position() + bar->offset + shift + group->getPosition();
+        if (!insidePanelOutline(*this, q)) {
+            consolePrint(kLiftingBarOffPanelText, 2, kBarEditErrorColour);
+            if (item)
+                item->revertLength();
+            return;
+        }
+    }
     std::shared_ptr<subPlate> self = std::dynamic_pointer_cast<subPlate>(shared_from_this());
     if (self) {
         UndoBase* undo = FillValueUndo2::create(

@@ -76,6 +76,13 @@ subStairStair::~subStairStair()
         ownSetting->owner = nullptr;
 }
 
+void subStairStair::forgetSceneObjects()
+{
+    for (auto& pair : extraRenderables)
+        pair.fill(nullptr);
+    subStairBase::forgetSceneObjects();
+}
+
 // ---- Settings ------------------------------------------------------------------------------------
 
 std::shared_ptr<subStairSetting> subStairStair::getActiveSetting() const

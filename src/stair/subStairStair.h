@@ -44,6 +44,7 @@ public:
 
     subStairStair();
     ~subStairStair() override;
+    void forgetSceneObjects() override;
 
     // ---- Object slots --------------------------------------------------------------------------
     void copyFrom(BaseObject& source) override;

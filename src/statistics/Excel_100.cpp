@@ -28,6 +28,7 @@ std::u16string Excel_100::writeWorkbook(const std::string& folder, const BomReco
     s->setCol(0, 8, 30);
     for (int r = 0; r <= 3; ++r)
         s->setRow(r, 35);
+    s->repeatRowsOnEveryPage(0, 3);
     s->writeStr(0, 0, "钢筋下料统计表", a);
     s->setMerge(0, 0, 0, 8);
     s->writeStr(1, 0, "项目名称", a);
@@ -56,10 +57,11 @@ std::u16string Excel_100::writeWorkbook(const std::string& folder, const BomReco
         s->writeStr(row, 1, "C" + std::to_string(diameterMm(first.radius)), a);
         if (!first.sketchPng.empty())
             placeCellPicture(*book, *s, row, 2, first.sketchPng, first.sketchWidth, first.sketchHeight, 8.0, 0.0, a);
-        s->writeStr(row, 3, std::to_string(metresToMm(first.unitLength)), a);
-        s->writeStr(row, 4, std::to_string(summary.barCount), a);
-        s->writeStr(row, 5, std::to_string(metresToMm(summary.barLength)), a);
-        s->writeStr(row, 6, decimalText(double(roundToDecimals(summary.barWeight, 2)), 3), a);
+        writeWholeCell(*s, row, 3, double(metresToMm(first.unitLength)), a);
+        s->writeNum(row, 4, summary.barCount, a);
+        writeWholeCell(*s, row, 5, double(metresToMm(summary.barLength)), a);
+        // Rounded to two decimals, shown with three.
+        writeShownDecimals(*s, row, 6, summary.barWeight, 2, a);
         std::string sources;
         for (const auto& [number, count] : summary.sources)
             sources.append(number).append("(").append(std::to_string(count)).append("根);");

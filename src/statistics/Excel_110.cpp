@@ -382,6 +382,8 @@ std::u16string Excel_110::writeWorkbook(const std::string& folder, const BomReco
         return {};
     const Formats110 f = makeFormats(*book);
     xl::Sheet* s = book->addSheet(kSheetName);
+    if (s)
+        s->repeatRowsOnEveryPage(0, kFirstDataRow - 1);
     if (!s) {
         book->release();
         return {};
@@ -455,6 +457,8 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
         return false;
     const Formats110 f = makeFormats(*book);
     xl::Sheet* s = book->addSheet(kSheetName);
+    if (s)
+        s->repeatRowsOnEveryPage(0, kFirstDataRow - 1);
     if (!s) {
         book->release();
         return false;

@@ -69,6 +69,7 @@ std::u16string Excel_200::writeWorkbook(const std::string& folder, const BomReco
         return {};
     const Formats200 f = makeFormats(*book);
     xl::Sheet* s = book->addSheet("Sheet1");
+    s->repeatRowsOnEveryPage(3, 5);  // the column headings
 
     s->setMerge(1, 2, 1, 9);
     s->setMerge(1, 2, 10, 20);
@@ -195,8 +196,8 @@ std::u16string Excel_200::writeWorkbook(const std::string& folder, const BomReco
                 s->writeNum(row, x, double(metresToMm(first.computeLength(-1))), f.grey);
                 s->writeNum(row, x + 1, members, f.grey);
                 const rebarInfo* kept = trussRowKeeping(c, &first);
-                s->writeStr(row, x + 2,
-                            r3Text(kept ? kept->totalWeight : float(members) * first.computeWeight(-1)));
+                writeR3Cell(*s, row, x + 2, kept ? kept->totalWeight : float(members) * first.computeWeight(-1),
+                            nullptr);
                 ++e.cursor;
             }
             sets.resetCursors();

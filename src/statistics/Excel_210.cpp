@@ -49,6 +49,7 @@ std::u16string Excel_210::writeWorkbook(const std::string& folder, const BomReco
     xl::Format* data = makeBomFormat(*book, {.border = true, .wrap = true});
     xl::Format* head = makeBomFormat(*book, {.fill = xl::COLOR_LIME, .border = true, .wrap = true});
     xl::Sheet* s = book->addSheet("构件BOM表");
+    s->repeatRowsOnEveryPage(1, 3);  // the column headings
 
     BomColumnSets sets;
     const bool slabs = records.empty() || !records.front() || records.front()->componentType == 0;

@@ -68,6 +68,7 @@ std::u16string Excel_220::writeWorkbook(const std::string& folder, const BomReco
         return {};
     xl::Format* f = makeBomFormat(*book, {.wrap = true});
     xl::Sheet* s = book->addSheet(listSheetName(records));
+    s->repeatRowsOnEveryPage(0, 1);  // the column headings
 
     BomColumnSets sets;
     collectListColumns(sets, records);

@@ -49,6 +49,7 @@ std::u16string Excel_230::writeWorkbook(const std::string& folder, const BomReco
     xl::Format* lime = makeBomFormat(*book, {.bottom = true, .fill = xl::COLOR_LIME, .border = true});
     xl::Format* note = makeBomFormat(*book, {.left = true, .bottom = true, .fontColour = xl::COLOR_CORAL, .wrap = true});
     xl::Sheet* s = book->addSheet("构件BOM表");
+    s->repeatRowsOnEveryPage(2, 4);  // the column headings
 
     s->setMerge(1, 1, 0, 9);
     s->setRow(1, 95);

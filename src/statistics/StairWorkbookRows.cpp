@@ -82,14 +82,14 @@ void writeStairRebarDetailRows(const StairRowsInput& flight, xl::Sheet& sheet, i
         sheet.writeNum(row, 2, stairDiameter(bar.radius), cellFormat);
         placeSlabSketch(book, sheet, row, 3, scheduleLineSketch(bar, entry.lineIndex), 10.0, cache, pictures,
                         cellFormat);
-        sheet.writeStr(row, 4, std::to_string(metresToMm(length)), cellFormat);
+        writeWholeCell(sheet, row, 4, double(metresToMm(length)), cellFormat);
         sheet.writeNum(row, 5, entry.count, cellFormat);
         sheet.writeNum(row, 6, double(quantity) * entry.count, cellFormat);
-        sheet.writeStr(row, 7, r3Text(length), cellFormat);
-        sheet.writeStr(row, 8, r3Text(n * length), cellFormat);
-        sheet.writeStr(row, 9, r3Text(weight), cellFormat);
-        sheet.writeStr(row, 10, r3Text(q * n * length), cellFormat);
-        sheet.writeStr(row, 11, r3Text(q * weight), cellFormat);
+        writeR3Cell(sheet, row, 7, length, cellFormat);
+        writeR3Cell(sheet, row, 8, n * length, cellFormat);
+        writeR3Cell(sheet, row, 9, weight, cellFormat);
+        writeR3Cell(sheet, row, 10, q * n * length, cellFormat);
+        writeR3Cell(sheet, row, 11, q * weight, cellFormat);
         total += weight;
         ++row;
     }
@@ -132,11 +132,11 @@ void writeStairCutListRows(const StairRowsInput& flight, xl::Sheet& sheet, int& 
         placeSlabSketch(book, sheet, row, 4, scheduleLineSketch(bar, entry.lineIndex), 10.0, cache, pictures,
                         rowFormat);
         sheet.writeNum(row, 5, entry.count, rowFormat);
-        sheet.writeStr(row, 6, std::to_string(metresToMm(length)), rowFormat);
-        sheet.writeStr(row, 7, r3Text(unit * length), rowFormat);
+        writeWholeCell(sheet, row, 6, double(metresToMm(length)), rowFormat);
+        writeR3Cell(sheet, row, 7, unit * length, rowFormat);
         // Whole millimetres, as the other members' rows on this sheet.
-        sheet.writeStr(row, 8, std::to_string(metresToMm(n * length)), rowFormat);
-        sheet.writeStr(row, 9, r3Text(unit * n * length), rowFormat);
+        writeWholeCell(sheet, row, 8, double(metresToMm(n * length)), rowFormat);
+        writeR3Cell(sheet, row, 9, unit * n * length, rowFormat);
         ++number;
         ++row;
     }

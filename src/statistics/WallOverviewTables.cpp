@@ -325,17 +325,15 @@ void addWallBatchingRows(Wall_prefab3D& wall, DxfTable& table, DXF_IO& document,
             addEmbeddedBatchRow(context, wall.barGroupC, "洞口处临时加固埋件", "MJ3", checkRemark);
     }
 
-    // Grout sleeves by size: full, half, then every other kind (blind holes among them), each
-    // named by its first plate.
-    WallSleeveInventory sleeves = collectWallSleeves(wall);
-    for (auto& [key, plates] : sleeves.blind) {
-        auto& into = sleeves.otherBySize[key];
-        into.insert(into.end(), plates.begin(), plates.end());
-    }
+    // Grout sleeves by size: full, half, threaded blind holes (rows of their own: a blind hole is
+    // no sleeve, whatever its size), then every other kind, named by its first plate.
+    const WallSleeveInventory sleeves = collectWallSleeves(wall);
     for (const auto& [key, plates] : sleeves.full)
         context.addPartRow("", "全灌浆套筒", "", int32_t(plates.size()), sleeveRemarkText(*plates.front()));
     for (const auto& [key, plates] : sleeves.half)
         context.addPartRow("", "半灌浆套筒", "", int32_t(plates.size()), sleeveRemarkText(*plates.front()));
+    for (const auto& [key, plates] : sleeves.blind)
+        context.addPartRow("LWMK", "螺纹盲孔", "", int32_t(plates.size()), sleeveRemarkText(*plates.front()));
     for (const auto& [key, plates] : sleeves.otherBySize)
         context.addPartRow(escapeTableCellText(plates.front()->name), "自定义浆套筒", "", int32_t(plates.size()),
                            sleeveRemarkText(*plates.front()));

@@ -66,11 +66,11 @@ void writeWallDetailFigures(xl::Sheet& sheet, int row, int count, int quantity, 
     const float weight = n * length * wallUnitWeight(radius);
     sheet.writeNum(row, 5, count, format);
     sheet.writeNum(row, 6, double(quantity) * count, format);
-    sheet.writeStr(row, 7, r3Text(length), format);
-    sheet.writeStr(row, 8, r3Text(n * length), format);
-    sheet.writeStr(row, 9, r3Text(weight), format);
-    sheet.writeStr(row, 10, r3Text(q * n * length), format);
-    sheet.writeStr(row, 11, r3Text(q * weight), format);
+    writeR3Cell(sheet, row, 7, length, format);
+    writeR3Cell(sheet, row, 8, n * length, format);
+    writeR3Cell(sheet, row, 9, weight, format);
+    writeR3Cell(sheet, row, 10, q * n * length, format);
+    writeR3Cell(sheet, row, 11, q * weight, format);
     total += weight;
 }
 
@@ -193,7 +193,7 @@ void writeWallRebarDetailRows(const WallRowsInput& wall, xl::Sheet& sheet, int& 
         sheet.writeNum(row, 2, wallDiameter(bar.radius), generalFormat);
         placeSlabSketch(book, sheet, row, 3, scheduleLineSketch(bar, record.lineIndex), 10.0, cache, pictures,
                         generalFormat);
-        sheet.writeStr(row, 4, std::to_string(metresToMm(length)), generalFormat);
+        writeWholeCell(sheet, row, 4, double(metresToMm(length)), generalFormat);
         writeWallDetailFigures(sheet, row, record.count, quantity, length, bar.radius, total, generalFormat);
         ++row;
     }
@@ -220,7 +220,7 @@ void writeWallRebarDetailRows(const WallRowsInput& wall, xl::Sheet& sheet, int& 
             sheet.writeNum(row, 2, wallDiameter(bar->radius), generalFormat);
             placeSlabSketch(book, sheet, row, 3, scheduleLineSketch(*bar, line), 10.0, cache, pictures,
                             generalFormat);
-            sheet.writeStr(row, 4, std::to_string(mm), generalFormat);
+            writeWholeCell(sheet, row, 4, double(mm), generalFormat);
             writeWallDetailFigures(sheet, row, count, quantity, float(mm) / 1000.0f, bar->radius, total,
                                    generalFormat);
             ++row;
@@ -263,11 +263,11 @@ void writeWallCutListRows(const WallRowsInput& wall, xl::Sheet& sheet, int& row,
         placeSlabSketch(book, sheet, row, 4, scheduleLineSketch(bar, record->lineIndex), 10.0, cache, pictures,
                         generalFormat);
         sheet.writeNum(row, 5, record->count, generalFormat);
-        sheet.writeStr(row, 6, std::to_string(metresToMm(length)), generalFormat);
-        sheet.writeStr(row, 7, r3Text(unit * length), generalFormat);
+        writeWholeCell(sheet, row, 6, double(metresToMm(length)), generalFormat);
+        writeR3Cell(sheet, row, 7, unit * length, generalFormat);
         // Whole millimetres, as the other members' rows on this sheet.
-        sheet.writeStr(row, 8, std::to_string(metresToMm(n * length)), generalFormat);
-        sheet.writeStr(row, 9, r3Text(unit * n * length), generalFormat);
+        writeWholeCell(sheet, row, 8, double(metresToMm(n * length)), generalFormat);
+        writeR3Cell(sheet, row, 9, unit * n * length, generalFormat);
         ++number;
         ++row;
     }

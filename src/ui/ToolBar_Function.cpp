@@ -43,6 +43,7 @@
 #include "render/DynamicRenderable.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "reverse/ParmTabSearchProssor.h"
 #include "slab/Plate.h"
 #include "ui/GUI_LayerManager.h"
 #include "ui/GUI_Main.h"
@@ -88,6 +89,7 @@ enum MenuAction : int {
     kAutoLiftOrder,
     kSettingsThenKeyword,  // settings kind `value`, then the keyword
     kStartParmTab,
+    kReverseModels,  // the first floor's processor: 0 generates the models, 1 finishes the matching
     kShowBit,       // display switch bit `value`
     kDisplayMode,   // view toggles: 0 wireframe, 1 model, 2 perspective
     kPhaseToggle,   // rebuildScene(value)
@@ -318,9 +320,9 @@ std::vector<ToolBar_Function::Row> makeMenuTable()
     act("data/identifyexcel", kData, kNothing);
     act("data/exportexample", kData, kNothing);
     act("data/parmtabres", kData, kDialog, kDlgParmtab);
-    act("data/createmodel", kData, kNothing);
+    act("data/createmodel", kData, kReverseModels, 0);
     cmd("data/positionmatch", kData, "RevModelMatch");
-    act("data/finishpositionmatch", kData, kNothing);
+    act("data/finishpositionmatch", kData, kReverseModels, 1);
     // animation
     act("animation/assembAnimation", kAnimation, kDialog, kDlgAnimation);
     // shared bars
@@ -810,6 +812,17 @@ void ToolBar_Function::act(const Row& row, CEGUI::Window*)
     case kStartParmTab:
         if (objects)
             objects->rebuildScene(0);
+        break;
+    case kReverseModels:
+        // The processor the first floor of the structural building holds; without it nothing.
+        if (objects && !objects->buildings.empty() && !objects->buildings.front()->floors.empty())
+            if (auto* floor = dynamic_cast<FloorLayer*>(objects->buildings.front()->floors.front().get());
+                floor && floor->slabDrawingProcessor) {
+                if (row.value == 0)
+                    floor->slabDrawingProcessor->generateReverseModels();
+                else
+                    floor->slabDrawingProcessor->commitReverseModels();
+            }
         break;
     default: break;
     }

@@ -70,6 +70,7 @@ bool ParmTabSearchProssor::writeBomCalculationBook(const std::string& basePath) 
         ++row;
     }
 
+    book->printSheetsOnePageWide();
     const bool saved = book->save(basePath + "_bom计算书.xlsx");
     book->release();
     return saved;

@@ -256,6 +256,7 @@ bool writeBomStatisticsBook(const ParmTabSearchProssor& processor, const std::st
     writeTrussSheet(*truss, f, records);
     writeMaterialList(*material, f, records, kind, varkonProjectName());
 
+    book->printSheetsOnePageWide();
     const bool saved = book->save(basePath + "_bom统计一览.xlsx");
     book->release();
     return saved;

@@ -53,7 +53,11 @@ struct SampleBook {
     SampleBook& operator=(const SampleBook&) = delete;
 
     bool ok() const { return book && sheet; }
-    bool save(const std::string& path) { return book->save(path); }
+    bool save(const std::string& path)
+    {
+        book->printSheetsOnePageWide();
+        return book->save(path);
+    }
 };
 
 }  // namespace

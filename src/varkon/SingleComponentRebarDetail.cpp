@@ -209,6 +209,7 @@ bool exportSingleComponentRebarDetail(const ParmTabSearchProssor& processor, con
         s->writeStr(header, 5, "本构件钢筋重：" + r3Text(weight) + " kg", f.c);
     }
 
+    book->printSheetsOnePageWide();
     const bool saved = book->save(basePath + "_单构件钢筋明细表.xlsx");
     book->release();
     return saved;

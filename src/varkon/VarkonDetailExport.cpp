@@ -268,6 +268,7 @@ std::string ParmTabSearchProssor::exportVarkonDetail(int32_t variant)
     for (const SheetComponentRecord& rec : componentRecords(*this))
         r = writeBlock(*book, *sheet, f, rec, r, split, project);
 
+    book->printSheetsOnePageWide();
     const bool saved = book->save(folder + "/" + kDetailBookName);
     book->release();
     if (!saved) {

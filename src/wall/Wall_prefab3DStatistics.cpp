@@ -306,7 +306,9 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
                 if (truss->dirty)
                     truss->updateGeometry();
 
-    // Bar rows: class codes into the bars, identical lines grouped, one row per group.
+    // Bar rows: class codes into the bars, all classes listed in one table (group 10) whose key
+    // goes into every bar, identical lines grouped, one row per group.
+    constexpr int32_t kWallBarTable = 10;
     RebarBatchClasses classes = classifyRebarBatches(carriers);
     const auto addOwn = [&](RebarBatch* group, int32_t code) {
         if (group)
@@ -323,6 +325,7 @@ void Wall_prefab3D::collectRebarStatistics(bool nameVariant)
         for (const auto& group : groups)
             for (auto& bar : group->copyRebarList(true)) {
                 bar->barClassCode = code;
+                bar->tableGroup = kWallBarTable;
                 bars.push_back(std::move(bar));
             }
     const BarLineIndexGroups groups = collectRebarLineIndexGroups(bars, nullptr, false, 0);

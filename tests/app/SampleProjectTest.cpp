@@ -71,6 +71,22 @@ TEST_F(SampleProject, IsWrittenFromTheSampleBuildingAndOpensWithEveryMemberKind)
     EXPECT_GT(counts[subPlate::kTypeFlag], 0u) << kinds;
     EXPECT_GT(counts[Wall::kTypeFlag] + counts[Wall_prefab3D::kTypeFlag], 0u) << kinds;
     EXPECT_EQ(counts[Stair::kTypeFlag], 1u) << kinds;
+    // Every member kind precast, so that every sheet, workbook and exchange file can be made.
+    EXPECT_GT(counts[Wall_prefab3D::kTypeFlag], 0u) << kinds;
+    size_t precastBeams = 0, precastColumns = 0;
+    for (const auto& floor : building.floors)
+        for (const auto& child : floor->getChildren()) {
+            if (!child || child->isRemoved())
+                continue;
+            if (auto* beam = dynamic_cast<Beam2*>(child.get()); beam && beam->isPrecast())
+                ++precastBeams;
+            if (auto* column = dynamic_cast<Column2*>(child.get()); column && column->layerColours != 0) {
+                ++precastColumns;
+                EXPECT_NE(column->findDrawingSetting(), nullptr) << column->getName();
+            }
+        }
+    EXPECT_EQ(precastBeams, counts[Beam2::kTypeFlag]) << kinds;
+    EXPECT_EQ(precastColumns, counts[Column2::kTypeFlag]) << kinds;
 
     for (const auto& floor : building.floors)
         regenerateMembers(*floor);

@@ -4,7 +4,8 @@
 // command start, and the alias that the column button's header shows starts that command; the
 // hotkey file stands in the start folder from the first start and "帮助" → "快捷键" hands it to
 // the desktop's text editor, or names it where only a terminal editor is set; the start page shows
-// the project opened before and its guide points at the modelling method. The program echoes its
+// the project opened before and its guide points at the modelling method, and the guide of a project
+// opened in the prefabrication phase frames the selection filter. The program echoes its
 // console (KVTA_CONSOLE_ECHO), on which the test waits; screenshots first_hour_*.png lie in the
 // working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -269,6 +270,27 @@ TEST_F(FirstHourWindow, TheStartPageListsTheProjectOpenedBeforeAndItsGuidePoints
         },
         20000, 300);
     EXPECT_TRUE(framed) << "the guide shows no step";
+    stopProgram();
+}
+
+// A project saved in the prefabrication phase: "教程" at the tab strip's right end shows the
+// phase's steps, the second of them ("选择过滤器") framing the numbering button and the four
+// switches of the selection filter strip at the top of the right panel.
+TEST_F(FirstHourWindow, TheGuideOfAProjectOpenedInThePrefabPhaseFramesTheSelectionFilter)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFloorProject("prefab_phase.kvtx", 1));
+    click(g["WIDTH"] - 20, kTabRow);
+    // The frame's left side runs down beside the filter strip's switches, below the strip's
+    // heading (where the method step would frame the right panel's first row).
+    Picture guided;
+    const bool framed = apptest::waitUntil(
+        [&] {
+            guided = shoot("first_hour_prefab_guide.png");
+            return guided.width > 0 &&
+                   pixelsIn(guided, g["WIDTH"] - 80, 100, g["WIDTH"] - 55, 190, isGuideRed) > 60;
+        },
+        20000, 300);
+    EXPECT_TRUE(framed) << "the guide does not frame the selection filter";
     stopProgram();
 }
 

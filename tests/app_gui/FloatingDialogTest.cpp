@@ -4,9 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "FreshProcess.h"
 #include "ShellFixture.h"
+#include "WindowSearch.h"
 #include "dialogs/GUI_AutoSaveSet.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/Settings.h"
+#include "foundation/StartupFolder.h"
 
 namespace zel {
 namespace {
@@ -56,6 +66,67 @@ TEST_F(FloatingDialog, ShownInAViewWindowAtItsStoredPlaceAndGivenBackWhenHidden)
     view->onCloseClicked(CEGUI::WindowEventArgs(view->closeButton));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.viewWindow(), nullptr);
+}
+
+// The next run of the program, for the user nobody signed in as: the settings file holds the
+// place the dialog was dragged to (where the dialog is shown, as the test above shows).
+TEST(FloatingDialogInFreshProcess, ReadsThePlaceTheDialogWasDraggedTo)
+{
+    const std::vector<std::string> given = testsupport::reopenedFiles();
+    if (given.size() != 2)
+        GTEST_SKIP() << "run by FloatingDialog.PlaceDraggedToIsKeptForTheNextRun";
+    setStartupFolderForTesting(given[0]);
+    setCurrentUserName("");
+    readSettingsFile();
+    EXPECT_EQ(getSettingValue("", "WINPOS_GUI_AutoSaveSet"), given[1]);
+}
+
+// The title bar pressed by the pointer and the window moved to another place, as the window
+// manager moves it: the place goes into the settings file of the unnamed user at once.
+TEST_F(FloatingDialog, PlaceDraggedToIsKeptForTheNextRun)
+{
+    setCurrentUserName("");
+    GUI_AutoSaveSet dialog;
+    dialog.setVisible(true);
+    ViewWindow* view = dialog.viewWindow();
+    ASSERT_NE(view, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(view->sdlWindow, &info));
+    const std::string xid = std::to_string(info.info.x11.window);
+    const auto pump = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            shell->updateInput(0.016f);
+            shell->drawGui();
+        }
+    };
+    const auto until = [&](auto done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            pump(1);
+        return done();
+    };
+    pump(5);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(view->sdlWindow, &x, &y);
+    // The pointer presses the title bar a little right of its left end (the close button sits
+    // at the right end) and lets go; then the window stands at its new place.
+    const int pressX = x + 40, pressY = y + AppWindow::kTitleBarHeight / 2;
+    apptest::xdotool({"mousemove", "--sync", std::to_string(pressX), std::to_string(pressY)});
+    pump(3);
+    apptest::xdotool({"mousedown", "1"});
+    ASSERT_TRUE(until([&] { return view->moved; })) << "the press on the title bar starts a move";
+    apptest::xdotool({"mouseup", "1"});
+    const int toX = x + 137, toY = y + 61;
+    apptest::xdotool({"windowmove", xid, std::to_string(toX), std::to_string(toY)});
+    const std::string place = std::to_string(toX) + " " + std::to_string(toY);
+    ASSERT_TRUE(until([&] { return getSettingValue("", "WINPOS_GUI_AutoSaveSet") == place; }))
+        << getSettingValue("", "WINPOS_GUI_AutoSaveSet");
+    dialog.setVisible(false);
+    std::string out;
+    EXPECT_TRUE(testsupport::passesInFreshProcess("FloatingDialogInFreshProcess.ReadsThePlaceTheDialogWasDraggedTo",
+                                                  {start.str(), place}, &out))
+        << out;
 }
 
 }  // namespace

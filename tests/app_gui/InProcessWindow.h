@@ -19,6 +19,7 @@
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
 #include "app/GraphicsSystem.h"
+#include "app/SampleProject.h"
 #include "app/ShortcutRouting.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/ProjectEnvelope.h"
@@ -149,6 +150,20 @@ protected:
         for (const zel::ConsoleEntry& e : console.entries())
             all += e.text + "\n";
         return all;
+    }
+
+    // The start page's sample project written by the program's own code to `project` and opened
+    // as the user opens it (a new project first); the frames after the open are the caller's.
+    void openSampleProject(const std::filesystem::path& project)
+    {
+        frames(5);
+        std::string problem;
+        ASSERT_TRUE(zel::makeSampleProject(
+            *system, (std::filesystem::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
+            project.string(), problem))
+            << problem;
+        system->startNewProject();
+        ASSERT_TRUE(system->loadProject(project.string(), zel::kProjectOpen)) << consoleText();
     }
 
     testsupport::TempDir start;

@@ -65,12 +65,19 @@ protected:
     // A double click on the label starts editing there (the double click looks for the label
     // under the pointer itself). Both presses go in one xdotool call, which ends once the X
     // server took them: the next frame finds them queued together.
+    // The program tells a double click by the time between the two presses as it handles them,
+    // so one slow frame between them (a loaded machine) splits it into two single clicks: the
+    // double click is given again until the label edits.
     bool startEditing(zel::TextElement& label)
     {
-        const auto [x, y] = pixelOver(labelCentre(label));
-        xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
-        return this->framesUntil([&] { return label.editing; }, kInputMs);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const auto [x, y] = pixelOver(labelCentre(label));
+            xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+            xdotool({"click", "--repeat", "2", "--delay", "60", "1"});
+            if (this->framesUntil([&] { return label.editing; }, kInputMs / 3))
+                return true;
+        }
+        return false;
     }
     // Deletes the edited text by keys: the cursor to the end, then back over every character;
     // true once the label is empty.

@@ -3,6 +3,9 @@
 // text of undo.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "BeamBytes.h"
 #include "beam/Beam2.h"
 #include "beam/beamSetting2.h"
@@ -133,6 +136,43 @@ TEST(BeamRecordTest, TodaysRecordIsWrittenAsByHandAndReadBackUnchanged)
     const auto again = loadedBeam(saved(*beam), 516);
     takeFileIds(*again);
     EXPECT_EQ(saved(*again), bytes);
+}
+
+// A break read with a place that is no number cannot be ordered by it: such breaks go after the
+// others, in the order read, so every reading gives the same list and a saved beam reads back as
+// it was saved.
+TEST(BeamRecordTest, BreaksWhosePlaceIsNoNumberGoLastAndReadingAgainKeepsTheOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<float>> cases = {
+        {0.5f, nan, 0.2f, 1.0f},
+        {nan, 1.0f, 0.5f},
+        {0.0f, 0.0f, nan, 1e-45f, 0.0f, nan, -2.0f, 0.0f, 3.0f, nan, 0.0f, 0.0f, 1e-45f, 0.0f, 0.0f, 0.0f, 2.0f},
+    };
+    for (const auto& places : cases) {
+        SCOPED_TRACE(::testing::PrintToString(places));
+        BeamRecordCase c = fullCase(516);
+        c.breaks.clear();
+        for (size_t k = 0; k < places.size(); ++k)
+            c.breaks.push_back({places[k], 0.1f, float(k + 1), {}});  // the width tells the breaks apart
+        const auto beam = loadedBeam(beamRecord(c), 516);
+        ASSERT_EQ(beam->breaks.size(), places.size());
+        std::vector<float> numbers, notNumbers;
+        for (size_t k = 0; k < places.size(); ++k)
+            (std::isnan(places[k]) ? notNumbers : numbers).push_back(float(k + 1));
+        const size_t firstNaN = beam->breaks.size() - notNumbers.size();
+        for (size_t k = 0; k < beam->breaks.size(); ++k)
+            EXPECT_EQ(std::isnan(beam->breaks[k].x), k >= firstNaN) << "break " << k;
+        for (size_t k = 1; k < firstNaN; ++k)
+            EXPECT_LE(beam->breaks[k - 1].x, beam->breaks[k].x) << "break " << k;
+        for (size_t k = 0; k < notNumbers.size(); ++k)
+            EXPECT_EQ(beam->breaks[firstNaN + k].width, notNumbers[k]);
+        takeFileIds(*beam);
+        const std::string once = saved(*beam);
+        const auto again = loadedBeam(once, 516);
+        takeFileIds(*again);
+        EXPECT_EQ(saved(*again), once);
+    }
 }
 
 TEST(BeamRecordTest, PlainBeamHasNoBarPartAndDropsItsGroupsOnLoading)

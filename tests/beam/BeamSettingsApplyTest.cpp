@@ -76,7 +76,7 @@ TEST(BeamSettingsApply, OneChangedFieldEach)
     const std::vector<Case> cases = {
         {"ring type", [](beamSetting2& s) { s.mRingTypeName = "LDT_2"; }, "RD", {8, 13}},
         {"ring count", [](beamSetting2& s) { s.mRingsCount = 4; }, "RD", {8, 13}},
-        {"row spacing", [](beamSetting2& s) { s.mRebarVSpace_Bottom = 0.12f; }, "HTD", {3, 4, 6, 7, 9, 13}},
+        {"row spacing", [](beamSetting2& s) { s.mRebarVSpace_Bottom = 0.12f; }, "HTXD", {3, 4, 6, 7, 9, 13}},
         {"tie radius", [](beamSetting2& s) { s.mShroudRadius = 0.005f; }, "TD", {7, 13}},
         {"cover depth", [](beamSetting2& s) { s.mProtection_Layer_Thickness = 0.03f; }, "BSKHETRXAUIDLM",
          {13}},

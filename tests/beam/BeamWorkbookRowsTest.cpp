@@ -3,6 +3,7 @@
 // heights, sketch pictures (shared when identical, skipped when missing) and the totals.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "TestSupport.h"
@@ -162,11 +163,12 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
 
     // Cutting rows in mark order Z1, Z2, Z3, then KL2's Z1; column 8 in whole millimetres.
     for (const char* line : {"cell A2 n:1.0", "cell B2 n:16.0", "cell C2 s:HRB400", "cell D2 s:是",
-                             "cell F2 n:3.0", "cell G2 s:2000", "cell I2 s:6000", "cell G3 s:1500",
-                             "cell I3 s:3000", "cell D5 s:否", "cell A5 n:4.0"})
+                             "cell F2 n:3.0", "cell G2 n:2000.0", "cell I2 n:6000.0", "cell G3 n:1500.0",
+                             "cell I3 n:3000.0", "cell D5 s:否", "cell A5 n:4.0"})
         EXPECT_TRUE(hasDumpLine(cutLines, line)) << line << "\n" << cutAll;
-    EXPECT_TRUE(hasDumpLine(cutLines, "cell H2 s:" + formatDecimals(unit1, 3)));
-    EXPECT_TRUE(hasDumpLine(cutLines, "cell J2 s:" + formatDecimals(unit1 * 3, 3)));
+    EXPECT_TRUE(hasDumpLine(cutLines, "cell H2 " + testsupport::dumpNumber(std::stod(formatDecimals(unit1, 3)))));
+    EXPECT_TRUE(
+        hasDumpLine(cutLines, "cell J2 " + testsupport::dumpNumber(std::stod(formatDecimals(unit1 * 3, 3)))));
     // The 400 x 100 sketch in a 200 px column: row height 40, picture 199 x 49 at offsets 1, 1.
     EXPECT_TRUE(hasDumpLine(cutLines, "row 2 40.0000")) << cutAll;
     EXPECT_TRUE(hasDumpLine(cutLines, "image 4 1 1 1"));
@@ -192,11 +194,75 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
     for (const char* line : {"cell A1 s:P|KL3", "cell E1 s:构件数量：2", "cell F1 s:本构件钢筋重：0.000 kg",
                              "cell N1 s:PKL3", "cell O1 s:KL3", "cell P1 s:P/3-5", "cell Q1 s:梁",
                              "cell A2 s:筋号", "cell L2 s:总重(kg)", "merge A1:D1", "merge F1:L1",
-                             "cell A5 s:纵筋", "cell B5 s:HRB400", "cell C5 n:16.0", "cell E5 s:2000",
-                             "cell F5 n:3.0", "cell G5 n:6.0", "cell H5 s:2.000", "cell I5 s:6.000",
-                             "cell K5 s:12.000"})
+                             "cell A5 s:纵筋", "cell B5 s:HRB400", "cell C5 n:16.0", "cell E5 n:2000.0",
+                             "cell F5 n:3.0", "cell G5 n:6.0", "cell H5 n:2.0", "cell I5 n:6.0",
+                             "cell K5 n:12.0"})
         EXPECT_TRUE(hasDumpLine(detailLines, line)) << line;
-    EXPECT_TRUE(hasDumpLine(detailLines, "cell J5 s:" + formatDecimals(unit1 * 3, 3)));
+    EXPECT_TRUE(
+        hasDumpLine(detailLines, "cell J5 " + testsupport::dumpNumber(std::stod(formatDecimals(unit1 * 3, 3)))));
+    // No figure of the cut list or the detail blocks is stored as text.
+    EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path, {"钢筋下料统计表", "钢筋明细表(选择单构件输入构件)"})),
+              "");
+    std::filesystem::remove_all(dir);
+}
+
+// The sketch rule of the cutting rows (the column rows use it too): a sketch without a size gives
+// no picture and leaves its row alone; the row of any other stays within the sheet's default
+// height and the 409 points Excel takes.
+TEST(BeamWorkbookRowsTest, SketchRowsStayWithinTheDefaultAndTheLargestRow)
+{
+    struct Case {
+        const char* mark;
+        std::shared_ptr<VORN::Image> image;
+        bool picture;
+        double height;  // points; 0: the default row
+    };
+    const Case cases[] = {
+        {"A1", imageOf(400, 100), true, 40.0},
+        {"A2", imageOf(100, 2000), true, 409.0},  // 4,000 px high in a 200 px column
+        {"A3", imageOf(4000, 60), true, 0},       // flat: 3 px, below the default row
+        {"A4", std::make_shared<VORN::Image>(), false, 0},  // no size at all
+    };
+    SketchImageSet cache;
+    BeamSheetSnapshot a = beam("KL1");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        cache.images[int32_t(i + 1)] = cases[i].image;
+        a.barRows.push_back(barRow(cases[i].mark, 1.0f + float(i), 1, int32_t(i + 1)));
+    }
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* f = book.addFormat();
+    xl::Sheet* cutting = book.addSheet("钢筋下料统计表");
+    setColumnPx(*cutting, 4, 200);
+    int row = 1, serial = 1;
+    BeamSketchPictures added;
+    ASSERT_TRUE(writeBeamCuttingListRows(a, *cutting, row, serial, f, f, book, &cache, &added));
+    ASSERT_EQ(row, 1 + int(std::size(cases)));
+
+    const auto dir = std::filesystem::temp_directory_path() / ("beamsketchrows_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "rows.xlsx").string();
+    ASSERT_TRUE(book.save(path));
+    EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
+    const auto lines = sheetLines(testsupport::dumpWorkbook(path), "钢筋下料统计表");
+    const std::string all = testsupport::joinedLines(lines);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int r = 1 + int(i);
+        const std::string rowName = std::to_string(r + 1);
+        SCOPED_TRACE(c.mark);
+        EXPECT_EQ(hasDumpLine(lines, "cell E" + rowName + " s: "), c.picture) << all;
+        const double stored = cutting->rowHeight(r);
+        EXPECT_GE(stored, cutting->defaultRowHeight());
+        EXPECT_LE(stored, 409.0);
+        if (c.height > 0) {
+            EXPECT_DOUBLE_EQ(stored, c.height);
+            char text[32];
+            std::snprintf(text, sizeof text, "row %s %.4f", rowName.c_str(), c.height);
+            EXPECT_TRUE(hasDumpLine(lines, text)) << all;
+        } else {
+            EXPECT_DOUBLE_EQ(stored, cutting->defaultRowHeight());
+        }
+    }
     std::filesystem::remove_all(dir);
 }
 
@@ -225,7 +291,7 @@ TEST(BeamWorkbookRowsTest, DetailAndPartBlocksInAnXlsBookReadByXlrd)
               0)
         << out;
     for (const char* line : {"cell B3 s:KL5", "cell A3 n:1.0", "cell C4 s:M1", "cell F4 n:1.0", "cell A1 s:P|KL5",
-                             "cell E1 s:构件数量：3", "cell G3 n:9.0", "cell K3 s:18.000", "cell P1 s:P/2-4",
+                             "cell E1 s:构件数量：3", "cell G3 n:9.0", "cell K3 n:18.0", "cell P1 s:P/2-4",
                              "merge 2 4 1 2"})
         EXPECT_NE(out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << out;
 }

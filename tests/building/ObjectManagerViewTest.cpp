@@ -252,7 +252,9 @@ TEST(ObjectManagerView, OpeningAStoredViewShowsItsFloorAndPlacesTheCamera)
     VORN::SceneManager* scene = root.createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "view");
     RenderManager render;
     render.sceneManager = scene;
-    RenderPackage* package = render.createRenderPackage();
+    // The render manager lets go of its packages without destroying them: their maker does.
+    const std::unique_ptr<RenderPackage> owned(render.createRenderPackage());
+    RenderPackage* package = owned.get();
     for (uint32_t flag : {7u, 0u}) {
         ObjectManager m;
         m.reset();

@@ -144,6 +144,27 @@ TEST_F(ExtendWallLinesTest, ALineThatWouldPassTenMetresStopsTheWalk)
     EXPECT_TRUE(first->isRemoved());
     EXPECT_FALSE(steep->isRemoved());
     EXPECT_FALSE(after->isRemoved());
+    // What was done before the stop is one undo step like any other.
+    ASSERT_EQ(undoCount(), 1u);
+    undo.undo();
+    EXPECT_FALSE(first->isRemoved());
+    EXPECT_EQ(liveLines().size(), 3u);
+}
+
+TEST_F(ExtendWallLinesTest, ALineOfMoreThanTwoPointsStopsTheWalkAndWhatWasDoneIsUndone)
+{
+    const auto marker = drawtest::boundaryMarkerOn(V(4, 0, -5), V(4, 0, 5));
+    auto first = wallLine(0, 1, 2, 1);
+    auto bent = wallLine(0, 2, 2, 2);
+    bent->outline->lines.front().vertices.push_back(bent->outline->lines.front().vertices.back());
+    auto after = wallLine(0, 4, 2, 4);
+    extendWallLinesToPlane(*marker, {first, bent, after});
+    EXPECT_TRUE(first->isRemoved());
+    EXPECT_FALSE(bent->isRemoved());
+    EXPECT_FALSE(after->isRemoved());
+    ASSERT_EQ(undoCount(), 1u);
+    undo.undo();
+    EXPECT_FALSE(first->isRemoved());
 }
 
 TEST_F(ExtendWallLinesTest, CommandPicksTheBoundaryThenExtendsEachSelection)

@@ -20,7 +20,6 @@
 #include "../app_gui/InProcessWindow.h"
 #include "../app_gui/ViewLabelTyping.h"
 #include "TestSupport.h"
-#include "app/SampleProject.h"
 #include "building/ModelArchive.h"
 #include "command/CommandManager.h"
 #include "command/Command_Base.h"
@@ -135,13 +134,7 @@ protected:
 
 TEST_F(RebarEditWindow, TypedRebarEditCutsAClickedBarToAPickedBar)
 {
-    frames(5);
-    std::string problem;
-    ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
-                                  project.string(), problem))
-        << problem;
-    system->startNewProject();
-    ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+    ASSERT_NO_FATAL_FAILURE(openSampleProject(project));
     frames(30);
     system->workPhase = 2;
     // A panel with bottom bars both ways, the longest X bars first.

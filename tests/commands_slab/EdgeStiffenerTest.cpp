@@ -8,6 +8,7 @@
 #include "SlabCommandFixture.h"
 #include "commands/Command_AddStiffenerLine.h"
 #include "model/ObjectFactory.h"
+#include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 
@@ -53,6 +54,7 @@ std::vector<float> stiffenerZ(const subPlate& panel)
 
 TEST(EdgeStiffener, PlacementBesideBarsAndStiffeners)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     struct Case {
         const char* name;
         float spacing;
@@ -99,6 +101,7 @@ TEST(EdgeStiffener, PlacementBesideBarsAndStiffeners)
 
 TEST(EdgeStiffener, UpperEdgeLaysInwardsAndLineChecks)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     testsupport::RecordingConsole console;
     auto panel = rectanglePanel(3, 1.2f);
     panel->addStiffenerAlongEdge(Vector3(3, 0, 1.2f), Vector3(0, 0, 1.2f), subPlate::kTypeFlag, -1, 0.012f);
@@ -131,6 +134,7 @@ TEST(EdgeStiffener, UpperEdgeLaysInwardsAndLineChecks)
 
 TEST(EdgeStiffener, SideOfARoundHolesSquareIsAccepted)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     testsupport::RecordingConsole console;
     auto panel = rectanglePanel(3, 1.2f);
     SingleLine hole;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SlabCommandFixture.h"
+#include "model/UndoStack.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
@@ -75,6 +76,7 @@ TEST(LiftCandidates, RingCountsByLengthAndTrusses)
 
 TEST(LiftCandidates, OneRingPerPosition)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     auto panel = trussPanel(3.0f, {0.3f, 0.9f});
     panel->showRingCandidates();
     ASSERT_EQ(panel->liftRingLists[1].size(), 2u);
@@ -93,6 +95,7 @@ TEST(LiftCandidates, OneRingPerPosition)
 
 TEST(LiftCandidates, LiftPointsOnFreeNodesOnly)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     auto panel = trussPanel(3.0f, {0.6f});
     panel->showLiftPointCandidates();
     const size_t nodes = panel->liftRingLists[0].size();

@@ -432,19 +432,70 @@ TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)
     // The wheel over the edge's middle brings the view close enough for the markers' crosses.
     const VORN::Vector3 edgeAt = (picked[0]->getPosition() + picked[1]->getPosition()) * 0.5f;
     pointAtWorld(edgeAt);
+    // Each notch is waited for until the program has taken it (the marker's pixel moves), and the
+    // view until it stands still, so that the clicks below meet the markers where they are drawn.
+    // A notch that takes a marker out of the view (the edge is long, the window may be small) is
+    // taken back.
+    const VORN::Vector3 far = picked[1]->getPosition();
+    const auto markersInView = [&] {
+        const std::map<std::string, int> g = geometryOf(viewWindow);
+        const auto rect = GUI_Main::getSingleton().viewportPixelRect();
+        for (const auto& marker : picked) {
+            const auto [x, y] = pixelOver(marker->getPosition());
+            const float vx = float(x - g.at("X")), vy = float(y - g.at("Y"));
+            if (vx < rect[0] + 20 || vx > rect[0] + rect[2] - 20 || vy < rect[1] + 20 || vy > rect[1] + rect[3] - 20)
+                return false;
+        }
+        return true;
+    };
     for (int notch = 0; notch < 6; ++notch) {
+        const std::pair<int, int> before = pixelOver(far);
         apptest::xdotool({"click", "4"});
-        frames(3);
+        ASSERT_TRUE(framesUntil([&] { return pixelOver(far) != before; }, 10000)) << "wheel notch " << notch;
+        if (!markersInView()) {
+            const std::pair<int, int> in = pixelOver(far);
+            apptest::xdotool({"click", "5"});
+            ASSERT_TRUE(framesUntil([&] { return pixelOver(far) != in; }, 10000)) << "wheel back";
+            break;
+        }
     }
-    frames(10);
+    ASSERT_TRUE(markersInView());
+    {
+        std::pair<int, int> last = pixelOver(far);
+        int still = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            const std::pair<int, int> now = pixelOver(far);
+            still = now == last ? still + 1 : 0;
+            last = now;
+            return still >= 5;
+        }, 10000));
+    }
     shoot("slab_cmd_editplate_close.png");
-    for (const auto& marker : picked)
-        clickAt(marker->getPosition());
-    ASSERT_TRUE(framesUntil([&] {
+    // One marker at a time, each click waited for until the command holds its point.
+    const auto endpointsOfTheEdge = [&] {
         const auto found = command->selectedEndpoints.find(panel.get());
-        return found != command->selectedEndpoints.end() && found->second.count(0) &&
-               found->second.at(0).size() == 2;
-    }, 5000)) << consoleText() << " selected " << GUI_Main::getSingleton().selection.objects.size();
+        return found != command->selectedEndpoints.end() && found->second.count(0) ? found->second.at(0).size()
+                                                                                   : size_t(0);
+    };
+    // The pointer is over a marker once the program hovers it: the panel's edges run along walls
+    // and beams whose labels can lie over a marker's middle, so the points around it are tried.
+    const auto hoverMarker = [&](const std::shared_ptr<BaseObject>& marker) {
+        const auto [x, y] = pixelOver(marker->getPosition());
+        for (int r = 0; r <= 8; r += 2)
+            for (int dx = -r; dx <= r; dx += std::max(r, 1))
+                for (int dy = -r; dy <= r; dy += std::max(r, 1)) {
+                    apptest::xdotool({"mousemove", "--sync", std::to_string(x + dx), std::to_string(y + dy)});
+                    if (framesUntil([&] { return GUI_Main::getSingleton().selection.hoveredObject == marker; }, 1500))
+                        return true;
+                }
+        return false;
+    };
+    for (size_t i = 0; i < picked.size(); ++i) {
+        ASSERT_TRUE(hoverMarker(picked[i])) << "marker " << i << " is never under the pointer";
+        apptest::xdotool({"click", "1"});
+        ASSERT_TRUE(framesUntil([&] { return endpointsOfTheEdge() == i + 1; }, 5000))
+            << "marker " << i << "\n" << consoleText() << " selected " << GUI_Main::getSingleton().selection.objects.size();
+    }
     ASSERT_EQ(command->selectedEndpoints.size(), 1u);
     typeLine("");
     ASSERT_EQ(command->stepPosition(), 1) << consoleText();

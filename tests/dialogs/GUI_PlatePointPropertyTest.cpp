@@ -161,6 +161,11 @@ TEST_F(PlateEdgePanel, EachKindStoresItsExtensionAndKeepsTheMarker)
         {256, -0.015f, 1, "-15", 1, 0.0f, true},          // straight from a cut edge: 0
         {1 | mark, 0.1f, 4, "100", 4 | mark, 0.1f, true},  // the marker is carried over
         {6, 0.05f, 3, "80", 3, 0.08f, true},
+        // A hook combined with a cut back to the cover, applied as shown: the cut stays.
+        {0x104, -0.015f, 4, "-10", 0x104, -0.01f, true},
+        {0x104 | mark, -0.015f, 4, "-15", 0x104 | mark, -0.015f, true},
+        // Another kind chosen replaces hook and cut.
+        {0x104, -0.015f, 1, "-15", 1, 0.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

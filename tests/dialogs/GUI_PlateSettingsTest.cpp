@@ -555,6 +555,22 @@ TEST_F(PlateSettingsPanel, OneEditOnSeveralRegionsIsOneUndoStep)
     EXPECT_EQ(hints(GUI_PlateSettings::kRefusedText), 3u);
 }
 
+TEST_F(PlateSettingsPanel, AFailedRegenerationTakesTheEditBackAndSaysSo)
+{
+    auto a = region(0);
+    select({a});
+    ASSERT_EQ(text("EditboxBoardThickness"), "60");
+    // Gone from the model while still selected: nothing can be laid out again.
+    a->setRemoved(true, false, false);
+    type("EditboxBoardThickness", "120");
+    EXPECT_FLOAT_EQ(a->effectivePlateSetting()->panelThickness, 0.06f);
+    EXPECT_EQ(hints("重新切分失败，修改已撤销"), 1u);
+    // The box shows what the region holds again, and the same text typed again is handled.
+    EXPECT_EQ(text("EditboxBoardThickness"), "60");
+    type("EditboxBoardThickness", "120");
+    EXPECT_EQ(hints("重新切分失败，修改已撤销"), 2u);
+}
+
 TEST_F(PlateSettingsPanel, ChecksRadiosAndCombosWriteTheirFields)
 {
     auto a = region(0), b = region(0);

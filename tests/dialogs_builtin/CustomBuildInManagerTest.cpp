@@ -26,6 +26,7 @@
 #include "render/RenderPackage.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
+#include "wall/WallBuildIn_base.h"
 
 namespace zel::beampaneltest {
 
@@ -166,6 +167,12 @@ TEST_F(CustomBuildInManagerTest, BoundedEditsPerKind)
         {kPropertyCableBox, "cableBox_Width", "150", true},
         {kPropertyWaterStop, "WaterStop_Diameter", "0", false},
         {kPropertyWaterStop, "WaterStop_Diameter", "2000", true},
+        {kPropertyWaterStop, "WaterStop_Diameter", "2001", false},
+        {kPropertyWaterStop, "WaterStop_Height", "0", false},
+        {kPropertyCableBox, "cableBox_Height", "0", false},
+        {kPropertyCableBox, "cableBox_Length", "1000000000000000000000000000000", false},
+        {kPropertyColumnSection, "mRbCount_HSide", "31", false},
+        {kPropertyColumnSection, "mRbCount_HSide", "1e30", false},
     };
     for (const Case& c : cases) {
         if (!manager->currentRecord(c.kind))
@@ -285,6 +292,80 @@ TEST_F(CustomBuildInManagerTest, RetypeWallBuiltIn)
     ASSERT_TRUE(wall);
     EXPECT_EQ(wall->type, 0);
     EXPECT_FLOAT_EQ(wall->halfSize_x_top, 0.07f);
+}
+
+// A beam built-in record's new type reaches only the beams that hold items of that record: the
+// items of other records keep their places and their beams are not laid out again.
+TEST_F(CustomBuildInManagerTest, RetypeBeamBuiltInTouchesOnlyTheItemsOfItsRecord)
+{
+    const std::string name = openWithRecord(kPropertyBeamBuildIn);
+    auto own = beam(0), other = beam(2), both = beam(4);
+    const VORN::Vector2 at(1.0f, 0.2f);
+    own->builtIns.push_back(std::make_shared<WallBuildIn_base>(at, uint8_t(1), name));
+    other->builtIns.push_back(std::make_shared<WallBuildIn_base>(at, uint8_t(1), "another-record"));
+    both->builtIns.push_back(std::make_shared<WallBuildIn_base>(at, uint8_t(1), "another-record"));
+    both->builtIns.push_back(std::make_shared<WallBuildIn_base>(VORN::Vector2(2.0f, 0.3f), uint8_t(1), name));
+    for (const auto& b : {own, other, both})
+        b->dirtyBuiltIns = b->dirtyDimensions = 0;
+    const int before = record<BeamBuildInProperty>(kPropertyBeamBuildIn)->type;
+    const int next = before == 2 ? 0 : 2;
+    manager->chooseListItem("type", next);
+    ASSERT_EQ(record<BeamBuildInProperty>(kPropertyBeamBuildIn)->type, next);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Beam2> beam;
+        bool laidOutAgain;
+    };
+    const Case cases[] = {{"an item of the record", own, true},
+                          {"items of another record only", other, false},
+                          {"items of both", both, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.beam->dirtyBuiltIns != 0, c.laidOutAgain) << c.what;
+        for (const auto& item : c.beam->builtIns)
+            if (item->name != name) {
+                EXPECT_EQ(item->position.x, at.x) << c.what;
+                EXPECT_EQ(item->position.y, at.y) << c.what;
+            }
+    }
+    EXPECT_TRUE(manager->pendingChanges[kPropertyBeamBuildIn].count(name));
+}
+
+// Matching the column details to the recognised columns rescales every record of a recognised
+// name; each one rescaled goes to the model with the pending changes, the selected one or not.
+TEST_F(CustomBuildInManagerTest, EveryRescaledColumnRecordIsPending)
+{
+    struct Case {
+        const char* name;
+        float width, depth;  // of the recognised column (metres)
+        bool pending;
+    };
+    const Case cases[] = {
+        {"KZ1", 0.7f, 0.5f, true},   // the selected record
+        {"KZ2", 0.8f, 0.4f, true},   // matched too, not selected
+        {"KZ3", 0.6f, 0.6f, false},  // matched at its own size: nothing to carry
+    };
+    float z = 0;
+    for (const Case& c : cases) {
+        getPropertyLibrary(kPropertyColumnSection).getOrCreate(c.name);
+        auto result = floor->search->createResult(1);
+        result->name = c.name;
+        for (const auto& [x, dz] : {std::pair{0.0f, 0.0f}, {c.width, 0.0f}, {c.width, c.depth}, {0.0f, c.depth}})
+            result->recognisedOutline.push_back(VORN::Vector3(20.0f + x, 0, z + dz));
+        z += 2.0f;
+    }
+    manager->openKind(kPropertyColumnSection);
+    manager->setVisible(true);
+    manager->selectRecord(getPropertyLibrary(kPropertyColumnSection).indexOf("KZ1"));
+    manager->pendingChanges.clear();
+    manager->matchCurrentColumnDetail();
+    for (const Case& c : cases) {
+        const auto r = getColumn2DData(c.name);
+        ASSERT_TRUE(r) << c.name;
+        EXPECT_NEAR(std::max(r->size_x, r->size_y), std::max(c.width, c.depth), 1e-4f) << c.name;
+        EXPECT_NEAR(std::min(r->size_x, r->size_y), std::min(c.width, c.depth), 1e-4f) << c.name;
+        EXPECT_EQ(manager->pendingChanges[kPropertyColumnSection].count(c.name) == 1, c.pending) << c.name;
+    }
+    EXPECT_EQ(printed("已匹配 3 个柱详图设置"), 1);
 }
 
 TEST_F(CustomBuildInManagerTest, EditsUndoInsideTheDialogAndHidingAppliesThem)

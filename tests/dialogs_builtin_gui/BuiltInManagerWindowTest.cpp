@@ -49,6 +49,7 @@
 #include "render/RenderPackage.h"
 #include "ui/GUI_Main.h"
 #include "vorn/core/Aabb.h"
+#include "wall/WallBuildIn_base.h"
 #include "vorn/core/Camera.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
@@ -124,6 +125,32 @@ protected:
         manager.openKind(kPropertyColumnSection);
         manager.setVisible(true);
         return manager;
+    }
+    // A list's item chosen by two clicks: the list's button, then the item's row in the drop
+    // list (the pointer enters the list over its first row, then moves to the item).
+    void chooseListItem(const std::string& dialogX, CEGUI::Combobox& list, size_t index, size_t count)
+    {
+        click(dialogX, list.getPushButton());
+        CEGUI::ComboDropList* drop = list.getDropList();
+        ASSERT_TRUE(framesUntil([&] { return drop->isEffectiveVisible(); }, 10000));
+        ASSERT_EQ(drop->getItemCount(), count);
+        const CEGUI::Rectf area = drop->getListRenderArea();
+        const CEGUI::Rectf outer = drop->getUnclippedOuterRect().get();
+        float above = 0;
+        for (size_t i = 0; i < index; ++i)
+            above += drop->getListboxItemFromIndex(i)->getPixelSize().d_height;
+        const float first = drop->getListboxItemFromIndex(0)->getPixelSize().d_height;
+        const float own = drop->getListboxItemFromIndex(index)->getPixelSize().d_height;
+        const std::map<std::string, int> g = geometryOf(dialogX);
+        const int x = g.at("X") + int(outer.left() + area.left() + area.getWidth() / 2);
+        const int top = g.at("Y") + int(outer.top() + area.top());
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(top + int(first / 2))});
+        frames(3);
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(top + int(above + own / 2))});
+        frames(3);
+        apptest::xdotool({"mousedown", "1"});
+        frames(3);
+        apptest::xdotool({"mouseup", "1"});
     }
     // The pointer at the middle of a GUI window of the given X window, pressed and released.
     void click(const std::string& xid, const CEGUI::Window* target)
@@ -407,26 +434,7 @@ TEST_F(BuiltInManagerWindow, TieHoleDirectionChosenInTheListGoesIntoTheRecord)
     ASSERT_TRUE(list->isEffectiveVisible());
     EXPECT_EQ(std::string(list->getText().c_str()), "到预制面");
 
-    click(dialogX, list->getPushButton());
-    CEGUI::ComboDropList* drop = list->getDropList();
-    ASSERT_TRUE(framesUntil([&] { return drop->isEffectiveVisible(); }, 10000));
-    ASSERT_EQ(drop->getItemCount(), 2u);
-    // The middle of the second item's row.
-    const CEGUI::Rectf area = drop->getListRenderArea();
-    const CEGUI::Rectf outer = drop->getUnclippedOuterRect().get();
-    const float first = drop->getListboxItemFromIndex(0)->getPixelSize().d_height;
-    const float second = drop->getListboxItemFromIndex(1)->getPixelSize().d_height;
-    const std::map<std::string, int> g = geometryOf(dialogX);
-    const int x = g.at("X") + int(outer.left() + area.left() + area.getWidth() / 2);
-    const int y = g.at("Y") + int(outer.top() + area.top() + first + second / 2);
-    // The pointer enters the list over its first row, then moves to the second.
-    apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y - int(first))});
-    frames(3);
-    apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-    frames(3);
-    apptest::xdotool({"mousedown", "1"});
-    frames(3);
-    apptest::xdotool({"mouseup", "1"});
+    ASSERT_NO_FATAL_FAILURE(chooseListItem(dialogX, *list, 1, 2));
     // The library swaps an edited copy in: the record is looked up again.
     const auto direction = [&] {
         auto now = std::dynamic_pointer_cast<BeamBuildInProperty>(library.find("拉模孔A"));
@@ -438,6 +446,70 @@ TEST_F(BuiltInManagerWindow, TieHoleDirectionChosenInTheListGoesIntoTheRecord)
     EXPECT_EQ(std::string(list->getText().c_str()), "到板面");
     manager.setVisible(false);
     frames(5);
+    library.clear();
+}
+
+// A beam built-in type changed in the type list: the items of that type whose height follows the
+// type (placed through the height) go to half the beam's height when it stops being a form-tie
+// hole and back to the bottom when it becomes one again; items across the width and items of
+// other types stay where they are.
+TEST_F(BuiltInManagerWindow, BeamBuiltInTypeChangeMovesTheItemsThatFollowIt)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(2);
+    frames(10);
+    PropertyLibrary& library = getPropertyLibrary(kPropertyBeamBuildIn);
+    library.clear();
+    auto hole = std::dynamic_pointer_cast<BeamBuildInProperty>(library.getOrCreate("拉模孔T"));
+    ASSERT_TRUE(hole);
+    hole->type = 2;
+    hole->halfSize_x = 0.01f;
+    library.getOrCreate("圆孔X");
+    const auto item = [](float x, float y, const char* name, bool vertical) {
+        auto i = std::make_shared<WallBuildIn_base>(VORN::Vector2(x, y), uint8_t(1), name);
+        i->reservedFlag = vertical ? 1 : 0;
+        return i;
+    };
+    const auto following = item(1.0f, 0.0f, "拉模孔T", true), across = item(2.0f, 0.2f, "拉模孔T", false),
+               other = item(3.0f, 0.1f, "圆孔X", true);
+    a->builtIns = {following, across};
+    b->builtIns = {other};
+    const float half = a->resolveAutoDrawingValue() * 0.5f;
+    ASSERT_GT(half, 0.1f);
+
+    GUI_CustomBuildInManager& manager = *main.customBuildInManager;
+    manager.confirm = [](const std::string&) { return true; };
+    manager.openKind(kPropertyBeamBuildIn);
+    manager.setVisible(true);
+    ASSERT_TRUE(framesUntil([&] { return manager.isVisible(); }, 20000)) << consoleText();
+    frames(20);
+    const std::string dialogX = windowNamed("梁预埋件管理器");
+    ASSERT_FALSE(dialogX.empty());
+    // The first record of the library is the one shown.
+    ASSERT_EQ(manager.currentRecord(kPropertyBeamBuildIn), library.find("拉模孔T"));
+    auto* types = dynamic_cast<CEGUI::Combobox*>(manager.pageWidget(kPropertyBeamBuildIn, "type"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(std::string(types->getText().c_str()), "拉模孔");
+    const auto typeNow = [&] {
+        auto now = std::dynamic_pointer_cast<BeamBuildInProperty>(library.find("拉模孔T"));
+        return now ? now->type : -1;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(chooseListItem(dialogX, *types, 0, 3));
+    ASSERT_TRUE(framesUntil([&] { return typeNow() == 0; }, 10000)) << consoleText();
+    EXPECT_FLOAT_EQ(following->position.y, half);
+    EXPECT_FLOAT_EQ(across->position.y, 0.2f);
+    EXPECT_FLOAT_EQ(other->position.y, 0.1f);
+
+    ASSERT_NO_FATAL_FAILURE(chooseListItem(dialogX, *types, 2, 3));
+    ASSERT_TRUE(framesUntil([&] { return typeNow() == 2; }, 10000)) << consoleText();
+    EXPECT_FLOAT_EQ(following->position.y, 0.0f);
+    EXPECT_FLOAT_EQ(across->position.y, 0.2f);
+    EXPECT_FLOAT_EQ(other->position.y, 0.1f);
+    manager.setVisible(false);
+    frames(5);
+    a->builtIns.clear();
+    b->builtIns.clear();
     library.clear();
 }
 

@@ -20,7 +20,6 @@
 #include "../app_gui/InProcessWindow.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
-#include "app/SampleProject.h"
 #include "dialogs/GUI_ModelSetting.h"
 #include "dialogs/GUI_PlatePointProperty.h"
 #include "dialogs/GUI_PlateSettings.h"
@@ -65,13 +64,7 @@ protected:
     }
     void openSample()
     {
-        frames(5);
-        std::string problem;
-        ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
-                                      project.string(), problem))
-            << problem;
-        system->startNewProject();
-        ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+        ASSERT_NO_FATAL_FAILURE(openSampleProject(project));
         frames(30);
         if (system->workPhase != 2) {
             GUI_Main::getSingleton().switchPhase(2);

@@ -3,8 +3,8 @@
 // takes the shipped template "resource/dwg/contents.dxf" (the file dialog scripted), which is
 // outlined on the overlay with its column rectangles on the template's table lines; the
 // drawing-number column dragged diagonally with the pointer moves only sideways in one undo step
-// that the typed "u" takes back; "ButtonTextExit" leaves the phase. Screenshots contents_*.png
-// lie in the working folder.
+// that the typed "u" takes back (Ctrl+Y and Ctrl+Z redo and undo it too); "ButtonTextExit"
+// leaves the phase. Screenshots contents_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
@@ -124,6 +124,12 @@ TEST_F(ContentsWindow, TemplateLoadedAndAHeaderColumnDraggedUndoneAndLeft)
     EXPECT_EQ(after.bottom, before.bottom);
     EXPECT_NEAR(number.frame->getUnclippedOuterRect().get().top(), r.top(), 1.0f) << "back on the header row";
     typeLine("u");
+    ASSERT_TRUE(framesUntil([&] { return contents->getHandle(1) == before; }, 10000)) << consoleText();
+    // Ctrl+Y does the drag again and Ctrl+Z takes it back as "u" did.
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+y"});
+    ASSERT_TRUE(framesUntil([&] { return contents->getHandle(1) == after; }, 10000)) << consoleText();
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
     ASSERT_TRUE(framesUntil([&] { return contents->getHandle(1) == before; }, 10000)) << consoleText();
     frames(5);
     EXPECT_NEAR(number.frame->getUnclippedOuterRect().get().left(), r.left(), 1.0f);

@@ -4,7 +4,7 @@
 // clicks the order, the grouping, the start number box and the scope buttons: the selected-area
 // scope without an area is refused, the whole building numbers the precast columns from the typed
 // start number. "u" on the main window's command line takes the numbering back in one step;
-// redone, the project is saved and read back. Screenshots numbering_*.png lie in the
+// Ctrl+Y and Ctrl+Z redo and undo it as well; redone, the project is saved and read back. Screenshots numbering_*.png lie in the
 // working folder. Label gui.
 #include <gtest/gtest.h>
 
@@ -293,8 +293,7 @@ TEST_F(NumberingDialogClicks, ColumnsNumberedByClicksSavedAndUndone)
 
     // Undo from the main window: one step back to the unnumbered columns.
     const size_t steps = UndoStack::getSingleton().cursorIndex();
-    // "u" typed into the main window's command line after a click on it (the keyboard shortcuts
-    // belong to the program's own event loop, which this harness does not run).
+    // "u" typed into the main window's command line after a click on it.
     // The dialog closed by its title bar's close button first: the main window has the keyboard.
     CEGUI::Window* titleBar = dialog.viewWindow()->titleBar;
     ASSERT_TRUE(titleBar->isChild("titlebar_close"));
@@ -312,10 +311,18 @@ TEST_F(NumberingDialogClicks, ColumnsNumberedByClicksSavedAndUndone)
     frames(5);
     EXPECT_EQ(columns(), before);
     shoot("numbering_undone.png");
-    // Redo, then written and read back: the numbers and names the dialog gave.
-    UndoStack::getSingleton().redo();
-    frames(5);
-    EXPECT_EQ(columns(), numbered);
+    // Ctrl+Y makes the numbering again, Ctrl+Z takes it back as "u" did, and Ctrl+Y once more.
+    apptest::focusWindow(mainX);
+    const auto pressUntil = [&](const char* keys, const std::vector<ColumnState>& expected) {
+        apptest::xdotool({"key", "--clearmodifiers", keys});
+        return framesUntil([&] { return columns() == expected; }, 10000);
+    };
+    ASSERT_TRUE(pressUntil("ctrl+y", numbered)) << consoleText();
+    shoot("numbering_redone_ctrl_y.png");
+    ASSERT_TRUE(pressUntil("ctrl+z", before)) << consoleText();
+    shoot("numbering_undone_ctrl_z.png");
+    ASSERT_TRUE(pressUntil("ctrl+y", numbered)) << consoleText();
+    // Written and read back: the numbers and names the dialog gave.
     EXPECT_EQ(saveAndReadBack("numbered.kvtx"), numbered);
     // The project keeps the switch: written set, cleared in the program, read back set.
     ASSERT_TRUE(includeColumnDetailName());

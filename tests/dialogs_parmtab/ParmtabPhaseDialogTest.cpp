@@ -277,7 +277,7 @@ TEST_F(ParmtabDialog, ButtonsKeepTheUpdatingFlagAndTogglesSwitchPages)
     EXPECT_EQ(boxes.asked.back().text.substr(boxes.asked.back().text.size() - 6), "大小");
 
     // The export runs on the next frame, not inside the click.
-    processor->sheets.clear();
+    processor->clearDrawings();
     const size_t asked = boxes.asked.size();
     CEGUI::WindowEventArgs exportArgs(dialog->button("ButtonExportExel"));
     dialog->onPushButton(exportArgs);

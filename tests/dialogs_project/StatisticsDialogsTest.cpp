@@ -84,6 +84,8 @@ protected:
     {
         statistics.reset();
         draft.reset();
+        // The tree rows the dialog made wait in the tree view's pools, as the main window frees them.
+        TreeView_Container::releaseWindowPools();
         graphics.reset();
         objects.reset();
         GuiTestFixture::TearDown();

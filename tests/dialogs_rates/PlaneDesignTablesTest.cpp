@@ -31,6 +31,8 @@ protected:
     void TearDown() override
     {
         tables.reset();
+        // The tree rows the dialog made wait in the tree view's pools, as the main window frees them.
+        TreeView_Container::releaseWindowPools();
         RateFixture::TearDown();
     }
     TreeView_Item* item(size_t top, int child = -1) const

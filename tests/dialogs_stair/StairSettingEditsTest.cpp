@@ -102,6 +102,38 @@ TEST(StairSettingEdits, AFollowingFlightChangesItsLeader)
     EXPECT_FLOAT_EQ(leader->getActiveSetting()->mTopHooping_Space, 0.15f);
 }
 
+// Two pieces of one flight, the second following the first through its setting link: they share
+// one record, so an edit of the follower is an edit of the whole flight. Both pieces are rebuilt
+// after it and after its undo.
+TEST(StairSettingEdits, AFollowingPieceEditsItsFlightAndBothPiecesAreRebuilt)
+{
+    UndoStack undo;
+    auto stair = twoFlightStair();
+    const auto flights = stair->collectFlights(false);
+    ASSERT_EQ(flights.size(), 2u);
+    subStairStair* leader = flights[0];
+    subStairStair* follower = flights[1];
+    follower->flightIndex = leader->flightIndex;
+    follower->setSettingLink(1);
+    ASSERT_EQ(follower->getActiveSetting(), leader->getActiveSetting());
+    const float before = leader->getActiveSetting()->mTopHooping_Space;
+    for (subStairStair* piece : {leader, follower})
+        piece->flightBarsDirty = 0;
+    UndoBase* group = nullptr;
+    auto f = std::static_pointer_cast<subStairStair>(follower->shared_from_this());
+    EXPECT_FALSE(applyFlightSetting({f}, group, typedInto("", "mTopHooping_Space", 250)));
+    EXPECT_FLOAT_EQ(leader->getActiveSetting()->mTopHooping_Space, 0.25f);
+    EXPECT_EQ(follower->getActiveSetting(), leader->getActiveSetting()) << "the follower still follows";
+    for (subStairStair* piece : {leader, follower}) {
+        EXPECT_EQ(piece->flightBarsDirty, 1);
+        piece->flightBarsDirty = 0;
+    }
+    undo.undo();
+    EXPECT_FLOAT_EQ(leader->getActiveSetting()->mTopHooping_Space, before);
+    for (subStairStair* piece : {leader, follower})
+        EXPECT_EQ(piece->flightBarsDirty, 1);
+}
+
 TEST(StairSettingEdits, StairValuesAndTheStepTableInOneStep)
 {
     UndoStack undo;

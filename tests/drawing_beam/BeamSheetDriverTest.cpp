@@ -13,6 +13,7 @@
 #include "../beam/BeamFixture.h"
 #include "../dxf/EzdxfDump.h"
 #include "SheetCheck.h"
+#include "SheetReading.h"
 #include "TestSupport.h"
 #include "WorkedBeam.h"
 #include "beam/BeamSheetSnapshot.h"
@@ -379,6 +380,30 @@ TEST(BeamSheetDriver, BarsInAFloorPlanUseGeneratedBlockNames)
     EXPECT_GE(insertsOnLayer["PC-箍筋"], 2);
     for (const char* layer : {"PC-下部钢筋", "PC-箍筋", "预埋件"})
         EXPECT_TRUE(dump.get("block." + std::string(layer)).empty()) << layer;
+}
+
+// Printed by LibreCAD with its WenQuanYi font, the worked beam's sheet reads back by Tesseract its
+// view titles and table headers: every Chinese text stands on the style that font serves.
+TEST(BeamSheetDriver, PrintedSheetReadsItsTitlesAndTableHeaders)
+{
+    BeamFloor f;
+    auto beam = test::beam::workedSheetBeam(f);
+    const BeamSheetSnapshot snapshot = buildBeamSheetSnapshot(*beam, {.drawing = true});
+    ASSERT_TRUE(snapshot.drawing);
+    SheetSetup setup;
+    ASSERT_TRUE(setup.open("printed.dxf"));
+    ASSERT_TRUE(drawDetailSheet(snapshot, setup.doc, setup.request("KL-printed", "")));
+    ASSERT_TRUE(setup.doc.save()) << setup.doc.lastError();
+    if (const char* keep = std::getenv("KVTA_KEEP_SHEET"))
+        std::filesystem::copy_file(setup.path("printed.dxf"), keep, std::filesystem::copy_options::overwrite_existing);
+    // "钢筋明细表" is left out: Tesseract reads this font's "筋" and "表" as other characters.
+    const std::vector<std::string> words = {"俯视图", "正视图", "左视图", "右视图", "轴测图", "总体参数表", "预埋件明细表"};
+    const testsupport::SheetReading reading =
+        testsupport::readPrintedSheet(setup.path("printed.dxf"), setup.dir.path() / "print", words);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
 }  // namespace

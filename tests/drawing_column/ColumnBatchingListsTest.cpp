@@ -60,7 +60,9 @@ TEST(ColumnBatchingLists, WholeColumnsPerTableSerialsRunOn)
         std::vector<int> rows;
         std::vector<size_t> tableRows;
     };
-    for (const Case& k : {Case{{12, 10, 8}, {30}}, Case{{20, 10, 8}, {30, 8}}, Case{{25, 25, 25}, {25, 25, 25}}}) {
+    // A column without rows adds no row and no name cell.
+    for (const Case& k : {Case{{12, 10, 8}, {30}}, Case{{20, 10, 8}, {30, 8}}, Case{{25, 25, 25}, {25, 25, 25}},
+                          Case{{0, 5}, {5}}}) {
         ColumnStack stack;
         std::vector<std::shared_ptr<Column2>> owned;
         std::vector<Column2*> columns;
@@ -80,6 +82,8 @@ TEST(ColumnBatchingLists, WholeColumnsPerTableSerialsRunOn)
             EXPECT_FLOAT_EQ(tables[t]->origin.x, 1000.0f + 20000.0f * float(t));
             const auto cells = batchCells(*tables[t]);
             EXPECT_EQ(cells.at({3, 0})->text, std::to_string(serial));
+            for (const auto& cell : tables[t]->cells)
+                EXPECT_GE(cell->rowSpan, 1) << cell->row << " " << cell->column << " " << cell->text;
             serial += int(k.tableRows[t]);
         }
         EXPECT_FLOAT_EQ(position.x, 1.0f + 20.0f * float(tables.size()));

@@ -13,6 +13,7 @@
 
 #include "../column_bars/ColumnStackFixture.h"
 #include "SheetCheck.h"
+#include "SheetReading.h"
 #include "TestSupport.h"
 #include "drawing/column/ColumnViewContext.h"
 #include "catalogue/CableBoxProperty2.h"
@@ -378,6 +379,31 @@ TEST(ColumnSheetDxf, EveryEntityInsideItsFrame)
         texts.insert(styled.substr(styled.find('\t') + 1));
     for (const char* title : {"柱下键槽", "柱上键槽", "轴测图", "俯视图"})
         EXPECT_TRUE(texts.count(title)) << title;
+}
+
+// Printed by LibreCAD with its WenQuanYi font, the column sheet reads back by Tesseract its view
+// titles and table headers: every Chinese text stands on the style that font serves.
+TEST(ColumnSheetDxf, PrintedSheetReadsItsTitlesAndTableHeaders)
+{
+    WorkedSheetColumn s;
+    s.layout->frameName = "default_A2";
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "column-printed.dxf").string();
+    auto doc = s.document(path);
+    ASSERT_EQ(s.column->drawDetailSheet(nullptr, doc, Vector3(0, 0, 0), s.layout, s.contents, 0, {s.column.get()},
+                                        "FloorPlan1", 0, false),
+              0);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    if (const char* keep = std::getenv("KVTA_KEEP_SHEET"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    // Left out: the key-slot titles, "箍筋详图" and "预埋件明细表", whose "槽", "箍" and "表" Tesseract
+    // reads as other characters of this font, and "钢筋明细表", of which it reads nothing in its cell.
+    const std::vector<std::string> words = {"轴测图", "俯视图", "仰视图", "柱详图", "总体参数表", "构件数量统计表"};
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(path, dir.path() / "print", words);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
 TEST(ColumnSheetDxf, FixtureColumnsAuditClean)

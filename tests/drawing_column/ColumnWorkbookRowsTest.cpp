@@ -144,7 +144,7 @@ TEST(ColumnWorkbookRows, FourSheetsReadBackByOpenpyxl)
     const RebarGroupRecord& first = *listed[0];
     SingleLine line = first.bar->shape.lines[size_t(first.lineIndex)];
     const long total = std::lround(double(line.getLength()) * first.count * 1000.0);
-    EXPECT_TRUE(hasDumpLine(cu, "cell I2 s:" + std::to_string(total))) << all;
+    EXPECT_TRUE(hasDumpLine(cu, "cell I2 " + testsupport::dumpNumber(double(total)))) << all;
     for (const char* expected : {"cell B2 s:3", "cell C2 s:M1", "cell D2 s:吊钉", "cell D3 s:脱模兼支撑埋件",
                                  "cell E3 s:螺纹套筒 直径20，埋深200"})
         EXPECT_TRUE(hasDumpLine(pa, expected)) << expected << "\n" << all;

@@ -358,3 +358,41 @@ TEST(FloorPlanAnnotations, LabelsMeetingAtOneCornerStandApart)
     }
     EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << read.listing();
 }
+
+// The panel's second name stands in parentheses below its weight line, only with the name line
+// asked for and only when it is not empty.
+TEST(FloorPlanAnnotations, SecondNameLineFollowsTheWeightWithTheName)
+{
+    testsupport::TempDir dir;
+    struct Case {
+        const char* secondName;
+        uint64_t options;
+        bool shown;
+    };
+    for (const Case& c : {Case{"YB-2", kPlanLabelName | kPlanLabelWeight, true}, Case{"YB-2", kPlanLabelWeight, false},
+                          Case{"", kPlanLabelName | kPlanLabelWeight, false}}) {
+        SCOPED_TRACE(std::string(c.secondName) + " " + std::to_string(c.options));
+        WorkedFloor f;
+        f.panel->name = "B7";
+        f.panel->verbatimName = 1;
+        f.panel->secondName = c.secondName;
+        const PlanFacts facts = annotate(f, c.options | kPlanPanelInfo, dir.path() / "second.dxf");
+        ASSERT_TRUE(facts.auditClean);
+        bool shown = false, afterWeight = false, parentheses = false;
+        for (const auto& t : facts.of("MTEXT", "PC-text")) {
+            if (t.size() < 3)
+                continue;
+            parentheses = parentheses || t[2].find("()") != std::string::npos;
+            const size_t at = t[2].find("(YB-2)");
+            if (at == std::string::npos)
+                continue;
+            shown = true;
+            const size_t weight = t[2].find("(W=");
+            afterWeight = weight != std::string::npos && weight < at;
+        }
+        EXPECT_EQ(shown, c.shown) << facts.raw.substr(0, 2000);
+        if (c.shown)
+            EXPECT_TRUE(afterWeight);
+        EXPECT_FALSE(parentheses);
+    }
+}

@@ -279,7 +279,8 @@ TEST(FloorSlabTables, WorkbookTablesNineRowsApart)
     const std::string all = testsupport::joinedLines(dump);
     // Rectangular: title row 1, header, one panel, the total at row 4; the notched table's title
     // ten rows after that total.
-    for (const char* line : {"cell A1 s:TC标准矩形板", "merge A1:D1", "cell A3 s:TCA", "cell A4 s:合计", "cell B4 s:1",
+    for (const char* line : {"cell A1 s:TC标准矩形板", "merge A1:D1", "cell A3 s:TCA", "cell A4 s:合计",
+                             "cell B4 s:=COUNTA(A3:A3)", "cell D4 s:=SUM(D3:D3)",
                              "cell A14 s:TC标准有缺口板", "merge A14:D14", "cell A16 s:TCB", "cell A17 s:合计"})
         EXPECT_TRUE(testsupport::hasDumpLine(dump, line)) << line << "\n" << all;
     EXPECT_EQ(testsupport::validateWorkbook(file), "ok");

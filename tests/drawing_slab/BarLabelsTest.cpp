@@ -46,7 +46,7 @@ DimProcessor& framed(DimProcessor& p)
 {
     p.frameExtent = {0, 1.2f, 3.0f, 0};
     p.textHeight = 0.05f;
-    p.rowShift = {0.1f, 0, 0, 0.15f};  // metres: 2 and 3 text heights
+    p.rowSpacing = {2, 2, 2, 3, 2};  // the first rows 2 text heights left, 3 above
     return p;
 }
 

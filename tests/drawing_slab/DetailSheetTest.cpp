@@ -4,6 +4,7 @@
 // factor, missing areas, a panel without floor, the TC floor texts and an untouched model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -13,6 +14,7 @@
 
 #include "../dxf/EzdxfDump.h"
 #include "SheetCheck.h"
+#include "SheetReading.h"
 #include "TestSupport.h"
 #include "WorkedPanel.h"
 #include "drawing/slab/SlabSheetData.h"
@@ -419,21 +421,40 @@ TEST(SlabTrussViews, SampleTrussOfTwoPitchesInItsOwnGroup)
     // The elevation's dimensions (the web nodes one pitch apart) about the elevation, and the
     // section's own (its width below, the truss height on the left) about the section, 750 mm
     // higher: told apart by the height of their definition points.
-    int elevationDims = 0, sectionDims = 0;
-    for (const auto& [key, f] : dump.withPrefix("model."))
-        if (f[0] == "DIMENSION" && f[2] == "PC-dim1")
-            (coordinate(f[7], 1) < 1003 + 450 ? elevationDims : sectionDims) += 1;
-    EXPECT_GT(elevationDims, 0);
-    EXPECT_GT(sectionDims, 0) << dump.raw.substr(0, 3000);
-
     float pitch = 0, height = 0;
     const auto sample = panel->makeSampleTrussGroup(pitch, height);
+    int elevationDims = 0, sectionDims = 0;
+    std::vector<double> sectionSpansY;
+    for (const auto& [key, f] : dump.withPrefix("model."))
+        if (f[0] == "DIMENSION" && f[2] == "PC-dim1") {
+            const bool section = coordinate(f[7], 1) >= 1003 + 450;
+            (section ? sectionDims : elevationDims) += 1;
+            if (section)
+                sectionSpansY.push_back(std::fabs(coordinate(f[10], 1) - coordinate(f[9], 1)));
+        }
+    EXPECT_GT(elevationDims, 0);
+    EXPECT_GT(sectionDims, 0) << dump.raw.substr(0, 3000);
+    // The section's height dimension measures the truss height from the section's bottom.
+    EXPECT_TRUE(std::any_of(sectionSpansY.begin(), sectionSpansY.end(),
+                            [&](double dy) { return std::fabs(dy - 1000.0 * height) < 0.5; }))
+        << height << " " << testing::PrintToString(sectionSpansY);
+
     EXPECT_FLOAT_EQ(pitch, 0.2f);
     EXPECT_GT(height, 0.0f);
     ASSERT_EQ(sample->walkingRebars.size(), 1u);
     ASSERT_EQ(sample->walkingRebars[0]->pathX.size(), 1u);
     EXPECT_FLOAT_EQ(sample->walkingRebars[0]->pathX[0].second, 0.4f);
     EXPECT_TRUE(sample->walkingRebars[0]->steelPipe);
+
+    // The sample takes the panel's truss mode: layerings 0 and 3 as they are; 1 and 2 only for a
+    // panel across its region's split axis, which this panel without a region is not.
+    for (const auto& [layering, mode] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {3, 3}, {1, 0}, {2, 0}}) {
+        panel->ownSetting->barLayering = layering;
+        const auto group = panel->makeSampleTrussGroup(pitch, height);
+        ASSERT_EQ(group->walkingRebars.size(), 1u);
+        EXPECT_EQ(group->walkingRebars[0]->reservedValue, mode) << layering;
+        EXPECT_EQ(panel->bottomLayerMode(), mode) << layering;
+    }
 }
 
 TEST(SlabEmbeddedPartsView, PartsMarksNamesAndTheEmptyView)
@@ -573,6 +594,27 @@ TEST(SlabDetailSheet, LongPanelKeepsEveryViewInsideItsAreaOfTheFrame)
         for (const char* title : {kind == 2 ? "外形尺寸图" : "板模板图", "板配筋图", "1-1", "2-2"})
             EXPECT_TRUE(texts.count(title)) << title;
     }
+}
+
+// Printed by LibreCAD with its WenQuanYi font, the sheet's view titles and table headers are
+// read back by Tesseract: every Chinese text stands on the style that font serves.
+TEST(SlabDetailSheet, PrintedSheetReadsItsTitlesAndTableHeaders)
+{
+    LayoutManager layouts;
+    auto panel = slabtest::meshedPlainPanel(3.2f, 1.2f, 0);
+    const auto floor = onFloor(panel, "YB2");
+    giveFloorExtent(*floor);
+    testsupport::TempDir dir;
+    SheetRequest request;
+    request.panels = {panel.get()};
+    request.shippedContents = true;
+    const SheetOutput out = drawSheet(*panel, dir, request, slabLayout(request));
+    const std::vector<std::string> words = {"板模板图", "板配筋图", "水电预埋图", "构件数量统计表", "图纸目录"};
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(out.path, dir.path() / "print", words);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
 }  // namespace

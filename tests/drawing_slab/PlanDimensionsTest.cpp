@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,6 +81,12 @@ TEST(SlabPlanDimensions, BoxesItemsAndPlainOutline)
         EXPECT_NEAR(r.bars[2], 2.98f, 1e-6);
         EXPECT_EQ(p.frameExtent[2], r.overall[2]);
         EXPECT_EQ(p.memberExtent[1], r.outline[1]);
+        // The margins: the bars' box against the overall box, side by side (left, right, bottom,
+        // top); the bars lie 0.02 inside the outline at both ends.
+        EXPECT_EQ(p.rowShift, (std::array<float, 4>{r.bars[0] - r.overall[0], r.bars[2] - r.overall[2],
+                                                    r.bars[3] - r.overall[3], r.bars[1] - r.overall[1]}));
+        EXPECT_NEAR(p.rowShift[0], 0.02f, 1e-6);
+        EXPECT_NEAR(p.rowShift[1], -0.02f, 1e-6);
         if (c.outlineView) {
             EXPECT_EQ(textsOf(p), (std::set<std::string>{"XH", "ZSJ"})) << c.dimStyle;
         } else {
@@ -156,6 +163,42 @@ TEST(SlabPlanDimensions, LiftingPointsOnTheTrussBars)
 
 // A bottom chamfer gives the panel a narrower bottom outline: its boundary is the second view
 // outline. A top chamfer only, or none, leaves the bottom the panel's outline: one view outline.
+// With dimensions from the sides (style 1) a lifting point near the panel's low side is placed on
+// the bottom row; one near the high side only when the points are not symmetric about the panel,
+// i.e. some low point has no high point at its x.
+TEST(SlabPlanDimensions, HighLiftingPointsMeasuredOnlyWhenAsymmetric)
+{
+    struct Case {
+        const char* name;
+        float highX;
+        bool measuredAbove;
+    };
+    for (const Case& c : {Case{"symmetric", 1.0f, false}, Case{"asymmetric", 2.0f, true}}) {
+        SCOPED_TRACE(c.name);
+        auto panel = pipeline::rectangle(3.0f, 1.2f);
+        auto& trusses = pipeline::group(*panel, panel->trusses);
+        auto truss = pipeline::trussX(trusses, 0.1f, 0.2f, 2.8f);
+        std::vector<std::shared_ptr<LiftPoint>> points;  // the truss links them weakly
+        for (const Vector3& at : {Vector3(1.0f, 0.08f, 0.2f), Vector3(c.highX, 0.08f, 1.0f)}) {
+            points.push_back(makeObject<LiftPoint>());
+            points.back()->setPosition(at, false, false);
+            truss->links.push_back(points.back());
+        }
+        panel->ownSetting->createHandRings = false;
+        DimProcessor p;
+        std::vector<std::shared_ptr<MultiLine>> outlines;
+        std::vector<Vector3> lifts;
+        panel->layoutPlanDimensions(planOfXZ(), true, Vector3::ZERO, nullptr, p, outlines, lifts, false, 0, 1, 0);
+        ASSERT_EQ(lifts.size(), 2u);
+        const auto on = [&](size_t list, float x) {
+            return std::any_of(p.outerItems[list].begin(), p.outerItems[list].end(),
+                               [&](const auto& item) { return std::fabs(item->coordinate - x) < 1e-4f; });
+        };
+        EXPECT_TRUE(on(0, 1.0f));
+        EXPECT_EQ(on(1, c.highX), c.measuredAbove);
+    }
+}
+
 TEST(SlabPlanDimensions, ChamferedBottomIsTheSecondViewOutline)
 {
     struct Case {

@@ -13,6 +13,7 @@
 
 #include "../dxf/EzdxfDump.h"
 #include "../slab_pipeline/PipelineFixtures.h"
+#include "SheetCheck.h"
 #include "TestSupport.h"
 #include "drawing/slab/SlabPlanViews.h"
 #include "drawing/slab/SlabSheetData.h"
@@ -29,6 +30,27 @@ namespace zel {
 namespace {
 
 using VORN::Vector3;
+
+// The length of the LINEs of a block and of the blocks it inserts, as ezdxf read them.
+double blockLineLength(const test::EzdxfDump& dump, const std::string& block)
+{
+    double sum = 0;
+    std::vector<std::string> pending = {block};
+    while (!pending.empty()) {
+        const std::string name = pending.back();
+        pending.pop_back();
+        for (const auto& [key, f] : dump.withPrefix("blockent." + name + ".")) {
+            if (f[0] == "INSERT")
+                pending.push_back(f[5]);
+            if (f[0] != "LINE")
+                continue;
+            const double ax = std::stod(f[5]), ay = std::stod(f[5].substr(f[5].find(',') + 1));
+            const double bx = std::stod(f[6]), by = std::stod(f[6].substr(f[6].find(',') + 1));
+            sum += std::hypot(bx - ax, by - ay);
+        }
+    }
+    return sum;
+}
 
 std::shared_ptr<subPlate> meshedPanel()
 {
@@ -140,6 +162,50 @@ TEST(SlabSections, BothSectionsReadBackByEzdxf)
     EXPECT_EQ(panel->rxBars->rebars.front()->shape.lines.size(), 1u);
 }
 
+// The sections stack their outer dimension rows outside the cut: every dimension line of section
+// 1-1 and of section 2-2 (read back by ezdxf) lies beyond the cut's edge on its side.
+TEST(SlabSections, OuterRowsStandOutsideTheCut)
+{
+    auto panel = meshedPanel();
+    for (const int32_t kind : {2, 4}) {
+        SCOPED_TRACE(kind);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "section.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        panel->drawSections(doc, Vector3(0, 0, 0), kind, 0, 25.0f, false, false);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        const auto at = [](const std::string& point, int i) {
+            const size_t comma = point.find(',');
+            return std::stod(i == 0 ? point.substr(0, comma) : point.substr(comma + 1));
+        };
+        // The cut: the lines of the "PC-板" blocks.
+        double lo[2] = {1e30, 1e30}, hi[2] = {-1e30, -1e30};
+        for (const auto& [key, insert] : dump.withPrefix("model."))
+            if (insert[0] == "INSERT" && insert[2] == "PC-板")
+                for (const auto& [k, f] : dump.withPrefix("blockent." + insert[5] + "."))
+                    if (f[0] == "LINE")
+                        for (const std::string& pt : {f[5], f[6]})
+                            for (int i : {0, 1})
+                                lo[i] = std::min(lo[i], at(pt, i)), hi[i] = std::max(hi[i], at(pt, i));
+        ASSERT_LT(lo[0], hi[0]);
+        int rows = 0;
+        for (const auto& [key, f] : dump.withPrefix("model.")) {
+            if (f[0] != "DIMENSION" || f[2] != "PC-dim1")
+                continue;
+            const bool alongY = std::fabs(at(f[9], 0) - at(f[10], 0)) < 0.5;
+            const int across = alongY ? 0 : 1;
+            const double line = at(f[7], across);
+            ++rows;
+            EXPECT_TRUE(line < lo[across] - 1.0 || line > hi[across] + 1.0)
+                << f[1] << " at " << line << " within " << lo[across] << " .. " << hi[across];
+        }
+        EXPECT_GT(rows, 0);
+    }
+}
+
 // The built-in boxes of the outline view: a cable box turned by 30 degrees in the model (looking
 // down, +Z of the model runs down the sheet: -30 degrees on it), one given by three points only
 // (the plain box, not turned) and a water stop, each mark 10 x its sides in metres (the symbols
@@ -233,29 +299,292 @@ TEST(SlabPlanViews, OutlineViewTrussesHiddenByTheBody)
             if (f[0] == "INSERT" && f[2] == "PC-桁架筋")
                 blocks.push_back(f[5]);
         ASSERT_EQ(blocks.size(), 2u);
-        const auto length = [&](const std::string& block) {
-            double sum = 0;
-            std::vector<std::string> pending = {block};
-            while (!pending.empty()) {
-                const std::string name = pending.back();
-                pending.pop_back();
-                for (const auto& [key, f] : dump.withPrefix("blockent." + name + ".")) {
-                    if (f[0] == "INSERT")
-                        pending.push_back(f[5]);
-                    if (f[0] != "LINE")
-                        continue;
-                    const double ax = std::stod(f[5]), ay = std::stod(f[5].substr(f[5].find(',') + 1));
-                    const double bx = std::stod(f[6]), by = std::stod(f[6].substr(f[6].find(',') + 1));
-                    sum += std::hypot(bx - ax, by - ay);
-                }
-            }
-            return sum;
-        };
-        const double outlineView = length(blocks[0]), barView = length(blocks[1]);
+        const double outlineView = blockLineLength(dump, blocks[0]), barView = blockLineLength(dump, blocks[1]);
         EXPECT_GT(barView, 0.0);
         EXPECT_GT(outlineView, 0.0);
         EXPECT_LT(outlineView, barView - 100.0) << dump.raw.substr(0, 3000);
     }
+}
+
+// The settings' truss-dimension flag puts both x ends of every truss bar's chords on the row
+// below the reinforcement view; its counter-flag keeps them off. Read back by ezdxf: the
+// dimension points with the flag include the chords' ends, those without it do not.
+TEST(SlabPlanViews, TrussDimensionFlagMeasuresTheTrussEnds)
+{
+    struct Case {
+        const char* name;
+        bool flag, counterFlag, measured;
+    };
+    for (const Case& c : {Case{"neither", false, false, false}, Case{"flag", true, false, true},
+                          Case{"flag and counter-flag", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        plateSetting s;
+        s.slabType = 0;
+        s.auxFlagA = c.flag;
+        s.auxFlagB = c.counterFlag;
+        auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+        panel->baseOutline.lines.front().updateOrientation();
+        panel->thickness = 0.06f;
+        panel->markRenderDataDirty();
+        panel->rebuildMeshFromOutlines();
+        auto& trusses = pipeline::group(*panel, panel->trusses);
+        auto truss = pipeline::trussX(trusses, 0.45f, 0.6f, 1.7f);
+        // The chords' x extent, the view centred on the panel (x 1.5 m at the sheet's 0).
+        double lo = 1e9, hi = -1e9;
+        {
+            walkingReinforcement copy;
+            copy.copyFrom(*truss);
+            for (const auto& chord : copy.getChordShape())
+                if (chord && !chord->removed)
+                    for (const SingleLine& line : chord->shape.lines)
+                        for (const auto& v : line.vertices)
+                            lo = std::min(lo, double(v.x + chord->offset.x)), hi = std::max(hi, double(v.x + chord->offset.x));
+        }
+        ASSERT_LT(lo, hi);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "ends.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, false, 0, true, sheet);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        std::vector<double> xs;
+        for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+            for (const auto& [key, f] : dump.withPrefix(prefix))
+                if (f[0] == "DIMENSION")
+                    for (size_t i : {9u, 10u})
+                        xs.push_back(std::stod(f[i]));
+        for (double end : {lo, hi}) {
+            const double expected = (end - 1.5) * 1000.0;
+            EXPECT_EQ(std::any_of(xs.begin(), xs.end(), [&](double x) { return std::fabs(x - expected) < 0.5; }),
+                      c.measured)
+                << expected << " " << testing::PrintToString(xs);
+        }
+    }
+}
+
+// A chamfer of the settings hides the outline view's truss bars behind the extruded outline, not
+// behind the panel's own body: with that body moved away nothing hides them unless a chamfer is
+// set.
+TEST(SlabPlanViews, ChamferHidesTheTrussesBehindTheExtrudedOutline)
+{
+    const auto trussLineLength = [](bool chamfer) {
+        auto panel = meshedPanel();
+        panel->ownSetting->chamferTop = chamfer;
+        for (Vector3& p : *panel->mesh->positions)
+            p += Vector3(100, 0, 100);
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "chamfer.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        doc->exportOptions->drawRebarInHole = true;
+        EXPECT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, true, 0, false, sheet);
+        EXPECT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        EXPECT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        double sum = 0;
+        for (const auto& [key, insert] : dump.withPrefix("model."))
+            if (insert[0] == "INSERT" && insert[2] == "PC-桁架筋")
+                sum += blockLineLength(dump, insert[5]);
+        return sum;
+    };
+    const double open = trussLineLength(false), hidden = trussLineLength(true);
+    EXPECT_GT(open, 0.0);
+    EXPECT_LT(hidden, open - 100.0);
+}
+
+// The installation-direction symbol keeps clear of the view's texts: a cable box at the panel's
+// centre, where the symbol starts, is labelled there, and the symbol moves off its label. Read
+// back by ezdxf with the insert expanded: one symbol, its box over no text.
+TEST(SlabPlanViews, DirectionSymbolKeepsClearOfTheTexts)
+{
+    plateSetting s;
+    s.slabType = 0;
+    auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+    panel->baseOutline.lines.front().updateOrientation();
+    SingleLine box;
+    for (const Vector3& p : {Vector3(1.45f, 0, 0.55f), Vector3(1.55f, 0, 0.55f), Vector3(1.55f, 0, 0.65f),
+                             Vector3(1.45f, 0, 0.65f)})
+        box.addPoint(p, 0);
+    box.closed = true;
+    box.kind = 3;
+    panel->baseOutline.lines.push_back(box);
+    panel->thickness = 0.06f;
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "symbol.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    SlabSheetData sheet;
+    panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 25.0f, false, 1, true, 0, false, sheet);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const testsupport::SheetCheck check = testsupport::checkSheet(path);
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    std::vector<testsupport::SheetBox> symbols, texts;
+    for (const auto& e : check.all) {
+        if (e.type == "INSERT" && e.layer == "PC-安装方向")
+            symbols.push_back(e.box);
+        if (e.type == "TEXT" || e.type == "MTEXT")
+            texts.push_back(e.box);
+    }
+    ASSERT_EQ(symbols.size(), 1u) << check.raw.substr(0, 3000);
+    ASSERT_FALSE(texts.empty());
+    for (const auto& t : texts)
+        EXPECT_FALSE(symbols.front().overlaps(t)) << t.minX << "," << t.minY << " - " << t.maxX << "," << t.maxY;
+}
+
+// Both plan views stack their outer dimension rows outside the panel on all four sides: every
+// dimension line of the rows (read back by ezdxf) lies beyond the outline's edge on its side.
+TEST(SlabPlanViews, OuterRowsStandOutsideThePanel)
+{
+    plateSetting s;
+    s.slabType = 0;
+    auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+    panel->baseOutline.lines.front().updateOrientation();
+    panel->thickness = 0.06f;
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    auto& rx = pipeline::group(*panel, panel->rxBars);
+    for (float z : {0.1f, 0.6f, 1.1f})
+        pipeline::xBar(rx, z, 0.02f, 2.98f);
+    for (const bool outlineView : {true, false}) {
+        SCOPED_TRACE(outlineView ? "outline view" : "reinforcement view");
+        testsupport::TempDir dir;
+        const std::string path = (dir.path() / "rows.dxf").string();
+        auto doc = std::make_shared<DXF_IO>();
+        doc->exportOptions = std::make_shared<ExportDxfParm>();
+        ASSERT_TRUE(doc->newDocument(path, false));
+        SlabSheetData sheet;
+        panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 25.0f, false, 1, outlineView, outlineView ? 1 : 0,
+                             !outlineView, sheet);
+        ASSERT_TRUE(doc->save()) << doc->lastError();
+        const test::EzdxfDump dump = test::readWithEzdxf(path);
+        ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+        const auto at = [](const std::string& point, int i) {
+            const size_t comma = point.find(',');
+            return std::stod(i == 0 ? point.substr(0, comma) : point.substr(comma + 1));
+        };
+        int rows = 0;
+        for (const auto& [key, f] : dump.withPrefix("model.")) {
+            if (f[0] != "DIMENSION" || f[2] != "PC-dim1")
+                continue;
+            ++rows;
+            // The view is centred on the panel: its edges at x = -+1500 and y = -+600.
+            const bool alongY = std::fabs(at(f[9], 0) - at(f[10], 0)) < 0.5;
+            if (alongY)
+                EXPECT_GT(std::fabs(at(f[7], 0)), 1500.0 + 1.0) << f[1] << " " << f[7];
+            else
+                EXPECT_GT(std::fabs(at(f[7], 1)), 600.0 + 1.0) << f[1] << " " << f[7];
+        }
+        EXPECT_GT(rows, 0);
+    }
+}
+
+// A TC panel's reinforcement view draws its boundary 50 mm inside the outline and the split lines
+// between its pieces, each split measured below the view; the outline view keeps the boundary.
+TEST(SlabPlanViews, TcReinforcementViewInsetBoundaryAndPieceSplits)
+{
+    plateSetting s;
+    s.slabType = 2;
+    auto panel = pipeline::rectangle(5.4f, 1.2f, s);  // modules of 2.4 and 3.0 m
+    panel->baseOutline.lines.front().updateOrientation();
+    panel->thickness = 0.06f;
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    const auto splits = panel->pieceSplitLines();
+    ASSERT_FALSE(splits.empty());
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "pieces.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    SlabSheetData sheet;
+    panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 1.0f, false, 1, true, 0, false, sheet);
+    panel->drawPlanViews(doc, Vector3(0, -3, 0), 0, 1.0f, false, 1, false, 0, true, sheet);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+    // The first outline block of each view: its boundary's x extent and its lines' x positions.
+    std::vector<std::string> blocks;
+    for (const auto& [key, f] : dump.withPrefix("model."))
+        if (f[0] == "INSERT" && f[2] == "PC-板")
+            blocks.push_back(f[5]);
+    ASSERT_GE(blocks.size(), 4u);  // outline and built-in boxes of both views
+    const auto boundaryWidth = [&](const std::string& block) {
+        double lo = 1e9, hi = -1e9;
+        for (const auto& [key, f] : dump.withPrefix("blockent." + block + "."))
+            if (f[0] == "LWPOLYLINE")
+                for (size_t i = 5; i < f.size(); ++i)
+                    if (f[i].find(',') != std::string::npos) {
+                        const double x = std::stod(f[i]);
+                        lo = std::min(lo, x), hi = std::max(hi, x);
+                    }
+        return hi - lo;
+    };
+    EXPECT_NEAR(boundaryWidth(blocks[0]), 5400.0, 0.5) << dump.raw.substr(0, 3000);
+    EXPECT_NEAR(boundaryWidth(blocks[2]), 5300.0, 0.5) << dump.raw.substr(0, 3000);
+    std::vector<double> lineXs, dimXs;
+    for (const auto& [key, f] : dump.withPrefix("blockent." + blocks[2] + "."))
+        if (f[0] == "LINE")
+            lineXs.push_back(std::stod(f[5]));
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, f] : dump.withPrefix(prefix))
+            if (f[0] == "DIMENSION" && std::stod(f[9].substr(f[9].find(',') + 1)) < -1500)
+                for (size_t i : {9u, 10u})
+                    dimXs.push_back(std::stod(f[i]));
+    EXPECT_EQ(lineXs.size(), splits.size()) << testing::PrintToString(lineXs);
+    for (const auto& [a, b] : splits) {
+        const double expected = (a.x - 2.7) * 1000.0;  // the view centred on the panel
+        const auto near = [&](const std::vector<double>& xs) {
+            return std::any_of(xs.begin(), xs.end(), [&](double x) { return std::fabs(x - expected) < 0.5; });
+        };
+        EXPECT_TRUE(near(lineXs)) << expected << " " << testing::PrintToString(lineXs);
+        EXPECT_TRUE(near(dimXs)) << expected << " " << testing::PrintToString(dimXs);
+    }
+}
+
+// A TC panel's reinforcement view places its truss bars (those along X) on the row left of the
+// view: the left row's dimension points include each truss bar's place across the panel.
+TEST(SlabPlanViews, TcTrussPositionsOnTheLeftRow)
+{
+    plateSetting s;
+    s.slabType = 2;
+    auto panel = pipeline::rectangle(3.0f, 1.2f, s);
+    panel->baseOutline.lines.front().updateOrientation();
+    panel->thickness = 0.06f;
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    auto& trusses = pipeline::group(*panel, panel->trusses);
+    pipeline::trussX(trusses, 0.1f, 0.25f, 2.8f);
+    pipeline::trussX(trusses, 0.1f, 0.85f, 2.8f);
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "left.dxf").string();
+    auto doc = std::make_shared<DXF_IO>();
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    ASSERT_TRUE(doc->newDocument(path, false));
+    SlabSheetData sheet;
+    panel->drawPlanViews(doc, Vector3(0, 0, 0), 0, 25.0f, false, 1, false, 0, true, sheet);
+    ASSERT_TRUE(doc->save()) << doc->lastError();
+    const test::EzdxfDump dump = test::readWithEzdxf(path);
+    ASSERT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
+    const auto second = [](const std::string& point) { return std::stod(point.substr(point.find(',') + 1)); };
+    std::vector<double> leftYs;
+    for (const auto& prefix : {std::string("model."), std::string("blockent.")})
+        for (const auto& [key, f] : dump.withPrefix(prefix))
+            if (f[0] == "DIMENSION" && std::stod(f[7]) < -1500.0)
+                for (size_t i : {9u, 10u})
+                    leftYs.push_back(second(f[i]));
+    // The view is centred on the panel (z 0.6 m at the sheet's 0, z running down the sheet).
+    for (double y : {350.0, -250.0})
+        EXPECT_TRUE(std::any_of(leftYs.begin(), leftYs.end(), [&](double v) { return std::fabs(v - y) < 0.5; }))
+            << y << " " << testing::PrintToString(leftYs);
 }
 
 // A TC panel's reinforcement view measures the ends of its truss bars along the sheet's

@@ -311,6 +311,40 @@ TEST(WallBatchingList, WorkedWallRowsInTheirOrder)
     EXPECT_EQ(cellAt(t, 1, 3)->rowSpan, last - 2);
 }
 
+// A threaded blind hole and a custom sleeve of one size: two rows, each counting its own plates.
+TEST(WallBatchingList, BlindHolesKeepRowsApartFromSleevesOfTheirSize)
+{
+    Catalogues reset;
+    auto floor = floorNumbered(1);
+    auto wall = walltest::windowWall(true);
+    floor->addChild(wall);
+    subwall_base* flat = wall->subWallsOfKind(subwall_base::kFlat).front();
+    walltest::addPlateBar(*flat, 5, "P9", 0.008f);
+    walltest::addPlateBar(*flat, 4, "M16", 0.008f);
+    walltest::addPlateBar(*flat, 4, "M16", 0.008f);
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument("unused.dxf", false));
+    std::vector<std::shared_ptr<DxfTable>> tables;
+    VORN::Vector3 position(0, 0, 0);
+    makeWallBatchingListTables({wall.get()}, tables, doc, position, "");
+    ASSERT_EQ(tables.size(), 1u);
+    const DxfTable& t = *tables[0];
+    int custom = -1, blind = -1;
+    for (int r = 3; r < int(t.rowHeights.size()); ++r) {
+        if (textAt(t, 3, r) == "自定义浆套筒")
+            custom = r;
+        if (textAt(t, 3, r) == "螺纹盲孔")
+            blind = r;
+    }
+    ASSERT_GE(custom, 0);
+    ASSERT_GE(blind, 0);
+    EXPECT_EQ(textAt(t, 2, custom), "P9");
+    EXPECT_EQ(textAt(t, 7, custom), "1");
+    EXPECT_EQ(textAt(t, 2, blind), "LWMK");
+    EXPECT_EQ(textAt(t, 7, blind), "2");
+    EXPECT_LT(blind, custom);
+}
+
 TEST(WallBatchingList, WallsShareATableUntilItPassesTwentyFourRows)
 {
     Catalogues reset;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "SheetCheck.h"
 #include "WallTestWalls.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
@@ -69,6 +70,7 @@ std::shared_ptr<Wall_prefab3D> sheetWall(const SheetKind& kind)
 
 struct Sheet {
     ReadBack back;
+    testsupport::SheetCheck check;
     std::string raw;
     std::multiset<std::string> texts;
     std::set<double> measurements;
@@ -83,6 +85,7 @@ Sheet drawWholeSheet(Wall_prefab3D& wall)
 
     Sheet sheet;
     sheet.back = readBackDxf(path, sheet.raw);
+    sheet.check = testsupport::checkSheet(path);
     for (const char* key : {"mtext", "text"})
         for (auto [it, end] = sheet.back.equal_range(key); it != end; ++it)
             sheet.texts.insert(it->second[1]);
@@ -90,6 +93,22 @@ Sheet drawWholeSheet(Wall_prefab3D& wall)
         sheet.measurements.insert(std::stod(it->second[1]));
     sheet.print = printWithLibreCad(path);
     return sheet;
+}
+
+// The sheet as ezdxf measures it with its inserts expanded: the sheet's frame and the contents
+// page the sheet's row goes on, every entity inside a frame, every text with Chinese characters on
+// a style a reader can show, and no two view titles over each other.
+void expectPrintableSheet(const testsupport::SheetCheck& check)
+{
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 3000);
+    EXPECT_EQ(check.frames.size(), 2u);  // the sheet's frame and the contents page
+    EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
+    EXPECT_FALSE(check.chineseTexts.empty());
+    EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    for (size_t i = 0; i < check.titles.size(); ++i)
+        for (size_t j = i + 1; j < check.titles.size(); ++j)
+            EXPECT_FALSE(check.titles[i].box.overlaps(check.titles[j].box))
+                << check.titles[i].text << " over " << check.titles[j].text;
 }
 
 }  // namespace
@@ -140,6 +159,7 @@ TEST(WallSheetKindsTest, FourWallsGiveCleanSheetsOnTheSheetLayers)
         // Every view, table and mark stands inside the sheet's frame.
         for (auto [it, end] = sheet.back.equal_range("outside"); it != end; ++it)
             ADD_FAILURE() << it->second[0] << " on " << it->second[1] << " outside the frame";
+        expectPrintableSheet(sheet.check);
 
         for (const char* caption : {"正视图", "背视图", "左视图", "右视图", "俯视图", "仰视图", "正视配筋图", "1-1"})
             EXPECT_TRUE(sheet.texts.count(caption)) << caption;

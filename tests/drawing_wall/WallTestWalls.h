@@ -156,7 +156,12 @@ inline void saveWallSheet(Wall_prefab3D& wall, const std::string& path, const st
     const auto saved = wallSheetOptions;
     wallSheetOptions = switches;
     auto layout = std::make_shared<LayoutSet_WallOutFrame>("w", LayoutRect(0, 0.594f, 1.682f, 0), 40.0f);
+    // The shipped contents page by its path in the source tree, under a block name of its own, as
+    // the export names it: the layout's own relative path is read only from the program's folder,
+    // and without a name the page's rows would insert an empty block and stand in no frame.
     auto contents = std::make_shared<LayoutSet_Contents>();
+    contents->templatePath = std::string(KVTA_SOURCE_DIR) + "/" + LayoutSet_Contents::kDefaultTemplatePath;
+    contents->templateBlock = "CONTENTS";
     auto doc = std::make_shared<DXF_IO>();
     EXPECT_TRUE(doc->newDocument(path, false));
     doc->exportOptions = std::make_shared<ExportDxfParm>();

@@ -13,7 +13,8 @@
   layer               layout, entity type, layer of every entity
   dimension           layout, measurement, layer of every DIMENSION
   outside             type, layer, block name of every model-space INSERT or LINE whose extents
-                      leave those of the sheet frame (layer "PC-图框"), when there is a frame"""
+                      leave those of the sheet frame (layer "PC-图框"), when there is a frame; the
+                      contents page (layer "PC-目录") is a frame of its own"""
 import sys
 
 import ezdxf
@@ -75,7 +76,8 @@ def outside_frame(doc):
         return
     lo, hi = frame.extmin, frame.extmax
     for e in msp:
-        if e.dxftype() not in ("INSERT", "LINE") or e.dxf.layer == "PC-图框":
+        # The contents page ("PC-目录") stands beside the sheet in a frame of its own.
+        if e.dxftype() not in ("INSERT", "LINE") or e.dxf.layer in ("PC-图框", "PC-目录"):
             continue
         try:
             b = bbox.extents([e])

@@ -1,7 +1,6 @@
 // Texts with Chinese characters are written on the style whose fonts other programs carry (a
-// Chinese big font, and for LibreCAD a stroke font with ideographs); other texts keep their own
-// style. Read back by ezdxf, and printed by LibreCAD with Chinese glyphs instead of its
-// fallback marks.
+// Chinese big font, and for LibreCAD its stroke font of every simplified character); other texts
+// keep their own style. Read back by ezdxf, and printed by LibreCAD and read by Tesseract.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "EzdxfDump.h"
 #include "SheetCheck.h"
+#include "SheetReading.h"
 #include "TestSupport.h"
 #include "dxf/ChineseTextStyle.h"
 #include "dxf/DXF_IO.h"
@@ -60,35 +60,23 @@ TEST(ChineseTextStyle, ChineseTextsAreWrittenOnTheStyleReadersCanShow)
     EXPECT_EQ(dump.first("audit.errors"), "0") << dump.raw.substr(0, 2000);
     EXPECT_EQ(dump.first("audit.fixes"), "0");
 
-    if (!std::filesystem::exists("/usr/bin/librecad") || !std::filesystem::exists("/usr/bin/pdftoppm"))
-        GTEST_SKIP() << "LibreCAD or poppler missing";
-    // LibreCAD draws a glyph it lacks as a small diamond; its stroke glyphs of these ideographs
-    // put several times the ink of those marks on the page.
-    auto inkOf = [&](const std::string& text, const std::string& name) {
-        const std::string file = (dir.path() / (name + ".dxf")).string();
-        DXF_IO one;
-        EXPECT_TRUE(one.newDocument(file, false));
-        one.addText(text, Vector3(0, 0, 0), 250, "0", 7, 0.7f);
-        one.addLine(Vector3(-500, -500, 0), Vector3(6000, 800, 0), "0", "BYLAYER", 7);
-        EXPECT_TRUE(one.save());
-        const std::string pdf = (dir.path() / (name + ".pdf")).string();
-        std::string log;
-        EXPECT_EQ(testsupport::runProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "librecad", "dxf2pdf", "-a",
-                                           "-o", pdf, file},
-                                          &log),
-                  0)
-            << log;
-        EXPECT_EQ(testsupport::runProgram({"/usr/bin/pdftoppm", "-r", "60", "-singlefile", "-gray", pdf,
-                                           (dir.path() / name).string()},
-                                          &log),
-                  0)
-            << log;
-        return testsupport::darkPixels((dir.path() / (name + ".pgm")).string());
-    };
-    const size_t line = inkOf("", "line");
-    const size_t ideographs = inkOf("板模板剖面表", "ideographs");
-    const size_t fallback = inkOf("\xE2\x80\xBB\xE2\x80\xBB\xE2\x80\xBB\xE2\x80\xBB\xE2\x80\xBB\xE2\x80\xBB", "marks");
-    EXPECT_GT(ideographs - line, 3 * (fallback - line)) << line << " " << ideographs << " " << fallback;
+    // LibreCAD draws the texts in its WenQuanYi font, which holds the simplified characters its
+    // older fonts lack (图, 钢, 纸, 构, 数): Tesseract reads them back from the printed page.
+    const std::string printed = (dir.path() / "printed.dxf").string();
+    DXF_IO one;
+    ASSERT_TRUE(one.newDocument(printed, false));
+    const std::vector<std::string> texts = {"板模板图", "钢筋表", "图纸目录", "构件数量统计表"};
+    for (size_t i = 0; i < texts.size(); ++i)
+        one.addText(texts[i], Vector3(0, -600.0f * float(i), 0), 250, "0", 7, 0.7f);
+    // (Tesseract takes the narrowed 表 for other characters; the words stop before it.)
+    const std::vector<std::string> words = {"板模板图", "钢筋", "图纸目录", "构件数量统计"};
+    one.addLine(Vector3(-500, -2500, 0), Vector3(6000, 500, 0), "0", "BYLAYER", 7);
+    ASSERT_TRUE(one.save());
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(printed, dir.path() / "print", words, 3000);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
 }  // namespace

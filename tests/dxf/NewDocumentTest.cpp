@@ -49,7 +49,7 @@ TEST_P(SavedFreshDocument, TablesAndSymbolBlocksReadBackByEzdxf)
     // the Chinese texts are written in.
     EXPECT_EQ(d.get("style.Standard"), (std::vector<std::string>{"Tssdeng.shx", "0.7", "gbcbig.shx"}));
     EXPECT_EQ(d.get("style.TK_Text"), (std::vector<std::string>{"STSONG.TTF", "0.7", ""}));
-    EXPECT_EQ(d.get("style.kst32b"), (std::vector<std::string>{"gbenor.shx", "0.7", "gbcbig.shx"}));
+    EXPECT_EQ(d.get("style.wqy-microhei"), (std::vector<std::string>{"gbenor.shx", "0.7", "gbcbig.shx"}));
 
     const std::pair<const char*, const char*> jz[] = {
         {"dimasz", "25.0"}, {"dimexo", "62.5"}, {"dimdli", "0.0"}, {"dimexe", "25.0"}, {"dimdle", "25.0"},

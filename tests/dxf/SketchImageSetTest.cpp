@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "RecordingConsole.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/SketchImageSet.h"
 #include "geometry/SingleLine.h"
 #include "layout/BoundProcessor.h"
 #include "render/RenderManager.h"
 #include "render/RenderPackage.h"
+#include "vorn/core/Camera.h"
 #include "vorn/core/Image.h"
 #include "vorn/core/Root.h"
 #include "vorn/core/SceneManager.h"
@@ -32,13 +37,22 @@ public:
         root.setRenderSystem(root.getAvailableRenderers().front());
         root.initialise(false);
         render.sceneManager = root.createSceneManager(0, 1, VORN::INSTANCING_CULLING_SINGLETHREAD, "sketch");
-        RenderPackage* package = render.createRenderPackage();
+        package = render.createRenderPackage();
         package->resize(width, height);
         render.currentPackage = package;
     }
+    // The render manager lets go of its packages without destroying them: their maker does.
+    ~ActiveView()
+    {
+        render.currentPackage = nullptr;
+        delete package;
+    }
+    ActiveView(const ActiveView&) = delete;
+    ActiveView& operator=(const ActiveView&) = delete;
 
     VORN::Root root;
     RenderManager render;
+    RenderPackage* package = nullptr;
 };
 
 // A horizontal line across the middle of the cell at (x, y), 0.8 of its width.
@@ -293,4 +307,91 @@ TEST(SketchImageSetTest, MovedBendsAreDrawnWhereTheirLinesNowLie)
     VORN::Image colour;
     colour.create(4, 4, VORN::PF_R8G8B8);
     EXPECT_FALSE(drawSketchLines(colour, {line}, 0, 0, 250.0f));
+}
+
+namespace {
+
+// What the renders must leave of the engine's active view: which package is current, its
+// camera and its display settings.
+struct ActiveViewState {
+    RenderPackage* current = nullptr;
+    VORN::Vector3 position;
+    VORN::Quaternion orientation;
+    float orthoWidth = 0, orthoHeight = 0;
+    std::array<float, 4> background{};
+    uint32_t visibilityMask = 0;
+    int32_t displayFlags = 0;
+    bool enabled = false;
+
+    explicit ActiveViewState(const RenderManager& render) : current(render.currentPackage)
+    {
+        position = current->camera->getPosition();
+        orientation = current->camera->getOrientation();
+        orthoWidth = current->camera->getOrthoWindowWidth();
+        orthoHeight = current->camera->getOrthoWindowHeight();
+        background = current->backgroundColour;
+        visibilityMask = current->visibilityMask;
+        displayFlags = current->displayFlags;
+        enabled = current->enabled;
+    }
+    bool operator==(const ActiveViewState& o) const
+    {
+        return current == o.current && position == o.position && orientation == o.orientation &&
+               orthoWidth == o.orthoWidth && orthoHeight == o.orthoHeight && background == o.background &&
+               visibilityMask == o.visibilityMask && displayFlags == o.displayFlags && enabled == o.enabled;
+    }
+};
+
+}  // namespace
+
+// A render that fails (here the view lookup, on the gate's call or inside the renderer after the
+// caller's own work) reaches its caller as the error: the active view, the set and the console's
+// progress stay as they were, and the next render works.
+TEST(SketchImageSetTest, FailingRenderLeavesTheViewAndReachesTheCaller)
+{
+    ActiveView view(1000, 600);
+    view.render.currentPackage->backgroundColour = {0.2f, 0.3f, 0.4f, 1.0f};
+    view.render.currentPackage->visibilityMask = 0x0000FF0Fu;
+    const ActiveViewState before(view.render);
+    testsupport::RecordingConsole console;
+    const std::vector<SketchItem> items{lineItem(0, 0, 1, 0.2f, 1)};
+    struct Case {
+        const char* name;
+        int failingCall;  // the view lookup that fails, from 1
+        std::function<bool(SketchImageSet&)> render;
+    } cases[] = {
+        {"pages", 1, [&](SketchImageSet& set) { return renderSketchPages(set, items, nullptr, true); }},
+        {"pages after the gate", 2, [&](SketchImageSet& set) { return renderLineSetThumbnail(set, items, true); }},
+        {"bar pair after the gate", 2, [](SketchImageSet& set) { return renderRebarSketchPair(set); }},
+    };
+    struct LookupReset {
+        ~LookupReset() { sketchViewportSource = nullptr; }
+    } reset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        sketchViewportSource = [&](int& width, int& height) {
+            if (++calls == c.failingCall)
+                throw std::runtime_error("view lookup failed");
+            width = 1000;
+            height = 600;
+            return true;
+        };
+        SketchImageSet set;
+        set.images[7] = std::make_shared<VORN::Image>();
+        set.images[7]->create(4, 4, VORN::PF_L8);
+        EXPECT_THROW(c.render(set), std::runtime_error);
+        EXPECT_EQ(calls, c.failingCall);
+        EXPECT_TRUE(ActiveViewState(view.render) == before);
+        ASSERT_EQ(set.images.size(), 1u);
+        EXPECT_TRUE(set.images.count(7));
+        EXPECT_TRUE(set.pageImages.empty());
+        EXPECT_TRUE(console.progress.empty());  // no finished render shown
+        sketchViewportSource = nullptr;
+        ASSERT_TRUE(c.render(set));
+        EXPECT_FALSE(set.pageImages.empty());
+        EXPECT_EQ(console.progress, std::vector<float>{1.0f});
+        EXPECT_TRUE(ActiveViewState(view.render) == before);
+        console.progress.clear();
+    }
 }

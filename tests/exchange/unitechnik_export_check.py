@@ -7,7 +7,8 @@ lines ended by CR LF). It reads every file of a folder and checks what a precast
 - no negative coordinate anywhere (outline, openings, embedded parts, bar and girder starts):
   the pallet's machines refuse them;
 - the element's dimensions X and Y in SLABDATE equal the extent of its own CONTOUR_;
-- no two bar records (two girder records) of one element alike in every field but their number;
+- no two bar records (two girder records, two openings, two embedded parts) of one element alike
+  in every field but their number;
 - the files are exactly the members expected, one file a member, named as the member and holding
   its name in the element field.
 
@@ -138,9 +139,16 @@ def cutouts(r, element):
     r.word(b"CUTOUT__")
     r.word(b"610")
     count = int(r.next(2, "the opening count"))
-    for _ in range(count):
+    seen = {}
+    for k in range(count):
         head = r.next(52, "an opening's head line")
-        points(r, int(head[50:52]), element)
+        if int(head[0:2]) != k + 1:
+            r.fault("opening %d numbered %r" % (k + 1, head[0:2]))
+        key = (head[2:], tuple(points(r, int(head[50:52]), element)))
+        if key in seen:
+            element["duplicates"].append("openings %d and %d" % (seen[key], k + 1))
+        else:
+            seen[key] = k + 1
     r.word(b"END")
     element["openings"] += count
 
@@ -149,15 +157,22 @@ def mountparts(r, element):
     r.word(b"MOUNPART")
     r.word(b"610")
     count = int(r.next(3, "the embedded part count"))
-    for _ in range(count):
-        r.next(63, "an embedded part's first line")
+    seen = {}
+    for k in range(count):
+        first = r.next(63, "an embedded part's first line")
+        if int(first[0:3]) != k + 1:
+            r.fault("embedded part %d numbered %r" % (k + 1, first[0:3]))
         r.next(20)
         r.next(20)
         line = r.next(54, "an embedded part's measures")
         for field in (line[10:16], line[17:23]):
             if number(field) < 0:
                 element["negatives"].append("embedded part centre %r" % field)
-        points(r, int(line[52:54]), element)
+        key = (first[3:], line, tuple(points(r, int(line[52:54]), element)))
+        if key in seen:
+            element["duplicates"].append("embedded parts %d and %d" % (seen[key], k + 1))
+        else:
+            seen[key] = k + 1
     r.word(b"END")
     element["mountparts"] += count
 

@@ -146,6 +146,8 @@ TEST(BarShapeSketches, SlabSketchStyleFollowsTheRequestOrTheWebChoice)
         ExportDxfParm request;
         request.bomStyle = c.style;
         request.webBomStyle = c.webStyle;
+        // The bar keeps no panel-edge points: the web model's edge marks stay off.
+        request.webRebarDiagramIncludesPanelEdge = false;
         std::vector<BarShapeSketch> sketches;
         collectBarShapeSketches({layer}, sketches, 1.0f, 0.2f, 4, &request, c.web);
         const int32_t number = idOf(bar);
@@ -163,4 +165,40 @@ TEST(BarShapeSketches, SlabSketchStyleFollowsTheRequestOrTheWebChoice)
         EXPECT_NEAR(low, c.detailed ? 0.096f : 0.2f, 1e-3f);
         EXPECT_NEAR(high, c.detailed ? 0.904f : 0.8f, 1e-3f);
     }
+}
+
+// With the include-edge choice (the request's, or the web model's own with the web flag) a
+// detailed slab bar sketch marks the two panel-edge points its bar keeps, one stroke each.
+TEST(BarShapeSketches, SlabSketchesMarkThePanelEdgeWhenAsked)
+{
+    ObjectManager manager;
+    auto floor = manager.currentBuilding().addFloor(1);
+    auto panel = pipeline::rectangle(3.0f, 1.2f);
+    auto bar = pipeline::xBar(pipeline::group(*panel, panel->rxBars), 0.2f, 0.02f, 2.98f);
+    // Points on the bar, in its shape's frame, where the panel's edges cross it.
+    bar->axisStart = Vector3(0.5f, 0.0f, 0.0f);
+    bar->axisEnd = Vector3(2.5f, 0.0f, 0.0f);
+    auto region = pipeline::inRegion(panel);
+    region->splitIntoPanels = 1;
+    floor->addChild(region);
+    FloorLayer* layer = static_cast<FloorLayer*>(floor.get());
+    const auto linesOfBarSketch = [&](bool edge, bool webEdge, bool web) {
+        ExportDxfParm request;
+        request.bomStyle = 1;
+        request.webBomStyle = 1;
+        request.rebarDiagramIncludesPanelEdge = edge;
+        request.webRebarDiagramIncludesPanelEdge = webEdge;
+        std::vector<BarShapeSketch> sketches;
+        collectBarShapeSketches({layer}, sketches, 1.0f, 0.2f, 4, &request, web);
+        const int32_t number = idOf(bar);
+        const auto it = std::find_if(sketches.begin(), sketches.end(),
+                                     [&](const BarShapeSketch& s) { return s.shapeNumber == number; });
+        return it == sketches.end() ? size_t(0) : it->lines.size();
+    };
+    const size_t plain = linesOfBarSketch(false, false, false);
+    ASSERT_GT(plain, 0u);
+    EXPECT_EQ(linesOfBarSketch(true, false, false), plain + 2);
+    EXPECT_EQ(linesOfBarSketch(false, true, false), plain);
+    EXPECT_EQ(linesOfBarSketch(false, true, true), plain + 2);
+    EXPECT_EQ(linesOfBarSketch(true, false, true), plain);
 }

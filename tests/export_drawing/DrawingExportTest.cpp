@@ -13,6 +13,7 @@
 #include "../drawing_slab/WorkedPanel.h"
 #include "DrawingFacts.h"
 #include "RecordingConsole.h"
+#include "SheetCheck.h"
 #include "TestSupport.h"
 #include "dxf/DXF_IO.h"
 #include "dxf/dx_data.h"
@@ -722,6 +723,14 @@ TEST(DrawingExportFloorFiles, EntryWithoutPoolWritesFloorsAndOverview)
     if (tables.count("叠合板钢筋下料统计一览表") && tables.count("叠合板钢筋下料统计一览表(第1层)")) {
         EXPECT_EQ(tables["叠合板钢筋下料统计一览表"][1], tables["叠合板钢筋下料统计一览表(第1层)"][1]);
     }
+    // Printed: every Chinese text on a style a reader can show, and no table over another (no
+    // cell text over another, no border line through a text).
+    const testsupport::SheetCheck check = testsupport::checkSheet((dir.path() / "VAZozoruz-板_Bom表.dxf").string());
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_FALSE(check.chineseTexts.empty());
+    EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    const std::vector<std::string> crossings = testsupport::tablesOverEachOther(check, "PC-表格线");
+    EXPECT_TRUE(crossings.empty()) << crossings.size() << ", first " << crossings.front();
 }
 
 // The building's switch picks the form of every file of the export: binary (a new building) or

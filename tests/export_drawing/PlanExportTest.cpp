@@ -4,17 +4,22 @@
 // titles); and failed saves reported as failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "../drawing_plan/PlanFacts.h"
+#include "../drawing_plan/WorkedFloor.h"
 #include "../drawing_slab/WorkedPanel.h"
 #include "DrawingFacts.h"
 #include "RecordingConsole.h"
+#include "SheetCheck.h"
+#include "SheetReading.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
+#include "beam/beamSetting2.h"
 #include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
 #include "dxf/ExportDxfParm.h"
@@ -80,6 +85,34 @@ std::vector<std::pair<double, double>> panelOutlineStarts(const fs::path& file)
     return out;
 }
 
+// The plans of a plan file as printed: every text with Chinese characters on a style a reader can
+// show, and the plans standing apart. Plans side by side leave gaps between them along x: sweeping
+// the entities' x extents (the heading at the origin left out), gaps of more than a metre on the
+// plan part one run from the next, one run per plan column.
+void expectPlansApart(const fs::path& file, size_t columns, double headingRight = 0)
+{
+    const testsupport::SheetCheck check = testsupport::checkSheet(file.string());
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& e : check.all)
+        if (e.box.minX >= headingRight)
+            spans.emplace_back(e.box.minX, e.box.maxX);
+    std::sort(spans.begin(), spans.end());
+    size_t runs = 0;
+    double end = -1e300;
+    std::string listing;
+    for (const auto& [lo, hi] : spans) {
+        if (lo > end + 1000.0) {
+            ++runs;
+            listing += " | " + std::to_string(lo);
+        }
+        end = std::max(end, hi);
+        listing += " " + std::to_string(hi);
+    }
+    EXPECT_EQ(runs, columns) << file << listing.substr(0, 3000);
+}
+
 TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
 {
     testsupport::RecordingConsole console;
@@ -111,6 +144,8 @@ TEST(PlanExport, NumberingPlansSideBySideAndFloorsStacked)
         EXPECT_NEAR(outlines[i + half].first - outlines[i].first, width * 1000, 1);
         EXPECT_NEAR(outlines[i + half].second, outlines[i].second, 1);
     }
+    // The two plans of each floor stand apart; the heading ends left of the first.
+    expectPlansApart(file, 2, 1.0);
     const auto single = [&] {
         testsupport::TempDir one;
         auto alone = std::make_shared<ExportDxfParm>();
@@ -211,6 +246,62 @@ TEST(PlanExport, NumberingPlanLabelsEveryPanelWithItsCodeApart)
     EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
 }
 
+// Beam, column and wall numbers on each numbering plan, with the members' names asked for:
+// plans 2 and 4 name each member once, plan 3 numbers each beam by its installation order, plan
+// 1 numbers the panels only. Read back by ezdxf: no two label boxes print over each other.
+TEST(PlanExport, NumberingPlansNumberTheMembersTheirWordsGiveApart)
+{
+    testsupport::RecordingConsole console;
+    plantest::WorkedFloor f;
+    Beam2* beam = f.floor->childrenOfType<Beam2>().front();
+    beam->setting = std::make_shared<beamSetting2>();
+    beam->name = "KL7";
+    beam->verbatimName = 1;
+    beam->installOrder[0] = 17;
+    Column2* column = f.floor->childrenOfType<Column2>().front();
+    column->name = "KZ3";
+    column->verbatimName = 1;
+    // A second column beside the beam's end, where the beam's label wants to stand.
+    auto near = makeObject<Column2>();
+    near->mesh = plantest::boxMesh({0.25f, 1.5f, 0.25f});
+    near->setPositionPlain({0.2f, 0, 6.3f});
+    near->name = "KZ4";
+    near->verbatimName = 1;
+    f.floor->addChild(near);
+    Wall_prefab3D* wall = f.floor->childrenOfType<Wall_prefab3D>().front();
+    wall->name = "YWQ2";
+    wall->verbatimName = 1;
+    const std::vector<std::string> names = {"KL7", "KZ3", "KZ4", "YWQ2"};
+
+    struct Case {
+        int plan;
+        bool named, ordered;
+    };
+    for (const Case& c : {Case{1, false, false}, Case{2, true, false}, Case{3, false, true}, Case{4, true, false}}) {
+        SCOPED_TRACE(c.plan);
+        testsupport::TempDir dir;
+        auto parm = std::make_shared<ExportDxfParm>();
+        parm->floors = {f.floor.get()};
+        parm->contentFlags = (1ull << (31 + c.plan)) | 0x2000000ull | 0x4000000ull | 0x8000000ull | 0x10000000ull |
+                             0x10000ull;
+        const fs::path file = dir.path() / "b_pm.dxf";
+        ASSERT_EQ(drawNumberingPlans(nullptr, file.string(), parm), 0);
+        const plantest::PlanTexts read = plantest::readPlanTexts(file);
+        const std::string all = read.listing();
+        const auto drawn = [&](const std::string& text) {
+            int n = 0;
+            for (const auto& t : read.texts)
+                n += t[0] == "PC-text" && (t[1] == text || t[1].rfind(text + "|", 0) == 0);
+            return n;
+        };
+        for (const std::string& name : names)
+            EXPECT_EQ(drawn(name), c.named ? 1 : 0) << name << "\n" << all;
+        EXPECT_EQ(drawn("17"), c.ordered ? 1 : 0) << all;
+        EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
+        expectPlansApart(file, 1, 1.0);
+    }
+}
+
 TEST(PlanExport, AssemblyPlansOfBothVariants)
 {
     testsupport::RecordingConsole console;
@@ -227,8 +318,32 @@ TEST(PlanExport, AssemblyPlansOfBothVariants)
         const auto outlines = panelOutlineStarts(file);
         EXPECT_GE(outlines.size(), 4u);
         EXPECT_EQ(outlines.size() % 2, 0u);
+        // One column of floors, one above the other.
+        expectPlansApart(file, 1);
     }
     EXPECT_EQ(drawAssemblyPlans(nullptr, (dir.path() / "gone" / "x.dxf").string(), parm, 0), -1);
+}
+
+// Printed by LibreCAD with its WenQuanYi font, the numbering plans' legend, their one Chinese
+// text, is read back by Tesseract word by word: it stands on the style that font serves.
+TEST(PlanExport, PrintedNumberingPlansReadTheirLegend)
+{
+    testsupport::RecordingConsole console;
+    PlanBuilding b;
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->floors = {b.floor(1), b.floor(2)};
+    parm->contentFlags = (1ull << 32) | (1ull << 35);
+    const fs::path file = dir.path() / "b_pm.dxf";
+    ASSERT_EQ(drawNumberingPlans(nullptr, file.string(), parm), 0);
+    // "楼层" is left out: Tesseract reads this font's "层" as other characters.
+    const std::vector<std::string> words = {"编号说明", "序号", "预制板编号"};
+    // The legend is a twentieth of the plans' width: a small page holds it in lines Tesseract reads.
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(file, dir.path() / "print", words, 1500);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
 TEST(PlanExport, TcWorkbookSheetsByStoreys)
@@ -254,9 +369,15 @@ TEST(PlanExport, TcWorkbookSheetsByStoreys)
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell D2 s:垫块数量")) << all;
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell B3 s:3000 X 1200")) << all;
     EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell A5 s:合计")) << all;
-    EXPECT_TRUE(testsupport::hasDumpLine(dump, "cell B5 s:2")) << all;
+    // The total row sums the columns above it; areas and spacer blocks are numbers.
+    for (const char* line : {"cell B5 s:=COUNTA(A3:A4)", "cell C5 s:=SUM(C3:C4)", "cell D5 s:=SUM(D3:D4)"})
+        EXPECT_TRUE(testsupport::hasDumpLine(dump, line)) << line << "\n" << all;
     EXPECT_EQ(all.find("s:TC非标板表"), std::string::npos) << all;
     EXPECT_EQ(testsupport::validateWorkbook(file.string()), "ok");
+    EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(file.string())), "");
+    // LibreOffice computes the totals the book stores, and prints every sheet one page wide.
+    EXPECT_EQ(testsupport::libreOfficeAgrees({file.string()}, dir.path() / "lo"), "ok");
+    EXPECT_EQ(testsupport::joinedLines(testsupport::sheetsNotPrintedOnePageWide(file.string())), "");
 
     // An unsaveable workbook is a failure with a console line, not silence.
     EXPECT_FALSE(exportPanelTableWorkbook(parm, (dir.path() / "gone" / "b_TC.xlsx").string()));

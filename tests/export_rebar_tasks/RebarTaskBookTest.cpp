@@ -3,6 +3,8 @@
 // and folders (scripted answers; a user's file in an existing "pdf" folder stays).
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <filesystem>
 #include <fstream>
 
@@ -95,10 +97,11 @@ struct TaskBuilding {
     std::vector<std::shared_ptr<Plate>> regions;
     std::shared_ptr<ExportDxfParm> parm = std::make_shared<ExportDxfParm>();
 
-    TaskBuilding()
+    // Panels DB2 and DB1, or as many as named.
+    explicit TaskBuilding(std::vector<std::string> names = {"DB2", "DB1"})
     {
         floor = manager.currentBuilding().addFloor(3);
-        for (const char* name : {"DB2", "DB1"}) {
+        for (const std::string& name : names) {
             auto p = pipeline::rectangle(3.0f, 1.2f);
             p->thickness = 0.06f;
             p->baseOutline.lines.front().updateOrientation();
@@ -186,6 +189,29 @@ TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
             EXPECT_FALSE(!text.empty() && text.find_first_not_of("0123456789.-") == std::string::npos) << c;
         }
 
+    // Each machine's sheet repeats its title, date and heading rows on every printed page and
+    // prints the rows and the eleven columns it wrote.
+    const char* names = R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+for n in book.name_obj_list:
+    s, _, r0, r1, c0, c1 = n.result.value[0].coords
+    print(n.name, book.sheet_by_index(s).name, r0, r1, c0, c1, book.sheet_by_index(s).nrows)
+)";
+    std::string named;
+    ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", names, path}, &named), 0) << named;
+    for (const char* sheet : {"弯箍机", "调直机", "桁架机"}) {
+        EXPECT_NE(named.find(std::string("Print_Titles ") + sheet + " 0 3 0 256 "), std::string::npos) << named;
+        const size_t area = named.find(std::string("Print_Area ") + sheet + " 0 ");
+        ASSERT_NE(area, std::string::npos) << named;
+        std::istringstream fields(named.substr(area));
+        std::string name, title;
+        int r0 = 0, r1 = 0, c0 = 0, c1 = 0, rows = 0;
+        fields >> name >> title >> r0 >> r1 >> c0 >> c1 >> rows;
+        EXPECT_EQ(r1, rows) << named;
+        EXPECT_EQ(c0, 0);
+        EXPECT_EQ(c1, 11) << named;
+    }
+
     // LibreOffice prints each machine's sheet on one page wide: three sheets, three pages.
     std::string converted;
     ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
@@ -205,6 +231,49 @@ TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
     EXPECT_TRUE(std::any_of(truss.begin(), truss.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }))
         << testsupport::joinedLines(truss);
     EXPECT_TRUE(std::any_of(bend.begin(), bend.end(), [](const std::string& c) { return c.find("s:桁架") != std::string::npos; }));
+}
+
+// A job of many panels prints its machines' sheets over several pages each: every page starts
+// with the sheet's title and headings, as LibreOffice prints the book.
+TEST(RebarTaskBook, EveryPrintedPageOfALongSheetCarriesTheTitleAndHeadings)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= 90; ++i)
+        names.push_back("DB" + std::to_string(i));
+    TaskBuilding b(names);
+    OpenProjectPath::read = nullptr;
+    const auto dir = productiontest::workDir("rebartasks_long");
+    const std::string path = (dir / "VAZozoruz_0.xls").string();
+    ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, nullptr));
+    std::string converted;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                       "--headless", "--convert-to", "pdf", "--outdir", dir.string(), path},
+                                      &converted),
+              0)
+        << converted;
+    std::string text;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdftotext", "-layout", (dir / "VAZozoruz_0.pdf").string(), "-"}, &text),
+              0);
+    std::vector<std::string> pages;
+    for (size_t from = 0;;) {
+        const size_t feed = text.find('\f', from);
+        pages.push_back(text.substr(from, feed == std::string::npos ? std::string::npos : feed - from));
+        if (feed == std::string::npos)
+            break;
+        from = feed + 1;
+    }
+    while (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos)
+        pages.pop_back();
+    // More pages than the three sheets: the long sheets run over pages.
+    ASSERT_GT(pages.size(), 3u) << text.substr(0, 3000);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_NE(pages[i].find("VAZozoruz项目钢筋任务表"), std::string::npos) << "page " << i + 1 << "\n"
+                                                                            << pages[i].substr(0, 600);
+        EXPECT_NE(pages[i].find("序号"), std::string::npos) << "page " << i + 1;
+        EXPECT_NE(pages[i].find("总重"), std::string::npos) << "page " << i + 1;
+    }
+    // The last panel is printed too.
+    EXPECT_NE(text.find("DB90"), std::string::npos);
 }
 
 // The walls' book lists the prefabricated walls' bars on the bending and straightening machines'

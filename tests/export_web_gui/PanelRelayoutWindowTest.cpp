@@ -27,7 +27,6 @@
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
-#include "app/SampleProject.h"
 #include "export/PanelRegeneration.h"
 #include "floor/FloorLayer.h"
 #include "foundation/CurrentUser.h"
@@ -119,13 +118,7 @@ protected:
     }
     void openSample()
     {
-        frames(5);
-        std::string problem;
-        ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
-                                      project.string(), problem))
-            << problem;
-        system->startNewProject();
-        ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+        ASSERT_NO_FATAL_FAILURE(openSampleProject(project));
         system->projectPath = project.string();
         frames(30);
         if (system->workPhase != 2) {

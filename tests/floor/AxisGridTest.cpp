@@ -9,6 +9,7 @@
 #include "layout/DimItem.h"
 #include "layout/DimProcessor.h"
 #include "model/ObjectManager.h"
+#include "model/ObjectRecordText.h"
 #include "model/Shape3D.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
@@ -282,4 +283,28 @@ TEST(AxisGridTest, FrameUpdateRebuildsDirtyDimensionsOnce)
     floor->planDimensions->clear();
     manager.update(0.01);  // not dirty: left alone
     EXPECT_TRUE(floor->planDimensions->items().empty());
+}
+
+// Pointing at or selecting an axis marks its lines while the floor is shown; the marks are not
+// part of the axes, so the saved record is that of the unmarked lines and reads back unmarked.
+TEST(AxisGridTest, LineMarksAreNotSaved)
+{
+    auto floor = makeObject<FloorLayer>();
+    floor->buildAxisGrid({{2, 6.0f}}, {{3, 8.0f}}, 32, 20);
+    auto& shape = static_cast<Shape3D&>(*floor->mainReferenceDrawing->entityLayerMap.at(kX).at(0));
+    ASSERT_GE(shape.outline->lines.size(), 4u);
+    shape.outline->lines[1].displayFlags = 7;  // a display code of its own is kept
+    const std::string unmarked = saveObjectToString(shape);
+    for (const uint32_t mark : {0x400u, 0x800u, 0x1000u, 0x1C00u}) {
+        SCOPED_TRACE(mark);
+        ASSERT_TRUE(shape.outline->setLineMarks({0, 1, 3}, mark));
+        EXPECT_EQ(saveObjectToString(shape), unmarked);
+        auto read = makeObject<Shape3D>();
+        loadObjectFromString(*read, saveObjectToString(shape));
+        ASSERT_TRUE(read->outline);
+        ASSERT_EQ(read->outline->lines.size(), shape.outline->lines.size());
+        for (size_t i = 0; i < read->outline->lines.size(); ++i)
+            EXPECT_EQ(read->outline->lines[i].displayFlags, i == 1 ? 7u : 256u) << i;
+        shape.outline->setLineMarks({}, mark);
+    }
 }

@@ -23,7 +23,7 @@ public:
         if (atEnd())
             return false;
         const uint64_t left = buffer_.size() - position_;
-        const uint64_t limit = std::min<uint64_t>(maxBytes, left);
+        const uint64_t limit = std::min<uint64_t>({maxBytes, left, 10});
         const auto* p = reinterpret_cast<const uint8_t*>(buffer_.data()) + position_;
         uint8_t byte = p[0];
         uint64_t magnitude = byte & 0x3F;
@@ -31,7 +31,7 @@ public:
         unsigned shift = 6;
         uint64_t count = 1;
         while (byte & 0x80) {
-            if (count == limit)
+            if (count >= limit)
                 return false;
             byte = p[count];
             magnitude |= static_cast<uint64_t>(byte & 0x7F) << shift;
@@ -262,3 +262,37 @@ TEST(LoaderTypedReads, MoveToGoesWhereSeekingAnEmptyTextGoes)
 }
 
 }  // namespace
+
+// A value never takes more than ten bytes: a longer run of continued bytes fails whatever limit is
+// asked for (a wider one, or none), leaves the position where it was, and the bytes after it are
+// read as before.
+TEST(LoaderTypedReads, ARunOfContinuedBytesBeyondTenFailsUnderEveryLimit)
+{
+    struct Probe : Loader {
+        using Loader::Loader;
+        using Loader::readLimited;
+    };
+    for (unsigned continued : {10u, 11u, 20u}) {
+        std::string bytes(continued, char(0x81));
+        bytes += char(0x01);
+        bytes += char(0x05);  // a value of its own after the run
+        for (unsigned maxBytes : {0u, 10u, 11u, 16u, 64u}) {
+            SCOPED_TRACE(::testing::Message() << continued << " continued bytes, limit " << maxBytes);
+            Probe l(bytes);
+            int64_t v = 7;
+            EXPECT_FALSE(l.readLimited(v, maxBytes));
+            EXPECT_EQ(v, 7);
+            EXPECT_EQ(l.bytesLeft(), bytes.size());
+        }
+    }
+    // Ten bytes, the longest value, still read under a limit of ten or more.
+    std::string ten(9, char(0x80));
+    ten += char(0x01);
+    for (unsigned maxBytes : {10u, 16u}) {
+        Probe l(ten);
+        int64_t v = 0;
+        EXPECT_TRUE(l.readLimited(v, maxBytes)) << maxBytes;
+        EXPECT_EQ(v, int64_t(uint64_t(1) << 62));
+        EXPECT_TRUE(l.atEnd());
+    }
+}

@@ -68,8 +68,10 @@ void expectSameLevels(const Vector3& S, const Vector3& D, const Vector3& N, floa
     for (size_t j = 0; j < levels.size(); ++j) {
         tessellateOneLevelFirstForm(S, D, N, c, value, levels[j], apart[j]);
         ASSERT_EQ(together[j].size(), apart[j].size()) << where << " level " << j;
-        ASSERT_EQ(std::memcmp(together[j].data(), apart[j].data(), apart[j].size() * sizeof(Vector3)), 0)
-            << where << " level " << j;
+        // memcmp takes no null pointer, not even for no bytes.
+        if (!apart[j].empty())
+            ASSERT_EQ(std::memcmp(together[j].data(), apart[j].data(), apart[j].size() * sizeof(Vector3)), 0)
+                << where << " level " << j;
     }
 }
 

@@ -139,6 +139,12 @@ TEST(IntervalListsTest, BarPositionsRefuseBadSpacingAndInput)
         }
     // Just above the guard the layout runs as before.
     EXPECT_FALSE(distributeBarPositions(0, 0.001f, 2e-4f, 1, 0).empty());
+    // A span of more than ten thousand spacings (a damaged setting: 1.1 mm over 60 m, half a
+    // million bars) lays out nothing; nine thousand still lay out.
+    for (int mode : {-1, 0, 1}) {
+        EXPECT_TRUE(distributeBarPositions(0, 60.0f, 0.0011f, mode, 0).empty()) << mode;
+        EXPECT_GT(distributeBarPositions(0, 10.0f, 0.0011f, mode, 0).size(), 9000u) << mode;
+    }
 }
 
 TEST(IntervalListsTest, StandardLengths)

@@ -238,3 +238,18 @@ TEST(MeshSolids, ToolsAreCutOutInTurnAndAFailedToolIsLeftOut)
     EXPECT_TRUE(none.mesh->polygons->empty());
     EXPECT_EQ(cut, std::vector<bool>{false});
 }
+
+TEST(MeshSolids, FarBoxIsOrientedInBoundedWork)
+{
+    // A box so far along x that its x-faces' probes stay in their own plane: no ray decides them,
+    // they count as outside and the faces are kept as they are.
+    MoveableMesh mesh;
+    addBox(mesh, {1.2089845469759826e20f, -0.18f, 0}, {1.2089846349369128e20f, 0, 0.705f}, true);
+    mesh.updatePolygonNormals();
+    std::vector<uint8_t> outcome;
+    orientPolygonsOutwardTelling(mesh, &outcome);
+    ASSERT_EQ(outcome.size(), 6u);
+    EXPECT_EQ(outcome[4], PolygonTurn::Kept);
+    EXPECT_EQ(outcome[5], PolygonTurn::Kept);
+    EXPECT_EQ(mesh.solidQuery, nullptr);
+}

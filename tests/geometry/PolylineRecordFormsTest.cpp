@@ -53,7 +53,7 @@ void fillLine(SingleLine& line, uint32_t seed)
                       random() % 3 == 0 ? randomFloat(random) : 0.0f);
         SingleLine::Vertex& v = line.vertices.back();
         v.edgeValue = randomFloat(random);
-        v.edgeFlags = int32_t(random()) - int32_t(random());
+        v.edgeFlags = int32_t(uint32_t(random()) - uint32_t(random()));  // any bits, without overflow
         v.edgeExtraA = randomFloat(random);
         v.edgeExtraB = randomFloat(random);
         v.edgeExtraC = randomFloat(random);

@@ -930,8 +930,10 @@ SingleLine randomLine(std::mt19937& rng)
 void expectSameLineState(SingleLine& a, SingleLine& b, const std::string& where)
 {
     ASSERT_EQ(a.vertices.size(), b.vertices.size()) << where;
-    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SingleLine::Vertex)), 0)
-        << where;
+    // memcmp takes no null pointer, not even for no bytes: an empty list has none to compare.
+    if (!a.vertices.empty())
+        EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SingleLine::Vertex)), 0)
+            << where;
     EXPECT_EQ(std::memcmp(&a.orientation, &b.orientation, sizeof a.orientation), 0) << where;
     EXPECT_EQ(std::memcmp(&a.centre, &b.centre, sizeof a.centre), 0) << where;
     EXPECT_EQ(a.closed, b.closed) << where;
@@ -951,8 +953,9 @@ void expectSameLineState(SingleLine& a, SingleLine& b, const std::string& where)
         for (auto ia = ca.begin(), ib = cb.begin(); ia != ca.end(); ++ia, ++ib) {
             ASSERT_EQ(ia->first, ib->first) << where;
             ASSERT_EQ(ia->second.size(), ib->second.size()) << where;
-            EXPECT_EQ(std::memcmp(ia->second.data(), ib->second.data(), ia->second.size() * sizeof(Vector3)), 0)
-                << where;
+            if (!ia->second.empty())
+                EXPECT_EQ(std::memcmp(ia->second.data(), ib->second.data(), ia->second.size() * sizeof(Vector3)), 0)
+                    << where;
         }
     }
     // The kept length (read while the caches are valid) and the one measured anew agree.
@@ -1008,8 +1011,9 @@ void expectSameLevel(const SingleLine::ArcCache& a, const SingleLine::ArcCache& 
     for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
         ASSERT_EQ(ia->first, ib->first) << where;
         ASSERT_EQ(ia->second.size(), ib->second.size()) << where << " vertex " << ia->first;
-        EXPECT_EQ(std::memcmp(ia->second.data(), ib->second.data(), ia->second.size() * sizeof(Vector3)), 0)
-            << where << " vertex " << ia->first;
+        if (!ia->second.empty())
+            EXPECT_EQ(std::memcmp(ia->second.data(), ib->second.data(), ia->second.size() * sizeof(Vector3)), 0)
+                << where << " vertex " << ia->first;
     }
 }
 
@@ -1063,7 +1067,8 @@ TEST(SingleLineArcLevels, FilledOnFirstReadAsTheBuildOfAllSix)
                 const std::vector<Vector3>& want = it == e.end() ? none : it->second;
                 const std::vector<Vector3>& got = rebuilt.getArcPoints(i, segments);
                 ASSERT_EQ(got.size(), want.size()) << where;
-                EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(Vector3)), 0) << where;
+                if (!got.empty())
+                    EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(Vector3)), 0) << where;
             }
         }
     }

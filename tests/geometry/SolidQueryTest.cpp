@@ -256,3 +256,50 @@ TEST(SolidQuery, ThreadsShareOneQuery)
     for (const std::vector<int>& a : answers)
         EXPECT_EQ(a, expected);
 }
+
+TEST(SolidQuery, RaysPerPointAreBounded)
+{
+    // A box so far along x that a unit step does not move a point there: every ray from a point
+    // in its x-faces' plane runs in that plane, in a face or along its edges, and decides nothing.
+    const double x0 = 1.2089845469759826e20, x1 = 1.2089846349369128e20;
+    std::vector<Point3D> far;
+    const Point3D a{x0, 0, 0}, b{x1, 0, 0}, c{x1, -0.18, 0}, d{x0, -0.18, 0};
+    const Point3D e{x0, 0, 0.705}, f{x1, 0, 0.705}, g{x1, -0.18, 0.705}, h{x0, -0.18, 0.705};
+    addQuad(far, a, b, c, d);
+    addQuad(far, e, f, g, h);
+    addQuad(far, a, d, h, e);
+    addQuad(far, b, c, g, f);
+    addQuad(far, a, b, f, e);
+    addQuad(far, d, c, g, h);
+    QueryOwner farBox(far);
+    int rays = 0;
+    EXPECT_EQ(cgal::classifyPointByTree(*farBox.query, {x0, -0.12, 0.703}, &rays), -1);
+    EXPECT_EQ(rays, cgal::kSolidQueryRays);
+    EXPECT_EQ(cgal::classifyPoint(*farBox.query, {x0, -0.058, 0.235}), -1);
+
+    // A sound box whose faces' diagonals lie under its centre: the vertical ray meets an edge and
+    // a random ray decides, long before the bound.
+    std::vector<Point3D> box;
+    const Point3D p{0, 0, 0}, q{1, 0, 0}, r{1, 1, 0}, s{0, 1, 0};
+    const Point3D t{0, 0, 1}, u{1, 0, 1}, v{1, 1, 1}, w{0, 1, 1};
+    addQuad(box, p, q, r, s);
+    addQuad(box, t, u, v, w);
+    addQuad(box, p, s, w, t);
+    addQuad(box, q, r, v, u);
+    addQuad(box, p, q, u, t);
+    addQuad(box, s, r, v, w);
+    QueryOwner sound(box);
+    struct Case {
+        Point3D point;
+        int side;
+        bool random;
+    };
+    const Case cases[] = {{{0.5, 0.5, 0.5}, 1, true}, {{0.25, 0.5, 0.5}, 1, false}, {{0.5, 0.5, 1}, 0, true},
+                          {{0.25, 0.5, 1}, 0, false}, {{1.5, 0.5, 0.5}, -1, false}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(cgal::classifyPointByTree(*sound.query, k.point, &rays), k.side) << k.point[0] << " " << k.point[2];
+        EXPECT_EQ(rays > 1, k.random) << k.point[0] << " " << k.point[2];
+        EXPECT_LT(rays, cgal::kSolidQueryRays);
+        EXPECT_EQ(cgal::classifyPoint(*sound.query, k.point), k.side);
+    }
+}

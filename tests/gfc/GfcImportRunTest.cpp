@@ -19,6 +19,7 @@
 #include "slab/subPlate.h"
 
 #include "GfcImportModel.h"
+#include "RecordingConsole.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,46 @@ TEST(GfcImportRunModes, UnreadableFileLeavesTheModel)
         ASSERT_EQ(m.services->printed.size(), 1u);
         EXPECT_EQ(m.services->printed[0].first.rfind("GFC文件读取失败，未导入任何构件", 0), 0u);
         EXPECT_EQ(m.services->printed[0].second, 2);
+    }
+}
+
+// The run's start shows 0.1 in the console unless the progress last shown is within 0.05 of it;
+// the value last shown moves only with what is shown, so a later value is measured from it.
+TEST(GfcImportRunModes, StartProgressIsShownOnlyWhenItMovedFromWhatWasLastShown)
+{
+    struct Case {
+        float lastShown;
+        bool startShown;
+        float next;
+        bool nextShown;
+    } cases[] = {
+        {1.0f, true, 0.13f, false},    // the end of an earlier run
+        {0.0f, true, 0.13f, false},    // a bar just started
+        {0.2f, true, 0.13f, false},
+        {0.12f, false, 0.165f, false},  // still 0.12: measured from 0.1 it would have moved
+        {0.07f, false, 0.115f, false},
+        {0.12f, false, 0.175f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastShown);
+        SCOPED_TRACE(c.next);
+        ImportModel m;
+        testsupport::RecordingConsole console;
+        GFC_IO_Import::showProgress(c.lastShown);
+        console.progress.clear();
+        ASSERT_TRUE(std::make_shared<GFC_IO_Import>()->runImport(runFixture("import_building_mm"), true));
+        m.runDeferred();
+        std::vector<float> expected;
+        if (c.startShown)
+            expected.push_back(0.1f);
+        EXPECT_EQ(console.progress, expected);
+        GFC_IO_Import::showProgress(c.next);
+        if (c.nextShown)
+            expected.push_back(c.next);
+        // The end is shown whatever was shown before.
+        GFC_IO_Import::showProgress(1.0f);
+        expected.push_back(1.0f);
+        EXPECT_EQ(console.progress, expected);
     }
 }
 

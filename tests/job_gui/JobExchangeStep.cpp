@@ -129,6 +129,8 @@ void WholeJobWindow::exportLiftingReports()
         beams += 1, columns += 1, walls += 1;
         panels += static_cast<Plate&>(*region).childrenOfType<subPlate>().size();
     }
+    // Prepared in code: the selection of one member of each kind on both storeys at once, handed
+    // over as the view's pick hands it, because no one box dragged in the view picks just those.
     main->selectObjects(chosen, true, nullptr, true, false);
     frames(5);
 
@@ -212,6 +214,9 @@ void WholeJobWindow::exportLiftingReports()
     const std::vector<fs::path> written = filesIn(reports);
     ASSERT_EQ(written.size(), reported) << listing(reports);
     ASSERT_GT(reported, 0u);
+    // The job's beams, columns, walls and panels each give reports.
+    for (const size_t kind : {0u, 1u, 2u, 4u})
+        EXPECT_EQ(firstOfKind.count(kind), 1u) << "record kind " << kind << "\n" << listing(reports);
     // Each report named by its member's storey, kind and name: "1F-梁-3.docx".
     const testsupport::Regex reportName("^[0-9-]+F-(梁|柱|墙|楼梯|板)-.+\\.docx$");
     for (const fs::path& file : written)
@@ -264,6 +269,8 @@ void WholeJobWindow::exportLiftingReports()
         EXPECT_GT(bytes.size(), 1000u) << made;
         EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << made;
     }
+    // Prepared in code: the lifting dialog, a window of its own, hidden in code (its close is
+    // not played by input yet).
     dialog.setVisible(false);
     apptest::xdotool({"windowraise", dialogX});
     frames(3);
@@ -487,10 +494,13 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
     // identifier text -> the elevations of its floor's storeys (bottom, top)
     std::map<std::string, std::pair<double, double>> levelsOfId;
     std::vector<double> storeyTops;  // where each storey group stands, in the scene's order
+    std::vector<double> storeyBottoms;
     for (const auto& f : objects.currentBuilding().floors) {
         const auto& layer = static_cast<const FloorLayer&>(*f);
-        for (int32_t i = 0; i < layer.storeyCount; ++i)
+        for (int32_t i = 0; i < layer.storeyCount; ++i) {
             storeyTops.push_back(double(layer.topElevation()) + double(i) * double(layer.storeyHeight));
+            storeyBottoms.push_back(storeyTops.back() - double(layer.storeyHeight));
+        }
         const std::pair<double, double> levels{double(layer.topElevation() - layer.storeyHeight),
                                                double(layer.topElevation()) +
                                                    double(layer.storeyCount - 1) * double(layer.storeyHeight)};
@@ -533,6 +543,24 @@ void WholeJobWindow::uploadWebModelAndReadItsPackage(const fs::path& project)
     ASSERT_EQ(scene["groupMatrices"].size(), storeyTops.size());
     for (Json::ArrayIndex g = 0; g < scene["groupMatrices"].size(); ++g)
         EXPECT_NEAR(scene["groupMatrices"][g][13].asDouble(), storeyTops[g], 1e-4) << g;
+    // The storeys apart: every member's body, in the scene's frame (y up), between its own
+    // storey's floor and top, so no storey stands in another. A stair's lowest flight bears a
+    // little into the storey below: a quarter metre is allowed, a storey is not.
+    std::vector<std::pair<double, double>> heldPerGroup(storeyTops.size(), {1e30, -1e30});
+    for (const Json::Value& mesh : scene["meshes"]) {
+        const std::string what = mesh["name"].asString() + " of group " + mesh["group"].asString();
+        const int group = mesh["group"].asInt();
+        ASSERT_TRUE(group >= 0 && size_t(group) < storeyTops.size()) << what;
+        const double low = mesh["box"]["min"][1].asDouble(), high = mesh["box"]["max"][1].asDouble();
+        const double below = mesh["userData"]["type"].asInt() == 2 ? 0.25 : 1e-3;
+        EXPECT_GE(low, storeyBottoms[size_t(group)] - below) << what;
+        EXPECT_LE(high, storeyTops[size_t(group)] + 1e-3) << what;
+        EXPECT_LT(low, high) << what;
+        heldPerGroup[size_t(group)].first = std::min(heldPerGroup[size_t(group)].first, low);
+        heldPerGroup[size_t(group)].second = std::max(heldPerGroup[size_t(group)].second, high);
+    }
+    for (size_t g = 0; g < heldPerGroup.size(); ++g)
+        EXPECT_LT(heldPerGroup[g].first, heldPerGroup[g].second) << "storey group " << g << " holds no member";
     for (const Json::Value& mesh : scene["meshes"]) {
         EXPECT_EQ(mesh["material"]["type"].asString(), "MeshLambertMaterial") << mesh["name"].asString();
         EXPECT_NE(mesh["material"]["color"].asInt(), 0xFFFFFF) << mesh["name"].asString();

@@ -275,6 +275,8 @@ void WholeJobWindow::exportPlansOfEveryStorey(const std::string& stemName)
         }
     }
     EXPECT_EQ(printing.get(), "ok") << plans;
+    // As printed: every Chinese text of the plans on a style readers show.
+    ASSERT_NO_FATAL_FAILURE(expectPrintableSheets(paths));
 }
 
 void WholeJobWindow::readBooksAndOverviews(const std::string& stemName)

@@ -22,14 +22,18 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+#include <functional>
 #include <future>
 #include <map>
 #include <numeric>
+#include <typeinfo>
 
 #include "../app_gui/ExportDialogWalk.h"
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
 #include "../export_drawing/DrawingFacts.h"
+#include "SheetCheck.h"
 #include "WorkbookCheck.h"
 #include "app/WindowProjectFrontEnd.h"
 #include "beam/Beam2.h"
@@ -51,6 +55,7 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
+#include "stair/subStairStair.h"
 #include "ui/GUI_Main.h"
 #include "ui/GUI_keyTips.h"
 #include "ui/TreeView_Container.h"
@@ -99,12 +104,72 @@ inline std::string archiveOf(const fs::path& project)
     return data ? openProjectEnvelope(data->data(), data->size()).str() : std::string();
 }
 
+// The members as a fresh process must find them again: a line a storey, then, sorted, a line a
+// live member of the storey (columns, beams, walls cast in place and precast, slab regions and
+// their panels, stairs and their flights) with its kind, saved id, name and precast mark. The
+// drawing's items and the members' generated parts (bars, meshes) are left out: the opened
+// project makes them afresh.
+inline std::string describedModel()
+{
+    const auto isMember = [](const BaseObject& o) {
+        return dynamic_cast<const Column2*>(&o) || dynamic_cast<const Beam2*>(&o) ||
+               dynamic_cast<const Wall_prefab3D*>(&o) || dynamic_cast<const Wall*>(&o) ||
+               dynamic_cast<const Plate*>(&o) || dynamic_cast<const subPlate*>(&o) ||
+               dynamic_cast<const Stair*>(&o) || dynamic_cast<const subStairStair*>(&o);
+    };
+    std::string out;
+    for (const auto& f : ObjectManager::getSingleton().currentBuilding().floors) {
+        std::vector<std::string> lines;
+        const std::function<void(const BaseObject&)> members = [&](const BaseObject& owner) {
+            for (const auto& child : owner.getChildren()) {
+                if (!child || child->isRemoved())
+                    continue;
+                if (isMember(*child))
+                    lines.push_back(std::string(typeid(*child).name()) + " " + std::to_string(child->uniqueId) + " " +
+                                    child->getName() + (child->layerColours != 0 ? " precast" : "") + "\n");
+                members(*child);
+            }
+        };
+        members(*f);
+        std::sort(lines.begin(), lines.end());
+        out += "storey " + f->getName() + " with " + std::to_string(lines.size()) + " members\n";
+        for (const std::string& line : lines)
+            out += line;
+    }
+    return out;
+}
+
 inline std::string listing(const fs::path& folder)
 {
     std::string names;
     for (const auto& e : fs::directory_iterator(folder))
         names += e.path().filename().string() + "\n";
     return names;
+}
+
+// Drawing files as printed (tests/support/sheet_check.py, the files side by side): where a file
+// has frames, every entity inside one of them; every text with Chinese characters on a style a
+// reader can show; with tableBorders, no table text over another nor a border line through one
+// (boxes taken in by tableTolerance on every side).
+inline void expectPrintableSheets(const std::vector<fs::path>& files, const std::string& tableBorders = {},
+                                  double tableTolerance = 1.0)
+{
+    std::vector<std::future<testsupport::SheetCheck>> runs;
+    for (const fs::path& file : files)
+        runs.push_back(std::async(std::launch::async, [file] { return testsupport::checkSheet(file.string()); }));
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        const testsupport::SheetCheck check = runs[i].get();
+        ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+        EXPECT_TRUE(check.unshownTexts.empty())
+            << check.unshownTexts.size() << " unshown, first " << check.unshownTexts.front();
+        if (!check.frames.empty())
+            EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
+        if (!tableBorders.empty()) {
+            const std::vector<std::string> crossings = testsupport::tablesOverEachOther(check, tableBorders, tableTolerance);
+            EXPECT_TRUE(crossings.empty()) << crossings.size() << ", first " << crossings.front();
+        }
+    }
 }
 
 class WholeJobWindow : public apptest::ExportDialogWalk<apptest::LayerPanelWindowTest> {
@@ -121,6 +186,9 @@ protected:
     fs::path previous;
 
     // A layer assigned as a user does: the panel's button, then one item of the layer in the view.
+    // Prepared in code: the item's pick, handed over as the view's pick hands it, because a
+    // click in the view picks whichever item of the drawing lies nearest the pointer, whatever
+    // its layer.
     // category < 0: a notation layer, whose texts and leaders go to the texts and lines of the
     // notation.
     void assignLayer(StrReferenceGraph& drawing, const char* button, const std::string& layer, int category)
@@ -159,9 +227,9 @@ protected:
     // precast, then the sheets and workbooks of slabs, beams and columns exported.
     void importTheGfcBuildingAndExport();
     // The exchange files (the export dialog open): the Unitechnik files of the slab panels and
-    // walls against their golden files, the web model uploaded to a loopback server (saving the
-    // project as `project`) with its scene and building file read back, and the lifting-check
-    // reports from the ribbon's lifting dialog.
+    // walls read by the format's own layout (and against their golden files), the web model
+    // uploaded to a loopback server (saving the project as `project`) with its scene and building
+    // file read back, and the lifting-check reports from the ribbon's lifting dialog.
     void exportUnitechnikFiles();
     void uploadWebModelAndReadItsPackage(const fs::path& project);
     void exportLiftingReports();

@@ -3,7 +3,9 @@
 
 #include <json/json.h>
 
+#include "FreshProcess.h"
 #include "dialogs/GUI_ProjectFile.h"
+#include "ui/ToolBarManager.h"
 
 namespace jobtest {
 
@@ -79,6 +81,11 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
             std::iota(expectedSerials.end() - std::ptrdiff_t(members), expectedSerials.end(), 1);
         }
         EXPECT_EQ(printing.get(), "ok") << drawings;
+        // As printed: each storey's sheets inside their frames, the overview's tables apart, every
+        // Chinese text on a style readers show.
+        ASSERT_NO_FATAL_FAILURE(expectPrintableSheets({sheets.begin() + 1, sheets.end()}));
+        // (The bar sketches' segment labels of the stair cutting list may touch by a few units.)
+        ASSERT_NO_FATAL_FAILURE(expectPrintableSheets({sheets[0]}, "PC-表格线", 5.0));
 
         // The workbooks of the same floors; the statistics book read by openpyxl. The overview
         // sheet of beams, columns and walls has a row a member under each storey's title, its
@@ -126,6 +133,11 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
                                        std::string(KVTA_SOURCE_DIR) + "/tests/data/job/job_plan.py", dxf.string()}),
               0);
     ObjectManager& objects = ObjectManager::getSingleton();
+
+    // The file dialogs and message boxes the job meets are the desktop's own windows, outside
+    // the program's X window: the test answers them through the scripted dialog backends
+    // (`files.answers`, `boxes.answers`) set before the click that opens them. Every other step is
+    // played by pointer and keys but those whose comment says they are prepared in code.
 
     // 0. The program starts on its start page over the empty model; the ribbon's file page and
     // its "新建" start a new project, which rebuilds the main window: the test takes the new one.
@@ -176,6 +188,10 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         const float x0 = i == 0 ? box.getMinimum().x - 1 : midX, x1 = i == 0 ? midX : box.getMaximum().x + 1;
         click(layers->floorRows[i].rangeButton);
         EXPECT_EQ(layers->assignMode, 22);
+        // Prepared in code: the range box and the base point are handed to the panel's picks as
+        // the view hands them over, not dragged and clicked in the view. Both storeys must split
+        // the drawing exactly at its middle and take the corner column's centre; a pointer in the
+        // zoomed-out view lands only within a pixel's width of drawing units.
         layers->pickRay(planBox(x0, box.getMinimum().z - 1, x1, box.getMaximum().z + 1));
         click(layers->floorRows[i].basePointButton);
         EXPECT_EQ(layers->pickState, 1);
@@ -202,6 +218,8 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         for (const auto& beam : floor->search->list(4))
             EXPECT_NE(beam->getBeamSettingName().find("F_KL"), std::string::npos) << beam->getBeamSettingName();
     }
+    // Prepared in code: the key tips window, which the search may leave open over the panels,
+    // hidden rather than closed by input (not played by input yet).
     if (main->keyTips && main->keyTips->isVisible())
         main->keyTips->setVisible(false);
 
@@ -227,6 +245,9 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     apptest::shoot("job_members.png");
 
     // 5. The precast switches: the beams and columns of both storeys selected, "预制" clicked.
+    // Prepared in code: the selection itself, handed to the window as the view's pick hands it
+    // over, because it takes the beams and columns of both storeys alone, and a box dragged in
+    // the view would pick the walls and slabs among them too.
     {
         SelectionSet s;
         for (const auto& f : objects.currentBuilding().floors)
@@ -254,6 +275,13 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     apptest::shoot("job_precast.png");
     ASSERT_NO_FATAL_FAILURE(typeOpeningsIntoThePrecastWalls());
     ASSERT_NO_FATAL_FAILURE(placeTheStairsByTheStairCommand());
+    // Back to phase 1 through the ribbon: its prefabrication panel searches the shown storey's
+    // beam notation again, and the built beams keep settings the library holds.
+    ASSERT_NO_FATAL_FAILURE(switchPhaseFromTheRibbon("widgetsetting", 1));
+    for (const auto& f : objects.currentBuilding().floors)
+        for (const auto& c : f->getChildren())
+            if (auto* b = dynamic_cast<Beam2*>(c.get()); b && !c->isRemoved())
+                EXPECT_NE(b->findDrawingSetting(), nullptr) << f->getName() << " " << b->getName();
 
     // 6. The detail sheets of every member kind of both storeys through the export dialog. The
     // program works in its start folder from here, where its resources are found, and its folder
@@ -367,12 +395,54 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     for (const auto& f : objects.currentBuilding().floors)
         before.push_back(countMembers(*f));
     const fs::path saved = start.path() / "job.kvtx";
-    files.answers = {std::vector<std::string>{saved.string()}};
-    ASSERT_TRUE(system->saveProject()) << consoleText();
+    const std::string described = describedModel();
+    {
+        // The ribbon's file page and its "保存": the upload saved the project under this name,
+        // which the save keeps (the file dialog answers it should one be asked); the file the
+        // upload wrote removed first, so the one found afterwards is this save's.
+        fs::remove(saved);
+        files.answers = {std::vector<std::string>{saved.string()}};
+        apptest::xdotool({"windowraise", mainX});
+        frames(3);
+        ToolBarManager* ribbon = ToolBarManager::instance();
+        ASSERT_NE(ribbon, nullptr);
+        CEGUI::Window* filePage = ribbon->findWindow("file");
+        for (const auto& [tab, page] : ribbon->tabButtons())
+            if (page == filePage && !filePage->isEffectiveVisible()) {
+                ASSERT_NO_FATAL_FAILURE(clickIn(mainX, tab));
+            }
+        ASSERT_TRUE(framesUntil([&] { return filePage->isEffectiveVisible(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(clickIn(mainX, main->mainMenu->control("file/save")));
+        ASSERT_TRUE(framesUntil([&] { return fs::exists(saved) && !archiveOf(saved).empty(); }, 60000))
+            << consoleText();
+    }
     EXPECT_EQ(system->projectPath, saved.string());
     const std::string archive = archiveOf(saved);
     ASSERT_FALSE(archive.empty());
-    // A new project rebuilds the main window: the test takes the new one.
+    // The program started again in a process of its own opens the saved file and finds every
+    // member of every storey again, in its place in the tree, with its id, name and precast mark.
+    {
+        const fs::path found = start.path() / "job-reopened-model.txt";
+        std::string out;
+        ASSERT_TRUE(testsupport::passesInFreshProcess("JobInFreshProcess.OpensTheSavedJob",
+                                                      {saved.string(), found.string(), start.path().string()}, &out))
+            << out.substr(0, 4000);
+        const std::string reopenedModel = testsupport::readFileBytes(found);
+        EXPECT_GT(reopenedModel.size(), 1000u);
+        // The first line that differs, with its neighbours.
+        size_t at = 0;
+        while (at < described.size() && at < reopenedModel.size() && described[at] == reopenedModel[at])
+            ++at;
+        const size_t from = described.rfind('\n', at) == std::string::npos ? 0 : described.rfind('\n', at);
+        const size_t back = from > 600 ? from - 600 : 0;
+        EXPECT_TRUE(reopenedModel == described) << "saved:\n"
+                                                << described.substr(back, 1200) << "\nopened by a fresh process:\n"
+                                                << reopenedModel.substr(back, 1200);
+    }
+    // Then in this process as well. Prepared in code: the new project and the open, called on the
+    // program rather than clicked (the file page's "新建" is played by step 0, and the fresh
+    // process above opens the file as the program's open does). A new project rebuilds the main
+    // window: the test takes the new one.
     system->startNewProject();
     frames(5);
     main = GUI_Main::getSingletonPtr();
@@ -395,6 +465,8 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     // Saved twice more: the reopened model writes the same archive each time. (Objects write
     // the running ids of this process, which a reopened project takes afresh, so its archive is
     // not the first one's byte for byte.)
+    // Prepared in code: these saves under other names call the save itself, as a check of the
+    // archive rather than a step of the job.
     const fs::path again = start.path() / "job_again.kvtx", third = start.path() / "job_third.kvtx";
     system->projectPath = again.string();
     ASSERT_TRUE(system->saveProject()) << consoleText();

@@ -114,6 +114,23 @@ TEST(TubeOccluders, QuadBetweenTwoRingsAndDepthParallelSegments)
     EXPECT_TRUE(buffer.empty());
 }
 
+// A ring whose plane runs nearly along the segment (a tube turning almost back on itself there)
+// meets the side rays far away: the side points stay on the segment instead of running off
+// thousands of metres.
+TEST(TubeOccluders, RingPlaneAlongTheSegmentKeepsTheSidePointsOnIt)
+{
+    auto a = ring({0, 0, -1}, {-1, 0, 0}, {1, 0, 0}, 0.01f);
+    auto b = ring({0.5f, 0, -1}, {-1, 0, 0}, {1, 0, 0}, 0.01f);
+    b->normal = Vector3(0.0001f, 1, 0).normalisedCopy();
+    std::vector<Vector3> buffer;
+    addTubeOccluder(*a, *b, buffer);
+    ASSERT_EQ(buffer.size(), 4u);
+    for (const Vector3& p : buffer) {
+        EXPECT_GE(p.x, -0.5f) << p.x << "," << p.y;
+        EXPECT_LE(p.x, 1.0f) << p.x << "," << p.y;
+    }
+}
+
 TEST(TubeSections, StraightTubeSilhouettesAndEndEllipses)
 {
     // A straight tube along x at depth -1: two silhouette lines; its end caps seen edge-on as lines.

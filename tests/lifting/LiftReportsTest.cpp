@@ -202,6 +202,31 @@ for needle in sys.argv[2:]:
               0)
         << out;
     EXPECT_EQ(out, "clean\nTrue\nTrue\nTrue\n");
+    // The beam reports, a passed and a failed one, agree with themselves: every printed formula
+    // gives the value it prints and the conclusion states the verdict.
+    {
+        std::vector<std::string> check = {debianPython(),
+                                          std::string(KVTA_SOURCE_DIR) + "/tests/scripts/lifting/report_formulas.py"};
+        for (const char* file : {"1F-L1.docx", "1F-L1(2).docx"})
+            check.push_back((dir.path() / file).string());
+        EXPECT_EQ(runProgram(check, &out), 0) << out;
+        EXPECT_NE(out.find("CHECKED "), out.rfind("CHECKED ")) << out;
+    }
+    // LibreOffice opens both and finds no placeholder left.
+    {
+        std::vector<std::string> convert = {"/usr/bin/soffice",
+                                            "-env:UserInstallation=file://" + (dir.path() / "lo").string(),
+                                            "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+                                            (dir.path() / "text").string()};
+        for (const char* file : {"1F-L1.docx", "1F-L1(2).docx"})
+            convert.push_back((dir.path() / file).string());
+        ASSERT_EQ(runProgram(convert, &out), 0) << out;
+        for (const char* stem : {"1F-L1", "1F-L1(2)"}) {
+            const std::string body = testsupport::readFileBytes(dir.path() / "text" / (std::string(stem) + ".txt"));
+            EXPECT_GT(body.size(), 200u) << stem;
+            EXPECT_EQ(body.find('$'), std::string::npos) << stem;
+        }
+    }
     for (const char* file : {"1F-L1.docx", "1F-L1(2).docx"}) {
         EXPECT_EQ(runProgram({"unzip", "-tq", (dir.path() / file).string()}, &out), 0) << out;
         docx::ReportDocument back;

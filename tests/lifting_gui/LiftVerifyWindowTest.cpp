@@ -292,10 +292,10 @@ TEST_F(LiftVerifySample, ChecksEveryMemberKindAndWritesTheirReports)
         ++perKind[record->index()];
     }
     EXPECT_EQ(perKind, (std::map<size_t, size_t>{{0, 1}, {1, 1}, {2, 1}, {3, flights}, {4, panels}})) << listed;
-    // The beam of the sample has no lifting rings: it cannot be checked, and says so in red.
+    // The sample's beams are precast with their lifting rings: the beam's row has a verdict.
     for (const LiftCheckRow& row : rows)
         if (std::holds_alternative<liftverify_beam>(*row.record.lock())) {
-            EXPECT_EQ(row.resultCode, kLiftNoLiftingParts) << listed;
+            EXPECT_TRUE(row.resultCode == kLiftPassed || row.resultCode >= 0x40000) << listed;
         }
 
     // Each shown line: the member's name, its capacity and its result as the row's code says,

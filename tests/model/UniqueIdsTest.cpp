@@ -50,3 +50,28 @@ TEST(UniqueIds, LaterHoldersOfASharedIdGetFreshOnesAndTheFirstKeepsIt)
     EXPECT_EQ(b->uniqueId, bId);
     EXPECT_EQ(p2->uniqueId, p2Id);
 }
+
+// An object made in this run may happen to hold an id that an object read from the project was
+// saved with (ids of the same second of two runs): the object read keeps it, wherever it stands,
+// since links of the file (a detail sheet to its reverse model) name it by that id.
+TEST(UniqueIds, AnObjectReadFromTheProjectKeepsItsIdBeforeOneMadeInThisRun)
+{
+    ObjectManager manager;
+    manager.serviceOverride = std::make_shared<modeltest::RecordingServices>();
+    FloorLayer& floor = *manager.currentBuilding().addFloor(1);
+    auto made = makeObject<Column2>(), read = makeObject<Column2>(), readCopy = makeObject<Column2>();
+    made->uniqueId = read->uniqueId = readCopy->uniqueId = 0x6b38b6d10001c700;
+    read->fileId = 41;
+    readCopy->fileId = 57;
+    floor.addChild(made);
+    floor.addChild(read);
+    floor.addChild(readCopy);
+
+    manager.assignUniqueIds();
+    EXPECT_EQ(read->uniqueId, 0x6b38b6d10001c700);
+    // Of two objects read with one id, the first in model order keeps it.
+    EXPECT_NE(readCopy->uniqueId, 0x6b38b6d10001c700);
+    EXPECT_NE(made->uniqueId, 0x6b38b6d10001c700);
+    EXPECT_NE(made->uniqueId, readCopy->uniqueId);
+    EXPECT_NE(made->uniqueId, 0);
+}

@@ -220,6 +220,8 @@ TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
     has("cell W6 n:0.518");
     // Every figure is a number, shown with the three decimals the list rounds to.
     EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path)), "");
+    // The heading row at the top of every printed page.
+    EXPECT_EQ(testsupport::joinedLines(testsupport::repeatedHeadingRows(path)), "计算书 $1:$1\n");
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
     EXPECT_EQ(productiontest::libreOfficeAgrees(path, dir / "lo"), "ok");
 
@@ -230,6 +232,28 @@ TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
     const auto old = productiontest::dumpXls(xls);
     ASSERT_FALSE(old.empty());
     EXPECT_NE(testsupport::joinedLines(old).find("B9"), std::string::npos) << testsupport::joinedLines(old);
+}
+
+// An opening whose first edge bulges by less than the list's tolerance is one rectangle both
+// when the opening columns are counted and when its row is written.
+TEST(ComponentListTest, ANearlyStraightOpeningIsARectangleWhenCountedAndWhenWritten)
+{
+    ComponentListFixture f;
+    OpenProjectPath::read = nullptr;
+    SingleLine opening = listOpening(0.5f, 0.3f, 0.6f, 0.4f, 1);
+    ASSERT_FALSE(opening.vertices.empty());
+    opening.vertices.front().arcValue = 0.0005f;
+    f.panels[3]->baseOutline.lines.push_back(opening);  // B11, row 4
+    const auto dir = productiontest::workDir("componentlist_bulge");
+    const std::string path = (dir / "list.xlsx").string();
+    ASSERT_TRUE(writeComponentListBook(f.parm, path));
+    const auto lines = testsupport::dumpWorkbook(path);
+    const std::string all = testsupport::joinedLines(lines);
+    EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell A4 s:B11")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell X4 n:600.0")) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell Y4 n:400.0")) << all;
+    EXPECT_EQ(all.find("cell AB4 "), std::string::npos) << all;
+    EXPECT_TRUE(testsupport::hasDumpLine(lines, "cell AC4 n:0.014")) << all;
 }
 
 TEST(ComponentListTest, NoFloorsGiveTheHeaderOnly)

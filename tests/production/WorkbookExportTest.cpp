@@ -112,10 +112,13 @@ TEST(ExcelExportNames, ByKindCompanyAndBookKind)
     EXPECT_EQ(memberKindWord(5), "");
 }
 
-// A cell of numericTextCells in a floor-label column: column A of "总面积统计", E of "计算书".
+// A cell of numericTextCells in a floor-label column (column A of "总面积统计", E of "计算书") or
+// in a member-name column (B of "统计一览" and "预埋件明细表", the detail sheet's component number
+// in O): texts whatever they read.
 bool isFloorLabel(const std::string& cell)
 {
-    for (const std::string column : {"总面积统计!A", "计算书!E"})
+    for (const std::string column :
+         {"总面积统计!A", "计算书!E", "统计一览!B", "预埋件明细表!B", "钢筋明细表(选择单构件输入构件)!O"})
         if (cell.rfind(column, 0) == 0 && cell.size() > column.size() &&
             std::isdigit(static_cast<unsigned char>(cell[column.size()])))
             return true;
@@ -151,19 +154,13 @@ TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
             if (!xls) {
                 EXPECT_EQ(testsupport::validateWorkbook(book.path), "ok");
                 EXPECT_EQ(productiontest::libreOfficeAgrees(book.path, dir / "lo"), "ok");
-                // The figures of the statistics, component-list and BOM sheets are numbers.
-                std::vector<std::string> figureSheets;
-                for (const std::string& sheet : book.sheets)
-                    if (sheet == "统计一览" || sheet == "总面积统计" || sheet == "计算书" || sheet == "BOM表")
-                        figureSheets.push_back(sheet);
-                // Floor labels ("1", "3-5") stay texts, as the component-list import reads them.
+                // The figures of every sheet are numbers. Floor labels ("1", "3-5") stay texts, as
+                // the component-list import reads them, and so do the members' names.
                 std::string figures;
-                for (const std::string& cell : testsupport::numericTextCells(book.path, figureSheets))
+                for (const std::string& cell : testsupport::numericTextCells(book.path))
                     if (!isFloorLabel(cell))
                         figures += cell + "\n";
-                if (!figureSheets.empty()) {
-                    EXPECT_EQ(figures, "");
-                }
+                EXPECT_EQ(figures, "");
                 // Every sheet prints landscape, one page wide, with a print area.
                 const char* setup = R"(import sys, openpyxl
 for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
@@ -174,7 +171,57 @@ for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
                 ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", setup, book.path}, &out), 0) << out;
                 for (const auto& sheet : book.sheets)
                     EXPECT_NE(out.find(sheet + " landscape True True 0 True\n"), std::string::npos) << out;
+            } else {
+                // xlrd finds each sheet's print area over the rows and columns it wrote.
+                const char* areas = R"(import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+areas = {}
+for n in book.name_obj_list:
+    if n.name == 'Print_Area':
+        s, _, r0, r1, c0, c1 = n.result.value[0].coords
+        areas[s] = (r0, r1, c0, c1)
+for i, ws in enumerate(book.sheets()):
+    print(ws.name, areas.get(i) == (0, ws.nrows, 0, ws.ncols))
+)";
+                std::string out;
+                ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", areas, book.path}, &out), 0) << out;
+                for (const auto& sheet : book.sheets)
+                    EXPECT_NE(out.find(sheet + " True\n"), std::string::npos) << out;
+                // xlrd finds no figure stored as text, floor labels and names aside.
+                const char* texts = R"(import re, sys, xlrd
+numeric = re.compile(r'^\s*[-+]?(\d+(\.\d*)?|\.\d+)([eE][-+]?\d+)?\s*$')
+for ws in xlrd.open_workbook(sys.argv[1]).sheets():
+    for r in range(ws.nrows):
+        for c in range(ws.ncols):
+            cell = ws.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_TEXT and numeric.match(cell.value):
+                print('%s!%s %s' % (ws.name, xlrd.cellname(r, c), cell.value))
+)";
+                std::string cells;
+                ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", texts, book.path}, &cells), 0)
+                    << cells;
+                std::string figures;
+                std::istringstream lines(cells);
+                for (std::string cell; std::getline(lines, cell);)
+                    if (!isFloorLabel(cell))
+                        figures += cell + "\n";
+                EXPECT_EQ(figures, "");
             }
+            // LibreOffice prints every sheet of the book one page wide: the fixture's sheets are
+            // short, so one page a sheet, however many columns the sheet has.
+            const auto pdf = dir / "pdf";
+            std::string converted;
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                               "--headless", "--convert-to", "pdf", "--outdir", pdf.string(), book.path},
+                                              &converted),
+                      0)
+                << converted;
+            std::string info;
+            const auto made = pdf / (std::filesystem::path(book.path).stem().string() + ".pdf");
+            ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdfinfo", made.string()}, &info), 0) << info << converted;
+            const size_t pages = info.find("Pages:");
+            ASSERT_NE(pages, std::string::npos) << info;
+            EXPECT_EQ(std::stoi(info.substr(pages + 6)), int(book.sheets.size())) << info;
         }
     }
 }

@@ -211,8 +211,9 @@ protected:
         frames(5);
         BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
         building.firstStorey = 1;
-        // The floor is held by the building alone when the project is replaced.
-        building.addFloor(2)->storeyHeight = 3.0f;
+        // The floor is held here too while the project is replaced.
+        auto floor = building.addFloor(2);
+        floor->storeyHeight = 3.0f;
         building.restackFloors();
         ASSERT_TRUE(system->writeProject(project.string(), true, 0)) << consoleText();
         system->startNewProject();

@@ -100,6 +100,9 @@ protected:
     }
     void fillBinding(const std::u32string& id, const std::u32string& again)
     {
+        for (const char* box : {"BindAccount/Editbox_uname", "BindAccount/Editbox_psw", "BindAccount/Editbox",
+                                "BindAccount/Editbox2"})
+            w(box)->setText("");
         typeInto("BindAccount/Editbox_uname", U"Tester");
         typeInto("BindAccount/Editbox_psw", U"Secret-Pw-7731");
         typeInto("BindAccount/Editbox", id);
@@ -136,15 +139,23 @@ TEST_F(PlatformDialog, UnboundViewAndTheMaskedPassword)
     EXPECT_FALSE(password->isTextMasked());
 }
 
-TEST_F(PlatformDialog, DifferentIdsSendNothing)
+TEST_F(PlatformDialog, DifferentOrEmptyIdsSendNothing)
 {
+    struct Case {
+        std::u32string id, again;
+        const char* notice;
+    };
+    // Two empty ids are equal, yet no company: refused before connecting too.
+    const Case cases[] = {{U"C-1", U"C-2", "输入的companyId不一致"}, {U"", U"", "请输入companyId"}};
     startSession({}, 1);
     dialog->setVisible(true);
-    fillBinding(U"C-1", U"C-2");
-    press("BindAccount/ButtonText");
-    EXPECT_EQ(dialog->text("BindAccount/LabelMulti2"), "输入的companyId不一致");
-    EXPECT_TRUE(session->records().empty());
-    EXPECT_EQ(boundCompanyId(), "");
+    for (const Case& c : cases) {
+        fillBinding(c.id, c.again);
+        press("BindAccount/ButtonText");
+        EXPECT_EQ(dialog->text("BindAccount/LabelMulti2"), c.notice);
+        EXPECT_TRUE(session->records().empty());
+        EXPECT_EQ(boundCompanyId(), "");
+    }
 }
 
 TEST_F(PlatformDialog, BindSearchAndUpload)

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../app_gui/InProcessWindow.h"
+#include "FreshProcess.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/SampleProject.h"
@@ -31,7 +32,11 @@
 #include "dialogs/GUI_AnimationController.h"
 #include "dialogs/GUI_AutoSaveSet.h"
 #include "dialogs/GUI_Export.h"
+#include "foundation/ProjectEnvelope.h"
 #include "foundation/Settings.h"
+#include "foundation/StartupFolder.h"
+#include "geometry/MultiLine.h"
+#include "model/Wall.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
 #include "ui/ToolBar_Function.h"
@@ -352,6 +357,80 @@ TEST_F(ProjectDialogClicks, OptionsAnimationVideoAndExportOptionsAcrossARestart)
     EXPECT_TRUE(always->isSelected());
     EXPECT_EQ(std::string(main.autoSaveSet->child("TimeInterval")->getText().c_str()), "10");
     shoot("project_dialogs_restarted.png");
+}
+
+// Opened by another process of the program's installation (the start folder's keys), each file
+// of the list reads whole; a file named "walls<n>" holds n walls on its first floor.
+TEST(ProjectsSavedInOneRun, OpenInAFreshProcess)
+{
+    const std::vector<std::string> given = testsupport::reopenedFiles();
+    if (given.size() < 3)
+        GTEST_SKIP() << "run by ProjectDialogClicks.SeveralProjectsSavedOneAfterTheOtherOpenInAFreshProcess";
+    setStartupFolderForTesting(given[0]);
+    resetEnvelopeKeysForTesting();
+    GraphicsSystem graphics;
+    graphics.createProjectServices();
+    for (size_t i = 1; i < given.size(); ++i) {
+        SCOPED_TRACE(given[i]);
+        graphics.startNewProject();
+        ASSERT_TRUE(graphics.loadProject(given[i], kProjectOpen))
+            << GraphicsSystem::loadFailureText(graphics.lastLoadFailure());
+        const BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
+        const std::string stem = fs::path(given[i]).stem().string();
+        if (stem.rfind("walls", 0) == 0) {
+            ASSERT_FALSE(building.floors.empty());
+            size_t walls = 0;
+            for (const auto& c : building.floors.front()->getChildren())
+                walls += c->getTypeFlag() == Wall::kTypeFlag && !c->isRemoved() ? 1 : 0;
+            EXPECT_EQ(walls, size_t(std::stoi(stem.substr(5))));
+        } else {
+            EXPECT_GT(building.floors.size(), 1u);
+        }
+    }
+}
+
+// The sample opened, saved under another name with the ribbon's "save as"; then new projects by
+// the ribbon's "new" (not saving the one open), each with walls of its own, saved with the
+// ribbon's "save" under a name asked for. Every file opens in a fresh process.
+TEST_F(ProjectDialogClicks, SeveralProjectsSavedOneAfterTheOtherOpenInAFreshProcess)
+{
+    ASSERT_NO_FATAL_FAILURE(openProject(true));
+    std::vector<std::string> saved = {start.str()};
+    const fs::path sampleAgain = start.path() / "sample-again.kvtx";
+    files.answers.push_back(std::vector<std::string>{sampleAgain.string()});
+    ASSERT_NO_FATAL_FAILURE(ribbon("file", "file/saveas"));
+    ASSERT_TRUE(framesUntil([&] { return fs::exists(sampleAgain) && system->projectPath == sampleAgain.string(); },
+                            60000))
+        << consoleText();
+    saved.push_back(sampleAgain.string());
+    for (int count : {2, 3}) {
+        boxes.answers.push_back(os::MessageBoxAnswer::No);
+        ASSERT_NO_FATAL_FAILURE(ribbon("file", "file/new"));
+        ASSERT_TRUE(framesUntil([&] { return ObjectManager::getSingleton().currentBuilding().floors.empty(); }, 60000))
+            << consoleText();
+        frames(10);
+        auto floor = ObjectManager::getSingleton().currentBuilding().addFloor(1);
+        for (int k = 0; k < count; ++k) {
+            auto wall = makeObject<Wall>();
+            SingleLine line;
+            line.addPoint({0, 0, float(k)});
+            line.addPoint({float(k + 2), 0, float(k)});
+            MultiLine outline;
+            outline.addLine(line);
+            wall->setOutline(outline);
+            floor->addChild(wall);
+        }
+        frames(10);
+        const fs::path file = start.path() / ("walls" + std::to_string(count) + ".kvtx");
+        files.answers.push_back(std::vector<std::string>{file.string()});
+        ASSERT_NO_FATAL_FAILURE(ribbon("file", "file/save"));
+        ASSERT_TRUE(framesUntil([&] { return fs::exists(file) && system->projectPath == file.string(); }, 60000))
+            << consoleText();
+        saved.push_back(file.string());
+        frames(10);
+    }
+    std::string out;
+    EXPECT_TRUE(testsupport::passesInFreshProcess("ProjectsSavedInOneRun.OpenInAFreshProcess", saved, &out)) << out;
 }
 
 }  // namespace

@@ -85,8 +85,10 @@ void fillRandomDrawing(StrReferenceGraph& drawing, uint32_t seed, int kind)
 void expectSameLines(const SingleLine& a, const SingleLine& b, const std::string& where)
 {
     ASSERT_EQ(a.vertices.size(), b.vertices.size()) << where;
-    EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SingleLine::Vertex)), 0)
-        << where;
+    // memcmp takes no null pointer, not even for no bytes: an empty line has none to compare.
+    if (!a.vertices.empty())
+        EXPECT_EQ(std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(SingleLine::Vertex)), 0)
+            << where;
     EXPECT_EQ(a.closed, b.closed) << where;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "TestSupport.h"
 #include "dxf/ExportDxfParm.h"
@@ -188,6 +189,38 @@ TEST(SheetSketches, ShownFloorComesBackAfterThePictures)
     EXPECT_TRUE(later->isDisplayed());
     EXPECT_FALSE(hidden->isDisplayed());
     EXPECT_TRUE(p.frameOverlay->isDisplayed());
+}
+
+// An overlay shape that cannot be hidden.
+struct UnhideableOverlay : Shape3D {
+    void setVisible(bool value) override
+    {
+        if (!value)
+            throw std::runtime_error("overlay refused to hide");
+        Shape3D::setVisible(value);
+    }
+};
+
+// Pictures that fail part of the way into hiding the overlays leave every overlay shown, keep no
+// pictures and let the failure reach the caller.
+TEST(SheetSketches, OverlaysComeBackWhenThePicturesFail)
+{
+    ParmTabSearchProssor p;
+    auto* sheet = newDrawingRecord();
+    sheet->result = makeAttachedDataRecord();
+    p.sheets.push_back(sheet);
+    auto row = sketchedRow(1.0f, 0.2f);
+    sheet->result->rebars = {row};
+    p.buildOverlay();
+    p.markOverlay = makeObject<UnhideableOverlay>();  // hidden last, after the other two
+    ASSERT_TRUE(p.frameOverlay->isDisplayed());
+    ASSERT_TRUE(p.rebarOverlay->isDisplayed());
+    EXPECT_THROW(p.encodeSketchImages(), std::runtime_error);
+    EXPECT_TRUE(p.frameOverlay->isDisplayed());
+    EXPECT_TRUE(p.rebarOverlay->isDisplayed());
+    EXPECT_TRUE(p.markOverlay->isDisplayed());
+    EXPECT_FALSE(p.sketchRenderer);
+    EXPECT_TRUE(row->sketchPng.empty());
 }
 
 }  // namespace

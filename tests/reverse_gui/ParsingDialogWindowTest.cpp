@@ -1,15 +1,18 @@
 // The Varkon parsing dialog in the running program under a virtual X server, after a parse of the
 // three slab detail sheets drawn by python3-ezdxf: the dialog opens with the sheets, a chosen
 // sheet is framed in the view, a bar count edited there carries its lengths and weights, the grade
-// column shows the grade symbol, a row menu opened by a right click deletes a bar row by a click, page 2 links a heading to "备注" and searches again with it, page 3
-// groups the bars into types with their sketches, a multiplier edited there gives the new length
-// and is applied to the bars, and "生成模型" generates after its question. Screenshots parmtab_page*.png lie in the
+// column shows the grade symbol, a row menu opened by a right click deletes a bar row by a click,
+// page 2 links a heading to "备注" chosen from its list and searches again with it, page 3 groups
+// the bars into types with their sketches, a multiplier typed there gives the new length and is
+// applied to the bars, and "生成模型" generates after its question. Every step is done by the
+// pointer and the keys in the dialog's own window. Screenshots parmtab_page*.png lie in the
 // working folder. Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 #include <SDL2/SDL.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +37,7 @@
 #include "ui/GUI_Main.h"
 #include "ui/GUI_PopupMenu.h"
 #include "ui/TabSystem.h"
+#include "ui/TreeRowWindows.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
 
@@ -65,6 +69,93 @@ protected:
                 return c;
         return nullptr;
     }
+
+    // The pointer over the middle of a GUI window of the dialog's own X window, then a click of
+    // the given button.
+    void clickIn(const CEGUI::Window* target, const char* button = "1")
+    {
+        ASSERT_NE(target, nullptr);
+        const std::map<std::string, int> g = geometryOf(dialogX);
+        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(r.left() + r.getWidth() / 2)),
+                          std::to_string(g.at("Y") + int(r.top() + r.getHeight() / 2))});
+        frames(3);
+        apptest::xdotool({"click", button});
+        frames(5);
+    }
+    // As clickIn with the left button, pressed and released on separate frames.
+    void pressIn(const CEGUI::Window* target)
+    {
+        ASSERT_NE(target, nullptr);
+        const std::map<std::string, int> g = geometryOf(dialogX);
+        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
+        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(r.left() + r.getWidth() / 2)),
+                          std::to_string(g.at("Y") + int(r.top() + r.getHeight() / 2))});
+        frames(3);
+        apptest::xdotool({"mousedown", "1"});
+        frames(3);
+        apptest::xdotool({"mouseup", "1"});
+        frames(5);
+    }
+    // A list row clicked once it has its row windows.
+    void clickRow(TreeView_Item* item)
+    {
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(framesUntil([&] { return item->rowWindows && item->rowWindows->frame; }, 10000));
+        clickIn(item->rowWindows->frame);
+    }
+    // A box clicked, its text taken away by the keys and the new text typed, then the finishing
+    // key (none for "").
+    void typeInto(CEGUI::Window* box, const std::string& text, const char* finish)
+    {
+        ASSERT_NE(box, nullptr);
+        clickIn(box);
+        ASSERT_TRUE(framesUntil([&] { return box->isActive(); }, 5000));
+        apptest::xdotool({"key", "End"});
+        frames(2);
+        for (size_t i = std::string(box->getText().c_str()).size(); i > 0; --i) {
+            apptest::xdotool({"key", "BackSpace"});
+            frames(1);
+        }
+        ASSERT_TRUE(framesUntil([&] { return box->getText().empty(); }, 5000));
+        apptest::xdotool({"type", "--delay", "40", "--", text});
+        ASSERT_TRUE(framesUntil([&] { return std::string(box->getText().c_str()) == text; }, 5000))
+            << box->getText().c_str();
+        if (*finish)
+            apptest::xdotool({"key", finish});
+        frames(5);
+    }
+    // A list's item chosen by two clicks: the list's button, then the item's row in the drop
+    // list, scrolled to it by the list's down arrow when it lies below the shown rows.
+    void chooseListItem(CEGUI::Combobox& list, size_t index)
+    {
+        pressIn(list.getPushButton());
+        CEGUI::ComboDropList* drop = list.getDropList();
+        ASSERT_TRUE(framesUntil([&] { return drop->isEffectiveVisible(); }, 10000)) << "the list did not open";
+        ASSERT_LT(index, drop->getItemCount());
+        float above = 0;
+        for (size_t i = 0; i < index; ++i)
+            above += drop->getListboxItemFromIndex(i)->getPixelSize().d_height;
+        const float own = drop->getListboxItemFromIndex(index)->getPixelSize().d_height;
+        const auto shownTop = [&] { return above - drop->getVertScrollbar()->getScrollPosition(); };
+        const CEGUI::Rectf area = drop->getListRenderArea();
+        const CEGUI::Rectf outer = drop->getUnclippedOuterRect().get();
+        const std::map<std::string, int> g = geometryOf(dialogX);
+        const int x = g.at("X") + int(outer.left() + area.left() + area.getWidth() / 2);
+        const int top = g.at("Y") + int(outer.top() + area.top());
+        for (int steps = 0; shownTop() + own > area.getHeight() && steps < 40; ++steps)
+            pressIn(drop->getVertScrollbar()->getIncreaseButton());
+        ASSERT_LE(shownTop() + own, area.getHeight());
+        apptest::shoot("parmtab_droplist.png");
+        apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(top + int(shownTop() + own / 2))});
+        frames(3);
+        apptest::xdotool({"mousedown", "1"});
+        frames(3);
+        apptest::xdotool({"mouseup", "1"});
+        frames(5);
+    }
+
+    std::string dialogX;
 };
 
 TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
@@ -132,11 +223,11 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     dialog->rebuildSheetList();
     RenderPackage* package = GUI_Main::getSingleton().currentPackage();
     ASSERT_NE(package, nullptr);
-    dialog->sheetList()->clearSelection(false);
-    dialog->sheetList()->items[chosen]->select();
-    EXPECT_TRUE(dialog->onListSelection(*dialog->sheetList()));
+    dialogX = xWindow(GUI_ParmtabPhase::kTitle);
+    ASSERT_FALSE(dialogX.empty());
+    ASSERT_NO_FATAL_FAILURE(clickRow(dialog->sheetList()->items[chosen].get()));
+    ASSERT_TRUE(framesUntil([&] { return dialog->selectedSheet() == run->sheets[chosen]; }, 10000));
     frames(20);
-    EXPECT_EQ(dialog->selectedSheet(), run->sheets[chosen]);
     EXPECT_EQ(std::string(cellOf(*dialog, 0, "构件编号", 0)->window->getText().c_str()),
               run->sheets[chosen]->result->plate->number);
 
@@ -145,14 +236,10 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     rebarInfo& bar = *run->sheets[chosen]->result->rebars.front();
     auto count = cellOf(*dialog, 2, "数量", 0);
     ASSERT_NE(count, nullptr);
-    count->window->activate();
-    count->window->setText("7");
-    // ESC while editing ends the edit and keeps the typed count.
-    SDL_KeyboardEvent esc{};
-    esc.keysym.scancode = SDL_SCANCODE_ESCAPE;
-    EXPECT_TRUE(dialog->keyPressed(esc));
-    frames(10);
-    EXPECT_EQ(bar.count, 7);
+    // Esc while editing ends the edit and keeps the typed count.
+    ASSERT_NO_FATAL_FAILURE(typeInto(count->window, "7", "Escape"));
+    ASSERT_TRUE(framesUntil([&] { return bar.count == 7; }, 5000)) << bar.count;
+    frames(5);
     EXPECT_NEAR(bar.totalLength, 7 * bar.unitLength, 1e-4);
     EXPECT_NEAR(bar.totalWeight, 7 * bar.unitWeight, 1e-3);
     EXPECT_EQ(std::string(cellOf(*dialog, 2, "总长(mm)", 0)->window->getText().c_str()),
@@ -162,9 +249,8 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     // A truss row's new length redraws its two sketches (the bar and its web) at that length.
     auto trussLength = cellOf(*dialog, 3, "单长(mm)", 0);
     ASSERT_NE(trussLength, nullptr);
-    trussLength->window->setText("3000");
-    trussLength->commitCell();
-    EXPECT_FLOAT_EQ(truss->unitLength, 3.0f);
+    ASSERT_NO_FATAL_FAILURE(typeInto(trussLength->window, "3000", "Return"));
+    ASSERT_TRUE(framesUntil([&] { return truss->unitLength == 3.0f; }, 5000)) << truss->unitLength;
     EXPECT_FALSE(truss->sketchPng.empty());
     EXPECT_FALSE(truss->sketch2Png.empty());
     EXPECT_GT(truss->sketchWidth, 0.0f);
@@ -183,17 +269,6 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     const size_t barsBefore = run->sheets[chosen]->result->rebars.size();
     auto last = cellOf(*dialog, 2, "编号", barsBefore - 1);
     ASSERT_NE(last, nullptr);
-    const std::string dialogX = xWindow(GUI_ParmtabPhase::kTitle);
-    ASSERT_FALSE(dialogX.empty());
-    const auto clickIn = [&](const CEGUI::Window* target, const char* button) {
-        const std::map<std::string, int> g = geometryOf(dialogX);
-        const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
-        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(r.left() + r.getWidth() / 2)),
-                          std::to_string(g.at("Y") + int(r.top() + r.getHeight() / 2))});
-        frames(3);
-        apptest::xdotool({"click", button});
-        frames(5);
-    };
     clickIn(last->window, "1");
     ASSERT_TRUE(framesUntil([&] { return dialog->table(2).selectedRow == int32_t(barsBefore - 1); }, 5000));
     clickIn(last->window, "3");
@@ -211,20 +286,21 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
         << consoleText();
 
     // Page 2: a heading linked to "备注", then the search again with the link.
-    dialog->pageToggle(1)->setProperty("Selected", "true");
-    frames(20);
-    EXPECT_TRUE(dialog->page(1)->isVisible());
+    clickIn(dialog->pageToggle(1));
+    ASSERT_TRUE(framesUntil([&] { return dialog->page(1)->isVisible(); }, 5000));
+    frames(10);
     const auto& rows = dialog->keywordRows(0);
     ASSERT_FALSE(rows.empty());
     auto* combo = static_cast<CEGUI::Combobox*>(rows.front().second);
     const std::string heading = rows.front().first->getText().c_str();
-    combo->clearAllSelections();
-    combo->setItemSelectState(size_t(17), true);
-    combo->setText(combo->getListboxItemFromIndex(17)->getText());
+    const std::string remark = combo->getListboxItemFromIndex(17)->getText().c_str();
+    EXPECT_EQ(remark, "备注");
+    ASSERT_NO_FATAL_FAILURE(chooseListItem(*combo, 17));
+    ASSERT_TRUE(framesUntil([&] { return std::string(combo->getText().c_str()) == remark; }, 5000))
+        << combo->getText().c_str();
     frames(10);
     apptest::shoot("parmtab_page2.png");
-    CEGUI::WindowEventArgs research(dialog->button("research2"));
-    dialog->onPushButton(research);
+    clickIn(dialog->button("research2"));
     ASSERT_TRUE(framesUntil([&] { return !run->isSearching(); })) << consoleText();
     frames(10);
     EXPECT_EQ(consoleCount("共解析出 3 个图纸"), 2u) << consoleText();
@@ -235,7 +311,8 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     EXPECT_TRUE(linked) << heading;
 
     // Page 3 opens in place of the others, with the bars of two shapes as two types, each with
-    // its sketch (drawn by python3-pil).
+    // its sketch (drawn by python3-pil). The rows are given to the sheets here: the drawn sheets'
+    // tables carry no bar rows with shapes.
     if (!dialog->visible)
         dialog->setVisible(true);
     testsupport::TempDir pictures;
@@ -267,9 +344,11 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
             sheet->result->rebars.push_back(row);
             typed.push_back(row);
         }
-    dialog->pageToggle(2)->setProperty("Selected", "true");
-    frames(20);
-    EXPECT_TRUE(dialog->page(2)->isVisible());
+    dialogX = xWindow(GUI_ParmtabPhase::kTitle);
+    ASSERT_FALSE(dialogX.empty());
+    clickIn(dialog->pageToggle(2));
+    ASSERT_TRUE(framesUntil([&] { return dialog->page(2)->isVisible(); }, 5000));
+    frames(10);
     EXPECT_FALSE(dialog->page(0)->isVisible());
     ASSERT_GE(dialog->barTypes().size(), 2u);
     int32_t hooked = -1;
@@ -281,20 +360,20 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     EXPECT_FALSE(dialog->barTypeList()->items[size_t(hooked)]->bigImage.empty());
 
     // The hooked type chosen, its middle multiplier edited to 1.10, applied to the lengths.
-    dialog->barTypeList()->clearSelection(false);
-    dialog->barTypeList()->selectItem(hooked);
-    frames(5);
-    ASSERT_TRUE(dialog->batchedFrame()->isVisible());
+    ASSERT_NO_FATAL_FAILURE(clickRow(dialog->barTypeList()->items[size_t(hooked)].get()));
+    ASSERT_TRUE(framesUntil([&] { return dialog->batchedFrame()->isVisible(); }, 5000));
     ASSERT_TRUE(dialog->formulaRow(1)[3]->isVisible());
-    dialog->formulaRow(1)[3]->setText("1.10");
-    frames(5);
+    ASSERT_NO_FATAL_FAILURE(typeInto(dialog->formulaRow(1)[3], "1.10", ""));
     EXPECT_EQ(std::string(dialog->formulaResult(3)->getText().c_str()), std::to_string(150 + 2530 + 150));
-    for (const auto& row : typed)
+    for (const auto& row : typed) {
         if (row->rebuild->segments.size() == 3)
             EXPECT_EQ(row->rebuild->segments[1].multiplierX100, 110);
-    dialog->includeLengthToggle()->setProperty("Selected", "true");
-    CEGUI::WindowEventArgs apply(dialog->button("mApplyToRbdata_CurrentType"));
-    dialog->onPushButton(apply);
+    }
+    // The lengths are included as the dialog opens.
+    ASSERT_EQ(dialog->includeLengthToggle()->getProperty("Selected"), "true");
+    clickIn(dialog->button("mApplyToRbdata_CurrentType"));
+    ASSERT_TRUE(framesUntil([&] { return std::abs(typed[0]->unitLength - 2.83f) < 1e-4f; }, 5000))
+        << typed[0]->unitLength;
     EXPECT_NEAR(typed[0]->unitLength, 2.83f, 1e-4);
     EXPECT_NEAR(typed[0]->totalLength, 3 * 2.83f, 1e-3);
     EXPECT_NEAR(typed[1]->unitLength, 2.6f, 1e-4) << "another type";
@@ -303,13 +382,15 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
 
     // "生成模型" asks first when models exist, and generates.
     boxes.answers = {os::MessageBoxAnswer::Yes, os::MessageBoxAnswer::Yes, os::MessageBoxAnswer::Ok};
-    CEGUI::WindowEventArgs generate(dialog->button("mBtnCreateRevModel"));
-    dialog->onPushButton(generate);
+    const auto models = [&] {
+        size_t n = 0;
+        for (const DwgDraw_SingleSubPlate* sheet : run->sheets)
+            n += sheet->revModel ? 1 : 0;
+        return n;
+    };
+    clickIn(dialog->button("mBtnCreateRevModel"));
+    ASSERT_TRUE(framesUntil([&] { return models() == 3u; }, 20000)) << models() << consoleText();
     frames(10);
-    size_t models = 0;
-    for (const DwgDraw_SingleSubPlate* sheet : run->sheets)
-        models += sheet->revModel ? 1 : 0;
-    EXPECT_EQ(models, 3u) << consoleText();
     EXPECT_FALSE(dialog->updating);
 }
 

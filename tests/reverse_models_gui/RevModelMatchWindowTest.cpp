@@ -2,7 +2,8 @@
 // sample project: a slab sheet's reverse model is generated for a panel of the sample (its name
 // and size), "rpa" typed into the command line starts the matching (the structural members
 // greyed), "a" links the model to the panel and ends the command, one "u" takes the link back and
-// "rpa", "a" make it again. The match committed, the saved project read back holds the matched
+// "rpa", "a" make it again; while the command runs the pointer picks models, not the drawing's
+// entities. The match committed, the saved project read back holds the matched
 // panel. Screenshots rev_match_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -178,9 +179,14 @@ TEST_F(RevModelMatchWindow, TypedMatchLinksTheModelAndTheCommittedPanelIsSaved)
     shoot("rev_match_started.png");
     ASSERT_EQ(activeKeyword(), "RevModelMatch") << consoleText();
     EXPECT_TRUE(position->colourFlags & 0x1);  // greyed while matching
+    // While matching the pointer picks models only, not the drawing's entities.
+    EXPECT_FALSE(main.overlayItemsPickable);
+    EXPECT_TRUE(main.objectsPickable);
     const VORN::Vector3 unlinked = sheet->revModel->getPosition();
     typeLine("a");
     EXPECT_EQ(activeKeyword(), "") << consoleText();
+    EXPECT_TRUE(main.overlayItemsPickable);
+    EXPECT_TRUE(main.objectsPickable);
     EXPECT_TRUE(consoleHas("共匹配成功 1 个，匹配失败 0 个")) << consoleText();
     ASSERT_EQ(sheet->matchedObject, position);
     EXPECT_FALSE(position->colourFlags & 0x1);

@@ -9,6 +9,7 @@
 #include "model/UndoBase.h"
 #include "slab/plateSetting.h"
 #include "slab/subPlate.h"
+#include "model/UndoStack.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -40,6 +41,7 @@ struct LibraryCleanup {
 
 TEST(PanelItemPlacement, CableBoxInsideOrRefused)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     LibraryCleanup cleanup;
     struct Case {
         const char* name;
@@ -75,6 +77,7 @@ TEST(PanelItemPlacement, CableBoxInsideOrRefused)
 
 TEST(PanelItemPlacement, WaterStops)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     LibraryCleanup cleanup;
     struct Case {
         const char* name;
@@ -143,6 +146,7 @@ TEST(PanelItemPlacement, WaterStopNotchAndOutside)
 
 TEST(PanelItemPlacement, WaterStopCornerOverAnObliqueEdgeMakesANotch)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     LibraryCleanup cleanup;
     testsupport::RecordingConsole console;
     auto panel = rectanglePanel(3.0f, 1.2f);

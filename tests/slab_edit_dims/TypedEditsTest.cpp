@@ -135,18 +135,18 @@ TEST_F(TypedEdits, StiffenerMoveOfEveryGroupUndoesAndRedoes)
     }
 }
 
-// A lifting bar moves without any check, with its own undo group.
+// A lifting bar moves along the panel with its own undo group.
 TEST_F(TypedEdits, LiftingBarMoveUndoesAndRedoes)
 {
     auto& g = pipeline::group(*panel, panel->liftingBars);
     auto bar = pipeline::bar(g, Vector3(1.0f, 0, 0.4f), Vector3(0, 0, 0), Vector3(0, 0.1f, 0));
-    panel->onPointBarDimChanged(&g, 0, 5.0f, Vector3(5.0f, 0, 0));
-    EXPECT_NEAR(bar->offset.x, 6.0f, 1e-5f);
+    panel->onPointBarDimChanged(&g, 0, 1.5f, Vector3(1.5f, 0, 0));
+    EXPECT_NEAR(bar->offset.x, 2.5f, 1e-5f);
     EXPECT_TRUE(log.lines.empty());
     stack.undo();
     EXPECT_NEAR(bar->offset.x, 1.0f, 1e-5f);
     stack.redo();
-    EXPECT_NEAR(bar->offset.x, 6.0f, 1e-5f);
+    EXPECT_NEAR(bar->offset.x, 2.5f, 1e-5f);
 }
 
 std::vector<float> trussZs(const RebarBatch* g)
@@ -384,6 +384,10 @@ TEST_F(NotchEdits, RefusalsPrintTheirMessagesAndChangeNothing)
     addOpening(0, rect(1.0f, 0.1f, 1.3f, 0.3f));
     auto& stiff = pipeline::group(*panel, panel->edgeStiffenerBars);
     auto bar = pipeline::xBar(stiff, 0.4f, 0.5f, 2.5f);
+    auto& rings = pipeline::group(*panel, panel->liftingBars);
+    auto ring = pipeline::bar(rings, Vector3(1.0f, 0, 0.4f), Vector3(0, 0, 0), Vector3(0, 0.1f, 0));
+    auto& points = pipeline::group(*panel, panel->liftPointBars);
+    auto point = pipeline::bar(points, Vector3(2.5f, 0, 0.2f), Vector3(0, 0, 0), Vector3(0.28f, 0, 0));
     struct Refusal {
         const char* name;
         Vector3 a, b;  // item ends after the typed value
@@ -411,6 +415,12 @@ TEST_F(NotchEdits, RefusalsPrintTheirMessagesAndChangeNothing)
         {"notch moved past the panel", Vector3(0, 0, 0.6f), Vector3(3.5f, 0, 0.6f), 1.5f,
          [&](DimItem& i) { panel->onOutlineEdgeDimChanged(5, 2.0f, Vector3(2.0f, 0, 0), &i); },
          "输入数据错误，洞超出了板的范围或洞尺寸过小..."},
+        {"lifting ring moved past the panel's end", o, x6, 1.0f,
+         [&](DimItem& i) { panel->onPointBarDimChanged(panel->liftingBars, 0, 5.0f, Vector3(5.0f, 0, 0), &i); },
+         "输入数据错误，不能将吊筋移到板外..."},
+        {"lifting point bar moved across the panel's side", o, x6, 0.2f,
+         [&](DimItem& i) { panel->onPointBarDimChanged(panel->liftPointBars, 0, -0.3f, Vector3(0, 0, -0.3f), &i); },
+         "输入数据错误，不能将吊筋移到板外..."},
     };
     const MultiLine outline = panel->baseOutline;
     for (const Refusal& c : cases) {
@@ -431,6 +441,8 @@ TEST_F(NotchEdits, RefusalsPrintTheirMessagesAndChangeNothing)
             }());
     }
     EXPECT_NEAR(bar->offset.z, 0.4f, 1e-6f);
+    EXPECT_NEAR(ring->offset.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(point->offset.z, 0.2f, 1e-6f);
 }
 
 // Two box openings and one sleeve opening: elements 6 and 7 name the boxes in line order, 8 the

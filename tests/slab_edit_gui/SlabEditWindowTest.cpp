@@ -28,7 +28,6 @@
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
-#include "app/SampleProject.h"
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLibrary.h"
 #include "floor/FloorLayer.h"
@@ -255,13 +254,7 @@ protected:
     // layout dimensions take values looked at from above.
     void openSampleRegion()
     {
-        frames(5);
-        std::string problem;
-        ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
-                                      project.string(), problem))
-            << problem;
-        system->startNewProject();
-        ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+        ASSERT_NO_FATAL_FAILURE(openSampleProject(project));
         frames(30);
         mainX = xWindow("KVTA-");
         ASSERT_FALSE(mainX.empty());

@@ -10,6 +10,7 @@
 #include "RecordingConsole.h"
 #include "model/UndoBase.h"
 #include "rebar/walkingReinforcement.h"
+#include "model/UndoStack.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -100,6 +101,7 @@ TEST(PanelHolePlacement, RefusalsLeaveThePanelUnchanged)
 
 TEST(PanelHolePlacement, HolesInsideBecomeOutlineLines)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     struct Case {
         const char* what;
         SingleLine hole;
@@ -135,6 +137,7 @@ TEST(PanelHolePlacement, HolesInsideBecomeOutlineLines)
 
 TEST(PanelHolePlacement, HoleCuttingTheEdgeMakesANotch)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     struct Case {
         const char* what;
         SingleLine hole;
@@ -174,6 +177,7 @@ TEST(PanelHolePlacement, HoleCuttingTheEdgeMakesANotch)
 
 TEST(PanelHolePlacement, PkHolesKeepClearOfTrussesAndTrimBySize)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     plateSetting s;
     s.slabType = 1;
     const float w = lookupWalkingWidth(9, nullptr, false);
@@ -213,6 +217,7 @@ TEST(PanelHolePlacement, PkHolesKeepClearOfTrussesAndTrimBySize)
 
 TEST(PanelHolePlacement, TrimmingBarsFromTheMinimumHoleSize)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     for (const float size : {0.29f, 0.3f}) {
         SCOPED_TRACE(size);
         auto panel = testpanel::rectangle(3.0f, 1.2f);

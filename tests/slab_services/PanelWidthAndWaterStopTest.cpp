@@ -7,6 +7,7 @@
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/PropertyLibraryUsers.h"
 #include "model/UndoBase.h"
+#include "model/UndoStack.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -35,6 +36,7 @@ TEST(PanelWidthClass, OnlyEnabledStandardWidthsCount)
 
 TEST(PanelWaterStop, TrimmingBarsFromThirtyCentimetres)
 {
+    UndoStack undo;  // owns the undo records the edits make, as the program's stack does
     struct Cleanup {
         ~Cleanup() { getPropertyLibrary(kPropertyWaterStop).clear(); }
     } cleanup;

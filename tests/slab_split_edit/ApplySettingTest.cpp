@@ -195,5 +195,30 @@ TEST_F(ApplySetting, RegionNotSplitTakesPanelSizesIntoTheRecordInForceWithUndo)
     EXPECT_FLOAT_EQ(inForce->maxPanelLength, before);
 }
 
+// A region split into panels that holds none keeps a changed record as its own, with undo, and
+// tells its caller to lay it out: the change is never dropped.
+TEST_F(ApplySetting, SplitRegionWithoutPanelsKeepsTheChangeWithUndo)
+{
+    floor = makeObject<FloorLayer>();
+    plate = makeObject<Plate>();
+    floor->addChild(plate);
+    plate->splitIntoPanels = 1;
+    plateSetting s;
+    s.trussAlongShortEdge = 0;
+    plate->setOwnSetting(s);
+    ASSERT_TRUE(plate->panels().empty());
+    auto next = std::make_shared<plateSetting>(s);
+    next->trussAlongShortEdge = 1;
+    UndoBase* group = nullptr;
+    EXPECT_TRUE(plate->applySetting(next, group));
+    ASSERT_NE(plate->ownSetting, nullptr);
+    EXPECT_EQ(plate->ownSetting->trussAlongShortEdge, 1);
+    stack.undo();
+    ASSERT_NE(plate->ownSetting, nullptr);
+    EXPECT_EQ(plate->ownSetting->trussAlongShortEdge, 0);
+    stack.redo();
+    EXPECT_EQ(plate->ownSetting->trussAlongShortEdge, 1);
+}
+
 }  // namespace
 }  // namespace zel

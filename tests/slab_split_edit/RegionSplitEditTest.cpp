@@ -302,9 +302,15 @@ TEST_F(RegionSplitEdit, StandardWidthsFillTheRegion)
             for (const PanelGroup& g : strips)
                 EXPECT_GT(g.width, 0.0f);
         }
-    // Widths of no size are passed over instead of listing rows for ever.
+    // Widths of no size are passed over instead of listing rows for ever: the region stays.
     lay({7.0f}, 0.3f);
+    const std::string before = plate->stateText();
     plate->splitByModules({0.0f, -1.0f}, false);
+    EXPECT_TRUE(plate->stateText() == before);
+    // A zero width beside real ones is passed over too.
+    plate->splitByModules({0.0f, 2.4f}, false);
+    for (const PanelGroup& g : plate->splitData->panelGroups)
+        EXPECT_GT(g.width, 0.0f);
 }
 
 TEST_F(RegionSplitEdit, LaterPourWidthFromTheAnchorage)

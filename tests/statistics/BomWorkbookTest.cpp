@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "BomTestSupport.h"
@@ -305,13 +306,13 @@ TEST_F(BomWorkbook, Template100CutList)
         textCell(3, 3, "单根长度(mm)"), textCell(3, 4, "数量(根)"), textCell(3, 5, "长度汇总(mm)"),
         textCell(3, 6, "重量汇总(Kg)"), textCell(3, 7, "来源构件"), textCell(3, 8, "备注"),
         // Marks 1, 2, 5, 9 in ascending order.
-        numberCell(4, 0, 1), textCell(4, 1, "C10"), textCell(4, 3, "3000"), textCell(4, 4, "27"),
-        textCell(4, 5, "81000"), textCell(4, 6, "49.950"), textCell(4, 7, "DBS1(9根);DBS1a(9根);DBS1b(9根);"),
-        numberCell(5, 0, 2), textCell(5, 1, "C6"), textCell(5, 2, " "), textCell(5, 3, "2350"),
-        textCell(5, 4, "36"), textCell(5, 5, "84600"), textCell(5, 6, "18.790"),
-        numberCell(6, 0, 3), textCell(6, 1, "C8"), textCell(6, 3, "1200"), textCell(6, 4, "96"),
-        textCell(6, 6, "45.500"), textCell(6, 7, "DBS1(30根);DBS1a(30根);DBS1b(30根);DBS2(6根);"),
-        numberCell(7, 0, 4), textCell(7, 3, "2000"), textCell(7, 6, "14.220"),
+        numberCell(4, 0, 1), textCell(4, 1, "C10"), figureCell(4, 3, "3000"), figureCell(4, 4, "27"),
+        figureCell(4, 5, "81000"), figureCell(4, 6, "49.950"), textCell(4, 7, "DBS1(9根);DBS1a(9根);DBS1b(9根);"),
+        numberCell(5, 0, 2), textCell(5, 1, "C6"), textCell(5, 2, " "), figureCell(5, 3, "2350"),
+        figureCell(5, 4, "36"), figureCell(5, 5, "84600"), figureCell(5, 6, "18.790"),
+        numberCell(6, 0, 3), textCell(6, 1, "C8"), figureCell(6, 3, "1200"), figureCell(6, 4, "96"),
+        figureCell(6, 6, "45.500"), textCell(6, 7, "DBS1(30根);DBS1a(30根);DBS1b(30根);DBS2(6根);"),
+        numberCell(7, 0, 4), figureCell(7, 3, "2000"), figureCell(7, 6, "14.220"),
         // The picture: column C is 215 pixels wide, the sketch 2:1.
         "row 6 99.5000", "image 2 5 1 1", "extent 214 106", "media 1"};
     for (auto l : look(4, 7, {.align = "left center False"}))
@@ -334,9 +335,9 @@ TEST_F(BomWorkbook, Template100RoundsAsItsExamplesShow)
     b->rebars = {rebar(2, 0.005f, 2, 1, 3.0f, 1.0f), rebar(2, 0.004f, 9, 4, 2.35f, 0.0f)};
     const auto lines = writtenDump(100, {a, b});
     // Marks 9, 5, 2 become rows for 2, 5, 9; mark 9 sums 12.346 kg over both drawings.
-    expectLines(lines, {numberCell(4, 0, 1), textCell(4, 1, "C10"), numberCell(5, 0, 2), textCell(5, 6, "12.340"),
-                        numberCell(6, 0, 3), textCell(6, 1, "C8"), textCell(6, 3, "2350"), textCell(6, 4, "6"),
-                        textCell(6, 6, "12.350"), textCell(6, 7, "DBS1(2根);DBS2(4根);")});
+    expectLines(lines, {numberCell(4, 0, 1), textCell(4, 1, "C10"), numberCell(5, 0, 2), figureCell(5, 6, "12.340"),
+                        numberCell(6, 0, 3), textCell(6, 1, "C8"), figureCell(6, 3, "2350"), figureCell(6, 4, "6"),
+                        figureCell(6, 6, "12.350"), textCell(6, 7, "DBS1(2根);DBS2(4根);")});
     EXPECT_FALSE(hasCell(lines, 7, 0));
 }
 
@@ -415,13 +416,13 @@ TEST_F(BomWorkbook, Template200Workbook)
         numberCell(6, 9, 60), textCell(6, 10, "DBS1"), textCell(6, 15, "VAZozoruz"), numberCell(6, 16, 2),
         textCell(6, 17, "3~10"), textCell(6, 18, "3~10"), numberCell(6, 19, 9400), figureCell(6, 20, "2.088"),
         numberCell(6, 21, 16000), figureCell(6, 22, "6.320"), numberCell(6, 23, 9000), figureCell(6, 24, "5.550"),
-        numberCell(6, 26, 2400), numberCell(6, 27, 2), textCell(6, 28, "4.200"), numberCell(6, 29, 2000),
-        numberCell(6, 30, 1), textCell(6, 31, "2.100"), numberCell(6, 33, 4), numberCell(6, 34, 2),
+        numberCell(6, 26, 2400), numberCell(6, 27, 2), figureCell(6, 28, "4.200"), numberCell(6, 29, 2000),
+        numberCell(6, 30, 1), figureCell(6, 31, "2.100"), numberCell(6, 33, 4), numberCell(6, 34, 2),
         textCell(7, 2, "DBS1a"), numberCell(7, 21, 16000), numberCell(7, 26, 2400), numberCell(7, 33, 4),
         textCell(8, 2, "DBS1b"), textCell(8, 17, "B1-5"), numberCell(8, 30, 1),
         // DBS2: no 6 or 10 mm bars, no B80 truss, only the water stop.
         textCell(9, 2, "DBS2"), textCell(9, 20, " "), numberCell(9, 21, 7200), figureCell(9, 22, "2.844"),
-        textCell(9, 24, " "), numberCell(9, 26, 2400), numberCell(9, 27, 3), textCell(9, 28, "6.300"),
+        textCell(9, 24, " "), numberCell(9, 26, 2400), numberCell(9, 27, 3), figureCell(9, 28, "6.300"),
         textCell(9, 29, " "), textCell(9, 30, " "), textCell(9, 31, " "), numberCell(9, 35, 1)};
     const std::vector<std::pair<std::pair<int, int>, Look>> looks = {
         {{4, 19}, kBar200},          {{5, 26}, kBar200},          {{3, 1}, kHead200},
@@ -459,9 +460,9 @@ TEST_F(BomWorkbook, Template200ColumnArithmetic)
         textCell(4, 19, "钢筋:HRB400 / 直径: 8mm"), textCell(4, 21, "钢筋:HRB400 / 直径: 10mm"),
         textCell(4, 24, "A80"), textCell(4, 27, "A80-1"), textCell(4, 30, "B80"), textCell(4, 34, "物料: M1 / 86X86"),
         numberCell(6, 19, 4000), figureCell(6, 20, "1.600"),  // two rows of one kind add up
-        numberCell(6, 24, 2400), numberCell(6, 25, 1), textCell(6, 26, "2.000"),
-        numberCell(6, 27, 2000), numberCell(6, 28, 2), textCell(6, 29, "3.000"),
-        numberCell(6, 30, 2400), numberCell(6, 31, 1), textCell(6, 32, "2.500"),
+        numberCell(6, 24, 2400), numberCell(6, 25, 1), figureCell(6, 26, "2.000"),
+        numberCell(6, 27, 2000), numberCell(6, 28, 2), figureCell(6, 29, "3.000"),
+        numberCell(6, 30, 2400), numberCell(6, 31, 1), figureCell(6, 32, "2.500"),
         numberCell(6, 34, 5),  // the later row's count, not the sum
         numberCell(7, 19, 3000), textCell(7, 22, " "), textCell(7, 24, " "), textCell(7, 27, " "),
         colLine(34, 35, 30)});
@@ -759,6 +760,31 @@ TEST_F(BomWorkbook, Template220SlotsReinforcementAndSheetNames)
 }
 
 // ---- hostile records ----
+
+// Every sheet of every template's book stores its figures (lengths, counts, volumes, weights)
+// as numbers, and LibreOffice reads the values openpyxl reads; names ("DBS1") and floor ranges
+// ("3~10") stay texts. Every sheet prints landscape, one page wide, with its print area, its
+// column headings at the top of every page.
+TEST_F(BomWorkbook, EveryTemplateBookStoresItsFiguresAsNumbersAndPrintsOnePageWide)
+{
+    const std::map<int32_t, std::string> headings = {{100, "Sheet1 $1:$4"},  {110, " $1:$3"},
+                                                     {200, "Sheet1 $4:$6"},  {201, "构件BOM表 $3:$5"},
+                                                     {210, "构件BOM表 $2:$4"}, {220, " $1:$2"},
+                                                     {230, "构件BOM表 $3:$5"}};
+    for (const auto& [code, rows] : headings) {
+        SCOPED_TRACE(code);
+        const std::string path = exportBook(code, bomtest::fixture(varkontest::pngOf(40, 20)));
+        ASSERT_FALSE(path.empty());
+        EXPECT_EQ(joinedLines(testsupport::numericTextCells(path)), "");
+        EXPECT_EQ(testsupport::libreOfficeAgrees({path}, dir.path() / ("lo" + std::to_string(code))), "ok");
+        EXPECT_EQ(joinedLines(testsupport::sheetsNotPrintedOnePageWide(path)), "");
+        const std::vector<std::string> repeated = testsupport::repeatedHeadingRows(path);
+        ASSERT_EQ(repeated.size(), 1u) << joinedLines(repeated);
+        // Sheets named after the records end in the rows alone.
+        EXPECT_EQ(repeated.front().substr(repeated.front().size() - std::min(repeated.front().size(), rows.size())),
+                  rows);
+    }
+}
 
 TEST_F(BomWorkbook, HostileRecordsGiveSoundWorkbooks)
 {

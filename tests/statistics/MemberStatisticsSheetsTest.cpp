@@ -79,10 +79,44 @@ std::shared_ptr<VirtualRevModel> memberModel(uint32_t type, std::vector<std::sha
 
 class MemberStatisticsSheetTest : public ::testing::TestWithParam<xl::Book::Kind> {};
 
+// The cells holding the members' names, texts whatever they read ("1", "3"): column B of the
+// statistics and embedded-parts sheets, the component number (column O) of the detail sheet.
+bool isMemberNameCell(const std::string& cell)
+{
+    for (const std::string column : {"统计一览!B", "预埋件明细表!B", "钢筋明细表(选择单构件输入构件)!O"})
+        if (cell.rfind(column, 0) == 0 && cell.size() > column.size() &&
+            std::isdigit(static_cast<unsigned char>(cell[column.size()])))
+            return true;
+    return false;
+}
+
+// "SHEET COLUMN FORMAT" once for each number format that openpyxl finds on the number cells of
+// a column of the book's cut list and rebar detail sheets, body rows only.
+std::string barSheetNumberFormats(const std::string& path)
+{
+    const char* reader = R"(import sys, openpyxl
+seen = set()
+for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
+    if ws.title not in ('钢筋下料统计表', '钢筋明细表(选择单构件输入构件)'):
+        continue
+    for row in ws.iter_rows():
+        for c in row:
+            if isinstance(c.value, (int, float)) and not isinstance(c.value, bool):
+                seen.add('%s %s %s' % (ws.title, c.column_letter, c.number_format))
+print('\n'.join(sorted(seen)))
+)";
+    std::string out;
+    if (testsupport::runProgram({testsupport::debianPython(), "-c", reader, path}, &out) != 0)
+        return "reader failed: " + out;
+    return out;
+}
+
 // Saves the .xlsx book, checks it, has LibreOffice convert every sheet to CSV and compares the
 // values with openpyxl's.
 // LibreOffice reads the values openpyxl reads and computes the formulas' stored values; the
-// sheets named in figureSheets hold no number as text.
+// sheets named in figureSheets hold no number as text but the members' names. The cut list's
+// and the detail sheet's lengths in millimetres show whole numbers, their metres and kilograms
+// three decimals.
 void expectLibreOfficeValues(xl::Book& book, const std::string& name, const std::vector<std::string>& figureSheets = {})
 {
     const auto dir = std::filesystem::temp_directory_path() / ("memberbook_" + std::to_string(::getpid()));
@@ -91,13 +125,25 @@ void expectLibreOfficeValues(xl::Book& book, const std::string& name, const std:
     ASSERT_TRUE(book.save(path)) << book.errorMessage();
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
     if (!figureSheets.empty()) {
-        // Column B holds the members' names, texts whatever they read.
         std::string figures;
         for (const std::string& cell : testsupport::numericTextCells(path, figureSheets))
-            if (const size_t at = cell.find("!B"); at == std::string::npos || !std::isdigit(static_cast<unsigned char>(cell[at + 2])))
+            if (!isMemberNameCell(cell))
                 figures += cell + "\n";
         EXPECT_EQ(figures, "");
     }
+    const std::string formats = barSheetNumberFormats(path);
+    for (const char* column : {"G", "I"})
+        for (const char* format : {"0.000", "General"})
+            EXPECT_EQ(formats.find(std::string("钢筋下料统计表 ") + column + " " + format + "\n"), std::string::npos)
+                << formats;
+    for (const char* column : {"H", "J"})
+        EXPECT_EQ(formats.find(std::string("钢筋下料统计表 ") + column + " General\n"), std::string::npos) << formats;
+    for (const char* column : {"E", "H", "I", "J", "K", "L"})
+        EXPECT_EQ(formats.find(std::string("钢筋明细表(选择单构件输入构件) ") + column + " General\n"), std::string::npos)
+            << formats;
+    for (const char* column : {"H", "I", "J", "K", "L"})
+        EXPECT_EQ(formats.find(std::string("钢筋明细表(选择单构件输入构件) ") + column + " 0\n"), std::string::npos)
+            << formats;
     std::string out;
     ASSERT_EQ(testsupport::runProgram({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
                                        "--headless", "--convert-to",
@@ -289,9 +335,9 @@ TEST_P(MemberStatisticsSheetTest, CuttingListNumbersBarRowsAndListsTheReverseMod
     } cells[] = {{0, 0, "s:钢筋下料一览表(第" + stack.floor(0).floorRangeText() + "层)"}, {2, 4, "s:图例"},
                  {2, 8, "s:总长(mm)"},
                  {model0, 1, "n:12"}, {model0, 2, "s:HRB400"}, {model0, 3, "s:否"}, {model0, 4, "s: "},
-                 {model0, 5, "n:8"}, {model0, 6, "s:1235"}, {model0, 7, "s:1.096"}, {model0, 8, "s:10000"},
-                 {model0, 9, "s:8.768"}, {model0 + 1, 1, "s:12/10"}, {model0 + 1, 2, "-"}, {model0 + 1, 4, "s: "},
-                 {model0 + 1, 5, "n:4"}, {model0 + 2, 5, "n:2"}, {model0 + 2, 8, "s:2500"}, {model0 + 3, 5, "n:1"}};
+                 {model0, 5, "n:8"}, {model0, 6, "n:1235"}, {model0, 7, "n:1.096"}, {model0, 8, "n:10000"},
+                 {model0, 9, "n:8.768"}, {model0 + 1, 1, "s:12/10"}, {model0 + 1, 2, "-"}, {model0 + 1, 4, "s: "},
+                 {model0 + 1, 5, "n:4"}, {model0 + 2, 5, "n:2"}, {model0 + 2, 8, "n:2500"}, {model0 + 3, 5, "n:1"}};
     for (const auto& c : cells)
         if (!(c.text == "-" && !book.isXlsx()))
             EXPECT_EQ(memberCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
@@ -301,6 +347,7 @@ TEST_P(MemberStatisticsSheetTest, CuttingListNumbersBarRowsAndListsTheReverseMod
     if (book.isXlsx()) {
         const std::string extent = "extent " + std::to_string(px - 1) + " " + std::to_string(px / 2 - 1);
         EXPECT_TRUE(testsupport::hasDumpLine(lines, extent)) << extent << "\n" << testsupport::joinedLines(lines);
+        expectLibreOfficeValues(book, "cutting", {"钢筋下料统计表"});
     }
 }
 
@@ -423,7 +470,7 @@ TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
     // The block weight: the bar lines' single-component weights summed.
     double sum = 0;
     for (int r = 5; r <= 9; ++r)
-        sum += std::stod(sheet->readStr(r, 9));
+        sum += sheet->readNum(r, 9);
     const std::string title = sheet->readStr(3, 5);
     const std::string prefix = "本构件钢筋重：";
     ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
@@ -442,20 +489,22 @@ TEST_P(MemberStatisticsSheetTest, RebarDetailSheetOfPanelsAndTheirReverseModels)
                  {1, 15, "s:A栋/" + floorText}, {1, 16, "s:叠合板"}, {2, 0, "s:筋号"},
                  {3, 0, "s:A栋|YB1"}, {3, 4, "s:构件数量：2"}, {3, 13, "s:A栋YB1"}, {3, 14, "s:YB1"},
                  {3, 15, "s:A栋/3-5"}, {3, 16, "s:叠合板"}, {4, 11, "s:总重(kg)"},
-                 {5, 0, "s:普通钢筋"}, {5, 1, "s:HRB400"}, {5, 2, "s:12/10"}, {5, 3, "s: "}, {5, 4, "s:1235"},
-                 {5, 5, "n:2"}, {5, 6, "n:4"}, {5, 7, "s:1.235"}, {5, 8, "s:2.500"}, {5, 9, "s:2.192"},
-                 {5, 10, "s:5.000"}, {5, 11, "s:4.384"},
-                 {6, 0, "s:吊点加强筋"}, {6, 2, "n:8"}, {6, 4, "s:280"},
+                 {5, 0, "s:普通钢筋"}, {5, 1, "s:HRB400"}, {5, 2, "s:12/10"}, {5, 3, "s: "}, {5, 4, "n:1235"},
+                 {5, 5, "n:2"}, {5, 6, "n:4"}, {5, 7, "n:1.235"}, {5, 8, "n:2.500"}, {5, 9, "n:2.192"},
+                 {5, 10, "n:5"}, {5, 11, "n:4.384"},
+                 {6, 0, "s:吊点加强筋"}, {6, 2, "n:8"}, {6, 4, "n:280"},
                  {7, 0, "s:A80-K"}, {7, 1, "s:HRB400"}, {7, 5, "n:4"}, {7, 6, "n:8"}, {8, 0, "s:腹筋"}, {8, 1, "s:HPB300"},
                  {8, 5, "n:8"}, {8, 6, "n:16"}, {9, 0, "s:下弦"}, {9, 5, "n:8"},
                  // The second entry: the same lines for five components.
                  {10, 0, "s:A栋|YB2"}, {10, 4, "s:构件数量：5"}, {12, 0, "s:普通钢筋"}, {12, 6, "n:10"},
-                 {12, 10, "s:12.500"}, {16, 0, "s:下弦"}, {16, 6, "n:40"}, {17, 0, "-"}};
+                 {12, 10, "n:12.500"}, {16, 0, "s:下弦"}, {16, 6, "n:40"}, {17, 0, "-"}};
     for (const auto& c : cells)
         EXPECT_EQ(memberCell(*back, c.row, c.col), c.text) << "row " << c.row << " col " << c.col;
-    if (book.isXlsx())
+    if (book.isXlsx()) {
         for (const char* line : {"merge A1:L1", "merge A2:D2", "merge F2:L2", "merge A4:D4", "merge A11:D11"})
             EXPECT_TRUE(testsupport::hasDumpLine(lines, line)) << line << "\n" << testsupport::joinedLines(lines);
+        expectLibreOfficeValues(book, "slabdetail", {"钢筋明细表(选择单构件输入构件)"});
+    }
 }
 
 // The wall books as the export writes them: the statistics book's four sheets and the rebar
@@ -533,8 +582,8 @@ TEST_P(MemberStatisticsSheetTest, WallBooksOfLaidOutWalls)
     EXPECT_EQ(blocks, (std::vector<std::string>{"s:YWQ1", "s:YWQ2"}));
     EXPECT_EQ(memberCell(*detailBack, 1, 4), "s:构件数量：2");
     if (book.isXlsx()) {
-        expectLibreOfficeValues(book, "wallbook");
-        expectLibreOfficeValues(detail, "walldetail");
+        expectLibreOfficeValues(book, "wallbook", {"统计一览", "钢筋下料统计表", "预埋件明细表", "总面积统计"});
+        expectLibreOfficeValues(detail, "walldetail", {"钢筋明细表(选择单构件输入构件)"});
     }
 }
 
@@ -590,6 +639,11 @@ TEST(MemberBooks, StairFlightsListTheirPreparedScheduleAndParts)
         ++partRows;
     EXPECT_GT(partRows, 0);
     EXPECT_LE(size_t(partRows), parts);
+
+    // The flights' detail blocks beside them; both sheets store their figures as numbers.
+    writeSingleComponentRebarSheet(parm, MemberBookKind::Stair, book.addSheet("Sheet4"), centre, centre, nullptr, book,
+                                   &sketches, pictures, "VAZozoruz");
+    expectLibreOfficeValues(book, "stairbook", {"钢筋下料统计表", "钢筋明细表(选择单构件输入构件)"});
 }
 
 TEST(MemberBooks, StatisticsBookOfColumnsOpensInLibreOfficeWithOpenpyxlsValues)
@@ -640,7 +694,7 @@ TEST(MemberBooks, StatisticsBookOfColumnsOpensInLibreOfficeWithOpenpyxlsValues)
         }
     EXPECT_GE(formulas, 4);  // two columns and the model's two components
 
-    expectLibreOfficeValues(book, "member", {"统计一览"});
+    expectLibreOfficeValues(book, "member", {"统计一览", "钢筋下料统计表", "预埋件明细表", "钢筋明细表(选择单构件输入构件)"});
 }
 
 INSTANTIATE_TEST_SUITE_P(MemberBookKinds, MemberStatisticsSheetTest,

@@ -256,6 +256,10 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
     // The figures of every sheet, the reverse model's among them, are numbers.
     EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path)), "");
+    // The one-table sheets print their title and headings on every page.
+    const std::vector<std::string> repeated = testsupport::repeatedHeadingRows(path);
+    EXPECT_TRUE(testsupport::hasDumpLine(repeated, "叠合板 $1:$3")) << testsupport::joinedLines(repeated);
+    EXPECT_TRUE(testsupport::hasDumpLine(repeated, "总面积统计 $1:$3")) << testsupport::joinedLines(repeated);
     const auto lines = testsupport::dumpWorkbook(path);
     ASSERT_FALSE(lines.empty());
     std::vector<std::string> sheets;
@@ -425,10 +429,16 @@ sheet = book.sheet_by_index(0)
 for col in (5, 9):
     xf = book.xf_list[sheet.cell_xf_index(3, col)]
     print('FORMAT', col, sheet.cell_type(3, col) == xlrd.XL_CELL_NUMBER, book.format_map[xf.format_key].format_str)
+for n in book.name_obj_list:
+    print(n.name, n.result.value[0].coords[2:4], n.result.value[0].coords[4:])
 )";
     std::string formats;
     ASSERT_EQ(testsupport::runProgram({testsupport::debianPython(), "-c", xlrdReader, xlsPath}, &formats), 0) << formats;
-    EXPECT_EQ(formats, "FORMAT 5 True 0.00\nFORMAT 9 True 0.000\n");
+    // The headings (rows 1 to 3) repeated on every page; the print area from A1 over the 16 columns.
+    EXPECT_EQ(formats.substr(0, formats.find("Print")), "FORMAT 5 True 0.00\nFORMAT 9 True 0.000\n");
+    EXPECT_NE(formats.find("Print_Titles (0, 3) (0, 256)\n"), std::string::npos) << formats;
+    EXPECT_NE(formats.find("Print_Area (0, "), std::string::npos) << formats;
+    EXPECT_NE(formats.find(") (0, 16)\n"), std::string::npos) << formats;
     ASSERT_EQ(testsupport::runProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + (dir / "lo").string(),
                                        "--headless", "--convert-to", "pdf", "--outdir", dir.string(), xlsPath},
                                       &converted),

@@ -181,7 +181,7 @@ TEST_P(WallWorkbookRowsTest, RebarDetailBlockWithRepeatedNumbersAndTrussGroups)
 
     double sum = 0;
     for (int r = 3; r < 12; ++r)
-        sum += std::stod(sheet->readStr(r, 9));
+        sum += sheet->readNum(r, 9);
     const std::string title = sheet->readStr(1, 5);
     const std::string prefix = "本构件钢筋重：";
     ASSERT_EQ(title.rfind(prefix, 0), 0u) << title;
@@ -191,8 +191,8 @@ TEST_P(WallWorkbookRowsTest, RebarDetailBlockWithRepeatedNumbersAndTrussGroups)
                   {{1, 0, "s:VAZozoruz|YWQ1"}, {1, 4, "s:构件数量：3"}, {1, 15, "s:VAZozoruz/2"}, {1, 16, "s:墙"},
                    {2, 0, "s:筋号"},
                    // q = 3, 4 bars x 2.4 m x r 0.006.
-                   {3, 0, "s:砼墙纵筋"}, {3, 1, "s:HRB400"}, {3, 2, "n:12"}, {3, 3, "s: "}, {3, 4, "s:2400"},
-                   {3, 5, "n:4"}, {3, 6, "n:12"}, {3, 8, "s:9.600"}, {3, 10, "s:28.800"},
+                   {3, 0, "s:砼墙纵筋"}, {3, 1, "s:HRB400"}, {3, 2, "n:12"}, {3, 3, "s: "}, {3, 4, "n:2400"},
+                   {3, 5, "n:4"}, {3, 6, "n:12"}, {3, 8, "n:9.600"}, {3, 10, "n:28.800"},
                    {4, 0, "s:边缘构件/砼墙纵筋"}, {4, 2, "n:16"}, {4, 3, "-"}, {5, 0, "s:拉筋"}, {5, 2, "n:9"},
                    // Truss groups: 5 -> 5, 10, 10; 2 -> 2, 4, 4; fixed grades.
                    {6, 0, "s:上弦"}, {6, 1, "s:HRB400"}, {6, 5, "n:5"}, {6, 6, "n:15"}, {7, 0, "s:腹筋"},
@@ -231,10 +231,10 @@ TEST_P(WallWorkbookRowsTest, StatisticsAndCutRows)
                   {{1, 0, "n:4"}, {1, 1, "s:YWQ1"}, {1, 2, "n:2700"}, {1, 3, "n:200"}, {1, 4, "n:2780"},
                    {1, 5, "n:1.235"}, {1, 6, "s:C35"}, {1, 7, "n:39.826"}, {1, 8, "n:3.086"}, {1, 9, "n:1"},
                    {1, 10, "n:39.826"}, {1, 11, "n:1.235"}, {1, 12, "n:3.086"}, {2, 7, "n:0"},
-                   {4, 0, "n:1"}, {4, 1, "n:12"}, {4, 3, "s:是"}, {4, 5, "n:4"}, {4, 6, "s:2400"}, {4, 8, "s:9600"},
+                   {4, 0, "n:1"}, {4, 1, "n:12"}, {4, 3, "s:是"}, {4, 5, "n:4"}, {4, 6, "n:2400"}, {4, 8, "n:9600"},
                    // 6 bars x 3.2 m x r 0.008.
-                   {5, 0, "n:2"}, {5, 1, "n:16"}, {5, 2, "s:HRB400"}, {5, 6, "s:3200"}, {5, 7, "s:5.051"},
-                   {5, 8, "s:19200"}, {5, 9, "s:30.304"},
+                   {5, 0, "n:2"}, {5, 1, "n:16"}, {5, 2, "s:HRB400"}, {5, 6, "n:3200"}, {5, 7, "n:5.051"},
+                   {5, 8, "n:19200"}, {5, 9, "n:30.304"},
                    {6, 0, "n:3"}, {6, 1, "n:9"}, {7, 0, "n:4"}, {7, 3, "s:否"}, {8, 0, "-"}});
 }
 
@@ -381,9 +381,8 @@ TEST_P(WallWorkbookRowsTest, CutRowWeightsAndSeismicFlagsAgainstTheStandards)
     int row = 0, number = 1;
     writeWallCutListRows(wall, *sheet, row, number, general, book, nullptr, pictures);
     for (size_t i = 0; i < std::size(masses); ++i) {
-        const char* text = sheet->readStr(int(i), 7);
-        ASSERT_NE(text, nullptr) << i;
-        EXPECT_NEAR(std::stod(text), masses[i].second, masses[i].second * 0.005) << masses[i].first;
+        ASSERT_EQ(sheet->cellType(int(i), 7), xl::CELLTYPE_NUMBER) << i;
+        EXPECT_NEAR(sheet->readNum(int(i), 7), masses[i].second, masses[i].second * 0.005) << masses[i].first;
     }
     // Seismic bars ("是") for the seismic grades 1 to 3 (GB 50010, 11.2.3: the longitudinal bars of
     // frames of grades 1-3 must meet the seismic steel requirements); grade 4 and none: "否".

@@ -1,4 +1,5 @@
-// A console for tests without a window: it keeps every message printed while it exists.
+// A console for tests without a window: it keeps every message printed and every progress value
+// set while it exists.
 #pragma once
 
 #include <string>
@@ -19,7 +20,7 @@ public:
     bool isVisible() const override { return true; }
     void show() override {}
     void hide() override {}
-    void setProgress(float) override {}
+    void setProgress(float fraction) override { progress.push_back(fraction); }
     void print(const std::string& text, int level, const std::string& colour) override
     {
         lines.push_back({text, level, colour});
@@ -35,6 +36,7 @@ public:
     }
 
     std::vector<Line> lines;
+    std::vector<float> progress;
 };
 
 }  // namespace testsupport

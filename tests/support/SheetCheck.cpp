@@ -62,4 +62,35 @@ SheetCheck checkSheet(const std::string& dxfPath, double tolerance)
     return c;
 }
 
+std::vector<std::string> tablesOverEachOther(const SheetCheck& check, const std::string& borderLayer,
+                                             double tolerance)
+{
+    std::vector<const SheetCheck::Entity*> texts, borders;
+    for (const auto& e : check.all) {
+        if (e.type == "TEXT" || e.type == "MTEXT") {
+            if (e.box.maxX - e.box.minX > 2 * tolerance && e.box.maxY - e.box.minY > 2 * tolerance)
+                texts.push_back(&e);
+        } else if (e.type == "LINE" && e.layer == borderLayer) {
+            borders.push_back(&e);
+        }
+    }
+    const auto inner = [&](const SheetBox& b) {
+        return SheetBox{b.minX + tolerance, b.minY + tolerance, b.maxX - tolerance, b.maxY - tolerance};
+    };
+    const auto meets = [](const SheetBox& line, const SheetBox& box) {
+        return line.minX <= box.maxX && box.minX <= line.maxX && line.minY <= box.maxY && box.minY <= line.maxY;
+    };
+    std::vector<std::string> out;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const SheetBox a = inner(texts[i]->box);
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            if (a.overlaps(inner(texts[j]->box)))
+                out.push_back("text " + texts[i]->handle + " over text " + texts[j]->handle);
+        for (const auto* line : borders)
+            if (meets(line->box, a))
+                out.push_back("line " + line->handle + " through text " + texts[i]->handle);
+    }
+    return out;
+}
+
 }  // namespace testsupport

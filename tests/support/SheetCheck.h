@@ -40,4 +40,10 @@ struct SheetCheck {
 // tolerance: how far (drawing units) an entity may reach past a frame's edge.
 SheetCheck checkSheet(const std::string& dxfPath, double tolerance = 1.0);
 
+// Tables printed over each other, as the texts and border lines of a drawing's tables show it:
+// one line per text whose box (less tolerance on every side) meets another text's, and per
+// border line (on borderLayer) that runs through a text. Empty when every table stands apart.
+std::vector<std::string> tablesOverEachOther(const SheetCheck& check, const std::string& borderLayer,
+                                             double tolerance = 1.0);
+
 }  // namespace testsupport

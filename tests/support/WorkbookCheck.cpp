@@ -92,6 +92,27 @@ std::vector<std::string> numericTextCells(const std::string& path, const std::ve
     return lines(out);
 }
 
+std::vector<std::string> sheetsNotPrintedOnePageWide(const std::string& path)
+{
+    std::string out;
+    if (runProgram({debianPython(), std::string(KVTA_SOURCE_DIR) + "/tests/support/print_setup.py", path}, &out) != 0)
+        return {"reader failed: " + out};
+    return lines(out);
+}
+
+std::vector<std::string> repeatedHeadingRows(const std::string& path)
+{
+    const char* reader = R"(import sys, openpyxl
+for ws in openpyxl.load_workbook(sys.argv[1]).worksheets:
+    if ws.print_title_rows:
+        print(ws.title, ws.print_title_rows)
+)";
+    std::string out;
+    if (runProgram({debianPython(), "-c", reader, path}, &out) != 0)
+        return {"reader failed: " + out};
+    return lines(out);
+}
+
 std::string dumpNumber(double value)
 {
     char buffer[64];

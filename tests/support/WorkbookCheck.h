@@ -22,6 +22,12 @@ std::vector<std::string> validateWorkbooks(const std::vector<std::string>& paths
 // decimal number, one "SHEET!CELL TEXT" each (tests/support/number_cells.py); a line
 // "reader failed" when the book could not be read.
 std::vector<std::string> numericTextCells(const std::string& path, const std::vector<std::string>& sheets = {});
+// The sheets of the book that do not print landscape, one page wide, with a print area, one
+// "SHEET: what is missing" each (tests/support/print_setup.py); empty when every sheet does.
+std::vector<std::string> sheetsNotPrintedOnePageWide(const std::string& path);
+// "SHEET $FIRST:$LAST" for each sheet of the book that repeats rows at the top of every printed
+// page, as openpyxl reads them ("计算书 $1:$1").
+std::vector<std::string> repeatedHeadingRows(const std::string& path);
 // A number as the dump prints it ("n:" and Python's repr of the float: "n:3.0", "n:0.518").
 std::string dumpNumber(double value);
 bool hasDumpLine(const std::vector<std::string>& lines, const std::string& line);

@@ -62,7 +62,9 @@ TEST_F(DialogScopes, ATopWithSomeChildrenMakesThemAsTheWholeFileDoes)
         std::initializer_list<const char*> keep;
         std::vector<std::string> expected;
     };
-    const std::vector<Case> cases = {
+    // An array, not a vector: the lists of names live as long as the array itself, where a vector
+    // copied them out of a temporary whose lists ended with its statement.
+    const Case cases[] = {
         {"LayoutEdit.layout", {"PicFrameEdit"}, {"PicFrameEdit"}},
         {"LayoutEdit.layout", {"TitleCountLayer", "ContentEdit", "LabelTips"}, {"ContentEdit", "LabelTips", "TitleCountLayer"}},
         {"LayoutEdit.layout", {"NumberLayered"}, {"NumberLayered"}},

@@ -5,6 +5,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include "FreshProcess.h"
 #include "GuiTestFixture.h"
 #include "TestSupport.h"
 #include "foundation/CurrentUser.h"
@@ -95,6 +96,47 @@ TEST_F(KeyTips, PostLoadOpensTheLegendOncePerUser)
         EXPECT_FALSE(tips.visible);
     }
     userSettings.erase("tester");
+    setCurrentUserName(userBefore);
+    setStartupFolderForTesting(startBefore);
+}
+
+// The next run of the program, for the user nobody signed in as: the settings file the first run
+// left says the legend was shown, so opening a project does not show it again.
+TEST_F(KeyTips, InAFreshProcessTheLegendStaysClosed)
+{
+    const std::vector<std::string> folders = ::testsupport::reopenedFiles();
+    if (folders.size() != 1)
+        GTEST_SKIP() << "run by KeyTips.TheLegendFlagOfTheUnnamedUserIsKeptForTheNextRun";
+    setStartupFolderForTesting(folders[0]);
+    setCurrentUserName("");
+    readSettingsFile();
+    EXPECT_EQ(getSettingValue("", GUI_keyTips::kShownSetting), "1");
+    ObjectManager objects;
+    GUI_keyTips tips;
+    tips.attach(mRoot, nullptr);
+    objects.postLoadSteps().showKeyTips();
+    EXPECT_FALSE(tips.visible);
+}
+
+TEST_F(KeyTips, TheLegendFlagOfTheUnnamedUserIsKeptForTheNextRun)
+{
+    ::testsupport::TempDir folder;
+    const std::string startBefore = startupFolder;
+    const std::string userBefore = currentUserName();
+    setStartupFolderForTesting(folder.str());
+    setCurrentUserName("");
+    userSettings.erase("");
+    {
+        ObjectManager objects;
+        GUI_keyTips tips;
+        tips.attach(mRoot, nullptr);
+        objects.postLoadSteps().showKeyTips();
+        EXPECT_TRUE(tips.visible);
+    }
+    std::string out;
+    EXPECT_TRUE(::testsupport::passesInFreshProcess("KeyTips.InAFreshProcessTheLegendStaysClosed", {folder.str()}, &out))
+        << out;
+    userSettings.erase("");
     setCurrentUserName(userBefore);
     setStartupFolderForTesting(startBefore);
 }

@@ -35,12 +35,19 @@
 #include "ui/ToolBar_Function.h"
 #include "ui/Toolbar_FormatBrush.h"
 #include "ui/Toolbar_Plate.h"
+#include "ui/TreeView_Container.h"
 
 namespace zel {
 namespace {
 
 class DialogsOfTheMainWindow : public testsupport::GuiTestFixture {
 protected:
+    // The tree rows a dialog made wait in the tree view's pools, as the main window frees them.
+    void TearDown() override
+    {
+        TreeView_Container::releaseWindowPools();
+        testsupport::GuiTestFixture::TearDown();
+    }
     template <typename Dialog>
     void check(const std::string& name)
     {

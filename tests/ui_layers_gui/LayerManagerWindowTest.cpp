@@ -17,7 +17,6 @@
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
-#include "app/SampleProject.h"
 #include "model/ObjectManager.h"
 #include "ui/GUI_LayerManager.h"
 #include "ui/GUI_Main.h"
@@ -101,13 +100,7 @@ protected:
 
 TEST_F(LayerManagerWindow, SlabRowHidesAndShowsTheSlabs)
 {
-    frames(5);
-    std::string problem;
-    ASSERT_TRUE(makeSampleProject(*system, (fs::path(KVTA_SOURCE_DIR) / "resource/sample/KVTASample.gfc").string(),
-                                  project.string(), problem))
-        << problem;
-    system->startNewProject();
-    ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+    ASSERT_NO_FATAL_FAILURE(openSampleProject(project));
     frames(30);
     mainX = xWindow("KVTA-");
     ASSERT_FALSE(mainX.empty());

@@ -43,8 +43,11 @@ TEST(SampleTemplates, AllThreeWrittenWithoutAQuestion)
     EXPECT_EQ(ui.console.lines[0].level, 1);
     ASSERT_EQ(ui.dialogs.asked.size(), 1u);
     EXPECT_EQ(ui.dialogs.asked[0].title, "选择文件保存位置");
-    for (const char* name : kSamples)
+    for (const char* name : kSamples) {
         EXPECT_EQ(validateWorkbook((dir.path() / name).string()), "ok") << name;
+        EXPECT_EQ(testsupport::joinedLines(testsupport::sheetsNotPrintedOnePageWide((dir.path() / name).string())), "")
+            << name;
+    }
 
     expectAll(dumpWorkbook((dir.path() / kSamples[0]).string()), {
         "sheet Sheet1", textCell(0, 0, "构件统计一览表"), "merge A1:N2", "align A1 center center False",

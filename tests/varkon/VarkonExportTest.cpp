@@ -165,6 +165,11 @@ TEST_F(VarkonExport, Variant10WritesTheCompanionsAndSplitsTrussBarsWhenAsked)
         textCell(10, 0, "下弦"), textCell(10, 1, "HRB400"),
     });
 
+    // Every sheet of the four books prints landscape, one page wide, its cells as the print area.
+    for (const char* name : {"VAZozoruz_bom计算书.xlsx", "VAZozoruz_bom统计一览.xlsx", "VAZozoruz_单构件钢筋明细表.xlsx",
+                             "Varkon数据导出详表.xlsx"})
+        EXPECT_EQ(joinedLines(testsupport::sheetsNotPrintedOnePageWide(book(name))), "") << name;
+
     // The detailed workbook splits the truss bar the same way.
     expectLines(book("Varkon数据导出详表.xlsx"),
                 {textCell(10, 0, "A80"), textCell(11, 0, "腹筋"), textCell(11, 1, "HPB300"), numberCell(11, 5, 6),

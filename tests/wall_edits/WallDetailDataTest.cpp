@@ -79,6 +79,26 @@ TEST(WallDetailData, BarMarksAreKeyedByKindRadiusAndFullLength)
     }
 }
 
+// Every bar of the parts and of the wall's own groups is listed in the wall's one bar table.
+TEST(WallDetailData, EveryBarOfTheWallIsMarkedWithItsBarTable)
+{
+    auto w = walledit::windowWall(true);
+    std::vector<std::shared_ptr<RebarData>> bars;
+    for (subwall_base* part : w->subWallsOfKind(subwall_base::kFlat))
+        for (int slot = 1; slot <= 10; ++slot)
+            if (RebarBatch* g = barGroupInSlot(*part, slot))
+                for (auto& bar : g->copyRebarList(true))
+                    bars.push_back(bar);
+    ASSERT_FALSE(bars.empty());
+    for (const auto& bar : bars)
+        EXPECT_EQ(bar->tableGroup, 0);
+    w->collectRebarStatistics(false);
+    for (const auto& bar : bars) {
+        EXPECT_EQ(bar->tableGroup, 10);
+        EXPECT_NE(bar->barClassCode, 0);
+    }
+}
+
 TEST(WallDetailData, AWallWithoutPartsGetsItsBoxesAndLines)
 {
     auto w = makeObject<Wall_prefab3D>();

@@ -266,10 +266,22 @@ Vector2 Column2::drawBottomView(DXF_IO& document, const Vector3& anchor)
         const auto vents = airOutlets->copyRebarList(false);
         if (!vents.empty() && !vents.front()->shape.lines.empty() &&
             !vents.front()->shape.lines.front().vertices.empty()) {
-            if (const auto ventGroup = detachedGroup(vents))
-                drawProjectedOutlineView(view, document, "PC-通气孔", anchor, ventGroup.get(), ViewClipBox{},
-                                         "BYLAYER");
             const RebarData& vent = *vents.front();
+            // The outline projection places every bar where its owner stands in the building; the
+            // pipe belongs in the column's own view, as its label's point below: the view takes
+            // that placement out again.
+            Matrix4 ventView = view;
+            if (const BaseObject* owner = vent.getOwner()) {
+                Vector3 position = Vector3::ZERO, scale(1, 1, 1);
+                VORN::Quaternion orientation = VORN::Quaternion::IDENTITY;
+                owner->worldTransform(position, orientation, scale);
+                Matrix4 placement;
+                placement.makeTransform(position, scale, orientation);
+                ventView = view * placement.inverse();
+            }
+            if (const auto ventGroup = detachedGroup(vents))
+                drawProjectedOutlineView(ventView, document, "PC-通气孔", anchor, ventGroup.get(), ViewClipBox{},
+                                         "BYLAYER");
             const float gx = processor.frameExtent[2] + (processor.rowSpacing[1] + 2.8f) * t;
             Vector3 P = view * (vent.offset + vent.shape.lines.front().vertices.front().position());
             P.z = 0;

@@ -596,7 +596,7 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
     // Columns of slab component groups keep the labels off their footprint.
     for (const Column2* column : columns) {
         const SearchResult* group = column->getSearchResult();
-        if (!group || group->kind != kResultSlab)
+        if (!group || group->effectiveKind() != kResultSlab)
             continue;
         const VORN::Aabb box = column->getWorldBounds(false, kPlanBoundsMask);
         if (box.isNull() || !box.isFinite())
@@ -707,6 +707,8 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                     }
                     if (options & kPlanLabelWeight)
                         text += "(W=" + fixed(double(panel->getWeight()) / 1000.0, 3) + "t)\n";
+                    if ((options & kPlanLabelName) && !panel->secondName.empty())
+                        text += "(" + panel->secondName + ")\n";
                     if ((options & kPlanLabelSizes) && setting)
                         text += millimetres(setting->panelThickness) + "+" + millimetres(setting->toppingThickness) +
                                 "\n";

@@ -15,6 +15,7 @@
 #include "foundation/DxfTable.h"
 #include "foundation/NaturalOrder.h"
 #include "foundation/SharedNameTables.h"
+#include "foundation/SheetNumbers.h"
 #include "geometry/MultiLine.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/walkingReinforcement.h"
@@ -394,24 +395,41 @@ void writeTcPanelSheetTable(TcPanelSheetContext& context, const std::string& tit
     text(titleRow, 0, title, context.titleFormat);
     if (sheet)
         ok &= sheet->setMerge(titleRow, titleRow, 0, 3);
+    // Areas and spacer blocks are numbers, areas shown with three decimals; the total row sums
+    // the column above it (the count counts the names), its values those of the cells shown.
+    auto number = [&](int row, int column, double value, int decimals) {
+        if (sheet)
+            ok &= sheet->writeNum(row, column, value, decimalFormat(*sheet, nullptr, decimals));
+    };
+    auto formula = [&](int row, int column, const std::string& expression, double value, int decimals) {
+        if (sheet)
+            ok &= sheet->writeFormula(row, column, expression, value, decimalFormat(*sheet, nullptr, decimals));
+    };
     double area = 0;
     int64_t blocks = 0;
+    const int firstRow = context.row + 1;
     for (subPlate* panel : panels) {
         ++context.row;
-        const float a = areaOf(*panel, context.parm);
+        const std::string shown = fixed3(areaOf(*panel, context.parm));
+        double a = 0;
+        std::from_chars(shown.data(), shown.data() + shown.size(), a);
         const int32_t b = panel->tcPieceCount();
         text(context.row, 0, nameOf(panel));
         text(context.row, 1, sizeText(*panel));
-        text(context.row, 2, fixed3(a));
-        text(context.row, 3, std::to_string(b));
+        number(context.row, 2, a, 3);
+        number(context.row, 3, double(b), 0);
         area += a;
         blocks += b;
     }
+    const int lastRow = context.row;
     ++context.row;
+    const auto column = [&](const char* letter) {
+        return std::string(letter) + std::to_string(firstRow + 1) + ":" + letter + std::to_string(lastRow + 1);
+    };
     text(context.row, 0, "合计");
-    text(context.row, 1, std::to_string(panels.size()));
-    text(context.row, 2, fixed3(area));
-    text(context.row, 3, std::to_string(blocks));
+    formula(context.row, 1, "COUNTA(" + column("A") + ")", double(panels.size()), 0);
+    formula(context.row, 2, "SUM(" + column("C") + ")", std::round(area * 1000.0) / 1000.0, 3);
+    formula(context.row, 3, "SUM(" + column("D") + ")", double(blocks), 0);
     if (!ok)
         context.sheet = nullptr;
 }

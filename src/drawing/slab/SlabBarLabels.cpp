@@ -156,8 +156,8 @@ std::vector<BarLabelRecord>& subPlate::drawBarLabels(std::vector<BarLabelRecord>
     // The bands: above the view's rows and left of them.
     const float h = processor.textHeight;
     const auto& E = processor.frameExtent;  // min x, max y, max x, min y
-    // Row offsets of the left and top sides in text heights (the processor keeps metres).
-    const float oL = h > 0 ? processor.rowShift[0] / h : 0, oT = h > 0 ? processor.rowShift[3] / h : 0;
+    // The first rows' distances from the extent on the left and the top, in text heights.
+    const float oL = processor.rowSpacing[0], oT = processor.rowSpacing[3];
     const float yT = E[1] + (oT + 2) * h;
     BarLabelBand& top = run.bands[0];
     top.start = Vector2(E[0] + 0.05f, yT);

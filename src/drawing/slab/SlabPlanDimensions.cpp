@@ -346,6 +346,20 @@ PlanDimensionResult subPlate::layoutPlanDimensions(const Matrix4& view, bool out
         }
         addBars(liftPointBars, true);
         const bool extra = rings || (liftPointBars && !planLiveBars(liftPointBars, true).empty());
+        // The points across the panel (y, or x when turned) nearer its low side or its high side;
+        // the layout is asymmetric when a low point has no high point at its place along.
+        const auto lowPart = [&](const Vector3& p) {
+            return rotate ? std::fabs(p.x - O[2]) - 0.05f >= std::fabs(p.x - O[0])
+                          : std::fabs(p.y - O[1]) - 0.05f >= std::fabs(p.y - O[3]);
+        };
+        std::vector<float> low, high;
+        for (const Vector3& p : points)
+            (lowPart(p) ? low : high).push_back(rotate ? p.y : p.x);
+        std::sort(low.begin(), low.end());
+        std::sort(high.begin(), high.end());
+        const bool asymmetric = std::any_of(low.begin(), low.end(), [&](float a) {
+            return std::none_of(high.begin(), high.end(), [&](float b) { return std::fabs(a - b) <= 0.001f; });
+        });
         for (const Vector3& p : points) {
             const uint32_t flags = uint32_t(groupId) | 2u;
             if (dimStyle == 0) {
@@ -353,11 +367,19 @@ PlanDimensionResult subPlate::layoutPlanDimensions(const Matrix4& view, bool out
                 if (extra)
                     processor.addInnerPointDim(rotate ? 0 : 1, {p.x, p.y}, 0.01f, 0.05f, flags);
             } else if (!rotate) {
-                processor.addOuterDim(std::fabs(p.y - O[1]) - 0.05f >= std::fabs(p.y - O[3]) ? 0 : 1,
-                                      {p.x, O[3]}, {p.x, p.y}, 0.01f, 4, 0);
+                if (lowPart(p))
+                    processor.addOuterDim(0, {p.x, O[3]}, {p.x, p.y}, 0.01f, 4, 0);
+                else if (asymmetric)
+                    processor.addOuterDim(1, {p.x, O[3]}, {p.x, p.y}, 0.01f, 4, 0);
+                if (extra && std::fabs(p.x - O[0]) < std::fabs(p.x - O[2]))
+                    processor.addOuterDim(0, {O[0] + 0.1f, p.y}, {O[0], p.y}, 0.01f, 4, 0);
             } else {
-                processor.addOuterDim(std::fabs(p.x - O[0]) - 0.05f >= std::fabs(p.x - O[2]) ? 1 : 0,
-                                      {O[2], p.y}, {p.x, p.y}, 0.01f, 4, 0);
+                if (std::fabs(p.x - O[0]) - 0.05f >= std::fabs(p.x - O[2]))
+                    processor.addOuterDim(1, {O[2], p.y}, {p.x, p.y}, 0.01f, 4, 0);
+                else if (asymmetric)
+                    processor.addOuterDim(0, {O[2], p.y}, {p.x, p.y}, 0.01f, 4, 0);
+                if (extra && std::fabs(p.y - O[3]) < std::fabs(p.y - O[1]))
+                    processor.addOuterDim(0, {p.x, O[3] + 0.1f}, {p.x, O[3]}, 0.01f, 4, 0);
             }
             if (!rings)
                 processor.addAvoidBox({p.x, p.y - 0.06f}, 0.2f, 0.2f, 1);
@@ -505,6 +527,10 @@ PlanDimensionResult subPlate::layoutPlanDimensions(const Matrix4& view, bool out
     // 12. Extents and margins.
     processor.frameExtent = {V[0], V[1], V[2], V[3]};
     processor.memberExtent = {O[0], O[1], O[2], O[3]};
+    // The margins (left, right, bottom, top): how far the bars' box stands inside the overall box
+    // on each side, by which the outer rows move towards the bars.
+    const PlanBox& B = result.bars;
+    processor.rowShift = {B[0] - V[0], B[2] - V[2], B[3] - V[3], B[1] - V[1]};
     result.nextGroupId = groupId;
     return result;
 }

@@ -23,6 +23,7 @@
 #include "geometry/PolygonData.h"
 #include "model/ConsolidatePlateBatch.h"
 #include "geometry/MultiLine.h"
+#include "geometry/OutlineCleanup.h"
 #include "geometry/PlaneClassification.h"
 #include "geometry/SweptMesh.h"
 #include "layout/DimProcessor.h"
@@ -71,10 +72,11 @@ int catalogueIndexOr0(int kind, const std::string& name)
 
 // The body that hides the truss bars of the outline view, in the bars' coordinates: the panel's
 // own mesh while its outline has no cable box and either no opening or the openings' bars are
-// drawn; else the outline without its cable boxes (and without its openings and water stops
-// unless their bars are drawn) extruded by the panel's thickness.
-void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsInHoles, Vector3Array& points,
-                     IndexArray& indices)
+// drawn, and no chamfer of the settings asks for a body of its own; else the outline without its
+// cable boxes (and without its openings and water stops unless their bars are drawn) extruded by
+// the panel's thickness.
+void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsInHoles, bool forceBody,
+                     Vector3Array& points, IndexArray& indices)
 {
     bool boxes = false, openings = false;
     MultiLine section;
@@ -90,7 +92,7 @@ void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsI
         }
     }
     std::shared_ptr<MoveableMesh> body;
-    if (!boxes && (!openings || barsInHoles)) {
+    if (!boxes && !forceBody && (!openings || barsInHoles)) {
         body = panel.mesh;
     } else if (!section.lines.empty()) {
         MultiLine path;
@@ -109,6 +111,90 @@ void trussHidingBody(const subPlate& panel, const Matrix4& placement, bool barsI
         for (const PolygonData& polygon : *body->polygons)
             for (int32_t i : polygon.triangles)
                 indices.push_back(i);
+}
+
+// A live truss bar's chords brought up to date on a copy of the sheet's own (the model's truss is
+// not touched here), each chord's lines with its offset added, through the matrix.
+std::vector<Vector2> trussChordPoints(const walkingReinforcement& truss, const Matrix4& matrix)
+{
+    walkingReinforcement copy;
+    {
+        std::lock_guard lock(const_cast<walkingReinforcement&>(truss).mutex);
+        copy.copyFrom(truss);
+    }
+    std::vector<Vector2> points;
+    for (const auto& chord : copy.getChordShape()) {
+        if (!chord || chord->removed)
+            continue;
+        for (const SingleLine& line : chord->shape.lines)
+            for (const auto& v : line.vertices) {
+                const Vector3 p = matrix * (Vector3(v.x, v.y, v.z) + chord->offset);
+                points.emplace_back(p.x, p.y);
+            }
+    }
+    return points;
+}
+
+// The truss positions of the reinforcement view: with the settings' truss-dimension flag
+// (auxFlagA) and without its counter-flag (auxFlagB) both x ends of every truss bar's chords below the view; for a TC panel
+// the position of every truss bar that runs along X on the left.
+void addTrussPositionDims(const subPlate& panel, const plateSetting& settings, const Matrix4& view,
+                          DimProcessor& processor)
+{
+    if (!panel.trusses)
+        return;
+    const bool ends = settings.auxFlagA && !settings.auxFlagB;
+    const bool tc = settings.slabType == 2;
+    if (!ends && !tc)
+        return;
+    const Matrix4 matrix = view * barGroupWorldMatrix(*panel.trusses);
+    for (const auto& truss : panel.trusses->copyWalkingList()) {
+        if (!truss || truss->removed)
+            continue;
+        if (ends) {
+            const std::vector<Vector2> points = trussChordPoints(*truss, matrix);
+            if (!points.empty()) {
+                float lo = points.front().x, hi = lo;
+                for (const Vector2& p : points)
+                    lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+                for (float x : {lo, hi})
+                    processor.addOuterDim(0, Vector2(x, 0.1f), Vector2(x, 0.2f), 0.1f, 4, 0);
+            }
+        }
+        if (tc && !truss->alongZ) {
+            const Vector3 p = matrix * truss->position;
+            processor.addOuterDim(0, Vector2(p.x, p.y), Vector2(p.x + 0.1f, p.y), 0.01f, 4, 0);
+        }
+    }
+}
+
+// A boundary in view coordinates written d inside itself as a closed polyline; nothing when the
+// inset vanishes.
+void writeInsetBoundary(DXF_IO& document, const SingleLine& boundary, float d)
+{
+    VORN::FastArray<Vector2> points;
+    for (const auto& v : boundary.vertices)
+        points.push_back(Vector2(v.x, v.y));
+    if (points.size() > 1 && (points.front() - points.back()).length() < 1e-6f)
+        points.pop_back();
+    if (points.size() < 3)
+        return;
+    double area = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector2& a = points[i];
+        const Vector2& b = points[(i + 1) % points.size()];
+        area += double(a.x) * double(b.y) - double(b.x) * double(a.y);
+    }
+    if (area < 0)
+        std::reverse(points.begin(), points.end());
+    const VORN::FastArray<Vector2> inset = offsetPolyline2D(points, -d);
+    if (inset.size() < 3)
+        return;
+    std::vector<Vector3> corners;
+    for (const Vector2& p : inset)
+        corners.emplace_back(p.x * 1000.0f, p.y * 1000.0f, 0);
+    corners.push_back(corners.front());
+    document.addPolyline(corners, "PC-板", 0.0f, "BYLAYER", 256);
 }
 
 // The ends of a TC panel's truss bars along X in its reinforcement view, when they do not all
@@ -297,6 +383,9 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     processor.rowSpacing[4] = 2.0f;
     processor.sideOptions = planSideOptions(outlineView, rotate, dimStyle, kind, extendDims);
 
+    if (!outlineView)
+        addTrussPositionDims(*this, *settings, view, processor);
+
     std::vector<std::shared_ptr<MultiLine>> outlines;
     std::vector<Vector3> liftPoints;
     const PlanDimensionResult boxes = layoutPlanDimensions(view, outlineView, viewCentre, document, processor, outlines,
@@ -304,24 +393,44 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
                                                            options.roundHoleDimStyle);
     const PlanBox& O = boxes.outline;
     const PlanBox& B = boxes.bars;
-    // Row offsets in text heights, the processor's in metres.
+    // The first row's distance from the extent on each side (left, right, below, above), in text
+    // heights; further rows follow every 3 text heights. The margins the dimensions left stay.
     if (outlineView) {
         const float gL = (O[0] - B[0]) / h, gR = (B[2] - O[2]) / h, gB = (O[3] - B[3]) / h, gT = (B[1] - O[1]) / h;
         const float D = dimStyle == 1 ? 4.57f : 2.0f;
-        processor.rowShift[0] = h * (rotate ? D : 3.57f + planGapAddition(gL));
-        processor.rowShift[1] = h * (4.57f + planGapAddition(gR));
-        processor.rowShift[2] = h * ((rotate && dimStyle == 0 ? 2.0f : 4.57f) + planGapAddition(gB));
-        processor.rowShift[3] = h * (rotate ? 4.57f + planGapAddition(gT) : D);
+        processor.rowSpacing[0] = rotate ? D : 3.57f + planGapAddition(gL);
+        processor.rowSpacing[1] = 4.57f + planGapAddition(gR);
+        processor.rowSpacing[2] = (rotate && dimStyle == 0 ? 2.0f : 4.57f) + planGapAddition(gB);
+        processor.rowSpacing[3] = rotate ? 4.57f + planGapAddition(gT) : D;
     } else {
-        processor.rowShift = {2 * h, 2 * h, 2 * h, 2 * h};
+        processor.rowSpacing[0] = processor.rowSpacing[1] = processor.rowSpacing[2] = processor.rowSpacing[3] = 2.0f;
     }
 
     // The outline: every polyline of every view outline; corners of a top and bottom outline joined.
+    // A TC panel's reinforcement view draws its boundary 0.05 inside and the split lines between
+    // its pieces, each measured below the view.
+    const bool tcPieces = !outlineView && kind == 2;
+    std::vector<std::pair<Vector3, Vector3>> splitLines;
+    if (tcPieces)
+        for (const auto& [a, b] : pieceSplitLines())
+            splitLines.emplace_back(view * (placement * a), view * (placement * b));
     doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-板", true);
     for (const auto& outline : outlines)
-        for (const SingleLine& line : outline->lines)
-            if (line.kind != 3 && line.kind != 4)
-                doc.addSingleLine(line, Vector3::ZERO, "PC-板", 0, 1.0f, false);
+        for (const SingleLine& line : outline->lines) {
+            if (line.kind == 3 || line.kind == 4)
+                continue;
+            if (tcPieces && line.kind == 0) {
+                writeInsetBoundary(doc, line, 0.05f);
+                for (const auto& [a, b] : splitLines) {
+                    doc.addLine(Vector3(a.x, a.y, 0) * 1000.0f, Vector3(b.x, b.y, 0) * 1000.0f, "PC-板", "BYLAYER",
+                                256);
+                    processor.addOuterDim(0, Vector2(a.x, a.y), Vector2(b.x, b.y), 0.01f, 4, 0);
+                }
+                splitLines.clear();
+                continue;
+            }
+            doc.addSingleLine(line, Vector3::ZERO, "PC-板", 0, 1.0f, false);
+        }
     if (outlines.size() == 2 && !outlines[0]->lines.empty() && !outlines[1]->lines.empty() &&
         outlines[0]->lines.front().vertices.size() == outlines[1]->lines.front().vertices.size())
         for (size_t i = 0; i < outlines[0]->lines.front().vertices.size(); ++i) {
@@ -369,7 +478,8 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
         Vector3Array hidingPoints;
         IndexArray hidingIndices;
         if (outlineView)
-            trussHidingBody(*this, placement, options.drawRebarInHole, hidingPoints, hidingIndices);
+            trussHidingBody(*this, placement, options.drawRebarInHole, settings->chamferTop || settings->chamferBottom,
+                            hidingPoints, hidingIndices);
         const bool hiding = !hidingPoints.empty() && !hidingIndices.empty();
         HiddenLineMesh hidden;
         ProjectionResult set = projectMeshView(hidden, *trusses, view, hiding ? &hidingPoints : nullptr,
@@ -400,6 +510,14 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     // Whole degrees of the installation direction, in radians for the insert.
     const float directionAngle = float(((orientationMarkAngle + 270) % 360 + 360) % 360) *
                                  std::numbers::pi_v<float> / 180.0f;
+    // The symbol's box, turned with it, reserved in the layout: it may move up to twice its half
+    // length from its place to keep clear of the dimensions and labels.
+    if (!outlines.empty()) {
+        const float s = 0.12f * 0.7f * S;
+        const float c = std::fabs(std::cos(directionAngle)), n = std::fabs(std::sin(directionAngle));
+        const Vector2 at(symbol.x, symbol.y), reach(2 * s, 2 * s);
+        processor.addBox(at, at - reach, at + reach, c * 2 * s / 3 + n * 2 * s, n * 2 * s / 3 + c * 2 * s);
+    }
 
     // Lifting points.
     if (outlineView && kind != 2 && !(liftingBars && settings->createHandRings)) {
@@ -433,17 +551,21 @@ void subPlate::drawPlanViews(const std::shared_ptr<DXF_IO>& document, const Vect
     writeTexts(processor, doc, "PC-dim1", viewCentre);
     writeLabels(processor, doc, viewCentre);
 
-    // The direction symbol; a TC panel's outline view names the panel beside it.
-    if (outlineView && kind == 2) {
+    // The direction symbol where its reserved box ended up; a TC panel's outline view names the
+    // panel beside it.
+    const std::vector<BoundProcessor::BoundData*> symbolBoxes = processor.placedBoxes();
+    const bool symbolPlaced = symbolBoxes.size() == 1;
+    if (symbolPlaced && outlineView && kind == 2) {
         const float H = 0.2f * (O[1] - O[3]) * 1000.0f;
         const Vector3 at(origin.x + O[0] * 1000.0f + 2 * 1.2f * H, origin.y, 0);
         doc.addInsert(at, "PC-安装方向", "plate_direction", H / 0.12f / 1000.0f, directionAngle, Vector3(0, 0, 1));
         const std::string name = makeQualifiedName(const_cast<subPlate&>(*this), false);
         if (!name.empty())
             doc.addText(name, at + Vector3(1.2f * H, -H / 2, 0), H, "PC-标注文字", 256, 1.0f);
-    } else {
-        doc.addInsert(origin + symbol * 1000.0f, "PC-安装方向", "plate_direction", 0.7f * S, directionAngle,
-                      Vector3(0, 0, 1));
+    } else if (symbolPlaced) {
+        const Vector2 placed = symbolBoxes.front()->placed();
+        doc.addInsert(origin + Vector3(placed.x, placed.y, 0) * 1000.0f, "PC-安装方向", "plate_direction", 0.7f * S,
+                      directionAngle, Vector3(0, 0, 1));
     }
 
     // Title and, in the outline view, the marks of sections 1-1 and 2-2 through the panel's centre.

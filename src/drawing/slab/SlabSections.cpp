@@ -234,7 +234,7 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
         processor.sideOptions = {18, 18, 18, extended};
     }
     for (size_t i = 0; i < 4; ++i)
-        processor.rowShift[i] = offsets[i] * h;
+        processor.rowSpacing[i] = offsets[i];
 
     // 11. Outline positions: the corner vertices of the cut (bands of 0.01 at the faces).
     if (cut) {

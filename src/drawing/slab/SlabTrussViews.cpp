@@ -62,6 +62,9 @@ std::shared_ptr<RebarBatch> subPlate::makeSampleTrussGroup(float& pitch, float& 
     auto truss = group->addWalkingReinforcement();
     truss->setSpecName(settings.trussSpecName);
     truss->setTypeIndex(settings.trussTypeIndex);
+    // The truss's mode word carries the panel's truss mode: the bar layering of the settings,
+    // kept where the panel's slab region allows it, else 0.
+    truss->reservedValue = bottomLayerMode();
     truss->steelPipe = steelTube;
     truss->pipePitch = pitch;
     truss->tubeWallThickness = settings.pipeWallThickness;

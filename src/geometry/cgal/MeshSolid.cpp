@@ -11,6 +11,7 @@
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/internal/Side_of_triangle_mesh/Point_inside_vertical_ray_cast.h>
+#include <CGAL/point_generators_3.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace zel::cgal {
 
@@ -33,8 +35,6 @@ using MeshTriangle = MeshKernel::Triangle_3;
 // halfedge structure is needed to count crossings.
 using Primitive = CGAL::AABB_triangle_primitive<MeshKernel, std::vector<MeshTriangle>::const_iterator>;
 using Tree = CGAL::AABB_tree<CGAL::AABB_traits<MeshKernel, Primitive>>;
-// The vertical ray cast (random rays where it grazes an edge) of the side-of-mesh query.
-using SideQuery = CGAL::internal::Point_inside_vertical_ray_cast<MeshKernel, Tree>;
 using Mesh = CGAL::Surface_mesh<MeshPoint>;
 
 }  // namespace
@@ -163,14 +163,50 @@ void destroySolidQuery(SolidQuery* query)
 
 namespace {
 
-// CGAL's side-of-mesh query on the AABB tree: the vertical ray, random rays where it grazes an
-// edge or runs in a face.
-int classifyOnTree(const SolidQuery& query, const MeshPoint& p)
+// One ray through the tree, counted as CGAL's side-of-mesh query counts it: 1 or -1 by the
+// parity of the faces it crosses, 0 when it starts on a face, and nothing when it meets an edge
+// or a vertex or runs in a face.
+template <bool Vertical>
+std::optional<int> castRay(const SolidQuery& query, const MeshKernel::Ray_3& ray)
 {
-    const CGAL::Bounded_side side = SideQuery()(p, query.builtTree());
-    if (side == CGAL::ON_BOUNDED_SIDE) return 1;
-    if (side == CGAL::ON_BOUNDARY) return 0;
-    return -1;
+    using Traits = Tree::AABB_traits;
+    using Helper = CGAL::internal::Default_tree_helper<Tree>;
+    using Traversal = CGAL::internal::Ray_3_Triangle_3_traversal_traits<Traits, MeshKernel, Helper,
+                                                                         CGAL::Boolean_tag<Vertical>>;
+    const Tree& tree = query.builtTree();
+    std::pair<boost::logic::tribool, std::size_t> status(boost::logic::tribool(boost::logic::indeterminate), 0);
+    Traversal traversal(status, tree.traits(), Helper());
+    tree.traversal(ray, traversal);
+    if (boost::logic::indeterminate(status.first)) return std::nullopt;
+    if (!status.first) return 0;
+    return (status.second & 1) == 1 ? 1 : -1;
+}
+
+// CGAL's side-of-mesh query on the AABB tree, with its rays bounded: the vertical ray, then rays
+// toward random points of the unit sphere in the order CGAL draws them (its own seed), so that
+// every point decided within the bound gets CGAL's answer. CGAL itself draws without end; a
+// point whose every ray meets an edge or runs in a face (one so far from the origin that a unit
+// step does not move it, or one among triangles that all pass through it) would never be
+// decided. Such a point counts as outside.
+int classifyOnTree(const SolidQuery& query, const MeshPoint& p, int* raysCast)
+{
+    const MeshKernel kernel;
+    const auto makeRay = kernel.construct_ray_3_object();
+    const auto makeVector = kernel.construct_vector_3_object();
+    const CGAL::Bbox_3 box = query.builtTree().bbox();
+    int rays = 1;
+    std::optional<int> side =
+        castRay<true>(query, makeRay(p, makeVector(0, 0, (2 * p.z() < box.zmax() + box.zmin() ? -1 : 1))));
+    if (!side) {
+        CGAL::Random random(kSolidQuerySeed);
+        CGAL::Random_points_on_sphere_3<MeshPoint> onSphere(1., random);
+        while (!side && rays < kSolidQueryRays) {
+            ++rays;
+            side = castRay<false>(query, makeRay(p, makeVector(CGAL::ORIGIN, *onSphere++)));
+        }
+    }
+    if (raysCast) *raysCast = rays;
+    return side ? *side : -1;
 }
 
 bool outsideBox(const SolidQuery& query, const Point3D& p)
@@ -182,10 +218,11 @@ bool outsideBox(const SolidQuery& query, const Point3D& p)
 
 }  // namespace
 
-int classifyPointByTree(const SolidQuery& query, const Point3D& p)
+int classifyPointByTree(const SolidQuery& query, const Point3D& p, int* raysCast)
 {
+    if (raysCast) *raysCast = 0;
     if (query.triangles.empty() || !finitePoint(p) || outsideBox(query, p)) return -1;
-    return classifyOnTree(query, MeshPoint(p[0], p[1], p[2]));
+    return classifyOnTree(query, MeshPoint(p[0], p[1], p[2]), raysCast);
 }
 
 int classifyPoint(const SolidQuery& query, const Point3D& p)
@@ -219,7 +256,7 @@ int classifyPoint(const SolidQuery& query, const Point3D& p)
             continue;
         vertical.intersection(ray, Primitive(query.triangles.cbegin() + t));
     }
-    if (!vertical.go_further()) return classifyOnTree(query, point);
+    if (!vertical.go_further()) return classifyOnTree(query, point, nullptr);
     return (status.second & 1) == 1 ? 1 : -1;
 }
 

@@ -21,11 +21,18 @@ struct SolidQuery;
 SolidQuery* createSolidQuery(const std::vector<Point3D>& corners);
 // Deletes the query, then the tree, then the triangles. Null is allowed.
 void destroySolidQuery(SolidQuery* query);
+// Rays a point is given at most, the vertical one included: one that meets an edge or a vertex
+// or runs in a face decides nothing, and the next is drawn at random (from this seed, as CGAL's
+// side-of-mesh query draws them). A point no ray decides counts as outside.
+inline constexpr int kSolidQueryRays = 64;
+inline constexpr unsigned kSolidQuerySeed = 1340818006;
+
 // 1 inside, 0 on the boundary, -1 outside. Safe to call from several threads on one query.
 int classifyPoint(const SolidQuery& query, const Point3D& point);
 // The same answer from CGAL's side-of-mesh query on the AABB tree alone (each query through the
-// tree); classifyPoint takes most points without the tree.
-int classifyPointByTree(const SolidQuery& query, const Point3D& point);
+// tree); classifyPoint takes most points without the tree. raysCast, when given, gets the rays
+// cast (0 when the point needed none: no triangles, no finite point, or outside their box).
+int classifyPointByTree(const SolidQuery& query, const Point3D& point, int* raysCast = nullptr);
 
 struct Soup {
     std::vector<Point3D> points;

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <numeric>
 #include <set>
+#include <unordered_set>
 
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
@@ -162,10 +163,38 @@ std::vector<int32_t> toleranceBands(const std::vector<float>& values, float tole
 
 // ---- life --------------------------------------------------------------------------------------
 
+namespace {
+// Every living batch, for forgetSceneObjectsOfAll.
+std::mutex livingBatchesMutex;
+std::unordered_set<TextBatch*> livingBatches;
+}  // namespace
+
 std::shared_ptr<TextBatch> TextBatch::create() { return std::make_shared<TextBatch>(Token{}); }
+
+TextBatch::TextBatch(Token)
+{
+    std::lock_guard<std::mutex> lock(livingBatchesMutex);
+    livingBatches.insert(this);
+}
+
+void TextBatch::forgetSceneObjectsOfAll()
+{
+    std::lock_guard<std::mutex> lock(livingBatchesMutex);
+    for (TextBatch* batch : livingBatches) {
+        if (!batch->node && !batch->textMovable)
+            continue;
+        batch->textMovable = batch->frameMovable = batch->cursorMovable = nullptr;
+        batch->forgetNode();
+        batch->meshDirty = true;
+    }
+}
 
 TextBatch::~TextBatch()
 {
+    {
+        std::lock_guard<std::mutex> lock(livingBatchesMutex);
+        livingBatches.erase(this);
+    }
     if (GUIManager* gui = GUIManager::getSingletonPtr())
         gui->unregisterBatch(this);
     if (node) {

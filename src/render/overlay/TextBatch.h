@@ -49,10 +49,15 @@ public:
     };
 
     static std::shared_ptr<TextBatch> create();
-    explicit TextBatch(Token) {}
+    explicit TextBatch(Token);
     ~TextBatch() override;
     TextBatch(const TextBatch&) = delete;
     TextBatch& operator=(const TextBatch&) = delete;
+
+    // Every living batch forgets its node and movables without touching them (the scene is
+    // about to be destroyed with them); a batch shown again takes new ones from the scene then
+    // current and rebuilds its mesh.
+    static void forgetSceneObjectsOfAll();
 
     // ---- elements ----------------------------------------------------------------------------
     // A new world-space element without scene objects of its own, linked to this batch.

@@ -281,4 +281,68 @@ TEST(XlXls, SheetsHoldMorePicturesThanOneShapeCluster) {
     std::filesystem::remove_all(dir);
 }
 
+// A long sheet printed from an .xls book: its heading rows come again at the top of every page
+// and only its print area is printed. xlrd finds the two built-in names with their ranges;
+// LibreOffice prints the heading on every page and nothing of the column past the area.
+TEST(XlXls, HeadingRowsRepeatOnEveryPrintedPageAndThePrintAreaHolds) {
+    BookPtr book(xl::xlCreateBookW());
+    book->addSheet("Empty")->writeStr(0, 0, "none");
+    xl::Sheet* s = book->addSheet(u"钢筋任务");
+    s->writeStr(0, 0, u"钢筋任务表标题");
+    s->writeStr(1, 0, "HEADINGROW");
+    for (int r = 2; r < 400; ++r) {
+        s->writeNum(r, 0, r);
+        s->writeStr(r, 1, "row" + std::to_string(r));
+        s->writeStr(r, 6, "OUTSIDEAREA");
+    }
+    xl::PageSetup& page = s->pageSetup();
+    page.landscape = true;
+    page.fitPagesWide = 1;
+    page.repeatRowFirst = 0;
+    page.repeatRowLast = 1;
+    page.printRowFirst = 0;
+    page.printColFirst = 0;
+    page.printRowLast = 399;
+    page.printColLast = 1;
+    const auto dir = std::filesystem::temp_directory_path() / ("xlsprint_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "titles.xls").string();
+    ASSERT_TRUE(book->save(path)) << book->errorMessage();
+
+    const auto names = xltest::runPython(
+        {"-c",
+         "import sys, xlrd\n"
+         "book = xlrd.open_workbook(sys.argv[1])\n"
+         "for n in book.name_obj_list:\n"
+         "    print(n.name, n.scope, n.result.value[0].coords)\n",
+         path});
+    EXPECT_TRUE(xltest::hasLine(names, "Print_Area 1 (1, 2, 0, 400, 0, 2)")) << xltest::joined(names);
+    EXPECT_TRUE(xltest::hasLine(names, "Print_Titles 1 (1, 2, 0, 2, 0, 256)")) << xltest::joined(names);
+
+    std::string out;
+    ASSERT_EQ(testsupport::runProgram({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                       "--headless", "--convert-to", "pdf", "--outdir", dir.string(), path},
+                                      &out),
+              0)
+        << out;
+    std::string text;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/pdftotext", "-layout", (dir / "titles.pdf").string(), "-"}, &text), 0);
+    std::vector<std::string> pages;
+    for (size_t from = 0;;) {
+        const size_t feed = text.find('\f', from);
+        pages.push_back(text.substr(from, feed == std::string::npos ? std::string::npos : feed - from));
+        if (feed == std::string::npos) break;
+        from = feed + 1;
+    }
+    while (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+    // The first sheet's page, then the long sheet over several pages.
+    ASSERT_GE(pages.size(), 3u) << text.substr(0, 2000);
+    for (size_t i = 1; i < pages.size(); ++i) {
+        EXPECT_NE(pages[i].find("HEADINGROW"), std::string::npos) << "page " << i + 1 << "\n" << pages[i].substr(0, 400);
+        EXPECT_EQ(pages[i].find("OUTSIDEAREA"), std::string::npos) << "page " << i + 1;
+    }
+    EXPECT_NE(pages.back().find("row399"), std::string::npos) << pages.back().substr(0, 400);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
