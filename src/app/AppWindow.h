@@ -216,6 +216,8 @@ private:
     std::unique_ptr<VORN::GuiSystem> gui_;
     VORN::GuiWindow* mainGui_ = nullptr;
     CEGUI::Window* rootWindow_ = nullptr;
+    // The GUI window that had the keys when the main window lost the keyboard.
+    CEGUI::Window* keyWindow_ = nullptr;
     Handlers handlers_;
     bool captured_ = false;
     bool mainDirty_ = true;

@@ -390,17 +390,21 @@ void Command_AddStiffenerLine::onInput(const std::string& text)
     case 0:
         if (text.empty() || text == "y") {
             throughLength = true;
+            showDialog();
             nextStep();
         } else if (text == "n") {
             throughLength = false;
+            showDialog();
             nextStep();
         } else {
             inputRefused = true;
         }
         break;
     case 1:
-        if (readStiffenerDiameter(text, diameter) && diameter > 0)
+        if (readStiffenerDiameter(text, diameter) && diameter > 0) {
+            showDialog();
             nextStep();
+        }
         break;
     default: break;
     }
@@ -432,15 +436,22 @@ void Command_AddStiffenerLine::beginPlacement()
     if (CommandHost* host = commandHost()) {
         host->clearCaptureList();
         host->setInteractionMode(0x200000);
-        host->showStiffenerDialog(throughLength, diameter * 1000.0f, [this](bool through, float diameterMm) {
-            if (stepPosition() != 2)
-                return;
-            throughLength = through;
-            diameter = diameterMm / 1000.0f;
-            if (CommandManager* manager = commandManager())
-                manager->refreshPrompt();
-        });
+        showDialog();
     }
+}
+
+void Command_AddStiffenerLine::showDialog()
+{
+    CommandHost* host = commandHost();
+    if (!host)
+        return;
+    // The dialog shows the answers so far; a change in it is an answer of its own.
+    host->showStiffenerDialog(throughLength, diameter * 1000.0f, [this](bool through, float diameterMm) {
+        throughLength = through;
+        diameter = diameterMm / 1000.0f;
+        if (CommandManager* manager = commandManager())
+            manager->refreshPrompt();
+    });
 }
 
 void Command_AddStiffenerLine::end(bool completed)

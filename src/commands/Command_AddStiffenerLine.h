@@ -1,7 +1,7 @@
 // The command "addstiffenerline" (选线添加加强筋): asks whether the stiffener runs the full length and
 // for its diameter, then lays a stiffener beside each picked slab edge or round-hole side, on
-// every opened panel that accepts the line. While the lines are picked the stiffener dialog beside
-// the command shows both answers and takes changes of them.
+// every opened panel that accepts the line. While the command runs the stiffener dialog beside it
+// shows both answers, follows typed ones and takes changes of them.
 #pragma once
 
 #include <memory>
@@ -28,6 +28,8 @@ public:
     void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
     // The stiffener dialog goes with the command.
     void end(bool completed) override;
+    // The stiffener dialog shown (or kept shown) with the current answers.
+    void showDialog();
 
     // Kept from run to run.
     bool throughLength = true;

@@ -65,7 +65,7 @@ bool GUI_StiffenerEdit::onChanged(const CEGUI::EventArgs&)
     const std::string text = diameterBox->getText().c_str();
     int v = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || v < 1 || v > 99)
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || v < 1 || v > 32)
         return true;
     changed_(box->isSelected(), float(v));
     return true;

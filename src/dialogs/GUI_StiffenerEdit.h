@@ -22,7 +22,7 @@ public:
     CEGUI::Window* diameterBox = nullptr;
 
     // Beside the command: the windows show the values; a turned box or a valid typed diameter
-    // (whole millimetres, 1 to 99) is handed to changed.
+    // (whole millimetres, 1 to 32, as the command takes them) is handed to changed.
     void showBesideCommand(bool throughLength, float diameterMm, std::function<void(bool, float)> changed);
     void hideFromCommand();
 

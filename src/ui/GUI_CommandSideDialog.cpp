@@ -1,13 +1,15 @@
 #include "ui/GUI_CommandSideDialog.h"
 
-#include <SDL2/SDL_events.h>
+#include <SDL2/SDL.h>
 
-#include "app/AppWindow.h"
 #include <CEGUI/Window.h>
+
+#include <algorithm>
 
 #include "command/CommandManager.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
+#include "ui/ViewWindow.h"
 
 namespace zel {
 
@@ -28,11 +30,22 @@ bool GUI_CommandSideDialog::keyReleased(const SDL_KeyboardEvent& event)
     }
 }
 
+void GUI_CommandSideDialog::mousePressed(const SDL_Event&)
+{
+    if (viewWindow_ && viewWindow_->sdlWindow && SDL_GetKeyboardFocus() != viewWindow_->sdlWindow)
+        SDL_SetWindowInputFocus(viewWindow_->sdlWindow);
+}
+
 void GUI_CommandSideDialog::showKeepingKeyboard()
 {
     if (isVisible())
         return;
     setVisible(true);
+    if (viewWindow_) {
+        auto& presses = viewWindow_->mouseListeners;
+        if (std::find(presses.begin(), presses.end(), static_cast<MouseListener*>(this)) == presses.end())
+            presses.push_back(this);
+    }
     // A window manager may hand the new window the keyboard: back to the command line, which
     // takes the typed characters again.
     if (AppWindow* app = AppWindow::getSingletonPtr())

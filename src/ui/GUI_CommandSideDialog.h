@@ -5,15 +5,19 @@
 // hides the dialog.
 #pragma once
 
+#include "app/AppWindow.h"
 #include "ui/GUI_Base.h"
 
 namespace zel {
 
-class GUI_CommandSideDialog : public GUI_Base {
+class GUI_CommandSideDialog : public GUI_Base, public MouseListener {
 public:
     GUI_CommandSideDialog() { takesKeyboardWhenShown = false; }
 
     bool keyReleased(const SDL_KeyboardEvent& event) override;
+    // A press in the dialog's window gives the window the keyboard (also where no window
+    // manager does so).
+    void mousePressed(const SDL_Event& event) override;
 
 protected:
     // Shown (or kept shown) with the keyboard left where it was.
