@@ -25,6 +25,9 @@ public:
     std::string prompt() override;
     // Base steps, then edge capture: the main window keeps the line under the cursor.
     void beginPlacement() override;
+    // A click at the placement step lays the stiffeners along the held line on the opened
+    // panels that take it, wherever the cursor lies.
+    void onClick() override;
     void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
     // The stiffener dialog goes with the command.
     void end(bool completed) override;
