@@ -644,6 +644,7 @@ JobSteps& startJobSteps()
         steps->graphics->createProjectServices();
         steps->graphics->startNewProject();
         fs::create_directories(steps->out);
+        (void)planDrawing(2);  // the fixture's drawing written beforehand: the job reads it
         jobStepsDone = 0;
     }
     return *steps;
