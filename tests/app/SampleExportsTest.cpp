@@ -9,6 +9,7 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
 #include <set>
 
@@ -175,9 +176,12 @@ protected:
     // above its frame (the one text allowed there).
     void expectPrintable(const std::vector<fs::path>& files)
     {
-        for (const fs::path& file : files) {
-            SCOPED_TRACE(file.filename().string());
-            const testsupport::SheetCheck check = testsupport::checkSheet(file.string());
+        std::vector<std::future<testsupport::SheetCheck>> runs;
+        for (const fs::path& file : files)
+            runs.push_back(std::async(std::launch::async, [file] { return testsupport::checkSheet(file.string()); }));
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].filename().string());
+            const testsupport::SheetCheck check = runs[i].get();
             ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
             EXPECT_GT(check.entities, 0);
             EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.size() << " unshown, first "
