@@ -346,6 +346,33 @@ TEST(PlanExport, PrintedNumberingPlansReadTheirLegend)
     EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
+// Printed by LibreCAD with its WenQuanYi font, the floor plan's TC panel tables read back their
+// title and headers word by word: every header stays inside its cell, apart from its neighbours.
+TEST(PlanExport, PrintedFloorPlanReadsItsTableHeaders)
+{
+    testsupport::RecordingConsole console;
+    PlanBuilding b;
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->floors = {b.floor(1)};
+    parm->contentFlags = 0x2000000ull | 0x800000ull;
+    const fs::path file = dir.path() / "b_平面布置图.dxf";
+    ASSERT_EQ(drawAssemblyPlans(nullptr, file.string(), parm, 1), 0);
+    const testsupport::SheetCheck check = testsupport::checkSheet(file.string());
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
+    // Tesseract reads this font's 板 in the title, 垫 and 数 as other characters: the words around them.
+    const std::vector<std::string> words = {"标准矩形", "板编号", "长宽", "面积", "平方米", "块", "尺寸", "合计"};
+    // The tables stand 40 m left of the plan, their texts 20 high: a page wide enough for lines
+    // of a few pixels, each read again from the PDF at a height Tesseract reads.
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(file, dir.path() / "print", words, 12000);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
+}
+
 TEST(PlanExport, TcWorkbookSheetsByStoreys)
 {
     testsupport::RecordingConsole console;
