@@ -362,8 +362,9 @@ TEST(PlanExport, PrintedFloorPlanReadsItsTableHeaders)
     ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
     EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
     EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
-    // Tesseract reads this font's 板 in the title, 垫 and 数 as other characters: the words around them.
-    const std::vector<std::string> words = {"标准矩形", "板编号", "长宽", "面积", "平方米", "块", "尺寸", "合计"};
+    // Tesseract reads this font's 板 in the title, 垫, 数 and often 尺 as other characters: the
+    // words around them.
+    const std::vector<std::string> words = {"标准矩形", "板编号", "长宽", "面积", "平方米", "块", "量", "合计"};
     // The tables stand 40 m left of the plan, their texts 20 high: a page wide enough for lines
     // of a few pixels, each read again from the PDF at a height Tesseract reads.
     const testsupport::SheetReading reading = testsupport::readPrintedSheet(file, dir.path() / "print", words, 12000);

@@ -155,12 +155,6 @@ def read_texts(drawing, page, work, words):
         # drawing a small text can land a line's height off its place. A band without ink moves to
         # the nearest inked line within twice its height.
         y0, y1 = nearest_inked_band(ink, x0, x1, y0, y1)
-        if e.dxftype() == "MTEXT" and e.dxf.get("width", 0) > 0:
-            # ezdxf boxes such a text by its column's width (a table's cell): the line starts at its
-            # anchor instead and grows over its ink below, not over the next cell's.
-            column = (e.dxf.get("attachment_point", 1) - 1) % 3
-            x0 = x1 = int(left + (e.dxf.insert.x - ext.extmin.x) * sx)
-            x0, x1 = (x0, x0 + 1) if column == 0 else (x0 - 1, x0 + 1) if column == 1 else (x0 - 1, x0)
         # The line's band; across, the box (ezdxf measures Chinese glyphs narrow) grown over the
         # ink until a gap of about a character.
         band_top, band_bottom = int(y0 - 0.15 * h), int(y1 + 0.15 * h)
