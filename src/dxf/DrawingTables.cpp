@@ -217,8 +217,8 @@ void drawTableCell(const Vector3& topLeft, float width, float height, int border
         const std::string block = document.defineLabelBlock("PC-dim1", text);
         document.addInsert(centre, "PC-dim1", block, 0.6f, 0.0f, Vector3(0, 0, 1));
     } else {
-        document.addMText(text, centre, static_cast<float>(W), static_cast<float>(H), charHeight, kTextLayer, 0, 256,
-                          5);
+        document.addMText(text, centre, static_cast<float>(W), static_cast<float>(H),
+                          fittedTextHeight(text, charHeight, float(W), float(H)), kTextLayer, 0, 256, 5);
     }
 }
 

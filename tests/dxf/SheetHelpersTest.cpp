@@ -192,8 +192,16 @@ TEST(SheetTableFit, EveryCellTextPrintsInsideItsCell)
             if (doc.data->modelSpace->entities[i]->eType == DRW::MTEXT)
                 written[std::to_string(y) + c.text] = {static_cast<DRW_MText*>(doc.data->modelSpace->entities[i])->height, &c};
     }
+    // A cell drawn on its own (a schedule's row, metres): the same fit.
+    const Case schedule{"边缘构件/砼墙套筒纵筋", 1000, 300, 60, true};
+    const size_t before = doc.data->modelSpace->entities.size();
+    drawTableCell(Vector3(0, y / 1000.0f, 0), 1.0f, 0.3f, 1 | 2 | 4 | 8, schedule.text, doc, 60.0f, false);
+    for (size_t i = before; i < doc.data->modelSpace->entities.size(); ++i)
+        if (doc.data->modelSpace->entities[i]->eType == DRW::MTEXT)
+            written[std::string("cell ") + schedule.text] = {
+                static_cast<DRW_MText*>(doc.data->modelSpace->entities[i])->height, &schedule};
     ASSERT_TRUE(doc.save()) << doc.lastError();
-    ASSERT_EQ(written.size(), std::size(cases));
+    ASSERT_EQ(written.size(), std::size(cases) + 1);
     for (const auto& [key, value] : written) {
         SCOPED_TRACE(key);
         const auto& [height, c] = value;
