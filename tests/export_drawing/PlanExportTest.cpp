@@ -21,12 +21,16 @@
 #include "WorkbookCheck.h"
 #include "beam/beamSetting2.h"
 #include "building/NumberingState.h"
+#include "catalogue/Column2D_Data.h"
 #include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLibrary.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -268,6 +272,14 @@ TEST(PlanExport, NumberingPlansNumberTheMembersTheirWordsGiveApart)
     near->name = "KZ4";
     near->verbatimName = 1;
     f.floor->addChild(near);
+    // Both columns precast, built with a column setting: the plans label such columns.
+    PropertyLibrary& library = getPropertyLibrary(kPropertyColumnSection);
+    ASSERT_NE(std::dynamic_pointer_cast<Column2D_Data>(library.getOrCreate("Z500")), nullptr);
+    for (Column2* c : {column, near.get()}) {
+        auto group = f.floor->search->createResult(1);
+        group->columnSettingName = "Z500";
+        c->linkReference(group);
+    }
     Wall_prefab3D* wall = f.floor->childrenOfType<Wall_prefab3D>().front();
     wall->name = "YWQ2";
     wall->verbatimName = 1;
@@ -300,6 +312,7 @@ TEST(PlanExport, NumberingPlansNumberTheMembersTheirWordsGiveApart)
         EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
         expectPlansApart(file, 1, 1.0);
     }
+    library.clear();
 }
 
 TEST(PlanExport, AssemblyPlansOfBothVariants)
