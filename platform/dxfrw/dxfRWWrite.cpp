@@ -1101,32 +1101,28 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
         return i + 1 < pieces.size() ? st.blockStarts[pieces[i + 1].first] : st.blocksEnd;
     };
 
-    // What a piece reads of the pass so far, copied once before the workers start.
+    // What a piece reads of the pass so far, copied once before the workers start (the writer's
+    // own state changes under them while it writes the other blocks in turn).
+    const auto copyReadState = [](const DxfWriteState& from, DxfWriteState& to) {
+        to.pass = 2;
+        to.version = from.version;
+        to.encoder = from.encoder;
+        to.section = DxfWriteState::Section::Blocks;
+        to.blockRecords = from.blockRecords;
+        to.blockBase = from.blockBase;
+        to.dimstyles = from.dimstyles;
+        to.textStyles = from.textStyles;
+        to.passEnd = from.passEnd;
+    };
     DxfWriteState proto;
-    proto.pass = 2;
-    proto.version = st.version;
-    proto.encoder = st.encoder;
-    proto.section = DxfWriteState::Section::Blocks;
-    proto.blockRecords = st.blockRecords;
-    proto.blockBase = st.blockBase;
-    proto.dimstyles = st.dimstyles;
-    proto.textStyles = st.textStyles;
-    proto.passEnd = st.passEnd;
+    copyReadState(st, proto);
 
     const auto formatPiece = [&](BlockPiece& piece, dxfrw::DxfOutput& out) {
         dxfRW part(fileName_.c_str());
         part.elParts_ = elParts_;
         part.ws_ = std::make_unique<DxfWriteState>();
         DxfWriteState& ps = *part.ws_;
-        ps.pass = proto.pass;
-        ps.version = proto.version;
-        ps.encoder = proto.encoder;
-        ps.section = proto.section;
-        ps.blockRecords = proto.blockRecords;
-        ps.blockBase = proto.blockBase;
-        ps.dimstyles = proto.dimstyles;
-        ps.textStyles = proto.textStyles;
-        ps.passEnd = proto.passEnd;
+        copyReadState(proto, ps);
         ps.counter = st.blockStarts[piece.first];
         out.setSink(&piece.bytes);
         dxfrw::DxfTextWriter w(out, ps.encoder);
