@@ -15,6 +15,9 @@ namespace zel {
 
 bool GUI_CommandSideDialog::keyReleased(const SDL_KeyboardEvent& event)
 {
+    // Keys reach every registered dialog; only the shown dialog's own window acts on them.
+    if (!ownsKeyboard())
+        return GUI_Base::keyReleased(event);
     switch (event.keysym.scancode) {
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
@@ -30,9 +33,16 @@ bool GUI_CommandSideDialog::keyReleased(const SDL_KeyboardEvent& event)
     }
 }
 
+bool GUI_CommandSideDialog::ownsKeyboard() const
+{
+    return isVisible() && viewWindow_ && viewWindow_->sdlWindow &&
+           SDL_GetKeyboardFocus() == viewWindow_->sdlWindow;
+}
+
 void GUI_CommandSideDialog::mousePressed(const SDL_Event&)
 {
-    if (viewWindow_ && viewWindow_->sdlWindow && SDL_GetKeyboardFocus() != viewWindow_->sdlWindow)
+    if (isVisible() && viewWindow_ && viewWindow_->sdlWindow &&
+        SDL_GetKeyboardFocus() != viewWindow_->sdlWindow)
         SDL_SetWindowInputFocus(viewWindow_->sdlWindow);
 }
 

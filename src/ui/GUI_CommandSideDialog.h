@@ -20,6 +20,8 @@ public:
     void mousePressed(const SDL_Event& event) override;
 
 protected:
+    // Shown, in its own window, and that window has the keyboard.
+    bool ownsKeyboard() const;
     // Shown (or kept shown) with the keyboard left where it was.
     void showKeepingKeyboard();
     // Hidden; the keyboard goes back to the main window.
