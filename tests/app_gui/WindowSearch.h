@@ -149,6 +149,41 @@ inline size_t countEchoedEndings(const std::filesystem::path& output, const std:
     return count;
 }
 
+// Moves the pointer to the screen point and waits until the program has taken the move: with
+// KVTA_CONSOLE_ECHO each move that reaches one of its windows is echoed as "pointer: X Y". A click
+// or key sent before that could reach what lay under the pointer before. Where the pointer
+// already stands there, the program took it with the move that brought it. False when no echo
+// comes within the time (the point lies outside the program's windows, for instance).
+inline bool pointTo(const std::filesystem::path& output, int x, int y, int timeoutMs = 20000)
+{
+    const std::string sx = std::to_string(x), sy = std::to_string(y);
+    if (pointerIsAt(sx, sy))
+        return true;
+    const size_t before = echoedLines(output, "pointer").size();
+    xdotool({"mousemove", "--sync", sx, sy});
+    return waitUntil([&] { return echoedLines(output, "pointer").size() > before; }, timeoutMs, 20);
+}
+
+// The root-window pixels of the area, as a PPM image.
+inline std::string areaPixels(int x, int y, int width, int height)
+{
+    std::string pixels;
+    testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop",
+                             std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+                                 std::to_string(y),
+                             "ppm:-"},
+                            &pixels);
+    return pixels;
+}
+
+// Waits until the area shows something else than the pixels taken before (areaPixels) and has
+// then stopped changing: the program has drawn what an input changed there.
+inline bool waitForChangedArea(int x, int y, int width, int height, const std::string& before, int timeoutMs = 20000)
+{
+    return waitUntil([&] { return areaPixels(x, y, width, height) != before; }, timeoutMs, 50) &&
+           waitForStillArea(x, y, width, height, timeoutMs);
+}
+
 // Moves the pointer to the screen point and waits until the program's view has found an object
 // or a label there: with KVTA_CONSOLE_ECHO the program echoes "hover: ..." each time what lies
 // under the pointer changes ("hover: -" for nothing). A click that follows picks what was found;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "../app_gui/WindowSearch.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
@@ -184,8 +185,9 @@ TEST_F(RibbonWindow, PagesOpenButtonsSendKeywordsAndSnappingEchoes)
 
     // "common/subline", the fifth control of the "common" page (laid out from x 4 after
     // controls 58, 40, 40 and 40 wide, so at 182 .. 235), sends "line": its header.
+    const std::string wallPage = apptest::areaPixels(wx, wy + 26, W, 26);
     click(tabCentres[1], tabRow);
-    ::usleep(300000);
+    ASSERT_TRUE(apptest::waitForChangedArea(wx, wy + 26, W, 26, wallPage)) << "the common page was not shown";
     size_t from = output().size();
     click(wx + 182 + 26, wy + 24 + 15);
     EXPECT_TRUE(waitForOutput("(  line  )", from, 10000)) << output().substr(from);
