@@ -560,7 +560,8 @@ void AppWindow::handleShortcuts(const SDL_Event& event)
 }
 
 // With KVTA_CONSOLE_ECHO, "pointer: X Y" (window pixels) once a move of the pointer has reached
-// the window's widgets, so that tests driving the program from outside can wait for it.
+// a view window's widgets, so that tests driving the program from outside can wait for it (the
+// main window echoes it from its frame's pointer pass).
 static void echoPointer(const SDL_Event& event)
 {
     echoProgramState("pointer", std::to_string(event.motion.x) + " " + std::to_string(event.motion.y));
@@ -576,7 +577,6 @@ void AppWindow::onMouseEvent(const SDL_Event& event)
         for (MouseListener* listener : mainMouseListeners)
             listener->mouseMoved(event);
         input.injectMousePosition(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-        echoPointer(event);
         break;
     case SDL_MOUSEBUTTONDOWN:
         for (MouseListener* listener : mainMouseListeners)

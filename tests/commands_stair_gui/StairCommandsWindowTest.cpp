@@ -231,10 +231,7 @@ protected:
         apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
         const std::string opened = apptest::findWindow("KVTA-stair.kvtx", 60000);
         ASSERT_FALSE(opened.empty()) << output();
-        std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", opened}));
-        for (std::string line; std::getline(geometry, line);)
-            if (const size_t eq = line.find('='); eq != std::string::npos)
-                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        g = apptest::windowGeometry(opened);
         ASSERT_GT(g["WIDTH"], 400);
         ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
     }
@@ -448,11 +445,7 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
     // Its window mapped and drawn.
     const std::string bendDialog = apptest::findWindow("钢筋端头弯折器", 20000);
     ASSERT_FALSE(bendDialog.empty()) << output();
-    std::map<std::string, int> b;
-    std::istringstream bendGeometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", bendDialog}));
-    for (std::string line; std::getline(bendGeometry, line);)
-        if (const size_t eq = line.find('='); eq != std::string::npos)
-            b[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    std::map<std::string, int> b = apptest::windowGeometry(bendDialog);
     ASSERT_TRUE(apptest::waitForStillArea(b["X"], b["Y"], b["WIDTH"], b["HEIGHT"], 20000));
     shot("bend_dialog");
 

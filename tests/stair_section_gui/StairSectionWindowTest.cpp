@@ -108,16 +108,6 @@ std::vector<int> stairsPerFloor(const fs::path& project, const fs::path& start)
     return counts;
 }
 
-std::map<std::string, int> geometryOf(const std::string& window)
-{
-    std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", window}));
-    std::map<std::string, int> g;
-    for (std::string line; std::getline(geometry, line);)
-        if (const size_t eq = line.find('='); eq != std::string::npos)
-            g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-    return g;
-}
-
 // A click once the program has taken the pointer's move there (its echo in the output file).
 void clickAt(const fs::path& echo, int x, int y)
 {
@@ -193,7 +183,7 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
     // The main window on the left 900 pixels, the dialog beside it.
     apptest::xdotool({"windowmove", "--sync", opened, "0", "0"});
     apptest::xdotool({"windowsize", "--sync", opened, "900", "1150"});
-    std::map<std::string, int> g = geometryOf(opened);
+    std::map<std::string, int> g = apptest::windowGeometry(opened);
     ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
 
     // The stair page (the seventh tab, 52 pixels each from x 4), then, once the page row shows
@@ -205,7 +195,7 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
     const std::string dialog = apptest::findWindow("按剖面创建楼梯", 30000);
     ASSERT_FALSE(dialog.empty()) << output();
     apptest::xdotool({"windowmove", "--sync", dialog, "920", "0"});
-    std::map<std::string, int> d = geometryOf(dialog);
+    std::map<std::string, int> d = apptest::windowGeometry(dialog);
     ASSERT_TRUE(apptest::waitForStillArea(d["X"], d["Y"], d["WIDTH"], d["HEIGHT"], 30000));
     const int top = d["Y"] + zel::ViewWindow::kTitleBarHeight;
     apptest::shoot("stair_section_dialog.png");
@@ -215,7 +205,7 @@ TEST_F(StairSectionWindow, StairsAreCreatedFromTheSectionAndPlacedIntoTheFloorLa
     ASSERT_NO_FATAL_FAILURE(clickAt(out(), d["X"] + 85, top + 22));
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "导入完成", imported + 1)) << output();
     ASSERT_EQ(echoed("导入完成"), imported + 1) << "one import";
-    g = geometryOf(opened);
+    g = apptest::windowGeometry(opened);
     ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
     const apptest::Picture shot = apptest::shoot("stair_section_imported.png");
     ASSERT_GT(shot.width, 0);
