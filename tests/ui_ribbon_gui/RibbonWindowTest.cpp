@@ -95,24 +95,14 @@ protected:
     // Polls the program's output for text after the first `from` bytes.
     bool waitForOutput(const std::string& text, size_t from, int timeoutMs) const
     {
-        for (int waited = 0; waited < timeoutMs; waited += 100) {
-            const std::string out = output();
-            if (out.size() > from && out.find(text, from) != std::string::npos)
-                return true;
-            ::usleep(100000);
-        }
-        return false;
+        return apptest::waitUntil(
+            [&] {
+                const std::string out = output();
+                return out.size() > from && out.find(text, from) != std::string::npos;
+            },
+            timeoutMs);
     }
-    static std::string visibleWindow(const std::string& name, int timeoutMs)
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 100) {
-            const std::string out = apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", name});
-            if (!out.empty())
-                return out.substr(0, out.find('\n'));
-            ::usleep(100000);
-        }
-        return {};
-    }
+    static std::string visibleWindow(const std::string& name, int timeoutMs) { return apptest::findWindow(name, timeoutMs); }
     static void click(int x, int y)
     {
         testsupport::runProgram({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
