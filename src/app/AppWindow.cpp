@@ -16,6 +16,7 @@
 #include "os/MessageBox.h"
 #include "os/WindowTitle.h"
 #include "ui/GUI_Base.h"
+#include "ui/GUI_Console.h"
 #include "vorn/cegui/GuiSystem.h"
 #include "vorn/cegui/SdlKeyMap.h"
 #include "vorn/core/ColourValue.h"
@@ -575,6 +576,14 @@ void AppWindow::handleShortcuts(const SDL_Event& event)
         handlers_.shortcut(action);
 }
 
+// With KVTA_CONSOLE_ECHO, "pointer: X Y" (window pixels) once a move of the pointer has reached
+// a view window's widgets, so that tests driving the program from outside can wait for it (the
+// main window echoes it from its frame's pointer pass).
+static void echoPointer(const SDL_Event& event)
+{
+    echoProgramState("pointer", std::to_string(event.motion.x) + " " + std::to_string(event.motion.y));
+}
+
 void AppWindow::onMouseEvent(const SDL_Event& event)
 {
     if (!mainGui_ || !gui_)
@@ -946,6 +955,7 @@ void AppWindow::onViewMouseEvent(const SDL_Event& event, ViewWindow& view)
         for (MouseListener* listener : view.mouseListeners)
             listener->mouseMoved(event);
         input.injectMousePosition(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        echoPointer(event);
         break;
     case SDL_MOUSEBUTTONDOWN:
         for (MouseListener* listener : view.mouseListeners)

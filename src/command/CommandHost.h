@@ -17,6 +17,7 @@
 namespace zel {
 
 class BaseObject;
+class UndoBase;
 struct SelectionSet;
 
 class CommandHost {
@@ -55,6 +56,9 @@ public:
     virtual void setSelection(const SelectionSet& /*selection*/) {}
     // Empties the main window's selection (hover and highlight cleared); notify tells the panels.
     virtual void clearSelection(bool /*notify*/) {}
+    // The same, with the change recorded in the edit's undo group: the first record of an edit
+    // is pushed and stored in the slot, later ones become its children.
+    virtual void clearSelectionInGroup(UndoBase*& group) { (void)group; clearSelection(true); }
     // The top group of the main window's isolation stack (the opened group); empty when none.
     virtual std::vector<std::shared_ptr<BaseObject>> openedGroup() const { return {}; }
     // Whether the object is one of the main window's slab-outline or bar-vertex control points.

@@ -164,6 +164,19 @@ void MainWindowCommandHost::clearSelection(bool notify)
         main->clearSelection(nullptr, notify, false);
 }
 
+void MainWindowCommandHost::clearSelectionInGroup(UndoBase*& group)
+{
+    GUI_Main* main = GUI_Main::getSingletonPtr();
+    if (!main)
+        return;
+    // Selection changes are not recorded while a command runs; this one belongs to the
+    // command's own edit and goes into its group.
+    const bool recording = main->undoRecording;
+    main->undoRecording = true;
+    main->clearSelection(&group, true, true);
+    main->undoRecording = recording;
+}
+
 std::vector<std::shared_ptr<BaseObject>> MainWindowCommandHost::openedGroup() const
 {
     GUI_Main* main = GUI_Main::getSingletonPtr();

@@ -22,6 +22,7 @@ public:
     SelectionSet* selection() override;
     void setSelection(const SelectionSet& selection) override;
     void clearSelection(bool notify) override;
+    void clearSelectionInGroup(UndoBase*& group) override;
     std::vector<std::shared_ptr<BaseObject>> openedGroup() const override;
     bool isOutlineControlPoint(const BaseObject* object) const override;
     bool isBarControlPoint(const BaseObject* object) const override;

@@ -222,7 +222,9 @@ void Command_Wall3D_AutoBeamBrake::cutNotches()
                                    false));
         wall->cutBeamNotches(side, depth);
     }
-    clearSelectionAfterWallEdit();
+    // The emptied selection comes back with the notches on undo.
+    if (CommandHost* host = commandHost())
+        host->clearSelectionInGroup(group);
     consolePrint(" 共处理了  " + std::to_string(selectedWalls.size()) + "  个墙体", kConsoleHint, kConsoleBlack);
     end(true);
 }

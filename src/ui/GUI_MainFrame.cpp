@@ -185,6 +185,9 @@ void GUI_Main::update(double frameSeconds)
 
         previousPointerX = pointerX;
         previousPointerY = pointerY;
+        // The frame's pointer pass has taken the move (hover, cursor point, box): tests driving
+        // the program from outside wait for this before they click.
+        echoProgramState("pointer", std::to_string(pointerX) + " " + std::to_string(pointerY));
         previousViewExtents = viewExtents;
         viewExtents = extentsOf(package);
         if (CommandManager* commands = CommandManager::getSingletonPtr()) {

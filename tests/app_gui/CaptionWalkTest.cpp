@@ -27,6 +27,7 @@
 #include "InProcessWindow.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "ViewPixels.h"
 #include "app/SampleProject.h"
 #include "dialogs/GUI_AnimationController.h"
 #include "dialogs/GUI_AppointReference.h"
@@ -219,40 +220,18 @@ protected:
         return regions;
     }
 
-    // The window pixel, where the 3D view itself takes a click, whose pick ray meets the region's
-    // plane nearest to the middle of its outline; false when the view does not show it.
+    // The window pixel, where the 3D view itself takes a click, of the middle of the region's
+    // outline; false when the view does not show it.
     bool pixelOfMiddle(const zel::Plate& region, int& px, int& py)
     {
-        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
-        CEGUI::Window* image = main.viewports[main.currentViewport].imageWindow;
         VORN::SceneNode* node = region.sceneNode();
-        if (!image || !node || !region.splitData || region.splitData->localOutline.empty())
+        if (!node || !region.splitData || region.splitData->localOutline.empty())
             return false;
         float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f;
         for (const auto& p : region.splitData->localOutline)
             x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
-        const VORN::Vector3 middle((x0 + x1) / 2, 0, (z0 + z1) / 2);
-        const VORN::Vector3 origin = node->_getDerivedPositionUpdated();
-        const auto inverse = node->_getFullTransformUpdated().inverse();
-        const CEGUI::Rectf r = image->getUnclippedOuterRect().get();
-        CEGUI::Window* top = image->getGUIContext().getRootWindow();
-        float best = 1e30f;
-        for (int y = int(r.top()) + 2; y < int(r.bottom()) - 2; y += 3)
-            for (int x = int(r.left()) + 2; x < int(r.right()) - 2; x += 3) {
-                VORN::Ray ray;
-                if (!main.buildPickRay(x, y, ray))
-                    continue;
-                const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, origin));
-                if (!hit)
-                    continue;
-                const VORN::Vector3 p = inverse * ray.getPoint(t);
-                const float d = std::fabs(p.x - middle.x) + std::fabs(p.z - middle.z);
-                if (d < best && top->getTargetChildAtPosition(CEGUI::Vector2f(float(x), float(y))) == image) {
-                    best = d;
-                    px = x, py = y;
-                }
-            }
-        return best < 0.2f;
+        return apptest::viewPixelOfLocal(zel::GUI_Main::getSingleton(), *node,
+                                         VORN::Vector3((x0 + x1) / 2, 0, (z0 + z1) / 2), px, py);
     }
     // A click of the pointer on the region in the 3D view, then frames until the slab settings
     // panel shows it.

@@ -126,15 +126,7 @@ protected:
             30000);
         return id;
     }
-    static std::map<std::string, int> geometryOf(const std::string& id)
-    {
-        std::istringstream geometry(capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", id}));
-        std::map<std::string, int> g;
-        for (std::string line; std::getline(geometry, line);)
-            if (const size_t eq = line.find('='); eq != std::string::npos)
-                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-        return g;
-    }
+    static std::map<std::string, int> geometryOf(const std::string& id) { return windowGeometry(id); }
 
     // Keys (xdotool's names, "ctrl+z") pressed in the main window, which takes the keyboard first.
     void pressKeys(const std::string& keys)

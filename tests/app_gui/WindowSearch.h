@@ -4,8 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,20 +48,56 @@ inline bool pointerIsAt(const std::string& x, const std::string& y)
     return !atX.empty() && atX == x && atY == y;
 }
 
+// Where and when this test process last pressed a button through xdotool().
+struct LastPress {
+    std::string x, y;
+    std::chrono::steady_clock::time_point at;
+};
+inline LastPress& lastPress()
+{
+    static LastPress press;
+    return press;
+}
+
+// The program's longest multi-click time is 1 s: a press within that time on the point of the
+// one before is the second of a double click.
+inline constexpr int kLongestMultiClickMs = 1000;
+
 // xdotool with a time limit: its --sync options wait for the X server without one. A
 // "mousemove --sync" to the point where the pointer already stands waits for the pointer to leave
-// that point, which it never does, until the time limit: that move is made without --sync, after
-// a pause longer than the program's longest multi-click time (1 s), so that a click there that
-// follows one on the same point stays a click of its own rather than the second of a double click.
+// that point, which it never does: there the pointer needs no move, and when this process pressed
+// a button on that point, the program's multi-click time since that press runs out first, so that
+// a click that follows stays a click of its own rather than the second of a double click.
 inline int xdotool(const std::vector<std::string>& args, int seconds = 20)
 {
+    if (args.size() >= 4 && args[0] == "mousemove" && args[1] == "--sync" && pointerIsAt(args[2], args[3])) {
+        const LastPress& press = lastPress();
+        if (press.x == args[2] && press.y == args[3])
+            waitUntil([&] { return std::chrono::steady_clock::now() - press.at >
+                                   std::chrono::milliseconds(kLongestMultiClickMs + 100); },
+                      kLongestMultiClickMs + 1000, 10);
+        if (args.size() == 4)
+            return 0;
+        std::vector<std::string> rest(args.begin() + 4, args.end());
+        return xdotool(rest, seconds);
+    }
     std::vector<std::string> argv = {"/usr/bin/timeout", std::to_string(seconds), "/usr/bin/xdotool"};
     argv.insert(argv.end(), args.begin(), args.end());
-    if (args.size() >= 4 && args[0] == "mousemove" && args[1] == "--sync" && pointerIsAt(args[2], args[3])) {
-        argv.erase(argv.begin() + 4);
-        ::usleep(1100 * 1000);
+    const int result = testsupport::runProgram(argv);
+    if (std::find_if(args.begin(), args.end(), [](const std::string& a) { return a == "click" || a == "mousedown"; }) !=
+        args.end()) {
+        std::istringstream location(capture({"/usr/bin/xdotool", "getmouselocation", "--shell"}));
+        LastPress& press = lastPress();
+        press = {};
+        for (std::string line; std::getline(location, line);) {
+            if (line.rfind("X=", 0) == 0)
+                press.x = line.substr(2);
+            else if (line.rfind("Y=", 0) == 0)
+                press.y = line.substr(2);
+        }
+        press.at = std::chrono::steady_clock::now();
     }
-    return testsupport::runProgram(argv);
+    return result;
 }
 
 // The window id of the first mapped window whose name contains name, polling for up to
@@ -74,6 +113,17 @@ inline std::string findWindow(const std::string& name, int timeoutMs)
         },
         timeoutMs, 200);
     return id;
+}
+
+// A window's position and size by xdotool: X, Y, WIDTH, HEIGHT (and SCREEN).
+inline std::map<std::string, int> windowGeometry(const std::string& window)
+{
+    std::istringstream geometry(capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", window}));
+    std::map<std::string, int> g;
+    for (std::string line; std::getline(geometry, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    return g;
 }
 
 // Gives the window the keyboard focus and waits until it has it.
@@ -147,6 +197,42 @@ inline size_t countEchoedEndings(const std::filesystem::path& output, const std:
         if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
             ++count;
     return count;
+}
+
+// Moves the pointer to the screen point and waits until the program has taken the move: with
+// KVTA_CONSOLE_ECHO the main window echoes "pointer: X Y" once its frame has taken a move (hover
+// and cursor point follow it; a project must be open), a dialog's own window once its widgets have.
+// A click or key sent before that could reach what lay under the pointer before. Where the pointer
+// already stands there, the program took it with the move that brought it. False when no echo
+// comes within the time (the point lies outside the program's windows, for instance).
+inline bool pointTo(const std::filesystem::path& output, int x, int y, int timeoutMs = 20000)
+{
+    const std::string sx = std::to_string(x), sy = std::to_string(y);
+    if (pointerIsAt(sx, sy))
+        return true;
+    const size_t before = echoedLines(output, "pointer").size();
+    xdotool({"mousemove", "--sync", sx, sy});
+    return waitUntil([&] { return echoedLines(output, "pointer").size() > before; }, timeoutMs, 20);
+}
+
+// The root-window pixels of the area, as a PPM image.
+inline std::string areaPixels(int x, int y, int width, int height)
+{
+    std::string pixels;
+    testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop",
+                             std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(x) + "+" +
+                                 std::to_string(y),
+                             "ppm:-"},
+                            &pixels);
+    return pixels;
+}
+
+// Waits until the area shows something else than the pixels taken before (areaPixels) and has
+// then stopped changing: the program has drawn what an input changed there.
+inline bool waitForChangedArea(int x, int y, int width, int height, const std::string& before, int timeoutMs = 20000)
+{
+    return waitUntil([&] { return areaPixels(x, y, width, height) != before; }, timeoutMs, 50) &&
+           waitForStillArea(x, y, width, height, timeoutMs);
 }
 
 // Moves the pointer to the screen point and waits until the program's view has found an object

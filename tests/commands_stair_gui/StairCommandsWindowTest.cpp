@@ -231,10 +231,7 @@ protected:
         apptest::xdotool({"key", "--clearmodifiers", "ctrl+o"});
         const std::string opened = apptest::findWindow("KVTA-stair.kvtx", 60000);
         ASSERT_FALSE(opened.empty()) << output();
-        std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", opened}));
-        for (std::string line; std::getline(geometry, line);)
-            if (const size_t eq = line.find('='); eq != std::string::npos)
-                g[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+        g = apptest::windowGeometry(opened);
         ASSERT_GT(g["WIDTH"], 400);
         ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 60000));
     }
@@ -376,8 +373,10 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
         ASSERT_NO_FATAL_FAILURE(startCommand(keyword, prompt));
         idle = prompts("<命令>");
         const size_t refused = apptest::countEchoed(out(), "console", "支座尺寸过小");
-        apptest::xdotool({"mousemove", "--sync", std::to_string(px(1500)), std::to_string(py(-750))});
-        ::usleep(300000);
+        // The preview follows the pointer: shown once the program took the move and the view
+        // has stopped changing.
+        ASSERT_TRUE(apptest::pointTo(out(), px(1500), py(-750))) << output();
+        ASSERT_TRUE(apptest::waitForStillArea(g["X"], g["Y"], g["WIDTH"], g["HEIGHT"] - 80, 20000));
         shot(std::string("align_") + keyword);
         clickPlan(1500, -750);
         ASSERT_TRUE(apptest::waitUntil([&] { return prompts("<命令>") > idle ||
@@ -443,7 +442,11 @@ TEST_F(StairCommandsWindow, StairPlacedAlignedEaredAndHoledAndMembersConvertedBy
     const size_t bend = apptest::countEchoed(out(), "console", "(  BendRebar  )");
     ASSERT_TRUE(typeLine("bdr")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "(  BendRebar  )", bend + 1)) << output();
-    ::usleep(500000);
+    // Its window mapped and drawn.
+    const std::string bendDialog = apptest::findWindow("钢筋端头弯折器", 20000);
+    ASSERT_FALSE(bendDialog.empty()) << output();
+    std::map<std::string, int> b = apptest::windowGeometry(bendDialog);
+    ASSERT_TRUE(apptest::waitForStillArea(b["X"], b["Y"], b["WIDTH"], b["HEIGHT"], 20000));
     shot("bend_dialog");
 
     kill(kvta.pid, SIGTERM);

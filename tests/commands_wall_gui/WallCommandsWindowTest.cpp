@@ -620,6 +620,19 @@ TEST_F(WallCommandsWindow, LinksFreeBarsAndNotchesReachTheModelAndEachUndoesInOn
     EXPECT_EQ(saved.verticalBars, 2) << describe(saved);
     EXPECT_EQ(saved.links, 1) << describe(saved);
     ASSERT_NO_FATAL_FAILURE(undoAndRedo("notch", [](const SavedWalls& w) { return w.freeHoles; }, 1));
+    // The notching emptied the selection; one Ctrl+Z takes the notch and that together: the wall
+    // is selected again, so "wbb" (its keys queued after Ctrl+Z) goes straight to its options
+    // instead of asking for walls.
+    const size_t options = prompts("空格自动添加"), forWalls = prompts("请选择要添加梁缺的墙体");
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    ASSERT_TRUE(typeLine("wbb")) << output();
+    ASSERT_TRUE(apptest::waitUntil(
+        [&] { return prompts("空格自动添加") > options || prompts("请选择要添加梁缺的墙体") > forWalls; }, 20000))
+        << output();
+    EXPECT_GT(prompts("空格自动添加"), options) << "the selection did not come back with the undo\n" << output();
+    ASSERT_NO_FATAL_FAILURE(escapeToIdle());
+    saved = saveAndRead("notch_undone_with_selection");
+    EXPECT_EQ(saved.freeHoles, 0) << describe(saved) << output();
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();

@@ -218,39 +218,14 @@ protected:
         return n;
     }
 
-    // The screen pixel of a world point: the view's pick rays met with the horizontal plane
-    // through the point, refined from a pixel's neighbours until the ray passes the point.
+    // The screen pixel of a world point (on the horizontal plane through it).
     bool screenOf(const VORN::Vector3& p, int& sx, int& sy)
     {
-        GUI_Main& main = GUI_Main::getSingleton();
-        const auto [left, top, w, h] = main.viewportPixelRect();
+        if (!apptest::viewPixelOf(GUI_Main::getSingleton(), p, sx, sy))
+            return false;
         const std::map<std::string, int> g = geometryOf(mainX);
-        auto planeAt = [&](float x, float y, VORN::Vector3& out) {
-            VORN::Ray ray;
-            if (!main.buildPickRay(int(std::lround(x)), int(std::lround(y)), ray))
-                return false;
-            const VORN::Vector3 o = ray.getOrigin(), d = ray.getDirection();
-            if (std::fabs(d.y) < 1e-6f)
-                return false;
-            out = o + d * ((p.y - o.y) / d.y);
-            return true;
-        };
-        float x = left + w / 2, y = top + h / 2;
-        for (int step = 0; step < 6; ++step) {
-            VORN::Vector3 q0, qx, qy;
-            if (!planeAt(x, y, q0) || !planeAt(x + 20, y, qx) || !planeAt(x, y + 20, qy))
-                return false;
-            const float ax = (qx.x - q0.x) / 20, az = (qx.z - q0.z) / 20, bx = (qy.x - q0.x) / 20, bz = (qy.z - q0.z) / 20;
-            const float det = ax * bz - az * bx;
-            if (std::fabs(det) < 1e-12f)
-                return false;
-            const float dx = p.x - q0.x, dz = p.z - q0.z;
-            x += (dx * bz - dz * bx) / det;
-            y += (ax * dz - az * dx) / det;
-        }
-        sx = g.at("X") + int(std::lround(x));
-        sy = g.at("Y") + int(std::lround(y));
-        return x > left && x < left + w && y > top && y < top + h;
+        sx += g.at("X"), sy += g.at("Y");
+        return true;
     }
     // The pointer comes from an empty corner of the view to the pixel and clicks once the hover
     // found something there. The view asks for the hover when the pointer moves, so the way in is

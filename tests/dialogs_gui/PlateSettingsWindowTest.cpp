@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "../app_gui/InProcessWindow.h"
+#include "../app_gui/ViewPixels.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "dialogs/GUI_ModelSetting.h"
@@ -111,36 +112,12 @@ protected:
         frames(10);
     }
 
-    // The window pixel whose pick ray meets the region's plane nearest to the point of the
-    // region's frame, among the pixels where the 3D view itself takes the click.
+    // The window pixel of the point of the region's frame, where the 3D view itself takes the
+    // click.
     bool pixelOf(const Plate& region, const VORN::Vector3& local, int& px, int& py)
     {
-        GUI_Main& main = GUI_Main::getSingleton();
-        CEGUI::Window* image = main.viewports[main.currentViewport].imageWindow;
         VORN::SceneNode* node = region.sceneNode();
-        if (!image || !node)
-            return false;
-        const VORN::Vector3 origin = node->_getDerivedPositionUpdated();
-        const auto inverse = node->_getFullTransformUpdated().inverse();
-        const CEGUI::Rectf r = image->getUnclippedOuterRect().get();
-        CEGUI::Window* top = image->getGUIContext().getRootWindow();
-        float best = 1e30f;
-        for (int y = int(r.top()) + 2; y < int(r.bottom()) - 2; y += 2)
-            for (int x = int(r.left()) + 2; x < int(r.right()) - 2; x += 2) {
-                VORN::Ray ray;
-                if (!main.buildPickRay(x, y, ray))
-                    continue;
-                const auto [hit, t] = ray.intersects(VORN::Plane(VORN::Vector3::UNIT_Y, origin));
-                if (!hit)
-                    continue;
-                const VORN::Vector3 p = inverse * ray.getPoint(t);
-                const float d = std::fabs(p.x - local.x) + std::fabs(p.z - local.z) * 0.1f;
-                if (d < best && top->getTargetChildAtPosition(CEGUI::Vector2f(float(x), float(y))) == image) {
-                    best = d;
-                    px = x, py = y;
-                }
-            }
-        return best < 0.05f;
+        return node && apptest::viewPixelOfLocal(GUI_Main::getSingleton(), *node, local, px, py);
     }
     // Turns the wheel over the selection property column until the window lies inside it.
     bool scrollIntoView(CEGUI::Window* target)

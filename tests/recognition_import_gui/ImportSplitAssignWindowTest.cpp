@@ -14,6 +14,7 @@
 
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "../app_gui/ViewPixels.h"
 
 #include "geometry/MultiLine.h"
 #include "model/Shape3D.h"
@@ -63,33 +64,6 @@ protected:
         frames(2);
         apptest::xdotool({"mouseup", "1"});
         frames(5);
-    }
-
-    // Where a plan point (x, z) lies in the main window: the view's pick rays at three pixels,
-    // met with the plane y = 0, give the affine map from pixels to the plan, inverted here.
-    bool pixelOf(float x, float z, int& px, int& py)
-    {
-        const auto [left, top, w, h] = main->viewportPixelRect();
-        const int x0 = int(left + w / 2), y0 = int(top + h / 2);
-        VORN::Vector3 p[3];
-        const int at[3][2] = {{x0, y0}, {x0 + 100, y0}, {x0, y0 + 100}};
-        for (int i = 0; i < 3; ++i) {
-            VORN::Ray ray;
-            if (!main->buildPickRay(at[i][0], at[i][1], ray))
-                return false;
-            const VORN::Vector3 o = ray.getOrigin(), d = ray.getDirection();
-            const float t = std::fabs(d.y) > 1e-6f ? -o.y / d.y : 0.0f;
-            p[i] = o + d * t;
-        }
-        // plan = p0 + a * (u / 100) + b * (v / 100)
-        const float ax = p[1].x - p[0].x, az = p[1].z - p[0].z, bx = p[2].x - p[0].x, bz = p[2].z - p[0].z;
-        const float det = ax * bz - az * bx;
-        if (std::fabs(det) < 1e-12f)
-            return false;
-        const float dx = x - p[0].x, dz = z - p[0].z;
-        const float u = (dx * bz - dz * bx) / det, v = (ax * dz - az * dx) / det;
-        px = x0 + int(std::lround(u * 100)), py = y0 + int(std::lround(v * 100));
-        return px > left && px < left + w && py > top && py < top + h;
     }
 
     void clearSelection()
@@ -157,7 +131,7 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
     const auto& c0 = square.vertices[0];
     const auto& c2 = square.vertices[2];
     int sx = 0, sy = 0;
-    ASSERT_TRUE(pixelOf((c0.x + c2.x) / 2, (c0.z + c2.z) / 2, sx, sy));
+    ASSERT_TRUE(apptest::viewPixelOf(*main, VORN::Vector3((c0.x + c2.x) / 2, 0, (c0.z + c2.z) / 2), sx, sy));
 
     // The column category on the application thread (this test's thread), as the panel does.
     std::vector<Colour3> before;

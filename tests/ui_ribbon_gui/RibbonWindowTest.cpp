@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../app/AppProcess.h"
+#include "../app_gui/WindowSearch.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "foundation/CurrentUser.h"
@@ -94,24 +95,14 @@ protected:
     // Polls the program's output for text after the first `from` bytes.
     bool waitForOutput(const std::string& text, size_t from, int timeoutMs) const
     {
-        for (int waited = 0; waited < timeoutMs; waited += 100) {
-            const std::string out = output();
-            if (out.size() > from && out.find(text, from) != std::string::npos)
-                return true;
-            ::usleep(100000);
-        }
-        return false;
+        return apptest::waitUntil(
+            [&] {
+                const std::string out = output();
+                return out.size() > from && out.find(text, from) != std::string::npos;
+            },
+            timeoutMs);
     }
-    static std::string visibleWindow(const std::string& name, int timeoutMs)
-    {
-        for (int waited = 0; waited < timeoutMs; waited += 100) {
-            const std::string out = apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", name});
-            if (!out.empty())
-                return out.substr(0, out.find('\n'));
-            ::usleep(100000);
-        }
-        return {};
-    }
+    static std::string visibleWindow(const std::string& name, int timeoutMs) { return apptest::findWindow(name, timeoutMs); }
     static void click(int x, int y)
     {
         testsupport::runProgram({"/usr/bin/xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
@@ -184,8 +175,9 @@ TEST_F(RibbonWindow, PagesOpenButtonsSendKeywordsAndSnappingEchoes)
 
     // "common/subline", the fifth control of the "common" page (laid out from x 4 after
     // controls 58, 40, 40 and 40 wide, so at 182 .. 235), sends "line": its header.
+    const std::string wallPage = apptest::areaPixels(wx, wy + 26, W, 26);
     click(tabCentres[1], tabRow);
-    ::usleep(300000);
+    ASSERT_TRUE(apptest::waitForChangedArea(wx, wy + 26, W, 26, wallPage)) << "the common page was not shown";
     size_t from = output().size();
     click(wx + 182 + 26, wy + 24 + 15);
     EXPECT_TRUE(waitForOutput("(  line  )", from, 10000)) << output().substr(from);

@@ -131,21 +131,11 @@ protected:
             timeoutMs);
     }
     // The pixels of a root-window area, to see that the program drew something new.
-    static std::string area(int x, int y, int w, int h)
-    {
-        std::string pixels;
-        testsupport::runProgram({"/usr/bin/import", "-window", "root", "-crop",
-                                 std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
-                                     std::to_string(y),
-                                 "ppm:-"},
-                                &pixels);
-        return pixels;
-    }
+    static std::string area(int x, int y, int w, int h) { return apptest::areaPixels(x, y, w, h); }
     // Waits until the area differs from what it showed, then until it stands still.
     static bool waitForChange(const std::string& old, int x, int y, int w, int h)
     {
-        return apptest::waitUntil([&] { return area(x, y, w, h) != old; }, 30000, 200) &&
-               apptest::waitForStillArea(x, y, w, h, 30000);
+        return apptest::waitForChangedArea(x, y, w, h, old, 30000);
     }
     static void move(int x, int y) { apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
     static void click(int x, int y, int button = 1)
