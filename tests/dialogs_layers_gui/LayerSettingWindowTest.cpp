@@ -98,9 +98,33 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     pressKeys("ctrl+z");
     ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(1).empty(); }, 10000));
     EXPECT_FALSE(beamMark->isVisible());
-    // The undone layer is shown again and is picked once more by a click.
-    ASSERT_TRUE(framesUntil([&] { return drawing.entityLayerMap["BEAM"].back()->isDisplayed(); }, 20000));
-    ASSERT_TRUE(clickEntity(drawing.entityLayerMap["BEAM"].back())) << "the beam line is never under the pointer";
+    // The undone layer is shown again and is picked once more by a click, at the beam line's
+    // segment farthest from the first click: a click near the first one this soon after it
+    // would be its double click.
+    const auto worldOf = [](const std::shared_ptr<BaseObject>& item, const VORN::Vector3& local) {
+        VORN::Vector3 position, scale;
+        VORN::Quaternion orientation;
+        item->worldTransform(position, orientation, scale);
+        return position + orientation * (local * scale);
+    };
+    const auto& beamItems0 = drawing.entityLayerMap["BEAM"];
+    const auto& firstLine = static_cast<const Shape3D&>(*beamItems0.front()).outline->lines.front().vertices;
+    const VORN::Vector3 firstClick =
+        worldOf(beamItems0.front(), (firstLine[0].position() + firstLine[1].position()) * 0.5f);
+    std::shared_ptr<BaseObject> far;
+    VORN::Vector3 farPoint;
+    for (const auto& item : beamItems0)
+        for (const SingleLine& line : static_cast<const Shape3D&>(*item).outline->lines)
+            for (size_t k = 0; k + 1 < line.vertices.size(); ++k) {
+                const VORN::Vector3 p =
+                    worldOf(item, (line.vertices[k].position() + line.vertices[k + 1].position()) * 0.5f);
+                if (!far || p.distance(firstClick) > farPoint.distance(firstClick))
+                    far = item, farPoint = p;
+            }
+    ASSERT_TRUE(far);
+    ASSERT_TRUE(framesUntil([&] { return far->isDisplayed(); }, 20000));
+    ASSERT_TRUE(clickWhenHovered(farPoint, [&](const std::shared_ptr<BaseObject>& o) { return o == far; }))
+        << "the beam line is never under the pointer";
     ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(1).size() == beamItems; }, 20000)) << consoleText();
     click(layers->findWindow("ButtonColumn"));
     ASSERT_TRUE(clickEntity(drawing.entityLayerMap["COLU"].front())) << "the column is never under the pointer";

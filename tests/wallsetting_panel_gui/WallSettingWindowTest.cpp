@@ -399,8 +399,11 @@ TEST_F(WallSettingWindow, ATypedCoverChangesBothWallsInOneUndoStepAndIsSaved)
     const fs::path first = start.path() / "walls_cover30.kvta";
     const fs::path second = start.path() / "walls_undone.kvta";
     ASSERT_TRUE(system->writeProject(first.string(), true, 0)) << consoleText();
-    undo.undo();
-    EXPECT_EQ(a->mainSetting->protection_Layer_Thickness, 0.02f);
+    // Ctrl+Z takes the step back for both walls.
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] {
+        return a->mainSetting->protection_Layer_Thickness == 0.02f && b->mainSetting->protection_Layer_Thickness == 0.02f;
+    }, 10000)) << consoleText();
     ASSERT_TRUE(system->writeProject(second.string(), true, 0)) << consoleText();
     a.reset();
     b.reset();
