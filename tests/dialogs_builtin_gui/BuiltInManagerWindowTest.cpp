@@ -172,6 +172,9 @@ protected:
     }
     void typeInto(const std::string& xid, CEGUI::Window* box, const std::string& text)
     {
+        // The keys go to the box's X window: with no window manager a click does not move the
+        // keyboard focus, which a line typed into the main window left there.
+        apptest::xdotool({"windowfocus", "--sync", xid});
         click(xid, box);
         apptest::xdotool({"key", "End"});
         frames(2);
