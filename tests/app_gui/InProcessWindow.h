@@ -31,6 +31,7 @@
 #include "runtime/ThreadPool.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
+#include "ui/ToolBarManager.h"
 
 namespace CEGUI {
 class Window;
@@ -53,6 +54,9 @@ protected:
         zel::resetEnvelopeKeysForTesting();
         zel::setCurrentUserName("tester");
         zel::userSettings.clear();
+        // The ribbon page chosen last lives as long as the process (a window rebuilt keeps it);
+        // each test's window starts as the program's first one does, on the first page.
+        zel::ToolBarManager::rememberedTab() = 0;
         pool = std::make_unique<zel::ThreadPool>(workers_);
         window = std::make_unique<zel::AppWindow>();
         shell = std::make_unique<zel::AppShell>(*window, &console);

@@ -202,10 +202,14 @@ TEST_F(RebarEditWindow, TypedRebarEditCutsAClickedBarToAPickedBar)
     EXPECT_LT(lastX(*cutBar), before - 0.05f);
     const float cutTo = lastX(*cutBar);
 
-    // One typed undo takes the cut back; the same clicks make it again.
+    // One Ctrl+Z takes the cut back; the same clicks make it again.
     apptest::xdotool({"key", "Escape"});
     frames(8);
-    typeLine("u");
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] {
+        const auto bars = liveBars(panel->rxBars);
+        return bars.size() == xBars.size() && std::fabs(lastX(*bars[xBars.size() / 2]) - before) < 1e-4f;
+    }, 10000)) << consoleText();
     const auto restored = liveBars(panel->rxBars);
     ASSERT_EQ(restored.size(), xBars.size());
     cutBar = restored[xBars.size() / 2];

@@ -2,7 +2,7 @@
 // (its split slab regions made by the program's own sample code): a panel is opened, "ac" and a
 // click of the pointer inside it place a cable box that a save and a reload keep; "ah", "g", a
 // typed size "300*200" and a click cut a hole; "wd" with "90" turns the panel's trusses; one
-// undo ("u" or Ctrl+Z) per run takes each back. "ep" shows the outline markers, two markers
+// Ctrl+Z per run takes each back. "ep" shows the outline markers, two markers
 // clicked in the view move by two clicks, and one Ctrl+Z takes the whole run back; the plate page's outline button
 // starts the same command. The hole button's placement by size shows the hole dialog beside the
 // command: the command line keeps the keys, a size typed into the dialog becomes the hole's, and
@@ -289,13 +289,13 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 1);
     // The ribbon's button starts the same command. The cable-box commands show the built-in
     // manager, whose undo list is its own while it is shown and which leaves the undo history
-    // empty when it closes: "u" then takes nothing back.
+    // empty when it closes: Ctrl+Z then takes nothing back.
     ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/add_cablebox"));
     ASSERT_EQ(activeKeyword(), "addcablebox") << consoleText();
     clickAt(worldOf(threeQuarters));
     EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 2) << consoleText();
     key("Escape");
-    typeLine("u");
+    key("ctrl+z");
     EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 2);
     // Saved: the file holds the boxes (read back at the end).
     const fs::path saved = start.path() / "with_box.kvtx";
@@ -327,8 +327,9 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     if (std::fabs(axisBefore.z) < 0.99f) {
         EXPECT_NEAR(axis.z, -1.0f, 1e-3f) << consoleText();
         EXPECT_TRUE(consoleHas("成功旋转"));
-        typeLine("u");
-        EXPECT_NEAR(panel->getWorldXAxis().dotProduct(axisBefore), 1.0f, 1e-3f);
+        key("ctrl+z");
+        ASSERT_TRUE(framesUntil([&] { return panel->getWorldXAxis().dotProduct(axisBefore) > 1.0f - 1e-3f; }, 10000))
+            << consoleText();
     }
     shoot("slab_cmd_truss.png");
 

@@ -8,7 +8,8 @@
 // typed width, saved and read back; "u" on the command line takes the step back. The bar end
 // bender, opened from the ribbon, reads a clicked bar end and writes an end treatment and a
 // bend-aside offset into it, which undo takes back (bend_rebar_*.png). Run under
-// xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
+// xvfb-run -a -s "-screen 0 1600x1200x24" (label gui). Beams are picked by clicks in the view,
+// a selection is dropped by Escape and undo is Ctrl+Z, except where the typed "u" is the subject.
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
@@ -208,6 +209,42 @@ protected:
         apptest::xdotool({"mouseup", "1"});
         frames(8);
     }
+    // Escape in the view drops the selection, as a user clears it.
+    void dropSelection()
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        if (main.selection.objects.empty())
+            return;
+        pressKeys("Escape");
+        ASSERT_TRUE(framesUntil([&] { return main.selection.objects.empty(); }, 10000)) << consoleText();
+        frames(3);
+    }
+    // The beams picked in the top view by one click each, from an empty selection.
+    void selectByClicks(const std::vector<std::shared_ptr<Beam2>>& beams)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        main.viewTop();
+        main.zoomExtents();
+        frames(20);
+        ASSERT_NO_FATAL_FAILURE(dropSelection());
+        for (const auto& beam : beams) {
+            int x = 0, y = 0;
+            ASSERT_TRUE(screenOf(pointOn(*beam), x, y));
+            hoverAndClick(x, y);
+        }
+        auto selected = [&](const std::shared_ptr<Beam2>& beam) {
+            for (const auto& o : main.selection.objects)
+                if (o == beam)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(framesUntil([&] {
+            for (const auto& beam : beams)
+                if (!selected(beam))
+                    return false;
+            return main.selection.objects.size() == beams.size();
+        }, 10000)) << consoleText();
+    }
     // The top of a beam's plan centre line, a third along it.
     VORN::Vector3 pointOn(const Beam2& beam)
     {
@@ -308,10 +345,7 @@ TEST_F(BeamSettingWindow, ATypedWidthChangesBothSelectedBeamsInOneUndoStep)
     GUI_Main& main = GUI_Main::getSingleton();
     main.switchPhase(2);
     frames(10);
-    SelectionSet s;
-    s.objects = {a, b};
-    s.normalise();
-    main.setSelection(s, nullptr, true, false);
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a, b}));
     GUI_BeamSetting& panel = *main.beamSetting;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000))
         << panel.visible << " " << main.selectionProperty->visible << " " << main.selectionProperty->isVisible() << " "
@@ -333,13 +367,22 @@ TEST_F(BeamSettingWindow, ATypedWidthChangesBothSelectedBeamsInOneUndoStep)
         << a->setting->mWidth << " " << b->setting->mWidth << "\n" << consoleText();
     EXPECT_EQ(undo.activeRecords().size(), before + 1);
     EXPECT_EQ(std::string(width->getText().c_str()), "400");
-    undo.undo();
-    EXPECT_EQ(a->setting->mWidth, beamSetting2::kAutomatic);
-    EXPECT_EQ(b->setting->mWidth, beamSetting2::kAutomatic);
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] {
+        return a->setting->mWidth == beamSetting2::kAutomatic && b->setting->mWidth == beamSetting2::kAutomatic;
+    }, 10000)) << a->setting->mWidth << " " << b->setting->mWidth << "\n" << consoleText();
 
-    // Differing top-bar counts show the mark in red; the inherited height in blue.
-    a->setting->mRebarCount_Top = 6;
-    panel.refresh();
+    // Differing top-bar counts show the mark in red; the inherited height in blue. One beam alone
+    // takes a typed count, then both are picked again.
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a}));
+    ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
+    frames(10);
+    ASSERT_TRUE(panel.widget("mRebarCount_Top") && panel.widget("mRebarCount_Top")->isEffectiveVisible());
+    typeInto(panel.widget("mRebarCount_Top"), "6");
+    ASSERT_TRUE(framesUntil([&] { return a->setting->mRebarCount_Top == 6; }, 10000))
+        << a->setting->mRebarCount_Top << "\n" << consoleText();
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a, b}));
+    ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
     frames(10);
     CEGUI::Window* count = panel.widget("mRebarCount_Top");
     CEGUI::Window* height = panel.widget("mHeight");
@@ -358,10 +401,7 @@ TEST_F(BeamSettingWindow, TheSpecialEndPageShowsItsDiagrams)
     GUI_Main& main = GUI_Main::getSingleton();
     main.switchPhase(2);
     frames(10);
-    SelectionSet s;
-    s.objects = {a};
-    main.setSelection(s, nullptr, true, false);
-    s.objects.clear();
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a}));
     GUI_BeamSetting& panel = *main.beamSetting;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
     // Only the special-end section open.
@@ -409,7 +449,8 @@ TEST_F(BeamSettingWindow, PhaseFourSetsTheProjectBeamHeight)
     GUI_Main& main = GUI_Main::getSingleton();
     main.switchPhase(4);
     frames(10);
-    main.setSelection(SelectionSet{}, nullptr, true, false);
+    // A new project starts with nothing selected: the phase shows the project-wide beam height.
+    ASSERT_TRUE(main.selection.objects.empty());
     GUI_BeamHeight& panel = *main.beamHeight;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
     ASSERT_NE(panel.beamHeight, nullptr);
@@ -435,24 +476,8 @@ TEST_F(BeamSettingWindow, ClickedBeamsTakeATypedWidthSavedAndUndoneByU)
     GUI_Main& main = GUI_Main::getSingleton();
     main.switchPhase(2);
     frames(10);
-    main.viewTop();
-    main.zoomExtents();
-    frames(20);
-    main.setSelection(SelectionSet{}, nullptr, true, false);
-    frames(5);
     // Both beams picked in the view, one click each.
-    for (const auto& beam : {a, b}) {
-        int x = 0, y = 0;
-        ASSERT_TRUE(screenOf(pointOn(*beam), x, y));
-        hoverAndClick(x, y);
-    }
-    auto selected = [&](const std::shared_ptr<Beam2>& beam) {
-        for (const auto& o : main.selection.objects)
-            if (o == beam)
-                return true;
-        return false;
-    };
-    ASSERT_TRUE(framesUntil([&] { return selected(a) && selected(b); }, 10000)) << consoleText();
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a, b}));
     GUI_BeamSetting& panel = *main.beamSetting;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
     for (int i = 0; i < 3; ++i)
@@ -472,8 +497,12 @@ TEST_F(BeamSettingWindow, ClickedBeamsTakeATypedWidthSavedAndUndoneByU)
     const fs::path changed = start.path() / "widths.kvtx";
     ASSERT_TRUE(system->writeProject(changed.string(), true, 0)) << consoleText();
 
-    // "u" on the command line takes the one step back for both beams.
-    main.setSelection(SelectionSet{}, nullptr, true, false);
+    // "u" on the command line takes the one step back for both beams. Escape's dropping of the
+    // selection, which frees the command line from the width box, is an undo step of its own:
+    // the first "u" brings both beams back into the selection, the second takes the width back.
+    ASSERT_NO_FATAL_FAILURE(dropSelection());
+    typeLine("u");
+    ASSERT_TRUE(framesUntil([&] { return main.selection.objects.size() == 2; }, 10000)) << consoleText();
     frames(5);
     typeLine("u");
     ASSERT_TRUE(framesUntil([&] {
@@ -599,10 +628,10 @@ TEST_F(BeamSettingWindow, TheBenderReadsAndWritesAClickedBarEndWithUndo)
     const fs::path bent = start.path() / "bent.kvtx";
     ASSERT_TRUE(system->writeProject(bent.string(), true, 0)) << consoleText();
 
-    // One undo step restores the bar groups.
+    // One undo step (Ctrl+Z) restores the bar groups.
     bender.setVisible(false);
     frames(5);
-    typeLine("u");
+    pressKeys("ctrl+z");
     ASSERT_TRUE(framesUntil([&] { return changedEnds(barEndsOf(*a)) == 0; }, 10000)) << consoleText();
     // The check runs again on undo: the erection bar of the bent end is gone.
     ASSERT_TRUE(framesUntil([&] { return liveBars(a->erectionBars) == erectionBefore; }, 10000))

@@ -172,6 +172,9 @@ protected:
     }
     void typeInto(const std::string& xid, CEGUI::Window* box, const std::string& text)
     {
+        // The keys go to the box's X window: with no window manager a click does not move the
+        // keyboard focus, which a line typed into the main window left there.
+        apptest::xdotool({"windowfocus", "--sync", xid});
         click(xid, box);
         apptest::xdotool({"key", "End"});
         frames(2);
@@ -323,12 +326,11 @@ TEST_F(BuiltInManagerWindow, PlanNotationsFromTheRibbonWithColoursEditsUndoAndAp
         << consoleText();
     UndoStack& undo = UndoStack::getSingleton();
     EXPECT_TRUE(undo.secondListActive());
-    undo.undo();
-    // What the undo stack's listener passes to the registered panels (none is installed here).
-    main.onUndoApplied(nullptr);
-    frames(5);
-    EXPECT_NEAR(getBeam2DData("KL1")->width, 0.3f, 1e-6f);
-    EXPECT_EQ(std::string(width->getText().c_str()), "300");
+    // "u" typed on the main window's command line takes it back inside the dialog.
+    typeLine("u");
+    ASSERT_TRUE(framesUntil([&] {
+        return std::fabs(getBeam2DData("KL1")->width - 0.3f) < 1e-6f && std::string(width->getText().c_str()) == "300";
+    }, 10000)) << width->getText().c_str() << "\n" << consoleText();
     typeInto(dialogX, width, "350");
     ASSERT_TRUE(framesUntil([&] { return std::fabs(getBeam2DData("KL1")->width - 0.35f) < 1e-6f; }, 10000));
     CEGUI::Window* apply = manager.rootWindow()->getChild("mApplyAllChanges");
@@ -777,10 +779,10 @@ TEST_F(BuiltInManagerWindow, ColumnDetailsReadFromADrawingAndHoopsPickedInThePre
     }
     frames(20);
     apptest::shoot((previous / "builtin_manager_hoops.png").string());
-    // "u" takes the hoop back inside the dialog; a further pick and press gives it again.
+    // Ctrl+Z takes the hoop back inside the dialog; a further pick and press gives it again.
     UndoStack& undo = UndoStack::getSingleton();
     EXPECT_TRUE(undo.secondListActive());
-    typeLine("u");
+    pressKeys("ctrl+z");
     ASSERT_TRUE(framesUntil([&] { return getColumn2DData("KZ1")->hoops.size() == hoopsBefore; }, 10000)) << consoleText();
     EXPECT_TRUE(manager.hoopPicking);
     ASSERT_NO_FATAL_FAILURE(pickInner());

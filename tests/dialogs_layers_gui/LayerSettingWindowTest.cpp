@@ -11,6 +11,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <fstream>
+#include <tuple>
 
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
@@ -97,11 +98,34 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     pressKeys("ctrl+z");
     ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(1).empty(); }, 10000));
     EXPECT_FALSE(beamMark->isVisible());
-    // The undone layer is shown again, to be picked once more. (It is selected in code here: a
-    // click on it this soon after the undo selects nothing, which is not looked into yet.)
-    ASSERT_TRUE(framesUntil([&] { return drawing.entityLayerMap["BEAM"].back()->isDisplayed(); }, 20000));
-    selectInView({drawing.entityLayerMap["BEAM"].back()});
-    EXPECT_EQ(drawing.entityCategory(1).size(), beamItems);
+    // The undone layer is shown again and is picked once more by a click, at the beam line's
+    // segment farthest from the first click: a click near the first one this soon after it
+    // would be its double click.
+    const auto worldOf = [](const std::shared_ptr<BaseObject>& item, const VORN::Vector3& local) {
+        VORN::Vector3 position, scale;
+        VORN::Quaternion orientation;
+        item->worldTransform(position, orientation, scale);
+        return position + orientation * (local * scale);
+    };
+    const auto& beamItems0 = drawing.entityLayerMap["BEAM"];
+    const auto& firstLine = static_cast<const Shape3D&>(*beamItems0.front()).outline->lines.front().vertices;
+    const VORN::Vector3 firstClick =
+        worldOf(beamItems0.front(), (firstLine[0].position() + firstLine[1].position()) * 0.5f);
+    std::shared_ptr<BaseObject> far;
+    VORN::Vector3 farPoint;
+    for (const auto& item : beamItems0)
+        for (const SingleLine& line : static_cast<const Shape3D&>(*item).outline->lines)
+            for (size_t k = 0; k + 1 < line.vertices.size(); ++k) {
+                const VORN::Vector3 p =
+                    worldOf(item, (line.vertices[k].position() + line.vertices[k + 1].position()) * 0.5f);
+                if (!far || p.distance(firstClick) > farPoint.distance(firstClick))
+                    far = item, farPoint = p;
+            }
+    ASSERT_TRUE(far);
+    ASSERT_TRUE(framesUntil([&] { return far->isDisplayed(); }, 20000));
+    ASSERT_TRUE(clickWhenHovered(farPoint, [&](const std::shared_ptr<BaseObject>& o) { return o == far; }))
+        << "the beam line is never under the pointer";
+    ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(1).size() == beamItems; }, 20000)) << consoleText();
     click(layers->findWindow("ButtonColumn"));
     ASSERT_TRUE(clickEntity(drawing.entityLayerMap["COLU"].front())) << "the column is never under the pointer";
     ASSERT_TRUE(framesUntil([&] { return !drawing.entityCategory(0).empty(); }, 20000)) << consoleText();
@@ -164,18 +188,18 @@ TEST_F(LayerSettingWindow, FromAnImportedPlanToMembersOnBothFloors)
     }
     click(layers->findWindow("ModelType_2"));
     EXPECT_EQ(layers->selectedMethod(), 2);
-    UndoBase* group = nullptr;
-    StrReferenceGraph* current = objects.currentReferenceGraph;
-    ASSERT_NE(current, nullptr);
-    StrReferenceGraph::Range r1, r4;
-    r1.min[0] = box.getMinimum().x, r1.max[0] = midX, r1.min[2] = box.getMinimum().z, r1.max[2] = box.getMaximum().z;
-    r4.min[0] = midX + 1, r4.max[0] = box.getMaximum().x, r4.min[2] = box.getMinimum().z, r4.max[2] = box.getMaximum().z;
-    current->assignRange(r1, 1, group);
-    group = nullptr;
-    current->assignRange(r4, 4, group);
-    layers->updateAssignmentMarks();
-    frames(10);
-    EXPECT_TRUE(layers->findWindow("ButtonRec_1")->getChild("SOk")->isVisible());
+    // Each template's button, then the range's two corners clicked in the view.
+    for (const auto& [button, x0, x1] : {std::tuple{"ButtonRec_1", box.getMinimum().x - 1, midX},
+                                         std::tuple{"ButtonRec_4", midX + 1, box.getMaximum().x + 1}}) {
+        SCOPED_TRACE(button);
+        click(layers->findWindow(button));
+        ASSERT_TRUE(clickPlan(x0, box.getMinimum().z - 1));
+        ASSERT_TRUE(framesUntil([&] { return main->mode == GUI_Main::kModePanelRect2; }, 20000)) << main->mode;
+        ASSERT_TRUE(clickPlan(x1, box.getMaximum().z + 1));
+        ASSERT_TRUE(framesUntil([&] { return layers->findWindow(button)->getChild("SOk")->isVisible(); }, 20000))
+            << consoleText();
+        rightClickInView();
+    }
     apptest::shoot("layers_method2.png");
     // The manual method with its axis rows.
     click(layers->findWindow("ModelType_1"));

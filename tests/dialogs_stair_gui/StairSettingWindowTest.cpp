@@ -1,5 +1,5 @@
-// The stair settings panel in the running program under a virtual X server: a stair is selected
-// in work phase 2, the selection-properties panel shows the panel, the pointer clicks into the
+// The stair settings panel in the running program under a virtual X server: a stair is picked by a
+// click in the view in work phase 2, the selection-properties panel shows the panel, the pointer clicks into the
 // key-hole diameter box and the keyboard types a diameter and Return; a step row is changed and
 // the apply button clicked. The saved project holds both changes, "u" on the command line takes
 // the last one back and the project saved again holds the old steps. Screenshots of the panel
@@ -17,6 +17,7 @@
 
 #include "../app_gui/InProcessWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "../app_gui/ViewPixels.h"
 #include "app/GraphicsSystem.h"
 #include "building/ModelArchive.h"
 #include "dialogs/GUI_StairSetting.h"
@@ -129,15 +130,42 @@ protected:
         apptest::xdotool({"key", "Return"});
         frames(8);
     }
+    // A click of the pointer on the middle of the stair's first flight in the 3D view, once the
+    // view finds something there; frames until the selection holds the stair.
+    void clickStair(const std::shared_ptr<Stair>& stair)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        const auto flights = stair->collectFlights(false);
+        ASSERT_FALSE(flights.empty());
+        const VORN::Aabb box = flights[0]->getWorldBounds(true, 0xFFFFFFFFu);
+        int px = 0, py = 0;
+        ASSERT_TRUE(apptest::viewPixelOf(main, box.getCenter(), px, py));
+        const std::map<std::string, int> g = geometryOf(mainX);
+        // The view's query under the pointer finds the flight once its collision data is built:
+        // the pointer steps a pixel aside and back until the query of the view has a hit there.
+        int step = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            const int x = px + (step++ % 2);
+            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + py)});
+            frames(2);
+            return main.hoverPixelX == x && main.hoverPixelY == py && main.hitCount() > 0;
+        }, 20000)) << "nothing found under the pointer at " << px << ", " << py;
+        apptest::xdotool({"mousedown", "1"});
+        frames(2);
+        apptest::xdotool({"mouseup", "1"});
+        ASSERT_TRUE(framesUntil([&] {
+            for (const auto& o : main.selection.objects)
+                if (o == stair)
+                    return true;
+            return false;
+        }, 20000)) << consoleText();
+    }
     GUI_StairSetting& showPanelFor(const std::shared_ptr<Stair>& s)
     {
         GUI_Main& main = GUI_Main::getSingleton();
         main.switchPhase(2);
         frames(10);
-        SelectionSet selection;
-        selection.objects = {s};
-        selection.normalise();
-        main.setSelection(selection, nullptr, true, false);
+        clickStair(s);
         GUI_StairSetting& panel = *main.stairSetting;
         EXPECT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
         frames(10);
@@ -218,7 +246,13 @@ TEST_F(StairSettingWindow, ATypedKeyHoleAndAnAppliedStepRowAreSavedAndUndone)
     const fs::path changed = start.path() / "changed.kvtx";
     ASSERT_TRUE(system->writeProject(changed.string(), true, 0)) << consoleText();
     GUI_Main& main = GUI_Main::getSingleton();
-    main.setSelection(SelectionSet{}, nullptr, true, false);
+    // Escape in the view drops the selection, which frees the command line from the panel's
+    // boxes; the drop is an undo step of its own: the first "u" brings the stair back into the
+    // selection, the second takes the applied step row back.
+    pressKeys("Escape");
+    ASSERT_TRUE(framesUntil([&] { return main.selection.objects.empty(); }, 10000)) << consoleText();
+    typeLine("u");
+    ASSERT_TRUE(framesUntil([&] { return main.selection.objects.size() == 1; }, 10000)) << consoleText();
     frames(5);
     typeLine("u");
     ASSERT_TRUE(framesUntil([&] {

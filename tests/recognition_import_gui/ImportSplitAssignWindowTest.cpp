@@ -2,7 +2,7 @@
 // panel of phase 0 imports a file written with python3-ezdxf (the file dialog is scripted) whose
 // column layer of 5001 edges spans two sheets 10 m apart and a text layer holds 101 texts in two
 // clusters; the import splits both, the text pieces hanging in the scene. The
-// column category is assigned on the application thread as the panel's button does: every piece
+// column category is assigned by the panel's column button and a click on a square: every piece
 // takes the column colour and is no longer pickable, and a click on one (xdotool) selects nothing.
 // Ctrl+Z gives the colours, pickable options and the category back; redo assigns again.
 // Screenshots import_*.png lie in the working folder.
@@ -14,6 +14,7 @@
 
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "../app_gui/ViewLabelTyping.h"
 #include "../app_gui/ViewPixels.h"
 
 #include "geometry/MultiLine.h"
@@ -48,8 +49,13 @@ for i in range(101):
 doc.saveas(sys.argv[1])
 )";
 
-class ImportSplitAssignWindow : public apptest::LayerPanelWindowTest {
+class ImportSplitAssignWindow : public apptest::ViewLabelTyping<apptest::LayerPanelWindowTest> {
 protected:
+    void SetUp() override
+    {
+        apptest::LayerPanelWindowTest::SetUp();
+        viewWindow = mainX;
+    }
     // The view selects what the pointer hovers: the pointer comes from an empty corner of the
     // view, waits for the hover to find something (at most `waitMs`), then clicks.
     void hoverAndClick(int x, int y, int waitMs)
@@ -66,10 +72,14 @@ protected:
         frames(5);
     }
 
+    // Escape in the view drops a selection there is.
     void clearSelection()
     {
-        UndoBase* group = nullptr;
-        main->setSelection(SelectionSet(), &group, true, false);
+        if (main->selection.objects.empty() && main->selection.labels.empty())
+            return;
+        pressKeys("Escape");
+        ASSERT_TRUE(framesUntil([&] { return main->selection.objects.empty() && main->selection.labels.empty(); },
+                                10000));
         frames(3);
     }
 };
@@ -133,15 +143,18 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
     int sx = 0, sy = 0;
     ASSERT_TRUE(apptest::viewPixelOf(*main, VORN::Vector3((c0.x + c2.x) / 2, 0, (c0.z + c2.z) / 2), sx, sy));
 
-    // The column category on the application thread (this test's thread), as the panel does.
+    // The column category: the panel's column button, then a click on a square in the view.
     std::vector<Colour3> before;
     for (const auto& piece : colu)
         before.push_back(piece->customColour);
-    UndoBase* group = nullptr;
-    drawing.assignLayersToCategory({colu.front()}, 0, group);
+    click(layers->findWindow("ButtonColumn"));
+    ASSERT_TRUE(clickEntity(colu.front())) << "the column is never under the pointer";
+    ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(0) == colu; }, 20000)) << consoleText();
     frames(10);
     EXPECT_TRUE(consoleHas("已添加  COLU    (柱层)")) << consoleText();
-    EXPECT_EQ(drawing.entityCategory(0), colu);
+    // A right click in the view leaves the mode: a click then selects as it would anywhere.
+    rightClickInView();
+    ASSERT_EQ(layers->assignMode, 0);
     const StrReferenceGraph::Colour column = drawing.displayColours[0];
     for (const auto& piece : colu) {
         for (size_t i = 0; i < 3; ++i)
@@ -151,10 +164,10 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
     apptest::shoot("import_assigned.png");
 
     // A click on a coloured square selects nothing.
-    clearSelection();
+    ASSERT_NO_FATAL_FAILURE(clearSelection());
     hoverAndClick(sx, sy, 1500);
     EXPECT_TRUE(main->selection.objects.empty());
-    clearSelection();
+    ASSERT_NO_FATAL_FAILURE(clearSelection());
 
     // Ctrl+Z: the category, colours and pickable options come back; Ctrl+Y assigns again, and a
     // second Ctrl+Z takes it back.

@@ -1,7 +1,7 @@
 // The reverse-model matching command in the running program under a virtual X server, on the
 // sample project: a slab sheet's reverse model is generated for a panel of the sample (its name
 // and size), "rpa" typed into the command line starts the matching (the structural members
-// greyed), "a" links the model to the panel and ends the command, one "u" takes the link back and
+// greyed), "a" links the model to the panel and ends the command, one Ctrl+Z takes the link back and
 // "rpa", "a" make it again; while the command runs the pointer picks models, not the drawing's
 // entities. The match committed, the saved project read back holds the matched
 // panel. Screenshots rev_match_*.png lie in the working folder.
@@ -193,9 +193,9 @@ TEST_F(RevModelMatchWindow, TypedMatchLinksTheModelAndTheCommittedPanelIsSaved)
     const VORN::Vector3 placed = sheet->revModel->getPosition();
     EXPECT_GT((placed - unlinked).length(), 1.0f);
 
-    // One typed undo takes the link back; the command makes it again.
-    typeLine("u");
-    EXPECT_FALSE(sheet->matchedObject) << consoleText();
+    // One Ctrl+Z takes the link back; the command makes it again.
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] { return !sheet->matchedObject; }, 10000)) << consoleText();
     EXPECT_LT((sheet->revModel->getPosition() - unlinked).length(), 1e-4f);
     typeLine("rpa");
     typeLine("a");

@@ -252,10 +252,100 @@ protected:
         }
     }
 
+    void moveTo(int x, int y)
+    {
+        pointTo(x, y);
+        frames(6);
+    }
+    // The ground point under a screen pixel (the main window's hit point).
+    VORN::Vector3 planAt(int x, int y)
+    {
+        moveTo(x, y);
+        return GUI_Main::getSingleton().hitPoint;
+    }
+    // The linear map from plan points to screen pixels, from the hit points at two pixels left of
+    // the panels.
+    void calibrate()
+    {
+        const std::map<std::string, int> g = geometryOf(mainX);
+        cx = g.at("X") + g.at("WIDTH") / 3;
+        cy = g.at("Y") + g.at("HEIGHT") / 2;
+        p0 = planAt(cx, cy);
+        const VORN::Vector3 p1 = planAt(cx + 100, cy + 100);
+        sx = (p1.x - p0.x) / 100.0;
+        sz = (p1.z - p0.z) / 100.0;
+        ASSERT_GT(std::fabs(sx), 1e-5);
+        ASSERT_GT(std::fabs(sz), 1e-5);
+    }
+    int pixelX(double x) const { return cx + int(std::lround((x - p0.x) / sx)); }
+    int pixelY(double z) const { return cy + int(std::lround((z - p0.z) / sz)); }
+
+    bool hovers(const std::shared_ptr<Wall_prefab3D>& wall) const
+    {
+        const std::shared_ptr<BaseObject>& o = GUI_Main::getSingleton().selection.hoveredObject;
+        return o && (o == wall || o->getOwner().lock() == wall);
+    }
+    // The pointer comes from an empty plan point onto the wall near (x, z) (its top face may stand
+    // a few pixels off the ground's map) and clicks once the wall is hovered.
+    bool clickWall(const std::shared_ptr<Wall_prefab3D>& wall, double x, double z)
+    {
+        for (int dy : {0, -3, 3, -6, 6, -9, 9, -12, 12, -16, 16, -20, 20}) {
+            moveTo(pixelX(x), pixelY(z - 1.4));
+            moveTo(pixelX(x), pixelY(z) + dy);
+            if (!hovers(wall))
+                continue;
+            apptest::xdotool({"mousedown", "1"});
+            frames(2);
+            apptest::xdotool({"mouseup", "1"});
+            frames(5);
+            return true;
+        }
+        return false;
+    }
+    // A box drawn with the pointer from one empty plan corner to the other.
+    void drawBox(double x0, double z0, double x1, double z1)
+    {
+        moveTo(pixelX(x0), pixelY(z0));
+        apptest::xdotool({"mousedown", "1"});
+        frames(3);
+        for (int i = 1; i <= 8; ++i)
+            moveTo(pixelX(x0 + (x1 - x0) * i / 8), pixelY(z0 + (z1 - z0) * i / 8));
+        apptest::xdotool({"mouseup", "1"});
+        frames(6);
+    }
+    bool selected(const std::shared_ptr<Wall_prefab3D>& wall) const
+    {
+        for (const auto& o : GUI_Main::getSingleton().selection.objects)
+            if (o == wall)
+                return true;
+        return false;
+    }
+
+    // The plan's map, then both walls (a near its middle, b beside it) picked by clicks from an
+    // empty selection; Escape drops a selection there is.
+    void selectByClicks(const std::vector<std::shared_ptr<Wall_prefab3D>>& walls)
+    {
+        GUI_Main& main = GUI_Main::getSingleton();
+        ASSERT_NO_FATAL_FAILURE(calibrate());
+        if (!main.selection.objects.empty()) {
+            pressKeys("Escape");
+            ASSERT_TRUE(framesUntil([&] { return main.selection.objects.empty(); }, 10000)) << consoleText();
+        }
+        for (const auto& w : walls) {
+            const double z = w == b ? 3.1 : 0.1;
+            ASSERT_TRUE(clickWall(w, 1.5, z)) << "the pointer finds no wall there\n" << consoleText();
+            ASSERT_TRUE(framesUntil([&] { return selected(w); }, 20000)) << consoleText();
+        }
+        ASSERT_EQ(main.selection.objects.size(), walls.size()) << consoleText();
+    }
+
     fs::path previous;
     std::shared_ptr<FloorLayer> floor;
     std::shared_ptr<Wall_prefab3D> a, b;
     std::string mainX;
+    int cx = 0, cy = 0;
+    VORN::Vector3 p0;
+    double sx = 1, sz = 1;
 };
 
 TEST_F(WallSettingWindow, ATypedCoverChangesBothWallsInOneUndoStepAndIsSaved)
@@ -263,10 +353,7 @@ TEST_F(WallSettingWindow, ATypedCoverChangesBothWallsInOneUndoStepAndIsSaved)
     GUI_Main& main = GUI_Main::getSingleton();
     main.switchPhase(2);
     frames(10);
-    SelectionSet s;
-    s.objects = {a, b};
-    s.normalise();
-    main.setSelection(s, nullptr, true, false);
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a, b}));
     ASSERT_NE(main.wallSetting, nullptr) << consoleText();
     GUI_WallSetting& panel = *main.wallSetting;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
@@ -312,8 +399,11 @@ TEST_F(WallSettingWindow, ATypedCoverChangesBothWallsInOneUndoStepAndIsSaved)
     const fs::path first = start.path() / "walls_cover30.kvta";
     const fs::path second = start.path() / "walls_undone.kvta";
     ASSERT_TRUE(system->writeProject(first.string(), true, 0)) << consoleText();
-    undo.undo();
-    EXPECT_EQ(a->mainSetting->protection_Layer_Thickness, 0.02f);
+    // Ctrl+Z takes the step back for both walls.
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] {
+        return a->mainSetting->protection_Layer_Thickness == 0.02f && b->mainSetting->protection_Layer_Thickness == 0.02f;
+    }, 10000)) << consoleText();
     ASSERT_TRUE(system->writeProject(second.string(), true, 0)) << consoleText();
     a.reset();
     b.reset();
@@ -332,10 +422,7 @@ TEST_F(WallSettingWindow, AClickedRadioButtonChangesTheWallInOneStepAndUTakesItB
     GUI_Main& main = GUI_Main::getSingleton();
     main.switchPhase(2);
     frames(10);
-    SelectionSet s;
-    s.objects = {a};
-    s.normalise();
-    main.setSelection(s, nullptr, true, false);
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a}));
     ASSERT_NE(main.wallSetting, nullptr) << consoleText();
     GUI_WallSetting& panel = *main.wallSetting;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
@@ -394,13 +481,11 @@ TEST_F(WallSettingWindow, EveryWallKindPlacesItsContentWindowsInsideTheirFoldWin
     };
     for (const auto& c : kinds) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
+        // The kind is the wall's own as the model made it, set here before the wall is picked
+        // (the panel's kind list changes it as an edit, which another test drives); the panel
+        // arranges its windows for the kind when the wall is picked again.
         a->mainSetting->wallPrefabType = c.kind;
-        main.clearSelection(nullptr, true, false);
-        frames(5);
-        SelectionSet s;
-        s.objects = {a};
-        s.normalise();
-        main.setSelection(s, nullptr, true, false);
+        ASSERT_NO_FATAL_FAILURE(selectByClicks({a}));
         ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
         frames(10);
         for (const auto& [fold, name] : c.placed) {
@@ -447,10 +532,7 @@ TEST_F(WallSettingWindow, TheGroutSleeveListOpenedByItsButtonStaysOpen)
             *hoop = std::make_shared<subwall_flatHoopSetting>();
         (*hoop)->aPType = 5;
     }
-    SelectionSet s;
-    s.objects = {a};
-    s.normalise();
-    main.setSelection(s, nullptr, true, false);
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a}));
     ASSERT_NE(main.wallSetting, nullptr) << consoleText();
     GUI_WallSetting& panel = *main.wallSetting;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
@@ -612,75 +694,6 @@ protected:
         reader.stop();
     }
 
-    void moveTo(int x, int y)
-    {
-        pointTo(x, y);
-        frames(6);
-    }
-    // The ground point under a screen pixel (the main window's hit point).
-    VORN::Vector3 planAt(int x, int y)
-    {
-        moveTo(x, y);
-        return GUI_Main::getSingleton().hitPoint;
-    }
-    // The linear map from plan points to screen pixels, from the hit points at two pixels left of
-    // the panels.
-    void calibrate()
-    {
-        const std::map<std::string, int> g = geometryOf(mainX);
-        cx = g.at("X") + g.at("WIDTH") / 3;
-        cy = g.at("Y") + g.at("HEIGHT") / 2;
-        p0 = planAt(cx, cy);
-        const VORN::Vector3 p1 = planAt(cx + 100, cy + 100);
-        sx = (p1.x - p0.x) / 100.0;
-        sz = (p1.z - p0.z) / 100.0;
-        ASSERT_GT(std::fabs(sx), 1e-5);
-        ASSERT_GT(std::fabs(sz), 1e-5);
-    }
-    int pixelX(double x) const { return cx + int(std::lround((x - p0.x) / sx)); }
-    int pixelY(double z) const { return cy + int(std::lround((z - p0.z) / sz)); }
-
-    bool hovers(const std::shared_ptr<Wall_prefab3D>& wall) const
-    {
-        const std::shared_ptr<BaseObject>& o = GUI_Main::getSingleton().selection.hoveredObject;
-        return o && (o == wall || o->getOwner().lock() == wall);
-    }
-    // The pointer comes from an empty plan point onto the wall near (x, z) (its top face may stand
-    // a few pixels off the ground's map) and clicks once the wall is hovered.
-    bool clickWall(const std::shared_ptr<Wall_prefab3D>& wall, double x, double z)
-    {
-        for (int dy : {0, -3, 3, -6, 6, -9, 9, -12, 12, -16, 16, -20, 20}) {
-            moveTo(pixelX(x), pixelY(z - 1.4));
-            moveTo(pixelX(x), pixelY(z) + dy);
-            if (!hovers(wall))
-                continue;
-            apptest::xdotool({"mousedown", "1"});
-            frames(2);
-            apptest::xdotool({"mouseup", "1"});
-            frames(5);
-            return true;
-        }
-        return false;
-    }
-    // A box drawn with the pointer from one empty plan corner to the other.
-    void drawBox(double x0, double z0, double x1, double z1)
-    {
-        moveTo(pixelX(x0), pixelY(z0));
-        apptest::xdotool({"mousedown", "1"});
-        frames(3);
-        for (int i = 1; i <= 8; ++i)
-            moveTo(pixelX(x0 + (x1 - x0) * i / 8), pixelY(z0 + (z1 - z0) * i / 8));
-        apptest::xdotool({"mouseup", "1"});
-        frames(6);
-    }
-    bool selected(const std::shared_ptr<Wall_prefab3D>& wall) const
-    {
-        for (const auto& o : GUI_Main::getSingleton().selection.objects)
-            if (o == wall)
-                return true;
-        return false;
-    }
-
     // Work phase 2 and the plan's map, then the wall clicked near (x, z): the panel showing it, or
     // null after a failure.
     GUI_WallSetting* showByClick(const std::shared_ptr<Wall_prefab3D>& wall, double x, double z)
@@ -729,9 +742,6 @@ protected:
     }
 
     SavedWallsReader reader;
-    int cx = 0, cy = 0;
-    VORN::Vector3 p0;
-    double sx = 1, sz = 1;
 };
 
 TEST_F(ClickedWallSettingWindow, ClickedWallsShowTheirValuesAndEveryTypedBoxIsOneUndoStep)
