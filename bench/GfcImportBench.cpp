@@ -46,7 +46,7 @@ void BM_GroupLiteral(benchmark::State& state)
 {
     auto sections = wallLayout(2000);
     for (auto _ : state)
-        benchmark::DoNotOptimize(groupSectionsByExtentLiteral(sections)->size());
+        benchmark::DoNotOptimize(groupSectionsByBoundsLiteral(sections)->size());
 }
 
 void BM_GroupIndexed(benchmark::State& state)
@@ -54,8 +54,8 @@ void BM_GroupIndexed(benchmark::State& state)
     auto sections = wallLayout(2000);
     // Checked once per program run (the literal grouping takes seconds).
     static const bool same = [&sections] {
-        const auto a = groupSectionsByExtentLiteral(sections);
-        const auto b = groupSectionsByExtent(sections);
+        const auto a = groupSectionsByBoundsLiteral(sections);
+        const auto b = groupSectionsByBounds(sections);
         bool equal = a->size() == b->size();
         for (size_t i = 0; equal && i < a->size(); ++i)
             equal = (*a)[i].members == (*b)[i].members;
@@ -64,7 +64,7 @@ void BM_GroupIndexed(benchmark::State& state)
     if (!same)
         state.SkipWithError("the indexed grouping differs from the literal one");
     for (auto _ : state)
-        benchmark::DoNotOptimize(groupSectionsByExtent(sections)->size());
+        benchmark::DoNotOptimize(groupSectionsByBounds(sections)->size());
 }
 
 std::shared_ptr<GFC_IO_Import> thirtyStoreys()

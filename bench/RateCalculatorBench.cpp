@@ -111,7 +111,7 @@ void BM_ShanghaiTakeOff(benchmark::State& state)
 {
     Tower& t = tower();
     for (auto _ : state)
-        benchmark::DoNotOptimize(collectShanghaiQuantities(t.manager.currentBuilding(), 0));
+        benchmark::DoNotOptimize(GUI_PlaneDesign_ShangHai::collectQuantities(t.manager.currentBuilding(), 0));
 }
 BENCHMARK(BM_ShanghaiTakeOff)->Unit(benchmark::kMillisecond);
 

@@ -56,7 +56,7 @@ std::vector<ElementSection> wallSections()
 void BM_Direct_PolygonSetJoinPerGroup(benchmark::State& state)
 {
     std::vector<ElementSection> sections = wallSections();
-    const auto groups = zel::groupSectionsByExtent(sections);
+    const auto groups = zel::groupSectionsByBounds(sections);
     for (auto _ : state) {
         size_t pieces = 0;
         for (const zel::SectionGroup& group : *groups) {
@@ -81,7 +81,7 @@ void BM_Direct_PolygonSetJoinPerGroup(benchmark::State& state)
 void BM_Wrapper_UniteSectionGroups(benchmark::State& state)
 {
     std::vector<ElementSection> sections = wallSections();
-    const auto groups = zel::groupSectionsByExtent(sections);
+    const auto groups = zel::groupSectionsByBounds(sections);
     for (auto _ : state) {
         size_t pieces = 0;
         for (const zel::SectionGroup& group : *groups) {
@@ -98,7 +98,7 @@ void BM_Wrapper_UniteSectionGroupsOnPool(benchmark::State& state)
     zel::ThreadPool pool(int(state.range(0)));
     std::vector<ElementSection> sections = wallSections();
     for (auto _ : state) {
-        auto groups = zel::groupSectionsByExtent(sections);
+        auto groups = zel::groupSectionsByBounds(sections);
         auto results = std::make_shared<std::vector<std::vector<ElementSection>>>(groups->size());
         auto* task = new zel::ThreadGroupTask_NonePecentNoneEnd(&pool);
         for (size_t g = 0; g < groups->size(); ++g)

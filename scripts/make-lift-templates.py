@@ -23,11 +23,11 @@ def table_keys():
     """Keys per record kind, in table order, from the C++ tables."""
     kinds, current = {}, None
     for line in open(FIELDS, encoding="utf-8"):
-        m = re.match(r"void toReportValues\(const (liftverify_\w+)& r", line)
+        m = re.match(r"std::span<const ReportField<(liftverify_\w+)>> reportFields<", line)
         if m:
             current = kinds.setdefault(m.group(1), [])
             continue
-        m = re.search(r'addReportValue\(out, "(\$[^"]+\$)"', line)
+        m = re.match(r'\s*\{"(\$[^"]+\$)", &liftverify_\w+::\w+\},', line)
         if m and current is not None:
             current.append(m.group(1))
         if line.startswith("}"):

@@ -452,7 +452,7 @@ bool interiorsMeetXZ(const VORN::FastArray<VORN::Vector3>& p, const VORN::FastAr
 
 }  // namespace
 
-void FloorLayer::addNumberingArea(uint32_t typeFlag, const Shape3D* source)
+void FloorLayer::addNameIDArea(uint32_t typeFlag, const Shape3D* source)
 {
     if (!source)
         return;

@@ -69,7 +69,7 @@ constexpr uint32_t kAllButDimensions = 0xffdfffff;
 
 }  // namespace
 
-void FloorLayer::collectPanelPlanLines(PanelPlanLines& out) const
+void FloorLayer::collectPanelDrawingLines(PanelPlanLines& out) const
 {
     // Holes of non-standard panels are keyed after the standard list (one running number over
     // both lists), which is only known at the end.

@@ -239,7 +239,7 @@ bool Column2::autoSelectGroutSleeve()
     const float r = std::max(detail->rbRadius_BSide, detail->rbRadius_HSide);
     for (const auto& sleeve : sleeves)
         if (sleeve->insideRadius >= r - 0.00001f) {
-            setting->setGroutSleeveName(sleeve->name);
+            setting->setCustomSleeveName(sleeve->name);
             return true;
         }
     return false;

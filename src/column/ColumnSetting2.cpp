@@ -207,7 +207,7 @@ bool ColumnSetting2::equals(const ColumnSetting2& o) const
     return std::equal(fa, fa + 16, fb);
 }
 
-bool ColumnSetting2::setBottomAnchorageType(int32_t type)
+bool ColumnSetting2::setConnectionType(int32_t type)
 {
     if (type == bottomAnchorageType) return false;
     bottomAnchorageType = type;
@@ -221,7 +221,7 @@ bool ColumnSetting2::setBottomAnchorageType(int32_t type)
     return true;
 }
 
-bool ColumnSetting2::setGroutSleeveName(const std::string& name)
+bool ColumnSetting2::setCustomSleeveName(const std::string& name)
 {
     if (bottomAnchorageType == 5 && groutSleeveName == name) return false;
     if (getPropertyLibrary(kPropertyGroutSleeve).indexOf(name) < 0) return false;

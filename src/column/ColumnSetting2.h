@@ -32,8 +32,8 @@ public:
 
     bool operator==(const ColumnSetting2& other) const { return equals(other); }
 
-    bool setBottomAnchorageType(int32_t type);
-    bool setGroutSleeveName(const std::string& name);
+    bool setConnectionType(int32_t type);
+    bool setCustomSleeveName(const std::string& name);
     // The grout sleeve for a bar of radius r: empty unless anchored by sleeves; the stored name
     // unless chosen automatically; else the smallest library sleeve that takes the bar.
     std::string sleeveNameFor(float barRadius) const;

@@ -144,7 +144,7 @@ void Command_DrawNameIDArea::end(bool completed)
         if (!closed)
             consolePrint("板区域必须为一个封闭面域", kConsoleHint, kConsoleBlack);
         else if (FloorLayer* floor = currentFloorLayer())
-            floor->addNumberingArea(targetKind, drawShape.get());
+            floor->addNameIDArea(targetKind, drawShape.get());
     }
     Command_Closedline::end(completed);
 }

@@ -111,7 +111,7 @@ void Command_WalkingDirection::onInput(const std::string& text)
     if (stepPosition() != 1)
         return;
     if (text == "f") {
-        turnPanels([](subPlate& panel) { panel.turnMainDirection(); });
+        turnPanels([](subPlate& panel) { panel.turnWalkingDirection90(); });
         nextStep();
         return;
     }
@@ -124,7 +124,7 @@ void Command_WalkingDirection::onInput(const std::string& text)
     const float degrees = numbers.values.front() * 1000.0f;
     const float a = degrees * float(M_PI) / 180.0f;
     const VORN::Vector3 direction(std::cos(a), 0, -std::sin(a));
-    turnPanels([&direction](subPlate& panel) { panel.setMainDirection(direction); });
+    turnPanels([&direction](subPlate& panel) { panel.setWalkingDirection(direction); });
     nextStep();
 }
 
@@ -142,7 +142,7 @@ void Command_WalkingDirection::onClick()
     if (!host || !host->capturedLine(a, b, kind))
         return;
     const VORN::Vector3 direction = b - a;
-    turnPanels([&direction](subPlate& panel) { panel.setMainDirection(direction); });
+    turnPanels([&direction](subPlate& panel) { panel.setWalkingDirection(direction); });
     nextStep();
 }
 

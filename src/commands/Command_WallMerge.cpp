@@ -78,7 +78,7 @@ void Command_WallMerge::mergeWalls()
 
     // 2, 3. Groups of walls that may touch, each united in a task of its own; the tasks read only
     // their own group's sections and write only their own result list.
-    auto groups = groupSectionsByExtent(sections);
+    auto groups = groupSectionsByBounds(sections);
     auto results = std::make_shared<std::vector<std::vector<ElementSection>>>(groups->size());
     if (ThreadPool* pool = ThreadPool::getSingletonPtr(); pool && groups->size() > 1) {
         auto* task = new ThreadGroupTask_NonePecentNoneEnd(pool);

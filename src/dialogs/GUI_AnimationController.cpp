@@ -153,7 +153,7 @@ AssemblingAnimation* GUI_AnimationController::currentAnimation()
 
 void GUI_AnimationController::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     AssemblingAnimation* animation = currentAnimation();
     if (!animation)
         return;
@@ -228,7 +228,7 @@ bool GUI_AnimationController::onKindChanged(const CEGUI::EventArgs& args)
     AssemblingAnimation* animation = currentAnimation();
     if (!animation || !window)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     for (size_t i = 0; i < 5; ++i)
         if (window->getName() == (std::string("mAnimation_") + kKindNames[i]).c_str()) {
             const uint8_t on = isToggleSelected(window) ? 1 : 0;
@@ -279,7 +279,7 @@ bool GUI_AnimationController::onValueChanged(const CEGUI::EventArgs& args)
     const auto& window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (!window)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     acceptValue(window->getName().c_str(), window->getText().c_str());
     return true;
 }
@@ -292,7 +292,7 @@ bool GUI_AnimationController::onButton(const CEGUI::EventArgs& args)
     AssemblingAnimation* animation = currentAnimation();
     if (!window || !animation)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::string name = window->getName().c_str();
     if (name == "mPreview") {
         animation->play();

@@ -532,7 +532,7 @@ void GUI_AppointReference::setVisible(bool show)
 {
     if (updating)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     GUI_Main* main = GUI_Main::getSingletonPtr();
     UndoStack* undo = UndoStack::getSingletonPtr();
     RenderPackage* package = main ? main->currentPackage() : nullptr;
@@ -700,7 +700,7 @@ bool GUI_AppointReference::pickRay(const std::array<VORN::Plane, 6>& volume)
     const GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
     if (!graphics || graphics->workPhase != 5 || !temporaryReference)
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     VORN::Vector3 min, max;
     if (!rangeOfVolume(volume, min, max))
         return true;
@@ -726,7 +726,7 @@ bool GUI_AppointReference::pickPoint(const VORN::Vector3& point)
     const GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();
     if (!graphics || graphics->workPhase != 5 || !temporaryReference)
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const VORN::Vector3 base(point.x, 0, point.z);
     const auto floors = appointBuildingFloors();
     if (selectedFloor >= 0 && size_t(selectedFloor) < floors.size())
@@ -861,14 +861,14 @@ void GUI_AppointReference::pressButton(const char* name)
     const std::string n = name;
     if (n == "AddReference") {
         {
-            DialogUpdatingScope scope(updating);
+            restoreUpdatingFlag scope(updating);
             startImport(false);
         }
         setImportMode(true);
         temporaryPending = true;
         return;
     }
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (n == "ManagerExit") {
         switchPhase(returnPhase);
@@ -943,7 +943,7 @@ bool GUI_AppointReference::onButton(const CEGUI::EventArgs& args)
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (size_t i = 0; i < floorRows.size(); ++i)
         if (floorRows[i].clear == sender) {
-            DialogUpdatingScope scope(updating);
+            restoreUpdatingFlag scope(updating);
             clearFloorRow(int(i));
             return true;
         }
@@ -1047,7 +1047,7 @@ bool GUI_AppointReference::onSelectionChanged(void* undoSlot)
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (!main)
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const auto objects = main->selection.objects;
     const auto texts = main->selection.labels;
     if (objects.empty() && texts.empty())
@@ -1080,7 +1080,7 @@ void GUI_AppointReference::onUndoChanged(UndoBase* record)
     (void)record;
     if (updating)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     updateTicks();
     updateFloorRows();
 }

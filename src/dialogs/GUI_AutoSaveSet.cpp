@@ -80,7 +80,7 @@ GUI_AutoSaveSet::GUI_AutoSaveSet()
             button->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
                                    CEGUI::Event::Subscriber(&GUI_AutoSaveSet::onFlagChanged, this));
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         setText("mRebarCorrectionCoeff", "1.000");
         setText("mRebarUnitWeight", "7850");
         setText("mConcreteUnitWeight", "2500");
@@ -145,7 +145,7 @@ std::string GUI_AutoSaveSet::autoSaveText(bool always, float intervalSeconds, in
 
 void GUI_AutoSaveSet::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     setToggleSelected(child("Always"), *policy.always);
     setToggleSelected(child("AfterOnce"), !*policy.always);
     setText("TimeInterval", std::to_string(int(std::lround(*policy.intervalSeconds / 60.0f))));
@@ -237,7 +237,7 @@ bool GUI_AutoSaveSet::onValueChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (const char* name : kValueBoxes)
         if (sender && sender == child(name)) {
@@ -251,7 +251,7 @@ bool GUI_AutoSaveSet::onChoiceChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     // A click changes two buttons of a group; only the one now selected acts.
     if (!isToggleSelected(sender))
@@ -271,7 +271,7 @@ bool GUI_AutoSaveSet::onFlagChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (sender == child("mSeperateRebarWeight")) {
         if (ObjectManager* om = ObjectManager::getSingletonPtr()) {

@@ -50,7 +50,7 @@ void GUI_BeamHeight::refresh()
     const ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!beamHeight || !objects)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     // Whole millimetres of the stored float, nearest (0.65f is 649.99998 mm).
     const long mm = std::lround(double(objects->defaultBeamHeight) * 1000.0);
     beamHeight->setText(utf8(std::to_string(mm)));
@@ -81,7 +81,7 @@ void GUI_BeamHeight::applyTypedHeight()
     if (updating || !beamHeight || !objects)
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         const std::string text = beamHeight->getText().c_str();
         if (!isNumber(text))
             beamHeight->setText("600");

@@ -461,7 +461,7 @@ void GUI_BeamSetting::buildWidgets()
                 combo->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, [this, combo](const CEGUI::EventArgs&) {
                     if (updating)
                         return true;
-                    DialogUpdatingScope scope(updating);
+                    restoreUpdatingFlag scope(updating);
                     combo->setClippedByParent(false);
                     if (combo->getEditbox()->isActive())
                         combo->getPushButton()->moveToFront();
@@ -518,7 +518,7 @@ void GUI_BeamSetting::buildWidgets()
         }
     }
     // At construction the haunch list shows its first item; no handler runs.
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (auto* selector = dynamic_cast<CEGUI::Combobox*>(widget("mAxillData_SettingSelecter")); selector && selector->getItemCount()) {
         selector->setItemSelectState(size_t(0), true);
         selector->setText(selector->getListboxItemFromIndex(0)->getText());
@@ -576,7 +576,7 @@ void GUI_BeamSetting::acceptEdit(CEGUI::Window* w)
         return;
     bool refused = false;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         box->setSelection(0, 0);
         const CEGUI::String text = box->getText();
         // Each box against the text it had when it was activated: the toolkit activates the
@@ -652,7 +652,7 @@ void GUI_BeamSetting::acceptEdit(CEGUI::Window* w)
     }
     refresh();
     // Moving the focus deactivates another box: its handler must not run inside this one.
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (refused) {
         // The refresh shows the stored value again; that text is the remembered one, so leaving
         // the box without typing does nothing (else two refused boxes would take the focus from
@@ -681,7 +681,7 @@ void GUI_BeamSetting::selectOption(CEGUI::Window* button)
     if (updating || !button)
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         // The event of the radio that was switched off changes nothing.
         if (!isToggleSelected(button))
             return;
@@ -766,7 +766,7 @@ void GUI_BeamSetting::toggleCheck(CEGUI::Window* box)
     if (updating || !box)
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         const std::string name = windowName(box);
         const uint8_t on = isToggleSelected(box) ? 1 : 0;
         const auto beams = collectSelectedBeams();
@@ -823,7 +823,7 @@ void GUI_BeamSetting::acceptListChoice(CEGUI::Window* w)
     if (updating || !combo)
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         const std::string name = windowName(combo);
         const CEGUI::ListboxItem* item = combo->getSelectedItem();
         if (!item)

@@ -173,7 +173,7 @@ bool GUI_BeamSetting::onButtonClicked(const CEGUI::EventArgs& args)
         PullMouldTexts shown;
         const PullMouldParameters parameters = readPullMouldParameters(in, shown);
         {
-            DialogUpdatingScope scope(updating);
+            restoreUpdatingFlag scope(updating);
             const std::pair<const char*, const std::string*> boxes[] = {
                 {"mPullMouldNum", &shown.count},         {"mPullMouldDisXY", &shown.distanceXY},
                 {"mPullMouldDisTop", &shown.distanceTop}, {"mPullMouldDisBottom", &shown.distanceBottom},

@@ -223,7 +223,7 @@ void GUI_BeamSetting::refresh()
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const BeamList beams = collectSelectedBeams();
     RefreshSplit split;
     // One library lookup per plan-notation name, however many beams carry it.

@@ -212,7 +212,7 @@ void GUI_BendRebar::setVisible(bool show)
     state = kReading;
     consolePrint(kReadPrompt, kConsoleHint, kConsoleBlack);
     if (main) {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         main->clearSelection(nullptr, true, false);
     }
     updateEnabledStates();
@@ -236,7 +236,7 @@ void GUI_BendRebar::clickPickButton(CEGUI::Window* button)
     state = write ? kWriting : kReading;
     consolePrint(write ? kWritePrompt : kReadPrompt, kConsoleHint, kConsoleBlack);
     if (main) {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         main->clearSelection(nullptr, true, false);
     }
 }
@@ -339,7 +339,7 @@ std::vector<GUI_BendRebar::BarEnd> GUI_BendRebar::collectPickedBarEnds()
 
 void GUI_BendRebar::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     updateEnabledStates();
     const auto ends = collectPickedBarEnds();
     if (ends.empty())
@@ -385,7 +385,7 @@ GUI_BendRebar::WriteCount GUI_BendRebar::applyToPickedBars(const std::vector<Bar
     WriteCount count;
     if (ends.empty())
         return count;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     // The offset: the chosen axes' millimetres, the third negated.
     BendVector offset(0, 0, 0);
     bool offsetOn = false;

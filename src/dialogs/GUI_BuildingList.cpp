@@ -213,7 +213,7 @@ void GUI_BuildingList::refresh()
     }
     const bool modelling = currentWorkPhase() == 2;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         tree_->clear();
         const size_t n = floors->size();
         for (size_t k = n; k-- > 0;) {
@@ -330,7 +330,7 @@ void GUI_BuildingList::syncTreeSelection(int mode)
 {
     if (!tree_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     tree_->clearSelection(true);
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (main) {
@@ -400,7 +400,7 @@ void GUI_BuildingList::showFloor(uint64_t number)
 {
     if (!tree_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     tree_->clearSelection(true);
     currentFloor_ = number;
     selectQuietly(topItemWithValue(*tree_, int64_t(number)));
@@ -411,7 +411,7 @@ bool GUI_BuildingList::onItemSelectionChanged()
     if (updating || !tree_)
         return true;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         ObjectManager* objects = ObjectManager::getSingletonPtr();
         auto* floors = buildingFloors();
         const size_t n = floors ? floors->size() : 0;

@@ -322,7 +322,7 @@ void GUI_ColumnSetting::acceptEdit(CEGUI::Window* w)
     bool refused = false;
     bool refreshAfter = false;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         box->setSelection(0, 0);
         const CEGUI::String text = box->getText();
         // Each box against the text it had when it was activated: the toolkit activates the next
@@ -382,7 +382,7 @@ void GUI_ColumnSetting::acceptEdit(CEGUI::Window* w)
         activatedTexts_[box] = box->getText();
     }
     // Moving the focus deactivates another box: its handler must not run inside this one.
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (refused) {
         consolePrint(kRefused, kConsoleHint, kConsoleBlack);
         box->setSelection(0, box->getText().length());
@@ -424,7 +424,7 @@ void GUI_ColumnSetting::selectOption(CEGUI::Window* button)
     if (updating || !entry)
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         // The event of the option that was switched off changes nothing.
         if (!isToggleSelected(button))
             return;
@@ -443,7 +443,7 @@ void GUI_ColumnSetting::selectOption(CEGUI::Window* button)
                 if (kind == 5 && getPropertyLibrary(kPropertyGroutSleeve).size() == 0) {
                     os::showMessageBox({kNoSleeve, "提示", os::MessageBoxButtons::Ok, os::MessageBoxIcon::None});
                 } else {
-                    apply([kind](ColumnSetting2& copy) { return copy.setBottomAnchorageType(kind); });
+                    apply([kind](ColumnSetting2& copy) { return copy.setConnectionType(kind); });
                 }
             }
         } else if ((k = optionIndexOf(name, "mAPType")) >= 0) {
@@ -480,7 +480,7 @@ void GUI_ColumnSetting::toggleCheck(CEGUI::Window* box)
     if (updating || !entry)
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         const std::string name = entry->spec->name;
         const std::string_view pageName = entry->spec->page;
         const auto columns = collectSelectedColumns();
@@ -553,7 +553,7 @@ void GUI_ColumnSetting::acceptListChoice(CEGUI::Window* list)
         return;
     bool refreshAfter = true;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         CEGUI::ListboxItem* chosen = combo->getSelectedItem();
         // A list without a chosen item has no position: nothing is stored.
         const int32_t index = chosen ? int32_t(combo->getItemIndex(chosen)) : -1;
@@ -571,7 +571,7 @@ void GUI_ColumnSetting::acceptListChoice(CEGUI::Window* list)
             applySettingToColumns(columns, group, [index](ColumnSetting2& c) { return setColumnType(c, index); });
         } else if (name == "mCustomApPropertyName") {
             if (chosen)
-                applySettingToColumns(columns, group, [&text](ColumnSetting2& c) { return c.setGroutSleeveName(text); });
+                applySettingToColumns(columns, group, [&text](ColumnSetting2& c) { return c.setCustomSleeveName(text); });
             refreshAfter = false;
         } else if (name == "mRingTypeName") {
             if (chosen)
@@ -593,7 +593,7 @@ bool GUI_ColumnSetting::onDropListShown(const CEGUI::EventArgs& args)
     auto* combo = event ? dynamic_cast<CEGUI::Combobox*>(event->window) : nullptr;
     if (updating || !combo)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     combo->setClippedByParent(false);
     fillLibraryList(combo);
     return true;
@@ -627,7 +627,7 @@ bool GUI_ColumnSetting::onNameTyped(const CEGUI::EventArgs& args)
     // list then would take the chosen item away before the choice is handled.
     if (CEGUI::ListboxItem* chosen = combo->getSelectedItem(); chosen && chosen->getText() == combo->getEditbox()->getText())
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::string typed = combo->getEditbox()->getText().c_str();
     const std::string_view name = columnWindowName(combo);
     if (name == "mC2dName")
@@ -661,7 +661,7 @@ void GUI_ColumnSetting::clickButton(CEGUI::Window* button)
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (updating || !entry || !main || !main->customBuildInManager)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     GUI_CustomBuildInManager& manager = *main->customBuildInManager;
     const std::string_view name = entry->spec->name;
     if (name == "mOpenPorpertyManager") {

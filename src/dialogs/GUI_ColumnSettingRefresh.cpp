@@ -51,7 +51,7 @@ void GUI_ColumnSetting::refresh()
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const auto columns = collectSelectedColumns();
     showDetailDrawings(collectSelectedDetailDrawings());
     const GraphicsSystem* graphics = GraphicsSystem::getSingletonPtr();

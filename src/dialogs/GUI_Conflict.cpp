@@ -162,7 +162,7 @@ void GUI_Conflict::rebuild()
 {
     if (!tree_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     tree_->clear();
     auto* floors = conflictFloors();
     bool firstFloor = true;
@@ -237,7 +237,7 @@ void GUI_Conflict::syncTreeSelection()
 {
     if (!tree_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     tree_->clearSelection(true);
     GUI_Main* main = GUI_Main::getSingletonPtr();
     for (const auto& item : tree_->items) {
@@ -267,7 +267,7 @@ void GUI_Conflict::selectFloorItem(int floorIndex)
 {
     if (!tree_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     tree_->clearSelection(false);
     for (const auto& item : tree_->items) {
         const int type = conflictItemType(*item);
@@ -285,7 +285,7 @@ void GUI_Conflict::onItemSelectionChanged()
     if (const GUI_CustomBuildInManager* library = main ? main->customBuildInManager.built() : nullptr;
         library && library->isVisible() && library->currentKind == 6)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (main)
         main->clearSelection(nullptr, false, false);
 
@@ -343,7 +343,7 @@ bool GUI_Conflict::onButtonClicked(const CEGUI::EventArgs& args)
 {
     if (updating || !tree_)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const CEGUI::Window* clicked = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (clicked == button("ButtonDeleteObj")) {
         if (GUI_Main* main = GUI_Main::getSingletonPtr())
@@ -390,7 +390,7 @@ void GUI_Conflict::onObjectsErasing(void* undoGroup)
 {
     if (!active() || !tree_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     UndoBase* localGroup = nullptr;
     UndoBase*& group = undoGroup ? *static_cast<UndoBase**>(undoGroup) : localGroup;
     GUI_Main* main = GUI_Main::getSingletonPtr();
@@ -437,7 +437,7 @@ void GUI_Conflict::refresh()
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     rebuild();
     GUI_Base::refresh();
 }
@@ -446,7 +446,7 @@ void GUI_Conflict::leaveMode()
 {
     if (!active())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     syncTreeSelection();
     GUI_Base::leaveMode();
 }
@@ -455,7 +455,7 @@ void GUI_Conflict::onUndoChanged(UndoBase* record)
 {
     if (!active())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     refresh();
     GUI_Base::onUndoChanged(record);
 }
@@ -470,7 +470,7 @@ bool GUI_Conflict::onSelectionChanged(void* undoSlot)
 {
     if (!active() || updating)
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     syncTreeSelection();
     GUI_Base::onSelectionChanged(undoSlot);
     return false;

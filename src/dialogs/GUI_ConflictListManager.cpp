@@ -106,7 +106,7 @@ void GUI_ConflictListManager::setVisible(bool show)
     GUI_Base::setVisible(show);
     if (!show)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     syncPairChecks();
     rebuildBarKindRows();
     const int tool = readCheckToolSetting();
@@ -117,7 +117,7 @@ void GUI_ConflictListManager::setVisible(bool show)
 
 void GUI_ConflictListManager::syncPairChecks()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     // Without a clash processor (none made yet) nothing is held.
     const RebarConflictProcessor* p = processor();
     bool all = true;
@@ -131,7 +131,7 @@ void GUI_ConflictListManager::syncPairChecks()
 
 void GUI_ConflictListManager::rebuildBarKindRows()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (rows.empty() || !kindList)
         return;
     // Copied: appending rows moves the vector.
@@ -186,7 +186,7 @@ void GUI_ConflictListManager::rebuildBarKindRows()
 
 void GUI_ConflictListManager::showAvoidDistance(int millimetres)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     shownDistance_ = std::to_string(millimetres);
     if (distanceBox)
         distanceBox->setText(shownDistance_);
@@ -223,7 +223,7 @@ bool GUI_ConflictListManager::onToolChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (!isToggleSelected(sender))
         return true;
@@ -237,7 +237,7 @@ bool GUI_ConflictListManager::onPairToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (int i = 0; i < 6; ++i)
         if (sender == pairBoxes[size_t(i)] && processor())
@@ -250,7 +250,7 @@ bool GUI_ConflictListManager::onAllPairsToggled(const CEGUI::EventArgs&)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (RebarConflictProcessor* p = processor()) {
         if (isToggleSelected(allPairsBox)) {
             for (int i = 0; i < 6; ++i)
@@ -267,7 +267,7 @@ bool GUI_ConflictListManager::onBarKindToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (size_t i = 0; i < rows.size() && i < std::size(kConflictBarKindTable); ++i)
         if (rows[i].checkBox == sender && processor()) {
@@ -284,7 +284,7 @@ bool GUI_ConflictListManager::onAllBarKindsToggled(const CEGUI::EventArgs&)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (RebarConflictProcessor* p = processor())
         p->kindMask = isToggleSelected(allKindsBox) ? kAllBarKinds : 0;
     rebuildBarKindRows();
@@ -295,7 +295,7 @@ bool GUI_ConflictListManager::onDistanceChanged(const CEGUI::EventArgs&)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     acceptDistance();
     return true;
 }

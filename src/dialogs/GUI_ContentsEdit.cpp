@@ -323,7 +323,7 @@ void GUI_ContentsEdit::buildFloorRows()
     const int32_t floorCount = currentFloorCount();
     if (!manager || floorCount < 1 || floorRows.empty() || !floorList)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     for (size_t i = 1; i < floorRows.size(); ++i) {
         floorList->removeChild(floorRows[i].row);
         CEGUI::WindowManager::getSingleton().destroyWindow(floorRows[i].row);
@@ -391,7 +391,7 @@ void GUI_ContentsEdit::fillCommonBoxes()
     const LayoutManager* manager = layouts();
     if (!manager)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     setText(commonBoxes[0], std::to_string(manager->contentsRowCount));
     setText(commonBoxes[1], std::to_string(manager->firstDrawingNumber));
     setText(commonBoxes[2], std::to_string(manager->firstCatalogueNumber));
@@ -403,7 +403,7 @@ void GUI_ContentsEdit::fillFromSettings()
     LayoutManager* manager = layouts();
     if (!manager)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (manager->numberPerFloor) {
         showFloorNumbering();
     } else {
@@ -462,7 +462,7 @@ void GUI_ContentsEdit::setVisible(bool show)
     fillCommonBoxes();
     if (templateLoaded)
         loadTemplate(true);
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (const LayoutManager* manager = layouts(); manager && manager->numberPerFloor) {
         setToggleSelected(floorCheckbox, true);
         if (floorPanel)
@@ -479,7 +479,7 @@ void GUI_ContentsEdit::onUndoChanged(UndoBase* record)
     if (!isVisible())
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         // An undo of a column puts its rectangle back; the anchors the drawings read follow it.
         if (LayoutManager* manager = layouts(); manager && contents && manager->contents == contents)
             contents->applyHandles(contents);
@@ -518,7 +518,7 @@ bool GUI_ContentsEdit::onCheckboxToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (int column = 0; column < kNameColumn; ++column) {
         if (window != columnSwitches[size_t(column)])
@@ -545,7 +545,7 @@ bool GUI_ContentsEdit::onCheckboxToggled(const CEGUI::EventArgs& args)
 
 void GUI_ContentsEdit::setCommonBoxText(size_t box, const std::string& text)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     setText(commonBoxes[box], text);
 }
 
@@ -556,7 +556,7 @@ bool GUI_ContentsEdit::onValueChanged(const CEGUI::EventArgs& args)
     LayoutManager* manager = layouts();
     if (!manager)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     const std::string text = textOf(window);
     using contentsnumbering::Box;
@@ -615,7 +615,7 @@ void GUI_ContentsEdit::loadContentsFile()
         consolePrint(kLoadFailed, kConsoleHint, kConsoleBlack);
         return;
     }
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (manager->contents)
         contents = manager->contents;
     rebuildColumnsFromAnchors();
@@ -772,7 +772,7 @@ void GUI_ContentsEdit::refreshColumns()
         rect->frame->setVisible(outlined && (column == kNameColumn || (on && *on)));
         if (on) {
             // The check boxes show the set's switches (an undo or a reload may have changed them).
-            DialogUpdatingScope scope(updating);
+            restoreUpdatingFlag scope(updating);
             setToggleSelected(columnSwitches[size_t(column)], *on);
         }
     }

@@ -171,7 +171,7 @@ void GUI_CreateNameID::onUndoChanged(UndoBase*)
 
 void GUI_CreateNameID::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     ObjectManager* om = ObjectManager::getSingletonPtr();
     const uint32_t word = om ? om->numberingOptions : 0x50300;
     const uint32_t kind = kindTypeFlag();
@@ -410,7 +410,7 @@ bool GUI_CreateNameID::onButtonClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     const Scope which = sender == child("mButtonReID_FullBuilding") ? Scope::WholeBuilding
                         : sender == child("mButtonReID_selection")  ? Scope::Selection
@@ -436,7 +436,7 @@ bool GUI_CreateNameID::onKindAccepted(const CEGUI::EventArgs&)
     auto* box = dynamic_cast<CEGUI::Combobox*>(child("Combobox"));
     CEGUI::ListboxItem* item = box ? box->getSelectedItem() : nullptr;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         if (item)
             memberKind = int32_t(item->getID());
     }

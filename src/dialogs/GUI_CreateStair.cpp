@@ -229,7 +229,7 @@ void GUI_CreateStair::clickButton(CEGUI::Window* button)
 {
     if (updating || !button)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (isStairWindow(button, "mImportDwg"))
         importSection();
     else if (isStairWindow(button, "mCenterViewDwg"))
@@ -291,7 +291,7 @@ void GUI_CreateStair::acceptEdit(CEGUI::Window* edit)
 {
     if (updating || !edit)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* box = dynamic_cast<CEGUI::Editbox*>(edit);
     if (box)
         box->setSelection(0, 0);
@@ -355,7 +355,7 @@ void GUI_CreateStair::optionSelected(CEGUI::Window* button)
     auto* radio = dynamic_cast<CEGUI::ToggleButton*>(button);
     if (updating || !radio || !radio->isSelected())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (isStairWindow(button, "mFloorCountFrom_0") || isStairWindow(button, "mFloorCountFrom_1")) {
         rebuildStoreyList();
         refresh();
@@ -424,7 +424,7 @@ std::string GUI_CreateStair::storeyText(int index) const
 
 void GUI_CreateStair::rebuildStoreyList()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (storeyList)
         storeyList->clear();
     const bool custom = customStoreyCount();
@@ -483,7 +483,7 @@ void GUI_CreateStair::rebuildStoreyList()
 
 void GUI_CreateStair::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     updateButtons();
     setStairWindowText(child("mFloorCount"), std::to_string(storeys.size()));
     bool anySelected = false;

@@ -175,7 +175,7 @@ void GUI_CreateStair::buildStepTable(const StepTable& flights, const stairSettin
 
 void GUI_CreateStair::layoutStepTable(const StepTexts& texts, const stairSetting& setting)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     for (const char* name : {"mFlightCount_0", "mFlightCount_1", "mFlightCount_2"})
         if (auto* button = dynamic_cast<CEGUI::RadioButton*>(child(name)))
             button->setSelected(false);

@@ -130,7 +130,7 @@ void GUI_CustomBuildInManager::openKind(int32_t kind)
     if (kind < 0 || kind >= 10)
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         selectKindRadio(kind);
         radioKind = kind;
         showKind(kind, false);
@@ -188,7 +188,7 @@ void GUI_CustomBuildInManager::showKind(int32_t kind, bool force)
 {
     if (kind < 0 || kind >= 10 || (kind == currentKind && !force))
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     currentKind = kind;
     int32_t& index = selectedIndex[size_t(kind)];
     index = clampIndex(index, getPropertyLibrary(kind).size());
@@ -208,7 +208,7 @@ void GUI_CustomBuildInManager::selectRecord(int32_t index)
     if (currentKind < 0)
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         if (index >= 0) {
             selectedIndex[size_t(currentKind)] = index;
             for (size_t i = 0; i < listEntries_.size(); ++i)
@@ -357,7 +357,7 @@ bool GUI_CustomBuildInManager::editCurrent(int32_t kind, const std::function<boo
 
 void GUI_CustomBuildInManager::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     detachPages();
     const int32_t kind = radioKind;
     if (kind < 0)

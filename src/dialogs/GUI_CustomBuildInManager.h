@@ -256,6 +256,9 @@ public:
     static const AnchorRow& anchorRow(int32_t index);
     // "承载力：( 0.25*3.14*(Φ1)²*0.13 )：14.70  KN" for a ring, without the formula for an anchor.
     static std::string capacityText(const RingRebarProperty& ring);
+    // Writes capacityText of the selected ring into "LabelWeightLimt"; nothing unless the lifting
+    // ring page is shown with a record selected.
+    void updateCapacityLabel();
 
     // ---- column modes ----------------------------------------------------------------------------
     // "mAddHoop" (fromButton) and the hoop mode radios.

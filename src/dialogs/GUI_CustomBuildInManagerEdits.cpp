@@ -251,6 +251,9 @@ bool GUI_CustomBuildInManager::acceptNumber(int32_t kind, const std::string& box
     if (kind != kPropertyGroutSleeve)
         pushRecordUndo(kind, record->name);
     const bool accepted = acceptNumberChecked(kind, box, text);
+    // The capacity follows the bar radius; written again also when the value was refused.
+    if (kind == kPropertyRingRebar && box == "mRebarRadius")
+        updateCapacityLabel();
     if (kind == kPropertyBeamSection) {
         // A bar value of a group whose grade is undefined cannot give bars: say so either way.
         const auto beam = currentRecordAs<Beam2D_Data>(kind);

@@ -431,7 +431,7 @@ void GUI_CustomBuildInManager::bindWidgets()
                 combo->subscribeEvent(CEGUI::Combobox::EventListSelectionAccepted, [this, combo](const CEGUI::EventArgs&) {
                     if (updating)
                         return true;
-                    DialogUpdatingScope scope(updating);
+                    restoreUpdatingFlag scope(updating);
                     CEGUI::ListboxItem* item = combo->getSelectedItem();
                     if (item)
                         chooseListItem(combo->getName().c_str(), int32_t(combo->getItemIndex(item)), item->getText().c_str());
@@ -445,7 +445,7 @@ void GUI_CustomBuildInManager::bindWidgets()
                 combo->subscribeEvent(CEGUI::Combobox::EventDropListDisplayed, [this, combo](const CEGUI::EventArgs&) {
                     if (updating)
                         return true;
-                    DialogUpdatingScope scope(updating);
+                    restoreUpdatingFlag scope(updating);
                     combo->setClippedByParent(false);
                     if (combo->getEditbox()->isActive())
                         combo->getPushButton()->moveToFront();
@@ -530,7 +530,7 @@ void GUI_CustomBuildInManager::onFrameButton(CEGUI::Window* button)
     if (updating || !widgets_)
         return;
     if (button == widgets_->add) {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         addRecord();
         return;
     }
@@ -566,20 +566,20 @@ void GUI_CustomBuildInManager::onBoxAccepted(CEGUI::Window* window)
         textHandler = textHandler || name == n;
     bool accepted = false;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         accepted = textHandler ? acceptText(kind, name, text) : acceptNumber(kind, name, text);
     }
     if (!textHandler || !accepted)
         refresh();
     if (accepted) {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         box->deactivate();
         box->setSelection(0, 0);
         return;
     }
     lastActivatedText() = box->getText();
     consolePrint(kRefused, kConsoleHint);
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     box->activate();
     box->setSelection(0, box->getText().length());
 }
@@ -593,7 +593,7 @@ void GUI_CustomBuildInManager::onToggle(CEGUI::Window* window)
         return;
     const std::string name = window->getName().c_str();
     const bool on = toggle->isSelected();
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (name == "lindir_top" || name == "lindir_bottom") {
         setLineDirection(name, on);
     } else if (name == "mDirTypeType_0" || name == "mDirTypeType_1") {
@@ -621,7 +621,7 @@ void GUI_CustomBuildInManager::onPageButton(CEGUI::Window* window)
     if (updating)
         return;
     const std::string name = window->getName().c_str();
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (name == "mDefault_full" || name == "mDefault_half")
         applyGroutSleevePreset(name == "mDefault_full");
     else if (name == "mFillUnSearchedVal")
@@ -796,6 +796,14 @@ void showComboIndex(CEGUI::Window* w, int32_t index)
 
 }  // namespace
 
+void GUI_CustomBuildInManager::updateCapacityLabel()
+{
+    if (currentKind != kPropertyRingRebar)
+        return;
+    if (const auto ring = currentRecordAs<RingRebarProperty>(kPropertyRingRebar))
+        setWindowText(findInPage(kPropertyRingRebar, "LabelWeightLimt"), capacityText(*ring));
+}
+
 void GUI_CustomBuildInManager::fillPage(int32_t kind)
 {
     if (!widgets_ || kind < 0 || kind >= 10)
@@ -954,7 +962,7 @@ void GUI_CustomBuildInManager::fillPage(int32_t kind)
                 setWindowText(L("mLableLengthL2"), "L2  上肢宽度：");
             }
         }
-        setWindowText(L("LabelWeightLimt"), capacityText(r));
+        updateCapacityLabel();
         const GUI_CustomBuildInManager::AnchorRow& a = anchorRow(r.anchorSize);
         text("mHeightTotal", scaledText(T == 3 ? a.totalHeight : r.heightTotal, 1000));
         text("mHeightH1", scaledText(T == 3 ? a.totalHeight : r.heightH1, 1000));

@@ -84,7 +84,7 @@ void GUI_CustomRebar::setVisible(bool show)
             loadLibrary();
             refreshShapeList();
         }
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         currentIndex = -1;
         currentShape();
         if (list_ && list_->items.empty())
@@ -167,7 +167,7 @@ void GUI_CustomRebar::refreshThumbnails()
     // The images exist only once the set is packed: the list takes their names after it.
     if (!GUI_ParmtabPhase::commitImageSet(kThumbnailSet, true) || !list_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     for (size_t i = 0; i < thumbnailNames_.size() && i < list_->items.size(); ++i)
         if (!thumbnailNames_[i].empty())
             list_->items[i]->setBigImage(thumbnailNames_[i], 40);
@@ -218,7 +218,7 @@ void GUI_CustomRebar::refreshShapeList()
 {
     if (!list_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     list_->clear();
     for (size_t i = 0; i < shapes.size(); ++i) {
         TreeView_Item* item = list_->addItem();
@@ -246,7 +246,7 @@ void GUI_CustomRebar::onShapeSelected()
         return;
     listSelection_ = i;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         showShapeFields();
     }
     if (!selectionHistory.empty() && selectionHistory.front() == i)
@@ -282,7 +282,7 @@ void GUI_CustomRebar::clickButton(const std::string& name)
     } else if (name == "mButtonRename") {
         CEGUI::Window* box = window("mCustomReabarNewName");
         if (i >= 0 && box && renameShape(i, box->getText().c_str()) && list_) {
-            DialogUpdatingScope scope(updating);
+            restoreUpdatingFlag scope(updating);
             if (TreeView_Item* item = list_->items.size() > size_t(i) ? list_->items[size_t(i)].get() : nullptr) {
                 item->setText(shapes[size_t(i)].name);
                 item->refresh();
@@ -308,7 +308,7 @@ void GUI_CustomRebar::acceptEdit(CEGUI::Window* box)
 {
     if (updating || !box)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     box->deactivate();
     const int i = firstSelectedEntry();
     if (i < 0 || size_t(i) >= shapes.size())

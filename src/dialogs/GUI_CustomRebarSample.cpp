@@ -590,7 +590,7 @@ void GUI_CustomRebar::updateLengthEditors()
     CEGUI::Window* sample = window("EditboxSample");
     if (!area || !sample)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     while (lengthEditors.size() < n) {
         CEGUI::Window* box = sample->clone(false);
         box->setName("EditboxSample_" + std::to_string(lengthEditors.size()));

@@ -88,7 +88,7 @@ bool GUI_DraftManage::addGroupingSetting(int tolerance, int featureMask, const s
 
 void GUI_DraftManage::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     settingRows.clear();
     if (!list)
         return;

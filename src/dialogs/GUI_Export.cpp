@@ -320,7 +320,7 @@ void GUI_Export::refresh()
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (ObjectManager* om = exportObjects()) {
         if (CEGUI::Window* box = child("IDtextFrame/mSplitPrecission"))
             box->setText(exportDialogText(std::to_string(om->numberingMode)));
@@ -346,7 +346,7 @@ void GUI_Export::showKindPage()
 
 void GUI_Export::rebuildFloorRows()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     std::vector<std::shared_ptr<FloorLayer>> floors;
     if (ObjectManager* om = exportObjects())
         for (const auto& object : om->currentBuilding().floors)
@@ -413,7 +413,7 @@ bool GUI_Export::onRowToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     const auto allSelected = [this] {
         for (const FloorRow& row : floorRows)
@@ -461,7 +461,7 @@ bool GUI_Export::onOptionToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (sender && sender == child("plate_frame/mPMDetail/Export_DimType")) {
         CEGUI::Window* extend = child("plate_frame/mPMDetail/PlateMainExtendDim");
@@ -481,7 +481,7 @@ bool GUI_Export::onCableBoxLayerToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const char* detail = "plate_frame/mPMDetail/mCableBoxAndWaterStorINDeferrentLayer";
     const char* arrange = "mExportPMLayer/mPMArrange/mCableBoxAndWaterStorINDeferrentLayer";
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
@@ -496,7 +496,7 @@ bool GUI_Export::onPictureSizeChanged(const CEGUI::EventArgs&)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     buildDrawingOptions();
     return true;
 }
@@ -671,7 +671,7 @@ int GUI_Export::runDrawingExport(const std::shared_ptr<ExportDxfParm>& parm)
 
 bool GUI_Export::onButtonClicked(const CEGUI::EventArgs& args)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (!sender)
         return true;
@@ -787,7 +787,7 @@ bool GUI_Export::onIfcContentToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     const char* whole = "IFCFrame/Checkbox1";
     const char* precast = "IFCFrame/Checkbox2";

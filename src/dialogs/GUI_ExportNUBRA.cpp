@@ -94,7 +94,7 @@ void GUI_ExportNUBRA::setVisible(bool show)
 {
     if (updating)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     GUI_Base::setVisible(show);
     if (show) {
         bound = !boundCompanyId().empty();
@@ -104,7 +104,7 @@ void GUI_ExportNUBRA::setVisible(bool show)
 
 void GUI_ExportNUBRA::refreshBindingView()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (bound) {
         setEnabled(window("BindAccount/ButtonText"), false);
         setShown(window("ChooseProject"), true);
@@ -136,7 +136,7 @@ void GUI_ExportNUBRA::refreshBindingView()
 
 void GUI_ExportNUBRA::resetBinding()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     bound = false;
     for (const char* path : {"BindAccount/Editbox_uname", "BindAccount/Editbox_psw", "BindAccount/Editbox",
                              "BindAccount/Editbox2"}) {
@@ -155,7 +155,7 @@ bool GUI_ExportNUBRA::onButtonClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
     CEGUI::Window* button = event ? event->window : nullptr;
     if (!button)
@@ -176,7 +176,7 @@ bool GUI_ExportNUBRA::onPasswordChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
     CEGUI::Window* box = window("BindAccount/Editbox_psw");
     if (!event || event->window != box)

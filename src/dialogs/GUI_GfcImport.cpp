@@ -69,7 +69,7 @@ GUI_GfcImport::~GUI_GfcImport()
 bool GUI_GfcImport::onButton(const CEGUI::EventArgs& args)
 {
     const auto& window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (window == firstButton_)
         runGfcImport(kFirstImport);
     else if (window == secondaryButton_)

@@ -379,7 +379,7 @@ void GUI_LayerSetting::refresh()
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     const int method = selectedMethod();
     auto show = [this](const char* name, bool on) {
@@ -434,7 +434,7 @@ void GUI_LayerSetting::setVisible(bool show)
         const bool structure = objects && holdsEntities(objects->referenceGraphs[0].get());
         const bool detail = objects && holdsEntities(objects->referenceGraphs[1].get());
         if (structure != detail) {
-            DialogUpdatingScope scope(updating);
+            restoreUpdatingFlag scope(updating);
             setToggleSelected(methodToggles_[2], detail);
             setToggleSelected(methodToggles_[0], structure);
         }
@@ -490,7 +490,7 @@ bool GUI_LayerSetting::onMethodToggled(const CEGUI::EventArgs& args)
     const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
     if (!event || !isToggleSelected(event->window))
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     chooseCurrentDrawing();
     if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
         main->clearSelection(nullptr, false, false);
@@ -530,7 +530,7 @@ void GUI_LayerSetting::updateCreateModelButton()
 
 void GUI_LayerSetting::updateAssignmentMarks()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     const StrReferenceGraph* drawing = objects ? objects->currentReferenceGraph : nullptr;
     for (const char* name : {"mBtnAsign_plateOutLine", "mBtnAsign_walking", "mBtnAsign_rebar", "mBtnCreateModel"})
@@ -636,7 +636,7 @@ bool GUI_LayerSetting::onOnlySlabOutlinesToggled(const CEGUI::EventArgs& args)
     const bool wanted = isToggleSelected(event->window);
     if (wanted == drawing->onlyPlateOutline)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     UndoBase* group = nullptr;
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
         main->clearSelection(&group, true, true);

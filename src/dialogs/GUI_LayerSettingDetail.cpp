@@ -130,7 +130,7 @@ bool GUI_LayerSetting::onParseSettingsPopup(const CEGUI::EventArgs& args)
     const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
     if (!event)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* popup = findWindow("mSearchParmSetting");
     if (event->window == findWindow("mBtnShowSearchParmSetting") && popup) {
         popup->setVisible(true);
@@ -173,7 +173,7 @@ bool GUI_LayerSetting::onParseSettingEdited(const CEGUI::EventArgs& args)
     const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
     if (!event || !event->window)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const int v = integerValueOf(parseBoxText(event->window));
     const std::string name = event->window->getName().c_str();
     if (name == "mMaxValidEmptyTabLineCount" && v <= 0)
@@ -190,7 +190,7 @@ bool GUI_LayerSetting::onComboSelectionAccepted(const CEGUI::EventArgs& args)
     const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
     if (!event || !event->window)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* combo = dynamic_cast<CEGUI::Combobox*>(event->window);
     if (event->window == findWindow("mCustomExelID")) {
         const int count = int(companyList().entries.size());
@@ -271,7 +271,7 @@ void GUI_LayerSetting::refreshTrussTypeList()
     ParmTabSearchProssor* processor = firstFloorProcessor(false);
     if (!processor || trussTypeRows.empty() || !trussTypeRows.front().row)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto& map = processor->trussLabelMap();
     // A copy: the rows added below move the list, and a reference to its first row with it.
     const TrussTypeRow t = trussTypeRows.front();
@@ -345,14 +345,14 @@ bool GUI_LayerSetting::onDensityChanged(const CEGUI::EventArgs& args)
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!event || !objects || event->window != findWindow("mDensity_Rebar"))
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     objects->setRebarDensity(float(integerValueOf(parseBoxText(event->window))));
     return true;
 }
 
 void GUI_LayerSetting::syncDensityField()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* box = findWindow("mDensity_Rebar");
     const ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!box || !objects)

@@ -212,7 +212,7 @@ void GUI_LayerSetting::refreshFloorTable()
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!objects || floorRows.empty() || !floorRows.front().row)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     BuildingRecord& building = objects->currentBuilding();
     const size_t n = building.floors.size();
     while (floorRows.size() < n)
@@ -275,7 +275,7 @@ void GUI_LayerSetting::layoutFloorTable()
 {
     if (floorRows.empty() || !floorRows.front().row)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* itemview = floorRows.front().row->getParent();
     CEGUI::Window* back = findWindow("contentBack");
     auto* bar = dynamic_cast<CEGUI::Scrollbar*>(findWindow("contentBack/VerticalScrollbar/VerticalScrollbar"));
@@ -385,7 +385,7 @@ bool GUI_LayerSetting::onEditAccepted(const CEGUI::EventArgs& args)
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!event || !event->window || !objects)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* w = event->window;
     const std::string text = layerBoxText(w);
     BuildingRecord& building = objects->currentBuilding();

@@ -490,7 +490,7 @@ void GUI_LayoutBase::setVisible(bool show)
         if (rowList)
             rowList->layoutChildren();
         {
-            DialogUpdatingScope scope(updating);
+            restoreUpdatingFlag scope(updating);
             if (currentLayout == -1)
                 refreshSheet();
             else
@@ -523,7 +523,7 @@ void GUI_LayoutBase::refresh()
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     forEachChild([](GUI_Base& child) { child.refresh(); });
 }
 
@@ -531,7 +531,7 @@ void GUI_LayoutBase::onUndoChanged(UndoBase* record)
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const int size = static_cast<int>(layouts().size());
     if (currentLayout < 0 || size == 0) {
         refreshSheet();
@@ -548,7 +548,7 @@ void GUI_LayoutBase::onResized(uint32_t w, uint32_t h)
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (rowList)
         rowList->layoutChildren();
     GUI_Base::onResized(w, h);
@@ -595,7 +595,7 @@ int GUI_LayoutBase::rowOf(const CEGUI::Window* window) const
 void GUI_LayoutBase::refreshSheet()
 {
     // Filling the rows changes their boxes: no handler may take that for the user's typing.
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const auto list = layouts();
     if (paperSizeBox) {
         paperSizeBox->setEnabled(list.empty());
@@ -896,7 +896,7 @@ bool GUI_LayoutBase::onButtonClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* source = sourceOf(args);
     AppWindow* app = AppWindow::getSingletonPtr();
     for (size_t i = 0; i < layoutRows.size(); ++i) {
@@ -945,7 +945,7 @@ bool GUI_LayoutBase::onValueChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* source = sourceOf(args);
     const auto list = layouts();
     const SheetKindTable* table = kindTable();
@@ -993,7 +993,7 @@ bool GUI_LayoutBase::onRowCheckboxToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* source = sourceOf(args);
     const auto list = layouts();
     for (size_t i = 0; i < list.size() && i < layoutRows.size(); ++i) {
@@ -1017,7 +1017,7 @@ bool GUI_LayoutBase::onPaperSizeAccepted(const CEGUI::EventArgs& args)
     (void)args;
     if (updating || !paperSizeBox)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (CEGUI::ListboxItem* item = paperSizeBox->getSelectedItem())
         if (LayoutManager* manager = LayoutManager::getSingletonPtr())
             manager->defaultPaper = static_cast<int32_t>(paperSizeBox->getItemIndex(item));
@@ -1083,7 +1083,7 @@ bool GUI_LayoutBase::onSheetCursorMove(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     for (ViewFrame& frame : viewFrames)
         frame.rect->dragTo(args);
     for (TextFrame& text : textFrames)
@@ -1143,7 +1143,7 @@ bool GUI_LayoutBase::onSheetReleased(const CEGUI::EventArgs& args)
                 mark.clear();
         }
     } clearBusy{undoBusy, mouseArgs(args).button == CEGUI::LeftButton};
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const auto set = currentSet();
     if (!set) {
         cancelFrameDrag();
@@ -1299,7 +1299,7 @@ void GUI_LayoutBase::refreshOptionsFromTable()
     const SheetKindTable* table = kindTable();
     if (!table)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const uint8_t* switches = table->switches();
     for (size_t i = 0; i < optionCheckboxes.size() && i < table->optionCount(); ++i)
         setToggleSelected(optionCheckboxes[i], switches[i] != 0);
@@ -1310,7 +1310,7 @@ bool GUI_LayoutBase::optionToggledFromTable(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const SheetKindTable* table = kindTable();
     if (!table)
         return true;

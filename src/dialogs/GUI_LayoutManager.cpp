@@ -158,7 +158,7 @@ void GUI_LayoutManager::setVisible(bool show)
 {
     if (updating)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (show && !visible) {
         enterSheetView();
@@ -232,7 +232,7 @@ void GUI_LayoutManager::onUndoChanged(UndoBase* record)
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     forEachChild([record](GUI_Base& child) { child.onUndoChanged(record); });
 }
 
@@ -240,7 +240,7 @@ void GUI_LayoutManager::onResized(uint32_t w, uint32_t h)
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     GUI_Base::onResized(w, h);
 }
 

@@ -185,7 +185,7 @@ void GUI_LiftVerify::refresh()
 {
     if (!isVisible())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* root = rootWindow();
     if (const ObjectManager* manager = ObjectManager::getSingletonPtr(); manager && root) {
         for (const LiftSettingField& field : kLiftSettingFields)
@@ -200,7 +200,7 @@ bool GUI_LiftVerify::onSettingEdited(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* box = dynamic_cast<CEGUI::Editbox*>(liftEventWindow(args));
     if (!box)
         return true;
@@ -228,7 +228,7 @@ bool GUI_LiftVerify::onRebarWeightToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* window = liftEventWindow(args);
     if (window == rebarWeight_)
         if (ObjectManager* manager = ObjectManager::getSingletonPtr())
@@ -240,7 +240,7 @@ bool GUI_LiftVerify::onButtonClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::string name = liftEventWindow(args)->getName().c_str();
     if (name == "mVerifySelectedObjects") {
         runChecks();
@@ -262,7 +262,7 @@ bool GUI_LiftVerify::onListOptionChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* window = liftEventWindow(args);
     if (!liftToggleSelected(window))
         return true;
@@ -279,7 +279,7 @@ bool GUI_LiftVerify::onResultClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* window = liftEventWindow(args);
     for (size_t i = 0; i < shownRows.size() && i < rowWindows_.size(); ++i)
         if (rowWindows_[i].frame == window && window->isVisible()) {

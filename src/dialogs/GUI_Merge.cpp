@@ -194,7 +194,7 @@ void GUI_Merge::fillCombo(Row& row, int sourceFloors)
 
 void GUI_Merge::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     sourceStillListed();
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     const size_t floors = objects ? objects->currentBuilding().floors.size() : 0;
@@ -327,7 +327,7 @@ bool GUI_Merge::onButton(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const CEGUI::Window* button = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (button == openButton_)
         framesToOpening = 2;

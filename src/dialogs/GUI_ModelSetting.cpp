@@ -204,7 +204,7 @@ void GUI_ModelSetting::fillFloorTree()
 {
     if (updating || !tree_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     tree_->clear();
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!objects)
@@ -227,7 +227,7 @@ void GUI_ModelSetting::fillFloorTree()
 
 void GUI_ModelSetting::selectFloor(int index)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!tree_ || !objects || index < 0 || size_t(index) >= objects->currentBuilding().floors.size())
         return;
@@ -264,7 +264,7 @@ bool GUI_ModelSetting::onButtonClicked(const CEGUI::EventArgs& args)
     const auto* event = dynamic_cast<const CEGUI::WindowEventArgs*>(&args);
     if (!event || !event->window)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::string name = event->window->getName().c_str();
     if (name == "BtnModel3D") {
         generateModel();
@@ -377,16 +377,16 @@ void GUI_ModelSetting::updateEmbeddedPanels()
     host(main->columnSetting.get(), c, !nc);
 
     if (GUI_SetPrefab* prefab = main->setPrefab.get()) {
-        DialogUpdatingScope prefabScope(prefab->updating);
+        restoreUpdatingFlag prefabScope(prefab->updating);
         if (selected.empty()) {
-            prefab->showPrefabState(3);
+            prefab->setPrefabChoice(3);
         } else {
             const int p = selected.front() ? selected.front()->layerColours : 0;
             bool mixed = false;
             for (const auto& object : selected)
                 if (const SearchResult* group = object ? object->getSearchResult() : nullptr)
                     mixed = mixed || int(groupIsPrefabricated(*group)) != p;
-            prefab->showPrefabState(mixed ? 2 : p == 1 ? 1 : 0);
+            prefab->setPrefabChoice(mixed ? 2 : p == 1 ? 1 : 0);
         }
     }
     if (scroll_)

@@ -362,7 +362,7 @@ void GUI_ParmtabPhase::refresh()
 {
     if (!rootWindow())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (pages_[2]->isVisible())
         regroupBarTypes();
     if (pages_[0]->isVisible())
@@ -380,7 +380,7 @@ void GUI_ParmtabPhase::setVisible(bool show)
     if (!show || !rootWindow())
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         setToggleSelected(toggles_[0], true);
         setToggleSelected(toggles_[1], false);
         setToggleSelected(toggles_[2], false);
@@ -413,7 +413,7 @@ void GUI_ParmtabPhase::refreshDensityField()
 {
     if (!density_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     density_->setEnabled(isToggleSelected(includeWeight_));
     const ObjectManager* objects = ObjectManager::getSingletonPtr();
     const double density = objects ? double(objects->steelDensity) : 7850.0;
@@ -519,7 +519,7 @@ void GUI_ParmtabPhase::exportParsedSheets()
 bool GUI_ParmtabPhase::onPushButton(const CEGUI::EventArgs& args)
 {
     const bool saved = updating;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     std::string name;
     for (const auto& [key, window] : buttons_)
@@ -581,7 +581,7 @@ bool GUI_ParmtabPhase::onListSelection(TreeView_Container& list)
     }
     if (selectedSheetIndex < 0)
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (&list == sheetList_.get()) {
         const std::vector<int> chosen = list.getSelectedIndices();
         if (!chosen.empty() && size_t(chosen.front()) < list.items.size()) {
@@ -603,7 +603,7 @@ bool GUI_ParmtabPhase::onPageToggle(const CEGUI::EventArgs& args)
 {
     if (updating)
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (!isToggleSelected(source))
         return false;
@@ -621,7 +621,7 @@ bool GUI_ParmtabPhase::onCheckBox(const CEGUI::EventArgs& args)
 {
     if (updating)
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (source == includeWeight_)
         refreshDensityField();

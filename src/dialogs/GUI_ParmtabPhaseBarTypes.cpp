@@ -109,7 +109,7 @@ void GUI_ParmtabPhase::regroupBarTypes()
 {
     if (!rootWindow())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     barTypes_.clear();
     barTypes_.emplace_back();
     ParmTabSearchProssor* processor = currentProcessor();
@@ -169,7 +169,7 @@ void GUI_ParmtabPhase::fillBarMemberList()
 {
     if (!rootWindow())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     sketches_->releaseSlot(kMemberSketchSlot);
     barMemberList_->clear();
     const int32_t t = selectedBarType();
@@ -199,7 +199,7 @@ bool GUI_ParmtabPhase::splitSelectedMembers()
 {
     if (!rootWindow())
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const int32_t t = selectedBarType();
     const std::vector<int32_t> chosen = selectedMemberIndexes(barMemberList_.get());
     if (t < 0 || size_t(t) >= barTypes_.size() || chosen.empty()) {

@@ -116,7 +116,7 @@ void GUI_ParmtabPhase::fillFormulaEditor()
 {
     if (!rootWindow())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const int32_t t = selectedBarType();
     std::vector<int32_t> chosen;
     for (const auto& item : *barMemberList_->currentItems)
@@ -250,7 +250,7 @@ void GUI_ParmtabPhase::recomputeFormulaResults()
 {
     if (!rootWindow())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     // Without a shown segment (members of differing segment counts) there is no formula to sum.
     bool sumValid = !formulaRows_.empty() && formulaRows_.front()[2]->isVisible();
     int64_t sum = 0;

@@ -90,7 +90,7 @@ void GUI_ParmtabPhase::fillKeywordLinks()
 {
     if (!rootWindow())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     ParmTabSearchProssor* processor = currentProcessor();
     for (CEGUI::Window* frame : keywordLinkFrames_)
         frame->setVisible(processor != nullptr);

@@ -59,7 +59,7 @@ void GUI_ParmtabPhase::rebuildSheetList()
     if (!rootWindow() || !currentProcessor())
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         const std::vector<DwgDraw_SingleSubPlate*> list = listedSheets();
         selectedSheetIndex = list.empty() ? -1 : 0;
         selectedComponentRecord = -1;

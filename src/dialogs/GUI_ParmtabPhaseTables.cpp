@@ -93,7 +93,7 @@ void GUI_ParmtabPhase::rebuildPage1()
 {
     if (!rootWindow())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     DwgDraw_SingleSubPlate* sheet = selectedSheet();
     sketches_->releaseSlot(0);
     if (!sheet || !sheet->result) {
@@ -203,7 +203,7 @@ void GUI_ParmtabPhase::showComponentRecord(bool relayout)
     DwgDraw_SingleSubPlate* sheet = selectedSheet();
     if (!rootWindow() || !sheet || !sheet->result || !sheet->result->plate)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     TabPhaseResoult& result = *sheet->result;
     const std::vector<int> chosen = componentList_->getSelectedIndices();
     PlateInfo* record = result.plate.get();

@@ -384,7 +384,7 @@ void GUI_PlanDesign_Ningbo::colourGroup(int g)
 
 void GUI_PlanDesign_Ningbo::emptyBox(CEGUI::Window* box, bool editable)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     setNingboBoxEditable(box, editable);
     setText(box, "");
 }
@@ -408,7 +408,7 @@ bool GUI_PlanDesign_Ningbo::onAssemblyToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const size_t i = itemOf(ningboFired(args));
     if (i == kItemCount)
         return true;
@@ -444,7 +444,7 @@ bool GUI_PlanDesign_Ningbo::onRateEditChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const CEGUI::Window* box = ningboFired(args);
     if (box == countBox_) {
         scoreCount();
@@ -471,7 +471,7 @@ bool GUI_PlanDesign_Ningbo::onTotalClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const CEGUI::Window* button = ningboFired(args);
     if (button == assemblyTotalButton_)
         updateAssemblyTotal();
@@ -647,7 +647,7 @@ bool GUI_PlanDesign_Ningbo::onPrecastKindsToggled(const CEGUI::EventArgs&)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     markProjectChanged();
     computeVolumeRate();
     return true;
@@ -657,7 +657,7 @@ bool GUI_PlanDesign_Ningbo::onStructureOptionToggled(const CEGUI::EventArgs& arg
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const size_t i = ningboIndexIn(structureOptions_, ningboFired(args));
     if (i == structureOptions_.size())
         return true;
@@ -729,7 +729,7 @@ bool GUI_PlanDesign_Ningbo::onPrefabBonusToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const CEGUI::Window* w = ningboFired(args);
     const bool on = isToggleSelected(w);
     markProjectChanged();
@@ -796,7 +796,7 @@ void GUI_PlanDesign_Ningbo::applyChoices(const NingboRecord& r)
     if (!assemblyForm_ || !prefabForm_ || !coefficientForm_)
         return;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         for (size_t i = 0; i < kNingboPairTicks.size(); ++i)
             setToggleSelected(items_[kNingboPairTicks[i]].toggle, r.pairTicks[i]);
         for (size_t i = 0; i < kNingboOptionTicks.size(); ++i)
@@ -849,7 +849,7 @@ void GUI_PlanDesign_Ningbo::applyChoices(const NingboRecord& r)
         setText(valueBox_, r.valueText);
     }
     // Every score from the widgets and the building that was read, each ratio taken once.
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     BuildingRecord* building = ningboBuilding();
     if (!building)
         return;

@@ -99,7 +99,7 @@ void GUI_PlaneDesignTables::refresh()
 {
     if (!isVisible() || !inCalculatorPhase())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     forEachChild([](GUI_Base& child) { child.refresh(); });
 }
 
@@ -155,7 +155,7 @@ void GUI_PlaneDesignTables::onRegionItemSelected()
 {
     if (!isVisible() || updating || !regionTree_ || !tableList_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::vector<TreeView_Item*> selected = collectSelectedTreeItems(regionTree_->items);
     if (selected.empty())
         return;

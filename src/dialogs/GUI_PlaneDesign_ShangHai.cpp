@@ -147,7 +147,7 @@ void GUI_PlaneDesign_ShangHai::readNumberTables()
 void GUI_PlaneDesign_ShangHai::setVisible(bool show)
 {
     if (show) {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         recalculate();
     }
     GUI_Base::setVisible(show);
@@ -209,7 +209,7 @@ void GUI_PlaneDesign_ShangHai::recalculate()
             defaultType = int(i) + 1;
             break;
         }
-    const ShanghaiQuantities q = collectShanghaiQuantities(objects->currentBuilding(), defaultType);
+    const ShanghaiQuantities q = collectQuantities(objects->currentBuilding(), defaultType);
     const ShanghaiResult r = computeShanghaiRates(q, in);
     LogBase* log = LogBase::getSingletonPtr();
     if (r.noVolume && log)
@@ -234,7 +234,7 @@ bool GUI_PlaneDesign_ShangHai::onToggleChanged(const CEGUI::EventArgs& args)
 {
     if (!guardOpen())
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* changed = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     const bool weighted = isToggleSelected(toggles_[1]);
     for (Range r : kWeightRows)
@@ -262,7 +262,7 @@ bool GUI_PlaneDesign_ShangHai::onCorrectionTextChanged(const CEGUI::EventArgs&)
 {
     if (!guardOpen())
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (UndoStack* undo = UndoStack::getSingletonPtr())
         undo->markChanged();
     recalculate();
@@ -289,7 +289,7 @@ void GUI_PlaneDesign_ShangHai::storeChoices(ShanghaiRecord& record) const
 void GUI_PlaneDesign_ShangHai::applyChoices(const ShanghaiRecord& record)
 {
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         for (size_t i = 0; i < record.toggles.size() && i < toggles_.size(); ++i)
             setToggleSelected(toggles_[i], record.toggles[i]);
         setText(beamHeightBox_, record.beamHeightText);

@@ -55,9 +55,6 @@ struct ShanghaiQuantities {
     float KI = 0, KA = 0, BI = 0, BA = 0;
 };
 
-// defaultPartitionType: the type (1..6) a kind-0 2D wall of type 0 counts as, 0 for none.
-ShanghaiQuantities collectShanghaiQuantities(BuildingRecord& building, int defaultPartitionType);
-
 // A choice of a table: whether a toggle is selected and the number of the selected one (none
 // when its caption holds no number).
 struct ShanghaiPick {
@@ -111,6 +108,9 @@ public:
 
     // The take-off, the formulas of the selected method and the display of the rows.
     void recalculate();
+    // The take-off of the building's floors. defaultPartitionType: the type (1..6) a kind-0 2D
+    // wall of type 0 counts as, 0 for none.
+    static ShanghaiQuantities collectQuantities(BuildingRecord& building, int defaultPartitionType);
     // Reads every weight, increment and coefficient from the captions again (the constructor
     // does it once).
     void readNumberTables();

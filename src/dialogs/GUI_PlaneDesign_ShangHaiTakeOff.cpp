@@ -161,7 +161,7 @@ bool RecognisedMemberIndex::contains(float x, float z) const
     return false;
 }
 
-ShanghaiQuantities collectShanghaiQuantities(BuildingRecord& building, int defaultPartitionType)
+ShanghaiQuantities GUI_PlaneDesign_ShangHai::collectQuantities(BuildingRecord& building, int defaultPartitionType)
 {
     ShanghaiQuantities q;
     const ObjectManager* manager = ObjectManager::getSingletonPtr();

@@ -180,7 +180,7 @@ void GUI_PlaneDesign_ZJ::setVisible(bool show)
 
 void GUI_PlaneDesign_ZJ::recalculate()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!objects || !rootWindow())
         return;
@@ -251,7 +251,7 @@ void GUI_PlaneDesign_ZJ::storeChoices(ZhejiangRecord& record) const
 void GUI_PlaneDesign_ZJ::applyChoices(const ZhejiangRecord& record)
 {
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         for (size_t i = 0; i < kItemCount; ++i)
             setToggleSelected(items_[i].toggle, record.items[i]);
     }
@@ -262,7 +262,7 @@ bool GUI_PlaneDesign_ZJ::onItemToggled(const CEGUI::EventArgs&)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     markProjectChanged();
     recalculate();
     return true;
@@ -292,7 +292,7 @@ bool GUI_PlaneDesign_ZJ::onExclusiveToggled(const CEGUI::EventArgs& args, size_t
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     keepExclusive(args, first, last);
     markProjectChanged();
     recalculate();
@@ -303,7 +303,7 @@ bool GUI_PlaneDesign_ZJ::onRatioEdited(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* box = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     for (size_t i = kFirstFitting; i < kItemCount; ++i)
         if (items_[i].editBox == box) {
@@ -321,7 +321,7 @@ bool GUI_PlaneDesign_ZJ::onCalculateClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (static_cast<const CEGUI::WindowEventArgs&>(args).window == calculate_)
         recalculate();
     return true;

@@ -189,7 +189,7 @@ void GUI_PlatePointProperty::rebuildEdgeList(bool takePanel)
 {
     if (!content_ || currentWorkPhase() != 2)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     edgeTree_->clear();
     entries_.clear();
     listedVertices_ = 0;
@@ -270,7 +270,7 @@ bool GUI_PlatePointProperty::onEdgeSelected()
 {
     if (updating || !content_)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (edgeHighlight_) {
         edgeHighlight_->clearOutline();
         edgeHighlight_->markRenderDataDirty();
@@ -321,7 +321,7 @@ bool GUI_PlatePointProperty::onKindSelected(const CEGUI::EventArgs& args)
             index = i;
     if (index >= kindRadios_.size())
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const SingleLine::Vertex* end = selectedVertex(false);
     if (!end) {
         if (selectedEntry() >= 0)
@@ -344,7 +344,7 @@ bool GUI_PlatePointProperty::onLengthEdited(const CEGUI::EventArgs& args)
     float v = 0;
     if (!edgeLengthOfText(box, v))
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const SingleLine::Vertex* end = selectedVertex(false);
     if (!end)
         return true;

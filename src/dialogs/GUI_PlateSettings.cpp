@@ -552,7 +552,7 @@ void GUI_PlateSettings::refresh()
         return;
     }
     needsRefresh = false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::vector<std::shared_ptr<plateSetting>> records = isPhaseOne() ? phaseOneRecords(false) : shownSettings();
     bool trussOrPk3 = false, tc = false;
     for (const auto& record : records) {
@@ -690,7 +690,7 @@ void GUI_PlateSettings::fillFromSettings(const std::vector<std::shared_ptr<plate
 {
     if (records.empty() || !rootWindow())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     fillHandRingTypes();
     fillTrussTypes();
     const bool phaseOne = isPhaseOne();
@@ -1128,7 +1128,7 @@ bool GUI_PlateSettings::onEditAccepted(const CEGUI::EventArgs& args)
     const PlateSettingItem* row = eventRow(args, window);
     if (!row)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (auto* box = dynamic_cast<CEGUI::Editbox*>(window))
         box->setSelection(0, 0);
     const CEGUI::String text = window->getText();
@@ -1188,7 +1188,7 @@ bool GUI_PlateSettings::onToggleChanged(const CEGUI::EventArgs& args)
     const PlateSettingItem* row = eventRow(args, window);
     if (!row)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const bool on = isToggleSelected(window);
     UndoBase* group = nullptr;
     const std::string name = slabLeafName(row->path);
@@ -1212,7 +1212,7 @@ bool GUI_PlateSettings::onRadioSelected(const CEGUI::EventArgs& args)
     const PlateSettingItem* row = rowOf(window);
     if (!row || !isToggleSelected(window))
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::string name = slabLeafName(row->path);
     UndoBase* group = nullptr;
     if (row->rule == PlateItemRule::Precast) {
@@ -1252,7 +1252,7 @@ bool GUI_PlateSettings::onComboAccepted(const CEGUI::EventArgs& args)
     const PlateSettingItem* row = eventRow(args, window);
     if (!row)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::string name = slabLeafName(row->path);
     const int32_t position = slabComboPosition(window);
     const std::string text = slabComboText(window);
@@ -1284,7 +1284,7 @@ bool GUI_PlateSettings::onDropListShown(const CEGUI::EventArgs& args)
     const PlateSettingItem* row = rowOf(window);
     if (!row || updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     window->setClippedByParent(false);
     const std::string selected = slabComboText(window);
     if (row->rule == PlateItemRule::RingName)

@@ -132,7 +132,7 @@ void GUI_PlateSplit::leaveMode()
         const GUI_Main* main = GUI_Main::getSingletonPtr();
         const auto region = rememberedRegion.lock();
         if (!main || main->mode != GUI_Main::kModeSlabSplit || !region || region->isRemoved()) {
-            DialogUpdatingScope scope(updating);
+            restoreUpdatingFlag scope(updating);
             leaveManualSplit();
         }
     }
@@ -166,7 +166,7 @@ void GUI_PlateSplit::checkManualSplit()
             keep = keep || object == region;
     }
     if (!keep) {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         leaveManualSplit();
     }
 }
@@ -296,7 +296,7 @@ bool GUI_PlateSplit::onSelectionChanged(void* undoSlot)
     if (!isVisible() || currentWorkPhase() != 2)
         return false;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         refreshFromSelection();
     }
     GUI_Base::onSelectionChanged(undoSlot);
@@ -308,7 +308,7 @@ void GUI_PlateSplit::refreshFromSelection()
     const GUI_Main* main = GUI_Main::getSingletonPtr();
     if (!main || !content_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto choose = [this](int side) {
         setToggleSelected(window("RadiobuttonMulti0"), side == 0);
         setToggleSelected(window("RadiobuttonMulti1"), side == 1);
@@ -364,7 +364,7 @@ bool GUI_PlateSplit::onAverageCountEdited(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* box = static_cast<CEGUI::Editbox*>(window("mSplitAverageCount"));
     (void)args;
     box->setSelection(0, 0);
@@ -380,7 +380,7 @@ bool GUI_PlateSplit::onSideChanged(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* button = eventWindowOf(args);
     const bool longSide = button == window("RadiobuttonMulti0");
     splitAlongLongSide = longSide;
@@ -409,7 +409,7 @@ bool GUI_PlateSplit::onSplitButton(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     GUI_Main* main = GUI_Main::getSingletonPtr();
     ObjectManager* objects = ObjectManager::getSingletonPtr();
     if (!main || !objects || main->selection.objects.empty())

@@ -129,7 +129,7 @@ GUI_PrefebProperty::ThicknessInput GUI_PrefebProperty::parseThickness(const std:
 
 void GUI_PrefebProperty::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::vector<std::shared_ptr<BaseObject>> selected = prefebPropertySelection();
     if (selected.empty()) {
         for (CEGUI::Window* frame : {prefabFrame_, wallFrame_})
@@ -175,7 +175,7 @@ bool GUI_PrefebProperty::onPrefabChanged(const CEGUI::EventArgs& args)
 {
     if (!active())
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const CEGUI::Window* box = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     const std::vector<std::shared_ptr<BaseObject>> selected = prefebPropertySelection();
     if (selected.empty() || box != isPrefab_)
@@ -194,7 +194,7 @@ bool GUI_PrefebProperty::onWallTypeChanged(const CEGUI::EventArgs& args)
 {
     if (!active())
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* button = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     const std::vector<std::shared_ptr<BaseObject>> selected = prefebPropertySelection();
     if (selected.empty() || !isToggleSelected(button))
@@ -244,7 +244,7 @@ bool GUI_PrefebProperty::onThicknessEdited(const CEGUI::EventArgs&)
 {
     if (!active() || !thickness_)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::vector<std::shared_ptr<BaseObject>> selected = prefebPropertySelection();
     if (selected.empty())
         return true;

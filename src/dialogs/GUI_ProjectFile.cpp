@@ -326,7 +326,7 @@ bool GUI_ProjectFile::onClick(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (!window)
         return true;

@@ -98,7 +98,7 @@ void GUI_RebarAttribute::setVisible(bool show)
     if (!show)
         return;
     if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         main->clearSelection(nullptr, true, true);
     }
     consolePrint(kPickPrompt, kConsoleHint);
@@ -124,7 +124,7 @@ bool GUI_RebarAttribute::onSelectionChanged(void* undoSlot)
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (updating || !visible || !main || !system || system->workPhase != 2)
         return false;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     UndoBase* group = nullptr;
     const auto picked = main->selection.rebarParts;
     for (const auto& [bar, lines] : picked)
@@ -185,7 +185,7 @@ void GUI_RebarAttribute::rewriteLengthBox(CEGUI::Window* box)
 {
     if (!box)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     char text[32];
     std::snprintf(text, sizeof text, "%d", int(std::lround(pickEditMetres(box) * 1000.0f)));
     box->setText(text);

@@ -195,7 +195,7 @@ void GUI_RebarAttributeInfo::buildEndRows(CEGUI::Window* frame, const std::strin
     frame->setHeight(CEGUI::UDim(0, y));
     manager.destroyWindow(example);
     if (!radios.empty()) {
-        DialogUpdatingScope scope(updatingFlag);
+        restoreUpdatingFlag scope(updatingFlag);
         setToggleSelected(radios.front(), true);
     }
 }
@@ -247,7 +247,7 @@ void GUI_RebarAttributeInfo::setVisible(bool show)
 
 void GUI_RebarAttributeInfo::showBars(BarMap map)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     shownBars = std::move(map);
     const BarMap& bars = shownBars;
     if (bars.empty()) {

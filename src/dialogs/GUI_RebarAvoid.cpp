@@ -61,7 +61,7 @@ void GUI_RebarAvoid::setVisible(bool show)
 
 void GUI_RebarAvoid::showAvoidDistance(int millimetres)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (valueBox)
         valueBox->setText(std::to_string(millimetres));
 }
@@ -77,7 +77,7 @@ void GUI_RebarAvoid::acceptDistance()
 {
     if (!valueBox)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::string text = valueBox->getText().c_str();
     // Leading digits only; a longer run than an int holds counts as the largest distance.
     long long n = 0;

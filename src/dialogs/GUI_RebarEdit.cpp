@@ -39,7 +39,7 @@ bool GUI_RebarEdit::onButtonClicked(const CEGUI::EventArgs& args)
 
 void GUI_RebarEdit::openDialog()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->rebarAttribute)
         main->rebarAttribute->setVisible(true);
 }

@@ -39,7 +39,7 @@ bool GUI_RebarInfo::onButtonClicked(const CEGUI::EventArgs& args)
 
 void GUI_RebarInfo::openDialog()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->rebarAttributeInfo)
         main->rebarAttributeInfo->setVisible(true);
 }

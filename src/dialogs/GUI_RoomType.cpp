@@ -65,7 +65,7 @@ CEGUI::Window* GUI_RoomType::typeButton(int32_t index) const
 
 void GUI_RoomType::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::vector<std::shared_ptr<BaseObject>> selected = roomTypeSelection();
     if (selected.empty())
         return;
@@ -108,7 +108,7 @@ bool GUI_RoomType::onTypeSelected(const CEGUI::EventArgs& args)
 {
     if (updating || !isVisible() || !roomTypePhase())
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* button = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     const std::vector<std::shared_ptr<BaseObject>> selected = roomTypeSelection();
     if (selected.empty() || !isToggleSelected(button))

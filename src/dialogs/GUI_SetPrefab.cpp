@@ -218,12 +218,12 @@ std::vector<std::string> GUI_SetPrefab::gradeWords(const std::string& text)
     return words;
 }
 
-void GUI_SetPrefab::showPrefabState(int state)
+void GUI_SetPrefab::setPrefabChoice(int state)
 {
     if (state < 0 || state > 3)
         return;
     prefabState = state;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     setToggleSelected(window("UnPrefab"), state == 0);
     setToggleSelected(window("Prefab"), state == 1);
     setToggleSelected(window("RBMultiple"), state == 2);
@@ -231,7 +231,7 @@ void GUI_SetPrefab::showPrefabState(int state)
 
 void GUI_SetPrefab::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (BeamNotationSearch* notation = currentNotation()) {
         setToggleSelected(window("DirX"), PrefabNotationCalls::alongX(*notation));
         setToggleSelected(window("DirY"), PrefabNotationCalls::alongY(*notation));
@@ -246,7 +246,7 @@ void GUI_SetPrefab::setVisible(bool show)
     }
     GUI_Base::setVisible(true);
     refresh();
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (BeamNotationSearch* notation = currentNotation()) {
         PrefabNotationCalls::setAlongX(*notation, isToggleSelected(window("DirX")), false);
         PrefabNotationCalls::setAlongY(*notation, isToggleSelected(window("DirY")));
@@ -294,7 +294,7 @@ bool GUI_SetPrefab::onPrefabToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     // A click on one radio button first deselects the other: only the button that became
     // selected assigns, so that the click is one undo step that undo takes back whole.
@@ -310,7 +310,7 @@ bool GUI_SetPrefab::onDirectionToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     BeamNotationSearch* notation = currentNotation();
     if (!notation)
@@ -326,7 +326,7 @@ bool GUI_SetPrefab::onButtonClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* source = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (source == window("Legend")) {

@@ -36,7 +36,7 @@ public:
 
     // The toggles "Prefab", "UnPrefab", "RBMultiple" by state, without running their handlers:
     // 0 "UnPrefab", 1 "Prefab", 2 "RBMultiple", 3 none selected; other values change nothing.
-    void showPrefabState(int state);
+    void setPrefabChoice(int state);
     int prefabState = 3;
 
     // Sets the recognised groups of the objects prefabricated or not, with the members made

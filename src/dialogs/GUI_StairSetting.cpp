@@ -235,7 +235,7 @@ void GUI_StairSetting::commitEdit(CEGUI::Window* w)
     bool refused = false;
     bool refreshAfter = true;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         box->setSelection(0, 0);
         const std::string text = box->getText().c_str();
         // Each box against the text it had when it was activated: the toolkit activates the next
@@ -311,7 +311,7 @@ void GUI_StairSetting::commitEdit(CEGUI::Window* w)
         activatedTexts_[box] = box->getText().c_str();
     }
     // Moving the focus deactivates another box: its handler must not run inside this one.
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (refused) {
         box->setSelection(0, box->getText().length());
         box->activate();
@@ -383,7 +383,7 @@ void GUI_StairSetting::selectOption(CEGUI::Window* button)
         return;
     bool refreshAfter = false;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         // The event of the option that was switched off changes nothing.
         if (!isToggleSelected(button))
             return;
@@ -433,7 +433,7 @@ void GUI_StairSetting::changeCheck(CEGUI::Window* box)
         return;
     bool refreshAfter = false;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         const std::string name = entry->spec->name;
         const bool on = isToggleSelected(box);
         UndoBase* undo = nullptr;
@@ -468,7 +468,7 @@ void GUI_StairSetting::acceptListChoice(CEGUI::Window* list)
     const Entry* entry = entryOf(list);
     if (updating || !combo || !entry)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::ListboxItem* chosen = combo->getSelectedItem();
     // A list without a chosen item has no position: the list-backed setters take it as none.
     const int32_t p = chosen ? int32_t(combo->getItemIndex(chosen)) : -1;
@@ -500,7 +500,7 @@ bool GUI_StairSetting::onRingListShown(const CEGUI::EventArgs& args)
     auto* combo = event ? dynamic_cast<CEGUI::Combobox*>(event->window) : nullptr;
     if (updating || !combo)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     // The open list may reach past the panel; restoreComboClipping clips it again.
     combo->setClippedByParent(false);
     if (CEGUI::Window* button = combo->getPushButton())
@@ -535,7 +535,7 @@ void GUI_StairSetting::clickButton(CEGUI::Window* button)
         return;
     bool refreshAfter = false;
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         std::vector<StepTableBlock> table = readStepTableRows();
         const std::string_view name = stairWindowName(button);
         static constexpr std::pair<const char*, const char*> kAlignCommands[] = {

@@ -77,7 +77,7 @@ void GUI_StairSetting::showSettings(const std::vector<std::shared_ptr<subStairSt
     const FlightRecordList flights = flightSettingsOf(flightSet);
     if (flights.empty())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const StairList stairs = stairSettingsOf(flightSet);
     using St = stairSetting;
     using Fl = subStairSetting;

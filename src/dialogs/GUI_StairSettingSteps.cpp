@@ -131,7 +131,7 @@ void GUI_StairSetting::rebuildStepTable(const std::vector<StepCompList>& steps, 
 {
     if (stepBlocks_.empty())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     // Copies: appending blocks moves the list.
     const StepBlock first = stepBlocks_.front();
     const StepRowWidgets firstRow = first.rows.front();

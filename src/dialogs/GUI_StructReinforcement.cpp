@@ -132,7 +132,7 @@ void GUI_StructReinforcement::setValues(const Values& values)
 {
     if (values.size() < boxes.size())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     for (size_t i = 0; i < boxes.size(); ++i)
         structBoxShow(boxes[i], values[i]);
     storeValues();
@@ -182,7 +182,7 @@ void GUI_StructReinforcement::refresh()
 {
     if (updating)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     readPending = false;
     applyPending = false;
     if (applyButton)
@@ -211,7 +211,7 @@ void GUI_StructReinforcement::clickButton(CEGUI::Window* button)
 {
     if (updating || !button)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     GUI_Main* main = GUI_Main::getSingletonPtr();
     if (button == readButton) {
         applyPending = false;

@@ -209,7 +209,7 @@ void GUI_SubWallSettingManager::fillRows(int list, const std::vector<std::string
     auto& rows = list == 0 ? propertyRows : drawingRows;
     if (rows.empty())
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     while (rows.size() < names.size())
         addRow(list);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -261,7 +261,7 @@ int GUI_SubWallSettingManager::selectedRow(int list) const
 
 void GUI_SubWallSettingManager::selectPropertyRow(CEGUI::Window* check)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     for (const ListRow& row : propertyRows)
         setToggleSelected(row.check, row.check == check);
 }
@@ -432,7 +432,7 @@ bool GUI_SubWallSettingManager::onSelectionChanged(void* undoSlot)
 bool GUI_SubWallSettingManager::handleSelection(const std::vector<std::shared_ptr<BaseObject>>& objects,
                                                 UndoBase*& group)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     SubWallSettingManager* store = wallSettingStore();
     bool handled = false;
     bool changed = false;
@@ -525,7 +525,7 @@ void GUI_SubWallSettingManager::removeDrawing(int row)
 
 void GUI_SubWallSettingManager::pressButton(const std::string& name)
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     SubWallSettingManager* store = wallSettingStore();
     const bool haveDrawing = store && !store->hasNoDrawings();
     if (name == "BtnAppointSetting") {
@@ -592,7 +592,7 @@ bool GUI_SubWallSettingManager::onButtonClicked(const CEGUI::EventArgs& args)
     for (size_t i = 0; i < drawingRows.size(); ++i)
         if (drawingRows[i].remove == window) {
             {
-                DialogUpdatingScope scope(updating);
+                restoreUpdatingFlag scope(updating);
                 removeDrawing(int(i));
             }
             refreshPropertyList();
@@ -610,7 +610,7 @@ bool GUI_SubWallSettingManager::onRowToggled(int list, const CEGUI::EventArgs& a
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* check = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     if (isToggleSelected(check)) {
         for (const ListRow& row : list == 0 ? propertyRows : drawingRows)

@@ -660,7 +660,7 @@ bool GUI_TutorialManager::onNextClicked(const CEGUI::EventArgs&)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     releaseFollowUps(true, false);
     return true;
 }
@@ -669,7 +669,7 @@ bool GUI_TutorialManager::onLinkActivated(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const CEGUI::Window* sender = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     openHelpLink(sender == videoLink);
     return true;

@@ -154,7 +154,7 @@ void GUI_UpdateInfo::setVisible(bool show)
         return;
     const UpdateInformation& info = updateInformation();
     {
-        DialogUpdatingScope scope(updating);
+        restoreUpdatingFlag scope(updating);
         select(info.releaseView ? releases_ : notices_, true);
     }
     noticeIndex_ = int(info.notices.size()) - 1;

@@ -370,7 +370,7 @@ bool GUI_WallSetting::onButtonClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* button = wallEventWindow(args);
     const WallSettingWindow* row = rowOf(button);
     if (!row)
@@ -389,7 +389,7 @@ bool GUI_WallSetting::onButtonClicked(const CEGUI::EventArgs& args)
         if (main && main->customBuildInManager) {
             GUI_CustomBuildInManager& library = *main->customBuildInManager;
             {
-                DialogUpdatingScope libraryScope(library.updating);
+                restoreUpdatingFlag libraryScope(library.updating);
                 library.openKind(kPropertyGroutSleeve);
                 library.showKind(kPropertyGroutSleeve, false);
                 library.refresh();
@@ -404,7 +404,7 @@ bool GUI_WallSetting::onDropListDisplayed(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* combo = dynamic_cast<CEGUI::Combobox*>(wallEventWindow(args));
     if (!combo)
         return true;
@@ -431,7 +431,7 @@ bool GUI_WallSetting::onTipsRulesActivated(const CEGUI::EventArgs& args)
 {
     if (updating || !isTipsRulesLabel(wallEventWindow(args)))
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     if (GUI_Main* main = GUI_Main::getSingletonPtr(); main && main->keyTipsRules)
         main->keyTipsRules->setVisible(true);
     return true;
@@ -460,7 +460,7 @@ bool GUI_WallSetting::onEditCommitted(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* box = dynamic_cast<CEGUI::Editbox*>(wallEventWindow(args));
     const WallSettingWindow* row = rowOf(box);
     if (!box || !row)

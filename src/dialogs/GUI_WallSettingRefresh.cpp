@@ -502,7 +502,7 @@ void GUI_WallSetting::refreshFrom(const SelectedObjects& selection)
 {
     if (!built_)
         return;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const WallSet walls = collectSelectedWalls(selection);
     const WallPartSet parts = collectSelectedWallParts(selection);
     const std::vector<WallSettingRefs> refs = buildWallSettingRefs(selection);

@@ -106,11 +106,11 @@ bool writeSwitchInt(const WallSettingFieldTable<Record>& table, std::string_view
     return true;
 }
 
-bool writeWallsSetting(const SettingSetter<subwall_mainSetting>& s, const WallSet& w, const WallPartSet& p)
+bool writeWallsSetting(const SetterBinding<subwall_mainSetting>& s, const WallSet& w, const WallPartSet& p)
 {
     return applyToWalls(s, w, p);
 }
-bool writeHoopsSetting(const SettingSetter<subwall_flatHoopSetting>& s, const WallSet& w, const WallPartSet& p)
+bool writeHoopsSetting(const SetterBinding<subwall_flatHoopSetting>& s, const WallSet& w, const WallPartSet& p)
 {
     return applyToHoops(s, w, p);
 }
@@ -123,7 +123,7 @@ bool GUI_WallSetting::onRadioSelected(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* button = dynamic_cast<CEGUI::ToggleButton*>(switchSender(args));
     // A change of choice sends the button turning off first; only the one turning on acts.
     if (!button || !button->isSelected())
@@ -221,7 +221,7 @@ bool GUI_WallSetting::onCheckToggled(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* box = dynamic_cast<CEGUI::ToggleButton*>(switchSender(args));
     const SelectedObjects selection = currentWallSelection();
     if (const WallSettingWindow* row = box ? rowOf(box) : nullptr)
@@ -270,7 +270,7 @@ bool GUI_WallSetting::onListAccepted(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* combo = dynamic_cast<CEGUI::Combobox*>(switchSender(args));
     const SelectedObjects selection = currentWallSelection();
     const WallSettingWindow* row = combo ? rowOf(combo) : nullptr;

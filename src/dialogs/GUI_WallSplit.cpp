@@ -145,7 +145,7 @@ FloorLayer* GUI_WallSplit::singleShownFloor(bool report)
 
 void GUI_WallSplit::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     for (size_t i = 0; i < boxes.size(); ++i)
         if (boxes[i])
             boxes[i]->setText(std::to_string(std::lround(double(parameters.field(int(i))) * 1000.0)));
@@ -471,7 +471,7 @@ bool GUI_WallSplit::onButtonClicked(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const auto& e = static_cast<const CEGUI::WindowEventArgs&>(args);
     const std::string name = e.window ? e.window->getName().c_str() : "";
     if (name == "mPreProcessorBySelect" || name == "mPreProcessorAll") {
@@ -502,7 +502,7 @@ bool GUI_WallSplit::onParameterEdited(const CEGUI::EventArgs& args)
 {
     if (updating)
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     auto* box = dynamic_cast<CEGUI::Editbox*>(static_cast<const CEGUI::WindowEventArgs&>(args).window);
     if (!box)
         return true;

@@ -84,7 +84,7 @@ bool partDirty(const subwall_base& part)
 // The common walk of the part writers: each part of the kinds that holds the record gets a copy
 // through the setter, and an accepted copy goes to the part's own replacing operation.
 template <class Part, class Record, class RecordOf, class Apply>
-bool writePartRecords(int32_t mask, const SettingSetter<Record>& setter, const WallSet& walls,
+bool writePartRecords(int32_t mask, const SetterBinding<Record>& setter, const WallSet& walls,
                       const WallPartSet& parts, RecordOf recordOf, Apply apply)
 {
     UndoBase* group = nullptr;
@@ -307,7 +307,7 @@ ComputedReadResult readComputedBeamValue(const std::function<float(const subwall
 
 // ---- Writers -----------------------------------------------------------------------------------
 
-bool applyToWalls(const SettingSetter<subwall_mainSetting>& setter, const WallSet& walls, const WallPartSet& parts,
+bool applyToWalls(const SetterBinding<subwall_mainSetting>& setter, const WallSet& walls, const WallPartSet& parts,
                   UndoBase*& group)
 {
     WallSet targets;
@@ -328,13 +328,13 @@ bool applyToWalls(const SettingSetter<subwall_mainSetting>& setter, const WallSe
     return refused;
 }
 
-bool applyToWalls(const SettingSetter<subwall_mainSetting>& setter, const WallSet& walls, const WallPartSet& parts)
+bool applyToWalls(const SetterBinding<subwall_mainSetting>& setter, const WallSet& walls, const WallPartSet& parts)
 {
     UndoBase* group = nullptr;
     return applyToWalls(setter, walls, parts, group);
 }
 
-bool applyToHoops(const SettingSetter<subwall_flatHoopSetting>& setter, const WallSet& walls,
+bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const WallSet& walls,
                   const WallPartSet& parts, UndoBase*& group)
 {
     // Each body with the edge members overlapping it, each edge member with its neighbouring
@@ -379,14 +379,14 @@ bool applyToHoops(const SettingSetter<subwall_flatHoopSetting>& setter, const Wa
     return refused;
 }
 
-bool applyToHoops(const SettingSetter<subwall_flatHoopSetting>& setter, const WallSet& walls,
+bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const WallSet& walls,
                   const WallPartSet& parts)
 {
     UndoBase* group = nullptr;
     return applyToHoops(setter, walls, parts, group);
 }
 
-bool applyToFlats(const SettingSetter<subwall_flatSetting2>& setter, const WallSet& walls, const WallPartSet& parts)
+bool applyToFlats(const SetterBinding<subwall_flatSetting2>& setter, const WallSet& walls, const WallPartSet& parts)
 {
     return writePartRecords<subwall_flat>(
         kFlatPartMask, setter, walls, parts,
@@ -396,7 +396,7 @@ bool applyToFlats(const SettingSetter<subwall_flatSetting2>& setter, const WallS
         });
 }
 
-bool applyToEndpoints(const SettingSetter<subwall_endpointSetting2>& setter, const WallSet& walls,
+bool applyToEndpoints(const SetterBinding<subwall_endpointSetting2>& setter, const WallSet& walls,
                       const WallPartSet& parts)
 {
     auto apply = [](subwall_endpoint& endpoint, const subwall_endpointSetting2& copy, UndoBase*& group) {
@@ -419,14 +419,14 @@ bool applyToEndpoints(const SettingSetter<subwall_endpointSetting2>& setter, con
         [](subwall_endpoint& e) { return e.hoopSetting ? e.setting.get() : nullptr; }, apply);
 }
 
-bool applyToLinks(const SettingSetter<subwall_linkSetting2>& setter, const WallSet& walls, const WallPartSet& parts)
+bool applyToLinks(const SetterBinding<subwall_linkSetting2>& setter, const WallSet& walls, const WallPartSet& parts)
 {
     return writePartRecords<subwall_link_base>(
         kLinkPartMask, setter, walls, parts, [](subwall_link_base& l) { return l.linkSetting.get(); },
         [](subwall_link_base& l, const subwall_linkSetting2& copy, UndoBase*& group) { l.applyLinkSetting(copy, group); });
 }
 
-bool applyToOutsides(const SettingSetter<subwall_outsideSetting2>& setter, const WallSet& walls,
+bool applyToOutsides(const SetterBinding<subwall_outsideSetting2>& setter, const WallSet& walls,
                      const WallPartSet& parts)
 {
     // The facing takes nothing when all its values stay within 0.0004 of the old ones.
@@ -436,7 +436,7 @@ bool applyToOutsides(const SettingSetter<subwall_outsideSetting2>& setter, const
         [](subwall_outside& o, const subwall_outsideSetting2& copy, UndoBase*& group) { o.applySettings(copy, group); });
 }
 
-bool applyToBeams(const SettingSetter<subwall_beamSetting2>& setter, const WallSet& walls, const WallPartSet& parts)
+bool applyToBeams(const SetterBinding<subwall_beamSetting2>& setter, const WallSet& walls, const WallPartSet& parts)
 {
     return writePartRecords<subwall_beam>(
         kBeamPartMask, setter, walls, parts, [](subwall_beam& b) { return b.setting.get(); },

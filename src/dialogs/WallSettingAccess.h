@@ -164,33 +164,33 @@ ComputedReadResult readComputedBeamValue(const std::function<float(const subwall
 
 // A bounded setter with its value bound: true when it stored the value in the record.
 template <class Record>
-using SettingSetter = std::function<bool(Record&)>;
+using SetterBinding = std::function<bool(Record&)>;
 
 // Each writer applies the setter to a copy of every record of its kind that the walls and parts
 // reach and hands every accepted copy to its owner; all undo records of one call form one group.
 // Returns true when at least one target refused (an unchanged value counts as refused). Removed
 // walls and parts, parts whose wall is gone and parts without the record are skipped.
 // Targets: the walls not flagged removed and the live owners of the parts, each once.
-bool applyToWalls(const SettingSetter<subwall_mainSetting>& setter, const WallSet& walls, const WallPartSet& parts);
+bool applyToWalls(const SetterBinding<subwall_mainSetting>& setter, const WallSet& walls, const WallPartSet& parts);
 // The hoop records of the body and edge-member parts, widened to the edge members overlapping a
 // body and the bodies next to an edge member; bodies not already marked are rebuilt as well.
-bool applyToHoops(const SettingSetter<subwall_flatHoopSetting>& setter, const WallSet& walls,
+bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const WallSet& walls,
                   const WallPartSet& parts);
-bool applyToFlats(const SettingSetter<subwall_flatSetting2>& setter, const WallSet& walls, const WallPartSet& parts);
+bool applyToFlats(const SetterBinding<subwall_flatSetting2>& setter, const WallSet& walls, const WallPartSet& parts);
 // A change of the edge member's bar margins or spacing also rebuilds its neighbouring body.
-bool applyToEndpoints(const SettingSetter<subwall_endpointSetting2>& setter, const WallSet& walls,
+bool applyToEndpoints(const SetterBinding<subwall_endpointSetting2>& setter, const WallSet& walls,
                       const WallPartSet& parts);
-bool applyToLinks(const SettingSetter<subwall_linkSetting2>& setter, const WallSet& walls, const WallPartSet& parts);
-bool applyToOutsides(const SettingSetter<subwall_outsideSetting2>& setter, const WallSet& walls,
+bool applyToLinks(const SetterBinding<subwall_linkSetting2>& setter, const WallSet& walls, const WallPartSet& parts);
+bool applyToOutsides(const SetterBinding<subwall_outsideSetting2>& setter, const WallSet& walls,
                      const WallPartSet& parts);
-bool applyToBeams(const SettingSetter<subwall_beamSetting2>& setter, const WallSet& walls, const WallPartSet& parts);
+bool applyToBeams(const SetterBinding<subwall_beamSetting2>& setter, const WallSet& walls, const WallPartSet& parts);
 
 // The same writers with one undo group shared across calls, so that an edit split into two
 // calls (by wall kind) is undone in one step. The group starts as null.
 class UndoBase;
-bool applyToWalls(const SettingSetter<subwall_mainSetting>& setter, const WallSet& walls, const WallPartSet& parts,
+bool applyToWalls(const SetterBinding<subwall_mainSetting>& setter, const WallSet& walls, const WallPartSet& parts,
                   UndoBase*& group);
-bool applyToHoops(const SettingSetter<subwall_flatHoopSetting>& setter, const WallSet& walls,
+bool applyToHoops(const SetterBinding<subwall_flatHoopSetting>& setter, const WallSet& walls,
                   const WallPartSet& parts, UndoBase*& group);
 
 }  // namespace zel

@@ -88,8 +88,8 @@ bool isExtraAnchorBox(std::string_view control)
     return false;
 }
 
-using WallsWriter = bool (*)(const SettingSetter<subwall_mainSetting>&, const WallSet&, const WallPartSet&, UndoBase*&);
-using HoopsWriter = bool (*)(const SettingSetter<subwall_flatHoopSetting>&, const WallSet&, const WallPartSet&,
+using WallsWriter = bool (*)(const SetterBinding<subwall_mainSetting>&, const WallSet&, const WallPartSet&, UndoBase*&);
+using HoopsWriter = bool (*)(const SetterBinding<subwall_flatHoopSetting>&, const WallSet&, const WallPartSet&,
                              UndoBase*&);
 constexpr WallsWriter kWallsWithGroup = &applyToWalls;
 constexpr HoopsWriter kHoopsWithGroup = &applyToHoops;
@@ -234,10 +234,10 @@ WallEditResult applyWallSettingEdit(std::string_view control, std::string_view t
     if (isExtraAnchorBox(control))
         addOwnerWalls(walls, parts);
 
-    auto wallsWriter = [](const SettingSetter<subwall_mainSetting>& s, const WallSet& w, const WallPartSet& p) {
+    auto wallsWriter = [](const SetterBinding<subwall_mainSetting>& s, const WallSet& w, const WallPartSet& p) {
         return applyToWalls(s, w, p);
     };
-    auto hoopsWriter = [](const SettingSetter<subwall_flatHoopSetting>& s, const WallSet& w, const WallPartSet& p) {
+    auto hoopsWriter = [](const SetterBinding<subwall_flatHoopSetting>& s, const WallSet& w, const WallPartSet& p) {
         return applyToHoops(s, w, p);
     };
     if (partEdit(main, control, text, walls, parts, wallsWriter, result) ||

@@ -18,7 +18,7 @@ std::shared_ptr<WallSplitWork> makeWallSplitWork(std::vector<ElementSection> sec
     auto work = std::make_shared<WallSplitWork>();
     work->serial = serial;
     work->sections = std::move(sections);
-    work->clusters = groupSectionsByExtent(work->sections);
+    work->clusters = groupSectionsByBounds(work->sections);
     work->groups.resize(work->clusters->size());
     return work;
 }

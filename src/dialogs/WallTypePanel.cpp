@@ -97,7 +97,7 @@ void WallTypePanel::showType(const std::vector<std::shared_ptr<BaseObject>>& sel
 
 void WallTypePanel::refresh()
 {
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     const std::vector<std::shared_ptr<BaseObject>> selected = selectedObjects();
     if (selected.empty())
         return;
@@ -115,7 +115,7 @@ bool WallTypePanel::onTypeSelected(const CEGUI::EventArgs& args)
 {
     if (updating || !isVisible() || !inPhase())
         return true;
-    DialogUpdatingScope scope(updating);
+    restoreUpdatingFlag scope(updating);
     CEGUI::Window* button = static_cast<const CEGUI::WindowEventArgs&>(args).window;
     const std::vector<std::shared_ptr<BaseObject>> selected = selectedObjects();
     if (selected.empty() || !isToggleSelected(button))

@@ -49,7 +49,7 @@ constexpr const char* kRelayoutFailed = "重新切分失败!";
 // region's selection display is renewed; otherwise the region's floor is queued for the per-frame
 // panel refresh. False when the layout could not be applied (the region is then as the failed
 // layout left it, its panels marked for a rebuild).
-bool applyLayout(Plate& region, const std::shared_ptr<plateSplitData>& layout, bool byOutline)
+bool applyPlateSplitTask(Plate& region, const std::shared_ptr<plateSplitData>& layout, bool byOutline)
 {
     bool applied = true;
     try {
@@ -220,7 +220,7 @@ int regeneratePanelsBySetting(BuildingRecord& building, const std::vector<std::s
                 }
             if (!region)
                 continue;
-            if (!applyLayout(*region, layout, strategy == 3))
+            if (!applyPlateSplitTask(*region, layout, strategy == 3))
                 failed = true;
             outline->resetOutline();
         }

@@ -74,7 +74,7 @@ std::vector<PlanLoop> floorPlanLoops(const FloorLayer& floor)
     const Matrix4 view = floorPlanMatrices(floor, Vector2(0, 0)).view;
     std::vector<PlanLoop> loops;
     PanelPlanLines lines;
-    floor.collectPanelPlanLines(lines);
+    floor.collectPanelDrawingLines(lines);
     const auto add = [&](SingleLine line) {
         line.buildArcCaches();
         PlanLoop loop = planLoop(line.getTessellatedPoints(kSegmentsPerCircle), view);

@@ -201,7 +201,7 @@ public:
     // ---- Numbering-area edits -------------------------------------------------------------------
     // Adds a copy of the drawn outline (flattened to height 0) as an area of the kind, undoably.
     // Nothing happens for a null source or a kind without an area list.
-    void addNumberingArea(uint32_t typeFlag, const Shape3D* source);
+    void addNameIDArea(uint32_t typeFlag, const Shape3D* source);
     // Copies the source floor's areas of the kind that overlap none of this floor's areas, in one
     // undo group (none when nothing was copied), and reports the counts on the console.
     void copyNumberingAreas(uint32_t typeFlag, const FloorLayer& source);
@@ -245,7 +245,7 @@ public:
     // Appends the world plan lines of every live panel of every live slab region, in child order:
     // outlines (TC joint lines first) to the standard or non-standard list, holes, cable-box and
     // water-stop lines with their codes.
-    void collectPanelPlanLines(PanelPlanLines& out) const;
+    void collectPanelDrawingLines(PanelPlanLines& out) const;
     // Appends the closed world rectangle (5 points) of a wall part at its position, `width`
     // along its wall's X and `depth` across; nothing when the part's wall is gone.
     static void partPlanRectangle(std::vector<std::vector<VORN::Vector3>>& out, const BaseObject& part, float width,

@@ -140,7 +140,7 @@ void snapPlateEdges(VORN::FastArray<VORN::Vector2>& outline, const std::vector<B
 void GFC_IO_Import::runWallStage(ThreadTaskBase* task, const std::shared_ptr<ThreadRunResource>& resource)
 {
     GfcFloorRecord& record = floors[size_t(resource->floorIndex)];
-    const auto groups = groupSectionsByExtent(record.wallSections);
+    const auto groups = groupSectionsByBounds(record.wallSections);
     auto out = std::make_shared<std::vector<std::vector<ElementSection>>>(groups->size());
     resource->wallGroupSections = out;
     resource->droppedWalls = std::make_shared<std::vector<std::vector<std::u16string>>>(groups->size());

@@ -21,476 +21,530 @@ void addReportValue(docx::ReportValueList& out, const char* key, float value)
     out.push_back({key, liftStreamReal(value)});
 }
 
+template <class Record>
+void appendReportValues(const Record& record, docx::ReportValueList& out)
+{
+    const std::span<const ReportField<Record>> fields = reportFields<Record>();
+    out.reserve(out.size() + fields.size());
+    for (const ReportField<Record>& field : fields)
+        std::visit([&](auto member) { addReportValue(out, field.key, record.*member); }, field.member);
+}
+
 }  // namespace
 
-void toReportValues(const liftverify_beam& r, docx::ReportValueList& out)
+template <>
+std::span<const ReportField<liftverify_beam>> reportFields<liftverify_beam>()
 {
-    addReportValue(out, "$component_name$", r.component_name);
-    addReportValue(out, "$length$", r.length);
-    addReportValue(out, "$width$", r.width);
-    addReportValue(out, "$height_total$", r.height_total);
-    addReportValue(out, "$Beam_volume$", r.Beam_volume);
-    addReportValue(out, "$concret_intensity$", r.concret_intensity);
-    addReportValue(out, "$concret_density$", r.concret_density);
-    addReportValue(out, "$powerRatio$", r.powerRatio);
-    addReportValue(out, "$extractRatio$", r.extractRatio);
-    addReportValue(out, "$vacuumRatio$", r.vacuumRatio);
-    addReportValue(out, "$verticalAnle$", r.verticalAnle);
-    addReportValue(out, "$lift_safe$", r.lift_safe);
-    addReportValue(out, "$concrete_damage_safe$", r.concrete_damage_safe);
-    addReportValue(out, "$concert_intensityPecent$", r.concert_intensityPecent);
-    addReportValue(out, "$lift_type$", r.lift_type);
-    addReportValue(out, "$lift_type_standard$", r.lift_type_standard);
-    addReportValue(out, "$lift_diameter$", r.lift_diameter);
-    addReportValue(out, "$lift_intensity$", r.lift_intensity);
-    addReportValue(out, "$lift_design_carry_capacity$", r.lift_design_carry_capacity);
-    addReportValue(out, "$lift_number$", r.lift_number);
-    addReportValue(out, "$beam_weight_1$", r.beam_weight_1);
-    addReportValue(out, "$Demodal_load_1$", r.Demodal_load_1);
-    addReportValue(out, "$Demodal_load_2$", r.Demodal_load_2);
-    addReportValue(out, "$lifting_load$", r.lifting_load);
-    addReportValue(out, "$max_load$", r.max_load);
-    addReportValue(out, "$L1_span_length$", r.L1_span_length);
-    addReportValue(out, "$L2_span_length$", r.L2_span_length);
-    addReportValue(out, "$L3_span_length$", r.L3_span_length);
-    addReportValue(out, "$line_load$", r.line_load);
-    addReportValue(out, "$bending_moment$", r.bending_moment);
-    addReportValue(out, "$bending_moment_seat$", r.bending_moment_seat);
-    addReportValue(out, "$bending_moment_max$", r.bending_moment_max);
-    addReportValue(out, "$Resistance_moment_w$", r.Resistance_moment_w);
-    addReportValue(out, "$tensile_stress_w$", r.tensile_stress_w);
-    addReportValue(out, "$Compare_with_standard$", r.Compare_with_standard);
-    addReportValue(out, "$Demodal_check_lose$", r.Demodal_check_lose);
-    addReportValue(out, "$pass_through_1$", r.pass_through_1);
-    addReportValue(out, "$reciprocal_z$", r.reciprocal_z);
-    addReportValue(out, "$lift_load_fd$", r.lift_load_fd);
-    addReportValue(out, "$lift_load_fd_max_beam$", r.lift_load_fd_max_beam);
-    addReportValue(out, "$Compare_size$", r.Compare_size);
-    addReportValue(out, "$pass_through_2$", r.pass_through_2);
-    addReportValue(out, "$Demodal_check_loseDisplay$", r.Demodal_check_loseDisplay);
-    addReportValue(out, "$tensile_stress_wDisplay$", r.tensile_stress_wDisplay);
-    addReportValue(out, "$lift_load_fd_max_beamDisplay$", r.lift_load_fd_max_beamDisplay);
-    addReportValue(out, "$lift_load_fdDisplay$", r.lift_load_fdDisplay);
+    static const ReportField<liftverify_beam> kFields[] = {
+        {"$component_name$", &liftverify_beam::component_name},
+        {"$length$", &liftverify_beam::length},
+        {"$width$", &liftverify_beam::width},
+        {"$height_total$", &liftverify_beam::height_total},
+        {"$Beam_volume$", &liftverify_beam::Beam_volume},
+        {"$concret_intensity$", &liftverify_beam::concret_intensity},
+        {"$concret_density$", &liftverify_beam::concret_density},
+        {"$powerRatio$", &liftverify_beam::powerRatio},
+        {"$extractRatio$", &liftverify_beam::extractRatio},
+        {"$vacuumRatio$", &liftverify_beam::vacuumRatio},
+        {"$verticalAnle$", &liftverify_beam::verticalAnle},
+        {"$lift_safe$", &liftverify_beam::lift_safe},
+        {"$concrete_damage_safe$", &liftverify_beam::concrete_damage_safe},
+        {"$concert_intensityPecent$", &liftverify_beam::concert_intensityPecent},
+        {"$lift_type$", &liftverify_beam::lift_type},
+        {"$lift_type_standard$", &liftverify_beam::lift_type_standard},
+        {"$lift_diameter$", &liftverify_beam::lift_diameter},
+        {"$lift_intensity$", &liftverify_beam::lift_intensity},
+        {"$lift_design_carry_capacity$", &liftverify_beam::lift_design_carry_capacity},
+        {"$lift_number$", &liftverify_beam::lift_number},
+        {"$beam_weight_1$", &liftverify_beam::beam_weight_1},
+        {"$Demodal_load_1$", &liftverify_beam::Demodal_load_1},
+        {"$Demodal_load_2$", &liftverify_beam::Demodal_load_2},
+        {"$lifting_load$", &liftverify_beam::lifting_load},
+        {"$max_load$", &liftverify_beam::max_load},
+        {"$L1_span_length$", &liftverify_beam::L1_span_length},
+        {"$L2_span_length$", &liftverify_beam::L2_span_length},
+        {"$L3_span_length$", &liftverify_beam::L3_span_length},
+        {"$line_load$", &liftverify_beam::line_load},
+        {"$bending_moment$", &liftverify_beam::bending_moment},
+        {"$bending_moment_seat$", &liftverify_beam::bending_moment_seat},
+        {"$bending_moment_max$", &liftverify_beam::bending_moment_max},
+        {"$Resistance_moment_w$", &liftverify_beam::Resistance_moment_w},
+        {"$tensile_stress_w$", &liftverify_beam::tensile_stress_w},
+        {"$Compare_with_standard$", &liftverify_beam::Compare_with_standard},
+        {"$Demodal_check_lose$", &liftverify_beam::Demodal_check_lose},
+        {"$pass_through_1$", &liftverify_beam::pass_through_1},
+        {"$reciprocal_z$", &liftverify_beam::reciprocal_z},
+        {"$lift_load_fd$", &liftverify_beam::lift_load_fd},
+        {"$lift_load_fd_max_beam$", &liftverify_beam::lift_load_fd_max_beam},
+        {"$Compare_size$", &liftverify_beam::Compare_size},
+        {"$pass_through_2$", &liftverify_beam::pass_through_2},
+        {"$Demodal_check_loseDisplay$", &liftverify_beam::Demodal_check_loseDisplay},
+        {"$tensile_stress_wDisplay$", &liftverify_beam::tensile_stress_wDisplay},
+        {"$lift_load_fd_max_beamDisplay$", &liftverify_beam::lift_load_fd_max_beamDisplay},
+        {"$lift_load_fdDisplay$", &liftverify_beam::lift_load_fdDisplay},
+    };
+    return kFields;
 }
 
-void toReportValues(const liftverify_column& r, docx::ReportValueList& out)
+template <>
+std::span<const ReportField<liftverify_column>> reportFields<liftverify_column>()
 {
-    addReportValue(out, "$component_name$", r.component_name);
-    addReportValue(out, "$length$", r.length);
-    addReportValue(out, "$width$", r.width);
-    addReportValue(out, "$height_total$", r.height_total);
-    addReportValue(out, "$column_volume$", r.column_volume);
-    addReportValue(out, "$concret_intensity$", r.concret_intensity);
-    addReportValue(out, "$concret_density$", r.concret_density);
-    addReportValue(out, "$powerRatio$", r.powerRatio);
-    addReportValue(out, "$extractRatio$", r.extractRatio);
-    addReportValue(out, "$vacuumRatio$", r.vacuumRatio);
-    addReportValue(out, "$verticalAnle$", r.verticalAnle);
-    addReportValue(out, "$lift_safe$", r.lift_safe);
-    addReportValue(out, "$concrete_damage_safe$", r.concrete_damage_safe);
-    addReportValue(out, "$concert_intensityPecent$", r.concert_intensityPecent);
-    addReportValue(out, "$lift_type$", r.lift_type);
-    addReportValue(out, "$lift_type_standard$", r.lift_type_standard);
-    addReportValue(out, "$lift_diameter$", r.lift_diameter);
-    addReportValue(out, "$lift_intensity$", r.lift_intensity);
-    addReportValue(out, "$lift_design_carry_capacity$", r.lift_design_carry_capacity);
-    addReportValue(out, "$lift_number$", r.lift_number);
-    addReportValue(out, "$lift_type_knockout$", r.lift_type_knockout);
-    addReportValue(out, "$lift_type_standard_knockout$", r.lift_type_standard_knockout);
-    addReportValue(out, "$lift_diameter_knockout$", r.lift_diameter_knockout);
-    addReportValue(out, "$Effectively_buried_deep$", r.Effectively_buried_deep);
-    addReportValue(out, "$bearing_capacity_nsa2$", r.bearing_capacity_nsa2);
-    addReportValue(out, "$arrange_L1$", r.arrange_L1);
-    addReportValue(out, "$arrange_L2$", r.arrange_L2);
-    addReportValue(out, "$arrange_L3$", r.arrange_L3);
-    addReportValue(out, "$column_weight_1$", r.column_weight_1);
-    addReportValue(out, "$Demodal_load_1$", r.Demodal_load_1);
-    addReportValue(out, "$Demodal_load_2$", r.Demodal_load_2);
-    addReportValue(out, "$lifting_load$", r.lifting_load);
-    addReportValue(out, "$max_load$", r.max_load);
-    addReportValue(out, "$L1_span_length$", r.L1_span_length);
-    addReportValue(out, "$L2_span_length$", r.L2_span_length);
-    addReportValue(out, "$L3_span_length$", r.L3_span_length);
-    addReportValue(out, "$line_load$", r.line_load);
-    addReportValue(out, "$bending_moment$", r.bending_moment);
-    addReportValue(out, "$bending_moment_seat$", r.bending_moment_seat);
-    addReportValue(out, "$bending_moment_max$", r.bending_moment_max);
-    addReportValue(out, "$Resistance_moment_w$", r.Resistance_moment_w);
-    addReportValue(out, "$tensile_stress_w$", r.tensile_stress_w);
-    addReportValue(out, "$Compare_with_standard$", r.Compare_with_standard);
-    addReportValue(out, "$Demodal_check_lose$", r.Demodal_check_lose);
-    addReportValue(out, "$pass_through_1$", r.pass_through_1);
-    addReportValue(out, "$reciprocal_z$", r.reciprocal_z);
-    addReportValue(out, "$lift_load_fd$", r.lift_load_fd);
-    addReportValue(out, "$check_pull_out$", r.check_pull_out);
-    addReportValue(out, "$Compare_with_fd$", r.Compare_with_fd);
-    addReportValue(out, "$pass_through_2$", r.pass_through_2);
-    addReportValue(out, "$Compare_with_3hef$", r.Compare_with_3hef);
-    addReportValue(out, "$Effectively_buried_deep_x3$", r.Effectively_buried_deep_x3);
-    addReportValue(out, "$whether_need$", r.whether_need);
-    addReportValue(out, "$lift_step_D2$", r.lift_step_D2);
-    addReportValue(out, "$Compare_with_3hef2$", r.Compare_with_3hef2);
-    addReportValue(out, "$whether_need_2$", r.whether_need_2);
-    addReportValue(out, "$Effectively_buried_deep_x3Chu2$", r.Effectively_buried_deep_x3Chu2);
-    addReportValue(out, "$Compare_with_3Chu2hef2$", r.Compare_with_3Chu2hef2);
-    addReportValue(out, "$lift_edge_D2$", r.lift_edge_D2);
-    addReportValue(out, "$mark1$", r.mark1);
-    addReportValue(out, "$mark2$", r.mark2);
-    addReportValue(out, "$Compare_with_one$", r.Compare_with_one);
-    addReportValue(out, "$compare_ren$", r.compare_ren);
-    addReportValue(out, "$mark3$", r.mark3);
-    addReportValue(out, "$vertebral_area_NC$", r.vertebral_area_NC);
-    addReportValue(out, "$vertebral_area_NC0$", r.vertebral_area_NC0);
-    addReportValue(out, "$norkc$", r.norkc);
-    addReportValue(out, "$nrkc$", r.nrkc);
-    addReportValue(out, "$ratio_nrkc_concrete_damage_safe$", r.ratio_nrkc_concrete_damage_safe);
-    addReportValue(out, "$Compare_with_fd_N$", r.Compare_with_fd_N);
-    addReportValue(out, "$lift_load_fd_N$", r.lift_load_fd_N);
-    addReportValue(out, "$FD_MultiRatio$", r.FD_MultiRatio);
-    addReportValue(out, "$pass_through_3$", r.pass_through_3);
-    addReportValue(out, "$lift_load_fd_2$", r.lift_load_fd_2);
-    addReportValue(out, "$max_lift_power$", r.max_lift_power);
-    addReportValue(out, "$max_lift_power_rc$", r.max_lift_power_rc);
-    addReportValue(out, "$Compare_with_fd2$", r.Compare_with_fd2);
-    addReportValue(out, "$pass_through_4$", r.pass_through_4);
-    addReportValue(out, "$pass_through_5$", r.pass_through_5);
-    addReportValue(out, "$pass_through_6$", r.pass_through_6);
-    addReportValue(out, "$pass_through_7$", r.pass_through_7);
-    addReportValue(out, "$pass_through_8$", r.pass_through_8);
-    addReportValue(out, "$Demodal_check_loseDisplay$", r.Demodal_check_loseDisplay);
-    addReportValue(out, "$tensile_stress_wDisplay$", r.tensile_stress_wDisplay);
-    addReportValue(out, "$check_pull_outDisplay$", r.check_pull_outDisplay);
-    addReportValue(out, "$lift_load_fdDisplay$", r.lift_load_fdDisplay);
-    addReportValue(out, "$ratio_nrkc_concrete_damage_safeDisplay$", r.ratio_nrkc_concrete_damage_safeDisplay);
-    addReportValue(out, "$lift_load_fd_NDisplay$", r.lift_load_fd_NDisplay);
-    addReportValue(out, "$max_lift_powerDisplay$", r.max_lift_powerDisplay);
-    addReportValue(out, "$lift_load_fd_2Display$", r.lift_load_fd_2Display);
+    static const ReportField<liftverify_column> kFields[] = {
+        {"$component_name$", &liftverify_column::component_name},
+        {"$length$", &liftverify_column::length},
+        {"$width$", &liftverify_column::width},
+        {"$height_total$", &liftverify_column::height_total},
+        {"$column_volume$", &liftverify_column::column_volume},
+        {"$concret_intensity$", &liftverify_column::concret_intensity},
+        {"$concret_density$", &liftverify_column::concret_density},
+        {"$powerRatio$", &liftverify_column::powerRatio},
+        {"$extractRatio$", &liftverify_column::extractRatio},
+        {"$vacuumRatio$", &liftverify_column::vacuumRatio},
+        {"$verticalAnle$", &liftverify_column::verticalAnle},
+        {"$lift_safe$", &liftverify_column::lift_safe},
+        {"$concrete_damage_safe$", &liftverify_column::concrete_damage_safe},
+        {"$concert_intensityPecent$", &liftverify_column::concert_intensityPecent},
+        {"$lift_type$", &liftverify_column::lift_type},
+        {"$lift_type_standard$", &liftverify_column::lift_type_standard},
+        {"$lift_diameter$", &liftverify_column::lift_diameter},
+        {"$lift_intensity$", &liftverify_column::lift_intensity},
+        {"$lift_design_carry_capacity$", &liftverify_column::lift_design_carry_capacity},
+        {"$lift_number$", &liftverify_column::lift_number},
+        {"$lift_type_knockout$", &liftverify_column::lift_type_knockout},
+        {"$lift_type_standard_knockout$", &liftverify_column::lift_type_standard_knockout},
+        {"$lift_diameter_knockout$", &liftverify_column::lift_diameter_knockout},
+        {"$Effectively_buried_deep$", &liftverify_column::Effectively_buried_deep},
+        {"$bearing_capacity_nsa2$", &liftverify_column::bearing_capacity_nsa2},
+        {"$arrange_L1$", &liftverify_column::arrange_L1},
+        {"$arrange_L2$", &liftverify_column::arrange_L2},
+        {"$arrange_L3$", &liftverify_column::arrange_L3},
+        {"$column_weight_1$", &liftverify_column::column_weight_1},
+        {"$Demodal_load_1$", &liftverify_column::Demodal_load_1},
+        {"$Demodal_load_2$", &liftverify_column::Demodal_load_2},
+        {"$lifting_load$", &liftverify_column::lifting_load},
+        {"$max_load$", &liftverify_column::max_load},
+        {"$L1_span_length$", &liftverify_column::L1_span_length},
+        {"$L2_span_length$", &liftverify_column::L2_span_length},
+        {"$L3_span_length$", &liftverify_column::L3_span_length},
+        {"$line_load$", &liftverify_column::line_load},
+        {"$bending_moment$", &liftverify_column::bending_moment},
+        {"$bending_moment_seat$", &liftverify_column::bending_moment_seat},
+        {"$bending_moment_max$", &liftverify_column::bending_moment_max},
+        {"$Resistance_moment_w$", &liftverify_column::Resistance_moment_w},
+        {"$tensile_stress_w$", &liftverify_column::tensile_stress_w},
+        {"$Compare_with_standard$", &liftverify_column::Compare_with_standard},
+        {"$Demodal_check_lose$", &liftverify_column::Demodal_check_lose},
+        {"$pass_through_1$", &liftverify_column::pass_through_1},
+        {"$reciprocal_z$", &liftverify_column::reciprocal_z},
+        {"$lift_load_fd$", &liftverify_column::lift_load_fd},
+        {"$check_pull_out$", &liftverify_column::check_pull_out},
+        {"$Compare_with_fd$", &liftverify_column::Compare_with_fd},
+        {"$pass_through_2$", &liftverify_column::pass_through_2},
+        {"$Compare_with_3hef$", &liftverify_column::Compare_with_3hef},
+        {"$Effectively_buried_deep_x3$", &liftverify_column::Effectively_buried_deep_x3},
+        {"$whether_need$", &liftverify_column::whether_need},
+        {"$lift_step_D2$", &liftverify_column::lift_step_D2},
+        {"$Compare_with_3hef2$", &liftverify_column::Compare_with_3hef2},
+        {"$whether_need_2$", &liftverify_column::whether_need_2},
+        {"$Effectively_buried_deep_x3Chu2$", &liftverify_column::Effectively_buried_deep_x3Chu2},
+        {"$Compare_with_3Chu2hef2$", &liftverify_column::Compare_with_3Chu2hef2},
+        {"$lift_edge_D2$", &liftverify_column::lift_edge_D2},
+        {"$mark1$", &liftverify_column::mark1},
+        {"$mark2$", &liftverify_column::mark2},
+        {"$Compare_with_one$", &liftverify_column::Compare_with_one},
+        {"$compare_ren$", &liftverify_column::compare_ren},
+        {"$mark3$", &liftverify_column::mark3},
+        {"$vertebral_area_NC$", &liftverify_column::vertebral_area_NC},
+        {"$vertebral_area_NC0$", &liftverify_column::vertebral_area_NC0},
+        {"$norkc$", &liftverify_column::norkc},
+        {"$nrkc$", &liftverify_column::nrkc},
+        {"$ratio_nrkc_concrete_damage_safe$", &liftverify_column::ratio_nrkc_concrete_damage_safe},
+        {"$Compare_with_fd_N$", &liftverify_column::Compare_with_fd_N},
+        {"$lift_load_fd_N$", &liftverify_column::lift_load_fd_N},
+        {"$FD_MultiRatio$", &liftverify_column::FD_MultiRatio},
+        {"$pass_through_3$", &liftverify_column::pass_through_3},
+        {"$lift_load_fd_2$", &liftverify_column::lift_load_fd_2},
+        {"$max_lift_power$", &liftverify_column::max_lift_power},
+        {"$max_lift_power_rc$", &liftverify_column::max_lift_power_rc},
+        {"$Compare_with_fd2$", &liftverify_column::Compare_with_fd2},
+        {"$pass_through_4$", &liftverify_column::pass_through_4},
+        {"$pass_through_5$", &liftverify_column::pass_through_5},
+        {"$pass_through_6$", &liftverify_column::pass_through_6},
+        {"$pass_through_7$", &liftverify_column::pass_through_7},
+        {"$pass_through_8$", &liftverify_column::pass_through_8},
+        {"$Demodal_check_loseDisplay$", &liftverify_column::Demodal_check_loseDisplay},
+        {"$tensile_stress_wDisplay$", &liftverify_column::tensile_stress_wDisplay},
+        {"$check_pull_outDisplay$", &liftverify_column::check_pull_outDisplay},
+        {"$lift_load_fdDisplay$", &liftverify_column::lift_load_fdDisplay},
+        {"$ratio_nrkc_concrete_damage_safeDisplay$", &liftverify_column::ratio_nrkc_concrete_damage_safeDisplay},
+        {"$lift_load_fd_NDisplay$", &liftverify_column::lift_load_fd_NDisplay},
+        {"$max_lift_powerDisplay$", &liftverify_column::max_lift_powerDisplay},
+        {"$lift_load_fd_2Display$", &liftverify_column::lift_load_fd_2Display},
+    };
+    return kFields;
 }
 
-void toReportValues(const liftverify_wall& r, docx::ReportValueList& out)
+template <>
+std::span<const ReportField<liftverify_wall>> reportFields<liftverify_wall>()
 {
-    addReportValue(out, "$component_name$", r.component_name);
-    addReportValue(out, "$Wall_height$", r.Wall_height);
-    addReportValue(out, "$wall_width$", r.wall_width);
-    addReportValue(out, "$wall_thick$", r.wall_thick);
-    addReportValue(out, "$wall_area$", r.wall_area);
-    addReportValue(out, "$wall_volume$", r.wall_volume);
-    addReportValue(out, "$wall_weight$", r.wall_weight);
-    addReportValue(out, "$concret_intensity$", r.concret_intensity);
-    addReportValue(out, "$concret_density$", r.concret_density);
-    addReportValue(out, "$powerRatio$", r.powerRatio);
-    addReportValue(out, "$extractRatio$", r.extractRatio);
-    addReportValue(out, "$vacuumRatio$", r.vacuumRatio);
-    addReportValue(out, "$verticalAnle$", r.verticalAnle);
-    addReportValue(out, "$lift_safe$", r.lift_safe);
-    addReportValue(out, "$concrete_damage_safe$", r.concrete_damage_safe);
-    addReportValue(out, "$concert_intensityPecent$", r.concert_intensityPecent);
-    addReportValue(out, "$lift_type$", r.lift_type);
-    addReportValue(out, "$lift_type_standard$", r.lift_type_standard);
-    addReportValue(out, "$lift_diameter$", r.lift_diameter);
-    addReportValue(out, "$lift_intensity$", r.lift_intensity);
-    addReportValue(out, "$lift_design_carry_capacity$", r.lift_design_carry_capacity);
-    addReportValue(out, "$lift_number$", r.lift_number);
-    addReportValue(out, "$arrange_B1$", r.arrange_B1);
-    addReportValue(out, "$arrange_B2$", r.arrange_B2);
-    addReportValue(out, "$arrange_B3$", r.arrange_B3);
-    addReportValue(out, "$lift_type_2$", r.lift_type_2);
-    addReportValue(out, "$lift_type_standard_2$", r.lift_type_standard_2);
-    addReportValue(out, "$lift_diameter_knockout$", r.lift_diameter_knockout);
-    addReportValue(out, "$Effectively_buried_deep$", r.Effectively_buried_deep);
-    addReportValue(out, "$bearing_capacity_nsa2$", r.bearing_capacity_nsa2);
-    addReportValue(out, "$arrange_H1$", r.arrange_H1);
-    addReportValue(out, "$arrange_H2$", r.arrange_H2);
-    addReportValue(out, "$arrange_H3$", r.arrange_H3);
-    addReportValue(out, "$wall_weight_1$", r.wall_weight_1);
-    addReportValue(out, "$Demodal_load_1$", r.Demodal_load_1);
-    addReportValue(out, "$Demodal_load_2$", r.Demodal_load_2);
-    addReportValue(out, "$lifting_load$", r.lifting_load);
-    addReportValue(out, "$max_load$", r.max_load);
-    addReportValue(out, "$L1_span_length$", r.L1_span_length);
-    addReportValue(out, "$L2_span_length$", r.L2_span_length);
-    addReportValue(out, "$L3_span_length$", r.L3_span_length);
-    addReportValue(out, "$line_load$", r.line_load);
-    addReportValue(out, "$bending_moment$", r.bending_moment);
-    addReportValue(out, "$bending_moment_seat$", r.bending_moment_seat);
-    addReportValue(out, "$bending_moment_max$", r.bending_moment_max);
-    addReportValue(out, "$Resistance_moment_w$", r.Resistance_moment_w);
-    addReportValue(out, "$tensile_stress_w$", r.tensile_stress_w);
-    addReportValue(out, "$Demodal_check_lose$", r.Demodal_check_lose);
-    addReportValue(out, "$Compare_with_standard$", r.Compare_with_standard);
-    addReportValue(out, "$pass_through_1$", r.pass_through_1);
-    addReportValue(out, "$lift_load_fd$", r.lift_load_fd);
-    addReportValue(out, "$check_pull_out$", r.check_pull_out);
-    addReportValue(out, "$Compare_with_fd$", r.Compare_with_fd);
-    addReportValue(out, "$pass_through_2$", r.pass_through_2);
-    addReportValue(out, "$lift_length_S$", r.lift_length_S);
-    addReportValue(out, "$Compare_with_3hef2$", r.Compare_with_3hef2);
-    addReportValue(out, "$Effectively_buried_deep_x3$", r.Effectively_buried_deep_x3);
-    addReportValue(out, "$whether_need$", r.whether_need);
-    addReportValue(out, "$whether_need_2$", r.whether_need_2);
-    addReportValue(out, "$Effectively_buried_deep_x3chu2$", r.Effectively_buried_deep_x3chu2);
-    addReportValue(out, "$lift_edge_D2_min$", r.lift_edge_D2_min);
-    addReportValue(out, "$Compare_with_3chu2hef2$", r.Compare_with_3chu2hef2);
-    addReportValue(out, "$mark1$", r.mark1);
-    addReportValue(out, "$mark2$", r.mark2);
-    addReportValue(out, "$Compare_with_one$", r.Compare_with_one);
-    addReportValue(out, "$compare_ren$", r.compare_ren);
-    addReportValue(out, "$mark3$", r.mark3);
-    addReportValue(out, "$vertebral_area_NC$", r.vertebral_area_NC);
-    addReportValue(out, "$vertebral_area_NC0$", r.vertebral_area_NC0);
-    addReportValue(out, "$norkc$", r.norkc);
-    addReportValue(out, "$nrkc$", r.nrkc);
-    addReportValue(out, "$ratio_nrkc_concrete_damage_safe$", r.ratio_nrkc_concrete_damage_safe);
-    addReportValue(out, "$pass_through_3$", r.pass_through_3);
-    addReportValue(out, "$lift_load_fd_2$", r.lift_load_fd_2);
-    addReportValue(out, "$Compare_with_fd_N$", r.Compare_with_fd_N);
-    addReportValue(out, "$lift_load_fd_N$", r.lift_load_fd_N);
-    addReportValue(out, "$FD_MultiRatio$", r.FD_MultiRatio);
-    addReportValue(out, "$max_lift_power$", r.max_lift_power);
-    addReportValue(out, "$Compare_with_fd2$", r.Compare_with_fd2);
-    addReportValue(out, "$pass_through_4$", r.pass_through_4);
-    addReportValue(out, "$pass_through_5$", r.pass_through_5);
-    addReportValue(out, "$Pass_through_6$", r.Pass_through_6);
-    addReportValue(out, "$pass_through_7$", r.pass_through_7);
-    addReportValue(out, "$pass_through_8$", r.pass_through_8);
-    addReportValue(out, "$reciprocal_z$", r.reciprocal_z);
-    addReportValue(out, "$Demodal_check_loseDisplay$", r.Demodal_check_loseDisplay);
-    addReportValue(out, "$tensile_stress_wDisplay$", r.tensile_stress_wDisplay);
-    addReportValue(out, "$check_pull_outDisplay$", r.check_pull_outDisplay);
-    addReportValue(out, "$lift_load_fdDisplay$", r.lift_load_fdDisplay);
-    addReportValue(out, "$ratio_nrkc_concrete_damage_safeDisplay$", r.ratio_nrkc_concrete_damage_safeDisplay);
-    addReportValue(out, "$lift_load_fd_NDisplay$", r.lift_load_fd_NDisplay);
-    addReportValue(out, "$max_lift_powerDisplay$", r.max_lift_powerDisplay);
-    addReportValue(out, "$lift_load_fd_2Display$", r.lift_load_fd_2Display);
+    static const ReportField<liftverify_wall> kFields[] = {
+        {"$component_name$", &liftverify_wall::component_name},
+        {"$Wall_height$", &liftverify_wall::Wall_height},
+        {"$wall_width$", &liftverify_wall::wall_width},
+        {"$wall_thick$", &liftverify_wall::wall_thick},
+        {"$wall_area$", &liftverify_wall::wall_area},
+        {"$wall_volume$", &liftverify_wall::wall_volume},
+        {"$wall_weight$", &liftverify_wall::wall_weight},
+        {"$concret_intensity$", &liftverify_wall::concret_intensity},
+        {"$concret_density$", &liftverify_wall::concret_density},
+        {"$powerRatio$", &liftverify_wall::powerRatio},
+        {"$extractRatio$", &liftverify_wall::extractRatio},
+        {"$vacuumRatio$", &liftverify_wall::vacuumRatio},
+        {"$verticalAnle$", &liftverify_wall::verticalAnle},
+        {"$lift_safe$", &liftverify_wall::lift_safe},
+        {"$concrete_damage_safe$", &liftverify_wall::concrete_damage_safe},
+        {"$concert_intensityPecent$", &liftverify_wall::concert_intensityPecent},
+        {"$lift_type$", &liftverify_wall::lift_type},
+        {"$lift_type_standard$", &liftverify_wall::lift_type_standard},
+        {"$lift_diameter$", &liftverify_wall::lift_diameter},
+        {"$lift_intensity$", &liftverify_wall::lift_intensity},
+        {"$lift_design_carry_capacity$", &liftverify_wall::lift_design_carry_capacity},
+        {"$lift_number$", &liftverify_wall::lift_number},
+        {"$arrange_B1$", &liftverify_wall::arrange_B1},
+        {"$arrange_B2$", &liftverify_wall::arrange_B2},
+        {"$arrange_B3$", &liftverify_wall::arrange_B3},
+        {"$lift_type_2$", &liftverify_wall::lift_type_2},
+        {"$lift_type_standard_2$", &liftverify_wall::lift_type_standard_2},
+        {"$lift_diameter_knockout$", &liftverify_wall::lift_diameter_knockout},
+        {"$Effectively_buried_deep$", &liftverify_wall::Effectively_buried_deep},
+        {"$bearing_capacity_nsa2$", &liftverify_wall::bearing_capacity_nsa2},
+        {"$arrange_H1$", &liftverify_wall::arrange_H1},
+        {"$arrange_H2$", &liftverify_wall::arrange_H2},
+        {"$arrange_H3$", &liftverify_wall::arrange_H3},
+        {"$wall_weight_1$", &liftverify_wall::wall_weight_1},
+        {"$Demodal_load_1$", &liftverify_wall::Demodal_load_1},
+        {"$Demodal_load_2$", &liftverify_wall::Demodal_load_2},
+        {"$lifting_load$", &liftverify_wall::lifting_load},
+        {"$max_load$", &liftverify_wall::max_load},
+        {"$L1_span_length$", &liftverify_wall::L1_span_length},
+        {"$L2_span_length$", &liftverify_wall::L2_span_length},
+        {"$L3_span_length$", &liftverify_wall::L3_span_length},
+        {"$line_load$", &liftverify_wall::line_load},
+        {"$bending_moment$", &liftverify_wall::bending_moment},
+        {"$bending_moment_seat$", &liftverify_wall::bending_moment_seat},
+        {"$bending_moment_max$", &liftverify_wall::bending_moment_max},
+        {"$Resistance_moment_w$", &liftverify_wall::Resistance_moment_w},
+        {"$tensile_stress_w$", &liftverify_wall::tensile_stress_w},
+        {"$Demodal_check_lose$", &liftverify_wall::Demodal_check_lose},
+        {"$Compare_with_standard$", &liftverify_wall::Compare_with_standard},
+        {"$pass_through_1$", &liftverify_wall::pass_through_1},
+        {"$lift_load_fd$", &liftverify_wall::lift_load_fd},
+        {"$check_pull_out$", &liftverify_wall::check_pull_out},
+        {"$Compare_with_fd$", &liftverify_wall::Compare_with_fd},
+        {"$pass_through_2$", &liftverify_wall::pass_through_2},
+        {"$lift_length_S$", &liftverify_wall::lift_length_S},
+        {"$Compare_with_3hef2$", &liftverify_wall::Compare_with_3hef2},
+        {"$Effectively_buried_deep_x3$", &liftverify_wall::Effectively_buried_deep_x3},
+        {"$whether_need$", &liftverify_wall::whether_need},
+        {"$whether_need_2$", &liftverify_wall::whether_need_2},
+        {"$Effectively_buried_deep_x3chu2$", &liftverify_wall::Effectively_buried_deep_x3chu2},
+        {"$lift_edge_D2_min$", &liftverify_wall::lift_edge_D2_min},
+        {"$Compare_with_3chu2hef2$", &liftverify_wall::Compare_with_3chu2hef2},
+        {"$mark1$", &liftverify_wall::mark1},
+        {"$mark2$", &liftverify_wall::mark2},
+        {"$Compare_with_one$", &liftverify_wall::Compare_with_one},
+        {"$compare_ren$", &liftverify_wall::compare_ren},
+        {"$mark3$", &liftverify_wall::mark3},
+        {"$vertebral_area_NC$", &liftverify_wall::vertebral_area_NC},
+        {"$vertebral_area_NC0$", &liftverify_wall::vertebral_area_NC0},
+        {"$norkc$", &liftverify_wall::norkc},
+        {"$nrkc$", &liftverify_wall::nrkc},
+        {"$ratio_nrkc_concrete_damage_safe$", &liftverify_wall::ratio_nrkc_concrete_damage_safe},
+        {"$pass_through_3$", &liftverify_wall::pass_through_3},
+        {"$lift_load_fd_2$", &liftverify_wall::lift_load_fd_2},
+        {"$Compare_with_fd_N$", &liftverify_wall::Compare_with_fd_N},
+        {"$lift_load_fd_N$", &liftverify_wall::lift_load_fd_N},
+        {"$FD_MultiRatio$", &liftverify_wall::FD_MultiRatio},
+        {"$max_lift_power$", &liftverify_wall::max_lift_power},
+        {"$Compare_with_fd2$", &liftverify_wall::Compare_with_fd2},
+        {"$pass_through_4$", &liftverify_wall::pass_through_4},
+        {"$pass_through_5$", &liftverify_wall::pass_through_5},
+        {"$Pass_through_6$", &liftverify_wall::Pass_through_6},
+        {"$pass_through_7$", &liftverify_wall::pass_through_7},
+        {"$pass_through_8$", &liftverify_wall::pass_through_8},
+        {"$reciprocal_z$", &liftverify_wall::reciprocal_z},
+        {"$Demodal_check_loseDisplay$", &liftverify_wall::Demodal_check_loseDisplay},
+        {"$tensile_stress_wDisplay$", &liftverify_wall::tensile_stress_wDisplay},
+        {"$check_pull_outDisplay$", &liftverify_wall::check_pull_outDisplay},
+        {"$lift_load_fdDisplay$", &liftverify_wall::lift_load_fdDisplay},
+        {"$ratio_nrkc_concrete_damage_safeDisplay$", &liftverify_wall::ratio_nrkc_concrete_damage_safeDisplay},
+        {"$lift_load_fd_NDisplay$", &liftverify_wall::lift_load_fd_NDisplay},
+        {"$max_lift_powerDisplay$", &liftverify_wall::max_lift_powerDisplay},
+        {"$lift_load_fd_2Display$", &liftverify_wall::lift_load_fd_2Display},
+    };
+    return kFields;
 }
 
-void toReportValues(const liftverify_substair& r, docx::ReportValueList& out)
+template <>
+std::span<const ReportField<liftverify_substair>> reportFields<liftverify_substair>()
 {
-    addReportValue(out, "$component_name$", r.component_name);
-    addReportValue(out, "$stairs_length$", r.stairs_length);
-    addReportValue(out, "$stairs_height$", r.stairs_height);
-    addReportValue(out, "$stairs_width$", r.stairs_width);
-    addReportValue(out, "$stairs_bias$", r.stairs_bias);
-    addReportValue(out, "$wall_thickness$", r.wall_thickness);
-    addReportValue(out, "$stairs_volume$", r.stairs_volume);
-    addReportValue(out, "$concret_intensity$", r.concret_intensity);
-    addReportValue(out, "$concret_density$", r.concret_density);
-    addReportValue(out, "$powerRatio$", r.powerRatio);
-    addReportValue(out, "$extractRatio$", r.extractRatio);
-    addReportValue(out, "$vacuumRatio$", r.vacuumRatio);
-    addReportValue(out, "$verticalAnle$", r.verticalAnle);
-    addReportValue(out, "$lift_safe$", r.lift_safe);
-    addReportValue(out, "$concrete_damage_safe$", r.concrete_damage_safe);
-    addReportValue(out, "$concert_intensityPecent$", r.concert_intensityPecent);
-    addReportValue(out, "$lift_type$", r.lift_type);
-    addReportValue(out, "$lift_type_standard$", r.lift_type_standard);
-    addReportValue(out, "$lift_diameter$", r.lift_diameter);
-    addReportValue(out, "$Effectively_buried_deep$", r.Effectively_buried_deep);
-    addReportValue(out, "$bearing_capacity_nsa2$", r.bearing_capacity_nsa2);
-    addReportValue(out, "$arrange_L1$", r.arrange_L1);
-    addReportValue(out, "$arrange_L2$", r.arrange_L2);
-    addReportValue(out, "$arrange_L3$", r.arrange_L3);
-    addReportValue(out, "$lift_type_2$", r.lift_type_2);
-    addReportValue(out, "$lift_type_standard_2$", r.lift_type_standard_2);
-    addReportValue(out, "$lift_diameter_knockout$", r.lift_diameter_knockout);
-    addReportValue(out, "$lift_intensity$", r.lift_intensity);
-    addReportValue(out, "$lift_design_carry_capacity$", r.lift_design_carry_capacity);
-    addReportValue(out, "$lift_number$", r.lift_number);
-    addReportValue(out, "$arrange_B1$", r.arrange_B1);
-    addReportValue(out, "$arrange_B2$", r.arrange_B2);
-    addReportValue(out, "$arrange_B3$", r.arrange_B3);
-    addReportValue(out, "$stairs_weight_1$", r.stairs_weight_1);
-    addReportValue(out, "$Demodal load_1$", r.Demodal_load_1);
-    addReportValue(out, "$Demodal load_2$", r.Demodal_load_2);
-    addReportValue(out, "$lifting_load$", r.lifting_load);
-    addReportValue(out, "$max_load$", r.max_load);
-    addReportValue(out, "$L1_chu_cos$", r.L1_chu_cos);
-    addReportValue(out, "$L2_chu_cos$", r.L2_chu_cos);
-    addReportValue(out, "$L3_chu_cos$", r.L3_chu_cos);
-    addReportValue(out, "$line_load$", r.line_load);
-    addReportValue(out, "$bending_moment$", r.bending_moment);
-    addReportValue(out, "$bending_moment_seat$", r.bending_moment_seat);
-    addReportValue(out, "$bending_moment_max$", r.bending_moment_max);
-    addReportValue(out, "$Resistance_moment_w$", r.Resistance_moment_w);
-    addReportValue(out, "$tensile_stress_w$", r.tensile_stress_w);
-    addReportValue(out, "$Compare_with_standard$", r.Compare_with_standard);
-    addReportValue(out, "$Demodal_check_lose$", r.Demodal_check_lose);
-    addReportValue(out, "$pass_through_1$", r.pass_through_1);
-    addReportValue(out, "$reciprocal_z$", r.reciprocal_z);
-    addReportValue(out, "$lift_load_fd$", r.lift_load_fd);
-    addReportValue(out, "$check_pull_out$", r.check_pull_out);
-    addReportValue(out, "$Compare_with_fd$", r.Compare_with_fd);
-    addReportValue(out, "$pass_through_2$", r.pass_through_2);
-    addReportValue(out, "$lift_length_S$", r.lift_length_S);
-    addReportValue(out, "$Compare_with_3hef2$", r.Compare_with_3hef2);
-    addReportValue(out, "$Effectively_buried_deep_x3$", r.Effectively_buried_deep_x3);
-    addReportValue(out, "$whether_need$", r.whether_need);
-    addReportValue(out, "$whether_need_2$", r.whether_need_2);
-    addReportValue(out, "$Effectively_buried_deep_x3chu2$", r.Effectively_buried_deep_x3chu2);
-    addReportValue(out, "$Compare_with_3chu2hef2$", r.Compare_with_3chu2hef2);
-    addReportValue(out, "$lift_edge_D2_min$", r.lift_edge_D2_min);
-    addReportValue(out, "$mark1$", r.mark1);
-    addReportValue(out, "$mark2$", r.mark2);
-    addReportValue(out, "$Compare_with_one$", r.Compare_with_one);
-    addReportValue(out, "$compare_ren$", r.compare_ren);
-    addReportValue(out, "$mark3$", r.mark3);
-    addReportValue(out, "$vertebral_area_NC0$", r.vertebral_area_NC0);
-    addReportValue(out, "$vertebral_area_NC$", r.vertebral_area_NC);
-    addReportValue(out, "$norkc$", r.norkc);
-    addReportValue(out, "$nrkc$", r.nrkc);
-    addReportValue(out, "$ratio_nrkc_concrete_damage_safe$", r.ratio_nrkc_concrete_damage_safe);
-    addReportValue(out, "$Compare_with_fd_N$", r.Compare_with_fd_N);
-    addReportValue(out, "$lift_load_fd_N$", r.lift_load_fd_N);
-    addReportValue(out, "$FD_MultiRatio$", r.FD_MultiRatio);
-    addReportValue(out, "$pass_through_3$", r.pass_through_3);
-    addReportValue(out, "$lift_load_fd_2$", r.lift_load_fd_2);
-    addReportValue(out, "$max_lift_power$", r.max_lift_power);
-    addReportValue(out, "$Compare_with_fd2$", r.Compare_with_fd2);
-    addReportValue(out, "$pass_through_4$", r.pass_through_4);
-    addReportValue(out, "$pass_through_5$", r.pass_through_5);
-    addReportValue(out, "$pass_through_6$", r.pass_through_6);
-    addReportValue(out, "$pass_through_7$", r.pass_through_7);
-    addReportValue(out, "$pass_through_8$", r.pass_through_8);
-    addReportValue(out, "$Demodal_check_loseDisplay$", r.Demodal_check_loseDisplay);
-    addReportValue(out, "$tensile_stress_wDisplay$", r.tensile_stress_wDisplay);
-    addReportValue(out, "$check_pull_outDisplay$", r.check_pull_outDisplay);
-    addReportValue(out, "$lift_load_fdDisplay$", r.lift_load_fdDisplay);
-    addReportValue(out, "$ratio_nrkc_concrete_damage_safeDisplay$", r.ratio_nrkc_concrete_damage_safeDisplay);
-    addReportValue(out, "$lift_load_fd_NDisplay$", r.lift_load_fd_NDisplay);
-    addReportValue(out, "$max_lift_powerDisplay$", r.max_lift_powerDisplay);
-    addReportValue(out, "$lift_load_fd_2Display$", r.lift_load_fd_2Display);
+    static const ReportField<liftverify_substair> kFields[] = {
+        {"$component_name$", &liftverify_substair::component_name},
+        {"$stairs_length$", &liftverify_substair::stairs_length},
+        {"$stairs_height$", &liftverify_substair::stairs_height},
+        {"$stairs_width$", &liftverify_substair::stairs_width},
+        {"$stairs_bias$", &liftverify_substair::stairs_bias},
+        {"$wall_thickness$", &liftverify_substair::wall_thickness},
+        {"$stairs_volume$", &liftverify_substair::stairs_volume},
+        {"$concret_intensity$", &liftverify_substair::concret_intensity},
+        {"$concret_density$", &liftverify_substair::concret_density},
+        {"$powerRatio$", &liftverify_substair::powerRatio},
+        {"$extractRatio$", &liftverify_substair::extractRatio},
+        {"$vacuumRatio$", &liftverify_substair::vacuumRatio},
+        {"$verticalAnle$", &liftverify_substair::verticalAnle},
+        {"$lift_safe$", &liftverify_substair::lift_safe},
+        {"$concrete_damage_safe$", &liftverify_substair::concrete_damage_safe},
+        {"$concert_intensityPecent$", &liftverify_substair::concert_intensityPecent},
+        {"$lift_type$", &liftverify_substair::lift_type},
+        {"$lift_type_standard$", &liftverify_substair::lift_type_standard},
+        {"$lift_diameter$", &liftverify_substair::lift_diameter},
+        {"$Effectively_buried_deep$", &liftverify_substair::Effectively_buried_deep},
+        {"$bearing_capacity_nsa2$", &liftverify_substair::bearing_capacity_nsa2},
+        {"$arrange_L1$", &liftverify_substair::arrange_L1},
+        {"$arrange_L2$", &liftverify_substair::arrange_L2},
+        {"$arrange_L3$", &liftverify_substair::arrange_L3},
+        {"$lift_type_2$", &liftverify_substair::lift_type_2},
+        {"$lift_type_standard_2$", &liftverify_substair::lift_type_standard_2},
+        {"$lift_diameter_knockout$", &liftverify_substair::lift_diameter_knockout},
+        {"$lift_intensity$", &liftverify_substair::lift_intensity},
+        {"$lift_design_carry_capacity$", &liftverify_substair::lift_design_carry_capacity},
+        {"$lift_number$", &liftverify_substair::lift_number},
+        {"$arrange_B1$", &liftverify_substair::arrange_B1},
+        {"$arrange_B2$", &liftverify_substair::arrange_B2},
+        {"$arrange_B3$", &liftverify_substair::arrange_B3},
+        {"$stairs_weight_1$", &liftverify_substair::stairs_weight_1},
+        {"$Demodal load_1$", &liftverify_substair::Demodal_load_1},
+        {"$Demodal load_2$", &liftverify_substair::Demodal_load_2},
+        {"$lifting_load$", &liftverify_substair::lifting_load},
+        {"$max_load$", &liftverify_substair::max_load},
+        {"$L1_chu_cos$", &liftverify_substair::L1_chu_cos},
+        {"$L2_chu_cos$", &liftverify_substair::L2_chu_cos},
+        {"$L3_chu_cos$", &liftverify_substair::L3_chu_cos},
+        {"$line_load$", &liftverify_substair::line_load},
+        {"$bending_moment$", &liftverify_substair::bending_moment},
+        {"$bending_moment_seat$", &liftverify_substair::bending_moment_seat},
+        {"$bending_moment_max$", &liftverify_substair::bending_moment_max},
+        {"$Resistance_moment_w$", &liftverify_substair::Resistance_moment_w},
+        {"$tensile_stress_w$", &liftverify_substair::tensile_stress_w},
+        {"$Compare_with_standard$", &liftverify_substair::Compare_with_standard},
+        {"$Demodal_check_lose$", &liftverify_substair::Demodal_check_lose},
+        {"$pass_through_1$", &liftverify_substair::pass_through_1},
+        {"$reciprocal_z$", &liftverify_substair::reciprocal_z},
+        {"$lift_load_fd$", &liftverify_substair::lift_load_fd},
+        {"$check_pull_out$", &liftverify_substair::check_pull_out},
+        {"$Compare_with_fd$", &liftverify_substair::Compare_with_fd},
+        {"$pass_through_2$", &liftverify_substair::pass_through_2},
+        {"$lift_length_S$", &liftverify_substair::lift_length_S},
+        {"$Compare_with_3hef2$", &liftverify_substair::Compare_with_3hef2},
+        {"$Effectively_buried_deep_x3$", &liftverify_substair::Effectively_buried_deep_x3},
+        {"$whether_need$", &liftverify_substair::whether_need},
+        {"$whether_need_2$", &liftverify_substair::whether_need_2},
+        {"$Effectively_buried_deep_x3chu2$", &liftverify_substair::Effectively_buried_deep_x3chu2},
+        {"$Compare_with_3chu2hef2$", &liftverify_substair::Compare_with_3chu2hef2},
+        {"$lift_edge_D2_min$", &liftverify_substair::lift_edge_D2_min},
+        {"$mark1$", &liftverify_substair::mark1},
+        {"$mark2$", &liftverify_substair::mark2},
+        {"$Compare_with_one$", &liftverify_substair::Compare_with_one},
+        {"$compare_ren$", &liftverify_substair::compare_ren},
+        {"$mark3$", &liftverify_substair::mark3},
+        {"$vertebral_area_NC0$", &liftverify_substair::vertebral_area_NC0},
+        {"$vertebral_area_NC$", &liftverify_substair::vertebral_area_NC},
+        {"$norkc$", &liftverify_substair::norkc},
+        {"$nrkc$", &liftverify_substair::nrkc},
+        {"$ratio_nrkc_concrete_damage_safe$", &liftverify_substair::ratio_nrkc_concrete_damage_safe},
+        {"$Compare_with_fd_N$", &liftverify_substair::Compare_with_fd_N},
+        {"$lift_load_fd_N$", &liftverify_substair::lift_load_fd_N},
+        {"$FD_MultiRatio$", &liftverify_substair::FD_MultiRatio},
+        {"$pass_through_3$", &liftverify_substair::pass_through_3},
+        {"$lift_load_fd_2$", &liftverify_substair::lift_load_fd_2},
+        {"$max_lift_power$", &liftverify_substair::max_lift_power},
+        {"$Compare_with_fd2$", &liftverify_substair::Compare_with_fd2},
+        {"$pass_through_4$", &liftverify_substair::pass_through_4},
+        {"$pass_through_5$", &liftverify_substair::pass_through_5},
+        {"$pass_through_6$", &liftverify_substair::pass_through_6},
+        {"$pass_through_7$", &liftverify_substair::pass_through_7},
+        {"$pass_through_8$", &liftverify_substair::pass_through_8},
+        {"$Demodal_check_loseDisplay$", &liftverify_substair::Demodal_check_loseDisplay},
+        {"$tensile_stress_wDisplay$", &liftverify_substair::tensile_stress_wDisplay},
+        {"$check_pull_outDisplay$", &liftverify_substair::check_pull_outDisplay},
+        {"$lift_load_fdDisplay$", &liftverify_substair::lift_load_fdDisplay},
+        {"$ratio_nrkc_concrete_damage_safeDisplay$", &liftverify_substair::ratio_nrkc_concrete_damage_safeDisplay},
+        {"$lift_load_fd_NDisplay$", &liftverify_substair::lift_load_fd_NDisplay},
+        {"$max_lift_powerDisplay$", &liftverify_substair::max_lift_powerDisplay},
+        {"$lift_load_fd_2Display$", &liftverify_substair::lift_load_fd_2Display},
+    };
+    return kFields;
 }
 
-void toReportValues(const liftverify_plate& r, docx::ReportValueList& out)
+template <>
+std::span<const ReportField<liftverify_plate>> reportFields<liftverify_plate>()
 {
-    addReportValue(out, "$component_name$", r.component_name);
-    addReportValue(out, "$volum_m3$", r.volum_m3);
-    addReportValue(out, "$wight_t$", r.wight_t);
-    addReportValue(out, "$lengthh$", r.lengthh);
-    addReportValue(out, "$widthh$", r.widthh);
-    addReportValue(out, "$height_total$", r.height_total);
-    addReportValue(out, "$height_prefab$", r.height_prefab);
-    addReportValue(out, "$height_onsite$", r.height_onsite);
-    addReportValue(out, "$concret_intensity$", r.concret_intensity);
-    addReportValue(out, "$protectionThickness$", r.protectionThickness);
-    addReportValue(out, "$rb_intensity_l$", r.rb_intensity_l);
-    addReportValue(out, "$rb_intensity_w$", r.rb_intensity_w);
-    addReportValue(out, "$rb_dimeter_l$", r.rb_dimeter_l);
-    addReportValue(out, "$rb_dimeter_w$", r.rb_dimeter_w);
-    addReportValue(out, "$rb_space_l$", r.rb_space_l);
-    addReportValue(out, "$rb_space_w$", r.rb_space_w);
-    addReportValue(out, "$rb_place_top$", r.rb_place_top);
-    addReportValue(out, "$wk_type$", r.wk_type);
-    addReportValue(out, "$wk_spaces$", r.wk_spaces);
-    addReportValue(out, "$wk_height$", r.wk_height);
-    addReportValue(out, "$wk_width$", r.wk_width);
-    addReportValue(out, "$wk_dimeter_top$", r.wk_dimeter_top);
-    addReportValue(out, "$wk_dimeter_bottom$", r.wk_dimeter_bottom);
-    addReportValue(out, "$wk_dimeter_kweb$", r.wk_dimeter_kweb);
-    addReportValue(out, "$wk_intensity_top$", r.wk_intensity_top);
-    addReportValue(out, "$wk_intensity_bottom$", r.wk_intensity_bottom);
-    addReportValue(out, "$wk_intensity_kwb$", r.wk_intensity_kwb);
-    addReportValue(out, "$lift_type$", r.lift_type);
-    addReportValue(out, "$lift_intensity$", r.lift_intensity);
-    addReportValue(out, "$lift_length$", r.lift_length);
-    addReportValue(out, "$lift_diameter$", r.lift_diameter);
-    addReportValue(out, "$concret_density$", r.concret_density);
-    addReportValue(out, "$powerRatio$", r.powerRatio);
-    addReportValue(out, "$extractRatio$", r.extractRatio);
-    addReportValue(out, "$vacuumRatio$", r.vacuumRatio);
-    addReportValue(out, "$verticalAnle$", r.verticalAnle);
-    addReportValue(out, "$concert_intensityPecent$", r.concert_intensityPecent);
-    addReportValue(out, "$whether_all_su$", r.whether_all_su);
-    addReportValue(out, "$rings_number_weighted$", r.rings_number_weighted);
-    addReportValue(out, "$rb_area_top$", r.rb_area_top);
-    addReportValue(out, "$rb_area_bottom$", r.rb_area_bottom);
-    addReportValue(out, "$rb_area_webmember$", r.rb_area_webmember);
-    addReportValue(out, "$distance_bottom$", r.distance_bottom);
-    addReportValue(out, "$distance_parallel$", r.distance_parallel);
-    addReportValue(out, "$rb_toptobottom_centreofform$", r.rb_toptobottom_centreofform);
-    addReportValue(out, "$width_bO$", r.width_bO);
-    addReportValue(out, "$width_SOL$", r.width_SOL);
-    addReportValue(out, "$width_SOR$", r.width_SOR);
-    addReportValue(out, "$width_b1$", r.width_b1);
-    addReportValue(out, "$width_b2$", r.width_b2);
-    addReportValue(out, "$width_be$", r.width_be);
-    addReportValue(out, "$area_rb_Parallel$", r.area_rb_Parallel);
-    addReportValue(out, "$rb_pcconcrete_modulusofelasticity$", r.rb_pcconcrete_modulusofelasticity);
-    addReportValue(out, "$Neutral_axis_distance$", r.Neutral_axis_distance);
-    addReportValue(out, "$moment_inertia$", r.moment_inertia);
-    addReportValue(out, "$Resistance_moment_wc$", r.Resistance_moment_wc);
-    addReportValue(out, "$Resistance_moment_wo$", r.Resistance_moment_wo);
-    addReportValue(out, "$Resistance_moment_wt$", r.Resistance_moment_wt);
-    addReportValue(out, "$Resistance_moment_w$", r.Resistance_moment_w);
-    addReportValue(out, "$Board_self$", r.Board_self);
-    addReportValue(out, "$Demodal_load1$", r.Demodal_load1);
-    addReportValue(out, "$Demodal_load2$", r.Demodal_load2);
-    addReportValue(out, "$Lifting_load$", r.Lifting_load);
-    addReportValue(out, "$standard_load$", r.standard_load);
-    addReportValue(out, "$L1_suspension_centre_1$", r.L1_suspension_centre_1);
-    addReportValue(out, "$L1_suspension_centre_2$", r.L1_suspension_centre_2);
-    addReportValue(out, "$L2_suspension_centre_1$", r.L2_suspension_centre_1);
-    addReportValue(out, "$L2_suspension_centre_2$", r.L2_suspension_centre_2);
-    addReportValue(out, "$line_load$", r.line_load);
-    addReportValue(out, "$bending_moment_mid$", r.bending_moment_mid);
-    addReportValue(out, "$bending_moment_miDDisplay$", r.bending_moment_miDDisplay);
-    addReportValue(out, "$bending_moment_mid_2$", r.bending_moment_mid_2);
-    addReportValue(out, "$bending_moment_mid_2Display$", r.bending_moment_mid_2Display);
-    addReportValue(out, "$compare_with_0$", r.compare_with_0);
-    addReportValue(out, "$bending_moment_seat$", r.bending_moment_seat);
-    addReportValue(out, "$bending_moment_seaTDisplay$", r.bending_moment_seaTDisplay);
-    addReportValue(out, "$bending_moment_seat_2$", r.bending_moment_seat_2);
-    addReportValue(out, "$shear_force_max$", r.shear_force_max);
-    addReportValue(out, "$shear_force_max_2$", r.shear_force_max_2);
-    addReportValue(out, "$shear_force_maXDisplay$", r.shear_force_maXDisplay);
-    addReportValue(out, "$tensile_stress_wo$", r.tensile_stress_wo);
-    addReportValue(out, "$tensile_stress_wo_2$", r.tensile_stress_wo_2);
-    addReportValue(out, "$tensile_stress_wc$", r.tensile_stress_wc);
-    addReportValue(out, "$tensile_stress_wc_2$", r.tensile_stress_wc_2);
-    addReportValue(out, "$Demodal_check_lose$", r.Demodal_check_lose);
-    addReportValue(out, "$Compare_with_standard$", r.Compare_with_standard);
-    addReportValue(out, "$Compare_with_standard2$", r.Compare_with_standard2);
-    addReportValue(out, "$Compare_the_ftk_results_1$", r.Compare_the_ftk_results_1);
-    addReportValue(out, "$Compare_the_ftk_results_2$", r.Compare_the_ftk_results_2);
-    addReportValue(out, "$B1_Vertical_lifting_1$", r.B1_Vertical_lifting_1);
-    addReportValue(out, "$B1_Vertical_lifting_2$", r.B1_Vertical_lifting_2);
-    addReportValue(out, "$B2_Vertical_lifting_1$", r.B2_Vertical_lifting_1);
-    addReportValue(out, "$B2_Vertical_lifting_2$", r.B2_Vertical_lifting_2);
-    addReportValue(out, "$bending_moment_mid_p$", r.bending_moment_mid_p);
-    addReportValue(out, "$bending_moment_seat_p$", r.bending_moment_seat_p);
-    addReportValue(out, "$tensile_stress_p$", r.tensile_stress_p);
-    addReportValue(out, "$bending_moment_top_rb$", r.bending_moment_top_rb);
-    addReportValue(out, "$bending_moment_top_rBDisplay$", r.bending_moment_top_rBDisplay);
-    addReportValue(out, "$bending_moment_top_alloWDisplay$", r.bending_moment_top_alloWDisplay);
-    addReportValue(out, "$bending_moment_bottom_rBDisplay$", r.bending_moment_bottom_rBDisplay);
-    addReportValue(out, "$bending_moment_Allow_instability$", r.bending_moment_Allow_instability);
-    addReportValue(out, "$ratio_rbandradius$", r.ratio_rbandradius);
-    addReportValue(out, "$rb_top_radius$", r.rb_top_radius);
-    addReportValue(out, "$bending_moment_top_allow$", r.bending_moment_top_allow);
-    addReportValue(out, "$bending_moment_bottom_rb$", r.bending_moment_bottom_rb);
-    addReportValue(out, "$angle_1$", r.angle_1);
-    addReportValue(out, "$angle_2$", r.angle_2);
-    addReportValue(out, "$tensile_stress_rb_mid$", r.tensile_stress_rb_mid);
-    addReportValue(out, "$ratio_rb_mid$", r.ratio_rb_mid);
-    addReportValue(out, "$length_rb_lr$", r.length_rb_lr);
-    addReportValue(out, "$rb_mid_radius$", r.rb_mid_radius);
-    addReportValue(out, "$length_tr$", r.length_tr);
-    addReportValue(out, "$shear_force_N$", r.shear_force_N);
-    addReportValue(out, "$shear_force_mid_allow$", r.shear_force_mid_allow);
-    addReportValue(out, "$shear_force_mid_alloWDisplay$", r.shear_force_mid_alloWDisplay);
-    addReportValue(out, "$Compare_the_results_1$", r.Compare_the_results_1);
-    addReportValue(out, "$Compare_the_results_2$", r.Compare_the_results_2);
-    addReportValue(out, "$Compare_the_results_3$", r.Compare_the_results_3);
-    addReportValue(out, "$Compare_the_results_4$", r.Compare_the_results_4);
-    addReportValue(out, "$Compare_the_results_5$", r.Compare_the_results_5);
-    addReportValue(out, "$lift_choice$", r.lift_choice);
-    addReportValue(out, "$lift_design_load_carrying_capacity$", r.lift_design_load_carrying_capacity);
-    addReportValue(out, "$lift_quantity$", r.lift_quantity);
-    addReportValue(out, "$lift_quantity_weighted$", r.lift_quantity_weighted);
-    addReportValue(out, "$reciprocal_z$", r.reciprocal_z);
-    addReportValue(out, "$lift_load_fd$", r.lift_load_fd);
-    addReportValue(out, "$lift_load_fd_max$", r.lift_load_fd_max);
-    addReportValue(out, "$Compare_size$", r.Compare_size);
+    static const ReportField<liftverify_plate> kFields[] = {
+        {"$component_name$", &liftverify_plate::component_name},
+        {"$volum_m3$", &liftverify_plate::volum_m3},
+        {"$wight_t$", &liftverify_plate::wight_t},
+        {"$lengthh$", &liftverify_plate::lengthh},
+        {"$widthh$", &liftverify_plate::widthh},
+        {"$height_total$", &liftverify_plate::height_total},
+        {"$height_prefab$", &liftverify_plate::height_prefab},
+        {"$height_onsite$", &liftverify_plate::height_onsite},
+        {"$concret_intensity$", &liftverify_plate::concret_intensity},
+        {"$protectionThickness$", &liftverify_plate::protectionThickness},
+        {"$rb_intensity_l$", &liftverify_plate::rb_intensity_l},
+        {"$rb_intensity_w$", &liftverify_plate::rb_intensity_w},
+        {"$rb_dimeter_l$", &liftverify_plate::rb_dimeter_l},
+        {"$rb_dimeter_w$", &liftverify_plate::rb_dimeter_w},
+        {"$rb_space_l$", &liftverify_plate::rb_space_l},
+        {"$rb_space_w$", &liftverify_plate::rb_space_w},
+        {"$rb_place_top$", &liftverify_plate::rb_place_top},
+        {"$wk_type$", &liftverify_plate::wk_type},
+        {"$wk_spaces$", &liftverify_plate::wk_spaces},
+        {"$wk_height$", &liftverify_plate::wk_height},
+        {"$wk_width$", &liftverify_plate::wk_width},
+        {"$wk_dimeter_top$", &liftverify_plate::wk_dimeter_top},
+        {"$wk_dimeter_bottom$", &liftverify_plate::wk_dimeter_bottom},
+        {"$wk_dimeter_kweb$", &liftverify_plate::wk_dimeter_kweb},
+        {"$wk_intensity_top$", &liftverify_plate::wk_intensity_top},
+        {"$wk_intensity_bottom$", &liftverify_plate::wk_intensity_bottom},
+        {"$wk_intensity_kwb$", &liftverify_plate::wk_intensity_kwb},
+        {"$lift_type$", &liftverify_plate::lift_type},
+        {"$lift_intensity$", &liftverify_plate::lift_intensity},
+        {"$lift_length$", &liftverify_plate::lift_length},
+        {"$lift_diameter$", &liftverify_plate::lift_diameter},
+        {"$concret_density$", &liftverify_plate::concret_density},
+        {"$powerRatio$", &liftverify_plate::powerRatio},
+        {"$extractRatio$", &liftverify_plate::extractRatio},
+        {"$vacuumRatio$", &liftverify_plate::vacuumRatio},
+        {"$verticalAnle$", &liftverify_plate::verticalAnle},
+        {"$concert_intensityPecent$", &liftverify_plate::concert_intensityPecent},
+        {"$whether_all_su$", &liftverify_plate::whether_all_su},
+        {"$rings_number_weighted$", &liftverify_plate::rings_number_weighted},
+        {"$rb_area_top$", &liftverify_plate::rb_area_top},
+        {"$rb_area_bottom$", &liftverify_plate::rb_area_bottom},
+        {"$rb_area_webmember$", &liftverify_plate::rb_area_webmember},
+        {"$distance_bottom$", &liftverify_plate::distance_bottom},
+        {"$distance_parallel$", &liftverify_plate::distance_parallel},
+        {"$rb_toptobottom_centreofform$", &liftverify_plate::rb_toptobottom_centreofform},
+        {"$width_bO$", &liftverify_plate::width_bO},
+        {"$width_SOL$", &liftverify_plate::width_SOL},
+        {"$width_SOR$", &liftverify_plate::width_SOR},
+        {"$width_b1$", &liftverify_plate::width_b1},
+        {"$width_b2$", &liftverify_plate::width_b2},
+        {"$width_be$", &liftverify_plate::width_be},
+        {"$area_rb_Parallel$", &liftverify_plate::area_rb_Parallel},
+        {"$rb_pcconcrete_modulusofelasticity$", &liftverify_plate::rb_pcconcrete_modulusofelasticity},
+        {"$Neutral_axis_distance$", &liftverify_plate::Neutral_axis_distance},
+        {"$moment_inertia$", &liftverify_plate::moment_inertia},
+        {"$Resistance_moment_wc$", &liftverify_plate::Resistance_moment_wc},
+        {"$Resistance_moment_wo$", &liftverify_plate::Resistance_moment_wo},
+        {"$Resistance_moment_wt$", &liftverify_plate::Resistance_moment_wt},
+        {"$Resistance_moment_w$", &liftverify_plate::Resistance_moment_w},
+        {"$Board_self$", &liftverify_plate::Board_self},
+        {"$Demodal_load1$", &liftverify_plate::Demodal_load1},
+        {"$Demodal_load2$", &liftverify_plate::Demodal_load2},
+        {"$Lifting_load$", &liftverify_plate::Lifting_load},
+        {"$standard_load$", &liftverify_plate::standard_load},
+        {"$L1_suspension_centre_1$", &liftverify_plate::L1_suspension_centre_1},
+        {"$L1_suspension_centre_2$", &liftverify_plate::L1_suspension_centre_2},
+        {"$L2_suspension_centre_1$", &liftverify_plate::L2_suspension_centre_1},
+        {"$L2_suspension_centre_2$", &liftverify_plate::L2_suspension_centre_2},
+        {"$line_load$", &liftverify_plate::line_load},
+        {"$bending_moment_mid$", &liftverify_plate::bending_moment_mid},
+        {"$bending_moment_miDDisplay$", &liftverify_plate::bending_moment_miDDisplay},
+        {"$bending_moment_mid_2$", &liftverify_plate::bending_moment_mid_2},
+        {"$bending_moment_mid_2Display$", &liftverify_plate::bending_moment_mid_2Display},
+        {"$compare_with_0$", &liftverify_plate::compare_with_0},
+        {"$bending_moment_seat$", &liftverify_plate::bending_moment_seat},
+        {"$bending_moment_seaTDisplay$", &liftverify_plate::bending_moment_seaTDisplay},
+        {"$bending_moment_seat_2$", &liftverify_plate::bending_moment_seat_2},
+        {"$shear_force_max$", &liftverify_plate::shear_force_max},
+        {"$shear_force_max_2$", &liftverify_plate::shear_force_max_2},
+        {"$shear_force_maXDisplay$", &liftverify_plate::shear_force_maXDisplay},
+        {"$tensile_stress_wo$", &liftverify_plate::tensile_stress_wo},
+        {"$tensile_stress_wo_2$", &liftverify_plate::tensile_stress_wo_2},
+        {"$tensile_stress_wc$", &liftverify_plate::tensile_stress_wc},
+        {"$tensile_stress_wc_2$", &liftverify_plate::tensile_stress_wc_2},
+        {"$Demodal_check_lose$", &liftverify_plate::Demodal_check_lose},
+        {"$Compare_with_standard$", &liftverify_plate::Compare_with_standard},
+        {"$Compare_with_standard2$", &liftverify_plate::Compare_with_standard2},
+        {"$Compare_the_ftk_results_1$", &liftverify_plate::Compare_the_ftk_results_1},
+        {"$Compare_the_ftk_results_2$", &liftverify_plate::Compare_the_ftk_results_2},
+        {"$B1_Vertical_lifting_1$", &liftverify_plate::B1_Vertical_lifting_1},
+        {"$B1_Vertical_lifting_2$", &liftverify_plate::B1_Vertical_lifting_2},
+        {"$B2_Vertical_lifting_1$", &liftverify_plate::B2_Vertical_lifting_1},
+        {"$B2_Vertical_lifting_2$", &liftverify_plate::B2_Vertical_lifting_2},
+        {"$bending_moment_mid_p$", &liftverify_plate::bending_moment_mid_p},
+        {"$bending_moment_seat_p$", &liftverify_plate::bending_moment_seat_p},
+        {"$tensile_stress_p$", &liftverify_plate::tensile_stress_p},
+        {"$bending_moment_top_rb$", &liftverify_plate::bending_moment_top_rb},
+        {"$bending_moment_top_rBDisplay$", &liftverify_plate::bending_moment_top_rBDisplay},
+        {"$bending_moment_top_alloWDisplay$", &liftverify_plate::bending_moment_top_alloWDisplay},
+        {"$bending_moment_bottom_rBDisplay$", &liftverify_plate::bending_moment_bottom_rBDisplay},
+        {"$bending_moment_Allow_instability$", &liftverify_plate::bending_moment_Allow_instability},
+        {"$ratio_rbandradius$", &liftverify_plate::ratio_rbandradius},
+        {"$rb_top_radius$", &liftverify_plate::rb_top_radius},
+        {"$bending_moment_top_allow$", &liftverify_plate::bending_moment_top_allow},
+        {"$bending_moment_bottom_rb$", &liftverify_plate::bending_moment_bottom_rb},
+        {"$angle_1$", &liftverify_plate::angle_1},
+        {"$angle_2$", &liftverify_plate::angle_2},
+        {"$tensile_stress_rb_mid$", &liftverify_plate::tensile_stress_rb_mid},
+        {"$ratio_rb_mid$", &liftverify_plate::ratio_rb_mid},
+        {"$length_rb_lr$", &liftverify_plate::length_rb_lr},
+        {"$rb_mid_radius$", &liftverify_plate::rb_mid_radius},
+        {"$length_tr$", &liftverify_plate::length_tr},
+        {"$shear_force_N$", &liftverify_plate::shear_force_N},
+        {"$shear_force_mid_allow$", &liftverify_plate::shear_force_mid_allow},
+        {"$shear_force_mid_alloWDisplay$", &liftverify_plate::shear_force_mid_alloWDisplay},
+        {"$Compare_the_results_1$", &liftverify_plate::Compare_the_results_1},
+        {"$Compare_the_results_2$", &liftverify_plate::Compare_the_results_2},
+        {"$Compare_the_results_3$", &liftverify_plate::Compare_the_results_3},
+        {"$Compare_the_results_4$", &liftverify_plate::Compare_the_results_4},
+        {"$Compare_the_results_5$", &liftverify_plate::Compare_the_results_5},
+        {"$lift_choice$", &liftverify_plate::lift_choice},
+        {"$lift_design_load_carrying_capacity$", &liftverify_plate::lift_design_load_carrying_capacity},
+        {"$lift_quantity$", &liftverify_plate::lift_quantity},
+        {"$lift_quantity_weighted$", &liftverify_plate::lift_quantity_weighted},
+        {"$reciprocal_z$", &liftverify_plate::reciprocal_z},
+        {"$lift_load_fd$", &liftverify_plate::lift_load_fd},
+        {"$lift_load_fd_max$", &liftverify_plate::lift_load_fd_max},
+        {"$Compare_size$", &liftverify_plate::Compare_size},
+    };
+    return kFields;
+}
+
+void toReportValues(const liftverify_beam& record, docx::ReportValueList& out)
+{
+    appendReportValues(record, out);
+}
+
+void toReportValues(const liftverify_column& record, docx::ReportValueList& out)
+{
+    appendReportValues(record, out);
+}
+
+void toReportValues(const liftverify_wall& record, docx::ReportValueList& out)
+{
+    appendReportValues(record, out);
+}
+
+void toReportValues(const liftverify_substair& record, docx::ReportValueList& out)
+{
+    appendReportValues(record, out);
+}
+
+void toReportValues(const liftverify_plate& record, docx::ReportValueList& out)
+{
+    appendReportValues(record, out);
 }
 
 void toReportValues(const LiftCheckRecord& record, docx::ReportValueList& out)

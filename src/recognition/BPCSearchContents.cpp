@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLookups.h"
@@ -286,6 +287,32 @@ void BPCSearch::applyItemSetting(const PendingItemSetting& pending)
     }
 }
 
+namespace {
+
+// The set's segments of at least `minLength` that reach into the box grown by `margin`, in the
+// set's order. An outline offset by less than the margin lies inside that box, so a segment
+// left out cannot meet it: the callers offset the outline only when some segment is near.
+std::vector<const SegmentProcessor::Segment*> segmentsNear(const SegmentProcessor& lineSet, const ContentBox& box,
+                                                           double margin, double minLength)
+{
+    std::vector<const SegmentProcessor::Segment*> near;
+    const double x0 = box.minX - margin, x1 = box.maxX + margin, z0 = box.minZ - margin, z1 = box.maxZ + margin;
+    for (const SegmentProcessor::Segment* s : lineSet.mergedLines) {
+        if (s->length < minLength)
+            continue;
+        if (std::max(s->x0, s->x1) < x0 || std::min(s->x0, s->x1) > x1 || std::max(s->y0, s->y1) < z0 ||
+            std::min(s->y0, s->y1) > z1)
+            continue;
+        near.push_back(s);
+    }
+    return near;
+}
+
+// Wider than any offset the collectors below apply.
+constexpr double kNearMargin = 0.1;
+
+}  // namespace
+
 bool BPCSearch::collectSplitLines(SearchResult& slab, const SegmentProcessor& lineSet, bool replace)
 {
     if (replace)
@@ -294,14 +321,15 @@ bool BPCSearch::collectSplitLines(SearchResult& slab, const SegmentProcessor& li
         return false;
     const ContentBox b = boxOfOutline(slab.recognisedOutline);
     const double threshold = 0.5 * std::min(b.maxX - b.minX, b.maxZ - b.minZ);
+    const auto near = segmentsNear(lineSet, b, kNearMargin, threshold);
+    if (near.empty())
+        return false;
     SearchResult work(slab.kind);
     work.recognisedOutline = slab.recognisedOutline;
     work.setOutlineOffset(-0.06f);
     const auto& test = work.outline();
     bool any = false;
-    for (const SegmentProcessor::Segment* s : lineSet.mergedLines) {
-        if (s->length < threshold)
-            continue;
+    for (const SegmentProcessor::Segment* s : near) {
         const VORN::Vector3 a(float(s->x0), 0.0f, float(s->y0)), c(float(s->x1), 0.0f, float(s->y1));
         const int r = classifySegmentInPolygonXZ(a, c, test);
         if (r < 0 || r > 2)
@@ -318,12 +346,16 @@ bool BPCSearch::collectBarLines(SearchResult& slab, const SegmentProcessor& line
     slab.barLines.clear();
     if (slab.recognisedOutline.size() < 3)
         return false;
+    const auto near = segmentsNear(lineSet, boxOfOutline(slab.recognisedOutline), kNearMargin,
+                                   -std::numeric_limits<double>::infinity());
+    if (near.empty())
+        return false;
     SearchResult work(slab.kind);
     work.recognisedOutline = slab.recognisedOutline;
     work.setOutlineOffset(-0.026f);
     const auto& test = work.outline();
     bool any = false;
-    for (const SegmentProcessor::Segment* s : lineSet.mergedLines) {
+    for (const SegmentProcessor::Segment* s : near) {
         const VORN::Vector3 a(float(s->x0), 0.0f, float(s->y0)), c(float(s->x1), 0.0f, float(s->y1));
         const int r = classifySegmentInPolygonXZ(a, c, test);
         if (r < 0 || r > 2)

@@ -148,7 +148,7 @@ void ElementSection::applyToResult(SearchResult& result) const
         result.setColumnSettingName(settingsName);
 }
 
-std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtentLiteral(std::vector<ElementSection>& sections)
+std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBoundsLiteral(std::vector<ElementSection>& sections)
 {
     std::vector<SectionGroup> groups;
     groups.reserve(sections.size());
@@ -185,7 +185,7 @@ std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtentLiteral(std::vec
     return out;
 }
 
-std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtent(std::vector<ElementSection>& sections)
+std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<ElementSection>& sections)
 {
     // The same joins as the literal scan, in the same order, with the boxes in a uniform grid.
     // The scan's invariant: every group before the one it is at meets no later group. A join

@@ -65,7 +65,7 @@ struct SectionGroup {
 // Groups the sections whose bounding boxes touch (within 0.001), the box of a group growing with
 // each member; groups are ordered by their first member's place in the list, members by the
 // order in which they joined. A section without points sits at the origin.
-std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtent(std::vector<ElementSection>& sections);
+std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBounds(std::vector<ElementSection>& sections);
 // The loop as a ring of the polygon library, repeated points dropped; empty when fewer than three
 // points remain, or it has no area or crosses itself.
 cgal::RingD sectionLoopRing(const VORN::FastArray<VORN::Vector2>& loop);
@@ -80,6 +80,6 @@ VORN::FastArray<VORN::Vector3> sectionLoopToOutline(const VORN::FastArray<VORN::
 void uniteSectionGroup(const SectionGroup& group, std::vector<ElementSection>& out);
 // The same groups by rescanning from the first group after every join (cubic at worst): the
 // reference of the tests and the baseline of the benchmark.
-std::shared_ptr<std::vector<SectionGroup>> groupSectionsByExtentLiteral(std::vector<ElementSection>& sections);
+std::shared_ptr<std::vector<SectionGroup>> groupSectionsByBoundsLiteral(std::vector<ElementSection>& sections);
 
 }  // namespace zel

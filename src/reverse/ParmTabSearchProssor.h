@@ -48,6 +48,9 @@ class UndoBase;
 struct BuildingRecord;
 struct PendingSheet;
 struct PositionCandidate;
+struct PanelFrames;
+class plateSetting;
+class subPlate;
 
 // What reverse-model generation and commit need of the frame, installed by the window layer
 // (unset in headless use): the scene's transforms brought up to date, the main viewport framing
@@ -209,6 +212,12 @@ public:
     // panel in the floor, with its outline, settings, truss bars and bottom bars
     // (SlabPanelsFromSheets.cpp). Sheets that do not qualify are left without model.
     void buildSlabPanels(FloorLayer& floor);
+    // The bars of one panel of buildSlabPanels from the drawn bars along the panel's x and z (by
+    // diameter key): spacings and diameters into the setting, the bottom and additional groups,
+    // the shared bend multiple of 45-degree hooks and the end treatment of each edge.
+    void buildPanelBars(subPlate& panel, plateSetting& setting, const PanelFrames& frames,
+                        const std::map<int32_t, std::vector<rebarData2D*>>& alongX,
+                        const std::map<int32_t, std::vector<rebarData2D*>>& alongZ);
     // A reverse model for every sheet without source sheet and without model, in the floor.
     void createReverseModels(BaseObject& floor);
     // Models into the grid of ten columns; the box of the grid (left 0, bottom 0).

@@ -28,8 +28,8 @@
 
 namespace zel {
 
-namespace {
-
+// The frames a slab sheet's drawing is carried into: the slot shift, the region frame and the
+// panel frame.
 struct PanelFrames {
     float dx = 0, dz = 0;
     VORN::Vector3 Pr;
@@ -46,6 +46,9 @@ struct PanelFrames {
     }
     VORN::Vector3 drawingToPanel(float x, float z) const { return toPanel(toRegion(VORN::Vector3(x + dx, 0, z + dz))); }
 };
+
+namespace {
+
 
 const SheetView* reinforcementPlan(const DwgDraw_SingleSubPlate& sheet)
 {
@@ -95,6 +98,107 @@ bool sheetQualifiesForSlabPanel(const DwgDraw_SingleSubPlate& sheet)
 int32_t panelTurnFor(int32_t regionAngle, float widthSum, float heightSum)
 {
     return panelTurnDegrees(regionAngle, widthSum, heightSum);
+}
+
+void ParmTabSearchProssor::buildPanelBars(subPlate& panel, plateSetting& setting, const PanelFrames& f,
+                                          const DrawnBarGroups& alongX, const DrawnBarGroups& alongZ)
+{
+    float bendMultiple = 0;
+    DrawnBarGroups regularX, extraX, regularZ, extraZ;
+    const int32_t sX = classifyBarGroups(alongX, 0, 2, regularX, extraX);
+    const int32_t sZ = classifyBarGroups(alongZ, 2, 0, regularZ, extraZ);
+    const VORN::Vector3 worldX = f.Qr * (f.Qp * VORN::Vector3::UNIT_X);
+    applyDrawnBarSettings(setting, sX, sZ, dominantBarRadius(regularX), dominantBarRadius(regularZ),
+                          std::fabs(worldX.z) > std::fabs(worldX.x));
+    const auto makeBars = [&](const DrawnBarGroups& groups, RebarBatch* target) {
+        if (!target)
+            return;
+        for (const auto& [key, bars] : groups)
+            for (const rebarData2D* drawn : bars) {
+                const VORN::Vector3 s = f.drawingToPanel(drawn->startPoint[0], drawn->startPoint[1]);
+                const VORN::Vector3 e = f.drawingToPanel(drawn->endPoint[0], drawn->endPoint[1]);
+                SingleLine line;
+                for (const VORN::Vector3& p : drawn->points3D)
+                    line.addPoint(p - s, 0);
+                line.removeRedundantVertices();
+                if (line.vertices.empty())
+                    continue;
+                std::shared_ptr<RebarData> bar = target->addRebar(1);
+                if (!bar)
+                    continue;
+                bar->radius = drawn->halfSpacing;
+                bar->rebuildPending = true;
+                bar->markOwnerDirty();
+                bar->setOffset(s);
+                bar->axisStart = VORN::Vector3::ZERO;
+                bar->axisEnd = e - s;
+                bar->axisSet = true;
+                bar->shape.clear();
+                bar->shape.addLine(line);
+                // End treatments with the extensions of the drawn ends beyond the outline.
+                VORN::Vector3 u = e - s;
+                u.y = 0;
+                u.normalise();
+                const VORN::Vector3 first = s + line.vertices.front().position();
+                const VORN::Vector3 last = s + line.vertices.back().position();
+                const auto planDistance = [](const VORN::Vector3& a, const VORN::Vector3& b) {
+                    return std::hypot(a.x - b.x, a.z - b.z);
+                };
+                RebarData::EndPointProperty start, end;
+                start.type = int32_t(drawn->startEnd);
+                start.extension = planDistance(s, first) * ((first - s).dotProduct(u) > 0 ? -1.0f : 1.0f);
+                end.type = int32_t(drawn->endEnd);
+                end.extension = planDistance(e, last) * ((last - e).dotProduct(u) < 0 ? -1.0f : 1.0f);
+                bar->setStartExtraProperty(start);
+                bar->setEndExtraProperty(end);
+                bar->setStartTreatment(int32_t(drawn->startEnd), 0, VORN::Vector3::UNIT_Y);
+                bar->setEndTreatment(int32_t(drawn->endEnd), 0, VORN::Vector3::UNIT_Y);
+                bar->rebuildPending = true;
+                // The bend multiple of 45-degree hooks: the one whose rebuilt length comes
+                // closer to the row's unit length (5.0 on a tie), shared by the panel.
+                if (bendMultiple == 0 && (drawn->startEnd == 4 || drawn->endEnd == 4)) {
+                    float misses[2] = {0, 0};
+                    const float candidates[2] = {5.0f, 3.5f};
+                    for (int k = 0; k < 2; ++k) {
+                        bar->bendFactor = candidates[k];
+                        bar->rebuild();
+                        float L = 0;
+                        for (SingleLine& l : bar->shape.lines)
+                            L += l.getLength();
+                        misses[k] = std::fabs(drawn->rowUnitLength - L);
+                    }
+                    bendMultiple = misses[1] < misses[0] ? 3.5f : 5.0f;
+                }
+            }
+    };
+    makeBars(regularX, panel.rxBars);
+    makeBars(regularZ, panel.rzBars);
+    makeBars(extraX, panel.cxBars);
+    makeBars(extraZ, panel.czBars);
+    if (bendMultiple != 0) {
+        setting.setBendRadiusFactor(bendMultiple);
+        for (RebarBatch* group : {panel.rxBars, panel.rzBars, panel.cxBars, panel.czBars})
+            if (group)
+                for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(true)) {
+                    bar->bendFactor = bendMultiple;
+                    bar->rebuildPending = true;
+                    bar->markOwnerDirty();
+                }
+    }
+
+    // Each edge of the panel keeps the end treatment of the bars that end on it.
+    if (!panel.baseOutline.lines.empty()) {
+        std::vector<std::shared_ptr<RebarData>> held;
+        for (RebarBatch* group : {panel.rxBars, panel.rzBars, panel.cxBars, panel.czBars})
+            if (group)
+                for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(false))
+                    if (bar->kindFlag != RebarKind::Hoop && !bar->shape.lines.empty())
+                        held.push_back(bar);
+        std::vector<const RebarData*> bars;
+        for (const std::shared_ptr<RebarData>& bar : held)
+            bars.push_back(bar.get());
+        assignEdgeEndTreatments(panel.baseOutline.lines.front(), bars);
+    }
 }
 
 void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
@@ -366,102 +470,7 @@ void ParmTabSearchProssor::buildSlabPanels(FloorLayer& floor)
                     bar->reverse();
                 (runsAlongX ? alongX : alongZ)[key].push_back(bar);
             }
-        float bendMultiple = 0;
-        DrawnBarGroups regularX, extraX, regularZ, extraZ;
-        const int32_t sX = classifyBarGroups(alongX, 0, 2, regularX, extraX);
-        const int32_t sZ = classifyBarGroups(alongZ, 2, 0, regularZ, extraZ);
-        const VORN::Vector3 worldX = f.Qr * (f.Qp * VORN::Vector3::UNIT_X);
-        applyDrawnBarSettings(*setting, sX, sZ, dominantBarRadius(regularX), dominantBarRadius(regularZ),
-                              std::fabs(worldX.z) > std::fabs(worldX.x));
-        const auto makeBars = [&](const DrawnBarGroups& groups, RebarBatch* target) {
-            if (!target)
-                return;
-            for (const auto& [key, bars] : groups)
-                for (const rebarData2D* drawn : bars) {
-                    const VORN::Vector3 s = f.drawingToPanel(drawn->startPoint[0], drawn->startPoint[1]);
-                    const VORN::Vector3 e = f.drawingToPanel(drawn->endPoint[0], drawn->endPoint[1]);
-                    SingleLine line;
-                    for (const VORN::Vector3& p : drawn->points3D)
-                        line.addPoint(p - s, 0);
-                    line.removeRedundantVertices();
-                    if (line.vertices.empty())
-                        continue;
-                    std::shared_ptr<RebarData> bar = target->addRebar(1);
-                    if (!bar)
-                        continue;
-                    bar->radius = drawn->halfSpacing;
-                    bar->rebuildPending = true;
-                    bar->markOwnerDirty();
-                    bar->setOffset(s);
-                    bar->axisStart = VORN::Vector3::ZERO;
-                    bar->axisEnd = e - s;
-                    bar->axisSet = true;
-                    bar->shape.clear();
-                    bar->shape.addLine(line);
-                    // End treatments with the extensions of the drawn ends beyond the outline.
-                    VORN::Vector3 u = e - s;
-                    u.y = 0;
-                    u.normalise();
-                    const VORN::Vector3 first = s + line.vertices.front().position();
-                    const VORN::Vector3 last = s + line.vertices.back().position();
-                    const auto planDistance = [](const VORN::Vector3& a, const VORN::Vector3& b) {
-                        return std::hypot(a.x - b.x, a.z - b.z);
-                    };
-                    RebarData::EndPointProperty start, end;
-                    start.type = int32_t(drawn->startEnd);
-                    start.extension = planDistance(s, first) * ((first - s).dotProduct(u) > 0 ? -1.0f : 1.0f);
-                    end.type = int32_t(drawn->endEnd);
-                    end.extension = planDistance(e, last) * ((last - e).dotProduct(u) < 0 ? -1.0f : 1.0f);
-                    bar->setStartExtraProperty(start);
-                    bar->setEndExtraProperty(end);
-                    bar->setStartTreatment(int32_t(drawn->startEnd), 0, VORN::Vector3::UNIT_Y);
-                    bar->setEndTreatment(int32_t(drawn->endEnd), 0, VORN::Vector3::UNIT_Y);
-                    bar->rebuildPending = true;
-                    // The bend multiple of 45-degree hooks: the one whose rebuilt length comes
-                    // closer to the row's unit length (5.0 on a tie), shared by the panel.
-                    if (bendMultiple == 0 && (drawn->startEnd == 4 || drawn->endEnd == 4)) {
-                        float misses[2] = {0, 0};
-                        const float candidates[2] = {5.0f, 3.5f};
-                        for (int k = 0; k < 2; ++k) {
-                            bar->bendFactor = candidates[k];
-                            bar->rebuild();
-                            float L = 0;
-                            for (SingleLine& l : bar->shape.lines)
-                                L += l.getLength();
-                            misses[k] = std::fabs(drawn->rowUnitLength - L);
-                        }
-                        bendMultiple = misses[1] < misses[0] ? 3.5f : 5.0f;
-                    }
-                }
-        };
-        makeBars(regularX, panel.rxBars);
-        makeBars(regularZ, panel.rzBars);
-        makeBars(extraX, panel.cxBars);
-        makeBars(extraZ, panel.czBars);
-        if (bendMultiple != 0) {
-            setting->setBendRadiusFactor(bendMultiple);
-            for (RebarBatch* group : {panel.rxBars, panel.rzBars, panel.cxBars, panel.czBars})
-                if (group)
-                    for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(true)) {
-                        bar->bendFactor = bendMultiple;
-                        bar->rebuildPending = true;
-                        bar->markOwnerDirty();
-                    }
-        }
-
-        // Each edge of the panel keeps the end treatment of the bars that end on it.
-        if (!panel.baseOutline.lines.empty()) {
-            std::vector<std::shared_ptr<RebarData>> held;
-            for (RebarBatch* group : {panel.rxBars, panel.rzBars, panel.cxBars, panel.czBars})
-                if (group)
-                    for (const std::shared_ptr<RebarData>& bar : group->copyRebarList(false))
-                        if (bar->kindFlag != RebarKind::Hoop && !bar->shape.lines.empty())
-                            held.push_back(bar);
-            std::vector<const RebarData*> bars;
-            for (const std::shared_ptr<RebarData>& bar : held)
-                bars.push_back(bar.get());
-            assignEdgeEndTreatments(panel.baseOutline.lines.front(), bars);
-        }
+        buildPanelBars(panel, *setting, f, alongX, alongZ);
 
         sheet->revModel = region;
         region->setOwnSetting(*setting);

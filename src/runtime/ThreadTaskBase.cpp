@@ -414,6 +414,9 @@ void ThreadTaskBase::retireTopLevel()
         if (!isStale() || postedProgress_.load()) {
             const uint64_t pointer = reinterpret_cast<uintptr_t>(this);
             pool->postMessage(target_, kMessageTaskFinished, &pointer, 8);
+            // The finish goes out at once, ahead of the pump's interval: whoever waits for the
+            // result would otherwise wait for the next pump, up to its whole interval.
+            pool->flushOutgoing();
             pool->pump();
             return;
         }

@@ -336,7 +336,7 @@ bool Plate::applySetting(const std::shared_ptr<plateSetting>& setting, UndoBase*
         setOwnSetting(next);
         for (subPlate* p : list) {
             if (KVTA_CHANGED(pipeTrussAlongShortSide)) {
-                p->turnMainDirection();
+                p->turnWalkingDirection90();
                 p->regenerateRequested = 1;
                 markObjectSettingsChanged();
             }
@@ -444,7 +444,7 @@ bool Plate::applySetting(const std::shared_ptr<plateSetting>& setting, UndoBase*
                                          [held](const VORN::Quaternion& q) { held->setOrientation(q, true); },
                                          VORN::Quaternion::IDENTITY, nullptr, false));
             p->recordStateUndo(group, everyGroup);
-            p->turnMainDirection();
+            p->turnWalkingDirection90();
             p->regenerateRequested = 1;
         }
         markObjectSettingsChanged();

@@ -569,8 +569,8 @@ public:
 
     // Turns the panel's frame so that its X axis follows the plan direction (see
     // subPlateMainDirection.cpp); a quarter turn of the current X axis.
-    void setMainDirection(const VORN::Vector3& direction);
-    void turnMainDirection();
+    void setWalkingDirection(const VORN::Vector3& direction);
+    void turnWalkingDirection90();
     // Writes the preset of slab type 0 or 1 into the settings in force (others: nothing).
     void applySlabTypePreset(int32_t preset);
     // Copies the prestressing values of the settings in force into the bottom-bar fields of
@@ -921,6 +921,11 @@ public:
     // Nothing for a panel without mesh data.
     void drawSections(const std::shared_ptr<DXF_IO>& document, const VORN::Vector3& centre, int32_t kind,
                       int32_t reserved, float scale, bool vertical, bool extendDims) const;
+    // The trusses and bar groups of a section, each in its own unnamed block at the centre (sheet
+    // metres) on its layer; the trusses along the section show only the one at trussIndex (-1:
+    // all), and the groups that cross it (by trussesAlong) are drawn with their base lines.
+    void drawSectionBars(DXF_IO& doc, const VORN::Matrix4& view, const VORN::Vector3& centre, bool trussesAlong,
+                         int32_t trussIndex) const;
     // Dimensions, centre marks, avoid boxes and texts of a plan view (the outline view with
     // outlineView, else the reinforcement view) registered in the processor; the view outlines
     // (active outline mapped into the view) and the lifting points (outline view) appended.

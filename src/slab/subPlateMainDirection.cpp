@@ -67,7 +67,7 @@ void sortBarsByOffset(RebarBatch* group, bool byZ)
 
 }  // namespace
 
-void subPlate::setMainDirection(const Vector3& d)
+void subPlate::setWalkingDirection(const Vector3& d)
 {
     directionSetByUser = 1;
     Vector3 v(d.x, 0, d.z);
@@ -133,10 +133,10 @@ void subPlate::setMainDirection(const Vector3& d)
     markRenderDataDirty();
 }
 
-void subPlate::turnMainDirection()
+void subPlate::turnWalkingDirection90()
 {
     const Quaternion quarter(VORN::Radian(VORN::Math::HALF_PI), Vector3(0, 1, 0));
-    setMainDirection(quarter * getWorldXAxis());
+    setWalkingDirection(quarter * getWorldXAxis());
 }
 
 void subPlate::applySlabTypePreset(int32_t preset)

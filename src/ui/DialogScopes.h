@@ -17,12 +17,12 @@ class Widget_FoldWin;
 
 // Keeps a dialog's updating flag set until the scope ends, whatever path it takes; the former
 // value comes back then.
-class DialogUpdatingScope {
+class restoreUpdatingFlag {
 public:
-    explicit DialogUpdatingScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-    ~DialogUpdatingScope() { flag_ = saved_; }
-    DialogUpdatingScope(const DialogUpdatingScope&) = delete;
-    DialogUpdatingScope& operator=(const DialogUpdatingScope&) = delete;
+    explicit restoreUpdatingFlag(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+    ~restoreUpdatingFlag() { flag_ = saved_; }
+    restoreUpdatingFlag(const restoreUpdatingFlag&) = delete;
+    restoreUpdatingFlag& operator=(const restoreUpdatingFlag&) = delete;
 
 private:
     bool& flag_;

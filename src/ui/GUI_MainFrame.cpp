@@ -144,6 +144,12 @@ void GUI_Main::update(double frameSeconds)
             orbitView(previousPointerX, previousPointerY, pointerX, pointerY);
             zoomAboutAnchor = true;
         } else if (mode & kModeSticky) {
+            // Typed-input steps look for no hover, but the cursor point still follows the mouse
+            // on the floor's work plane: the wall item commands pick by it in a plan view.
+            if (inside && collisions) {
+                collisions->workPlaneHeight = currentWorkPlaneHeight();
+                hitPoint = collisions->workPlanePoint(pickRay);
+            }
         } else if (mode == kModeBoxPressed || mode == kModeBoxRunning || mode == kModePanelRect2 ||
                    mode == kModePanelRect3) {
             if (inside)

@@ -101,21 +101,24 @@ void SideBarManager::build(CEGUI::Window* area)
             if (CEGUI::Window* button = child(name))
                 button->subscribeEvent(CEGUI::PushButton::EventClicked,
                                        CEGUI::Event::Subscriber(&SideBarManager::onButtonClicked, this));
-        {
-            SideBarBusy busy(updating);
-            for (const char* name : {"CatchPointOnOff", "CatchPoint2D", "CatchPointEndPoint", "CatchPointMiddle",
-                                     "CatchPointIntersect", "CatchPointClosest", "CatchPointFootPoint", "OrthLimtCur",
-                                     "OrthLimtCurCustom", "CatchPointOnPlane", "CatchPointOnExtension", "RadioButtonMode",
-                                     "RadioButtonTrans"})
-                if (CEGUI::Window* toggle = child(name))
-                    toggle->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
-                                           CEGUI::Event::Subscriber(&SideBarManager::onToggleChanged, this));
-            syncToggles();
-            selectToggle(child("RadioButtonMode"), true);
-            selectToggle(child("RadioButtonTrans"), false);
-        }
+        subscribeToggles();
     }
     CEGUI::WindowManager::getSingleton().destroyWindow(layout);
+}
+
+void SideBarManager::subscribeToggles()
+{
+    SideBarBusy busy(updating);
+    for (const char* name : {"CatchPointOnOff", "CatchPoint2D", "CatchPointEndPoint", "CatchPointMiddle",
+                             "CatchPointIntersect", "CatchPointClosest", "CatchPointFootPoint", "OrthLimtCur",
+                             "OrthLimtCurCustom", "CatchPointOnPlane", "CatchPointOnExtension", "RadioButtonMode",
+                             "RadioButtonTrans"})
+        if (CEGUI::Window* toggle = child(name))
+            toggle->subscribeEvent(CEGUI::ToggleButton::EventSelectStateChanged,
+                                   CEGUI::Event::Subscriber(&SideBarManager::onToggleChanged, this));
+    syncToggles();
+    selectToggle(child("RadioButtonMode"), true);
+    selectToggle(child("RadioButtonTrans"), false);
 }
 
 void SideBarManager::layoutButtons()

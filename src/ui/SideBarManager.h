@@ -32,6 +32,9 @@ public:
     ~SideBarManager() override;
     // Reads "SideBar.layout" and puts the bar into area at (0, 0); subscribes buttons and toggles.
     void build(CEGUI::Window* area);
+    // The snap, ortho and view-mode toggles report to onToggleChanged; they then show the mask,
+    // with the model mode chosen (busy meanwhile, so no handler acts).
+    void subscribeToggles();
     // Stacks the children in columns from the right edge of the parent area down and leftwards.
     void layoutButtons();
     void setOrtho(bool on);

@@ -93,6 +93,21 @@ struct PlanView {
         xdotool({"key", "--clearmodifiers", "ctrl+z"});
     }
 
+    // Brings the pointer to the plan point from the empty plan point away and waits until the
+    // view there has changed (a hover highlight, a command's preview of what a click would take)
+    // and stands still again: a click that follows takes what the program found there. False
+    // when nothing changed there within markMs.
+    bool pointAt(double x, double y, std::pair<double, double> away, int markMs = kHoverMarkMs) const
+    {
+        moveTo(px(away.first), py(away.second));
+        waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
+        const std::string plain = screenArea(px(x), py(y), 60);
+        moveTo(px(x), py(y));
+        const bool changed = waitUntil([&] { return screenArea(px(x), py(y), 60) != plain; }, markMs, 100);
+        waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
+        return changed;
+    }
+
     // Clears the selection, then a click on the plan point selects what lies there; the console
     // says "选择了 ...". The pointer comes from the empty plan point away (a pointer resting on the
     // object sends no motion, and Esc dropped the hover) and the click waits for the hover
@@ -104,13 +119,8 @@ struct PlanView {
     {
         for (int attempt = 0; attempt < 4; ++attempt) {
             xdotool({"key", "Escape"});
-            moveTo(px(away.first), py(away.second));
-            waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
-            const std::string plain = screenArea(px(x), py(y), 60);
             const size_t selections = countEchoed(echo, "console", "选择了");
-            moveTo(px(x), py(y));
-            waitUntil([&] { return screenArea(px(x), py(y), 60) != plain; }, kHoverMarkMs, 100);
-            waitForStillArea(px(x) - 60, py(y) - 60, 120, 120, 10000);
+            pointAt(x, y, away);
             xdotool({"click", "1"});
             if (waitUntil([&] { return countEchoed(echo, "console", "选择了") > selections; }, 10000))
                 return true;

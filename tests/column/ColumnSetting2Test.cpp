@@ -136,8 +136,8 @@ TEST(ColumnSetting2, SleeveChoice)
     PropertyLibrary& sleeves = getPropertyLibrary(kPropertyGroutSleeve);
     sleeves.clear();
     ColumnSetting2 s;
-    EXPECT_FALSE(s.setBottomAnchorageType(2));
-    EXPECT_TRUE(s.setBottomAnchorageType(5));
+    EXPECT_FALSE(s.setConnectionType(2));
+    EXPECT_TRUE(s.setConnectionType(5));
     EXPECT_EQ(s.groutSleeveName, "GT_1");
     EXPECT_EQ(sleeves.indexOf("GT_1"), 0);
 
@@ -148,10 +148,10 @@ TEST(ColumnSetting2, SleeveChoice)
     }
     ColumnSetting2 t;
     EXPECT_EQ(t.sleeveNameFor(0.007f), "");  // not anchored by sleeves
-    EXPECT_FALSE(t.setGroutSleeveName("missing"));
-    EXPECT_TRUE(t.setGroutSleeveName("S20"));
+    EXPECT_FALSE(t.setCustomSleeveName("missing"));
+    EXPECT_TRUE(t.setCustomSleeveName("S20"));
     EXPECT_EQ(t.bottomAnchorageType, 5);
-    EXPECT_FALSE(t.setGroutSleeveName("S20"));
+    EXPECT_FALSE(t.setCustomSleeveName("S20"));
     EXPECT_EQ(t.sleeveNameFor(0.007f), "S20");  // automatic choice off
     t.mAutoSelCustomATType = true;
     EXPECT_EQ(t.sleeveNameFor(0.007f), "S16");

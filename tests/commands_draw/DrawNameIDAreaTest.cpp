@@ -82,7 +82,7 @@ TEST_F(DrawNameIDAreaTest, CopyFromAnotherFloorByNumber)
         for (auto [x, z] : {std::pair{0.0f, 0.0f}, {3.0f, 0.0f}, {3.0f, 3.0f}})
             drawn.outline->addPoint(VORN::Vector3(x, 0, z));
         drawn.outline->closeCurrentLine(true);
-        floors[4]->addNumberingArea(512, &drawn);
+        floors[4]->addNameIDArea(512, &drawn);
     }
     type("dpa");
     type("l");

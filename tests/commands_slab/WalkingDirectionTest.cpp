@@ -69,7 +69,7 @@ TEST_F(WalkingDirectionTest, TypedAngles)
     for (const Case& c : cases) {
         auto panel = rectanglePanel(3, 1.2f);
         if (c.startTurned)
-            panel->setMainDirection(Vector3(0, 0, -1));
+            panel->setWalkingDirection(Vector3(0, 0, -1));
         run({panel}, c.typed);
         expectAxis(*panel, c.axis, c.typed);
         EXPECT_EQ(activeKeyword(), "") << c.typed;
@@ -78,7 +78,7 @@ TEST_F(WalkingDirectionTest, TypedAngles)
 
 TEST_F(WalkingDirectionTest, QuarterTurnKeepsDifferentPanelsDifferent)
 {
-    panels[1]->setMainDirection(Vector3(0, 0, -1));
+    panels[1]->setWalkingDirection(Vector3(0, 0, -1));
     run({panels[0], panels[1]}, "F");
     EXPECT_TRUE(printed(" 成功旋转 2 个已切分子板。"));
     const Vector3 a = panels[0]->getWorldXAxis(), b = panels[1]->getWorldXAxis();

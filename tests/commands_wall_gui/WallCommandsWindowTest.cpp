@@ -6,8 +6,11 @@
 // other wall command starts by its keyword and shows its first prompt; the wall page's ribbon
 // buttons start the same commands. A click selects the wall; "wa", "wam", "wabk", "wadh" and
 // "wah" with typed corners give it an opening, zones and a free hole, and "wf" with the wall
-// clicked at its prompt flips it, each read back from the saved project. After the edits Ctrl+S saves the project and a child process reads a
-// copy. The console lines reach the program's output file (KVTA_CONSOLE_ECHO); the screenshots
+// clicked at its prompt flips it, each read back from the saved project. A third run, with two
+// cable boxes on the wall and a beam resting on it, links the boxes by "wcl" and two clicks in
+// the plan, adds 12 mm vertical free bars by "war", "v", "d", "12" and a click, and cuts a notch
+// with typed clearances by "wbb"; Ctrl+Z takes each edit back whole and Ctrl+Y brings it again.
+// After the edits Ctrl+S saves the project and a child process reads a copy. The console lines reach the program's output file (KVTA_CONSOLE_ECHO); the screenshots
 // wall_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../app/AppProcess.h"
@@ -31,12 +36,23 @@
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "floor/FloorLayer.h"
+#include "geometry/MultiLine.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/StartupFolder.h"
 #include "model/ObjectFactory.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "recognition/BPCSearch.h"
+#include "beam/Beam2.h"
+#include "catalogue/Beam2D_Data.h"
+#include "catalogue/CableBoxProperty2.h"
+#include "catalogue/PropertyLibrary.h"
+#include "catalogue/PropertyLookups.h"
+#include "catalogue/WallBuildInProperty.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
+#include "recognition/SearchResult.h"
+#include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 
 namespace {
@@ -47,6 +63,10 @@ namespace fs = std::filesystem;
 struct SavedWalls {
     int walls = -1, openings = 0, endZones = 0, breakZones = 0, hoopZones = 0, freeHoles = 0;
     double length = 0, startX = 0;
+    // Linked pairs of built-in items, the vertical free bars and the first one's radius, the
+    // first free opening's box along and up the wall, and the heights of beam and wall.
+    int links = 0, verticalBars = 0;
+    double barRadius = 0, holeLeft = 0, holeRight = 0, holeBottom = 0, beamY = 0, wallY = 0;
 };
 
 std::string describe(const SavedWalls& w)
@@ -54,7 +74,9 @@ std::string describe(const SavedWalls& w)
     std::ostringstream out;
     out << w.walls << " walls (length " << w.length << ", start x " << w.startX << "), " << w.openings
         << " openings, zones " << w.endZones << "/" << w.breakZones << "/" << w.hoopZones << ", " << w.freeHoles
-        << " free holes";
+        << " free holes (first x " << w.holeLeft << ".." << w.holeRight << ", bottom " << w.holeBottom << "), "
+        << w.links << " links, " << w.verticalBars << " vertical free bars (radius " << w.barRadius << "), beam at "
+        << w.beamY << ", wall at " << w.wallY;
     return out.str();
 }
 
@@ -85,10 +107,38 @@ SavedWalls readWalls(const fs::path& project, const fs::path& start)
                 w.breakZones += int(wall->spanListB.size());
                 w.hoopZones += int(wall->rectList.size());
                 w.freeHoles += int(wall->openingOutlines.size());
+                w.wallY = wall->getPosition().y;
+                for (const zel::SingleLine& hole : wall->openingOutlines) {
+                    if (hole.vertices.empty())
+                        continue;
+                    w.holeLeft = w.holeBottom = 1e9, w.holeRight = -1e9;
+                    for (const auto& v : hole.vertices) {
+                        w.holeLeft = std::min(w.holeLeft, double(v.x));
+                        w.holeRight = std::max(w.holeRight, double(v.x));
+                        w.holeBottom = std::min(w.holeBottom, double(v.y));
+                    }
+                    break;
+                }
+                for (const auto& item : wall->buildIns)
+                    if (item)
+                        w.links += int(item->getLinkedItems().size());
+                if (wall->barGroupCV)
+                    for (const auto& bar : wall->barGroupCV->copyRebarList(true))
+                        if (bar && !bar->removed) {
+                            w.barRadius = bar->radius;
+                            ++w.verticalBars;
+                        }
             }
+        for (const auto& floor : zel::ObjectManager::getSingleton().currentBuilding().floors)
+            for (const auto& c : floor->getChildren())
+                if (c && !c->isRemoved() && dynamic_cast<zel::Beam2*>(c.get()))
+                    w.beamY = c->getPosition().y;
+        w.links /= 2;
         std::ofstream out(listing);
         out << w.walls << ' ' << w.openings << ' ' << w.endZones << ' ' << w.breakZones << ' ' << w.hoopZones << ' '
-            << w.freeHoles << ' ' << w.length << ' ' << w.startX << '\n';
+            << w.freeHoles << ' ' << w.length << ' ' << w.startX << ' ' << w.links << ' ' << w.verticalBars << ' '
+            << w.barRadius << ' ' << w.holeLeft << ' ' << w.holeRight << ' ' << w.holeBottom << ' ' << w.beamY << ' '
+            << w.wallY << '\n';
         out.close();
         _exit(out ? 0 : 3);
     }
@@ -98,7 +148,8 @@ SavedWalls readWalls(const fs::path& project, const fs::path& start)
     if (apptest::waitChild(reader, 60000) != 0)
         return w;
     std::istringstream in(testsupport::readFileBytes(listing));
-    in >> w.walls >> w.openings >> w.endZones >> w.breakZones >> w.hoopZones >> w.freeHoles >> w.length >> w.startX;
+    in >> w.walls >> w.openings >> w.endZones >> w.breakZones >> w.hoopZones >> w.freeHoles >> w.length >> w.startX >>
+        w.links >> w.verticalBars >> w.barRadius >> w.holeLeft >> w.holeRight >> w.holeBottom >> w.beamY >> w.wallY;
     return w;
 }
 
@@ -142,6 +193,44 @@ protected:
             floor->addChild(wall);
             wall->setSize(VORN::Vector3(0, 3.0f, 0.2f), true, 0);
             wall->placeBetween(VORN::Vector3(0, -3.0f, 1.5f), VORN::Vector3(3.0f, -3.0f, 1.5f));
+            if (withItemsAndBeam) {
+                // Two cable boxes on the wall's +z face for the link command (their placement by
+                // "wab" is not what this fixture is for), and a precast beam whose end rests on
+                // the wall at x 2.6..2.9 m, running off towards +z clear of the calibration
+                // clicks: the notch command cuts where beams linked to the wall's recognition
+                // result (a prefabricated wall's, kind 8) rest, and a result with its links
+                // comes only from a recognition run.
+                auto box = std::dynamic_pointer_cast<zel::CableBoxProperty2>(
+                    zel::getPropertyLibrary(zel::kPropertyCableBox).getOrCreate("box86"));
+                box->width = box->length = 86;
+                box->height = 50;
+                auto record = std::dynamic_pointer_cast<zel::WallBuildInProperty>(
+                    zel::getPropertyLibrary(zel::kPropertyWallBuildIn).getOrCreate("box86"));
+                record->type = 0;
+                record->halfSize_x = record->halfSize_y = 0.043f;
+                for (float x : {0.8f, 2.2f})
+                    wall->buildIns.push_back(std::make_shared<zel::WallBuildIn_CableBox>(VORN::Vector2(x, 1.2f), 1, "box86"));
+                auto own = floor->search->createResult(8);
+                for (const VORN::Vector3& p : {VORN::Vector3(0, 0, 1.4f), VORN::Vector3(3.0f, 0, 1.4f),
+                                               VORN::Vector3(3.0f, 0, 1.6f), VORN::Vector3(0, 0, 1.6f)})
+                    own->recognisedOutline.push_back(p);
+                wall->linkReference(own);
+                if (auto section = zel::getOrCreateBeam2DData("B-precast")) {
+                    section->width = 0.3f;
+                    section->height = 0.5f;
+                }
+                auto beam = floor->search->createResult(3);
+                for (const VORN::Vector3& p : {VORN::Vector3(2.6f, 0, 1.5f), VORN::Vector3(2.9f, 0, 1.5f),
+                                               VORN::Vector3(2.9f, 0, 4.5f), VORN::Vector3(2.6f, 0, 4.5f)})
+                    beam->recognisedOutline.push_back(p);
+                beam->beamSettingName = "B-precast";
+                beam->prefab = beam->prefabEnabled = true;
+                if (auto made = floor->makeBeamFromResult(beam)) {
+                    made->setDetailFlag(1);
+                    made->regenerate();
+                }
+                own->addLink(beam);
+            }
             if (zel::UndoStack* undo = zel::UndoStack::getSingletonPtr())
                 undo->clear();
             m.savedView = apptest::storedTopView(1.5f, 0.5f);
@@ -265,17 +354,55 @@ protected:
         ASSERT_TRUE(consoleShows(answer, answered)) << output();
     }
 
-    // Clears the selection, then a click on the plan point selects what lies there.
-    bool selectAt(double x, double y)
+    apptest::PlanView planView() const
     {
         apptest::PlanView view;
         view.echo = out();
         view.originX = originX, view.originY = originY, view.scale = scale;
-        return view.selectAt(x, y, {-2000, 1000});
+        return view;
+    }
+    // Clears the selection, then a click on the plan point selects what lies there.
+    bool selectAt(double x, double y) { return planView().selectAt(x, y, {-2000, 1000}); }
+    // A click at the plan point once the command's preview there is drawn.
+    void clickShown(double x, double y)
+    {
+        EXPECT_TRUE(planView().pointAt(x, y, {-2000, 1000}, 20000)) << "no preview at " << x << ", " << y;
+        apptest::xdotool({"click", "1"});
+    }
+    // Esc, and the command line back at its idle prompt: every click before it has been handled.
+    void escapeToIdle()
+    {
+        const size_t idle = prompts("<命令>");
+        apptest::xdotool({"key", "Escape"});
+        ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "<命令>", idle + 1)) << output();
+    }
+    // Ctrl+Z right after an edit takes all of it back (the count read from the saved project
+    // goes to 0, the rest stays) and Ctrl+Y brings it again.
+    template <class Count>
+    void undoAndRedo(const std::string& step, Count count, int made)
+    {
+        const SavedWalls before = saveAndRead(step + "_made");
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+        SavedWalls saved = saveAndRead(step + "_undone");
+        EXPECT_EQ(count(saved), 0) << step << ": " << describe(saved) << output();
+        EXPECT_EQ(saved.walls, before.walls) << step << ": " << describe(saved);
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+y"});
+        saved = saveAndRead(step + "_redone");
+        EXPECT_EQ(count(saved), made) << step << ": " << describe(saved) << output();
+        EXPECT_EQ(describe(saved), describe(before)) << step;
+    }
+    // The wall selected by a click, then the command by its keyword at its step after the wall.
+    void startOnWall(const std::string& keyword, const std::string& prompt)
+    {
+        ASSERT_TRUE(selectAt(1500, -1500)) << output();
+        const size_t shown = prompts(prompt);
+        ASSERT_TRUE(typeLine(keyword)) << output();
+        ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", prompt, shown + 1)) << keyword << "\n" << output();
     }
 
     testsupport::TempDir start;
     fs::path project = start.path() / "wall.kvtx";
+    bool withItemsAndBeam = false;
     apptest::Child kvta;
     std::map<std::string, int> g;
     double originX = 0, originY = 0, scale = 1;
@@ -414,27 +541,85 @@ TEST_F(WallCommandsWindow, AClickedWallTakesTheFaceEditsAndTheFlip)
     ASSERT_TRUE(typeLine("wf")) << output();
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择要翻转", asked + 1)) << output();
     const size_t selections = consoleLines("选择了");
-    apptest::PlanView view;
-    view.echo = out();
-    view.originX = originX, view.originY = originY, view.scale = scale;
-    apptest::moveTo(px(-2000), py(1000));
-    ::usleep(300000);
-    apptest::moveTo(px(1500), py(-1500));
-    ::usleep(600000);
-    clickPlan(1500, -1500);
+    // The click once the view has taken the pointer there (its hover mark, where marking is on).
+    planView().pointAt(1500, -1500, {-2000, 1000});
+    apptest::xdotool({"click", "1"});
     ASSERT_TRUE(consoleShows("选择了", selections)) << output();
     const size_t direction = prompts("请选择翻转方向");
-    ::usleep(300000);
     apptest::xdotool({"key", "Return"});
     ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请选择翻转方向", direction + 1)) << output();
     const size_t flipped = consoleLines("个墙体的内外");
-    ::usleep(300000);
     apptest::xdotool({"key", "Return"});
     ASSERT_TRUE(consoleShows("个墙体的内外", flipped)) << output();
     saved = saveAndRead("flipped");
     EXPECT_EQ(saved.walls, 1) << describe(saved);
     EXPECT_NEAR(saved.startX, 3.0, 1e-3) << describe(saved);
     EXPECT_EQ(saved.openings, 1) << describe(saved);
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
+}
+
+TEST_F(WallCommandsWindow, LinksFreeBarsAndNotchesReachTheModelAndEachUndoesInOneStep)
+{
+    withItemsAndBeam = true;
+    ASSERT_NO_FATAL_FAILURE(startWithProject());
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+    SavedWalls saved = saveAndRead("items_start");
+    ASSERT_EQ(saved.walls, 1) << describe(saved) << output();
+    ASSERT_EQ(saved.links, 0) << describe(saved);
+    ASSERT_EQ(saved.freeHoles, 0) << describe(saved);
+
+    // "wcl": the two cable boxes clicked in the plan on the wall's +z half, each once the
+    // command outlines it under the pointer; Esc ends the command. Ctrl+Z takes the link back in
+    // one step and Ctrl+Y brings it again.
+    ASSERT_NO_FATAL_FAILURE(startOnWall("wcl", "请点选线盒或手孔"));
+    clickShown(800, -1550);
+    clickShown(2200, -1550);
+    shoot("linked");
+    ASSERT_NO_FATAL_FAILURE(escapeToIdle());
+    saved = saveAndRead("linked");
+    EXPECT_EQ(saved.links, 1) << describe(saved) << output();
+    ASSERT_NO_FATAL_FAILURE(undoAndRedo("link", [](const SavedWalls& w) { return w.links; }, 1));
+
+    // "war": vertical bars ("v"), a 12 mm diameter ("d", "12"), a click on the wall's axis.
+    ASSERT_NO_FATAL_FAILURE(startOnWall("war", "（当前直径 ： 8 ）"));
+    ASSERT_TRUE(typeLine("v")) << output();
+    const size_t asked = prompts("请输入直径");
+    ASSERT_TRUE(typeLine("d")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "请输入直径", asked + 1)) << output();
+    const size_t twelve = prompts("（当前直径 ： 12 ）");
+    ASSERT_TRUE(typeLine("12")) << output();
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "（当前直径 ： 12 ）", twelve + 1)) << output();
+    clickPlan(1500, -1500);
+    ASSERT_NO_FATAL_FAILURE(escapeToIdle());
+    saved = saveAndRead("free_bars");
+    EXPECT_EQ(saved.verticalBars, 2) << describe(saved) << output();
+    EXPECT_NEAR(saved.barRadius, 0.006, 1e-6) << describe(saved);
+    EXPECT_EQ(saved.links, 1) << describe(saved);
+    ASSERT_NO_FATAL_FAILURE(undoAndRedo("bars", [](const SavedWalls& w) { return w.verticalBars; }, 2));
+
+    // "wbb": side clearance 30 ("w", "30"), depth clearance 40 ("h", "40"), Return cuts.
+    ASSERT_NO_FATAL_FAILURE(startOnWall("wbb", "空格自动添加 （ 当前预留槽口宽20 ，深 20 )"));
+    for (const auto& [option, value, shown] :
+         {std::tuple{"w", "30", "当前预留槽口宽30 ，深 20 )"}, std::tuple{"h", "40", "当前预留槽口宽30 ，深 40 )"}}) {
+        ASSERT_TRUE(typeLine(option)) << output();
+        const size_t before = prompts(shown);
+        ASSERT_TRUE(typeLine(value)) << output();
+        ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", shown, before + 1)) << output();
+    }
+    const size_t handled = consoleLines("个墙体");
+    apptest::xdotool({"key", "Return"});
+    ASSERT_TRUE(consoleShows("个墙体", handled)) << output();
+    saved = saveAndRead("notched");
+    ASSERT_EQ(saved.freeHoles, 1) << describe(saved) << output();
+    // The beam 0.3 m wide at x 2.6..2.9, 30 mm each side; its bottom 40 mm lower.
+    EXPECT_NEAR(saved.holeLeft, 2.57, 1e-3) << describe(saved);
+    EXPECT_NEAR(saved.holeRight, 2.93, 1e-3) << describe(saved);
+    EXPECT_NEAR(saved.holeBottom, saved.beamY - 0.04 - saved.wallY, 1e-3) << describe(saved);
+    EXPECT_EQ(saved.verticalBars, 2) << describe(saved);
+    EXPECT_EQ(saved.links, 1) << describe(saved);
+    ASSERT_NO_FATAL_FAILURE(undoAndRedo("notch", [](const SavedWalls& w) { return w.freeHoles; }, 1));
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();

@@ -173,7 +173,7 @@ TEST_F(WallMergeSplitTest, TheUnionAgreesWithShapely)
             input << '\n';
             sections.push_back(std::move(s));
         }
-        auto groups = groupSectionsByExtent(sections);
+        auto groups = groupSectionsByBounds(sections);
         size_t count = 0, holes = 0;
         double area = 0;
         for (const SectionGroup& g : *groups) {

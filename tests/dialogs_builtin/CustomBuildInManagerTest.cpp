@@ -233,6 +233,28 @@ TEST_F(CustomBuildInManagerTest, RingCapacityLabel)
     EXPECT_EQ(std::lround(anchor.minEdgeSpacing * 1000), 350);
 }
 
+TEST_F(CustomBuildInManagerTest, RingCapacityLabelFollowsTheBarRadius)
+{
+    openWithRecord(kPropertyRingRebar);
+    const auto ring = [this] { return record<RingRebarProperty>(kPropertyRingRebar); };
+    ASSERT_NE(ring(), nullptr);
+    ring()->type = 0;
+    CEGUI::Window* label = manager->rootWindow()->getChildRecursive("LabelWeightLimt");
+    ASSERT_NE(label, nullptr);
+    const auto labelText = [label] { return std::string(label->getText().c_str()); };
+    // A 16 mm bar: 16 x 0.785 x 16 x 13 x 0.01.
+    EXPECT_TRUE(manager->acceptNumber(kPropertyRingRebar, "mRebarRadius", "16"));
+    EXPECT_EQ(labelText(), "承载力：( 0.25*3.14*(Φ1)²*0.13 )：26.12  KN");
+    // A refused radius still writes the label from the record as it stands.
+    ring()->rebarRadius = 0.005f;
+    EXPECT_FALSE(manager->acceptNumber(kPropertyRingRebar, "mRebarRadius", "100"));
+    EXPECT_NE(labelText().find("10.20"), std::string::npos) << labelText();
+    // Another box leaves the label alone.
+    ring()->rebarRadius = 0.006f;
+    manager->acceptNumber(kPropertyRingRebar, "mHeightH3", "50");
+    EXPECT_NE(labelText().find("10.20"), std::string::npos) << labelText();
+}
+
 TEST_F(CustomBuildInManagerTest, ListColoursByUse)
 {
     PropertyLibrary& library = getPropertyLibrary(kPropertyBeamSection);

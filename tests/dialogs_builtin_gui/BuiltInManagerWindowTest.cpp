@@ -22,6 +22,8 @@
 
 #include "../app_gui/InProcessWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "../app_gui/ViewPixels.h"
+#include "command/CommandManager.h"
 #include "TestSupport.h"
 #include "app/AppWindow.h"
 #include "app/Shortcuts.h"
@@ -32,6 +34,7 @@
 #include "beam/beamSetting2.h"
 #include "catalogue/Beam2D_Data.h"
 #include "catalogue/BeamBuildInProperty.h"
+#include "catalogue/CableBoxProperty2.h"
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/ColumnSectionPreview.h"
 #include "column/Column2.h"
@@ -101,6 +104,7 @@ protected:
         apptest::InProcessWindowTest::TearDown();
         getPropertyLibrary(kPropertyBeamSection).clear();
         getPropertyLibrary(kPropertyColumnSection).clear();
+        getPropertyLibrary(kPropertyCableBox).clear();
         if (!previous.empty())
             fs::current_path(previous);
     }
@@ -849,6 +853,142 @@ TEST_F(BuiltInManagerWindow, ColumnDetailsReadFromADrawingAndHoopsPickedInThePre
             in >> bar;
         EXPECT_EQ(hoop, used->hoops[i]);
     }
+}
+
+// The column cable-box command as a user runs it: the precast column clicked in the view, the
+// ribbon's "column/add_cablebox" opens the manager on its cable-box page and starts the command;
+// the type's width typed into the manager and applied; the ribbon's front view; a click half
+// way up the column's face puts a box of that type there (the preview shows first), a click beside
+// the column puts none. The project saved and opened again holds the box. The command keeps no
+// undo record of a box (its Ctrl+Z takes nothing back): no undo is checked here.
+TEST_F(BuiltInManagerWindow, ColumnCableBoxFromTheRibbonSizedInTheManagerAndClickedOnTheFace)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    // A 400 x 600 precast column between the beams, and the cable-box type the manager lists
+    // (the library's records come with the project; adding one is the manager's own test).
+    auto section =
+        std::dynamic_pointer_cast<Column2D_Data>(getPropertyLibrary(kPropertyColumnSection).getOrCreate("Z46"));
+    section->size_x = 0.4f;
+    section->size_y = 0.6f;
+    section->relayout();
+    auto type = std::dynamic_pointer_cast<CableBoxProperty2>(getPropertyLibrary(kPropertyCableBox).getOrCreate("CB86"));
+    ASSERT_TRUE(type);
+    auto result = floor->search->createResult(1);
+    result->columnSettingName = "Z46";
+    result->prefab = result->prefabEnabled = true;
+    for (const auto& [x, z] : {std::pair{2.8f, 0.8f}, {3.2f, 0.8f}, {3.2f, 1.4f}, {2.8f, 1.4f}})
+        result->recognisedOutline.push_back(VORN::Vector3(x, 0, z));
+    std::shared_ptr<Column2> column = floor->makeColumnFromResult(result);
+    ASSERT_TRUE(column);
+    column->setDetailFlag(1);
+    main.switchPhase(2);
+    frames(20);
+    const auto boxes = [&] {
+        size_t n = 0;
+        for (const auto& item : column->builtIns)
+            n += item && !item->removed && item->typeCode == Column2::kCableBoxKind ? 1 : 0;
+        return n;
+    };
+
+    // The column clicked in the plan.
+    const VORN::Vector3 foot = column->getPosition();
+    int x = 0, y = 0;
+    ASSERT_TRUE(screenOf(VORN::Vector3(3.0f, foot.y + 1.5f, 1.1f), x, y));
+    ASSERT_TRUE(hoverAndClick(x, y)) << consoleText();
+    ASSERT_TRUE(framesUntil([&] { return main.selection.objects.size() == 1 && main.selection.objects.front() == column; },
+                            10000))
+        << consoleText();
+
+    // The ribbon button: the manager on its cable-box page, the command at its point step.
+    ASSERT_NO_FATAL_FAILURE(clickRibbon("column/add_cablebox"));
+    GUI_CustomBuildInManager& manager = *main.customBuildInManager;
+    CommandManager& commands = CommandManager::getSingleton();
+    ASSERT_TRUE(framesUntil([&] { return manager.isVisible() && commands.hasActiveCommand(); }, 20000)) << consoleText();
+    EXPECT_EQ(manager.currentKind, kPropertyCableBox);
+    const std::string dialogX = windowNamed("线盒管理器");
+    ASSERT_FALSE(dialogX.empty());
+    CEGUI::Window* width = manager.pageWidget(kPropertyCableBox, "cableBox_Width");
+    ASSERT_TRUE(width && width->isEffectiveVisible());
+    typeInto(dialogX, width, "120");
+    CEGUI::Window* apply = manager.rootWindow()->getChild("mApplyAllChanges");
+    ASSERT_TRUE(framesUntil([&] { return apply->isEffectiveVisible() && !apply->isDisabled(); }, 10000));
+    click(dialogX, apply);
+    // The record of the library, as the command looks it up.
+    const auto typeWidth = [] {
+        const auto record = getCableBoxProperty("CB86");
+        return record ? record->width : -1;
+    };
+    ASSERT_TRUE(framesUntil([&] { return typeWidth() == 120 && manager.pendingChanges.empty(); }, 10000))
+        << typeWidth() << "\n" << consoleText();
+    apptest::shoot((previous / "column_cablebox_manager.png").string());
+    // The manager's window moved down off the view, as a user drags it aside.
+    apptest::xdotool({"windowmove", "--sync", dialogX, "0", "1150"});
+
+    // The front view by the ribbon's view page, then the pointer half way up the column's face.
+    ASSERT_NO_FATAL_FAILURE(clickRibbon("view/front"));
+    const std::map<std::string, int> g = geometryOf(mainX);
+    // The view turns to look across the column's z faces.
+    const bool facing = framesUntil(
+        [&] { return apptest::viewPixelOf(main, VORN::Vector3(3.0f, foot.y + 1.5f, 1.1f), x, y, VORN::Vector3::UNIT_Z); },
+        10000);
+    apptest::shoot((previous / "column_cablebox_front.png").string());
+    ASSERT_TRUE(facing);
+    const auto previewShown = [&] {
+        return !commands.previewPool.empty() && commands.previewPool[0] &&
+               (commands.previewPool[0]->displayFlags & BaseObject::kVisible);
+    };
+    int step = 0;
+    ASSERT_TRUE(framesUntil([&] {
+        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x + step++ % 2), std::to_string(g.at("Y") + y)});
+        frames(2);
+        return previewShown();
+    }, 20000)) << consoleText();
+    apptest::shoot((previous / "column_cablebox_preview.png").string());
+    apptest::xdotool({"mousedown", "1"});
+    frames(2);
+    apptest::xdotool({"mouseup", "1"});
+    ASSERT_TRUE(framesUntil([&] { return boxes() == 1; }, 10000)) << consoleText();
+    const auto placed = column->builtIns.back();
+    EXPECT_EQ(placed->name, "CB86");
+    EXPECT_NEAR(placed->position.y, 1.5f, 0.05f);
+    // Beside the column nothing is added.
+    const size_t off = consoleCount("点不在柱上");
+    int bx = 0, by = 0;
+    ASSERT_TRUE(apptest::viewPixelOf(main, VORN::Vector3(4.0f, foot.y + 1.5f, 1.1f), bx, by, VORN::Vector3::UNIT_Z));
+    apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + bx), std::to_string(g.at("Y") + by)});
+    frames(3);
+    apptest::xdotool({"mousedown", "1"});
+    frames(2);
+    apptest::xdotool({"mouseup", "1"});
+    ASSERT_TRUE(framesUntil([&] { return consoleCount("点不在柱上") > off; }, 10000)) << consoleText();
+    EXPECT_EQ(boxes(), 1u);
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    apptest::xdotool({"key", "Escape"});
+    ASSERT_TRUE(framesUntil([&] { return !commands.hasActiveCommand(); }, 10000)) << consoleText();
+
+    // Saved and opened again: the column holds the box of that type.
+    const fs::path saved = start.path() / "column_cablebox.kvtx";
+    ASSERT_TRUE(system->writeProject(saved.string(), true, 0)) << consoleText();
+    column.reset();
+    a.reset();
+    b.reset();
+    floor.reset();
+    system->startNewProject();
+    frames(5);
+    ASSERT_TRUE(system->loadProject(saved.string(), kProjectOpen)) << consoleText();
+    frames(10);
+    size_t read = 0;
+    std::string name;
+    for (const auto& f : ObjectManager::getSingleton().currentBuilding().floors)
+        for (const auto& child : f->getChildren())
+            if (auto* c = dynamic_cast<Column2*>(child.get()); c && !c->isRemoved())
+                for (const auto& item : c->builtIns)
+                    if (item && !item->removed && item->typeCode == Column2::kCableBoxKind) {
+                        ++read;
+                        name = item->name;
+                    }
+    EXPECT_EQ(read, 1u);
+    EXPECT_EQ(name, "CB86");
 }
 
 // The reading half of the save above, run only in the child the window test starts: the

@@ -1,7 +1,7 @@
 // The column settings panel in the running program under a virtual X server: two columns are
-// selected in work phase 2, the selection-properties panel shows the panel, the pointer clicks
-// into the cover box and the keyboard types a cover and Return; the saved project holds the new
-// cover in both columns, "u" on the command line takes it back and the project saved again holds
+// clicked in the 3D view in work phase 2, the selection-properties panel shows the panel, the
+// pointer clicks into the cover box and the keyboard types a cover and Return; the saved project
+// holds the new cover in both columns, Ctrl+Z takes it back and the project saved again holds
 // the old one. Screenshots of the panel for a concrete and a cavity-system column
 // (column_setting_concrete.png, column_setting_cavity.png in the working folder). Run under
 // xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -13,9 +13,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../app_gui/InProcessWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "../app_gui/ViewPixels.h"
 #include "app/GraphicsSystem.h"
 #include "building/ModelArchive.h"
 #include "catalogue/PropertyLibrary.h"
@@ -82,6 +84,9 @@ protected:
         c->setOutline(outline);
         auto result = floor->search->createResult(1);
         result->columnSettingName = "Z1";
+        // The column stands where its result's outline lies: apart, for the clicks to tell them.
+        for (auto [px, pz] : {std::pair{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {-0.3f, 0.3f}})
+            result->recognisedOutline.push_back(VORN::Vector3(x + px, 0, pz));
         c->linkReference(result);
         return c;
     }
@@ -112,13 +117,39 @@ protected:
         apptest::xdotool({"key", "Return"});
         frames(5);
     }
-    void typeLine(const std::string& text)
+    // A click of the pointer on the column half way up in the 3D view, once the view finds
+    // something there; frames until the selection holds the column.
+    void clickColumn(const std::shared_ptr<Column2>& column)
     {
-        apptest::xdotool({"windowfocus", "--sync", mainX});
-        apptest::xdotool({"type", "--delay", "40", text});
-        frames(5);
-        apptest::xdotool({"key", "Return"});
-        frames(8);
+        GUI_Main& main = GUI_Main::getSingleton();
+        int px = 0, py = 0;
+        const VORN::Vector3 at = column->getPosition();
+        ASSERT_TRUE(apptest::viewPixelOf(main, VORN::Vector3(at.x, at.y + 1.5f, at.z), px, py));
+        const std::map<std::string, int> g = geometryOf(mainX);
+        // The view's query under the pointer finds the column once its collision data is built:
+        // the pointer steps a pixel aside and back until the query of the view has a hit there.
+        int step = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            const int x = px + (step++ % 2);
+            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + py)});
+            frames(2);
+            return main.hoverPixelX == x && main.hoverPixelY == py && main.hitCount() > 0;
+        }, 20000)) << "nothing found under the pointer at " << px << ", " << py;
+        apptest::xdotool({"mousedown", "1"});
+        frames(2);
+        apptest::xdotool({"mouseup", "1"});
+        ASSERT_TRUE(framesUntil([&] {
+            for (const auto& o : main.selection.objects)
+                if (o == column)
+                    return true;
+            return false;
+        }, 20000)) << consoleText();
+    }
+    void selectByClicks(const std::vector<std::shared_ptr<Column2>>& columns)
+    {
+        for (const auto& c : columns)
+            ASSERT_NO_FATAL_FAILURE(clickColumn(c));
+        ASSERT_EQ(GUI_Main::getSingleton().selection.objects.size(), columns.size()) << consoleText();
     }
     fs::path previous;
     std::shared_ptr<FloorLayer> floor;
@@ -138,14 +169,11 @@ std::vector<float> coversIn(const std::vector<std::shared_ptr<BaseObject>>& obje
 TEST_F(ColumnSettingWindow, ATypedCoverChangesBothColumnsAndUndoTakesItBack)
 {
     GUI_Main& main = GUI_Main::getSingleton();
+    // The model phase is set in code as the fixture's project is made in it; the panel, not the
+    // phase switch, is what this test drives.
     main.switchPhase(2);
     frames(10);
-    SelectionSet s;
-    s.objects = {a, b};
-    s.normalise();
-    main.setSelection(s, nullptr, true, false);
-    // The columns go with the project below: no reference of the test may outlive it.
-    s.objects.clear();
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a, b}));
     GUI_ColumnSetting& panel = *main.columnSetting;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
     frames(10);
@@ -166,10 +194,9 @@ TEST_F(ColumnSettingWindow, ATypedCoverChangesBothColumnsAndUndoTakesItBack)
     // Saved and read back: both columns hold the new cover.
     const fs::path changed = start.path() / "changed.kvtx";
     ASSERT_TRUE(system->writeProject(changed.string(), true, 0)) << consoleText();
-    // "u" on the command line takes the step back; saved again, the file holds the old cover.
-    main.setSelection(SelectionSet{}, nullptr, true, false);
-    frames(5);
-    typeLine("u");
+    // Ctrl+Z takes the step back; saved again, the file holds the old cover.
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
     ASSERT_TRUE(framesUntil([&] {
         return a->setting->mProtection_layer_thickness == 0.02f && b->setting->mProtection_layer_thickness == 0.02f;
     }, 10000)) << consoleText();
@@ -198,15 +225,12 @@ TEST_F(ColumnSettingWindow, ATypedCoverChangesBothColumnsAndUndoTakesItBack)
 TEST_F(ColumnSettingWindow, CavityColumnPages)
 {
     GUI_Main& main = GUI_Main::getSingleton();
+    // The model phase is set in code as the fixture's project is made in it; the panel, not the
+    // phase switch, is what this test drives.
     main.switchPhase(2);
     frames(10);
     a->setting->mColumnType = 1;
-    SelectionSet s;
-    s.objects = {a};
-    s.normalise();
-    main.setSelection(s, nullptr, true, false);
-    // The columns go with the project below: no reference of the test may outlive it.
-    s.objects.clear();
+    ASSERT_NO_FATAL_FAILURE(selectByClicks({a}));
     GUI_ColumnSetting& panel = *main.columnSetting;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
     frames(10);

@@ -135,7 +135,7 @@ TEST_F(SetPrefabPanel, SwitchingTheShownChoiceIsOneUndoStep)
     SelectionSet s;
     s.objects = {a->getModel(), b->getModel()};
     main->setSelection(s, nullptr, false, false);
-    panel->showPrefabState(0);
+    panel->setPrefabChoice(0);
     ASSERT_TRUE(isToggleSelected(panel->window("UnPrefab")));
     const size_t before = undo.activeRecords().size();
     setToggleSelected(panel->window("Prefab"), true);
@@ -169,13 +169,13 @@ TEST_F(SetPrefabPanel, PrefabStateTogglesWithoutHandlers)
         bool prefab, unprefab, multiple;
     } cases[] = {{1, true, false, false}, {0, false, true, false}, {2, false, false, true}, {3, false, false, false}};
     for (const auto& c : cases) {
-        panel->showPrefabState(c.state);
+        panel->setPrefabChoice(c.state);
         EXPECT_EQ(isToggleSelected(panel->window("Prefab")), c.prefab) << c.state;
         EXPECT_EQ(isToggleSelected(panel->window("UnPrefab")), c.unprefab) << c.state;
         EXPECT_EQ(isToggleSelected(panel->window("RBMultiple")), c.multiple) << c.state;
     }
     EXPECT_FALSE(a->isPrefab()) << "showing a state assigns nothing";
-    panel->showPrefabState(7);
+    panel->setPrefabChoice(7);
     EXPECT_EQ(panel->prefabState, 3);
 }
 

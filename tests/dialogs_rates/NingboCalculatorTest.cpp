@@ -306,7 +306,7 @@ TEST_F(NingboCalculator, TicksAreTheWidgetStates)
 {
     smallBuilding();
     {
-        DialogUpdatingScope scope(nb->updating);
+        restoreUpdatingFlag scope(nb->updating);
         tick(NB::kWall0, true);
         tick(nb->structureOption(1), true);
     }

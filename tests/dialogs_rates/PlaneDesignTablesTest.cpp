@@ -93,7 +93,7 @@ TEST_F(PlaneDesignTables, ChosenTableFillsTheList)
     tables->setVisible(true);
     EXPECT_EQ(listed(), 1u);
     {
-        DialogUpdatingScope scope(tables->updating);
+        restoreUpdatingFlag scope(tables->updating);
         choose(item(2));
     }
     EXPECT_EQ(listed(), 1u);

@@ -179,7 +179,7 @@ TEST_F(ShanghaiCalculator, TakeOffOfWallsInsideRecognisedWalls)
     // A prefabricated kind-1 2D wall inside it and one of kind 3 outside.
     wall(f, 1, 2, 0.125f, true);
     wall(f, 3, 2, 10, true);
-    const ShanghaiQuantities q = collectShanghaiQuantities(building(), 0);
+    const ShanghaiQuantities q = GUI_PlaneDesign_ShangHai::collectQuantities(building(), 0);
     EXPECT_FLOAT_EQ(q.P1V, 2 * 0.25f * 2.5f);
     EXPECT_FLOAT_EQ(q.P1L, 2);
     EXPECT_FLOAT_EQ(q.P3L, 2);

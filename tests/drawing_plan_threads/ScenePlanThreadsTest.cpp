@@ -41,7 +41,7 @@ void appendBytes(std::string& out, const SingleLine& line)
 std::string planLineBytes(const FloorLayer& floor)
 {
     PanelPlanLines lines;
-    floor.collectPanelPlanLines(lines);
+    floor.collectPanelDrawingLines(lines);
     std::string out;
     for (const auto* list : {&lines.standardOutlines, &lines.nonStandardOutlines})
         for (const SingleLine& line : *list)

@@ -311,7 +311,7 @@ TEST_F(NumberingAreaEditTest, AddedAreaLiesAtHeightZeroAndIsUndoable)
 {
     auto floor = makeObject<FloorLayer>();
     auto drawn = square(0, 0, 4, 4, 2.5f);
-    floor->addNumberingArea(0x80000, drawn.get());
+    floor->addNameIDArea(0x80000, drawn.get());
     auto& list = floor->numberingAreas[FloorLayer::kPanelAreas];
     ASSERT_EQ(list.size(), 1u);
     auto* area = static_cast<Shape3D*>(list[0].get());
@@ -337,9 +337,9 @@ TEST_F(NumberingAreaEditTest, AddedAreaLiesAtHeightZeroAndIsUndoable)
 TEST_F(NumberingAreaEditTest, AddIgnoresMissingSourcesAndKindsWithoutAList)
 {
     auto floor = makeObject<FloorLayer>();
-    floor->addNumberingArea(0x200, nullptr);
+    floor->addNameIDArea(0x200, nullptr);
     auto drawn = square(0, 0, 4, 4);
-    floor->addNumberingArea(0x10000, drawn.get());
+    floor->addNameIDArea(0x10000, drawn.get());
     for (const auto& list : floor->numberingAreas)
         EXPECT_TRUE(list.empty());
     EXPECT_TRUE(stack.activeRecords().empty());
@@ -410,7 +410,7 @@ TEST_F(NumberingAreaEditTest, CopyThatCopiesNothingLeavesNoUndoRecord)
     EXPECT_TRUE(stack.activeRecords().empty());
     EXPECT_EQ(manager.columnsPending, 0);
     // The stack takes records again afterwards.
-    target->addNumberingArea(0x2000, square(50, 50, 60, 60).get());
+    target->addNameIDArea(0x2000, square(50, 50, 60, 60).get());
     EXPECT_EQ(stack.activeRecords().size(), 1u);
 }
 

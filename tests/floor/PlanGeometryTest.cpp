@@ -107,7 +107,7 @@ TEST(PlanGeometryTest, PanelLinesGoToTheirListsInWorldCoordinates)
     plate->addChild(empty);
 
     PanelPlanLines out;
-    floor->collectPanelPlanLines(out);
+    floor->collectPanelDrawingLines(out);
 
     ASSERT_EQ(out.standardOutlines.size(), 4u);  // a, c's joint, c, d
     expectPoint(out.standardOutlines[0].vertices[2].position(), 13, 6);

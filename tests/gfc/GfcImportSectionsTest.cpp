@@ -345,7 +345,7 @@ ElementSection box(float x0, float y0, float x1, float y1)
 std::vector<std::vector<size_t>> groupIndices(std::vector<ElementSection>& sections)
 {
     std::vector<std::vector<size_t>> out;
-    const auto groups = groupSectionsByExtent(sections);
+    const auto groups = groupSectionsByBounds(sections);
     for (const SectionGroup& g : *groups) {
         auto& ids = out.emplace_back();
         for (const ElementSection* m : g.members)
@@ -395,7 +395,7 @@ TEST(GfcSectionGroups, IndexedGroupingMatchesTheLiteralScan)
                 sections.push_back(alongX ? box(x, y, x + len, y + thick) : box(x, y, x + thick, y + len));
         }
         std::vector<std::vector<size_t>> literal;
-        const auto groups = groupSectionsByExtentLiteral(sections);
+        const auto groups = groupSectionsByBoundsLiteral(sections);
         for (const SectionGroup& g : *groups) {
             auto& ids = literal.emplace_back();
             for (const ElementSection* m : g.members)

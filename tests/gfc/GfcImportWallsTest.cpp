@@ -33,7 +33,7 @@ struct WallRun {
         importer.floors.emplace_back();
         importer.floors[0].wallSections = std::move(walls);
         importer.floors[0].columnSections = std::move(columns);
-        auto groups = groupSectionsByExtent(importer.floors[0].wallSections);
+        auto groups = groupSectionsByBounds(importer.floors[0].wallSections);
         auto out = std::make_shared<std::vector<std::vector<ElementSection>>>(groups->size());
         resource->droppedWalls = std::make_shared<std::vector<std::vector<std::u16string>>>(groups->size());
         for (size_t i = 0; i < groups->size(); ++i)

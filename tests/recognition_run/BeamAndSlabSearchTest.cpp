@@ -1,7 +1,10 @@
 // The beam search along a pair, the slab region search and the contents of a slab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <random>
 #include <memory>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "catalogue/CableBoxProperty2.h"
 #include "catalogue/PropertyLookups.h"
 #include "catalogue/WaterStopProperty2.h"
+#include "geometry/GroundPlaneRelations.h"
 #include "geometry/PairCenterLine_DoublePrecission.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/SearchResult.h"
@@ -245,6 +249,82 @@ TEST(SlabContents, SplitAndBarLineThresholds)
     barSet = BPCSearch::buildItemLineSet(bars.drawing.entityCategory(kBarLines), 0);
     EXPECT_TRUE(BPCSearch::collectBarLines(slab, *barSet));
     EXPECT_EQ(slab.barLines.size(), 2u);
+}
+
+namespace {
+
+// The collectors' plain form: every segment of the set against the offset outline.
+std::vector<VORN::Vector3> literalCollect(const zel::SearchResult& slab, const zel::SegmentProcessor& set, float offset,
+                                          double minLength, double listedSquared, bool& any)
+{
+    zel::SearchResult work(slab.kind);
+    work.recognisedOutline = slab.recognisedOutline;
+    work.setOutlineOffset(offset);
+    std::vector<VORN::Vector3> out;
+    any = false;
+    for (const auto* s : set.mergedLines) {
+        if (s->length < minLength)
+            continue;
+        const VORN::Vector3 a(float(s->x0), 0.0f, float(s->y0)), c(float(s->x1), 0.0f, float(s->y1));
+        const int r = zel::classifySegmentInPolygonXZ(a, c, work.outline());
+        if (r < 0 || r > 2)
+            continue;
+        any = true;
+        if (s->length * s->length >= listedSquared) {
+            out.push_back(a);
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Split and bar lines of random slabs (either way round, with a notch) among random lines, near
+// and far, are the ones the plain scan over every line of the set finds, in the same order.
+TEST(SlabContents, SplitAndBarLinesEqualThePlainScanOverEveryLine)
+{
+    std::mt19937 rng(20270102);
+    std::uniform_real_distribution<double> coord(-6, 16), len(0.05, 6), angle(0, 6.283185307);
+    for (int round = 0; round < 40; ++round) {
+        const double x0 = coord(rng) * 0.5, y0 = coord(rng) * 0.5, w = 1 + len(rng), h = 1 + len(rng);
+        std::vector<XY> ring{{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0 + 0.5 * w, y0 + h},
+                             {x0 + 0.5 * w, y0 + 0.6 * h}, {x0, y0 + 0.6 * h}};
+        if (round % 2)
+            std::reverse(ring.begin(), ring.end());
+        zel::SearchResult slab(zel::kResultSlab);
+        for (const XY& p : ring)
+            slab.recognisedOutline.push_back(VORN::Vector3(float(p.x), 0, float(p.y)));
+        PlanDrawing d;
+        for (int k = 0; k < 60; ++k) {
+            // half the lines start inside the slab's box, the others anywhere
+            const double ax = k % 2 ? x0 + w * (coord(rng) + 6) / 22 : coord(rng);
+            const double ay = k % 2 ? y0 + h * (coord(rng) + 6) / 22 : coord(rng);
+            const double l = len(rng), t = angle(rng);
+            d.line(kSplitLines, ax, ay, ax + l * std::cos(t), ay + l * std::sin(t));
+            d.line(kBarLines, ax, ay, ax + 0.3 * l * std::cos(t), ay + 0.3 * l * std::sin(t));
+        }
+        // a line along the slab's bottom edge and one just outside it
+        d.line(kSplitLines, x0, y0, x0 + w, y0);
+        d.line(kBarLines, x0, y0 - 0.03, x0 + w, y0 - 0.03);
+        auto split = BPCSearch::buildItemLineSet(d.drawing.entityCategory(kSplitLines), 0);
+        auto bars = BPCSearch::buildItemLineSet(d.drawing.entityCategory(kBarLines), 0);
+        float minX = FLT_MAX, maxX = -FLT_MAX, minZ = FLT_MAX, maxZ = -FLT_MAX;
+        for (const auto& p : slab.recognisedOutline)
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+        const double threshold = 0.5 * std::min(maxX - minX, maxZ - minZ);
+        bool anyLiteral = false;
+        const auto splitLiteral = literalCollect(slab, *split, -0.06f, threshold, 0, anyLiteral);
+        EXPECT_EQ(BPCSearch::collectSplitLines(slab, *split, true), anyLiteral) << round;
+        EXPECT_EQ(slab.splitLines.size(), splitLiteral.size()) << round;
+        for (size_t i = 0; i < std::min(splitLiteral.size(), slab.splitLines.size()); ++i)
+            EXPECT_EQ(slab.splitLines[i], splitLiteral[i]) << round << " " << i;
+        const auto barLiteral = literalCollect(slab, *bars, -0.026f, -1, 0.0899, anyLiteral);
+        EXPECT_EQ(BPCSearch::collectBarLines(slab, *bars), anyLiteral) << round;
+        EXPECT_EQ(slab.barLines.size(), barLiteral.size()) << round;
+        for (size_t i = 0; i < std::min(barLiteral.size(), slab.barLines.size()); ++i)
+            EXPECT_EQ(slab.barLines[i], barLiteral[i]) << round << " " << i;
+    }
 }
 
 // Slab-outline items: found by probing beside the outline lines; faces with holes are not

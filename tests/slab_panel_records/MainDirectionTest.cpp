@@ -36,7 +36,7 @@ TEST(MainDirection, PicksAlongTheCurrentAxisOrTooShortChangeNothing)
         p.steps = RegenerationFlags{};
         std::fill(p.steps.bytes(), p.steps.bytes() + RegenerationFlags::kCount, uint8_t(0));
         const std::string before = stateOf(p);
-        p.setMainDirection(pick);
+        p.setWalkingDirection(pick);
         EXPECT_EQ(p.directionSetByUser, 1);
         EXPECT_EQ(stateOf(p), before);
         EXPECT_EQ(p.steps.xBarsDirty, 0);
@@ -73,7 +73,7 @@ TEST(MainDirection, QuarterTurnsMoveEdgeFlagsAndOffsetsOthersDoNot)
         p.zBarsOffset = 0;
         std::fill(p.steps.bytes(), p.steps.bytes() + RegenerationFlags::kCount, uint8_t(0));
         p.clashPending = 0;
-        p.setMainDirection(c.pick);
+        p.setWalkingDirection(c.pick);
         SCOPED_TRACE(testing::PrintToString(c.flags));
         EXPECT_TRUE(near(p.getWorldXAxis(), c.newX));
         EXPECT_EQ(p.edgeSupportFlags, c.flags);
@@ -99,7 +99,7 @@ TEST(MainDirection, TurnCarriesOutlineAndOpeningBarsIntoTheNewFrame)
     auto bar = addBar(*alongX, Vector3(0.5f, 0, 0.3f), Vector3(2.5f, 0, 0.3f));
     bar->setOffset(Vector3(0, 0, 0.1f));
     const Vector3 worldStart = p.getOrientation() * (Vector3(0.5f, 0, 0.3f) + bar->offset);
-    p.turnMainDirection();
+    p.turnWalkingDirection90();
     EXPECT_TRUE(near(p.getWorldXAxis(), Vector3(0, 0, -1)) || near(p.getWorldXAxis(), Vector3(0, 0, 1)));
     const auto e = extent(p);
     EXPECT_NEAR(e[1] - e[0], 1.2f, 1e-4f) << "the long side now lies along Z";

@@ -93,6 +93,26 @@ void drawLayerBars(const BeamSheetContext& context, DXF_IO& document, const Matr
     drawBeamAnchorHeads(context, document, view, viewPoint, bars, false);
 }
 
+// One group of the beam drawn with the bars of the current layer section (drawLayerBars with
+// dimensions), only when it is the section's own group.
+struct SectionBarGroupDrawer {
+    const BeamSheetContext& context;
+    DXF_IO& document;
+    const Matrix4& view;
+    const Vector3& viewPoint;
+    DimProcessor& dp;
+    BeamBarSlot sectionSlot;
+    RebarBatch* sectionBars;
+    const LabelLines& laneA;
+    const LabelLines& laneB;
+
+    void operator()(BeamBarSlot group, const char* layer) const
+    {
+        if (group == sectionSlot)
+            drawLayerBars(context, document, view, viewPoint, dp, sectionBars, layer, laneA, laneB, true);
+    }
+};
+
 // The top height of a bar: offset y plus the higher of its first and last vertex.
 float barTopHeight(const RebarData& bar)
 {
@@ -182,10 +202,9 @@ Vector2 drawLayerSection(const BeamSheetContext& context, DXF_IO& document, cons
     }
     if (slot == BeamBarSlot::SideBars && sectionGroup(context, BeamBarSlot::SideBars))
         drawLayerBars(context, document, M, viewPoint, dp, shown, "PC-扭筋", laneA, laneB, true);
-    if (slot == BeamBarSlot::EndUBars)
-        drawLayerBars(context, document, M, viewPoint, dp, shown, "梁端头加强U形箍筋", laneA, laneB, true);
-    if (slot == BeamBarSlot::EndBottomHoops)
-        drawLayerBars(context, document, M, viewPoint, dp, shown, "梁端头底部端头加强U形箍筋", laneA, laneB, true);
+    const SectionBarGroupDrawer drawSectionGroup{context, document, M, viewPoint, dp, slot, shown, laneA, laneB};
+    drawSectionGroup(BeamBarSlot::EndUBars, "梁端头加强U形箍筋");
+    drawSectionGroup(BeamBarSlot::EndBottomHoops, "梁端头底部端头加强U形箍筋");
 
     const char* lastLayer = "PC-箍筋";
     const float B = dp.frameExtent[3], T = dp.frameExtent[1];

@@ -380,7 +380,7 @@ void drawPlanGeometry(ThreadTaskBase* task, DXF_IO& document, const FloorLayer& 
         drawRecognisedOutlines(document, floor, floorMatrix, options);
         drawBeamHaunches(document, floor, floorMatrix);
         PanelPlanLines lines;
-        floor.collectPanelPlanLines(lines);
+        floor.collectPanelDrawingLines(lines);
         drawPanels(document, lines, view, options);
         if (options & kPlanHolesAndBoxes)
             drawCableBoxesAndWaterStops(document, lines, view);

@@ -93,6 +93,33 @@ int32_t sectionTrussIndex(const RebarBatch& trusses, float cutZ)
     return count - 1;
 }
 
+void subPlate::drawSectionBars(DXF_IO& doc, const Matrix4& view, const Vector3& centre, bool trussesAlong,
+                               int32_t trussIndex) const
+{
+    const Vector3 origin = centre * 1000.0f;
+    const auto settings = effectivePlateSetting();
+    HiddenLineMesh context;
+    if (trusses) {
+        MeshViewOptions along;
+        along.barIndex = trussIndex;
+        ProjectionResult set = projectMeshView(context, *trusses, view, nullptr, nullptr, along);
+        doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-桁架筋", true);
+        mergeOverlappingBitMasks(set, doc, "PC-桁架筋", "BYLAYER");
+        doc.endBlock();
+    }
+    const RebarBatch* across[2] = {trussesAlong ? rzBars : rxBars, trussesAlong ? czBars : cxBars};
+    const auto base = [&](const RebarBatch* g) { return g && (g == across[0] || g == across[1]); };
+    for (const RebarBatch* g : {rxBars, rxcBars})
+        drawSectionBarGroup(doc, context, view, origin, g, "PC-X底筋", base(g));
+    for (const RebarBatch* g : {rzBars, rzcBars})
+        drawSectionBarGroup(doc, context, view, origin, g, "PC-Y底筋", base(g));
+    for (const RebarBatch* g : {cxBars, czBars, trussAuxBars, regionBars, edgeStiffenerBars})
+        drawSectionBarGroup(doc, context, view, origin, g, "PC-加强筋", base(g));
+    if (settings->createHandRings)
+        drawSectionBarGroup(doc, context, view, origin, liftingBars, "PC-吊环", false);
+    drawSectionBarGroup(doc, context, view, origin, liftPointBars, "PC-吊环", false);
+}
+
 void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vector3& centre, int32_t kind,
                             int32_t reserved, float scale, bool vertical, bool extendDims) const
 {
@@ -160,28 +187,7 @@ void subPlate::drawSections(const std::shared_ptr<DXF_IO>& document, const Vecto
     const int32_t trussIndex = trusses && trussesAlong ? sectionTrussIndex(*trusses, reference.z) : -1;
 
     // 7. Bars and trusses, the groups across the section with their base lines.
-    {
-        HiddenLineMesh context;
-        if (trusses) {
-            MeshViewOptions along;
-            along.barIndex = trussIndex;
-            ProjectionResult set = projectMeshView(context, *trusses, view, nullptr, nullptr, along);
-            doc.beginBlock({}, DRW_Coord(origin.x, origin.y, origin.z), "PC-桁架筋", true);
-            mergeOverlappingBitMasks(set, doc, "PC-桁架筋", "BYLAYER");
-            doc.endBlock();
-        }
-        const RebarBatch* across[2] = {trussesAlong ? rzBars : rxBars, trussesAlong ? czBars : cxBars};
-        const auto base = [&](const RebarBatch* g) { return g && (g == across[0] || g == across[1]); };
-        for (const RebarBatch* g : {rxBars, rxcBars})
-            drawSectionBarGroup(doc, context, view, origin, g, "PC-X底筋", base(g));
-        for (const RebarBatch* g : {rzBars, rzcBars})
-            drawSectionBarGroup(doc, context, view, origin, g, "PC-Y底筋", base(g));
-        for (const RebarBatch* g : {cxBars, czBars, trussAuxBars, regionBars, edgeStiffenerBars})
-            drawSectionBarGroup(doc, context, view, origin, g, "PC-加强筋", base(g));
-        if (settings->createHandRings)
-            drawSectionBarGroup(doc, context, view, origin, liftingBars, "PC-吊环", false);
-        drawSectionBarGroup(doc, context, view, origin, liftPointBars, "PC-吊环", false);
-    }
+    drawSectionBars(doc, view, centre, trussesAlong, trussIndex);
 
     // 9. The consolidated pieces of a TC panel; in section 2-2 a chain of their heights, and those
     // of the trusses, beside them.
