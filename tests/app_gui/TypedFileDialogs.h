@@ -3,10 +3,12 @@
 // program waits for it as it does for a user), and a thread of the test types the scripted answer
 // into it once it is shown: a path typed into the open or folder dialog opens its location bar
 // with the first "/" (Ctrl+L would not: a dialog showing its recent files then ignores Return),
-// a save dialog takes it in its name field; then Return. A cancelled answer is typed as Escape. With typing off
+// a save dialog takes it in its name field (Chinese characters by their code points); then Return. A cancelled answer is typed as Escape. With typing off
 // (the default) the answers are handed over as the scripted dialogs hand them.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -56,6 +58,39 @@ public:
 
 private:
     size_t reported_ = 0;
+
+    // ASCII as keys at a pace the toolkit keeps up with; every other character by the toolkit's
+    // own code point entry (Ctrl+Shift+U, its hexadecimal code, space): a character the keyboard
+    // map lacks, typed as a key, borrows a key code that the toolkit may read before the new map,
+    // and so loses it.
+    static void typeText(const std::string& text)
+    {
+        std::string run;
+        const auto flush = [&] {
+            if (!run.empty())
+                xdotool({"type", "--delay", "60", run}, 60);
+            run.clear();
+        };
+        for (size_t i = 0; i < text.size();) {
+            const unsigned char lead = static_cast<unsigned char>(text[i]);
+            if (lead < 0x80) {
+                run += text[i++];
+                continue;
+            }
+            const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            uint32_t code = lead & (length == 4 ? 0x07 : length == 3 ? 0x0F : 0x1F);
+            for (size_t k = 1; k < length && i + k < text.size(); ++k)
+                code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            i += length;
+            flush();
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%x", code);
+            xdotool({"key", "--clearmodifiers", "ctrl+shift+u"});
+            xdotool({"type", "--delay", "60", hex});
+            xdotool({"key", "space"});
+        }
+        flush();
+    }
     // Types the answer into the dialog once it is mapped, then waits for it to close; a dialog
     // still open long after its answer (a confirmation the job does not expect) is cancelled by
     // Escape so that the program goes on. Whether the dialog was shown.
@@ -76,10 +111,7 @@ private:
             std::string path = answer->front();
             if (request.kind == os::FileDialogRequest::Kind::Folder && path.back() != '/')
                 path += '/';
-            // A character typed with a keysym the keyboard map lacks (a Chinese one) borrows a key
-            // code for it; at xdotool's own pace the toolkit may read the key before the new map and
-            // lose the character, at this pace it does not.
-            xdotool({"type", "--delay", "60", path}, 60);
+            typeText(path);
             // The location bar's completion list, which follows the typing late, may take the
             // first Return for itself: Return again while the dialog stays open.
             for (int i = 0; i < 5 && !dialogWindow().empty(); ++i) {

@@ -124,6 +124,7 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
     }
 }
 
+
 namespace {
 
 TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
@@ -193,9 +194,12 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         click(layers->floorRows[i].rangeButton);
         EXPECT_EQ(layers->assignMode, 22);
         // Prepared in code: the range box and the base point are handed to the panel's picks as
-        // the view hands them over, not dragged and clicked in the view. Both storeys must split
-        // the drawing exactly at its middle and take the corner column's centre; a pointer in the
-        // zoomed-out view lands only within a pixel's width of drawing units.
+        // the view hands them over, not clicked in the view. Both storeys must take their corner
+        // column's centre exactly (the exchange files' coordinates and the stairs' clicks follow
+        // from it), and a pointer in the zoomed-out view lands only within a pixel's width of
+        // drawing units. Two clicks at the range's corners were tried: the screen points the test
+        // takes from the current camera for corners metres apart came within a pixel of each
+        // other in this phase, and the box came out empty (not yet found why).
         layers->pickRay(planBox(x0, box.getMinimum().z - 1, x1, box.getMaximum().z + 1));
         click(layers->floorRows[i].basePointButton);
         EXPECT_EQ(layers->pickState, 1);
