@@ -145,7 +145,7 @@ inline std::string describedModel()
 
 // The reference drawings as a fresh process must find them again: the project's two drawings,
 // then each storey's own drawing and its faded ones; a line a layer with its live entities, their
-// lines and vertices, a line a text layer with its groups and texts, and the size of every
+// lines and vertices and how many of them an owner places in the scene, a line a text layer with its groups and texts, and the size of every
 // entity category and text category.
 inline std::string describedDrawings()
 {
@@ -156,19 +156,20 @@ inline std::string describedDrawings()
         if (!drawing)
             return;
         for (const auto& [layer, items] : drawing->entityLayerMap) {
-            size_t live = 0, lines = 0, vertices = 0;
+            size_t live = 0, owned = 0, lines = 0, vertices = 0;
             for (const auto& item : items) {
                 auto* shape = dynamic_cast<const Shape3D*>(item.get());
                 if (!shape || shape->isRemoved() || !shape->outline)
                     continue;
                 ++live;
+                owned += !shape->getOwner().expired();
                 for (const SingleLine& line : shape->outline->lines) {
                     ++lines;
                     vertices += line.vertices.size();
                 }
             }
             out += "  layer " + layer + ": " + std::to_string(items.size()) + " items, " + std::to_string(live) +
-                   " live, " + std::to_string(lines) + " lines, " + std::to_string(vertices) + " vertices\n";
+                   " live, " + std::to_string(owned) + " in the scene, " + std::to_string(lines) + " lines, " + std::to_string(vertices) + " vertices\n";
         }
         for (const auto& [layer, groups] : drawing->textLayerMap) {
             size_t texts = 0;
