@@ -2,7 +2,8 @@
 // slab-sheet mix of lines, polylines and texts in a block per sheet) drawn as stage tasks into one
 // document and saved, on 8 workers against 1; the grid and layout choice of one file of 1,000
 // records; and the grouping of 1,950 slab panels into drawing records by a keyed map against the
-// literal pairwise scan (the groups must be identical).
+// literal pairwise scan (the groups must be identical). The save alone of the same 1,000 sheets,
+// its blocks formatted on 1 and on 8 threads.
 //
 // KVTA_DRAWING_BENCH_SHEETS overrides the sheet count (default 1,000), for a quick look.
 #include <benchmark/benchmark.h>
@@ -123,6 +124,27 @@ void BM_SheetStagesOnWorkers(benchmark::State& state)
     state.counters["workers"] = workers;
 }
 BENCHMARK(BM_SheetStagesOnWorkers)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The document's save alone, its blocks formatted on one thread (the serial form) or on 8.
+void BM_SaveSheetsDocument(benchmark::State& state)
+{
+    static std::shared_ptr<DXF_IO> document = [] {
+        auto d = std::make_shared<DXF_IO>();
+        d->exportOptions = std::make_shared<ExportDxfParm>();
+        d->newDocument((folder() / "saved.dxf").string(), false);
+        const size_t sheets = sheetCount();
+        for (size_t n = 0; n < sheets; ++n)
+            standInSheet(nullptr, *d, n, Vector3(float(n % 40) * 20.0f, float(n / 40) * 14.0f, 0));
+        d->closeThreadBlocks();
+        return d;
+    }();
+    document->saveWorkers = int(state.range(0));
+    for (auto _ : state)
+        if (!document->save())
+            state.SkipWithError("the save failed");
+    state.counters["workers"] = double(state.range(0));
+}
+BENCHMARK(BM_SaveSheetsDocument)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The grid and the layout choice of one file: 1,000 records over eight layouts.
 void BM_GridAndLayoutChoice(benchmark::State& state)

@@ -8,6 +8,9 @@
 // per storey at 2 ("growth", goal ≤ 1.5: linear growth). Each step's share is a counter.
 //
 // KVTA_JOB_BENCH_STOREYS overrides the taller copy's storey count (default 30), for a quick look.
+//
+// BM_WholeJobStep/<step>: the job again, a row a step with its own time, from the plan drawing's
+// recognition to the reopening of the saved sample project (below).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -22,6 +25,16 @@
 #include <vector>
 
 #include "support/BenchAppThread.h"
+#include "app/GraphicsSystem.h"
+#include "app/SampleProject.h"
+#include "catalogue/ComponentNumbering.h"
+#include "dialogs/ExportEntries.h"
+#include "export/ThreeJsScene.h"
+#include "foundation/StartupFolder.h"
+#include "lifting/LiftCheckRun.h"
+#include "lifting/LiftReports.h"
+#include "production/PlatformRequests.h"
+#include "stair/Stair.h"
 #include "beam/Beam2.h"
 #include "building/ModelArchive.h"
 #include "column/Column2.h"
@@ -132,38 +145,15 @@ std::shared_ptr<ExportDxfParm> exportOptions(BuildingRecord& building, int kind,
     return parm;
 }
 
-// One whole job on a drawing of n storeys; false when a step failed (the reason in error).
-bool runJob(int storeys, StepTimes& t, std::string& error)
+// The plan drawing of n storeys imported, its layers assigned by one item each as the layer
+// setting panel does, a floor a storey with its range and base point.
+bool importPlanDrawing(ObjectManager& objects, int storeys, std::string& error)
 {
-    (void)benchsupport::appThread();
-    GoOnAnswers answers;
-    os::setMessageBoxBackend(&answers);
-    struct Restore {
-        ~Restore() { os::setMessageBoxBackend(nullptr); }
-    } restore;
-    ThreadPool pool(8);
-    ObjectManager objects;
-    objects.reset();
-    LayoutManager layouts;  // the sheet layouts the drawings and the archive read
     const std::string path = planDrawing(storeys);
     if (path.empty()) {
         error = "the fixture drawing could not be written (python3-ezdxf)";
         return false;
     }
-    const fs::path out = benchFolder() / ("out_" + std::to_string(storeys));
-    fs::remove_all(out);
-    fs::create_directories(out);
-    struct RemoveOutputs {
-        fs::path folder;
-        ~RemoveOutputs()
-        {
-            std::error_code ec;
-            fs::remove_all(folder, ec);
-        }
-    } removeOutputs{out};
-
-    // The drawing in, its layers assigned by one item each, as the layer setting panel does.
-    auto start = Clock::now();
     StrReferenceGraph& drawing = *objects.referenceGraphs[0];
     {
         DXF_IO document;
@@ -198,19 +188,22 @@ bool runJob(int storeys, StepTimes& t, std::string& error)
         floor->drawingRangeSet = true;
         floor->setBasePoint(VORN::Vector3(x, 0, 0), false);
     }
-    t.import = secondsSince(start);
     if (const std::string missing = objects.recognitionPrerequisites(); !missing.empty()) {
         error = missing;
         return false;
     }
+    return true;
+}
 
-    start = Clock::now();
+void recognise(ObjectManager& objects)
+{
     objects.runRecognitionStage();
     pumpUntil(objects, [&] { return !objects.busy; });
-    t.recognition = secondsSince(start);
+}
 
-    // The model settings panel's generation: settled results, the notation's records stored.
-    start = Clock::now();
+// The model settings panel's generation: settled results, the notation's records stored.
+void generateModel(ObjectManager& objects)
+{
     BuildingRecord& building = objects.currentBuilding();
     std::vector<BeamNotationSearch*> notations;
     for (const auto& f : building.floors)
@@ -221,12 +214,13 @@ bool runJob(int storeys, StepTimes& t, std::string& error)
     storePendingBeamSettings(notations, false);
     objects.runModelGenerationStage(&building);
     pumpUntil(objects, [&] { return !objects.busy; });
-    t.generation = secondsSince(start);
+}
 
-    // The prefabrication panel: the beams and columns cast in place, then precast, regenerated.
-    start = Clock::now();
+// The prefabrication panel: the beams and columns cast in place, then precast, regenerated.
+void makeFramePrecast(ObjectManager& objects)
+{
     std::vector<std::shared_ptr<BaseObject>> frame;
-    for (const auto& f : building.floors)
+    for (const auto& f : objects.currentBuilding().floors)
         for (const auto& c : f->getChildren())
             if (!c->isRemoved() && (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get())))
                 frame.push_back(c);
@@ -234,6 +228,49 @@ bool runJob(int storeys, StepTimes& t, std::string& error)
     GUI_SetPrefab::assignPrefab(frame, true);
     objects.regenerateDirtyObjects(true);
     pumpUntil(objects, [&] { return !objects.busy; });
+}
+
+// One whole job on a drawing of n storeys; false when a step failed (the reason in error).
+bool runJob(int storeys, StepTimes& t, std::string& error)
+{
+    (void)benchsupport::appThread();
+    GoOnAnswers answers;
+    os::setMessageBoxBackend(&answers);
+    struct Restore {
+        ~Restore() { os::setMessageBoxBackend(nullptr); }
+    } restore;
+    ThreadPool pool(8);
+    ObjectManager objects;
+    objects.reset();
+    LayoutManager layouts;  // the sheet layouts the drawings and the archive read
+    const fs::path out = benchFolder() / ("out_" + std::to_string(storeys));
+    fs::remove_all(out);
+    fs::create_directories(out);
+    struct RemoveOutputs {
+        fs::path folder;
+        ~RemoveOutputs()
+        {
+            std::error_code ec;
+            fs::remove_all(folder, ec);
+        }
+    } removeOutputs{out};
+
+    auto start = Clock::now();
+    if (!importPlanDrawing(objects, storeys, error))
+        return false;
+    t.import = secondsSince(start);
+
+    start = Clock::now();
+    recognise(objects);
+    t.recognition = secondsSince(start);
+
+    start = Clock::now();
+    generateModel(objects);
+    t.generation = secondsSince(start);
+    BuildingRecord& building = objects.currentBuilding();
+
+    start = Clock::now();
+    makeFramePrecast(objects);
     t.precast = secondsSince(start);
     for (const auto& f : building.floors) {
         const size_t before = t.members;
@@ -334,6 +371,333 @@ void BM_WholeJobGrowth(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WholeJobGrowth)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// ---- the job step by step ---------------------------------------------------------------------
+//
+// A row a step, in the order the job takes them, through the calls the window's steps reach: the
+// plan drawing's steps on 8 workers (the fixture's two storeys), then the start page's sample
+// project (its building made by the program, with precast slab panels, walls with openings,
+// beams, columns and a stair) opened, numbered, every output of the export dialog, the lifting
+// checks and the production hand-over made from it, saved and opened again; those on the
+// application thread alone, as the export dialog's and the project's own steps run when no
+// workers are started. Each row runs the steps before it first, unmeasured, when they have not
+// run yet (a filter may pick any row).
+
+constexpr uint32_t kNumberedKinds[] = {0x100000, 0x200, 0x2000, 0x8000, 0x400};
+// The features the numbering dialog compares members by.
+constexpr uint32_t kNumberingDialogFeatures = 0x13357;
+
+// Frames of the application thread until neither the program nor the model has work left.
+void settleGraphics(GraphicsSystem& graphics)
+{
+    for (int quiet = 0, i = 0; quiet < 5 && i < 200000; ++i) {
+        benchsupport::appThread().processIncoming();
+        graphics.processIncoming();
+        graphics.update(0.016f);
+        graphics.lock().lock();
+        graphics.flushOutgoing();
+        graphics.lock().unlock();
+        quiet = graphics.busy ? 0 : quiet + 1;
+    }
+}
+
+struct JobSteps {
+    GoOnAnswers answers;
+    std::unique_ptr<ThreadPool> pool;
+    std::unique_ptr<GraphicsSystem> graphics;
+    fs::path out = benchFolder() / "steps";
+    fs::path sample = out / "KVTASample.kvtx";
+    fs::path saved = out / "job.kvtx";
+    LiftCheckRun lifting;
+
+    ObjectManager& objects() { return ObjectManager::getSingleton(); }
+    BuildingRecord& building() { return objects().currentBuilding(); }
+    std::shared_ptr<ExportDxfParm> options(int kind, const std::string& what)
+    {
+        const fs::path folder = out / what;
+        fs::create_directories(folder);
+        return exportOptions(building(), kind, folder.string());
+    }
+    void settle() { settleGraphics(*graphics); }
+};
+
+std::unique_ptr<JobSteps>& jobSteps()
+{
+    static std::unique_ptr<JobSteps> steps;
+    return steps;
+}
+
+struct JobStep {
+    const char* name;
+    bool (*run)(JobSteps& job, std::string& error);
+};
+
+bool exportSheets(JobSteps& job, int kind, const char* what, std::string& error)
+{
+    if (exportMemberDrawings(job.building(), job.options(kind, what)) != 0) {
+        error = std::string("the sheets did not start: ") + what;
+        return false;
+    }
+    job.settle();
+    return true;
+}
+
+const JobStep kJobSteps[] = {
+    {"plan_open_drawing",
+     [](JobSteps& job, std::string& error) {
+         job.pool = std::make_unique<ThreadPool>(8);
+         job.objects().reset();
+         return importPlanDrawing(job.objects(), 2, error);
+     }},
+    {"plan_recognition",
+     [](JobSteps& job, std::string&) {
+         recognise(job.objects());
+         return true;
+     }},
+    {"plan_generation",
+     [](JobSteps& job, std::string&) {
+         generateModel(job.objects());
+         return true;
+     }},
+    {"plan_prefabrication",
+     [](JobSteps& job, std::string&) {
+         makeFramePrecast(job.objects());
+         job.pool.reset();
+         return true;
+     }},
+    {"sample_make",
+     [](JobSteps& job, std::string& error) {
+         const std::string gfc = KVTA_SOURCE_DIR "/resource/sample/KVTASample.gfc";
+         return makeSampleProject(*job.graphics, gfc, job.sample.string(), error);
+     }},
+    {"sample_open",
+     [](JobSteps& job, std::string& error) {
+         job.graphics->startNewProject();
+         if (!job.graphics->loadProject(job.sample.string(), kProjectOpen)) {
+             error = "the sample did not open";
+             return false;
+         }
+         job.settle();
+         return true;
+     }},
+    {"numbering",
+     [](JobSteps& job, std::string&) {
+         ObjectManager& om = job.objects();
+         for (uint32_t kind : kNumberedKinds) {
+             ComponentNumbering store;
+             store.collectAllFloors(kind, false);
+             numberComponentsOfType(store, kind, om.numberingMode, om.numberingFlags | kNumberingDialogFeatures,
+                                    ~uint64_t(0));
+             om.autoNumber(kind, 1, &job.building());
+         }
+         job.settle();
+         return true;
+     }},
+    {"sheets_slab_panels", [](JobSteps& job, std::string& error) { return exportSheets(job, 0, "slab", error); }},
+    {"sheets_beams", [](JobSteps& job, std::string& error) { return exportSheets(job, 1, "beam", error); }},
+    {"sheets_columns", [](JobSteps& job, std::string& error) { return exportSheets(job, 2, "column", error); }},
+    {"sheets_walls", [](JobSteps& job, std::string& error) { return exportSheets(job, 3, "wall", error); }},
+    {"sheets_stairs", [](JobSteps& job, std::string& error) { return exportSheets(job, 4, "stair", error); }},
+    {"plans",
+     [](JobSteps& job, std::string& error) {
+         if (exportPlanDrawings(job.building(), job.options(0, "plans")) != 0) {
+             error = "the plans did not start";
+             return false;
+         }
+         job.settle();
+         return true;
+     }},
+    {"workbooks",
+     [](JobSteps& job, std::string& error) {
+         for (int kind = 0; kind <= 4; ++kind) {
+             const auto parm = job.options(kind, "books_" + std::to_string(kind));
+             if (!exportExcelWorkbooksTo(*parm, parm->outputFolder, nullptr)) {
+                 error = "the workbooks of kind " + std::to_string(kind) + " failed";
+                 return false;
+             }
+         }
+         return true;
+     }},
+    {"ifc",
+     [](JobSteps& job, std::string& error) {
+         auto ifc = std::make_shared<IFC_IO>();
+         std::vector<int32_t> ids;
+         for (const auto& f : job.building().floors)
+             ids.push_back(static_cast<FloorLayer&>(*f).floorId);
+         fs::create_directories(job.out);
+         const std::string file = (job.out / "job.ifc").string();
+         ifc->exportBuilding(std::u16string(file.begin(), file.end()), job.building(), ids);
+         job.settle();
+         if (!fs::exists(file))
+             error = "no IFC file";
+         return fs::exists(file);
+     }},
+    {"unitechnik",
+     [](JobSteps& job, std::string& error) {
+         if (exportSlabPanelCam(job.building(), job.options(0, "cam_slab")) != 0 ||
+             exportWallCam(job.building(), job.options(3, "cam_wall")) != 0) {
+             error = "the Unitechnik files were not written";
+             return false;
+         }
+         job.settle();
+         return true;
+     }},
+    {"web_scene",
+     [](JobSteps& job, std::string& error) {
+         fs::create_directories(job.out);
+         const std::string text = writeThreeJsSceneText(job.building(), 1);
+         if (writeFileReplacing((job.out / "building.json").string(), text, {}, false) != FileWriteStatus::Ok) {
+             error = "the scene was not written";
+             return false;
+         }
+         return true;
+     }},
+    {"lifting_checks",
+     [](JobSteps& job, std::string& error) {
+         std::vector<std::shared_ptr<BaseObject>> selection;
+         for (const auto& f : job.building().floors)
+             for (const auto& c : f->getChildren())
+                 if (c && !c->isRemoved() &&
+                     (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get()) ||
+                      dynamic_cast<Wall_prefab3D*>(c.get()) || dynamic_cast<Plate*>(c.get()) ||
+                      dynamic_cast<Stair*>(c.get())))
+                     selection.push_back(c);
+         if (job.lifting.run(selection, LiftCheckSettings::current()) == 0) {
+             error = "no lifting check";
+             return false;
+         }
+         LiftReportTemplates templates;
+         templates.load(KVTA_SOURCE_DIR "/resource/docx");
+         std::vector<const LiftCheckRow*> rows;
+         for (const LiftCheckRow& row : job.lifting.rows)
+             rows.push_back(&row);
+         const fs::path folder = job.out / "lifting";
+         fs::create_directories(folder);
+         if (writeLiftReports(rows, folder.string(), templates).written == 0) {
+             error = "no lifting report";
+             return false;
+         }
+         return true;
+     }},
+    {"production_handover",
+     [](JobSteps& job, std::string& error) {
+         std::vector<FloorLayer*> floors;
+         std::vector<int32_t> ids;
+         for (const auto& f : job.building().floors) {
+             floors.push_back(static_cast<FloorLayer*>(f.get()));
+             ids.push_back(floors.back()->floorId);
+         }
+         ComponentNumbering numbering;
+         numbering.collectComponents(ids, 0x100000, false);
+         // The platform's side: every batch taken.
+         const PlatformPost post = [](const std::string&, const std::string&, std::string& reply, long* status) {
+             reply = R"({"code":0})";
+             if (status)
+                 *status = 200;
+             return 0;
+         };
+         SpuUploadOptions upload;
+         upload.projectId = "bench";
+         SpuUploadReport report;
+         if (uploadSlabComponents(numbering, floors, upload, report, post) != kUploadDone ||
+             report.recordsAccepted == 0) {
+             error = "the component list was not handed over";
+             return false;
+         }
+         return true;
+     }},
+    {"save",
+     [](JobSteps& job, std::string& error) {
+         if (!job.graphics->writeProject(job.saved.string(), true, 0)) {
+             error = "the project was not saved";
+             return false;
+         }
+         return true;
+     }},
+    {"reopen",
+     [](JobSteps& job, std::string& error) {
+         job.graphics->startNewProject();
+         if (!job.graphics->loadProject(job.saved.string(), kProjectOpen)) {
+             error = "the saved project did not open";
+             return false;
+         }
+         job.settle();
+         return true;
+     }},
+};
+constexpr size_t kJobStepCount = sizeof kJobSteps / sizeof kJobSteps[0];
+size_t jobStepsDone = 0;
+
+// The program's services without a window, in a start folder of the run's own (its settings and
+// the project envelope's keys made there).
+JobSteps& startJobSteps()
+{
+    std::unique_ptr<JobSteps>& steps = jobSteps();
+    if (!steps) {
+        (void)benchsupport::appThread();
+        const fs::path start = benchFolder() / "start";
+        fs::create_directories(start);
+        setStartupFolderForTesting(start.string());
+        steps = std::make_unique<JobSteps>();
+        os::setMessageBoxBackend(&steps->answers);
+        steps->graphics = std::make_unique<GraphicsSystem>();
+        steps->graphics->createProjectServices();
+        steps->graphics->startNewProject();
+        fs::create_directories(steps->out);
+        (void)planDrawing(2);  // the fixture's drawing written beforehand: the job reads it
+        jobStepsDone = 0;
+    }
+    return *steps;
+}
+
+void finishJobSteps()
+{
+    std::unique_ptr<JobSteps>& steps = jobSteps();
+    if (!steps)
+        return;
+    steps->pool.reset();
+    steps->graphics.reset();
+    os::setMessageBoxBackend(nullptr);
+    steps.reset();
+}
+
+void BM_WholeJobStep(benchmark::State& state, size_t index)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A step already taken (a second run of the rows) starts the job again.
+        if (jobStepsDone > index)
+            finishJobSteps();
+        JobSteps& job = startJobSteps();
+        std::string error;
+        while (jobStepsDone < index) {
+            if (!kJobSteps[jobStepsDone].run(job, error)) {
+                state.SkipWithError((std::string(kJobSteps[jobStepsDone].name) + ": " + error).c_str());
+                finishJobSteps();
+                return;
+            }
+            ++jobStepsDone;
+        }
+        state.ResumeTiming();
+        const bool done = kJobSteps[index].run(job, error);
+        state.PauseTiming();
+        ++jobStepsDone;
+        if (!done)
+            state.SkipWithError(error.c_str());
+        if (!done || index + 1 == kJobStepCount)
+            finishJobSteps();
+        state.ResumeTiming();
+    }
+}
+
+const bool kJobStepsRegistered = [] {
+    for (size_t i = 0; i < kJobStepCount; ++i)
+        benchmark::RegisterBenchmark((std::string("BM_WholeJobStep/") + kJobSteps[i].name).c_str(), BM_WholeJobStep, i)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseRealTime();
+    return true;
+}();
 
 }  // namespace
 

@@ -3,7 +3,11 @@
 // through the writer's write functions (dxfRW::writeLine and the like).
 #pragma once
 
+#include <cstddef>
+
 #include "DRW_Base.h"
+
+class dxfRW;
 
 class DRW_Header;
 class DRW_LType;
@@ -115,6 +119,14 @@ public:
     virtual void writeHeader(DRW_Header& data) = 0;
     // Per block: dxfRW::writeBlock, the block's entities, its attribute definitions.
     virtual void writeBlocks() = 0;
+    // The blocks of writeBlocks one at a time, so the writer may format them apart: their count
+    // (0: writeBlocks only), whether block n hands over only records that touch nothing the
+    // writer shares between blocks (no dimensions, images or kinds of its own), and block n with
+    // its entities and attribute definitions handed to the writer to (writeBlocks' order).
+    // Reading the document from several threads at once must be safe.
+    virtual size_t blockCount() const { return 0; }
+    virtual bool blockIsPlain(size_t) const { return false; }
+    virtual void writeBlockAt(dxfRW&, size_t) {}
     // dxfRW::writeBlockRecord per block, in the order writeBlocks will use.
     virtual void writeBlockRecords() = 0;
     virtual void writeEntities() = 0;

@@ -149,7 +149,9 @@ std::string DxfStringEncoder::encode(std::string_view text) const {
 
 bool DxfOutput::flush() {
     if (used_ != 0 && ok_) {
-        if (std::fwrite(buffer_.get(), 1, used_, file_) != used_)
+        if (!file_)
+            sink_->append(buffer_.get(), used_);
+        else if (std::fwrite(buffer_.get(), 1, used_, file_) != used_)
             ok_ = false;
     }
     used_ = 0;
@@ -159,7 +161,9 @@ bool DxfOutput::flush() {
 void DxfOutput::spill(std::string_view bytes) {
     flush();
     if (bytes.size() >= kChunk) {
-        if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
+        if (!file_ && ok_)
+            sink_->append(bytes);
+        else if (ok_ && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
             ok_ = false;
         return;
     }

@@ -39,6 +39,9 @@ private:
 class DxfOutput {
 public:
     explicit DxfOutput(std::FILE* file) : file_(file), buffer_(new char[kChunk]) {}
+    // Bytes kept in memory: each flush appends to *sink (set with setSink before any put).
+    DxfOutput() : file_(nullptr), buffer_(new char[kChunk]) {}
+    void setSink(std::string* sink) { sink_ = sink; }
     DxfOutput(const DxfOutput&) = delete;
     DxfOutput& operator=(const DxfOutput&) = delete;
     ~DxfOutput() = default;
@@ -81,6 +84,7 @@ private:
     void spill(std::string_view bytes);
 
     std::FILE* file_;
+    std::string* sink_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     size_t used_ = 0;
     bool ok_ = true;

@@ -111,6 +111,9 @@ public:
     bool replay = false;
     // Last handle of the numbering pass.
     duint32 passEnd = 0;
+    // The counter as each block of writeBlocks started, and after the last one (numbering pass).
+    std::vector<duint32> blockStarts;
+    duint32 blocksEnd = 0;
 
     duint32 next() { return ++counter; }
 };

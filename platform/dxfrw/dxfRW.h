@@ -55,6 +55,7 @@ namespace dxfrw {
 class DxfGroupReader;
 class DxfReadContext;
 class DxfWriteState;
+class DxfOutput;
 }
 
 class dxfRW {
@@ -87,6 +88,10 @@ public:
 
     // ------------------------------------------------------------------ writing
     void setBinary(bool b) { binFile_ = b; }
+    // Threads that format the blocks of a text file apart (each run of plain blocks into memory,
+    // written out in order: the same bytes). 1, the default, writes every block on the calling
+    // thread.
+    void setBlockWorkers(int n) { blockWorkers_ = n < 1 ? 1 : n; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -157,6 +162,9 @@ public:
 
 private:
     bool runPass(DRW_Interface* iface, int pass);
+    // The output pass's blocks on blockWorkers_ threads: -1 when it does not apply (nothing
+    // written; the caller writes them in turn), 0 when it failed (error_ says why), 1 done.
+    int writeBlocksApart(DRW_Interface* iface);
     bool writeTraceLike(const char* name, DRW_Trace* ent);
     void closeBlock();
     duint32 entityHandle(DRW_Entity* ent);
@@ -172,6 +180,11 @@ private:
     bool binFile_ = false;
     int elParts_ = 128;
     int nonFinite_ = 0;
+    int blockWorkers_ = 1;
+    // The pieces' non-finite values of the running output pass (their writers are their own).
+    int pieceNonFinite_ = 0;
+    // The file's bytes during the output pass (pieces formatted apart are appended to it).
+    dxfrw::DxfOutput* output_ = nullptr;
 
     dxfWriter* writer_ = nullptr;
     std::unique_ptr<dxfrw::DxfWriteState> ws_;

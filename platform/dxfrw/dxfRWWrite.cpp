@@ -4,11 +4,17 @@
 #include "dxfRW.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <unistd.h>
 
@@ -244,9 +250,12 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
         else
             w = std::make_unique<dxfrw::DxfTextWriter>(out, ws_->encoder);
         writer_ = w.get();
+        output_ = &out;
+        pieceNonFinite_ = 0;
         ok = runPass(iface, 2);
         writer_ = nullptr;
-        nonFinite_ = w->nonFiniteCount();
+        output_ = nullptr;
+        nonFinite_ = w->nonFiniteCount() + pieceNonFinite_;
         if (ok && ws_->counter != end) {
             error_ = "the drawing changed while it was written";
             ok = false;
@@ -706,8 +715,17 @@ bool dxfRW::runPass(DRW_Interface* iface, int pass) {
     writeBlockBegin(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "*Paper_Space", 0,
                     DRW_Coord(), "0", true, "");
     writeBlockEnd(w, {fixed::PaperSpaceRecord, fixed::PaperSpaceBlock, fixed::PaperSpaceEnd}, "0", true);
-    iface->writeBlocks();
-    closeBlock();
+    if (pass == 1)
+        st.blockStarts.clear();
+    const int apart = pass == 2 ? writeBlocksApart(iface) : -1;
+    if (apart == 0)
+        return false;
+    if (apart < 0) {
+        iface->writeBlocks();
+        closeBlock();
+    }
+    if (pass == 1)
+        st.blocksEnd = st.counter;
     if (pass == 2) {
         // The dimensions' geometry, drawn in the numbering pass with their handles.
         for (auto& d : st.dimBlocks) {
@@ -1035,6 +1053,187 @@ bool dxfRW::writeBlockRecord(std::string name) {
 
 // ============================================================================== blocks
 
+namespace {
+
+// Consecutive blocks [first, last) of writeBlocks; a plain run is formatted by a worker into
+// bytes, any other block by the writer itself when its turn comes.
+struct BlockPiece {
+    size_t first = 0;
+    size_t last = 0;
+    bool apart = false;
+    std::string bytes;
+    duint32 endCounter = 0;
+    int nonFinite = 0;
+    std::string error;
+    bool done = false;
+};
+
+}  // namespace
+
+int dxfRW::writeBlocksApart(DRW_Interface* iface) {
+    DxfWriteState& st = *ws_;
+    const size_t count = iface->blockCount();
+    // Blocks without a record get theirs in the output pass in turn, so their names are only
+    // known in order: such a file is written in order.
+    if (blockWorkers_ <= 1 || binFile_ || !output_ || count < 2 || st.blockStarts.size() != count ||
+        !st.lateBlocks.empty())
+        return -1;
+    // Pieces of at most 16 blocks, at least four a thread when there are enough blocks.
+    const size_t span = std::clamp<size_t>(count / (size_t(blockWorkers_) * 4), 1, 16);
+    std::vector<BlockPiece> pieces;
+    std::vector<size_t> queue;  // the plain pieces, in file order
+    for (size_t n = 0; n < count;) {
+        BlockPiece p;
+        p.first = n;
+        p.last = n + 1;
+        p.apart = iface->blockIsPlain(n);
+        if (p.apart) {
+            while (p.last < count && p.last - n < span && iface->blockIsPlain(p.last))
+                ++p.last;
+            queue.push_back(pieces.size());
+        }
+        n = p.last;
+        pieces.push_back(std::move(p));
+    }
+    if (queue.empty())
+        return -1;
+    const auto endOf = [&](size_t i) {
+        return i + 1 < pieces.size() ? st.blockStarts[pieces[i + 1].first] : st.blocksEnd;
+    };
+
+    // What a piece reads of the pass so far, copied once before the workers start (the writer's
+    // own state changes under them while it writes the other blocks in turn).
+    const auto copyReadState = [](const DxfWriteState& from, DxfWriteState& to) {
+        to.pass = 2;
+        to.version = from.version;
+        to.encoder = from.encoder;
+        to.section = DxfWriteState::Section::Blocks;
+        to.blockRecords = from.blockRecords;
+        to.blockBase = from.blockBase;
+        to.dimstyles = from.dimstyles;
+        to.textStyles = from.textStyles;
+        to.passEnd = from.passEnd;
+    };
+    DxfWriteState proto;
+    copyReadState(st, proto);
+
+    const auto formatPiece = [&](BlockPiece& piece, dxfrw::DxfOutput& out) {
+        dxfRW part(fileName_.c_str());
+        part.elParts_ = elParts_;
+        part.ws_ = std::make_unique<DxfWriteState>();
+        DxfWriteState& ps = *part.ws_;
+        copyReadState(proto, ps);
+        ps.counter = st.blockStarts[piece.first];
+        out.setSink(&piece.bytes);
+        dxfrw::DxfTextWriter w(out, ps.encoder);
+        part.writer_ = &w;
+        for (size_t n = piece.first; n < piece.last; ++n)
+            iface->writeBlockAt(part, n);
+        part.closeBlock();
+        part.writer_ = nullptr;
+        out.flush();
+        piece.nonFinite = w.nonFiniteCount();
+        piece.endCounter = ps.counter;
+        if (!part.error_.empty())
+            piece.error = part.error_;
+    };
+
+    // The workers run at most `window` pieces ahead of the file, and reuse the pieces' memory.
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t taken = 0;     // queue entries handed to a worker
+    size_t consumed = 0;  // queue entries written to the file
+    bool stop = false;
+    std::vector<std::string> spare;
+    const size_t window = size_t(blockWorkers_) * 2;
+    const auto work = [&] {
+        dxfrw::DxfOutput out;
+        for (;;) {
+            BlockPiece* piece;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return stop || taken >= queue.size() || taken < consumed + window; });
+                if (stop || taken >= queue.size())
+                    return;
+                piece = &pieces[queue[taken++]];
+                if (!spare.empty()) {
+                    piece->bytes = std::move(spare.back());
+                    spare.pop_back();
+                }
+            }
+            try {
+                formatPiece(*piece, out);
+            } catch (const std::exception& e) {
+                piece->error = e.what();
+                if (piece->error.empty())
+                    piece->error = "out of memory";
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                piece->done = true;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    const size_t threadCount = std::min(size_t(blockWorkers_), queue.size());
+    try {
+        for (size_t t = 0; t < threadCount; ++t)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: the ones that started share the pieces.
+    }
+    std::unique_ptr<dxfrw::DxfOutput> own;  // when no thread could start
+    bool ok = true;
+    for (size_t i = 0; i < pieces.size() && ok; ++i) {
+        BlockPiece& piece = pieces[i];
+        if (!piece.apart) {
+            st.counter = st.blockStarts[piece.first];
+            iface->writeBlockAt(*this, piece.first);
+            closeBlock();
+        } else {
+            if (threads.empty()) {
+                if (!own)
+                    own = std::make_unique<dxfrw::DxfOutput>();
+                formatPiece(piece, *own);
+            } else {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&piece] { return piece.done; });
+            }
+            if (!piece.error.empty()) {
+                error_ = piece.error;
+                ok = false;
+            } else {
+                output_->put(piece.bytes);
+                pieceNonFinite_ += piece.nonFinite;
+                st.counter = piece.endCounter;
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                piece.bytes.clear();
+                spare.push_back(std::move(piece.bytes));
+                ++consumed;
+            }
+            changed.notify_all();
+        }
+        if (ok && st.counter != endOf(i)) {
+            error_ = "the drawing changed while it was written";
+            ok = false;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = true;
+    }
+    changed.notify_all();
+    for (auto& t : threads)
+        t.join();
+    st.blockOpen = false;
+    st.blockSuppressed = false;
+    st.owner = fixed::ModelSpaceRecord;
+    return ok ? 1 : 0;
+}
+
 void dxfRW::closeBlock() {
     DxfWriteState& st = *ws_;
     if (st.blockOpen && !st.blockSuppressed)
@@ -1049,6 +1248,8 @@ bool dxfRW::writeBlock(DRW_Block* ent) {
         return false;
     DxfWriteState& st = *ws_;
     closeBlock();
+    if (st.pass == 1 && st.section == DxfWriteState::Section::Blocks)
+        st.blockStarts.push_back(st.counter);
     st.blockOpen = true;
     if (isLayoutBlock(dxfrw::upperName(ent->name))) {
         // The layouts' own blocks are written by the writer; what is handed over for them is

@@ -72,6 +72,19 @@ void injectText(VORN::GuiWindow* window, const char* text, const std::function<v
     }
 }
 
+// The keyboard is back in an operating-system window whose GUI root lost it: the window that
+// had the keys then (kept) takes them again, so that typing goes on where it stopped. Nothing
+// when a click has already given some window the keys, or when the kept window is gone or hidden.
+void giveKeysBack(CEGUI::Window* root, CEGUI::Window*& kept)
+{
+    CEGUI::Window* window = kept;
+    kept = nullptr;
+    if (!root || !window || root->getActiveChild() || !CEGUI::WindowManager::getSingleton().isAlive(window))
+        return;
+    if ((window == root || window->isAncestor(root)) && window->isEffectiveVisible())
+        window->activate();
+}
+
 }  // namespace
 
 AppWindow::AppWindow()
@@ -155,7 +168,7 @@ void AppWindow::releaseGui()
     }
     if (rootWindow_) {
         CEGUI::WindowManager::getSingleton().destroyWindow(rootWindow_);
-        rootWindow_ = nullptr;
+        rootWindow_ = keyWindow_ = nullptr;
     }
     VORN::GuiSystem::freeDeadWindows();
     gui_.reset();
@@ -442,10 +455,14 @@ void AppWindow::onWindowEvent(const SDL_Event& event)
         // The modal dialog stays above the window that got the focus, without taking it.
         if (exclusiveWindow)
             SDL_SetWindowAlwaysOnTop(exclusiveWindow->sdlWindow, SDL_TRUE);
+        else
+            giveKeysBack(rootWindow_, keyWindow_);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (rootWindow_)
+        if (rootWindow_) {
+            keyWindow_ = rootWindow_->getActiveChild();
             rootWindow_->deactivate();
+        }
         ctrlHeld = shiftHeld = altHeld = false;
         for (WindowEventListener* listener : mainWindowEventListeners)
             listener->windowFocusLost();
@@ -602,6 +619,12 @@ void AppWindow::onMouseEvent(const SDL_Event& event)
     default:
         break;
     }
+}
+
+void AppWindow::focusMainWindow()
+{
+    if (mainWindow_)
+        SDL_SetWindowInputFocus(mainWindow_);
 }
 
 void AppWindow::resyncMouse()
@@ -896,8 +919,13 @@ void AppWindow::onViewWindowEvent(const SDL_Event& event, ViewWindow& view)
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (exclusiveWindow)
             SDL_SetWindowAlwaysOnTop(exclusiveWindow->sdlWindow, SDL_TRUE);
+        if (!exclusiveWindow || exclusiveWindow == &view)
+            giveKeysBack(view.rootWindow, view.keyWindow);
         break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: view.rootWindow->deactivate(); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        view.keyWindow = view.rootWindow->getActiveChild();
+        view.rootWindow->deactivate();
+        break;
     case SDL_WINDOWEVENT_CLOSE: {
         // The dialog hides; its window is parked (a no-op when hiding already parked it).
         if (view.dialog)

@@ -159,6 +159,8 @@ public:
     // The resync after a modal dialog: stale pressed and hover states are cleared and the next
     // click is swallowed.
     void resyncMouse();
+    // The keyboard goes to the main window (its stacking left as it is).
+    void focusMainWindow();
     void resetInputState();
     // Clamped to [0.3, 1.0]; store saves it as the user setting "MultiClickTime" ("%.3f").
     void setMultiClickTime(float seconds, bool store);
@@ -214,6 +216,8 @@ private:
     std::unique_ptr<VORN::GuiSystem> gui_;
     VORN::GuiWindow* mainGui_ = nullptr;
     CEGUI::Window* rootWindow_ = nullptr;
+    // The GUI window that had the keys when the main window lost the keyboard.
+    CEGUI::Window* keyWindow_ = nullptr;
     Handlers handlers_;
     bool captured_ = false;
     bool mainDirty_ = true;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 #include <filesystem>
+#include <map>
 
 #include "app/GraphicsSystem.h"
 #include "beam/Beam2.h"
@@ -48,6 +49,17 @@ bool settle(GraphicsSystem& graphics, int seconds)
     return false;
 }
 
+// The opening command's edit of a wall: the rectangle clamped to where an opening may go, then
+// the wall's parts laid out around it.
+void addSampleOpening(Wall_prefab3D& wall, const Wall_prefab3D::Opening& rect)
+{
+    const Wall_prefab3D::Opening clamped = wall.clampOpening(rect, 0);
+    if (clamped.end + 0.0001f < clamped.start + 0.05f)
+        return;
+    wall.addOpening(clamped);
+    wall.rebuildParts(false);
+}
+
 }  // namespace
 
 bool makeSampleProject(GraphicsSystem& graphics, const std::string& gfcPath, const std::string& outPath,
@@ -77,8 +89,8 @@ bool makeSampleProject(GraphicsSystem& graphics, const std::string& gfcPath, con
     // The import builds beams, columns and walls cast in place; the sample shows every precast
     // member kind and so every output: its straight walls become precast walls (a bent one stays
     // cast in place), and its beams and columns precast (columns with the default column setting).
+    WallConversion conversion;
     {
-        WallConversion conversion;
         std::vector<std::shared_ptr<BaseObject>> beamsAndColumns;
         for (const auto& floor : building.floors) {
             const std::vector<std::shared_ptr<BaseObject>> children = floor->getChildren();
@@ -92,6 +104,26 @@ bool makeSampleProject(GraphicsSystem& graphics, const std::string& gfcPath, con
             }
         }
         GUI_SetPrefab::assignPrefab(beamsAndColumns, true);
+    }
+    // On every storey, as the wall face commands make them: a door in its first precast wall, a
+    // window in its second (a sill part below it), a longitudinal-bar densification zone at the
+    // start of its third; the other walls stay plain panels.
+    {
+        std::map<BaseObject*, int> wallsOnFloor;
+        for (const auto& made : conversion.selection.objects) {
+            auto* wall = dynamic_cast<Wall_prefab3D*>(made.get());
+            if (!wall)
+                continue;
+            const int index = wallsOnFloor[wall->findFloorLayer()]++;
+            const float length = wall->length(), height = wall->precastSize().y;
+            if (index == 0 && length > 2.0f && height > 2.3f)
+                addSampleOpening(*wall, {1.0f, 2.1f, 1.9f, 0.0f});
+            else if (index == 1 && length > 3.0f && height > 2.5f)
+                addSampleOpening(*wall, {1.2f, 2.4f, 2.7f, 0.9f});
+            else if (index == 2 && length > 1.0f)
+                wall->addEndPointZone(0.0f, 0.4f);
+            wall->raiseRegenerationFlag();
+        }
     }
     for (const auto& floor : building.floors)
         for (const auto& child : floor->getChildren())

@@ -1,9 +1,10 @@
 // The sample project of the start page ("resource/KVTASample.kvtx"), made by the program itself
 // so that it always has the format of the program that opens it and the envelope keys of its
 // installation: the sample building's GFC file imported as a first import (floors, columns,
-// walls with a door, beams, slab regions split into panels), its walls, beams and columns made
-// precast (so that every sheet, workbook and exchange file can be made from it), a stair on the
-// first floor, the members generated, the project written.
+// walls, beams, slab regions split into panels), its walls, beams and columns made precast (so
+// that every sheet, workbook and exchange file can be made from it), on every storey a door, a
+// window and a densification zone in its walls, a stair on the first floor, the members
+// generated, the project written.
 #pragma once
 
 #include <string>

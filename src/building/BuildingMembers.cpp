@@ -249,6 +249,26 @@ std::vector<NumberingMember> BuildingMembers::members(int32_t floorId, uint32_t 
 
 // ---- Numbering checks ----------------------------------------------------------------------------
 
+namespace {
+
+// The floor's two name groups of a member kind (first, second; the same twice for kinds of one
+// group), or -1 for kinds the floor does not number.
+std::pair<int, int> nameGroupsOfKind(uint32_t typeFlag)
+{
+    switch (typeFlag) {
+    case 0x80000:
+    case 0x100000: return {FloorLayer::kPanels, FloorLayer::kNonStandardPanels};
+    case 0x200: return {FloorLayer::kBeamsKind1, FloorLayer::kBeamsKind2};
+    case 0x100:
+    case 0x400: return {FloorLayer::kStairParts, FloorLayer::kStairParts};
+    case 0x8000: return {FloorLayer::kPrefabWalls, FloorLayer::kPrefabWalls};
+    case 0x2000: return {FloorLayer::kColumns, FloorLayer::kColumns};
+    default: return {-1, -1};
+    }
+}
+
+}  // namespace
+
 uint32_t BuildingMembers::numberingSettings() { return manager_.numberingOptions; }
 
 std::vector<NumberingCheckFloor> BuildingMembers::floors(uint32_t typeFlag)
@@ -261,8 +281,10 @@ std::vector<NumberingCheckFloor> BuildingMembers::floors(uint32_t typeFlag)
         NumberingCheckFloor entry;
         entry.startFloorNumber = floor.floorId + 1;
         entry.storeyCount = floor.storeyCount;
-        if (auto it = floor.numberPrefixes.find(typeFlag); it != floor.numberPrefixes.end())
-            entry.kindPrefix = it->second;
+        if (const auto groups = nameGroupsOfKind(typeFlag); groups.first >= 0) {
+            entry.kindPrefix = floor.nameTexts[groups.first].prefix;
+            entry.secondKindPrefix = floor.nameTexts[groups.second].prefix;
+        }
         const auto areas = floor.numberingAreasOfKind(typeFlag);
         // Slab panels stand under their regions, not on the floor: those of the regions split
         // into precast panels are checked, as they are numbered.

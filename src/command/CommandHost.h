@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,18 @@ public:
     virtual int workPhase() const { return 2; }
     // Dialogs and panels the commands open.
     virtual void showNumberingDialog() {}
+    // Small dialogs beside the running command showing its values (millimetres); an edit in one
+    // reaches the command through changed. The command line keeps the keyboard until the user
+    // clicks into the dialog. hideCommandDialogs hides them and lets go of the calls.
+    virtual void showHoleSizeDialog(float /*lengthMm*/, float /*widthMm*/, bool /*round*/,
+                                    std::function<void(float, float)> /*changed*/)
+    {
+    }
+    virtual void showStiffenerDialog(bool /*throughLength*/, float /*diameterMm*/,
+                                     std::function<void(bool, float)> /*changed*/)
+    {
+    }
+    virtual void hideCommandDialogs() {}
     virtual void showLayerManager() {}
     virtual void showSearchDialog() {}
     virtual void showMergeDialog() {}

@@ -13,8 +13,10 @@
 #include "command/CommandManager.h"
 #include "dialogs/GUI_BendRebar.h"
 #include "dialogs/GUI_CreateNameID.h"
+#include "dialogs/GUI_HoleProperty.h"
 #include "dialogs/GUI_Merge.h"
 #include "dialogs/GUI_StairSetting.h"
+#include "dialogs/GUI_StiffenerEdit.h"
 #include "foundation/LogBase.h"
 #include "model/CollisionManager3.h"
 #include "render/CollisionData3.h"
@@ -304,6 +306,32 @@ void MainWindowCommandHost::showNumberingDialog()
     if (GUI_Main* main = GUI_Main::getSingletonPtr())
         if (main->createNameID)
             main->createNameID->setVisible(true);
+}
+
+void MainWindowCommandHost::showHoleSizeDialog(float lengthMm, float widthMm, bool round,
+                                               std::function<void(float, float)> changed)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->holeProperty)
+            main->holeProperty->showBesideCommand(lengthMm, widthMm, round, std::move(changed));
+}
+
+void MainWindowCommandHost::showStiffenerDialog(bool throughLength, float diameterMm,
+                                                std::function<void(bool, float)> changed)
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr())
+        if (main->stiffenerEdit)
+            main->stiffenerEdit->showBesideCommand(throughLength, diameterMm, std::move(changed));
+}
+
+void MainWindowCommandHost::hideCommandDialogs()
+{
+    if (GUI_Main* main = GUI_Main::getSingletonPtr()) {
+        if (main->holeProperty)
+            main->holeProperty->hideFromCommand();
+        if (main->stiffenerEdit)
+            main->stiffenerEdit->hideFromCommand();
+    }
 }
 
 void MainWindowCommandHost::showLayerManager()

@@ -41,6 +41,9 @@ public:
     uint32_t snapFlags() const override;
     void setSnapFlags(uint32_t flags) override;
     void showNumberingDialog() override;
+    void showHoleSizeDialog(float lengthMm, float widthMm, bool round, std::function<void(float, float)> changed) override;
+    void showStiffenerDialog(bool throughLength, float diameterMm, std::function<void(bool, float)> changed) override;
+    void hideCommandDialogs() override;
     void showLayerManager() override;
     void showSearchDialog() override;
     void requestControlPointRebuild() override;

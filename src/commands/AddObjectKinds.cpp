@@ -390,17 +390,21 @@ void Command_AddStiffenerLine::onInput(const std::string& text)
     case 0:
         if (text.empty() || text == "y") {
             throughLength = true;
+            showDialog();
             nextStep();
         } else if (text == "n") {
             throughLength = false;
+            showDialog();
             nextStep();
         } else {
             inputRefused = true;
         }
         break;
     case 1:
-        if (readStiffenerDiameter(text, diameter) && diameter > 0)
+        if (readStiffenerDiameter(text, diameter) && diameter > 0) {
+            showDialog();
             nextStep();
+        }
         break;
     default: break;
     }
@@ -432,7 +436,40 @@ void Command_AddStiffenerLine::beginPlacement()
     if (CommandHost* host = commandHost()) {
         host->clearCaptureList();
         host->setInteractionMode(0x200000);
+        showDialog();
     }
+}
+
+void Command_AddStiffenerLine::showDialog()
+{
+    CommandHost* host = commandHost();
+    if (!host)
+        return;
+    // The dialog shows the answers so far; a change in it is an answer of its own.
+    host->showStiffenerDialog(throughLength, diameter * 1000.0f, [this](bool through, float diameterMm) {
+        throughLength = through;
+        diameter = diameterMm / 1000.0f;
+        if (CommandManager* manager = commandManager())
+            manager->refreshPrompt();
+    });
+}
+
+void Command_AddStiffenerLine::end(bool completed)
+{
+    if (CommandHost* host = commandHost())
+        host->hideCommandDialogs();
+    Command_AddObjectBase::end(completed);
+}
+
+void Command_AddStiffenerLine::onClick()
+{
+    // The held line, not the point under the cursor, tells where the stiffener goes: a panel's
+    // edge is held while the cursor is on it, which may be a fraction of a pixel outside the
+    // panel, so the click is taken without asking for a point inside one.
+    if (stepPosition() != acceptStep || !Command_AddObjectManager::hasOpenPanel())
+        return;
+    UndoBase* group = nullptr;
+    placeOnPanel(group, nullptr);
 }
 
 void Command_AddStiffenerLine::placeOnPanel(UndoBase*& /*undoGroup*/, const std::shared_ptr<BaseObject>& /*panel*/)
@@ -443,9 +480,18 @@ void Command_AddStiffenerLine::placeOnPanel(UndoBase*& /*undoGroup*/, const std:
     if (!host || !host->capturedLine(a, b, kind) || kind == 0)
         return;
     // Each opened panel decides for itself whether the line is one of its edges or holes.
-    for (const auto& object : host->openedGroup())
-        if (object && object->getTypeFlag() == subPlate::kTypeFlag)
-            addTargetPanel(object).addStiffenerAlongEdge(a, b, kind, throughLength ? 0 : 1, diameter);
+    for (const auto& object : host->openedGroup()) {
+        if (!object || object->getTypeFlag() != subPlate::kTypeFlag)
+            continue;
+        auto& panel = static_cast<subPlate&>(*object);
+        panel.addStiffenerAlongEdge(a, b, kind, throughLength ? 0 : 1, diameter);
+        if (manager)
+            manager->editedObjects[object.get()] = object;
+        panel.needsRefresh = 1;
+        panel.regenerateRequested = 1;
+        panel.steps.dimensionsDirty = 1;
+        panel.markRenderDataDirty();
+    }
 }
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 // The command "addstiffenerline" (选线添加加强筋): asks whether the stiffener runs the full length and
 // for its diameter, then lays a stiffener beside each picked slab edge or round-hole side, on
-// every opened panel that accepts the line.
+// every opened panel that accepts the line. While the command runs the stiffener dialog beside it
+// shows both answers, follows typed ones and takes changes of them.
 #pragma once
 
 #include <memory>
@@ -24,7 +25,14 @@ public:
     std::string prompt() override;
     // Base steps, then edge capture: the main window keeps the line under the cursor.
     void beginPlacement() override;
+    // A click at the placement step lays the stiffeners along the held line on the opened
+    // panels that take it, wherever the cursor lies.
+    void onClick() override;
     void placeOnPanel(UndoBase*& undoGroup, const std::shared_ptr<BaseObject>& panel) override;
+    // The stiffener dialog goes with the command.
+    void end(bool completed) override;
+    // The stiffener dialog shown (or kept shown) with the current answers.
+    void showDialog();
 
     // Kept from run to run.
     bool throughLength = true;

@@ -348,10 +348,30 @@ void Command_Plate_AddHole::prepareStep()
         if (CommandManager* manager = commandManager())
             manager->busy = false;
         host->enterPointPick();
+        if (mode == 0)
+            showSizeDialog();
         return;
     }
     host->setInteractionMode(kHolePlacementMode);
     host->clearCaptureList();
+}
+
+void Command_Plate_AddHole::showSizeDialog()
+{
+    CommandHost* host = commandHost();
+    if (!host)
+        return;
+    // A size typed into the dialog is taken as the size step takes a typed one.
+    host->showHoleSizeDialog(size1 * 1000.0f, size2 * 1000.0f, shape == 1, [this](float length, float width) {
+        if (stepPosition() != 2 || mode != 0)
+            return;
+        size1 = length / 1000.0f;
+        if (shape == 0)
+            size2 = width / 1000.0f;
+        if (CommandManager* manager = commandManager())
+            manager->refreshPrompt();
+        onMouseMove();
+    });
 }
 
 void Command_Plate_AddHole::commitHole()
@@ -398,6 +418,8 @@ void Command_Plate_AddHole::commitHole()
 
 void Command_Plate_AddHole::end(bool completed)
 {
+    if (CommandHost* host = commandHost())
+        host->hideCommandDialogs();
     if (completed && stepPosition() == 3)
         commitHole();
     if (CommandManager* manager = commandManager()) {

@@ -55,6 +55,8 @@ public:
 
 private:
     void commitHole();
+    // The hole size dialog beside the command, its edits taken as the command's size.
+    void showSizeDialog();
     void goToStep(int target);
 };
 

@@ -238,7 +238,10 @@ bool GUI_LayerSetting::onTrussComboDropped(const CEGUI::EventArgs& args)
     if (!event || !event->window)
         return true;
     event->window->setClippedByParent(false);
-    if (auto* combo = dynamic_cast<CEGUI::Combobox*>(event->window))
+    // Only while the edit box has the focus: brought to the front, the button becomes the active
+    // window, takes the input the open list holds, and the list closes under the press that
+    // opened it.
+    if (auto* combo = dynamic_cast<CEGUI::Combobox*>(event->window); combo && combo->getEditbox()->isActive())
         combo->getPushButton()->moveToFront();
     for (const TrussTypeRow& row : trussTypeRows)
         if (row.selector == event->window) {

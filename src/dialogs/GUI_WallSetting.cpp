@@ -409,7 +409,10 @@ bool GUI_WallSetting::onDropListDisplayed(const CEGUI::EventArgs& args)
     if (!combo)
         return true;
     combo->setClippedByParent(false);
-    if (combo->isReadOnly())
+    // Only while the edit box has the focus: brought to the front, the button becomes the active
+    // window, takes the input the open list holds, and the list closes under the press that
+    // opened it.
+    if (combo->isReadOnly() && combo->getEditbox()->isActive())
         combo->getPushButton()->moveToFront();
     const WallSettingWindow* row = rowOf(combo);
     if (row && row->name == "mCustomApPropertyName") {

@@ -145,6 +145,9 @@ public:
     // Completes the document and writes it; false without data or when the file cannot be
     // written (an existing file then stays as it was).
     bool save();
+    // Threads the save formats the drawing's blocks on (the same bytes on any number); 1 writes
+    // on the calling thread only.
+    int saveWorkers = 1;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.

@@ -581,6 +581,7 @@ bool DXF_IO::save()
     dxfRW writer(fileName.c_str());
     installWriterHooks(writer);
     adapter.writer = &writer;
+    writer.setBlockWorkers(saveWorkers);
     const bool ok = writer.write(&adapter, DRW::Version(version), binary);
     nonFiniteWritten_ = writer.nonFiniteValues();
     if (!ok)

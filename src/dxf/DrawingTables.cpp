@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dxf/ChineseTextStyle.h"
 #include "dxf/DXF_IO.h"
 #include "dxfrw/DRW_Entities.h"
 #include "foundation/DxfTable.h"
@@ -32,6 +33,69 @@ void moveEntity(DRW_Entity* entity, double dx, double dy)
             line->secPoint.y += dy;
         }
     }
+}
+
+// How wide a line of text prints at character height 1 in the fonts the sheets are read in, gaps
+// between glyphs included: a text with Chinese characters in LibreCAD's stroke fonts converted from
+// WenQuanYi Micro Hei (Chinese and full-width characters 1.75, the widest Latin letters 1.6, other
+// ASCII 1.1), other texts in its "standard" font (0.8, wide letters 1.1, the underscore 1.6); a
+// blank 0.75. Formatting codes count as the characters they are written with: never narrower.
+float printedWidth(std::string_view line, bool chinese)
+{
+    constexpr float kGap = 0.33f;
+    float width = 0;
+    int glyphs = 0;
+    for (size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        const bool wideLatin = c == 'M' || c == 'W' || c == 'm' || c == 'w' || length == 2;
+        float advance = 0;
+        if (c == ' ')
+            advance = 0.75f;
+        else if (length >= 3)
+            advance = 1.75f;
+        else if (chinese)
+            advance = wideLatin ? 1.6f : 1.1f;
+        else
+            advance = c == '_' ? 1.6f : wideLatin ? 1.1f : 0.8f;
+        width += advance - kGap;
+        ++glyphs;
+        i += length;
+    }
+    return glyphs ? width + kGap * float(glyphs - 1) : 0.0f;
+}
+
+// The widest line of a cell text (lines parted by line feeds or paragraph codes) and the number
+// of lines.
+std::pair<float, int> printedLines(std::string_view text)
+{
+    const bool chinese = hasChineseCharacters(text);
+    float widest = 0;
+    int lines = 0;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool feed = i < text.size() && text[i] == '\n';
+        const bool code = i + 1 < text.size() && text[i] == '\\' && text[i + 1] == 'P';
+        if (i < text.size() && !feed && !code)
+            continue;
+        widest = std::max(widest, printedWidth(text.substr(start, i - start), chinese));
+        ++lines;
+        start = i + (code ? 2 : 1);
+        i += code ? 1 : 0;
+    }
+    return {widest, lines};
+}
+
+// A cell's character height, lowered where its text would print wider than the cell less a
+// twentieth on each side, or its lines higher than the cell: a text never runs over a border.
+float fittedTextHeight(std::string_view text, float height, float cellWidth, float cellHeight)
+{
+    const auto [width, lines] = printedLines(text);
+    if (width > 0 && width * height > 0.9f * cellWidth)
+        height = 0.9f * cellWidth / width;
+    if (lines > 0 && float(lines) * height > cellHeight)
+        height = cellHeight / float(lines);
+    return height;
 }
 
 }  // namespace
@@ -82,7 +146,9 @@ void writeDxfTable(DxfTable& table, DXF_IO& document)
         if (cell->text.empty())
             continue;
         const float boxWidth = right - left, blockHeight = top - bottom;
-        const float textHeight = cell->textHeight > 0 && std::isfinite(cell->textHeight) ? cell->textHeight : 60.0f;
+        const float textHeight =
+            fittedTextHeight(cell->text, cell->textHeight > 0 && std::isfinite(cell->textHeight) ? cell->textHeight : 60.0f,
+                             boxWidth, blockHeight);
         const Vector3 centre((left + right) / 2, (top + bottom) / 2, 0);
         if (cell->alignment == 5) {
             document.addMText(cell->text, centre, boxWidth, blockHeight, textHeight, kTextLayer, 0, 256, 5);
@@ -151,8 +217,8 @@ void drawTableCell(const Vector3& topLeft, float width, float height, int border
         const std::string block = document.defineLabelBlock("PC-dim1", text);
         document.addInsert(centre, "PC-dim1", block, 0.6f, 0.0f, Vector3(0, 0, 1));
     } else {
-        document.addMText(text, centre, static_cast<float>(W), static_cast<float>(H), charHeight, kTextLayer, 0, 256,
-                          5);
+        document.addMText(text, centre, static_cast<float>(W), static_cast<float>(H),
+                          fittedTextHeight(text, charHeight, float(W), float(H)), kTextLayer, 0, 256, 5);
     }
 }
 

@@ -140,14 +140,56 @@ void dx_iface::writeHeader(DRW_Header& header) { header = data->header; }
 
 void dx_iface::writeBlocks()
 {
-    for (dx_ifaceBlock* block : data->blocks) {
-        writer->writeBlock(block);
-        for (DRW_Entity* e : block->entities)
-            writeEntity(e);
-        for (auto& attdef : block->attdefs)
-            if (attdef)
-                writer->writeAttdef(attdef.get());
+    for (dx_ifaceBlock* block : data->blocks)
+        writeBlockTo(*writer, block);
+}
+
+size_t dx_iface::blockCount() const
+{
+    // The writer asks for the count before it hands out blocks by number.
+    blockIndex_.clear();
+    if (data)
+        blockIndex_.assign(data->blocks.begin(), data->blocks.end());
+    return blockIndex_.size();
+}
+
+bool dx_iface::blockIsPlain(size_t n) const
+{
+    // Dimensions take the geometry blocks and images the definitions the writer shares between
+    // blocks; the extra kinds go to a hook of the writer.
+    for (const DRW_Entity* e : blockIndex_[n]->entities) {
+        if (!e)
+            continue;
+        switch (e->eType) {
+        case DRW::ARC:
+        case DRW::CIRCLE:
+        case DRW::ELLIPSE:
+        case DRW::HATCH:
+        case DRW::INSERT:
+        case DRW::LINE:
+        case DRW::LWPOLYLINE:
+        case DRW::MTEXT:
+        case DRW::POINT:
+        case DRW::POLYLINE:
+        case DRW::SOLID:
+        case DRW::SPLINE:
+        case DRW::TEXT: break;
+        default: return false;
+        }
     }
+    return true;
+}
+
+void dx_iface::writeBlockAt(dxfRW& to, size_t n) { writeBlockTo(to, blockIndex_[n]); }
+
+void dx_iface::writeBlockTo(dxfRW& to, dx_ifaceBlock* block)
+{
+    to.writeBlock(block);
+    for (DRW_Entity* e : block->entities)
+        writeEntityTo(to, e);
+    for (auto& attdef : block->attdefs)
+        if (attdef)
+            to.writeAttdef(attdef.get());
 }
 
 void dx_iface::writeBlockRecords()
@@ -219,60 +261,66 @@ static void keepWrittenHandles(const DRW_Entity& written, DRW_Entity& record)
 
 void dx_iface::writeEntity(DRW_Entity* e)
 {
-    if (!e || !writer)
+    if (e && writer)
+        writeEntityTo(*writer, e);
+}
+
+void dx_iface::writeEntityTo(dxfRW& to, DRW_Entity* e)
+{
+    if (!e)
         return;
     switch (e->eType) {
-    case DRW::ARC: writer->writeArc(static_cast<DRW_Arc*>(e)); break;
-    case DRW::CIRCLE: writer->writeCircle(static_cast<DRW_Circle*>(e)); break;
+    case DRW::ARC: to.writeArc(static_cast<DRW_Arc*>(e)); break;
+    case DRW::CIRCLE: to.writeCircle(static_cast<DRW_Circle*>(e)); break;
     case DRW::DIMALIGNED:
     case DRW::DIMLINEAR:
     case DRW::DIMRADIAL:
     case DRW::DIMDIAMETRIC:
     case DRW::DIMANGULAR:
     case DRW::DIMANGULAR3P:
-    case DRW::DIMORDINATE: writer->writeDimension(static_cast<DRW_Dimension*>(e)); break;
-    case DRW::ELLIPSE: writer->writeEllipse(static_cast<DRW_Ellipse*>(e)); break;
-    case DRW::HATCH: writer->writeHatch(static_cast<DRW_Hatch*>(e)); break;
+    case DRW::DIMORDINATE: to.writeDimension(static_cast<DRW_Dimension*>(e)); break;
+    case DRW::ELLIPSE: to.writeEllipse(static_cast<DRW_Ellipse*>(e)); break;
+    case DRW::HATCH: to.writeHatch(static_cast<DRW_Hatch*>(e)); break;
     case DRW::IMAGE: {
         auto* image = dynamic_cast<dx_ifaceImg*>(e);
-        writer->writeImage(static_cast<DRW_Image*>(e), image ? image->path : std::string());
+        to.writeImage(static_cast<DRW_Image*>(e), image ? image->path : std::string());
         break;
     }
-    case DRW::INSERT: writer->writeInsert(static_cast<DRW_Insert*>(e)); break;
-    case DRW::LEADER: writer->writeLeader(static_cast<DRW_Leader*>(e)); break;
-    case DRW::LINE: writer->writeLine(static_cast<DRW_Line*>(e)); break;
-    case DRW::LWPOLYLINE: writer->writeLWPolyline(static_cast<DRW_LWPolyline*>(e)); break;
+    case DRW::INSERT: to.writeInsert(static_cast<DRW_Insert*>(e)); break;
+    case DRW::LEADER: to.writeLeader(static_cast<DRW_Leader*>(e)); break;
+    case DRW::LINE: to.writeLine(static_cast<DRW_Line*>(e)); break;
+    case DRW::LWPOLYLINE: to.writeLWPolyline(static_cast<DRW_LWPolyline*>(e)); break;
     case DRW::MTEXT: {
         auto* text = static_cast<DRW_MText*>(e);
         if (!needsChineseStyle(*text)) {
-            writer->writeMText(text);
+            to.writeMText(text);
             break;
         }
         DRW_MText copy(*text);
         copy.style = kChineseTextStyle;
-        writer->writeMText(&copy);
+        to.writeMText(&copy);
         keepWrittenHandles(copy, *text);
         break;
     }
-    case DRW::POINT: writer->writePoint(static_cast<DRW_Point*>(e)); break;
-    case DRW::POLYLINE: writer->writePolyline(static_cast<DRW_Polyline*>(e)); break;
-    case DRW::SOLID: writer->writeSolid(static_cast<DRW_Solid*>(e)); break;
-    case DRW::SPLINE: writer->writeSpline(static_cast<DRW_Spline*>(e)); break;
+    case DRW::POINT: to.writePoint(static_cast<DRW_Point*>(e)); break;
+    case DRW::POLYLINE: to.writePolyline(static_cast<DRW_Polyline*>(e)); break;
+    case DRW::SOLID: to.writeSolid(static_cast<DRW_Solid*>(e)); break;
+    case DRW::SPLINE: to.writeSpline(static_cast<DRW_Spline*>(e)); break;
     case DRW::TEXT: {
         auto* text = static_cast<DRW_Text*>(e);
         if (!needsChineseStyle(*text)) {
-            writer->writeText(text);
+            to.writeText(text);
             break;
         }
         DRW_Text copy(*text);
         copy.style = kChineseTextStyle;
-        writer->writeText(&copy);
+        to.writeText(&copy);
         keepWrittenHandles(copy, *text);
         break;
     }
     default:
-        if (writer->extraEntityWriter && writer->groupWriter())
-            writer->extraEntityWriter(*writer->groupWriter(), e);
+        if (to.extraEntityWriter && to.groupWriter())
+            to.extraEntityWriter(*to.groupWriter(), e);
         break;
     }
 }

@@ -30,6 +30,8 @@ public:
     // Writes one entity through the writer's writer for its kind; kinds without one go to the
     // writer's extra-entity hook.
     void writeEntity(DRW_Entity* entity);
+    // The same through the given writer (a block formatted apart has a writer of its own).
+    void writeEntityTo(dxfRW& to, DRW_Entity* entity);
 
     void addHeader(const DRW_Header* header) override;
     void addLType(const DRW_LType& record) override;
@@ -78,6 +80,9 @@ public:
 
     void writeHeader(DRW_Header& header) override;
     void writeBlocks() override;
+    size_t blockCount() const override;
+    bool blockIsPlain(size_t n) const override;
+    void writeBlockAt(dxfRW& to, size_t n) override;
     void writeBlockRecords() override;
     void writeEntities() override;
     void writeLTypes() override;
@@ -96,7 +101,10 @@ private:
     // instead of its own (see ChineseTextStyle.h); the document's records stay as they are.
     bool needsChineseStyle(const DRW_Text& text);
     void keep(const DRW_Entity& record);
+    void writeBlockTo(dxfRW& to, dx_ifaceBlock* block);
     std::string error_;
+    // The document's blocks by number, for writeBlockAt (filled by blockCount).
+    mutable std::vector<dx_ifaceBlock*> blockIndex_;
 };
 
 }  // namespace zel

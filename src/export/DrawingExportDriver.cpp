@@ -92,19 +92,38 @@ int runDrawingEntry(BuildingRecord& building, const std::shared_ptr<ExportDxfPar
     // Beam sheets are drawn from snapshots taken here, so that no worker reads a live beam.
     // The overview's material list reads one of every listed beam; the sheets' snapshots serve
     // their beams there too (the same rows and parts).
+    // A sheet is drawn from the snapshot of its record's first member, and each floor's file puts
+    // that floor's own members first: a record whose beams stand on several floors gets a sheet
+    // snapshot for the first member of each floor's copy.
     std::shared_ptr<BeamSnapshotMap> snapshots;
     if (typeFlag == kExportBeams) {
         snapshots = std::make_shared<BeamSnapshotMap>();
-        for (const baseExportDataSet& set : prepared.all) {
+        const auto snapshotSheet = [&](const baseExportDataSet& set) {
+            if (set.members.empty())
+                return;
             auto& beam = static_cast<Beam2&>(*set.members.front());
+            if (const auto found = snapshots->find(&beam); found != snapshots->end() && found->second->drawing)
+                return;
             BeamSnapshotOptions options;
             options.drawing = true;
             for (const auto& member : set.members)
                 options.sheetMembers.push_back(member.get());
             (*snapshots)[&beam] = std::make_shared<BeamSheetSnapshot>(buildBeamSheetSnapshot(beam, options));
-        }
-        if (!parm->selectionOnly)
+        };
+        for (const baseExportDataSet& set : prepared.all)
+            snapshotSheet(set);
+        if (!parm->selectionOnly) {
+            for (FloorLayer* floor : parm->floors) {
+                const int id = floor ? floor->floorId : -1;
+                if (id < 0 || size_t(id) >= prepared.perFloor.size())
+                    continue;
+                DataSetList sets = prepared.perFloor[size_t(id)];
+                sortExportDataSetsForFloor(sets, floor);
+                for (const baseExportDataSet& set : sets)
+                    snapshotSheet(set);
+            }
             takeBeamListSnapshots(*snapshots, parm->floors);
+        }
     }
     const bool binaryDxf = building.flagA != 0;
     const auto makeInput = [&](const std::string& file, DataSetList sets, FloorLayer* floor) {

@@ -109,8 +109,13 @@ std::string numberingQuestion(uint32_t typeFlag)
     }
     if (!duplicates.empty()) {
         text += "有重复：\n";
-        for (const std::string& name : duplicates)
+        // The names are compared with their separators between prefix, name and suffix; the
+        // user reads them as the members show them.
+        for (std::string name : duplicates) {
+            for (size_t at = name.find("[]"); at != std::string::npos; at = name.find("[]", at))
+                name.erase(at, 2);
             text += name + "  ";
+        }
     }
     return text + "\n是否要继续导出？";
 }

@@ -29,6 +29,7 @@
 #include "model/Shape3D.h"
 #include "geometry/MoveableMesh.h"
 #include "rebar/RebarBatch.h"
+#include "runtime/ThreadPool.h"
 #include "runtime/ThreadTaskBase.h"
 #include "slab/subPlate.h"
 #include "stair/subStairStair.h"
@@ -273,6 +274,9 @@ int drawSheetGrid(ThreadTaskBase* task, const std::shared_ptr<DXF_IO>& document,
 
 void saveDrawing(ThreadTaskBase* task, DXF_IO& document, int* failed)
 {
+    // The save runs after the last sheet, when the pool's workers are idle: it may take as many.
+    if (task && task->pool())
+        document.saveWorkers = std::max(1, std::min(task->pool()->workerCount(), 8));
     if (!document.save()) {
         if (failed)
             *failed = 1;

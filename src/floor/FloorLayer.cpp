@@ -42,26 +42,39 @@ const uint32_t& FloorLayer::getTypeFlag() const
     return flag;
 }
 
+// The numbered kinds' affixes live in the floor's name texts: one store, saved with the floor and
+// rebuilt from the base prefixes when a project is read, for the names shown, checked and
+// exported alike. Other kinds (plain walls) keep theirs by type flag, for this session.
 std::string FloorLayer::getNumberPrefix(const BaseObject& object) const
 {
+    if (nameGroupOf(object) >= 0)
+        return namePrefixRef(object);
     auto it = numberPrefixes.find(object.getTypeFlag());
     return it == numberPrefixes.end() ? std::string() : it->second;
 }
 
 std::string FloorLayer::getNumberSuffix(const BaseObject& object) const
 {
+    if (nameGroupOf(object) >= 0)
+        return nameSuffixRef(object);
     auto it = numberSuffixes.find(object.getTypeFlag());
     return it == numberSuffixes.end() ? std::string() : it->second;
 }
 
 void FloorLayer::setNumberPrefix(const std::string& prefix, const BaseObject& object)
 {
-    numberPrefixes[object.getTypeFlag()] = prefix;
+    if (nameGroupOf(object) >= 0)
+        setNamePrefixOf(prefix, object);
+    else
+        numberPrefixes[object.getTypeFlag()] = prefix;
 }
 
 void FloorLayer::setNumberSuffix(const std::string& suffix, const BaseObject& object)
 {
-    numberSuffixes[object.getTypeFlag()] = suffix;
+    if (nameGroupOf(object) >= 0)
+        setNameSuffixOf(suffix, object);
+    else
+        numberSuffixes[object.getTypeFlag()] = suffix;
 }
 
 void FloorLayer::removeUnlockedComponents()
@@ -276,24 +289,30 @@ const FloorLayer* firstFloorOf(const FloorLayer& floor)
 }
 }  // namespace
 
-std::string FloorLayer::namePrefixOf(const BaseObject* member) const
+const std::string& FloorLayer::namePrefixRef(const BaseObject& member) const
 {
-    if (!member)
-        return {};
-    const int group = nameGroupOf(*member);
+    const int group = nameGroupOf(member);
     if (group < 0)
         return nameTexts[kPanels].prefix;
-    if (group == kStairParts && member->crossFloorNumbering)
+    if (group == kStairParts && member.crossFloorNumbering)
         return firstFloorOf(*this)->nameTexts[kStairParts].prefix;
     return nameTexts[group].prefix;
 }
 
+const std::string& FloorLayer::nameSuffixRef(const BaseObject& member) const
+{
+    const int group = nameGroupOf(member);
+    return nameTexts[group < 0 ? int(kPanels) : group].suffix;
+}
+
+std::string FloorLayer::namePrefixOf(const BaseObject* member) const
+{
+    return member ? namePrefixRef(*member) : std::string();
+}
+
 std::string FloorLayer::nameSuffixOf(const BaseObject* member) const
 {
-    if (!member)
-        return {};
-    const int group = nameGroupOf(*member);
-    return nameTexts[group < 0 ? int(kPanels) : group].suffix;
+    return member ? nameSuffixRef(*member) : std::string();
 }
 
 void FloorLayer::setNamePrefixOf(const std::string& text, const BaseObject& member)

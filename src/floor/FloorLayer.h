@@ -67,7 +67,8 @@ public:
     // Shows or hides the merged copies of this floor's repeated storeys.
     void showDuplicateLayers(bool show);
 
-    // Numbering affixes this floor gives objects of a kind (by type flag).
+    // Numbering affixes this floor gives the object: those of its name group (below), else those
+    // kept for its kind (by type flag) in the two maps.
     std::string getNumberPrefix(const BaseObject& object) const;
     std::string getNumberSuffix(const BaseObject& object) const;
     void setNumberPrefix(const std::string& prefix, const BaseObject& object);
@@ -119,6 +120,9 @@ public:
     void rebuildNamePrefixes();
     std::string namePrefixOf(const BaseObject* member) const;
     std::string nameSuffixOf(const BaseObject* member) const;
+    // The same texts in place, for loops over many members.
+    const std::string& namePrefixRef(const BaseObject& member) const;
+    const std::string& nameSuffixRef(const BaseObject& member) const;
     void setNamePrefixOf(const std::string& text, const BaseObject& member);
     void setNameSuffixOf(const std::string& text, const BaseObject& member);
 

@@ -191,7 +191,7 @@ void GUI_Base::setVisible(bool show)
             }
         }
     }
-    if (show && viewWindow_ && viewWindow_->sdlWindow)
+    if (show && viewWindow_ && viewWindow_->sdlWindow && takesKeyboardWhenShown)
         SDL_RaiseWindow(viewWindow_->sdlWindow);
     if (!show) {
         if (viewWindow_)

@@ -164,6 +164,8 @@ public:
     // Set by derived dialogs while they fill their own widgets: their change handlers ignore the
     // events, and Tab does nothing.
     bool updating = false;
+    // A floating dialog is raised and takes the keyboard when shown, unless this is cleared.
+    bool takesKeyboardWhenShown = true;
     bool visible = false;
     bool rememberedVisible = false;
     std::string caption;      // title-bar text of the floating window, UTF-8

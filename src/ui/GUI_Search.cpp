@@ -34,19 +34,6 @@ void tick(CEGUI::Window* box, bool on)
         check->setSelected(on);
 }
 
-// A floor's number prefix and suffix of one member kind (they go by type flag), looked up once
-// per floor in a find.
-struct SearchAffixes {
-    SearchAffixes(const FloorLayer& floor, uint32_t typeFlag)
-    {
-        if (auto it = floor.numberPrefixes.find(typeFlag); it != floor.numberPrefixes.end())
-            prefix = it->second;
-        if (auto it = floor.numberSuffixes.find(typeFlag); it != floor.numberSuffixes.end())
-            suffix = it->second;
-    }
-    std::string prefix, suffix;
-};
-
 // Whether the n characters at text hold the m characters at lowered (lower-case ASCII, m > 0)
 // when text's ASCII capitals are read as lower case. Plain pointer loops: nothing is copied.
 bool holdsLoweredAscii(const char* text, size_t n, const char* lowered, size_t m)
@@ -74,7 +61,7 @@ bool holdsLoweredAscii(const char* text, size_t n, const char* lowered, size_t m
 // Whether the display name of a member (the floor's affixes around its name or number, the
 // name alone when verbatim: the rule of makeQualifiedNameOnFloor) holds lowered, compared in
 // lower-case ASCII; name is the caller's buffer, reused across members that need one.
-bool searchNameHolds(const SearchAffixes& affixes, const BaseObject& object, const std::string& lowered,
+bool searchNameHolds(const FloorLayer& floor, const BaseObject& object, const std::string& lowered,
                      std::string& name)
 {
     const char* text = nullptr;
@@ -85,13 +72,13 @@ bool searchNameHolds(const SearchAffixes& affixes, const BaseObject& object, con
     } else {
         name.clear();
         if (!object.verbatimName)
-            name = affixes.prefix;
+            name = floor.namePrefixRef(object);
         if (object.name.empty())
             name += std::to_string(object.number);
         else
             name += object.name;
         if (!object.verbatimName)
-            name += affixes.suffix;
+            name += floor.nameSuffixRef(object);
         text = name.data();
         size = name.size();
     }
@@ -191,24 +178,22 @@ std::vector<std::weak_ptr<BaseObject>> GUI_Search::findMembers(BuildingRecord& b
         if (!floorObject || floorObject->getTypeFlag() != FloorLayer::kTypeFlag || floorObject->isRemoved())
             continue;
         const auto& floor = static_cast<const FloorLayer&>(*floorObject);
-        const SearchAffixes beamAffixes(floor, kSearchBeam), columnAffixes(floor, kSearchColumn),
-            panelAffixes(floor, kSearchPanel);
         floor.forEachChild([&](const std::shared_ptr<BaseObject>& child) {
             const BaseObject* member = child.get();
             if (!member || (member->stateFlags & BaseObject::kRemoved))
                 return;
             const uint32_t type = member->getTypeFlag();
             if (type == kSearchBeam) {
-                if (beams && searchNameHolds(beamAffixes, *member, lowered, name))
+                if (beams && searchNameHolds(floor, *member, lowered, name))
                     foundBeams.push_back(child);
             } else if (type == kSearchColumn) {
-                if (columns && searchNameHolds(columnAffixes, *member, lowered, name))
+                if (columns && searchNameHolds(floor, *member, lowered, name))
                     foundColumns.push_back(child);
             } else if (type == kSearchRegion && panels) {
                 member->forEachChild([&](const std::shared_ptr<BaseObject>& panel) {
                     const BaseObject* p = panel.get();
                     if (p && p->getTypeFlag() == kSearchPanel && !(p->stateFlags & BaseObject::kRemoved) &&
-                        searchNameHolds(panelAffixes, *p, lowered, name))
+                        searchNameHolds(floor, *p, lowered, name))
                         foundPanels.push_back(panel);
                 });
             }

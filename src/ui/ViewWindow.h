@@ -69,6 +69,8 @@ struct ViewWindow {
     CEGUI::Window* titleBar = nullptr;
     CEGUI::Window* bottomBar = nullptr;
     CEGUI::Window* closeButton = nullptr;
+    // The GUI window that had the keys when the window lost the keyboard.
+    CEGUI::Window* keyWindow = nullptr;
     GUI_Base* dialog = nullptr;
     std::vector<WindowEventListener*> windowEventListeners;
     std::vector<MouseListener*> mouseListeners;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "HeadlessProjectFixture.h"
 #include "TestPaths.h"
@@ -18,6 +19,7 @@
 #include "slab/subPlate.h"
 #include "stair/Stair.h"
 #include "wall/Wall_prefab3D.h"
+#include "wallpart/subwall_base.h"
 
 namespace zel {
 namespace {
@@ -87,6 +89,32 @@ TEST_F(SampleProject, IsWrittenFromTheSampleBuildingAndOpensWithEveryMemberKind)
         }
     EXPECT_EQ(precastBeams, counts[Beam2::kTypeFlag]) << kinds;
     EXPECT_EQ(precastColumns, counts[Column2::kTypeFlag]) << kinds;
+
+    // The precast walls of each storey: a door and a window among their openings, and parts of
+    // several kinds (plain panels, end parts beside openings and zones, a sill under the window).
+    for (const auto& floor : building.floors) {
+        size_t doors = 0, windows = 0;
+        std::set<int32_t> partKinds;
+        for (const auto& child : floor->getChildren()) {
+            auto* wall = dynamic_cast<Wall_prefab3D*>(child.get());
+            if (!wall || wall->isRemoved())
+                continue;
+            for (const auto& segment : wall->segments) {
+                if (segment->hasOpening())
+                    ++(segment->isDoor() ? doors : windows);
+                for (const subwall_base* part : segment->parts)
+                    if (part)
+                        partKinds.insert(part->kind);
+            }
+        }
+        std::string kindList;
+        for (int32_t k : partKinds)
+            kindList += std::to_string(k) + " ";
+        EXPECT_EQ(doors, 1u) << floor->getName();
+        EXPECT_EQ(windows, 1u) << floor->getName();
+        for (int32_t k : {subwall_base::kFlat, subwall_base::kEndpoint, subwall_base::kLinkBottom})
+            EXPECT_EQ(partKinds.count(k), 1u) << "part kind " << k << " missing on a storey: " << kindList;
+    }
 
     for (const auto& floor : building.floors)
         regenerateMembers(*floor);

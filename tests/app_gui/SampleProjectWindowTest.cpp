@@ -166,7 +166,7 @@ TEST_F(SampleProjectWindow, TreeLabelsShowFloorsAndMemberRowsSelectAndFrame)
     ASSERT_TRUE(framesUntil([&] { return floorShown(1) && !floorShown(0); }, 20000));
     frames(5);
 
-    // 1F → 板 → "1": the panel selected, its floor shown and the view on it.
+    // 1F → 板 → "1YB-1": the panel selected, its floor shown and the view on it.
     TreeView_Item* first = item("1F (3D)");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(first->rowWindows->closedArrow, nullptr);
@@ -175,7 +175,7 @@ TEST_F(SampleProjectWindow, TreeLabelsShowFloorsAndMemberRowsSelectAndFrame)
     ASSERT_NE(panels, nullptr);
     ASSERT_NE(panels->rowWindows->closedArrow, nullptr);
     ASSERT_NO_FATAL_FAILURE(clickIn(mainX, panels->rowWindows->closedArrow));
-    TreeView_Item* one = item("1", panels);
+    TreeView_Item* one = item("1YB-1", panels);
     ASSERT_NE(one, nullptr);
     const int64_t member = one->userData;
     VORN::Camera* camera = system->viewPackage ? system->viewPackage->camera : nullptr;

@@ -4,7 +4,9 @@
 // typed size "300*200" and a click cut a hole; "wd" with "90" turns the panel's trusses; one
 // undo ("u" or Ctrl+Z) per run takes each back. "ep" shows the outline markers, two markers
 // clicked in the view move by two clicks, and one Ctrl+Z takes the whole run back; the plate page's outline button
-// starts the same command. Screenshots slab_cmd_*.png lie in the working folder.
+// starts the same command. The hole button's placement by size shows the hole dialog beside the
+// command: the command line keeps the keys, a size typed into the dialog becomes the hole's, and
+// Escape in the dialog ends the command. Screenshots slab_cmd_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../app/AppProcess.h"
 #include "../app_gui/InProcessWindow.h"
 #include "../app_gui/ViewLabelTyping.h"
 #include "TestPaths.h"
@@ -24,17 +27,25 @@
 #include "app/GraphicsSystem.h"
 #include "app/SampleProject.h"
 #include "catalogue/PropertyLibrary.h"
+#include "command/CommandHost.h"
 #include "command/CommandManager.h"
 #include "command/Command_Base.h"
 #include "commands/AddObjectDialog.h"
 #include "commands/Command_EditPlate.h"
+#include "commands/Command_AddStiffenerLine.h"
+#include "commands/Command_Plate_AddHole.h"
+#include "dialogs/GUI_HoleProperty.h"
+#include "dialogs/GUI_StiffenerEdit.h"
 #include "model/Shape3D.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
+#include "rebar/RebarBatch.h"
+#include "rebar/RebarData.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
 #include "ui/Toolbar_Plate.h"
@@ -100,6 +111,50 @@ protected:
         apptest::xdotool({"key", "Return"});
         frames(8);
     }
+    // Keys typed where the keyboard is now (no window given the focus first), then Return once
+    // the command line shows them.
+    void typeHere(const std::string& text)
+    {
+        if (!text.empty()) {
+            apptest::xdotool({"type", "--delay", "40", text});
+            const auto shown = [&] {
+                const std::string line = GUI_Main::getSingleton().console()->inputText();
+                return line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+            };
+            ASSERT_TRUE(framesUntil(shown, kInputMs))
+                << "not on the command line: " << text << " (keyboard in " << focusedX() << ", main window "
+                << mainX << ")";
+        }
+        apptest::xdotool({"key", "Return"});
+    }
+    static std::string focusedX()
+    {
+        std::string focused = apptest::capture({"/usr/bin/xdotool", "getwindowfocus"});
+        while (!focused.empty() && (focused.back() == '\n' || focused.back() == ' '))
+            focused.pop_back();
+        return focused;
+    }
+    // A box of a floating dialog clicked and its text typed anew; true once the box shows it.
+    void retype(CEGUI::Window* box, const std::string& dialogX, const std::string& text)
+    {
+        clickWindow(box, dialogX);
+        ASSERT_TRUE(framesUntil([&] { return box->isActive() && focusedX() == dialogX; }, kInputMs))
+            << "keyboard in " << focusedX() << ", dialog " << dialogX;
+        apptest::xdotool({"key", "End"});
+        for (size_t i = box->getText().size(); i > 0; --i)
+            apptest::xdotool({"key", "BackSpace"});
+        apptest::xdotool({"type", "--delay", "40", text});
+        ASSERT_TRUE(framesUntil([&] { return std::string(box->getText().c_str()) == text; }, kInputMs))
+            << box->getText().c_str();
+    }
+    // Ctrl+Z in the main window; true once the undo history is back at step.
+    void undoTo(size_t step)
+    {
+        apptest::xdotool({"windowfocus", "--sync", mainX});
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+        ASSERT_TRUE(framesUntil([&] { return UndoStack::getSingletonPtr()->cursorIndex() == step; }, kInputMs))
+            << consoleText();
+    }
     void key(const std::string& combination)
     {
         apptest::xdotool({"windowfocus", "--sync", mainX});
@@ -119,10 +174,11 @@ protected:
         apptest::xdotool({"click", "1"});
         frames(8);
     }
-    // A click of the pointer at the middle of a GUI window.
-    void clickWindow(const CEGUI::Window* target)
+    // A click of the pointer at the middle of a GUI window (of the X window xId, the main
+    // window's when empty).
+    void clickWindow(const CEGUI::Window* target, const std::string& xId = std::string())
     {
-        const std::map<std::string, int> g = geometryOf(mainX);
+        const std::map<std::string, int> g = geometryOf(xId.empty() ? mainX : xId);
         const CEGUI::Rectf r = target->getUnclippedOuterRect().get();
         const int x = g.at("X") + int(r.left() + r.getWidth() / 2), y = g.at("Y") + int(r.top() + r.getHeight() / 2);
         apptest::xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
@@ -291,6 +347,200 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     for (const auto& p : reloaded)
         boxes += linesOfKind(*p, 3);
     EXPECT_GE(boxes, boxesBefore + 1);
+}
+
+TEST_F(SlabCommandsWindow, HoleSizeTypedIntoTheDialogBesideTheCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(openSampleAndPanel());
+    GUI_Main& main = GUI_Main::getSingleton();
+    ASSERT_NE(main.holeProperty, nullptr);
+    GUI_HoleProperty& dialog = *main.holeProperty;
+    CommandManager& commands = *CommandManager::getSingletonPtr();
+    const auto hole = [&] { return dynamic_cast<Command_Plate_AddHole*>(commands.activeCommand()); };
+    const auto promptHas = [&](const std::string& text) {
+        return commands.activeCommand() && commands.activeCommand()->prompt().find(text) != std::string::npos;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/add_hole"));
+    ASSERT_TRUE(framesUntil([&] { return hole() != nullptr; }, kInputMs)) << consoleText();
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    ASSERT_NO_FATAL_FAILURE(typeHere("g"));
+    // Placing by size: the dialog shows the size and the command line keeps the keyboard.
+    ASSERT_TRUE(framesUntil([&] { return dialog.isVisible() && promptHas("点击添加"); }, kInputMs)) << consoleText();
+    const std::string dialogX = xWindow(GUI_HoleProperty::kTitle);
+    ASSERT_FALSE(dialogX.empty());
+    EXPECT_EQ(std::string(dialog.lengthBox->getText().c_str()), std::to_string(std::lround(hole()->size1 * 1000)));
+    frames(10);
+    shoot("slab_cmd_hole_dialog.png");
+    ASSERT_NO_FATAL_FAILURE(typeHere("h"));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("请指定洞类型"); }, kInputMs)) << consoleText();
+    ASSERT_NO_FATAL_FAILURE(typeHere("r"));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("点击添加"); }, kInputMs)) << consoleText();
+
+    // A size typed into the dialog's boxes is the command's.
+    ASSERT_NO_FATAL_FAILURE(retype(dialog.lengthBox, dialogX, "400"));
+    ASSERT_NO_FATAL_FAILURE(retype(dialog.widthBox, dialogX, "250"));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("( 400*250 )"); }, kInputMs)) << hole()->prompt();
+    shoot("slab_cmd_hole_dialog_typed.png");
+    // Return in the dialog gives the keyboard back: the size step shows the typed size.
+    apptest::xdotool({"key", "Return"});
+    ASSERT_TRUE(framesUntil([&] { return focusedX() == mainX; }, kInputMs));
+    ASSERT_NO_FATAL_FAILURE(typeHere("s"));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("< 400*250 >"); }, kInputMs)) << consoleText();
+    ASSERT_NO_FATAL_FAILURE(typeHere(""));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("点击添加"); }, kInputMs)) << consoleText();
+
+    // The hole placed by a click at the panel's middle is 400 by 250.
+    VORN::Vector3 max, min;
+    panel->baseOutline.getBounds(max, min);
+    const size_t holesBefore = linesOfKind(*panel, 1) + linesOfKind(*panel, 2);
+    const size_t stepBefore = UndoStack::getSingletonPtr()->cursorIndex();
+    clickAt(worldOf(VORN::Vector3((min.x + max.x) / 2, 0, (min.z + max.z) / 2)));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("是否剪切钢筋"); }, kInputMs)) << consoleText();
+    ASSERT_NO_FATAL_FAILURE(typeHere(""));
+    ASSERT_TRUE(framesUntil([&] { return !commands.activeCommand(); }, kInputMs)) << consoleText();
+    ASSERT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore + 1) << consoleText();
+    EXPECT_FALSE(dialog.isVisible());
+    const SingleLine& added = panel->baseOutline.lines.back();
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+    for (const auto& v : added.vertices)
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), z0 = std::min(z0, v.z), z1 = std::max(z1, v.z);
+    EXPECT_EQ(std::lround((x1 - x0) * 1000), 400);
+    EXPECT_EQ(std::lround((z1 - z0) * 1000), 250);
+    shoot("slab_cmd_hole_by_dialog.png");
+    // One step of the undo history, taken back by Ctrl+Z.
+    EXPECT_EQ(UndoStack::getSingletonPtr()->cursorIndex(), stepBefore + 1);
+    ASSERT_NO_FATAL_FAILURE(undoTo(stepBefore));
+    EXPECT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore);
+
+    // Escape in the dialog ends the command, which hides the dialog.
+    ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/add_hole"));
+    ASSERT_TRUE(framesUntil([&] { return hole() != nullptr; }, kInputMs)) << consoleText();
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    ASSERT_NO_FATAL_FAILURE(typeHere("g"));
+    ASSERT_TRUE(framesUntil([&] { return dialog.isVisible(); }, kInputMs)) << consoleText();
+    clickWindow(dialog.lengthBox, xWindow(GUI_HoleProperty::kTitle));
+    ASSERT_TRUE(framesUntil([&] { return dialog.lengthBox->isActive(); }, kInputMs));
+    apptest::xdotool({"key", "Escape"});
+    ASSERT_TRUE(framesUntil([&] { return !commands.activeCommand() && !dialog.isVisible(); }, kInputMs))
+        << consoleText();
+}
+
+TEST_F(SlabCommandsWindow, StiffenerSetInTheDialogBesideTheLinePickIsLaidAlongThePickedEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(openSampleAndPanel());
+    GUI_Main& main = GUI_Main::getSingleton();
+    ASSERT_NE(main.stiffenerEdit, nullptr);
+    GUI_StiffenerEdit& dialog = *main.stiffenerEdit;
+    auto* through = dynamic_cast<CEGUI::ToggleButton*>(dialog.longBox);
+    ASSERT_NE(through, nullptr);
+    CommandManager& commands = *CommandManager::getSingletonPtr();
+    const auto stiffener = [&] { return dynamic_cast<Command_AddStiffenerLine*>(commands.activeCommand()); };
+    const auto promptHas = [&](const std::string& text) {
+        return commands.activeCommand() && commands.activeCommand()->prompt().find(text) != std::string::npos;
+    };
+
+    // The ribbon's button, then the answers typed into the command line: not through the length,
+    // 10 mm.
+    ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/add_line_stiffener"));
+    ASSERT_TRUE(framesUntil([&] { return stiffener() != nullptr; }, kInputMs)) << consoleText();
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    ASSERT_NO_FATAL_FAILURE(typeHere("n"));
+    ASSERT_TRUE(framesUntil([&] { return stiffener() && stiffener()->stepPosition() == 1; }, kInputMs))
+        << consoleText();
+    ASSERT_NO_FATAL_FAILURE(typeHere("10"));
+    // The dialog beside the command shows both answers; the keyboard stays in the main window.
+    ASSERT_TRUE(framesUntil([&] { return dialog.isVisible() && promptHas("开始添加"); }, kInputMs)) << consoleText();
+    const std::string dialogX = xWindow(GUI_StiffenerEdit::kTitle);
+    ASSERT_FALSE(dialogX.empty());
+    EXPECT_FALSE(through->isSelected());
+    EXPECT_EQ(std::string(dialog.diameterBox->getText().c_str()), "10");
+    EXPECT_TRUE(framesUntil([&] { return focusedX() == mainX; }, kInputMs)) << focusedX();
+    frames(10);
+    shoot("slab_cmd_stiffener_dialog.png");
+
+    // Through the length and 16 mm set in the dialog; Return gives the keyboard back.
+    clickWindow(through, dialogX);
+    ASSERT_TRUE(framesUntil([&] { return through->isSelected() && stiffener() && stiffener()->throughLength; }, kInputMs));
+    ASSERT_NO_FATAL_FAILURE(retype(dialog.diameterBox, dialogX, "16"));
+    ASSERT_TRUE(framesUntil([&] { return promptHas("当前直径：16"); }, kInputMs)) << stiffener()->prompt();
+    shoot("slab_cmd_stiffener_dialog_set.png");
+    apptest::xdotool({"key", "Return"});
+    ASSERT_TRUE(framesUntil([&] { return focusedX() == mainX; }, kInputMs)) << focusedX();
+
+    // The pointer moved along the panel's edges that run along an axis (outside the dialog's
+    // window), on them or a pixel or two inside, until the view holds one of the panel's edges
+    // under it (as a user looks for the highlighted line; beams and bars lie along most of
+    // them); a click there lays the stiffener.
+    const std::map<std::string, int> box = geometryOf(dialogX);
+    const auto underDialog = [&](int px, int py) {
+        return px >= box.at("X") && px < box.at("X") + box.at("WIDTH") && py >= box.at("Y") &&
+               py < box.at("Y") + box.at("HEIGHT");
+    };
+    const auto panelEdgeHeld = [&] {
+        VORN::Vector3 a, b;
+        uint32_t kind = 0;
+        return commands.getHost()->capturedLine(a, b, kind) && kind == subPlate::kTypeFlag;
+    };
+    const auto barsIn = [&](bool z) {
+        const RebarBatch* group = z ? panel->czBars : panel->cxBars;
+        return group ? group->copyRebarList(true) : std::vector<std::shared_ptr<RebarData>>();
+    };
+    ASSERT_FALSE(panel->baseOutline.lines.empty());
+    std::vector<VORN::Vector3> outer;
+    for (const auto& v : panel->baseOutline.lines.front().vertices)
+        outer.emplace_back(v.x, v.y, v.z);
+    VORN::Vector3 centre = VORN::Vector3::ZERO;
+    for (const VORN::Vector3& v : outer)
+        centre += v / float(outer.size());
+    const size_t stepBefore = UndoStack::getSingletonPtr()->cursorIndex();
+    bool alongZ = false, laid = false;
+    size_t barsBefore = 0;
+    for (size_t i = 0; i < outer.size() && !laid; ++i) {
+        const VORN::Vector3& a = outer[i];
+        const VORN::Vector3& b = outer[(i + 1) % outer.size()];
+        const bool x = std::fabs(a.z - b.z) < 1e-3f && std::fabs(a.x - b.x) > 0.5f;
+        const bool z = std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.z - b.z) > 0.5f;
+        if (!x && !z)
+            continue;
+        alongZ = z;
+        barsBefore = barsIn(alongZ).size();
+        const VORN::Vector3 middle = (a + b) * 0.5f;
+        const VORN::Vector3 inwards = x ? VORN::Vector3(0, 0, centre.z - middle.z > 0 ? 1.0f : -1.0f)
+                                        : VORN::Vector3(centre.x - middle.x > 0 ? 1.0f : -1.0f, 0, 0);
+        for (const float t : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f, 0.2f, 0.8f}) {
+            const VORN::Vector3 onEdge = a + (b - a) * t;
+            const auto [x0, y0] = pixelOver(worldOf(onEdge));
+            const auto [x1, y1] = pixelOver(worldOf(onEdge + inwards));
+            const float length = std::hypot(float(x1 - x0), float(y1 - y0));
+            for (int k = 0; k <= 2 && !laid && length > 0; ++k) {
+                const int px = x0 + int(std::lround((x1 - x0) * k / length));
+                const int py = y0 + int(std::lround((y1 - y0) * k / length));
+                if (underDialog(px, py))
+                    continue;
+                apptest::xdotool({"mousemove", "--sync", std::to_string(px), std::to_string(py)});
+                if (!framesUntil(panelEdgeHeld, 1000))
+                    continue;
+                apptest::xdotool({"click", "1"});
+                laid = framesUntil([&] { return barsIn(alongZ).size() == barsBefore + 1; }, 2000);
+            }
+            if (laid)
+                break;
+        }
+    }
+    ASSERT_TRUE(laid) << "no stiffener laid along an edge of the panel" << consoleText();
+    EXPECT_NEAR(barsIn(alongZ).back()->radius * 2000, 16.0f, 1e-3f);
+    EXPECT_EQ(UndoStack::getSingletonPtr()->cursorIndex(), stepBefore + 1);
+    frames(10);
+    shoot("slab_cmd_stiffener_laid.png");
+
+    // Escape, typed where the keyboard went back to, ends the command and hides the dialog; one
+    // Ctrl+Z takes the stiffener back.
+    apptest::xdotool({"key", "Escape"});
+    ASSERT_TRUE(framesUntil([&] { return !commands.activeCommand() && !dialog.isVisible(); }, kInputMs))
+        << consoleText();
+    ASSERT_NO_FATAL_FAILURE(undoTo(stepBefore));
+    EXPECT_EQ(barsIn(alongZ).size(), barsBefore);
 }
 
 TEST_F(SlabCommandsWindow, OutlineMarkersMoveAndOneUndoRestores)

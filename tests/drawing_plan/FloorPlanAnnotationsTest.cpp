@@ -293,6 +293,38 @@ TEST(FloorPlanAnnotations, ColumnSizeLine)
     library.clear();
 }
 
+// Labels and lifting symbols go on the columns built with a column setting; a column with a body
+// but no setting (cast in place) gets neither.
+TEST(FloorPlanAnnotations, OnlyColumnsWithAColumnSettingGetLabelsAndLiftingSymbols)
+{
+    auto& library = getPropertyLibrary(kPropertyColumnSection);
+    auto section = std::dynamic_pointer_cast<Column2D_Data>(library.getOrCreate("Z500"));
+    ASSERT_NE(section, nullptr);
+    section->size_x = 0.5f;
+    section->size_y = 0.5f;
+    testsupport::TempDir dir;
+    for (const bool withSetting : {false, true}) {
+        SCOPED_TRACE(withSetting);
+        WorkedFloor f;
+        Column2* column = f.floor->childrenOfType<Column2>().front();
+        ASSERT_NE(column->mesh, nullptr);
+        column->name = "KZ7";
+        column->verbatimName = 1;
+        auto group = f.floor->search->createResult(1);
+        group->columnSettingName = withSetting ? "Z500" : "";
+        column->linkReference(group);
+        const PlanFacts facts =
+            annotate(f, kPlanLabelName | kPlanLiftSymbols | kPlanColumnInfo, dir.path() / "columns.dxf");
+        ASSERT_TRUE(facts.auditClean) << facts.raw.substr(0, 2000);
+        size_t labels = 0;
+        for (const auto& t : facts.of("MTEXT", "PC-text"))
+            labels += t[2].find("KZ7") != std::string::npos;
+        EXPECT_EQ(labels, withSetting ? 1u : 0u) << facts.raw.substr(0, 3000);
+        EXPECT_EQ(facts.of("INSERT", "PC-安装方向").size(), withSetting ? 1u : 0u) << facts.raw.substr(0, 3000);
+    }
+    library.clear();
+}
+
 TEST(FloorPlanAnnotations, GroupCodeStandsForTheNameWhenNamesAreOff)
 {
     testsupport::TempDir dir;

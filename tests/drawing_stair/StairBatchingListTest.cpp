@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "SheetCheck.h"
 #include "StairSheetFixtures.h"
 #include "drawing/stair/StairBatchingList.h"
 #include "dxf/DXF_IO.h"
@@ -198,6 +199,15 @@ TEST(StairBatchingList, WrittenTablesReadBackByEzdxf)
         if (it->second[0] == "*model" && (it->second[1] == "LINE" || it->second[1] == "LWPOLYLINE"))
             sketchLines += std::stoi(it->second[4]);
     EXPECT_GT(sketchLines, 0) << raw;
+    // Printed: no cell text over another (the sketches' segment labels among them), no border
+    // through a text, no text past its cell. A closed bar's hook label stands 63 below the label
+    // of the side it leaves, both digits 50 high: 13 apart on paper, while ezdxf boxes a text by
+    // its font's line (a third taller), the boxes meeting by 3.
+    const testsupport::SheetCheck check = testsupport::checkSheet(path);
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    const std::vector<std::string> crossings = testsupport::tablesOverEachOther(check, "PC-表格线", 5.0);
+    EXPECT_EQ(crossings, std::vector<std::string>{});
+    EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
 }
 
 TEST(StairBatchingList, BarRowsGrowWithTheirSketches)

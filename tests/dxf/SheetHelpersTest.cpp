@@ -11,6 +11,7 @@
 
 #include "BlockCount.h"
 #include "RecordingConsole.h"
+#include "SheetCheck.h"
 #include "TestSupport.h"
 #include "drawing/SheetFrame.h"
 #include "dxf/DXF_IO.h"
@@ -125,7 +126,7 @@ TEST_F(SheetDoc, TableBordersAreMergedAndTextsFillTheirCells)
     EXPECT_DOUBLE_EQ(texts[0]->basePoint.x, 75);
     EXPECT_DOUBLE_EQ(texts[0]->basePoint.y, -15);
     EXPECT_DOUBLE_EQ(texts[0]->widthscale, 150);
-    EXPECT_DOUBLE_EQ(texts[0]->height, 60);
+    EXPECT_DOUBLE_EQ(texts[0]->height, 30);  // the usual 60, lowered to its row's height
     EXPECT_EQ(texts[0]->textgen, 5);
     EXPECT_EQ(texts[0]->layer, "PC-text");
 }
@@ -133,7 +134,7 @@ TEST_F(SheetDoc, TableBordersAreMergedAndTextsFillTheirCells)
 TEST_F(SheetDoc, CellTextsTakeTheirCellsHeight)
 {
     DxfTable t;
-    t.addColumnWidth(200);
+    t.addColumnWidth(400);
     t.addRowHeight(100);
     t.addRowHeight(100);
     t.addRowHeight(100);
@@ -149,6 +150,71 @@ TEST_F(SheetDoc, CellTextsTakeTheirCellsHeight)
     for (DRW_MText* m : modelOf<DRW_MText>(DRW::MTEXT))
         heights[m->text] = m->height;
     EXPECT_EQ(heights, (std::map<std::string, double>{{"usual", 60}, {"small", 20}, {"note", 35}}));
+}
+
+// A cell text printing wider than its cell, or its lines higher, is written lower until it fits;
+// one that fits keeps its height. The sheet check measures the printed widths (WenQuanYi for the
+// Chinese texts, LibreCAD's standard font for the others) against the border lines round each.
+TEST(SheetTableFit, EveryCellTextPrintsInsideItsCell)
+{
+    struct Case {
+        const char* text;
+        float width, height, textHeight;
+        bool lowered;
+    };
+    const Case cases[] = {
+        {"面积(平方米)", 450, 180, 60, true},   // about 560 wide at 60
+        {"同尺寸数量", 450, 180, 60, true},
+        {"3000 X 1200", 540, 180, 60, true},  // in the standard font about 490: within a twentieth
+        {"3000 X 1200", 600, 180, 60, false},
+        {"B_80(根数)", 450, 180, 60, true},
+        {"合计", 450, 180, 60, false},
+        {"叠合板预制底板表", 2430, 270, 60, false},
+        {"钢筋\P直径\P长度", 600, 120, 60, true},  // three lines in a row of two
+        {"面积(平方米)", 450, 180, 20, false},
+    };
+    testsupport::TempDir dir;
+    const std::string path = (dir.path() / "fit.dxf").string();
+    DXF_IO doc;
+    ASSERT_TRUE(doc.newDocument(path, false));
+    std::map<std::string, std::pair<double, const Case*>> written;
+    float y = 0;
+    for (const Case& c : cases) {
+        DxfTable t;
+        t.addColumnWidth(c.width);
+        t.addRowHeight(c.height);
+        DxfTable::makeCell(t.cells, DxfCell(c.text, 0, 0, 1, 1, 5, 0, 20))->textHeight = c.textHeight;
+        t.setPosition(Vector3(0, y, 0));
+        y -= 1000;
+        const size_t before = doc.data->modelSpace->entities.size();
+        writeDxfTable(t, doc);
+        for (size_t i = before; i < doc.data->modelSpace->entities.size(); ++i)
+            if (doc.data->modelSpace->entities[i]->eType == DRW::MTEXT)
+                written[std::to_string(y) + c.text] = {static_cast<DRW_MText*>(doc.data->modelSpace->entities[i])->height, &c};
+    }
+    // A cell drawn on its own (a schedule's row, metres): the same fit.
+    const Case schedule{"边缘构件/砼墙套筒纵筋", 1000, 300, 60, true};
+    const size_t before = doc.data->modelSpace->entities.size();
+    drawTableCell(Vector3(0, y / 1000.0f, 0), 1.0f, 0.3f, 1 | 2 | 4 | 8, schedule.text, doc, 60.0f, false);
+    for (size_t i = before; i < doc.data->modelSpace->entities.size(); ++i)
+        if (doc.data->modelSpace->entities[i]->eType == DRW::MTEXT)
+            written[std::string("cell ") + schedule.text] = {
+                static_cast<DRW_MText*>(doc.data->modelSpace->entities[i])->height, &schedule};
+    ASSERT_TRUE(doc.save()) << doc.lastError();
+    ASSERT_EQ(written.size(), std::size(cases) + 1);
+    for (const auto& [key, value] : written) {
+        SCOPED_TRACE(key);
+        const auto& [height, c] = value;
+        if (c->lowered) {
+            EXPECT_LT(height, c->textHeight);
+            EXPECT_GT(height, c->textHeight / 3);
+        } else {
+            EXPECT_FLOAT_EQ(height, c->textHeight);
+        }
+    }
+    const testsupport::SheetCheck check = testsupport::checkSheet(path);
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
 }
 
 TEST_F(SheetDoc, EmptyTableWritesTheGridAndTopLeftTextsKeepTheirMargin)

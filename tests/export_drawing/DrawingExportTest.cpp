@@ -23,6 +23,7 @@
 #include "export/MaterialOverview.h"
 #include "building/NumberingState.h"
 #include "catalogue/ComponentNumbering.h"
+#include "floor/ObjectNames.h"
 #include "foundation/DxfTable.h"
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Contents.h"
@@ -32,6 +33,7 @@
 #include "rebar/RebarBatch.h"
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
+#include "slab/subPlate.h"
 
 namespace zel {
 namespace {
@@ -354,6 +356,58 @@ TEST(DrawingExportPrepare, NumberingGapsOfSlabPanelsAreAskedAbout)
     // The silent use asks nothing.
     EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, false), kPrepareOk);
     EXPECT_EQ(boxes.asked.size(), 2u);
+    os::setMessageBoxBackend(nullptr);
+}
+
+// Panels named 1 and 2 on both storeys: without storey prefixes their names repeat, and the
+// question lists them as the members show them (no separator marks); once the prefixes are
+// rebuilt from the storey numbers, as a read project has them, the names differ and nothing is
+// asked; a prefix edited to the other storey's repeats them again.
+TEST(DrawingExportPrepare, RepeatedNamesAreAskedAboutAsTheMembersShowThem)
+{
+    ObjectManager manager;
+    LayoutManager layouts;
+    testsupport::RecordingConsole console;
+    os::ScriptedMessageBoxes boxes;
+    os::setMessageBoxBackend(&boxes);
+    BuildingRecord& building = manager.currentBuilding();
+    std::vector<std::shared_ptr<FloorLayer>> floors = {building.addFloor(1), building.addFloor(1)};
+    auto parm = std::make_shared<ExportDxfParm>();
+    std::shared_ptr<subPlate> secondFloorPanel;
+    for (const auto& floor : floors) {
+        giveFloorExtent(*floor);
+        auto region = makeObject<Plate>();
+        region->splitIntoPanels = 1;
+        floor->addChild(region);
+        for (const char* n : {"1", "2"}) {
+            auto panel = slabtest::meshedWorkedPanel(0);
+            panel->name = n;
+            region->addChild(panel);
+            secondFloorPanel = panel;
+        }
+        parm->floors.push_back(floor.get());
+    }
+    testsupport::TempDir dir;
+    parm->outputFolder = dir.str();
+    DrawingExportPreparation out;
+
+    boxes.answers = {os::MessageBoxAnswer::No};
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareCancelled);
+    ASSERT_EQ(boxes.asked.size(), 1u);
+    EXPECT_EQ(boxes.asked[0].text, "检测到编号\n有重复：\n1  2  \n是否要继续导出？");
+
+    for (const auto& floor : floors)
+        floor->rebuildNamePrefixes();
+    const std::string first = std::to_string(floors[0]->floorId + 1) + "YB-";
+    EXPECT_EQ(makeQualifiedName(*secondFloorPanel, false), std::to_string(floors[1]->floorId + 1) + "YB-2");
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareOk);
+    EXPECT_EQ(boxes.asked.size(), 1u);
+
+    floors[1]->setNumberPrefix(first, *secondFloorPanel);
+    boxes.answers = {os::MessageBoxAnswer::No};
+    EXPECT_EQ(prepareDrawingExport(building, parm, kExportSlabPanels, out, true), kPrepareCancelled);
+    ASSERT_EQ(boxes.asked.size(), 2u);
+    EXPECT_EQ(boxes.asked[1].text, "检测到编号\n有重复：\n" + first + "1  " + first + "2  \n是否要继续导出？");
     os::setMessageBoxBackend(nullptr);
 }
 

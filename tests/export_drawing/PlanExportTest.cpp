@@ -21,12 +21,16 @@
 #include "WorkbookCheck.h"
 #include "beam/beamSetting2.h"
 #include "building/NumberingState.h"
+#include "catalogue/Column2D_Data.h"
 #include "catalogue/ComponentNumbering.h"
+#include "catalogue/PropertyLibrary.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/DrawingExport.h"
 #include "layout/LayoutManager.h"
 #include "model/ObjectManager.h"
 #include "os/MessageBox.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
 #include "recognition/StrReferenceGraph.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
@@ -268,6 +272,14 @@ TEST(PlanExport, NumberingPlansNumberTheMembersTheirWordsGiveApart)
     near->name = "KZ4";
     near->verbatimName = 1;
     f.floor->addChild(near);
+    // Both columns precast, built with a column setting: the plans label such columns.
+    PropertyLibrary& library = getPropertyLibrary(kPropertyColumnSection);
+    ASSERT_NE(std::dynamic_pointer_cast<Column2D_Data>(library.getOrCreate("Z500")), nullptr);
+    for (Column2* c : {column, near.get()}) {
+        auto group = f.floor->search->createResult(1);
+        group->columnSettingName = "Z500";
+        c->linkReference(group);
+    }
     Wall_prefab3D* wall = f.floor->childrenOfType<Wall_prefab3D>().front();
     wall->name = "YWQ2";
     wall->verbatimName = 1;
@@ -300,6 +312,7 @@ TEST(PlanExport, NumberingPlansNumberTheMembersTheirWordsGiveApart)
         EXPECT_TRUE(read.overlaps.empty()) << ::testing::PrintToString(read.overlaps) << "\n" << all;
         expectPlansApart(file, 1, 1.0);
     }
+    library.clear();
 }
 
 TEST(PlanExport, AssemblyPlansOfBothVariants)
@@ -340,6 +353,34 @@ TEST(PlanExport, PrintedNumberingPlansReadTheirLegend)
     const std::vector<std::string> words = {"编号说明", "序号", "预制板编号"};
     // The legend is a twentieth of the plans' width: a small page holds it in lines Tesseract reads.
     const testsupport::SheetReading reading = testsupport::readPrintedSheet(file, dir.path() / "print", words, 1500);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
+}
+
+// Printed by LibreCAD with its WenQuanYi font, the floor plan's TC panel tables read back their
+// title and headers word by word: every header stays inside its cell, apart from its neighbours.
+TEST(PlanExport, PrintedFloorPlanReadsItsTableHeaders)
+{
+    testsupport::RecordingConsole console;
+    PlanBuilding b;
+    testsupport::TempDir dir;
+    auto parm = std::make_shared<ExportDxfParm>();
+    parm->floors = {b.floor(1)};
+    parm->contentFlags = 0x2000000ull | 0x800000ull;
+    const fs::path file = dir.path() / "b_平面布置图.dxf";
+    ASSERT_EQ(drawAssemblyPlans(nullptr, file.string(), parm, 1), 0);
+    const testsupport::SheetCheck check = testsupport::checkSheet(file.string());
+    ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+    EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.front();
+    EXPECT_EQ(check.overrunCells, std::vector<std::string>{});
+    // Tesseract reads this font's 板 in the title, 垫, 数 and often 尺 as other characters: the
+    // words around them.
+    const std::vector<std::string> words = {"标准矩形", "板编号", "长宽", "面积", "平方米", "块", "量", "合计"};
+    // The tables stand 40 m left of the plan, their texts 20 high: a page wide enough for lines
+    // of a few pixels, each read again from the PDF at a height Tesseract reads.
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(file, dir.path() / "print", words, 12000);
     if (!reading.skipped.empty())
         GTEST_SKIP() << reading.skipped;
     ASSERT_TRUE(reading.read()) << reading.raw;

@@ -210,7 +210,7 @@ inline std::string listing(const fs::path& folder)
 
 // Drawing files as printed (tests/support/sheet_check.py, the files side by side): where a file
 // has frames, every entity inside one of them; every text with Chinese characters on a style a
-// reader can show; with tableBorders, no table text over another nor a border line through one
+// reader can show; no table text printing past its cell; with tableBorders, no table text over another nor a border line through one
 // (boxes taken in by tableTolerance on every side).
 inline void expectPrintableSheets(const std::vector<fs::path>& files, const std::string& tableBorders = {},
                                   double tableTolerance = 1.0)
@@ -226,6 +226,8 @@ inline void expectPrintableSheets(const std::vector<fs::path>& files, const std:
             << check.unshownTexts.size() << " unshown, first " << check.unshownTexts.front();
         if (!check.frames.empty())
             EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
+        EXPECT_TRUE(check.overrunCells.empty())
+            << check.overrunCells.size() << " past their cells, first " << check.overrunCells.front();
         if (!tableBorders.empty()) {
             const std::vector<std::string> crossings = testsupport::tablesOverEachOther(check, tableBorders, tableTolerance);
             EXPECT_TRUE(crossings.empty()) << crossings.size() << ", first " << crossings.front();

@@ -52,6 +52,8 @@ SheetCheck checkSheet(const std::string& dxfPath, double tolerance)
             c.chineseTexts.push_back(f[1] + "\t" + f[2]);
         else if (f[0] == "unshown" && f.size() >= 3)
             c.unshownTexts.push_back(f[1] + "\t" + f[2]);
+        else if (f[0] == "overrun")
+            c.overrunCells.push_back(line.substr(8));
         else if (f[0] == "title" && f.size() >= 6)
             c.titles.push_back({f[1], boxFrom(f, 2)});
         else if (f[0] == "counts" && f.size() >= 4) {

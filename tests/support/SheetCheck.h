@@ -1,6 +1,7 @@
 // A drawing checked as a factory prints it (tests/support/sheet_check.py, ezdxf's boxes with
 // inserts expanded): its frames, the model-space entities that lie in none of them, the texts
-// with Chinese characters and those of them on a style no reader can show, the view titles.
+// with Chinese characters and those of them on a style no reader can show, the view titles, the
+// table texts printing past their cells.
 #pragma once
 
 #include <string>
@@ -30,6 +31,7 @@ struct SheetCheck {
     std::vector<Entity> all;  // every model-space entity off the frame layer, with its box
     std::vector<std::string> chineseTexts;  // "style<TAB>text"
     std::vector<std::string> unshownTexts;  // "style<TAB>text"
+    std::vector<std::string> overrunCells;  // one line per table text reaching past its cell
     struct Title {
         std::string text;
         SheetBox box;

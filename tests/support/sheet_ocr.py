@@ -103,6 +103,25 @@ def page_points(pdf):
     return 0.0
 
 
+def nearest_inked_band(ink, x0, x1, y0, y1):
+    """The band (y0, y1) itself when ink lies in it between x0 and x1, else shifted to the inked
+    rows nearest to it within twice its height."""
+    h = y1 - y0
+    reach = int(2 * h) + 1
+    top, below = max(0, int(y0) - reach), min(ink.height, int(y1) + reach + 1)
+    if below <= top or x1 <= x0:
+        return y0, y1
+    rows = ink.crop((max(0, x0), top, min(ink.width, x1), below)).resize((1, below - top), Image.BOX).load()
+    inked = [top + y for y in range(below - top) if rows[0, y] > 0]
+    if not inked or any(y0 <= y <= y1 for y in inked):
+        return y0, y1
+    centre = (y0 + y1) / 2
+    nearest = min(inked, key=lambda y: abs(y - centre))
+    run = [y for y in inked if abs(y - nearest) <= h]
+    shift = (min(run) + max(run)) / 2 - centre
+    return y0 + shift, y1 + shift
+
+
 def read_texts(drawing, page, work, words):
     doc = ezdxf.readfile(drawing)
     image = Image.open(page + ".png").convert("L")
@@ -113,7 +132,8 @@ def read_texts(drawing, page, work, words):
     ink = image.point(lambda v: 255 if v < 160 else 0)
     # LibreCAD fitted the drawing's extents to the page: the page's ink spans them.
     ext = bbox.extents(doc.modelspace())
-    left, top, right, bottom = ink.getbbox()
+    # Lines drawn in light colours (a table's borders) count: anything short of white paper.
+    left, top, right, bottom = image.point(lambda v: 255 if v < 250 else 0).getbbox()
     sx = (right - left) / (ext.extmax.x - ext.extmin.x)
     sy = (bottom - top) / (ext.extmax.y - ext.extmin.y)
     found, seen = set(), set()
@@ -129,13 +149,17 @@ def read_texts(drawing, page, work, words):
         h = y1 - y0
         if h < 4:
             continue
+        x0 = int(left + (b.extmin.x - ext.extmin.x) * sx)
+        x1 = int(left + (b.extmax.x - ext.extmin.x) * sx)
+        # The page's ink spans the extents as LibreCAD measures them, not quite ezdxf's: on a wide
+        # drawing a small text can land a line's height off its place. A band without ink moves to
+        # the nearest inked line within twice its height.
+        y0, y1 = nearest_inked_band(ink, x0, x1, y0, y1)
         # The line's band; across, the box (ezdxf measures Chinese glyphs narrow) grown over the
         # ink until a gap of about a character.
         band_top, band_bottom = int(y0 - 0.15 * h), int(y1 + 0.15 * h)
         profile = ink.crop((0, band_top, image.width, band_bottom)).resize((image.width, 1), Image.BOX).load()
         gap = int(0.9 * h)
-        x0 = int(left + (b.extmin.x - ext.extmin.x) * sx)
-        x1 = int(left + (b.extmax.x - ext.extmin.x) * sx)
         while True:
             inked = [x for x in range(max(0, x0 - gap), x0) if profile[x, 0] > 0]
             if not inked:

@@ -39,6 +39,7 @@
 #include "../app_gui/ScreenPicture.h"
 #include "app/GraphicsSystem.h"
 #include "app/WindowProjectFrontEnd.h"
+#include "catalogue/PropertyLibrary.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "dialogs/GUI_WallSetting.h"
 #include "dialogs/GUI_WallSplit.h"
@@ -423,6 +424,51 @@ TEST_F(WallSettingWindow, EveryWallKindPlacesItsContentWindowsInsideTheirFoldWin
                       0);
         }
     }
+}
+
+TEST_F(WallSettingWindow, TheGroutSleeveListOpenedByItsButtonStaysOpen)
+{
+    GUI_Main& main = GUI_Main::getSingleton();
+    main.switchPhase(2);
+    frames(10);
+    PropertyLibrary& sleeves = getPropertyLibrary(kPropertyGroutSleeve);
+    for (const char* name : {"GT-A", "GT-B"})
+        sleeves.getOrCreate(name);
+    // Grout-sleeve anchors on every part of the wall: the panel shows the sleeve list.
+    for (const auto& child : a->getChildren()) {
+        std::shared_ptr<subwall_flatHoopSetting>* hoop = nullptr;
+        if (auto flat = std::dynamic_pointer_cast<subwall_flat>(child))
+            hoop = &flat->hoopSetting;
+        else if (auto end = std::dynamic_pointer_cast<subwall_endpoint>(child))
+            hoop = &end->hoopSetting;
+        if (!hoop)
+            continue;
+        if (!*hoop)
+            *hoop = std::make_shared<subwall_flatHoopSetting>();
+        (*hoop)->aPType = 5;
+    }
+    SelectionSet s;
+    s.objects = {a};
+    s.normalise();
+    main.setSelection(s, nullptr, true, false);
+    ASSERT_NE(main.wallSetting, nullptr) << consoleText();
+    GUI_WallSetting& panel = *main.wallSetting;
+    ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
+    auto* combo = dynamic_cast<CEGUI::Combobox*>(panel.widget("mVerticalRebarSettign", "mCustomApPropertyName"));
+    ASSERT_NE(combo, nullptr);
+    CEGUI::Window* button = combo->getPushButton();
+    bringIntoView(panel, 4, button);
+    frames(10);
+    ASSERT_TRUE(button->isEffectiveVisible());
+    // The press and release on the list's button open the list, which stays open once the
+    // release has been handled.
+    CEGUI::ComboDropList* drop = combo->getDropList();
+    click(button);
+    ASSERT_TRUE(framesUntil([&] { return drop->isEffectiveVisible(); }, 10000)) << "the list did not open";
+    frames(20);
+    apptest::shoot((previous / "wall_setting_sleeve_list.png").string());
+    ASSERT_TRUE(drop->isEffectiveVisible()) << "the list closed under the press that opened it";
+    EXPECT_GE(drop->getItemCount(), 2u);
 }
 
 // What a project file holds of one prefabricated wall.

@@ -653,9 +653,10 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
             for (const Beam2* beam : beams)
                 if (beam->mesh && beam->setting)
                     memberSymbol(*beam, beamOutline(*beam), 0, false, 0.1f);
+        // Columns built with a column setting: cast-in-place ones have a body but no setting.
         if (options & kPlanColumnInfo)
             for (const Column2* column : columns)
-                if (column->mesh)
+                if (column->mesh && column->findDrawingSetting())
                     memberSymbol(*column, columnOutline(*column), 3, true, 0.1f);
         if (options & kPlanWallInfo)
             for (const Wall_prefab3D* wall : walls)
@@ -766,20 +767,15 @@ void drawPlanAnnotations(DXF_IO& document, const FloorLayer& floor, const Matrix
                 }
         if (options & kPlanColumnInfo)
             for (Column2* column : columns)
-                if (column->mesh) {
-                    const std::shared_ptr<Column2D_Data> drawing = column->findDrawingSetting();
-                    std::string sizes;
-                    if (drawing) {
-                        // The section (a circle's diameter twice), the column's height and the
-                        // offset of its foot below the node: x*y*(h1+h2).
-                        const float x = drawing->size_x, y = drawing->isCycle ? drawing->size_x : drawing->size_y;
-                        const float h1 = column->columnHeight();
-                        const float h2 = -(column->MultiThreadSceneNodePack::getPosition().y + h1);
-                        sizes = millimetres(x) + "*" + millimetres(y) + "*(" + millimetres(h1) + "+" +
-                                millimetres(h2) + ")";
-                    }
-                    memberLabel(*column, columnOutline(*column), true, sizes,
-                                drawing ? drawing->reinforcementText(false) : std::string());
+                if (const std::shared_ptr<Column2D_Data> drawing = column->mesh ? column->findDrawingSetting() : nullptr) {
+                    // The section (a circle's diameter twice), the column's height and the offset
+                    // of its foot below the node: x*y*(h1+h2).
+                    const float x = drawing->size_x, y = drawing->isCycle ? drawing->size_x : drawing->size_y;
+                    const float h1 = column->columnHeight();
+                    const float h2 = -(column->MultiThreadSceneNodePack::getPosition().y + h1);
+                    const std::string sizes =
+                        millimetres(x) + "*" + millimetres(y) + "*(" + millimetres(h1) + "+" + millimetres(h2) + ")";
+                    memberLabel(*column, columnOutline(*column), true, sizes, drawing->reinforcementText(false));
                 }
         if (options & kPlanWallInfo)
             for (Wall_prefab3D* wall : walls) {

@@ -52,9 +52,12 @@ int64_t truncatedMillimetres(float metres)
     return int64_t(std::trunc(value * 1000.0));
 }
 
+// The floor's slab tables write their texts 20 high, a ninth of a row.
+constexpr float kCellTextHeight = 20.0f;
+
 void textCell(DxfTable& table, const std::string& text, int column, int row, int columnSpan = 1)
 {
-    DxfTable::makeCell(table.cells, DxfCell(text, column, row, columnSpan, 1, 5, 0, 20));
+    DxfTable::makeCell(table.cells, DxfCell(text, column, row, columnSpan, 1, 5, 0, 20))->textHeight = kCellTextHeight;
 }
 
 int countLinesOfKind(const subPlate& panel, int kind)

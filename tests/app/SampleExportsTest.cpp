@@ -1,0 +1,537 @@
+// Every output of the program made from the start page's sample project, opened as a user opens
+// it, through the calls the export dialog, the lifting dialog and the production platform dialog
+// make: the detail sheets and overviews of every member kind and the plans (python3-ezdxf through
+// tests/support/sheet_check.py), the workbooks (openpyxl: sound books, numbers stored as numbers),
+// the IFC model (web-ifc), the Unitechnik files of panels and walls (a reader written from the
+// format's layout), the web scene (three's ObjectLoader), the lifting reports (python3-docx) and
+// the slab panels' component list for the production platform (jsoncpp).
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <filesystem>
+#include <future>
+#include <map>
+#include <set>
+
+#include "HeadlessProjectFixture.h"
+#include "SheetCheck.h"
+#include "TestPaths.h"
+#include "TestSupport.h"
+#include "WorkbookCheck.h"
+#include "app/SampleProject.h"
+#include "beam/Beam2.h"
+#include "catalogue/ComponentNumbering.h"
+#include "column/Column2.h"
+#include "dialogs/ExportEntries.h"
+#include "dxf/ExportDxfParm.h"
+#include "exchange/IFC_IO.h"
+#include "export/DrawingExport.h"
+#include "export/ThreeJsScene.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "lifting/LiftCheckRun.h"
+#include "lifting/LiftReports.h"
+#include "model/ObjectManager.h"
+#include "model/Wall.h"
+#include "os/MessageBox.h"
+#include "production/PlatformRequests.h"
+#include "production/WorkbookExport.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "wall/Wall_prefab3D.h"
+
+namespace zel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The user's answers: yes to every question (go on, overwrite), OK to every note; each kept.
+class YesToEverything : public os::MessageBoxBackend {
+public:
+    os::MessageBoxAnswer show(const os::MessageBoxRequest& request) override
+    {
+        asked.push_back(request.text);
+        return request.buttons == os::MessageBoxButtons::YesNo || request.buttons == os::MessageBoxButtons::YesNoCancel
+                   ? os::MessageBoxAnswer::Yes
+                   : os::MessageBoxAnswer::Ok;
+    }
+    std::vector<std::string> asked;
+};
+
+struct SampleCounts {
+    size_t columns = 0, beams = 0, precastWalls = 0, castWalls = 0, slabRegions = 0, slabPanels = 0;
+    size_t stairs = 0, stairFlights = 0, landings = 0;
+};
+
+SampleCounts countSample(const BuildingRecord& building)
+{
+    SampleCounts n;
+    for (const auto& floor : building.floors)
+        for (const auto& c : floor->getChildren()) {
+            if (!c || c->isRemoved())
+                continue;
+            n.columns += dynamic_cast<Column2*>(c.get()) != nullptr;
+            n.beams += dynamic_cast<Beam2*>(c.get()) != nullptr;
+            n.precastWalls += dynamic_cast<Wall_prefab3D*>(c.get()) != nullptr;
+            n.castWalls += c->getTypeFlag() == Wall::kTypeFlag;
+            if (dynamic_cast<Plate*>(c.get())) {
+                ++n.slabRegions;
+                for (const auto& p : c->getChildren())
+                    n.slabPanels += dynamic_cast<subPlate*>(p.get()) != nullptr && !p->isRemoved();
+            }
+            if (auto* stair = dynamic_cast<Stair*>(c.get())) {
+                ++n.stairs;
+                n.stairFlights += stair->collectFlights(false).size();
+                n.landings += stair->collectPlatforms(false).size();
+            }
+        }
+    return n;
+}
+
+std::vector<fs::path> filesIn(const fs::path& folder, const std::string& extension = {})
+{
+    std::vector<fs::path> out;
+    if (!fs::is_directory(folder))
+        return out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && (extension.empty() || e.path().extension() == extension))
+            out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string listing(const std::vector<fs::path>& files)
+{
+    std::string text;
+    for (const fs::path& f : files)
+        text += f.filename().string() + "\n";
+    return text;
+}
+
+class SampleExports : public testsupport::HeadlessProjectTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessProjectTest::SetUp();
+        os::setMessageBoxBackend(&answers);
+        const fs::path gfc = fs::path(KVTA_SOURCE_DIR) / "resource" / "sample" / "KVTASample.gfc";
+        std::string problem;
+        ASSERT_TRUE(makeSampleProject(*system, gfc.string(), sample.string(), problem)) << problem;
+        system->startNewProject();
+        ASSERT_TRUE(system->loadProject(sample.string(), kProjectOpen));
+        settle();
+        counts = countSample(building());
+        ASSERT_EQ(building().floors.size(), 2u);
+    }
+    void TearDown() override
+    {
+        os::setMessageBoxBackend(nullptr);
+        HeadlessProjectTest::TearDown();
+    }
+
+    BuildingRecord& building() { return ObjectManager::getSingleton().currentBuilding(); }
+
+    // Frames of the application thread until the model has nothing left to do.
+    void settle()
+    {
+        for (int quiet = 0, i = 0; quiet < 5 && i < 20000; ++i) {
+            system->processIncoming();
+            system->update(0.016f);
+            system->lock().lock();
+            system->flushOutgoing();
+            system->lock().unlock();
+            quiet = system->busy ? 0 : quiet + 1;
+        }
+    }
+
+    // The dialog's options with every storey ticked, for the page of a member kind.
+    std::shared_ptr<ExportDxfParm> options(uint32_t memberKind, const fs::path& folder)
+    {
+        fs::create_directories(folder);
+        auto parm = std::make_shared<ExportDxfParm>();
+        parm->memberKind = memberKind;
+        parm->outputFolder = folder.string();
+        for (const auto& f : building().floors)
+            if (auto floor = std::dynamic_pointer_cast<FloorLayer>(f)) {
+                parm->floors.push_back(floor.get());
+                parm->floorHolds.push_back(floor);
+            }
+        return parm;
+    }
+
+    std::string consoleText() const
+    {
+        std::string text;
+        for (const ConsoleEntry& e : console.entries())
+            text += e.text + "\n";
+        return text;
+    }
+    std::string lastConsoleLine() const { return console.entries().empty() ? "" : console.entries().back().text; }
+
+    // Every file as printed: each entity inside its sheet where the file has sheet frames, every
+    // Chinese text on a style a reader can show; a file with something drawn. A two-half sheet
+    // (the wall sheets) is two frames side by side, one sheet: its cross-out lines run over
+    // both. A sheet that repeats one of another storey is crossed out and noted as such just
+    // above its frame (the one text allowed there).
+    void expectPrintable(const std::vector<fs::path>& files)
+    {
+        std::vector<std::future<testsupport::SheetCheck>> runs;
+        for (const fs::path& file : files)
+            runs.push_back(std::async(std::launch::async, [file] { return testsupport::checkSheet(file.string()); }));
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].filename().string());
+            const testsupport::SheetCheck check = runs[i].get();
+            ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+            EXPECT_GT(check.entities, 0);
+            EXPECT_TRUE(check.unshownTexts.empty()) << check.unshownTexts.size() << " unshown, first "
+                                                    << check.unshownTexts.front();
+            if (check.frames.empty())
+                continue;
+            std::vector<testsupport::SheetBox> sheets = check.frames;
+            std::sort(sheets.begin(), sheets.end(),
+                      [](const auto& a, const auto& b) { return a.minY != b.minY ? a.minY < b.minY : a.minX < b.minX; });
+            std::vector<testsupport::SheetBox> joined;
+            for (const auto& f : sheets) {
+                if (!joined.empty()) {
+                    testsupport::SheetBox& last = joined.back();
+                    if (std::abs(last.minY - f.minY) < 1 && std::abs(last.maxY - f.maxY) < 1 &&
+                        std::abs(last.maxX - f.minX) < 1) {
+                        last.maxX = f.maxX;
+                        continue;
+                    }
+                }
+                joined.push_back(f);
+            }
+            std::vector<std::string> outside;
+            for (const auto& e : check.all) {
+                const bool in = std::any_of(joined.begin(), joined.end(), [&](const auto& f) { return e.box.inside(f, 1.0); });
+                const bool repeatNote =
+                    e.type == "MTEXT" && e.layer == "PC-text" &&
+                    std::any_of(joined.begin(), joined.end(), [&](const auto& f) {
+                        return std::abs(e.box.minX - f.minX) < 1 && e.box.minY > f.maxY && e.box.minY < f.maxY + 1000;
+                    });
+                if (!in && !repeatNote)
+                    outside.push_back(e.type + " " + e.layer + " " + e.handle);
+            }
+            EXPECT_TRUE(outside.empty()) << outside.size() << " outside, first " << outside.front();
+        }
+    }
+
+    YesToEverything answers;
+    const fs::path sample = workDir / "KVTASample.kvtx";
+    const fs::path out = workDir / "out";
+    SampleCounts counts;
+};
+
+// The sheets of every member kind (slab panels, beams, columns, walls, stairs) with their BOM
+// overviews, one file a storey of each kind that has members there, and the plans of both
+// storeys; every one printable. The members are named by their storey ("1PCLL-3", "2PCLL-3"), so
+// the export asks nothing about repeated numbers.
+TEST_F(SampleExports, SheetsOfEveryKindAndThePlansPrintInsideTheirFrames)
+{
+    ASSERT_GT(counts.slabPanels, 0u);
+    ASSERT_GT(counts.beams, 0u);
+    ASSERT_GT(counts.columns, 0u);
+    ASSERT_GT(counts.precastWalls, 0u);
+    ASSERT_EQ(counts.stairs, 1u);
+    const struct {
+        uint32_t memberKind;
+        const char* word;
+        size_t storeys;  // storey files expected
+    } kinds[] = {{0, "板", 2}, {1, "梁", 2}, {2, "柱", 2}, {3, "墙", 2}, {4, "楼梯", 1}};
+    std::vector<fs::path> all;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.word);
+        const fs::path folder = out / kind.word;
+        const size_t asked = answers.asked.size();
+        ASSERT_EQ(exportMemberDrawings(building(), options(kind.memberKind, folder)), 0) << consoleText();
+        settle();
+        for (size_t i = asked; i < answers.asked.size(); ++i)
+            EXPECT_EQ(answers.asked[i].find("有重复"), std::string::npos) << answers.asked[i];
+        EXPECT_EQ(lastConsoleLine().rfind("全部文件导出成功", 0), 0u) << consoleText();
+        const std::vector<fs::path> files = filesIn(folder, ".dxf");
+        size_t storeyFiles = 0, overviews = 0;
+        for (const fs::path& f : files) {
+            const std::string name = f.filename().string();
+            storeyFiles += name.find(std::string("-") + kind.word + "_") != std::string::npos &&
+                           name.find("F.dxf") != std::string::npos;
+            overviews += name.find("Bom") != std::string::npos;
+        }
+        EXPECT_EQ(storeyFiles, kind.storeys) << listing(files);
+        EXPECT_EQ(overviews, 1u) << listing(files);
+        for (const fs::path& f : files)
+            EXPECT_GT(fs::file_size(f), 1000u) << f;
+        all.insert(all.end(), files.begin(), files.end());
+    }
+    {
+        const fs::path folder = out / "平面";
+        ASSERT_EQ(exportPlanDrawings(building(), options(0, folder)), 0) << consoleText();
+        settle();
+        const std::vector<fs::path> plans = filesIn(folder, ".dxf");
+        EXPECT_FALSE(plans.empty()) << consoleText();
+        all.insert(all.end(), plans.begin(), plans.end());
+    }
+    expectPrintable(all);
+}
+
+// The workbooks of every member kind: written, sound for openpyxl, and every number a number
+// (no decimal stored as text).
+TEST_F(SampleExports, WorkbooksOfEveryKindHoldTheirNumbersAsNumbers)
+{
+    std::vector<std::string> books;
+    for (uint32_t kind = 0; kind <= 4; ++kind) {
+        SCOPED_TRACE(kind);
+        const fs::path folder = out / ("books_" + std::to_string(kind));
+        ASSERT_TRUE(exportExcelWorkbooksTo(*options(kind, folder), folder.string(), nullptr)) << consoleText();
+        const std::vector<fs::path> files = filesIn(folder);
+        EXPECT_FALSE(files.empty());
+        for (const fs::path& f : files)
+            if (f.extension() == ".xlsx")
+                books.push_back(f.string());
+    }
+    ASSERT_FALSE(books.empty());
+    const std::vector<std::string> verdicts = testsupport::validateWorkbooks(books);
+    ASSERT_EQ(verdicts.size(), books.size());
+    for (size_t i = 0; i < books.size(); ++i) {
+        SCOPED_TRACE(fs::path(books[i]).filename().string());
+        EXPECT_EQ(verdicts[i], "ok");
+        const std::vector<std::string> texts = testsupport::numericTextCells(books[i]);
+        EXPECT_TRUE(texts.empty()) << testsupport::joinedLines(texts).substr(0, 1000);
+    }
+}
+
+// The IFC model of both storeys, with precast and cast-in-place members and the stair: web-ifc
+// counts one element a member of each kind, every body inside its storey, every shell closed
+// with a positive volume.
+TEST_F(SampleExports, IfcModelHoldsEveryMemberWithinItsStorey)
+{
+    fs::create_directories(out);
+    const fs::path file = out / "sample.ifc";
+    auto io = std::make_shared<IFC_IO>();
+    // The page's precast and cast-in-place members with their slabs, stairs and bars.
+    io->options = 0x2 | 0x4 | 0x20 | 0x100 | 0x1000 | 0x10000;
+    std::vector<int32_t> ids;
+    for (const auto& f : building().floors)
+        ids.push_back(static_cast<FloorLayer&>(*f).floorId);
+    const std::string path = file.string();
+    io->exportBuilding(std::u16string(path.begin(), path.end()), building(), ids);
+    settle();
+    ASSERT_TRUE(fs::exists(file)) << consoleText();
+    std::string text;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/node", std::string(KVTA_SOURCE_DIR) + "/tests/scripts/ifc/check_ifc.js",
+                                       file.string()},
+                                      &text),
+              0)
+        << text.substr(0, 2000);
+    Json::Value read;
+    ASSERT_TRUE(Json::Reader().parse(text, read));
+    const Json::Value& n = read["counts"];
+    const auto count = [&](const char* type) { return size_t(n[type].asUInt()); };
+    EXPECT_EQ(count("IfcColumn"), counts.columns);
+    EXPECT_EQ(count("IfcBeam"), counts.beams);
+    EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), counts.castWalls + counts.precastWalls);
+    EXPECT_EQ(count("IfcStair"), counts.stairs);
+    EXPECT_EQ(count("IfcStairFlight"), counts.stairFlights);
+    EXPECT_EQ(count("IfcSlab"), counts.slabRegions + counts.slabPanels + counts.landings);
+    EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString().substr(0, 2000);
+    ASSERT_GT(read["elements"].size(), 0u);
+    for (const Json::Value& element : read["elements"]) {
+        const std::string name = element["name"].asString();
+        ASSERT_TRUE(element["levels"].isArray()) << name;
+        EXPECT_GE(element["min"][2].asDouble(), element["levels"][0].asDouble() - 0.25) << name;
+        EXPECT_LE(element["max"][2].asDouble(), element["levels"][1].asDouble() + 0.25) << name;
+        EXPECT_GT(element["volume"].asDouble(), 0.0) << name;
+    }
+}
+
+// The production data of the slab panels and of the walls: a Unitechnik file a member of both
+// storeys, named by the member, read by the format's own layout (block order and widths, no
+// negative coordinate, the element's size as its outline, no two records alike).
+TEST_F(SampleExports, UnitechnikFilesOfPanelsAndWallsReadByTheFormatsLayout)
+{
+    const struct {
+        bool walls;
+        const char* word;
+    } kinds[] = {{false, "板"}, {true, "墙"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.word);
+        const fs::path folder = out / kind.word;
+        auto parm = options(kind.walls ? 3 : 0, folder);
+        ASSERT_EQ(kind.walls ? exportWallCam(building(), parm) : exportSlabPanelCam(building(), parm), 0) << consoleText();
+        settle();
+        const fs::path pxml = folder / "pxml";
+        EXPECT_EQ(lastConsoleLine(), "全部文件导出成功 , 文件位于 \"" + pxml.generic_string() + "\" 中。") << consoleText();
+        std::set<std::string> expected;
+        for (const auto& f : building().floors)
+            for (const auto& c : f->getChildren()) {
+                if (!c || c->isRemoved())
+                    continue;
+                if (kind.walls && dynamic_cast<Wall_prefab3D*>(c.get()))
+                    expected.insert(makeQualifiedName(*c, false));
+                if (!kind.walls && dynamic_cast<Plate*>(c.get()))
+                    for (const auto& p : c->getChildren())
+                        if (dynamic_cast<subPlate*>(p.get()) && !p->isRemoved())
+                            expected.insert(makeQualifiedName(*p, false));
+            }
+        EXPECT_EQ(expected.size(), kind.walls ? counts.precastWalls : counts.slabPanels) << "names repeat";
+        const std::vector<fs::path> written = filesIn(pxml);
+        std::set<std::string> writtenNames;
+        for (const fs::path& f : written)
+            writtenNames.insert(f.filename().string());
+        EXPECT_EQ(writtenNames, expected) << listing(written);
+        const fs::path expectedFile = out / (std::string("expected-") + kind.word + ".txt");
+        std::string list;
+        for (const std::string& name : expected)
+            list += name + "\n";
+        testsupport::writeFileBytes(expectedFile, list);
+        std::string report;
+        EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
+                                           std::string(KVTA_SOURCE_DIR) + "/tests/exchange/unitechnik_export_check.py",
+                                           pxml.string(), expectedFile.string()},
+                                          &report),
+                  0)
+            << report;
+    }
+}
+
+// The web model's scene: a group a storey at its height, a mesh a member of its kind, every
+// member's body within its own storey (a stair's lowest flight may bear a quarter metre into the
+// storey below).
+TEST_F(SampleExports, WebSceneKeepsItsStoreysApart)
+{
+    fs::create_directories(out);
+    const fs::path file = out / "building.json";
+    testsupport::writeFileBytes(file, writeThreeJsSceneText(building(), 1));
+    std::string text;
+    ASSERT_EQ(testsupport::runProgram({"/usr/bin/node", std::string(KVTA_SOURCE_DIR) + "/tests/scripts/web/check_scene.js",
+                                       file.string()},
+                                      &text),
+              0)
+        << text.substr(0, 2000);
+    Json::Value scene;
+    ASSERT_TRUE(Json::Reader().parse(text, scene));
+    ASSERT_EQ(scene["groups"].size(), 2u);
+    std::map<int, size_t> meshesByType;
+    for (const Json::Value& mesh : scene["meshes"])
+        ++meshesByType[mesh["userData"]["type"].asInt()];
+    const std::map<int, size_t> expected{{1, counts.slabPanels},
+                                         {2, counts.stairFlights + counts.landings},
+                                         {4, counts.precastWalls},
+                                         {8, counts.beams},
+                                         {16, counts.columns}};
+    for (const auto& [type, n] : expected)
+        EXPECT_EQ(meshesByType[type], n) << "scene meshes of type " << type;
+    std::vector<double> tops, bottoms;
+    for (const auto& f : building().floors) {
+        const auto& layer = static_cast<const FloorLayer&>(*f);
+        tops.push_back(double(layer.topElevation()));
+        bottoms.push_back(tops.back() - double(layer.storeyHeight));
+    }
+    ASSERT_EQ(scene["groupMatrices"].size(), tops.size());
+    for (Json::ArrayIndex g = 0; g < scene["groupMatrices"].size(); ++g)
+        EXPECT_NEAR(scene["groupMatrices"][g][13].asDouble(), tops[g], 1e-4) << g;
+    for (const Json::Value& mesh : scene["meshes"]) {
+        const std::string what = mesh["name"].asString() + " of group " + mesh["group"].asString();
+        const int group = mesh["group"].asInt();
+        ASSERT_TRUE(group >= 0 && size_t(group) < tops.size()) << what;
+        const double low = mesh["box"]["min"][1].asDouble(), high = mesh["box"]["max"][1].asDouble();
+        const double below = mesh["userData"]["type"].asInt() == 2 ? 0.25 : 1e-3;
+        EXPECT_GE(low, bottoms[size_t(group)] - below) << what;
+        EXPECT_LE(high, tops[size_t(group)] + 1e-3) << what;
+        EXPECT_LT(low, high) << what;
+    }
+}
+
+// The lifting checks of every member: a verdict each, beams, columns, walls, stair flights and
+// panels among them; the reports of every member with a verdict written, every placeholder
+// filled, every printed formula equal to its printed result.
+TEST_F(SampleExports, LiftingChecksGiveEveryMemberAReportWithSoundFormulas)
+{
+    std::vector<std::shared_ptr<BaseObject>> selection;
+    for (const auto& f : building().floors)
+        for (const auto& c : f->getChildren())
+            if (c && !c->isRemoved() &&
+                (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get()) ||
+                 dynamic_cast<Wall_prefab3D*>(c.get()) || dynamic_cast<Plate*>(c.get()) ||
+                 dynamic_cast<Stair*>(c.get())))
+                selection.push_back(c);
+    LiftCheckRun run;
+    ASSERT_GT(run.run(selection, LiftCheckSettings::current()), 0) << consoleText();
+    std::set<size_t> kinds;
+    std::vector<const LiftCheckRow*> rows;
+    for (const LiftCheckRow& row : run.rows) {
+        EXPECT_NE(row.resultCode, 0) << row.name;
+        if (const auto record = row.record.lock())
+            kinds.insert(record->index());
+        rows.push_back(&row);
+    }
+    // beam, column, wall, stair flight, slab panel
+    EXPECT_EQ(kinds, (std::set<size_t>{0, 1, 2, 3, 4}));
+    LiftReportTemplates templates;
+    templates.load((fs::path(KVTA_SOURCE_DIR) / "resource" / "docx").string());
+    ASSERT_TRUE(templates.missing.empty());
+    const fs::path folder = out / "吊装验算";
+    fs::create_directories(folder);
+    const LiftReportResult result = writeLiftReports(rows, folder.string(), templates);
+    EXPECT_EQ(result.message, "导出校验结果成功!");
+    EXPECT_TRUE(result.failures.empty());
+    const std::vector<fs::path> written = filesIn(folder, ".docx");
+    ASSERT_GT(written.size(), 0u);
+    EXPECT_EQ(int(written.size()), result.written);
+    std::vector<std::string> check = {testsupport::debianPython(),
+                                      std::string(KVTA_SOURCE_DIR) + "/tests/scripts/lifting/report_formulas.py"};
+    for (const fs::path& f : written)
+        check.push_back(f.string());
+    std::string formulas;
+    EXPECT_EQ(testsupport::runProgram(check, &formulas), 0) << formulas.substr(0, 3000);
+}
+
+// The hand-over to production: the slab panels' component list the production platform dialog
+// uploads, one record a panel of each storey, each with its size and the storey it is needed on.
+TEST_F(SampleExports, ProductionHandOverListsEveryPanelOfBothStoreys)
+{
+    std::vector<FloorLayer*> floors;
+    std::vector<int32_t> ids;
+    for (const auto& f : building().floors) {
+        floors.push_back(static_cast<FloorLayer*>(f.get()));
+        ids.push_back(floors.back()->floorId);
+    }
+    ComponentNumbering numbering;
+    numbering.collectComponents(ids, subPlate::kTypeFlag, false);
+    std::vector<std::string> bodies;
+    const PlatformPost post = [&](const std::string&, const std::string& body, std::string& reply, long* status) {
+        bodies.push_back(body);
+        reply = R"({"code":0})";
+        if (status)
+            *status = 200;
+        return 0;
+    };
+    SpuUploadOptions uploadOptions;
+    uploadOptions.projectId = "sample";
+    uploadOptions.building = "1#";
+    SpuUploadReport report;
+    ASSERT_EQ(uploadSlabComponents(numbering, floors, uploadOptions, report, post), kUploadDone);
+    EXPECT_EQ(size_t(report.recordsAccepted), counts.slabPanels);
+    std::set<std::string> codes;
+    std::set<std::string> storeys;
+    size_t records = 0;
+    for (const std::string& body : bodies) {
+        Json::Value root;
+        ASSERT_TRUE(Json::Reader().parse(body, root)) << body.substr(0, 400);
+        for (const Json::Value& r : root["spuList"]) {
+            ++records;
+            codes.insert(r["spuCode"].asString());
+            EXPECT_GT(std::stod(r["length"].asString()), 0.0) << r.toStyledString();
+            EXPECT_GT(std::stod(r["width"].asString()), 0.0) << r.toStyledString();
+            EXPECT_GT(std::stod(r["height"].asString()), 0.0) << r.toStyledString();
+            storeys.insert(r["spuRequired"][0]["startFloor"].asString());
+        }
+    }
+    EXPECT_EQ(records, counts.slabPanels);
+    EXPECT_EQ(codes.size(), counts.slabPanels) << "panel codes repeat";
+    EXPECT_EQ(storeys, (std::set<std::string>{"1", "2"}));
+}
+
+}  // namespace
+}  // namespace zel
