@@ -152,6 +152,11 @@ std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& r
     std::optional<std::vector<std::string>> scripted;
     if (nextScriptedDialogAnswer(scripted))
         return scripted;
+    return runZenityFileDialog(request);
+}
+
+std::optional<std::vector<std::string>> runZenityFileDialog(const FileDialogRequest& request)
+{
     const std::string zenity = findZenity();
     if (zenity.empty())
         return std::nullopt;

@@ -38,6 +38,9 @@ public:
 };
 
 std::optional<std::vector<std::string>> runFileDialog(const FileDialogRequest& request);
+// The desktop's own dialog (zenity) for the request, whatever backend is set: the chosen paths, or
+// none when cancelled or when zenity is missing.
+std::optional<std::vector<std::string>> runZenityFileDialog(const FileDialogRequest& request);
 // Null restores the default (environment script, then zenity).
 void setFileDialogBackend(FileDialogBackend* backend);
 

@@ -37,12 +37,20 @@ constexpr int32_t kCurrentVersion = 516;
 // The drawing's entity objects become children of the floor, with their option bits cleared.
 void adoptDrawingEntities(FloorLayer& floor, const StrReferenceGraph& drawing)
 {
+    // Every entity of every layer, assigned to a category or not: the line work no category
+    // takes (axis lines, doors, windows) is shown with the floor as well.
+    const auto adopt = [&floor](const std::shared_ptr<BaseObject>& entity) {
+        if (entity) {
+            floor.addChild(entity);
+            entity->setOptionBits5(false);
+        }
+    };
+    for (const auto& [layer, list] : drawing.entityLayerMap)
+        for (const auto& entity : list)
+            adopt(entity);
     for (const auto& [category, list] : drawing.objectLists)
         for (const auto& entity : list)
-            if (entity) {
-                floor.addChild(entity);
-                entity->setOptionBits5(false);
-            }
+            adopt(entity);
 }
 
 // Empties a drawing read over: its layers, ranges and entity lists (the drawing stays listed).

@@ -1,7 +1,7 @@
 // The program's window system run inside a window test (main window, GUI, graphics system), with
 // the test driving its frames: dialogs, the pointer's clicks (through xdotool on the virtual X
 // server) and the console are then seen on the test's own thread. File dialogs and message boxes
-// are scripted.
+// are scripted (file dialogs may be typed into instead, TypedFileDialogs.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "TypedFileDialogs.h"
 #include "WindowSearch.h"
 #include "app/AppShell.h"
 #include "app/AppWindow.h"
@@ -177,7 +178,7 @@ protected:
     std::unique_ptr<zel::AppWindow> window;
     std::unique_ptr<zel::AppShell> shell;
     std::unique_ptr<zel::GraphicsSystem> system;
-    os::ScriptedFileDialogs files;
+    TypedFileDialogs files;  // scripted, or typed into the desktop's dialog when files.typing
     os::ScriptedMessageBoxes boxes;
 
 private:

@@ -269,9 +269,11 @@ void WholeJobWindow::exportLiftingReports()
         EXPECT_GT(bytes.size(), 1000u) << made;
         EXPECT_EQ(bytes.substr(0, 5), "%PDF-") << made;
     }
-    // Prepared in code: the lifting dialog, a window of its own, hidden in code (its close is
-    // not played by input yet).
-    dialog.setVisible(false);
+    // The lifting dialog, a window of its own, closed by its close button.
+    ViewWindow* liftView = dialog.viewWindow();
+    ASSERT_TRUE(liftView && liftView->closeButton);
+    ASSERT_NO_FATAL_FAILURE(clickIn(liftX, liftView->closeButton));
+    ASSERT_TRUE(framesUntil([&] { return !dialog.isVisible(); }, 10000));
     apptest::xdotool({"windowraise", dialogX});
     frames(3);
 }

@@ -28,7 +28,7 @@ TEST_F(JobInFreshProcess, OpensTheSavedJob)
     ASSERT_TRUE(opened) << "failure " << int(system->lastLoadFailure()) << "\n" << said;
     for (int frame = 0; frame < 3; ++frame)
         system->update(1.0f / 30);
-    testsupport::writeFileBytes(files[1], describedModel());
+    testsupport::writeFileBytes(files[1], describedModel() + describedDrawings());
 }
 
 }  // namespace

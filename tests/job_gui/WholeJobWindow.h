@@ -1,7 +1,7 @@
 // A design office's job played in the running window system under a virtual X server, the way a
 // user does it: from the start page a new project by the ribbon's "新建"; the plan drawing of a
 // two-storey building (tests/data/job/job_plan.py, written with python3-ezdxf) imported through
-// the layer setting panel (the file dialog scripted), its layers assigned by the panel's buttons
+// the layer setting panel (the path typed into the desktop's file dialog), its layers assigned by the panel's buttons
 // and a click on an item of each layer, both storeys with their ranges and base points, the
 // recognition on a pool of workers (the beams take their plan notation), the members built by the
 // model settings panel, every beam and column made precast by the prefabrication panel, the
@@ -47,7 +47,10 @@
 #include "foundation/ProjectFile.h"
 #include "production/WorkbookExport.h"
 #include "floor/FloorLayer.h"
+#include "model/Shape3D.h"
+#include "recognition/TextBatch.h"
 #include "model/Wall.h"
+#include "geometry/MultiLine.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationSearch.h"
 #include "recognition/SearchResult.h"
@@ -59,6 +62,7 @@
 #include "ui/GUI_Main.h"
 #include "ui/GUI_keyTips.h"
 #include "ui/TreeView_Container.h"
+#include "ui/ViewWindow.h"
 #include "vorn/core/Plane.h"
 #include "wall/Wall_prefab3D.h"
 
@@ -135,6 +139,63 @@ inline std::string describedModel()
         out += "storey " + f->getName() + " with " + std::to_string(lines.size()) + " members\n";
         for (const std::string& line : lines)
             out += line;
+    }
+    return out;
+}
+
+// The reference drawings as a fresh process must find them again: the project's two drawings,
+// then each storey's own drawing and its faded ones; a line a layer with its live entities, their
+// lines and vertices and how many of them an owner places in the scene, a line a text layer with its groups and texts, and the size of every
+// entity category and text category.
+inline std::string describedDrawings()
+{
+    ObjectManager& objects = ObjectManager::getSingleton();
+    std::string out;
+    const auto describe = [&](const std::string& title, const StrReferenceGraph* drawing) {
+        out += title + (drawing ? "" : " none") + "\n";
+        if (!drawing)
+            return;
+        for (const auto& [layer, items] : drawing->entityLayerMap) {
+            size_t live = 0, owned = 0, lines = 0, vertices = 0;
+            for (const auto& item : items) {
+                auto* shape = dynamic_cast<const Shape3D*>(item.get());
+                if (!shape || shape->isRemoved() || !shape->outline)
+                    continue;
+                ++live;
+                owned += !shape->getOwner().expired();
+                for (const SingleLine& line : shape->outline->lines) {
+                    ++lines;
+                    vertices += line.vertices.size();
+                }
+            }
+            out += "  layer " + layer + ": " + std::to_string(items.size()) + " items, " + std::to_string(live) +
+                   " live, " + std::to_string(owned) + " in the scene, " + std::to_string(lines) + " lines, " + std::to_string(vertices) + " vertices\n";
+        }
+        for (const auto& [layer, groups] : drawing->textLayerMap) {
+            size_t texts = 0;
+            for (const auto& group : groups)
+                texts += group ? group->elementCount() : 0;
+            out += "  text layer " + layer + ": " + std::to_string(groups.size()) + " groups, " +
+                   std::to_string(texts) + " texts\n";
+        }
+        for (const auto& [category, items] : drawing->objectLists)
+            if (!items.empty())
+                out += "  category " + std::to_string(category) + ": " + std::to_string(items.size()) + "\n";
+        for (size_t i = 0; i < drawing->textCategories.size(); ++i)
+            if (!drawing->textCategories[i].empty())
+                out += "  text category " + std::to_string(i) + ": " +
+                       std::to_string(drawing->textCategories[i].size()) + "\n";
+    };
+    describe("project drawing 1", objects.referenceGraphs[0].get());
+    describe("project drawing 2", objects.referenceGraphs[1].get());
+    for (const auto& f : objects.currentBuilding().floors) {
+        auto* floor = dynamic_cast<FloorLayer*>(f.get());
+        if (!floor)
+            continue;
+        describe("storey " + f->getName() + " drawing", floor->mainReferenceDrawing.get());
+        for (size_t i = 0; i < floor->furtherReferenceDrawings.size(); ++i)
+            describe("storey " + f->getName() + " faded drawing " + std::to_string(i + 1),
+                     floor->furtherReferenceDrawings[i].get());
     }
     return out;
 }

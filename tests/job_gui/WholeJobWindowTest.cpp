@@ -124,6 +124,7 @@ void WholeJobWindow::exportSheetsAndBooksOfEveryKind(const std::string& stemName
     }
 }
 
+
 namespace {
 
 TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
@@ -134,10 +135,14 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
               0);
     ObjectManager& objects = ObjectManager::getSingleton();
 
-    // The file dialogs and message boxes the job meets are the desktop's own windows, outside
-    // the program's X window: the test answers them through the scripted dialog backends
-    // (`files.answers`, `boxes.answers`) set before the click that opens them. Every other step is
-    // played by pointer and keys but those whose comment says they are prepared in code.
+    // The file dialogs the job meets are the desktop's own (zenity), windows of their own beside
+    // the program's: the path set in `files.answers` before the click that opens one is typed
+    // into it by the keyboard, and every dialog must give back the path typed. Prepared in code:
+    // the message boxes' answers (`boxes.answers`), handed over by the scripted backend (not played by
+    // keys here yet; the boxes themselves are read and answered by pointer and keys in the
+    // MessageBoxWindow test). Every other step is played by pointer
+    // and keys but those whose comment says they are prepared in code.
+    files.typing = true;
 
     // 0. The program starts on its start page over the empty model; the ribbon's file page and
     // its "新建" start a new project, which rebuilds the main window: the test takes the new one.
@@ -189,9 +194,12 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         click(layers->floorRows[i].rangeButton);
         EXPECT_EQ(layers->assignMode, 22);
         // Prepared in code: the range box and the base point are handed to the panel's picks as
-        // the view hands them over, not dragged and clicked in the view. Both storeys must split
-        // the drawing exactly at its middle and take the corner column's centre; a pointer in the
-        // zoomed-out view lands only within a pixel's width of drawing units.
+        // the view hands them over, not clicked in the view. Both storeys must take their corner
+        // column's centre exactly (the exchange files' coordinates and the stairs' clicks follow
+        // from it), and a pointer in the zoomed-out view lands only within a pixel's width of
+        // drawing units. Two clicks at the range's corners were tried: the screen points the test
+        // takes from the current camera for corners metres apart came within a pixel of each
+        // other in this phase, and the box came out empty (not yet found why).
         layers->pickRay(planBox(x0, box.getMinimum().z - 1, x1, box.getMaximum().z + 1));
         click(layers->floorRows[i].basePointButton);
         EXPECT_EQ(layers->pickState, 1);
@@ -218,10 +226,16 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         for (const auto& beam : floor->search->list(4))
             EXPECT_NE(beam->getBeamSettingName().find("F_KL"), std::string::npos) << beam->getBeamSettingName();
     }
-    // Prepared in code: the key tips window, which the search may leave open over the panels,
-    // hidden rather than closed by input (not played by input yet).
-    if (main->keyTips && main->keyTips->isVisible())
-        main->keyTips->setVisible(false);
+    // The key tips window, which the search may leave open over the panels, closed by its close
+    // button in its own window.
+    if (main->keyTips && main->keyTips->isVisible()) {
+        ViewWindow* tips = main->keyTips->viewWindow();
+        ASSERT_TRUE(tips && tips->closeButton);
+        const std::string tipsX = xWindow(main->keyTips->caption);
+        ASSERT_FALSE(tipsX.empty());
+        ASSERT_NO_FATAL_FAILURE(clickIn(tipsX, tips->closeButton));
+        ASSERT_TRUE(framesUntil([&] { return !main->keyTips->isVisible(); }, 10000));
+    }
 
     // 4. The members of both storeys from the model settings panel of phase 1.
     ASSERT_NO_FATAL_FAILURE(buildModelOfAllFloors());
@@ -284,8 +298,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
                 EXPECT_NE(b->findDrawingSetting(), nullptr) << f->getName() << " " << b->getName();
 
     // 6. The detail sheets of every member kind of both storeys through the export dialog. The
-    // program works in its start folder from here, where its resources are found, and its folder
-    // pickers go through the scripted dialogs.
+    // program works in its start folder from here, where its resources are found.
     previous = fs::current_path();
     fs::current_path(start.path());
     system->setProjectFrontEnd(std::make_unique<WindowProjectFrontEnd>(*window));
@@ -395,7 +408,13 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     for (const auto& f : objects.currentBuilding().floors)
         before.push_back(countMembers(*f));
     const fs::path saved = start.path() / "job.kvtx";
-    const std::string described = describedModel();
+    // The imported drawing comes back whole: its layers, entities, lines and vertices, its text
+    // groups and texts, its categories, in the project and in each storey.
+    const std::string drawings = describedDrawings();
+    testsupport::writeFileBytes(previous / "job_saved_drawings.txt", drawings);
+    for (const char* layer : {"layer COLU:", "layer BEAM:", "layer PWALL:", "text layer XNOTE:"})
+        EXPECT_NE(drawings.find(layer), std::string::npos) << layer << "\n" << drawings;
+    const std::string described = describedModel() + drawings;
     {
         // The ribbon's file page and its "保存": the upload saved the project under this name,
         // which the save keeps (the file dialog answers it should one be asked); the file the
@@ -483,6 +502,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
     // 8. The same building from its GFC file, through the same sheets and workbooks.
     ASSERT_NO_FATAL_FAILURE(importTheGfcBuildingAndExport());
 
+    EXPECT_TRUE(files.faults.empty()) << files.faults.front();
     // No error line on the console during the whole job.
     for (const auto& entry : console.entries())
         EXPECT_NE(entry.level, kConsoleError) << entry.text;
