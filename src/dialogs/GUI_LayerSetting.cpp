@@ -477,12 +477,6 @@ void GUI_LayerSetting::onResized(uint32_t width, uint32_t height)
     layoutFloorTable();
 }
 
-void GUI_LayerSetting::onUndoChanged(UndoBase* record)
-{
-    GUI_Base::onUndoChanged(record);
-    updateAssignmentMarks();
-}
-
 bool GUI_LayerSetting::onMethodToggled(const CEGUI::EventArgs& args)
 {
     if (updating)

@@ -324,6 +324,16 @@ void GUI_LayerSetting::leaveMode()
         applyDisplayRule();
 }
 
+void GUI_LayerSetting::onUndoChanged(UndoBase* record)
+{
+    GUI_Base::onUndoChanged(record);
+    updateAssignmentMarks();
+    // In a layer mode the drawing hides what is assigned: an assignment undone or redone there
+    // shows or hides its layer again, so that it can be picked once more.
+    if (isVisible() && isLayerAssignMode(assignMode))
+        applyDisplayRule();
+}
+
 void GUI_LayerSetting::applyDisplayRule()
 {
     StrReferenceGraph* drawing = currentLayerDrawing();

@@ -124,6 +124,9 @@ GUI_Main::ViewPortStruct& GUI_Main::makeViewport(ViewPortStruct& viewport, CEGUI
     image->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
     if (parent)
         parent->addChild(image);
+    // The image lies under what is laid over the view (the side bar): activating it on a press
+    // must not bring it in front of them.
+    image->setZOrderingEnabled(false);
     viewport.imageWindow = image;
 
     using CEGUI::Event;

@@ -1,25 +1,34 @@
 // The IFC export in the running program under a virtual X server: a two-floor project with bars
-// is saved and opened again, then exported as the export dialog's button does it (an empty path
-// on the application thread): the save dialog answers, the console shows the start and the
-// success with the viewer hint, the busy state holds while the tasks run, and the viewer (a stub
-// script recording its arguments and working folder) is handed "tmpifc.ifc" in its folder. A
-// second export to the same file asks whether to overwrite it. Label app_gui.
+// is saved and opened again; the pointer opens the export dialog from the ribbon's file page,
+// chooses its IFC page with both floors and the members' bodies and bars ticked and clicks its
+// export button: the save dialog
+// (scripted) answers, the console shows the start and the success with the viewer hint, the busy
+// state holds while the tasks run, and the viewer (a stub script recording its arguments and
+// working folder) is handed "tmpifc.ifc" in its folder. web-ifc reads the written file: its
+// storeys and members. A second export to the same file asks whether to overwrite it. Label
+// app_gui.
 #include <gtest/gtest.h>
+
+#include <CEGUI/CEGUI.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "../app/AppProcess.h"
 #include "../exchange/IfcFixture.h"
+#include "ExportDialogWalk.h"
+#include "InProcessWindow.h"
+#include "ScreenPicture.h"
 #include "TestSupport.h"
 #include "WindowSearch.h"
-#include "app/AppShell.h"
-#include "app/AppWindow.h"
 #include "app/GraphicsSystem.h"
-#include "exchange/IFC_IO.h"
-#include "floor/FloorLayer.h"
+#include "dialogs/GUI_Export.h"
 #include "foundation/CurrentUser.h"
 #include "foundation/ProjectEnvelope.h"
 #include "foundation/Settings.h"
@@ -27,89 +36,84 @@
 #include "model/ObjectManager.h"
 #include "os/FileDialog.h"
 #include "os/MessageBox.h"
-#include "runtime/ThreadPool.h"
 #include "ui/GUI_Console.h"
+#include "ui/GUI_Main.h"
 
 namespace zel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class IfcExportWindowTest : public ::testing::Test {
+class IfcExportWindowTest : public apptest::ExportDialogWalk<apptest::InProcessWindowTest> {
 protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "No X display: run this test under xvfb-run";
-        fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
-        setStartupFolderForTesting(start.str());
-        // Project keys come from the start folder: those an earlier test read are dropped.
-        resetEnvelopeKeysForTesting();
-        setCurrentUserName("tester");
-        userSettings.clear();
         // The project: two floors with a beam, a column and a slab panel with bars each, written
         // by a child process (before this one has its graphics system) and opened by the test
-        // as a user opens it.
+        // as a user opens it. The child sets up the start folder of its own and leaves it empty.
         const pid_t child = fork();
         if (child == 0) {
-            GraphicsSystem graphics;
-            graphics.createProjectServices();
-            ifctest::TwoFloorBuilding two(ObjectManager::getSingleton().currentBuilding());
-            _exit(graphics.writeProject(project.string(), true, 0) ? 0 : 1);
+            fs::create_directory_symlink(fs::path(KVTA_SOURCE_DIR) / "resource", start.path() / "resource");
+            setStartupFolderForTesting(start.str());
+            resetEnvelopeKeysForTesting();
+            setCurrentUserName("tester");
+            bool written = false;
+            {
+                GraphicsSystem graphics;
+                graphics.createProjectServices();
+                ifctest::TwoFloorBuilding two(ObjectManager::getSingleton().currentBuilding());
+                written = graphics.writeProject(project.string(), true, 0);
+            }
+            fs::remove(start.path() / "resource");
+            _exit(written ? 0 : 1);
         }
         apptest::Child writer;
         writer.pid = child;
         writtenProject = apptest::waitChild(writer, 60000) == 0;
-        // The application thread's worker pool, as the program makes it.
-        pool = std::make_unique<ThreadPool>(0);
-        window = std::make_unique<AppWindow>();
-        shell = std::make_unique<AppShell>(*window, &console);
-        system = std::make_unique<GraphicsSystem>();
-        system->setShell(shell.get());
-        ASSERT_TRUE(system->initialise()) << shell->failure();
-        os::setFileDialogBackend(&dialogs);
-        os::setMessageBoxBackend(&boxes);
+        apptest::InProcessWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        frames(5);
+        mainX = xWindow("KVTA-");
+        ASSERT_FALSE(mainX.empty());
     }
     void TearDown() override
     {
-        os::setFileDialogBackend(nullptr);
-        os::setMessageBoxBackend(nullptr);
-        resetEnvelopeKeysForTesting();
         setGlobalSettingValue("IfcViewerProgram", "");
         setGlobalSettingValue("IfcViewerFolder", "");
-        if (!system)
-            return;
-        // The opened project's members and floor labels live in the engine's scene, which goes
-        // before the object manager: the model lets them go first.
-        if (ObjectManager* objects = ObjectManager::getSingletonPtr()) {
-            objects->clear();
-            objects->floorLabels.reset();
-        }
-        system->deinitialise();
-        system->setShell(nullptr);
-        system.reset();
-        shell.reset();
-        window.reset();
-        pool.reset();
-        userSettings.clear();
+        apptest::InProcessWindowTest::TearDown();
     }
 
-    // Runs the application thread's frames until the export has finished (its result is no
-    // longer the marker 1).
-    bool runUntilFinished(IFC_IO& io)
+    // The IFC page's export button clicked; frames until the console tells the end and the
+    // program is no longer busy, noting whether it was busy in between (from the frame that
+    // takes the release on).
+    bool exportAndWait()
     {
-        return apptest::waitUntil(
+        GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
+        const size_t from = console.entries().size();
+        sawBusy = false;
+        const std::map<std::string, int> g = geometryOf(dialogX);
+        const CEGUI::Rectf r = dialog.child("IFCFrame/export")->getUnclippedOuterRect().get();
+        apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + int(r.left() + r.getWidth() / 2)),
+                          std::to_string(g.at("Y") + int(r.top() + r.getHeight() / 2))});
+        frames(2);
+        apptest::xdotool({"mousedown", "1"});
+        frames(2);
+        apptest::xdotool({"mouseup", "1"});
+        return framesUntil(
             [&] {
-                system->processIncoming();
-                system->update(0.016f);
-                system->lock().lock();
-                system->flushOutgoing();
-                system->lock().unlock();
                 if (system->busy.load())
                     sawBusy = true;
-                return io.lastResult != 1;
+                const auto& entries = console.entries();
+                for (size_t i = from; i < entries.size(); ++i)
+                    for (const char* end : {"导出成功", "导出失败", "无法读写", "所选楼层没有可导出的构件"})
+                        if (entries[i].text.rfind(end, 0) == 0)
+                            return !system->busy.load();
+                return false;
             },
-            120000, 10);
+            120000);
     }
 
     std::vector<std::string> consoleTexts() const
@@ -120,29 +124,19 @@ protected:
         return out;
     }
 
-    testsupport::TempDir start;
     const fs::path project = start.path() / "two floors.kvtx";
     bool writtenProject = false;
-    std::unique_ptr<ThreadPool> pool;
-    GUI_Console console;
-    std::unique_ptr<AppWindow> window;
-    std::unique_ptr<AppShell> shell;
-    std::unique_ptr<GraphicsSystem> system;
-    os::ScriptedFileDialogs dialogs;
-    os::ScriptedMessageBoxes boxes;
+    std::string mainX;
     bool sawBusy = false;
 };
 
 TEST_F(IfcExportWindowTest, ExportHandsTheCopyToTheViewerAndAsksBeforeOverwriting)
 {
     ASSERT_TRUE(writtenProject);
-    ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen));
-    BuildingRecord& building = ObjectManager::getSingleton().currentBuilding();
-    std::vector<int32_t> ids;
-    for (const auto& floor : building.floors)
-        if (auto* layer = dynamic_cast<FloorLayer*>(floor.get()))
-            ids.push_back(layer->floorId);
-    ASSERT_EQ(ids.size(), 2u);
+    // Opened as the user opens a project (the open dialog's own window tests drive that).
+    ASSERT_TRUE(system->loadProject(project.string(), kProjectOpen)) << consoleText();
+    frames(10);
+    ASSERT_EQ(ObjectManager::getSingleton().currentBuilding().floors.size(), 2u);
 
     // The viewer: a stub in the folder "viewer" below the start folder, recording its arguments
     // and the folder it runs in.
@@ -161,25 +155,36 @@ TEST_F(IfcExportWindowTest, ExportHandsTheCopyToTheViewerAndAsksBeforeOverwritin
     setGlobalSettingValue("IfcViewerProgram", stub.string());
     setGlobalSettingValue("IfcViewerFolder", "viewer");
 
+    // The export dialog from the ribbon, its IFC page with both floors.
+    ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon(mainX));
+    GUI_Export& dialog = *GUI_Main::getSingleton().exportDialog;
+    ASSERT_NO_FATAL_FAILURE(chooseKindAndFloors(4, [](size_t) { return true; }));
+    ASSERT_EQ(dialog.selectedFloors().size(), 2u);
+    // Precast and cast-in-place members in place of the recognised outlines the page starts
+    // with: the bodies and bars of beams, columns and slabs.
+    const auto ticked = [&](const std::string& name) {
+        return static_cast<CEGUI::ToggleButton*>(dialog.child(("IFCFrame/" + name).c_str()))->isSelected();
+    };
+    for (const char* option : {"Checkbox2", "Checkbox3", "Checkbox4", "Checkbox5", "Checkbox6", "Checkbox7",
+                               "Checkbox8", "Checkbox9"}) {
+        if (!ticked(option))
+            clickIn(dialogX, dialog.child((std::string("IFCFrame/") + option).c_str()));
+        ASSERT_TRUE(framesUntil([&] { return ticked(option); }, 10000)) << option;
+    }
+    ASSERT_FALSE(ticked("Checkbox1"));
+    apptest::shoot("ifc_export_dialog.png");
+
     const fs::path target = start.path() / "出图" / "building.ifc";
     fs::create_directories(target.parent_path());
-    dialogs.answers = {std::vector<std::string>{(start.path() / "出图" / "building").string()},
-                       std::vector<std::string>{target.string()}};
+    files.answers = {std::vector<std::string>{(start.path() / "出图" / "building").string()}};
     boxes.answers = {os::MessageBoxAnswer::Ok};
-
-    auto io = std::make_shared<IFC_IO>();
-    io->lastResult = 1;
-    io->exportBuilding(u"", building, ids);
-    // The tasks run on the pool: the program is busy until the finish.
-    sawBusy = system->busy.load();
-    ASSERT_TRUE(runUntilFinished(*io));
-    EXPECT_EQ(io->lastResult, 0);
+    ASSERT_TRUE(exportAndWait()) << consoleText();
     EXPECT_TRUE(sawBusy) << "the tasks ran outside the busy state";
     EXPECT_FALSE(system->busy.load());
-    ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0].kind, os::FileDialogRequest::Kind::Save);
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_EQ(files.asked[0].kind, os::FileDialogRequest::Kind::Save);
     EXPECT_TRUE(boxes.asked.empty());
-    ASSERT_TRUE(fs::exists(target));
+    ASSERT_TRUE(fs::exists(target)) << consoleText();
 
     const std::vector<std::string> texts = consoleTexts();
     const auto shown = [&](const std::string& text) {
@@ -207,12 +212,22 @@ TEST_F(IfcExportWindowTest, ExportHandsTheCopyToTheViewerAndAsksBeforeOverwritin
     EXPECT_EQ(testsupport::readFileBytes(record),
               "argc=1\narg=tmpifc.ifc\ncwd=" + fs::canonical(viewer).string() + "\n");
 
+    // web-ifc, a reader of its own, finds the two storeys, each holding its members, and a beam,
+    // a column and a slab panel with its region on each.
+    std::string read;
+    ASSERT_EQ(testsupport::runProgram(
+                  {"/usr/bin/node", std::string(KVTA_SOURCE_DIR) + "/tests/scripts/ifc/check_ifc.js", target.string()},
+                  &read),
+              0)
+        << read;
+    for (const char* count : {"\"IfcBuildingStorey\":2", "\"IfcBeam\":2", "\"IfcColumn\":2", "\"IfcSlab\":4",
+                              "\"IfcRelContainedInSpatialStructure\":2"})
+        EXPECT_NE(read.find(count), std::string::npos) << count << "\n" << read.substr(0, 2000);
+
     // The same file again: the overwrite question, answered OK.
     fs::remove(record);
-    io->lastResult = 1;
-    io->exportBuilding(u"", building, ids);
-    ASSERT_TRUE(runUntilFinished(*io));
-    EXPECT_EQ(io->lastResult, 0);
+    files.answers = {std::vector<std::string>{target.string()}};
+    ASSERT_TRUE(exportAndWait()) << consoleText();
     ASSERT_EQ(boxes.asked.size(), 1u);
     EXPECT_EQ(boxes.asked[0].text, "文件已经存在，是否要覆盖？");
     EXPECT_EQ(boxes.asked[0].caption, "警告");

@@ -136,6 +136,15 @@ protected:
         return g;
     }
 
+    // Keys (xdotool's names, "ctrl+z") pressed in the main window, which takes the keyboard first.
+    void pressKeys(const std::string& keys)
+    {
+        const std::string id = xWindow("KVTA-");
+        xdotool({"windowfocus", "--sync", id});
+        frames(2);
+        xdotool({"key", "--clearmodifiers", keys});
+    }
+
     size_t consoleCount(const std::string& text) const
     {
         size_t n = 0;

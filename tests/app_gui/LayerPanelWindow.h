@@ -59,6 +59,19 @@ protected:
         frames(3);
     }
 
+    // A right click in an empty corner of the view (its right edge carries the tool columns),
+    // which leaves the panels' modes.
+    void rightClickInView()
+    {
+        const auto [left, top, w, h] = main->viewportPixelRect();
+        moveTo(int(left + 60), int(top + h - 60));
+        frames(3);
+        xdotool({"mousedown", "3"});
+        frames(2);
+        xdotool({"mouseup", "3"});
+        frames(5);
+    }
+
     // Phase 0 with drawing modelling chosen, then the file imported through "BtnImportDraft"
     // until the layer `layer` of the project drawing has content; the project drawing.
     zel::StrReferenceGraph* importThroughPanel(const std::string& path, const std::string& layer)

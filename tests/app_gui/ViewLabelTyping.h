@@ -7,12 +7,16 @@
 // then passes before they came.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "WindowSearch.h"
+#include "geometry/MultiLine.h"
+#include "model/Shape3D.h"
 #include "render/TextElement.h"
 #include "render/overlay/TextBatch.h"
 #include "ui/GUI_Main.h"
@@ -153,6 +157,67 @@ protected:
             return dragFailed("the release was not taken as wanted");
         return true;
     }
+    // The pointer to the pixel over a world point, once the program has taken it there.
+    bool pointTo(const VORN::Vector3& world)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        const auto [x, y] = pixelOver(world);
+        const std::map<std::string, int> g = this->geometryOf(viewWindow);
+        xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        return this->framesUntil([&] { return main.pointerX == x - g.at("X") && main.pointerY == y - g.at("Y"); },
+                                 kInputMs);
+    }
+    // A click on what lies at a world point once the program hovers it (hovered() over the main
+    // window's hovered object): a line drawn through the point may lie a pixel or two off the
+    // point's own pixel, so the pixels around it are tried. The pointer first comes from a few
+    // pixels away, since a pointer resting on the spot sends no motion. False when nothing wanted
+    // came under the pointer.
+    template <class Hovered>
+    bool clickWhenHovered(const VORN::Vector3& world, Hovered hovered)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        const auto [x, y] = pixelOver(world);
+        xdotool({"mousemove", "--sync", std::to_string(x + 12), std::to_string(y + 12)});
+        this->frames(3);
+        for (int r = 0; r <= 6; r += 2)
+            for (int dx = -r; dx <= r; dx += std::max(r, 1))
+                for (int dy = -r; dy <= r; dy += std::max(r, 1)) {
+                    xdotool({"mousemove", "--sync", std::to_string(x + dx), std::to_string(y + dy)});
+                    if (!this->framesUntil([&] { return hovered(main.selection.hoveredObject); }, 1500))
+                        continue;
+                    xdotool({"click", "1"});
+                    this->frames(3);
+                    return true;
+                }
+        return false;
+    }
+
+    // A click of the pointer on a plan point (y = 0) of the view, once the program has the
+    // pointer there.
+    bool clickPlan(float x, float z)
+    {
+        if (!pointTo(VORN::Vector3(x, 0, z)))
+            return false;
+        xdotool({"click", "1"});
+        this->frames(3);
+        return true;
+    }
+    // A click on a drawing entity in the view: at the middle of its outline's first segment, once
+    // the program hovers it.
+    bool clickEntity(const std::shared_ptr<zel::BaseObject>& entity)
+    {
+        const auto* shape = dynamic_cast<const zel::Shape3D*>(entity.get());
+        if (!shape || !shape->outline || shape->outline->lines.empty() || shape->outline->lines[0].vertices.size() < 2)
+            return false;
+        const auto& v = shape->outline->lines[0].vertices;
+        VORN::Vector3 position, scale;
+        VORN::Quaternion orientation;
+        entity->worldTransform(position, orientation, scale);
+        const VORN::Vector3 local = (v[0].position() + v[1].position()) * 0.5f;
+        return clickWhenHovered(position + orientation * (local * scale),
+                                [&](const std::shared_ptr<zel::BaseObject>& o) { return o == entity; });
+    }
+
     bool dragFailed(const std::string& why)
     {
         dragProblem = why;

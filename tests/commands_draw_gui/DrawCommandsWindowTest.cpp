@@ -353,7 +353,8 @@ TEST_F(DrawCommandsWindow, SlabRegionsBeamAndColumnByTypedCommandsAndClicks)
     ASSERT_TRUE(typeLine("p")) << output();
     ASSERT_TRUE(promptShows("请选择柱中心点", before)) << output();
     const size_t added = apptest::countEchoed(out(), "console", "添加成功");
-    clickPlan(4700, -1500);
+    // Right of the frame, left of the side bar that lies over the view's right edge.
+    clickPlan(4450, -1500);
     ASSERT_TRUE(apptest::waitForEcho(out(), "console", "添加成功", added + 1)) << output();
     saved = saveAndRead("column");
     EXPECT_EQ(saved.columns, 2) << describe(saved) << output();

@@ -225,9 +225,8 @@ TEST_F(PlateSettingsWindow, AThicknessTypedForTwoRegionsIsOneUndoStep)
     EXPECT_FALSE(a->panels().empty());
     EXPECT_FALSE(b->panels().empty());
     shoot("plate_settings_after_edit.png");
-    // One undo step takes the edit back on both regions (the program binds no Ctrl+Z key yet;
-    // the undo of its tool bar runs this).
-    UndoStack::getSingleton().undo();
+    // One Ctrl+Z takes the edit back on both regions.
+    pressKeys("ctrl+z");
     ASSERT_TRUE(framesUntil([&] { return std::fabs(a->effectivePlateSetting()->panelThickness - 0.06f) < 1e-6f; }, 20000))
         << consoleText();
     EXPECT_FLOAT_EQ(b->effectivePlateSetting()->panelThickness, 0.06f);
@@ -308,9 +307,9 @@ TEST_F(PlateSettingsWindow, SeamsClickedInTheViewSplitTheRegionAgainAndEscapeLea
     }
     frames(10);
     shoot("plate_settings_manual_split_seams.png");
-    UndoStack::getSingleton().undo();
-    frames(5);
-    EXPECT_EQ(region->splitPointsValue().size(), 2u);
+    // Ctrl+Z takes the last seam back.
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] { return region->splitPointsValue().size() == 2u; }, 20000)) << consoleText();
     click(button);
     ASSERT_TRUE(framesUntil([&] { return !tab.manualSplitActive; }, 10000)) << consoleText();
     ASSERT_TRUE(framesUntil([&] { return region->panels().size() == 3u; }, 20000)) << consoleText();
@@ -319,10 +318,10 @@ TEST_F(PlateSettingsWindow, SeamsClickedInTheViewSplitTheRegionAgainAndEscapeLea
     EXPECT_FALSE(UndoStack::getSingleton().secondListActive());
     ASSERT_EQ(main.selection.objects.size(), 1u);
     EXPECT_EQ(main.selection.objects.front(), region);
-    // One undo step brings the former panels back; redo the split, then save and read back.
-    UndoStack::getSingleton().undo();
+    // One Ctrl+Z brings the former panels back; Ctrl+Y splits again, then save and read back.
+    pressKeys("ctrl+z");
     ASSERT_TRUE(framesUntil([&] { return region->panels().size() == panelsBefore; }, 20000));
-    UndoStack::getSingleton().redo();
+    pressKeys("ctrl+y");
     ASSERT_TRUE(framesUntil([&] { return region->panels().size() == 3u; }, 20000));
     const float extent = region->splitData->extentX;
     regions.clear();
@@ -366,12 +365,10 @@ TEST_F(PlateSettingsWindow, AnEdgeKindChosenForOnePanelIsAppliedUndoneAndSaved)
     ASSERT_TRUE(framesUntil([&] { return panel->steps.xBarsDirty == 0 && panel->steps.trussesDirty == 0; }, 30000));
     frames(10);
     shoot("plate_settings_edge_applied.png");
-    UndoStack::getSingleton().undo();
-    frames(10);
-    EXPECT_EQ(vertices()[1].edgeFlags, 1);
-    UndoStack::getSingleton().redo();
-    frames(10);
-    ASSERT_EQ(vertices()[1].edgeFlags, 256);
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] { return vertices()[1].edgeFlags == 1; }, 20000)) << vertices()[1].edgeFlags;
+    pressKeys("ctrl+y");
+    ASSERT_TRUE(framesUntil([&] { return vertices()[1].edgeFlags == 256; }, 20000)) << vertices()[1].edgeFlags;
     panel.reset();
     // The same panel of the same region after reading the file back.
     ASSERT_NO_FATAL_FAILURE(saveAndReopen());

@@ -35,7 +35,6 @@
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
 #include "model/ObjectManager.h"
-#include "model/UndoStack.h"
 #include "slab/Plate.h"
 #include "slab/plateSetting.h"
 #include "ui/GUI_Main.h"
@@ -225,9 +224,9 @@ TEST_F(RebarDialogsWindow, StructuralReinforcementReadsAppliesAndUndoes)
     const plateSetting& sa = *a->effectivePlateSetting();
     EXPECT_FLOAT_EQ(mainX ? sa.bottomBarSpacingX : sa.bottomBarSpacingZ, 0.15f);
     shoot("rebar_dialogs_struct_applied.png");
-    UndoStack::getSingleton().undo();
-    frames(10);
-    EXPECT_FLOAT_EQ(a->effectivePlateSetting()->bottomBarSpacingX, 0.18f);
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] { return a->effectivePlateSetting()->bottomBarSpacingX == 0.18f; }, 20000))
+        << consoleText();
     EXPECT_FLOAT_EQ(b->effectivePlateSetting()->bottomBarSpacingX, 0.2f);
     EXPECT_EQ(text(dialog, GUI_StructReinforcement::kMainSpacing), "150");
 }

@@ -1,8 +1,8 @@
 // The reference-drawing panel and the workflow guide in the running window system under a
 // virtual X server. "function/referencepicmgr" opens phase 5; "AddReference" imports a two-floor
 // drawing written by python3-ezdxf (the file dialog scripted); per floor a row click, the range
-// button with the two corners and the base-point button with one point; "Determine" gives each
-// floor its new reference drawing and the manager's "Exit" puts the camera back. The guide then
+// button with the two corners clicked in the view and the base-point button with one clicked
+// point; "Determine" gives each floor its new reference drawing and the manager's "Exit" puts the camera back. The guide then
 // frames a window of a floating dialog in that dialog's own window. Screenshots reference_*.png
 // and guide_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -15,6 +15,7 @@
 
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "../app_gui/ViewLabelTyping.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "dialogs/GUI_AppointReference.h"
@@ -37,8 +38,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zel;
 
-class ReferencePanelWindow : public apptest::LayerPanelWindowTest {
+class ReferencePanelWindow : public apptest::ViewLabelTyping<apptest::LayerPanelWindowTest> {
 protected:
+    void SetUp() override
+    {
+        apptest::LayerPanelWindowTest::SetUp();
+        viewWindow = mainX;
+    }
     void openFunctionItem(const char* item)
     {
         ToolBarManager* ribbon = ToolBarManager::instance();
@@ -52,18 +58,6 @@ protected:
         CEGUI::Window* button = main->mainMenu->control(item);
         ASSERT_NE(button, nullptr);
         click(button);
-    }
-    // The selection volume of a plan rectangle in a view straight down, planes in frustum order.
-    static std::array<VORN::Plane, 6> planBox(float x0, float z0, float x1, float z1)
-    {
-        std::array<VORN::Plane, 6> v;
-        v[VORN::FRUSTUM_PLANE_LEFT] = VORN::Plane(1, 0, 0, -x0);
-        v[VORN::FRUSTUM_PLANE_RIGHT] = VORN::Plane(-1, 0, 0, x1);
-        v[VORN::FRUSTUM_PLANE_TOP] = VORN::Plane(0, 0, 1, -z0);
-        v[VORN::FRUSTUM_PLANE_BOTTOM] = VORN::Plane(0, 0, -1, z1);
-        v[VORN::FRUSTUM_PLANE_NEAR] = VORN::Plane(0, -1, 0, 100);
-        v[VORN::FRUSTUM_PLANE_FAR] = VORN::Plane(0, 1, 0, 100);
-        return v;
     }
 };
 
@@ -137,11 +131,15 @@ TEST_F(ReferencePanelWindow, RangesAndBasePointsGiveEachFloorItsPartAndExitResto
         const DrawnRange& r = expected[i];
         const float x0 = float((r.x0 - cx) / 1000), x1 = float((r.x1 - cx) / 1000);
         const float z0 = float((cy - r.y1) / 1000), z1 = float((cy - r.y0) / 1000);
-        EXPECT_TRUE(panel.pickRay(planBox(x0, z0, x1, z1)));
+        // The range's two corners clicked in the view, then the base point.
+        ASSERT_TRUE(clickPlan(x0, z0));
+        ASSERT_TRUE(framesUntil([&] { return main->mode == GUI_Main::kModePanelRect2; }, 20000)) << main->mode;
+        ASSERT_TRUE(clickPlan(x1, z1));
+        ASSERT_TRUE(framesUntil([&] { return panel.floorRows[i].rangeImage->isVisible(); }, 20000)) << consoleText();
         click(panel.appointLayer->getChild("AppointPoint"));
         EXPECT_EQ(main->mode & GUI_Main::kModePointInput, GUI_Main::kModePointInput);
-        EXPECT_TRUE(panel.pickPoint(VORN::Vector3(x0, 0, z1)));
-        EXPECT_EQ(main->mode, 0u);
+        ASSERT_TRUE(clickPlan(x0, z1));
+        ASSERT_TRUE(framesUntil([&] { return main->mode == 0u; }, 20000)) << main->mode;
         frames(3);
         EXPECT_TRUE(panel.floorRows[i].rangeImage->isVisible());
         EXPECT_TRUE(panel.floorRows[i].pointImage->isVisible());

@@ -1,21 +1,24 @@
 // The wall settings dialog in the running program under a virtual X server: the wall page's item
 // "wall/mBtWallSettingManager" opens it; on its drawing page "ButtonImport" reads a wall elevation
-// written by python3-ezdxf (the file dialog scripted), "BtnCapholeslayer" and the selected hole
-// layer make that layer a hole layer, "ButtonBasePoint" and a picked point link the drawing to the
-// selected precast wall, and "ButtonEnter" gives the wall its holes. The project is written and
-// read back with them. Screenshots wall_drawing_*.png lie in the working folder.
+// written by python3-ezdxf (the file dialog scripted), "BtnCapholeslayer" and a click on a hole's
+// line in the view make that layer a hole layer, "ButtonBasePoint", a clicked point and a click
+// on the precast wall link the drawing to the wall (Escape ends each mode), and "ButtonEnter"
+// gives the wall its holes. The project is written and read back with them. Clicks and keys go
+// through xdotool; screenshots wall_drawing_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
+#include "../app_gui/ViewLabelTyping.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
 #include "catalogue/PropertyLibrary.h"
@@ -23,6 +26,8 @@
 #include "dialogs/GUI_SubWallSettingManager.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
+#include "render/RenderPackage.h"
+#include "vorn/core/Camera.h"
 #include "recognition/StrReferenceGraph.h"
 #include "ui/GUI_Main.h"
 #include "ui/ToolBarManager.h"
@@ -36,8 +41,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zel;
 
-class WallDrawingWindow : public apptest::LayerPanelWindowTest {
+class WallDrawingWindow : public apptest::ViewLabelTyping<apptest::LayerPanelWindowTest> {
 protected:
+    void SetUp() override
+    {
+        apptest::LayerPanelWindowTest::SetUp();
+        viewWindow = mainX;
+    }
     void openWallItem(const char* item)
     {
         ToolBarManager* ribbon = ToolBarManager::instance();
@@ -66,19 +76,18 @@ protected:
         apptest::xdotool({"mouseup", "1"});
         frames(3);
     }
+    // Escape typed into the main window (the dialog's window had the keyboard since its click).
+    void pressEscape()
+    {
+        apptest::xdotool({"windowfocus", "--sync", mainX});
+        frames(2);
+        apptest::xdotool({"key", "Escape"});
+    }
     CEGUI::Window* child(GUI_SubWallSettingManager& dialog, const char* name)
     {
         CEGUI::Window* w = dialog.rootWindow()->getChildRecursive(name);
         EXPECT_NE(w, nullptr) << name;
         return w;
-    }
-    void select(const std::vector<std::shared_ptr<BaseObject>>& objects)
-    {
-        SelectionSet s;
-        s.objects = objects;
-        s.normalise();
-        main->setSelection(s, nullptr, true, false);
-        frames(3);
     }
     // The built-in items (name, x, y) of the walls of the last floor of the project at path.
     std::vector<std::tuple<std::string, float, float>> itemsIn(const fs::path& path)
@@ -155,26 +164,62 @@ TEST_F(WallDrawingWindow, ALinkedElevationGivesThePrecastWallItsHolesAndTheyAreS
     frames(5);
     apptest::shoot("wall_drawing_imported.png");
 
-    // The hole layer: its mode, then the layer's entity picked.
-    clickIn(dialogX, child(dialog, "BtnCapholeslayer"));
-    EXPECT_EQ(dialog.mode, GUI_SubWallSettingManager::kHoleLayers);
-    select({drawing.entityLayerMap["HOLE"].front()});
-    EXPECT_EQ(drawing.entityCategory(2).size(), 1u) << consoleText();
-    dialog.leaveMode();
-
-    // The front elevation's base point (the bottom middle of the drawn wall), then the wall.
     // The import centres the drawing; its box gives the drawing point of the DXF corner (0, 2900).
-    clickIn(dialogX, child(dialog, "ButtonBasePoint"));
-    EXPECT_EQ(dialog.mode, GUI_SubWallSettingManager::kFrontBasePoint);
     const VORN::Aabb box = drawing.boundingBox();
     ASSERT_FALSE(box.isNull());
-    const VORN::Vector3 base(box.getMinimum().x + float(baseX / 1000), 0, box.getMinimum().z + float((2900 - baseY) / 1000));
-    dialog.pickPoint(base);
-    EXPECT_EQ(dialog.mode, GUI_SubWallSettingManager::kLinkWalls);
-    select({wall});
-    EXPECT_EQ(wall->referenceDrawing.get(), &drawing) << consoleText();
+    const auto worldOf = [&](double x, double y) {
+        return VORN::Vector3(box.getMinimum().x + float(x / 1000), 0, box.getMinimum().z + float((2900 - y) / 1000));
+    };
+    // Part of the drawing lies under the dialog's window: the window goes beside the view, where
+    // the user would drag it.
+    apptest::xdotool({"windowmove", "--sync", dialogX, "1260", "120"});
+    ASSERT_TRUE(framesUntil([&] { return geometryOf(dialogX).at("X") >= 1200; }, 20000));
+    frames(5);
+    const auto onHoleLayer = [&](const std::shared_ptr<BaseObject>& o) {
+        const auto& holeLayer = drawing.entityLayerMap["HOLE"];
+        return o && std::find(holeLayer.begin(), holeLayer.end(), o) != holeLayer.end();
+    };
+
+    // The hole layer: its mode, then a click on the rectangular hole's left side.
+    clickIn(dialogX, child(dialog, "BtnCapholeslayer"));
+    EXPECT_EQ(dialog.mode, GUI_SubWallSettingManager::kHoleLayers);
+    ASSERT_TRUE(clickWhenHovered(worldOf(500, 1000), onHoleLayer)) << "the hole's line is never under the pointer";
+    ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(2).size() == 1u; }, 20000)) << consoleText();
+    apptest::shoot("wall_drawing_hole_layer.png");
+    // Escape in the main window leaves the mode.
+    pressEscape();
+    ASSERT_TRUE(framesUntil([&] { return dialog.mode == GUI_SubWallSettingManager::kIdle; }, 20000)) << consoleText();
+
+    // The front elevation's base point (the bottom middle of the drawn wall) clicked, then the
+    // wall clicked in the model view the pick goes back to.
+    clickIn(dialogX, child(dialog, "ButtonBasePoint"));
+    EXPECT_EQ(dialog.mode, GUI_SubWallSettingManager::kFrontBasePoint);
+    const VORN::Vector3 base = worldOf(baseX, baseY);
+    ASSERT_TRUE(pointTo(base));
+    apptest::xdotool({"click", "1"});
+    ASSERT_TRUE(framesUntil([&] { return dialog.mode == GUI_SubWallSettingManager::kLinkWalls; }, 20000))
+        << consoleText();
+    // The point clicked, within a pixel or two of the drawn one (the pick may snap to the line).
+    const VORN::Vector3 picked = dialog.basePoint;
+    EXPECT_NEAR(picked.x, base.x, 0.02f);
+    EXPECT_NEAR(picked.z, base.z, 0.02f);
+    frames(10);
+    apptest::shoot("wall_drawing_link.png");
+    VORN::Vector3 wallMax, wallMin;
+    {
+        const VORN::Aabb wallBox = wall->getWorldBounds(true, 0xFFFFFFFFu);
+        ASSERT_FALSE(wallBox.isNull());
+        wallMax = wallBox.getMaximum(), wallMin = wallBox.getMinimum();
+    }
+    const auto isWall = [&](const std::shared_ptr<BaseObject>& o) {
+        return o && (o == wall || o->getOwner().lock() == wall);
+    };
+    ASSERT_TRUE(clickWhenHovered((wallMax + wallMin) * 0.5f, isWall)) << "the wall is never under the pointer";
+    ASSERT_TRUE(framesUntil([&] { return wall->referenceDrawing.get() == &drawing; }, 20000)) << consoleText();
     EXPECT_TRUE(wall->autoHoleFlag);
-    dialog.leaveMode();
+    EXPECT_EQ(wall->auxVector, VORN::Vector3(picked.x, 0, picked.z));
+    pressEscape();
+    ASSERT_TRUE(framesUntil([&] { return dialog.mode == GUI_SubWallSettingManager::kIdle; }, 20000)) << consoleText();
 
     clickIn(dialogX, child(dialog, "ButtonEnter"));
     ASSERT_TRUE(framesUntil([&] { return !dialog.isVisible(); }, 20000));
@@ -182,7 +227,8 @@ TEST_F(WallDrawingWindow, ALinkedElevationGivesThePrecastWallItsHolesAndTheyAreS
     ASSERT_EQ(wall->buildIns.size(), 2u) << consoleText();
     std::vector<std::tuple<std::string, float, float>> want;
     for (const Expected& h : holes)
-        want.emplace_back("", float(1.5 + (h.cx - baseX) / 1000), float((h.cy - baseY) / 1000));
+        want.emplace_back("", float(1.5 + (h.cx - baseX) / 1000) - (picked.x - base.x),
+                          float((h.cy - baseY) / 1000) + (picked.z - base.z));
     auto byX = [](const auto& a, const auto& b) { return std::get<1>(a) < std::get<1>(b); };
     std::sort(want.begin(), want.end(), byX);
     std::vector<std::tuple<std::string, float, float>> got;
@@ -205,13 +251,14 @@ TEST_F(WallDrawingWindow, ALinkedElevationGivesThePrecastWallItsHolesAndTheyAreS
     EXPECT_EQ(round->type, 2);
     EXPECT_NEAR(round->halfSize_x, 0.05f, 1e-4f);
 
-    // The drawing shown on the wall's front face with the new holes, seen from the front.
-    select({});
-    wall->showReference(false);
-    // The side bar's front view.
+    // The wall with its new holes, seen from the front (the side bar's front view).
     CEGUI::Window* root = main->rootWindow();
     ASSERT_NE(root, nullptr);
+    // The side bar still lies over the view after the clicks in it.
+    VORN::Camera* camera = main->currentPackage()->camera;
     click(root->getChildRecursive("front"));
+    ASSERT_TRUE(framesUntil([&] { return std::fabs(camera->getDirection().y) < 0.01f; }, 20000))
+        << "the view looks along " << camera->getDirection().y;
     frames(30);
     apptest::shoot("wall_drawing_holes.png");
 

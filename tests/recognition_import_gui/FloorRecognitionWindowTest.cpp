@@ -1,7 +1,7 @@
 // A floor plan recognised in the running window system under a virtual X server, on a pool of
 // workers: the layer setting panel imports a 3 x 2-bay floor written with python3-ezdxf (the file
-// dialog is scripted), "ButtonLiang" and "ButtonColumn" take the layers of what is selected in the
-// view, "AddStandardLayer" adds the floor, its range and base point are picked, and "ButtonSeach"
+// dialog is scripted), "ButtonLiang" and "ButtonColumn" take the layers of what is clicked in the
+// view, "AddStandardLayer" adds the floor, its range and base point are clicked in the view, and "ButtonSeach"
 // recognises it: the console reports "搜索成功，耗时：…" with the seconds the search took, 12
 // columns, 17 beams and 6 slab regions are found and the columns and beams show in their kinds'
 // colours. The model settings panel then builds the members: 12
@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "../app_gui/LayerPanelWindow.h"
+#include "../app_gui/ViewLabelTyping.h"
 #include "../app_gui/ScreenPicture.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"
@@ -34,9 +35,14 @@ namespace {
 
 using namespace zel;
 
-class FloorRecognitionWindow : public apptest::LayerPanelWindowTest {
+class FloorRecognitionWindow : public apptest::ViewLabelTyping<apptest::LayerPanelWindowTest> {
 protected:
-    FloorRecognitionWindow() : apptest::LayerPanelWindowTest(3) {}
+    FloorRecognitionWindow() : apptest::ViewLabelTyping<apptest::LayerPanelWindowTest>(3) {}
+    void SetUp() override
+    {
+        apptest::LayerPanelWindowTest::SetUp();
+        viewWindow = mainX;
+    }
 
     // Pixels of the main window's view (less its ribbon and console bands) within 3 of the colour
     // or of the half of it that outlines are drawn in.
@@ -73,16 +79,20 @@ TEST_F(FloorRecognitionWindow, AnImportedFloorIsRecognisedAndBuiltIntoMembers)
     StrReferenceGraph& drawing = *imported;
     ObjectManager& objects = ObjectManager::getSingleton();
 
-    // Beams, then columns: the button, then one item of the layer selected in the view.
+    // Beams, then columns: the button, then one item of the layer clicked in the view; a right
+    // click in the view leaves the mode.
     click(layers->findWindow("ButtonLiang"));
     ASSERT_EQ(layers->assignMode, 2);
-    selectInView({drawing.entityLayerMap["BEAM"].front()});
+    ASSERT_TRUE(clickEntity(drawing.entityLayerMap["BEAM"].front())) << "the beam line is never under the pointer";
+    ASSERT_TRUE(framesUntil([&] { return !drawing.entityCategory(1).empty(); }, 20000)) << consoleText();
     EXPECT_EQ(drawing.entityCategory(1).size(), drawing.entityLayerMap["BEAM"].size());
     click(layers->findWindow("ButtonColumn"));
     ASSERT_EQ(layers->assignMode, 1);
-    selectInView({drawing.entityLayerMap["COLU"].front()});
+    ASSERT_TRUE(clickEntity(drawing.entityLayerMap["COLU"].front())) << "the column is never under the pointer";
+    ASSERT_TRUE(framesUntil([&] { return !drawing.entityCategory(0).empty(); }, 20000)) << consoleText();
     EXPECT_EQ(drawing.entityCategory(0).size(), drawing.entityLayerMap["COLU"].size());
-    layers->leaveMode();
+    rightClickInView();
+    ASSERT_TRUE(framesUntil([&] { return layers->assignMode == 0; }, 20000)) << consoleText();
     frames(5);
 
     // One floor: its range (a box over the drawing) and base point (a click at a corner).
@@ -92,10 +102,23 @@ TEST_F(FloorRecognitionWindow, AnImportedFloorIsRecognisedAndBuiltIntoMembers)
     ASSERT_FALSE(box.isNull());
     click(layers->floorRows[0].rangeButton);
     EXPECT_EQ(layers->assignMode, 22);
-    layers->pickRay(planBox(box.getMinimum().x - 1, box.getMinimum().z - 1, box.getMaximum().x + 1, box.getMaximum().z + 1));
+    // One wheel notch out over the view, so that the box's corners lie inside it.
+    {
+        const VORN::Vector3 corner(box.getMaximum().x + 1, 0, box.getMaximum().z + 1);
+        ASSERT_TRUE(pointTo((box.getMinimum() + box.getMaximum()) * 0.5f));
+        const std::pair<int, int> before = pixelOver(corner);
+        apptest::xdotool({"click", "5"});
+        ASSERT_TRUE(framesUntil([&] { return pixelOver(corner) != before; }, 20000)) << "the wheel did not zoom";
+        frames(5);
+    }
+    ASSERT_TRUE(clickPlan(box.getMinimum().x - 1, box.getMinimum().z - 1));
+    ASSERT_TRUE(framesUntil([&] { return main->mode == GUI_Main::kModePanelRect2; }, 20000)) << main->mode;
+    ASSERT_TRUE(clickPlan(box.getMaximum().x + 1, box.getMaximum().z + 1));
+    ASSERT_TRUE(framesUntil([&] { return layers->floorRows[0].rangeImage->isVisible(); }, 20000)) << consoleText();
     click(layers->floorRows[0].basePointButton);
     EXPECT_EQ(layers->pickState, 1);
-    layers->pickPoint(VORN::Vector3(box.getMinimum().x + 0.25f, 0, box.getMinimum().z + 0.25f));
+    ASSERT_TRUE(clickPlan(box.getMinimum().x + 0.25f, box.getMinimum().z + 0.25f));
+    ASSERT_TRUE(framesUntil([&] { return layers->pickState != 1; }, 20000)) << consoleText();
     frames(3);
     ASSERT_FALSE(layers->findWindow("ButtonSeach")->isDisabled()) << consoleText();
 

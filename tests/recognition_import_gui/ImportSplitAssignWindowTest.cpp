@@ -14,12 +14,9 @@
 
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
-#include <SDL2/SDL.h>
 
-#include "app/Shortcuts.h"
 #include "geometry/MultiLine.h"
 #include "model/Shape3D.h"
-#include "model/UndoStack.h"
 #include "render/overlay/TextBatch.h"
 #include "vorn/core/SceneNode.h"
 #include "vorn/core/Ray.h"
@@ -185,9 +182,8 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
     EXPECT_TRUE(main->selection.objects.empty());
     clearSelection();
 
-    // Ctrl+Z (the loop of the real program routes it to the undo stack): the category, colours
-    // and pickable options come back; redo assigns again, and a second undo takes it back.
-    ASSERT_EQ(shortcutFor(SDL_SCANCODE_Z, KMOD_LCTRL), ShortcutAction::Undo);
+    // Ctrl+Z: the category, colours and pickable options come back; Ctrl+Y assigns again, and a
+    // second Ctrl+Z takes it back.
     const auto restored = [&] {
         EXPECT_TRUE(drawing.entityCategory(0).empty());
         for (size_t k = 0; k < colu.size(); ++k) {
@@ -195,15 +191,17 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
             EXPECT_TRUE(colu[k]->isOptionBit1());
         }
     };
-    UndoStack::getSingleton().undo();
-    frames(10);
-    restored();
-    UndoStack::getSingleton().redo();
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(0).empty(); }, 20000));
     frames(5);
-    EXPECT_EQ(drawing.entityCategory(0), colu);
+    restored();
+    pressKeys("ctrl+y");
+    ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(0) == colu; }, 20000));
+    frames(5);
     EXPECT_FALSE(colu.back()->isOptionBit1());
-    UndoStack::getSingleton().undo();
-    frames(10);
+    pressKeys("ctrl+z");
+    ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(0).empty(); }, 20000));
+    frames(5);
     restored();
     apptest::shoot("import_undone.png");
 }

@@ -1,11 +1,12 @@
 // The detail-drawing parse in the running program under a virtual X server: three slab detail
 // sheets drawn by python3-ezdxf (with a listing of what it drew) are imported as the reference
-// drawing through the file dialog (scripted), the layers and head ranges are assigned, and the
-// layer settings' parse is started as its button starts it. The program is busy exactly while
+// drawing through the file dialog (scripted), the layers and head ranges are assigned in code,
+// and the pointer clicks the layer setting panel's detail-drawing method and its parse button
+// ("ButtonPhaseDwg") in phase 0. The program is busy exactly while
 // the run goes on and keeps answering its window; the console reports the sheets, which carry
 // the frames and numbers drawn. The overlay of the run lies over the drawing on screen (pixels
-// at the first frame's corner) and goes when the drawing is hidden; in work phase 2 the shown
-// floor is visible again afterwards. Screenshots parse_*.png lie in the working folder. Run
+// at the first frame's corner) and goes when the drawing is hidden; the
+// floor is left as the run found it. Screenshots parse_*.png lie in the working folder. Run
 // under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 #include <vector>
 
 #include "../app_gui/ScreenPicture.h"
-#include "../app_gui/InProcessWindow.h"
+#include "../app_gui/LayerPanelWindow.h"
 #include "../reverse/DetailSheetsListing.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
@@ -54,14 +55,14 @@ namespace fs = std::filesystem;
 
 using namespace detailsheets;
 
-class DetailParseWindow : public apptest::InProcessWindowTest {
+class DetailParseWindow : public apptest::LayerPanelWindowTest {
 protected:
     // Workers, so that the run goes on beside the frames.
-    DetailParseWindow() : apptest::InProcessWindowTest(3) {}
+    DetailParseWindow() : apptest::LayerPanelWindowTest(3) {}
     void TearDown() override
     {
         ParmTabSearchProssor::runHooks().sheetAnalysed = nullptr;
-        apptest::InProcessWindowTest::TearDown();
+        apptest::LayerPanelWindowTest::TearDown();
     }
     ParmTabSearchProssor* processor()
     {
@@ -126,8 +127,7 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     ASSERT_TRUE(floor);
     system->workPhase = 2;
     frames(10);
-    const bool floorShownBefore = floor->isDisplayed();
-    EXPECT_TRUE(floorShownBefore) << "the new floor is shown";
+    EXPECT_TRUE(floor->isDisplayed()) << "the new floor is shown";
 
     // The drawing as the user imports it: the file dialog names the fixture.
     StrReferenceGraph& drawing = *objects.currentReferenceGraph;
@@ -144,7 +144,8 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     const auto planX = [&](double x) { return float((x - cx) / 1000.0); };
     const auto planZ = [&](double y) { return float(-(y - cy) / 1000.0); };
 
-    // The user's layer assignments and head ranges.
+    // The user's layer assignments and head ranges, set in code: picking them by the pointer is the
+    // layer setting panel's own window test; this one is about the run.
     for (const char* layer : {"图框", "表格", "轮廓"})
         ASSERT_FALSE(drawing.entityLayerMap[layer].empty()) << layer;
     assignDetailSheetLayers(drawing, fixture.ranges, cx, cy);
@@ -173,10 +174,18 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     // The end of the run shows the parsing dialog, which frames the first sheet; the overlay is
     // looked at in the view as the import left it.
     const ViewState importedView = system->saveViewState();
-    GUI_LayerSetting* layers = GUI_Main::getSingleton().layerSetting.get();
-    ASSERT_NE(layers, nullptr);
-    SearchParams params;
-    ASSERT_TRUE(layers->startDetailParse(params)) << consoleText();
+    // The parse is started by the layer setting panel's button in its detail-drawing method,
+    // clicked with the pointer.
+    main->switchPhase(0);
+    ASSERT_TRUE(framesUntil([&] { return layers->isVisible(); }, 20000));
+    click(layers->findWindow("ModelType_2"));
+    ASSERT_TRUE(framesUntil([&] { return layers->selectedMethod() == 2; }, 20000));
+    CEGUI::Window* parseButton = layers->findWindow("ButtonPhaseDwg");
+    ASSERT_NE(parseButton, nullptr);
+    ASSERT_TRUE(framesUntil([&] { return parseButton->isEffectiveVisible(); }, 20000));
+    const bool floorShownBefore = floor->isDisplayed();
+    click(parseButton);
+    ASSERT_TRUE(framesUntil([&] { return processor() && processor()->isSearching(); }, 20000)) << consoleText();
     ParmTabSearchProssor* run = processor();
     ASSERT_NE(run, nullptr);
     ASSERT_TRUE(framesUntil([&] { return held.load() > 0; })) << consoleText();
@@ -202,6 +211,8 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
     GUI_ParmtabPhase* parsing = GUI_Main::getSingleton().parmtabPhase.get();
     ASSERT_NE(parsing, nullptr);
     EXPECT_TRUE(parsing->visible) << "the run ends with the parsing dialog";
+    // The floor is left as the run found it.
+    EXPECT_EQ(floor->isDisplayed(), floorShownBefore);
     parsing->setVisible(false);
     system->restoreViewState(importedView);
     // Every sheet carries its number in its table: none is reported unnumbered.
@@ -221,8 +232,6 @@ TEST_F(DetailParseWindow, TheParseFindsTheDrawnSheetsWhileTheWindowAnswersAndIts
         ASSERT_TRUE(sheet.result && sheet.result->plate);
         EXPECT_EQ(sheet.result->plate->number, "DBD67-36" + std::to_string(s + 1) + "0-2");
     }
-    // The floor hidden for the sketch pictures is shown again.
-    EXPECT_EQ(floor->isDisplayed(), floorShownBefore);
 
     // The overlay over the drawing: what the hidden overlay leaves away on screen is the
     // overlay's dark red, with the first frame's top left corner at its top left.

@@ -1,5 +1,6 @@
 // The Varkon parsing dialog in the running program under a virtual X server, after a parse of the
-// three slab detail sheets drawn by python3-ezdxf: the dialog opens with the sheets, a chosen
+// three slab detail sheets drawn by python3-ezdxf, started by the layer setting panel's parse
+// button: the dialog opens with the sheets, a chosen
 // sheet is framed in the view, a bar count edited there carries its lengths and weights, the grade
 // column shows the grade symbol, a row menu opened by a right click deletes a bar row by a click,
 // page 2 links a heading to "备注" chosen from its list and searches again with it, page 3 groups
@@ -17,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "../app_gui/InProcessWindow.h"
+#include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
 #include "../reverse/DetailSheetsListing.h"
 #include "TestSupport.h"
@@ -46,9 +47,9 @@ namespace {
 
 using namespace detailsheets;
 
-class ParsingDialogWindow : public apptest::InProcessWindowTest {
+class ParsingDialogWindow : public apptest::LayerPanelWindowTest {
 protected:
-    ParsingDialogWindow() : apptest::InProcessWindowTest(3) {}
+    ParsingDialogWindow() : apptest::LayerPanelWindowTest(3) {}
     ParmTabSearchProssor* processor()
     {
         auto& floors = ObjectManager::getSingleton().building(0).floors;
@@ -174,15 +175,18 @@ TEST_F(ParsingDialogWindow, EditsDeletesLinksAndGeneratesOnTheParsedSheets)
     DXF_IO scratchReader;
     StrReferenceGraph scratch;
     ASSERT_TRUE(scratchReader.importDrawing(false, scratch, &dxf));
+    // The layers and head ranges set in code (the layer setting panel's window test picks them).
     assignDetailSheetLayers(drawing, fixture.ranges, scratchReader.pointSum[0], scratchReader.pointSum[1]);
 
-    GUI_LayerSetting* layers = GUI_Main::getSingleton().layerSetting.get();
-    ASSERT_NE(layers, nullptr);
-    SearchParams params;
-    ASSERT_TRUE(layers->startDetailParse(params)) << consoleText();
+    // The parse button of the layer setting panel's detail-drawing method, clicked in phase 0.
+    main->switchPhase(0);
+    ASSERT_TRUE(framesUntil([&] { return layers->isVisible(); }, 20000));
+    click(layers->findWindow("ModelType_2"));
+    ASSERT_TRUE(framesUntil([&] { return layers->selectedMethod() == 2; }, 20000));
+    click(layers->findWindow("ButtonPhaseDwg"));
+    ASSERT_TRUE(framesUntil([&] { return processor() && !processor()->isSearching() && consoleHas("共解析出"); }))
+        << consoleText();
     ParmTabSearchProssor* run = processor();
-    ASSERT_NE(run, nullptr);
-    ASSERT_TRUE(framesUntil([&] { return !run->isSearching(); })) << consoleText();
     frames(10);
     ASSERT_EQ(run->sheets.size(), 3u) << consoleText();
 
