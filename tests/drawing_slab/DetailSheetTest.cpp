@@ -617,5 +617,25 @@ TEST(SlabDetailSheet, PrintedSheetReadsItsTitlesAndTableHeaders)
     EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
 }
 
+// A user of the stock LibreCAD who ran scripts/librecad-font --configure once reads the sheet:
+// printed with nothing but that user's settings, its titles are read back.
+TEST(SlabDetailSheet, PrintedWithTheLibreCadFontToolsSettingsReadsItsTitles)
+{
+    auto panel = slabtest::meshedPlainPanel(3.2f, 1.2f, 0);
+    const auto floor = onFloor(panel, "YB2");
+    giveFloorExtent(*floor);
+    testsupport::TempDir dir;
+    SheetRequest request;
+    request.panels = {panel.get()};
+    const SheetOutput out = drawSheet(*panel, dir, request, slabLayout(request));
+    const std::vector<std::string> words = {"板模板图", "板配筋图", "水电预埋图"};
+    const testsupport::SheetReading reading = testsupport::readPrintedSheet(
+        out.path, dir.path() / "print", words, 8000, testsupport::SheetFont::LibreCadFontTool);
+    if (!reading.skipped.empty())
+        GTEST_SKIP() << reading.skipped;
+    ASSERT_TRUE(reading.read()) << reading.raw;
+    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
+}
+
 }  // namespace
 }  // namespace zel

@@ -11,7 +11,9 @@ expanded, mapped onto the page's ink). One "key<TAB>value" line each:
   found   a word Tesseract read back at one of its texts
   absent  a word no text of the drawing holds
 Arguments: the drawing, a work folder, the style name the font takes, the image's longer side in
-pixels, then the words."""
+pixels, then the words. With --librecad-font first, the font and LibreCAD's settings come from
+scripts/librecad-font --configure run for a home folder of the work folder's, as a user of the
+stock LibreCAD gets them (the font then restricted to the drawing's characters)."""
 import os
 import shutil
 import subprocess
@@ -50,8 +52,12 @@ def missing():
 
 
 def main():
-    drawing, work, style, pixels = sys.argv[1:5]
-    words = sys.argv[5:]
+    args = sys.argv[1:]
+    by_tool = args[:1] == ["--librecad-font"]
+    if by_tool:
+        args = args[1:]
+    drawing, work, style, pixels = args[:4]
+    words = args[4:]
     what = missing()
     if what:
         print("skip\t%s is not installed" % what)
@@ -60,11 +66,17 @@ def main():
     home = os.path.join(work, "home")
     for d in (fonts, os.path.join(home, ".config", "LibreCAD")):
         os.makedirs(d, exist_ok=True)
-    run(["/usr/bin/python3", os.path.join(HERE, "lff_font.py"), TTF, "0",
-         os.path.join(fonts, style.lower() + ".lff"), drawing])
-    # LibreCAD looks for fonts in its own folder and in the folders its settings name.
-    with open(os.path.join(home, ".config", "LibreCAD", "LibreCAD.conf"), "w") as f:
-        f.write("[Paths]\nFonts=%s\n" % fonts)
+    if by_tool:
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_DATA_HOME", None)
+        run(["/usr/bin/python3", os.path.join(HERE, "..", "..", "scripts", "librecad-font"), "--configure",
+             "--only-for", drawing], env)
+    else:
+        run(["/usr/bin/python3", os.path.join(HERE, "lff_font.py"), TTF, "0",
+             os.path.join(fonts, style.lower() + ".lff"), drawing])
+        # LibreCAD looks for fonts in its own folder and in the folders its settings name.
+        with open(os.path.join(home, ".config", "LibreCAD", "LibreCAD.conf"), "w") as f:
+            f.write("[Paths]\nFonts=%s\n" % fonts)
     page = print_page(drawing, work, home, pixels)
     print("page\t" + page + ".png")
     read_texts(drawing, page, work, words)
