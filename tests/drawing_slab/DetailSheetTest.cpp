@@ -597,7 +597,9 @@ TEST(SlabDetailSheet, LongPanelKeepsEveryViewInsideItsAreaOfTheFrame)
 }
 
 // Printed by LibreCAD with its WenQuanYi font, the sheet's view titles and table headers are
-// read back by Tesseract: every Chinese text stands on the style that font serves.
+// read back by Tesseract: every Chinese text stands on the style that font serves. The font comes
+// from a font folder of the test's, and from scripts/librecad-font --configure run once for the
+// printing user's home: a user of the stock LibreCAD, printing with nothing but those settings.
 TEST(SlabDetailSheet, PrintedSheetReadsItsTitlesAndTableHeaders)
 {
     LayoutManager layouts;
@@ -610,11 +612,16 @@ TEST(SlabDetailSheet, PrintedSheetReadsItsTitlesAndTableHeaders)
     request.shippedContents = true;
     const SheetOutput out = drawSheet(*panel, dir, request, slabLayout(request));
     const std::vector<std::string> words = {"板模板图", "板配筋图", "水电预埋图", "构件数量统计表", "图纸目录"};
-    const testsupport::SheetReading reading = testsupport::readPrintedSheet(out.path, dir.path() / "print", words);
-    if (!reading.skipped.empty())
-        GTEST_SKIP() << reading.skipped;
-    ASSERT_TRUE(reading.read()) << reading.raw;
-    EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
+    for (const auto& [font, folder] : {std::pair{testsupport::SheetFont::TestFolder, "print"},
+                                       std::pair{testsupport::SheetFont::LibreCadFontTool, "print-tool"}}) {
+        SCOPED_TRACE(folder);
+        const testsupport::SheetReading reading =
+            testsupport::readPrintedSheet(out.path, dir.path() / folder, words, 8000, font);
+        if (!reading.skipped.empty())
+            GTEST_SKIP() << reading.skipped;
+        ASSERT_TRUE(reading.read()) << reading.raw;
+        EXPECT_EQ(reading.missing(words), std::vector<std::string>{}) << reading.raw;
+    }
 }
 
 }  // namespace

@@ -18,15 +18,16 @@ std::vector<std::string> SheetReading::missing(const std::vector<std::string>& w
 }
 
 SheetReading readPrintedSheet(const std::filesystem::path& dxf, const std::filesystem::path& dir,
-                              const std::vector<std::string>& words, int pixels)
+                              const std::vector<std::string>& words, int pixels, SheetFont font)
 {
     SheetReading r;
     std::filesystem::create_directories(dir);
     const std::filesystem::path copy = dir / dxf.filename();
     std::filesystem::copy_file(dxf, copy, std::filesystem::copy_options::overwrite_existing);
-    std::vector<std::string> argv = {debianPython(), std::string(KVTA_SOURCE_DIR) + "/tests/support/sheet_ocr.py",
-                                     copy.string(), dir.string(), std::string(zel::kChineseTextStyle),
-                                     std::to_string(pixels)};
+    std::vector<std::string> argv = {debianPython(), std::string(KVTA_SOURCE_DIR) + "/tests/support/sheet_ocr.py"};
+    if (font == SheetFont::LibreCadFontTool)
+        argv.push_back("--librecad-font");
+    argv.insert(argv.end(), {copy.string(), dir.string(), std::string(zel::kChineseTextStyle), std::to_string(pixels)});
     argv.insert(argv.end(), words.begin(), words.end());
     const int rc = runProgram(argv, &r.raw);
     std::istringstream in(r.raw);

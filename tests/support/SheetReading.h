@@ -22,9 +22,15 @@ struct SheetReading {
     std::vector<std::string> missing(const std::vector<std::string>& words) const;
 };
 
+// Where LibreCAD's Chinese font comes from: a font folder of the reading's own, or
+// scripts/librecad-font --configure run for the printing user's home, as a user of the stock
+// LibreCAD installs it.
+enum class SheetFont { TestFolder, LibreCadFontTool };
+
 // dir: a work folder of the caller's (a copy of the drawing, the fonts, settings, PDF and images
 // go there); pixels: the page image's longer side.
 SheetReading readPrintedSheet(const std::filesystem::path& dxf, const std::filesystem::path& dir,
-                              const std::vector<std::string>& words, int pixels = 8000);
+                              const std::vector<std::string>& words, int pixels = 8000,
+                              SheetFont font = SheetFont::TestFolder);
 
 }  // namespace testsupport

@@ -11,7 +11,9 @@ expanded, mapped onto the page's ink). One "key<TAB>value" line each:
   found   a word Tesseract read back at one of its texts
   absent  a word no text of the drawing holds
 Arguments: the drawing, a work folder, the style name the font takes, the image's longer side in
-pixels, then the words."""
+pixels, then the words. With --librecad-font first, the font and LibreCAD's settings come from
+scripts/librecad-font --configure run for a home folder of the work folder's, as a user of the
+stock LibreCAD gets them (the font then restricted to the drawing's characters)."""
 import os
 import shutil
 import subprocess
@@ -41,26 +43,55 @@ def run(argv, env=None):
         sys.exit(1)
 
 
-def main():
-    drawing, work, style, pixels = sys.argv[1:5]
-    words = sys.argv[5:]
+def missing():
+    """What of the tools and fonts the reading needs is not installed, or None."""
     for path, what in NEEDED.items():
         if not os.path.exists(path):
-            print("skip\t%s is not installed" % what)
-            return
+            return what
+    return None
+
+
+def main():
+    args = sys.argv[1:]
+    by_tool = args[:1] == ["--librecad-font"]
+    if by_tool:
+        args = args[1:]
+    drawing, work, style, pixels = args[:4]
+    words = args[4:]
+    what = missing()
+    if what:
+        print("skip\t%s is not installed" % what)
+        return
     fonts = os.path.join(work, "fonts")
     home = os.path.join(work, "home")
-    runtime = os.path.join(work, "runtime")
-    for d in (fonts, os.path.join(home, ".config", "LibreCAD"), runtime):
+    for d in (fonts, os.path.join(home, ".config", "LibreCAD")):
         os.makedirs(d, exist_ok=True)
+    if by_tool:
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_DATA_HOME", None)
+        run(["/usr/bin/python3", os.path.join(HERE, "..", "..", "scripts", "librecad-font"), "--configure",
+             "--only-for", drawing], env)
+    else:
+        run(["/usr/bin/python3", os.path.join(HERE, "lff_font.py"), TTF, "0",
+             os.path.join(fonts, style.lower() + ".lff"), drawing])
+        # LibreCAD looks for fonts in its own folder and in the folders its settings name.
+        with open(os.path.join(home, ".config", "LibreCAD", "LibreCAD.conf"), "w") as f:
+            f.write("[Paths]\nFonts=%s\n" % fonts)
+    page = print_page(drawing, work, home, pixels)
+    print("page\t" + page + ".png")
+    read_texts(drawing, page, work, words)
+
+
+def print_page(drawing, work, home, pixels):
+    """Prints the drawing with LibreCAD's dxf2pdf as the user of the home folder `home` would and
+    turns the page into a grey image of `pixels` on its longer side; returns the page's path
+    without ".pdf"/".png"."""
+    runtime = os.path.join(work, "runtime")
+    os.makedirs(runtime, exist_ok=True)
     os.chmod(runtime, 0o700)
     name = os.path.splitext(os.path.basename(drawing))[0]
-    run(["/usr/bin/python3", os.path.join(HERE, "lff_font.py"), TTF, "0",
-         os.path.join(fonts, style.lower() + ".lff"), drawing])
-    # LibreCAD looks for fonts in its own folder and in the folders its settings name.
-    with open(os.path.join(home, ".config", "LibreCAD", "LibreCAD.conf"), "w") as f:
-        f.write("[Paths]\nFonts=%s\n" % fonts)
     env = dict(os.environ, HOME=home, QT_QPA_PLATFORM="offscreen", XDG_RUNTIME_DIR=runtime)
+    env.pop("XDG_CONFIG_HOME", None)
     # dxf2pdf fits the drawing to its page (the drawing's paper limits, its longer side that of
     # A4, taking the drawing's proportions: a wide sheet or a plan fills the page instead of a strip
     # of an upright A4 one) and names the PDF after it, in the folder given.
@@ -77,8 +108,7 @@ def main():
     run(["/usr/bin/librecad", "dxf2pdf", "-a", "-t", work, printed], env)
     page = os.path.join(work, name)
     run(["/usr/bin/pdftoppm", "-scale-to", pixels, "-gray", "-singlefile", "-png", page + ".pdf", page])
-    print("page\t" + page + ".png")
-    read_texts(drawing, page, work, words)
+    return page
 
 
 def texts_holding(doc, words):
@@ -207,4 +237,6 @@ def read_texts(drawing, page, work, words):
         if word not in seen:
             print("absent\t" + word)
 
-main()
+
+if __name__ == "__main__":
+    main()
