@@ -154,6 +154,8 @@ TEST_F(RebarEditWindow, TypedRebarEditCutsAClickedBarToAPickedBar)
     // The view on the panel from above, then its X bottom bars opened on their own.
     GUI_Main& main = GUI_Main::getSingleton();
     main.viewTop();
+    // Prepared in code: the panel is the widest of many, found by its bars, and until the view is
+    // framed on it a click in the whole-floor view would land on its neighbours as readily as on it.
     main.selectObjects({panel}, true, nullptr, true, false);
     frames(5);
     main.zoomExtents();

@@ -239,6 +239,8 @@ protected:
         ASSERT_FALSE(mainX.empty());
         viewWindow = mainX;
         GUI_Main& main = GUI_Main::getSingleton();
+        // Prepared in code: the largest panel is found by its size among the whole floor, and until the
+        // view is isolated and framed on it a click would land on its neighbours as readily as on it.
         main.selectObjects({panel}, true, nullptr, true, false);
         main.isolateSelection(nullptr, true);
         frames(5);
@@ -318,6 +320,8 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     EXPECT_EQ(linesOfKind(*panel, 1) + linesOfKind(*panel, 2), holesBefore);
 
     // ---- the truss direction by a typed angle ----
+    // Prepared in code: the panel chosen again for the next command; a click inside it here can pick
+    // one of the lines or items drawn on it just before rather than the panel itself.
     GUI_Main::getSingleton().selectObjects({panel}, true, nullptr, true, false);
     frames(5);
     const VORN::Vector3 axisBefore = panel->getWorldXAxis();

@@ -108,6 +108,8 @@ protected:
     }
     void select(const std::vector<std::shared_ptr<BaseObject>>& list)
     {
+        // Prepared in code: the members are found by their data, often several at once across the
+        // model; no single click or box in the view picks just those. The dialogs are what is driven.
         GUI_Main::getSingleton().selectObjects(list, true, nullptr, true, false);
         frames(10);
     }

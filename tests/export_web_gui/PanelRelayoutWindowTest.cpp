@@ -288,8 +288,10 @@ TEST_F(PanelRelayoutWindow, TheContextMenuResplitsARegionAsOneUndoStepThatIsSave
     ASSERT_TRUE(framesUntil([&] { return panelSizes(*region) == before; }, 20000))
         << panelSizes(*region) << " / " << before << consoleText();
     shoot("relayout_undone.png");
-    UndoStack::getSingleton().redo();
-    ASSERT_TRUE(framesUntil([&] { return panelSizes(*region) == after; }, 20000));
+    // Ctrl+Y in the main window redoes it.
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+y"});
+    ASSERT_TRUE(framesUntil([&] { return panelSizes(*region) == after; }, 20000)) << consoleText();
 
     // Saved, and read back by another process: the region keeps its new panels.
     const fs::path saved = start.path() / "resplit.kvtx";

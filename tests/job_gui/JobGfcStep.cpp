@@ -235,6 +235,8 @@ void WholeJobWindow::importTheGfcBuildingAndExport()
                     s.objects.push_back(c);
         s.normalise();
         UndoBase* group = nullptr;
+        // Prepared in code: the beams and columns of every storey alone; a box dragged in the view
+        // would pick the walls and slabs among them too.
         main->setSelection(s, &group, true, true);
         frames(3);
     }

@@ -248,6 +248,8 @@ TEST_F(LiftVerifySample, ChecksEveryMemberKindAndWritesTheirReports)
     ASSERT_GT(flights, 0u);
 
     GUI_Main& main = GUI_Main::getSingleton();
+    // Prepared in code: one member of each kind, spread over the sample; no single box dragged in
+    // the view picks just those five without the members around them.
     main.selectObjects({byKind[Beam2::kTypeFlag].front(), byKind[Column2::kTypeFlag].front(), sample.precastWall,
                         stair, region},
                        true, nullptr, true, false);
@@ -462,6 +464,8 @@ TEST_F(LiftVerifySample, ReportsGoIntoTheChosenFolderWithTheProgramsOwnTemplates
     auto& byKind = sample.byKind;
     const std::shared_ptr<BaseObject> region = byKind[Plate::kTypeFlag].front();
     GUI_Main& main = GUI_Main::getSingleton();
+    // Prepared in code: the same five members of different kinds as above; no box dragged in the
+    // view picks just those.
     main.selectObjects({byKind[Beam2::kTypeFlag].front(), byKind[Column2::kTypeFlag].front(), sample.precastWall,
                         byKind[Stair::kTypeFlag].front(), region},
                        true, nullptr, true, false);
@@ -537,6 +541,8 @@ TEST_F(LiftVerifySample, ThePositionPanelSetsTheRegionsPanelsInOneUndoStepAndASa
     for (const subPlate* p : panels)
         before.push_back(p->orientationMarkAnchor);
     GUI_Main& main = GUI_Main::getSingleton();
+    // Prepared in code: the whole slab region, where a click on the slab in the view lands on one
+    // of its panels rather than on the region that holds them.
     main.selectObjects({region}, true, nullptr, true, false);
     frames(10);
     ASSERT_NO_FATAL_FAILURE(openDialogFromTheRibbon());
@@ -556,12 +562,17 @@ TEST_F(LiftVerifySample, ThePositionPanelSetsTheRegionsPanelsInOneUndoStepAndASa
     for (const subPlate* p : panels)
         EXPECT_EQ(p->orientationMarkAnchor, 3);
     EXPECT_EQ(undo.cursorIndex(), recordsBefore + 1) << "one undo step for all panels";
-    undo.undo();
+    // Ctrl+Z and Ctrl+Y typed into the main window take that one step back and forth.
+    apptest::xdotool({"windowfocus", "--sync", mainX});
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    EXPECT_TRUE(framesUntil([&] { return panels.front()->orientationMarkAnchor == before.front(); }));
     for (size_t i = 0; i < panels.size(); ++i)
         EXPECT_EQ(panels[i]->orientationMarkAnchor, before[i]);
-    undo.redo();
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+y"});
+    EXPECT_TRUE(framesUntil([&] { return panels.front()->orientationMarkAnchor == 3; }));
     for (const subPlate* p : panels)
         EXPECT_EQ(p->orientationMarkAnchor, 3);
+    apptest::xdotool({"windowfocus", "--sync", panelX});
 
     // A direction of 450 degrees typed into the angle box and applied is kept as 90; the panel
     // closes.

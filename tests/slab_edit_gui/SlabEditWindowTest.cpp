@@ -379,6 +379,8 @@ TEST_F(SlabEditWindow, RegionAndPanelEditedByTypingIntoTheirDimensions)
     }
     panel->markOpeningEdited();
     // The panel isolated, as a double click on it does: its live dimensions show.
+    // Prepared in code: the panel was just edited in code and is found by its data; until the view
+    // is isolated and framed on it a double click could land on the panels around it.
     main.selectObjects({panel}, true, nullptr, true, false);
     main.isolateSelection(nullptr, false);
     frames(5);
@@ -543,6 +545,7 @@ TEST_F(SlabEditWindow, RegionAndPanelResizedByDraggingTheirDimensions)
 
     // The panel isolated in code as in the typing test (what a double click on it does): this
     // test is about the drags that follow.
+    // (In code for the reason given at the typing test: the panel is not framed in the view yet.)
     main.selectObjects({panel}, true, nullptr, true, false);
     main.isolateSelection(nullptr, false);
     ASSERT_TRUE(framesUntil([&] { return !main.isolationStack.empty(); }, kInputMs));
