@@ -151,9 +151,7 @@ protected:
     // above its frame (the one text allowed there).
     void expectPrintable(const std::vector<fs::path>& files)
     {
-        std::vector<std::future<testsupport::SheetCheck>> runs;
-        for (const fs::path& file : files)
-            runs.push_back(std::async(std::launch::async, [file] { return testsupport::checkSheet(file.string()); }));
+        std::vector<std::future<testsupport::SheetCheck>> runs = testsupport::checkSheetsAtOnce(files);
         for (size_t i = 0; i < files.size(); ++i) {
             SCOPED_TRACE(files[i].filename().string());
             const testsupport::SheetCheck check = runs[i].get();

@@ -193,9 +193,7 @@ inline std::string listing(const fs::path& folder)
 inline void expectPrintableSheets(const std::vector<fs::path>& files, const std::string& tableBorders = {},
                                   double tableTolerance = 1.0)
 {
-    std::vector<std::future<testsupport::SheetCheck>> runs;
-    for (const fs::path& file : files)
-        runs.push_back(std::async(std::launch::async, [file] { return testsupport::checkSheet(file.string()); }));
+    std::vector<std::future<testsupport::SheetCheck>> runs = testsupport::checkSheetsAtOnce(files);
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].filename().string());
         const testsupport::SheetCheck check = runs[i].get();
