@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "../tests/support/MemberCounts.h"
 #include "support/BenchAppThread.h"
 #include "app/GraphicsSystem.h"
 #include "app/SampleProject.h"
@@ -554,14 +555,7 @@ const JobStep kJobSteps[] = {
      }},
     {"lifting_checks",
      [](JobSteps& job, std::string& error) {
-         std::vector<std::shared_ptr<BaseObject>> selection;
-         for (const auto& f : job.building().floors)
-             for (const auto& c : f->getChildren())
-                 if (c && !c->isRemoved() &&
-                     (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get()) ||
-                      dynamic_cast<Wall_prefab3D*>(c.get()) || dynamic_cast<Plate*>(c.get()) ||
-                      dynamic_cast<Stair*>(c.get())))
-                     selection.push_back(c);
+         const std::vector<std::shared_ptr<BaseObject>> selection = testsupport::liftingCheckSelection(job.building());
          if (job.lifting.run(selection, LiftCheckSettings::current()) == 0) {
              error = "no lifting check";
              return false;

@@ -14,9 +14,12 @@
 #include <set>
 
 #include "HeadlessProjectFixture.h"
+#include "IfcElementsCheck.h"
+#include "MemberCounts.h"
 #include "SheetCheck.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "UnitechnikCheck.h"
 #include "WorkbookCheck.h"
 #include "app/SampleProject.h"
 #include "beam/Beam2.h"
@@ -59,35 +62,7 @@ public:
     std::vector<std::string> asked;
 };
 
-struct SampleCounts {
-    size_t columns = 0, beams = 0, precastWalls = 0, castWalls = 0, slabRegions = 0, slabPanels = 0;
-    size_t stairs = 0, stairFlights = 0, landings = 0;
-};
-
-SampleCounts countSample(const BuildingRecord& building)
-{
-    SampleCounts n;
-    for (const auto& floor : building.floors)
-        for (const auto& c : floor->getChildren()) {
-            if (!c || c->isRemoved())
-                continue;
-            n.columns += dynamic_cast<Column2*>(c.get()) != nullptr;
-            n.beams += dynamic_cast<Beam2*>(c.get()) != nullptr;
-            n.precastWalls += dynamic_cast<Wall_prefab3D*>(c.get()) != nullptr;
-            n.castWalls += c->getTypeFlag() == Wall::kTypeFlag;
-            if (dynamic_cast<Plate*>(c.get())) {
-                ++n.slabRegions;
-                for (const auto& p : c->getChildren())
-                    n.slabPanels += dynamic_cast<subPlate*>(p.get()) != nullptr && !p->isRemoved();
-            }
-            if (auto* stair = dynamic_cast<Stair*>(c.get())) {
-                ++n.stairs;
-                n.stairFlights += stair->collectFlights(false).size();
-                n.landings += stair->collectPlatforms(false).size();
-            }
-        }
-    return n;
-}
+using SampleCounts = testsupport::MemberCounts;
 
 std::vector<fs::path> filesIn(const fs::path& folder, const std::string& extension = {})
 {
@@ -121,7 +96,7 @@ protected:
         system->startNewProject();
         ASSERT_TRUE(system->loadProject(sample.string(), kProjectOpen));
         settle();
-        counts = countSample(building());
+        counts = testsupport::countMembers(building());
         ASSERT_EQ(building().floors.size(), 2u);
     }
     void TearDown() override
@@ -176,9 +151,7 @@ protected:
     // above its frame (the one text allowed there).
     void expectPrintable(const std::vector<fs::path>& files)
     {
-        std::vector<std::future<testsupport::SheetCheck>> runs;
-        for (const fs::path& file : files)
-            runs.push_back(std::async(std::launch::async, [file] { return testsupport::checkSheet(file.string()); }));
+        std::vector<std::future<testsupport::SheetCheck>> runs = testsupport::checkSheetsAtOnce(files);
         for (size_t i = 0; i < files.size(); ++i) {
             SCOPED_TRACE(files[i].filename().string());
             const testsupport::SheetCheck check = runs[i].get();
@@ -233,7 +206,7 @@ TEST_F(SampleExports, SheetsOfEveryKindAndThePlansPrintInsideTheirFrames)
     ASSERT_GT(counts.slabPanels, 0u);
     ASSERT_GT(counts.beams, 0u);
     ASSERT_GT(counts.columns, 0u);
-    ASSERT_GT(counts.precastWalls, 0u);
+    ASSERT_GT(counts.walls, 0u);
     ASSERT_EQ(counts.stairs, 1u);
     const struct {
         uint32_t memberKind;
@@ -330,19 +303,13 @@ TEST_F(SampleExports, IfcModelHoldsEveryMemberWithinItsStorey)
     const auto count = [&](const char* type) { return size_t(n[type].asUInt()); };
     EXPECT_EQ(count("IfcColumn"), counts.columns);
     EXPECT_EQ(count("IfcBeam"), counts.beams);
-    EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), counts.castWalls + counts.precastWalls);
+    EXPECT_EQ(count("IfcWall") + count("IfcWallStandardCase"), counts.castWalls + counts.walls);
     EXPECT_EQ(count("IfcStair"), counts.stairs);
     EXPECT_EQ(count("IfcStairFlight"), counts.stairFlights);
     EXPECT_EQ(count("IfcSlab"), counts.slabRegions + counts.slabPanels + counts.landings);
     EXPECT_EQ(read["badShells"].size(), 0u) << read["badShells"].toStyledString().substr(0, 2000);
     ASSERT_GT(read["elements"].size(), 0u);
-    for (const Json::Value& element : read["elements"]) {
-        const std::string name = element["name"].asString();
-        ASSERT_TRUE(element["levels"].isArray()) << name;
-        EXPECT_GE(element["min"][2].asDouble(), element["levels"][0].asDouble() - 0.25) << name;
-        EXPECT_LE(element["max"][2].asDouble(), element["levels"][1].asDouble() + 0.25) << name;
-        EXPECT_GT(element["volume"].asDouble(), 0.0) << name;
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::expectElementsWithinTheirStoreys(read));
 }
 
 // The production data of the slab panels and of the walls: a Unitechnik file a member of both
@@ -374,24 +341,13 @@ TEST_F(SampleExports, UnitechnikFilesOfPanelsAndWallsReadByTheFormatsLayout)
                         if (dynamic_cast<subPlate*>(p.get()) && !p->isRemoved())
                             expected.insert(makeQualifiedName(*p, false));
             }
-        EXPECT_EQ(expected.size(), kind.walls ? counts.precastWalls : counts.slabPanels) << "names repeat";
+        EXPECT_EQ(expected.size(), kind.walls ? counts.walls : counts.slabPanels) << "names repeat";
         const std::vector<fs::path> written = filesIn(pxml);
         std::set<std::string> writtenNames;
         for (const fs::path& f : written)
             writtenNames.insert(f.filename().string());
         EXPECT_EQ(writtenNames, expected) << listing(written);
-        const fs::path expectedFile = out / (std::string("expected-") + kind.word + ".txt");
-        std::string list;
-        for (const std::string& name : expected)
-            list += name + "\n";
-        testsupport::writeFileBytes(expectedFile, list);
-        std::string report;
-        EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
-                                           std::string(KVTA_SOURCE_DIR) + "/tests/exchange/unitechnik_export_check.py",
-                                           pxml.string(), expectedFile.string()},
-                                          &report),
-                  0)
-            << report;
+        testsupport::expectUnitechnikFilesRead(pxml, expected, out / (std::string("expected-") + kind.word + ".txt"));
     }
 }
 
@@ -417,7 +373,7 @@ TEST_F(SampleExports, WebSceneKeepsItsStoreysApart)
         ++meshesByType[mesh["userData"]["type"].asInt()];
     const std::map<int, size_t> expected{{1, counts.slabPanels},
                                          {2, counts.stairFlights + counts.landings},
-                                         {4, counts.precastWalls},
+                                         {4, counts.walls},
                                          {8, counts.beams},
                                          {16, counts.columns}};
     for (const auto& [type, n] : expected)
@@ -448,14 +404,7 @@ TEST_F(SampleExports, WebSceneKeepsItsStoreysApart)
 // filled, every printed formula equal to its printed result.
 TEST_F(SampleExports, LiftingChecksGiveEveryMemberAReportWithSoundFormulas)
 {
-    std::vector<std::shared_ptr<BaseObject>> selection;
-    for (const auto& f : building().floors)
-        for (const auto& c : f->getChildren())
-            if (c && !c->isRemoved() &&
-                (dynamic_cast<Beam2*>(c.get()) || dynamic_cast<Column2*>(c.get()) ||
-                 dynamic_cast<Wall_prefab3D*>(c.get()) || dynamic_cast<Plate*>(c.get()) ||
-                 dynamic_cast<Stair*>(c.get())))
-                selection.push_back(c);
+    const std::vector<std::shared_ptr<BaseObject>> selection = testsupport::liftingCheckSelection(building());
     LiftCheckRun run;
     ASSERT_GT(run.run(selection, LiftCheckSettings::current()), 0) << consoleText();
     std::set<size_t> kinds;

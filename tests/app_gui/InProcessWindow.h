@@ -133,6 +133,33 @@ protected:
     }
     static std::map<std::string, int> geometryOf(const std::string& id) { return windowGeometry(id); }
 
+    // A click of the pointer on the view's pixel (px, py) of the X window `windowId`, once the
+    // view's query finds something there; frames until the selection holds `object`. The query
+    // under the pointer finds an object once its collision data is built: the pointer steps a
+    // pixel aside and back until the query of the view has a hit there.
+    template <class Object>
+    void clickViewPixelSelecting(const std::string& windowId, int px, int py, const Object& object)
+    {
+        zel::GUI_Main& main = zel::GUI_Main::getSingleton();
+        const std::map<std::string, int> g = geometryOf(windowId);
+        int step = 0;
+        ASSERT_TRUE(framesUntil([&] {
+            const int x = px + (step++ % 2);
+            xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + py)});
+            frames(2);
+            return main.hoverPixelX == x && main.hoverPixelY == py && main.hitCount() > 0;
+        }, 20000)) << "nothing found under the pointer at " << px << ", " << py;
+        xdotool({"mousedown", "1"});
+        frames(2);
+        xdotool({"mouseup", "1"});
+        ASSERT_TRUE(framesUntil([&] {
+            for (const auto& o : main.selection.objects)
+                if (o == object)
+                    return true;
+            return false;
+        }, 20000)) << consoleText();
+    }
+
     // Keys (xdotool's names, "ctrl+z") pressed in the main window, which takes the keyboard first.
     void pressKeys(const std::string& keys)
     {

@@ -125,25 +125,7 @@ protected:
         int px = 0, py = 0;
         const VORN::Vector3 at = column->getPosition();
         ASSERT_TRUE(apptest::viewPixelOf(main, VORN::Vector3(at.x, at.y + 1.5f, at.z), px, py));
-        const std::map<std::string, int> g = geometryOf(mainX);
-        // The view's query under the pointer finds the column once its collision data is built:
-        // the pointer steps a pixel aside and back until the query of the view has a hit there.
-        int step = 0;
-        ASSERT_TRUE(framesUntil([&] {
-            const int x = px + (step++ % 2);
-            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + py)});
-            frames(2);
-            return main.hoverPixelX == x && main.hoverPixelY == py && main.hitCount() > 0;
-        }, 20000)) << "nothing found under the pointer at " << px << ", " << py;
-        apptest::xdotool({"mousedown", "1"});
-        frames(2);
-        apptest::xdotool({"mouseup", "1"});
-        ASSERT_TRUE(framesUntil([&] {
-            for (const auto& o : main.selection.objects)
-                if (o == column)
-                    return true;
-            return false;
-        }, 20000)) << consoleText();
+        clickViewPixelSelecting(mainX, px, py, column);
     }
     void selectByClicks(const std::vector<std::shared_ptr<Column2>>& columns)
     {

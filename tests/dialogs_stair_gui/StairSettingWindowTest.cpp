@@ -140,25 +140,7 @@ protected:
         const VORN::Aabb box = flights[0]->getWorldBounds(true, 0xFFFFFFFFu);
         int px = 0, py = 0;
         ASSERT_TRUE(apptest::viewPixelOf(main, box.getCenter(), px, py));
-        const std::map<std::string, int> g = geometryOf(mainX);
-        // The view's query under the pointer finds the flight once its collision data is built:
-        // the pointer steps a pixel aside and back until the query of the view has a hit there.
-        int step = 0;
-        ASSERT_TRUE(framesUntil([&] {
-            const int x = px + (step++ % 2);
-            apptest::xdotool({"mousemove", "--sync", std::to_string(g.at("X") + x), std::to_string(g.at("Y") + py)});
-            frames(2);
-            return main.hoverPixelX == x && main.hoverPixelY == py && main.hitCount() > 0;
-        }, 20000)) << "nothing found under the pointer at " << px << ", " << py;
-        apptest::xdotool({"mousedown", "1"});
-        frames(2);
-        apptest::xdotool({"mouseup", "1"});
-        ASSERT_TRUE(framesUntil([&] {
-            for (const auto& o : main.selection.objects)
-                if (o == stair)
-                    return true;
-            return false;
-        }, 20000)) << consoleText();
+        clickViewPixelSelecting(mainX, px, py, stair);
     }
     GUI_StairSetting& showPanelFor(const std::shared_ptr<Stair>& s)
     {

@@ -341,20 +341,8 @@ void WholeJobWindow::exportUnitechnikFiles()
 
         // Read by the format's own layout: block order and widths, no negative coordinate, the
         // element's size as its outline, no two records alike, one file for each member.
-        const fs::path expectedFile = start.path() / ("unitechnik-" + std::string(kind.word) + ".txt");
-        {
-            std::string list;
-            for (const std::string& name : expectedNames)
-                list += name + "\n";
-            testsupport::writeFileBytes(expectedFile, list);
-        }
-        std::string report;
-        EXPECT_EQ(testsupport::runProgram({testsupport::debianPython(),
-                                           std::string(KVTA_SOURCE_DIR) + "/tests/exchange/unitechnik_export_check.py",
-                                           pxml.string(), expectedFile.string()},
-                                          &report),
-                  0)
-            << report;
+        testsupport::expectUnitechnikFilesRead(pxml, expectedNames,
+                                               start.path() / ("unitechnik-" + std::string(kind.word) + ".txt"));
 
         // Against the golden files of this building: the same names, the same bytes but for
         // the export's date.

@@ -33,7 +33,10 @@
 #include "../app_gui/LayerPanelWindow.h"
 #include "../app_gui/ScreenPicture.h"
 #include "../export_drawing/DrawingFacts.h"
+#include "IfcElementsCheck.h"
+#include "MemberCounts.h"
 #include "SheetCheck.h"
+#include "UnitechnikCheck.h"
 #include "WorkbookCheck.h"
 #include "app/WindowProjectFrontEnd.h"
 #include "beam/Beam2.h"
@@ -71,33 +74,8 @@ namespace jobtest {
 namespace fs = std::filesystem;
 using namespace zel;
 
-// Members of one floor by kind.
-struct MemberCounts {
-    size_t columns = 0, beams = 0, walls = 0, slabRegions = 0, slabPanels = 0;
-    size_t stairs = 0, stairFlights = 0;  // a stair's drawn members are its flights
-};
-
-inline MemberCounts countMembers(const BaseObject& floor)
-{
-    MemberCounts n;
-    for (const auto& c : floor.getChildren()) {
-        if (c->isRemoved())
-            continue;
-        n.columns += dynamic_cast<Column2*>(c.get()) != nullptr;
-        n.beams += dynamic_cast<Beam2*>(c.get()) != nullptr;
-        n.walls += dynamic_cast<Wall_prefab3D*>(c.get()) != nullptr;
-        if (dynamic_cast<Plate*>(c.get())) {
-            ++n.slabRegions;
-            for (const auto& p : c->getChildren())
-                n.slabPanels += dynamic_cast<subPlate*>(p.get()) != nullptr && !p->isRemoved();
-        }
-        if (auto* stair = dynamic_cast<Stair*>(c.get())) {
-            ++n.stairs;
-            n.stairFlights += stair->collectFlights(false).size();
-        }
-    }
-    return n;
-}
+using testsupport::countMembers;
+using testsupport::MemberCounts;
 
 // The model archive inside a project file, behind its picture and out of its envelope (whose
 // fresh key makes every save differ in its bytes).
@@ -215,9 +193,7 @@ inline std::string listing(const fs::path& folder)
 inline void expectPrintableSheets(const std::vector<fs::path>& files, const std::string& tableBorders = {},
                                   double tableTolerance = 1.0)
 {
-    std::vector<std::future<testsupport::SheetCheck>> runs;
-    for (const fs::path& file : files)
-        runs.push_back(std::async(std::launch::async, [file] { return testsupport::checkSheet(file.string()); }));
+    std::vector<std::future<testsupport::SheetCheck>> runs = testsupport::checkSheetsAtOnce(files);
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].filename().string());
         const testsupport::SheetCheck check = runs[i].get();

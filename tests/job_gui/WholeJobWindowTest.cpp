@@ -389,13 +389,7 @@ TEST_F(WholeJobWindow, APlanDrawingBecomesDetailedMembers)
         // A stair's lowest flight bears a little into the storey below: a quarter metre is allowed,
         // a storey is not.
         EXPECT_GT(read["elements"].size(), 0u);
-        for (const Json::Value& element : read["elements"]) {
-            const std::string name = element["name"].asString();
-            ASSERT_TRUE(element["levels"].isArray()) << name;
-            EXPECT_GE(element["min"][2].asDouble(), element["levels"][0].asDouble() - 0.25) << name;
-            EXPECT_LE(element["max"][2].asDouble(), element["levels"][1].asDouble() + 0.25) << name;
-            EXPECT_GT(element["volume"].asDouble(), 0.0) << name;
-        }
+        ASSERT_NO_FATAL_FAILURE(testsupport::expectElementsWithinTheirStoreys(read));
     }
     ASSERT_NO_FATAL_FAILURE(exportUnitechnikFiles());
     ASSERT_NO_FATAL_FAILURE(uploadWebModelAndReadItsPackage(start.path() / "job.kvtx"));

@@ -4,6 +4,8 @@
 // table texts printing past their cells.
 #pragma once
 
+#include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,15 @@ struct SheetCheck {
 
 // tolerance: how far (drawing units) an entity may reach past a frame's edge.
 SheetCheck checkSheet(const std::string& dxfPath, double tolerance = 1.0);
+
+// checkSheet of each file, all started at once; their answers in the files' order.
+inline std::vector<std::future<SheetCheck>> checkSheetsAtOnce(const std::vector<std::filesystem::path>& files)
+{
+    std::vector<std::future<SheetCheck>> runs;
+    for (const std::filesystem::path& file : files)
+        runs.push_back(std::async(std::launch::async, [file] { return checkSheet(file.string()); }));
+    return runs;
+}
 
 // Tables printed over each other, as the texts and border lines of a drawing's tables show it:
 // one line per text whose box (less tolerance on every side) meets another text's, and per
