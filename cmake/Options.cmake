@@ -101,7 +101,7 @@ add_link_options(-Wl,--gc-sections -Wl,--as-needed)
 # The CI build links the program's code as one shared library (libzel.so: zel with the static
 # layers it links, built position-independent), so that each of the ~400 test, benchmark and
 # fuzz-replay executables links its own code against it instead of copying the static library.
-# The Release build (./run) and the fuzz build keep zel static, as kvta ships; tests/program_link
+# The Release build (./run) and the fuzz build keep zel static, as kvta ships; tests/app/program_link
 # still links a static copy made of the same objects.
 # Measured on this tree (CI build with the benchmarks, 400 executables): the build folder 15 GB
 # static, 2.1 GB shared (tests 9.0 GB -> 1.1 GB, benchmarks 4.2 GB -> 194 MB, fuzz replays 502 MB

@@ -26,12 +26,12 @@ import os, re, sys
 
 targets = set(os.environ["TARGETS"].split())
 labels = re.compile(os.environ["LABELS"])
-skip = ("data", "support", "support_cgal", "program_link", "ui_taborder_debug")
+skip = ("data", "support", "support_cgal", "app/program_link", "ui/taborder_debug")
 starts_threads = re.compile(r"std::(thread|jthread)\b(?!::)|std::async\s*\(")
 missing = []
 for folder, dirs, files in os.walk("tests"):
     rel = os.path.relpath(folder, "tests")
-    if rel == "." or rel.split(os.sep)[0] in skip:
+    if rel == "." or any(rel == s or rel.startswith(s + "/") for s in skip):
         continue
     sources = [f for f in files if f.endswith(".cpp")]
     if not sources or rel.endswith("_gui"):

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "../recognition_run/RunFixtures.h"
+#include "../recognition/run/RunFixtures.h"
 #include "floor/FloorLayer.h"
 #include "model/ObjectManager.h"
 #include "recognition/BPCSearch.h"

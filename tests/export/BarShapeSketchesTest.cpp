@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "../slab_pipeline/PipelineFixtures.h"
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "dxf/ExportDxfParm.h"
 #include "export/BarShapeSketches.h"
 #include "floor/FloorLayer.h"

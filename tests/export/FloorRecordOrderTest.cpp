@@ -3,7 +3,7 @@
 // their first members, records without members last; equal ones keep their order.
 #include <gtest/gtest.h>
 
-#include "../column_bars/ColumnStackFixture.h"
+#include "../column/bars/ColumnStackFixture.h"
 #include "export/DrawingExport.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "../drawing_plan/WorkedFloor.h"
+#include "../drawing/plan/WorkedFloor.h"
 #include "TestSupport.h"
 #include "dxf/ExportDxfParm.h"
 #include "dxf/RebarSketch.h"

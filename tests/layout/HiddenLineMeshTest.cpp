@@ -10,7 +10,7 @@
 #include "geometry/SingleLine.h"
 #include "layout/HiddenLineMesh.h"
 
-#include "../../bench/SplitAtMeshReference.h"
+#include "../../bench/layout/SplitAtMeshReference.h"
 
 using namespace zel;
 using VORN::Vector3;

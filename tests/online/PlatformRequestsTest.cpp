@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "../slab_pipeline/PipelineFixtures.h"
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "StubProcess.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"

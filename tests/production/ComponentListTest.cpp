@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <set>
 
-#include "../drawing_stair/StairSheetFixtures.h"
-#include "../slab_pipeline/PipelineFixtures.h"
+#include "../drawing/stair/StairSheetFixtures.h"
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "../column_bars/ColumnStackFixture.h"
-#include "../slab_pipeline/PipelineFixtures.h"
+#include "../column/bars/ColumnStackFixture.h"
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "catalogue/ComponentNumbering.h"
 #include "column/Column2.h"

@@ -2,10 +2,10 @@
 // sizes, the bar rows, the embedded-part header and rows, the truss rows of walls.
 #include <gtest/gtest.h>
 
-#include "../column_bars/ColumnStackFixture.h"
-#include "../drawing_stair/StairSheetFixtures.h"
-#include "../drawing_wall/WallTestWalls.h"
-#include "../slab_pipeline/PipelineFixtures.h"
+#include "../column/bars/ColumnStackFixture.h"
+#include "../drawing/stair/StairSheetFixtures.h"
+#include "../drawing/wall/WallTestWalls.h"
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "beam/Beam2.h"
 #include "column/Column2.h"

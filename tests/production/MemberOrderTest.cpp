@@ -1,7 +1,7 @@
 // The order of the member blocks and the column layout of their embedded-part rows.
 #include <gtest/gtest.h>
 
-#include "../column_bars/ColumnStackFixture.h"
+#include "../column/bars/ColumnStackFixture.h"
 #include "ProductionTestSupport.h"
 #include "floor/FloorLayer.h"
 #include "production/MemberOrder.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "../column_bars/ColumnStackFixture.h"
-#include "../slab_pipeline/PipelineFixtures.h"
+#include "../column/bars/ColumnStackFixture.h"
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "ProductionTestSupport.h"
 #include "RecordingConsole.h"
 #include "building/MainWindowHooks.h"

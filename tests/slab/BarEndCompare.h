@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "../../bench/SlabBarEndReference.h"
+#include "../../bench/slab/SlabBarEndReference.h"
 
 namespace zel::barEndReference {
 

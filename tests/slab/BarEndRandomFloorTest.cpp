@@ -11,7 +11,7 @@
 #include <random>
 #include <thread>
 
-#include "../../bench/SlabBarEndReference.h"
+#include "../../bench/slab/SlabBarEndReference.h"
 #include "BarEndCompare.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"

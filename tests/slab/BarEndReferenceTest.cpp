@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "../../bench/SlabBarEndReference.h"
+#include "../../bench/slab/SlabBarEndReference.h"
 #include "BarEndCompare.h"
 
 using namespace zel;

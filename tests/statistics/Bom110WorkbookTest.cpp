@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../slab_pipeline/PipelineFixtures.h"
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "BomTestSupport.h"
 #include "WorkbookCheck.h"
 #include "catalogue/ComponentNumbering.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "../column_bars/ColumnStackFixture.h"
-#include "../drawing_wall/WallTestWalls.h"
-#include "../drawing_stair/StairSheetFixtures.h"
-#include "../slab_pipeline/PipelineFixtures.h"
+#include "../column/bars/ColumnStackFixture.h"
+#include "../drawing/wall/WallTestWalls.h"
+#include "../drawing/stair/StairSheetFixtures.h"
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
 #include "dxf/ExportDxfParm.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "../slab_pipeline/PipelineFixtures.h"
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
 #include "catalogue/ComponentNumbering.h"

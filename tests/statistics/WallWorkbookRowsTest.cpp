@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "../drawing_wall/WallTestWalls.h"
-#include "../slab_pipeline/PipelineFixtures.h"
-#include "../wall_builtin/BuiltInFixtures.h"
+#include "../drawing/wall/WallTestWalls.h"
+#include "../slab/pipeline/PipelineFixtures.h"
+#include "../wall/builtin/BuiltInFixtures.h"
 #include "TestSupport.h"
 #include "WorkbookCheck.h"
 #include "catalogue/PropertyLibrary.h"

@@ -1,4 +1,4 @@
-// CGAL as a referee for the oracle tests (tests/*_cgal), behind plain functions and classes:
+// CGAL as a referee for the oracle tests (tests/*/cgal), behind plain functions and classes:
 // the surface meshes, measures, AABB trees and exact distances are compiled once here, in
 // kvta_test_cgal, rather than instantiated again by every test unit that checks against them.
 // Points are doubles, as the tests hand them to CGAL (floats of the model widened exactly).

@@ -1,0 +1,93 @@
+// Member statistics book speed: the sheet "统计一览" of 1,800 beams (30 floors of 60 beams, bar
+// weights from their snapshots) written and saved, against libxlsxwriter writing the same cells,
+// merges and formats directly (target: at most 1.5x). The baseline takes the cells from the
+// book read back, so both sides write the same content, and flushes its file as the safe save does.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "../support/DirectXlsxWriter.h"
+#include "../support/BeamStoreys.h"
+#include "dxf/ExportDxfParm.h"
+#include "production/MemberStatisticsSheets.h"
+#include "xl/Book.h"
+
+using namespace zel;
+
+namespace {
+
+constexpr int kFloors = 30, kBeamsPerFloor = 60;
+
+struct Building {
+    BuildingRecord record;
+    ExportDxfParm parm;
+    Building() { parm.floors = benchbeams::addBeamStoreys(record, kFloors, kFloors * kBeamsPerFloor); }
+};
+
+Building& building()
+{
+    static Building b;
+    return b;
+}
+
+std::filesystem::path benchFolder()
+{
+    auto dir = std::filesystem::temp_directory_path() / ("memberbook_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+bool writeBook(const std::string& path)
+{
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* centre = book.addFormat();
+    centre->setAlignH(xl::ALIGNH_CENTER);
+    centre->setAlignV(xl::ALIGNV_CENTER);
+    xl::Format* wrap = book.addFormat(centre);
+    wrap->setWrap(true);
+    writeComponentStatisticsSheet(building().parm, MemberBookKind::Beam, book.addSheet("Sheet1"), centre, wrap,
+                                  nullptr);
+    return book.save(path);
+}
+
+void BM_StatisticsBook(benchmark::State& state)
+{
+    const std::string path = (benchFolder() / "member.xlsx").string();
+    for (auto _ : state)
+        if (!writeBook(path))
+            state.SkipWithError("save failed");
+}
+
+void BM_LibxlsxwriterSameBook(benchmark::State& state)
+{
+    const std::string path = (benchFolder() / "member.xlsx").string();
+    xl::Book book(xl::Book::Kind::Xlsx);
+    if (!writeBook(path) || !book.load(path)) {
+        state.SkipWithError("export or read back failed");
+        return;
+    }
+    const std::string out = (benchFolder() / "direct.xlsx").string();
+    for (auto _ : state)
+        if (!benchxl::writeDirect(book, out, true))
+            state.SkipWithError("libxlsxwriter failed");
+}
+
+}  // namespace
+
+BENCHMARK(BM_StatisticsBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LibxlsxwriterSameBook)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    building();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(benchFolder(), ec);
+    return 0;
+}

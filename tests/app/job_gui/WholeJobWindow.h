@@ -1,0 +1,296 @@
+// A design office's job played in the running window system under a virtual X server, the way a
+// user does it: from the start page a new project by the ribbon's "新建"; the plan drawing of a
+// two-storey building (tests/data/job/job_plan.py, written with python3-ezdxf) imported through
+// the layer setting panel (the path typed into the desktop's file dialog), its layers assigned by the panel's buttons
+// and a click on an item of each layer, both storeys with their ranges and base points, the
+// recognition on a pool of workers (the beams take their plan notation), the members built by the
+// model settings panel, every beam and column made precast by the prefabrication panel, the
+// walls' door and windows typed in. The export dialog then writes, by clicks, the detail sheets,
+// overviews and workbooks of every member kind, the floor plans, the IFC model and the Unitechnik
+// files; the web model goes to a loopback server and the lifting-check reports come from the
+// ribbon. Every file is read by its own reader (python3-ezdxf and LibreCAD's dxf2pdf, openpyxl and
+// LibreOffice, python3-docx, web-ifc, three, flatc, golden files) and counted against the model.
+// The project is saved, opened again with the same members, saves the same model twice, and an
+// edit after the reopening is taken back by "u". Last, in a new project, the same building from
+// its GFC file (tests/data/gfc/job_building.gfc, written by make_fixtures.py) comes in through
+// the GFC import dialog, and its members go through the same sheets and workbooks. Screenshots
+// job_*.png lie in the working folder.
+// Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui). The steps after the model is
+// built are members of the fixture, each in a source of its own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <CEGUI/CEGUI.h>
+
+#include <algorithm>
+#include <functional>
+#include <future>
+#include <map>
+#include <numeric>
+#include <typeinfo>
+
+#include "../gui/ExportDialogWalk.h"
+#include "../gui/LayerPanelWindow.h"
+#include "../gui/ScreenPicture.h"
+#include "../../export/drawing/DrawingFacts.h"
+#include "IfcElementsCheck.h"
+#include "MemberCounts.h"
+#include "SheetCheck.h"
+#include "UnitechnikCheck.h"
+#include "WorkbookCheck.h"
+#include "app/WindowProjectFrontEnd.h"
+#include "beam/Beam2.h"
+#include "column/Column2.h"
+#include "dialogs/GUI_LayerSetting.h"
+#include "dialogs/GUI_ModelSetting.h"
+#include "dialogs/GUI_SetPrefab.h"
+#include "export/DrawingExport.h"
+#include "foundation/CurrentUser.h"
+#include "foundation/ProjectEnvelope.h"
+#include "foundation/ProjectFile.h"
+#include "production/WorkbookExport.h"
+#include "floor/FloorLayer.h"
+#include "model/Shape3D.h"
+#include "recognition/TextBatch.h"
+#include "model/Wall.h"
+#include "geometry/MultiLine.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/BeamNotationSearch.h"
+#include "recognition/SearchResult.h"
+#include "recognition/StrReferenceGraph.h"
+#include "slab/Plate.h"
+#include "slab/subPlate.h"
+#include "stair/Stair.h"
+#include "stair/subStairStair.h"
+#include "ui/GUI_Main.h"
+#include "ui/GUI_keyTips.h"
+#include "ui/TreeView_Container.h"
+#include "ui/ViewWindow.h"
+#include "vorn/core/Plane.h"
+#include "wall/Wall_prefab3D.h"
+
+namespace jobtest {
+
+namespace fs = std::filesystem;
+using namespace zel;
+
+using testsupport::countMembers;
+using testsupport::MemberCounts;
+
+// The model archive inside a project file, behind its picture and out of its envelope (whose
+// fresh key makes every save differ in its bytes).
+inline std::string archiveOf(const fs::path& project)
+{
+    const std::string bytes = testsupport::readFileBytes(project);
+    const auto data = projectDataOf(bytes);
+    return data ? openProjectEnvelope(data->data(), data->size()).str() : std::string();
+}
+
+// The members as a fresh process must find them again: a line a storey, then, sorted, a line a
+// live member of the storey (columns, beams, walls cast in place and precast, slab regions and
+// their panels, stairs and their flights) with its kind, saved id, name and precast mark. The
+// drawing's items and the members' generated parts (bars, meshes) are left out: the opened
+// project makes them afresh.
+inline std::string describedModel()
+{
+    const auto isMember = [](const BaseObject& o) {
+        return dynamic_cast<const Column2*>(&o) || dynamic_cast<const Beam2*>(&o) ||
+               dynamic_cast<const Wall_prefab3D*>(&o) || dynamic_cast<const Wall*>(&o) ||
+               dynamic_cast<const Plate*>(&o) || dynamic_cast<const subPlate*>(&o) ||
+               dynamic_cast<const Stair*>(&o) || dynamic_cast<const subStairStair*>(&o);
+    };
+    std::string out;
+    for (const auto& f : ObjectManager::getSingleton().currentBuilding().floors) {
+        std::vector<std::string> lines;
+        const std::function<void(const BaseObject&)> members = [&](const BaseObject& owner) {
+            for (const auto& child : owner.getChildren()) {
+                if (!child || child->isRemoved())
+                    continue;
+                if (isMember(*child))
+                    lines.push_back(std::string(typeid(*child).name()) + " " + std::to_string(child->uniqueId) + " " +
+                                    child->getName() + (child->layerColours != 0 ? " precast" : "") + "\n");
+                members(*child);
+            }
+        };
+        members(*f);
+        std::sort(lines.begin(), lines.end());
+        out += "storey " + f->getName() + " with " + std::to_string(lines.size()) + " members\n";
+        for (const std::string& line : lines)
+            out += line;
+    }
+    return out;
+}
+
+// The reference drawings as a fresh process must find them again: the project's two drawings,
+// then each storey's own drawing and its faded ones; a line a layer with its live entities, their
+// lines and vertices and how many of them an owner places in the scene, a line a text layer with its groups and texts, and the size of every
+// entity category and text category.
+inline std::string describedDrawings()
+{
+    ObjectManager& objects = ObjectManager::getSingleton();
+    std::string out;
+    const auto describe = [&](const std::string& title, const StrReferenceGraph* drawing) {
+        out += title + (drawing ? "" : " none") + "\n";
+        if (!drawing)
+            return;
+        for (const auto& [layer, items] : drawing->entityLayerMap) {
+            size_t live = 0, owned = 0, lines = 0, vertices = 0;
+            for (const auto& item : items) {
+                auto* shape = dynamic_cast<const Shape3D*>(item.get());
+                if (!shape || shape->isRemoved() || !shape->outline)
+                    continue;
+                ++live;
+                owned += !shape->getOwner().expired();
+                for (const SingleLine& line : shape->outline->lines) {
+                    ++lines;
+                    vertices += line.vertices.size();
+                }
+            }
+            out += "  layer " + layer + ": " + std::to_string(items.size()) + " items, " + std::to_string(live) +
+                   " live, " + std::to_string(owned) + " in the scene, " + std::to_string(lines) + " lines, " + std::to_string(vertices) + " vertices\n";
+        }
+        for (const auto& [layer, groups] : drawing->textLayerMap) {
+            size_t texts = 0;
+            for (const auto& group : groups)
+                texts += group ? group->elementCount() : 0;
+            out += "  text layer " + layer + ": " + std::to_string(groups.size()) + " groups, " +
+                   std::to_string(texts) + " texts\n";
+        }
+        for (const auto& [category, items] : drawing->objectLists)
+            if (!items.empty())
+                out += "  category " + std::to_string(category) + ": " + std::to_string(items.size()) + "\n";
+        for (size_t i = 0; i < drawing->textCategories.size(); ++i)
+            if (!drawing->textCategories[i].empty())
+                out += "  text category " + std::to_string(i) + ": " +
+                       std::to_string(drawing->textCategories[i].size()) + "\n";
+    };
+    describe("project drawing 1", objects.referenceGraphs[0].get());
+    describe("project drawing 2", objects.referenceGraphs[1].get());
+    for (const auto& f : objects.currentBuilding().floors) {
+        auto* floor = dynamic_cast<FloorLayer*>(f.get());
+        if (!floor)
+            continue;
+        describe("storey " + f->getName() + " drawing", floor->mainReferenceDrawing.get());
+        for (size_t i = 0; i < floor->furtherReferenceDrawings.size(); ++i)
+            describe("storey " + f->getName() + " faded drawing " + std::to_string(i + 1),
+                     floor->furtherReferenceDrawings[i].get());
+    }
+    return out;
+}
+
+inline std::string listing(const fs::path& folder)
+{
+    std::string names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names += e.path().filename().string() + "\n";
+    return names;
+}
+
+// Drawing files as printed (tests/support/sheet_check.py, the files side by side): where a file
+// has frames, every entity inside one of them; every text with Chinese characters on a style a
+// reader can show; no table text printing past its cell; with tableBorders, no table text over another nor a border line through one
+// (boxes taken in by tableTolerance on every side).
+inline void expectPrintableSheets(const std::vector<fs::path>& files, const std::string& tableBorders = {},
+                                  double tableTolerance = 1.0)
+{
+    std::vector<std::future<testsupport::SheetCheck>> runs = testsupport::checkSheetsAtOnce(files);
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].filename().string());
+        const testsupport::SheetCheck check = runs[i].get();
+        ASSERT_TRUE(check.read) << check.raw.substr(0, 2000);
+        EXPECT_TRUE(check.unshownTexts.empty())
+            << check.unshownTexts.size() << " unshown, first " << check.unshownTexts.front();
+        if (!check.frames.empty())
+            EXPECT_TRUE(check.outside.empty()) << check.outside.size() << " outside, first " << check.outside.front();
+        EXPECT_TRUE(check.overrunCells.empty())
+            << check.overrunCells.size() << " past their cells, first " << check.overrunCells.front();
+        if (!tableBorders.empty()) {
+            const std::vector<std::string> crossings = testsupport::tablesOverEachOther(check, tableBorders, tableTolerance);
+            EXPECT_TRUE(crossings.empty()) << crossings.size() << ", first " << crossings.front();
+        }
+    }
+}
+
+class WholeJobWindow : public apptest::ExportDialogWalk<apptest::LayerPanelWindowTest> {
+protected:
+    WholeJobWindow() : ExportDialogWalk(3) {}
+
+    void TearDown() override
+    {
+        setAccountCompanyNumber(0);
+        ExportDialogWalk::TearDown();
+        if (!previous.empty())
+            fs::current_path(previous);
+    }
+    fs::path previous;
+
+    // A layer assigned as a user does: the panel's button, then one item of the layer in the view.
+    // Prepared in code: the item's pick, handed over as the view's pick hands it, because a
+    // click in the view picks whichever item of the drawing lies nearest the pointer, whatever
+    // its layer.
+    // category < 0: a notation layer, whose texts and leaders go to the texts and lines of the
+    // notation.
+    void assignLayer(StrReferenceGraph& drawing, const char* button, const std::string& layer, int category)
+    {
+        click(layers->findWindow(button));
+        ASSERT_NE(layers->assignMode, 0) << button;
+        ASSERT_FALSE(drawing.entityLayerMap[layer].empty()) << layer;
+        std::vector<std::shared_ptr<TextBatch>> texts;
+        if (category < 0 && !drawing.textLayerMap[layer].empty())
+            texts.push_back(drawing.textLayerMap[layer].front());
+        selectInView({drawing.entityLayerMap[layer].front()}, texts);
+        if (category >= 0) {
+            EXPECT_EQ(drawing.entityCategory(category).size(), drawing.entityLayerMap[layer].size()) << layer;
+        }
+        layers->leaveMode();
+        frames(3);
+    }
+    // The detail sheets and workbooks of every member kind of every storey, by the export
+    // dialog's pages (the dialog open), written under the default stem into folders named after
+    // the kind; each checked against the model. Without precastWalls the walls are left out,
+    // without withStairs the stairs.
+    void exportSheetsAndBooksOfEveryKind(const std::string& stem, bool precastWalls = true, bool withStairs = true);
+    // The overview sheets and workbooks of every kind that step wrote: a row a member of each
+    // storey in each (python3-ezdxf, openpyxl), and LibreOffice headless reads the books' values
+    // as openpyxl does.
+    void readBooksAndOverviews(const std::string& stem);
+    // The floor plans by the dialog's plan page (the dialog open): each plan file read by
+    // python3-ezdxf, every storey's members counted on each of its plans against the model.
+    void exportPlansOfEveryStorey(const std::string& stem);
+    // Every DXF file of the folder printed by LibreCAD's dxf2pdf to a page with ink on it, on a
+    // thread of its own while the test reads the same files: the future's "ok", or the faults.
+    std::future<std::string> startPrintingDrawingsIn(const fs::path& folder);
+    // The same building from its GFC file (tests/data/gfc/job_building.gfc): a new project, the
+    // GFC import dialog opened from the ribbon and its first import run on the file the file
+    // dialog gives, the members built counted against the file's, the beams and columns made
+    // precast, then the sheets and workbooks of slabs, beams and columns exported.
+    void importTheGfcBuildingAndExport();
+    // The exchange files (the export dialog open): the Unitechnik files of the slab panels and
+    // walls read by the format's own layout (and against their golden files), the web model
+    // uploaded to a loopback server (saving the project as `project`) with its scene and building
+    // file read back, and the lifting-check reports from the ribbon's lifting dialog.
+    void exportUnitechnikFiles();
+    void uploadWebModelAndReadItsPackage(const fs::path& project);
+    void exportLiftingReports();
+    // A line typed into the main window's command line, then Return (JobUndoStep.cpp).
+    void typeLine(const std::string& text);
+    // The door and windows of the plan drawing typed into the precast walls of both storeys by
+    // "wa" with their corners (the wall selected first), each wall then holding them; after the
+    // wall sheets are exported, the openings found in each storey's sheet; after reopening, an
+    // edit by a typed command taken back by "u" (the program keeps no undo across opening a
+    // project: "u" right after the reopen changes nothing).
+    void typeOpeningsIntoThePrecastWalls();
+    void checkOpeningsInTheWallSheets(const std::string& stem);
+    void undoAnEditAfterReopening(const std::string& reopenedArchive);
+    // The stair of each storey placed by "st" and two clicks on the inner corners of its
+    // stairwell (the bay the plan drawing's STAIR layer shows), in the model phase the ribbon
+    // switches to, the storey shown alone by its item in the building list; the job goes on in
+    // the model phase (JobStairStep.cpp).
+    void placeTheStairsByTheStairCommand();
+    void showOnlyStoreyFromTheBuildingList(int64_t floorIndex);
+    std::pair<int, int> screenOfWorldPoint(const VORN::Vector3& point);  // in the main window
+    void clickInTheView(const VORN::Vector3& point);
+    void switchPhaseFromTheRibbon(const std::string& button, int phase);  // a "function" page button
+};
+
+}  // namespace jobtest
