@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "catalogue/RingRebarProperty.h"
 #include "floor/FloorLayer.h"
@@ -317,6 +318,31 @@ TEST(PanelWeight, VolumeAndWeight)
     Placed empty;
     empty.panel->setOutline(MultiLine());
     EXPECT_EQ(empty.panel->getVolume(), 0.0f);
+}
+
+// The weight of a volume measured already equals getWeight bit for bit: random openings (some
+// under 0.3 m), slab types, bars, truss bars and both hole switches, with and without bar weight.
+TEST(PanelWeight, WeightOfTheMeasuredVolumeEqualsGetWeight)
+{
+    ObjectManager manager;
+    std::mt19937 random(815);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 60; ++trial) {
+        manager.includeBarWeight = int32_t(random() % 2);
+        Placed at(int32_t(random() % 3));
+        for (int k = int(random() % 3); k > 0; --k)
+            at.addLine(square(0.4f + 2.2f * unit(random), 0.3f + 0.6f * unit(random), 0.1f + 0.4f * unit(random), 1));
+        if (random() % 2)
+            at.addBar(at.panel->rxBars, {{0, 0, 0}, {0.5f + 2.0f * unit(random), 0, 0}}, {0, 0, 0.3f});
+        if (random() % 2) {
+            at.panel->ensureBarGroup(at.panel->trusses);
+            at.panel->trusses->addWalkingReinforcement();
+        }
+        const bool includeHoles = random() % 2, onlyLarge = random() % 2;
+        SCOPED_TRACE(trial);
+        const float volume = at.panel->getVolume(includeHoles, onlyLarge);
+        EXPECT_EQ(at.panel->weightOfVolume(volume), at.panel->getWeight(includeHoles, onlyLarge));
+    }
 }
 
 TEST(PanelDiscard, PanelWithoutBottomBarsLeavesAMarker)
