@@ -320,8 +320,27 @@ TEST(PanelWeight, VolumeAndWeight)
     EXPECT_EQ(empty.panel->getVolume(), 0.0f);
 }
 
-// The weight of a volume measured already equals getWeight bit for bit: random openings (some
-// under 0.3 m), slab types, bars, truss bars and both hole switches, with and without bar weight.
+// The panel weight as it was worked out before the volume could be handed in: volume, concrete
+// density of the slab type, truss bars, and the bars when they count.
+float weightMeasuringTheVolume(subPlate& panel, const ObjectManager& om, bool includeHoles, bool onlyLargeHoles)
+{
+    const bool lightSlab = panel.effectivePlateSetting()->slabType == 2;
+    float weight =
+        panel.getVolume(includeHoles, onlyLargeHoles) * (lightSlab ? om.lightSlabDensity : om.concreteDensity);
+    weight += subPlate::trussGroupWeight(panel.trusses);
+    if (om.includeBarWeight != 0 || lightSlab) {
+        for (const RebarBatch* group : {panel.rxBars, panel.rzBars, panel.rxcBars, panel.rzcBars, panel.cxBars,
+                                        panel.czBars, panel.regionBars, panel.edgeStiffenerBars, panel.liftingBars,
+                                        panel.liftPointBars, panel.ccBars})
+            if (group)
+                weight += group->totalRebarWeight();
+        weight += panel.liftPointStiffenerWeight();
+    }
+    return weight;
+}
+
+// The weight of a volume measured already equals the weight measuring it, bit for bit: random
+// openings (some under 0.3 m), slab types, bars, truss bars, both hole switches, bar weight on/off.
 TEST(PanelWeight, WeightOfTheMeasuredVolumeEqualsGetWeight)
 {
     ObjectManager manager;
@@ -341,7 +360,9 @@ TEST(PanelWeight, WeightOfTheMeasuredVolumeEqualsGetWeight)
         const bool includeHoles = random() % 2, onlyLarge = random() % 2;
         SCOPED_TRACE(trial);
         const float volume = at.panel->getVolume(includeHoles, onlyLarge);
-        EXPECT_EQ(at.panel->weightOfVolume(volume), at.panel->getWeight(includeHoles, onlyLarge));
+        const float expected = weightMeasuringTheVolume(*at.panel, manager, includeHoles, onlyLarge);
+        EXPECT_EQ(at.panel->weightOfVolume(volume), expected);
+        EXPECT_EQ(at.panel->getWeight(includeHoles, onlyLarge), expected);
     }
 }
 
