@@ -1241,10 +1241,12 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     }
     std::unique_ptr<dxfrw::DxfOutput> own;  // when no thread could start, or for the blocks in turn
     uint64_t cursor = spreadStart;
-    // Gives a formatted piece its place in the file and the space there.
+    // Gives a formatted piece its place in the file and the space there. Once placed, the piece
+    // belongs to the thread that copies it in (which clears its bytes).
     const auto place = [&](BlockPiece& piece) {
+        const uint64_t size = piece.bytes.size();
         int error = 0;
-        if (!spread->reserve(cursor + piece.bytes.size(), &error)) {
+        if (!spread->reserve(cursor + size, &error)) {
             error_ = "cannot write " + fileName_ + ": " + std::strerror(error);
             return false;
         }
@@ -1253,7 +1255,7 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             piece.offset = cursor;
             piece.placed = true;
         }
-        cursor += piece.bytes.size();
+        cursor += size;
         return true;
     };
     bool ok = true;
