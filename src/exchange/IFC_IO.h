@@ -151,6 +151,10 @@ public:
     // every root its global id and the owner history, every representation the context.
     bool writeStep(const std::u16string& path, const std::function<bool(const char*, size_t)>& sink) const;
     std::string stepText(const std::u16string& path) const;
+    // Threads writeStep formats the entity lines on (the same bytes on any number; 1 formats on
+    // the calling thread only). By default the processors the program may run on, at most 8.
+    int stepWorkers = defaultStepWorkers();
+    static int defaultStepWorkers();
     // A text as a STEP string body (without the quotes): above 127 as \X2\ groups closed by
     // \X0\ (characters beyond U+FFFF as their UTF-16 pair), the apostrophe, CR and LF as \X\27,
     // \X\0D and \X\0A, the backslash doubled.
