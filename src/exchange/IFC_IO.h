@@ -24,6 +24,7 @@
 class BuildingEntity;
 class BuildingModel;
 class IfcBuilding;
+class IfcBoolean;
 class IfcBuildingStorey;
 class IfcFace;
 class IfcCartesianPoint;
@@ -169,7 +170,10 @@ public:
                                                             const std::shared_ptr<IfcObjectPlacement>& parent);
     std::shared_ptr<IfcCartesianPoint> createCartesianPoint(const VORN::Vector3& p);
     IfcPointList createCartesianPoints(const std::vector<VORN::Vector3>& points);
-    std::shared_ptr<IfcFace> createFace(const IfcPointList& points, const std::vector<int>& indices);
+    // orientation: the bound's sense flag, one value shared by the faces of a body (a type, not an
+    // entity: written in each bound's line); a new true flag when empty.
+    std::shared_ptr<IfcFace> createFace(const IfcPointList& points, const std::vector<int>& indices,
+                                        const std::shared_ptr<IfcBoolean>& orientation = nullptr);
     std::shared_ptr<IfcFace> createPolygonFace(const IfcPointList& points, const PolygonData& polygon);
     std::shared_ptr<IfcShapeRepresentation> createBoundingBoxRepresentation(const VORN::Aabb& box);
     void createAggregation(const std::shared_ptr<IfcObjectDefinition>& relating,
