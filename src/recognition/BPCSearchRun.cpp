@@ -142,10 +142,29 @@ void BPCSearch::beginBeamStage(ThreadTaskBase* task)
     network->setLines(lines, list(1), supports);
     network->connectEnds();
     pairResults.assign(network->lines.size(), PairEntry{nullptr, nullptr});
+    // The slab arrangement takes the pairs the beam tasks keep and the outlines of lists 1 to 3,
+    // final from here on: its build runs as the first task of this stage, beside the beam tasks,
+    // which only read the pairs and the lists as it does.
+    slabArrangement.reset();
+    const size_t first = slabArrangementBesideBeams ? 1 : 0;
     fanOut(
-        task, pairResults.size(),
-        [this](size_t i, ThreadTaskBase* t) { return searchBeamAlongPair(t, network->lines[i], pairResults[i]); },
+        task, first + pairResults.size(),
+        [this, first](size_t i, ThreadTaskBase* t) {
+            if (i < first)
+                return buildSlabArrangementBesideBeams();
+            return searchBeamAlongPair(t, network->lines[i - first], pairResults[i - first]);
+        },
         10000, [this](ThreadTaskBase* t) { beginSlabStage(t); });
+}
+
+int BPCSearch::buildSlabArrangementBesideBeams()
+{
+    std::vector<const PairCenterLine_DoublePrecission*> kept;
+    for (const PairCenterLine_DoublePrecission* pair : network->lines)
+        if (beamPairSearched(pair))
+            kept.push_back(pair);
+    slabArrangement = buildSlabArrangement(kept, slabBoundingResults());
+    return 0;
 }
 
 void BPCSearch::beginSlabStage(ThreadTaskBase* task)
@@ -226,7 +245,26 @@ void BPCSearch::finishSearch(ThreadTaskBase* task)
     if (!task)
         applyPrefabToModels();
     releaseLineSets();
-    rebuildLinks();
+    // The links of lists 1 to 5: the outline tests fan out, sixteen results a task; the links are
+    // then made in order, as rebuildLinks makes them.
+    const std::shared_ptr<LinkPass> pass = beginLinkPass();
+    constexpr size_t perTask = 16;
+    const size_t sources = linkSourceCount(*pass);
+    fanOut(
+        task, (sources + perTask - 1) / perTask,
+        [this, pass, sources](size_t i, ThreadTaskBase*) {
+            for (size_t k = i * perTask; k < std::min(sources, (i + 1) * perTask); ++k)
+                testLinks(*pass, k);
+            return 0;
+        },
+        1, [this, pass](ThreadTaskBase* t) {
+            applyLinkPass(*pass);
+            finishAfterLinks(t);
+        });
+}
+
+void BPCSearch::finishAfterLinks(ThreadTaskBase* task)
+{
     if (notationSearch)
         notationSearch(*this);
 
