@@ -281,10 +281,17 @@ void BPCSearch::finishAfterLinks(ThreadTaskBase* task)
         for (const auto& r : list(number))
             if (r)
                 refreshed->push_back(r.get());
+    // Sixty-four results a task: each mark is far shorter than handing a task to a worker.
+    constexpr size_t perTask = 64;
     fanOut(
-        task, refreshed->size(),
-        [refreshed](size_t i, ThreadTaskBase* t) { return markResultRefreshTask(t, *(*refreshed)[i]); }, 10000,
-        [this](ThreadTaskBase* t) { completeProgress(t); });
+        task, (refreshed->size() + perTask - 1) / perTask,
+        [refreshed](size_t i, ThreadTaskBase* t) {
+            int failed = 0;
+            for (size_t k = i * perTask; k < std::min(refreshed->size(), (i + 1) * perTask); ++k)
+                failed |= markResultRefreshTask(t, *(*refreshed)[k]);
+            return failed;
+        },
+        10000, [this](ThreadTaskBase* t) { completeProgress(t); });
 }
 
 void BPCSearch::completeProgress(ThreadTaskBase* task)
