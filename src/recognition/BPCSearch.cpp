@@ -270,9 +270,10 @@ void BPCSearch::linkResultsOfList(const ResultList& entries)
 
 struct BPCSearch::LinkPass {
     struct Source {
-        std::shared_ptr<SearchResult> result;
-        // The results of the link lists whose boxes come near, in the order they are tested.
-        std::vector<std::shared_ptr<SearchResult>> candidates;
+        SearchResult* result;
+        // The entries of the link lists whose boxes come near, in the order they are tested; the
+        // lists stay as they are until the links are made.
+        std::vector<const std::shared_ptr<SearchResult>*> candidates;
         // Per candidate: the outlines overlap.
         std::vector<char> overlaps;
     };
@@ -293,7 +294,7 @@ std::shared_ptr<BPCSearch::LinkPass> BPCSearch::beginLinkPass()
         for (const auto& result : list(number)) {
             if (!result || result->hidden)
                 continue;
-            LinkPass::Source source{result, {}, {}};
+            LinkPass::Source source{result.get(), {}, {}};
             const PlanBox own = planBoxOf(result->recognisedOutline);
             for (int target : linkListsOf(result->kind)) {
                 const ResultList& others = list(target);
@@ -301,7 +302,7 @@ std::shared_ptr<BPCSearch::LinkPass> BPCSearch::beginLinkPass()
                     const auto& other = others[i];
                     if (!other || other == result || other->hidden)
                         continue;
-                    source.candidates.push_back(other);
+                    source.candidates.push_back(&other);
                 }
             }
             pass->sources.push_back(std::move(source));
@@ -316,7 +317,7 @@ void BPCSearch::testLinks(LinkPass& pass, size_t k) const
     source.overlaps.resize(source.candidates.size());
     for (size_t i = 0; i < source.candidates.size(); ++i)
         source.overlaps[i] =
-            classifyPolygonOverlapXZ(source.result->recognisedOutline, source.candidates[i]->outline(), &tolerance) >= 0;
+            classifyPolygonOverlapXZ(source.result->recognisedOutline, (*source.candidates[i])->outline(), &tolerance) >= 0;
     polygonTests += source.candidates.size();
 }
 
@@ -330,7 +331,7 @@ void BPCSearch::applyLinkPass(const LinkPass& pass)
     for (const LinkPass::Source& source : pass.sources)
         for (size_t i = 0; i < source.candidates.size(); ++i)
             if (i < source.overlaps.size() && source.overlaps[i])
-                source.result->addLink(source.candidates[i]);
+                source.result->addLink(*source.candidates[i]);
 }
 
 void BPCSearch::rebuildLinks()

@@ -81,7 +81,8 @@ public:
     void rebuildLinks();
     // rebuildLinks in three steps, the middle one for any thread once the first is done: every
     // result's connections cleared and its candidates found, the outline tests of one result
-    // (writing only that result's entry), then the links made in order.
+    // (writing only that result's entry), then the links made in order. The lists stay unchanged
+    // from the first step to the last.
     struct LinkPass;
     std::shared_ptr<LinkPass> beginLinkPass();
     void testLinks(LinkPass& pass, size_t source) const;
