@@ -140,6 +140,20 @@ public:
     // (0.5 degree, 0.001), ends extended (columns and walls 0.01, items 0.001), and the wall and
     // beam sets paired into centre lines between 0.05 (beams 0.1) and the building's limit.
     void prepareLineSets();
+    // What the line sets are made from: the drawing's category lists (looked up, and so made
+    // when missing, on one thread before any set is built) and the pairing limits.
+    struct LineSetInputs {
+        std::array<const std::vector<std::shared_ptr<BaseObject>>*, kLineSetCount> entities{};
+        float maxBeamWidth = 0;
+        float maxWallThickness = 0;
+    };
+    LineSetInputs lineSetInputs();
+    // Builds line set i of kLineSetCategories (the axis set, set 0, first: the others refer to
+    // it); sets apart may be built on different threads.
+    void buildLineSet(int i, const LineSetInputs& inputs);
+    // The sets the column and wall stages read (axes, columns, both wall kinds); the others are
+    // built by tasks beside the column stage.
+    static constexpr int kEarlyLineSets = 4;
     // Adds to the drawing the empty category entries prepareLineSets would add: done before the
     // drawing is shown by the frame, the search then only reads the category map.
     static void addLineSetCategories(StrReferenceGraph& drawing);

@@ -73,19 +73,35 @@ bool BPCSearch::run(ThreadTaskBase* task)
     // Every list exists before the workers start, so that none is added to the map meanwhile.
     for (int number = 1; number <= 11; ++number)
         list(number);
-    prepareLineSets();
+    // The axis, column and wall sets first; the beam, slab and item sets, read from the beam
+    // stage on, are built by tasks of the column stage beside its region tasks.
+    releaseLineSets();
+    auto inputs = std::make_shared<LineSetInputs>(lineSetInputs());
+    for (int i = 0; i < kEarlyLineSets; ++i)
+        buildLineSet(i, *inputs);
     regions = computeSearchRegions();
     addProgress(task, 10000);
     outputs[0].assign(regions.size(), {});
+    const size_t lateSets = size_t(kLineSetCount - kEarlyLineSets);
     fanOut(
-        task, regions.size(),
-        [this](size_t i, ThreadTaskBase* t) { return searchColumnsInRegion(t, regions[i], outputs[0][i]); }, 10000,
-        [this](ThreadTaskBase* t) { beginWallStage(t); });
+        task, lateSets + regions.size(),
+        [this, inputs, lateSets](size_t i, ThreadTaskBase* t) {
+            if (i < lateSets) {
+                buildLineSet(kEarlyLineSets + int(i), *inputs);
+                return 0;
+            }
+            return searchColumnsInRegion(t, regions[i - lateSets], outputs[0][i - lateSets]);
+        },
+        10000, [this](ThreadTaskBase* t) { beginWallStage(t); });
     return true;
 }
 
 void BPCSearch::beginWallStage(ThreadTaskBase* task)
 {
+    // A set whose task failed (out of memory, say) is built here.
+    for (int i = kEarlyLineSets; i < kLineSetCount; ++i)
+        if (!lineSets[size_t(i)])
+            buildLineSet(i, lineSetInputs());
     ResultList& columns = list(1);
     const size_t before = columns.size();
     for (const ResultList& found : outputs[0])
