@@ -12,7 +12,7 @@ void LiftText::appendTo(std::string& out) const
         out += pattern_;
         return;
     }
-    // The pattern was checked when it was compiled: every brace opens a placeholder of liftPatternSlots.
+    // The pattern was checked when it was compiled (liftPatternFits): every brace opens a placeholder.
     int next = 0;
     for (const char* p = pattern_; *p; ++p) {
         if (*p != '{') {

@@ -1,7 +1,8 @@
 // A text of a lifting-check record kept as the numbers it shows until something reads it. A run
-// checks thousands of members and fills about a hundred texts for each, while reports are written
-// for few of them: the check stores the numbers and the pattern of the text, and the report
-// formats them when it reads the text, with exactly the bytes the check would have written.
+// checks thousands of members and fills about a hundred texts for each, and only the Word reports,
+// written later and only when asked for, read them: the check stores the numbers and the pattern
+// of each text, and the report formats them when it reads the text, with exactly the bytes that
+// liftFixed and the formula's literal parts give.
 #pragma once
 
 #include <algorithm>
@@ -14,13 +15,14 @@
 
 namespace zel {
 
-// The number of placeholders of a text pattern, checked while the program compiles: "{N}" a number
-// with N decimals (N 0-9, printf's "%.Nf", as liftFixed), "{ N}" the same with a blank before a
-// number that is not negative (as liftFixedSpaced), "{i}" a whole number in decimal digits. Any
-// other brace is an error.
-consteval int liftPatternSlots(std::string_view pattern)
+// Checks a text pattern against the numbers given with it, while the program compiles: "{N}" a
+// number with N decimals (N 0-9, printf's "%.Nf", as liftFixed), "{ N}" the same with a blank
+// before a number that is not negative (as liftFixedSpaced), "{i}" a whole number in decimal digits
+// (given as an integer); one placeholder per number, in order. Any other brace is an error.
+// `whole` tells for each number whether it is an integer.
+consteval void liftPatternFits(std::string_view pattern, const bool* whole, size_t numbers)
 {
-    int slots = 0;
+    size_t slot = 0;
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '}')
             throw "a '}' outside a placeholder";
@@ -31,26 +33,31 @@ consteval int liftPatternSlots(std::string_view pattern)
         if (spaced)
             ++j;
         const bool digit = j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9';
-        const bool whole = !spaced && j < pattern.size() && pattern[j] == 'i';
-        if (!digit && !whole)
+        const bool integer = !spaced && j < pattern.size() && pattern[j] == 'i';
+        if (!digit && !integer)
             throw "a placeholder is {N}, { N} or {i}";
         ++j;
         if (j >= pattern.size() || pattern[j] != '}')
             throw "a placeholder is {N}, { N} or {i}";
+        if (slot >= numbers)
+            throw "more placeholders than numbers";
+        if (integer && !whole[slot])
+            throw "{i} shows an integer";
+        ++slot;
         i = j;
-        ++slots;
     }
-    return slots;
+    if (slot != numbers)
+        throw "more numbers than placeholders";
 }
 
-// A pattern literal that holds one placeholder per number given with it.
-template <size_t Numbers>
+// A pattern literal that fits the numbers given with it.
+template <class... Number>
 struct LiftPattern {
     template <size_t N>
     consteval LiftPattern(const char (&literal)[N]) : text(literal)
     {
-        if (liftPatternSlots(std::string_view(literal, N - 1)) != int(Numbers))
-            throw "the pattern does not hold one placeholder per number";
+        constexpr bool whole[] = {std::is_integral_v<Number>..., false};
+        liftPatternFits(std::string_view(literal, N - 1), whole, sizeof...(Number));
     }
     const char* text;
 };
@@ -83,7 +90,7 @@ public:
     // The text of the pattern with the numbers in its placeholders, in order: a float is shown as
     // the double it converts to, as liftFixed shows it.
     template <class... Number>
-    static LiftText of(LiftPattern<sizeof...(Number)> pattern, Number... numbers)
+    static LiftText of(std::type_identity_t<LiftPattern<Number...>> pattern, Number... numbers)
     {
         static_assert(sizeof...(Number) <= kMaxNumbers, "a text holds at most kMaxNumbers numbers");
         static_assert((std::is_arithmetic_v<Number> && ...), "the numbers of a text are numbers");
