@@ -212,6 +212,8 @@ void BoundProcessor::TextData::computeBox()
 
 // ---- BoundProcessor ----------------------------------------------------------------------------
 
+thread_local bool BoundProcessor::rowSumsOnlyOnThisThread = false;
+
 BoundProcessor::~BoundProcessor() = default;
 
 BoundProcessor::BoundData* BoundProcessor::addBox(const Vector2& position, const Vector2& allowedMin,

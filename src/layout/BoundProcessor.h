@@ -146,7 +146,10 @@ public:
     // than an eighth of the cells its item can reach switches to a summed-area table of that
     // window (the grid does not change during one search), which gives each box's sum from four
     // cells.
-    bool rowSumsOnly = false;
+    bool rowSumsOnly = rowSumsOnlyOnThisThread;
+    // The rowSumsOnly a processor made on the calling thread starts with (the drawings' tests
+    // compare whole sheets drawn either way).
+    static thread_local bool rowSumsOnlyOnThisThread;
     // Searches of arrange that switched to the window's table (tests read it).
     uint64_t windowSearches = 0;
 
