@@ -101,15 +101,13 @@ struct RefreshSplit {
 // The split of the refresh that runs now (application thread only), null outside one.
 const RefreshSplit* gSplit = nullptr;
 
-// The beam's plan-notation record; outside a refresh the record found is kept in held.
-const Beam2D_Data* planOf(const Beam2& beam, std::shared_ptr<Beam2D_Data>& held)
+std::shared_ptr<Beam2D_Data> planOf(const Beam2& beam)
 {
     if (gSplit) {
         const auto it = gSplit->plans.find(&beam);
-        return it == gSplit->plans.end() ? nullptr : it->second.get();
+        return it == gSplit->plans.end() ? nullptr : it->second;
     }
-    held = beam.findDrawingSetting();
-    return held.get();
+    return beam.findDrawingSetting();
 }
 
 BeamList targetsOf(const BeamList& beams, BeamFieldTarget target)
@@ -123,17 +121,6 @@ BeamList targetsOf(const BeamList& beams, BeamFieldTarget target)
         if (beam->findDrawingSetting() && beamHasTorsionSideBars(*beam) == (target == BeamFieldTarget::Torsion))
             out.push_back(beam);
     return out;
-}
-
-// The beams a box of the target shows: the selection itself, the refresh's own split, or (outside
-// a refresh) the split made into scratch. Saves copying the selection for every box and switch.
-const BeamList& shownTargets(const BeamList& beams, BeamFieldTarget target, BeamList& scratch)
-{
-    if (target == BeamFieldTarget::All)
-        return beams;
-    if (gSplit)
-        return target == BeamFieldTarget::Torsion ? gSplit->torsion : gSplit->construction;
-    return scratch = targetsOf(beams, target);
 }
 
 void setRadios(const GUI_BeamSetting& panel, const std::string& stem, int count, const OptionalValue<int32_t>& value)
@@ -411,9 +398,8 @@ void GUI_BeamSetting::enableByValues(const BeamList& beams)
     enableEnd(beams, &beamSetting2::mRebarExtendType_Bottom_right, manualBottom, "mRebarExtend_Bottom_right",
               "mRebarEndPointLen_Bottom_right");
     // Side bars: the torsion page for torsion beams, the construction page for the others.
-    BeamList torsionScratch, constructionScratch;
-    const BeamList& torsion = shownTargets(beams, BeamFieldTarget::Torsion, torsionScratch);
-    const BeamList& construction = shownTargets(beams, BeamFieldTarget::Construction, constructionScratch);
+    const BeamList torsion = targetsOf(beams, BeamFieldTarget::Torsion);
+    const BeamList construction = targetsOf(beams, BeamFieldTarget::Construction);
     setEnabled(page("RebarSetting_twist"), !torsion.empty());
     if (CEGUI::Window* p = page("RebarSetting_construction")) {
         if (!construction.empty())
@@ -510,8 +496,16 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
         CEGUI::Window* box = widget(field.widget);
         if (!box)
             continue;
+        // The beams the box shows, without copying the selection for every box.
         BeamList picked;
-        const BeamList& targets = shownTargets(beams, field.target, picked);
+        const BeamList* shownBeams = &beams;
+        if (field.target != BeamFieldTarget::All) {
+            if (gSplit)
+                shownBeams = field.target == BeamFieldTarget::Torsion ? &gSplit->torsion : &gSplit->construction;
+            else
+                shownBeams = &(picked = targetsOf(beams, field.target));
+        }
+        const BeamList& targets = *shownBeams;
         const EffectiveSource source = effectiveSourceOf(field.widget);
         if (const PlanValue* plan = planValueOf(field.widget)) {
             // Each beam against its own plan-notation record.
@@ -519,8 +513,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 const auto v = commonValueWithAuto(
                     targets, [&](const std::shared_ptr<Beam2>& b) { return int32_t(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
-                        std::shared_ptr<Beam2D_Data> held;
-                        const Beam2D_Data* r = planOf(*b, held);
+                        const auto r = planOf(*b);
                         return r ? (*r).*plan->integer : int32_t(0);
                     });
                 setTrackedIntText(box, v.tracked());
@@ -528,8 +521,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 const auto v = commonValueWithAuto(
                     targets, [&](const std::shared_ptr<Beam2>& b) { return float(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
-                        std::shared_ptr<Beam2D_Data> held;
-                        const Beam2D_Data* r = planOf(*b, held);
+                        const auto r = planOf(*b);
                         return r ? (*r).*plan->real : 0.0f;
                     });
                 setTrackedFloatText(box, v.tracked(), field.input == BeamFieldInput::Radius ? 2000.0f : 1000.0f);
@@ -543,7 +535,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 float r = 0;
                 if (field.radius == BeamFieldRadius::Haunch)
                     r = b->haunchBarRadius(haunch);
-                else if (std::shared_ptr<Beam2D_Data> held; const Beam2D_Data* plan = planOf(*b, held))
+                else if (auto plan = planOf(*b))
                     r = field.radius == BeamFieldRadius::PlanBottom ? plan->rebarRadius_Bottom : plan->rebarRadius_Twist;
                 if (r <= 0) {
                     missing = true;
@@ -586,12 +578,9 @@ void GUI_BeamSetting::fillSwitches(const BeamList& beams)
 {
     for (const BeamSettingSwitch& sw : beamSettingSwitches())
         if (sw.byte) {
-            BeamList picked;
-            const BeamList& targets = shownTargets(beams,
-                                                   sw.target == 0   ? BeamFieldTarget::All
-                                                   : sw.target == 1 ? BeamFieldTarget::Torsion
-                                                                    : BeamFieldTarget::Construction,
-                                                   picked);
+            const BeamList targets = sw.target == 0 ? beams
+                                                    : targetsOf(beams, sw.target == 1 ? BeamFieldTarget::Torsion
+                                                                                      : BeamFieldTarget::Construction);
             setOptionalCheck(widget(sw.widget), commonFlag(targets, [&](Beam2& b) { return (*b.setting).*sw.byte; }));
         }
     auto uniformlyOn = [&](uint8_t beamSetting2::*byte) {
@@ -612,12 +601,9 @@ void GUI_BeamSetting::fillOptions(const BeamList& beams)
     for (const BeamEndGroup& end : beamEndGroups()) {
         if (!end.code)
             continue;
-        BeamList picked;
-        const BeamList& targets = shownTargets(beams,
-                                               end.target == 0   ? BeamFieldTarget::All
-                                               : end.target == 1 ? BeamFieldTarget::Torsion
-                                                                 : BeamFieldTarget::Construction,
-                                               picked);
+        const BeamList targets = end.target == 0 ? beams
+                                                 : targetsOf(beams, end.target == 1 ? BeamFieldTarget::Torsion
+                                                                                    : BeamFieldTarget::Construction);
         const auto code = common(targets, [&](const beamSetting2& s) { return s.*end.code; });
         setRadios(*this, end.stem, 5, {code.present, decodeEndExtensionType(code.value)});
         setOptionalCheck(widget(end.anchor), {code.present, (code.value & 0x800) != 0});
