@@ -402,10 +402,8 @@ void IFC_IO::releaseMemberEntities()
             members[k].first->clear();
         }
     };
-    // A few thousand entities are freed sooner than a thread is started.
-    constexpr size_t kEntitiesPerThread = 50000;
-    const size_t threadCount =
-        std::min({size_t(std::max(1, stepWorkers)), members.size(), count / kEntitiesPerThread + 1});
+    const size_t threadCount = std::min(
+        {size_t(std::max(1, stepWorkers)), members.size(), count / std::max<size_t>(1, entitiesPerReleaseThread) + 1});
     std::vector<std::thread> threads;
     for (size_t t = 1; t < threadCount; ++t)
         threads.emplace_back(work);
