@@ -409,6 +409,11 @@ struct Command_Wall3D_CheckInterSectionPointAtWall::WallPickOwner {
     }
 };
 
+struct Command_Wall3D_CheckInterSectionPointAtWall::WallPickMemo {
+    std::vector<WallPickEntry> entries;
+    WallPickOwner owners;
+};
+
 namespace {
 
 // A pick ray for box tests: its origin, the inverse of its direction's components (0 where one
@@ -456,21 +461,22 @@ Command_Wall3D_CheckInterSectionPointAtWall::nearestWallHit(const ViewPick& pick
         if (counts(h) && h.inside && (!best.first || h.distance < best.second.distance))
             best = {wall, h};
     };
-    if (wallPickEntries.size() != selectedWalls.size())
-        wallPickEntries.resize(selectedWalls.size());
+    if (!wallPickMemo)
+        wallPickMemo = std::make_unique<WallPickMemo>();
+    std::vector<WallPickEntry>& entries = wallPickMemo->entries;
+    if (entries.size() != selectedWalls.size())
+        entries.resize(selectedWalls.size());
     // The walls of a floor share their owner: its frame is composed once.
     std::shared_ptr<BaseObject> owner;
     MemberFrame ownerFrame;
     uint64_t ownerCount = 0;
     // The rounding of a hit far along the ray, relative to the ray's origin.
     const float slack = 1e-4f * std::max({std::fabs(pick.origin.x), std::fabs(pick.origin.y), std::fabs(pick.origin.z)});
-    if (!wallPickOwner)
-        wallPickOwner = std::make_unique<WallPickOwner>();
-    WallPickOwner& ownerState = *wallPickOwner;
+    WallPickOwner& ownerState = wallPickMemo->owners;
     const WallPickRay ray(pick.origin, pick.direction, slack);
     size_t index = 0;
     for (const auto& wallRef : selectedWalls) {
-        WallPickEntry& entry = wallPickEntries[index++];
+        WallPickEntry& entry = entries[index++];
         if (!wallRef)
             continue;
         const Wall_prefab3D& wall = *wallRef;

@@ -131,9 +131,9 @@ protected:
 private:
     struct WallPickEntry;
     struct WallPickOwner;
-    // One entry a selected wall, in the selection's order, and the owner frame they were made under.
-    std::vector<WallPickEntry> wallPickEntries;
-    std::unique_ptr<WallPickOwner> wallPickOwner;
+    struct WallPickMemo;
+    // One entry a selected wall, in the selection's order, and the owner frames they were made under.
+    std::unique_ptr<WallPickMemo> wallPickMemo;
 };
 
 }  // namespace zel
