@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "beam/Beam2.h"
@@ -111,7 +112,11 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
             setSketchId(pair.first, size_t(std::max(pair.second, int32_t(0))), next);
         ++next;
     }
-    groups.insert(groups.end(), found.begin(), found.end());
+    // Moved, not copied: the groups hold a pair for every line.
+    if (groups.empty())
+        groups = std::move(found);
+    else
+        groups.insert(groups.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return next;
 }
 
