@@ -292,11 +292,10 @@ uint32_t trussLineByteHash(std::string_view bytes) { return VORN::murmurHash3(by
 
 namespace {
 
-std::string lineHashBytes(uint32_t v)
+// The four little-endian bytes of v at out.
+void putHashBytes(char* out, uint32_t v)
 {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
-    return s;
+    for (int i = 0; i < 4; ++i) out[i] = char((v >> (8 * i)) & 0xFF);
 }
 
 struct TrussRecord {
@@ -322,7 +321,18 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                    const std::function<uint32_t(std::string_view)>& H)
 {
-    auto C = [&](uint32_t h, uint32_t x) { return H(lineHashBytes(h) + lineHashBytes(x)); };
+    // The hash of h's bytes followed by x's, and of v's bytes, built on the stack.
+    auto C = [&](uint32_t h, uint32_t x) {
+        char bytes[8];
+        putHashBytes(bytes, h);
+        putHashBytes(bytes + 4, x);
+        return H(std::string_view(bytes, 8));
+    };
+    auto hashOf = [&](uint32_t v) {
+        char bytes[4];
+        putHashBytes(bytes, v);
+        return H(std::string_view(bytes, 4));
+    };
     std::vector<TrussRecord> records;
     // A list may name a truss bar more than once (a row counted n times): its lines are measured
     // and hashed at its first entry, later entries copy those records.
@@ -337,22 +347,24 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
         truss->updateGeometry();
         const std::shared_ptr<RebarData> top = truss->bars[0];
         if (!top) continue;
-        SingleLineList lines;
+        // The chord lines are measured in place under the bar's lock, never copied.
+        std::vector<float> lengths;
         {
             std::lock_guard lock(top->mutex);
-            lines = top->shape.lines;
+            lengths.reserve(top->shape.lines.size());
+            for (const SingleLine& line : top->shape.lines) lengths.push_back(line.measureLength());
         }
-        for (size_t i = 0; i < lines.size(); ++i) {
+        for (size_t i = 0; i < lengths.size(); ++i) {
             TrussRecord rec;
             rec.typeIndex = truss->typeIndex;
-            rec.length = lines[i].getLength();
+            rec.length = lengths[i];
             rec.lengthEntry = millimetreEntry(rec.length);
             rec.specName = truss->specName;
             rec.offsets = truss->segmentEndOffsets(int32_t(i));
             rec.pair = {truss.get(), int32_t(i)};
             uint32_t h = 0;
-            h = C(h, H(lineHashBytes(uint32_t(rec.typeIndex))));
-            h = C(h, H(lineHashBytes(uint32_t(rec.lengthEntry))));
+            h = C(h, hashOf(uint32_t(rec.typeIndex)));
+            h = C(h, hashOf(uint32_t(rec.lengthEntry)));
             h = C(h, H(rec.specName));
             for (int32_t v : rec.offsets) {
                 char buf[16];
