@@ -215,8 +215,13 @@ std::vector<std::vector<int32_t>> groupBarLineSignatures(const std::vector<std::
     return groupsOfOpeners(groupOpeners(flat, ignoreSegments, sameDirectionOnly));
 }
 
-BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
-                                               const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
+namespace {
+
+// The groups of the live bars' lines, each line named by makePair of its (bar index, line index).
+template <class Pair, class MakePair>
+std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                                 const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                                 MakePair makePair)
 {
     bool ignoreSegments = false;
     if (!bars.empty() && options && bars.front()) {
@@ -263,29 +268,32 @@ BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr
     std::stable_sort(order.begin(), order.end(),
                      [&](int32_t a, int32_t b) { return lengths[size_t(a)] > lengths[size_t(b)]; });
     std::vector<int32_t> slot(opener.size(), -1);
-    BarLineIndexGroups out(order.size());
+    std::vector<std::vector<Pair>> out(order.size());
     for (size_t g = 0; g < order.size(); ++g) {
         slot[size_t(order[g])] = int32_t(g);
         out[g].reserve(size_t(groupSize[size_t(order[g])]));
     }
     for (size_t i = 0; i < opener.size(); ++i)
-        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(pairs[i]);
+        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(makePair(pairs[i]));
     return out;
+}
+
+}  // namespace
+
+BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                               const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
+{
+    return groupLiveBarLines<BarLineIndexPair>(bars, options, sameDirectionOnly, side,
+                                               [](const BarLineIndexPair& pair) { return pair; });
 }
 
 BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarData>>& bars,
                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
 {
-    const BarLineIndexGroups groups = collectRebarLineIndexGroups(bars, options, sameDirectionOnly, side);
-    BarLineGroups out;
-    out.reserve(groups.size());
-    for (const auto& g : groups) {
-        std::vector<BarLinePair> members;
-        members.reserve(g.size());
-        for (const auto& [bar, line] : g) members.emplace_back(bars[size_t(bar)].get(), line);
-        out.push_back(std::move(members));
-    }
-    return out;
+    // Built straight into the pointer pairs, without the index groups in between.
+    return groupLiveBarLines<BarLinePair>(bars, options, sameDirectionOnly, side, [&bars](const BarLineIndexPair& pair) {
+        return BarLinePair(bars[size_t(pair.first)].get(), pair.second);
+    });
 }
 
 uint32_t trussLineByteHash(std::string_view bytes) { return VORN::murmurHash3(bytes, kLineHashSeed); }
