@@ -275,7 +275,7 @@ const CodeLine* codeLines() {
 void DxfTextWriter::writeRaw(int code, std::string_view value) {
     if (code >= 0 && code < 1072) {
         const CodeLine& line = codeLines()[code];
-        out_.putLine(std::string_view(line.text, line.size), value);
+        out_.putLine8(line.text, line.size, value);
         return;
     }
     const CodeLine line = makeCodeLine(code);

@@ -73,6 +73,18 @@ public:
         p[head.size() + value.size()] = '\n';
         used_ += head.size() + value.size() + 1;
     }
+    // The same, with head readable for 8 bytes whatever its size (one fixed-size copy).
+    void putLine8(const char* head, size_t headSize, std::string_view value) {
+        if (used_ + 8 + value.size() + 1 > kChunk) {
+            putLine(std::string_view(head, headSize), value);
+            return;
+        }
+        char* p = buffer_.get() + used_;
+        std::memcpy(p, head, 8);
+        std::memcpy(p + headSize, value.data(), value.size());
+        p[headSize + value.size()] = '\n';
+        used_ += headSize + value.size() + 1;
+    }
     // False once any write has failed.
     bool flush();
     bool ok() const { return ok_; }
