@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "os/CodePage.h"
@@ -193,6 +194,34 @@ size_t formatDouble(double value, char* buf, bool& finite) {
             return static_cast<size_t>(end - buf);
         }
     }
+    // Multiples of 1/1024 from 0.001 to 1e5 (the coordinates a drawing mostly holds): their exact
+    // decimal form is the shortest that reads back (any decimal with fewer digits is at least
+    // 5e-10 away, far more than half their spacing), in fixed notation as the shortest form
+    // chooses for them (at most two zeros after the point): written digit by digit.
+    if (value > -1e5 && value < 1e5 && (value >= 0.001 || value <= -0.001)) {
+        const double scaled = value * 1024.0;
+        const auto units = static_cast<std::int64_t>(scaled);
+        if (static_cast<double>(units) == scaled) {
+            const std::uint64_t magnitude = units < 0 ? std::uint64_t(-units) : std::uint64_t(units);
+            char* p = buf;
+            if (units < 0)
+                *p++ = '-';
+            p = std::to_chars(p, buf + kDoubleChars, static_cast<std::uint32_t>(magnitude >> 10)).ptr;
+            *p++ = '.';
+            // The fraction in units of 1e-10, all ten digits, then without its trailing zeros.
+            std::uint64_t fraction = (magnitude & 1023) * 9765625;
+            char ten[10];
+            for (int i = 9; i >= 0; --i) {
+                ten[i] = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            int used = 10;
+            while (ten[used - 1] == '0')
+                --used;
+            std::memcpy(p, ten, static_cast<size_t>(used));
+            return static_cast<size_t>(p + used - buf);
+        }
+    }
     char digits[kDoubleChars];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
     const auto len = static_cast<size_t>(res.ptr - digits);
@@ -282,6 +311,15 @@ void DxfTextWriter::writeRaw(int code, std::string_view value) {
     out_.putLine(std::string_view(line.text, line.size), value);
 }
 
+void DxfTextWriter::writeRawPadded(int code, const char* value, size_t size) {
+    if (code >= 0 && code < 1072) {
+        const CodeLine& line = codeLines()[code];
+        out_.putLine8x16(line.text, line.size, value, size);
+        return;
+    }
+    writeRaw(code, std::string_view(value, size));
+}
+
 void DxfTextWriter::writeString(int code, std::string_view text) {
     if (enc_.isPlain(text))
         writeRaw(code, text);
@@ -297,13 +335,13 @@ void DxfTextWriter::writeInt16(int code, int value) {
     const auto len = static_cast<size_t>(res.ptr - digits);
     const size_t pad = len < 6 ? 6 - len : 0;
     std::memcpy(buf + pad, digits, len);
-    writeRaw(code, std::string_view(buf, pad + len));
+    writeRawPadded(code, buf, pad + len);
 }
 
 void DxfTextWriter::writeInt32(int code, dint32 value) {
     char buf[16];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
-    writeRaw(code, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+    writeRawPadded(code, buf, static_cast<size_t>(res.ptr - buf));
 }
 
 void DxfTextWriter::writeInt64(int code, dint64 value) {
@@ -318,7 +356,7 @@ void DxfTextWriter::writeDouble(int code, double value) {
     const size_t n = formatDouble(value, buf, finite);
     if (!finite)
         ++nonFinite_;
-    writeRaw(code, std::string_view(buf, n));
+    writeRawPadded(code, buf, n);
 }
 
 void DxfTextWriter::writeBool(int code, bool value) {
@@ -326,8 +364,8 @@ void DxfTextWriter::writeBool(int code, bool value) {
 }
 
 void DxfTextWriter::writeHandle(int code, duint32 handle) {
-    char buf[8];
-    writeRaw(code, std::string_view(buf, hexHandle(handle, buf)));
+    char buf[16];
+    writeRawPadded(code, buf, hexHandle(handle, buf));
 }
 
 void DxfTextWriter::writeBinary(int code, std::string_view bytes) {
