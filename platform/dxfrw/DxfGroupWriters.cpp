@@ -201,25 +201,25 @@ size_t formatDouble(double value, char* buf, bool& finite) {
     if (value > -1e5 && value < 1e5 && (value >= 0.001 || value <= -0.001)) {
         const double scaled = value * 1024.0;
         const auto units = static_cast<std::int64_t>(scaled);
-        if (static_cast<double>(units) == scaled) {
+        if (static_cast<double>(units) == scaled && (units & 1023) != 0) {
             const std::uint64_t magnitude = units < 0 ? std::uint64_t(-units) : std::uint64_t(units);
             char* p = buf;
             if (units < 0)
                 *p++ = '-';
             p = std::to_chars(p, buf + kDoubleChars, static_cast<std::uint32_t>(magnitude >> 10)).ptr;
             *p++ = '.';
-            // The fraction in units of 1e-10, all ten digits, then without its trailing zeros.
-            std::uint64_t fraction = (magnitude & 1023) * 9765625;
-            char ten[10];
-            for (int i = 9; i >= 0; --i) {
-                ten[i] = static_cast<char>('0' + fraction % 10);
-                fraction /= 10;
+            // The fraction f/1024 with f = odd * 2^t has exactly 10 - t decimals: odd * 5^(10 - t),
+            // with its leading zeros.
+            const auto fraction = static_cast<std::uint32_t>(magnitude & 1023);
+            const int t = __builtin_ctz(fraction);
+            const int places = 10 - t;
+            static constexpr std::uint64_t kFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625};
+            std::uint64_t decimals = std::uint64_t(fraction >> t) * kFive[places];
+            for (int i = places - 1; i >= 0; --i) {
+                p[i] = static_cast<char>('0' + decimals % 10);
+                decimals /= 10;
             }
-            int used = 10;
-            while (ten[used - 1] == '0')
-                --used;
-            std::memcpy(p, ten, static_cast<size_t>(used));
-            return static_cast<size_t>(p + used - buf);
+            return static_cast<size_t>(p + places - buf);
         }
     }
     char digits[kDoubleChars];
