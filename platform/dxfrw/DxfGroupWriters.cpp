@@ -93,7 +93,18 @@ std::string DxfStringEncoder::sanitize(std::string_view text) {
 }
 
 bool DxfStringEncoder::isPlain(std::string_view text) const {
-    for (size_t i = 0; i < text.size();) {
+    // Eight bytes at a time while they are ASCII without a line break or NUL byte.
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        const auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+        if ((w & kHigh) != 0 || hasZero(w) || hasZero(w ^ (kOnes * '\n')) || hasZero(w ^ (kOnes * '\r')))
+            break;
+    }
+    for (; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (c == '\r' || c == '\n' || c == '\0')

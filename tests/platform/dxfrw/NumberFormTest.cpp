@@ -53,3 +53,33 @@ TEST(NumberText, EveryValueWrittenAsItsFormerForm) {
     }
     EXPECT_EQ(wrong, 0);
 }
+
+// A text goes out without a copy exactly when encoding would give it back unchanged (and, for a
+// code page, when it is ASCII): random texts of ASCII, line breaks, NUL bytes, valid and broken
+// UTF-8, of every length around the eight-byte steps.
+TEST(StringEncoder, PlainExactlyWhenEncodingKeepsTheText) {
+    std::mt19937 rng(147);
+    const std::vector<std::string> pieces = {"a", "KL", "AcDbEntity", " ", "\n", "\r", std::string(1, '\0'), "梁",
+                                             "\xC3\xA9", "\xF0\x9F\x98\x80", "\xC3", "\x80", "\xFF", "\xED\xA0\x80",
+                                             "\x7F", "~"};
+    for (bool utf8 : {true, false}) {
+        dxfrw::DxfStringEncoder enc;
+        enc.setUtf8(utf8);
+        enc.setCodePage("CP936");
+        int wrong = 0;
+        for (int i = 0; i < 60000; ++i) {
+            std::string text;
+            const int n = static_cast<int>(rng() % 24);
+            const bool mostlyAscii = rng() % 4 != 0;
+            for (int k = 0; k < n; ++k)
+                text += mostlyAscii && rng() % 16 != 0 ? pieces[rng() % 4] : pieces[rng() % pieces.size()];
+            bool ascii = true;
+            for (char c : text)
+                ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            const bool expected = enc.encode(text) == text && (utf8 || ascii);
+            if (enc.isPlain(text) != expected && ++wrong <= 5)
+                ADD_FAILURE() << (utf8 ? "utf8" : "code page") << " text of " << text.size() << " bytes";
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
