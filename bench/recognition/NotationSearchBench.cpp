@@ -1,7 +1,6 @@
 // The notation search of one floor's beam channel (1,500 notation texts, 400 leader segments, 70
 // beams): texts, labels, leaders and matching as the search runs them, against the channel's
-// first, literal form kept in NotationLiteralReference.h (every pair looked at; at least ten
-// times as long), and the parsing of the same texts alone (the part every text needs whatever
+// first, literal form kept in NotationLiteralReference.h (every pair looked at), and the parsing of the same texts alone (the part every text needs whatever
 // the pairing does). All runs read the same floor; the labels found are counted so the run is
 // checked to find the blocks, and the two forms' labels, matches and leaders are compared as
 // numbers before timing. Then the

@@ -32,10 +32,18 @@ uint32_t positionKeyHalf(double value, double step)
     return uint32_t((int64_t(clamped) + int64_t(kNotationKeyBias)) & 0xFFFFFFFFu);
 }
 
+// Stable by key: the keys are sorted with their places (no two alike), then the texts are moved
+// into that order, so the shared pointers move once instead of at every step of the sort.
 void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts)
 {
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const auto& a, const auto& b) { return a->positionKey < b->positionKey; });
+    std::vector<std::pair<uint64_t, uint32_t>> order(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        order[i] = {texts[i]->positionKey, uint32_t(i)};
+    std::sort(order.begin(), order.end());
+    std::vector<std::shared_ptr<NotationText>> sorted(texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[i] = std::move(texts[order[i].second]);
+    texts = std::move(sorted);
 }
 
 uint64_t swappedPositionKey(uint64_t key)
@@ -423,6 +431,11 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         groups.push_back(std::move(group));
     }
 
+    struct LinePiece {
+        double along, perp, top, lineHeight;
+        bool used;
+    };
+    std::vector<LinePiece> pieces;
     for (auto& group : groups) {
         // 2. Frame of the widest text, keys along then perp.
         std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
@@ -437,17 +450,34 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         }
         sortByPositionKey(group);
 
-        // 3. Pieces of one line.
+        // 3. Pieces of one line. The sweep reads the places from one packed list: a piece with a
+        // positive line height joins only texts it overlaps across (a perp gap below zero), so
+        // the others are passed over without the full test.
+        if (sweep) {
+            pieces.resize(group.size());
+            for (size_t i = 0; i < group.size(); ++i) {
+                const NotationText& t = *group[i];
+                pieces[i] = {t.along, t.perp, t.perp + double(t.lines.size()) * t.lineHeight, t.lineHeight, t.used};
+            }
+        }
         for (size_t i = 0; i < group.size(); ++i) {
             NotationText& r = *group[i];
             if (r.used)
                 continue;
             for (size_t j = i + 1; j < group.size(); ++j) {
+                if (sweep) {
+                    const LinePiece& p = pieces[j];
+                    // Sorted along: a piece starting more than a line height after r's end, and
+                    // every piece after it, is too far to join.
+                    if (p.along - (r.along + r.width) > r.lineHeight + margin)
+                        break;
+                    if (p.used)
+                        continue;
+                    const double h = std::min(r.lineHeight, p.lineHeight);
+                    if (h > 0 && !(std::max(pieces[i].perp, p.perp) - std::min(pieces[i].top, p.top) < 0))
+                        continue;
+                }
                 NotationText& s2 = *group[j];
-                // Sorted along: a piece starting more than a line height after r's end, and every
-                // piece after it, is too far to join.
-                if (sweep && s2.along - (r.along + r.width) > r.lineHeight + margin)
-                    break;
                 if (s2.used)
                     continue;
                 const double h = std::min(r.lineHeight, s2.lineHeight);
@@ -456,6 +486,8 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
                     r.lines.back() += u" " + s2.lines.back();
                     r.width = s2.along + s2.width - r.along;
                     s2.used = true;
+                    if (sweep)
+                        pieces[j].used = true;
                 }
             }
         }
