@@ -72,6 +72,7 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
     double tallest = 0;
     for (const auto& t : texts)
         tallest = std::max(tallest, double(t->lines.size()) * t->lineHeight);
+    std::vector<std::shared_ptr<NotationText>> proposals;  // one buffer for every label started
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::shared_ptr<NotationText>& e = texts[i];
         const uint32_t F = notationTextFlags(*e);
@@ -85,7 +86,7 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
         const NotationText* cur = e.get();
         uint32_t cf = F;
         int align = 0;
-        std::vector<std::shared_ptr<NotationText>> proposals;
+        proposals.clear();
         for (size_t j = i + 1; j < texts.size(); ++j) {
             const std::shared_ptr<NotationText>& r = texts[j];
             // A text is taken only within two line heights of cur across; the sorted order puts

@@ -260,7 +260,14 @@ private:
 
 void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan scan)
 {
+    struct Candidate {
+        bool endFlag;
+        NotationLabel* label;
+        double gap;
+        bool named;
+    };
     std::vector<size_t> tried;
+    std::vector<Candidate> candidates;  // one buffer for every leader
     for (size_t g = 0; g < channel.leaderGroups.size() && g < channel.labelGroups.size(); ++g) {
         const auto& labels = channel.labelGroups[g];
         std::optional<LeaderLabelIndex> index;
@@ -269,12 +276,6 @@ void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan s
         for (NotationLeader* leader : channel.leaderGroups[g]) {
             if (leader->label)
                 continue;
-            struct Candidate {
-                bool endFlag;
-                NotationLabel* label;
-                double gap;
-                bool named;
-            };
             if (index) {
                 index->candidates(*leader, labels.size(), tried);
             } else {
@@ -282,7 +283,7 @@ void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan s
                 for (size_t i = 0; i < labels.size(); ++i)
                     tried[i] = i;
             }
-            std::vector<Candidate> candidates;
+            candidates.clear();
             for (const size_t i : tried) {
                 const auto& label = labels[i];
                 if (label->leader || label->texts.empty())
@@ -430,6 +431,12 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
             label->beam.reset();
     std::vector<std::optional<BeamLabelIndex>> indexes(channel.labelGroups.size());
     std::vector<size_t> tried;
+    struct Candidate {
+        NotationLabel* label;
+        double I, H;
+        bool side;
+    };
+    std::vector<Candidate> candidates;  // one buffer for every beam
     for (const auto& beam : beams) {
         if (!beam || beam->hidden)
             continue;
@@ -453,12 +460,7 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
         }
         if (!group)
             continue;
-        struct Candidate {
-            NotationLabel* label;
-            double I, H;
-            bool side;
-        };
-        std::vector<Candidate> candidates;
+        candidates.clear();
         std::optional<BeamLabelIndex>& index = indexes[size_t(group - channel.labelGroups.data())];
         if (!index)
             index.emplace(*group);
