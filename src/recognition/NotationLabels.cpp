@@ -2,6 +2,7 @@
 #include "recognition/NotationLabels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -154,6 +155,158 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
             label->texts.push_back(r);
             r->used = true;
             ref = r.get();
+        }
+    }
+}
+
+// Joins the later piece s to r when they lie on one line: within one line height along and
+// overlapping across. True when joined.
+bool joinLinePiece(NotationText& r, NotationText& s)
+{
+    const double h = std::min(r.lineHeight, s.lineHeight);
+    const auto [ga, gp] = r.gapTo(s);
+    if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
+        r.lines.back() += u" " + s.lines.back();
+        r.width = s.along + s.width - r.along;
+        s.used = true;
+        return true;
+    }
+    return false;
+}
+
+// The line pieces of texts [from, to) of the group, each joining every later unused piece of
+// one line, in group order; `stop` ends a text's pass at the first piece starting more than a
+// line height after its end (the group being sorted along).
+void joinLinePiecesLiterally(std::vector<std::shared_ptr<NotationText>>& group, double margin, bool stop, size_t from,
+                             size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
+        NotationText& r = *group[i];
+        if (r.used)
+            continue;
+        for (size_t j = i + 1; j < group.size(); ++j) {
+            NotationText& s = *group[j];
+            if (stop && s.along - (r.along + r.width) > r.lineHeight + margin)
+                break;
+            if (!s.used)
+                joinLinePiece(r, s);
+        }
+    }
+}
+
+struct LinePieceBuffers {
+    std::vector<std::pair<double, uint32_t>> rows;  // (row across, place) of the regular texts
+    struct Row {
+        double row;
+        size_t begin, end, next;  // next: the first entry past the text being joined
+    };
+    std::vector<Row> runs;
+    std::vector<uint32_t> irregular;               // places of the texts without a row
+    std::vector<std::vector<double>> alongMaxima;  // sparse table of the along places
+    std::vector<std::pair<size_t, size_t>> heads;  // (entry, end) of the rows a text reaches
+};
+
+// The sweep of joinLinePiecesLiterally(stop) without looking at every piece: a text of finite
+// place across and positive line height joins only pieces it overlaps across (perp gap below
+// zero), so its candidates are the pieces in the rows (bands across, as high as the highest text)
+// that its own band reaches, plus the texts without a finite band, taken in group order. Its
+// pass stops where the plain pass would: a range maximum of the along places says whether any
+// piece between two candidates starts beyond its reach (a not-a-number place never stops it).
+void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, double margin, LinePieceBuffers& b)
+{
+    const size_t n = group.size();
+    const auto regular = [](const NotationText& t, double top) {
+        return std::isfinite(t.perp) && std::isfinite(top) && t.lineHeight > 0;
+    };
+    const auto topOf = [](const NotationText& t) { return t.perp + double(t.lines.size()) * t.lineHeight; };
+    double tallest = 0;
+    for (const auto& t : group)
+        if (const double top = topOf(*t); regular(*t, top))
+            tallest = std::max(tallest, top - t->perp);
+    if (!(tallest > 0) || !std::isfinite(tallest)) {
+        joinLinePiecesLiterally(group, margin, true, 0, n);
+        return;
+    }
+    b.rows.clear();
+    b.irregular.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const NotationText& t = *group[i];
+        if (const double top = topOf(t); regular(t, top))
+            b.rows.push_back({std::floor(t.perp / tallest), uint32_t(i)});
+        else
+            b.irregular.push_back(uint32_t(i));
+    }
+    std::sort(b.rows.begin(), b.rows.end());
+    b.runs.clear();
+    for (size_t k = 0; k < b.rows.size(); ++k)
+        if (b.runs.empty() || b.runs.back().row != b.rows[k].first)
+            b.runs.push_back({b.rows[k].first, k, k + 1, k});
+        else
+            b.runs.back().end = k + 1;
+    b.alongMaxima.resize(1);
+    b.alongMaxima[0].resize(n);
+    for (size_t i = 0; i < n; ++i)
+        b.alongMaxima[0][i] = std::isnan(group[i]->along) ? -HUGE_VAL : group[i]->along;
+    for (size_t w = 1; (size_t(1) << w) <= n; ++w) {
+        if (b.alongMaxima.size() <= w)
+            b.alongMaxima.emplace_back();
+        const size_t half = size_t(1) << (w - 1), count = n - (size_t(1) << w) + 1;
+        b.alongMaxima[w].resize(count);
+        for (size_t i = 0; i < count; ++i)
+            b.alongMaxima[w][i] = std::max(b.alongMaxima[w - 1][i], b.alongMaxima[w - 1][i + half]);
+    }
+    const auto alongMax = [&](size_t first, size_t last) {
+        const size_t w = size_t(std::bit_width(last - first + 1)) - 1;
+        return std::max(b.alongMaxima[w][first], b.alongMaxima[w][last + 1 - (size_t(1) << w)]);
+    };
+    size_t irregularNext = 0;
+    for (size_t i = 0; i < n; ++i) {
+        NotationText& r = *group[i];
+        if (r.used)
+            continue;
+        const double top = topOf(r);
+        if (!regular(r, top)) {
+            joinLinePiecesLiterally(group, margin, true, i, i + 1);
+            continue;
+        }
+        const double slack = 1e-9 * (std::fabs(r.perp) + std::fabs(top) + tallest + 1);
+        const double low = std::floor((r.perp - tallest - slack) / tallest), high = std::floor((top + slack) / tallest);
+        b.heads.clear();
+        auto run = std::lower_bound(b.runs.begin(), b.runs.end(), low,
+                                    [](const LinePieceBuffers::Row& row, double v) { return row.row < v; });
+        for (; run != b.runs.end() && run->row <= high; ++run) {
+            while (run->next < run->end && b.rows[run->next].second <= i)
+                ++run->next;
+            b.heads.push_back({run->next, run->end});
+        }
+        while (irregularNext < b.irregular.size() && b.irregular[irregularNext] <= i)
+            ++irregularNext;
+        size_t irregularAt = irregularNext;
+        for (size_t checked = i;;) {
+            size_t j = SIZE_MAX, chosen = SIZE_MAX;
+            for (size_t h = 0; h < b.heads.size(); ++h)
+                if (b.heads[h].first < b.heads[h].second && b.rows[b.heads[h].first].second < j) {
+                    j = b.rows[b.heads[h].first].second;
+                    chosen = h;
+                }
+            if (irregularAt < b.irregular.size() && b.irregular[irregularAt] < j) {
+                j = b.irregular[irregularAt];
+                chosen = SIZE_MAX;
+            }
+            if (j == SIZE_MAX)
+                break;
+            // The plain pass stops at the first piece starting beyond r's reach; no piece
+            // between the last candidate and this one joined, so r's reach stayed the same.
+            if (alongMax(checked + 1, j) - (r.along + r.width) > r.lineHeight + margin)
+                break;
+            if (chosen == SIZE_MAX)
+                ++irregularAt;
+            else
+                ++b.heads[chosen].first;
+            checked = j;
+            NotationText& s = *group[j];
+            if (!s.used)
+                joinLinePiece(r, s);
         }
     }
 }
@@ -432,11 +585,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         groups.push_back(std::move(group));
     }
 
-    struct LinePiece {
-        double along, perp, top, lineHeight;
-        bool used;
-    };
-    std::vector<LinePiece> pieces;
+    LinePieceBuffers pieces;
     for (auto& group : groups) {
         // 2. Frame of the widest text, keys along then perp.
         std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
@@ -451,47 +600,11 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         }
         sortByPositionKey(group);
 
-        // 3. Pieces of one line. The sweep reads the places from one packed list: a piece with a
-        // positive line height joins only texts it overlaps across (a perp gap below zero), so
-        // the others are passed over without the full test.
-        if (sweep) {
-            pieces.resize(group.size());
-            for (size_t i = 0; i < group.size(); ++i) {
-                const NotationText& t = *group[i];
-                pieces[i] = {t.along, t.perp, t.perp + double(t.lines.size()) * t.lineHeight, t.lineHeight, t.used};
-            }
-        }
-        for (size_t i = 0; i < group.size(); ++i) {
-            NotationText& r = *group[i];
-            if (r.used)
-                continue;
-            for (size_t j = i + 1; j < group.size(); ++j) {
-                if (sweep) {
-                    const LinePiece& p = pieces[j];
-                    // Sorted along: a piece starting more than a line height after r's end, and
-                    // every piece after it, is too far to join.
-                    if (p.along - (r.along + r.width) > r.lineHeight + margin)
-                        break;
-                    if (p.used)
-                        continue;
-                    const double h = std::min(r.lineHeight, p.lineHeight);
-                    if (h > 0 && !(std::max(pieces[i].perp, p.perp) - std::min(pieces[i].top, p.top) < 0))
-                        continue;
-                }
-                NotationText& s2 = *group[j];
-                if (s2.used)
-                    continue;
-                const double h = std::min(r.lineHeight, s2.lineHeight);
-                const auto [ga, gp] = r.gapTo(s2);
-                if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
-                    r.lines.back() += u" " + s2.lines.back();
-                    r.width = s2.along + s2.width - r.along;
-                    s2.used = true;
-                    if (sweep)
-                        pieces[j].used = true;
-                }
-            }
-        }
+        // 3. Pieces of one line.
+        if (sweep)
+            joinLinePiecesSwept(group, margin, pieces);
+        else
+            joinLinePiecesLiterally(group, margin, false, 0, group.size());
         std::erase_if(group, [](const auto& t) { return t->used; });
 
         // 4. Content.
