@@ -33,14 +33,30 @@ uint32_t positionKeyHalf(double value, double step)
     return uint32_t((int64_t(clamped) + int64_t(kNotationKeyBias)) & 0xFFFFFFFFu);
 }
 
-// Stable by key: the keys are sorted with their places (no two alike), then the texts are moved
-// into that order, so the shared pointers move once instead of at every step of the sort.
+// Stable by key: the keys are sorted with their places by a byte-wise radix sort (stable, the
+// bytes alike in every key skipped), then the texts are moved into that order, so the shared
+// pointers move once instead of at every step of a comparison sort.
 void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts)
 {
-    std::vector<std::pair<uint64_t, uint32_t>> order(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
+    std::vector<std::pair<uint64_t, uint32_t>> order(texts.size()), spare(texts.size());
+    uint64_t all = ~uint64_t(0), any = 0;
+    for (size_t i = 0; i < texts.size(); ++i) {
         order[i] = {texts[i]->positionKey, uint32_t(i)};
-    std::sort(order.begin(), order.end());
+        all &= order[i].first;
+        any |= order[i].first;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((all ^ any) >> shift & 0xFF) == 0)
+            continue;  // this byte is the same in every key
+        std::array<size_t, 257> start{};
+        for (const auto& e : order)
+            ++start[(e.first >> shift & 0xFF) + 1];
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const auto& e : order)
+            spare[start[e.first >> shift & 0xFF]++] = e;
+        order.swap(spare);
+    }
     std::vector<std::shared_ptr<NotationText>> sorted(texts.size());
     for (size_t i = 0; i < order.size(); ++i)
         sorted[i] = std::move(texts[order[i].second]);
