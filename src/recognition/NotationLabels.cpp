@@ -68,16 +68,20 @@ uint64_t swappedPositionKey(uint64_t key)
     return (key << 32) | (key >> 32);
 }
 
+// The lines between the line feeds, each made once at its length.
 std::vector<std::u16string> splitNotationLines(const std::u16string& text)
 {
-    std::vector<std::u16string> lines(1);
-    for (char16_t c : text) {
-        if (c == u'\n')
-            lines.emplace_back();
-        else
-            lines.back().push_back(c);
+    std::vector<std::u16string> lines;
+    lines.reserve(size_t(std::count(text.begin(), text.end(), u'\n')) + 1);
+    for (size_t start = 0;;) {
+        const size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) {
+            lines.emplace_back(text, start);
+            return lines;
+        }
+        lines.emplace_back(text, start, end - start);
+        start = end + 1;
     }
-    return lines;
 }
 
 // One pass of stacking lines under the texts whose flags meet the mask; factor scales the
@@ -357,7 +361,12 @@ bool joinLeader(std::vector<PlanPoint>& A, std::vector<PlanPoint> B)
 // lookup tests the leaders' present ends.
 class LeaderEndIndex {
 public:
-    void add(const PlanPoint& p, size_t leader) { cells[key(p)].push_back(leader); }
+    void add(const PlanPoint& p, size_t leader)
+    {
+        const uint64_t k = key(p);
+        hugeUsed = hugeUsed || k == kHugeKey;
+        cells[k].push_back(leader);
+    }
     template <class F>
     void forNear(const PlanPoint& p, F visit) const
     {
@@ -369,9 +378,11 @@ public:
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dz = -1; dz <= 1; ++dz)
                 visit(cells, pack(cx + dx, cz + dz));
-        visit(cells, kHugeKey);
+        if (hugeUsed)  // the far cell is looked up only when an end lies there
+            visit(cells, kHugeKey);
     }
     std::unordered_map<uint64_t, std::vector<size_t>> cells;
+    bool hugeUsed = false;
 
 private:
     static constexpr int64_t kHuge = INT64_MAX;
