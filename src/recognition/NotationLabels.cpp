@@ -36,14 +36,13 @@ uint32_t positionKeyHalf(double value, double step)
 // Stable by key: the keys are sorted with their places by a byte-wise radix sort (stable, the
 // bytes alike in every key skipped), then the texts are moved into that order, so the shared
 // pointers move once instead of at every step of a comparison sort.
-void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts)
+void radixSortByKey(std::vector<std::pair<uint64_t, uint32_t>>& order, std::vector<std::pair<uint64_t, uint32_t>>& spare)
 {
-    std::vector<std::pair<uint64_t, uint32_t>> order(texts.size()), spare(texts.size());
+    spare.resize(order.size());
     uint64_t all = ~uint64_t(0), any = 0;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        order[i] = {texts[i]->positionKey, uint32_t(i)};
-        all &= order[i].first;
-        any |= order[i].first;
+    for (const auto& e : order) {
+        all &= e.first;
+        any |= e.first;
     }
     for (int shift = 0; shift < 64; shift += 8) {
         if (((all ^ any) >> shift & 0xFF) == 0)
@@ -57,6 +56,14 @@ void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts)
             spare[start[e.first >> shift & 0xFF]++] = e;
         order.swap(spare);
     }
+}
+
+void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts)
+{
+    std::vector<std::pair<uint64_t, uint32_t>> order(texts.size()), spare;
+    for (size_t i = 0; i < texts.size(); ++i)
+        order[i] = {texts[i]->positionKey, uint32_t(i)};
+    radixSortByKey(order, spare);
     std::vector<std::shared_ptr<NotationText>> sorted(texts.size());
     for (size_t i = 0; i < order.size(); ++i)
         sorted[i] = std::move(texts[order[i].second]);
@@ -214,10 +221,21 @@ void joinLinePiecesLiterally(std::vector<std::shared_ptr<NotationText>>& group, 
     }
 }
 
+// A row number (a whole number) as an ordered key; rows far out share the end keys.
+uint64_t rowKey(double row)
+{
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    if (!(row > -kLimit))
+        return 0;
+    if (row >= kLimit)
+        return uint64_t(1) << 63;
+    return uint64_t(int64_t(row) + (int64_t(1) << 62));
+}
+
 struct LinePieceBuffers {
-    std::vector<std::pair<double, uint32_t>> rows;  // (row across, place) of the regular texts
+    std::vector<std::pair<uint64_t, uint32_t>> rows, spare;  // (row across, place) of the regular texts
     struct Row {
-        double row;
+        uint64_t row;
         size_t begin, end, next;  // next: the first entry past the text being joined
     };
     std::vector<Row> runs;
@@ -252,11 +270,11 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
     for (size_t i = 0; i < n; ++i) {
         const NotationText& t = *group[i];
         if (const double top = topOf(t); regular(t, top))
-            b.rows.push_back({std::floor(t.perp / tallest), uint32_t(i)});
+            b.rows.push_back({rowKey(std::floor(t.perp / tallest)), uint32_t(i)});
         else
             b.irregular.push_back(uint32_t(i));
     }
-    std::sort(b.rows.begin(), b.rows.end());
+    radixSortByKey(b.rows, b.spare);  // stable: each row's texts stay in group order
     b.runs.clear();
     for (size_t k = 0; k < b.rows.size(); ++k)
         if (b.runs.empty() || b.runs.back().row != b.rows[k].first)
@@ -290,10 +308,11 @@ void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, doub
             continue;
         }
         const double slack = 1e-9 * (std::fabs(r.perp) + std::fabs(top) + tallest + 1);
-        const double low = std::floor((r.perp - tallest - slack) / tallest), high = std::floor((top + slack) / tallest);
+        const uint64_t low = rowKey(std::floor((r.perp - tallest - slack) / tallest));
+        const uint64_t high = rowKey(std::floor((top + slack) / tallest));
         b.heads.clear();
         auto run = std::lower_bound(b.runs.begin(), b.runs.end(), low,
-                                    [](const LinePieceBuffers::Row& row, double v) { return row.row < v; });
+                                    [](const LinePieceBuffers::Row& row, uint64_t v) { return row.row < v; });
         for (; run != b.runs.end() && run->row <= high; ++run) {
             while (run->next < run->end && b.rows[run->next].second <= i)
                 ++run->next;
