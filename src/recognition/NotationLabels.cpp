@@ -7,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "recognition/SegmentProcessor.h"
 #include "recognition/UniformSetting.h"
@@ -377,35 +376,39 @@ bool joinLeader(std::vector<PlanPoint>& A, std::vector<PlanPoint> B)
 
 // Ends of leaders by grid cell of the sharing distance (2e-4): the leaders that may share an end
 // with a point lie in its cell or the eight around it. Entries of ends that moved stay; the
-// lookup tests the leaders' present ends.
+// lookup tests the leaders' present ends. The entries lie in one open-addressed table (a cell
+// may hold several), so adding an end allocates nothing while the table has room.
 class LeaderEndIndex {
 public:
+    explicit LeaderEndIndex(size_t expected) { resize(expected * 2 + 16); }
     void add(const PlanPoint& p, size_t leader)
     {
         const uint64_t k = key(p);
         hugeUsed = hugeUsed || k == kHugeKey;
-        cells[k].push_back(leader);
+        if (2 * (count + 1) > slots.size())
+            resize(slots.size() * 2);
+        insert(k, leader);
     }
+    // Calls visit(leader) for every entry of the cells near p.
     template <class F>
     void forNear(const PlanPoint& p, F visit) const
     {
         const auto [cx, cz] = cell(p);
         if (cx == kHuge) {
-            visit(cells, kHugeKey);
+            visitCell(kHugeKey, visit);
             return;
         }
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dz = -1; dz <= 1; ++dz)
-                visit(cells, pack(cx + dx, cz + dz));
+                visitCell(pack(cx + dx, cz + dz), visit);
         if (hugeUsed)  // the far cell is looked up only when an end lies there
-            visit(cells, kHugeKey);
+            visitCell(kHugeKey, visit);
     }
-    std::unordered_map<uint64_t, std::vector<size_t>> cells;
-    bool hugeUsed = false;
 
 private:
     static constexpr int64_t kHuge = INT64_MAX;
     static constexpr uint64_t kHugeKey = ~uint64_t(0);
+    static constexpr size_t kEmpty = SIZE_MAX;
     static std::pair<int64_t, int64_t> cell(const PlanPoint& p)
     {
         const double x = p[0] / 2e-4, z = p[1] / 2e-4;
@@ -419,6 +422,38 @@ private:
         const auto [x, z] = cell(p);
         return x == kHuge ? kHugeKey : pack(x, z);
     }
+    size_t slotOf(uint64_t k) const { return size_t((k * 0xD6E8FEB86659FD93ull) >> 29) & (slots.size() - 1); }
+    void insert(uint64_t k, size_t leader)
+    {
+        size_t at = slotOf(k);
+        while (slots[at].second != kEmpty)
+            at = (at + 1) & (slots.size() - 1);
+        slots[at] = {k, leader};
+        ++count;
+    }
+    void resize(size_t wanted)
+    {
+        size_t capacity = 16;
+        while (capacity < wanted)
+            capacity <<= 1;
+        std::vector<std::pair<uint64_t, size_t>> old(capacity, {0, kEmpty});
+        old.swap(slots);
+        count = 0;
+        for (const auto& e : old)
+            if (e.second != kEmpty)
+                insert(e.first, e.second);
+    }
+    template <class F>
+    void visitCell(uint64_t k, F& visit) const
+    {
+        for (size_t at = slotOf(k); slots[at].second != kEmpty; at = (at + 1) & (slots.size() - 1))
+            if (slots[at].first == k)
+                visit(slots[at].second);
+    }
+
+    std::vector<std::pair<uint64_t, size_t>> slots;
+    size_t count = 0;
+    bool hugeUsed = false;
 };
 
 // Chains the leaders: each leader in turn takes every later leader that shares an end with it,
@@ -427,7 +462,7 @@ private:
 std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& leaders, bool indexed)
 {
     std::vector<char> absorbed(leaders.size(), 0);
-    LeaderEndIndex index;
+    LeaderEndIndex index(indexed ? 4 * leaders.size() : 0);
     if (indexed)
         for (size_t i = 0; i < leaders.size(); ++i) {
             index.add(leaders[i]->points.front(), i);
@@ -449,18 +484,13 @@ std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& lea
             }
             for (size_t from = i + 1;;) {
                 size_t next = SIZE_MAX;
-                const auto visit = [&](const auto& cells, uint64_t key) {
-                    const auto found = cells.find(key);
-                    if (found == cells.end())
+                const auto visit = [&](size_t j) {
+                    if (j < from || j >= next || absorbed[j])
                         return;
-                    for (size_t j : found->second) {
-                        if (j < from || j >= next || absorbed[j])
-                            continue;
-                        const auto& B = leaders[j]->points;
-                        if (sharedLeaderEnd(A.front(), B.front()) || sharedLeaderEnd(A.front(), B.back()) ||
-                            sharedLeaderEnd(A.back(), B.front()) || sharedLeaderEnd(A.back(), B.back()))
-                            next = j;
-                    }
+                    const auto& B = leaders[j]->points;
+                    if (sharedLeaderEnd(A.front(), B.front()) || sharedLeaderEnd(A.front(), B.back()) ||
+                        sharedLeaderEnd(A.back(), B.front()) || sharedLeaderEnd(A.back(), B.back()))
+                        next = j;
                 };
                 index.forNear(A.front(), visit);
                 index.forNear(A.back(), visit);
