@@ -115,7 +115,11 @@ void BM_AssignmentClick(benchmark::State& state)
     Scene& s = scene();
     for (auto _ : state) {
         state.PauseTiming();
+        // The drawing as the layer mode shows it before a click: nothing assigned, every entity
+        // grey and shown.
         s.drawing->resetCategories();
+        s.drawing->refreshDisplay();
+        s.drawing->hideCategorised();
         s.undo->clear();
         s.panel->assignMode = 2;
         state.ResumeTiming();
