@@ -1,7 +1,9 @@
 // The two modelling side panels on the null renderer:
 // - a layer-assignment click (assign, hide what is assigned, marks, overlays) on a drawing of
 //   150,000 entities on 60 layers with a 20,000-entity selection, against one pass setting a
-//   visibility bit on every entity (goal: at most 3 times);
+//   visibility bit on every entity (goal: at most 3 times); each click starts from the display
+//   the layer mode keeps (categories emptied, every entity shown again, outside the timing), as
+//   a user's next click does;
 // - the floor-table refresh with 30 and 100 floors after the first, against writing the texts of
 //   the rows alone (goal: at most 2 times, rows made once);
 // - the model settings update for a selection of 300 recognised members, against one pass reading
