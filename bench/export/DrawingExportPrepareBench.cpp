@@ -2,7 +2,10 @@
 // 1,800 precast beams: the whole preparation as the export entry calls it (numbering check,
 // layouts, records, file names and write tests), against its own first step, the member refresh
 // that settles every beam's pending bar rebuilds. Goal: what the preparation does beyond the
-// refresh takes at most 10 % of the refresh (counter "beyond_pct").
+// refresh takes at most 10 % of the refresh (counter "beyond_pct"). Every beam number has its own
+// length, so that the export's comparison finds identical beams exactly among those of one name:
+// 55 records over all floors, 1,800 per floor (counter "records"); with the storeys' five
+// lengths shared by every fifth number it found 5 and 165, which left most of the record work out.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -41,7 +44,7 @@ struct Scene {
     {
         os::setMessageBoxBackend(&boxes);
         std::filesystem::create_directories(folder);
-        floors = benchbeams::addBeamStoreys(objects.currentBuilding(), kFloors, kBeams);
+        floors = benchbeams::addBeamStoreys(objects.currentBuilding(), kFloors, kBeams, true);
         for (FloorLayer* floor : floors)
             for (const auto& member : exportMembersOf(*floor, kExportBeams))
                 for (const auto& child : member->getChildren())

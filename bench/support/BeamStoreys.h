@@ -1,7 +1,9 @@
 // Storeys of precast beams made as the recognition makes them: one beam section type "bench"
 // (300 × 600, four bottom bars, hoops and side bars), beams 4 to 8 m long, 1 m apart, each named
 // by its number on its floor and regenerated. The beams are spread evenly over the floors, the
-// lower floors taking one more when they do not divide.
+// lower floors taking one more when they do not divide. Beam i is 4 + (i mod 5) m long, so that
+// beams five numbers apart are identical; with lengthByName every number has its own length
+// (4 m + 5 cm per number), so that identical beams are exactly those of one name.
 #pragma once
 
 #include <memory>
@@ -35,7 +37,8 @@ inline void defineBenchBeamType()
 }
 
 // Adds floorCount one-storey floors holding beamCount beams in all; returns the new floors.
-inline std::vector<zel::FloorLayer*> addBeamStoreys(zel::BuildingRecord& building, int floorCount, int beamCount)
+inline std::vector<zel::FloorLayer*> addBeamStoreys(zel::BuildingRecord& building, int floorCount, int beamCount,
+                                                    bool lengthByName = false)
 {
     defineBenchBeamType();
     std::vector<zel::FloorLayer*> floors;
@@ -48,7 +51,7 @@ inline std::vector<zel::FloorLayer*> addBeamStoreys(zel::BuildingRecord& buildin
         for (int i = 0; i < onFloor; ++i) {
             auto r = floor->search->createResult(3);
             const float z = float(i) * 1.0f;
-            const float length = 4.0f + float(i % 5);
+            const float length = lengthByName ? 4.0f + 0.05f * float(i) : 4.0f + float(i % 5);
             for (VORN::Vector3 p : {VORN::Vector3(0, 0, z), VORN::Vector3(length, 0, z),
                                     VORN::Vector3(length, 0, z + 0.3f), VORN::Vector3(0, 0, z + 0.3f)})
                 r->recognisedOutline.push_back(p);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <tuple>
@@ -555,8 +556,11 @@ uint32_t numberingKindOf(uint32_t typeFlag) { return typeFlag == Stair::kTypeFla
 // Numbers the members of the kind as the export compares them (its tolerance, the turned and
 // install-direction options, per floor when classifying by floor), so that identical members
 // share an identity group. The building's members are collected once: a run with a floor mask
-// groups within that floor only.
-void numberMembersForExport(const BuildingRecord& building, const ExportDxfParm& parm, uint32_t typeFlag)
+// groups within that floor only. When the project's numbering collects the same records (every
+// kind but slab panels compared by outline only), the collection is kept, unnumbered, in
+// `projectStore` for restoreProjectNumbering, so that the members' records are built once.
+void numberMembersForExport(const BuildingRecord& building, const ExportDxfParm& parm, uint32_t typeFlag,
+                            std::optional<ComponentNumbering>& projectStore)
 {
     const uint32_t kind = numberingKindOf(typeFlag);
     uint32_t word = 0x13357u;
@@ -566,6 +570,8 @@ void numberMembersForExport(const BuildingRecord& building, const ExportDxfParm&
         word |= 0x200000u;
     ComponentNumbering store;
     store.collectAllFloors(kind, parm.mergeOnlyByOutline);
+    if (!parm.mergeOnlyByOutline || kind != kExportSlabPanels)
+        projectStore = store;
     if (!parm.classifyByFloor) {
         numberComponentsOfType(store, kind, parm.identityTolerance, word, ~uint64_t{0});
         return;
@@ -576,13 +582,17 @@ void numberMembersForExport(const BuildingRecord& building, const ExportDxfParm&
                                    numberingFloorBit(static_cast<FloorLayer&>(*object).floorId));
 }
 
-// The project's own numbering of the kind over all floors.
-void restoreProjectNumbering(uint32_t typeFlag)
+// The project's own numbering of the kind over all floors, on the given collection when there is
+// one (its records unnumbered), else on a fresh one.
+void restoreProjectNumbering(uint32_t typeFlag, std::optional<ComponentNumbering> collected = std::nullopt)
 {
     const ObjectManager* objects = ObjectManager::getSingletonPtr();
     const uint32_t kind = numberingKindOf(typeFlag);
     ComponentNumbering store;
-    store.collectAllFloors(kind, false);
+    if (collected)
+        store = std::move(*collected);
+    else
+        store.collectAllFloors(kind, false);
     numberComponentsOfType(store, kind, objects ? objects->numberingMode : 0,
                            (objects ? objects->numberingFlags : 0u) | kNumberAllLists, ~uint64_t{0});
 }
@@ -737,11 +747,12 @@ int prepareDrawingExport(BuildingRecord& building, const std::shared_ptr<ExportD
             consolePrint("预制柱 " + bare + " 没有柱详图，其详图中没有钢筋；请在柱设置中指定柱详图", kConsoleError,
                          kConsoleBlack);
     }
-    numberMembersForExport(building, *parm, typeFlag);
     struct NumberingRestore {
         uint32_t kind;
-        ~NumberingRestore() { restoreProjectNumbering(kind); }
-    } restoreNumbering{typeFlag};
+        std::optional<ComponentNumbering> collected;
+        ~NumberingRestore() { restoreProjectNumbering(kind, std::move(collected)); }
+    } restoreNumbering{typeFlag, std::nullopt};
+    numberMembersForExport(building, *parm, typeFlag, restoreNumbering.collected);
     const bool restart = manager && manager->numberPerFloor;
     buildExportDataSets(members, *parm, parm->selectionOnly ? 1 : floorCount, restart, out.all, out.perFloor);
     if (parm->selectionOnly && !out.perFloor.empty()) {
