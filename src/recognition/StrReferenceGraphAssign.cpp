@@ -171,7 +171,7 @@ void StrReferenceGraph::assignLayersToCategory(const std::vector<std::shared_ptr
                 if (MultiLine* outline = outlineOf(*entity))
                     (c == 5 ? outline->cableBox : outline->waterStop) = entry;
     }
-    list = content;
+    list = std::move(content);
     if (inStep) {
         consolePrint(message, kHintLevel, kConsoleBlack);
         refreshJoined(added, c);

@@ -212,6 +212,7 @@ void StrReferenceGraph::refreshJoined(const std::vector<std::shared_ptr<BaseObje
     // it shows.
     const Colour shown = fadedColour(categoryColours[static_cast<size_t>(c)], fadeFactor);
     displayColours[static_cast<size_t>(c)] = shown;
+    displayRecord.shown.reserve(displayRecord.shown.size() + joined.size());
     for (const auto& item : joined) {
         if (!item)
             continue;
@@ -315,7 +316,14 @@ std::set<std::string> StrReferenceGraph::layersOfEntities(const std::vector<std:
     bool stale = false;
     auto from = r.firstLayer.begin();
     for (const BaseObject* object : wanted) {
-        from = std::lower_bound(from, r.firstLayer.end(), Place{object, nullptr, 0, false}, byItem);
+        // Galloping from the last place: the next selected entity lies close after it.
+        const Place key{object, nullptr, 0, false};
+        auto to = from;
+        for (size_t step = 1; to != r.firstLayer.end() && byItem(*to, key); step *= 2) {
+            from = to;
+            to = size_t(r.firstLayer.end() - to) > step ? to + std::ptrdiff_t(step) : r.firstLayer.end();
+        }
+        from = std::lower_bound(from, to, key, byItem);
         if (from == r.firstLayer.end())
             break;
         if (from->item != object || !from->shape)
