@@ -7,7 +7,11 @@
 // - the floor-table refresh with 30 and 100 floors after the first, against writing the texts of
 //   the rows alone (goal: at most 2 times, rows made once);
 // - the model settings update for a selection of 300 recognised members, against one pass reading
-//   each member's group (goal: at most 2 times plus the embedded panels' own refresh).
+//   each member's group (goal: at most 2 times plus the embedded panels' own refresh). The group
+//   pass alone (a few microseconds) leaves out the refresh the goal allows, so the update is
+//   compared with the group pass plus the refresh of the panel the selection shows (the slab
+//   settings, as the update leaves them): within the goal, the update takes at most that and one
+//   group pass more.
 #include <benchmark/benchmark.h>
 
 #include <CEGUI/CEGUI.h>
@@ -20,6 +24,7 @@
 #include "command/CommandManager.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ModelSetting.h"
+#include "dialogs/GUI_PlateSettings.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
@@ -228,6 +233,27 @@ void BM_ModelSettingsBaseline_GroupPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ModelSettingsBaseline_GroupPass)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelSettingsBaseline_GroupPassAndPanelRefresh(benchmark::State& state)
+{
+    Scene& s = scene();
+    MemberSelection& m = members();
+    s.graphics->workPhase = 1;
+    s.main->modelSetting->setVisible(true);
+    s.main->setSelection(m.set, nullptr, false, false);
+    s.main->modelSetting->updateEmbeddedPanels();  // the slab settings attached and shown
+    GUI_PlateSettings* plates = s.main->plateSettings.get();
+    for (auto _ : state) {
+        int slabs = 0;
+        for (const auto& o : m.set.objects)
+            if (const SearchResult* r = o->getSearchResult())
+                slabs += r->kind == 4 && r->isPrefab();
+        benchmark::DoNotOptimize(slabs);
+        plates->refresh();
+    }
+    s.graphics->workPhase = 0;
+}
+BENCHMARK(BM_ModelSettingsBaseline_GroupPassAndPanelRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
