@@ -360,17 +360,19 @@ void GUI_ModelSetting::updateEmbeddedPanels()
     CEGUI::Window* content = scroll_ ? scroll_->content : nullptr;
     // Hosting the panels again (emptying the scroll and attaching each) gives the content the
     // windows in the order hostedWindows lists them. When it holds just those already, only this
-    // panel's child list takes them to its end in turn, as attaching does: re-parenting every
-    // fold window lays the whole column out again on every selection change.
+    // panel's child list changes as attaching changes it (the slab settings go to its end; the
+    // column and beam settings, whose roots the emptying took out, stay where they are):
+    // re-parenting every fold window lays the whole column out again on every selection change.
     const bool hosted = content && hostsInOrder(*content, hostedWindows(*main, this));
     if (hosted) {
-        for (GUI_Base* panel : {static_cast<GUI_Base*>(main->plateSettings.built()),
-                                static_cast<GUI_Base*>(main->columnSetting.built()),
+        if (GUI_Base* plates = main->plateSettings.built()) {
+            children_.erase(std::remove(children_.begin(), children_.end(), plates), children_.end());
+            children_.push_back(plates);
+        }
+        for (GUI_Base* panel : {static_cast<GUI_Base*>(main->columnSetting.built()),
                                 static_cast<GUI_Base*>(main->beamSetting.built())})
-            if (panel) {
-                children_.erase(std::remove(children_.begin(), children_.end(), panel), children_.end());
+            if (panel && std::find(children_.begin(), children_.end(), panel) == children_.end())
                 children_.push_back(panel);
-            }
     } else if (scroll_) {
         scroll_->removeAllChildren();
         scroll_->layoutChildren();
