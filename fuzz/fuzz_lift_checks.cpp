@@ -1,10 +1,12 @@
 // The lifting checks' compute steps on arbitrary numbers (NaN, infinities, zero and huge sizes,
-// empty and odd layouts): no float that cannot be one is ever made an integer, nothing crashes.
-// The replay build runs it with UBSan's float-cast-overflow.
+// empty and odd layouts), and the report texts of their records (formatted when read): no float
+// that cannot be one is ever made an integer, nothing crashes. The replay build runs it with
+// UBSan's float-cast-overflow.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "lifting/LiftReportFields.h"
 #include "lifting/liftverify_beam.h"
 #include "lifting/liftverify_column.h"
 #include "lifting/liftverify_plate.h"
@@ -38,6 +40,13 @@ private:
     std::size_t pos_ = 0;
 };
 
+template <class Record>
+void formatReport(const Record& record)
+{
+    docx::ReportValueList values;
+    zel::toReportValues(record, values);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         beam.barX.push_back(r.f());
     for (int k = r.n(3); k > 0; --k)
         beam.capacities.push_back(r.f());
-    liftverify_beam().compute(beam, s);
+    {
+        liftverify_beam record;
+        record.compute(beam, s);
+        formatReport(record);
+    }
 
     ColumnLiftInput column;
     column.halfX = r.f(), column.halfY = r.f(), column.halfZ = r.f(), column.volume = r.f();
@@ -69,7 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         column.pins.push_back({r.f(), r.f()});
     column.pinLowerEndDistance = r.f(), column.pinUpperEndDistance = r.f(), column.pinEdgeDistance = r.f();
     column.pinFaces = r.n(16) - 1;
-    liftverify_column().compute(column, s);
+    {
+        liftverify_column record;
+        record.compute(column, s);
+        formatReport(record);
+    }
 
     WallLiftInput wall;
     wall.length = r.f(), wall.height = r.f(), wall.thickness = r.f(), wall.volume = r.f(), wall.weightKg = r.f();
@@ -86,7 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     wall.boltsAcross = r.n(4) - 1, wall.boltsUp = r.n(4) - 1;
     wall.liftPositionByRatio = r.n(1) == 1;
     wall.liftEdgeRatioA = r.f(), wall.liftEdgeRatioB = r.f();
-    liftverify_wall().compute(wall, s);
+    {
+        liftverify_wall record;
+        record.compute(wall, s);
+        formatReport(record);
+    }
 
     StairLiftInput stair;
     for (int k = r.n(9); k > 0; --k)
@@ -104,7 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stair.hookName = r.n(1) == 1 ? "DH_1" : "D";
     stair.hasHookProperty = r.n(1) == 1;
     stair.hookType = r.n(4), stair.hookRow = r.n(12) - 1, stair.hookRadius = r.f();
-    liftverify_substair().compute(stair, s);
+    {
+        liftverify_substair record;
+        record.compute(stair, s);
+        formatReport(record);
+    }
 
     PlateLiftInput plate;
     for (int k = r.n(6); k > 0; --k)
@@ -131,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (r.n(1) == 1 ? plate.ringOffsets : plate.trussLiftPoints).push_back(r.v());
     plate.firstRingRadius = r.f(), plate.firstRingExtent = r.f();
     int32_t key = 0;
-    liftverify_plate().compute(plate, s, &key);
+    liftverify_plate plateRecord;
+    plateRecord.compute(plate, s, &key);
+    formatReport(plateRecord);
     return 0;
 }

@@ -2,9 +2,11 @@
 // (4,500 members over 30 floors, 30,000 selected bar entries): the copy of the main window's
 // selection, the kind filter of "copy" (refused kinds, operable and owned only), the hand-back and
 // the sorting into kinds, against the baseline of copying the selection once. Targets: at most 3x
-// the baseline and at most 10 ms. Copies share the part maps until one is written, so beside the
-// copy alone: the copy taking its trees over (the cost of a first write) and the whole copy of
-// the same content in plain maps.
+// the baseline and at most 10 ms. Copies share the part maps until one is written, so the copy
+// alone (BM_CopySelection) copies the objects and a pointer to each map, not the selection: the
+// baseline is the whole copy of the same content in plain maps (BM_CopySelectionAsPlainMaps), as
+// every copy was before the maps were shared. Beside them, the copy taking its trees over (the
+// cost of a first write).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -139,8 +141,8 @@ void BM_CopySelectionTakingTreesOver(benchmark::State& state)
 }
 BENCHMARK(BM_CopySelectionTakingTreesOver)->Unit(benchmark::kMillisecond);
 
-// The same content held in plain maps and copied whole, as every copy did before the part maps
-// were shared.
+// The baseline: the same content held in plain maps and copied whole, as every copy did before
+// the part maps were shared.
 void BM_CopySelectionAsPlainMaps(benchmark::State& state)
 {
     struct Plain {

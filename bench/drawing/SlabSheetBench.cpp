@@ -1,12 +1,13 @@
 // Slab panel detail sheets: one whole sheet of the worked panel (frame, plan views, sections,
-// axonometric and electrical views, tables) against appending the same number of entities to
-// the document directly; and 1,000 sheets of seeded panels drawn into one document by eight
+// axonometric and electrical views, tables) against appending the same entities (copies of what
+// the sheet wrote, block by block) to the document directly (goal: at most 5x); and 1,000 sheets of seeded panels drawn into one document by eight
 // threads against the same sheets on one thread.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,26 +89,75 @@ void BM_SlabSheet(benchmark::State& state)
     state.counters["entities"] = double(worked.entities(l));
 }
 
-// The same number of lines appended to the document in blocks of 100.
+// What one sheet of the worked panel wrote, copied into fresh records and appended to a fresh
+// document directly, each block's entities into a block of the same name opened on the thread
+// (the sheet's own inserts, texts, dimensions and hatches among them), the model space's into the
+// model space.
+struct WrittenSheet {
+    struct Block {
+        std::string name;
+        VORN::Vector3 base;
+        std::vector<const DRW_Entity*> entities;
+    };
+    std::shared_ptr<DXF_IO> model;
+    std::vector<Block> blocks;
+    std::vector<const DRW_Entity*> modelSpace;
+    size_t count = 0;
+    explicit WrittenSheet(const SlabBenchLayout& l)
+    {
+        const WorkedSheet worked;
+        model = l.document();
+        std::vector<size_t> before;
+        for (const dx_ifaceBlock* block : model->data->blocks)
+            before.push_back(block->entities.size());
+        const size_t modelBefore = model->data->modelSpace->entities.size();
+        l.draw(*worked.panel, model, 0);
+        size_t i = 0;
+        for (const dx_ifaceBlock* block : model->data->blocks) {
+            const size_t from = i < before.size() ? before[i] : 0;
+            ++i;
+            if (block->entities.size() <= from)
+                continue;
+            blocks.push_back({block->name, VORN::Vector3(float(block->basePoint.x), float(block->basePoint.y),
+                                                         float(block->basePoint.z)),
+                              {block->entities.begin() + long(from), block->entities.end()}});
+            count += blocks.back().entities.size();
+        }
+        modelSpace.assign(model->data->modelSpace->entities.begin() + long(modelBefore),
+                          model->data->modelSpace->entities.end());
+        count += modelSpace.size();
+    }
+    void append(DXF_IO& doc) const
+    {
+        for (const Block& b : blocks) {
+            DXF_IO::BlockScope scope = doc.beginBlock(b.name, b.base, "0", false);
+            for (const DRW_Entity* e : b.entities)
+                doc.addEntity(e->clone());
+        }
+        for (const DRW_Entity* e : modelSpace)
+            doc.addEntity(e->clone());
+    }
+};
+
+// The sheet's entities (copies of what it wrote, kinds and contents alike) appended directly.
+// A former form appended as many LINEs instead, which measured a far cheaper kind of entity than
+// the sheet holds.
 void BM_SlabSheetRawAppend(benchmark::State& state)
 {
     LayoutManager layouts;
     const SlabBenchLayout l;
-    const size_t count = WorkedSheet().entities(l);
+    const WrittenSheet written(l);
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = l.document();
         state.ResumeTiming();
-        for (size_t i = 0; i < count; i += 100) {
-            DXF_IO::BlockScope block = doc->beginBlock({}, VORN::Vector3(float(i), 0, 0), "PC-板", true);
-            for (size_t j = i; j < std::min(count, i + 100); ++j)
-                doc->addLine(VORN::Vector3(float(j), 0, 0), VORN::Vector3(float(j), 100, 0), "PC-板", "BYLAYER", 256);
-        }
+        written.append(*doc);
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
-    state.counters["entities"] = double(count);
+    state.counters["entities"] = double(written.count);
+    state.counters["blocks"] = double(written.blocks.size());
 }
 
 // Panels of seeded sizes, some with an opening.

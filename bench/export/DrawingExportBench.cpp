@@ -3,7 +3,8 @@
 // document and saved, on 8 workers against 1; the grid and layout choice of one file of 1,000
 // records; and the grouping of 1,950 slab panels into drawing records by a keyed map against the
 // literal pairwise scan (the groups must be identical). The save alone of the same 1,000 sheets,
-// its blocks formatted on 1 and on 8 threads.
+// its blocks formatted on 1 and on 8 threads (copied into a mapping of the file, or appended in
+// order).
 //
 // KVTA_DRAWING_BENCH_SHEETS overrides the sheet count (default 1,000), for a quick look.
 #include <benchmark/benchmark.h>
@@ -125,8 +126,8 @@ void BM_SheetStagesOnWorkers(benchmark::State& state)
 }
 BENCHMARK(BM_SheetStagesOnWorkers)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The document's save alone, its blocks formatted on one thread (the serial form) or on 8.
-void BM_SaveSheetsDocument(benchmark::State& state)
+// The document of the save rows, drawn once.
+std::shared_ptr<DXF_IO> savedDocument()
 {
     static std::shared_ptr<DXF_IO> document = [] {
         auto d = std::make_shared<DXF_IO>();
@@ -138,13 +139,36 @@ void BM_SaveSheetsDocument(benchmark::State& state)
         d->closeThreadBlocks();
         return d;
     }();
+    return document;
+}
+
+// The document's save alone, its blocks formatted on one thread (the serial form) or on 8 (each
+// thread copying its blocks into a mapping of the file).
+void BM_SaveSheetsDocument(benchmark::State& state)
+{
+    const std::shared_ptr<DXF_IO> document = savedDocument();
     document->saveWorkers = int(state.range(0));
+    document->saveMapped = true;
     for (auto _ : state)
         if (!document->save())
             state.SkipWithError("the save failed");
     state.counters["workers"] = double(state.range(0));
 }
 BENCHMARK(BM_SaveSheetsDocument)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The same on 8 threads with the formatted blocks appended in order through the file's stream.
+void BM_SaveSheetsDocumentInOrder(benchmark::State& state)
+{
+    const std::shared_ptr<DXF_IO> document = savedDocument();
+    document->saveWorkers = int(state.range(0));
+    document->saveMapped = false;
+    for (auto _ : state)
+        if (!document->save())
+            state.SkipWithError("the save failed");
+    document->saveMapped = true;
+    state.counters["workers"] = double(state.range(0));
+}
+BENCHMARK(BM_SaveSheetsDocumentInOrder)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The grid and the layout choice of one file: 1,000 records over eight layouts.
 void BM_GridAndLayoutChoice(benchmark::State& state)

@@ -1,7 +1,9 @@
 // Grouping 28,800 bar rows (120 sheets of 240 rows) into bar types by their shape keys (6 x
 // diameter, 6 x every multiplier, shape codes; tolerance 5): with buckets of equal length and
 // equal leading multiples of 6, against the literal pairwise grouping. The goal is at least 100
-// times faster with identical groups (the setup checks that they are identical).
+// times faster with identical groups (the setup checks that they are identical). The pairwise
+// reference compares every key with every later one (groupIdenticalComponentsPairwise); it once
+// ran through the extent-indexed grouping and so no longer measured the pairwise form.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,6 +93,10 @@ public:
     // written out in order: the same bytes). 1, the default, writes every block on the calling
     // thread.
     void setBlockWorkers(int n) { blockWorkers_ = n < 1 ? 1 : n; }
+    // With more than one block worker: true (the default) lets each worker copy its formatted
+    // blocks into a shared mapping of the file at their place, so that the page cache fills in
+    // parallel; false appends them in order through the file's stream. The same bytes either way.
+    void setBlockMapping(bool on) { blockMapping_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -181,6 +186,11 @@ private:
     int elParts_ = 128;
     int nonFinite_ = 0;
     int blockWorkers_ = 1;
+    bool blockMapping_ = true;
+    // The output pass's file, and whether blocks were copied into it apart (space reserved past
+    // them is cut off once the file is complete).
+    std::FILE* outFile_ = nullptr;
+    bool spreadWritten_ = false;
     // The pieces' non-finite values of the running output pass (their writers are their own).
     int pieceNonFinite_ = 0;
     // The file's bytes during the output pass (pieces formatted apart are appended to it).

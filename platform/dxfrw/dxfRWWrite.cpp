@@ -25,6 +25,7 @@
 #include "DxfGroupWriters.h"
 #include "DxfWriteState.h"
 #include "os/FileReplacer.h"
+#include "os/SpreadFileWriter.h"
 
 using dxfrw::DxfWriteState;
 namespace fixed = dxfrw::fixed;
@@ -251,6 +252,8 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
             w = std::make_unique<dxfrw::DxfTextWriter>(out, ws_->encoder);
         writer_ = w.get();
         output_ = &out;
+        outFile_ = file;
+        spreadWritten_ = false;
         pieceNonFinite_ = 0;
         ok = runPass(iface, 2);
         writer_ = nullptr;
@@ -265,6 +268,16 @@ bool dxfRW::write(DRW_Interface* iface, DRW::Version ver, bool bin) {
             error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
             ok = false;
         }
+        // Blocks copied in apart reserved space past their end: the file ends where its last
+        // byte went.
+        if (ok && spreadWritten_) {
+            const off_t length = std::fflush(file) == 0 ? ::ftello(file) : off_t(-1);
+            if (length < 0 || ::ftruncate(::fileno(file), length) != 0) {
+                error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
+                ok = false;
+            }
+        }
+        outFile_ = nullptr;
     }
     if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
         if (ok)
@@ -1066,6 +1079,9 @@ struct BlockPiece {
     int nonFinite = 0;
     std::string error;
     bool done = false;
+    // Copied into the file's mapping: where the bytes go, once every piece before has its size.
+    uint64_t offset = 0;
+    bool placed = false;
 };
 
 }  // namespace
@@ -1100,6 +1116,24 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     const auto endOf = [&](size_t i) {
         return i + 1 < pieces.size() ? st.blockStarts[pieces[i + 1].first] : st.blocksEnd;
     };
+
+    // The blocks go into the file through a shared mapping when the file allows it: the workers
+    // copy their pieces in at the places the pieces before them leave, so that the page cache is
+    // filled on every thread, not by one stream of writes. The stream is flushed first; it goes
+    // on after the last block.
+    std::unique_ptr<os::SpreadFileWriter> spread;
+    uint64_t spreadStart = 0;
+    if (blockMapping_ && outFile_) {
+        if (!output_->flush() || std::fflush(outFile_) != 0) {
+            error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
+            return 0;
+        }
+        const off_t at = ::ftello(outFile_);
+        if (at >= 0) {
+            spreadStart = uint64_t(at);
+            spread = std::make_unique<os::SpreadFileWriter>(::fileno(outFile_), spreadStart);
+        }
+    }
 
     // What a piece reads of the pass so far, copied once before the workers start (the writer's
     // own state changes under them while it writes the other blocks in turn).
@@ -1144,8 +1178,22 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     size_t taken = 0;     // queue entries handed to a worker
     size_t consumed = 0;  // queue entries written to the file
     bool stop = false;
+    int copyError = 0;    // the first failed copy's error number
     std::vector<std::string> spare;
     const size_t window = size_t(blockWorkers_) * 2;
+    // Copies a placed piece into the file and gives its memory back (on the thread that made it);
+    // a plain piece counts as written.
+    const auto copyOut = [&](BlockPiece& piece) {
+        int error = 0;
+        const bool copied = spread->write(piece.offset, piece.bytes.data(), piece.bytes.size(), &error);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!copied && copyError == 0)
+            copyError = error ? error : EIO;
+        piece.bytes.clear();
+        spare.push_back(std::move(piece.bytes));
+        if (piece.apart)
+            ++consumed;
+    };
     const auto work = [&] {
         dxfrw::DxfOutput out;
         for (;;) {
@@ -1169,9 +1217,17 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                     piece->error = "out of memory";
             }
             {
-                std::lock_guard<std::mutex> lock(mutex);
+                std::unique_lock<std::mutex> lock(mutex);
                 piece->done = true;
+                if (spread) {
+                    changed.notify_all();
+                    changed.wait(lock, [&] { return stop || piece->placed; });
+                    if (!piece->placed)
+                        return;
+                }
             }
+            if (spread)
+                copyOut(*piece);
             changed.notify_all();
         }
     };
@@ -1183,14 +1239,50 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     } catch (const std::system_error&) {
         // Fewer threads than asked for: the ones that started share the pieces.
     }
-    std::unique_ptr<dxfrw::DxfOutput> own;  // when no thread could start
+    std::unique_ptr<dxfrw::DxfOutput> own;  // when no thread could start, or for the blocks in turn
+    uint64_t cursor = spreadStart;
+    // Gives a formatted piece its place in the file and the space there. Once placed, the piece
+    // belongs to the thread that copies it in (which clears its bytes).
+    const auto place = [&](BlockPiece& piece) {
+        const uint64_t size = piece.bytes.size();
+        int error = 0;
+        if (!spread->reserve(cursor + size, &error)) {
+            error_ = "cannot write " + fileName_ + ": " + std::strerror(error);
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            piece.offset = cursor;
+            piece.placed = true;
+        }
+        cursor += size;
+        return true;
+    };
     bool ok = true;
     for (size_t i = 0; i < pieces.size() && ok; ++i) {
         BlockPiece& piece = pieces[i];
         if (!piece.apart) {
             st.counter = st.blockStarts[piece.first];
-            iface->writeBlockAt(*this, piece.first);
-            closeBlock();
+            if (!spread) {
+                iface->writeBlockAt(*this, piece.first);
+                closeBlock();
+            } else {
+                // Written by this writer in its turn, into memory, and copied in like the others.
+                if (!own)
+                    own = std::make_unique<dxfrw::DxfOutput>();
+                own->setSink(&piece.bytes);
+                dxfrw::DxfTextWriter w(*own, st.encoder);
+                dxfWriter* const file = writer_;
+                writer_ = &w;
+                iface->writeBlockAt(*this, piece.first);
+                closeBlock();
+                writer_ = file;
+                own->flush();
+                pieceNonFinite_ += w.nonFiniteCount();
+                ok = place(piece);
+                if (ok)
+                    copyOut(piece);
+            }
         } else {
             if (threads.empty()) {
                 if (!own)
@@ -1204,15 +1296,19 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
                 error_ = piece.error;
                 ok = false;
             } else {
-                output_->put(piece.bytes);
                 pieceNonFinite_ += piece.nonFinite;
                 st.counter = piece.endCounter;
-            }
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                piece.bytes.clear();
-                spare.push_back(std::move(piece.bytes));
-                ++consumed;
+                if (spread) {
+                    ok = place(piece);
+                    if (ok && threads.empty())
+                        copyOut(piece);
+                } else {
+                    output_->put(piece.bytes);
+                    std::lock_guard<std::mutex> lock(mutex);
+                    piece.bytes.clear();
+                    spare.push_back(std::move(piece.bytes));
+                    ++consumed;
+                }
             }
             changed.notify_all();
         }
@@ -1221,6 +1317,11 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
             ok = false;
         }
     }
+    if (ok && spread && !threads.empty()) {
+        // Every placed piece is being copied in: wait for the last copy.
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return consumed == queue.size(); });
+    }
     {
         std::lock_guard<std::mutex> lock(mutex);
         stop = true;
@@ -1228,6 +1329,19 @@ int dxfRW::writeBlocksApart(DRW_Interface* iface) {
     changed.notify_all();
     for (auto& t : threads)
         t.join();
+    if (spread) {
+        spread->close();
+        spreadWritten_ = true;
+        if (ok && copyError != 0) {
+            error_ = "cannot write " + fileName_ + ": " + std::strerror(copyError);
+            ok = false;
+        }
+        // The stream goes on after the last block.
+        if (ok && ::fseeko(outFile_, off_t(cursor), SEEK_SET) != 0) {
+            error_ = "cannot write " + fileName_ + ": " + std::strerror(errno);
+            ok = false;
+        }
+    }
     st.blockOpen = false;
     st.blockSuppressed = false;
     st.owner = fixed::ModelSpaceRecord;

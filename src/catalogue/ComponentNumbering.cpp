@@ -110,6 +110,102 @@ bool isSlabType(uint32_t typeFlag)
     return typeFlag == 0x80000 || typeFlag == 0x100000;
 }
 
+// recordsIdentical's test (outside the name mode) with the flags' lists resolved to store slots
+// once, for the many pairs of one grouping: the same lists, the same checks. Each pair of values
+// only clears match states, so the order the values are taken in does not change the answer:
+// the counts of every compared list are looked at first, then, when the compared lists are
+// consecutive slots (as their values lie one after another in the store), their values in one
+// run.
+class IdentityPlan {
+public:
+    explicit IdentityPlan(uint32_t flags) : reversed_((flags & kNumberReversedMatches) != 0)
+    {
+        for (const FlagLists& f : kFlagLists) {
+            if (!(flags & f.bit))
+                continue;
+            whole_[size_t(slotOfList(f.first))] = 1;
+            if (f.second >= 0)
+                whole_[size_t(slotOfList(f.second))] = 1;
+        }
+        for (auto [bit, list] : {std::pair<uint32_t, int>{0x20000, 18}, std::pair<uint32_t, int>{0x200000, 17}})
+            if (flags & bit)
+                firsts_[firstCount_++] = uint8_t(slotOfList(list));
+        size_t first = 0;
+        while (first < kComparedListCount && !whole_[first])
+            ++first;
+        size_t end = first;
+        while (end < kComparedListCount && whole_[end])
+            ++end;
+        runFirst_ = first;
+        runEnd_ = end;
+        consecutive_ = std::all_of(whole_.begin() + std::ptrdiff_t(end), whole_.end(), [](uint8_t w) { return !w; });
+    }
+
+    bool identical(const uint32_t* values, const ComponentRecord& a, const ComponentRecord& b, int tolerance) const
+    {
+        unsigned differ = 0;
+        for (size_t slot = 0; slot < kComparedListCount; ++slot)
+            differ |= whole_[slot] & unsigned(a.count[slot] != b.count[slot]);
+        if (differ)
+            return false;
+        unsigned state = 3;
+        if (consecutive_) {
+            if (runFirst_ < runEnd_) {
+                const size_t last = runEnd_ - 1;
+                const uint32_t n = a.start[last] + a.count[last] - a.start[runFirst_];
+                state = runState(values + a.start[runFirst_], values + b.start[runFirst_], n, tolerance);
+            }
+        } else {
+            for (size_t slot = 0; slot < kComparedListCount && state; ++slot)
+                if (whole_[slot])
+                    state &= runState(values + a.start[slot], values + b.start[slot], a.count[slot], tolerance);
+        }
+        if (state == 0)
+            return false;
+        // A record without a first value matches only another without one.
+        for (size_t k = 0; k < firstCount_; ++k) {
+            const size_t slot = firsts_[k];
+            const bool emptyA = a.count[slot] == 0, emptyB = b.count[slot] == 0;
+            if (emptyA != emptyB)
+                return false;
+            if (emptyA)
+                continue;
+            state &= pairState(values[a.start[slot]], values[b.start[slot]], tolerance);
+            if (state == 0)
+                return false;
+        }
+        return (state & 1) || ((state & 2) && reversed_);
+    }
+
+private:
+    // The states every pair of the two runs keeps (pairState over all of them).
+    static unsigned runState(const uint32_t* p, const uint32_t* q, uint32_t n, int tolerance)
+    {
+        unsigned placed = 0, turned = 0;  // set by a pair that loses the state
+        if (tolerance == 0) {
+            // Exact: the low halves equal, or each half equal to the other's other half.
+            for (uint32_t i = 0; i < n; ++i) {
+                placed |= (p[i] ^ q[i]) & 0xFFFFu;
+                turned |= q[i] ^ ((p[i] << 16) | (p[i] >> 16));
+            }
+            return (placed ? 0u : 1u) | (turned ? 0u : 2u);
+        }
+        for (uint32_t i = 0; i < n; ++i) {
+            const int lp = low(p[i]), hp = high(p[i]), lq = low(q[i]), hq = high(q[i]);
+            placed |= unsigned(std::abs(lp - lq) > tolerance);
+            turned |= unsigned(std::abs(hp - lq) > tolerance) | unsigned(std::abs(lp - hq) > tolerance);
+        }
+        return (placed ? 0u : 1u) | (turned ? 0u : 2u);
+    }
+
+    std::array<uint8_t, kComparedListCount> whole_{};  // 1: the slot's list is compared whole
+    size_t runFirst_ = 0, runEnd_ = 0;
+    bool consecutive_ = false;
+    std::array<uint8_t, 2> firsts_{};
+    size_t firstCount_ = 0;
+    bool reversed_;
+};
+
 }  // namespace
 
 bool IDData::matches(const IDData& other, uint32_t flags, int tolerance) const
@@ -262,6 +358,7 @@ ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t fla
     if ((flags & kNumberNameModeMask) == kNumberNameMode || !(flags & 0x1))
         return groupIdenticalComponentsPairwise(store, flags, floorMask, tolerance);
     auto takesPart = [&](const ComponentRecord& r) { return (floorMask & numberingFloorBit(r.floorId)) != 0; };
+    const IdentityPlan plan(flags);
     // Two records are identical only when their plan extents agree within the tolerance value by
     // value: as placed, the placed halves; reversed (when that counts), the seed's reversed halves
     // with the other's placed halves. The records are indexed by the placed halves of their first
@@ -348,20 +445,10 @@ ComponentGroups groupIdenticalComponents(ComponentNumbering& store, uint32_t fla
             std::sort(candidates.begin(), candidates.end());
             candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
         }
-        // The plan extents as the identity test takes them (count, then every value as placed or
-        // reversed), straight from the value store: a record failing them is not identical.
-        auto extentsMayMatch = [&](const ComponentRecord& other) {
-            if (other.count[slot0] != seed.count[slot0])
-                return false;
-            unsigned state = 3;
-            for (uint32_t k = 0; k < seed.count[slot0] && state; ++k)
-                state &= pairState(store.values[seed.start[slot0] + k], store.values[other.start[slot0] + k], tolerance);
-            return (state & 1) || ((state & 2) && (flags & kNumberReversedMatches));
-        };
         std::vector<uint32_t> group{static_cast<uint32_t>(i)};
         for (uint32_t j : candidates) {
             ComponentRecord& other = store.records[j];
-            if (extentsMayMatch(other) && recordsIdentical(store, seed, other, flags, tolerance)) {
+            if (plan.identical(store.values.data(), seed, other, tolerance)) {
                 other.grouped = true;
                 group.push_back(j);
             }

@@ -419,4 +419,28 @@ UndoBase* createColumnStateRecord(Column2& column, bool push);
 std::shared_ptr<WallBuildIn_CableBox> makeCableBox(float u, float v, uint8_t constructionFlag);
 std::shared_ptr<WallBuildIn_CableBox> makeCableBoxCopy(const WallBuildIn_CableBox& box);
 
+// A batch of column edits that neither adds, removes nor moves a column (one settings gesture over
+// many columns): while it lives, findAdjacentColumn on this thread takes the columns of a floor and
+// their positions from a list made once per floor, instead of collecting the floor's children for
+// every column it is asked about. Scopes nest; the inner one starts empty.
+class ColumnNeighbourScope {
+public:
+    ColumnNeighbourScope();
+    ~ColumnNeighbourScope();
+    ColumnNeighbourScope(const ColumnNeighbourScope&) = delete;
+    ColumnNeighbourScope& operator=(const ColumnNeighbourScope&) = delete;
+
+    struct FloorColumns {
+        std::vector<Column2*> columns;
+        std::vector<VORN::Vector3> positions;  // of columns, index for index
+    };
+    // The columns of the floor (its typed children) with their positions, listed on the first ask;
+    // null outside a scope.
+    static const FloorColumns* columnsOf(const BaseObject& floor);
+
+private:
+    std::map<const BaseObject*, FloorColumns> floors_;
+    ColumnNeighbourScope* previous_;
+};
+
 }  // namespace zel

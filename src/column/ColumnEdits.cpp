@@ -86,6 +86,29 @@ std::string Column2::getName() const
     return (group ? group->columnSettingName + "-" : std::string()) + std::to_string(number);
 }
 
+namespace {
+thread_local ColumnNeighbourScope* tColumnNeighbourScope = nullptr;
+}  // namespace
+
+ColumnNeighbourScope::ColumnNeighbourScope() : previous_(tColumnNeighbourScope) { tColumnNeighbourScope = this; }
+
+ColumnNeighbourScope::~ColumnNeighbourScope() { tColumnNeighbourScope = previous_; }
+
+const ColumnNeighbourScope::FloorColumns* ColumnNeighbourScope::columnsOf(const BaseObject& floor)
+{
+    ColumnNeighbourScope* scope = tColumnNeighbourScope;
+    if (!scope)
+        return nullptr;
+    auto [it, added] = scope->floors_.try_emplace(&floor);
+    if (added) {
+        it->second.columns = floor.childrenOfType<Column2>();
+        it->second.positions.reserve(it->second.columns.size());
+        for (Column2* c : it->second.columns)
+            it->second.positions.push_back(c->getPosition());
+    }
+    return &it->second;
+}
+
 Column2* Column2::findAdjacentColumn(bool below)
 {
     const ObjectManager* manager = ObjectManager::getSingletonPtr();
@@ -107,17 +130,23 @@ Column2* Column2::findAdjacentColumn(bool below)
     Column2* found = nullptr;
     float best = std::numeric_limits<float>::max();
     const std::shared_ptr<BaseObject>& next = current->floors[size_t(index)];
-    for (Column2* other : next->childrenOfType<Column2>()) {
-        // The floor's typed children are not removed themselves and the floor is not removed:
-        // only a child owned elsewhere needs its owner chain looked at (every look at it takes
-        // and drops each owner in turn, shared by all the columns of the floor).
+    // The floor's typed children are not removed themselves and the floor is not removed: only a
+    // child owned elsewhere needs its owner chain looked at (every look at it takes and drops each
+    // owner in turn, shared by all the columns of the floor).
+    auto consider = [&](Column2* other, const VORN::Vector3& q) {
         const bool ownedByFloor = !other->owner.owner_before(next) && !next.owner_before(other->owner);
         if (!ownedByFloor && other->isRemoved())
-            continue;
-        const VORN::Vector3 q = other->getPosition();
+            return;
         const float d = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
         if (d < best)
             best = d, found = other;
+    };
+    if (const ColumnNeighbourScope::FloorColumns* listed = ColumnNeighbourScope::columnsOf(*next)) {
+        for (size_t k = 0; k < listed->columns.size(); ++k)
+            consider(listed->columns[k], listed->positions[k]);
+    } else {
+        for (Column2* other : next->childrenOfType<Column2>())
+            consider(other, other->getPosition());
     }
     if (!found)
         return nullptr;

@@ -1,6 +1,7 @@
 #include "command/Command_AddObjectManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "command/CommandHost.h"
@@ -61,6 +62,7 @@ void Command_AddObjectManager::releaseResources()
     preview.reset();
     previewParent.reset();
     outline.clear();
+    panelFrames_.clear();
 }
 
 std::string Command_AddObjectManager::prompt()
@@ -89,6 +91,26 @@ VORN::Vector3 Command_AddObjectManager::toPanelFrame(const BaseObject& panel, co
     VORN::Vector3 local = orientation.Inverse() * (world - position);
     if (scale.x != 0 && scale.y != 0 && scale.z != 0)
         local = local / scale;
+    return local;
+}
+
+VORN::Vector3 Command_AddObjectManager::panelFrame(const BaseObject& panel, const VORN::Vector3& world)
+{
+    VORN::Matrix4 m;
+    if (!panel.composedWorldMatrix(m))
+        return toPanelFrame(panel, world);
+    auto [it, added] = panelFrames_.try_emplace(&panel);
+    PanelFrame& frame = it->second;
+    // The bits, not the values: a NaN or a signed zero decomposes anew.
+    if (added || std::memcmp(frame.matrix.ptr(), m.ptr(), 16 * sizeof(*m.ptr())) != 0) {
+        VORN::Quaternion orientation;
+        m.decomposition(frame.position, frame.scale, orientation);
+        frame.inverse = orientation.Inverse();
+        frame.matrix = m;
+    }
+    VORN::Vector3 local = frame.inverse * (world - frame.position);
+    if (frame.scale.x != 0 && frame.scale.y != 0 && frame.scale.z != 0)
+        local = local / frame.scale;
     return local;
 }
 
@@ -154,7 +176,7 @@ void Command_AddObjectManager::onMouseMove()
         } else {
             world = host->workPlanePoint();
         }
-        const VORN::Vector3 point = toPanelFrame(*panel, world);
+        const VORN::Vector3 point = panelFrame(*panel, world);
         const SingleLine* line = panelFirstLine(*panel);
         if (!line || pointInSingleLine2D(point, *line) == -1)
             continue;
@@ -208,6 +230,7 @@ bool Command_AddObjectManager::onIsolationChanged()
         host->setWorkPlane(workPlane);
     }
     editedObjects.clear();
+    panelFrames_.clear();
     return result;
 }
 

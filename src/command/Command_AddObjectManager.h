@@ -7,10 +7,13 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "command/Command_Base.h"
+#include "vorn/core/Matrix4.h"
 #include "vorn/core/Plane.h"
+#include "vorn/core/Quaternion.h"
 #include "vorn/core/Vector3.h"
 
 namespace zel {
@@ -53,6 +56,10 @@ public:
 
     // The point in the panel's own coordinates.
     static VORN::Vector3 toPanelFrame(const BaseObject& panel, const VORN::Vector3& world);
+    // The same point, for the preview's follow of the cursor: the decomposition of a node-less
+    // panel's world matrix is kept, by panel, with the matrix it came from, and used again while
+    // the panel's matrix is the same to the bit (the same result as toPanelFrame).
+    VORN::Vector3 panelFrame(const BaseObject& panel, const VORN::Vector3& world);
 
     bool active = false;
     // The slab panels on which a click placed an item, by address; the slab tool bar visits them
@@ -72,6 +79,14 @@ public:
     VORN::Vector3 lastCapturePoint = VORN::Vector3::ZERO;
     VORN::Vector3 placementPoint = VORN::Vector3::ZERO;
     VORN::Plane workPlane;
+
+private:
+    struct PanelFrame {
+        VORN::Matrix4 matrix;
+        VORN::Vector3 position, scale;
+        VORN::Quaternion inverse;  // of the orientation
+    };
+    std::unordered_map<const BaseObject*, PanelFrame> panelFrames_;
 };
 
 // The manager of the one command manager (null without one).

@@ -94,6 +94,9 @@ bool applySettingToColumns(const std::vector<std::shared_ptr<Column2>>& columns,
                            const std::function<bool(ColumnSetting2&)>& set)
 {
     bool refused = false;
+    // Applying settings moves no column: the stacked columns found for dependent changes come
+    // from one list per floor.
+    const ColumnNeighbourScope neighbours;
     for (const auto& column : columns) {
         if (!column || !column->setting)
             continue;

@@ -245,10 +245,23 @@ void GUI_RebarAttributeInfo::setVisible(bool show)
         showBars(collectSelectedBars());
 }
 
-void GUI_RebarAttributeInfo::showBars(BarMap map)
+void GUI_RebarAttributeInfo::showBars(const BarMap& map)
+{
+    if (&map != &shownBars && map != shownBars)
+        shownBars = map;
+    fillFromShownBars();
+}
+
+void GUI_RebarAttributeInfo::showBars(BarMap&& map)
+{
+    if (&map != &shownBars)
+        shownBars = std::move(map);
+    fillFromShownBars();
+}
+
+void GUI_RebarAttributeInfo::fillFromShownBars()
 {
     restoreUpdatingFlag scope(updating);
-    shownBars = std::move(map);
     const BarMap& bars = shownBars;
     if (bars.empty()) {
         setOptionalRadioGroup(startRadios, OptionalValue<int32_t>{});

@@ -53,8 +53,12 @@ public:
     // The bars of the selected groups with all their lines, then the picked bars with their picked
     // lines (replacing their group's entry).
     BarMap collectSelectedBars() const;
-    // Keeps the map as shownBars and fills the windows from it.
-    void showBars(BarMap bars);
+    // Keeps the map as shownBars and fills the windows from it. Showing the map already shown
+    // keeps shownBars as it is (no copy of its entries); another map is copied into it.
+    void showBars(const BarMap& bars);
+    void showBars(BarMap&& bars);
+    // Fills the windows from shownBars.
+    void fillFromShownBars();
     bool onApply(const CEGUI::EventArgs& args);
     // The apply itself: the chosen end kinds and the typed diameter into every shown bar, recorded
     // as one undo step; then the dialog refills itself.

@@ -148,6 +148,10 @@ public:
     // Threads the save formats the drawing's blocks on (the same bytes on any number); 1 writes
     // on the calling thread only.
     int saveWorkers = 1;
+    // With saveWorkers above 1: the threads copy the blocks they formatted into a shared mapping
+    // of the file (true) or the blocks are appended in order through the file's stream (false);
+    // the same bytes either way.
+    bool saveMapped = true;
     const std::string& lastError() const { return error_; }
 
     // False while no drawing is open; the writers then create nothing.

@@ -582,6 +582,7 @@ bool DXF_IO::save()
     installWriterHooks(writer);
     adapter.writer = &writer;
     writer.setBlockWorkers(saveWorkers);
+    writer.setBlockMapping(saveMapped);
     const bool ok = writer.write(&adapter, DRW::Version(version), binary);
     nonFiniteWritten_ = writer.nonFiniteValues();
     if (!ok)

@@ -24,6 +24,7 @@
 class BuildingEntity;
 class BuildingModel;
 class IfcBuilding;
+class IfcBoolean;
 class IfcBuildingStorey;
 class IfcFace;
 class IfcCartesianPoint;
@@ -151,6 +152,10 @@ public:
     // every root its global id and the owner history, every representation the context.
     bool writeStep(const std::u16string& path, const std::function<bool(const char*, size_t)>& sink) const;
     std::string stepText(const std::u16string& path) const;
+    // Threads writeStep formats the entity lines on (the same bytes on any number; 1 formats on
+    // the calling thread only). By default the processors the program may run on, at most 8.
+    int stepWorkers = defaultStepWorkers();
+    static int defaultStepWorkers();
     // A text as a STEP string body (without the quotes): above 127 as \X2\ groups closed by
     // \X0\ (characters beyond U+FFFF as their UTF-16 pair), the apostrophe, CR and LF as \X\27,
     // \X\0D and \X\0A, the backslash doubled.
@@ -165,7 +170,10 @@ public:
                                                             const std::shared_ptr<IfcObjectPlacement>& parent);
     std::shared_ptr<IfcCartesianPoint> createCartesianPoint(const VORN::Vector3& p);
     IfcPointList createCartesianPoints(const std::vector<VORN::Vector3>& points);
-    std::shared_ptr<IfcFace> createFace(const IfcPointList& points, const std::vector<int>& indices);
+    // orientation: the bound's sense flag, one value shared by the faces of a body (a type, not an
+    // entity: written in each bound's line); a new true flag when empty.
+    std::shared_ptr<IfcFace> createFace(const IfcPointList& points, const std::vector<int>& indices,
+                                        const std::shared_ptr<IfcBoolean>& orientation = nullptr);
     std::shared_ptr<IfcFace> createPolygonFace(const IfcPointList& points, const PolygonData& polygon);
     std::shared_ptr<IfcShapeRepresentation> createBoundingBoxRepresentation(const VORN::Aabb& box);
     void createAggregation(const std::shared_ptr<IfcObjectDefinition>& relating,

@@ -84,12 +84,13 @@ IfcPointList IFC_IO::createCartesianPoints(const std::vector<VORN::Vector3>& poi
     return out;
 }
 
-std::shared_ptr<IfcFace> IFC_IO::createFace(const IfcPointList& points, const std::vector<int>& indices)
+std::shared_ptr<IfcFace> IFC_IO::createFace(const IfcPointList& points, const std::vector<int>& indices,
+                                            const std::shared_ptr<IfcBoolean>& orientation)
 {
     auto face = std::make_shared<IfcFace>();
     addEntity(face);
     auto bound = std::make_shared<IfcFaceOuterBound>();
-    bound->m_Orientation = std::make_shared<IfcBoolean>(true);
+    bound->m_Orientation = orientation ? orientation : std::make_shared<IfcBoolean>(true);
     face->m_Bounds.push_back(bound);
     addEntity(bound);
     auto loop = std::make_shared<IfcPolyLoop>();

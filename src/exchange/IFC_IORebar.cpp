@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ifcpp/IFC4/include/IfcAreaMeasure.h>
+#include <ifcpp/IFC4/include/IfcBoolean.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcClosedShell.h>
 #include <ifcpp/IFC4/include/IfcFace.h>
@@ -264,8 +265,10 @@ std::shared_ptr<IfcProductDefinitionShape> rebarSweepShape(IFC_IO& io, const std
     brep->m_Outer = shell;
     const IfcPointList points = io.createCartesianPoints(sweep.vertices);
     shell->m_CfsFaces.reserve(sweep.faces.size());
+    // The faces of the tube share one sense flag (written in each bound's line as .T.).
+    const auto forward = std::make_shared<IfcBoolean>(true);
     for (const std::vector<int>& face : sweep.faces)
-        shell->m_CfsFaces.push_back(io.createFace(points, face));
+        shell->m_CfsFaces.push_back(io.createFace(points, face, forward));
 
     VORN::Aabb box;
     const VORN::Vector3 centre = (sweep.lo + sweep.hi) * 0.5f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -210,6 +211,8 @@ void BoundProcessor::TextData::computeBox()
 }
 
 // ---- BoundProcessor ----------------------------------------------------------------------------
+
+thread_local bool BoundProcessor::rowSumsOnlyOnThisThread = false;
 
 BoundProcessor::~BoundProcessor() = default;
 
@@ -420,7 +423,44 @@ int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32
         // as it is over the moved runs, less the item's old stamp under them (its new stamp and
         // its own count cancel).
         uint32_t sum = 0, self = 0;
-        for (const Run& r : item.runs) sum += rowSum(r.row + dy, r.start + dx, r.end + dx);
+        SearchWindow& w = window_;
+        if (!w.built && !rowSumsOnly &&
+            8 * w.rowsSummed > uint64_t(w.x1 - w.x0 + 1) * uint64_t(w.y1 - w.y0 + 1)) {
+            buildWindowTable();
+            ++windowSearches;
+        }
+        bool summed = false;
+        if (w.built) {
+            // Each box's moved rectangle from the table, when it lies in the window (it does for
+            // every offset the search tries; any other falls back to the row sums).
+            summed = true;
+            for (const auto& [first, end] : item.boxRuns)
+                if (first < end) {
+                    const Run& b = item.runs[size_t(first)];
+                    const Run& t = item.runs[size_t(end - 1)];
+                    if (b.row + dy < w.y0 || t.row + dy >= w.y1 || b.start + dx < w.x0 || b.end + dx > w.x1) {
+                        summed = false;
+                        break;
+                    }
+                }
+            if (summed) {
+                const size_t stride = size_t(w.x1 - w.x0) + 1;
+                const uint32_t* table = w.table.data();
+                for (const auto& [first, end] : item.boxRuns)
+                    if (first < end) {
+                        const Run& b = item.runs[size_t(first)];
+                        const Run& t = item.runs[size_t(end - 1)];
+                        const size_t ya = size_t(b.row + dy - w.y0), yb = size_t(t.row + dy - w.y0 + 1);
+                        const size_t xa = size_t(b.start + dx - w.x0), xb = size_t(b.end + dx - w.x0);
+                        sum += table[yb * stride + xb] - table[ya * stride + xb] - table[yb * stride + xa] +
+                               table[ya * stride + xa];
+                    }
+            }
+        }
+        if (!summed) {
+            for (const Run& r : item.runs) sum += rowSum(r.row + dy, r.start + dx, r.end + dx);
+            w.rowsSummed += item.runs.size();
+        }
         // The old stamp under the moved runs: the cells each moved box rectangle shares with
         // each unmoved one.
         for (const auto& [movedFirst, movedEnd] : item.boxRuns) {
@@ -446,6 +486,50 @@ int64_t BoundProcessor::tryOffset(BoundData& item, int32_t dx, int32_t dy, int32
     return int64_t(overlap);
 }
 
+void BoundProcessor::openWindow(const BoundData& item, int32_t left, int32_t right, int32_t down, int32_t up)
+{
+    // The search tries column offsets in [-left, right] and row offsets in [-down, up] (none in
+    // a direction without room), and no moved run outside the grid.
+    SearchWindow& w = window_;
+    w.built = false;
+    w.rowsSummed = 0;
+    int32_t x0 = INT32_MAX, x1 = INT32_MIN, y0 = INT32_MAX, y1 = INT32_MIN;
+    for (const Run& r : item.runs) {
+        x0 = std::min(x0, r.start);
+        x1 = std::max(x1, r.end);
+        y0 = std::min(y0, r.row);
+        y1 = std::max(y1, r.row + 1);
+    }
+    if (x0 > x1) {
+        w.x0 = w.x1 = w.y0 = w.y1 = 0;
+        return;
+    }
+    w.x0 = int32_t(std::max<int64_t>(0, int64_t(x0) - std::max(left, 0)));
+    w.x1 = int32_t(std::min<int64_t>(int64_t(columns), int64_t(x1) + std::max(right, 0)));
+    w.y0 = int32_t(std::max<int64_t>(0, int64_t(y0) - std::max(down, 0)));
+    w.y1 = int32_t(std::min<int64_t>(int64_t(rows), int64_t(y1) + std::max(up, 0)));
+    w.x1 = std::max(w.x1, w.x0);
+    w.y1 = std::max(w.y1, w.y0);
+}
+
+void BoundProcessor::buildWindowTable()
+{
+    SearchWindow& w = window_;
+    const size_t width = size_t(w.x1 - w.x0), height = size_t(w.y1 - w.y0), stride = width + 1;
+    w.table.assign((height + 1) * stride, 0u);
+    for (size_t y = 0; y < height; ++y) {
+        const uint16_t* g = grid.data() + size_t(w.y0 + int32_t(y)) * columns + size_t(w.x0);
+        const uint32_t* below = w.table.data() + y * stride;
+        uint32_t* here = w.table.data() + (y + 1) * stride;
+        uint32_t run = 0;
+        for (size_t x = 0; x < width; ++x) {
+            run += g[x];
+            here[x + 1] = below[x + 1] + run;
+        }
+    }
+    w.built = true;
+}
+
 void BoundProcessor::findFreeOffset(BoundData& item)
 {
     const uint32_t start = item.overlapCount();
@@ -461,6 +545,7 @@ void BoundProcessor::findFreeOffset(BoundData& item)
     const int32_t* a = item.allowedCells;
     const int32_t left = cx - a[0], right = a[1] - cx, down = cy - a[2], up = a[3] - cy;
     const int32_t R = std::max({left, right, down, up});
+    openWindow(item, left, right, down, up);
     auto found = [&](int32_t dx, int32_t dy) { return tryOffset(item, dx, dy, cx, cy) == 0; };
     bool done = false;
     for (int32_t i = 1; i <= R && !done; ++i)

@@ -142,6 +142,16 @@ public:
     // Tests an offset by actually moving the item's runs in the grid and back, as the placement
     // is defined; the default measures the same overlap from row sums without touching the grid.
     bool literalSearch = false;
+    // Keeps the row sums for every tried offset. By default a search that has summed more rows
+    // than an eighth of the cells its item can reach switches to a summed-area table of that
+    // window (the grid does not change during one search), which gives each box's sum from four
+    // cells.
+    bool rowSumsOnly = rowSumsOnlyOnThisThread;
+    // The rowSumsOnly a processor made on the calling thread starts with (the drawings' tests
+    // compare whole sheets drawn either way).
+    static thread_local bool rowSumsOnlyOnThisThread;
+    // Searches of arrange that switched to the window's table (tests read it).
+    uint64_t windowSearches = 0;
 
     // One placement search of arrange: the item, the cell it started from (none when it overlapped
     // nothing and was left alone) and the cells it moved by.
@@ -156,6 +166,16 @@ public:
 private:
     // Sum of grid row `row` over columns [start, end), from the row's running sums.
     uint32_t rowSum(int32_t row, int32_t start, int32_t end);
+    // The cells of the grid one item's search can reach, and their summed-area table once built.
+    struct SearchWindow {
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // columns [x0, x1), rows [y0, y1)
+        uint64_t rowsSummed = 0;
+        bool built = false;
+        std::vector<uint32_t> table;  // (rows + 1) x (columns + 1), wrapping sums
+    };
+    void openWindow(const BoundData& item, int32_t left, int32_t right, int32_t down, int32_t up);
+    void buildWindowTable();
+    SearchWindow window_;
     void buildGrid();
     void rasterise(BoundData& item);
     void stamp(BoundData& item);

@@ -7,6 +7,10 @@
 #include <numeric>
 #include <vector>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
 #include "geometry/cgal/MeshSolid.h"
@@ -163,6 +167,7 @@ HiddenLineMesh::~HiddenLineMesh()
 void HiddenLineMesh::buildTree()
 {
     nodes.clear();
+    wide.clear();
     order.clear();
     const auto& P = *points;
     const auto& I = *indices;
@@ -233,28 +238,92 @@ void HiddenLineMesh::buildTree()
         jobs.push_back({node.first, job.first, half});
         jobs.push_back({node.first + 1, job.first + half, job.count - half});
     }
+    buildWide(0);
+}
+
+int32_t HiddenLineMesh::buildWide(int32_t binary)
+{
+    const int32_t at = int32_t(wide.size());
+    wide.push_back(WideNode{});
+    int32_t slots[4];
+    int32_t count = 0;
+    const Node& node = nodes[size_t(binary)];
+    if (node.count > 0) {
+        slots[count++] = binary;  // a root that is a leaf
+    } else {
+        for (int32_t c = node.first; c < node.first + 2; ++c) {
+            const Node& child = nodes[size_t(c)];
+            if (child.count > 0) {
+                slots[count++] = c;
+            } else {
+                slots[count++] = child.first;
+                slots[count++] = child.first + 1;
+            }
+        }
+    }
+    int32_t children[4];
+    for (int32_t k = 0; k < count; ++k)
+        children[k] = nodes[size_t(slots[k])].count > 0 ? -1 - slots[k] : buildWide(slots[k]);
+    WideNode& w = wide[size_t(at)];
+    for (int32_t k = 0; k < 4; ++k)
+        for (int c = 0; c < 3; ++c) {
+            // An unused slot has an empty box, which no query meets.
+            w.lo[c][k] = k < count ? nodes[size_t(slots[k])].lo[c] : INFINITY;
+            w.hi[c][k] = k < count ? nodes[size_t(slots[k])].hi[c] : -INFINITY;
+        }
+    for (int32_t k = 0; k < 4; ++k)
+        w.child[k] = k < count ? children[k] : 0;
+    w.count = count;
+    return at;
 }
 
 template <class F>
 void HiddenLineMesh::forTrianglesNear(const float lo[3], const float hi[3], F&& visit) const
 {
-    if (nodes.empty())
+    if (wide.empty())
         return;
+#if defined(__SSE__)
+    __m128 qlo[3], qhi[3];
+    for (int c = 0; c < 3; ++c) {
+        qlo[c] = _mm_set1_ps(lo[c]);
+        qhi[c] = _mm_set1_ps(hi[c]);
+    }
+#endif
+    // The slots whose boxes meet the query on every axis, as the binary walk tests them.
+    auto meeting = [&](const WideNode& w) {
+#if defined(__SSE__)
+        __m128 miss = _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(w.lo[0]), qhi[0]), _mm_cmplt_ps(_mm_load_ps(w.hi[0]), qlo[0]));
+        for (int c = 1; c < 3; ++c)
+            miss = _mm_or_ps(miss, _mm_or_ps(_mm_cmpgt_ps(_mm_load_ps(w.lo[c]), qhi[c]),
+                                             _mm_cmplt_ps(_mm_load_ps(w.hi[c]), qlo[c])));
+        return ~_mm_movemask_ps(miss) & ((1 << w.count) - 1);
+#else
+        int meet = 0;
+        for (int k = 0; k < w.count; ++k)
+            if (!(w.lo[0][k] > hi[0] || w.hi[0][k] < lo[0] || w.lo[1][k] > hi[1] || w.hi[1][k] < lo[1] ||
+                  w.lo[2][k] > hi[2] || w.hi[2][k] < lo[2]))
+                meet |= 1 << k;
+        return meet;
+#endif
+    };
     // The tree halves every run, so its depth stays far below the stack's size.
-    int32_t stack[128];
+    int32_t stack[256];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
-        const Node& node = nodes[size_t(stack[--top])];
-        if (node.lo[0] > hi[0] || node.hi[0] < lo[0] || node.lo[1] > hi[1] || node.hi[1] < lo[1] ||
-            node.lo[2] > hi[2] || node.hi[2] < lo[2])
-            continue;
-        if (node.count > 0) {
-            for (int32_t i = node.first; i < node.first + node.count; ++i)
-                visit(order[size_t(i)]);
-        } else if (top + 2 <= 128) {
-            stack[top++] = node.first;
-            stack[top++] = node.first + 1;
+        const WideNode& w = wide[size_t(stack[--top])];
+        const int meet = meeting(w);
+        for (int k = 0; k < w.count; ++k) {
+            if (!(meet & (1 << k)))
+                continue;
+            const int32_t child = w.child[k];
+            if (child < 0) {
+                const Node& leaf = nodes[size_t(-1 - child)];
+                for (int32_t i = leaf.first; i < leaf.first + leaf.count; ++i)
+                    visit(order[size_t(i)]);
+            } else if (top + 1 <= 256) {
+                stack[top++] = child;
+            }
         }
     }
 }
@@ -276,6 +345,7 @@ void HiddenLineMesh::setMesh(std::shared_ptr<const Vector3Array> meshPoints,
     indices.reset();
     closed = false;
     nodes.clear();
+    wide.clear();
     order.clear();
     if (!meshPoints || !meshIndices)
         return;

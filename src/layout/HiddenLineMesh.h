@@ -77,12 +77,23 @@ private:
         float lo[3], hi[3];
         int32_t first, count;  // leaf: first index into order and count; inner: count 0, children first, first + 1
     };
+    // The same tree with every second level folded in: a node holds the boxes of up to four
+    // nodes of the binary tree (its grandchildren, or a child that is a leaf), tested together.
+    // A triangle's leaf is reached exactly when the binary walk would reach it.
+    struct WideNode {
+        alignas(16) float lo[3][4];
+        alignas(16) float hi[3][4];
+        int32_t child[4];  // a wide node, or -1 - the binary leaf
+        int32_t count;
+    };
     void buildTree();
+    int32_t buildWide(int32_t binary);
     template <class F>
     void forTrianglesNear(const float lo[3], const float hi[3], F&& visit) const;
     int classifyByRayParity(const VORN::Vector3& point) const;
 
     std::vector<Node> nodes;
+    std::vector<WideNode> wide;
     std::vector<int32_t> order;  // triangle numbers (index triple k / 3), leaves' runs
     cgal::SolidQuery* query = nullptr;  // closed meshes only
     std::shared_ptr<const Vector3Array> points;

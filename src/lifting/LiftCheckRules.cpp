@@ -278,16 +278,4 @@ std::string liftStreamReal(float value)
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
-int32_t liftTruncate(float value)
-{
-    if (!std::isfinite(value) || value >= 2147483648.0f || value < -2147483648.0f)
-        return 0;
-    return int32_t(value);
-}
-
-int32_t liftRound(float value)
-{
-    return liftTruncate(std::round(value));
-}
-
 }  // namespace zel

@@ -3,11 +3,14 @@
 // reduction, the cone capacity of an anchor group and the number formats of the records.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "lifting/LiftText.h"
 
 namespace zel {
 
@@ -90,9 +93,17 @@ std::string liftTemplateFileName(int32_t key);
 
 // ---- verdict and comparison texts -------------------------------------------------------------
 
-inline constexpr std::string_view kLiftSatisfied = "满足";
-inline constexpr std::string_view kLiftNotSatisfied = "不满足";
+inline constexpr char kLiftSatisfiedText[] = "满足";
+inline constexpr char kLiftNotSatisfiedText[] = "不满足";
+inline constexpr std::string_view kLiftSatisfied = kLiftSatisfiedText;
+inline constexpr std::string_view kLiftNotSatisfied = kLiftNotSatisfiedText;
 inline constexpr std::string_view kLiftUnsetGrade = "未设置";
+
+// A verdict as a record text: "满足" or "不满足".
+inline LiftText liftVerdictText(bool satisfied)
+{
+    return satisfied ? LiftText(kLiftSatisfiedText) : LiftText(kLiftNotSatisfiedText);
+}
 
 // ---- concrete -----------------------------------------------------------------------------------
 
@@ -182,9 +193,17 @@ std::string liftFixedSpaced(double value, int decimals);
 // 25 -> "25", 1.5 -> "1.5", 0.00001 -> "1e-05".
 std::string liftStreamReal(float value);
 // printf's "%d" after a truncating float-to-int conversion, made safe: a non-finite value or one
-// outside the int range gives 0.
-int32_t liftTruncate(float value);
+// outside the int range gives 0. Inline: the checks call it for every size they show.
+inline int32_t liftTruncate(float value)
+{
+    if (!std::isfinite(value) || value >= 2147483648.0f || value < -2147483648.0f)
+        return 0;
+    return int32_t(value);
+}
 // round(x) with halves away from zero, as an int; 0 for a non-finite or out-of-range value.
-int32_t liftRound(float value);
+inline int32_t liftRound(float value)
+{
+    return liftTruncate(std::round(value));
+}
 
 }  // namespace zel

@@ -11,6 +11,11 @@ void addReportValue(docx::ReportValueList& out, const char* key, const std::stri
     out.push_back({key, value});
 }
 
+void addReportValue(docx::ReportValueList& out, const char* key, const LiftText& value)
+{
+    out.push_back({key, value.str()});
+}
+
 void addReportValue(docx::ReportValueList& out, const char* key, int32_t value)
 {
     out.push_back({key, std::to_string(value)});

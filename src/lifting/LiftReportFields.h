@@ -1,6 +1,7 @@
 // A filled result record as the (placeholder, text) pairs of its Word report, in the template
-// order of its kind: texts as they are, integers in decimal, reals in the stream form ("25",
-// "1.5", "1e-05"). Beam 46 pairs, column 90, wall 93, stair flight 93, slab panel 128.
+// order of its kind: texts as they are (a LiftText formatted now), integers in decimal, reals in
+// the stream form ("25", "1.5", "1e-05"). Beam 46 pairs, column 90, wall 93, stair flight 93,
+// slab panel 128.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace zel {
 template <class Record>
 struct ReportField {
     const char* key;
-    std::variant<std::string Record::*, int32_t Record::*, float Record::*> member;
+    std::variant<std::string Record::*, LiftText Record::*, int32_t Record::*, float Record::*> member;
 };
 
 // The report table of a record kind, in template order; fixed for the program's run.

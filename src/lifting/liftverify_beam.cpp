@@ -61,7 +61,7 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
     width = liftTruncate(B);
     height_total = liftTruncate(H);
     const float V = in.volume;
-    Beam_volume = liftFixed(V, 3);
+    Beam_volume = liftFixedText(V, 3);
     const LiftConcrete concrete = liftConcreteOfGrade(in.concreteGrade);
     concret_intensity = concrete.text;
 
@@ -103,47 +103,46 @@ int32_t liftverify_beam::compute(const BeamLiftInput& in, const LiftCheckSetting
 
     const float Lm = L / 1000.0f, Bm = B / 1000.0f;
     const float G = gamma * V;
-    beam_weight_1 = liftFixed(V, 3) + "*" + liftFixed(gamma, 3) + "=" + liftFixed(G, 3);
+    beam_weight_1 = LiftText::of("{3}*{3}={3}", V, gamma, G);
     const float Q1 = float(1.2 * double(G) + 1.5 * double(Lm) * double(Bm));
-    Demodal_load_1 = "1.2*" + liftFixed(G, 3) + "+1.5*" + liftFixed(Lm, 2) + "*" + liftFixed(Bm, 2) + "=" +
-                     liftFixed(Q1, 3);
+    Demodal_load_1 = LiftText::of("1.2*{3}+1.5*{2}*{2}={3}", G, Lm, Bm, Q1);
     const float Q2 = float(1.5 * double(G));
-    Demodal_load_2 = liftFixed(G, 3) + "*1.5=" + liftFixed(Q2, 3);
+    Demodal_load_2 = LiftText::of("{3}*1.5={3}", G, Q2);
     lifting_load = Demodal_load_2;
     const float Qmax = std::max(Q1, Q2);
-    max_load = liftFixed(Qmax, 3);
+    max_load = liftFixedText(Qmax, 3);
 
-    L1_span_length = liftFixed(L1, 1);
-    L2_span_length = liftFixed(L2, 1);
-    L3_span_length = liftFixed(L3, 1);
+    L1_span_length = liftFixedText(L1, 1);
+    L2_span_length = liftFixedText(L2, 1);
+    L3_span_length = liftFixedText(L3, 1);
 
     const float q = Qmax / Lm;
     const LiftSpanMoments moments = liftSpanMoments(q, L1 / 1000.0f, L2 / 1000.0f, L3 / 1000.0f, n == 3);
-    line_load = liftFixed(q, 3);
-    bending_moment = liftFixed(moments.mid, 3);
-    bending_moment_seat = liftFixed(moments.seat, 3);
-    bending_moment_max = liftFixed(moments.max, 3);
+    line_load = liftFixedText(q, 3);
+    bending_moment = liftFixedText(moments.mid, 3);
+    bending_moment_seat = liftFixedText(moments.seat, 3);
+    bending_moment_max = liftFixedText(moments.max, 3);
 
     const float W = (H / 1000.0f) * (H / 1000.0f) * (B / 1000.0f) / 6.0f;
-    Resistance_moment_w = liftFixed(W, 3);
+    Resistance_moment_w = liftFixedText(W, 3);
     const float sigma = moments.max / W / 1000.0f;
-    tensile_stress_w = liftFixed(sigma, 3);
+    tensile_stress_w = liftFixedText(sigma, 3);
 
     const double allowed = 0.75 * double(concrete.ftk);
-    Demodal_check_lose = liftFixed(allowed, 3);
+    Demodal_check_lose = liftFixedText(allowed, 3);
     const bool concreteFails = double(sigma) > allowed;
     Compare_with_standard = concreteFails ? ">" : "<";
-    pass_through_1 = std::string(concreteFails ? kLiftNotSatisfied : kLiftSatisfied);
+    pass_through_1 = liftVerdictText(!concreteFails);
 
     const float r = std::fabs(1.0f / std::cos(a * std::numbers::pi_v<float> / 180.0f));
-    reciprocal_z = liftFixed(r, 3);
+    reciprocal_z = liftFixedText(r, 3);
     const float Fd = r * G / float(liftPartsCarrying(n));
-    lift_load_fd = liftFixed(Fd, 3);
+    lift_load_fd = liftFixedText(Fd, 3);
     const float Pd = P / 1000.0f;
-    lift_load_fd_max_beam = liftFixed(Pd, 3);
+    lift_load_fd_max_beam = liftFixedText(Pd, 3);
     const bool partHolds = Pd > Fd;
     Compare_size = partHolds ? ">" : "<";
-    pass_through_2 = std::string(partHolds ? kLiftSatisfied : kLiftNotSatisfied);
+    pass_through_2 = liftVerdictText(partHolds);
 
     Demodal_check_loseDisplay = Demodal_check_lose;
     tensile_stress_wDisplay = tensile_stress_w;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lifting/LiftCheckRules.h"
+#include "lifting/LiftText.h"
 
 namespace zel {
 
@@ -42,7 +43,7 @@ struct liftverify_beam {
     int32_t length = 3020;
     int32_t width = 200;
     int32_t height_total = 400;
-    std::string Beam_volume = "0.2409";
+    LiftText Beam_volume = "0.2409";
     std::string concret_intensity = "C30";
     float concret_density = 25.0f;
     float powerRatio = 1.5f;
@@ -52,38 +53,38 @@ struct liftverify_beam {
     float lift_safe = 4.0f;
     float concrete_damage_safe = 4.0f;
     float concert_intensityPecent = 75.0f;
-    std::string lift_type = "弯吊钩";
+    LiftText lift_type = "弯吊钩";
     std::string lift_type_standard = "弯吊钩-1";
     int32_t lift_diameter = 6;
     std::string lift_intensity = "HPB300";
     int32_t lift_design_carry_capacity = 65;
     int32_t lift_number = 2;
-    std::string beam_weight_1;
-    std::string Demodal_load_1;
-    std::string Demodal_load_2;
-    std::string lifting_load;
-    std::string max_load;
-    std::string L1_span_length = "600";
-    std::string L2_span_length = "1820";
-    std::string L3_span_length = "600";
-    std::string line_load;
-    std::string bending_moment;
-    std::string bending_moment_seat;
-    std::string bending_moment_max;
-    std::string Resistance_moment_w;
-    std::string tensile_stress_w;
-    std::string Demodal_check_lose;
-    std::string Compare_with_standard = ">";
-    std::string pass_through_1 = "满足";
-    std::string Demodal_check_loseDisplay;
-    std::string tensile_stress_wDisplay;
-    std::string lift_load_fd_max_beamDisplay;
-    std::string lift_load_fdDisplay;
-    std::string reciprocal_z;
-    std::string lift_load_fd;
-    std::string lift_load_fd_max_beam;
-    std::string Compare_size = ">";
-    std::string pass_through_2 = "满足";
+    LiftText beam_weight_1;
+    LiftText Demodal_load_1;
+    LiftText Demodal_load_2;
+    LiftText lifting_load;
+    LiftText max_load;
+    LiftText L1_span_length = "600";
+    LiftText L2_span_length = "1820";
+    LiftText L3_span_length = "600";
+    LiftText line_load;
+    LiftText bending_moment;
+    LiftText bending_moment_seat;
+    LiftText bending_moment_max;
+    LiftText Resistance_moment_w;
+    LiftText tensile_stress_w;
+    LiftText Demodal_check_lose;
+    LiftText Compare_with_standard = ">";
+    LiftText pass_through_1 = "满足";
+    LiftText Demodal_check_loseDisplay;
+    LiftText tensile_stress_wDisplay;
+    LiftText lift_load_fd_max_beamDisplay;
+    LiftText lift_load_fdDisplay;
+    LiftText reciprocal_z;
+    LiftText lift_load_fd;
+    LiftText lift_load_fd_max_beam;
+    LiftText Compare_size = ">";
+    LiftText pass_through_2 = "满足";
 };
 
 }  // namespace zel

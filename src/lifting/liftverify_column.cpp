@@ -105,7 +105,7 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     width = liftTruncate(X);
     height_total = liftTruncate(Z);
     const float V = in.volume;
-    column_volume = liftFixed(V, 3);
+    column_volume = liftFixedText(V, 3);
     const LiftConcrete concrete = liftConcreteOfGrade(in.concreteGrade);
     concret_intensity = concrete.text;
 
@@ -195,45 +195,44 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     const float F1 = float(1.2 * double(G) + 1.5 * double(Y / 1000.0f) * double(X / 1000.0f));
     const float F2 = float(1.5 * double(G));
     const float Fmax = F1 >= F2 ? F1 : F2;
-    column_weight_1 = liftFixed(V, 3) + "*" + liftFixed(gamma, 3) + "=" + liftFixed(G, 3);
-    Demodal_load_1 = "1.2*" + liftFixed(G, 3) + "+1.5*" + liftFixed(Y / 1000.0f, 3) + "*" + liftFixed(X / 1000.0f, 3) +
-                     "=" + liftFixed(F1, 3);
-    Demodal_load_2 = liftFixed(G, 3) + "*1.5=" + liftFixed(F2, 3);
+    column_weight_1 = LiftText::of("{3}*{3}={3}", V, gamma, G);
+    Demodal_load_1 = LiftText::of("1.2*{3}+1.5*{3}*{3}={3}", G, Y / 1000.0f, X / 1000.0f, F1);
+    Demodal_load_2 = LiftText::of("{3}*1.5={3}", G, F2);
     lifting_load = Demodal_load_2;
-    max_load = liftFixed(Fmax, 3);
+    max_load = liftFixedText(Fmax, 3);
 
     const float q = Fmax / (Y / 1000.0f);
     const LiftSpanMoments m = liftSpanMoments(q, L1 / 1000.0f, L2 / 1000.0f, L3 / 1000.0f, nRings == 3);
     const float W = (X / 1000.0f) * (Z / 1000.0f) * (Z / 1000.0f) / 6.0f;
     const float sigma = m.max / W / 1000.0f;
-    L1_span_length = liftFixed(L1, 1);
-    L2_span_length = liftFixed(L2, 1);
-    L3_span_length = liftFixed(L3, 1);
-    line_load = liftFixed(q, 3);
-    bending_moment = liftFixed(m.mid, 3);
-    bending_moment_seat = liftFixed(m.seat, 3);
-    bending_moment_max = liftFixed(m.max, 3);
-    Resistance_moment_w = liftFixed(W, 3);
-    tensile_stress_w = liftFixed(sigma, 3);
+    L1_span_length = liftFixedText(L1, 1);
+    L2_span_length = liftFixedText(L2, 1);
+    L3_span_length = liftFixedText(L3, 1);
+    line_load = liftFixedText(q, 3);
+    bending_moment = liftFixedText(m.mid, 3);
+    bending_moment_seat = liftFixedText(m.seat, 3);
+    bending_moment_max = liftFixedText(m.max, 3);
+    Resistance_moment_w = liftFixedText(W, 3);
+    tensile_stress_w = liftFixedText(sigma, 3);
 
     const double f = 0.75 * double(concrete.ftk);
-    Demodal_check_lose = liftFixed(f, 3);
+    Demodal_check_lose = liftFixedText(f, 3);
     const bool cracks = double(sigma) > f;
     Compare_with_standard = cracks ? ">" : "<";
-    pass_through_1 = std::string(cracks ? kLiftNotSatisfied : kLiftSatisfied);
+    pass_through_1 = liftVerdictText(!cracks);
 
     const float k = std::fabs(1.0f / std::cos(theta * std::numbers::pi_v<float> / 180.0f));
     const float u = k * G / float(std::max<size_t>(nPins, 1));
-    reciprocal_z = liftFixed(k, 3);
-    lift_load_fd = liftFixed(u, 3);
-    check_pull_out = liftFixed(pPin, 3);
+    reciprocal_z = liftFixedText(k, 3);
+    lift_load_fd = liftFixedText(u, 3);
+    check_pull_out = liftFixedText(pPin, 3);
     Compare_with_fd = pPin > u ? ">" : "<";
-    pass_through_2 = std::string(Compare_with_fd == ">" ? kLiftSatisfied : kLiftNotSatisfied);
+    pass_through_2 = liftVerdictText(Compare_with_fd == ">");
 
-    Effectively_buried_deep_x3 = liftFixed(3.0f * hef, 1);
+    Effectively_buried_deep_x3 = liftFixedText(3.0f * hef, 1);
     const bool spaced = L2 > 3.0f * hef;
     Compare_with_3hef = spaced ? ">" : "<";
-    whether_need = spaced ? "不需要" : "需要";
+    whether_need = spaced ? LiftText("不需要") : LiftText("需要");
 
     if (in.pinFaces == 0)
         return kLiftColumnNoPinFace;
@@ -266,42 +265,40 @@ int32_t liftverify_column::compute(const ColumnLiftInput& in, const LiftCheckSet
     cone.s_cr = 3.0f * hef;
     anchorGroupConeCapacity(cone);
 
-    lift_step_D2 = liftFixed(sAcross, 1);
+    lift_step_D2 = liftFixedText(sAcross, 1);
     const bool farAcross = sAcross > 3.0f * hef;
     Compare_with_3hef2 = farAcross ? ">" : "<";
-    whether_need_2 = farAcross ? "不需要" : "需要";
-    Effectively_buried_deep_x3Chu2 = liftFixed(1.5f * hef, 1);
-    lift_edge_D2 = liftFixed(c, 1);
+    whether_need_2 = farAcross ? LiftText("不需要") : LiftText("需要");
+    Effectively_buried_deep_x3Chu2 = liftFixedText(1.5f * hef, 1);
+    lift_edge_D2 = liftFixedText(c, 1);
     Compare_with_3Chu2hef2 = 1.5f * hef > c ? ">" : "<";
-    mark1 = liftFixed(cone.psi_s, 3);
+    mark1 = liftFixedText(cone.psi_s, 3);
     const double reRaw = double(hef / 200.0f) + 0.5;
-    mark2 = liftFixed(reRaw, 3);
-    Compare_with_one = reRaw >= 1.0 ? ">=" : "<";
-    compare_ren = liftFixed(cone.psi_re, 3);
-    mark3 = liftFixed(cone.psi_ec, 3);
-    vertebral_area_NC = liftFixed(cone.A_c, 1);
-    vertebral_area_NC0 = liftFixed(cone.A_c0, 1);
-    norkc = liftFixed(cone.N0_Rkc / 1000.0f, 3);
-    nrkc = liftFixed(cone.N0_Rkc / 1000.0f, 3) + "*" + liftFixed(cone.A_c / cone.A_c0, 3) + "*" +
-           liftFixed(cone.psi_s, 3) + "*" + liftFixed(cone.psi_re, 3) + "*" + liftFixed(cone.psi_ec, 3) + "=" +
-           liftFixed(cone.N_Rkc / 1000.0f, 3);
+    mark2 = liftFixedText(reRaw, 3);
+    Compare_with_one = reRaw >= 1.0 ? LiftText(">=") : LiftText("<");
+    compare_ren = liftFixedText(cone.psi_re, 3);
+    mark3 = liftFixedText(cone.psi_ec, 3);
+    vertebral_area_NC = liftFixedText(cone.A_c, 1);
+    vertebral_area_NC0 = liftFixedText(cone.A_c0, 1);
+    norkc = liftFixedText(cone.N0_Rkc / 1000.0f, 3);
+    nrkc = LiftText::of("{3}*{3}*{3}*{3}*{3}={3}", cone.N0_Rkc / 1000.0f, cone.A_c / cone.A_c0, cone.psi_s, cone.psi_re, cone.psi_ec, cone.N_Rkc / 1000.0f);
     const float nRd = cone.N_Rkc / gammaC / 1000.0f;
-    ratio_nrkc_concrete_damage_safe = liftFixed(nRd, 3);
+    ratio_nrkc_concrete_damage_safe = liftFixedText(nRd, 3);
     if (cone.g > 1)
-        FD_MultiRatio = "*" + std::to_string(cone.g) + " ";
+        FD_MultiRatio = LiftText::of("*{i} ", cone.g);
     const float Fg = float(cone.g) * u;
-    lift_load_fd_N = liftFixed(Fg, 3);
+    lift_load_fd_N = liftFixedText(Fg, 3);
     const bool coneHolds = nRd > Fg;
     Compare_with_fd_N = coneHolds ? ">" : "<";
-    pass_through_3 = std::string(coneHolds ? kLiftSatisfied : kLiftNotSatisfied);
+    pass_through_3 = liftVerdictText(coneHolds);
 
     const float fl = k * G / float(liftPartsCarrying(nRings));
     const float P = pLift / 1000.0f;
-    lift_load_fd_2 = liftFixed(fl, 3);
-    max_lift_power = liftFixed(P, 3);
+    lift_load_fd_2 = liftFixedText(fl, 3);
+    max_lift_power = liftFixedText(P, 3);
     max_lift_power_rc = max_lift_power;
     Compare_with_fd2 = P > fl ? ">" : "<";
-    pass_through_4 = std::string(Compare_with_fd2 == ">" ? kLiftSatisfied : kLiftNotSatisfied);
+    pass_through_4 = liftVerdictText(Compare_with_fd2 == ">");
 
     pass_through_5 = pass_through_1;
     pass_through_6 = pass_through_2;

@@ -69,16 +69,6 @@ float plateTrussPointCapacity(std::string_view webGrade)
     return 20.0f;
 }
 
-std::string plateInt(float value)
-{
-    return std::to_string(liftRound(value));
-}
-
-std::string plateVerdict(bool holds)
-{
-    return std::string(holds ? kLiftSatisfied : kLiftNotSatisfied);
-}
-
 bool plateFinitePoint(const VORN::Vector3& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -117,8 +107,8 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     const float gamma = settings.concreteDensity / 100.0f;
 
     component_name = in.name;
-    volum_m3 = liftFixed(V, 3);
-    wight_t = liftFixed(in.weightKg * 0.001f, 3);
+    volum_m3 = liftFixedText(V, 3);
+    wight_t = liftFixedText(in.weightKg * 0.001f, 3);
     lengthh = liftTruncate(L);
     widthh = liftTruncate(B);
     height_prefab = liftTruncate(h);
@@ -201,8 +191,8 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         dRing = std::round(in.firstRingRadius * 2000.0f);
         lift_diameter = liftTruncate(dRing);
         lift_design_load_carrying_capacity = 65;
-        lift_quantity = std::to_string(nLift);
-        lift_quantity_weighted = std::to_string(nCounted);
+        lift_quantity = LiftText::of("{i}", nLift);
+        lift_quantity_weighted = LiftText::of("{i}", nCounted);
         if (in.firstRingExtent >= 0.0f)
             lift_length = liftRound(in.firstRingExtent * 1000.0f);
     }
@@ -246,8 +236,8 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         // Single precision, so that a 0.0045 m radius reads as 9 mm.
         lift_diameter = liftTruncate(in.trussLiftBarRadius * 2000.0f);
         lift_design_load_carrying_capacity = 65;
-        lift_quantity = std::to_string(nLift);
-        lift_quantity_weighted = std::to_string(nCounted);
+        lift_quantity = LiftText::of("{i}", nLift);
+        lift_quantity_weighted = LiftText::of("{i}", nCounted);
     }
 
     // ---- 8-13: truss rows, parallel bars, chord level, truss spacing and width -------------------
@@ -267,7 +257,7 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     const float pitch =
         rows > 1 ? std::round(std::fabs((across(refs.back()) - across(refs.front())) / float(rows - 1) * 1000.0f)) : 0.0f;
     const float e2 = std::round(std::fabs((across(refs.back()) - outlineMax) * 1000.0f));
-    wk_spaces = liftFixed(e1, 1) + ", " + liftFixed(pitch, 1) + "*" + std::to_string(rows - 1) + ", " + liftFixed(e2, 1);
+    wk_spaces = LiftText::of("{1}, {1}*{i}, {1}", e1, pitch, rows - 1, e2);
 
     float sPar = dRing;
     if (lengthGroup.exists) {
@@ -296,39 +286,38 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     const float At = float(quarterPi * double(dTop) * double(dTop));
     const float Ab = float(2.0 * quarterPi * double(dBot) * double(dBot));
     const float Aw = float(quarterPi * double(dWeb) * double(dWeb));
-    rb_area_top = liftFixed(At, 1);
-    rb_area_bottom = liftFixed(Ab, 1);
-    rb_area_webmember = liftFixed(Aw, 1);
+    rb_area_top = liftFixedText(At, 1);
+    rb_area_bottom = liftFixedText(Ab, 1);
+    rb_area_webmember = liftFixedText(Aw, 1);
 
     const float o = dB + cBar + H - 0.5f * dTop;
     const float dt = H - 0.5f * dTop - 4.0f;
     const float ds = H - 0.5f * dTop - 0.5f * dBot;
-    distance_bottom = plateInt(dB) + "+" + plateInt(cBar) + "+" + plateInt(H) + "-0.5*" + plateInt(dTop) + "=" + plateInt(o);
-    distance_parallel = plateInt(H) + "-0.5*" + plateInt(dTop) + "-0.5*8=" + plateInt(dt);
-    rb_toptobottom_centreofform =
-        plateInt(H) + "-0.5*" + plateInt(dTop) + "-0.5*" + plateInt(dBot) + "=" + plateInt(ds);
+    distance_bottom = LiftText::of("{i}+{i}+{i}-0.5*{i}={i}", liftRound(dB), liftRound(cBar), liftRound(H), liftRound(dTop), liftRound(o));
+    distance_parallel = LiftText::of("{i}-0.5*{i}-0.5*8={i}", liftRound(H), liftRound(dTop), liftRound(dt));
+    rb_toptobottom_centreofform = LiftText::of("{i}-0.5*{i}-0.5*{i}={i}", liftRound(H), liftRound(dTop), liftRound(dBot), liftRound(ds));
 
     const float b0 = aG - dBot;
     const float s0 = s - b0;
     const float b1 = float((0.5 - 0.3 * double(s0) / double(L)) * double(s0));
     const float be = b1 + b0 + b1;
-    width_bO = plateInt(aG) + "-" + plateInt(dBot) + "=" + plateInt(b0);
-    width_SOL = plateInt(s) + "-" + plateInt(b0) + "=" + plateInt(s0);
+    width_bO = LiftText::of("{i}-{i}={i}", liftRound(aG), liftRound(dBot), liftRound(b0));
+    width_SOL = LiftText::of("{i}-{i}={i}", liftRound(s), liftRound(b0), liftRound(s0));
     width_SOR = width_SOL;
-    width_b1 = "(0.5-0.3*" + plateInt(s0) + "/" + plateInt(L) + ")*" + plateInt(s0) + "=" + liftFixed(b1, 1);
+    width_b1 = LiftText::of("(0.5-0.3*{i}/{i})*{i}={1}", liftRound(s0), liftRound(L), liftRound(s0), b1);
     width_b2 = width_b1;
-    width_be = plateInt(b0) + "+" + plateInt(b1) + "+" + plateInt(b1) + "=" + plateInt(be);
+    width_be = LiftText::of("{i}+{i}+{i}={i}", liftRound(b0), liftRound(b1), liftRound(b1), liftRound(be));
 
     const int32_t nPar = sPar > 0.0f ? liftTruncate(be / sPar) : 0;
     const float Ap = kPlatePi / 4.0f * 8.0f * 8.0f * float(nPar);
-    area_rb_Parallel = "0.25*Pi*8^2*" + std::to_string(nPar) + "=" + liftFixed(Ap, 1);
+    area_rb_Parallel = LiftText::of("0.25*Pi*8^2*{i}={1}", nPar, Ap);
 
     float alphaE = 6.667f;
     const std::optional<float> Ec = plateConcreteModulus(concret_intensity);
     const std::optional<float> Es = plateSteelModulus(rb_intensity_l);
     if (Ec && Es) {
         alphaE = *Es / *Ec;
-        rb_pcconcrete_modulusofelasticity = plateInt(*Es) + "/" + plateInt(*Ec) + "=" + liftFixed(alphaE, 3);
+        rb_pcconcrete_modulusofelasticity = LiftText::of("{i}/{i}={3}", liftRound(*Es), liftRound(*Ec), alphaE);
     }
     const float alphaE1 = alphaE - 1.0f;
     const float x = o - ((Ap * dt + Ab * ds) * alphaE1 + (o - h / 2.0f) * be * h) /
@@ -342,11 +331,11 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     const float Wo = I / x;
     const float Wt = I / (o - x);
     const double Wplain = double(h) * double(h) * double(be) / 6.0;
-    Neutral_axis_distance = liftFixed(x, 1);
-    moment_inertia = liftFixed(I, 1);
-    Resistance_moment_wc = liftFixed(Wc, 1);
-    Resistance_moment_wo = liftFixed(Wo, 1);
-    Resistance_moment_wt = liftFixed(Wt, 1);
+    Neutral_axis_distance = liftFixedText(x, 1);
+    moment_inertia = liftFixedText(I, 1);
+    Resistance_moment_wc = liftFixedText(Wc, 1);
+    Resistance_moment_wo = liftFixedText(Wo, 1);
+    Resistance_moment_wt = liftFixedText(Wt, 1);
     Resistance_moment_w = std::isfinite(Wplain) && std::fabs(Wplain) < 2147483647.0 ? int32_t(Wplain) : 0;
 
     // ---- 20-23: loads and moments along the length ----------------------------------------------
@@ -359,37 +348,34 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         qMax = q2;
     if (q3 > qMax)
         qMax = q3;
-    Board_self = liftFixed(V, 3) + "*" + liftFixed(gamma, 2) + "=" + liftFixed(G, 2);
-    Demodal_load1 = "1.2*" + liftFixed(G, 2) + "+1.5*" + liftFixed(L / 1000.0f, 2) + "*" + liftFixed(B / 1000.0f, 2) +
-                    "=" + liftFixed(q1, 2);
-    Demodal_load2 = liftFixed(G, 2) + "*1.5=" + liftFixed(q2, 2);
-    Lifting_load = liftFixed(G, 2) + "*1.5=" + liftFixed(q3, 2);
-    standard_load = liftFixed(qMax, 2);
+    Board_self = LiftText::of("{3}*{2}={2}", V, gamma, G);
+    Demodal_load1 = LiftText::of("1.2*{2}+1.5*{2}*{2}={2}", G, L / 1000.0f, B / 1000.0f, q1);
+    Demodal_load2 = LiftText::of("{2}*1.5={2}", G, q2);
+    Lifting_load = LiftText::of("{2}*1.5={2}", G, q3);
+    standard_load = liftFixedText(qMax, 2);
 
-    L1_suspension_centre_1 = L1_suspension_centre_2 = liftFixed(a, 1);
+    L1_suspension_centre_1 = L1_suspension_centre_2 = liftFixedText(a, 1);
     // Three rows along the length: two spans between them.
     const float l2 = threeRows ? (L - 2.0f * a) * 0.5f : L - 2.0f * a;
-    L2_suspension_centre_1 = L2_suspension_centre_2 = liftFixed(l2, 1);
+    L2_suspension_centre_1 = L2_suspension_centre_2 = liftFixedText(l2, 1);
     const float am = a * 0.001f, lm = l2 * 0.001f;
 
     const float q = float(double(qMax) * double(be) * 1000.0 / (double(B) * double(L)));
-    line_load = liftFixed(qMax, 3) + "*" + liftFixed(be, 3) + "*10^3/(" + std::to_string(liftTruncate(L)) + "*" +
-                std::to_string(liftTruncate(B)) + ")=" + liftFixed(q, 3);
+    line_load = LiftText::of("{3}*{3}*10^3/({i}*{i})={3}", qMax, be, liftTruncate(L), liftTruncate(B), q);
 
     // One direction of the panel: rows of lifting points a (m) from the edges, spans l (m)
     // between them, two or three rows. The support moment is the one of larger magnitude, with
     // its sign, and the formula text it comes from.
     struct Direction {
         float mid = 0, seat = 0, shear = 0;
-        std::string seatText;
+        LiftText seatText;
     };
     auto direction = [q](float a, float l, bool three) {
         Direction d;
         const float M0 = q * l * l / 8.0f;
         const float overhang = -0.5f * q * a * a;
-        const std::string overhangText = "-" + liftFixed(q, 3) + "*" + liftFixed(a, 3) + "^2/2=" + liftFixed(overhang, 3);
         d.seat = overhang;
-        d.seatText = overhangText;
+        d.seatText = LiftText::of("-{3}*{3}^2/2={3}", q, a, overhang);
         if (!three) {
             d.mid = (1.0f - 4.0f * a * a / (l * l)) * M0;
             // Design shear of the web bars: at the supports, from the overhang or from the span.
@@ -403,8 +389,7 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
         const float inner = q * a * a / 4.0f - M0;
         if (std::fabs(inner) > std::fabs(overhang)) {
             d.seat = inner;
-            d.seatText = liftFixed(q, 3) + "*" + liftFixed(a, 3) + "^2/4-" + liftFixed(q, 3) + "*" + liftFixed(l, 3) +
-                         "^2/8=" + liftFixed(inner, 3);
+            d.seatText = LiftText::of("{3}*{3}^2/4-{3}*{3}^2/8={3}", q, a, q, l, inner);
         }
         d.shear = std::max({std::fabs(q * a), std::fabs(0.375f * q * l + 0.75f * q * a * a / l),
                             std::fabs(0.625f * q * l - 0.75f * q * a * a / l)});
@@ -415,72 +400,66 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     float Mseat = along.seat;
     float shear = along.shear;
     if (threeRows) {
-        bending_moment_mid_2 = bending_moment_mid_2Display = liftFixed(Mmid, 3);
+        bending_moment_mid_2 = bending_moment_mid_2Display = liftFixedText(Mmid, 3);
         compare_with_0 = Mmid > 0.0f ? ">" : "<";
         bending_moment_seat_2 = along.seatText;
-        shear_force_max_2 = shear_force_maXDisplay = liftFixed(shear, 3);
+        shear_force_max_2 = shear_force_maXDisplay = liftFixedText(shear, 3);
     }
-    bending_moment_mid = bending_moment_miDDisplay = liftFixed(Mmid, 3);
+    bending_moment_mid = bending_moment_miDDisplay = liftFixedText(Mmid, 3);
     bending_moment_seat = along.seatText;
-    bending_moment_seaTDisplay = liftFixed(Mseat, 3);
+    bending_moment_seaTDisplay = liftFixedText(Mseat, 3);
     if (!threeRows) {
         const bool overhangGoverns = std::fabs(q * am) >= std::fabs(q * lm / 2.0f);
-        shear_force_max = overhangGoverns
-                              ? liftFixed(q, 3) + "*" + liftFixed(am, 3) + "=" + liftFixed(shear, 3)
-                              : liftFixed(q, 3) + "*" + liftFixed(lm, 3) + "/2=" + liftFixed(shear, 3);
-        shear_force_maXDisplay = liftFixed(shear, 3);
+        shear_force_max = overhangGoverns ? LiftText::of("{3}*{3}={3}", q, am, shear)
+                                          : LiftText::of("{3}*{3}/2={3}", q, lm, shear);
+        shear_force_maXDisplay = liftFixedText(shear, 3);
     } else {
-        shear_force_max = liftFixed(shear, 3);
+        shear_force_max = liftFixedText(shear, 3);
     }
 
     // ---- 24-25: concrete stresses along and across ------------------------------------------------
     const double sigmaO = double(Mmid) / (double(Wo) / 1e6);
     const double sigmaC = double(Mseat) / (double(Wc) / 1e6);
-    tensile_stress_wo = tensile_stress_wo_2 = liftFixed(sigmaO, 3);
-    tensile_stress_wc = tensile_stress_wc_2 = liftFixed(sigmaC, 3);
+    tensile_stress_wo = tensile_stress_wo_2 = liftFixedText(sigmaO, 3);
+    tensile_stress_wc = tensile_stress_wc_2 = liftFixedText(sigmaC, 3);
     const double f = 0.75 * double(liftTensileStrength(concret_intensity).value_or(2.01f));
-    Demodal_check_lose = liftFixed(f, 3);
+    Demodal_check_lose = liftFixedText(f, 3);
     const float sigma = float(std::max(std::fabs(sigmaC), std::fabs(sigmaO)));
     const bool alongCracks = !(double(sigma) <= f);
     Compare_with_standard = alongCracks ? ">" : "<";
-    Compare_the_ftk_results_1 = plateVerdict(!alongCracks);
+    Compare_the_ftk_results_1 = liftVerdictText(!alongCracks);
 
     // Across the length: the panel's own rows across, at c from the sides and s_across apart.
-    B1_Vertical_lifting_1 = B1_Vertical_lifting_2 = liftFixed(c, 1);
-    B2_Vertical_lifting_1 = B2_Vertical_lifting_2 = liftFixed(sAcross, 1);
+    B1_Vertical_lifting_1 = B1_Vertical_lifting_2 = liftFixedText(c, 1);
+    B2_Vertical_lifting_1 = B2_Vertical_lifting_2 = liftFixedText(sAcross, 1);
     const Direction acrossPanel = direction(c / 1000.0f, sAcross / 1000.0f, nAcross == 2);
     const float MmidB = acrossPanel.mid;
     const float MseatB = acrossPanel.seat;
-    bending_moment_mid_p = liftFixed(MmidB, 3);
+    bending_moment_mid_p = liftFixedText(MmidB, 3);
     bending_moment_seat_p = acrossPanel.seatText;
     const float sigmaP = float(std::max(std::fabs(MmidB), std::fabs(MseatB)) / (Wplain / 1e6));
-    tensile_stress_p = liftFixed(sigmaP, 3);
+    tensile_stress_p = liftFixedText(sigmaP, 3);
     const bool acrossCracks = !(double(sigmaP) <= f);
     Compare_with_standard2 = acrossCracks ? ">" : "<";
-    Compare_the_ftk_results_2 = plateVerdict(!acrossCracks);
+    Compare_the_ftk_results_2 = liftVerdictText(!acrossCracks);
 
     // ---- 26: truss chords -------------------------------------------------------------------------
     const float fyt = plateSteelStrength(wk_intensity_top).value_or(400.0f);
     const float fyb = plateSteelStrength(wk_intensity_bottom).value_or(fyt);
     const float fyw = plateSteelStrength(wk_intensity_kwb).value_or(fyb);
     const float Mtop = Wt * fyt * 0.6666667f / alphaE * 1e-6f;
-    bending_moment_top_rb = "1/1.5*" + liftFixed(Wt, 2) + "*" + liftFixed(fyt, 2) + "/" + liftFixed(alphaE, 3) +
-                            "*10^-6=" + liftFixed(Mtop, 3);
-    bending_moment_top_rBDisplay = liftFixed(Mtop, 3);
+    bending_moment_top_rb = LiftText::of("1/1.5*{2}*{2}/{3}*10^-6={3}", Wt, fyt, alphaE, Mtop);
+    bending_moment_top_rBDisplay = liftFixedText(Mtop, 3);
     const float sigmaCr = fyt - 212.9f;
-    bending_moment_Allow_instability =
-        plateInt(fyt) + "-" + liftFixed(2.129, 3) + "*" + liftFixed(100.0, 3) + "=" + liftFixed(sigmaCr, 3);
-    ratio_rbandradius = liftFixed(100.0, 3);
-    rb_top_radius = liftFixed(2.0, 3);
+    bending_moment_Allow_instability = LiftText::of("{i}-{3}*{3}={3}", liftRound(fyt), 2.129, 100.0, sigmaCr);
+    ratio_rbandradius = liftFixedText(100.0, 3);
+    rb_top_radius = liftFixedText(2.0, 3);
     const float Mcr = At * sigmaCr * ds * 1e-6f;
-    bending_moment_top_allow = liftFixed(At, 3) + "*" + liftFixed(sigmaCr, 3) + "*" + liftFixed(ds, 3) +
-                               "*10^-6=" + liftFixed(Mcr, 3);
-    bending_moment_top_alloWDisplay = liftFixed(Mcr, 3);
+    bending_moment_top_allow = LiftText::of("{3}*{3}*{3}*10^-6={3}", At, sigmaCr, ds, Mcr);
+    bending_moment_top_alloWDisplay = liftFixedText(Mcr, 3);
     const float Mbot = (Ap * fyb * dt + Ab * fyb * ds) * 0.6666667f * 1e-6f;
-    bending_moment_bottom_rb = "1/1.5*(" + liftFixed(Ap, 3) + "*" + plateInt(fyb) + "*" + liftFixed(dt, 3) + "+" +
-                               liftFixed(Ab, 3) + "*" + plateInt(fyb) + "*" + liftFixed(ds, 3) +
-                               ")*10^-6=" + liftFixed(Mbot, 3);
-    bending_moment_bottom_rBDisplay = liftFixed(Mbot, 3);
+    bending_moment_bottom_rb = LiftText::of("1/1.5*({3}*{i}*{3}+{3}*{i}*{3})*10^-6={3}", Ap, liftRound(fyb), dt, Ab, liftRound(fyb), ds, Mbot);
+    bending_moment_bottom_rBDisplay = liftFixedText(Mbot, 3);
 
     // ---- 27: web bars -----------------------------------------------------------------------------
     const float theta1 = std::atan(2.0f * H / 200.0f);
@@ -493,46 +472,44 @@ int32_t liftverify_plate::compute(const PlateLiftInput& in, const LiftCheckSetti
     const float sigmaW = fyw - 0.948f * lambda;
     const float Nw = sigmaW * Aw;
     const float Vallow = float(4.0 / 3.0 * double(Nw) * double(std::sin(theta1)) * double(std::sin(theta2)) * 1e-3);
-    angle_1 = "arctan(2*" + plateInt(H) + "/200)=" + liftFixed(theta1 * 180.0f / kPlatePi, 3);
-    angle_2 = "arctan(2*" + plateInt(H) + "/" + plateInt(aG) + ")=" + liftFixed(theta2 * 180.0f / kPlatePi, 3);
-    tensile_stress_rb_mid = plateInt(fyw) + "-" + liftFixed(0.948, 3) + "*" + liftFixed(lambda, 3) + "=" +
-                            liftFixed(sigmaW, 3);
-    ratio_rb_mid = "0.7*" + liftFixed(lw, 3) + "/" + liftFixed(iw, 3) + "=" + liftFixed(lambda, 3);
-    length_rb_lr = liftFixed(lw, 3);
-    rb_mid_radius = "0.25ds=" + liftFixed(iw, 3);
-    length_tr = plateInt(h) + "-" + plateInt(dB) + "-" + plateInt(cBar) + "=" + plateInt(dN);
-    shear_force_N = liftFixed(sigmaW, 3) + "*" + liftFixed(Aw, 3) + "=" + liftFixed(Nw, 3);
-    shear_force_mid_allow = "2/1.5*" + liftFixed(Nw, 3) + "*Sin(" + liftFixed(theta1, 3) + ")*Sin(" +
-                            liftFixed(theta2, 3) + ")*10^-3=" + liftFixed(Vallow, 3);
-    shear_force_mid_alloWDisplay = liftFixed(Vallow, 3);
+    angle_1 = LiftText::of("arctan(2*{i}/200)={3}", liftRound(H), theta1 * 180.0f / kPlatePi);
+    angle_2 = LiftText::of("arctan(2*{i}/{i})={3}", liftRound(H), liftRound(aG), theta2 * 180.0f / kPlatePi);
+    tensile_stress_rb_mid = LiftText::of("{i}-{3}*{3}={3}", liftRound(fyw), 0.948, lambda, sigmaW);
+    ratio_rb_mid = LiftText::of("0.7*{3}/{3}={3}", lw, iw, lambda);
+    length_rb_lr = liftFixedText(lw, 3);
+    rb_mid_radius = LiftText::of("0.25ds={3}", iw);
+    length_tr = LiftText::of("{i}-{i}-{i}={i}", liftRound(h), liftRound(dB), liftRound(cBar), liftRound(dN));
+    shear_force_N = LiftText::of("{3}*{3}={3}", sigmaW, Aw, Nw);
+    shear_force_mid_allow = LiftText::of("2/1.5*{3}*Sin({3})*Sin({3})*10^-3={3}", Nw, theta1, theta2, Vallow);
+    shear_force_mid_alloWDisplay = liftFixedText(Vallow, 3);
 
     // ---- 28: truss verdicts (a NaN never satisfies) ------------------------------------------------
-    Compare_the_results_1 = plateVerdict(std::fabs(Mtop) > std::fabs(Mseat));
-    Compare_the_results_2 = plateVerdict(std::fabs(Mcr) > std::fabs(Mmid));
-    Compare_the_results_3 = plateVerdict(std::fabs(Mbot) > std::fabs(Mmid));
-    Compare_the_results_4 = plateVerdict(Vallow > 0.0f && std::fabs(Vallow) > std::fabs(shear));
+    Compare_the_results_1 = liftVerdictText(std::fabs(Mtop) > std::fabs(Mseat));
+    Compare_the_results_2 = liftVerdictText(std::fabs(Mcr) > std::fabs(Mmid));
+    Compare_the_results_3 = liftVerdictText(std::fabs(Mbot) > std::fabs(Mmid));
+    Compare_the_results_4 = liftVerdictText(Vallow > 0.0f && std::fabs(Vallow) > std::fabs(shear));
 
     // ---- 29: lifting parts -------------------------------------------------------------------------
     const float k = 1.0f / std::cos(v * kPlatePi / 180.0f);
     const float fd = G * k / float(nCounted);
-    reciprocal_z = liftFixed(k, 3);
-    lift_load_fd = liftFixed(fd, 3);
+    reciprocal_z = liftFixedText(k, 3);
+    lift_load_fd = liftFixedText(fd, 3);
     float fdMax;
     if (rings) {
         const float d = float(lift_diameter);
         fdMax = d * d * kPlatePi * 0.25f * 2.0f * 65.0f / 1000.0f;
-        lift_load_fd_max = "0.25*PI*" + liftFixed(dRing, 1) + "^2*2*" + liftFixed(65.0, 3) + "/1000=" + liftFixed(fdMax, 3);
+        lift_load_fd_max = LiftText::of("0.25*PI*{1}^2*2*{3}/1000={3}", dRing, 65.0, fdMax);
     } else {
         const float C = plateTrussPointCapacity(wk_intensity_kwb);
         fdMax = C * 0.25f;
-        lift_load_fd_max = liftFixed(C, 3) + "/" + liftFixed(4.0, 3) + "=" + liftFixed(fdMax, 3);
+        lift_load_fd_max = LiftText::of("{3}/{3}={3}", C, 4.0, fdMax);
     }
     const bool partHolds = fdMax > fd;
     Compare_size = partHolds ? "<" : ">";
-    Compare_the_results_5 = plateVerdict(partHolds);
+    Compare_the_results_5 = liftVerdictText(partHolds);
 
     // ---- 30: result ----------------------------------------------------------------------------------
-    const std::pair<const std::string*, int32_t> order[] = {
+    const std::pair<const LiftText*, int32_t> order[] = {
         {&Compare_the_results_1, kLiftTopChordYield},     {&Compare_the_results_2, kLiftTopChordBuckling},
         {&Compare_the_results_3, kLiftBottomChordYield},  {&Compare_the_results_4, kLiftWebBuckling},
         {&Compare_the_ftk_results_1, kLiftConcreteTension}, {&Compare_the_ftk_results_2, kLiftConcreteTension},

@@ -290,6 +290,9 @@ public:
     void mergeReferenceGraph(const std::shared_ptr<StrReferenceGraph>& graph);
     // The transform of a node-less chain composed up to the top owner (or the node's derived one).
     void worldTransform(VORN::Vector3& position, VORN::Quaternion& orientation, VORN::Vector3& scale) const;
+    // Without a scene node: the local matrices composed up to the top owner, the matrix whose
+    // decomposition worldTransform returns. False (m untouched) for an object with a node.
+    bool composedWorldMatrix(VORN::Matrix4& m) const;
     using MultiThreadSceneNodePack::getPosition;
     using MultiThreadSceneNodePack::getOrientation;
 

@@ -423,10 +423,19 @@ void BaseObject::worldTransform(VORN::Vector3& position, VORN::Quaternion& orien
         scale = node->_getDerivedScaleUpdated();
         return;
     }
-    VORN::Matrix4 m = getLocalMatrix();
+    VORN::Matrix4 m;
+    composedWorldMatrix(m);
+    m.decomposition(position, scale, orientation);
+}
+
+bool BaseObject::composedWorldMatrix(VORN::Matrix4& m) const
+{
+    if (node)
+        return false;
+    m = getLocalMatrix();
     for (auto o = owner.lock(); o; o = o->owner.lock())
         m = o->getLocalMatrix() * m;
-    m.decomposition(position, scale, orientation);
+    return true;
 }
 
 VORN::Aabb BaseObject::getWorldBounds(bool shownOnly, uint32_t typeMask) const

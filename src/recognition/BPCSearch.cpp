@@ -268,7 +268,19 @@ void BPCSearch::linkResultsOfList(const ResultList& entries)
         linkResult(result);
 }
 
-void BPCSearch::rebuildLinks()
+struct BPCSearch::LinkPass {
+    struct Source {
+        SearchResult* result;
+        // The entries of the link lists whose boxes come near, in the order they are tested; the
+        // lists stay as they are until the links are made.
+        std::vector<const std::shared_ptr<SearchResult>*> candidates;
+        // Per candidate: the outlines overlap.
+        std::vector<char> overlaps;
+    };
+    std::vector<Source> sources;
+};
+
+std::shared_ptr<BPCSearch::LinkPass> BPCSearch::beginLinkPass()
 {
     for (int number = 1; number <= 5; ++number)
         for (const auto& result : list(number))
@@ -277,11 +289,12 @@ void BPCSearch::rebuildLinks()
     std::vector<std::unique_ptr<ListBoxIndex>> index(6);
     for (int number = 1; number <= 5; ++number)
         index[size_t(number)] = std::make_unique<ListBoxIndex>(list(number), true);
-    const float tolerance = 0.01f;
+    auto pass = std::make_shared<LinkPass>();
     for (int number = 1; number <= 5; ++number)
         for (const auto& result : list(number)) {
             if (!result || result->hidden)
                 continue;
+            LinkPass::Source source{result.get(), {}, {}};
             const PlanBox own = planBoxOf(result->recognisedOutline);
             for (int target : linkListsOf(result->kind)) {
                 const ResultList& others = list(target);
@@ -289,12 +302,44 @@ void BPCSearch::rebuildLinks()
                     const auto& other = others[i];
                     if (!other || other == result || other->hidden)
                         continue;
-                    ++polygonTests;
-                    if (classifyPolygonOverlapXZ(result->recognisedOutline, other->outline(), &tolerance) >= 0)
-                        result->addLink(other);
+                    source.candidates.push_back(&other);
                 }
             }
+            pass->sources.push_back(std::move(source));
         }
+    return pass;
+}
+
+void BPCSearch::testLinks(LinkPass& pass, size_t k) const
+{
+    LinkPass::Source& source = pass.sources[k];
+    const float tolerance = 0.01f;
+    source.overlaps.resize(source.candidates.size());
+    for (size_t i = 0; i < source.candidates.size(); ++i)
+        source.overlaps[i] =
+            classifyPolygonOverlapXZ(source.result->recognisedOutline, (*source.candidates[i])->outline(), &tolerance) >= 0;
+    polygonTests += source.candidates.size();
+}
+
+size_t BPCSearch::linkSourceCount(const LinkPass& pass)
+{
+    return pass.sources.size();
+}
+
+void BPCSearch::applyLinkPass(const LinkPass& pass)
+{
+    for (const LinkPass::Source& source : pass.sources)
+        for (size_t i = 0; i < source.candidates.size(); ++i)
+            if (i < source.overlaps.size() && source.overlaps[i])
+                source.result->addLink(*source.candidates[i]);
+}
+
+void BPCSearch::rebuildLinks()
+{
+    const std::shared_ptr<LinkPass> pass = beginLinkPass();
+    for (size_t k = 0; k < pass->sources.size(); ++k)
+        testLinks(*pass, k);
+    applyLinkPass(*pass);
 }
 
 void BPCSearch::applySearchResultsAfterLoad()

@@ -79,6 +79,15 @@ public:
     void linkResultsOfList(const ResultList& list);
     // Empties the connections of the main lists, then links list 1 to 5 again.
     void rebuildLinks();
+    // rebuildLinks in three steps, the middle one for any thread once the first is done: every
+    // result's connections cleared and its candidates found, the outline tests of one result
+    // (writing only that result's entry), then the links made in order. The lists stay unchanged
+    // from the first step to the last.
+    struct LinkPass;
+    std::shared_ptr<LinkPass> beginLinkPass();
+    void testLinks(LinkPass& pass, size_t source) const;
+    static size_t linkSourceCount(const LinkPass& pass);
+    void applyLinkPass(const LinkPass& pass);
     void applySearchResultsAfterLoad();
     // Keeps the locked, not hidden results of the main lists and list 11, and the items they link.
     void keepLockedResults();
@@ -131,6 +140,20 @@ public:
     // (0.5 degree, 0.001), ends extended (columns and walls 0.01, items 0.001), and the wall and
     // beam sets paired into centre lines between 0.05 (beams 0.1) and the building's limit.
     void prepareLineSets();
+    // What the line sets are made from: the drawing's category lists (looked up, and so made
+    // when missing, on one thread before any set is built) and the pairing limits.
+    struct LineSetInputs {
+        std::array<const std::vector<std::shared_ptr<BaseObject>>*, kLineSetCount> entities{};
+        float maxBeamWidth = 0;
+        float maxWallThickness = 0;
+    };
+    LineSetInputs lineSetInputs();
+    // Builds line set i of kLineSetCategories (the axis set, set 0, first: the others refer to
+    // it); sets apart may be built on different threads.
+    void buildLineSet(int i, const LineSetInputs& inputs);
+    // The sets the column and wall stages read (axes, columns, both wall kinds); the others are
+    // built by tasks beside the column stage.
+    static constexpr int kEarlyLineSets = 4;
     // Adds to the drawing the empty category entries prepareLineSets would add: done before the
     // drawing is shown by the frame, the search then only reads the category map.
     static void addLineSetCategories(StrReferenceGraph& drawing);
@@ -207,6 +230,9 @@ public:
     // arrangement of its long sides, its end supports and its neighbours (the pulled-in
     // rectangle when there is no such face).
     int searchBeamAlongPair(ThreadTaskBase* task, PairCenterLine_DoublePrecission* pair, PairEntry& out) const;
+    // True when searchBeamAlongPair makes a beam along the pair (it was not merged away and
+    // does not lie within unlocked components already).
+    bool beamPairSearched(const PairCenterLine_DoublePrecission* pair) const;
 
     // ---- Slab region search -----------------------------------------------------------------------
     // Slab regions (kind 4) between the beam pairs, columns and walls, appended to list 5; the
@@ -214,6 +240,33 @@ public:
     void searchSlabs(ThreadTaskBase* task);
     void searchSlabRegions(ThreadTaskBase* task, const std::vector<PairEntry>& pairs,
                            const std::vector<SearchResult*>& outlineResults);
+    // The arrangement of everything that bounds a slab (the outlines, the kept beams' long edges
+    // and the pairs' sides), built with its point location, and the kept beams' edges to probe
+    // beside; the inputs it was made from, to check that it still fits them (only those with
+    // inputsOnly).
+    struct SlabArrangement;
+    std::shared_ptr<SlabArrangement> buildSlabArrangement(const std::vector<const PairCenterLine_DoublePrecission*>& pairs,
+                                                          const std::vector<SearchResult*>& outlineResults,
+                                                          bool inputsOnly = false) const;
+    // Probes the arrangement beside every pair and kept beam edge for new slab regions (see
+    // searchSlabs).
+    void probeSlabRegions(ThreadTaskBase* task, const std::vector<PairEntry>& pairs, SlabArrangement& prepared);
+    // The results of lists 1 to 3, whose outlines bound slabs.
+    std::vector<SearchResult*> slabBoundingResults() const;
+    // The slab arrangement of the run, built by a task of the beam stage beside the beam tasks
+    // (its inputs are final once the beam stage begins); the slab stage builds its own when there
+    // is none or it was made from other inputs.
+    std::shared_ptr<SlabArrangement> slabArrangement;
+    // False: the slab stage builds its arrangement itself, after the beam stage.
+    bool slabArrangementBesideBeams = true;
+    // When set, the slab stage runs it in place of its own region search (with the pairs kept
+    // and the results of lists 1 to 3): the tests put a plain form of the search there to
+    // compare runs with.
+    static inline void (*replacedSlabRegionSearch)(BPCSearch& search, ThreadTaskBase* task,
+                                                   const std::vector<PairEntry>& pairs,
+                                                   const std::vector<SearchResult*>& outlineResults) = nullptr;
+    // The task of the beam stage that builds slabArrangement.
+    int buildSlabArrangementBesideBeams();
     // The result of lists 1 to 5 holding the point, else a new slab from the face around it
     // (appended to list 5 with addToList); null on a line or outside every bounded face.
     std::shared_ptr<SearchResult> findOrCreateSlabAt(const Point2d& point, cgal::SegmentArrangement& arrangement,
@@ -304,6 +357,7 @@ public:
     void beginWallStage(ThreadTaskBase* task);
     void beginBeamStage(ThreadTaskBase* task);
     void beginSlabStage(ThreadTaskBase* task);
+    void finishAfterLinks(ThreadTaskBase* task);
     void finishSearch(ThreadTaskBase* task);
     void completeProgress(ThreadTaskBase* task);
     // Set from run until the last step: the lists belong to the workers, and the frame refresh,

@@ -44,22 +44,26 @@ SearchResult* BPCSearch::findContainer(const VORN::Vector2& point, bool skipLock
     return nullptr;
 }
 
-int BPCSearch::searchBeamAlongPair(ThreadTaskBase*, PairCenterLine_DoublePrecission* pair, PairEntry& out) const
+bool BPCSearch::beamPairSearched(const PairCenterLine_DoublePrecission* pair) const
 {
     if (!pair || pair->mergedInto)
-        return 0;
+        return false;
     std::vector<Point2d> c;
     pair->cornerPoints(c);
     const Point2d o = pair->dir * (0.1 * pair->length + 0.01);
     const Point2d probes[4] = {c[0] + o, c[1] - o, c[3] + o, c[2] - o};
-    bool allContained = true;
     for (const Point2d& p : probes)
-        if (!findContainer(VORN::Vector2(float(p.x), float(p.y)), true)) {
-            allContained = false;
-            break;
-        }
-    if (allContained)
+        if (!findContainer(VORN::Vector2(float(p.x), float(p.y)), true))
+            return true;
+    return false;
+}
+
+int BPCSearch::searchBeamAlongPair(ThreadTaskBase*, PairCenterLine_DoublePrecission* pair, PairEntry& out) const
+{
+    if (!beamPairSearched(pair))
         return 0;
+    std::vector<Point2d> c;
+    pair->cornerPoints(c);
 
     cgal::SegmentArrangement arrangement;
     arrangement.insertSegment({c[0].x, c[0].y}, {c[1].x, c[1].y});

@@ -103,23 +103,36 @@ void BPCSearch::addLineSetCategories(StrReferenceGraph& drawing)
 void BPCSearch::prepareLineSets()
 {
     releaseLineSets();
-    float maxBeamWidth = 0, maxWallThickness = 0;
-    limits(maxBeamWidth, maxWallThickness);
-    for (int i = 0; i < kLineSetCount; ++i) {
-        auto set = std::make_unique<SegmentProcessor>();
-        if (drawing)
-            addEntityLines(*set, drawing->entityCategory(kLineSetCategories[size_t(i)]));
-        const LineSetRule& rule = kLineSetRules[i];
-        if (rule.attachAxes)
-            set->reference = lineSets[0].get();
-        set->mergeCollinearSegments(kMergeAngle, kMergeDistance);
-        extendMergedLines(*set, rule.extension);
-        if (rule.pairing == 1)
-            set->findParallelPairs(0.01f, 0.05f, maxWallThickness + 0.001f, 0.001f, 0.0f);
-        else if (rule.pairing == 2)
-            set->findParallelPairs(0.01f, 0.1f, maxBeamWidth + 0.001f, 0.001f, 0.0f);
-        lineSets[size_t(i)] = std::move(set);
-    }
+    const LineSetInputs inputs = lineSetInputs();
+    for (int i = 0; i < kLineSetCount; ++i)
+        buildLineSet(i, inputs);
+}
+
+BPCSearch::LineSetInputs BPCSearch::lineSetInputs()
+{
+    LineSetInputs inputs;
+    limits(inputs.maxBeamWidth, inputs.maxWallThickness);
+    if (drawing)
+        for (int i = 0; i < kLineSetCount; ++i)
+            inputs.entities[size_t(i)] = &drawing->entityCategory(kLineSetCategories[size_t(i)]);
+    return inputs;
+}
+
+void BPCSearch::buildLineSet(int i, const LineSetInputs& inputs)
+{
+    auto set = std::make_unique<SegmentProcessor>();
+    if (inputs.entities[size_t(i)])
+        addEntityLines(*set, *inputs.entities[size_t(i)]);
+    const LineSetRule& rule = kLineSetRules[i];
+    if (rule.attachAxes)
+        set->reference = lineSets[0].get();
+    set->mergeCollinearSegments(kMergeAngle, kMergeDistance);
+    extendMergedLines(*set, rule.extension);
+    if (rule.pairing == 1)
+        set->findParallelPairs(0.01f, 0.05f, inputs.maxWallThickness + 0.001f, 0.001f, 0.0f);
+    else if (rule.pairing == 2)
+        set->findParallelPairs(0.01f, 0.1f, inputs.maxBeamWidth + 0.001f, 0.001f, 0.0f);
+    lineSets[size_t(i)] = std::move(set);
 }
 
 std::unique_ptr<SegmentProcessor> BPCSearch::buildItemLineSet(const std::vector<std::shared_ptr<BaseObject>>& items,

@@ -73,19 +73,35 @@ bool BPCSearch::run(ThreadTaskBase* task)
     // Every list exists before the workers start, so that none is added to the map meanwhile.
     for (int number = 1; number <= 11; ++number)
         list(number);
-    prepareLineSets();
+    // The axis, column and wall sets first; the beam, slab and item sets, read from the beam
+    // stage on, are built by tasks of the column stage beside its region tasks.
+    releaseLineSets();
+    auto inputs = std::make_shared<LineSetInputs>(lineSetInputs());
+    for (int i = 0; i < kEarlyLineSets; ++i)
+        buildLineSet(i, *inputs);
     regions = computeSearchRegions();
     addProgress(task, 10000);
     outputs[0].assign(regions.size(), {});
+    const size_t lateSets = size_t(kLineSetCount - kEarlyLineSets);
     fanOut(
-        task, regions.size(),
-        [this](size_t i, ThreadTaskBase* t) { return searchColumnsInRegion(t, regions[i], outputs[0][i]); }, 10000,
-        [this](ThreadTaskBase* t) { beginWallStage(t); });
+        task, lateSets + regions.size(),
+        [this, inputs, lateSets](size_t i, ThreadTaskBase* t) {
+            if (i < lateSets) {
+                buildLineSet(kEarlyLineSets + int(i), *inputs);
+                return 0;
+            }
+            return searchColumnsInRegion(t, regions[i - lateSets], outputs[0][i - lateSets]);
+        },
+        10000, [this](ThreadTaskBase* t) { beginWallStage(t); });
     return true;
 }
 
 void BPCSearch::beginWallStage(ThreadTaskBase* task)
 {
+    // A set whose task failed (out of memory, say) is built here.
+    for (int i = kEarlyLineSets; i < kLineSetCount; ++i)
+        if (!lineSets[size_t(i)])
+            buildLineSet(i, lineSetInputs());
     ResultList& columns = list(1);
     const size_t before = columns.size();
     for (const ResultList& found : outputs[0])
@@ -142,10 +158,29 @@ void BPCSearch::beginBeamStage(ThreadTaskBase* task)
     network->setLines(lines, list(1), supports);
     network->connectEnds();
     pairResults.assign(network->lines.size(), PairEntry{nullptr, nullptr});
+    // The slab arrangement takes the pairs the beam tasks keep and the outlines of lists 1 to 3,
+    // final from here on: its build runs as the first task of this stage, beside the beam tasks,
+    // which only read the pairs and the lists as it does.
+    slabArrangement.reset();
+    const size_t first = slabArrangementBesideBeams ? 1 : 0;
     fanOut(
-        task, pairResults.size(),
-        [this](size_t i, ThreadTaskBase* t) { return searchBeamAlongPair(t, network->lines[i], pairResults[i]); },
+        task, first + pairResults.size(),
+        [this, first](size_t i, ThreadTaskBase* t) {
+            if (i < first)
+                return buildSlabArrangementBesideBeams();
+            return searchBeamAlongPair(t, network->lines[i - first], pairResults[i - first]);
+        },
         10000, [this](ThreadTaskBase* t) { beginSlabStage(t); });
+}
+
+int BPCSearch::buildSlabArrangementBesideBeams()
+{
+    std::vector<const PairCenterLine_DoublePrecission*> kept;
+    for (const PairCenterLine_DoublePrecission* pair : network->lines)
+        if (beamPairSearched(pair))
+            kept.push_back(pair);
+    slabArrangement = buildSlabArrangement(kept, slabBoundingResults());
+    return 0;
 }
 
 void BPCSearch::beginSlabStage(ThreadTaskBase* task)
@@ -226,7 +261,26 @@ void BPCSearch::finishSearch(ThreadTaskBase* task)
     if (!task)
         applyPrefabToModels();
     releaseLineSets();
-    rebuildLinks();
+    // The links of lists 1 to 5: the outline tests fan out, sixteen results a task; the links are
+    // then made in order, as rebuildLinks makes them.
+    const std::shared_ptr<LinkPass> pass = beginLinkPass();
+    constexpr size_t perTask = 16;
+    const size_t sources = linkSourceCount(*pass);
+    fanOut(
+        task, (sources + perTask - 1) / perTask,
+        [this, pass, sources](size_t i, ThreadTaskBase*) {
+            for (size_t k = i * perTask; k < std::min(sources, (i + 1) * perTask); ++k)
+                testLinks(*pass, k);
+            return 0;
+        },
+        1, [this, pass](ThreadTaskBase* t) {
+            applyLinkPass(*pass);
+            finishAfterLinks(t);
+        });
+}
+
+void BPCSearch::finishAfterLinks(ThreadTaskBase* task)
+{
     if (notationSearch)
         notationSearch(*this);
 
@@ -243,10 +297,17 @@ void BPCSearch::finishSearch(ThreadTaskBase* task)
         for (const auto& r : list(number))
             if (r)
                 refreshed->push_back(r.get());
+    // Sixty-four results a task: each mark is far shorter than handing a task to a worker.
+    constexpr size_t perTask = 64;
     fanOut(
-        task, refreshed->size(),
-        [refreshed](size_t i, ThreadTaskBase* t) { return markResultRefreshTask(t, *(*refreshed)[i]); }, 10000,
-        [this](ThreadTaskBase* t) { completeProgress(t); });
+        task, (refreshed->size() + perTask - 1) / perTask,
+        [refreshed](size_t i, ThreadTaskBase* t) {
+            int failed = 0;
+            for (size_t k = i * perTask; k < std::min(refreshed->size(), (i + 1) * perTask); ++k)
+                failed |= markResultRefreshTask(t, *(*refreshed)[k]);
+            return failed;
+        },
+        10000, [this](ThreadTaskBase* t) { completeProgress(t); });
 }
 
 void BPCSearch::completeProgress(ThreadTaskBase* task)

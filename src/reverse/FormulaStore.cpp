@@ -147,7 +147,7 @@ std::vector<std::vector<uint32_t>> groupShapeKeysPairwise(const std::vector<std:
 {
     ComponentNumbering grouping;
     addShapeKeys(grouping, keys);
-    return groupIdenticalComponents(grouping, 0x1, ~uint64_t(0), 5);
+    return groupIdenticalComponentsPairwise(grouping, 0x1, ~uint64_t(0), 5);
 }
 
 FormulaStore collectNewFormulas(const std::vector<DwgDraw_SingleSubPlate*>& sheets, int32_t& newCount)

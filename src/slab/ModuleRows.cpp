@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
+#include <vector>
 
 namespace zel {
 
@@ -76,12 +76,99 @@ struct ModuleRowState {
     bool operator==(const ModuleRowState&) const = default;
 };
 
-struct ModuleRowStateHash {
-    size_t operator()(const ModuleRowState& s) const
+// The remembered remainders by state: open addressing in one array (a search visits tens of
+// thousands of states, each remembered once; a node per state would be an allocation each). The
+// array lives on with the thread and is reused by the next search without being cleared: a slot
+// holds a state of the search whose stamp it carries, any other stamp marks it free.
+class ModuleRowMemo {
+public:
+    ModuleRowMemo() : table(threadTable())
     {
-        const uint64_t k = (uint64_t(s.sumBits) << 32) ^ (uint64_t(s.index) << 8) ^ uint64_t(uint32_t(s.count));
-        return size_t((k * 0x9E3779B97F4A7C15ull) >> 17);
+        if (table.slots.empty()) {
+            table.slots.resize(size_t(1) << 12);
+            table.shift = 64 - 12;
+        }
+        if (++table.stamp == 0) {
+            // After 2^32 searches on the thread: every slot free again.
+            for (Slot& slot : table.slots)
+                slot.stamp = 0;
+            table.stamp = 1;
+        }
     }
+
+    const float* find(const ModuleRowState& key) const
+    {
+        const size_t mask = table.slots.size() - 1;
+        for (size_t k = home(key);; k = (k + 1) & mask) {
+            const Slot& slot = table.slots[k];
+            if (slot.stamp != table.stamp)
+                return nullptr;
+            if (slot.key == key)
+                return &slot.value;
+        }
+    }
+
+    // Only for a state not yet remembered.
+    void add(const ModuleRowState& key, float value)
+    {
+        if ((used + 1) * 2 > table.slots.size())
+            grow();
+        place(key, value);
+        ++used;
+    }
+
+private:
+    struct Slot {
+        ModuleRowState key{};
+        float value = 0;
+        uint32_t stamp = 0;
+    };
+    struct Table {
+        std::vector<Slot> slots;
+        int shift = 0;
+        uint32_t stamp = 0;
+    };
+
+    static Table& threadTable()
+    {
+        thread_local Table table;
+        return table;
+    }
+
+    // The slot a state starts looking at: the top bits of its mixed key (every bit of the key
+    // reaches them).
+    size_t home(const ModuleRowState& key) const
+    {
+        uint64_t k = (uint64_t(key.sumBits) << 32) ^ (uint64_t(key.index) << 24) ^ uint64_t(uint32_t(key.count));
+        k ^= k >> 30;
+        k *= 0xBF58476D1CE4E5B9ull;
+        k ^= k >> 27;
+        k *= 0x94D049BB133111EBull;
+        k ^= k >> 31;
+        return size_t(k >> table.shift);
+    }
+
+    void place(const ModuleRowState& key, float value)
+    {
+        const size_t mask = table.slots.size() - 1;
+        size_t k = home(key);
+        while (table.slots[k].stamp == table.stamp)
+            k = (k + 1) & mask;
+        table.slots[k] = Slot{key, value, table.stamp};
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old(table.slots.size() * 2);
+        old.swap(table.slots);
+        --table.shift;
+        for (const Slot& slot : old)
+            if (slot.stamp == table.stamp)
+                place(slot.key, slot.value);
+    }
+
+    Table& table;
+    size_t used = 0;
 };
 
 struct ModuleRowSearch {
@@ -89,7 +176,7 @@ struct ModuleRowSearch {
     const std::vector<float>& widths;
     float length, joint;
     bool oddOnly;
-    std::unordered_map<ModuleRowState, float, ModuleRowStateHash> memo;
+    ModuleRowMemo memo;
     bool exact = false;
 
     static uint32_t bits(float v)
@@ -107,8 +194,8 @@ struct ModuleRowSearch {
         if (moduleRowLength(sum, count, joint) > length || a >= widths.size())
             return kNone;
         const ModuleRowState key{uint32_t(a), count, bits(sum)};
-        if (const auto it = memo.find(key); it != memo.end())
-            return it->second;
+        if (const float* known = memo.find(key))
+            return *known;
         // Nothing comes below a remainder of 0, and the listing keeps the first row reaching it:
         // the rest need not be searched (states left out are not remembered).
         if (exact)
@@ -125,7 +212,7 @@ struct ModuleRowSearch {
         } else if (counts(count + 1)) {
             result = std::fabs(length - c);
         }
-        memo.emplace(key, result);
+        memo.add(key, result);
         exact = exact || result == 0.0f;
         return result;
     }
@@ -169,7 +256,6 @@ ModuleRowChoice chooseModuleRow(const std::vector<float>& widths, float length, 
     if (length <= widths.front())
         return {{length}, 0.0f, true};
     ModuleRowSearch search{widths, length, joint, oddOnly, {}, false};
-    search.memo.reserve(1u << 15);
     float best = ModuleRowSearch::kNone;
     size_t first = 0;
     for (size_t start = 0; start < widths.size(); ++start) {

@@ -281,7 +281,7 @@ TEST(ComponentNumbering, CollectsTheKindFromEveryFloor)
 }
 
 // The indexed grouping gives the pairwise groups, in the same order, over random panels with
-// close and turned extents, some without extents, on several floors, for each way of comparing.
+// close and turned extents, other layer thicknesses, some without extents, on several floors, for each way of comparing.
 TEST(ComponentNumbering, IndexedGroupingGivesThePairwiseGroups)
 {
     std::mt19937 rng(82);
@@ -290,7 +290,14 @@ TEST(ComponentNumbering, IndexedGroupingGivesThePairwiseGroups)
     for (size_t i = 0; i < components.size(); ++i) {
         const int span = 2000 + int(rng() % 6) * 3 + int(rng() % 3);
         const int width = 1200 + int(rng() % 4) * 2;
-        IDData data = panel(int(rng() % 2), 1 + int(rng() % 2), 60, 70, span, width, int(rng() % 3), rng() % 2 == 0);
+        const int twoWay = int(rng() % 2), type = 1 + int(rng() % 2), barCode = int(rng() % 3);
+        const bool reversedDiffers = rng() % 2 == 0;
+        // Some panels turned a half turn (their extents the other way round), some with another
+        // layer thickness.
+        const bool turned = reversedDiffers && rng() % 3 == 0;
+        const int precast = rng() % 5 == 0 ? 70 : 60, topping = rng() % 5 == 0 ? 80 : 70;
+        IDData data = panel(twoWay, type, precast, topping, turned ? width : span, turned ? span : width, barCode,
+                            reversedDiffers);
         if (rng() % 17 == 0)
             data.lists[0].clear();
         store.addComponent(data, &components[i], int32_t(rng() % 4));
@@ -308,6 +315,10 @@ TEST(ComponentNumbering, IndexedGroupingGivesThePairwiseGroups)
         {0x1, ~uint64_t(0), 1000},
         {0x1 | kNumberReversedMatches, 0x2, 5},
         {0x10000, ~uint64_t(0), 0},
+        // Lists apart from one another (not one run of the store), and first values alone.
+        {0x1 | 0x4 | 0x10000 | kNumberReversedMatches, ~uint64_t(0), 0},
+        {0x1 | 0x10000 | 0x20000 | 0x200000 | kNumberReversedMatches, ~uint64_t(0), 2},
+        {0x1 | 0x200000, 0x3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.flags) + " " + std::to_string(c.tolerance));

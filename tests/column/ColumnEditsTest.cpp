@@ -2,6 +2,7 @@
 // and the undo records of column edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <random>
@@ -286,6 +287,12 @@ TEST(ColumnSettings, AdjacentColumnsAreThoseOfTheFirstForm)
         for (const auto& c : columns)
             for (bool below : {true, false})
                 EXPECT_EQ(c->findAdjacentColumn(below), firstFormAdjacentColumn(*c, below));
+        // The same answers from the per-floor lists of a batch of edits, asked in any order.
+        const ColumnNeighbourScope batch;
+        std::shuffle(columns.begin(), columns.end(), random);
+        for (const auto& c : columns)
+            for (bool below : {true, false})
+                EXPECT_EQ(c->findAdjacentColumn(below), firstFormAdjacentColumn(*c, below)) << "in a batch";
     }
 }
 

@@ -2,6 +2,7 @@
 // boxes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -237,6 +238,59 @@ TEST(BoundProcessorTest, RowSumSearchPlacesAsTheLiteralSearch)
             for (auto& it : p.items) placed[literal].push_back(it->placed());
         }
         EXPECT_EQ(placed[0], placed[1]) << seed;
+    }
+}
+
+// The three forms of the search on crowded scenes whose items may travel far (most searches then
+// switch to the window's summed-area table) and on ones with little room: the same steps in the
+// same order, the same placement.
+TEST(BoundProcessorTest, WindowSumsSearchAsTheRowSumsAndTheLiteralSearch)
+{
+    struct Case {
+        uint32_t seed;
+        float room;
+        int items;
+    };
+    for (const Case c : {Case{21, 1.0f, 12}, Case{22, 0.6f, 16}, Case{23, 0.2f, 16}, Case{24, 1.5f, 8}}) {
+        std::vector<Vector2> placed[3];
+        std::vector<std::array<int32_t, 6>> steps[3];
+        uint64_t switched = 0;
+        for (int form = 0; form < 3; ++form) {
+            std::mt19937 rng(c.seed);
+            std::uniform_real_distribution<float> pos(0, 3), size(0.03f, 0.4f), room(0, c.room);
+            BoundProcessor p;
+            p.literalSearch = form == 0;
+            p.rowSumsOnly = form == 1;
+            std::vector<BoundProcessor::SearchStep> log;
+            p.searchLog = &log;
+            for (int i = 0; i < c.items; ++i) {
+                const Vector2 at(pos(rng), pos(rng));
+                const float r = room(rng);
+                auto* b = p.addBox(at, at - Vector2(r, r * 0.5f), at + Vector2(r * 0.7f, r), 3, 1 + int(rng() % 4));
+                const float w = size(rng), h = size(rng);
+                b->boxes.push_back({at.x - w, at.y + h, at.x + w, at.y - h});
+                if (i % 3 == 0)
+                    b->boxes.push_back({at.x - w / 2, at.y + 2 * h, at.x + w / 2, at.y});
+                b->computeBox();
+                if (i % 4 == 0)
+                    p.addFixedBox({at.x - 2 * w, at.y + h / 4, at.x + 2 * w, at.y - h / 4}, 2);
+            }
+            p.addText({1.5f, 1.5f}, {0, 0}, {3, 3}, "WEIGHT 12", 0.2f, 1, 0, 0.3f, 2, false);
+            p.addText({1, 2}, {0.5f, 0.5f}, {2.5f, 2.5f}, "板\nB-2", 0.15f, 0.8f, 1, 1.5708f, 1, true);
+            p.arrange(0.1f);
+            for (auto& it : p.items)
+                placed[form].push_back(it->placed());
+            for (const auto& s : log)
+                steps[form].push_back({s.searched, s.moved, s.cx, s.cy, s.dx, s.dy});
+            if (form == 2)
+                switched = p.windowSearches;
+        }
+        EXPECT_EQ(placed[0], placed[1]) << c.seed;
+        EXPECT_EQ(placed[0], placed[2]) << c.seed;
+        EXPECT_EQ(steps[0], steps[2]) << c.seed;
+        EXPECT_EQ(steps[1], steps[2]) << c.seed;
+        if (c.room >= 0.6f)
+            EXPECT_GT(switched, 0u) << c.seed;
     }
 }
 

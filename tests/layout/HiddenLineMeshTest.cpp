@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <memory>
 #include <utility>
 
@@ -49,6 +50,21 @@ std::vector<Vector3> pointsOf(const SingleLine& line)
     for (const auto& v : line.vertices)
         out.push_back(v.position());
     return out;
+}
+
+void expectSamePieces(const MultiLine& outside, const MultiLine& inside, const MultiLine& refOutside,
+                      const MultiLine& refInside, const std::string& what)
+{
+    for (auto [got, want] : {std::pair{&outside, &refOutside}, std::pair{&inside, &refInside}}) {
+        ASSERT_EQ(got->lines.size(), want->lines.size()) << what;
+        for (size_t i = 0; i < got->lines.size(); ++i) {
+            EXPECT_EQ(got->lines[i].sweepRadius, want->lines[i].sweepRadius) << what;
+            const auto g = pointsOf(got->lines[i]), w = pointsOf(want->lines[i]);
+            ASSERT_EQ(g.size(), w.size()) << what << " line " << i;
+            for (size_t k = 0; k < g.size(); ++k)
+                EXPECT_TRUE(g[k] == w[k]) << what << " line " << i << " point " << k;
+        }
+    }
 }
 
 }  // namespace
@@ -286,14 +302,33 @@ TEST(HiddenLineMesh, SplitAtBeamMatchesTheLoopOverAllTriangles)
     // The scene does exercise the split: bars run out of the ends and loops through the faces.
     EXPECT_FALSE(outside.lines.empty());
     EXPECT_FALSE(inside.lines.empty());
-    for (auto [got, want] : {std::pair{&outside, &refOutside}, std::pair{&inside, &refInside}}) {
-        ASSERT_EQ(got->lines.size(), want->lines.size());
-        for (size_t i = 0; i < got->lines.size(); ++i) {
-            EXPECT_EQ(got->lines[i].sweepRadius, want->lines[i].sweepRadius);
-            const auto g = pointsOf(got->lines[i]), w = pointsOf(want->lines[i]);
-            ASSERT_EQ(g.size(), w.size()) << "line " << i;
-            for (size_t k = 0; k < g.size(); ++k)
-                EXPECT_TRUE(g[k] == w[k]) << "line " << i << " point " << k;
-        }
+    expectSamePieces(outside, inside, refOutside, refInside, "bench scene");
+}
+
+// Seeded bars at seeded beams (bays, size, turned about a seeded axis so that no face lies along
+// an axis of the boxes) and a turned box of two triangles a face: the tree walk meets the same
+// triangles as the loop over all of them, so the pieces are the same.
+TEST(HiddenLineMesh, SplitAtSeededMeshesMatchesTheLoopOverAllTriangles)
+{
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> u(-1, 1);
+        splitref::Beam beam;
+        const float scale = 0.6f + 0.4f * (u(rng) + 1);
+        const VORN::Quaternion turn(VORN::Radian(3.0f * u(rng)), Vector3(u(rng), u(rng), u(rng) + 1.5f).normalisedCopy());
+        const bool turned = seed % 3 != 0;
+        for (Vector3& p : beam.points)
+            p = turned ? turn * (p * scale) : p * scale;
+        MultiLine bars = splitref::beamBars(100 + seed);
+        for (SingleLine& line : bars.lines)
+            for (auto& v : line.vertices)
+                v.setPosition(turned ? turn * (v.position() * scale) : v.position() * scale);
+        HiddenLineMesh mesh;
+        mesh.setMesh(&beam.points, &beam.indices);
+        MultiLine outside, inside, refOutside, refInside;
+        mesh.splitLinesAtMesh(bars, outside, inside);
+        splitref::splitLinesAtMeshAllTriangles(mesh, bars, refOutside, refInside);
+        EXPECT_FALSE(inside.lines.empty()) << seed;
+        expectSamePieces(outside, inside, refOutside, refInside, "seed " + std::to_string(seed));
     }
 }

@@ -32,7 +32,7 @@ TEST(LiftVerifyBeam, WorkedExample)
 {
     liftverify_beam r;
     ASSERT_EQ(r.compute(workedBeam(), LiftCheckSettings{}), kLiftPassed);
-    const std::pair<const std::string&, const char*> texts[] = {
+    const std::pair<std::string, const char*> texts[] = {
         {r.component_name, "1F-L1"},
         {r.Beam_volume, "0.242"},
         {r.concret_intensity, "C30"},

@@ -33,7 +33,7 @@ TEST(LiftVerifyColumn, WorkedExample)
 {
     liftverify_column r;
     const int32_t code = r.compute(workedColumn(), LiftCheckSettings{});
-    const std::pair<const std::string&, const char*> texts[] = {
+    const std::pair<std::string, const char*> texts[] = {
         {r.column_volume, "0.750"},
         {r.concret_intensity, "C30"},
         {r.lift_type, "吊环"},
@@ -99,7 +99,7 @@ TEST(LiftVerifyColumn, WorkedExample)
     EXPECT_EQ(r.ratio_nrkc_concrete_damage_safeDisplay, r.ratio_nrkc_concrete_damage_safe);
     EXPECT_EQ(r.lift_load_fd_2Display, r.lift_load_fd_2);
     // The cone of the four pins: nrkc ends in N_Rkc, the design value is N_Rkc / 4.
-    EXPECT_EQ(r.nrkc.substr(0, r.norkc.size()), r.norkc);
+    EXPECT_EQ(r.nrkc.str().substr(0, r.norkc.str().size()), r.norkc);
     EXPECT_EQ(code, r.pass_through_3 == "满足" ? kLiftPassed : kLiftDemouldCone);
 }
 

@@ -64,7 +64,7 @@ TEST(LiftVerifyPlate, FourTrussPoints)
     int32_t key = -2;
     ASSERT_EQ(r.compute(workedPanel(2, 2, false), LiftCheckSettings{}, &key), kLiftPassed);
     EXPECT_EQ(key, kLiftTemplatePlate4Points);
-    const std::pair<const std::string&, const char*> texts[] = {
+    const std::pair<std::string, const char*> texts[] = {
         {r.volum_m3, "0.360"},
         {r.wight_t, "0.900"},
         {r.concret_intensity, "C30"},
@@ -116,7 +116,7 @@ TEST(LiftVerifyPlate, FourTrussPoints)
     };
     for (const auto& [actual, expected] : texts)
         EXPECT_EQ(actual, expected);
-    for (const std::string* verdict : {&r.Compare_the_results_1, &r.Compare_the_results_2, &r.Compare_the_results_3,
+    for (const LiftText* verdict : {&r.Compare_the_results_1, &r.Compare_the_results_2, &r.Compare_the_results_3,
                                        &r.Compare_the_results_4, &r.Compare_the_results_5})
         EXPECT_EQ(*verdict, "满足");
     EXPECT_EQ(r.lengthh, 3000);
@@ -163,7 +163,7 @@ TEST(LiftVerifyPlate, LayoutsTurnedPanelsAndRings)
         EXPECT_EQ(r.bending_moment_mid_p, "0.179");
         EXPECT_EQ(r.bending_moment_seat_p, "-1.795*0.400^2/2=-0.144");
         EXPECT_EQ(r.shear_force_maXDisplay, r.shear_force_max_2);
-        EXPECT_EQ(r.bending_moment_seat.rfind("-", 0), 0u);  // the text keeps its form
+        EXPECT_EQ(r.bending_moment_seat.str().rfind("-", 0), 0u);  // the text keeps its form
     }
     // Two rows along and three across: the span stays whole.
     {

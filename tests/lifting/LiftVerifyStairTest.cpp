@@ -44,7 +44,7 @@ TEST(LiftVerifyStair, WorkedFlight)
 {
     liftverify_substair r;
     EXPECT_EQ(r.compute(workedFlight(), LiftCheckSettings{}), kLiftPassed);
-    const std::pair<const std::string&, const char*> texts[] = {
+    const std::pair<std::string, const char*> texts[] = {
         {r.stairs_bias, "24.0"},
         {r.stairs_volume, "0.750"},
         {r.wall_thickness, "120.000"},

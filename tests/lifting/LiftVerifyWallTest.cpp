@@ -38,7 +38,7 @@ TEST(LiftVerifyWall, WorkedExample)
 {
     liftverify_wall r;
     EXPECT_EQ(r.compute(workedWall(), LiftCheckSettings{}), kLiftPassed);
-    const std::pair<const std::string&, const char*> texts[] = {
+    const std::pair<std::string, const char*> texts[] = {
         {r.wall_area, "6.556"},
         {r.wall_volume, "1.000"},
         {r.wall_weight, "2.500"},

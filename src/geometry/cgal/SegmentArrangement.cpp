@@ -49,6 +49,22 @@ struct SegmentArrangement::Impl {
     std::optional<WalkLocation> walk;
     std::optional<NaiveLocation> naive;
 
+    void attachLocation()
+    {
+        switch (strategy) {
+        case Location::Walk:
+            if (!walk) walk.emplace(arrangement);
+            break;
+        case Location::Naive:
+            if (!naive) naive.emplace(arrangement);
+            break;
+        case Location::Landmarks:
+        default:
+            if (!landmarks) landmarks.emplace(arrangement);
+            break;
+        }
+    }
+
     CGAL::Arr_point_location_result<Arrangement>::Type locate(const ArrPoint& p)
     {
         switch (strategy) {
@@ -108,6 +124,20 @@ void SegmentArrangement::build()
     try {
         // One sweep over all new segments; attached point locations follow the change.
         CGAL::insert(impl_->arrangement, curves.begin(), curves.end());
+    } catch (const std::exception&) {
+        failed_ = true;
+    }
+}
+
+void SegmentArrangement::prepareLocation()
+{
+    if (segmentCount_ == 0)
+        return;
+    build();
+    if (failed_)
+        return;
+    try {
+        impl_->attachLocation();
     } catch (const std::exception&) {
         failed_ = true;
     }

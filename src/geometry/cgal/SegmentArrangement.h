@@ -34,6 +34,10 @@ public:
     // no finite number, and after the kernel failed.
     const std::vector<RingD>& faceLoopsAt(const PointD& p);
     const std::vector<RingD>& loops() const { return loops_; }
+    // Builds the arrangement of the segments inserted so far and attaches its point location,
+    // work the next faceLoopsAt would otherwise do first: an arrangement can so be made on one
+    // thread and handed to another that only locates points in it.
+    void prepareLocation();
     // As faceLoopsAt, but a point of the unbounded face gives that face's hole loops (the outer
     // contours of the drawings), with no outer loop before them.
     const std::vector<RingD>& faceBoundaryAt(const PointD& p);

@@ -6,6 +6,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,54 @@ TEST_F(RebarAttributeInfo, EmptySelectionShowsTheEmptyState)
     EXPECT_EQ(text(dialog->radiusBox), "\xE2\x80\x94");
     EXPECT_EQ(text(dialog->sumLengthBox), "0");
     dialog->applyChanges();
+}
+
+// Showing a map the caller keeps (the dialog compares it with the one shown and copies it only
+// when it differs) fills the dialog exactly as showing a fresh copy of it does: over a random run
+// of maps that stay, change an entry's lines, gain or lose bars, and bars whose data change under
+// an unchanged map.
+TEST_F(RebarAttributeInfo, ShowingAKeptMapEqualsShowingACopy)
+{
+    std::mt19937 random(147);
+    std::vector<std::shared_ptr<RebarData>> pool;
+    for (int i = 0; i < 12; ++i)
+        pool.push_back(bar(1 + int(random() % 4), 1 + int(random() % 5), 1 + int(random() % 5)));
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (CEGUI::Window* w : {dialog->radiusBox, dialog->sumLengthBox, dialog->sumWeightBox})
+            out.push_back(text(w) + "|" + w->getProperty("NormalTextColour").c_str());
+        out.push_back(std::to_string(selectedRow(dialog->startRadios)));
+        out.push_back(std::to_string(selectedRow(dialog->endRadios)));
+        return out;
+    };
+    GUI_RebarAttributeInfo::BarMap kept;
+    for (int step = 0; step < 300; ++step) {
+        switch (random() % 5) {
+        case 0: break;  // the same map again
+        case 1: kept[pool[random() % pool.size()]] = {int(random() % 4)}; break;
+        case 2:
+            if (!kept.empty())
+                kept.erase(std::next(kept.begin(), long(random() % kept.size())));
+            break;
+        case 3:
+            if (!kept.empty())
+                std::next(kept.begin(), long(random() % kept.size()))->second.push_back(int(random() % 4));
+            break;
+        case 4: {
+            // The bar changes, the map does not.
+            RebarData& b = *pool[random() % pool.size()];
+            b.radius = 0.001f * float(3 + random() % 10);
+            b.endPoints[random() % 2].type = 1 + int(random() % 5);
+            break;
+        }
+        }
+        dialog->showBars(kept);
+        const auto byReference = shown();
+        EXPECT_EQ(dialog->shownBars, kept) << "step " << step;
+        dialog->showBars(GUI_RebarAttributeInfo::BarMap(kept));
+        EXPECT_EQ(shown(), byReference) << "step " << step;
+        EXPECT_EQ(dialog->shownBars, kept) << "step " << step;
+    }
 }
 
 }  // namespace

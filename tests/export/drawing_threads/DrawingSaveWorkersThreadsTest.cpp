@@ -1,9 +1,14 @@
 // The save formatting the drawing's blocks on several threads writes the bytes of the save on the
 // calling thread alone: random documents of plain blocks, blocks with dimensions (written in
-// turn), hatches, inserts of earlier blocks, Chinese texts and empty blocks, saved both ways.
+// turn), hatches, inserts of earlier blocks, Chinese texts and empty blocks, saved serially, with
+// the blocks copied into a mapping of the file by the threads and with them appended in order.
+// A save past the file size limit (as on a full disk) fails with the serial save's message.
 // Built for ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +107,7 @@ TEST(DrawingSaveWorkers, BlocksFormattedApartGiveTheSerialBytes)
         SCOPED_TRACE("seed " + std::to_string(c.seed));
         const fs::path serial = dir.path() / ("serial" + std::to_string(c.seed) + ".dxf");
         const fs::path apart = dir.path() / ("apart" + std::to_string(c.seed) + ".dxf");
+        const fs::path inOrder = dir.path() / ("inorder" + std::to_string(c.seed) + ".dxf");
         const fs::path again = dir.path() / ("again" + std::to_string(c.seed) + ".dxf");
         DXF_IO document;
         document.exportOptions = std::make_shared<ExportDxfParm>();
@@ -113,6 +119,10 @@ TEST(DrawingSaveWorkers, BlocksFormattedApartGiveTheSerialBytes)
         document.fileName = apart.string();
         document.saveWorkers = c.workers;
         ASSERT_TRUE(document.save()) << document.lastError();
+        document.fileName = inOrder.string();
+        document.saveMapped = false;
+        ASSERT_TRUE(document.save()) << document.lastError();
+        document.saveMapped = true;
         document.fileName = again.string();
         document.saveWorkers = 1;
         ASSERT_TRUE(document.save()) << document.lastError();
@@ -121,7 +131,54 @@ TEST(DrawingSaveWorkers, BlocksFormattedApartGiveTheSerialBytes)
         ASSERT_GT(reference.size(), 1000u);
         EXPECT_EQ(reference, fileBytes(again)) << "a second serial save differs: the comparison proves nothing";
         EXPECT_TRUE(reference == fileBytes(apart)) << "the save on " << c.workers << " threads wrote other bytes";
+        EXPECT_TRUE(reference == fileBytes(inOrder))
+            << "the save on " << c.workers << " threads, appending in order, wrote other bytes";
     }
+}
+
+TEST(DrawingSaveWorkers, ASaveThatFindsNoRoomFailsLikeTheSerialSave)
+{
+    testsupport::TempDir dir;
+    const fs::path target = dir.path() / "full.dxf";
+    DXF_IO document;
+    document.exportOptions = std::make_shared<ExportDxfParm>();
+    ASSERT_TRUE(document.newDocument(target.string(), false));
+    drawRandomDocument(document, 11, 400, 0.0);
+    document.saveWorkers = 1;
+    ASSERT_TRUE(document.save()) << document.lastError();
+    const std::string saved = fileBytes(target);
+    ASSERT_GT(saved.size(), 200000u);
+
+    // The file size limit stands in for a full disk: the reservation and the writes past it fail
+    // with an error number (SIGXFSZ, which would end the program, ignored).
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
+    rlimit saved_limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    rlimit limit = saved_limit;
+    limit.rlim_cur = saved.size() / 2;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string messages[2];
+    bool results[2];
+    for (int i = 0; i < 2; ++i) {
+        document.saveWorkers = i == 0 ? 1 : 4;
+        results[i] = document.save();
+        messages[i] = document.lastError();
+    }
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    ::sigaction(SIGXFSZ, &old, nullptr);
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "serial" : "on 4 threads");
+        EXPECT_FALSE(results[i]);
+        EXPECT_EQ(messages[i], "cannot write " + target.string() + ": File too large");
+    }
+    EXPECT_TRUE(fileBytes(target) == saved) << "the old drawing was touched";
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u) << "a temporary file was left behind";
 }
 
 }  // namespace

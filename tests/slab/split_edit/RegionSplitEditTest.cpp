@@ -3,8 +3,11 @@
 // later-pour joint from the bar anchorage; each edit undone and redone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
+#include <random>
 
 #include "../region_core/RegionFixture.h"
 #include "RecordingConsole.h"
@@ -311,6 +314,32 @@ TEST_F(RegionSplitEdit, StandardWidthsFillTheRegion)
     plate->splitByModules({0.0f, 2.4f}, false);
     for (const PanelGroup& g : plate->splitData->panelGroups)
         EXPECT_GT(g.width, 0.0f);
+}
+
+// Random sets of widths (repeated, unordered, fine fractions), lengths and joints, one search
+// after another on the same thread (the search keeps its table between calls): the row and the
+// remainder are the listing's, bit for bit.
+TEST(ModuleRowSearch, RandomWidthSetsChooseTheListingsRow)
+{
+    std::mt19937 random(0x5e1);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 400; ++trial) {
+        std::vector<float> widths;
+        for (int k = 0, n = 1 + int(random() % 6); k < n; ++k)
+            widths.push_back(random() % 5 == 0 && !widths.empty() ? widths.back()
+                                                                  : 0.6f + std::round(unit(random) * 180.0f) / 100.0f);
+        if (random() % 2)
+            std::sort(widths.rbegin(), widths.rend());
+        const float length = 0.5f + unit(random) * 14.0f;
+        const float joint = random() % 3 ? 0.3f : std::round(unit(random) * 40.0f) / 100.0f;
+        const bool odd = random() % 2 == 0;
+        SCOPED_TRACE(testing::Message() << trial << ": length " << length << " joint " << joint << " odd " << odd);
+        const ModuleRowChoice a = chooseModuleRow(widths, length, joint, odd);
+        const ModuleRowChoice b = chooseModuleRowByListing(widths, length, joint, odd);
+        EXPECT_EQ(a.found, b.found);
+        EXPECT_EQ(a.widths, b.widths);
+        EXPECT_EQ(std::memcmp(&a.remainder, &b.remainder, sizeof(float)), 0) << a.remainder << " " << b.remainder;
+    }
 }
 
 TEST_F(RegionSplitEdit, LaterPourWidthFromTheAnchorage)

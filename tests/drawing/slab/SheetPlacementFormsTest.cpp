@@ -1,0 +1,114 @@
+// Whole slab sheets of seeded panels drawn with the text placement's window sums and with its row
+// sums throughout: the saved drawings are the same text, generated block names aside.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "TestSupport.h"
+#include "WorkedPanel.h"
+#include "dxf/DXF_IO.h"
+#include "dxf/ExportDxfParm.h"
+#include "dxf/dx_data.h"
+#include "dxf/dx_ifaceBlock.h"
+#include "layout/BoundProcessor.h"
+#include "layout/LayoutManager.h"
+#include "layout/LayoutSet_Contents.h"
+#include "layout/LayoutSet_SubPlate.h"
+
+namespace zel {
+namespace {
+
+// A panel of seeded size with bars both ways, sometimes an opening and a hand hole.
+std::shared_ptr<subPlate> seededPanel(std::mt19937& random)
+{
+    std::uniform_real_distribution<float> length(1.8f, 5.5f), width(0.8f, 2.6f), at(0.2f, 0.6f);
+    const float l = length(random), w = width(random);
+    plateSetting s;
+    s.slabType = int32_t(random() % 3);
+    s.panelThickness = 0.06f;
+    s.toppingThickness = 0.07f;
+    s.steelGradeIndex = 2;
+    auto panel = pipeline::rectangle(l, w, s);
+    panel->thickness = 0.06f;
+    panel->baseOutline.lines.front().updateOrientation();
+    if (random() % 2 == 0) {
+        const float x = at(random) * l, z = at(random) * w;
+        panel->baseOutline.lines.push_back(slabtest::rectangleLine(x, z, x + 0.3f, z + 0.25f, 1));
+    }
+    if (random() % 2 == 0)
+        panel->baseOutline.lines.push_back(slabtest::rectangleLine(0.3f, 0.2f, 0.386f, 0.286f, 3, "XH-A"));
+    auto& rx = pipeline::group(*panel, panel->rxBars);
+    for (float z = 0.1f; z < w; z += 0.15f + 0.1f * float(random() % 3))
+        pipeline::xBar(rx, z, 0.02f, l - 0.02f, 0.004f);
+    auto& rz = pipeline::group(*panel, panel->rzBars);
+    for (float x = 0.2f; x < l; x += 0.3f + 0.1f * float(random() % 3))
+        pipeline::bar(rz, VORN::Vector3(x, 0, 0), VORN::Vector3(0, 0, 0.02f), VORN::Vector3(0, 0, w - 0.02f), 0.004f);
+    panel->markRenderDataDirty();
+    panel->rebuildMeshFromOutlines();
+    auto& trusses = pipeline::group(*panel, panel->trusses);
+    pipeline::trussX(trusses, 0.1f, 0.3f, l - 0.2f);
+    return panel;
+}
+
+// The saved text of the panels' sheets, each block name the document generated replaced by its
+// place in the block list.
+std::string sheetsText(const std::vector<std::shared_ptr<subPlate>>& panels, bool rowSumsOnly,
+                       const testsupport::TempDir& dir)
+{
+    BoundProcessor::rowSumsOnlyOnThisThread = rowSumsOnly;
+    auto layout = std::make_shared<LayoutSet_SubPlate>("p", LayoutRect(0, 0.42f, 0.594f, 0), 25.0f);
+    layout->frameName = "default_A2";
+    auto contents = std::make_shared<LayoutSet_Contents>();
+    contents->templateBlock = "ContentsTemplate";
+    LayoutExportCopy copy;
+    copy.switches = SheetSwitchSet::current();
+    const std::string path = (dir.path() / (rowSumsOnly ? "rows.dxf" : "window.dxf")).string();
+    auto doc = std::make_shared<DXF_IO>();
+    doc->exportOptions = std::make_shared<ExportDxfParm>();
+    EXPECT_TRUE(doc->newDocument(path, false));
+    doc->loadSheetTemplates({layout.get()}, *contents);
+    for (size_t i = 0; i < panels.size(); ++i)
+        panels[i]->drawDetailSheet(nullptr, doc, VORN::Vector3(20.0f * float(i), 0, 0), layout, contents, int(i), {},
+                                   "", 0, false, 1, 1, &copy);
+    BoundProcessor::rowSumsOnlyOnThisThread = false;
+    std::map<std::string, std::string> names;
+    for (const dx_ifaceBlock* block : doc->data->blocks)
+        names.emplace(block->name, "block " + std::to_string(names.size()));
+    EXPECT_TRUE(doc->save()) << doc->lastError();
+    std::ifstream in(path);
+    std::ostringstream out;
+    for (std::string line; std::getline(in, line);) {
+        const auto it = names.find(line.substr(0, line.find('\r')));
+        out << (it != names.end() && line.size() >= 9 && line.find_first_not_of("0123456789abcdef\r") == std::string::npos
+                    ? it->second
+                    : line)
+            << '\n';
+    }
+    return out.str();
+}
+
+TEST(SlabSheetPlacementForms, WindowSumsDrawTheSheetsOfTheRowSums)
+{
+    LayoutManager layouts;
+    testsupport::TempDir dir;
+    for (uint32_t seed : {5u, 6u}) {
+        std::mt19937 random(seed);
+        std::vector<std::shared_ptr<subPlate>> panels;
+        std::vector<std::shared_ptr<FloorLayer>> floors;
+        for (int i = 0; i < 3; ++i) {
+            panels.push_back(seededPanel(random));
+            floors.push_back(slabtest::onFloor(panels.back(), "YB" + std::to_string(i + 1)));
+        }
+        const std::string rows = sheetsText(panels, true, dir);
+        const std::string window = sheetsText(panels, false, dir);
+        EXPECT_GT(rows.size(), 100000u) << seed;
+        EXPECT_TRUE(rows == window) << seed;
+    }
+}
+
+}  // namespace
+}  // namespace zel

@@ -1,0 +1,561 @@
+// The report tables of LiftEagerOracle.h's records, as the reports read them while every record
+// member was a text, an integer or a real.
+#include <span>
+
+#include "LiftEagerOracle.h"
+
+namespace zel::liftoracle {
+
+namespace {
+
+template <class Record>
+struct OracleField {
+    const char* key;
+    std::variant<std::string Record::*, int32_t Record::*, float Record::*> member;
+};
+
+template <class Record>
+std::span<const OracleField<Record>> oracleFields();
+
+void addOracleValue(docx::ReportValueList& out, const char* key, const std::string& value)
+{
+    out.push_back({key, value});
+}
+
+void addOracleValue(docx::ReportValueList& out, const char* key, int32_t value)
+{
+    out.push_back({key, std::to_string(value)});
+}
+
+void addOracleValue(docx::ReportValueList& out, const char* key, float value)
+{
+    out.push_back({key, liftStreamReal(value)});
+}
+
+template <>
+std::span<const OracleField<liftverify_beam>> oracleFields<liftverify_beam>()
+{
+    static const OracleField<liftverify_beam> kFields[] = {
+        {"$component_name$", &liftverify_beam::component_name},
+        {"$length$", &liftverify_beam::length},
+        {"$width$", &liftverify_beam::width},
+        {"$height_total$", &liftverify_beam::height_total},
+        {"$Beam_volume$", &liftverify_beam::Beam_volume},
+        {"$concret_intensity$", &liftverify_beam::concret_intensity},
+        {"$concret_density$", &liftverify_beam::concret_density},
+        {"$powerRatio$", &liftverify_beam::powerRatio},
+        {"$extractRatio$", &liftverify_beam::extractRatio},
+        {"$vacuumRatio$", &liftverify_beam::vacuumRatio},
+        {"$verticalAnle$", &liftverify_beam::verticalAnle},
+        {"$lift_safe$", &liftverify_beam::lift_safe},
+        {"$concrete_damage_safe$", &liftverify_beam::concrete_damage_safe},
+        {"$concert_intensityPecent$", &liftverify_beam::concert_intensityPecent},
+        {"$lift_type$", &liftverify_beam::lift_type},
+        {"$lift_type_standard$", &liftverify_beam::lift_type_standard},
+        {"$lift_diameter$", &liftverify_beam::lift_diameter},
+        {"$lift_intensity$", &liftverify_beam::lift_intensity},
+        {"$lift_design_carry_capacity$", &liftverify_beam::lift_design_carry_capacity},
+        {"$lift_number$", &liftverify_beam::lift_number},
+        {"$beam_weight_1$", &liftverify_beam::beam_weight_1},
+        {"$Demodal_load_1$", &liftverify_beam::Demodal_load_1},
+        {"$Demodal_load_2$", &liftverify_beam::Demodal_load_2},
+        {"$lifting_load$", &liftverify_beam::lifting_load},
+        {"$max_load$", &liftverify_beam::max_load},
+        {"$L1_span_length$", &liftverify_beam::L1_span_length},
+        {"$L2_span_length$", &liftverify_beam::L2_span_length},
+        {"$L3_span_length$", &liftverify_beam::L3_span_length},
+        {"$line_load$", &liftverify_beam::line_load},
+        {"$bending_moment$", &liftverify_beam::bending_moment},
+        {"$bending_moment_seat$", &liftverify_beam::bending_moment_seat},
+        {"$bending_moment_max$", &liftverify_beam::bending_moment_max},
+        {"$Resistance_moment_w$", &liftverify_beam::Resistance_moment_w},
+        {"$tensile_stress_w$", &liftverify_beam::tensile_stress_w},
+        {"$Compare_with_standard$", &liftverify_beam::Compare_with_standard},
+        {"$Demodal_check_lose$", &liftverify_beam::Demodal_check_lose},
+        {"$pass_through_1$", &liftverify_beam::pass_through_1},
+        {"$reciprocal_z$", &liftverify_beam::reciprocal_z},
+        {"$lift_load_fd$", &liftverify_beam::lift_load_fd},
+        {"$lift_load_fd_max_beam$", &liftverify_beam::lift_load_fd_max_beam},
+        {"$Compare_size$", &liftverify_beam::Compare_size},
+        {"$pass_through_2$", &liftverify_beam::pass_through_2},
+        {"$Demodal_check_loseDisplay$", &liftverify_beam::Demodal_check_loseDisplay},
+        {"$tensile_stress_wDisplay$", &liftverify_beam::tensile_stress_wDisplay},
+        {"$lift_load_fd_max_beamDisplay$", &liftverify_beam::lift_load_fd_max_beamDisplay},
+        {"$lift_load_fdDisplay$", &liftverify_beam::lift_load_fdDisplay},
+    };
+    return kFields;
+}
+
+template <>
+std::span<const OracleField<liftverify_column>> oracleFields<liftverify_column>()
+{
+    static const OracleField<liftverify_column> kFields[] = {
+        {"$component_name$", &liftverify_column::component_name},
+        {"$length$", &liftverify_column::length},
+        {"$width$", &liftverify_column::width},
+        {"$height_total$", &liftverify_column::height_total},
+        {"$column_volume$", &liftverify_column::column_volume},
+        {"$concret_intensity$", &liftverify_column::concret_intensity},
+        {"$concret_density$", &liftverify_column::concret_density},
+        {"$powerRatio$", &liftverify_column::powerRatio},
+        {"$extractRatio$", &liftverify_column::extractRatio},
+        {"$vacuumRatio$", &liftverify_column::vacuumRatio},
+        {"$verticalAnle$", &liftverify_column::verticalAnle},
+        {"$lift_safe$", &liftverify_column::lift_safe},
+        {"$concrete_damage_safe$", &liftverify_column::concrete_damage_safe},
+        {"$concert_intensityPecent$", &liftverify_column::concert_intensityPecent},
+        {"$lift_type$", &liftverify_column::lift_type},
+        {"$lift_type_standard$", &liftverify_column::lift_type_standard},
+        {"$lift_diameter$", &liftverify_column::lift_diameter},
+        {"$lift_intensity$", &liftverify_column::lift_intensity},
+        {"$lift_design_carry_capacity$", &liftverify_column::lift_design_carry_capacity},
+        {"$lift_number$", &liftverify_column::lift_number},
+        {"$lift_type_knockout$", &liftverify_column::lift_type_knockout},
+        {"$lift_type_standard_knockout$", &liftverify_column::lift_type_standard_knockout},
+        {"$lift_diameter_knockout$", &liftverify_column::lift_diameter_knockout},
+        {"$Effectively_buried_deep$", &liftverify_column::Effectively_buried_deep},
+        {"$bearing_capacity_nsa2$", &liftverify_column::bearing_capacity_nsa2},
+        {"$arrange_L1$", &liftverify_column::arrange_L1},
+        {"$arrange_L2$", &liftverify_column::arrange_L2},
+        {"$arrange_L3$", &liftverify_column::arrange_L3},
+        {"$column_weight_1$", &liftverify_column::column_weight_1},
+        {"$Demodal_load_1$", &liftverify_column::Demodal_load_1},
+        {"$Demodal_load_2$", &liftverify_column::Demodal_load_2},
+        {"$lifting_load$", &liftverify_column::lifting_load},
+        {"$max_load$", &liftverify_column::max_load},
+        {"$L1_span_length$", &liftverify_column::L1_span_length},
+        {"$L2_span_length$", &liftverify_column::L2_span_length},
+        {"$L3_span_length$", &liftverify_column::L3_span_length},
+        {"$line_load$", &liftverify_column::line_load},
+        {"$bending_moment$", &liftverify_column::bending_moment},
+        {"$bending_moment_seat$", &liftverify_column::bending_moment_seat},
+        {"$bending_moment_max$", &liftverify_column::bending_moment_max},
+        {"$Resistance_moment_w$", &liftverify_column::Resistance_moment_w},
+        {"$tensile_stress_w$", &liftverify_column::tensile_stress_w},
+        {"$Compare_with_standard$", &liftverify_column::Compare_with_standard},
+        {"$Demodal_check_lose$", &liftverify_column::Demodal_check_lose},
+        {"$pass_through_1$", &liftverify_column::pass_through_1},
+        {"$reciprocal_z$", &liftverify_column::reciprocal_z},
+        {"$lift_load_fd$", &liftverify_column::lift_load_fd},
+        {"$check_pull_out$", &liftverify_column::check_pull_out},
+        {"$Compare_with_fd$", &liftverify_column::Compare_with_fd},
+        {"$pass_through_2$", &liftverify_column::pass_through_2},
+        {"$Compare_with_3hef$", &liftverify_column::Compare_with_3hef},
+        {"$Effectively_buried_deep_x3$", &liftverify_column::Effectively_buried_deep_x3},
+        {"$whether_need$", &liftverify_column::whether_need},
+        {"$lift_step_D2$", &liftverify_column::lift_step_D2},
+        {"$Compare_with_3hef2$", &liftverify_column::Compare_with_3hef2},
+        {"$whether_need_2$", &liftverify_column::whether_need_2},
+        {"$Effectively_buried_deep_x3Chu2$", &liftverify_column::Effectively_buried_deep_x3Chu2},
+        {"$Compare_with_3Chu2hef2$", &liftverify_column::Compare_with_3Chu2hef2},
+        {"$lift_edge_D2$", &liftverify_column::lift_edge_D2},
+        {"$mark1$", &liftverify_column::mark1},
+        {"$mark2$", &liftverify_column::mark2},
+        {"$Compare_with_one$", &liftverify_column::Compare_with_one},
+        {"$compare_ren$", &liftverify_column::compare_ren},
+        {"$mark3$", &liftverify_column::mark3},
+        {"$vertebral_area_NC$", &liftverify_column::vertebral_area_NC},
+        {"$vertebral_area_NC0$", &liftverify_column::vertebral_area_NC0},
+        {"$norkc$", &liftverify_column::norkc},
+        {"$nrkc$", &liftverify_column::nrkc},
+        {"$ratio_nrkc_concrete_damage_safe$", &liftverify_column::ratio_nrkc_concrete_damage_safe},
+        {"$Compare_with_fd_N$", &liftverify_column::Compare_with_fd_N},
+        {"$lift_load_fd_N$", &liftverify_column::lift_load_fd_N},
+        {"$FD_MultiRatio$", &liftverify_column::FD_MultiRatio},
+        {"$pass_through_3$", &liftverify_column::pass_through_3},
+        {"$lift_load_fd_2$", &liftverify_column::lift_load_fd_2},
+        {"$max_lift_power$", &liftverify_column::max_lift_power},
+        {"$max_lift_power_rc$", &liftverify_column::max_lift_power_rc},
+        {"$Compare_with_fd2$", &liftverify_column::Compare_with_fd2},
+        {"$pass_through_4$", &liftverify_column::pass_through_4},
+        {"$pass_through_5$", &liftverify_column::pass_through_5},
+        {"$pass_through_6$", &liftverify_column::pass_through_6},
+        {"$pass_through_7$", &liftverify_column::pass_through_7},
+        {"$pass_through_8$", &liftverify_column::pass_through_8},
+        {"$Demodal_check_loseDisplay$", &liftverify_column::Demodal_check_loseDisplay},
+        {"$tensile_stress_wDisplay$", &liftverify_column::tensile_stress_wDisplay},
+        {"$check_pull_outDisplay$", &liftverify_column::check_pull_outDisplay},
+        {"$lift_load_fdDisplay$", &liftverify_column::lift_load_fdDisplay},
+        {"$ratio_nrkc_concrete_damage_safeDisplay$", &liftverify_column::ratio_nrkc_concrete_damage_safeDisplay},
+        {"$lift_load_fd_NDisplay$", &liftverify_column::lift_load_fd_NDisplay},
+        {"$max_lift_powerDisplay$", &liftverify_column::max_lift_powerDisplay},
+        {"$lift_load_fd_2Display$", &liftverify_column::lift_load_fd_2Display},
+    };
+    return kFields;
+}
+
+template <>
+std::span<const OracleField<liftverify_wall>> oracleFields<liftverify_wall>()
+{
+    static const OracleField<liftverify_wall> kFields[] = {
+        {"$component_name$", &liftverify_wall::component_name},
+        {"$Wall_height$", &liftverify_wall::Wall_height},
+        {"$wall_width$", &liftverify_wall::wall_width},
+        {"$wall_thick$", &liftverify_wall::wall_thick},
+        {"$wall_area$", &liftverify_wall::wall_area},
+        {"$wall_volume$", &liftverify_wall::wall_volume},
+        {"$wall_weight$", &liftverify_wall::wall_weight},
+        {"$concret_intensity$", &liftverify_wall::concret_intensity},
+        {"$concret_density$", &liftverify_wall::concret_density},
+        {"$powerRatio$", &liftverify_wall::powerRatio},
+        {"$extractRatio$", &liftverify_wall::extractRatio},
+        {"$vacuumRatio$", &liftverify_wall::vacuumRatio},
+        {"$verticalAnle$", &liftverify_wall::verticalAnle},
+        {"$lift_safe$", &liftverify_wall::lift_safe},
+        {"$concrete_damage_safe$", &liftverify_wall::concrete_damage_safe},
+        {"$concert_intensityPecent$", &liftverify_wall::concert_intensityPecent},
+        {"$lift_type$", &liftverify_wall::lift_type},
+        {"$lift_type_standard$", &liftverify_wall::lift_type_standard},
+        {"$lift_diameter$", &liftverify_wall::lift_diameter},
+        {"$lift_intensity$", &liftverify_wall::lift_intensity},
+        {"$lift_design_carry_capacity$", &liftverify_wall::lift_design_carry_capacity},
+        {"$lift_number$", &liftverify_wall::lift_number},
+        {"$arrange_B1$", &liftverify_wall::arrange_B1},
+        {"$arrange_B2$", &liftverify_wall::arrange_B2},
+        {"$arrange_B3$", &liftverify_wall::arrange_B3},
+        {"$lift_type_2$", &liftverify_wall::lift_type_2},
+        {"$lift_type_standard_2$", &liftverify_wall::lift_type_standard_2},
+        {"$lift_diameter_knockout$", &liftverify_wall::lift_diameter_knockout},
+        {"$Effectively_buried_deep$", &liftverify_wall::Effectively_buried_deep},
+        {"$bearing_capacity_nsa2$", &liftverify_wall::bearing_capacity_nsa2},
+        {"$arrange_H1$", &liftverify_wall::arrange_H1},
+        {"$arrange_H2$", &liftverify_wall::arrange_H2},
+        {"$arrange_H3$", &liftverify_wall::arrange_H3},
+        {"$wall_weight_1$", &liftverify_wall::wall_weight_1},
+        {"$Demodal_load_1$", &liftverify_wall::Demodal_load_1},
+        {"$Demodal_load_2$", &liftverify_wall::Demodal_load_2},
+        {"$lifting_load$", &liftverify_wall::lifting_load},
+        {"$max_load$", &liftverify_wall::max_load},
+        {"$L1_span_length$", &liftverify_wall::L1_span_length},
+        {"$L2_span_length$", &liftverify_wall::L2_span_length},
+        {"$L3_span_length$", &liftverify_wall::L3_span_length},
+        {"$line_load$", &liftverify_wall::line_load},
+        {"$bending_moment$", &liftverify_wall::bending_moment},
+        {"$bending_moment_seat$", &liftverify_wall::bending_moment_seat},
+        {"$bending_moment_max$", &liftverify_wall::bending_moment_max},
+        {"$Resistance_moment_w$", &liftverify_wall::Resistance_moment_w},
+        {"$tensile_stress_w$", &liftverify_wall::tensile_stress_w},
+        {"$Demodal_check_lose$", &liftverify_wall::Demodal_check_lose},
+        {"$Compare_with_standard$", &liftverify_wall::Compare_with_standard},
+        {"$pass_through_1$", &liftverify_wall::pass_through_1},
+        {"$lift_load_fd$", &liftverify_wall::lift_load_fd},
+        {"$check_pull_out$", &liftverify_wall::check_pull_out},
+        {"$Compare_with_fd$", &liftverify_wall::Compare_with_fd},
+        {"$pass_through_2$", &liftverify_wall::pass_through_2},
+        {"$lift_length_S$", &liftverify_wall::lift_length_S},
+        {"$Compare_with_3hef2$", &liftverify_wall::Compare_with_3hef2},
+        {"$Effectively_buried_deep_x3$", &liftverify_wall::Effectively_buried_deep_x3},
+        {"$whether_need$", &liftverify_wall::whether_need},
+        {"$whether_need_2$", &liftverify_wall::whether_need_2},
+        {"$Effectively_buried_deep_x3chu2$", &liftverify_wall::Effectively_buried_deep_x3chu2},
+        {"$lift_edge_D2_min$", &liftverify_wall::lift_edge_D2_min},
+        {"$Compare_with_3chu2hef2$", &liftverify_wall::Compare_with_3chu2hef2},
+        {"$mark1$", &liftverify_wall::mark1},
+        {"$mark2$", &liftverify_wall::mark2},
+        {"$Compare_with_one$", &liftverify_wall::Compare_with_one},
+        {"$compare_ren$", &liftverify_wall::compare_ren},
+        {"$mark3$", &liftverify_wall::mark3},
+        {"$vertebral_area_NC$", &liftverify_wall::vertebral_area_NC},
+        {"$vertebral_area_NC0$", &liftverify_wall::vertebral_area_NC0},
+        {"$norkc$", &liftverify_wall::norkc},
+        {"$nrkc$", &liftverify_wall::nrkc},
+        {"$ratio_nrkc_concrete_damage_safe$", &liftverify_wall::ratio_nrkc_concrete_damage_safe},
+        {"$pass_through_3$", &liftverify_wall::pass_through_3},
+        {"$lift_load_fd_2$", &liftverify_wall::lift_load_fd_2},
+        {"$Compare_with_fd_N$", &liftverify_wall::Compare_with_fd_N},
+        {"$lift_load_fd_N$", &liftverify_wall::lift_load_fd_N},
+        {"$FD_MultiRatio$", &liftverify_wall::FD_MultiRatio},
+        {"$max_lift_power$", &liftverify_wall::max_lift_power},
+        {"$Compare_with_fd2$", &liftverify_wall::Compare_with_fd2},
+        {"$pass_through_4$", &liftverify_wall::pass_through_4},
+        {"$pass_through_5$", &liftverify_wall::pass_through_5},
+        {"$Pass_through_6$", &liftverify_wall::Pass_through_6},
+        {"$pass_through_7$", &liftverify_wall::pass_through_7},
+        {"$pass_through_8$", &liftverify_wall::pass_through_8},
+        {"$reciprocal_z$", &liftverify_wall::reciprocal_z},
+        {"$Demodal_check_loseDisplay$", &liftverify_wall::Demodal_check_loseDisplay},
+        {"$tensile_stress_wDisplay$", &liftverify_wall::tensile_stress_wDisplay},
+        {"$check_pull_outDisplay$", &liftverify_wall::check_pull_outDisplay},
+        {"$lift_load_fdDisplay$", &liftverify_wall::lift_load_fdDisplay},
+        {"$ratio_nrkc_concrete_damage_safeDisplay$", &liftverify_wall::ratio_nrkc_concrete_damage_safeDisplay},
+        {"$lift_load_fd_NDisplay$", &liftverify_wall::lift_load_fd_NDisplay},
+        {"$max_lift_powerDisplay$", &liftverify_wall::max_lift_powerDisplay},
+        {"$lift_load_fd_2Display$", &liftverify_wall::lift_load_fd_2Display},
+    };
+    return kFields;
+}
+
+template <>
+std::span<const OracleField<liftverify_substair>> oracleFields<liftverify_substair>()
+{
+    static const OracleField<liftverify_substair> kFields[] = {
+        {"$component_name$", &liftverify_substair::component_name},
+        {"$stairs_length$", &liftverify_substair::stairs_length},
+        {"$stairs_height$", &liftverify_substair::stairs_height},
+        {"$stairs_width$", &liftverify_substair::stairs_width},
+        {"$stairs_bias$", &liftverify_substair::stairs_bias},
+        {"$wall_thickness$", &liftverify_substair::wall_thickness},
+        {"$stairs_volume$", &liftverify_substair::stairs_volume},
+        {"$concret_intensity$", &liftverify_substair::concret_intensity},
+        {"$concret_density$", &liftverify_substair::concret_density},
+        {"$powerRatio$", &liftverify_substair::powerRatio},
+        {"$extractRatio$", &liftverify_substair::extractRatio},
+        {"$vacuumRatio$", &liftverify_substair::vacuumRatio},
+        {"$verticalAnle$", &liftverify_substair::verticalAnle},
+        {"$lift_safe$", &liftverify_substair::lift_safe},
+        {"$concrete_damage_safe$", &liftverify_substair::concrete_damage_safe},
+        {"$concert_intensityPecent$", &liftverify_substair::concert_intensityPecent},
+        {"$lift_type$", &liftverify_substair::lift_type},
+        {"$lift_type_standard$", &liftverify_substair::lift_type_standard},
+        {"$lift_diameter$", &liftverify_substair::lift_diameter},
+        {"$Effectively_buried_deep$", &liftverify_substair::Effectively_buried_deep},
+        {"$bearing_capacity_nsa2$", &liftverify_substair::bearing_capacity_nsa2},
+        {"$arrange_L1$", &liftverify_substair::arrange_L1},
+        {"$arrange_L2$", &liftverify_substair::arrange_L2},
+        {"$arrange_L3$", &liftverify_substair::arrange_L3},
+        {"$lift_type_2$", &liftverify_substair::lift_type_2},
+        {"$lift_type_standard_2$", &liftverify_substair::lift_type_standard_2},
+        {"$lift_diameter_knockout$", &liftverify_substair::lift_diameter_knockout},
+        {"$lift_intensity$", &liftverify_substair::lift_intensity},
+        {"$lift_design_carry_capacity$", &liftverify_substair::lift_design_carry_capacity},
+        {"$lift_number$", &liftverify_substair::lift_number},
+        {"$arrange_B1$", &liftverify_substair::arrange_B1},
+        {"$arrange_B2$", &liftverify_substair::arrange_B2},
+        {"$arrange_B3$", &liftverify_substair::arrange_B3},
+        {"$stairs_weight_1$", &liftverify_substair::stairs_weight_1},
+        {"$Demodal load_1$", &liftverify_substair::Demodal_load_1},
+        {"$Demodal load_2$", &liftverify_substair::Demodal_load_2},
+        {"$lifting_load$", &liftverify_substair::lifting_load},
+        {"$max_load$", &liftverify_substair::max_load},
+        {"$L1_chu_cos$", &liftverify_substair::L1_chu_cos},
+        {"$L2_chu_cos$", &liftverify_substair::L2_chu_cos},
+        {"$L3_chu_cos$", &liftverify_substair::L3_chu_cos},
+        {"$line_load$", &liftverify_substair::line_load},
+        {"$bending_moment$", &liftverify_substair::bending_moment},
+        {"$bending_moment_seat$", &liftverify_substair::bending_moment_seat},
+        {"$bending_moment_max$", &liftverify_substair::bending_moment_max},
+        {"$Resistance_moment_w$", &liftverify_substair::Resistance_moment_w},
+        {"$tensile_stress_w$", &liftverify_substair::tensile_stress_w},
+        {"$Compare_with_standard$", &liftverify_substair::Compare_with_standard},
+        {"$Demodal_check_lose$", &liftverify_substair::Demodal_check_lose},
+        {"$pass_through_1$", &liftverify_substair::pass_through_1},
+        {"$reciprocal_z$", &liftverify_substair::reciprocal_z},
+        {"$lift_load_fd$", &liftverify_substair::lift_load_fd},
+        {"$check_pull_out$", &liftverify_substair::check_pull_out},
+        {"$Compare_with_fd$", &liftverify_substair::Compare_with_fd},
+        {"$pass_through_2$", &liftverify_substair::pass_through_2},
+        {"$lift_length_S$", &liftverify_substair::lift_length_S},
+        {"$Compare_with_3hef2$", &liftverify_substair::Compare_with_3hef2},
+        {"$Effectively_buried_deep_x3$", &liftverify_substair::Effectively_buried_deep_x3},
+        {"$whether_need$", &liftverify_substair::whether_need},
+        {"$whether_need_2$", &liftverify_substair::whether_need_2},
+        {"$Effectively_buried_deep_x3chu2$", &liftverify_substair::Effectively_buried_deep_x3chu2},
+        {"$Compare_with_3chu2hef2$", &liftverify_substair::Compare_with_3chu2hef2},
+        {"$lift_edge_D2_min$", &liftverify_substair::lift_edge_D2_min},
+        {"$mark1$", &liftverify_substair::mark1},
+        {"$mark2$", &liftverify_substair::mark2},
+        {"$Compare_with_one$", &liftverify_substair::Compare_with_one},
+        {"$compare_ren$", &liftverify_substair::compare_ren},
+        {"$mark3$", &liftverify_substair::mark3},
+        {"$vertebral_area_NC0$", &liftverify_substair::vertebral_area_NC0},
+        {"$vertebral_area_NC$", &liftverify_substair::vertebral_area_NC},
+        {"$norkc$", &liftverify_substair::norkc},
+        {"$nrkc$", &liftverify_substair::nrkc},
+        {"$ratio_nrkc_concrete_damage_safe$", &liftverify_substair::ratio_nrkc_concrete_damage_safe},
+        {"$Compare_with_fd_N$", &liftverify_substair::Compare_with_fd_N},
+        {"$lift_load_fd_N$", &liftverify_substair::lift_load_fd_N},
+        {"$FD_MultiRatio$", &liftverify_substair::FD_MultiRatio},
+        {"$pass_through_3$", &liftverify_substair::pass_through_3},
+        {"$lift_load_fd_2$", &liftverify_substair::lift_load_fd_2},
+        {"$max_lift_power$", &liftverify_substair::max_lift_power},
+        {"$Compare_with_fd2$", &liftverify_substair::Compare_with_fd2},
+        {"$pass_through_4$", &liftverify_substair::pass_through_4},
+        {"$pass_through_5$", &liftverify_substair::pass_through_5},
+        {"$pass_through_6$", &liftverify_substair::pass_through_6},
+        {"$pass_through_7$", &liftverify_substair::pass_through_7},
+        {"$pass_through_8$", &liftverify_substair::pass_through_8},
+        {"$Demodal_check_loseDisplay$", &liftverify_substair::Demodal_check_loseDisplay},
+        {"$tensile_stress_wDisplay$", &liftverify_substair::tensile_stress_wDisplay},
+        {"$check_pull_outDisplay$", &liftverify_substair::check_pull_outDisplay},
+        {"$lift_load_fdDisplay$", &liftverify_substair::lift_load_fdDisplay},
+        {"$ratio_nrkc_concrete_damage_safeDisplay$", &liftverify_substair::ratio_nrkc_concrete_damage_safeDisplay},
+        {"$lift_load_fd_NDisplay$", &liftverify_substair::lift_load_fd_NDisplay},
+        {"$max_lift_powerDisplay$", &liftverify_substair::max_lift_powerDisplay},
+        {"$lift_load_fd_2Display$", &liftverify_substair::lift_load_fd_2Display},
+    };
+    return kFields;
+}
+
+template <>
+std::span<const OracleField<liftverify_plate>> oracleFields<liftverify_plate>()
+{
+    static const OracleField<liftverify_plate> kFields[] = {
+        {"$component_name$", &liftverify_plate::component_name},
+        {"$volum_m3$", &liftverify_plate::volum_m3},
+        {"$wight_t$", &liftverify_plate::wight_t},
+        {"$lengthh$", &liftverify_plate::lengthh},
+        {"$widthh$", &liftverify_plate::widthh},
+        {"$height_total$", &liftverify_plate::height_total},
+        {"$height_prefab$", &liftverify_plate::height_prefab},
+        {"$height_onsite$", &liftverify_plate::height_onsite},
+        {"$concret_intensity$", &liftverify_plate::concret_intensity},
+        {"$protectionThickness$", &liftverify_plate::protectionThickness},
+        {"$rb_intensity_l$", &liftverify_plate::rb_intensity_l},
+        {"$rb_intensity_w$", &liftverify_plate::rb_intensity_w},
+        {"$rb_dimeter_l$", &liftverify_plate::rb_dimeter_l},
+        {"$rb_dimeter_w$", &liftverify_plate::rb_dimeter_w},
+        {"$rb_space_l$", &liftverify_plate::rb_space_l},
+        {"$rb_space_w$", &liftverify_plate::rb_space_w},
+        {"$rb_place_top$", &liftverify_plate::rb_place_top},
+        {"$wk_type$", &liftverify_plate::wk_type},
+        {"$wk_spaces$", &liftverify_plate::wk_spaces},
+        {"$wk_height$", &liftverify_plate::wk_height},
+        {"$wk_width$", &liftverify_plate::wk_width},
+        {"$wk_dimeter_top$", &liftverify_plate::wk_dimeter_top},
+        {"$wk_dimeter_bottom$", &liftverify_plate::wk_dimeter_bottom},
+        {"$wk_dimeter_kweb$", &liftverify_plate::wk_dimeter_kweb},
+        {"$wk_intensity_top$", &liftverify_plate::wk_intensity_top},
+        {"$wk_intensity_bottom$", &liftverify_plate::wk_intensity_bottom},
+        {"$wk_intensity_kwb$", &liftverify_plate::wk_intensity_kwb},
+        {"$lift_type$", &liftverify_plate::lift_type},
+        {"$lift_intensity$", &liftverify_plate::lift_intensity},
+        {"$lift_length$", &liftverify_plate::lift_length},
+        {"$lift_diameter$", &liftverify_plate::lift_diameter},
+        {"$concret_density$", &liftverify_plate::concret_density},
+        {"$powerRatio$", &liftverify_plate::powerRatio},
+        {"$extractRatio$", &liftverify_plate::extractRatio},
+        {"$vacuumRatio$", &liftverify_plate::vacuumRatio},
+        {"$verticalAnle$", &liftverify_plate::verticalAnle},
+        {"$concert_intensityPecent$", &liftverify_plate::concert_intensityPecent},
+        {"$whether_all_su$", &liftverify_plate::whether_all_su},
+        {"$rings_number_weighted$", &liftverify_plate::rings_number_weighted},
+        {"$rb_area_top$", &liftverify_plate::rb_area_top},
+        {"$rb_area_bottom$", &liftverify_plate::rb_area_bottom},
+        {"$rb_area_webmember$", &liftverify_plate::rb_area_webmember},
+        {"$distance_bottom$", &liftverify_plate::distance_bottom},
+        {"$distance_parallel$", &liftverify_plate::distance_parallel},
+        {"$rb_toptobottom_centreofform$", &liftverify_plate::rb_toptobottom_centreofform},
+        {"$width_bO$", &liftverify_plate::width_bO},
+        {"$width_SOL$", &liftverify_plate::width_SOL},
+        {"$width_SOR$", &liftverify_plate::width_SOR},
+        {"$width_b1$", &liftverify_plate::width_b1},
+        {"$width_b2$", &liftverify_plate::width_b2},
+        {"$width_be$", &liftverify_plate::width_be},
+        {"$area_rb_Parallel$", &liftverify_plate::area_rb_Parallel},
+        {"$rb_pcconcrete_modulusofelasticity$", &liftverify_plate::rb_pcconcrete_modulusofelasticity},
+        {"$Neutral_axis_distance$", &liftverify_plate::Neutral_axis_distance},
+        {"$moment_inertia$", &liftverify_plate::moment_inertia},
+        {"$Resistance_moment_wc$", &liftverify_plate::Resistance_moment_wc},
+        {"$Resistance_moment_wo$", &liftverify_plate::Resistance_moment_wo},
+        {"$Resistance_moment_wt$", &liftverify_plate::Resistance_moment_wt},
+        {"$Resistance_moment_w$", &liftverify_plate::Resistance_moment_w},
+        {"$Board_self$", &liftverify_plate::Board_self},
+        {"$Demodal_load1$", &liftverify_plate::Demodal_load1},
+        {"$Demodal_load2$", &liftverify_plate::Demodal_load2},
+        {"$Lifting_load$", &liftverify_plate::Lifting_load},
+        {"$standard_load$", &liftverify_plate::standard_load},
+        {"$L1_suspension_centre_1$", &liftverify_plate::L1_suspension_centre_1},
+        {"$L1_suspension_centre_2$", &liftverify_plate::L1_suspension_centre_2},
+        {"$L2_suspension_centre_1$", &liftverify_plate::L2_suspension_centre_1},
+        {"$L2_suspension_centre_2$", &liftverify_plate::L2_suspension_centre_2},
+        {"$line_load$", &liftverify_plate::line_load},
+        {"$bending_moment_mid$", &liftverify_plate::bending_moment_mid},
+        {"$bending_moment_miDDisplay$", &liftverify_plate::bending_moment_miDDisplay},
+        {"$bending_moment_mid_2$", &liftverify_plate::bending_moment_mid_2},
+        {"$bending_moment_mid_2Display$", &liftverify_plate::bending_moment_mid_2Display},
+        {"$compare_with_0$", &liftverify_plate::compare_with_0},
+        {"$bending_moment_seat$", &liftverify_plate::bending_moment_seat},
+        {"$bending_moment_seaTDisplay$", &liftverify_plate::bending_moment_seaTDisplay},
+        {"$bending_moment_seat_2$", &liftverify_plate::bending_moment_seat_2},
+        {"$shear_force_max$", &liftverify_plate::shear_force_max},
+        {"$shear_force_max_2$", &liftverify_plate::shear_force_max_2},
+        {"$shear_force_maXDisplay$", &liftverify_plate::shear_force_maXDisplay},
+        {"$tensile_stress_wo$", &liftverify_plate::tensile_stress_wo},
+        {"$tensile_stress_wo_2$", &liftverify_plate::tensile_stress_wo_2},
+        {"$tensile_stress_wc$", &liftverify_plate::tensile_stress_wc},
+        {"$tensile_stress_wc_2$", &liftverify_plate::tensile_stress_wc_2},
+        {"$Demodal_check_lose$", &liftverify_plate::Demodal_check_lose},
+        {"$Compare_with_standard$", &liftverify_plate::Compare_with_standard},
+        {"$Compare_with_standard2$", &liftverify_plate::Compare_with_standard2},
+        {"$Compare_the_ftk_results_1$", &liftverify_plate::Compare_the_ftk_results_1},
+        {"$Compare_the_ftk_results_2$", &liftverify_plate::Compare_the_ftk_results_2},
+        {"$B1_Vertical_lifting_1$", &liftverify_plate::B1_Vertical_lifting_1},
+        {"$B1_Vertical_lifting_2$", &liftverify_plate::B1_Vertical_lifting_2},
+        {"$B2_Vertical_lifting_1$", &liftverify_plate::B2_Vertical_lifting_1},
+        {"$B2_Vertical_lifting_2$", &liftverify_plate::B2_Vertical_lifting_2},
+        {"$bending_moment_mid_p$", &liftverify_plate::bending_moment_mid_p},
+        {"$bending_moment_seat_p$", &liftverify_plate::bending_moment_seat_p},
+        {"$tensile_stress_p$", &liftverify_plate::tensile_stress_p},
+        {"$bending_moment_top_rb$", &liftverify_plate::bending_moment_top_rb},
+        {"$bending_moment_top_rBDisplay$", &liftverify_plate::bending_moment_top_rBDisplay},
+        {"$bending_moment_top_alloWDisplay$", &liftverify_plate::bending_moment_top_alloWDisplay},
+        {"$bending_moment_bottom_rBDisplay$", &liftverify_plate::bending_moment_bottom_rBDisplay},
+        {"$bending_moment_Allow_instability$", &liftverify_plate::bending_moment_Allow_instability},
+        {"$ratio_rbandradius$", &liftverify_plate::ratio_rbandradius},
+        {"$rb_top_radius$", &liftverify_plate::rb_top_radius},
+        {"$bending_moment_top_allow$", &liftverify_plate::bending_moment_top_allow},
+        {"$bending_moment_bottom_rb$", &liftverify_plate::bending_moment_bottom_rb},
+        {"$angle_1$", &liftverify_plate::angle_1},
+        {"$angle_2$", &liftverify_plate::angle_2},
+        {"$tensile_stress_rb_mid$", &liftverify_plate::tensile_stress_rb_mid},
+        {"$ratio_rb_mid$", &liftverify_plate::ratio_rb_mid},
+        {"$length_rb_lr$", &liftverify_plate::length_rb_lr},
+        {"$rb_mid_radius$", &liftverify_plate::rb_mid_radius},
+        {"$length_tr$", &liftverify_plate::length_tr},
+        {"$shear_force_N$", &liftverify_plate::shear_force_N},
+        {"$shear_force_mid_allow$", &liftverify_plate::shear_force_mid_allow},
+        {"$shear_force_mid_alloWDisplay$", &liftverify_plate::shear_force_mid_alloWDisplay},
+        {"$Compare_the_results_1$", &liftverify_plate::Compare_the_results_1},
+        {"$Compare_the_results_2$", &liftverify_plate::Compare_the_results_2},
+        {"$Compare_the_results_3$", &liftverify_plate::Compare_the_results_3},
+        {"$Compare_the_results_4$", &liftverify_plate::Compare_the_results_4},
+        {"$Compare_the_results_5$", &liftverify_plate::Compare_the_results_5},
+        {"$lift_choice$", &liftverify_plate::lift_choice},
+        {"$lift_design_load_carrying_capacity$", &liftverify_plate::lift_design_load_carrying_capacity},
+        {"$lift_quantity$", &liftverify_plate::lift_quantity},
+        {"$lift_quantity_weighted$", &liftverify_plate::lift_quantity_weighted},
+        {"$reciprocal_z$", &liftverify_plate::reciprocal_z},
+        {"$lift_load_fd$", &liftverify_plate::lift_load_fd},
+        {"$lift_load_fd_max$", &liftverify_plate::lift_load_fd_max},
+        {"$Compare_size$", &liftverify_plate::Compare_size},
+    };
+    return kFields;
+}
+
+template <class Record>
+void appendOracleValues(const Record& record, docx::ReportValueList& out)
+{
+    const std::span<const OracleField<Record>> fields = oracleFields<Record>();
+    out.reserve(out.size() + fields.size());
+    for (const OracleField<Record>& field : fields)
+        std::visit([&](auto member) { addOracleValue(out, field.key, record.*member); }, field.member);
+}
+
+}  // namespace
+
+void toReportValues(const liftverify_beam& record, docx::ReportValueList& out)
+{
+    appendOracleValues(record, out);
+}
+
+void toReportValues(const liftverify_column& record, docx::ReportValueList& out)
+{
+    appendOracleValues(record, out);
+}
+
+void toReportValues(const liftverify_wall& record, docx::ReportValueList& out)
+{
+    appendOracleValues(record, out);
+}
+
+void toReportValues(const liftverify_substair& record, docx::ReportValueList& out)
+{
+    appendOracleValues(record, out);
+}
+
+void toReportValues(const liftverify_plate& record, docx::ReportValueList& out)
+{
+    appendOracleValues(record, out);
+}
+
+}  // namespace zel::liftoracle
