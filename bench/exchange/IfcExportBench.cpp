@@ -3,8 +3,10 @@
 //  - BM_IfcExportLiteral: every entity in one lock-guarded list, inserted into IFC++'s model,
 //    the inverse attributes unset and resolved again, written by IFC++'s WriterSTEP into a
 //    string stream and then into the file;
-//  - BM_IfcExportOwn: IFC_IO::exportBuilding as the program runs it (per-task lists, our own
-//    STEP lines, a temporary file renamed over the target);
+//  - BM_IfcExportOwn: IFC_IO::exportBuilding as the program runs it: the members' entities built
+//    as tasks of the application's thread pool (eight workers), the finish taken up by the
+//    application thread's message loop, our own STEP lines, a temporary file renamed over the
+//    target;
 //  - BM_IfcExportBuffer: the same bar tubes and member bodies swept the same way and their STEP
 //    lines formatted straight into a file buffer, no entity objects at all: what the bytes cost.
 // Goals: the own export at least 4 times as fast as the literal one and at most 3 times the
@@ -39,6 +41,7 @@
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 
 #include "beam/Beam2.h"
@@ -55,12 +58,18 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
+#include "runtime/MessageQueueSystem.h"
+#include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 
 // ---- heap in use and its peak (every operator new of the program and its libraries) ------------
+// Counted only while heapCounting is set: one shared counter updated by every allocation of eight
+// workers is a contended cache line the program itself does not have, so the timed runs go
+// without it and the peak is taken in one more run of the export after them, untimed.
 
 namespace {
+std::atomic<bool> heapCounting{false};
 std::atomic<int64_t> heapLive{0};
 std::atomic<int64_t> heapPeak{0};
 
@@ -78,7 +87,8 @@ void* operator new(size_t n)
     void* p = std::malloc(n ? n : 1);
     if (!p)
         throw std::bad_alloc();
-    heapAdd(p);
+    if (heapCounting.load(std::memory_order_relaxed))
+        heapAdd(p);
     return p;
 }
 void* operator new[](size_t n) { return operator new(n); }
@@ -86,7 +96,8 @@ void operator delete(void* p) noexcept
 {
     if (!p)
         return;
-    heapLive.fetch_sub(int64_t(malloc_usable_size(p)));
+    if (heapCounting.load(std::memory_order_relaxed))
+        heapLive.fetch_sub(int64_t(malloc_usable_size(p)));
     std::free(p);
 }
 void operator delete[](void* p) noexcept { operator delete(p); }
@@ -342,23 +353,57 @@ void BM_IfcExportLiteral(benchmark::State& state)
 
 // ---- the program's export ---------------------------------------------------------------------
 
+class BenchAppSystem : public MessageQueueSystem {
+public:
+    void handleMessage(uint32_t, const void*, uint32_t) override {}
+};
+
+// The application thread's message system: lives for the run, as the application's does.
+MessageQueueSystem& benchAppSystem()
+{
+    static MessageQueueSystem* system = [] {
+        auto* made = new BenchAppSystem;
+        registerThreadMessageSystem(made);
+        return made;
+    }();
+    return *system;
+}
+
 void BM_IfcExportOwn(benchmark::State& state)
 {
     BenchFloor& f = benchFloor();
     const auto file = benchFile("own.ifc");
-    int64_t before = 0;
+    MessageQueueSystem& app = benchAppSystem();
+    // The application's pool, made once at start-up (outside the timing).
+    ThreadPool pool(8);
+    const auto exportOnce = [&] {
+        auto io = std::make_shared<IFC_IO>();
+        io->lastResult = 1;
+        io->exportBuilding(fromUtf8(file.string()), f.building, f.ids);
+        // The export ends in its finish, which the application thread's message loop runs.
+        while (io->lastResult == 1) {
+            app.processIncoming();
+            std::this_thread::yield();
+        }
+        return io->lastResult == 0;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         boost::filesystem::remove(file);
         state.ResumeTiming();
-        before = heapLive.load();
-        heapPeak.store(before);
-        auto io = std::make_shared<IFC_IO>();
-        io->exportBuilding(fromUtf8(file.string()), f.building, f.ids);
-        if (io->lastResult != 0)
+        if (!exportOnce())
             state.SkipWithError("export failed");
     }
-    reportSize(state, file, before);
+    // The peak heap, in one more export with every allocation counted.
+    boost::filesystem::remove(file);
+    heapLive.store(0);
+    heapPeak.store(0);
+    heapCounting.store(true);
+    const bool counted = exportOnce();
+    heapCounting.store(false);
+    if (!counted)
+        state.SkipWithError("export failed");
+    reportSize(state, file, 0);
 }
 
 // ---- the same lines formatted straight into a file buffer -------------------------------------

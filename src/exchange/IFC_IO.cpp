@@ -1,13 +1,16 @@
 #include "exchange/IFC_IO.h"
 
 #include <boost/filesystem.hpp>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <ifcpp/IFC4/include/IfcBuilding.h>
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcLocalPlacement.h>
 #include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
 #include <ifcpp/IFC4/include/IfcText.h>
 
 #include "beam/Beam2.h"
@@ -376,8 +379,42 @@ void IFC_IO::finishExport(ThreadTaskBase* /*task*/, int cancelled, int result)
     }
 }
 
+void IFC_IO::releaseMemberEntities()
+{
+    // A storey's containment relation names every element of its members: it lets go of them
+    // first, so that each member's entities are held by the member's own lists only (and by
+    // nothing of another member) and are freed, whole, where those lists are cleared.
+    std::vector<std::pair<IfcEntityList*, std::vector<std::shared_ptr<IfcProduct>>*>> members;
+    size_t count = 0;
+    for (const auto& job : jobs) {
+        for (const auto& entity : job->closing)
+            if (auto* relation = dynamic_cast<IfcRelContainedInSpatialStructure*>(entity.get()))
+                relation->m_RelatedElements.clear();
+        for (size_t k = 0; k < job->memberEntities.size(); ++k) {
+            members.emplace_back(&job->memberEntities[k], &job->memberElements[k]);
+            count += job->memberEntities[k].size();
+        }
+    }
+    std::atomic<size_t> next{0};
+    const auto work = [&members, &next] {
+        for (size_t k; (k = next.fetch_add(1)) < members.size();) {
+            members[k].second->clear();
+            members[k].first->clear();
+        }
+    };
+    const size_t threadCount = std::min(
+        {size_t(std::max(1, stepWorkers)), members.size(), count / std::max<size_t>(1, entitiesPerReleaseThread) + 1});
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < threadCount; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 void IFC_IO::reset()
 {
+    releaseMemberEntities();
     entities.clear();
     jobs.clear();
     building.reset();

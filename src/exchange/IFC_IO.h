@@ -130,6 +130,12 @@ public:
     // cancelled and result are those of the group task: either one fails the export.
     void finishExport(ThreadTaskBase* task, int cancelled, int result);
     void reset();
+    // Frees the members' entities (a large floor's export holds about a million) on up to
+    // stepWorkers threads, a member's lists at a time, and returns once all are freed.
+    void releaseMemberEntities();
+    // One more thread frees the members' entities for every so many of them (a few thousand are
+    // freed sooner than a thread is started).
+    size_t entitiesPerReleaseThread = 50000;
     // Appends to the entity list of the calling task (the frame's list outside tasks).
     void addEntity(const std::shared_ptr<BuildingEntity>& entity);
 

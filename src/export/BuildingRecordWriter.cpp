@@ -510,12 +510,14 @@ SlabPanelValues slabPanelValues(subPlate& panel, FloorLayer& floor)
     const float t = panel.thickness;
     v.info = commonInfo(panel, floor);
     v.info.thickness = t;
-    v.info.volumeNet = std::fabs(t) * outline.getArea(false, false);
-    v.info.volumeGross = std::fabs(t) * outline.getArea(true, false);
-    v.info.volumeNetLarge = std::fabs(t) * outline.getArea(false, true);
-    v.info.volumeGross2 = std::fabs(t) * outline.getArea(true, true);
-    v.info.outerArea = outline.lines.empty() ? 0.0f : outline.lines[0].getArea();
-    v.info.netArea = outline.getArea(false, false);
+    // Each loop is triangulated once for all the areas and volumes.
+    const MultiLine::Areas areas = outline.getAreas();
+    v.info.volumeNet = std::fabs(t) * areas.net;
+    v.info.volumeGross = std::fabs(t) * areas.outer;
+    v.info.volumeNetLarge = std::fabs(t) * areas.netLarge;
+    v.info.volumeGross2 = std::fabs(t) * areas.outer;
+    v.info.outerArea = areas.outer;
+    v.info.netArea = areas.net;
     v.info.box = recordBoxOf(memberBoxInBuilding(panel, panel.mesh ? panel.mesh->getBounds() : VORN::Aabb::BOX_NULL,
                                                  panel.getWorldBounds(false, ~0x200000u), floor));
     v.info.concreteGrade = recordConcreteGradeText(s ? s->concreteGradeIndex : -1);

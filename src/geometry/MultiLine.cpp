@@ -212,6 +212,23 @@ float MultiLine::getArea(bool outerOnly, bool filterSmall)
     return area;
 }
 
+MultiLine::Areas MultiLine::getAreas()
+{
+    Areas areas;
+    if (lines.empty())
+        return areas;
+    areas.outer = areas.net = areas.netLarge = lines[0].getArea();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const float hole = lines[i].getArea();
+        areas.net -= hole;
+        Vector3 lmax, lmin;
+        lines[i].getBounds(lmax, lmin);
+        if (lmax.x - lmin.x >= 0.3f || lmax.z - lmin.z >= 0.3f)
+            areas.netLarge -= hole;
+    }
+    return areas;
+}
+
 bool MultiLine::updateArcSegmentCounts(float referenceSize)
 {
     bool changed = false;

@@ -61,6 +61,12 @@ public:
     // Area of line 0, minus the further lines unless outerOnly (with filterSmall only those at
     // least 0.3 wide in X or Z).
     float getArea(bool outerOnly, bool filterSmall);
+    // The three areas getArea gives, each line measured once: outer (outerOnly), net (all further
+    // lines taken off) and netLarge (filterSmall). Equal to the getArea calls bit for bit.
+    struct Areas {
+        float outer = 0, net = 0, netLarge = 0;
+    };
+    Areas getAreas();
     // Sets the arc densities for a view of that size; notifies and returns true when one changed.
     bool updateArcSegmentCounts(float referenceSize);
     // Joins lines whose ends meet within 5e-5 into longer lines.

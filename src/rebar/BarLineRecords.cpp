@@ -7,6 +7,7 @@
 #include <string>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
@@ -287,8 +288,16 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 {
     auto C = [&](uint32_t h, uint32_t x) { return H(lineHashBytes(h) + lineHashBytes(x)); };
     std::vector<TrussRecord> records;
+    // A list may name a truss bar more than once (a row counted n times): its lines are measured
+    // and hashed at its first entry, later entries copy those records.
+    std::unordered_map<const walkingReinforcement*, std::pair<size_t, size_t>> measured;
     for (const auto& truss : trussBars) {
         if (!truss || truss->removed) continue;
+        if (const auto it = measured.find(truss.get()); it != measured.end()) {
+            for (size_t r = it->second.first; r < it->second.second; ++r) records.push_back(records[r]);
+            continue;
+        }
+        const size_t firstRecord = records.size();
         truss->updateGeometry();
         const std::shared_ptr<RebarData> top = truss->bars[0];
         if (!top) continue;
@@ -317,6 +326,7 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             rec.hash = h;
             records.push_back(std::move(rec));
         }
+        measured.emplace(truss.get(), std::pair(firstRecord, records.size()));
     }
 
     // Ordered by the hash (signed), equal hashes by their values, so identical lines stand

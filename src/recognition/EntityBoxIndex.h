@@ -3,7 +3,9 @@
 // box instead of each of its vertices.
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace zel {
 
@@ -23,13 +25,24 @@ public:
     // when none does, Unknown when some may (or the entity is not indexed, or a coordinate is no
     // number): the caller then tests the vertices.
     Placement place(const BaseObject* entity, float mx, float mz, float Mx, float Mz) const;
+    // The same test for each line of the entity (in its outline's order), for an entity that
+    // place() leaves Unknown: `out` gets one placement per line, or is left empty when the entity
+    // is not indexed.
+    void placeLines(const BaseObject* entity, float mx, float mz, float Mx, float Mz,
+                    std::vector<Placement>& out) const;
 
 private:
     struct Box {
         float minX, minZ, maxX, maxZ;
         bool finite;
     };
-    std::unordered_map<const BaseObject*, Box> boxes;
+    struct Entry {
+        Box box;
+        uint32_t firstLine = 0, lineCount = 0;  // the entity's line boxes in lineBoxes
+    };
+    static Placement placeBox(const Box& b, float mx, float mz, float Mx, float Mz);
+    std::unordered_map<const BaseObject*, Entry> boxes;
+    std::vector<Box> lineBoxes;
 };
 
 }  // namespace zel

@@ -60,16 +60,21 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::mergeEntities(const 
 {
     std::map<const BaseObject*, std::shared_ptr<Shape3D>> copies;
     std::vector<std::shared_ptr<BaseObject>> made;
+    std::vector<EntityBoxIndex::Placement> linePlaced;
     for (const auto& [layer, items] : source.entityLayerMap)
         for (const auto& item : items) {
             const auto* shape = dynamic_cast<const Shape3D*>(item.get());
             if (!shape || !shape->outline)
                 continue;
-            // The box of an indexed entity decides for all its vertices at once.
+            // The box of an indexed entity decides for all its vertices at once; of one reaching
+            // over the range's border, each line's box decides for that line's vertices.
             const EntityBoxIndex::Placement placed =
                 boxes ? boxes->place(item.get(), m.x, m.z, M.x, M.z) : EntityBoxIndex::Placement::Unknown;
             if (placed == EntityBoxIndex::Placement::NoneInside)
                 continue;
+            linePlaced.clear();
+            if (boxes && placed == EntityBoxIndex::Placement::Unknown)
+                boxes->placeLines(item.get(), m.x, m.z, M.x, M.z, linePlaced);
             std::shared_ptr<Shape3D> copy;
             const auto take = [&]() -> MultiLine& {
                 if (!copy) {
@@ -88,10 +93,16 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::mergeEntities(const 
                 out.arcValue = arc;
                 return out;
             };
-            for (const SingleLine& line : shape->outline->lines) {
+            const auto& lines = shape->outline->lines;
+            for (size_t li = 0; li < lines.size(); ++li) {
+                const SingleLine& line = lines[li];
                 const size_t n = line.vertices.size();
+                const EntityBoxIndex::Placement own =
+                    li < linePlaced.size() ? linePlaced[li] : EntityBoxIndex::Placement::Unknown;
+                if (own == EntityBoxIndex::Placement::NoneInside)
+                    continue;  // no vertex inside: neither the line nor any edge of it
                 bool all = n > 0;
-                if (placed != EntityBoxIndex::Placement::AllInside)
+                if (placed != EntityBoxIndex::Placement::AllInside && own != EntityBoxIndex::Placement::AllInside)
                     for (const auto& v : line.vertices)
                         all = all && strictlyInside(v.x, v.z, m, M);
                 if (all) {

@@ -951,6 +951,9 @@ public:
     float getVolume(bool includeHoles, bool onlyLargeHoles);
     // Weight (kg) of that volume and of the bars, as getWeight.
     float getWeight(bool includeHoles, bool onlyLargeHoles);
+    // getWeight with the volume getVolume gave already (a caller writing both measures the
+    // outline once): the concrete of that volume, the truss bars and the bars.
+    float weightOfVolume(float volume);
     // Spacer pads of a TC panel (slab type 2): the live entries of its spacer group; 0 otherwise.
     int32_t tcPieceCount() const;
     // The split lines between the pieces of a TC panel as point pairs across the outline, ascending

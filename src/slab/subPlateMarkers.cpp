@@ -161,9 +161,14 @@ float subPlate::getWeight() { return getWeight(false, false); }
 
 float subPlate::getWeight(bool includeHoles, bool onlyLargeHoles)
 {
+    return weightOfVolume(getVolume(includeHoles, onlyLargeHoles));
+}
+
+float subPlate::weightOfVolume(float volume)
+{
     const ManagerValues m = managerValues();
     const bool lightSlab = effectivePlateSetting()->slabType == 2;
-    float weight = getVolume(includeHoles, onlyLargeHoles) * (lightSlab ? m.lightSlabDensity : m.concreteDensity);
+    float weight = volume * (lightSlab ? m.lightSlabDensity : m.concreteDensity);
     weight += trussGroupWeight(trusses);
     if (m.includeBarWeight || lightSlab) {
         for (const RebarBatch* group : {rxBars, rzBars, rxcBars, rzcBars, cxBars, czBars, regionBars,

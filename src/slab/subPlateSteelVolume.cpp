@@ -49,15 +49,24 @@ float barVolume(const HiddenLineMesh& mesh, RebarData& bar)
 
 float subPlate::embeddedSteelVolume() const
 {
+    // The concrete's search mesh is built when the first bar needs it: a panel without bars
+    // (most panels of a bare model) never pays for it.
     HiddenLineMesh concrete;
-    if (mesh && mesh->positions && mesh->triangles && !mesh->triangles->empty())
-        concrete.setMesh(mesh->positions.get(), mesh->triangles.get());
+    bool concreteBuilt = false;
+    const auto concreteMesh = [&]() -> const HiddenLineMesh& {
+        if (!concreteBuilt) {
+            concreteBuilt = true;
+            if (mesh && mesh->positions && mesh->triangles && !mesh->triangles->empty())
+                concrete.setMesh(mesh->positions.get(), mesh->triangles.get());
+        }
+        return concrete;
+    };
     float volume = 0;
     const auto sumGroup = [&](const RebarBatch* group) {
         if (!group)
             return;
         for (const auto& bar : group->copyRebarList(false))
-            volume += barVolume(concrete, *bar);
+            volume += barVolume(concreteMesh(), *bar);
     };
     for (const RebarBatch* group :
          {rxBars, rzBars, cxBars, czBars, trussAuxBars, rxcBars, rzcBars, regionBars, edgeStiffenerBars, liftPointBars, ccBars})
@@ -66,7 +75,7 @@ float subPlate::embeddedSteelVolume() const
         for (const auto& truss : trusses->copyWalkingList()) {
             for (const auto& holder : truss->getChordShape())
                 if (holder)
-                    volume += barVolume(concrete, *holder);
+                    volume += barVolume(concreteMesh(), *holder);
         }
     }
     const auto s = effectivePlateSetting();

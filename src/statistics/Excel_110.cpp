@@ -511,8 +511,7 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
                 if (!panel)
                     continue;
                 const float volume = panel->getVolume(context.areaVolumeIncludeHole, context.volumeExceptHole300);
-                const float tonnes =
-                    panel->getWeight(context.areaVolumeIncludeHole, context.volumeExceptHole300) * 0.001f;
+                const float tonnes = panel->weightOfVolume(volume) * 0.001f;
                 const std::shared_ptr<plateSetting> setting = panel->effectivePlateSetting();
                 s->writeStr(row, 0, "叠合板", f.centred);
                 s->writeStr(row, 1, makeQualifiedName(*panel, false), f.wrapped);

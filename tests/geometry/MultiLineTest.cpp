@@ -76,6 +76,35 @@ TEST(MultiLine, AreaSubtractsHolesAndOptionallyOnlyLargeOnes)
     EXPECT_EQ(MultiLine().getArea(false, false), 0.0f);
 }
 
+// The three areas at once equal the separate getArea calls bit for bit: random outlines of a few
+// loops, some holes narrower than 0.3 in both directions, some corners rounded, some loops open.
+TEST(MultiLine, AreasAtOnceEqualTheSeparateCalls)
+{
+    std::mt19937 random(4711);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 300; ++trial) {
+        MultiLine shape;
+        const int loops = int(random() % 5);
+        for (int k = 0; k < loops; ++k) {
+            const float size = k == 0 ? 1.0f + 5.0f * unit(random) : 0.05f + 0.5f * unit(random);
+            SingleLine line = rectangle(3.0f * unit(random), 3.0f * unit(random), size * (0.3f + unit(random)),
+                                        size * (0.3f + unit(random)));
+            if (random() % 4 == 0)
+                line.vertices[random() % line.vertices.size()].arcValue = 0.02f + 0.05f * unit(random);
+            if (random() % 8 == 0)
+                line.closed = false;
+            shape.addLine(line);
+        }
+        MultiLine copy = shape;
+        const MultiLine::Areas areas = shape.getAreas();
+        SCOPED_TRACE(trial);
+        EXPECT_EQ(areas.outer, copy.getArea(true, false));
+        EXPECT_EQ(areas.outer, copy.getArea(true, true));
+        EXPECT_EQ(areas.net, copy.getArea(false, false));
+        EXPECT_EQ(areas.netLarge, copy.getArea(false, true));
+    }
+}
+
 TEST(MultiLine, BoundsCoverKindZeroLines)
 {
     MultiLine shape;

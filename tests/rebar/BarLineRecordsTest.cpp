@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -10,6 +11,7 @@
 #include "rebar/RebarData.h"
 #include "rebar/walkingReinforcement.h"
 #include "slab/subPlate.h"
+#include "TrussSummaryReference.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -321,6 +323,32 @@ TEST(TrussSummary, OrderOfEndOffsetsMatters)
         ASSERT_EQ(groups.size(), 2u);
         const auto& ac = groups[0].size() == 2 ? groups[0] : groups[1];
         EXPECT_EQ(ac, (std::vector<TrussLinePair>{{a.get(), 0}, {c.get(), 0}}));
+    }
+}
+
+// Lists naming truss bars repeatedly (rows counted n times) give the groups of the summary that
+// measures every entry: random lengths (some equal within a millimetre), types, girders, shifted
+// bottom chords, removed bars and null entries, with the real hash and an always colliding one.
+TEST(TrussSummary, RepeatedBarsGiveTheGroupsOfMeasuringEveryEntry)
+{
+    std::mt19937 random(2024);
+    const std::function<uint32_t(std::string_view)> hashes[] = {trussLineByteHash,
+                                                                [](std::string_view) { return 5u; }};
+    for (int trial = 0; trial < 80; ++trial) {
+        std::vector<std::shared_ptr<walkingReinforcement>> distinct;
+        for (int k = int(random() % 6) + 1; k > 0; --k) {
+            auto t = truss(1.0f + 0.2f * float(random() % 4) + 0.0004f * float(random() % 3), int32_t(random() % 2),
+                           random() % 2 ? "A" : "B");
+            if (random() % 4 == 0)
+                shiftBottomStarts(*t, 0.1f * float(random() % 2), 0.1f);
+            t->removed = random() % 7 == 0;
+            distinct.push_back(t);
+        }
+        std::vector<std::shared_ptr<walkingReinforcement>> list;
+        for (int k = int(random() % 14); k > 0; --k)
+            list.push_back(random() % 9 == 0 ? nullptr : distinct[random() % distinct.size()]);
+        for (const auto& hash : hashes)
+            EXPECT_EQ(summarizeTrussBars(list, hash), reference::summarizeTrussBarsEveryEntry(list, hash)) << trial;
     }
 }
 

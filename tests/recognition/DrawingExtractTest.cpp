@@ -192,7 +192,13 @@ TEST(DrawingExtract, EntityBoxesGiveTheCopiesOfTheVertexTest)
     auto noLines = extractEntity({});
     auto noVertices = extractEntity({{}});
     auto notANumber = extractEntity({{{1, 0, 1}, {std::nanf(""), 0, 2}, {3, 0, 3}}});
-    source.entityLayerMap["X"] = {onBorder, noLines, noVertices, notANumber};
+    // Lines inside, across the border and outside beside one with a coordinate that is no number.
+    auto mixed = extractEntity({{{1, 0, 1}, {2, 0, 1}, {2, 0, 2}},
+                                {{1, 0, 1}, {std::nanf(""), 0, 2}, {3, 0, 3}},
+                                {{8, 0, 8}, {12, 0, 8}, {12, 0, 9}},
+                                {{-50, 0, -50}, {-49, 0, -50}}},
+                               true);
+    source.entityLayerMap["X"] = {onBorder, noLines, noVertices, notANumber, mixed};
     source.entityCategory(3) = all;
     source.entityCategory(5) = {onBorder, notANumber, all[4]};
     const EntityBoxIndex boxes(source);

@@ -7,12 +7,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <ifcpp/IFC4/include/IfcBuildingStorey.h>
+#include <ifcpp/IFC4/include/IfcLocalPlacement.h>
+#include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
 #include <thread>
 
 #include "../IfcFixture.h"
 #include "RecordingConsole.h"
 #include "TestRegex.h"
 #include "exchange/IFC_IO.h"
+#include "exchange/IfcEntitySink.h"
 #include "foundation/Utf8Text.h"
 #include "model/ObjectManager.h"
 #include "runtime/MessageQueueSystem.h"
@@ -107,6 +112,74 @@ TEST(IfcExportThreads, EightWorkersWriteTheSerialFileWhileTheApplicationThreadDi
     ASSERT_EQ(threaded.size(), serial.size());
     for (size_t k = 0; k < serial.size(); ++k)
         ASSERT_EQ(threaded[k], serial[k]) << "line " << k + 1;
+}
+
+// The members' entities of both floors, built as the storey tasks build them and contained in
+// their storeys as the finish contains them, freed on one to eight threads: every one of them is
+// gone once the release returns (none kept alive by the containment relation or by another
+// member), while the frame the members point into lives on until the reset.
+TEST(IfcExportThreads, MembersEntitiesAreFreedWholeOnOneToEightThreads)
+{
+    testsupport::RecordingConsole console;
+    for (int threads = 1; threads <= 8; ++threads) {
+        SCOPED_TRACE(threads);
+        BuildingRecord building;
+        const TwoFloorBuilding two(building);
+        auto io = std::make_shared<IFC_IO>();
+        io->stepWorkers = threads;
+        io->entitiesPerReleaseThread = 1;
+        io->createProjectFrame();
+        for (const auto& object : building.floors) {
+            auto* floor = dynamic_cast<FloorLayer*>(object.get());
+            ASSERT_TRUE(floor);
+            auto job = std::make_shared<IfcStoreyJob>();
+            job->floor = floor;
+            job->storey = std::make_shared<IfcBuildingStorey>();
+            io->addEntity(job->storey);
+            job->placement = io->createLocalPlacement(VORN::Vector3(0, 0, 0), VORN::Vector3(1, 0, 0),
+                                                      VORN::Vector3(0, 0, 1), io->buildingPlacement);
+            job->exporter = io;
+            io->jobs.push_back(job);
+            io->prepareBars(*floor);
+            io->exportStorey(nullptr, job);
+            std::vector<std::shared_ptr<IfcProduct>> contained;
+            for (const auto& elements : job->memberElements)
+                contained.insert(contained.end(), elements.begin(), elements.end());
+            IfcEntitySink sink{job->closing, contained};
+            IfcEntitySink::Scope scope(sink);
+            io->createContainment(job->storey, contained);
+        }
+        std::vector<std::weak_ptr<BuildingEntity>> members;
+        size_t lists = 0;
+        for (const auto& job : io->jobs)
+            for (const IfcEntityList& list : job->memberEntities) {
+                lists += list.empty() ? 0 : 1;
+                members.insert(members.end(), list.begin(), list.end());
+            }
+        ASSERT_GE(lists, 4u);
+        ASSERT_GT(members.size(), 1000u);
+        std::vector<std::weak_ptr<BuildingEntity>> frame(io->entities.begin(), io->entities.end());
+
+        io->releaseMemberEntities();
+        size_t alive = 0;
+        for (const auto& entity : members)
+            alive += entity.expired() ? 0 : 1;
+        EXPECT_EQ(alive, 0u) << "of " << members.size() << " member entities";
+        for (const auto& job : io->jobs) {
+            for (const auto& elements : job->memberElements)
+                EXPECT_TRUE(elements.empty());
+            ASSERT_EQ(job->closing.size(), 1u);
+            auto* relation = dynamic_cast<IfcRelContainedInSpatialStructure*>(job->closing.front().get());
+            ASSERT_TRUE(relation);
+            EXPECT_EQ(relation->m_RelatingStructure, job->storey);
+        }
+        for (const auto& entity : frame)
+            EXPECT_FALSE(entity.expired());
+
+        io->reset();
+        for (const auto& entity : frame)
+            EXPECT_TRUE(entity.expired());
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "catalogue/RingRebarProperty.h"
 #include "floor/FloorLayer.h"
@@ -317,6 +318,52 @@ TEST(PanelWeight, VolumeAndWeight)
     Placed empty;
     empty.panel->setOutline(MultiLine());
     EXPECT_EQ(empty.panel->getVolume(), 0.0f);
+}
+
+// The panel weight as it was worked out before the volume could be handed in: volume, concrete
+// density of the slab type, truss bars, and the bars when they count.
+float weightMeasuringTheVolume(subPlate& panel, const ObjectManager& om, bool includeHoles, bool onlyLargeHoles)
+{
+    const bool lightSlab = panel.effectivePlateSetting()->slabType == 2;
+    float weight =
+        panel.getVolume(includeHoles, onlyLargeHoles) * (lightSlab ? om.lightSlabDensity : om.concreteDensity);
+    weight += subPlate::trussGroupWeight(panel.trusses);
+    if (om.includeBarWeight != 0 || lightSlab) {
+        for (const RebarBatch* group : {panel.rxBars, panel.rzBars, panel.rxcBars, panel.rzcBars, panel.cxBars,
+                                        panel.czBars, panel.regionBars, panel.edgeStiffenerBars, panel.liftingBars,
+                                        panel.liftPointBars, panel.ccBars})
+            if (group)
+                weight += group->totalRebarWeight();
+        weight += panel.liftPointStiffenerWeight();
+    }
+    return weight;
+}
+
+// The weight of a volume measured already equals the weight measuring it, bit for bit: random
+// openings (some under 0.3 m), slab types, bars, truss bars, both hole switches, bar weight on/off.
+TEST(PanelWeight, WeightOfTheMeasuredVolumeEqualsGetWeight)
+{
+    ObjectManager manager;
+    std::mt19937 random(815);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 60; ++trial) {
+        manager.includeBarWeight = int32_t(random() % 2);
+        Placed at(int32_t(random() % 3));
+        for (int k = int(random() % 3); k > 0; --k)
+            at.addLine(square(0.4f + 2.2f * unit(random), 0.3f + 0.6f * unit(random), 0.1f + 0.4f * unit(random), 1));
+        if (random() % 2)
+            at.addBar(at.panel->rxBars, {{0, 0, 0}, {0.5f + 2.0f * unit(random), 0, 0}}, {0, 0, 0.3f});
+        if (random() % 2) {
+            at.panel->ensureBarGroup(at.panel->trusses);
+            at.panel->trusses->addWalkingReinforcement();
+        }
+        const bool includeHoles = random() % 2, onlyLarge = random() % 2;
+        SCOPED_TRACE(trial);
+        const float volume = at.panel->getVolume(includeHoles, onlyLarge);
+        const float expected = weightMeasuringTheVolume(*at.panel, manager, includeHoles, onlyLarge);
+        EXPECT_EQ(at.panel->weightOfVolume(volume), expected);
+        EXPECT_EQ(at.panel->getWeight(includeHoles, onlyLarge), expected);
+    }
 }
 
 TEST(PanelDiscard, PanelWithoutBottomBarsLeavesAMarker)

@@ -1,0 +1,96 @@
+// The truss line summary as it measured and hashed every entry of the list, repeated truss bars
+// included: the reference the summary that measures a repeated bar once is compared with.
+#pragma once
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "geometry/SingleLine.h"
+#include "rebar/BarLineRecords.h"
+#include "rebar/RebarData.h"
+#include "rebar/walkingReinforcement.h"
+
+namespace zel::reference {
+
+inline TrussLineGroups summarizeTrussBarsEveryEntry(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
+                                                    const std::function<uint32_t(std::string_view)>& H)
+{
+    struct Record {
+        uint32_t hash;
+        int32_t typeIndex;
+        int32_t lengthEntry;
+        std::string specName;
+        std::vector<int32_t> offsets;
+        float length;
+        TrussLinePair pair;
+        auto key() const { return std::tie(typeIndex, lengthEntry, specName, offsets); }
+    };
+    const auto bytes = [](uint32_t v) {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; ++i) s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const auto C = [&](uint32_t h, uint32_t x) { return H(bytes(h) + bytes(x)); };
+    std::vector<Record> records;
+    for (const auto& truss : trussBars) {
+        if (!truss || truss->removed) continue;
+        truss->updateGeometry();
+        const std::shared_ptr<RebarData> top = truss->bars[0];
+        if (!top) continue;
+        SingleLineList lines;
+        {
+            std::lock_guard lock(top->mutex);
+            lines = top->shape.lines;
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Record rec;
+            rec.typeIndex = truss->typeIndex;
+            rec.length = lines[i].getLength();
+            rec.lengthEntry = static_cast<int32_t>(std::lround(double(rec.length) * 1000.0)) + 32000;
+            rec.specName = truss->specName;
+            rec.offsets = truss->segmentEndOffsets(int32_t(i));
+            rec.pair = {truss.get(), int32_t(i)};
+            uint32_t h = 0;
+            h = C(h, H(bytes(uint32_t(rec.typeIndex))));
+            h = C(h, H(bytes(uint32_t(rec.lengthEntry))));
+            h = C(h, H(rec.specName));
+            for (int32_t v : rec.offsets) {
+                char buf[16];
+                const auto res = std::to_chars(buf, buf + sizeof buf, v);
+                h = C(h, H(std::string_view(buf, size_t(res.ptr - buf))));
+            }
+            rec.hash = h;
+            records.push_back(std::move(rec));
+        }
+    }
+    std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+        const int32_t ha = int32_t(a.hash), hb = int32_t(b.hash);
+        if (ha != hb) return ha < hb;
+        return a.key() < b.key();
+    });
+    TrussLineGroups groups;
+    std::vector<float> groupLength;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i == 0 || records[i].key() != records[i - 1].key()) {
+            groups.emplace_back();
+            groupLength.push_back(records[i].length);
+        }
+        groups.back().push_back(records[i].pair);
+    }
+    std::vector<size_t> order(groups.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return groupLength[a] > groupLength[b]; });
+    TrussLineGroups out;
+    out.reserve(groups.size());
+    for (size_t i : order) out.push_back(std::move(groups[i]));
+    return out;
+}
+
+}  // namespace zel::reference
