@@ -455,9 +455,12 @@ TEST(NotationSearch, DisplayDrawsTheMatchesAndFollowsTheSwitches)
 
     // The switches reach the floor's drawing: Y on (always drawn at once) shows the shapes
     // again but not the X layer; X on with refresh shows it, X off without refresh leaves it.
+    // The key is no floor: the hook reading a floor's results must not follow it.
     FloorLayer* const floorKey = reinterpret_cast<FloorLayer*>(&drawing);
     notation.floor = floorKey;
     const auto savedDrawingOf = BeamNotationSearch::drawingOfFloor;
+    const auto savedResultsOf = BeamNotationSearch::resultsOfFloor;
+    BeamNotationSearch::resultsOfFloor = nullptr;
     static StrReferenceGraph* switchDrawing;
     switchDrawing = &drawing;
     BeamNotationSearch::drawingOfFloor = [](FloorLayer*) { return switchDrawing; };
@@ -475,6 +478,7 @@ TEST(NotationSearch, DisplayDrawsTheMatchesAndFollowsTheSwitches)
     notation.setShowX(false, true);
     EXPECT_FALSE(shown(*xLayer));
     BeamNotationSearch::drawingOfFloor = savedDrawingOf;
+    BeamNotationSearch::resultsOfFloor = savedResultsOf;
     notation.floor = nullptr;
 
     BeamNotationSearch::scaleTexts(&drawing, 0.0005f);
