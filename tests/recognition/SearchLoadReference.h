@@ -1,10 +1,11 @@
 #pragma once
-// The plain form of the conflict pass after a search block is read, kept as the reference the
-// loading path is compared with: a box per query taken afresh from the outlines, a fresh
-// candidate list per query.
+// The plain form of reading a search block, kept as the reference the loading path is compared
+// with: the links resolved one kind per pass over the results, and the conflict pass after it
+// with a box per query taken afresh from the outlines and a fresh candidate list per query.
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -153,10 +154,64 @@ inline void referenceApplyAfterLoad(BPCSearch& s)
             result->colourDirty = true;
 }
 
+template <class Link>
+void referenceResolveIds(const std::vector<int32_t>& ids, const BPCSearch::StoredIds& byId, Link&& link)
+{
+    for (int32_t id : ids)
+        if (const auto it = std::lower_bound(byId.begin(), byId.end(), id,
+                                             [](const auto& entry, int32_t value) { return entry.first < value; });
+            it != byId.end() && it->first == id)
+            link(it->second);
+}
+
+inline bool referenceReadRecords(BPCSearch& s, Loader& l, int32_t version)
+{
+    std::string tag;
+    l.readStringOrThrow(tag);
+    if (tag != "[BPCSearch]")
+        return false;
+    const std::pair<int, int32_t> stored[] = {{1, -1}, {2, -1}, {3, 132}, {4, -1},  {5, -1},  {6, -1},
+                                              {8, 107}, {7, 164}, {11, 164}, {9, 264}, {10, 312}};
+    BPCSearch::StoredIds byId;
+    for (const auto& [number, above] : stored)
+        if (version > above)
+            s.readResultList(l, version, s.list(number), byId);
+    // By ascending id, the first read of an id keeping it.
+    std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    byId.erase(std::unique(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+               byId.end());
+    for (const auto& entry : byId) {
+        const std::shared_ptr<SearchResult>& result = entry.second;
+        referenceResolveIds(result->pendingConnectionIds, byId, [&](const auto& other) {
+            if (other != result)
+                result->connectBack(other);
+        });
+    }
+    for (const auto& entry : byId) {
+        const SearchResult::LinkList& partners = entry.second->connections;
+        for (size_t i = 0; i < partners.size(); ++i)
+            if (const std::shared_ptr<SearchResult> other = partners[i].lock())
+                other->connectBack(entry.second);
+    }
+    for (const auto& entry : byId) {
+        const std::shared_ptr<SearchResult>& result = entry.second;
+        referenceResolveIds(result->pendingHoleIds, byId, [&](const auto& other) { result->addHole(other); });
+        if (version > 107)
+            referenceResolveIds(result->pendingCableBoxIds, byId, [&](const auto& other) { result->addCableBox(other); });
+        if (version > 264)
+            referenceResolveIds(result->pendingWaterStopIds, byId,
+                                [&](const auto& other) { result->addWaterStop(other); });
+        if (version > 312)
+            referenceResolveIds(result->pendingOutlineItemIds, byId,
+                                [&](const auto& other) { result->addOutlineItem(other); });
+    }
+    return true;
+}
+
 // The whole block read the plain way: the records and links, the edge-hole cuts, the pass above.
 inline void referenceLoadBlock(BPCSearch& s, Loader& l, int32_t version)
 {
-    if (!s.readRecords(l, version))
+    if (!referenceReadRecords(s, l, version))
         return;
     for (const auto& slab : s.list(5))
         slab->cutEdgeHoles();
