@@ -110,13 +110,21 @@ public:
     std::vector<size_t> candidates(const PlanBox& b) const
     {
         std::vector<size_t> out;
+        candidates(b, out);
+        return out;
+    }
+
+    // The same into a buffer kept by the caller, so that a run of queries allocates once.
+    void candidates(const PlanBox& b, std::vector<size_t>& out) const
+    {
+        out.clear();
         if (!b.valid) {
             out.resize(boxes.size());
             for (size_t i = 0; i < out.size(); ++i)
                 out[i] = i;
-            return out;
+            return;
         }
-        out = always;
+        out.assign(always.begin(), always.end());
         const long x0 = key(b.minX - kBoxMargin), x1 = key(b.maxX + kBoxMargin);
         const long z0 = key(b.minZ - kBoxMargin), z1 = key(b.maxZ + kBoxMargin);
         if ((x1 - x0 + 1) * (z1 - z0 + 1) > 4096) {
@@ -133,8 +141,10 @@ public:
         }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
-        return out;
     }
+
+    // The box of entry i, as taken when the index was made.
+    const PlanBox& box(size_t i) const { return boxes[i]; }
 
 private:
     static bool near(const PlanBox& a, const PlanBox& b)
@@ -346,22 +356,33 @@ void BPCSearch::applySearchResultsAfterLoad()
 {
     for (const auto& slab : list(5))
         slab->setOutlineOffset(-0.0005f);
+    // Outlines do not change during the pass: the boxes are taken once per result (the columns'
+    // here, the other lists' by their index) and one candidate buffer serves every query.
     std::vector<std::unique_ptr<ListBoxIndex>> index(6);
     for (int number = 2; number <= 5; ++number)
         index[size_t(number)] = std::make_unique<ListBoxIndex>(list(number), true);
+    std::vector<PlanBox> columnBoxes;
+    columnBoxes.reserve(list(1).size());
+    for (const auto& r : list(1))
+        columnBoxes.push_back(r ? planBoxOf(r->outline()) : PlanBox{});
+    std::vector<size_t> nearby;
     for (int a = 1; a <= 4; ++a)
         for (int b = a + 1; b <= 5; ++b) {
+            const ResultList& firsts = list(a);
             const ResultList& others = list(b);
-            for (const auto& first : list(a)) {
+            const ListBoxIndex& otherIndex = *index[size_t(b)];
+            for (size_t k = 0; k < firsts.size(); ++k) {
+                const auto& first = firsts[k];
                 if (!first || first->hidden)
                     continue;
-                const PlanBox own = planBoxOf(first->outline());
-                for (size_t i : index[size_t(b)]->candidates(own)) {
+                const PlanBox& own = a == 1 ? columnBoxes[k] : index[size_t(a)]->box(k);
+                otherIndex.candidates(own, nearby);
+                for (size_t i : nearby) {
                     if (!others[i] || others[i]->hidden)
                         continue;
                     // Outlines whose boxes meet at most along a line lie on the two sides of that
                     // line: their insides never overlap, so they need no test.
-                    const PlanBox box = planBoxOf(others[i]->outline());
+                    const PlanBox& box = otherIndex.box(i);
                     if (own.valid && box.valid
                         && (std::min(own.maxX, box.maxX) <= std::max(own.minX, box.minX)
                             || std::min(own.maxZ, box.maxZ) <= std::max(own.minZ, box.minZ)))

@@ -114,23 +114,14 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
     // Connections run both ways. Each result first takes its own stored links in their order, then
     // every partner that lacks the way back gets it at its end: the lists read back as they were
     // saved, so a file keeps its order through any number of saves. A result is never its own
-    // partner.
+    // partner. The holes and items of a result go to lists of its own, so they are linked in the
+    // same visit as its stored connections.
     for (const auto& entry : byId) {
         const std::shared_ptr<SearchResult>& result = entry.second;
         resolveIds(result->pendingConnectionIds, byId, [&](const auto& other) {
             if (other != result)
                 result->connectBack(other);
         });
-    }
-    // Only the partners' lists grow here, never the one walked (no result is its own partner).
-    for (const auto& entry : byId) {
-        const SearchResult::LinkList& partners = entry.second->connections;
-        for (size_t i = 0; i < partners.size(); ++i)
-            if (const std::shared_ptr<SearchResult> other = partners[i].lock())
-                other->connectBack(entry.second);
-    }
-    for (const auto& entry : byId) {
-        const std::shared_ptr<SearchResult>& result = entry.second;
         resolveIds(result->pendingHoleIds, byId, [&](const auto& other) { result->addHole(other); });
         if (version > 107)
             resolveIds(result->pendingCableBoxIds, byId, [&](const auto& other) { result->addCableBox(other); });
@@ -139,6 +130,13 @@ bool BPCSearch::readRecords(Loader& l, int32_t version)
         if (version > 312)
             resolveIds(result->pendingOutlineItemIds, byId,
                        [&](const auto& other) { result->addOutlineItem(other); });
+    }
+    // Only the partners' lists grow here, never the one walked (no result is its own partner).
+    for (const auto& entry : byId) {
+        const SearchResult::LinkList& partners = entry.second->connections;
+        for (size_t i = 0; i < partners.size(); ++i)
+            if (const std::shared_ptr<SearchResult> other = partners[i].lock())
+                other->connectBack(entry.second);
     }
     return true;
 }

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <random>
+
+#include "SearchLoadReference.h"
+#include "foundation/ArchiveWriter.h"
+#include "foundation/Loader.h"
+#include "recognition/BPCSearch.h"
+#include "recognition/SearchResult.h"
+
+namespace zel {
+namespace {
+
+using VORN::Vector3;
+
+VORN::FastArray<Vector3> blockRect(float x0, float z0, float x1, float z1)
+{
+    return {Vector3(x0, 0, z0), Vector3(x1, 0, z0), Vector3(x1, 0, z1), Vector3(x0, 0, z1)};
+}
+
+// A floor of random results in every list: overlapping outlines of the main kinds, some edited
+// outlines, links between them, holes, cable boxes, water stops and outline items, names.
+std::string randomBlock(std::mt19937& random)
+{
+    std::uniform_real_distribution<float> at(0, 40), size(0.1f, 6);
+    std::uniform_int_distribution<int> pick(0, 99);
+    BPCSearch s;
+    const int32_t kinds[] = {1, 2, 8, 3, 4, 5, 6, 7, 13, 14, 9};
+    std::vector<std::shared_ptr<SearchResult>> made;
+    const int count = 40 + pick(random) * 3;
+    for (int i = 0; i < count; ++i) {
+        const int32_t kind = kinds[size_t(pick(random)) % (pick(random) < 70 ? 5 : 11)];
+        auto r = s.createResult(kind);
+        if (!r)
+            continue;
+        const float x = at(random), z = at(random);
+        r->recognisedOutline = blockRect(x, z, x + size(random), z + size(random));
+        if (pick(random) < 15) {
+            const float d = size(random) * 0.1f;
+            r->editedOutline = blockRect(x - d, z, x + size(random), z + d + size(random));
+        }
+        if (pick(random) < 5)  // an outline of two points, or an empty one
+            r->recognisedOutline.resize(size_t(pick(random) % 3));
+        if (kind == 3 && pick(random) < 50)
+            r->beamSettingName = "KL" + std::to_string(pick(random));
+        if (kind == 1 && pick(random) < 50)
+            r->columnSettingName = "KZ" + std::to_string(pick(random));
+        r->subKind = pick(random) % 3;
+        made.push_back(r);
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        for (int k = pick(random) % 4; k > 0; --k) {
+            const auto& other = made[size_t(pick(random)) % made.size()];
+            switch (other->kind) {
+            case 5:
+            case 6: made[i]->addHole(other); break;
+            case 7: made[i]->addCableBox(other); break;
+            case 13: made[i]->addWaterStop(other); break;
+            case 14: made[i]->addOutlineItem(other); break;
+            default:
+                if (other != made[i])
+                    made[i]->addLink(other);
+            }
+        }
+    }
+    ArchiveWriter w;
+    s.save(w);
+    return w.bytes();
+}
+
+bool sameFloats(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool samePoints(const VORN::FastArray<Vector3>& a, const VORN::FastArray<Vector3>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameFloats(a[i].x, b[i].x) || !sameFloats(a[i].y, b[i].y) || !sameFloats(a[i].z, b[i].z))
+            return false;
+    return true;
+}
+
+// Each result of a search by its list and place, so that two loads can be compared link by link.
+std::map<const SearchResult*, std::pair<int, size_t>> placesOf(const BPCSearch& s)
+{
+    std::map<const SearchResult*, std::pair<int, size_t>> out;
+    for (int n = 1; n <= 11; ++n)
+        for (size_t k = 0; k < s.list(n).size(); ++k)
+            out[s.list(n)[k].get()] = {n, k};
+    return out;
+}
+
+std::vector<std::pair<int, size_t>> linkPlaces(const SearchResult::LinkList& links,
+                                               const std::map<const SearchResult*, std::pair<int, size_t>>& places)
+{
+    std::vector<std::pair<int, size_t>> out;
+    for (const auto& link : links) {
+        const auto target = link.lock();
+        const auto it = places.find(target.get());
+        out.push_back(it == places.end() ? std::pair<int, size_t>{-1, 0} : it->second);
+    }
+    return out;
+}
+
+void expectSameSearch(const BPCSearch& got, const BPCSearch& want)
+{
+    const auto gotPlaces = placesOf(got), wantPlaces = placesOf(want);
+    EXPECT_EQ(got.changed, want.changed);
+    for (int n = 1; n <= 11; ++n) {
+        ASSERT_EQ(got.list(n).size(), want.list(n).size()) << "list " << n;
+        for (size_t k = 0; k < got.list(n).size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "list " << n << " result " << k);
+            const SearchResult& a = *got.list(n)[k];
+            const SearchResult& b = *want.list(n)[k];
+            EXPECT_EQ(a.fileId, b.fileId);
+            EXPECT_EQ(a.kind, b.kind);
+            EXPECT_EQ(a.subKind, b.subKind);
+            EXPECT_TRUE(samePoints(a.recognisedOutline, b.recognisedOutline));
+            EXPECT_TRUE(samePoints(a.editedOutline, b.editedOutline));
+            EXPECT_TRUE(samePoints(a.outline(), b.outline()));
+            EXPECT_TRUE(samePoints(a.displayOutline, b.displayOutline));
+            EXPECT_TRUE(sameFloats(a.outlineOffset, b.outlineOffset));
+            EXPECT_TRUE(sameFloats(a.holeExtension, b.holeExtension));
+            EXPECT_EQ(a.edgeState, b.edgeState);
+            EXPECT_EQ(a.hidden, b.hidden);
+            EXPECT_EQ(a.colourDirty, b.colourDirty);
+            EXPECT_EQ(a.labelsDirty, b.labelsDirty);
+            EXPECT_EQ(a.modelShapeDirty, b.modelShapeDirty);
+            EXPECT_EQ(a.beamSettingName, b.beamSettingName);
+            EXPECT_EQ(a.columnSettingName, b.columnSettingName);
+            EXPECT_EQ(linkPlaces(a.connections, gotPlaces), linkPlaces(b.connections, wantPlaces));
+            EXPECT_EQ(linkPlaces(a.holes, gotPlaces), linkPlaces(b.holes, wantPlaces));
+            EXPECT_EQ(linkPlaces(a.cableBoxes, gotPlaces), linkPlaces(b.cableBoxes, wantPlaces));
+            EXPECT_EQ(linkPlaces(a.waterStops, gotPlaces), linkPlaces(b.waterStops, wantPlaces));
+            EXPECT_EQ(linkPlaces(a.outlineItems, gotPlaces), linkPlaces(b.outlineItems, wantPlaces));
+            SearchResult::LinkList gotConflicts, wantConflicts;
+            std::vector<bool> gotIgnored, wantIgnored;
+            for (const auto& [link, ignored] : a.conflictList)
+                gotConflicts.push_back(link), gotIgnored.push_back(ignored);
+            for (const auto& [link, ignored] : b.conflictList)
+                wantConflicts.push_back(link), wantIgnored.push_back(ignored);
+            EXPECT_EQ(linkPlaces(gotConflicts, gotPlaces), linkPlaces(wantConflicts, wantPlaces));
+            EXPECT_EQ(gotIgnored, wantIgnored);
+        }
+    }
+}
+
+TEST(SearchBlockLoad, LoadingMatchesThePlainPassesAndSavesTheSameBytes)
+{
+    std::mt19937 random(14701);
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const std::string bytes = randomBlock(random);
+        BPCSearch loaded, plain;
+        const uint64_t before = BPCSearch::polygonTests;
+        {
+            Loader l(bytes);
+            loaded.load(l, 516);
+            EXPECT_TRUE(l.atEnd());
+        }
+        const uint64_t loadedTests = BPCSearch::polygonTests - before;
+        {
+            Loader l(bytes);
+            test::referenceLoadBlock(plain, l, 516);
+            EXPECT_TRUE(l.atEnd());
+        }
+        EXPECT_EQ(loadedTests, BPCSearch::polygonTests - before - loadedTests);
+        expectSameSearch(loaded, plain);
+        // The running ids are the process's own: both take the ids of the file before saving.
+        for (BPCSearch* s : {&loaded, &plain})
+            for (int n = 1; n <= 11; ++n)
+                for (const auto& r : s->list(n))
+                    r->runtimeId = r->fileId;
+        ArchiveWriter a, b;
+        loaded.save(a);
+        plain.save(b);
+        EXPECT_TRUE(a.bytes() == b.bytes()) << "the re-saved blocks differ";
+    }
+}
+
+}  // namespace
+}  // namespace zel
