@@ -230,6 +230,7 @@ void GUI_BuildingList::refresh()
     {
         restoreUpdatingFlag scope(updating);
         tree_->clear();
+        const std::string black = "FF000000", notPrefabricated = "非预制";
         const size_t n = floors->size();
         for (size_t k = n; k-- > 0;) {
             const auto* floor = dynamic_cast<const FloorLayer*>((*floors)[k].get());
@@ -249,13 +250,17 @@ void GUI_BuildingList::refresh()
                 kindItem->setText(kBuildingListKindTexts[kind]);
                 kindItem->setUserData(kind);
                 kindItem->setTextColour("FF000000");
-                const std::vector<std::string> names = sortListedMembers(*floor, members);
+                std::vector<std::string> names = sortListedMembers(*floor, members);
                 for (size_t i = 0; i < members.size(); ++i) {
                     BaseObject* member = members[i];
                     TreeView_Item* memberItem = kindItem->addChild();
-                    memberItem->setText(member->layerColours != 0 ? names[i] : "非预制");
+                    // The sorted names move into their items; the fixed texts are made once.
+                    if (member->layerColours != 0)
+                        memberItem->setText(std::move(names[i]));
+                    else
+                        memberItem->setText(notPrefabricated);
                     memberItem->setUserData(identityValue(member));
-                    memberItem->setTextColour("FF000000");
+                    memberItem->setTextColour(black);
                 }
             }
         }
