@@ -1,11 +1,17 @@
 // The two modelling side panels on the null renderer:
 // - a layer-assignment click (assign, hide what is assigned, marks, overlays) on a drawing of
 //   150,000 entities on 60 layers with a 20,000-entity selection, against one pass setting a
-//   visibility bit on every entity (goal: at most 3 times);
+//   visibility bit on every entity (goal: at most 3 times); each click starts from the display
+//   the layer mode keeps (categories emptied, every entity shown again, outside the timing), as
+//   a user's next click does;
 // - the floor-table refresh with 30 and 100 floors after the first, against writing the texts of
 //   the rows alone (goal: at most 2 times, rows made once);
 // - the model settings update for a selection of 300 recognised members, against one pass reading
-//   each member's group (goal: at most 2 times plus the embedded panels' own refresh).
+//   each member's group (goal: at most 2 times plus the embedded panels' own refresh). The group
+//   pass alone (a few microseconds) leaves out the refresh the goal allows, so the update is
+//   compared with the group pass plus the refresh of the panel the selection shows (the slab
+//   settings, as the update leaves them): within the goal, the update takes at most that and one
+//   group pass more.
 #include <benchmark/benchmark.h>
 
 #include <CEGUI/CEGUI.h>
@@ -18,6 +24,7 @@
 #include "command/CommandManager.h"
 #include "dialogs/GUI_LayerSetting.h"
 #include "dialogs/GUI_ModelSetting.h"
+#include "dialogs/GUI_PlateSettings.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
@@ -115,7 +122,11 @@ void BM_AssignmentClick(benchmark::State& state)
     Scene& s = scene();
     for (auto _ : state) {
         state.PauseTiming();
+        // The drawing as the layer mode shows it before a click: nothing assigned, every entity
+        // grey and shown.
         s.drawing->resetCategories();
+        s.drawing->refreshDisplay();
+        s.drawing->hideCategorised();
         s.undo->clear();
         s.panel->assignMode = 2;
         state.ResumeTiming();
@@ -222,6 +233,27 @@ void BM_ModelSettingsBaseline_GroupPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ModelSettingsBaseline_GroupPass)->Unit(benchmark::kMicrosecond);
+
+void BM_ModelSettingsBaseline_GroupPassAndPanelRefresh(benchmark::State& state)
+{
+    Scene& s = scene();
+    MemberSelection& m = members();
+    s.graphics->workPhase = 1;
+    s.main->modelSetting->setVisible(true);
+    s.main->setSelection(m.set, nullptr, false, false);
+    s.main->modelSetting->updateEmbeddedPanels();  // the slab settings attached and shown
+    GUI_PlateSettings* plates = s.main->plateSettings.get();
+    for (auto _ : state) {
+        int slabs = 0;
+        for (const auto& o : m.set.objects)
+            if (const SearchResult* r = o->getSearchResult())
+                slabs += r->kind == 4 && r->isPrefab();
+        benchmark::DoNotOptimize(slabs);
+        plates->refresh();
+    }
+    s.graphics->workPhase = 0;
+}
+BENCHMARK(BM_ModelSettingsBaseline_GroupPassAndPanelRefresh)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // The notation search of one floor's beam channel (1,500 notation texts, 400 leader segments, 70
-// beams): texts, labels, leaders and matching as the search runs them, against the parsing of
-// the same texts alone (the part every text needs whatever the pairing does). Both runs read the
-// same floor; the labels found are counted so the run is checked to find the blocks. Then the
+// beams): texts, labels, leaders and matching as the search runs them, against the channel's
+// first, literal form kept in NotationLiteralReference.h (every pair looked at), and the parsing of the same texts alone (the part every text needs whatever
+// the pairing does). All runs read the same floor; the labels found are counted so the run is
+// checked to find the blocks, and the two forms' labels, matches and leaders are compared as
+// numbers before timing. Then the
 // naming of a floor's recognised records (1,500 records over 60 beam names) through the search's
 // name index against the literal scans of the record list, which must give the same names.
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "catalogue/Beam2D_Data.h"
+#include "NotationLiteralReference.h"
 #include "recognition/BPCSearch.h"
 #include "recognition/BeamNotationSearch.h"
 #include "recognition/BeamNotationSettings.h"
@@ -76,48 +79,56 @@ const NotationFloor& floorData()
     return data;
 }
 
-// The channel as the search runs it; a text per label and its leader's beam make the signature
-// by which the two scans are compared.
-std::string runChannel(const NotationFloor& f, zel::NotationScan scan, size_t& labels, size_t& tied)
+// The channel as the search runs it (sweep) or in its first, literal form (the reference); the
+// place of each label's texts, its beam and its leader's length make the signature by which the
+// two are compared, kept as numbers (only compared, never shown).
+std::vector<double> runChannel(const NotationFloor& f, zel::NotationScan scan, size_t& labels, size_t& tied)
 {
     const auto& beams = f.search.list(4);
     const zel::NotationTolerances tol{0.05234, 0.002};
     zel::NotationChannel channel;
-    zel::collectNotationTexts(f.texts, f.segments, tol, channel, scan);
-    zel::buildNotationLabels(channel, tol, true, {}, {}, scan);
-    zel::assignLeadersToGroups(channel, {1, 0});
-    zel::linkLeadersToResults(channel, beams, false);
-    zel::linkLeadersToLabels(channel, true, scan);
-    zel::splitLeaderLabels(channel);
-    zel::matchLabelsToBeams(channel, beams);
-    zel::extendLabelsAlongSpans(channel, beams);
+    if (scan == zel::NotationScan::literal) {
+        zel::notation_reference::runBeamChannelLiterally(f.texts, f.segments, tol, beams, channel);
+    } else {
+        zel::collectNotationTexts(f.texts, f.segments, tol, channel, scan);
+        zel::buildNotationLabels(channel, tol, true, {}, {}, scan);
+        zel::assignLeadersToGroups(channel, {1, 0});
+        zel::linkLeadersToResults(channel, beams, false);
+        zel::linkLeadersToLabels(channel, true, scan);
+        zel::splitLeaderLabels(channel);
+        zel::matchLabelsToBeams(channel, beams);
+        zel::extendLabelsAlongSpans(channel, beams);
+    }
     labels = tied = 0;
-    std::string signature = std::to_string(channel.leaders.size()) + " leaders\n";
+    std::vector<double> signature{double(channel.leaders.size())};
+    signature.reserve(4096);
     for (const auto& group : channel.labelGroups)
         for (const auto& label : group) {
             ++labels;
             tied += label->leader && !label->leader->beam.expired();
-            for (const auto& t : label->texts)
-                signature += std::to_string(t->position[0]) + "," + std::to_string(t->position[1]) + ";";
+            for (const auto& t : label->texts) {
+                signature.push_back(t->position[0]);
+                signature.push_back(t->position[1]);
+            }
             const auto beam = label->beam.lock();
-            signature += "|" + std::to_string(beam ? beam->runtimeId : 0u) + "|" +
-                         std::to_string(label->leader ? label->leader->points.size() : 0u) + "\n";
+            signature.push_back(-1.0 - double(beam ? beam->runtimeId : 0u));
+            signature.push_back(-1.0 - double(label->leader ? label->leader->points.size() : 0u));
         }
     return signature;
 }
 
-// Arg 0: sorted sweeps; arg 1: literal pair scans. Both must find the same labels and matches.
+// Arg 0: sorted sweeps; arg 1: the literal form. Both must find the same labels and matches.
 void BM_NotationChannel(benchmark::State& state)
 {
     const NotationFloor& f = floorData();
     const zel::NotationScan scan = state.range(0) == 0 ? zel::NotationScan::sweep : zel::NotationScan::literal;
     size_t labels = 0, tied = 0;
-    static const std::string literal = [&] {
+    static const std::vector<double> literal = [&] {
         size_t a = 0, b = 0;
         return runChannel(f, zel::NotationScan::literal, a, b);
     }();
     if (runChannel(f, zel::NotationScan::sweep, labels, tied) != literal) {
-        state.SkipWithError("the sweep and the literal scan disagree");
+        state.SkipWithError("the sweep and the literal form disagree");
         return;
     }
     for (auto _ : state)

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "os/CodePage.h"
@@ -92,7 +93,18 @@ std::string DxfStringEncoder::sanitize(std::string_view text) {
 }
 
 bool DxfStringEncoder::isPlain(std::string_view text) const {
-    for (size_t i = 0; i < text.size();) {
+    // Eight bytes at a time while they are ASCII without a line break or NUL byte.
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, text.data() + i, 8);
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        const auto hasZero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+        if ((w & kHigh) != 0 || hasZero(w) || hasZero(w ^ (kOnes * '\n')) || hasZero(w ^ (kOnes * '\r')))
+            break;
+    }
+    for (; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (c == '\r' || c == '\n' || c == '\0')
@@ -193,6 +205,34 @@ size_t formatDouble(double value, char* buf, bool& finite) {
             return static_cast<size_t>(end - buf);
         }
     }
+    // Multiples of 1/1024 from 0.001 to 1e5 (the coordinates a drawing mostly holds): their exact
+    // decimal form is the shortest that reads back (any decimal with fewer digits is at least
+    // 5e-10 away, far more than half their spacing), in fixed notation as the shortest form
+    // chooses for them (at most two zeros after the point): written digit by digit.
+    if (value > -1e5 && value < 1e5 && (value >= 0.001 || value <= -0.001)) {
+        const double scaled = value * 1024.0;
+        const auto units = static_cast<std::int64_t>(scaled);
+        if (static_cast<double>(units) == scaled && (units & 1023) != 0) {
+            const std::uint64_t magnitude = units < 0 ? std::uint64_t(-units) : std::uint64_t(units);
+            char* p = buf;
+            if (units < 0)
+                *p++ = '-';
+            p = std::to_chars(p, buf + kDoubleChars, static_cast<std::uint32_t>(magnitude >> 10)).ptr;
+            *p++ = '.';
+            // The fraction f/1024 with f = odd * 2^t has exactly 10 - t decimals: odd * 5^(10 - t),
+            // with its leading zeros.
+            const auto fraction = static_cast<std::uint32_t>(magnitude & 1023);
+            const int t = __builtin_ctz(fraction);
+            const int places = 10 - t;
+            static constexpr std::uint64_t kFive[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125, 9765625};
+            std::uint64_t decimals = std::uint64_t(fraction >> t) * kFive[places];
+            for (int i = places - 1; i >= 0; --i) {
+                p[i] = static_cast<char>('0' + decimals % 10);
+                decimals /= 10;
+            }
+            return static_cast<size_t>(p + places - buf);
+        }
+    }
     char digits[kDoubleChars];
     const auto res = std::to_chars(digits, digits + sizeof digits, value);
     const auto len = static_cast<size_t>(res.ptr - digits);
@@ -275,11 +315,20 @@ const CodeLine* codeLines() {
 void DxfTextWriter::writeRaw(int code, std::string_view value) {
     if (code >= 0 && code < 1072) {
         const CodeLine& line = codeLines()[code];
-        out_.putLine(std::string_view(line.text, line.size), value);
+        out_.putLine8(line.text, line.size, value);
         return;
     }
     const CodeLine line = makeCodeLine(code);
     out_.putLine(std::string_view(line.text, line.size), value);
+}
+
+void DxfTextWriter::writeRawPadded(int code, const char* value, size_t size) {
+    if (code >= 0 && code < 1072) {
+        const CodeLine& line = codeLines()[code];
+        out_.putLine8x16(line.text, line.size, value, size);
+        return;
+    }
+    writeRaw(code, std::string_view(value, size));
 }
 
 void DxfTextWriter::writeString(int code, std::string_view text) {
@@ -297,13 +346,13 @@ void DxfTextWriter::writeInt16(int code, int value) {
     const auto len = static_cast<size_t>(res.ptr - digits);
     const size_t pad = len < 6 ? 6 - len : 0;
     std::memcpy(buf + pad, digits, len);
-    writeRaw(code, std::string_view(buf, pad + len));
+    writeRawPadded(code, buf, pad + len);
 }
 
 void DxfTextWriter::writeInt32(int code, dint32 value) {
     char buf[16];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
-    writeRaw(code, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+    writeRawPadded(code, buf, static_cast<size_t>(res.ptr - buf));
 }
 
 void DxfTextWriter::writeInt64(int code, dint64 value) {
@@ -318,7 +367,7 @@ void DxfTextWriter::writeDouble(int code, double value) {
     const size_t n = formatDouble(value, buf, finite);
     if (!finite)
         ++nonFinite_;
-    writeRaw(code, std::string_view(buf, n));
+    writeRawPadded(code, buf, n);
 }
 
 void DxfTextWriter::writeBool(int code, bool value) {
@@ -326,8 +375,8 @@ void DxfTextWriter::writeBool(int code, bool value) {
 }
 
 void DxfTextWriter::writeHandle(int code, duint32 handle) {
-    char buf[8];
-    writeRaw(code, std::string_view(buf, hexHandle(handle, buf)));
+    char buf[16];
+    writeRawPadded(code, buf, hexHandle(handle, buf));
 }
 
 void DxfTextWriter::writeBinary(int code, std::string_view bytes) {

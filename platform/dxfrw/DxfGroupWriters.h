@@ -73,6 +73,31 @@ public:
         p[head.size() + value.size()] = '\n';
         used_ += head.size() + value.size() + 1;
     }
+    // The same, with head readable for 8 bytes whatever its size (one fixed-size copy).
+    void putLine8(const char* head, size_t headSize, std::string_view value) {
+        if (used_ + 8 + value.size() + 1 > kChunk) {
+            putLine(std::string_view(head, headSize), value);
+            return;
+        }
+        char* p = buffer_.get() + used_;
+        std::memcpy(p, head, 8);
+        std::memcpy(p + headSize, value.data(), value.size());
+        p[headSize + value.size()] = '\n';
+        used_ += headSize + value.size() + 1;
+    }
+    // The same, with value also readable for 16 bytes whatever its size (numbers formatted into
+    // buffers of the writers' own).
+    void putLine8x16(const char* head, size_t headSize, const char* value, size_t valueSize) {
+        if (valueSize > 16 || used_ + 8 + 16 + 1 > kChunk) {
+            putLine(std::string_view(head, headSize), std::string_view(value, valueSize));
+            return;
+        }
+        char* p = buffer_.get() + used_;
+        std::memcpy(p, head, 8);
+        std::memcpy(p + headSize, value, 16);
+        p[headSize + valueSize] = '\n';
+        used_ += headSize + valueSize + 1;
+    }
     // False once any write has failed.
     bool flush();
     bool ok() const { return ok_; }
@@ -125,6 +150,8 @@ public:
 
 private:
     void writeRaw(int code, std::string_view value);
+    // value readable for 16 bytes.
+    void writeRawPadded(int code, const char* value, size_t size);
 
     DxfOutput& out_;
     const DxfStringEncoder& enc_;

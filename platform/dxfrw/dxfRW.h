@@ -97,6 +97,10 @@ public:
     // blocks into a shared mapping of the file at their place, so that the page cache fills in
     // parallel; false appends them in order through the file's stream. The same bytes either way.
     void setBlockMapping(bool on) { blockMapping_ = on; }
+    // true (the default): the numbering pass gives the entities of one record (lines, arcs,
+    // texts, ...) their handle directly; false runs them through their writers with nothing
+    // written, the same handles.
+    void setNumberSimpleEntitiesDirectly(bool on) { numberDirectly_ = on; }
 
     // Writes the drawing. Versions before AC1015 are written as AC1015 (the oldest this writer
     // knows); texts are UTF-8 from AC1021 on and in the code page of $DWGCODEPAGE before.
@@ -173,6 +177,9 @@ private:
     bool writeTraceLike(const char* name, DRW_Trace* ent);
     void closeBlock();
     duint32 entityHandle(DRW_Entity* ent);
+    // In the numbering pass: what writeEntityCommon records of an entity (its handle and owner),
+    // for an entity whose writer takes no other handle; true when the writer has nothing more to do.
+    bool numberedDirectly(DRW_Entity* ent);
     void writeDimstyleEntry(DRW_Dimstyle* ent, duint32 handle);
     void writeGeneratedEntity(DRW_Entity* ent);
     void writeHatchLoop(DRW_HatchLoop* loop);
@@ -187,6 +194,7 @@ private:
     int nonFinite_ = 0;
     int blockWorkers_ = 1;
     bool blockMapping_ = true;
+    bool numberDirectly_ = true;
     // The output pass's file, and whether blocks were copied into it apart (space reserved past
     // them is cut off once the file is complete).
     std::FILE* outFile_ = nullptr;

@@ -1410,6 +1410,18 @@ duint32 dxfRW::entityHandle(DRW_Entity* ent) {
     return ent->handle;
 }
 
+bool dxfRW::numberedDirectly(DRW_Entity* ent) {
+    DxfWriteState& st = *ws_;
+    if (st.pass != 1 || !numberDirectly_)
+        return false;
+    entityHandle(ent);
+    if (st.section == DxfWriteState::Section::Entities)
+        ent->parentHandle = ent->space == DRW::PaperSpace ? fixed::PaperSpaceRecord : fixed::ModelSpaceRecord;
+    else
+        ent->parentHandle = st.owner;
+    return true;
+}
+
 void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
     DxfWriteState& st = *ws_;
     dxfWriter& w = *writer_;
@@ -1448,6 +1460,8 @@ void dxfRW::writeEntityCommon(const char* name, DRW_Entity* ent) {
 bool dxfRW::writePoint(DRW_Point* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("POINT", ent);
     w.writeString(100, "AcDbPoint");
@@ -1462,6 +1476,8 @@ bool dxfRW::writePoint(DRW_Point* ent) {
 bool dxfRW::writeLine(DRW_Line* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("LINE", ent);
     w.writeString(100, "AcDbLine");
@@ -1478,6 +1494,8 @@ bool dxfRW::writeLine(DRW_Line* ent) {
 bool dxfRW::writeRay(DRW_Ray* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("RAY", ent);
     w.writeString(100, "AcDbRay");
@@ -1494,6 +1512,8 @@ bool dxfRW::writeRay(DRW_Ray* ent) {
 bool dxfRW::writeXline(DRW_Xline* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("XLINE", ent);
     w.writeString(100, "AcDbXline");
@@ -1510,6 +1530,8 @@ bool dxfRW::writeXline(DRW_Xline* ent) {
 bool dxfRW::writeCircle(DRW_Circle* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("CIRCLE", ent);
     w.writeString(100, "AcDbCircle");
@@ -1525,6 +1547,8 @@ bool dxfRW::writeCircle(DRW_Circle* ent) {
 bool dxfRW::writeArc(DRW_Arc* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("ARC", ent);
     w.writeString(100, "AcDbCircle");
@@ -1548,6 +1572,8 @@ bool dxfRW::writeArc(DRW_Arc* ent) {
 bool dxfRW::writeEllipse(DRW_Ellipse* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     DRW_Coord major = ent->secPoint;
     double ratio = ent->ratio;
@@ -1597,6 +1623,8 @@ void writeCorners(dxfWriter& w, const DRW_Trace& t) {
 bool dxfRW::writeTraceLike(const char* name, DRW_Trace* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon(name, ent);
     w.writeString(100, "AcDbTrace");
@@ -1619,6 +1647,8 @@ bool dxfRW::writeSolid(DRW_Solid* ent) {
 bool dxfRW::write3dface(DRW_3Dface* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("3DFACE", ent);
     w.writeString(100, "AcDbFace");
@@ -1822,6 +1852,8 @@ bool dxfRW::writeTextBody(DRW_Text* ent, bool attrib) {
 bool dxfRW::writeText(DRW_Text* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     writeEntityCommon("TEXT", ent);
     writeTextBody(ent, false);
     DXF_END_ENTITY(ent);
@@ -1831,6 +1863,8 @@ bool dxfRW::writeText(DRW_Text* ent) {
 bool dxfRW::writeMText(DRW_MText* ent) {
     if (!ws_ || !ent)
         return false;
+    if (numberedDirectly(ent))
+        return true;
     dxfWriter& w = *writer_;
     writeEntityCommon("MTEXT", ent);
     w.writeString(100, "AcDbMText");

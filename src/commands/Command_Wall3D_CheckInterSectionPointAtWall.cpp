@@ -1,6 +1,10 @@
 #include "commands/Command_Wall3D_CheckInterSectionPointAtWall.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <cstdint>
+#include <limits>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -17,6 +21,7 @@
 #include "commands/AddObjectDialog.h"
 #include "dialogs/GUI_CustomBuildInManager.h"
 #include "foundation/LogBase.h"
+#include "vorn/core/Aabb.h"
 #include "wall/WallBuildIn_base.h"
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_mainSetting.h"
@@ -273,21 +278,15 @@ struct OwnerFrameMemo {
     MemberFrame frame;
 };
 
-MemberFrame memberFrameThrough(const BaseObject& member, OwnerFrameMemo& memo)
+// The member's own placement composed with its owner's frame (none: the placement alone).
+MemberFrame composeWithOwner(const Vector3& position, const VORN::Quaternion& orientation, const MemberFrame* owner)
 {
-    if (member.sceneNode())
-        return memberFrameOf(member);
-    const std::shared_ptr<BaseObject> o = member.owner.lock();
     MemberFrame f;
-    f.position = member.getPosition();
-    f.orientation = member.getOrientation();
-    if (!o)
+    f.position = position;
+    f.orientation = orientation;
+    if (!owner)
         return f;
-    if (memo.owner != o.get()) {
-        memo.owner = o.get();
-        memo.frame = memberFrameOf(*o);
-    }
-    const MemberFrame& of = memo.frame;
+    const MemberFrame& of = *owner;
     const VORN::Quaternion& q = of.orientation;
     if (q.w == 1.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f) {
         f.position = Vector3(f.position.x + of.position.x, f.position.y + of.position.y, f.position.z + of.position.z);
@@ -296,6 +295,20 @@ MemberFrame memberFrameThrough(const BaseObject& member, OwnerFrameMemo& memo)
     f.position = of.position + q * f.position;
     f.orientation = q * f.orientation;
     return f;
+}
+
+MemberFrame memberFrameThrough(const BaseObject& member, OwnerFrameMemo& memo)
+{
+    if (member.sceneNode())
+        return memberFrameOf(member);
+    const std::shared_ptr<BaseObject> o = member.owner.lock();
+    if (!o)
+        return composeWithOwner(member.getPosition(), member.getOrientation(), nullptr);
+    if (memo.owner != o.get()) {
+        memo.owner = o.get();
+        memo.frame = memberFrameOf(*o);
+    }
+    return composeWithOwner(member.getPosition(), member.getOrientation(), &memo.frame);
 }
 
 // The member of the set whose face the pick meets nearest, inside the face, with its hit.
@@ -315,7 +328,206 @@ std::pair<std::shared_ptr<Member>, MemberFaceHit> nearestMemberHit(const std::se
     return best;
 }
 
+// The bits a wall's pick frame and world box come from, as 8-byte words: its placement record
+// (position, scale, turn), and its length, height, thickness and outer layers' depth.
+using WallPlacedBits = std::array<uint64_t, 5>;
+using WallSizeBits = std::array<uint64_t, 2>;
+static_assert(sizeof(DetachedTransform) == sizeof(WallPlacedBits));
+
+template <class Words, class Value>
+Words wallPickWords(const Value& value)
+{
+    static_assert(sizeof(Value) == sizeof(Words));
+    Words words;
+    std::memcpy(words.data(), &value, sizeof(words));
+    return words;
+}
+
+// Bit for bit (a -0 is not a 0): the frame of the same bits is the same frame.
+template <class Words>
+bool sameWallPickWords(const Words& a, const Words& b)
+{
+    uint64_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differ |= a[i] ^ b[i];
+    return differ == 0;
+}
+
 }  // namespace
+
+// A wall's frame composed through its owner and the world box of the region its face hits can
+// lie in, kept with the bits they were made from: reused while the bits stay the same, made
+// afresh when one changes (the wall or its floor moved or turned, the wall was resized).
+struct Command_Wall3D_CheckInterSectionPointAtWall::WallPickEntry {
+    const Wall_prefab3D* wall = nullptr;
+    WallPlacedBits placed{};
+    WallSizeBits sized{};
+    // The count of the owner frame the entry was made under (see WallPickOwner).
+    uint64_t ownerCount = 0;
+    MemberFrame frame;
+    Vector3 low{0, 0, 0}, high{0, 0, 0};
+};
+
+// The owner frames the entries were made under, each with a count, a fresh one whenever the bits
+// of that owner's frame change: an entry of another count than its owner's is made afresh.
+struct Command_Wall3D_CheckInterSectionPointAtWall::WallPickOwner {
+    struct Seen {
+        const BaseObject* owner = nullptr;
+        std::array<uint64_t, 4> frameBits{};
+        uint64_t count = 0;
+    };
+    // A few floors' walls are picked together; more owners take the oldest slot over.
+    static constexpr size_t kSlots = 8;
+    std::vector<Seen> seen;
+    size_t nextSlot = 0;
+    uint64_t lastCount = 0;
+    // The count of the owner's (null: no owner's) present frame.
+    uint64_t meet(const BaseObject* o, const MemberFrame* frame)
+    {
+        struct Bits {
+            Vector3 position;
+            VORN::Quaternion orientation;
+            float pad = 0;
+        } bits{frame ? frame->position : Vector3::ZERO, frame ? frame->orientation : VORN::Quaternion::IDENTITY};
+        const auto words = wallPickWords<std::array<uint64_t, 4>>(bits);
+        for (Seen& s : seen)
+            if (s.owner == o) {
+                if (!sameWallPickWords(words, s.frameBits)) {
+                    s.frameBits = words;
+                    s.count = ++lastCount;
+                }
+                return s.count;
+            }
+        const Seen fresh{o, words, ++lastCount};
+        if (seen.size() < kSlots) {
+            seen.push_back(fresh);
+        } else {
+            seen[nextSlot] = fresh;
+            nextSlot = (nextSlot + 1) % kSlots;
+        }
+        return fresh.count;
+    }
+};
+
+struct Command_Wall3D_CheckInterSectionPointAtWall::WallPickMemo {
+    std::vector<WallPickEntry> entries;
+    WallPickOwner owners;
+};
+
+namespace {
+
+// A pick ray for box tests: its origin, the inverse of its direction's components (0 where one
+// is too small to divide by), and the slack every box is widened by.
+struct WallPickRay {
+    Vector3 origin, inverse;
+    bool along[3];
+    float slack;
+    WallPickRay(const Vector3& o, const Vector3& direction, float s) : origin(o), slack(s)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            along[axis] = std::fabs(direction[axis]) >= 1e-20f;
+            inverse[axis] = along[axis] ? 1.0f / direction[axis] : 0.0f;
+        }
+    }
+    // Whether the ray, from parameter 0 on, meets the box widened by the slack on every side.
+    bool meets(const Vector3& low, const Vector3& high) const
+    {
+        float tNear = 0.0f, tFar = std::numeric_limits<float>::infinity();
+        for (int axis = 0; axis < 3; ++axis) {
+            const float o = origin[axis], lo = low[axis] - slack, hi = high[axis] + slack;
+            if (!along[axis]) {
+                if (o < lo || o > hi)
+                    return false;
+                continue;
+            }
+            float t1 = (lo - o) * inverse[axis], t2 = (hi - o) * inverse[axis];
+            if (t1 > t2)
+                std::swap(t1, t2);
+            tNear = std::max(tNear, t1);
+            tFar = std::min(tFar, t2);
+        }
+        return tNear <= tFar;
+    }
+};
+
+}  // namespace
+
+std::pair<std::shared_ptr<Wall_prefab3D>, MemberFaceHit>
+Command_Wall3D_CheckInterSectionPointAtWall::nearestWallHit(const ViewPick& pick, int side)
+{
+    std::pair<std::shared_ptr<Wall_prefab3D>, MemberFaceHit> best;
+    const auto counts = [&pick](const MemberFaceHit& h) { return h.hit && (pick.planView ? h.distance >= 0 : h.distance > 0); };
+    const auto offer = [&](const std::shared_ptr<Wall_prefab3D>& wall, const MemberFaceHit& h) {
+        if (counts(h) && h.inside && (!best.first || h.distance < best.second.distance))
+            best = {wall, h};
+    };
+    if (!wallPickMemo)
+        wallPickMemo = std::make_unique<WallPickMemo>();
+    std::vector<WallPickEntry>& entries = wallPickMemo->entries;
+    if (entries.size() != selectedWalls.size())
+        entries.resize(selectedWalls.size());
+    // The walls of a floor share their owner: its frame is composed once.
+    std::shared_ptr<BaseObject> owner;
+    MemberFrame ownerFrame;
+    uint64_t ownerCount = 0;
+    // The rounding of a hit far along the ray, relative to the ray's origin.
+    const float slack = 1e-4f * std::max({std::fabs(pick.origin.x), std::fabs(pick.origin.y), std::fabs(pick.origin.z)});
+    WallPickOwner& ownerState = wallPickMemo->owners;
+    const WallPickRay ray(pick.origin, pick.direction, slack);
+    size_t index = 0;
+    for (const auto& wallRef : selectedWalls) {
+        WallPickEntry& entry = entries[index++];
+        if (!wallRef)
+            continue;
+        const Wall_prefab3D& wall = *wallRef;
+        if (wall.sceneNode()) {
+            offer(wallRef, hitWallFace(pick, wall, memberFrameOf(wall), side, planHeight));
+            continue;
+        }
+        const MemberFrame* of = nullptr;
+        if (owner && !owner.owner_before(wall.owner) && !wall.owner.owner_before(owner)) {
+            of = &ownerFrame;
+        } else if (std::shared_ptr<BaseObject> o = wall.owner.lock()) {
+            if (o != owner) {
+                owner = std::move(o);
+                ownerFrame = memberFrameOf(*owner);
+                ownerCount = ownerState.meet(owner.get(), &ownerFrame);
+            }
+            of = &ownerFrame;
+        }
+        const uint64_t frameCount = of ? ownerCount : ownerState.meet(nullptr, nullptr);
+        static const DetachedTransform unplaced;
+        const DetachedTransform* placedRecord = wall.detachedTransform();
+        const DetachedTransform& placed = placedRecord ? *placedRecord : unplaced;
+        const WallPlacedBits placedBits = wallPickWords<WallPlacedBits>(placed);
+        const float L = wall.length(), H = wall.height(), T = wall.thickness(), outer = wallOuterLayersDepth(wall);
+        const WallSizeBits sizeBits = wallPickWords<WallSizeBits>(std::array<float, 4>{L, H, T, outer});
+        if (entry.wall != &wall || entry.ownerCount != frameCount || !sameWallPickWords(entry.placed, placedBits) ||
+            !sameWallPickWords(entry.sized, sizeBits)) {
+            entry.wall = &wall;
+            entry.placed = placedBits;
+            entry.sized = sizeBits;
+            entry.ownerCount = frameCount;
+            entry.frame = composeWithOwner(placed.position, placed.orientation, of);
+            VORN::Aabb box = VORN::Aabb::BOX_NULL;
+            for (float x : {0.0f, L})
+                for (float y : {0.0f, H})
+                    for (float z : {-T / 2 - outer, T / 2})
+                        box.merge(entry.frame.toWorld(Vector3(x, y, z)));
+            const Vector3 lo = box.getMinimum(), hi = box.getMaximum();
+            // A centimetre and the rounding of the frame's coordinates beyond the exact box.
+            const float margin = 0.01f + 1e-4f * std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z),
+                                                           std::fabs(hi.x), std::fabs(hi.y), std::fabs(hi.z)});
+            entry.low = lo - Vector3(margin, margin, margin);
+            entry.high = hi + Vector3(margin, margin, margin);
+        }
+        // Off the plan view only a ray through the box can meet the wall's face inside it.
+        if (!pick.planView && !ray.meets(entry.low, entry.high))
+            continue;
+        offer(wallRef, hitWallFace(pick, wall, entry.frame, side, planHeight));
+    }
+    return best;
+}
 
 Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterSectionPointAtWall::pointOnWall(int side)
 {
@@ -331,10 +543,7 @@ Command_Wall3D_CheckInterSectionPointAtWall::PointHit Command_Wall3D_CheckInterS
                 out = {true, h.point};
             return out;
         }
-        const auto [nearest, best] = nearestMemberHit(selectedWalls, [&](Wall_prefab3D& wall, const MemberFrame& frame) {
-            const MemberFaceHit h = hitWallFace(pick, wall, frame, side, planHeight);
-            return counts(h) ? h : MemberFaceHit{};
-        });
+        const auto [nearest, best] = nearestWallHit(pick, side);
         if (nearest) {
             holdWall(nearest);
             out = {true, best.point};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command/Command_ObjectRelevant.h"
@@ -124,6 +125,15 @@ protected:
     virtual bool beamItemSize(VORN::Vector3& /*size*/, int32_t& /*type*/) const { return false; }
     // Takes the wall as the picked one: highlighted, and unmarked while held.
     void holdWall(const std::shared_ptr<Wall_prefab3D>& wall);
+    // The selected wall whose face the pick meets nearest, inside the face, with its hit.
+    std::pair<std::shared_ptr<Wall_prefab3D>, MemberFaceHit> nearestWallHit(const ViewPick& pick, int side);
+
+private:
+    struct WallPickEntry;
+    struct WallPickOwner;
+    struct WallPickMemo;
+    // One entry a selected wall, in the selection's order, and the owner frames they were made under.
+    std::unique_ptr<WallPickMemo> wallPickMemo;
 };
 
 }  // namespace zel

@@ -3,6 +3,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cmath>
+#include <optional>
 #include <filesystem>
 
 #include "app/GraphicsSystem.h"
@@ -17,6 +18,7 @@
 #include "model/ObjectManager.h"
 #include "model/UndoStack.h"
 #include "os/MessageBox.h"
+#include "recognition/EntityBoxIndex.h"
 #include "recognition/Reference.h"
 #include "recognition/StrReferenceGraph.h"
 #include "render/RenderManager.h"
@@ -752,6 +754,7 @@ bool GUI_AppointReference::applyAssignment()
         for (int i = 0; i < 6; ++i)
             *fields[i] = isToggleSelected(appointLayer->getChild(kOptionNames[i]));
     }
+    std::optional<EntityBoxIndex> boxes;
     for (FloorLayer* floor : appointBuildingFloors()) {
         if (!floor->appointedRangeMarker || !appointBasePointSet(*floor))
             continue;
@@ -768,8 +771,12 @@ bool GUI_AppointReference::applyAssignment()
         // The import names the drawing after its file.
         part.name = temporaryDrawing->name.empty() ? temporaryDrawing->sourcePath : temporaryDrawing->name;
         part.sourcePath = part.name;
+        // The drawing stays as it is through every floor: its entities' boxes, taken once, decide
+        // most entities without a test of their vertices.
+        if (!boxes)
+            boxes.emplace(*temporaryDrawing);
         part.mergeEntities(*temporaryDrawing, temporaryReference->basePoint, temporaryReference->rangeMin,
-                           temporaryReference->rangeMax);
+                           temporaryReference->rangeMax, true, &*boxes);
         part.mergeTexts(*temporaryDrawing, temporaryReference->basePoint, temporaryReference->rangeMin,
                         temporaryReference->rangeMax);
         if (secondImport && replaceBaseDrawing)

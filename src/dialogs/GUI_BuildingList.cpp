@@ -3,6 +3,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -136,29 +137,43 @@ std::vector<std::string> sortListedMembers(const FloorLayer& floor, std::vector<
         int area;
         std::string name;
         size_t keyAt, keyLength;  // the name's natural-order key in `orders`
+        // The key's first eight units, high unit first, zeros past its end: two heads that
+        // differ order their keys as the keys do; equal heads leave it to the whole keys.
+        std::array<uint64_t, 2> head;
     };
+    // The keys again as bytes, each unit high byte first: compared as bytes (memcmp) they order
+    // as their units do.
     std::u16string orders;
     std::vector<Key> keys;
     keys.reserve(members.size());
     orders.reserve(members.size() * 12);
     for (BaseObject* m : members) {
-        Key k{m, floor.findNumberingAreaIndex(*m), {}, orders.size(), 0};
+        Key k{m, floor.findNumberingAreaIndex(*m), {}, orders.size(), 0, {0, 0}};
         makeQualifiedNameOnFloor(floor, *m, false, k.name);
         appendNaturalOrderKey(k.name, orders);
         k.keyLength = orders.size() - k.keyAt;
+        for (size_t u = 0; u < 8; ++u)
+            k.head[u / 4] = (k.head[u / 4] << 16) | (u < k.keyLength ? uint64_t(orders[k.keyAt + u]) : 0u);
         keys.push_back(std::move(k));
     }
     // Indices are sorted, not the keys, so that no name moves while sorting.
     std::vector<uint32_t> order(keys.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = uint32_t(i);
-    const std::u16string_view all(orders);
+    std::string bytes(orders.size() * 2, '\0');
+    for (size_t u = 0; u < orders.size(); ++u) {
+        bytes[2 * u] = char(uint16_t(orders[u]) >> 8);
+        bytes[2 * u + 1] = char(uint16_t(orders[u]) & 0xFF);
+    }
+    const std::string_view all(bytes);
     std::stable_sort(order.begin(), order.end(), [&keys, all](uint32_t i, uint32_t j) {
         const Key& a = keys[i];
         const Key& b = keys[j];
         if (a.area != b.area)
             return a.area < b.area;
-        if (const int c = all.substr(a.keyAt, a.keyLength).compare(all.substr(b.keyAt, b.keyLength)))
+        if (a.head != b.head)
+            return a.head < b.head;
+        if (const int c = all.substr(2 * a.keyAt, 2 * a.keyLength).compare(all.substr(2 * b.keyAt, 2 * b.keyLength)))
             return c < 0;
         // Equivalent names keep their order; equal ones go by identity.
         return a.name == b.name && a.member < b.member;

@@ -352,7 +352,10 @@ bool GUI_LayerSetting::onSelectionChanged(void* undoSlot)
     StrReferenceGraph* drawing = currentLayerDrawing();
     if (!isVisible() || !main || !drawing || GUI_Main::isSelectionEmpty(main->selection))
         return true;
-    const SelectionSet selection = main->selection;
+    // The objects are read in place (the entity assignment reads them before its first edit);
+    // the texts are taken before it.
+    const SelectionSet& selection = main->selection;
+    const std::vector<std::shared_ptr<TextBatch>> labels = selection.labels;
     UndoBase* localGroup = nullptr;
     UndoBase*& group = undoSlot ? *static_cast<UndoBase**>(undoSlot) : localGroup;
     bool assigned = false;
@@ -362,7 +365,7 @@ bool GUI_LayerSetting::onSelectionChanged(void* undoSlot)
             assigned = true;
         }
         if (entry->textCategory >= 0) {
-            drawing->assignTextLayersToCategory(selection.labels, entry->textCategory, group);
+            drawing->assignTextLayersToCategory(labels, entry->textCategory, group);
             assigned = true;
         }
         if (assignMode == 10)

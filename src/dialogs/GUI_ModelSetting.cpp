@@ -27,10 +27,55 @@
 #include "ui/GUI_Speciality.h"
 #include "ui/TreeView_Container.h"
 #include "ui/Widget_AutoScroll.h"
+#include "ui/Widget_FoldWin.h"
 
 namespace zel {
 
 namespace {
+
+// The windows the model settings' scroll content holds, in order, once the slab, column and beam
+// settings are attached to it (each panel's root, then its further fold windows); empty when a
+// panel hangs on another owner, which attaching takes it from.
+std::vector<const CEGUI::Window*> hostedWindows(GUI_Main& main, const GUI_Base* host)
+{
+    std::vector<const CEGUI::Window*> out;
+    GUI_PlateSettings* plates = main.plateSettings.get();
+    GUI_ColumnSetting* columns = main.columnSetting.get();
+    GUI_BeamSetting* beams = main.beamSetting.get();
+    for (const GUI_Base* panel : {static_cast<GUI_Base*>(plates), static_cast<GUI_Base*>(columns),
+                                  static_cast<GUI_Base*>(beams)})
+        if (panel && panel->owner() != host)
+            return {};
+    auto add = [&out](const CEGUI::Window* window) {
+        if (window && std::find(out.begin(), out.end(), window) == out.end())
+            out.push_back(window);
+    };
+    if (plates) {
+        add(plates->rootWindow());
+        for (int i = 0; i < GUI_PlateSettings::kFoldCount; ++i)
+            if (const Widget_FoldWin* fold = plates->fold(i))
+                add(fold->outer);
+    }
+    for (const GUI_AttachAbleFoldWin* panel : {static_cast<GUI_AttachAbleFoldWin*>(columns),
+                                               static_cast<GUI_AttachAbleFoldWin*>(beams)})
+        if (panel) {
+            add(panel->rootWindow());
+            for (size_t i = 1; i < panel->foldWindows().size(); ++i)
+                if (const Widget_FoldWin* fold = panel->foldWindows()[i])
+                    add(fold->outer);
+        }
+    return out;
+}
+
+bool hostsInOrder(const CEGUI::Window& content, const std::vector<const CEGUI::Window*>& windows)
+{
+    if (windows.empty() || content.getChildCount() != windows.size())
+        return false;
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (content.getChildAtIdx(i) != windows[i])
+            return false;
+    return true;
+}
 
 // Columns, walls, beams and slab regions: what a generation would overwrite.
 constexpr uint32_t kModelledMemberFlags[] = {0x2000, 0x4000, 0x200, 0x80000};
@@ -313,19 +358,36 @@ void GUI_ModelSetting::updateEmbeddedPanels()
     }
     frame_->setVisible(true);
     CEGUI::Window* content = scroll_ ? scroll_->content : nullptr;
-    if (scroll_) {
+    // Hosting the panels again (emptying the scroll and attaching each) gives the content the
+    // windows in the order hostedWindows lists them. When it holds just those already, only this
+    // panel's child list changes as attaching changes it (the slab settings go to its end; the
+    // column and beam settings, whose roots the emptying took out, stay where they are):
+    // re-parenting every fold window lays the whole column out again on every selection change.
+    const bool hosted = content && hostsInOrder(*content, hostedWindows(*main, this));
+    if (hosted) {
+        if (GUI_Base* plates = main->plateSettings.built()) {
+            children_.erase(std::remove(children_.begin(), children_.end(), plates), children_.end());
+            children_.push_back(plates);
+        }
+        for (GUI_Base* panel : {static_cast<GUI_Base*>(main->columnSetting.built()),
+                                static_cast<GUI_Base*>(main->beamSetting.built())})
+            if (panel && std::find(children_.begin(), children_.end(), panel) == children_.end())
+                children_.push_back(panel);
+    } else if (scroll_) {
         scroll_->removeAllChildren();
         scroll_->layoutChildren();
     }
     if (main->plateSettings) {
-        main->plateSettings->attach(content, this);
+        if (!hosted)
+            main->plateSettings->attach(content, this);
         main->plateSettings->changingSelectionListener = this;
         main->plateSettings->selectedFloorRows = [this] { return tree_ ? tree_->getSelectedIndices() : std::vector<int>{}; };
         main->plateSettings->setVisible(false);
     }
     for (GUI_Base* panel : {static_cast<GUI_Base*>(main->columnSetting.get()), static_cast<GUI_Base*>(main->beamSetting.get())})
         if (panel) {
-            panel->attach(content, this);
+            if (!hosted)
+                panel->attach(content, this);
             panel->setVisible(false);
         }
 

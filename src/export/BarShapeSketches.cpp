@@ -105,14 +105,36 @@ void addBarGroupBars(const RebarBatch* group, std::vector<std::shared_ptr<RebarD
 
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next)
 {
-    BarLineGroups found = collectRebarLineRecords(bars, nullptr, false, 0);
-    for (const auto& group : found) {
-        for (const BarLinePair& pair : group)
-            setSketchId(pair.first, size_t(std::max(pair.second, int32_t(0))), next);
-        ++next;
+    const BarLineIndexGroups found = collectRebarLineIndexGroups(bars, nullptr, false, 0);
+    // The numbers are written bar by bar in the list's order (the bars' order in memory), not
+    // group by group across the whole list: the lines sorted by bar with a counting sort.
+    std::vector<uint32_t> start(bars.size() + 1, 0);
+    for (const auto& group : found)
+        for (const auto& [bar, line] : group) ++start[size_t(bar) + 1];
+    for (size_t b = 0; b < bars.size(); ++b) start[b + 1] += start[b];
+    struct LineNumber {
+        int32_t line, number;
+    };
+    std::vector<LineNumber> byBar(start.back());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        int32_t number = next;
+        for (const auto& group : found) {
+            for (const auto& [bar, line] : group) byBar[fill[size_t(bar)]++] = {line, number};
+            ++number;
+        }
     }
-    groups.insert(groups.end(), found.begin(), found.end());
-    return next;
+    for (size_t b = 0; b < bars.size(); ++b)
+        for (uint32_t k = start[b]; k < start[b + 1]; ++k)
+            setSketchId(bars[b].get(), size_t(std::max(byBar[k].line, int32_t(0))), byBar[k].number);
+    groups.reserve(groups.size() + found.size());
+    for (const auto& group : found) {
+        std::vector<BarLinePair> members;
+        members.reserve(group.size());
+        for (const auto& [bar, line] : group) members.emplace_back(bars[size_t(bar)].get(), line);
+        groups.push_back(std::move(members));
+    }
+    return next + int32_t(found.size());
 }
 
 void layoutBarShapeSketches(std::vector<BarShapeSketch>& sketches, float cellSize, int perRow)

@@ -59,47 +59,83 @@ void appendSignature(std::vector<int32_t>& out, float radius, const SingleLine& 
     }
 }
 
+// The bucket of every signature of two or more entries by its (count, diameter, length), which
+// every match needs: bucket ids in first-seen order, -1 for shorter signatures. One pass over an
+// open-addressed table, so no comparison sort and no allocation per signature.
+std::vector<int32_t> signatureBuckets(const FlatSignatures& sig, int32_t& bucketCount)
+{
+    const size_t n = sig.size();
+    std::vector<int32_t> bucket(n, -1);
+    struct Slot {
+        uint32_t count;
+        int32_t diameter, length, id;
+    };
+    size_t capacity = 16;
+    while (capacity < 2 * n) capacity <<= 1;
+    std::vector<Slot> table(capacity, Slot{0, 0, 0, -1});
+    const size_t mask = capacity - 1;
+    bucketCount = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const auto s = sig[i];
+        if (s.size() < 2) continue;
+        const uint32_t count = uint32_t(s.size());
+        uint64_t h = (uint64_t(uint32_t(s[0])) << 32 | uint32_t(s[1])) * 0x9E3779B97F4A7C15ull;
+        h ^= (h >> 29) ^ (uint64_t(count) * 0xC2B2AE3D27D4EB4Full);
+        h *= 0x165667B19E3779F9ull;
+        for (size_t at = size_t(h >> 20) & mask;; at = (at + 1) & mask) {
+            Slot& slot = table[at];
+            if (slot.id < 0) {
+                slot = Slot{count, s[0], s[1], bucketCount++};
+                bucket[i] = slot.id;
+                break;
+            }
+            if (slot.count == count && slot.diameter == s[0] && slot.length == s[1]) {
+                bucket[i] = slot.id;
+                break;
+            }
+        }
+    }
+    return bucket;
+}
+
 // The greedy grouping over the flat signatures: opener[i] is the index of the signature that
 // opened i's group (i itself for an opener), -1 for an empty signature. Lines of different count,
-// diameter or length never match, so the pass runs per run of equal (count, diameter, length)
-// in the signatures sorted by that key and then by index; a group takes its later members in
-// index order, as the plain pass does.
+// diameter or length never match, so the pass runs per bucket of equal (count, diameter, length),
+// its members in index order; a group takes its later members in index order, as the plain pass
+// does.
 std::vector<int32_t> groupOpeners(const FlatSignatures& sig, bool ignoreSegments, bool sameDirectionOnly)
 {
     const size_t n = sig.size();
     std::vector<int32_t> opener(n, -1);
-    std::vector<int32_t> order;
-    order.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const size_t k = sig[i].size();
-        if (k == 1) opener[i] = int32_t(i);  // no length: a group of its own
-        if (k >= 2) order.push_back(int32_t(i));
+    for (size_t i = 0; i < n; ++i)
+        if (sig[i].size() == 1) opener[i] = int32_t(i);  // no length: a group of its own
+    int32_t bucketCount = 0;
+    const std::vector<int32_t> bucket = signatureBuckets(sig, bucketCount);
+    // Counting sort of the indices by bucket, stable, so each bucket's members stay ascending.
+    std::vector<uint32_t> start(size_t(bucketCount) + 1, 0);
+    for (int32_t b : bucket)
+        if (b >= 0) ++start[size_t(b) + 1];
+    for (size_t b = 0; b < size_t(bucketCount); ++b) start[b + 1] += start[b];
+    std::vector<int32_t> order(start.back());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            if (bucket[i] >= 0) order[fill[size_t(bucket[i])]++] = int32_t(i);
     }
-    auto key = [&sig](int32_t i) {
-        const auto s = sig[size_t(i)];
-        return std::tuple(s.size(), s[0], s[1], i);
-    };
-    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return key(a) < key(b); });
-    for (size_t runStart = 0; runStart < order.size();) {
-        const auto s0 = sig[size_t(order[runStart])];
-        size_t runEnd = runStart + 1;
-        while (runEnd < order.size()) {
-            const auto s = sig[size_t(order[runEnd])];
-            if (s.size() != s0.size() || s[0] != s0[0] || s[1] != s0[1]) break;
-            ++runEnd;
-        }
+    for (size_t b = 0; b < size_t(bucketCount); ++b) {
+        const size_t runStart = start[b], runEnd = start[b + 1];
         for (size_t a = runStart; a < runEnd; ++a) {
             const int32_t q = order[a];
             if (opener[size_t(q)] >= 0) continue;
             opener[size_t(q)] = q;
-            for (size_t b = a + 1; b < runEnd; ++b) {
-                const int32_t r = order[b];
+            const auto sq = sig[size_t(q)];
+            for (size_t c = a + 1; c < runEnd; ++c) {
+                const int32_t r = order[c];
                 if (opener[size_t(r)] >= 0) continue;
-                if (barLineSignaturesMatch(sig[size_t(q)], sig[size_t(r)], ignoreSegments, sameDirectionOnly))
+                if (barLineSignaturesMatch(sq, sig[size_t(r)], ignoreSegments, sameDirectionOnly))
                     opener[size_t(r)] = q;
             }
         }
-        runStart = runEnd;
     }
     return opener;
 }
@@ -179,8 +215,13 @@ std::vector<std::vector<int32_t>> groupBarLineSignatures(const std::vector<std::
     return groupsOfOpeners(groupOpeners(flat, ignoreSegments, sameDirectionOnly));
 }
 
-BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
-                                               const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
+namespace {
+
+// The groups of the live bars' lines, each line named by makePair of its (bar index, line index).
+template <class Pair, class MakePair>
+std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                                 const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                                 MakePair makePair)
 {
     bool ignoreSegments = false;
     if (!bars.empty() && options && bars.front()) {
@@ -227,40 +268,42 @@ BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr
     std::stable_sort(order.begin(), order.end(),
                      [&](int32_t a, int32_t b) { return lengths[size_t(a)] > lengths[size_t(b)]; });
     std::vector<int32_t> slot(opener.size(), -1);
-    BarLineIndexGroups out(order.size());
+    std::vector<std::vector<Pair>> out(order.size());
     for (size_t g = 0; g < order.size(); ++g) {
         slot[size_t(order[g])] = int32_t(g);
         out[g].reserve(size_t(groupSize[size_t(order[g])]));
     }
     for (size_t i = 0; i < opener.size(); ++i)
-        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(pairs[i]);
+        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(makePair(pairs[i]));
     return out;
+}
+
+}  // namespace
+
+BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                               const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
+{
+    return groupLiveBarLines<BarLineIndexPair>(bars, options, sameDirectionOnly, side,
+                                               [](const BarLineIndexPair& pair) { return pair; });
 }
 
 BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarData>>& bars,
                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
 {
-    const BarLineIndexGroups groups = collectRebarLineIndexGroups(bars, options, sameDirectionOnly, side);
-    BarLineGroups out;
-    out.reserve(groups.size());
-    for (const auto& g : groups) {
-        std::vector<BarLinePair> members;
-        members.reserve(g.size());
-        for (const auto& [bar, line] : g) members.emplace_back(bars[size_t(bar)].get(), line);
-        out.push_back(std::move(members));
-    }
-    return out;
+    // Built straight into the pointer pairs, without the index groups in between.
+    return groupLiveBarLines<BarLinePair>(bars, options, sameDirectionOnly, side, [&bars](const BarLineIndexPair& pair) {
+        return BarLinePair(bars[size_t(pair.first)].get(), pair.second);
+    });
 }
 
 uint32_t trussLineByteHash(std::string_view bytes) { return VORN::murmurHash3(bytes, kLineHashSeed); }
 
 namespace {
 
-std::string lineHashBytes(uint32_t v)
+// The four little-endian bytes of v at out.
+void putHashBytes(char* out, uint32_t v)
 {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
-    return s;
+    for (int i = 0; i < 4; ++i) out[i] = char((v >> (8 * i)) & 0xFF);
 }
 
 struct TrussRecord {
@@ -286,7 +329,18 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                    const std::function<uint32_t(std::string_view)>& H)
 {
-    auto C = [&](uint32_t h, uint32_t x) { return H(lineHashBytes(h) + lineHashBytes(x)); };
+    // The hash of h's bytes followed by x's, and of v's bytes, built on the stack.
+    auto C = [&](uint32_t h, uint32_t x) {
+        char bytes[8];
+        putHashBytes(bytes, h);
+        putHashBytes(bytes + 4, x);
+        return H(std::string_view(bytes, 8));
+    };
+    auto hashOf = [&](uint32_t v) {
+        char bytes[4];
+        putHashBytes(bytes, v);
+        return H(std::string_view(bytes, 4));
+    };
     std::vector<TrussRecord> records;
     // A list may name a truss bar more than once (a row counted n times): its lines are measured
     // and hashed at its first entry, later entries copy those records.
@@ -301,22 +355,24 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
         truss->updateGeometry();
         const std::shared_ptr<RebarData> top = truss->bars[0];
         if (!top) continue;
-        SingleLineList lines;
+        // The chord lines are measured in place under the bar's lock, never copied.
+        std::vector<float> lengths;
         {
             std::lock_guard lock(top->mutex);
-            lines = top->shape.lines;
+            lengths.reserve(top->shape.lines.size());
+            for (const SingleLine& line : top->shape.lines) lengths.push_back(line.measureLength());
         }
-        for (size_t i = 0; i < lines.size(); ++i) {
+        for (size_t i = 0; i < lengths.size(); ++i) {
             TrussRecord rec;
             rec.typeIndex = truss->typeIndex;
-            rec.length = lines[i].getLength();
+            rec.length = lengths[i];
             rec.lengthEntry = millimetreEntry(rec.length);
             rec.specName = truss->specName;
             rec.offsets = truss->segmentEndOffsets(int32_t(i));
             rec.pair = {truss.get(), int32_t(i)};
             uint32_t h = 0;
-            h = C(h, H(lineHashBytes(uint32_t(rec.typeIndex))));
-            h = C(h, H(lineHashBytes(uint32_t(rec.lengthEntry))));
+            h = C(h, hashOf(uint32_t(rec.typeIndex)));
+            h = C(h, hashOf(uint32_t(rec.lengthEntry)));
             h = C(h, H(rec.specName));
             for (int32_t v : rec.offsets) {
                 char buf[16];

@@ -46,6 +46,7 @@ void showEntities(StrReferenceGraph& drawing, int32_t category, bool show)
     for (const auto& entity : found->second)
         if (entity)
             entity->setVisible(show);
+    StrReferenceGraph::forgetDisplays();  // the drawing's hiding no longer holds
 }
 
 void showTextBatches(StrReferenceGraph& drawing, int32_t category, bool show)
@@ -53,6 +54,7 @@ void showTextBatches(StrReferenceGraph& drawing, int32_t category, bool show)
     for (const auto& batch : drawing.textCategories[size_t(category)])
         if (batch && batch->visible != show)
             batch->setVisible(show);
+    StrReferenceGraph::forgetDisplays();
 }
 
 std::shared_ptr<Shape3D> makeNotationShape(FloorLayer* floor, const Colour3& colour)

@@ -2,11 +2,11 @@
 #include "recognition/NotationLabels.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "recognition/SegmentProcessor.h"
 #include "recognition/UniformSetting.h"
@@ -32,10 +32,41 @@ uint32_t positionKeyHalf(double value, double step)
     return uint32_t((int64_t(clamped) + int64_t(kNotationKeyBias)) & 0xFFFFFFFFu);
 }
 
+// Stable by key: the keys are sorted with their places by a byte-wise radix sort (stable, the
+// bytes alike in every key skipped), then the texts are moved into that order, so the shared
+// pointers move once instead of at every step of a comparison sort.
+void radixSortByKey(std::vector<std::pair<uint64_t, uint32_t>>& order, std::vector<std::pair<uint64_t, uint32_t>>& spare)
+{
+    spare.resize(order.size());
+    uint64_t all = ~uint64_t(0), any = 0;
+    for (const auto& e : order) {
+        all &= e.first;
+        any |= e.first;
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((all ^ any) >> shift & 0xFF) == 0)
+            continue;  // this byte is the same in every key
+        std::array<size_t, 257> start{};
+        for (const auto& e : order)
+            ++start[(e.first >> shift & 0xFF) + 1];
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const auto& e : order)
+            spare[start[e.first >> shift & 0xFF]++] = e;
+        order.swap(spare);
+    }
+}
+
 void sortByPositionKey(std::vector<std::shared_ptr<NotationText>>& texts)
 {
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const auto& a, const auto& b) { return a->positionKey < b->positionKey; });
+    std::vector<std::pair<uint64_t, uint32_t>> order(texts.size()), spare;
+    for (size_t i = 0; i < texts.size(); ++i)
+        order[i] = {texts[i]->positionKey, uint32_t(i)};
+    radixSortByKey(order, spare);
+    std::vector<std::shared_ptr<NotationText>> sorted(texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        sorted[i] = std::move(texts[order[i].second]);
+    texts = std::move(sorted);
 }
 
 uint64_t swappedPositionKey(uint64_t key)
@@ -43,16 +74,20 @@ uint64_t swappedPositionKey(uint64_t key)
     return (key << 32) | (key >> 32);
 }
 
+// The lines between the line feeds, each made once at its length.
 std::vector<std::u16string> splitNotationLines(const std::u16string& text)
 {
-    std::vector<std::u16string> lines(1);
-    for (char16_t c : text) {
-        if (c == u'\n')
-            lines.emplace_back();
-        else
-            lines.back().push_back(c);
+    std::vector<std::u16string> lines;
+    lines.reserve(size_t(std::count(text.begin(), text.end(), u'\n')) + 1);
+    for (size_t start = 0;;) {
+        const size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) {
+            lines.emplace_back(text, start);
+            return lines;
+        }
+        lines.emplace_back(text, start, end - start);
+        start = end + 1;
     }
-    return lines;
 }
 
 // One pass of stacking lines under the texts whose flags meet the mask; factor scales the
@@ -64,6 +99,7 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
     double tallest = 0;
     for (const auto& t : texts)
         tallest = std::max(tallest, double(t->lines.size()) * t->lineHeight);
+    std::vector<std::shared_ptr<NotationText>> proposals;  // one buffer for every label started
     for (size_t i = 0; i < texts.size(); ++i) {
         const std::shared_ptr<NotationText>& e = texts[i];
         const uint32_t F = notationTextFlags(*e);
@@ -77,7 +113,7 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
         const NotationText* cur = e.get();
         uint32_t cf = F;
         int align = 0;
-        std::vector<std::shared_ptr<NotationText>> proposals;
+        proposals.clear();
         for (size_t j = i + 1; j < texts.size(); ++j) {
             const std::shared_ptr<NotationText>& r = texts[j];
             // A text is taken only within two line heights of cur across; the sorted order puts
@@ -149,6 +185,170 @@ void stackTexts(const std::vector<std::shared_ptr<NotationText>>& texts, uint32_
     }
 }
 
+// Joins the later piece s to r when they lie on one line: within one line height along and
+// overlapping across. True when joined.
+bool joinLinePiece(NotationText& r, NotationText& s)
+{
+    const double h = std::min(r.lineHeight, s.lineHeight);
+    const auto [ga, gp] = r.gapTo(s);
+    if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
+        r.lines.back() += u" " + s.lines.back();
+        r.width = s.along + s.width - r.along;
+        s.used = true;
+        return true;
+    }
+    return false;
+}
+
+// The line pieces of texts [from, to) of the group, each joining every later unused piece of
+// one line, in group order; `stop` ends a text's pass at the first piece starting more than a
+// line height after its end (the group being sorted along).
+void joinLinePiecesLiterally(std::vector<std::shared_ptr<NotationText>>& group, double margin, bool stop, size_t from,
+                             size_t to)
+{
+    for (size_t i = from; i < to; ++i) {
+        NotationText& r = *group[i];
+        if (r.used)
+            continue;
+        for (size_t j = i + 1; j < group.size(); ++j) {
+            NotationText& s = *group[j];
+            if (stop && s.along - (r.along + r.width) > r.lineHeight + margin)
+                break;
+            if (!s.used)
+                joinLinePiece(r, s);
+        }
+    }
+}
+
+// A row number (a whole number) as an ordered key; rows far out share the end keys.
+uint64_t rowKey(double row)
+{
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    if (!(row > -kLimit))
+        return 0;
+    if (row >= kLimit)
+        return uint64_t(1) << 63;
+    return uint64_t(int64_t(row) + (int64_t(1) << 62));
+}
+
+struct LinePieceBuffers {
+    std::vector<std::pair<uint64_t, uint32_t>> rows, spare;  // (row across, place) of the regular texts
+    struct Row {
+        uint64_t row;
+        size_t begin, end, next;  // next: the first entry past the text being joined
+    };
+    std::vector<Row> runs;
+    std::vector<uint32_t> irregular;               // places of the texts without a row
+    std::vector<std::vector<double>> alongMaxima;  // sparse table of the along places
+    std::vector<std::pair<size_t, size_t>> heads;  // (entry, end) of the rows a text reaches
+};
+
+// The sweep of joinLinePiecesLiterally(stop) without looking at every piece: a text of finite
+// place across and positive line height joins only pieces it overlaps across (perp gap below
+// zero), so its candidates are the pieces in the rows (bands across, as high as the highest text)
+// that its own band reaches, plus the texts without a finite band, taken in group order. Its
+// pass stops where the plain pass would: a range maximum of the along places says whether any
+// piece between two candidates starts beyond its reach (a not-a-number place never stops it).
+void joinLinePiecesSwept(std::vector<std::shared_ptr<NotationText>>& group, double margin, LinePieceBuffers& b)
+{
+    const size_t n = group.size();
+    const auto regular = [](const NotationText& t, double top) {
+        return std::isfinite(t.perp) && std::isfinite(top) && t.lineHeight > 0;
+    };
+    const auto topOf = [](const NotationText& t) { return t.perp + double(t.lines.size()) * t.lineHeight; };
+    double tallest = 0;
+    for (const auto& t : group)
+        if (const double top = topOf(*t); regular(*t, top))
+            tallest = std::max(tallest, top - t->perp);
+    if (!(tallest > 0) || !std::isfinite(tallest)) {
+        joinLinePiecesLiterally(group, margin, true, 0, n);
+        return;
+    }
+    b.rows.clear();
+    b.irregular.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const NotationText& t = *group[i];
+        if (const double top = topOf(t); regular(t, top))
+            b.rows.push_back({rowKey(std::floor(t.perp / tallest)), uint32_t(i)});
+        else
+            b.irregular.push_back(uint32_t(i));
+    }
+    radixSortByKey(b.rows, b.spare);  // stable: each row's texts stay in group order
+    b.runs.clear();
+    for (size_t k = 0; k < b.rows.size(); ++k)
+        if (b.runs.empty() || b.runs.back().row != b.rows[k].first)
+            b.runs.push_back({b.rows[k].first, k, k + 1, k});
+        else
+            b.runs.back().end = k + 1;
+    b.alongMaxima.resize(1);
+    b.alongMaxima[0].resize(n);
+    for (size_t i = 0; i < n; ++i)
+        b.alongMaxima[0][i] = std::isnan(group[i]->along) ? -HUGE_VAL : group[i]->along;
+    for (size_t w = 1; (size_t(1) << w) <= n; ++w) {
+        if (b.alongMaxima.size() <= w)
+            b.alongMaxima.emplace_back();
+        const size_t half = size_t(1) << (w - 1), count = n - (size_t(1) << w) + 1;
+        b.alongMaxima[w].resize(count);
+        for (size_t i = 0; i < count; ++i)
+            b.alongMaxima[w][i] = std::max(b.alongMaxima[w - 1][i], b.alongMaxima[w - 1][i + half]);
+    }
+    const auto alongMax = [&](size_t first, size_t last) {
+        const size_t w = size_t(std::bit_width(last - first + 1)) - 1;
+        return std::max(b.alongMaxima[w][first], b.alongMaxima[w][last + 1 - (size_t(1) << w)]);
+    };
+    size_t irregularNext = 0;
+    for (size_t i = 0; i < n; ++i) {
+        NotationText& r = *group[i];
+        if (r.used)
+            continue;
+        const double top = topOf(r);
+        if (!regular(r, top)) {
+            joinLinePiecesLiterally(group, margin, true, i, i + 1);
+            continue;
+        }
+        const double slack = 1e-9 * (std::fabs(r.perp) + std::fabs(top) + tallest + 1);
+        const uint64_t low = rowKey(std::floor((r.perp - tallest - slack) / tallest));
+        const uint64_t high = rowKey(std::floor((top + slack) / tallest));
+        b.heads.clear();
+        auto run = std::lower_bound(b.runs.begin(), b.runs.end(), low,
+                                    [](const LinePieceBuffers::Row& row, uint64_t v) { return row.row < v; });
+        for (; run != b.runs.end() && run->row <= high; ++run) {
+            while (run->next < run->end && b.rows[run->next].second <= i)
+                ++run->next;
+            b.heads.push_back({run->next, run->end});
+        }
+        while (irregularNext < b.irregular.size() && b.irregular[irregularNext] <= i)
+            ++irregularNext;
+        size_t irregularAt = irregularNext;
+        for (size_t checked = i;;) {
+            size_t j = SIZE_MAX, chosen = SIZE_MAX;
+            for (size_t h = 0; h < b.heads.size(); ++h)
+                if (b.heads[h].first < b.heads[h].second && b.rows[b.heads[h].first].second < j) {
+                    j = b.rows[b.heads[h].first].second;
+                    chosen = h;
+                }
+            if (irregularAt < b.irregular.size() && b.irregular[irregularAt] < j) {
+                j = b.irregular[irregularAt];
+                chosen = SIZE_MAX;
+            }
+            if (j == SIZE_MAX)
+                break;
+            // The plain pass stops at the first piece starting beyond r's reach; no piece
+            // between the last candidate and this one joined, so r's reach stayed the same.
+            if (alongMax(checked + 1, j) - (r.along + r.width) > r.lineHeight + margin)
+                break;
+            if (chosen == SIZE_MAX)
+                ++irregularAt;
+            else
+                ++b.heads[chosen].first;
+            checked = j;
+            NotationText& s = *group[j];
+            if (!s.used)
+                joinLinePiece(r, s);
+        }
+    }
+}
+
 bool sharedLeaderEnd(const PlanPoint& p, const PlanPoint& q)
 {
     const double dx = p[0] - q[0], dz = p[1] - q[1];
@@ -176,28 +376,39 @@ bool joinLeader(std::vector<PlanPoint>& A, std::vector<PlanPoint> B)
 
 // Ends of leaders by grid cell of the sharing distance (2e-4): the leaders that may share an end
 // with a point lie in its cell or the eight around it. Entries of ends that moved stay; the
-// lookup tests the leaders' present ends.
+// lookup tests the leaders' present ends. The entries lie in one open-addressed table (a cell
+// may hold several), so adding an end allocates nothing while the table has room.
 class LeaderEndIndex {
 public:
-    void add(const PlanPoint& p, size_t leader) { cells[key(p)].push_back(leader); }
+    explicit LeaderEndIndex(size_t expected) { resize(expected * 2 + 16); }
+    void add(const PlanPoint& p, size_t leader)
+    {
+        const uint64_t k = key(p);
+        hugeUsed = hugeUsed || k == kHugeKey;
+        if (2 * (count + 1) > slots.size())
+            resize(slots.size() * 2);
+        insert(k, leader);
+    }
+    // Calls visit(leader) for every entry of the cells near p.
     template <class F>
     void forNear(const PlanPoint& p, F visit) const
     {
         const auto [cx, cz] = cell(p);
         if (cx == kHuge) {
-            visit(cells, kHugeKey);
+            visitCell(kHugeKey, visit);
             return;
         }
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dz = -1; dz <= 1; ++dz)
-                visit(cells, pack(cx + dx, cz + dz));
-        visit(cells, kHugeKey);
+                visitCell(pack(cx + dx, cz + dz), visit);
+        if (hugeUsed)  // the far cell is looked up only when an end lies there
+            visitCell(kHugeKey, visit);
     }
-    std::unordered_map<uint64_t, std::vector<size_t>> cells;
 
 private:
     static constexpr int64_t kHuge = INT64_MAX;
     static constexpr uint64_t kHugeKey = ~uint64_t(0);
+    static constexpr size_t kEmpty = SIZE_MAX;
     static std::pair<int64_t, int64_t> cell(const PlanPoint& p)
     {
         const double x = p[0] / 2e-4, z = p[1] / 2e-4;
@@ -211,6 +422,38 @@ private:
         const auto [x, z] = cell(p);
         return x == kHuge ? kHugeKey : pack(x, z);
     }
+    size_t slotOf(uint64_t k) const { return size_t((k * 0xD6E8FEB86659FD93ull) >> 29) & (slots.size() - 1); }
+    void insert(uint64_t k, size_t leader)
+    {
+        size_t at = slotOf(k);
+        while (slots[at].second != kEmpty)
+            at = (at + 1) & (slots.size() - 1);
+        slots[at] = {k, leader};
+        ++count;
+    }
+    void resize(size_t wanted)
+    {
+        size_t capacity = 16;
+        while (capacity < wanted)
+            capacity <<= 1;
+        std::vector<std::pair<uint64_t, size_t>> old(capacity, {0, kEmpty});
+        old.swap(slots);
+        count = 0;
+        for (const auto& e : old)
+            if (e.second != kEmpty)
+                insert(e.first, e.second);
+    }
+    template <class F>
+    void visitCell(uint64_t k, F& visit) const
+    {
+        for (size_t at = slotOf(k); slots[at].second != kEmpty; at = (at + 1) & (slots.size() - 1))
+            if (slots[at].first == k)
+                visit(slots[at].second);
+    }
+
+    std::vector<std::pair<uint64_t, size_t>> slots;
+    size_t count = 0;
+    bool hugeUsed = false;
 };
 
 // Chains the leaders: each leader in turn takes every later leader that shares an end with it,
@@ -219,7 +462,7 @@ private:
 std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& leaders, bool indexed)
 {
     std::vector<char> absorbed(leaders.size(), 0);
-    LeaderEndIndex index;
+    LeaderEndIndex index(indexed ? 4 * leaders.size() : 0);
     if (indexed)
         for (size_t i = 0; i < leaders.size(); ++i) {
             index.add(leaders[i]->points.front(), i);
@@ -241,18 +484,13 @@ std::vector<char> chainLeaders(std::vector<std::shared_ptr<NotationLeader>>& lea
             }
             for (size_t from = i + 1;;) {
                 size_t next = SIZE_MAX;
-                const auto visit = [&](const auto& cells, uint64_t key) {
-                    const auto found = cells.find(key);
-                    if (found == cells.end())
+                const auto visit = [&](size_t j) {
+                    if (j < from || j >= next || absorbed[j])
                         return;
-                    for (size_t j : found->second) {
-                        if (j < from || j >= next || absorbed[j])
-                            continue;
-                        const auto& B = leaders[j]->points;
-                        if (sharedLeaderEnd(A.front(), B.front()) || sharedLeaderEnd(A.front(), B.back()) ||
-                            sharedLeaderEnd(A.back(), B.front()) || sharedLeaderEnd(A.back(), B.back()))
-                            next = j;
-                    }
+                    const auto& B = leaders[j]->points;
+                    if (sharedLeaderEnd(A.front(), B.front()) || sharedLeaderEnd(A.front(), B.back()) ||
+                        sharedLeaderEnd(A.back(), B.front()) || sharedLeaderEnd(A.back(), B.back()))
+                        next = j;
                 };
                 index.forNear(A.front(), visit);
                 index.forNear(A.back(), visit);
@@ -423,6 +661,7 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         groups.push_back(std::move(group));
     }
 
+    LinePieceBuffers pieces;
     for (auto& group : groups) {
         // 2. Frame of the widest text, keys along then perp.
         std::stable_sort(group.begin(), group.end(), [](const auto& a, const auto& b) { return a->width < b->width; });
@@ -438,27 +677,10 @@ void buildNotationLabels(NotationChannel& channel, const NotationTolerances& tol
         sortByPositionKey(group);
 
         // 3. Pieces of one line.
-        for (size_t i = 0; i < group.size(); ++i) {
-            NotationText& r = *group[i];
-            if (r.used)
-                continue;
-            for (size_t j = i + 1; j < group.size(); ++j) {
-                NotationText& s2 = *group[j];
-                // Sorted along: a piece starting more than a line height after r's end, and every
-                // piece after it, is too far to join.
-                if (sweep && s2.along - (r.along + r.width) > r.lineHeight + margin)
-                    break;
-                if (s2.used)
-                    continue;
-                const double h = std::min(r.lineHeight, s2.lineHeight);
-                const auto [ga, gp] = r.gapTo(s2);
-                if (-0.5 * h <= ga && ga <= h && gp <= -0.8 * h) {
-                    r.lines.back() += u" " + s2.lines.back();
-                    r.width = s2.along + s2.width - r.along;
-                    s2.used = true;
-                }
-            }
-        }
+        if (sweep)
+            joinLinePiecesSwept(group, margin, pieces);
+        else
+            joinLinePiecesLiterally(group, margin, false, 0, group.size());
         std::erase_if(group, [](const auto& t) { return t->used; });
 
         // 4. Content.

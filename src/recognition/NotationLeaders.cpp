@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "geometry/PlaneClassification.h"
@@ -259,7 +260,14 @@ private:
 
 void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan scan)
 {
+    struct Candidate {
+        bool endFlag;
+        NotationLabel* label;
+        double gap;
+        bool named;
+    };
     std::vector<size_t> tried;
+    std::vector<Candidate> candidates;  // one buffer for every leader
     for (size_t g = 0; g < channel.leaderGroups.size() && g < channel.labelGroups.size(); ++g) {
         const auto& labels = channel.labelGroups[g];
         std::optional<LeaderLabelIndex> index;
@@ -268,12 +276,6 @@ void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan s
         for (NotationLeader* leader : channel.leaderGroups[g]) {
             if (leader->label)
                 continue;
-            struct Candidate {
-                bool endFlag;
-                NotationLabel* label;
-                double gap;
-                bool named;
-            };
             if (index) {
                 index->candidates(*leader, labels.size(), tried);
             } else {
@@ -281,7 +283,7 @@ void linkLeadersToLabels(NotationChannel& channel, bool beamMode, NotationScan s
                 for (size_t i = 0; i < labels.size(); ++i)
                     tried[i] = i;
             }
-            std::vector<Candidate> candidates;
+            candidates.clear();
             for (const size_t i : tried) {
                 const auto& label = labels[i];
                 if (label->leader || label->texts.empty())
@@ -356,11 +358,85 @@ void splitLeaderLabels(NotationChannel& channel)
     }
 }
 
+namespace {
+
+// The labels of one group a beam may take (no leader, texts), by the frame of their first text
+// and, within one frame, ordered by the low end of their perp range: a label lies beside a beam
+// only within (2 line heights + half the beam's width) across, so only the labels whose perp
+// range comes that near the beam's line are tried, in their group order. Labels whose box or
+// line height is not finite are always tried.
+class BeamLabelIndex {
+public:
+    struct Frame {
+        double c, s;
+        std::vector<std::pair<double, size_t>> byLow;  // (perp min, place in the group)
+        std::vector<size_t> alwaysTried;
+        double tallest = 0, reach = 0;  // largest perp range and 2 * line height
+    };
+
+    explicit BeamLabelIndex(const std::vector<std::shared_ptr<NotationLabel>>& labels)
+    {
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const NotationLabel& l = *labels[i];
+            if (l.leader || l.texts.empty())
+                continue;
+            const PlanPoint u = l.texts.front()->unitDirection;
+            auto frame = std::find_if(frames.begin(), frames.end(), [&](const Frame& f) {
+                return std::memcmp(&f.c, &u[0], sizeof(double)) == 0 && std::memcmp(&f.s, &u[1], sizeof(double)) == 0;
+            });
+            if (frame == frames.end()) {
+                frames.push_back(Frame{u[0], u[1], {}, {}, 0, 0});
+                frame = frames.end() - 1;
+            }
+            const double lh = l.texts.front()->lineHeight, p0 = l.perpMin(), p1 = l.perpMax();
+            if (!std::isfinite(lh) || !std::isfinite(p0) || !std::isfinite(p1)) {
+                frame->alwaysTried.push_back(i);
+                continue;
+            }
+            frame->byLow.push_back({p0, i});
+            frame->tallest = std::max(frame->tallest, p1 - p0);
+            frame->reach = std::max(frame->reach, 2 * std::fabs(lh));
+        }
+        for (Frame& f : frames)
+            std::sort(f.byLow.begin(), f.byLow.end());
+    }
+
+    // Places (in group order) of the labels of the frame that may lie beside a beam whose line
+    // is at `line` across, of the given width; all of the frame's labels when not finite.
+    void candidates(const Frame& f, double line, double width, std::vector<size_t>& out) const
+    {
+        const double reach = f.reach + 0.5 * std::fabs(width);
+        if (!std::isfinite(line) || !std::isfinite(reach)) {
+            for (const auto& entry : f.byLow)
+                out.push_back(entry.second);
+        } else {
+            const double slack = 1e-6 * (std::fabs(line) + reach + f.tallest + 1);
+            const double from = line - reach - f.tallest - slack, to = line + reach + slack;
+            auto it = std::lower_bound(f.byLow.begin(), f.byLow.end(), std::pair<double, size_t>{from, 0});
+            for (; it != f.byLow.end() && it->first <= to; ++it)
+                out.push_back(it->second);
+        }
+        out.insert(out.end(), f.alwaysTried.begin(), f.alwaysTried.end());
+    }
+
+    std::vector<Frame> frames;
+};
+
+}  // namespace
+
 void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_ptr<SearchResult>>& beams)
 {
     for (auto& labels : channel.labelGroups)
         for (const auto& label : labels)
             label->beam.reset();
+    std::vector<std::optional<BeamLabelIndex>> indexes(channel.labelGroups.size());
+    std::vector<size_t> tried;
+    struct Candidate {
+        NotationLabel* label;
+        double I, H;
+        bool side;
+    };
+    std::vector<Candidate> candidates;  // one buffer for every beam
     for (const auto& beam : beams) {
         if (!beam || beam->hidden)
             continue;
@@ -384,13 +460,19 @@ void matchLabelsToBeams(NotationChannel& channel, const std::vector<std::shared_
         }
         if (!group)
             continue;
-        struct Candidate {
-            NotationLabel* label;
-            double I, H;
-            bool side;
-        };
-        std::vector<Candidate> candidates;
-        for (const auto& label : *group) {
+        candidates.clear();
+        std::optional<BeamLabelIndex>& index = indexes[size_t(group - channel.labelGroups.data())];
+        if (!index)
+            index.emplace(*group);
+        tried.clear();
+        for (const BeamLabelIndex::Frame& f : index->frames) {
+            const double G = Sz * f.c - Sx * f.s, Ge = Ez * f.c - Ex * f.s;
+            if (std::fabs(G - Ge) < 0.03)
+                index->candidates(f, G, axis.width, tried);
+        }
+        std::sort(tried.begin(), tried.end());
+        for (const size_t i : tried) {
+            const auto& label = (*group)[i];
             if (label->leader || label->texts.empty())
                 continue;
             const PlanPoint u = label->texts.front()->unitDirection;

@@ -364,6 +364,7 @@ void StrReferenceGraph::merge(const StrReferenceGraph& other)
         auto& into = objectLists[key];
         into.insert(into.end(), objects.begin(), objects.end());
     }
+    forgetDisplay();
 }
 
 }  // namespace zel

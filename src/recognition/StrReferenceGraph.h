@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "recognition/DrawingSplitItem.h"
@@ -168,7 +169,63 @@ public:
     // Every line and text a second time, moved right by the drawing's width.
     void duplicateSideBySide();
 
+    // ---- The display kept in step (neither saved nor copied) --------------------------------------
+    // Forgets what the last display pass left on the entities: the next refresh and hiding pass
+    // over every entity again.
+    void forgetDisplay();
+    // The same for every drawing (their entities' display changed elsewhere).
+    static void forgetDisplays();
+    // Whether the entities show exactly what refreshDisplay would give them now: no display pass
+    // of any drawing (copies share entities) and no change of the lists, layers, fade or colours
+    // since this drawing's last pass.
+    bool displayInStep() const;
+
+    // What the last display pass of this drawing left on its entities, so that an assignment
+    // recolours and hides only the entities whose category it changed. A copy starts empty.
+    struct DisplayRecord {
+        DisplayRecord() = default;
+        DisplayRecord(const DisplayRecord&) {}
+        DisplayRecord& operator=(const DisplayRecord&)
+        {
+            *this = DisplayRecord{};
+            return *this;
+        }
+        DisplayRecord(DisplayRecord&&) = default;
+        DisplayRecord& operator=(DisplayRecord&&) = default;
+
+        uint64_t epoch = 0;  // the display epoch after the pass; 0: nothing recorded
+        float fade = 0.0f;
+        std::array<Colour, kLayerCategoryCount> colours{};
+        // Buffer, size, first and last item of every layer and category list at the pass.
+        std::vector<std::array<const void*, 4>> lists;
+        // The category each categorised entity is shown with (the highest holding it).
+        std::unordered_map<const BaseObject*, int32_t> shown;
+        // The categorised entities are hidden and everything else shown (hideCategorised), but
+        // for those categorised since, which wait in toHide.
+        bool hidden = false;
+        std::vector<std::shared_ptr<BaseObject>> toHide;
+        // The first layer (in name order) of every entity and its place there, for the layers
+        // as `layerPrint` describes them.
+        std::vector<std::array<const void*, 4>> layerPrint;
+        struct LayerPlace {
+            const BaseObject* item;
+            const std::pair<const std::string, std::vector<std::shared_ptr<BaseObject>>>* layer;
+            size_t index;
+            bool shape;  // a Shape3D (the kind an assignment takes)
+        };
+        std::vector<LayerPlace> firstLayer;  // by item address
+    };
+    DisplayRecord displayRecord;
+
 private:
+    // The names of the first layers holding the selected entities.
+    std::set<std::string> layersOfEntities(const std::vector<std::shared_ptr<BaseObject>>& selection);
+    // Shows the entities that joined category c with it, given a display in step before.
+    void refreshJoined(const std::vector<std::shared_ptr<BaseObject>>& joined, int c);
+    std::vector<std::array<const void*, 4>> listPrint() const;
+    std::vector<std::array<const void*, 4>> layerPrint() const;
+    void recordDisplay(bool hidden);
+
 public:
     // The block's entities and text groups by the ids they were written with (reading only).
     struct IdMaps;

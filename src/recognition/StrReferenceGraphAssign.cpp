@@ -3,7 +3,6 @@
 // one undoable edit (the caller's group, or a group of its own) and is reported in the console.
 #include <algorithm>
 #include <set>
-#include <unordered_set>
 
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
@@ -142,20 +141,8 @@ void StrReferenceGraph::assignLayersToCategory(const std::vector<std::shared_ptr
 {
     if (c < 0 || c >= kLayerCategoryCount)
         return;
-    // Each selected entity names the first layer (in name order) that holds it; one pass over
-    // the layers with a lookup per item, not a search of every layer per selected entity.
-    std::unordered_set<const BaseObject*> unplaced;
-    for (const auto& object : selection)
-        if (object && object->getTypeFlag() == Shape3D::kTypeFlag)
-            unplaced.insert(object.get());
-    std::set<std::string> layers;
-    for (const auto& [name, items] : entityLayerMap) {
-        if (unplaced.empty())
-            break;
-        for (const auto& item : items)
-            if (unplaced.erase(item.get()) != 0)
-                layers.insert(name);
-    }
+    // Each selected entity names the first layer (in name order) that holds it.
+    const std::set<std::string> layers = layersOfEntities(selection);
     std::string message = "已添加  ";
     std::vector<std::shared_ptr<BaseObject>> added;
     for (const std::string& name : layers) {
@@ -165,6 +152,9 @@ void StrReferenceGraph::assignLayersToCategory(const std::vector<std::shared_ptr
     }
     if (added.empty())
         return;
+    // A display in step before the edit changes on the joined entities only; otherwise every
+    // entity is shown again.
+    const bool inStep = displayInStep();
     std::vector<std::shared_ptr<BaseObject>>& list = entityCategory(c);
     const std::vector<std::shared_ptr<BaseObject>> former = list;
     std::vector<std::shared_ptr<BaseObject>> content = added;
@@ -173,7 +163,7 @@ void StrReferenceGraph::assignLayersToCategory(const std::vector<std::shared_ptr
 
     recordEntityStates(group, content, c);
     recordList(group, list);
-    for (const auto& entity : content)
+    for (const auto& entity : inStep ? added : content)
         entity->setOptionBits5(false);
     if (c == 5 || c == 6) {
         if (const auto entry = chosenEntry(c == 5 ? kPropertyCableBox : kPropertyWaterStop))
@@ -181,7 +171,12 @@ void StrReferenceGraph::assignLayersToCategory(const std::vector<std::shared_ptr
                 if (MultiLine* outline = outlineOf(*entity))
                     (c == 5 ? outline->cableBox : outline->waterStop) = entry;
     }
-    list = content;
+    list = std::move(content);
+    if (inStep) {
+        consolePrint(message, kHintLevel, kConsoleBlack);
+        refreshJoined(added, c);
+        return;
+    }
     for (const auto& entity : list)
         entity->markRenderDataDirty();
     for (const auto& entity : former)

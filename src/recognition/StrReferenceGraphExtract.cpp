@@ -49,6 +49,7 @@ void StrReferenceGraph::applyCopyDisplay(const std::vector<std::shared_ptr<BaseO
     }
     for (const auto& group : groups)
         group->setLayerIndex(20);
+    forgetDisplays();
 }
 
 std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::mergeEntities(const StrReferenceGraph& source,

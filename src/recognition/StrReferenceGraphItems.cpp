@@ -1,5 +1,8 @@
 // Items of a reference drawing by layer and by category: lookups, clearing and the faded display.
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <unordered_set>
 
 #include "geometry/MultiLine.h"
 #include "geometry/SingleLine.h"
@@ -81,6 +84,7 @@ void StrReferenceGraph::resetCategories()
         list.clear();
     for (auto& list : ranges)
         list.clear();
+    forgetDisplay();
 }
 
 void StrReferenceGraph::clear()
@@ -109,6 +113,7 @@ void StrReferenceGraph::clear()
     textLayerMap.clear();
     entityLayers.clear();
     textLayers.clear();
+    forgetDisplay();
 }
 
 namespace {
@@ -119,6 +124,33 @@ void setPickFlag(BaseObject& item, bool value)
         item.optionMask |= 0x5u;
     else
         item.optionMask &= ~0x5u;
+}
+
+// Counts the display passes of every drawing: copies of a drawing share its entities, so a pass
+// of one makes what another recorded of them stale.
+std::atomic<uint64_t> displayPasses{0};
+
+uint64_t nextDisplayEpoch() { return displayPasses.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+// A category colour as shown: c + (g - c) x fade, g its luma.
+StrReferenceGraph::Colour fadedColour(const StrReferenceGraph::Colour& in, float fade)
+{
+    const float luma = 0.299f * in[0] + 0.587f * in[1] + 0.114f * in[2];
+    StrReferenceGraph::Colour out;
+    for (size_t k = 0; k < 3; ++k)
+        out[k] = in[k] + (luma - in[k]) * fade;
+    return out;
+}
+
+template <class Key, class Item>
+void printListsOf(const std::map<Key, std::vector<std::shared_ptr<Item>>>& lists,
+                  std::vector<std::array<const void*, 4>>& out)
+{
+    for (const auto& entry : lists) {
+        const auto& list = entry.second;
+        out.push_back({&entry, reinterpret_cast<const void*>(list.size()), list.data(),
+                       list.empty() ? nullptr : list.back().get()});
+    }
 }
 
 }  // namespace
@@ -143,13 +175,7 @@ void StrReferenceGraph::refreshDisplay()
             for (const auto& element : batch->snapshot())
                 element->setTextColour(VORN::ColourValue(grey[0], grey[1], grey[2], 1.0f));
         }
-    auto faded = [this](const Colour& in) {
-        const float luma = 0.299f * in[0] + 0.587f * in[1] + 0.114f * in[2];
-        Colour out;
-        for (size_t k = 0; k < 3; ++k)
-            out[k] = in[k] + (luma - in[k]) * fadeFactor;
-        return out;
-    };
+    auto faded = [this](const Colour& in) { return fadedColour(in, fadeFactor); };
     for (int c = 0; c < kLayerCategoryCount; ++c) {
         const Colour shown = faded(categoryColours[static_cast<size_t>(c)]);
         displayColours[static_cast<size_t>(c)] = shown;
@@ -176,16 +202,182 @@ void StrReferenceGraph::refreshDisplay()
                 element->setTextColour(VORN::ColourValue(shown[0], shown[1], shown[2], 1.0f));
         }
     }
+    recordDisplay(false);
+}
+
+void StrReferenceGraph::refreshJoined(const std::vector<std::shared_ptr<BaseObject>>& joined, int c)
+{
+    // The drawing was in step before the category grew by the joined entities: an entity takes
+    // the category's colour unless a higher category holds it, and everything else keeps what
+    // it shows.
+    const Colour shown = fadedColour(categoryColours[static_cast<size_t>(c)], fadeFactor);
+    displayColours[static_cast<size_t>(c)] = shown;
+    displayRecord.shown.reserve(displayRecord.shown.size() + joined.size());
+    for (const auto& item : joined) {
+        if (!item)
+            continue;
+        auto [at, fresh] = displayRecord.shown.try_emplace(item.get(), c);
+        if (!fresh) {
+            if (at->second >= c)
+                continue;
+            at->second = c;
+        }
+        item->setColourFlags(1);
+        setPickFlag(*item, false);
+        item->setCustomColour(shown);
+        item->markRenderDataDirty();
+        if (fresh && displayRecord.hidden)
+            displayRecord.toHide.push_back(item);
+    }
+    displayRecord.lists = listPrint();
+    displayRecord.epoch = nextDisplayEpoch();
+}
+
+std::vector<std::array<const void*, 4>> StrReferenceGraph::listPrint() const
+{
+    std::vector<std::array<const void*, 4>> out;
+    out.reserve(objectLists.size() + entityLayerMap.size() + textCategories.size());
+    printListsOf(objectLists, out);
+    printListsOf(entityLayerMap, out);
+    for (const auto& list : textCategories)
+        out.push_back({nullptr, reinterpret_cast<const void*>(list.size()), list.data(),
+                       list.empty() ? nullptr : list.back().get()});
+    return out;
+}
+
+std::vector<std::array<const void*, 4>> StrReferenceGraph::layerPrint() const
+{
+    std::vector<std::array<const void*, 4>> out;
+    out.reserve(entityLayerMap.size());
+    printListsOf(entityLayerMap, out);
+    return out;
+}
+
+void StrReferenceGraph::recordDisplay(bool hidden)
+{
+    DisplayRecord& r = displayRecord;
+    r.shown.clear();
+    for (const auto& [c, list] : objectLists)
+        for (const auto& item : list)
+            if (item)
+                r.shown[item.get()] = c;  // categories in rising order: the highest stays
+    r.fade = fadeFactor;
+    r.colours = categoryColours;
+    r.lists = listPrint();
+    r.hidden = hidden;
+    r.toHide.clear();
+    r.epoch = nextDisplayEpoch();
+}
+
+void StrReferenceGraph::forgetDisplay()
+{
+    nextDisplayEpoch();
+    displayRecord.epoch = 0;
+    displayRecord.shown.clear();
+    displayRecord.toHide.clear();
+    displayRecord.hidden = false;
+}
+
+void StrReferenceGraph::forgetDisplays() { nextDisplayEpoch(); }
+
+bool StrReferenceGraph::displayInStep() const
+{
+    const DisplayRecord& r = displayRecord;
+    return r.epoch != 0 && r.epoch == displayPasses.load(std::memory_order_relaxed) && r.fade == fadeFactor &&
+           r.colours == categoryColours && r.lists == listPrint();
+}
+
+std::set<std::string> StrReferenceGraph::layersOfEntities(const std::vector<std::shared_ptr<BaseObject>>& selection)
+{
+    // The first layer of every entity is indexed once per arrangement of the layers; a click then
+    // looks its selection up instead of passing over every layer.
+    DisplayRecord& r = displayRecord;
+    using Place = DisplayRecord::LayerPlace;
+    const auto byItem = [](const Place& a, const Place& b) { return std::less<const BaseObject*>()(a.item, b.item); };
+    if (auto print = layerPrint(); print != r.layerPrint) {
+        r.firstLayer.clear();
+        for (const auto& layer : entityLayerMap)
+            for (size_t i = 0; i < layer.second.size(); ++i)
+                if (const BaseObject* item = layer.second[i].get())
+                    r.firstLayer.push_back({item, &layer, i, item->getTypeFlag() == Shape3D::kTypeFlag});
+        // Stable: of the places of an item, the first layer's comes first.
+        std::stable_sort(r.firstLayer.begin(), r.firstLayer.end(), byItem);
+        r.layerPrint = std::move(print);
+    }
+    // A selection in address order (as a normalised one is) is looked up walking forwards.
+    std::vector<const BaseObject*> wanted;
+    wanted.reserve(selection.size());
+    for (const auto& object : selection)
+        if (object)
+            wanted.push_back(object.get());
+    if (!std::is_sorted(wanted.begin(), wanted.end(), std::less<const BaseObject*>()))
+        std::sort(wanted.begin(), wanted.end(), std::less<const BaseObject*>());
+    std::vector<decltype(Place::layer)> hit;
+    bool stale = false;
+    auto from = r.firstLayer.begin();
+    for (const BaseObject* object : wanted) {
+        // Galloping from the last place: the next selected entity lies close after it.
+        const Place key{object, nullptr, 0, false};
+        auto to = from;
+        for (size_t step = 1; to != r.firstLayer.end() && byItem(*to, key); step *= 2) {
+            from = to;
+            to = size_t(r.firstLayer.end() - to) > step ? to + std::ptrdiff_t(step) : r.firstLayer.end();
+        }
+        from = std::lower_bound(from, to, key, byItem);
+        if (from == r.firstLayer.end())
+            break;
+        if (from->item != object || !from->shape)
+            continue;
+        const auto& items = from->layer->second;
+        if (from->index >= items.size() || items[from->index].get() != object) {
+            stale = true;  // an item replaced in its place since the index was made
+            break;
+        }
+        if (hit.empty() || hit.back() != from->layer)
+            hit.push_back(from->layer);
+    }
+    std::set<std::string> layers;
+    if (!stale) {
+        std::sort(hit.begin(), hit.end());
+        hit.erase(std::unique(hit.begin(), hit.end()), hit.end());
+        for (const auto* layer : hit)
+            layers.insert(layer->first);
+    }
+    if (!stale)
+        return layers;
+    r.layerPrint.clear();
+    r.firstLayer.clear();
+    layers.clear();
+    std::unordered_set<const BaseObject*> unplaced;
+    for (const auto& object : selection)
+        if (object && object->getTypeFlag() == Shape3D::kTypeFlag)
+            unplaced.insert(object.get());
+    for (const auto& [name, items] : entityLayerMap) {
+        if (unplaced.empty())
+            break;
+        for (const auto& item : items)
+            if (unplaced.erase(item.get()) != 0)
+                layers.insert(name);
+    }
+    return layers;
 }
 
 void StrReferenceGraph::setVisible(bool value)
 {
+    const bool inStep = displayInStep();
     for (auto& [layer, items] : entityLayerMap)
         for (const auto& item : items)
             if (item) item->setVisible(value);
     for (auto& [layer, items] : textLayerMap)
         for (const auto& item : items)
             if (item && item->visible != value) item->setVisible(value);
+    if (!inStep) {
+        forgetDisplay();
+        return;
+    }
+    displayRecord.hidden = false;
+    displayRecord.toHide.clear();
+    displayRecord.epoch = nextDisplayEpoch();
 }
 
 void StrReferenceGraph::setPickable(bool value)
@@ -196,10 +388,20 @@ void StrReferenceGraph::setPickable(bool value)
     for (auto& [layer, items] : textLayerMap)
         for (const auto& item : items)
             if (item) item->pickable = value;
+    forgetDisplay();
 }
 
 void StrReferenceGraph::hideCategorised()
 {
+    const bool inStep = displayInStep();
+    // Hidden before and in step since: only the entities categorised since are shown still.
+    if (inStep && displayRecord.hidden) {
+        for (const auto& item : displayRecord.toHide)
+            item->setVisible(false);
+        displayRecord.toHide.clear();
+        displayRecord.epoch = nextDisplayEpoch();
+        return;
+    }
     setVisible(true);
     for (const auto& [c, list] : objectLists)
         for (const auto& item : list)
@@ -207,6 +409,13 @@ void StrReferenceGraph::hideCategorised()
     for (const auto& list : textCategories)
         for (const auto& batch : list)
             if (batch && batch->visible) batch->setVisible(false);
+    if (!inStep) {
+        forgetDisplay();
+        return;
+    }
+    displayRecord.hidden = true;
+    displayRecord.toHide.clear();
+    displayRecord.epoch = nextDisplayEpoch();
 }
 
 VORN::Aabb StrReferenceGraph::boundingBox() const
@@ -259,6 +468,7 @@ void StrReferenceGraph::append(const StrReferenceGraph& other)
                                  other.textCategories[t].end());
     for (size_t k = 0; k < ranges.size(); ++k)
         ranges[k].insert(ranges[k].end(), other.ranges[k].begin(), other.ranges[k].end());
+    forgetDisplay();
 }
 
 void StrReferenceGraph::setHighlighted(bool value)
@@ -269,6 +479,7 @@ void StrReferenceGraph::setHighlighted(bool value)
     for (auto& [layer, items] : textLayerMap)
         for (const auto& item : items)
             if (item) item->marked = value;
+    forgetDisplay();
 }
 
 }  // namespace zel

@@ -63,57 +63,93 @@ IntervalList shifted(const IntervalList& list, float by)
     return out;
 }
 
+// q * v for a unit quaternion, written out with the same operations in the same order as the
+// quaternion's own product (so the same bits), inline: the cut to a panel turns every point.
+[[gnu::always_inline]] inline Vector3 gridTurned(const Quaternion& q, const Vector3& v)
+{
+    const Vector3 qvec(q.x, q.y, q.z);
+    Vector3 uv = qvec.crossProduct(v);
+    Vector3 uuv = qvec.crossProduct(uv);
+    uv *= (2.0f * q.w);
+    uuv *= 2.0f;
+    return v + uv + uuv;
+}
+
 struct Frame {
     bool corrected = false;
     Quaternion correction = Quaternion::IDENTITY;
     Vector3 toRegion(const subPlate& panel, const Vector3& p) const
     {
-        Vector3 r = panel.getOrientation() * p + panel.getPosition();
-        return corrected ? correction * r : r;
+        Vector3 r = gridTurned(panel.getOrientation(), p) + panel.getPosition();
+        return corrected ? gridTurned(correction, r) : r;
     }
     Vector3 toPanel(const subPlate& panel, const Vector3& r) const
     {
-        Vector3 p = corrected ? correction.UnitInverse() * r : r;
-        return panel.getOrientation().UnitInverse() * (p - panel.getPosition());
+        Vector3 p = corrected ? gridTurned(correction.UnitInverse(), r) : r;
+        return gridTurned(panel.getOrientation().UnitInverse(), p - panel.getPosition());
     }
     // The same with the panel's placement read once.
     Vector3 toRegion(const Quaternion& q, const Vector3& at, const Vector3& p) const
     {
-        Vector3 r = q * p + at;
-        return corrected ? correction * r : r;
+        Vector3 r = gridTurned(q, p) + at;
+        return corrected ? gridTurned(correction, r) : r;
     }
     Vector3 toPanel(const Quaternion& qInverse, const Vector3& at, const Vector3& r) const
     {
-        Vector3 p = corrected ? correction.UnitInverse() * r : r;
-        return qInverse * (p - at);
+        Vector3 p = corrected ? gridTurned(correction.UnitInverse(), r) : r;
+        return gridTurned(qInverse, p - at);
     }
 };
 
+// A row key written into a list (a row laid out afresh) or read against a kept one (a row that
+// may be reused), word by word.
+struct KeyWriter {
+    std::vector<uint32_t>& key;
+    static constexpr bool same = true;
+    void put(uint32_t v) { key.push_back(v); }
+};
+struct KeyReader {
+    const uint32_t* at;
+    const uint32_t* end;
+    bool same = true;
+    void put(uint32_t v)
+    {
+        if (at == end || *at != v)
+            same = false;
+        else
+            ++at;
+    }
+    bool matchedAll() const { return same && at == end; }
+};
+
 // One panel in a row key: identity, placement, the vertices of the loops that bound it (its
-// outline as copied) and the edge kinds of its outer loop.
-void appendPanelKey(std::vector<uint32_t>& key, const subPlate& p, const MultiLine& outline)
+// outline) and the edge kinds of its outer loop.
+template <class Key>
+void appendPanelKey(Key& key, const subPlate& p, const MultiLine& outline)
 {
-    const auto put = [&key](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
+    const auto put = [&key](float v) { key.put(std::bit_cast<uint32_t>(v)); };
     const auto address = reinterpret_cast<uintptr_t>(&p);
-    key.push_back(static_cast<uint32_t>(address));
-    key.push_back(static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
+    key.put(static_cast<uint32_t>(address));
+    key.put(static_cast<uint32_t>(static_cast<uint64_t>(address) >> 32));
+    if (!key.same)
+        return;
     const Vector3 at = p.getPosition();
     const Quaternion q = p.getOrientation();
     for (float v : {at.x, at.y, at.z, q.w, q.x, q.y, q.z})
         put(v);
     const auto& lines = outline.lines;
-    key.push_back(static_cast<uint32_t>(lines.size()));
-    for (size_t li = 0; li < lines.size(); ++li) {
+    key.put(static_cast<uint32_t>(lines.size()));
+    for (size_t li = 0; li < lines.size() && key.same; ++li) {
         const SingleLine& line = lines[li];
-        key.push_back(static_cast<uint32_t>(line.kind));
+        key.put(static_cast<uint32_t>(line.kind));
         if (li != 0 && line.kind != 0)
             continue;
-        key.push_back(static_cast<uint32_t>(line.vertices.size()));
+        key.put(static_cast<uint32_t>(line.vertices.size()));
         for (const auto& v : line.vertices) {
             put(v.x);
             put(v.z);
             if (li == 0)
-                key.push_back(static_cast<uint32_t>(v.edgeFlags));
+                key.put(static_cast<uint32_t>(v.edgeFlags));
         }
     }
 }
@@ -168,7 +204,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
 {
     BarPositions out;
     // Bars that run along the region's Z axis stay within their panel: laid out over it alone.
-    const Vector3 d = panel.getOrientation() * (alongZ ? Vector3::UNIT_Z : Vector3::UNIT_X);
+    const Vector3 d = gridTurned(panel.getOrientation(), alongZ ? Vector3::UNIT_Z : Vector3::UNIT_X);
     const bool panelCase = std::fabs(d.z) > std::fabs(d.x);
     // The live panels in child order (read under the child lock without copying the list; a
     // child is removed with its region, so the region is asked once). Laid out over the panel
@@ -190,19 +226,20 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     }
     if (!std::isfinite(spacing) || !std::isfinite(margin) || spacing <= 1e-4f)
         return out;
-    // The outlines as they stand, each copied under its panel's lock: the application thread may
-    // edit a sibling's outline while this panel is laid out on a worker. Slot 0 is the asking
-    // panel's, slot i + 1 that of all[i].
+    // The outlines as they stand, each read or copied under its panel's lock: the application
+    // thread may edit a sibling's outline while this panel is laid out on a worker. Slot 0 is the
+    // asking panel's, slot i + 1 that of all[i] (copied only when a row is laid out afresh).
     thread_local std::vector<MultiLine> outlines;
     if (outlines.size() < all.size() + 1)
         outlines.resize(all.size() + 1);
-    const auto copyOutline = [](const subPlate& p, MultiLine& into) {
-        std::lock_guard<VORN::LightweightMutex> guard(const_cast<VORN::LightweightMutex&>(p.lock));
+    const auto lockOf = [](const subPlate& p) -> VORN::LightweightMutex& {
+        return const_cast<VORN::LightweightMutex&>(p.lock);
+    };
+    const auto copyOutline = [&lockOf](const subPlate& p, MultiLine& into) {
+        std::lock_guard<VORN::LightweightMutex> guard(lockOf(p));
         into = p.activeOutline();
     };
     copyOutline(panel, outlines[0]);
-    for (size_t i = 0; i < all.size(); ++i)
-        copyOutline(*all[i], outlines[i + 1]);
     const MultiLine& panelOutline = outlines[0];
     const auto S = effectivePlateSetting();
     float m = 0, lastGapMin = 0;
@@ -214,7 +251,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     // The tilt correction measured on the first panel (used across the joints).
     Frame frame;
     if (!panelCase) {
-        const Vector3 u = all.front()->getOrientation() * Vector3::UNIT_X;
+        const Vector3 u = gridTurned(all.front()->getOrientation(), Vector3::UNIT_X);
         const float ax = std::fabs(u.x), az = std::fabs(u.z);
         if ((ax > az && az > 1e-5f) || (ax < az && ax > 1e-5f)) {
             const Vector3 target = ax > az ? Vector3(u.x > 0 ? 1.0f : -1.0f, 0, 0) : Vector3(0, 0, u.z > 0 ? 1.0f : -1.0f);
@@ -381,37 +418,54 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
     };
     // A row depends on the arguments, the settings read and the panels it is laid out over (all
     // of them across the joints, the asking one alone otherwise): reused while they are the same.
-    thread_local std::vector<uint32_t> key;
-    key.clear();
-    {
-        const auto put = [](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
+    // The key is read against each kept row's straight from the sibling panels' outlines (each
+    // under its lock); only a row laid out afresh copies them and writes its key from the copies.
+    const auto emitKey = [&](auto& key, bool fromCopies) {
+        const auto put = [&key](float v) { key.put(std::bit_cast<uint32_t>(v)); };
         for (float v : {spacing, margin, edgeZone, barHalfWidth})
             put(v);
-        key.push_back((panelCase ? 1u : 0u) | (alongZ ? 2u : 0u) | (std::fabs(d.x) > std::fabs(d.z) ? 4u : 0u) |
-                      (S->bottomBarStartType ? 8u : 0u) | (S->keepBarsAwayFromEdge ? 16u : 0u) |
-                      (frame.corrected ? 32u : 0u));
-        key.push_back(static_cast<uint32_t>(S->jointMode));
-        key.push_back(static_cast<uint32_t>(S->edgeBarExtendType));
+        key.put((panelCase ? 1u : 0u) | (alongZ ? 2u : 0u) | (std::fabs(d.x) > std::fabs(d.z) ? 4u : 0u) |
+                (S->bottomBarStartType ? 8u : 0u) | (S->keepBarsAwayFromEdge ? 16u : 0u) |
+                (frame.corrected ? 32u : 0u));
+        key.put(static_cast<uint32_t>(S->jointMode));
+        key.put(static_cast<uint32_t>(S->edgeBarExtendType));
         if (panelCase) {
             appendPanelKey(key, panel, panelOutline);
-        } else {
-            key.push_back(static_cast<uint32_t>(all.size()));
-            for (float v : {frame.correction.w, frame.correction.x, frame.correction.y, frame.correction.z})
-                put(v);
-            for (size_t i = 0; i < all.size(); ++i)
-                appendPanelKey(key, *all[i], outlines[i + 1]);
+            return;
         }
-    }
+        key.put(static_cast<uint32_t>(all.size()));
+        for (float v : {frame.correction.w, frame.correction.x, frame.correction.y, frame.correction.z})
+            put(v);
+        for (size_t i = 0; i < all.size() && key.same; ++i) {
+            if (fromCopies) {
+                appendPanelKey(key, *all[i], outlines[i + 1]);
+            } else {
+                std::lock_guard<VORN::LightweightMutex> guard(lockOf(*all[i]));
+                appendPanelKey(key, *all[i], all[i]->activeOutline());
+            }
+        }
+    };
     const std::shared_ptr<const BarGridCache> snapshot = std::atomic_load(&barGridCache);
     std::shared_ptr<const BarGridCache::Entry> cached;
     if (snapshot)
         for (const auto& entry : snapshot->entries)
-            if (entry->settings == S && entry->key == key) {
-                cached = entry;
-                break;
+            if (entry->settings == S) {
+                KeyReader reader{entry->key.data(), entry->key.data() + entry->key.size()};
+                emitKey(reader, false);
+                if (reader.matchedAll()) {
+                    cached = entry;
+                    break;
+                }
             }
     std::optional<BarGridRow> computed;
     if (!cached) {
+        if (!panelCase)
+            for (size_t i = 0; i < all.size(); ++i)
+                copyOutline(*all[i], outlines[i + 1]);
+        thread_local std::vector<uint32_t> key;
+        key.clear();
+        KeyWriter writer{key};
+        emitKey(writer, true);
         computed = computeRow();
         if (!computed)
             return out;
@@ -428,7 +482,9 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
         std::atomic_store(&barGridCache, std::shared_ptr<const BarGridCache>(std::move(next)));
     }
     const BarGridRow& row = cached ? cached->row : *computed;
-    std::vector<float> positions = row.positions;
+    // Working lists kept per thread (their room is reused from call to call).
+    thread_local std::vector<float> positions, kept;
+    positions.assign(row.positions.begin(), row.positions.end());
     const float firstGapMax = row.firstGapMax, lastGapMax = row.lastGapMax;
     margin = row.margin;
     const Vector3 base = row.base;
@@ -452,7 +508,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
             }
         }
     }
-    std::vector<float> kept;
+    kept.clear();
     {
         size_t first = positions.size(), last = 0;
         for (size_t i = 0; i < positions.size(); ++i)
@@ -502,6 +558,7 @@ BarPositions Plate::layoutBarPositions(bool alongZ, const subPlate& panel, float
             kept[1] = (kept[0] + kept[2]) / 2;
     }
 
+    out.points.reserve(kept.size());
     for (float p : kept) {
         Vector3 q = base;
         (axis == 0 ? q.x : q.z) = p;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "../slab/pipeline/PipelineFixtures.h"
 #include "dxf/ExportDxfParm.h"
@@ -201,4 +202,110 @@ TEST(BarShapeSketches, SlabSketchesMarkThePanelEdgeWhenAsked)
     EXPECT_EQ(linesOfBarSketch(false, true, false), plain);
     EXPECT_EQ(linesOfBarSketch(false, true, true), plain + 2);
     EXPECT_EQ(linesOfBarSketch(true, false, true), plain);
+}
+
+namespace {
+
+// The numbering as a literal pass: every live line signed, grouped by the plain greedy pass over
+// all later lines, groups ordered stably by their first line's length (longest first), numbered
+// from next in that order.
+std::vector<std::vector<int32_t>> literalShapeNumbers(const std::vector<std::shared_ptr<RebarData>>& bars, int32_t next,
+                                                      BarLineGroups& groups)
+{
+    std::vector<std::vector<int32_t>> sig;
+    std::vector<BarLinePair> pairs;
+    std::vector<float> lengths;
+    for (const auto& bar : bars) {
+        if (bar->removed) continue;
+        for (size_t i = 0; i < bar->shape.lines.size(); ++i) {
+            lengths.push_back(bar->shape.lines[i].measureLength());
+            sig.push_back(barLineSignature(bar->radius, bar->shape.lines[i]));
+            pairs.emplace_back(bar.get(), int32_t(i));
+        }
+    }
+    auto order = groupBarLineSignaturesQuadratic(sig, false, false);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const auto& a, const auto& b) { return lengths[size_t(a.front())] > lengths[size_t(b.front())]; });
+    std::vector<std::vector<int32_t>> numbers(bars.size());
+    for (size_t b = 0; b < bars.size(); ++b) numbers[b].assign(bars[b]->shape.lines.size(), -7);
+    for (const auto& g : order) {
+        groups.emplace_back();
+        for (int32_t r : g) {
+            groups.back().push_back(pairs[size_t(r)]);
+            for (size_t b = 0; b < bars.size(); ++b)
+                if (bars[b].get() == pairs[size_t(r)].first) numbers[b][size_t(pairs[size_t(r)].second)] = next;
+        }
+        ++next;
+    }
+    return numbers;
+}
+
+}  // namespace
+
+// Straight bars, hooks, U bars and closed stirrups of few lengths, two diameters, copies read
+// from the other end, segments 1 mm and 2 mm off, bars of several lines and removed bars: every
+// line gets the number of the literal greedy pass, and the groups are the same.
+TEST(BarShapeSketches, ShapeNumbersEqualTheLiteralGreedyPassOnGeneratedBars)
+{
+    std::mt19937 rng(4711);
+    auto pick = [&](std::initializer_list<float> values) { return *(values.begin() + rng() % values.size()); };
+    auto randomLine = [&] {
+        SingleLine line;
+        const float a = pick({0.3f, 0.5f, 0.8f}), b = pick({0.2f, 0.3f}), off = pick({0.0f, 0.001f, 0.002f});
+        switch (rng() % 4) {
+        case 0:  // straight
+            line.addPoint(Vector3(0, 0, 0));
+            line.addPoint(Vector3(a + b, 0, 0));
+            break;
+        case 1:  // hook
+            line.addPoint(Vector3(0, 0, 0));
+            line.addPoint(Vector3(a + off, 0, 0));
+            line.addPoint(Vector3(a + off, b - off, 0));
+            break;
+        case 2:  // U bar
+            line.addPoint(Vector3(0, b + off, 0));
+            line.addPoint(Vector3(0, 0, 0));
+            line.addPoint(Vector3(a, 0, 0));
+            line.addPoint(Vector3(a, b - off, 0));
+            break;
+        default:  // closed stirrup
+            for (const Vector3& q : {Vector3(0, 0, 0), Vector3(a, 0, 0), Vector3(a, b + off, 0), Vector3(0, b + off, 0)})
+                line.addPoint(q);
+            line.closed = true;
+        }
+        return line;
+    };
+    for (int round = 0; round < 40; ++round) {
+        auto group = makeObject<RebarBatch>();
+        std::vector<std::shared_ptr<RebarData>> bars;
+        const int count = 1 + int(rng() % 80);
+        for (int i = 0; i < count; ++i) {
+            auto bar = group->addRebar(RebarKind::Plain);
+            bar->radius = pick({0.004f, 0.005f});
+            if (rng() % 4 == 0 && !bars.empty()) {
+                bar->shape.lines = bars[rng() % bars.size()]->shape.lines;
+                if (rng() % 2 == 0) bar->shape.lines.front().reverse();
+            } else {
+                const int lines = 1 + int(rng() % 2);
+                for (int k = 0; k < lines; ++k) bar->shape.lines.push_back(randomLine());
+            }
+            // Translated copies sign alike.
+            const float dz = 0.1f * float(i);
+            for (auto& line : bar->shape.lines)
+                for (auto& v : line.vertices) v.z += dz;
+            bar->removed = rng() % 10 == 0;
+            bars.push_back(bar);
+        }
+        const int32_t start = 1 + int32_t(rng() % 20);
+        BarLineGroups expectedGroups;
+        const auto expected = literalShapeNumbers(bars, start, expectedGroups);
+        for (const auto& bar : bars)
+            for (auto& line : bar->shape.lines) line.sketchId = -7;
+        BarLineGroups groups;
+        EXPECT_EQ(numberBarShapes(bars, groups, start), start + int32_t(expectedGroups.size())) << round;
+        EXPECT_EQ(groups, expectedGroups) << round;
+        for (size_t b = 0; b < bars.size(); ++b)
+            for (size_t i = 0; i < bars[b]->shape.lines.size(); ++i)
+                EXPECT_EQ(bars[b]->shape.lines[i].sketchId, expected[b][i]) << round << " bar " << b << " line " << i;
+    }
 }

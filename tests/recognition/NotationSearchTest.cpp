@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -454,9 +455,12 @@ TEST(NotationSearch, DisplayDrawsTheMatchesAndFollowsTheSwitches)
 
     // The switches reach the floor's drawing: Y on (always drawn at once) shows the shapes
     // again but not the X layer; X on with refresh shows it, X off without refresh leaves it.
+    // The key is no floor: the hook reading a floor's results must not follow it.
     FloorLayer* const floorKey = reinterpret_cast<FloorLayer*>(&drawing);
     notation.floor = floorKey;
     const auto savedDrawingOf = BeamNotationSearch::drawingOfFloor;
+    const auto savedResultsOf = BeamNotationSearch::resultsOfFloor;
+    BeamNotationSearch::resultsOfFloor = nullptr;
     static StrReferenceGraph* switchDrawing;
     switchDrawing = &drawing;
     BeamNotationSearch::drawingOfFloor = [](FloorLayer*) { return switchDrawing; };
@@ -474,6 +478,7 @@ TEST(NotationSearch, DisplayDrawsTheMatchesAndFollowsTheSwitches)
     notation.setShowX(false, true);
     EXPECT_FALSE(shown(*xLayer));
     BeamNotationSearch::drawingOfFloor = savedDrawingOf;
+    BeamNotationSearch::resultsOfFloor = savedResultsOf;
     notation.floor = nullptr;
 
     BeamNotationSearch::scaleTexts(&drawing, 0.0005f);
@@ -646,6 +651,194 @@ TEST(NotationLeaders, IndexedLabelTiesAsTheLiteralScan)
             EXPECT_EQ(a.label->texts.size(), b.label->texts.size()) << i;
         }
         EXPECT_GT(tied, 10u) << beamMode;
+    }
+}
+
+}  // namespace
+}  // namespace zel
+
+#include "../../bench/recognition/NotationLiteralReference.h"
+
+namespace zel {
+namespace {
+
+// Everything a channel found, as numbers and texts: per label its texts (place, lines, width,
+// frame place, content as it was left), box, leader and beam; per leader its points, label and
+// beams; per beam whether its line's counts added up.
+std::vector<std::string> channelDescription(const NotationChannel& channel,
+                                            const std::vector<std::shared_ptr<SearchResult>>& beams)
+{
+    std::vector<std::string> out;
+    const auto num = [](double v) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", v);
+        return std::string(buffer);
+    };
+    const auto beamId = [](const std::weak_ptr<SearchResult>& b) {
+        const auto locked = b.lock();
+        return locked ? std::to_string(locked->runtimeId) : std::string("-");
+    };
+    std::vector<const NotationLabel*> labelOrder;
+    for (size_t g = 0; g < channel.labelGroups.size(); ++g)
+        for (const auto& label : channel.labelGroups[g])
+            labelOrder.push_back(label.get());
+    const auto labelId = [&](const NotationLabel* l) {
+        const auto it = std::find(labelOrder.begin(), labelOrder.end(), l);
+        return it == labelOrder.end() ? std::string("-") : std::to_string(it - labelOrder.begin());
+    };
+    const auto leaderId = [&](const NotationLeader* l) {
+        for (size_t i = 0; i < channel.leaders.size(); ++i)
+            if (channel.leaders[i].get() == l)
+                return std::to_string(i);
+        return std::string(l ? "?" : "-");
+    };
+    for (size_t g = 0; g < channel.labelGroups.size(); ++g) {
+        out.push_back("group " + std::to_string(g) + " of " + std::to_string(channel.labelGroups[g].size()));
+        for (const auto& label : channel.labelGroups[g]) {
+            std::string s = "label";
+            for (const float b : label->box)
+                s += " " + num(b);
+            s += " leader " + leaderId(label->leader) + " beam " + beamId(label->beam);
+            for (const auto& t : label->texts) {
+                s += "\n  text " + num(t->position[0]) + " " + num(t->position[1]) + " " + num(t->width) + " " +
+                     num(t->along) + " " + num(t->perp) + " " + num(t->lineHeight) + " " + num(t->direction[0]) +
+                     " " + num(t->direction[1]) + " lines";
+                for (const auto& line : t->lines)
+                    s += " [" + std::string(line.begin(), line.end()) + "]";
+                if (t->notation) {
+                    const UniformSetting& n = *t->notation;
+                    s += " flags " + std::to_string(n.flags) + " spans " + std::to_string(n.spanCount) + " sizes " +
+                         std::to_string(n.width) + "x" + std::to_string(n.height) + " stirrups " +
+                         std::to_string(n.stirrupDiameter1) + "/" + std::to_string(n.stirrupSpacing1) + " bars";
+                    for (const int32_t v : n.top.values)
+                        s += " " + std::to_string(v);
+                    s += " |";
+                    for (const int32_t v : n.bottom.values)
+                        s += " " + std::to_string(v);
+                }
+            }
+            out.push_back(s);
+        }
+    }
+    for (size_t i = 0; i < channel.leaders.size(); ++i) {
+        const NotationLeader& l = *channel.leaders[i];
+        std::string s = "leader " + std::to_string(i) + " label " + labelId(l.label) + " beam " + beamId(l.beam) +
+                        " given " + std::to_string(l.given) + " points";
+        for (const PlanPoint& p : l.points)
+            s += " " + num(p[0]) + "," + num(p[1]);
+        s += " spans";
+        for (const auto& b : l.beams)
+            s += " " + beamId(b);
+        out.push_back(s);
+    }
+    for (const auto& beam : beams)
+        out.push_back("beam " + std::to_string(beam->runtimeId) + " consistent " +
+                      std::to_string(beam->notationConsistent));
+    return out;
+}
+
+// Floors of notation as drawings carry it: lines of spans with a name, stirrups and bars block
+// beside each span (the name sometimes in two pieces of one line, sometimes one text of three
+// lines), a leader from most blocks into their span, loose bar texts over supports and beside
+// spans, stray leader pieces, some Y beams and texts, and a few duplicates at the same place.
+// The channel as the search runs it finds exactly what its literal form finds.
+TEST(NotationSearch, ChannelSweepsFindWhatTheLiteralFormFinds)
+{
+    const std::u16string names[] = {u"KL1(1) 300x600", u"KL2(2) 250x500", u"L3(3A) 200x400", u"WKL4(1) 300x700"};
+    const std::u16string stirrups[] = {u"\u00828@100/200(2)", u"\u008210@100(4)", u"\u00828@150(2)"};
+    const std::u16string bars[] = {u"2\u008225;4\u008225", u"2\u008220", u"4\u008222 2/2", u"2\u008218+(2\u008212)"};
+    for (int seed = 0; seed < 6; ++seed) {
+        std::mt19937 random(4200 + seed);
+        std::uniform_real_distribution<double> jitter(-0.05, 0.05), unit(0, 1);
+        BPCSearch search;
+        std::vector<NotationTextSource> texts;
+        std::vector<std::array<double, 4>> segments;
+        const int lines = 3 + seed % 4, spans = 4 + seed % 5;
+        const double pitch = 5.5 + unit(random) * 2, across = 6 + unit(random) * 3;
+        for (int line = 0; line < lines; ++line)
+            for (int span = 0; span < spans; ++span) {
+                const float x0 = float(span * pitch), z0 = float(line * across);
+                const float length = float(pitch - 0.5 - unit(random));
+                rectResult(search, kResultBeam, x0, z0, x0 + length, z0 + 0.3f);
+                if (random() % 5 == 0)
+                    continue;  // a span without its own block
+                const double bx = x0 + 0.5 + unit(random), bz = z0 - 1.9 + jitter(random);
+                const double h = 0.35 + 0.1 * unit(random);
+                const auto& name = names[random() % 4];
+                const auto& stirrup = stirrups[random() % 3];
+                const auto& bar = bars[random() % 4];
+                switch (random() % 4) {
+                case 0:  // one text of three lines
+                    texts.push_back(plainText(name + u"\n" + stirrup + u"\n" + bar, bx, bz + 2 * h, 2.0, h));
+                    break;
+                case 1: {  // the name in two pieces of one line
+                    const size_t cut = name.find(u' ');
+                    texts.push_back(plainText(name.substr(0, cut), bx, bz, 0.8, h));
+                    texts.push_back(plainText(name.substr(cut + 1), bx + 0.8 + 0.3 * h, bz, 1.0, h));
+                    texts.push_back(plainText(stirrup, bx, bz + 1.2 * h, 2.0, h));
+                    texts.push_back(plainText(bar, bx, bz + 2.4 * h, 1.8, h));
+                    break;
+                }
+                default:
+                    texts.push_back(plainText(name, bx, bz, 2.0, h));
+                    texts.push_back(plainText(stirrup, bx, bz + 1.25 * h, 2.0, h));
+                    texts.push_back(plainText(bar, bx, bz + 2.5 * h, 1.8, h));
+                }
+                if (random() % 4 != 0) {  // the leader, sometimes in two pieces
+                    const double lx = bx - 0.1, ly0 = bz - 0.1, ly1 = z0 + 0.15;
+                    if (random() % 3 == 0) {
+                        const double mid = (ly0 + ly1) / 2;
+                        segments.push_back({lx, ly0, lx + 0.2, mid});
+                        segments.push_back({lx + 0.2, mid, lx, ly1});
+                    } else {
+                        segments.push_back({lx, ly0, lx, ly1});
+                    }
+                }
+            }
+        for (int k = 0; k < 40 * lines; ++k) {
+            const int line = k % lines, span = (k / lines) % spans;
+            const double x = span * pitch + 0.5 + 4.0 * unit(random), z = line * across + (k % 2 ? 0.5 : -0.6) + jitter(random);
+            texts.push_back(plainText(bars[random() % 4], x, z, 1.0, 0.3 + 0.1 * unit(random)));
+            if (k % 9 == 0)
+                texts.push_back(texts.back());  // a duplicate at the same place
+        }
+        for (int k = 0; k < 6; ++k) {  // Y beams and their texts
+            const float x = float(spans * pitch + 2 + k * 3);
+            rectResult(search, kResultBeam, x, 0, x + 0.3f, float(across * 2));
+            NotationTextSource t = plainText(names[k % 4], x - 0.5, across, 2.0, 0.4);
+            t.dirX = 0;
+            t.dirZ = 1;
+            texts.push_back(t);
+        }
+        for (int k = 0; k < 80; ++k) {
+            const double x = unit(random) * spans * pitch, z = unit(random) * lines * across - 2;
+            segments.push_back({x, z, x + 0.4 * unit(random), z + 0.3 * unit(random)});
+        }
+        std::shuffle(texts.begin(), texts.end(), random);
+        const auto& beams = search.list(4);
+        NotationChannel swept, literal;
+        collectNotationTexts(texts, segments, kBeamTolerances, swept);
+        buildNotationLabels(swept, kBeamTolerances, true, {}, {});
+        assignLeadersToGroups(swept, {1, 0});
+        linkLeadersToResults(swept, beams, false);
+        linkLeadersToLabels(swept, true);
+        splitLeaderLabels(swept);
+        matchLabelsToBeams(swept, beams);
+        extendLabelsAlongSpans(swept, beams);
+        const std::vector<std::string> found = channelDescription(swept, beams);
+        notation_reference::runBeamChannelLiterally(texts, segments, kBeamTolerances, beams, literal);
+        const std::vector<std::string> expected = channelDescription(literal, beams);
+        ASSERT_EQ(found.size(), expected.size()) << seed;
+        for (size_t i = 0; i < found.size(); ++i)
+            EXPECT_EQ(found[i], expected[i]) << seed << " " << i;
+        size_t matched = 0, tied = 0;
+        for (const auto& group : literal.labelGroups)
+            for (const auto& label : group) {
+                matched += !label->beam.expired();
+                tied += label->leader != nullptr;
+            }
+        EXPECT_GT(matched, 2u) << seed;
+        EXPECT_GT(tied, 2u) << seed;
     }
 }
 

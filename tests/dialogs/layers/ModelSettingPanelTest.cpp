@@ -3,6 +3,7 @@
 // model is generated.
 #include "LayerPanelsFixture.h"
 
+#include "dialogs/GUI_BeamSetting.h"
 #include "dialogs/GUI_Conflict.h"
 #include "dialogs/GUI_PlateSettings.h"
 #include "dialogs/GUI_SetPrefab.h"
@@ -11,6 +12,8 @@
 #include "recognition/SearchResult.h"
 #include "ui/TreeView_Container.h"
 #include "ui/TreeView_Item.h"
+
+#include <random>
 
 namespace zel::layerpaneltest {
 namespace {
@@ -132,6 +135,81 @@ TEST_F(ModelSettingPanel, TheSelectionOfRecognisedMembersChoosesTheSettingsPanel
     s.objects = {slabA, slabB};
     main->setSelection(s, nullptr, true, false);
     EXPECT_FALSE(main->plateSettings->rootWindow()->isDisabled());
+}
+
+// What the update leaves in the panel's scroll: the windows in order with their areas, shown
+// and enabled states, the scroll's own windows, the panel's children in order and its choice.
+struct HostedState {
+    std::vector<const CEGUI::Window*> windows;
+    std::vector<std::string> areas;
+    std::vector<GUI_Base*> children;
+    bool slabs = false, beams = false, columns = false;
+    int prefabState = 0;
+    bool operator==(const HostedState&) const = default;
+};
+
+std::string areaText(const CEGUI::Window& w)
+{
+    const CEGUI::URect a = w.getArea();
+    return std::to_string(a.d_min.d_x.d_scale) + "," + std::to_string(a.d_min.d_x.d_offset) + "," +
+           std::to_string(a.d_min.d_y.d_scale) + "," + std::to_string(a.d_min.d_y.d_offset) + "," +
+           std::to_string(a.d_max.d_x.d_scale) + "," + std::to_string(a.d_max.d_x.d_offset) + "," +
+           std::to_string(a.d_max.d_y.d_scale) + "," + std::to_string(a.d_max.d_y.d_offset) +
+           (w.isVisible() ? " shown" : " hidden") + (w.isDisabled() ? " disabled" : "");
+}
+
+TEST_F(ModelSettingPanel, AnUpdateWithThePanelsInPlaceLeavesWhatHostingThemAgainLeaves)
+{
+    auto floor = addFloor();
+    model->setVisible(true);
+    std::vector<std::shared_ptr<BaseObject>> pool;
+    for (int kind : {4, 4, 4, 3, 3, 1, 1, 2})
+        for (bool prefabricated : {true, false})
+            pool.push_back(member(*floor, kind, prefabricated));
+    auto state = [&] {
+        HostedState out;
+        const CEGUI::Window* content = main->plateSettings->rootWindow()->getParent();
+        for (size_t i = 0; content && i < content->getChildCount(); ++i) {
+            out.windows.push_back(content->getChildAtIdx(i));
+            out.areas.push_back(areaText(*content->getChildAtIdx(i)));
+        }
+        // The scroll: its content's area and the strip beside it.
+        for (const CEGUI::Window* scroll = content ? content->getParent() : nullptr; scroll;
+             scroll = nullptr)
+            for (size_t i = 0; i < scroll->getChildCount(); ++i)
+                out.areas.push_back(areaText(*scroll->getChildAtIdx(i)));
+        out.children = model->children();
+        out.slabs = model->showsSlabs;
+        out.beams = model->showsBeams;
+        out.columns = model->showsColumns;
+        out.prefabState = main->setPrefab->prefabState;
+        return out;
+    };
+    std::mt19937 random(7);
+    main->setSelection(SelectionSet(), nullptr, true, false);
+    model->updateEmbeddedPanels();  // hosts the panels
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        SelectionSet s;
+        const size_t count = random() % 5;
+        for (size_t k = 0; k < count; ++k)
+            s.objects.push_back(pool[random() % pool.size()]);
+        s.normalise();
+        main->setSelection(s, nullptr, false, false);
+        model->updateEmbeddedPanels();
+        const HostedState inPlace = state();
+        // A window taken out of the scroll makes the update host every panel again, as it
+        // always did (emptying the scroll first).
+        CEGUI::Window* content = main->plateSettings->rootWindow()->getParent();
+        content->removeChild(content->getChildAtIdx(random() % content->getChildCount()));
+        model->updateEmbeddedPanels();
+        const HostedState hostedAgain = state();
+        ASSERT_FALSE(inPlace.windows.empty());
+        ASSERT_EQ(inPlace.windows, hostedAgain.windows);
+        ASSERT_EQ(inPlace.areas, hostedAgain.areas);
+        ASSERT_EQ(inPlace.children, hostedAgain.children);
+        ASSERT_TRUE(inPlace == hostedAgain);
+    }
 }
 
 TEST_F(ModelSettingPanel, GenerationAsksOnceBeforeOverwritingAndStopsOnConflicts)
