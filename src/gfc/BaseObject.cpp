@@ -86,18 +86,42 @@ void BaseObject::addOpening(BaseObject* object)
 
 GfcVisited::GfcVisited() = default;
 
+namespace {
+unsigned nextWalkNumber()
+{
+    static std::atomic<unsigned> walks{0};
+    unsigned id;
+    do
+        id = ++walks;
+    while (id == 0);
+    return id;
+}
+}  // namespace
+
+void GfcVisited::beginPart()
+{
+    metEarlier_ = false;
+    if (id_ != 0)
+        id_ = nextWalkNumber();
+}
+
 GfcVisited::Entry::Entry(GfcVisited& walk, const BaseObject& object) : walk_(walk), entered_(false)
 {
     // The walk takes its number when it enters its first object: a walk that callers make only
     // in case (as every setLevel and dump does) costs nothing.
-    if (walk.id_ == 0) {
-        static std::atomic<unsigned> walks{0};
-        do
-            walk.id_ = ++walks;
-        while (walk.id_ == 0);
-    }
-    if (walk.depth_ >= kMaxDepth || object.walkMark_ == walk.id_)
+    if (walk.id_ == 0)
+        walk.first_ = walk.id_ = nextWalkNumber();
+    if (walk.depth_ >= kMaxDepth) {
+        walk.limited_ = true;
         return;
+    }
+    // Marked by one of the walk's parts (numbers first_ .. id_, counted round the wrap).
+    const unsigned mark = object.walkMark_;
+    if (mark != 0 && mark - walk.first_ <= walk.id_ - walk.first_) {
+        if (mark != walk.id_)
+            walk.metEarlier_ = true;
+        return;
+    }
     object.walkMark_ = walk.id_;
     ++walk.depth_;
     entered_ = true;

@@ -62,10 +62,19 @@ public:
         GfcVisited& walk_;
         bool entered_;
     };
+    // Starts a new part of the walk: it still enters each object once, but tells an object met
+    // again from an earlier part (metEarlierPart) from one met again within this part.
+    void beginPart();
+    bool metEarlierPart() const { return metEarlier_; }
+    // An object lay beyond the depth limit.
+    bool reachedDepthLimit() const { return limited_; }
 
 private:
     unsigned id_ = 0;
+    unsigned first_ = 0;  // the number of the walk's first part; its parts are first_ .. id_
     int depth_ = 0;
+    bool metEarlier_ = false;
+    bool limited_ = false;
 };
 
 class BaseObject {

@@ -151,6 +151,23 @@ void Building::setLevel(int newLevel, GfcVisited* visited)
     }
 }
 
+std::vector<bool> Building::setLevelNotingSeparateFloors(int newLevel)
+{
+    std::vector<bool> separate(floors.size(), false);
+    GfcVisited v;
+    if (const GfcVisited::Entry entry{v, *this}) {
+        setLevelOwn(newLevel, v);
+        for (std::size_t i = 0; i < floors.size(); ++i) {
+            v.beginPart();
+            floors[i]->setLevel(newLevel + 1, &v);
+            separate[i] = !v.metEarlierPart();
+        }
+    }
+    if (v.reachedDepthLimit())
+        separate.assign(floors.size(), false);
+    return separate;
+}
+
 GfcCrossing segmentIntersection2d(std::array<double, 2> p1, std::array<double, 2> p2, std::array<double, 2> q1,
                                   std::array<double, 2> q2)
 {

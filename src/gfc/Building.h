@@ -10,6 +10,10 @@ public:
     explicit Building(std::shared_ptr<gfc::engine::CEntity> entity) : Element(std::move(entity), kBuilding) {}
     void dump(std::u16string& out, int indent, int flags, GfcVisited* visited = nullptr) override;
     void setLevel(int level, GfcVisited* visited = nullptr) override;
+    // setLevel(level), telling for each floor (in the order of floors) whether its part of the
+    // walk met only objects that nothing walked before had entered, with none beyond the depth
+    // limit: that floor's own setLevel from its level would set the same levels again.
+    std::vector<bool> setLevelNotingSeparateFloors(int level);
     // Takes the floors out of the children.
     void organise() override;
     GfcBox getBoundingBox() const override;

@@ -48,9 +48,10 @@ void convertAll(const std::vector<T*>& list)
 
 }  // namespace
 
-void Floor::organise()
+void Floor::organise(bool levelsSet)
 {
-    setLevel(level);
+    if (!levelsSet)
+        setLevel(level);
     if (const auto* floor = entity_cast<GfcFloor>(entity.get())) {
         if (floor->hasStartFloorNo())
             startFloorNo = floor->getStartFloorNo();

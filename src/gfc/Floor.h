@@ -12,7 +12,10 @@ public:
     void setLevel(int level, GfcVisited* visited = nullptr) override;
     // Sorts the children into the typed lists, places the floor by its elevation, reads the
     // members' values and shapes and attaches rebar settings to slabs.
-    void organise() override;
+    void organise() override { organise(false); }
+    // As organise; with levelsSet the floor's subtree has its levels from this floor's level
+    // already (the setLevel that organise begins with is left out).
+    void organise(bool levelsSet);
     // The union of the members' boxes (only boxes with min x below max x count).
     GfcBox getBoundingBox() const override;
     void convertToModelSpace() override;

@@ -190,7 +190,7 @@ bool readGfcModel(GfcModel& model, const char16_t* path, std::string* error)
     return true;
 }
 
-void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
+void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader, GfcFloorWalks floorWalks)
 {
     using namespace gfcreading;
     model.objects.clear();
@@ -296,9 +296,15 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader)
     for (Building* building : model.buildings)
         building->organise();
     for (Building* building : model.buildings) {
-        building->setLevel(1);
-        for (Floor* floor : building->floors)
-            floor->organise();
+        // A floor whose objects the building's walk reached first needs no second walk of its
+        // own: it would set the same levels again.
+        std::vector<bool> levelsSet;
+        if (floorWalks == GfcFloorWalks::WhereNeeded)
+            levelsSet = building->setLevelNotingSeparateFloors(1);
+        else
+            building->setLevel(1);
+        for (std::size_t i = 0; i < building->floors.size(); ++i)
+            building->floors[i]->organise(i < levelsSet.size() && levelsSet[i]);
         sortFloors(*building);
         attachJointsAndHoles(*building);
     }

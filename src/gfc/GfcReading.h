@@ -26,7 +26,10 @@ class BaseObject;
 // without any building.
 bool readGfcModel(GfcModel& model, const char16_t* path, std::string* error = nullptr);
 // The same from a reader that has opened its file (steps after the open).
-void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader);
+// How the floors' levels are set: each floor walks its subtree again after the building's walk
+// (Always, the literal form), or only where the building's walk cannot have given the same levels.
+enum class GfcFloorWalks { WhereNeeded, Always };
+void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader, GfcFloorWalks floorWalks = GfcFloorWalks::WhereNeeded);
 
 // Walks the iterator: skips `skip` entities, then takes one and advances `step` times; a
 // relationship goes to relationships, anything else becomes an object.

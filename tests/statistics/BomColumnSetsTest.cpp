@@ -3,6 +3,8 @@
 // checked against the published grade and truss tables.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "BomTestSupport.h"
 #include "foundation/RebarGrades.h"
 #include "foundation/SharedNameTables.h"
@@ -131,3 +133,40 @@ TEST(BomColumnSets, TrussDiametersFollowTheAtlas)
 
 }  // namespace
 }  // namespace zel
+
+// The bar kinds the column collection gathers per grade name equal those of looking the grade's
+// name up for every bar, on random records (grades in and out of the table, mixed radii, empty
+// rows and records).
+TEST(BomColumnSets, BarKindsPerGradeEqualALookupPerBarOnRandomRecords)
+{
+    std::mt19937 random(147);
+    for (int round = 0; round < 40; ++round) {
+        zel::BomRecords records;
+        for (int d = int(random() % 30); d > 0; --d) {
+            if (random() % 10 == 0) {
+                records.push_back(nullptr);
+                continue;
+            }
+            auto r = bomtest::record("R" + std::to_string(d), 1);
+            for (int b = int(random() % 25); b > 0; --b) {
+                if (random() % 15 == 0) {
+                    r->rebars.push_back(nullptr);
+                    continue;
+                }
+                const int32_t grade = random() % 8 == 0 ? int32_t(random() % 14) - 2 : int32_t(random() % 3);
+                r->rebars.push_back(bomtest::rebar(grade, 0.003f + 0.001f * float(random() % 6), b, 2, 1.0f, 0.5f));
+            }
+            records.push_back(r);
+        }
+        std::map<std::string, std::map<zel::barKind, int32_t>> expected;
+        for (const auto& c : records)
+            if (c)
+                for (const auto& r : c->rebars)
+                    if (r)
+                        expected[zel::steelGradeText(r->grade)].try_emplace(
+                            zel::barKind{r->grade, zel::diameterMm(r->radius)}, 0);
+        zel::BomColumnSets sets;
+        zel::Excel_201::collectBomColumns201(sets, records);
+        EXPECT_EQ(sets.barKinds, expected) << "round " << round;
+    }
+}
