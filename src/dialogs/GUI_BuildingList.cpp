@@ -61,33 +61,31 @@ int64_t floorNumber(const BaseObject* floor)
     return -1;
 }
 
-std::vector<BaseObject*> membersOfKind(const FloorLayer& floor, int kind)
+using MembersByKind = std::array<std::vector<BaseObject*>, size_t(BuildingListMemberKind::Count)>;
+
+// The floor's live members of every listed kind in child order (panels region by region, flights
+// stair by stair), the children read in one pass under the child lock.
+MembersByKind membersByKind(const FloorLayer& floor)
 {
-    std::vector<BaseObject*> out;
-    switch (BuildingListMemberKind(kind)) {
-    case BuildingListMemberKind::Panels:
-        for (const Plate* plate : floor.childrenOfType<Plate>())
-            for (subPlate* panel : plate->panels())
-                out.push_back(panel);
-        break;
-    case BuildingListMemberKind::Beams:
-        for (Beam2* beam : floor.childrenOfType<Beam2>())
-            out.push_back(beam);
-        break;
-    case BuildingListMemberKind::Columns:
-        for (Column2* column : floor.childrenOfType<Column2>())
-            out.push_back(column);
-        break;
-    case BuildingListMemberKind::Walls:
-        for (Wall* wall : floor.childrenOfType<Wall>())
-            out.push_back(wall);
-        break;
-    case BuildingListMemberKind::Flights:
-        out = floor.collectStairFlights();
-        break;
-    default:
-        break;
-    }
+    MembersByKind out;
+    if (floor.isRemoved())
+        return out;
+    std::vector<const Plate*> plates;
+    floor.forEachChild([&](const std::shared_ptr<BaseObject>& c) {
+        if (!c || (c->stateFlags & BaseObject::kRemoved))
+            return;
+        switch (c->getTypeFlag()) {
+        case Plate::kTypeFlag: plates.push_back(static_cast<const Plate*>(c.get())); break;
+        case Beam2::kTypeFlag: out[size_t(BuildingListMemberKind::Beams)].push_back(c.get()); break;
+        case Column2::kTypeFlag: out[size_t(BuildingListMemberKind::Columns)].push_back(c.get()); break;
+        case Wall::kTypeFlag: out[size_t(BuildingListMemberKind::Walls)].push_back(c.get()); break;
+        default: break;
+        }
+    });
+    for (const Plate* plate : plates)
+        for (subPlate* panel : plate->panels())
+            out[size_t(BuildingListMemberKind::Panels)].push_back(panel);
+    out[size_t(BuildingListMemberKind::Flights)] = floor.collectStairFlights();
     return out;
 }
 
@@ -230,6 +228,7 @@ void GUI_BuildingList::refresh()
     {
         restoreUpdatingFlag scope(updating);
         tree_->clear();
+        const std::string black = "FF000000", notPrefabricated = "非预制";
         const size_t n = floors->size();
         for (size_t k = n; k-- > 0;) {
             const auto* floor = dynamic_cast<const FloorLayer*>((*floors)[k].get());
@@ -241,21 +240,26 @@ void GUI_BuildingList::refresh()
                 currentFloor_ = 0;
             if (!modelling || !floor)
                 continue;
+            MembersByKind byKind = membersByKind(*floor);
             for (int kind = 0; kind < int(BuildingListMemberKind::Count); ++kind) {
-                std::vector<BaseObject*> members = membersOfKind(*floor, kind);
+                std::vector<BaseObject*>& members = byKind[size_t(kind)];
                 if (members.empty())
                     continue;
                 TreeView_Item* kindItem = floorItem->addChild();
                 kindItem->setText(kBuildingListKindTexts[kind]);
                 kindItem->setUserData(kind);
                 kindItem->setTextColour("FF000000");
-                const std::vector<std::string> names = sortListedMembers(*floor, members);
+                std::vector<std::string> names = sortListedMembers(*floor, members);
                 for (size_t i = 0; i < members.size(); ++i) {
                     BaseObject* member = members[i];
                     TreeView_Item* memberItem = kindItem->addChild();
-                    memberItem->setText(member->layerColours != 0 ? names[i] : "非预制");
+                    // The sorted names move into their items; the fixed texts are made once.
+                    if (member->layerColours != 0)
+                        memberItem->setText(std::move(names[i]));
+                    else
+                        memberItem->setText(notPrefabricated);
                     memberItem->setUserData(identityValue(member));
-                    memberItem->setTextColour("FF000000");
+                    memberItem->setTextColour(black);
                 }
             }
         }
@@ -449,8 +453,8 @@ bool GUI_BuildingList::onItemSelectionChanged()
                 if (!floor)
                     continue;
                 std::map<int64_t, BaseObject*> members;
-                for (int kind = 0; kind < int(BuildingListMemberKind::Count); ++kind)
-                    for (BaseObject* member : membersOfKind(*floor, kind))
+                for (const std::vector<BaseObject*>& ofKind : membersByKind(*floor))
+                    for (BaseObject* member : ofKind)
                         members[identityValue(member)] = member;
                 for (int64_t value : values)
                     if (auto it = members.find(value); it != members.end())

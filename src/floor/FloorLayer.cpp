@@ -305,6 +305,22 @@ const std::string& FloorLayer::nameSuffixRef(const BaseObject& member) const
     return nameTexts[group < 0 ? int(kPanels) : group].suffix;
 }
 
+FloorLayer::NumberAffixes FloorLayer::numberAffixesRef(const BaseObject& object) const
+{
+    const int group = nameGroupOf(object);
+    if (group >= 0) {
+        const bool firstFloors = group == kStairParts && object.crossFloorNumbering;
+        return {firstFloors ? firstFloorOf(*this)->nameTexts[kStairParts].prefix : nameTexts[group].prefix,
+                nameTexts[group].suffix};
+    }
+    static const std::string none;
+    const uint32_t flag = object.getTypeFlag();
+    const auto prefix = numberPrefixes.find(flag);
+    const auto suffix = numberSuffixes.find(flag);
+    return {prefix == numberPrefixes.end() ? none : prefix->second,
+            suffix == numberSuffixes.end() ? none : suffix->second};
+}
+
 std::string FloorLayer::namePrefixOf(const BaseObject* member) const
 {
     return member ? namePrefixRef(*member) : std::string();

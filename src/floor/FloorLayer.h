@@ -73,6 +73,13 @@ public:
     std::string getNumberSuffix(const BaseObject& object) const;
     void setNumberPrefix(const std::string& prefix, const BaseObject& object);
     void setNumberSuffix(const std::string& suffix, const BaseObject& object);
+    // Both affixes in place, the object's name group found once (empty texts when it has none):
+    // for loops that qualify many names.
+    struct NumberAffixes {
+        const std::string& prefix;
+        const std::string& suffix;
+    };
+    NumberAffixes numberAffixesRef(const BaseObject& object) const;
     std::map<uint32_t, std::string> numberPrefixes;
     std::map<uint32_t, std::string> numberSuffixes;
 

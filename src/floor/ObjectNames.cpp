@@ -128,20 +128,29 @@ void makeQualifiedNameOnFloor(const FloorLayer& floor, const BaseObject& object,
                               std::string& out)
 {
     out.clear();
-    if (!object.verbatimName)
-        out = floor.getNumberPrefix(object);
-    if (withSeparators)
-        out += kSeparator;
-    if (object.name.empty())
-        out += std::to_string(object.number);
-    else
-        out += object.name;
-    if (!object.verbatimName) {
-        const std::string suffix = floor.getNumberSuffix(object);
-        if (withSeparators && !suffix.empty())
+    if (object.verbatimName) {
+        if (withSeparators)
             out += kSeparator;
-        out += suffix;
+        if (object.name.empty())
+            out += std::to_string(object.number);
+        else
+            out += object.name;
+        return;
     }
+    // The affixes in place and the text reserved once: no temporary strings per name.
+    const FloorLayer::NumberAffixes affixes = floor.numberAffixesRef(object);
+    const std::string number = object.name.empty() ? std::to_string(object.number) : std::string();
+    const std::string& name = object.name.empty() ? number : object.name;
+    const std::string_view separator(kSeparator);
+    out.reserve(affixes.prefix.size() + name.size() + affixes.suffix.size() +
+                (withSeparators ? 2 * separator.size() : 0));
+    out += affixes.prefix;
+    if (withSeparators)
+        out += separator;
+    out += name;
+    if (withSeparators && !affixes.suffix.empty())
+        out += separator;
+    out += affixes.suffix;
 }
 
 std::string toLabelEditForm(const std::string& text)

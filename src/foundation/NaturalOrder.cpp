@@ -150,6 +150,11 @@ void appendNaturalOrderKey(std::string_view s, std::u16string& key)
     // A digit run is 1, its count of significant digits (two units), then those digits: below every text
     // unit, and the shorter number first. A text byte is 2 + its signed value + 128, keeping the
     // signed byte order. A name that ends first is a prefix of the other's key.
+    // The units are written in place: a digit run of n bytes takes at most 3 + n <= 4n units, a
+    // text byte one, so four units a byte always suffice.
+    const size_t start = key.size();
+    key.resize(start + 4 * s.size());
+    char16_t* out = key.data() + start;
     size_t i = 0;
     while (i < s.size()) {
         if (isDigit(s[i])) {
@@ -158,17 +163,18 @@ void appendNaturalOrderKey(std::string_view s, std::u16string& key)
                 ++e;
             const std::string_view digits = significantDigits(s.substr(i, e - i));
             const uint32_t length = uint32_t(std::min<size_t>(digits.size(), 0xFFFFFFFFu));
-            key.push_back(char16_t(1));
-            key.push_back(char16_t(length >> 16));
-            key.push_back(char16_t(length & 0xFFFF));
+            *out++ = char16_t(1);
+            *out++ = char16_t(length >> 16);
+            *out++ = char16_t(length & 0xFFFF);
             for (char c : digits)
-                key.push_back(char16_t(c));
+                *out++ = char16_t(c);
             i = e;
             continue;
         }
-        key.push_back(char16_t(2 + int(static_cast<signed char>(s[i])) + 128));
+        *out++ = char16_t(2 + int(static_cast<signed char>(s[i])) + 128);
         ++i;
     }
+    key.resize(size_t(out - key.data()));
 }
 
 }  // namespace zel

@@ -182,6 +182,14 @@ void TreeView_Item::setText(const std::string& value)
     }
 }
 
+void TreeView_Item::setText(std::string&& value)
+{
+    if (text != value) {
+        text = std::move(value);
+        refresh();
+    }
+}
+
 void TreeView_Item::setCheckState(bool state)
 {
     if (checkState != state) {

@@ -69,6 +69,8 @@ public:
     void showTextInEditBoxRecursive();
     void clearSelectionRecursive();
     void setText(const std::string& text);
+    // The same, taking a text the caller no longer needs (no copy).
+    void setText(std::string&& text);
     void setCheckState(bool state);
     void setCheckBoxShown(bool shown);
     void select();

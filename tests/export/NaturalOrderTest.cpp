@@ -183,3 +183,52 @@ TEST(NaturalOrderTest, AsciiNamesSortAsNatsortDoes)
                      [](const std::string& a, const std::string& b) { return naturalOrderLess(a, b); });
     EXPECT_EQ(ours, theirs);
 }
+
+namespace {
+
+// The key as it was appended unit by unit: the oracle of the in-place writer.
+std::u16string keyAppendedByUnits(std::string_view s)
+{
+    std::u16string key;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            size_t e = i;
+            while (e < s.size() && s[e] >= '0' && s[e] <= '9')
+                ++e;
+            size_t b = i;
+            while (b < e && s[b] == '0')
+                ++b;
+            key.push_back(char16_t(1));
+            key.push_back(char16_t((e - b) >> 16));
+            key.push_back(char16_t((e - b) & 0xFFFF));
+            for (size_t k = b; k < e; ++k)
+                key.push_back(char16_t(s[k]));
+            i = e;
+            continue;
+        }
+        key.push_back(char16_t(2 + int(static_cast<signed char>(s[i])) + 128));
+        ++i;
+    }
+    return key;
+}
+
+}  // namespace
+
+TEST(NaturalOrderTest, KeysWrittenInPlaceEqualTheUnitByUnitForm)
+{
+    // Digit runs of one byte between texts (the most units a byte), zero runs, bytes above 127,
+    // appended behind an earlier key.
+    const std::string pieces[] = {"0", "00", "7", "012", "a", "KL", "-", "梁", "\xff", "99999"};
+    std::mt19937 random(5);
+    for (int round = 0; round < 2000; ++round) {
+        std::string name;
+        const int count = int(random() % 12);
+        for (int k = 0; k < count; ++k)
+            name += pieces[random() % std::size(pieces)];
+        std::u16string key = u"\x5\x6";
+        zel::appendNaturalOrderKey(name, key);
+        ASSERT_EQ(key, u"\x5\x6" + keyAppendedByUnits(name)) << name;
+        ASSERT_EQ(zel::naturalOrderKey(name), keyAppendedByUnits(name)) << name;
+    }
+}

@@ -4,7 +4,10 @@
 // clicked member item selecting the member.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,10 @@
 #include "beam/Beam2.h"
 #include "column/Column2.h"
 #include "dialogs/GUI_BuildingList.h"
+#include "floor/FloorLayer.h"
+#include "floor/ObjectNames.h"
+#include "foundation/NaturalOrder.h"
+#include "model/Wall.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "ui/TreeView_Container.h"
@@ -174,6 +181,108 @@ TEST_F(BuildingList, ClickedMemberItemSelectsTheMember)
     main->clearSelection(nullptr, false, false);
     EXPECT_TRUE(list->onItemSelectionChanged());
     EXPECT_TRUE(main->selection.objects.empty());
+}
+
+// The qualified name as it was built from the by-value affixes: the oracle of the in-place form.
+std::string qualifiedNameOracle(const FloorLayer& floor, const BaseObject& m, bool withSeparators)
+{
+    std::string out;
+    if (!m.verbatimName)
+        out = floor.getNumberPrefix(m);
+    if (withSeparators)
+        out += "[]";
+    out += m.name.empty() ? std::to_string(m.number) : m.name;
+    if (!m.verbatimName) {
+        const std::string suffix = floor.getNumberSuffix(m);
+        if (withSeparators && !suffix.empty())
+            out += "[]";
+        out += suffix;
+    }
+    return out;
+}
+
+TEST_F(BuildingList, RebuiltTreeMatchesTheComparatorsOrderAndNames)
+{
+    // Random floors of beams, columns and plain walls: verbatim and affixed names, unnamed members
+    // (their number), non-precast ones, floor affixes and kind affixes kept by type flag.
+    const std::vector<std::string> stems = {"KL", "L", "KL1-", "Z", "梁", "", "a", "A"};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 random(seed);
+        const int floorCount = 1 + int(random() % 3);
+        for (int f = int(objects.currentBuilding().floors.size()); f < floorCount; ++f)
+            objects.currentBuilding().addFloor(1);
+        std::vector<FloorLayer*> floors;
+        for (const auto& f : objects.currentBuilding().floors)
+            floors.push_back(static_cast<FloorLayer*>(f.get()));
+        for (FloorLayer* fl : floors) {
+            auto beam = makeObject<Beam2>();
+            auto column = makeObject<Column2>();
+            if (random() % 2)
+                fl->setNamePrefixOf("P" + std::to_string(random() % 3) + "-", *beam);
+            if (random() % 2)
+                fl->setNameSuffixOf("s" + std::to_string(random() % 3), *column);
+            fl->numberPrefixes[Wall::kTypeFlag] = random() % 2 ? "W" : "";
+            fl->numberSuffixes[Wall::kTypeFlag] = random() % 2 ? "-w" : "";
+            const size_t count = 1 + random() % 60;
+            for (size_t i = 0; i < count; ++i) {
+                std::shared_ptr<BaseObject> m;
+                switch (random() % 3) {
+                case 0: m = makeObject<Beam2>(); break;
+                case 1: m = makeObject<Column2>(); break;
+                default: m = makeObject<Wall>(); break;
+                }
+                std::string name = stems[random() % stems.size()];
+                if (random() % 4 != 0)
+                    name += std::to_string(random() % (1 + random() % 500));
+                m->name = random() % 6 == 0 ? std::string() : name;
+                m->number = int64_t(random() % 100);
+                m->verbatimName = random() % 3 == 0;
+                m->layerColours = random() % 5 == 0 ? 0 : 1;
+                fl->addChild(m);
+                for (bool separators : {false, true})
+                    ASSERT_EQ(makeQualifiedName(*m, separators), qualifiedNameOracle(*fl, *m, separators));
+            }
+        }
+        list->refresh();
+        const auto& items = list->floorList()->items;
+        ASSERT_GE(items.size(), floors.size());
+        for (size_t k = 0; k < floors.size(); ++k) {
+            const TreeView_Item& floorItem = *items[floors.size() - 1 - k];
+            ASSERT_EQ(floorItem.userData, int64_t(k));
+            size_t kindAt = 0;
+            for (int kind : {1, 2, 3}) {
+                std::vector<BaseObject*> members;
+                for (const auto& c : floors[k]->getChildren())
+                    if (c->getTypeFlag() == (kind == 1 ? Beam2::kTypeFlag : kind == 2 ? Column2::kTypeFlag : Wall::kTypeFlag))
+                        members.push_back(c.get());
+                if (members.empty())
+                    continue;
+                // The old order: areas, then the old names in natural order, equal names by identity.
+                std::stable_sort(members.begin(), members.end(), [&](BaseObject* a, BaseObject* b) {
+                    const int ia = floors[k]->findNumberingAreaIndex(*a), ib = floors[k]->findNumberingAreaIndex(*b);
+                    if (ia != ib)
+                        return ia < ib;
+                    const std::string na = qualifiedNameOracle(*floors[k], *a, false);
+                    const std::string nb = qualifiedNameOracle(*floors[k], *b, false);
+                    return na == nb ? a < b : naturalOrderLess(na, nb);
+                });
+                ASSERT_LT(kindAt, floorItem.children.size());
+                const TreeView_Item& kindItem = *floorItem.children[kindAt++];
+                ASSERT_EQ(kindItem.userData, kind);
+                ASSERT_EQ(kindItem.children.size(), members.size()) << "seed " << seed;
+                for (size_t i = 0; i < members.size(); ++i) {
+                    const std::string expected =
+                        members[i]->layerColours != 0 ? qualifiedNameOracle(*floors[k], *members[i], false) : "非预制";
+                    EXPECT_EQ(kindItem.children[i]->text, expected) << "seed " << seed << " item " << i;
+                    EXPECT_EQ(kindItem.children[i]->userData, int64_t(reinterpret_cast<intptr_t>(members[i])));
+                }
+            }
+            EXPECT_EQ(kindAt, floorItem.children.size());
+        }
+        for (FloorLayer* fl : floors)
+            while (!fl->getChildren().empty())
+                fl->removeChild(fl->getChildren().front().get(), false);
+    }
 }
 
 }  // namespace
