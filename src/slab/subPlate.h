@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 #include <string>
 
@@ -457,10 +458,11 @@ public:
     // Set while regenerate runs; a second caller waits on regenerateLock until the first is done.
     std::atomic<uint8_t> regenerating{0};
     std::mutex regenerateLock;
-    // Read and replaced as a whole (any thread) under the panel's own outline lock: readers of
-    // different panels never meet, as they did on the shared lock table of std::atomic_load.
+    // Read and replaced as a whole (any thread) under the panel's own outline lock, shared by
+    // readers: readers of one panel do not wait on one another, and readers of different panels
+    // never meet, as they did on the shared lock table of std::atomic_load.
     mutable std::shared_ptr<const MultiLine> columnFreeOutline;
-    mutable std::mutex columnFreeOutlineLock;
+    mutable std::shared_mutex columnFreeOutlineLock;
 
     // Bar groups by role: children of the panel, found through these fields; null until the
     // step that fills them first runs.

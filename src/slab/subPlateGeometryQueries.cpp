@@ -195,7 +195,7 @@ std::pair<int32_t, int32_t> subPlate::sizeInMillimetres() const
 
 std::shared_ptr<const MultiLine> subPlate::publishedOutlineWithoutColumns() const
 {
-    std::lock_guard<std::mutex> guard(columnFreeOutlineLock);
+    std::shared_lock<std::shared_mutex> guard(columnFreeOutlineLock);
     return columnFreeOutline;
 }
 
@@ -224,7 +224,7 @@ void subPlate::publishOutlineWithoutColumns() const
     // The outline replaced is left in `published` and let go after the lock.
     std::shared_ptr<const MultiLine> published(std::move(outline));
     {
-        std::lock_guard<std::mutex> guard(columnFreeOutlineLock);
+        std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
         columnFreeOutline.swap(published);
     }
 }
