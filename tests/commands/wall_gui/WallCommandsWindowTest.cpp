@@ -10,6 +10,9 @@
 // cable boxes on the wall and a beam resting on it, links the boxes by "wcl" and two clicks in
 // the plan, adds 12 mm vertical free bars by "war", "v", "d", "12" and a click, and cuts a notch
 // with typed clearances by "wbb"; Ctrl+Z takes each edit back whole and Ctrl+Y brings it again.
+// A fourth places a cable box by "wab" and a click (the built-in manager it shows stays shown
+// when the command ends), then cuts an opening by "wa", whose end closes the manager: Ctrl+Z
+// takes the opening back, and further Ctrl+Z the box.
 // After the edits Ctrl+S saves the project and a child process reads a copy. The console lines reach the program's output file (KVTA_CONSOLE_ECHO); the screenshots
 // wall_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
