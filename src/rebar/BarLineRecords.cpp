@@ -217,11 +217,17 @@ std::vector<std::vector<int32_t>> groupBarLineSignatures(const std::vector<std::
 
 namespace {
 
-// The groups of the live bars' lines, each line named by makePair of its (bar index, line index).
-template <class Pair, class MakePair>
-std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_ptr<RebarData>>& bars,
-                                                 const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
-                                                 MakePair makePair)
+// The lines of the live bars in the bars' order (bar index, line index), the opener of each
+// line's group (as groupOpeners gives it) and the groups' openers in their final order: opening
+// order, then stably by the length of their first line, longest first.
+struct LiveBarLines {
+    std::vector<BarLineIndexPair> pairs;
+    std::vector<int32_t> opener;
+    std::vector<int32_t> order;
+};
+
+LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                     const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
 {
     bool ignoreSegments = false;
     if (!bars.empty() && options && bars.front()) {
@@ -235,14 +241,21 @@ std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_p
 
     // Lines are measured where they are (under the bar's lock), never copied.
     // At least one line a bar, each of a few vertices.
+    LiveBarLines out;
     FlatSignatures signatures;
-    std::vector<BarLineIndexPair> pairs;
     std::vector<float> lengths;
     signatures.offsets.reserve(bars.size() + 1);
     signatures.entries.reserve(bars.size() * 8);
-    pairs.reserve(bars.size());
+    out.pairs.reserve(bars.size());
     lengths.reserve(bars.size());
+    // The bars lie apart in memory: each bar's record is fetched a few bars ahead of its turn.
+    constexpr size_t kAhead = 8;
     for (size_t b = 0; b < bars.size(); ++b) {
+        if (b + kAhead < bars.size())
+            if (const RebarData* ahead = bars[b + kAhead].get()) {
+                __builtin_prefetch(&ahead->mutex);
+                __builtin_prefetch(&ahead->shape);
+            }
         const auto& bar = bars[b];
         if (!bar || bar->removed) continue;
         std::lock_guard lock(bar->mutex);
@@ -252,29 +265,37 @@ std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_p
             lengths.push_back(length);
             appendSignature(signatures.entries, bar->radius, lines[i], length);
             signatures.close();
-            pairs.emplace_back(int32_t(b), int32_t(i));
+            out.pairs.emplace_back(int32_t(b), int32_t(i));
         }
     }
 
-    const std::vector<int32_t> opener = groupOpeners(signatures, ignoreSegments, sameDirectionOnly);
-    // Groups in opening order, then stably by the length of their first line, longest first.
-    std::vector<int32_t> order;
-    std::vector<int32_t> groupSize(opener.size(), 0);
-    for (size_t i = 0; i < opener.size(); ++i) {
-        if (opener[i] < 0) continue;
-        if (opener[i] == int32_t(i)) order.push_back(int32_t(i));
-        ++groupSize[size_t(opener[i])];
-    }
-    std::stable_sort(order.begin(), order.end(),
+    out.opener = groupOpeners(signatures, ignoreSegments, sameDirectionOnly);
+    for (size_t i = 0; i < out.opener.size(); ++i)
+        if (out.opener[i] == int32_t(i)) out.order.push_back(int32_t(i));
+    std::stable_sort(out.order.begin(), out.order.end(),
                      [&](int32_t a, int32_t b) { return lengths[size_t(a)] > lengths[size_t(b)]; });
+    return out;
+}
+
+// The groups of the live bars' lines, each line named by makePair of its (bar index, line index).
+template <class Pair, class MakePair>
+std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                                 const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                                 MakePair makePair)
+{
+    const LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side);
+    const std::vector<int32_t>& opener = lines.opener;
+    std::vector<int32_t> groupSize(opener.size(), 0);
+    for (int32_t q : opener)
+        if (q >= 0) ++groupSize[size_t(q)];
     std::vector<int32_t> slot(opener.size(), -1);
-    std::vector<std::vector<Pair>> out(order.size());
-    for (size_t g = 0; g < order.size(); ++g) {
-        slot[size_t(order[g])] = int32_t(g);
-        out[g].reserve(size_t(groupSize[size_t(order[g])]));
+    std::vector<std::vector<Pair>> out(lines.order.size());
+    for (size_t g = 0; g < lines.order.size(); ++g) {
+        slot[size_t(lines.order[g])] = int32_t(g);
+        out[g].reserve(size_t(groupSize[size_t(lines.order[g])]));
     }
     for (size_t i = 0; i < opener.size(); ++i)
-        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(makePair(pairs[i]));
+        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(makePair(lines.pairs[i]));
     return out;
 }
 
@@ -285,6 +306,28 @@ BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr
 {
     return groupLiveBarLines<BarLineIndexPair>(bars, options, sameDirectionOnly, side,
                                                [](const BarLineIndexPair& pair) { return pair; });
+}
+
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
+{
+    LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side);
+    BarLineGroupIndex out;
+    // In place over the openers, lines ascending: an opener comes before every line of its group,
+    // so a line's opener already holds the group's index when the line is met. The openers are
+    // first marked with -(index + 2), apart from -1 (a line of no group).
+    std::vector<int32_t>& groupOf = lines.opener;
+    out.groupSizes.assign(lines.order.size(), 0);
+    for (size_t g = 0; g < lines.order.size(); ++g) groupOf[size_t(lines.order[g])] = -int32_t(g) - 2;
+    for (size_t i = 0; i < groupOf.size(); ++i) {
+        const int32_t v = groupOf[i];
+        if (v == -1) continue;
+        groupOf[i] = v < -1 ? -v - 2 : groupOf[size_t(v)];
+        ++out.groupSizes[size_t(groupOf[i])];
+    }
+    out.lines = std::move(lines.pairs);
+    out.groupOf = std::move(groupOf);
+    return out;
 }
 
 BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarData>>& bars,

@@ -169,6 +169,34 @@ std::string trussDiameterText(walkingReinforcement& bar, const char* separator)
     return text;
 }
 
+void collectBarKinds(BomColumnSets& sets, const TabPhaseResoult& record, BarKindCursor& cursor)
+{
+    const auto& rows = record.rebars;
+    // The rows lie apart in memory: a row's grade and radius are fetched a few rows ahead.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + kAhead < rows.size())
+            if (const rebarInfo* ahead = rows[i + kAhead].get())
+            {
+                __builtin_prefetch(&ahead->radius);
+                __builtin_prefetch(&ahead->grade);
+            }
+        const rebarInfo* r = rows[i].get();
+        if (!r)
+            continue;
+        const std::string& name = steelGradeText(r->grade);
+        const barKind kind{r->grade, diameterMm(r->radius)};
+        if (&name != cursor.name) {
+            cursor.kinds = &sets.barKinds[name];
+            cursor.name = &name;
+        } else if (kind == cursor.last) {
+            continue;
+        }
+        cursor.kinds->try_emplace(kind, 0);
+        cursor.last = kind;
+    }
+}
+
 void collectEmbedKeys(BomColumnSets& sets, const TabPhaseResoult& record)
 {
     for (const auto* list : {&record.embeds1, &record.embeds2, &record.embeds3})
@@ -237,12 +265,11 @@ std::optional<int32_t> floorValue(const std::string& text, size_t from, size_t t
     return value;
 }
 
-std::string intBytes(uint32_t v)
+// The four little-endian bytes of v at out.
+void putIntBytes(char* out, uint32_t v)
 {
-    std::string s(4, '\0');
     for (int i = 0; i < 4; ++i)
-        s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
-    return s;
+        out[i] = char((v >> (8 * i)) & 0xFF);
 }
 
 struct KeyedLine {
@@ -270,16 +297,43 @@ std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& en
                                             const std::map<const walkingReinforcement*, std::string>* specTexts)
 {
     auto H = [](std::string_view bytes) { return trussLineByteHash(bytes); };
-    auto chain = [&](uint32_t h, uint32_t m) { return H(intBytes(h) + intBytes(m)); };
+    // The hashes of a value's four little-endian bytes, of h's bytes followed by m's, and of a
+    // number's decimal text, each built on the stack.
+    auto hashOf = [&](uint32_t v) {
+        char bytes[4];
+        putIntBytes(bytes, v);
+        return H(std::string_view(bytes, 4));
+    };
+    auto chain = [&](uint32_t h, uint32_t m) {
+        char bytes[8];
+        putIntBytes(bytes, h);
+        putIntBytes(bytes + 4, m);
+        return H(std::string_view(bytes, 8));
+    };
+    auto hashOfText = [&](int32_t v) {
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+        return H(std::string_view(text, size_t(end - text)));
+    };
     std::vector<MetLine> lines;
     std::map<uint32_t, int32_t> firstRowOf;
-    // A truss row repeats its bar as often as it counts: the keys of a bar are made once.
+    // A truss row repeats its bar as often as it counts: the keys of a bar are made once. The
+    // entries of one row come one after another, so the bar met last is tried first.
     std::map<const walkingReinforcement*, std::vector<KeyedLine>> keysOfBar;
+    const walkingReinforcement* lastBar = nullptr;
+    const std::vector<KeyedLine>* lastKeys = nullptr;
     for (const TrussBarEntry& entry : entries) {
         walkingReinforcement* bar = entry.bar.get();
         if (!bar || bar->removed)
             continue;
+        if (bar == lastBar) {
+            for (const KeyedLine& key : *lastKeys)
+                lines.push_back({&key, firstRowOf.try_emplace(key.hash, entry.row).first->second});
+            continue;
+        }
         auto [known, added] = keysOfBar.try_emplace(bar);
+        lastBar = bar;
+        lastKeys = &known->second;
         if (added) {
             bar->updateGeometry();
             const std::shared_ptr<RebarData> chord = bar->bars[0];
@@ -303,11 +357,11 @@ std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& en
                     k.name = name;
                     k.offsets = bar->segmentEndOffsets(int32_t(n));
                     uint32_t h = 0;
-                    h = chain(h, H(intBytes(uint32_t(k.typeIndex))));
-                    h = chain(h, H(intBytes(uint32_t(k.lengthEntry))));
+                    h = chain(h, hashOf(uint32_t(k.typeIndex)));
+                    h = chain(h, hashOf(uint32_t(k.lengthEntry)));
                     h = chain(h, H(k.name));
                     for (int32_t v : k.offsets)
-                        h = chain(h, H(std::to_string(v)));
+                        h = chain(h, hashOfText(v));
                     k.hash = h;
                     k.bar = entry.bar;
                     k.line = int32_t(n);

@@ -70,7 +70,17 @@ std::map<uint32_t, BarMarkSummary> CustomizedExcel::groupBarsByMark(const BomRec
                 components.push_back(more.get());
         // The summary of each row, found once: the first component meets the rows first.
         summaries.clear();
-        for (const auto& row : record->rebars) {
+        const auto& rows = record->rebars;
+        // The rows lie apart in memory: a row's mark and the counts the second pass adds are
+        // fetched a few rows ahead.
+        constexpr size_t kAhead = 4;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (i + kAhead < rows.size())
+                if (const rebarInfo* ahead = rows[i + kAhead].get()) {
+                    __builtin_prefetch(&ahead->groupNo);
+                    __builtin_prefetch(&ahead->count);
+                }
+            const auto& row = rows[i];
             if (!row) {
                 summaries.push_back(nullptr);
                 continue;

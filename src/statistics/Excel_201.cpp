@@ -37,24 +37,12 @@ void Excel_201::collectBomColumns201(BomColumnSets& sets, const BomRecords& reco
     sets.barKinds.clear();
     sets.embeds.clear();
     recordTrussSpecTexts(sets, records);
-    // The kinds of the grade name looked up last: consecutive bars mostly share a grade, so the
-    // name's map is found once per change of grade, not once per bar.
-    const std::string* kindsName = nullptr;
-    std::map<barKind, int32_t>* kinds = nullptr;
+    BarKindCursor kinds;
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
         const TabPhaseResoult& c = *records[i];
-        for (const auto& r : c.rebars) {
-            if (!r)
-                continue;
-            const std::string& name = steelGradeText(r->grade);
-            if (&name != kindsName) {
-                kinds = &sets.barKinds[name];
-                kindsName = &name;
-            }
-            kinds->try_emplace(barKind{r->grade, diameterMm(r->radius)}, 0);
-        }
+        collectBarKinds(sets, c, kinds);
         std::vector<TrussLineGroup> groups = groupIdenticalTrussLinesNamed(sets.trussSpecTexts, trussEntriesOf(c));
         for (const TrussLineGroup& g : groups) {
             sets.trussNames[sets.groupName(g)].countOne();

@@ -16,15 +16,13 @@ void Excel_210::collectBomColumnsByMask(BomColumnSets& sets, const BomRecords& r
         sets.barKinds.clear();
     if (mask & 4)
         sets.embeds.clear();
+    BarKindCursor kinds;
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
         const TabPhaseResoult& c = *records[i];
         if (mask & 1)
-            for (const auto& r : c.rebars)
-                if (r)
-                    sets.barKinds[steelGradeText(r->grade)].try_emplace(
-                        barKind{r->grade, diameterMm(r->radius)}, 0);
+            collectBarKinds(sets, c, kinds);
         if (mask & 2) {
             std::vector<TrussLineGroup> groups = Excel_200::groupIdenticalTrussLines(trussEntriesOf(c));
             for (const TrussLineGroup& g : groups) {
