@@ -127,16 +127,10 @@ const rebarInfo* trussRowKeeping(const TabPhaseResoult& record, const walkingRei
 std::string trussDiameterText(walkingReinforcement& bar, const char* separator);
 // Every embedded-part row of a record adds its key.
 void collectEmbedKeys(BomColumnSets& sets, const TabPhaseResoult& record);
-// The grade name a collection looked up last, with its kinds, and the kind added last:
-// consecutive bars mostly share a grade and often a diameter, so the name's map is found once per
-// change of grade and a repeated kind is not looked up again. One cursor for one collection.
-struct BarKindCursor {
-    const std::string* name = nullptr;
-    std::map<barKind, int32_t>* kinds = nullptr;
-    barKind last;
-};
-// Every rebar row of a record adds its bar kind under its grade name (sets.barKinds).
-void collectBarKinds(BomColumnSets& sets, const TabPhaseResoult& record, BarKindCursor& cursor);
+// Every rebar row of the records adds its bar kind under its grade name (sets.barKinds), and every
+// embedded-part row its key (sets.embeds); empty records are passed over.
+void collectBarKinds(BomColumnSets& sets, const std::vector<std::shared_ptr<TabPhaseResoult>>& records);
+void collectEmbedKeys(BomColumnSets& sets, const std::vector<std::shared_ptr<TabPhaseResoult>>& records);
 
 
 // A format of the templates: alignment (horizontal centre or left, vertical centre or bottom),

@@ -37,19 +37,18 @@ void Excel_201::collectBomColumns201(BomColumnSets& sets, const BomRecords& reco
     sets.barKinds.clear();
     sets.embeds.clear();
     recordTrussSpecTexts(sets, records);
-    BarKindCursor kinds;
+    collectBarKinds(sets, records);
+    collectEmbedKeys(sets, records);
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
         const TabPhaseResoult& c = *records[i];
-        collectBarKinds(sets, c, kinds);
         std::vector<TrussLineGroup> groups = groupIdenticalTrussLinesNamed(sets.trussSpecTexts, trussEntriesOf(c));
         for (const TrussLineGroup& g : groups) {
             sets.trussNames[sets.groupName(g)].countOne();
         }
         sets.trussGroups[int32_t(i)] = std::move(groups);
         sets.resetComponentCounters();
-        collectEmbedKeys(sets, c);
     }
 }
 

@@ -3,6 +3,7 @@
 // checked against the published grade and truss tables.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "BomColumnsReference.h"
@@ -179,13 +180,14 @@ namespace {
 // marks (negative and large ones too), empty rows; further components, some empty; truss rows of
 // a few designations, name texts and lengths, some sharing one row (one bar met twice apart),
 // some too short to make a bar, some of several runs of their own lengths, some bars removed;
-// embedded items of equal numbers and sizes in different kinds, with texts beyond U+FFFF.
-zel::BomRecords randomBomRecords(std::mt19937& random)
+// embedded items of equal numbers and sizes in different kinds, with texts beyond U+FFFF. Narrow
+// sets are a few records of few kinds, mostly grades outside the table (one name for all).
+zel::BomRecords randomBomRecords(std::mt19937& random, bool narrow)
 {
     const char* names[] = {"A80", "B90", "桁架", "A80 ", "\xF0\x9F\x98\x80"};
     const char* numbers[] = {"M1", "M2", "预埋", "\xF0\x9F\x98\x80M", "M10"};
     zel::BomRecords records;
-    for (int d = int(random() % 40); d > 0; --d) {
+    for (int d = int(random() % (narrow ? 4 : 40)); d > 0; --d) {
         if (random() % 12 == 0) {
             records.push_back(nullptr);
             continue;
@@ -205,13 +207,17 @@ zel::BomRecords randomBomRecords(std::mt19937& random)
                 r->rebars.push_back(nullptr);
                 continue;
             }
-            const int32_t grade = random() % 8 == 0 ? int32_t(random() % 14) - 2 : int32_t(random() % 3);
+            const int32_t grade = narrow                ? std::array{-1, 10, 11, 2}[random() % 4]
+                                  : random() % 8 == 0 ? int32_t(random() % 14) - 2
+                                                      : int32_t(random() % 3);
             const int32_t mark = random() % 20 == 0 ? -int32_t(random() % 3) - 1 : int32_t(random() % 60);
-            r->rebars.push_back(bomtest::rebar(grade, 0.003f + 0.001f * float(random() % 6), mark,
+            const float radius = 0.003f + 0.001f * float(random() % (narrow ? 2 : 6));
+            r->rebars.push_back(bomtest::rebar(grade, radius, mark,
                                                int32_t(random() % 9), 0.5f + 0.1f * float(random() % 30),
                                                0.1f * float(random() % 20)));
         }
-        for (int t = int(random() % 9); t > 0; --t) {
+        // Now and then a component of many truss rows.
+        for (int t = int(random() % (random() % 8 == 0 ? 40 : 9)); t > 0; --t) {
             if (random() % 10 == 0 && !r->trusses.empty()) {
                 r->trusses.push_back(r->trusses[random() % r->trusses.size()]);
                 continue;
@@ -277,8 +283,8 @@ void expectSameSets(const zel::BomColumnSets& got, const zel::BomColumnSets& wan
 TEST(BomColumnSets, CollectionsEqualTheirPlainFormsOnRandomRecords)
 {
     std::mt19937 random(4711);
-    for (int round = 0; round < 60; ++round) {
-        const zel::BomRecords records = randomBomRecords(random);
+    for (int round = 0; round < 90; ++round) {
+        const zel::BomRecords records = randomBomRecords(random, round % 3 == 0);
         const std::string what = "round " + std::to_string(round);
         {
             zel::BomColumnSets got, want;

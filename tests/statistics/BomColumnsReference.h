@@ -119,7 +119,7 @@ inline std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEnt
 }
 
 // The bar kinds of the records, the grade's name looked up for every bar.
-inline void collectBarKinds(BomColumnSets& sets, const BomRecords& records)
+inline void plainBarKinds(BomColumnSets& sets, const BomRecords& records)
 {
     for (const auto& c : records)
         if (c)
@@ -151,7 +151,7 @@ inline void collectColumns(BomColumnSets& sets, const BomRecords& records, int32
             }
         }
     if (mask & 1)
-        collectBarKinds(sets, records);
+        plainBarKinds(sets, records);
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
@@ -176,7 +176,7 @@ inline void collectColumns210(BomColumnSets& sets, const BomRecords& records, in
     if (mask & 4)
         sets.embeds.clear();
     if (mask & 1)
-        collectBarKinds(sets, records);
+        plainBarKinds(sets, records);
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
