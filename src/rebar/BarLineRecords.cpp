@@ -61,7 +61,9 @@ void appendSignature(std::vector<int32_t>& out, float radius, const SingleLine& 
 
 // The bucket of every signature of two or more entries by its (count, diameter, length), which
 // every match needs: bucket ids in first-seen order, -1 for shorter signatures. One pass over an
-// open-addressed table, so no comparison sort and no allocation per signature.
+// open-addressed table, so no comparison sort and no allocation per signature. The table grows
+// with the buckets found (kept at most half full), not with the signatures: many lines share a few
+// buckets, and a table sized for every line would be mostly untouched memory.
 std::vector<int32_t> signatureBuckets(const FlatSignatures& sig, int32_t& bucketCount)
 {
     const size_t n = sig.size();
@@ -70,19 +72,21 @@ std::vector<int32_t> signatureBuckets(const FlatSignatures& sig, int32_t& bucket
         uint32_t count;
         int32_t diameter, length, id;
     };
-    size_t capacity = 16;
-    while (capacity < 2 * n) capacity <<= 1;
+    auto slotHash = [](uint32_t count, int32_t diameter, int32_t length) {
+        uint64_t h = (uint64_t(uint32_t(diameter)) << 32 | uint32_t(length)) * 0x9E3779B97F4A7C15ull;
+        h ^= (h >> 29) ^ (uint64_t(count) * 0xC2B2AE3D27D4EB4Full);
+        h *= 0x165667B19E3779F9ull;
+        return size_t(h >> 20);
+    };
+    size_t capacity = 256;
     std::vector<Slot> table(capacity, Slot{0, 0, 0, -1});
-    const size_t mask = capacity - 1;
+    size_t mask = capacity - 1;
     bucketCount = 0;
     for (size_t i = 0; i < n; ++i) {
         const auto s = sig[i];
         if (s.size() < 2) continue;
         const uint32_t count = uint32_t(s.size());
-        uint64_t h = (uint64_t(uint32_t(s[0])) << 32 | uint32_t(s[1])) * 0x9E3779B97F4A7C15ull;
-        h ^= (h >> 29) ^ (uint64_t(count) * 0xC2B2AE3D27D4EB4Full);
-        h *= 0x165667B19E3779F9ull;
-        for (size_t at = size_t(h >> 20) & mask;; at = (at + 1) & mask) {
+        for (size_t at = slotHash(count, s[0], s[1]) & mask;; at = (at + 1) & mask) {
             Slot& slot = table[at];
             if (slot.id < 0) {
                 slot = Slot{count, s[0], s[1], bucketCount++};
@@ -93,6 +97,20 @@ std::vector<int32_t> signatureBuckets(const FlatSignatures& sig, int32_t& bucket
                 bucket[i] = slot.id;
                 break;
             }
+        }
+        if (size_t(bucketCount) * 2 > capacity) {
+            // Twice the size, the buckets placed again with the ids they have.
+            std::vector<Slot> grown(capacity * 2, Slot{0, 0, 0, -1});
+            const size_t grownMask = grown.size() - 1;
+            for (const Slot& old : table) {
+                if (old.id < 0) continue;
+                size_t at = slotHash(old.count, old.diameter, old.length) & grownMask;
+                while (grown[at].id >= 0) at = (at + 1) & grownMask;
+                grown[at] = old;
+            }
+            table = std::move(grown);
+            capacity = table.size();
+            mask = grownMask;
         }
     }
     return bucket;
