@@ -116,44 +116,117 @@ std::vector<int32_t> signatureBuckets(const FlatSignatures& sig, int32_t& bucket
     return bucket;
 }
 
+// The lines of exactly equal signatures (of two or more entries): class ids in first-seen order
+// (-1 for shorter signatures), with the first line of each class. One pass over an open-addressed
+// table that grows with the classes found.
+std::vector<int32_t> exactSignatureClasses(const FlatSignatures& sig, std::vector<int32_t>& firstLine)
+{
+    const size_t n = sig.size();
+    std::vector<int32_t> classOf(n, -1);
+    struct Slot {
+        uint64_t hash;
+        int32_t id;
+    };
+    auto spanHash = [](std::span<const int32_t> s) {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+        for (int32_t v : s) h = (h ^ uint32_t(v)) * 0x100000001B3ull + (h >> 29);
+        return h * 0xC2B2AE3D27D4EB4Full;
+    };
+    std::vector<Slot> table(256, Slot{0, -1});
+    size_t mask = table.size() - 1;
+    firstLine.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const auto s = sig[i];
+        if (s.size() < 2) continue;
+        const uint64_t h = spanHash(s);
+        for (size_t at = size_t(h >> 20) & mask;; at = (at + 1) & mask) {
+            Slot& slot = table[at];
+            if (slot.id < 0) {
+                slot = Slot{h, int32_t(firstLine.size())};
+                classOf[i] = slot.id;
+                firstLine.push_back(int32_t(i));
+                break;
+            }
+            if (slot.hash == h) {
+                const auto t = sig[size_t(firstLine[size_t(slot.id)])];
+                if (t.size() == s.size() && std::equal(t.begin(), t.end(), s.begin())) {
+                    classOf[i] = slot.id;
+                    break;
+                }
+            }
+        }
+        if (firstLine.size() * 2 > table.size()) {
+            std::vector<Slot> grown(table.size() * 2, Slot{0, -1});
+            const size_t grownMask = grown.size() - 1;
+            for (const Slot& old : table) {
+                if (old.id < 0) continue;
+                size_t at = size_t(old.hash >> 20) & grownMask;
+                while (grown[at].id >= 0) at = (at + 1) & grownMask;
+                grown[at] = old;
+            }
+            table = std::move(grown);
+            mask = grownMask;
+        }
+    }
+    return classOf;
+}
+
 // The greedy grouping over the flat signatures: opener[i] is the index of the signature that
-// opened i's group (i itself for an opener), -1 for an empty signature. Lines of different count,
-// diameter or length never match, so the pass runs per bucket of equal (count, diameter, length),
-// its members in index order; a group takes its later members in index order, as the plain pass
-// does.
+// opened i's group (i itself for an opener), -1 for an empty signature. Whether two lines match
+// depends on their signatures alone, so lines of exactly equal signatures always share a group
+// (a line matching one of them matches all, and an opener takes its own copies): the pass runs
+// over the distinct signatures, each standing for its first line. Lines of different count,
+// diameter or length never match, so it runs per bucket of equal (count, diameter, length), the
+// distinct signatures in the order of their first lines; a group takes its later members in that
+// order, as the plain pass over all lines does.
 std::vector<int32_t> groupOpeners(const FlatSignatures& sig, bool ignoreSegments, bool sameDirectionOnly)
 {
     const size_t n = sig.size();
-    std::vector<int32_t> opener(n, -1);
-    for (size_t i = 0; i < n; ++i)
-        if (sig[i].size() == 1) opener[i] = int32_t(i);  // no length: a group of its own
+    std::vector<int32_t> firstLine;
+    std::vector<int32_t> opener = exactSignatureClasses(sig, firstLine);
+    // The distinct signatures, one after another, and their buckets.
+    FlatSignatures distinct;
+    for (int32_t line : firstLine) {
+        const auto s = sig[size_t(line)];
+        distinct.entries.insert(distinct.entries.end(), s.begin(), s.end());
+        distinct.close();
+    }
     int32_t bucketCount = 0;
-    const std::vector<int32_t> bucket = signatureBuckets(sig, bucketCount);
-    // Counting sort of the indices by bucket, stable, so each bucket's members stay ascending.
+    const std::vector<int32_t> bucket = signatureBuckets(distinct, bucketCount);
+    // Counting sort of the distinct signatures by bucket, stable, so each bucket's members stay
+    // in the order of their first lines.
     std::vector<uint32_t> start(size_t(bucketCount) + 1, 0);
-    for (int32_t b : bucket)
-        if (b >= 0) ++start[size_t(b) + 1];
+    for (int32_t b : bucket) ++start[size_t(b) + 1];
     for (size_t b = 0; b < size_t(bucketCount); ++b) start[b + 1] += start[b];
     std::vector<int32_t> order(start.back());
     {
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (size_t i = 0; i < n; ++i)
-            if (bucket[i] >= 0) order[fill[size_t(bucket[i])]++] = int32_t(i);
+        for (size_t c = 0; c < bucket.size(); ++c) order[fill[size_t(bucket[c])]++] = int32_t(c);
     }
+    std::vector<int32_t> classOpener(firstLine.size(), -1);
     for (size_t b = 0; b < size_t(bucketCount); ++b) {
         const size_t runStart = start[b], runEnd = start[b + 1];
         for (size_t a = runStart; a < runEnd; ++a) {
             const int32_t q = order[a];
-            if (opener[size_t(q)] >= 0) continue;
-            opener[size_t(q)] = q;
-            const auto sq = sig[size_t(q)];
+            if (classOpener[size_t(q)] >= 0) continue;
+            const int32_t line = firstLine[size_t(q)];
+            classOpener[size_t(q)] = line;
+            const auto sq = distinct[size_t(q)];
             for (size_t c = a + 1; c < runEnd; ++c) {
                 const int32_t r = order[c];
-                if (opener[size_t(r)] >= 0) continue;
-                if (barLineSignaturesMatch(sq, sig[size_t(r)], ignoreSegments, sameDirectionOnly))
-                    opener[size_t(r)] = q;
+                if (classOpener[size_t(r)] >= 0) continue;
+                if (barLineSignaturesMatch(sq, distinct[size_t(r)], ignoreSegments, sameDirectionOnly))
+                    classOpener[size_t(r)] = line;
             }
         }
+    }
+    // Each line takes the opener of its class; a signature of one entry (no length) is a group of
+    // its own.
+    for (size_t i = 0; i < n; ++i) {
+        if (opener[i] >= 0)
+            opener[i] = classOpener[size_t(opener[i])];
+        else if (sig[i].size() == 1)
+            opener[i] = int32_t(i);
     }
     return opener;
 }
