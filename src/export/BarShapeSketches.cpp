@@ -111,8 +111,8 @@ int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, Bar
     for (size_t g = 0; g < found.groupSizes.size(); ++g) groups[first + g].reserve(size_t(found.groupSizes[g]));
     // The numbers are written bar by bar in the list's order (the bars' order in memory), and the
     // groups filled in the same pass. The bars lie apart in memory: a bar's record is fetched
-    // sixteen lines ahead, its shape line eight ahead.
-    constexpr size_t kBarAhead = 16, kLineAhead = 8;
+    // forty lines ahead, its shape line twenty ahead.
+    constexpr size_t kBarAhead = 40, kLineAhead = 20;
     const size_t n = found.lines.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kBarAhead < n)

@@ -340,7 +340,7 @@ LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData
     out.pairs.reserve(bars.size());
     lengths.reserve(bars.size());
     // The bars lie apart in memory: each bar's record is fetched a few bars ahead of its turn.
-    constexpr size_t kAhead = 8;
+    constexpr size_t kAhead = 16;
     for (size_t b = 0; b < bars.size(); ++b) {
         if (b + kAhead < bars.size())
             if (const RebarData* ahead = bars[b + kAhead].get()) {
