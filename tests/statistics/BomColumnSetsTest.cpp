@@ -176,12 +176,13 @@ TEST(BomColumnSets, BarKindsPerGradeEqualALookupPerBarOnRandomRecords)
 
 namespace {
 
-// Random records of realistic shape: bar rows of grades in and out of the table, few radii and
-// marks (negative and large ones too), empty rows; further components, some empty; truss rows of
+// Random records of realistic shape: bar rows of grades in and out of the table, few radii,
+// hundreds of marks (negative and large ones too), empty rows; further components, some empty; truss rows of
 // a few designations, name texts and lengths, some sharing one row (one bar met twice apart),
 // some too short to make a bar, some of several runs of their own lengths, some bars removed;
 // embedded items of equal numbers and sizes in different kinds, with texts beyond U+FFFF. Narrow
-// sets are a few records of few kinds, mostly grades outside the table (one name for all).
+// sets are a few records of few kinds and marks, mostly grades outside the table (one name for
+// all).
 zel::BomRecords randomBomRecords(std::mt19937& random, bool narrow)
 {
     const char* names[] = {"A80", "B90", "桁架", "A80 ", "\xF0\x9F\x98\x80"};
@@ -210,7 +211,8 @@ zel::BomRecords randomBomRecords(std::mt19937& random, bool narrow)
             const int32_t grade = narrow                ? std::array{-1, 10, 11, 2}[random() % 4]
                                   : random() % 8 == 0 ? int32_t(random() % 14) - 2
                                                       : int32_t(random() % 3);
-            const int32_t mark = random() % 20 == 0 ? -int32_t(random() % 3) - 1 : int32_t(random() % 60);
+            const int32_t mark =
+                random() % 20 == 0 ? -int32_t(random() % 3) - 1 : int32_t(random() % (narrow ? 60 : 400));
             const float radius = 0.003f + 0.001f * float(random() % (narrow ? 2 : 6));
             r->rebars.push_back(bomtest::rebar(grade, radius, mark,
                                                int32_t(random() % 9), 0.5f + 0.1f * float(random() % 30),
