@@ -107,8 +107,18 @@ std::vector<const PlateInfo*> componentPlates(const TabPhaseResoult& record)
     return out;
 }
 
+void prefetchTrussRows(const TabPhaseResoult& record)
+{
+    for (const auto& row : record.trusses)
+        if (const rebarInfo* r = row.get()) {
+            __builtin_prefetch(&r->unitLength);
+            __builtin_prefetch(&r->trussBar);
+        }
+}
+
 std::vector<TrussBarEntry> trussEntriesOf(const TabPhaseResoult& record)
 {
+    prefetchTrussRows(record);
     std::vector<TrussBarEntry> entries;
     size_t total = 0;
     for (const auto& row : record.trusses)
@@ -403,6 +413,12 @@ std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& en
     const walkingReinforcement* lastBar = nullptr;
     std::pair<uint32_t, uint32_t> lastKeys{0, 0};
     std::vector<float> lengths;
+    // The bars lie apart in memory: all are fetched before the first is read.
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].bar && (i == 0 || entries[i].bar != entries[i - 1].bar)) {
+            __builtin_prefetch(&entries[i].bar->removed);
+            __builtin_prefetch(&entries[i].bar->bars);
+        }
     for (const TrussBarEntry& entry : entries) {
         walkingReinforcement* bar = entry.bar.get();
         if (!bar || bar->removed)

@@ -109,6 +109,9 @@ const std::string& steelGradeText(int32_t grade);
 int32_t diameterMm(float radius);
 // Every component record of a record: the main one, then the further ones.
 std::vector<const struct PlateInfo*> componentPlates(const TabPhaseResoult& record);
+// Fetches the truss rows of a record ahead of their reading: the rows lie apart in memory, and
+// read one by one each waits for its own fetch.
+void prefetchTrussRows(const TabPhaseResoult& record);
 // The truss entries of a record: each truss row that makes a bar adds it count times.
 std::vector<TrussBarEntry> trussEntriesOf(const TabPhaseResoult& record);
 // What the record's rebar rows of one bar kind add up to: lengths in metres, weights in kilograms;

@@ -20,6 +20,7 @@ void Excel_201::recordTrussSpecTexts(BomColumnSets& sets, const BomRecords& reco
     for (const auto& record : records) {
         if (!record)
             continue;
+        prefetchTrussRows(*record);
         for (const auto& row : record->trusses) {
             if (!row)
                 continue;
