@@ -125,34 +125,39 @@ std::map<uint32_t, BarMarkSummary> CustomizedExcel::groupBarsByMark(const BomRec
         const TabPhaseResoult* record;
         size_t firstRow, rowEnd;
     };
-    std::vector<RowPart> rows;
+    // The rows of all records first, so they can be fetched ahead across records: they lie apart
+    // in memory.
+    std::vector<const std::shared_ptr<rebarInfo>*> list;
     std::vector<RecordPart> parts;
+    std::vector<size_t> components;
     for (const auto& record : records) {
         if (!record || !record->plate)
             continue;
-        size_t components = 1;
+        size_t n = 1;
         for (const auto& more : record->morePlates)
             if (more)
-                ++components;
-        const auto& list = record->rebars;
-        const size_t first = rows.size();
-        // The rows lie apart in memory: a row's mark and the values it adds are fetched a few
-        // rows ahead.
-        constexpr size_t kAhead = 4;
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (i + kAhead < list.size())
-                if (const rebarInfo* ahead = list[i + kAhead].get()) {
-                    __builtin_prefetch(&ahead->groupNo);
-                    __builtin_prefetch(&ahead->count);
-                }
-            const auto& row = list[i];
-            if (!row)
-                continue;
+                ++n;
+        const size_t first = list.size();
+        for (const auto& row : record->rebars)
+            if (row)
+                list.push_back(&row);
+        parts.push_back({record.get(), first, list.size()});
+        components.push_back(n);
+    }
+    std::vector<RowPart> rows(list.size());
+    constexpr size_t kAhead = 12;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        for (size_t i = parts[p].firstRow; i < parts[p].rowEnd; ++i) {
+            if (i + kAhead < list.size()) {
+                const rebarInfo* ahead = list[i + kAhead]->get();
+                __builtin_prefetch(&ahead->groupNo);
+                __builtin_prefetch(&ahead->count);
+            }
+            const std::shared_ptr<rebarInfo>& row = *list[i];
             MarkSummaryIndex::Met& m = marks.of(uint32_t(row->groupNo), row);
-            m.sources += components;
-            rows.push_back({m.summary, row->count, row->totalLength, row->totalWeight});
+            m.sources += components[p];
+            rows[i] = {m.summary, row->count, row->totalLength, row->totalWeight};
         }
-        parts.push_back({record.get(), first, rows.size()});
     }
     for (const MarkSummaryIndex::Met& m : marks.met)
         m.summary->sources.reserve(m.sources);
