@@ -1,11 +1,18 @@
-// The bar counts of the size estimate in their first form, kept as the oracle of the tests: the
+// The counts of the size estimate in their first form, kept as the oracle of the tests: the
 // group's bar and truss lists copied, every line's caches built, its point count summed over
-// the entries of the level's map.
+// the entries of the level's map; a floor counted storey by storey.
 #pragma once
 
 #include <algorithm>
 
+#include "beam/Beam2.h"
+#include "column/Column2.h"
 #include "exchange/IFC_IO.h"
+#include "floor/FloorLayer.h"
+#include "model/Wall.h"
+#include "slab/Plate.h"
+#include "stair/Stair.h"
+#include "wall/Wall_prefab3D.h"
 #include "geometry/MultiLine.h"
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
@@ -90,6 +97,42 @@ inline zel::IfcSizeCounts referenceCountRebarBatch(const zel::IFC_IO& io, zel::R
                 counts += referenceCountRebar(io, member.get());
     }
     return counts;
+}
+
+// A floor's share of the estimate: every storey counted in turn.
+inline zel::IfcSizeCounts referenceCountFloor(zel::IFC_IO& io, zel::FloorLayer& floor)
+{
+    using zel::IFC_IO;
+    zel::IfcSizeCounts sum;
+    const uint32_t options = io.options;
+    const int32_t n = (options & (IFC_IO::kBarsOnCopies | IFC_IO::kBodiesOnCopies)) ? floor.storeyCount : 1;
+    for (int32_t i = 0; i < n; ++i) {
+        const bool first = i == 0;
+        if (!io.exportsModelMembers(floor)) {
+            if ((options & IFC_IO::kRecognised) && (first || (options & IFC_IO::kBodiesOnCopies)))
+                sum += io.countRecognisedLists(floor, IFC_IO::kColumnBodies | IFC_IO::kWallBodies |
+                                                          IFC_IO::kBeamBodies | IFC_IO::kSlabBodies);
+            continue;
+        }
+        if (options & (IFC_IO::kColumnBodies | IFC_IO::kColumnBars))
+            for (zel::Column2* m : floor.childrenOfType<zel::Column2>())
+                sum += io.countColumn(m, first);
+        if (options & (IFC_IO::kWallBodies | IFC_IO::kWallBars))
+            for (zel::Wall* m : floor.childrenOfType<zel::Wall>())
+                sum += io.countWall(m, first);
+        if (options & IFC_IO::kWallBodies)
+            for (zel::Wall_prefab3D* m : floor.childrenOfType<zel::Wall_prefab3D>())
+                sum += io.countPrecastWall(m, first);
+        if (options & (IFC_IO::kBeamBodies | IFC_IO::kBeamBars))
+            for (zel::Beam2* m : floor.childrenOfType<zel::Beam2>())
+                sum += io.countBeam(m, first);
+        if (options & (IFC_IO::kSlabBodies | IFC_IO::kSlabBars))
+            for (zel::Plate* m : floor.childrenOfType<zel::Plate>())
+                sum += io.countSlab(m, first);
+        for (zel::Stair* m : floor.childrenListOf<zel::Stair>())
+            sum += io.countStair(m, first);
+    }
+    return sum;
 }
 
 }  // namespace ifctest

@@ -240,6 +240,73 @@ TEST(IfcCountsTest, BarGroupsCountAsTheListCopyingFormOnRandomGroups)
     }
 }
 
+namespace {
+
+// A floor of random beams and slab panels with random bar groups and bodies, some members
+// precast, over a random number of storeys; the same for the same seed.
+std::shared_ptr<FloorLayer> randomFloor(BuildingRecord& building, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const int32_t storeys[5] = {0, 1, 2, 3, 7};
+    auto floor = building.addFloor(storeys[rng() % 5]);
+    const int beams = int(rng() % 3);
+    for (int b = 0; b < beams; ++b) {
+        auto beam = makeObject<Beam2>();
+        floor->addChild(beam);
+        beam->mesh = boxBody(0.3f, 0.5f, 1.0f + float(rng() % 5));
+        beam->layerColours = rng() % 2;
+        fillRandomGroup(*beam->ensureBarBatch(BeamBarSlot::BottomBars, false), seed * 31u + uint32_t(b));
+    }
+    const int slabs = int(rng() % 3);
+    for (int k = 0; k < slabs; ++k) {
+        auto slab = makeObject<Plate>();
+        floor->addChild(slab);
+        slab->mesh = boxBody(1.0f, 0.1f, 1.0f);
+        const int panels = int(rng() % 3);
+        for (int p = 0; p < panels; ++p) {
+            auto panel = makeObject<subPlate>();
+            slab->addChild(panel);
+            panel->mesh = boxBody(2.0f, 0.06f, 1.2f);
+            panel->layerColours = rng() % 2;
+            panel->ensureBarGroup(panel->rxBars);
+            fillRandomGroup(*panel->rxBars, seed * 37u + uint32_t(p));
+            panel->ensureBarGroup(panel->trusses);
+            fillRandomGroup(*panel->trusses, seed * 41u + uint32_t(p));
+        }
+    }
+    return floor;
+}
+
+}  // namespace
+
+// A floor's share of the estimate is the storey-by-storey count on random floors of 0 to 7
+// storeys under random options (copies with bars, bodies, both or neither; precast filters):
+// two floors made alike, one counted each way.
+TEST(IfcCountsTest, FloorsCountAsTheStoreyByStoreyFormOnRandomFloors)
+{
+    const uint32_t optionBits[] = {IFC_IO::kBarsOnCopies, IFC_IO::kBodiesOnCopies, IFC_IO::kPrecast,
+                                   IFC_IO::kCastInPlace,  IFC_IO::kBeamBodies,     IFC_IO::kBeamBars,
+                                   IFC_IO::kSlabBodies,   IFC_IO::kSlabBars};
+    for (uint32_t seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        BuildingRecord building;
+        auto counted = randomFloor(building, seed);
+        auto oracle = randomFloor(building, seed);
+        std::mt19937 rng(seed * 11u);
+        IFC_IO io;
+        for (uint32_t bit : optionBits)
+            if (rng() % 2)
+                io.options ^= bit;
+        for (int pass = 0; pass < 2; ++pass) {
+            const IfcSizeCounts got = io.countFloorForEstimate(*counted);
+            const IfcSizeCounts want = referenceCountFloor(io, *oracle);
+            EXPECT_EQ(got.faces, want.faces) << "pass " << pass << " storeys " << counted->storeyCount;
+            EXPECT_EQ(got.loopPoints, want.loopPoints) << "pass " << pass;
+            EXPECT_EQ(got.points, want.points) << "pass " << pass;
+        }
+    }
+}
+
 // Members without a floor layer have no qualified display name and are named by their numbering;
 // a negative storey keeps its minus sign; panels count from 0.
 TEST(IfcCountsTest, NamesFromTheNumbering)
