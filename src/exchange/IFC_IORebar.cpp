@@ -472,10 +472,12 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
         return counts;
     const int segments = SingleLine::kLevelSegments[std::clamp(arcLevel, 0, SingleLine::kCacheLevels - 1)];
     const int32_t n = kSectionPoints[std::clamp(sectionLevel, 0, 5)];
+    // Heads are counted after the lock is let go: a head's shape may come from the catalogues.
+    std::vector<std::shared_ptr<AnchorPlate>> heads;
     {
         // The listed bars (removed ones left out, as copyRebarList leaves them) are counted in
-        // place under the group's lock rather than through a copy of the list: counting reads
-        // their lines and heads only and takes no other lock of a group.
+        // place under the group's lock rather than through a copy of the list: counting a bar's
+        // lines reads them and their caches only.
         std::lock_guard lock(group->mutex);
         const auto& bars = group->rebars;
         for (size_t k = 0; k < bars.size(); ++k) {
@@ -492,9 +494,11 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
             if (bar->kindFlag != RebarKind::BendStructural)
                 for (const auto* plate : {&bar->startPlate, &bar->endPlate})
                     if (liveAnchorPlate(*plate))
-                        counts += countAnchorHead(plate->get());
+                        heads.push_back(*plate);
         }
     }
+    for (const auto& plate : heads)
+        counts += countAnchorHead(plate.get());
     // Trusses bring their geometry up to date first (under their own lock), so they are taken
     // from a copy of the list, outside the group's lock.
     for (const auto& truss : group->copyWalkingList()) {
