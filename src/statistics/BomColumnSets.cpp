@@ -380,8 +380,42 @@ private:
 
 }  // namespace
 
-std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
-                                            const std::map<const walkingReinforcement*, std::string>* specTexts)
+TrussSpecTextIndex::TrussSpecTextIndex(const std::map<const walkingReinforcement*, std::string>& texts)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * texts.size()) capacity <<= 1;
+    slots_.assign(capacity, {nullptr, nullptr});
+    for (const auto& [bar, text] : texts) {
+        if (!bar)
+            continue;  // a null key is never looked up: the grouping passes over empty entries
+        size_t at = slotOf(bar);
+        while (slots_[at].first)
+            at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = {bar, &text};
+    }
+}
+
+size_t TrussSpecTextIndex::slotOf(const walkingReinforcement* bar) const
+{
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(bar)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 24) & (slots_.size() - 1);
+}
+
+const std::string* TrussSpecTextIndex::find(const walkingReinforcement* bar) const
+{
+    if (!bar)
+        return nullptr;
+    for (size_t at = slotOf(bar); slots_[at].first; at = (at + 1) & (slots_.size() - 1))
+        if (slots_[at].first == bar)
+            return slots_[at].second;
+    return nullptr;
+}
+
+namespace {
+
+// The grouping, the name text of a bar given by specTextOf (null: the bar's own name).
+template <class SpecTextOf>
+std::vector<TrussLineGroup> groupTrussLinesNamed(const std::vector<TrussBarEntry>& entries, SpecTextOf specTextOf)
 {
     auto H = [](std::string_view bytes) { return trussLineByteHash(bytes); };
     // The hashes of a value's four little-endian bytes, of h's bytes followed by m's, and of a
@@ -436,12 +470,8 @@ std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& en
                         for (SingleLine& line : chord->shape.lines)
                             lengths.push_back(line.getLength());
                     }
-                    std::string name = bar->specName;
-                    if (specTexts) {
-                        const auto it = specTexts->find(bar);
-                        if (it != specTexts->end())
-                            name = it->second;
-                    }
+                    const std::string* text = specTextOf(bar);
+                    const std::string& name = text ? *text : bar->specName;
                     for (size_t n = 0; n < lengths.size(); ++n) {
                         KeyedLine k;
                         k.typeIndex = bar->typeIndex;
@@ -485,6 +515,25 @@ std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& en
         groups.back().emplace_back(key.bar, key.line);
     }
     return groups;
+}
+
+}  // namespace
+
+std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
+                                            const std::map<const walkingReinforcement*, std::string>* specTexts)
+{
+    return groupTrussLinesNamed(entries, [specTexts](const walkingReinforcement* bar) -> const std::string* {
+        if (!specTexts)
+            return nullptr;
+        const auto it = specTexts->find(bar);
+        return it == specTexts->end() ? nullptr : &it->second;
+    });
+}
+
+std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
+                                            const TrussSpecTextIndex& specTexts)
+{
+    return groupTrussLinesNamed(entries, [&specTexts](const walkingReinforcement* bar) { return specTexts.find(bar); });
 }
 
 FloorRange parseFloorRange(const std::string& text)

@@ -99,6 +99,23 @@ struct BomColumnSets {
 std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
                                             const std::map<const walkingReinforcement*, std::string>* specTexts);
 
+// The row name texts of truss bars (as BomColumnSets::trussSpecTexts keeps them) in an
+// open-addressed table, for many lookups: a lookup reads one or two slots, not a path of tree
+// nodes. The texts stay in the map, which must outlive the index and not change meanwhile.
+class TrussSpecTextIndex {
+public:
+    explicit TrussSpecTextIndex(const std::map<const walkingReinforcement*, std::string>& texts);
+    // The text recorded for the bar; null when none is.
+    const std::string* find(const walkingReinforcement* bar) const;
+
+private:
+    size_t slotOf(const walkingReinforcement* bar) const;
+    std::vector<std::pair<const walkingReinforcement*, const std::string*>> slots_;
+};
+// groupTrussLines with the name texts looked up in the index.
+std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
+                                            const TrussSpecTextIndex& specTexts);
+
 // UTF-16 code-unit order of two UTF-8 texts (the engine's text order): negative, 0 or positive.
 // Without four-byte sequences (characters beyond U+FFFF) that is the byte order; texts that
 // decode alike still compare by their bytes.

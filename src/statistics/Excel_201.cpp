@@ -38,15 +38,20 @@ void Excel_201::collectBomColumns201(BomColumnSets& sets, const BomRecords& reco
     sets.barKinds.clear();
     sets.embeds.clear();
     recordTrussSpecTexts(sets, records);
+    // The name texts are looked up for every bar and every group: in a table, not the tree.
+    const TrussSpecTextIndex specTexts(sets.trussSpecTexts);
     collectBarKinds(sets, records);
     collectEmbedKeys(sets, records);
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
         const TabPhaseResoult& c = *records[i];
-        std::vector<TrussLineGroup> groups = groupIdenticalTrussLinesNamed(sets.trussSpecTexts, trussEntriesOf(c));
+        std::vector<TrussLineGroup> groups = groupTrussLines(trussEntriesOf(c), specTexts);
         for (const TrussLineGroup& g : groups) {
-            sets.trussNames[sets.groupName(g)].countOne();
+            // The group's name as sets.groupName gives it, its text looked up in the index.
+            const walkingReinforcement* first = g.empty() ? nullptr : g.front().first.get();
+            const std::string* spec = specTexts.find(first);
+            sets.trussNames[!first ? std::string() : spec ? *spec : first->getSpecificationName()].countOne();
         }
         sets.trussGroups[int32_t(i)] = std::move(groups);
         sets.resetComponentCounters();
