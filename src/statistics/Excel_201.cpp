@@ -17,6 +17,9 @@ std::vector<TrussLineGroup> Excel_201::groupIdenticalTrussLinesNamed(
 
 void Excel_201::recordTrussSpecTexts(BomColumnSets& sets, const BomRecords& records)
 {
+    // Bars made one after another mostly lie in ascending order: each is offered at the place
+    // after the one recorded last, where the map takes it without a search.
+    auto hint = sets.trussSpecTexts.end();
     for (const auto& record : records) {
         if (!record)
             continue;
@@ -27,7 +30,7 @@ void Excel_201::recordTrussSpecTexts(BomColumnSets& sets, const BomRecords& reco
             const std::shared_ptr<walkingReinforcement> bar = trussBarOfSetting(*row);
             if (!bar)
                 continue;
-            sets.trussSpecTexts.try_emplace(bar.get(), row->name);
+            hint = std::next(sets.trussSpecTexts.try_emplace(hint, bar.get(), row->name));
             ++sets.specNames[row->name][bar->getSpecificationName()];
         }
     }
