@@ -737,8 +737,27 @@ float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) co
 float SingleLine::getLength()
 {
     buildArcCaches();
-    return sumEdgeLengths(*this, arcCaches[0]);
+    // Straight edges are summed at once; arc edges walk their level-0 points, so their sum is
+    // kept beside the caches per vertex set, as measureLength keeps it.
+    if (!hasArcEdges())
+        return lengthOnCaches();
+    while (!tryTake(cacheBusy))
+        std::this_thread::yield();
+    float total;
+    if (!cacheStale.load(std::memory_order_acquire)) {
+        const uint64_t key = vertexKeyOf(*this);
+        if (!measuredLength.valid || measuredLength.vertexKey != key)
+            measuredLength = {key, sumEdgeLengths(*this, arcCaches[0]), true};
+        total = measuredLength.value;
+    } else {
+        // Marked stale again since the build: summed on the caches in place.
+        total = sumEdgeLengths(*this, arcCaches[0]);
+    }
+    release(cacheBusy);
+    return total;
 }
+
+float SingleLine::lengthOnCaches() const { return sumEdgeLengths(*this, arcCaches[0]); }
 
 float SingleLine::measureLength() const
 {
