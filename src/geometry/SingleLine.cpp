@@ -709,19 +709,27 @@ float sumEdgeLengths(const SingleLine& line, const SingleLine::ArcCache& level0)
 
 // A key of everything a length is summed from besides the caches: the vertex count, closed,
 // and each vertex's position and arc value (bit patterns, so -0 and NaN payloads count).
+// Each of the four values of a vertex is mixed into a lane of its own, so that the lanes' multiply
+// chains run side by side; the lanes are folded together at the end.
 uint64_t vertexKeyOf(const SingleLine& line)
 {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(line.vertices.size()) << 1) ^ uint64_t(line.closed);
-    auto mix = [&h](float f) {
-        h ^= std::bit_cast<uint32_t>(f);
+    const uint64_t seed = 0x9E3779B97F4A7C15ull ^ (uint64_t(line.vertices.size()) << 1) ^ uint64_t(line.closed);
+    uint64_t lanes[4] = {seed, seed ^ 0x243F6A8885A308D3ull, seed ^ 0x13198A2E03707344ull, seed ^ 0xA4093822299F31D0ull};
+    auto mix = [](uint64_t& h, uint64_t bits) {
+        h ^= bits;
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
     };
     for (const auto& v : line.vertices) {
-        mix(v.x);
-        mix(v.y);
-        mix(v.z);
-        mix(v.arcValue);
+        mix(lanes[0], std::bit_cast<uint32_t>(v.x));
+        mix(lanes[1], std::bit_cast<uint32_t>(v.y));
+        mix(lanes[2], std::bit_cast<uint32_t>(v.z));
+        mix(lanes[3], std::bit_cast<uint32_t>(v.arcValue));
+    }
+    uint64_t h = lanes[0];
+    for (int k = 1; k < 4; ++k) {
+        mix(h, lanes[k]);
+        h ^= h >> 32;
     }
     return h;
 }
