@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <limits>
 
 #include "ui/CeguiText.h"
@@ -27,28 +30,67 @@ constexpr Colours kChanged{GUI_Base::kColourEmphasis, GUI_Base::kColourEmphasis}
 
 enum class Kind { EditBox, Toggle, Combo };
 
+// A colour property of the widgets' looks, with the name of the user string in which a look's
+// own property keeps its value.
+struct ColourProperty {
+    explicit ColourProperty(const char* name)
+        : name(name), stored(this->name + CEGUI::PropertyDefinitionBase::UserStringNameSuffix)
+    {
+    }
+    CEGUI::String name;
+    CEGUI::String stored;
+};
+
+// The text a look's own colour property keeps for a colour written as text: the colour read and
+// written back as its property does.
+const CEGUI::String& storedColourText(const char* colour)
+{
+    static std::vector<std::pair<const char*, CEGUI::String>> known;
+    for (const auto& [text, stored] : known)
+        if (std::strcmp(text, colour) == 0)
+            return stored;
+    using Helper = CEGUI::PropertyHelper<CEGUI::ColourRect>;
+    known.emplace_back(colour, Helper::toString(Helper::fromString(CEGUI::String(colour))));
+    return known.back().second;
+}
+
+// Writes the colour unless the widget holds it already: a look's own property keeps the text of
+// its value as a user string, so a widget whose user string is that of the colour shows it and the
+// write would only redraw it. Properties linked to other windows, and ones not yet written, are
+// always written.
+void setColour(CEGUI::Window* w, const ColourProperty& property, const char* colour)
+{
+    if (w->isUserStringDefined(property.stored) && w->getUserString(property.stored) == storedColourText(colour))
+        return;
+    w->setProperty(property.name, colour);
+}
+
 void paint(CEGUI::Window* w, Kind kind, Colours c)
 {
     if (!w)
         return;
+    static const ColourProperty normalText("NormalTextColour"), selectedText("SelectedTextColour"),
+        hoverText("HoverTextColour"), normalSelectText("NormalSelectTextColour"),
+        hoverSelectText("HoverSelectTextColour"), normalEditText("NormalEditTextColour"),
+        selectedEditText("SelectedEditTextColour");
     switch (kind) {
     case Kind::EditBox:
-        w->setProperty("NormalTextColour", c.normal);
-        w->setProperty("SelectedTextColour", c.second);
+        setColour(w, normalText, c.normal);
+        setColour(w, selectedText, c.second);
         break;
     case Kind::Toggle:
-        w->setProperty("NormalTextColour", c.normal);
-        w->setProperty("HoverTextColour", c.second);
+        setColour(w, normalText, c.normal);
+        setColour(w, hoverText, c.second);
         // The look draws a chosen toggle's label with colours of its own: the same ones, so that a
         // ticked box or chosen option tells where its value comes from like an unchosen one.
-        if (w->isPropertyPresent("NormalSelectTextColour")) {
-            w->setProperty("NormalSelectTextColour", c.normal);
-            w->setProperty("HoverSelectTextColour", c.second);
+        if (w->isPropertyPresent(normalSelectText.name)) {
+            setColour(w, normalSelectText, c.normal);
+            setColour(w, hoverSelectText, c.second);
         }
         break;
     case Kind::Combo:
-        w->setProperty("NormalEditTextColour", c.normal);
-        w->setProperty("SelectedEditTextColour", c.second);
+        setColour(w, normalEditText, c.normal);
+        setColour(w, selectedEditText, c.second);
         break;
     }
 }
