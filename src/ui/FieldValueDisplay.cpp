@@ -83,7 +83,7 @@ void paint(CEGUI::Window* w, Kind kind, Colours c)
         setColour(w, hoverText, c.second);
         // The look draws a chosen toggle's label with colours of its own: the same ones, so that a
         // ticked box or chosen option tells where its value comes from like an unchosen one.
-        if (w->isPropertyPresent(normalSelectText.name)) {
+        if (w->isUserStringDefined(normalSelectText.stored) || w->isPropertyPresent(normalSelectText.name)) {
             setColour(w, normalSelectText, c.normal);
             setColour(w, hoverSelectText, c.second);
         }
@@ -245,9 +245,13 @@ void setTrackedTogglePair(CEGUI::Window* button0, CEGUI::Window* button1, const 
 
 void setOptionalRadioGroup(std::span<CEGUI::Window* const> buttons, const OptionalValue<int32_t>& value)
 {
-    for (CEGUI::Window* b : buttons)
-        setSelected(b, false);
-    if (value.present && value.value >= 0 && size_t(value.value) < buttons.size())
+    // The buttons other than the value's are cleared before the value's is chosen (a chosen one
+    // stays chosen rather than being cleared and chosen again).
+    const bool chosen = value.present && value.value >= 0 && size_t(value.value) < buttons.size();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (!chosen || i != size_t(value.value))
+            setSelected(buttons[i], false);
+    if (chosen)
         setSelected(buttons[size_t(value.value)], true);
     for (CEGUI::Window* b : buttons)
         paint(b, Kind::Toggle, value.present ? kPlain : kMissing);
