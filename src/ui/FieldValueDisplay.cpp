@@ -30,6 +30,8 @@ constexpr Colours kChanged{GUI_Base::kColourEmphasis, GUI_Base::kColourEmphasis}
 
 enum class Kind { EditBox, Toggle, Combo };
 
+thread_local int tFullWrites = 0;
+
 // A colour property of the widgets' looks, with the name of the user string in which a look's
 // own property keeps its value.
 struct ColourProperty {
@@ -60,7 +62,8 @@ const CEGUI::String& storedColourText(const char* colour)
 // always written.
 void setColour(CEGUI::Window* w, const ColourProperty& property, const char* colour)
 {
-    if (w->isUserStringDefined(property.stored) && w->getUserString(property.stored) == storedColourText(colour))
+    if (!tFullWrites && w->isUserStringDefined(property.stored) &&
+        w->getUserString(property.stored) == storedColourText(colour))
         return;
     w->setProperty(property.name, colour);
 }
@@ -147,6 +150,10 @@ bool selectComboItem(CEGUI::Window* w, bool present, int32_t index)
 }
 
 }  // namespace
+
+FieldDisplayFullWrites::FieldDisplayFullWrites() { ++tFullWrites; }
+
+FieldDisplayFullWrites::~FieldDisplayFullWrites() { --tFullWrites; }
 
 std::string optionalFloatText(const OptionalValue<float>& value, float scale, int precision)
 {
@@ -249,7 +256,7 @@ void setOptionalRadioGroup(std::span<CEGUI::Window* const> buttons, const Option
     // stays chosen rather than being cleared and chosen again).
     const bool chosen = value.present && value.value >= 0 && size_t(value.value) < buttons.size();
     for (size_t i = 0; i < buttons.size(); ++i)
-        if (!chosen || i != size_t(value.value))
+        if (!chosen || i != size_t(value.value) || tFullWrites)
             setSelected(buttons[i], false);
     if (chosen)
         setSelected(buttons[size_t(value.value)], true);
