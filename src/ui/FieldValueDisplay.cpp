@@ -100,8 +100,15 @@ void paint(CEGUI::Window* w, Kind kind, Colours c)
 
 void setText(CEGUI::Window* w, const std::string& text)
 {
-    if (w)
-        w->setText(utf8(text));
+    if (!w)
+        return;
+    const CEGUI::String value = utf8(text);
+    // An edit box that shows the text already with nothing marked in it is left alone: writing it
+    // again would only redraw the box (clearing a selection it does not have).
+    if (!tFullWrites)
+        if (auto* box = dynamic_cast<CEGUI::Editbox*>(w); box && box->getSelectionLength() == 0 && box->getText() == value)
+            return;
+    w->setText(value);
 }
 
 // The nearest integer, halves away from zero, kept inside the 64-bit range (a length of more than
