@@ -792,7 +792,7 @@ TEST_F(StairSettingPanel, RefreshShowsWhatWritingEverythingShows)
             panel->refresh();
         }
         const widgetsnapshot::Snapshot written = shown();
-        ASSERT_EQ(refreshed, written) << widgetsnapshot::differences(refreshed, written);
+        ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
         EXPECT_EQ(savedBytes(), before);
     }
 }
