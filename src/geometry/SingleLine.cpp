@@ -48,10 +48,15 @@ SingleLine::ArcCacheLevels::Block::Block(const Block& other)
     edges = other.edges;
     arcMode = other.arcMode;
     const uint8_t mask = other.filled.load(std::memory_order_acquire);
+    const uint8_t sizedMask = other.sized.load(std::memory_order_acquire) & mask;
     for (int j = 0; j < kCacheLevels; ++j)
-        if (mask & (1u << j))
+        if (mask & (1u << j)) {
             levels[j] = other.levels[j];
+            if (sizedMask & (1u << j))
+                sizes[j] = other.sizes[j];
+        }
     filled.store(mask, std::memory_order_relaxed);
+    sized.store(sizedMask, std::memory_order_relaxed);
     release(other.busy);
 }
 
@@ -71,6 +76,12 @@ void SingleLine::ArcCacheLevels::Block::fill(int level)
                 tessellateArcByBulge(e.S, e.D, e.N, e.value, kLevelSegments[level], out);
             }
         }
+        EntrySizes& flat = sizes[level];
+        flat.clear();
+        flat.reserve(cache.size());
+        for (const auto& [i, points] : cache)
+            flat.emplace_back(i, int32_t(points.size()));
+        sized.fetch_or(bit, std::memory_order_release);
         filled.fetch_or(bit, std::memory_order_release);
     }
     release(busy);
@@ -101,10 +112,20 @@ const SingleLine::ArcCache& SingleLine::ArcCacheLevels::operator[](int level) co
     return block.levels[level];
 }
 
+const SingleLine::ArcCacheLevels::EntrySizes* SingleLine::ArcCacheLevels::entrySizes(int level) const
+{
+    if (!block_)
+        return nullptr;
+    (*this)[level];
+    const Block& block = *block_;
+    return (block.sized.load(std::memory_order_acquire) & (1u << level)) ? &block.sizes[level] : nullptr;
+}
+
 SingleLine::ArcCache& SingleLine::ArcCacheLevels::level(int level)
 {
     if (!block_)
         block_ = std::make_unique<Block>();
+    block_->sized.fetch_and(uint8_t(~(1u << level)), std::memory_order_relaxed);
     block_->filled.fetch_or(uint8_t(1u << level), std::memory_order_release);
     return block_->levels[level];
 }
@@ -582,9 +603,21 @@ int SingleLine::getTessellatedPointCount(int segmentCount) const
                 count += int(getArcPoints(int(i), segmentCount).size());
         return count;
     }
+    // A line whose caches kept no arc edge has no entries at any level.
+    if (arcCaches.empty())
+        return count;
     // One level for every vertex: the entries of its cache, each for the arc vertex it names,
-    // rather than one search per vertex.
-    for (const auto& [i, points] : arcCaches[cacheLevelFor(segmentCount)])
+    // rather than one search per vertex; read from the flat list of their sizes where the fill
+    // kept one (the same entries in the same order), not node by node through the map.
+    const int level = cacheLevelFor(segmentCount);
+    if (const ArcCacheLevels::EntrySizes* sizes = arcCaches.entrySizes(level)) {
+        const size_t n = vertices.size();
+        for (const auto& [i, points] : *sizes)
+            if (i >= 0 && size_t(i) < n && vertices[size_t(i)].arcValue != 0 && (i > 0 || closed))
+                count += points;
+        return count;
+    }
+    for (const auto& [i, points] : arcCaches[level])
         if (i >= 0 && size_t(i) < vertices.size() && vertices[size_t(i)].arcValue != 0 && (i > 0 || closed))
             count += int(points.size());
     return count;

@@ -15,25 +15,33 @@ BaseObject* propertySet(BaseObject* object)
     return findDescendant<GfcPropertySet>(object, 0, 1).object;
 }
 
-BaseObject* entry(BaseObject* set, std::u16string_view code) { return findPropertyEntry(set, u"Code", code); }
+// A property set's entries by code ("Code" holds an entry's code).
+class Entries {
+public:
+    explicit Entries(const BaseObject* set) : byCode_(set, u"Code") {}
+    BaseObject* operator()(std::u16string_view code) const { return byCode_.find(code); }
+
+private:
+    GfcPropertyEntries byCode_;
+};
 
 // Sets field from the entry's integer Val when the entry exists and the value is not 0.
-void readNonZeroInt(BaseObject* set, std::u16string_view code, int& field)
+void readNonZeroInt(const Entries& entry, std::u16string_view code, int& field)
 {
-    if (BaseObject* e = entry(set, code))
+    if (BaseObject* e = entry(code))
         if (const int v = getIntProperty(e, u"Val"); v != 0)
             field = v;
 }
 
-void readDouble(BaseObject* set, std::u16string_view code, double& field)
+void readDouble(const Entries& entry, std::u16string_view code, double& field)
 {
-    if (BaseObject* e = entry(set, code))
+    if (BaseObject* e = entry(code))
         field = getDoubleProperty(e, u"Val");
 }
 
-void readString(BaseObject* set, std::u16string_view code, std::u16string& field)
+void readString(const Entries& entry, std::u16string_view code, std::u16string& field)
 {
-    if (BaseObject* e = entry(set, code))
+    if (BaseObject* e = entry(code))
         field = getStringProperty(e, u"Val");
 }
 
@@ -59,11 +67,12 @@ void Element::readProperties()
         id.clear();
     }
     if (BaseObject* set = propertySet(this)) {
-        readNonZeroInt(set, u"ProtectiveThickness", protectiveThickness);
-        readNonZeroInt(set, u"Thickness", thickness);
-        readNonZeroInt(set, u"ConcGradeID", concGradeId);
-        readNonZeroInt(set, u"AseismaticLevel", aseismaticLevel);
-        if (BaseObject* e = entry(set, u"PrecastSlabPostCasting"))
+        const Entries entry(set);
+        readNonZeroInt(entry, u"ProtectiveThickness", protectiveThickness);
+        readNonZeroInt(entry, u"Thickness", thickness);
+        readNonZeroInt(entry, u"ConcGradeID", concGradeId);
+        readNonZeroInt(entry, u"AseismaticLevel", aseismaticLevel);
+        if (BaseObject* e = entry(u"PrecastSlabPostCasting"))
             precastSlabPostCasting = getBoolProperty(e, u"Val");
     }
     forEachOpeningElement([](Element& opening) { opening.readProperties(); });
@@ -73,10 +82,11 @@ void PlateRbSetting::readProperties()
 {
     BaseObject* set = findDescendant<GfcPropertySet>(this, {{0, 1}, {1, 2}}).object;
     if (set) {
-        if (BaseObject* e = entry(set, u"RelationRevitSlabID"))
+        const Entries entry(set);
+        if (BaseObject* e = entry(u"RelationRevitSlabID"))
             for (std::u16string& piece : splitSlabIds(getStringProperty(e, u"Val")))
                 relatedSlabIds.push_back(std::move(piece));
-        if (BaseObject* e = entry(set, u"CurveData"); e && e->entity) {
+        if (BaseObject* e = entry(u"CurveData"); e && e->entity) {
             const auto* geo = entity_cast<GfcGeoProperty>(e->entity.get());
             if (geo && geo->hasGeo()) {
                 for (BaseObject* child : e->children) {
@@ -98,7 +108,7 @@ void PlateRbSetting::readProperties()
                 }
             }
         }
-        if (BaseObject* e = entry(set, u"BarInfo")) {
+        if (BaseObject* e = entry(u"BarInfo")) {
             const std::u16string text = getStringProperty(e, u"Val");
             if (const auto at = text.rfind(u'@'); at != std::u16string::npos) {
                 if (const int spacing = leadingInteger(std::u16string_view(text).substr(at + 1)); spacing != 0)
@@ -113,28 +123,29 @@ void PlateRbSetting::readProperties()
 void Elevation::readProperties()
 {
     if (BaseObject* set = propertySet(this))
-        readDouble(set, u"absolutelevel", absoluteLevel);
+        readDouble(Entries(set), u"absolutelevel", absoluteLevel);
 }
 
 void SlabJoint::readProperties()
 {
     if (BaseObject* set = propertySet(this))
-        readString(set, u"RelationSlabID", relationSlabId);
+        readString(Entries(set), u"RelationSlabID", relationSlabId);
     Element::readProperties();
 }
 
 void SlabHole::readProperties()
 {
     if (BaseObject* set = propertySet(this))
-        readString(set, u"ParentObjectID", parentObjectId);
+        readString(Entries(set), u"ParentObjectID", parentObjectId);
     Element::readProperties();
 }
 
 void CableBox::readProperties()
 {
     if (BaseObject* set = propertySet(this)) {
-        readDouble(set, u"DevElev", devElev);
-        readString(set, u"ElementName", elementName);
+        const Entries entry(set);
+        readDouble(entry, u"DevElev", devElev);
+        readString(entry, u"ElementName", elementName);
     }
     Element::readProperties();
 }
@@ -142,9 +153,10 @@ void CableBox::readProperties()
 void WaterStop::readProperties()
 {
     if (BaseObject* set = propertySet(this)) {
-        readDouble(set, u"DevElev", devElev);
-        readDouble(set, u"NominalDiameter", nominalDiameter);
-        readDouble(set, u"CasingOuterDiameter", casingOuterDiameter);
+        const Entries entry(set);
+        readDouble(entry, u"DevElev", devElev);
+        readDouble(entry, u"NominalDiameter", nominalDiameter);
+        readDouble(entry, u"CasingOuterDiameter", casingOuterDiameter);
     }
     Element::readProperties();
 }
@@ -155,20 +167,21 @@ void Beam::readProperties()
     BaseObject* set = propertySet(this);
     if (!set)
         return;
+    const Entries entry(set);
     const auto either = [&](std::u16string_view first, std::u16string_view second, std::u16string& field) {
-        if (BaseObject* e = entry(set, first))
+        if (BaseObject* e = entry(first))
             field = getStringProperty(e, u"Val");
-        else if (BaseObject* e2 = entry(set, second))
+        else if (BaseObject* e2 = entry(second))
             field = getStringProperty(e2, u"Val");
     };
     either(u"TopHoriBar", u"TopThroughBar", topBar);
     either(u"BottomHoriBar", u"BottomThroughBar", bottomBar);
     either(u"SideBarAL", u"SideBar", sideBar);
-    readString(set, u"HoopBar", hoopBar);
-    if (BaseObject* e = entry(set, u"Limb"))
+    readString(entry, u"HoopBar", hoopBar);
+    if (BaseObject* e = entry(u"Limb"))
         limb = leadingInteger(getStringProperty(e, u"Val"));
-    readDouble(set, u"StartPtTopElev", startPtTopElev);
-    if (BaseObject* e = entry(set, u"BeamSpansInfo"))
+    readDouble(entry, u"StartPtTopElev", startPtTopElev);
+    if (BaseObject* e = entry(u"BeamSpansInfo"))
         applyBeamSpans(getStringProperty(e, u"Val"), *this);
 }
 
@@ -176,7 +189,7 @@ void Column::readProperties()
 {
     Element::readProperties();
     if (BaseObject* set = propertySet(this))
-        if (BaseObject* e = entry(set, u"SBEInfo"))
+        if (BaseObject* e = Entries(set)(u"SBEInfo"))
             readColumnBars(getStringProperty(e, u"Val"), *this);
 }
 

@@ -71,17 +71,22 @@ GFCIO::BaseObject* findDescendantObject(GFCIO::BaseObject* object, ClassId cls, 
     return search(object, static_cast<std::uint16_t>(cls), 0, lowest, highest);
 }
 
-GFCIO::BaseObject* findPropertyEntry(const GFCIO::BaseObject* owner, std::u16string_view attribute,
-                                     std::u16string_view value)
+namespace {
+
+// The value as the store keeps texts. Codes are ASCII: they need no conversion through the
+// code-page library on every lookup.
+std::string storedText(std::u16string_view value)
 {
-    if (!owner)
-        return nullptr;
-    // Codes are ASCII: they need no conversion through the code-page library on every lookup.
-    std::string wanted;
     if (std::all_of(value.begin(), value.end(), [](char16_t c) { return c < 0x80; }))
-        wanted.assign(value.begin(), value.end());
-    else
-        wanted = toUtf8(value);
+        return std::string(value.begin(), value.end());
+    return toUtf8(value);
+}
+
+// Runs f(child, text) for each property named attribute with a string value, children in order
+// and each child's properties in order, until f returns true.
+template <class F>
+void forEachNamedString(const GFCIO::BaseObject* owner, std::u16string_view attribute, F&& f)
+{
     for (GFCIO::BaseObject* child : owner->children) {
         if (!child->entity)
             continue;
@@ -90,10 +95,57 @@ GFCIO::BaseObject* findPropertyEntry(const GFCIO::BaseObject* owner, std::u16str
             const gfc::engine::CProperty prop = e.getProps(i);
             if (prop.name() != attribute)
                 continue;
-            if (auto s = prop.value().as<gfc::engine::CStringValue>(); s && s->utf8() == wanted)
-                return child;
+            if (auto s = prop.value().as<gfc::engine::CStringValue>(); s && f(child, s->utf8()))
+                return;
         }
     }
+}
+
+}  // namespace
+
+GFCIO::BaseObject* findPropertyEntry(const GFCIO::BaseObject* owner, std::u16string_view attribute,
+                                     std::u16string_view value)
+{
+    if (!owner)
+        return nullptr;
+    const std::string wanted = storedText(value);
+    GFCIO::BaseObject* found = nullptr;
+    forEachNamedString(owner, attribute, [&](GFCIO::BaseObject* child, std::string_view text) {
+        if (text != wanted)
+            return false;
+        found = child;
+        return true;
+    });
+    return found;
+}
+
+GfcPropertyEntries::GfcPropertyEntries(const GFCIO::BaseObject* owner, std::u16string_view attribute)
+{
+    if (!owner)
+        return;
+    entries_.reserve(owner->children.size());
+    forEachNamedString(owner, attribute, [&](GFCIO::BaseObject* child, std::string_view text) {
+        entries_.push_back({child, text});
+        return false;
+    });
+}
+
+GFCIO::BaseObject* GfcPropertyEntries::find(std::u16string_view value) const
+{
+    if (entries_.empty())
+        return nullptr;
+    if (std::all_of(value.begin(), value.end(), [](char16_t c) { return c < 0x80; })) {
+        // An ASCII value equals a stored text byte for unit.
+        for (const Entry& entry : entries_)
+            if (std::equal(entry.text.begin(), entry.text.end(), value.begin(), value.end(),
+                           [](char a, char16_t b) { return static_cast<unsigned char>(a) == b; }))
+                return entry.child;
+        return nullptr;
+    }
+    const std::string wanted = toUtf8(value);
+    for (const Entry& entry : entries_)
+        if (entry.text == wanted)
+            return entry.child;
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace zel {
 
@@ -65,6 +66,22 @@ GfcFound<T> findDescendant(GFCIO::BaseObject* object, std::initializer_list<std:
 // string value (exact comparison); null when none.
 GFCIO::BaseObject* findPropertyEntry(const GFCIO::BaseObject* owner, std::u16string_view attribute,
                                      std::u16string_view value);
+
+// The children of owner by the string values of their properties named attribute, read once:
+// find(value) gives findPropertyEntry(owner, attribute, value) for as long as owner's children
+// and their entities stay as they were (an object's readers look up a dozen codes in one set).
+class GfcPropertyEntries {
+public:
+    GfcPropertyEntries(const GFCIO::BaseObject* owner, std::u16string_view attribute);
+    GFCIO::BaseObject* find(std::u16string_view value) const;
+
+private:
+    struct Entry {
+        GFCIO::BaseObject* child;
+        std::string_view text;  // UTF-8, in the entity's store
+    };
+    std::vector<Entry> entries_;  // in the order of the children and their properties
+};
 
 // The first property of the object's entity with that name and a value of the getter's type;
 // 0, empty, 0.0 or false when there is none.

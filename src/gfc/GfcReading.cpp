@@ -5,6 +5,7 @@
 #include "gfc/GfcModel.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace zel {
 
@@ -41,25 +42,20 @@ constexpr CodeKind kCodes[] = {
 // entities 1, 2, 3, ...), else in the map; the results are the same.
 class ObjectIndex {
 public:
-    // From the objects as collected (a later object of a number replaces the earlier, as in the
-    // map), before they move into the map.
-    ObjectIndex(GfcObjectMap& objects, std::vector<GFCIO::BaseObject*>& dense,
-                const std::vector<std::unique_ptr<GFCIO::BaseObject>>& list)
+    // From the objects as taken into the map (ascending, one per number); `collected` is how many
+    // objects the file gave, a number given twice counted twice.
+    ObjectIndex(GfcObjectMap& objects, std::vector<GFCIO::BaseObject*>& dense, std::size_t collected)
         : objects_(objects), dense_(dense)
     {
         dense_.clear();
-        int high = 0;
-        for (const auto& object : list) {
-            const int n = object->entity->getEntityNumber();
-            if (n < 0)
-                return;
-            high = std::max(high, n);
-        }
-        if (static_cast<std::size_t>(high) > 4 * list.size() + 1024)
+        if (objects.empty() || objects.begin()->first < 0)
+            return;
+        const int high = std::prev(objects.end())->first;
+        if (static_cast<std::size_t>(high) > 4 * collected + 1024)
             return;
         dense_.assign(static_cast<std::size_t>(high) + 1, nullptr);
-        for (const auto& object : list)
-            dense_[static_cast<std::size_t>(object->entity->getEntityNumber())] = object.get();
+        for (const auto& [number, object] : objects)
+            dense_[static_cast<std::size_t>(number)] = object.get();
     }
     GFCIO::BaseObject* operator()(int number) const
     {
@@ -122,47 +118,66 @@ int gfcKindOfEType(std::u16string_view eType)
     return kElement;
 }
 
+namespace gfcreading {
+namespace {
+
+// make.operator()<T>() for the class T of the kind; null for an unknown kind.
+template <class Make>
+auto withClassOfKind(int kind, Make&& make) -> decltype(make.template operator()<GFCIO::BaseObject>())
+{
+    switch (kind) {
+    case kBaseObject: return make.template operator()<GFCIO::BaseObject>();
+    case kPlateRbSetting: return make.template operator()<GFCIO::PlateRbSetting>();
+    case kElement: return make.template operator()<GFCIO::Element>();
+    case kElevation: return make.template operator()<GFCIO::Elevation>();
+    case kGridDot: return make.template operator()<GFCIO::GridDot>();
+    case kPlate: return make.template operator()<GFCIO::Plate>();
+    case kSlabJoint: return make.template operator()<GFCIO::SlabJoint>();
+    case kSlabHole: return make.template operator()<GFCIO::SlabHole>();
+    case kCableBox: return make.template operator()<GFCIO::CableBox>();
+    case kWaterStop: return make.template operator()<GFCIO::WaterStop>();
+    case kBeam: return make.template operator()<GFCIO::Beam>();
+    case kColumn: return make.template operator()<GFCIO::Column>();
+    case kWall: return make.template operator()<GFCIO::Wall>();
+    case kStair: return make.template operator()<GFCIO::Stair>();
+    case kFloor: return make.template operator()<GFCIO::Floor>();
+    case kBuilding: return make.template operator()<GFCIO::Building>();
+    default: return nullptr;
+    }
+}
+
+// The kind of object an entity becomes: building, floor, element by classification code, or a
+// plain object.
+int objectKindOf(const CEntity& entity)
+{
+    if (entity.isKindOf(static_cast<std::uint16_t>(ClassId::GfcBuilding)))
+        return kBuilding;
+    if (entity.isKindOf(static_cast<std::uint16_t>(ClassId::GfcFloor)))
+        return kFloor;
+    if (const auto* element = entity_cast<GfcElement>(&entity))
+        return gfcKindOfEType(element->hasEType() ? element->getEType() : std::u16string());
+    return kBaseObject;
+}
+
+}  // namespace
+}  // namespace gfcreading
+
 std::unique_ptr<GFCIO::BaseObject> makeGfcObject(int kind, const std::shared_ptr<CEntity>& entity)
 {
     using namespace gfcreading;
-    switch (kind) {
-    case kBaseObject: return std::make_unique<GFCIO::BaseObject>(entity);
-    case kPlateRbSetting: return std::make_unique<GFCIO::PlateRbSetting>(entity);
-    case kElement: return std::make_unique<GFCIO::Element>(entity);
-    case kElevation: return std::make_unique<GFCIO::Elevation>(entity);
-    case kGridDot: return std::make_unique<GFCIO::GridDot>(entity);
-    case kPlate: return std::make_unique<GFCIO::Plate>(entity);
-    case kSlabJoint: return std::make_unique<GFCIO::SlabJoint>(entity);
-    case kSlabHole: return std::make_unique<GFCIO::SlabHole>(entity);
-    case kCableBox: return std::make_unique<GFCIO::CableBox>(entity);
-    case kWaterStop: return std::make_unique<GFCIO::WaterStop>(entity);
-    case kBeam: return std::make_unique<GFCIO::Beam>(entity);
-    case kColumn: return std::make_unique<GFCIO::Column>(entity);
-    case kWall: return std::make_unique<GFCIO::Wall>(entity);
-    case kStair: return std::make_unique<GFCIO::Stair>(entity);
-    case kFloor: return std::make_unique<GFCIO::Floor>(entity);
-    case kBuilding: return std::make_unique<GFCIO::Building>(entity);
-    default: return nullptr;
-    }
+    return withClassOfKind(kind, [&]<class T>() -> std::unique_ptr<GFCIO::BaseObject> { return std::make_unique<T>(entity); });
 }
 
 std::unique_ptr<GFCIO::BaseObject> createGfcObject(const std::shared_ptr<CEntity>& entity)
 {
     using namespace gfcreading;
-    int kind = kBaseObject;
-    if (entity->isKindOf(static_cast<std::uint16_t>(ClassId::GfcBuilding)))
-        kind = kBuilding;
-    else if (entity->isKindOf(static_cast<std::uint16_t>(ClassId::GfcFloor)))
-        kind = kFloor;
-    else if (const auto* element = entity_cast<GfcElement>(entity.get()))
-        kind = gfcKindOfEType(element->hasEType() ? element->getEType() : std::u16string());
-    return makeGfcObject(kind, entity);
+    return makeGfcObject(objectKindOf(*entity), entity);
 }
 
-void collectGfcEntities(gfc::engine::CEntityIterator& iterator, int skip, int step,
-                        std::vector<std::unique_ptr<GFCIO::BaseObject>>& objects,
-                        std::vector<std::shared_ptr<CEntity>>& relationships)
+void collectGfcEntities(gfc::engine::CEntityIterator& iterator, int skip, int step, GfcObjectMap& store,
+                        std::vector<GfcObjectPtr>& objects, std::vector<std::shared_ptr<CEntity>>& relationships)
 {
+    using namespace gfcreading;
     iterator.first();
     for (int i = 0; i < skip; ++i)
         iterator.next();
@@ -170,8 +185,10 @@ void collectGfcEntities(gfc::engine::CEntityIterator& iterator, int skip, int st
         std::shared_ptr<CEntity> entity = iterator.current();
         if (entity->isKindOf(static_cast<std::uint16_t>(ClassId::GfcRelationShip)))
             relationships.push_back(std::move(entity));
-        else
-            objects.push_back(createGfcObject(entity));
+        else {
+            const int kind = objectKindOf(*entity);
+            objects.push_back(withClassOfKind(kind, [&]<class T>() { return store.make<T>(std::move(entity)); }));
+        }
         for (int i = 0; i < step; ++i)
             iterator.next();
     }
@@ -196,21 +213,16 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader, GfcFloorWalks 
     model.objects.clear();
     model.buildings.clear();
 
-    std::vector<std::unique_ptr<GFCIO::BaseObject>> objects;
+    std::vector<GfcObjectPtr> objects;
     std::vector<std::shared_ptr<CEntity>> relationships;
-    objects.reserve(50000);
+    objects.reserve(reader.entityCount());
     relationships.reserve(10000);
-    collectGfcEntities(*reader.getIterator(), 0, 1, objects, relationships);
+    collectGfcEntities(*reader.getIterator(), 0, 1, model.objects, objects, relationships);
 
-    const ObjectIndex find(model.objects, model.index, objects);
     // A number that occurs twice keeps the object made last.
-    for (auto& object : objects) {
-        const int number = object->entity->getEntityNumber();
-        if (model.objects.empty() || number > model.objects.rbegin()->first)
-            model.objects.emplace_hint(model.objects.end(), number, std::move(object));
-        else
-            model.objects[number] = std::move(object);
-    }
+    const std::size_t collected = objects.size();
+    model.objects.assign(std::move(objects));
+    const ObjectIndex find(model.objects, model.index, collected);
     // Every relation is kept under its key, in file order (several per key are all linked).
     for (const auto& rel : relationships) {
         rel->ref();
@@ -227,7 +239,7 @@ void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader, GfcFloorWalks 
         else if (const auto* k = entity_cast<GfcRelConnectsElements>(rel.get()))
             index(model.connections, k->getRelatingElement(), rel);
     }
-    std::vector<std::unique_ptr<GFCIO::BaseObject>>().swap(objects);
+    std::vector<GfcObjectPtr>().swap(objects);
     std::vector<std::shared_ptr<CEntity>>().swap(relationships);
     currentGfcObjects = &model.objects;
     currentGfcIndex = &model.index;

@@ -2,6 +2,8 @@
 // the buildings and floors organised and the slab rebar settings read.
 #pragma once
 
+#include "gfc/GfcModel.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,11 +17,6 @@ class CReader;
 
 namespace zel {
 
-class GfcModel;
-namespace GFCIO {
-class BaseObject;
-}
-
 // Reads the file into the empty model. False when the file cannot be opened or does not parse:
 // the model is then untouched and *error (when given) holds the reader's text, with line and
 // column, e.g. "line 3, column 14: unterminated string". An opened file always gives true, even
@@ -32,9 +29,10 @@ enum class GfcFloorWalks { WhereNeeded, Always };
 void buildGfcModel(GfcModel& model, gfc::engine::CReader& reader, GfcFloorWalks floorWalks = GfcFloorWalks::WhereNeeded);
 
 // Walks the iterator: skips `skip` entities, then takes one and advances `step` times; a
-// relationship goes to relationships, anything else becomes an object.
-void collectGfcEntities(gfc::engine::CEntityIterator& iterator, int skip, int step,
-                        std::vector<std::unique_ptr<GFCIO::BaseObject>>& objects,
+// relationship goes to relationships, anything else becomes an object made in the blocks of
+// `store`.
+void collectGfcEntities(gfc::engine::CEntityIterator& iterator, int skip, int step, GfcObjectMap& store,
+                        std::vector<GfcObjectPtr>& objects,
                         std::vector<std::shared_ptr<gfc::engine::CEntity>>& relationships);
 
 // The object of the entity's class: building, floor, element by classification code, or a plain

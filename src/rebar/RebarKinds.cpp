@@ -3,6 +3,7 @@
 #include "foundation/VectorRecord.h"
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "foundation/ArchiveWriter.h"
@@ -374,6 +375,38 @@ void ShroudingWireRebarData::setWireParams(const Vector3& start, const Vector3& 
     rebuildPending = true;
 }
 
+namespace {
+
+// The turn of a wire about its axis followed by the turn of the X axis onto the axis, as
+// buildWireShape applies it. Both parts depend only on the axis and the turn code, so the last
+// axis asked on this thread for each code is kept with its rotation (compared bit for bit): the
+// ties of a grid mostly share one axis.
+Quaternion wireRotation(const Vector3& axis, int32_t turnCode)
+{
+    constexpr float pi = VORN::Math::PI;
+    static const Quaternion turns[4] = {Quaternion(VORN::Radian(-pi / 4), Vector3::UNIT_X),
+                                        Quaternion(VORN::Radian(5 * pi / 4), Vector3::UNIT_X),
+                                        Quaternion(VORN::Radian(pi / 4), Vector3::UNIT_X),
+                                        Quaternion(VORN::Radian(3 * pi / 4), Vector3::UNIT_X)};
+    const int turn = turnCode == 0 ? 0 : turnCode == 1 ? 1 : turnCode == 2 ? 2 : 3;
+    struct Kept {
+        bool valid = false;
+        Vector3 axis;
+        Quaternion rotation;
+    };
+    thread_local Kept keptByTurn[4];
+    Kept& kept = keptByTurn[turn];
+    if (kept.valid && std::memcmp(&kept.axis, &axis, sizeof(Vector3)) == 0)
+        return kept.rotation;
+    const Quaternion toAxis = Vector3::UNIT_X.getRotationTo(axis);
+    kept.rotation = toAxis * turns[turn];
+    kept.axis = axis;
+    kept.valid = true;
+    return kept.rotation;
+}
+
+}  // namespace
+
 void ShroudingWireRebarData::buildWireShape()
 {
     if (!rebuildPending) return;
@@ -390,7 +423,8 @@ void ShroudingWireRebarData::buildWireShape()
             c2 = c;
         }
     }
-    const Vector3 l = L * Vector3(1, 0, -1).normalisedCopy();
+    static const Vector3 legDirection = Vector3(1, 0, -1).normalisedCopy();
+    const Vector3 l = L * legDirection;
     Vector3 axis = wireEnd - wireStart;
     const float S = axis.length();
     axis = S > 0 ? axis / S : Vector3::UNIT_X;
@@ -423,24 +457,27 @@ void ShroudingWireRebarData::buildWireShape()
     p0.x -= e;
     p1.x -= e;
     p2.x -= e;
-    constexpr float pi = VORN::Math::PI;
-    const float angle = turnCode == 0 ? -pi / 4 : turnCode == 1 ? 5 * pi / 4 : turnCode == 2 ? pi / 4 : 3 * pi / 4;
-    const Quaternion turn(VORN::Radian(angle), Vector3::UNIT_X);
-    const Quaternion toAxis = Vector3::UNIT_X.getRotationTo(axis);
-    const Quaternion q = toAxis * turn;
-    SingleLine line;
-    line.vertices.emplace_back(q * p0, 0);
-    line.vertices.emplace_back(q * p1, 0);
-    line.vertices.emplace_back(q * p2, -Fs);
-    line.vertices.emplace_back(q * q0, 0);
-    line.vertices.emplace_back(q * q1, -Fe);
-    line.vertices.emplace_back(q * q2, 0);
-    line.markArcsStale();
+    const Quaternion q = wireRotation(axis, turnCode);
+    const SingleLine::Vertex points[6] = {{q * p0, 0}, {q * p1, 0}, {q * p2, -Fs}, {q * q0, 0}, {q * q1, -Fe}, {q * q2, 0}};
     {
-        SingleLineList built(1);
-        built[0] = std::move(line);
+        // A wire's shape is one line. A fresh line takes the six points; the line in place gives
+        // it its vertex storage and is then replaced by it (a move takes over every field), else
+        // the list becomes the new line alone.
+        SingleLine line;
+        SingleLineList built;
         std::lock_guard lock(mutex);
-        shape.lines.swap(built);
+        if (shape.lines.size() == 1) {
+            line.vertices = std::move(shape.lines.front().vertices);
+            line.vertices.assign(std::begin(points), std::end(points));
+            line.markArcsStale();
+            shape.lines.front() = std::move(line);
+        } else {
+            line.vertices.assign(std::begin(points), std::end(points));
+            line.markArcsStale();
+            built.resize(1);
+            built[0] = std::move(line);
+            shape.lines.swap(built);
+        }
         shape.currentLine = -1;
     }
     setOffset(wireStart);

@@ -516,21 +516,27 @@ void applyTies(const TieGridLayout& L)
         }
         for (const auto& bar : all)
             if (bar) bar->setRemoved(bar->kindFlag != kind, true);
-        std::vector<std::shared_ptr<RebarData>> live;
+        // The live bars by address: `all` and `added` hold them while they are laid.
+        std::vector<RebarData*> live;
+        std::vector<std::shared_ptr<RebarData>> added;
+        live.reserve(std::max(all.size(), ties.size()));
         for (const auto& bar : all)
-            if (bar && !bar->removed) live.push_back(bar);
+            if (bar && !bar->removed) live.push_back(bar.get());
         while (live.size() < ties.size()) {
             auto bar = group->addRebar(kind);
             if (!bar) break;
-            live.push_back(bar);
+            live.push_back(bar.get());
+            added.push_back(std::move(bar));
         }
         for (size_t i = ties.size(); i < live.size(); ++i) live[i]->setRemoved(true, true);
+        std::vector<BaseObject*> owners;
         for (size_t i = 0; i < ties.size() && i < live.size(); ++i) {
             const TieRecord& tie = ties[i];
             RebarData& bar = *live[i];
             bar.radius = tie.radius;
             bar.rebuildPending = true;
-            bar.markOwnerDirty();
+            // Each owner is told once, after its bars are laid (the marks only set flags).
+            if (bar.owner && (owners.empty() || owners.back() != bar.owner)) owners.push_back(bar.owner);
             if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(&bar); wire && L.outputMode == 4) {
                 wire->setWireParams(tie.start, tie.end, tie.wrappedRadiusStart, tie.wrappedRadiusEnd, tie.startOffset,
                                     tie.endOffset, tie.turnCode, L.equalRadii, 0.0f);
@@ -545,6 +551,7 @@ void applyTies(const TieGridLayout& L)
                 bar.setShape(shape);
             }
         }
+        for (BaseObject* owner : owners) owner->markRenderDataDirty();
     }
 }
 

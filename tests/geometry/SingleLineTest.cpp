@@ -1074,6 +1074,62 @@ TEST(SingleLineArcLevels, FilledOnFirstReadAsTheBuildOfAllSix)
     }
 }
 
+// The tessellated point count as the walk over the level's map gives it: the line's vertex
+// count and the points of every entry whose end vertex still carries an arc.
+int pointCountByTheMap(const SingleLine& line, int segments)
+{
+    int count = int(line.vertices.size());
+    for (const auto& [i, points] : line.arcCaches[SingleLine::cacheLevelFor(segments)])
+        if (i >= 0 && size_t(i) < line.vertices.size() && line.vertices[size_t(i)].arcValue != 0 &&
+            (i > 0 || line.closed))
+            count += int(points.size());
+    return count;
+}
+
+// Point counts read the same entries as the walk over the maps, whether a level was filled by a
+// read or written through level(), on copies, and after the vertices were edited in place
+// without marking the caches stale (arcs cleared or added, vertices dropped, the line opened or
+// closed).
+TEST(SingleLineArcLevels, PointCountsReadTheMapsEntriesAfterUnmarkedEdits)
+{
+    std::mt19937 rng(20270102);
+    for (int round = 0; round < 3000; ++round) {
+        SingleLine line = levelFillLine(rng);
+        line.buildArcCaches();
+        const std::string where = "round " + std::to_string(round);
+        const int level = int(rng() % SingleLine::kCacheLevels);
+        const int segments = SingleLine::kLevelSegments[level];
+        if (rng() % 4 == 0 && !line.vertices.empty()) {
+            // A level written through the map (an entry at vertex 0 too).
+            SingleLine::ArcCache& written = line.arcCaches.level(level);
+            written[0].assign(size_t(rng() % 3), Vector3(1, 2, 3));
+        }
+        EXPECT_EQ(line.getTessellatedPointCount(segments), pointCountByTheMap(line, segments)) << where;
+        for (int edit = 0; edit < 3; ++edit) {
+            switch (rng() % 4) {
+            case 0:
+                if (!line.vertices.empty())
+                    line.vertices[rng() % line.vertices.size()].arcValue = 0;
+                break;
+            case 1:
+                if (!line.vertices.empty())
+                    line.vertices[rng() % line.vertices.size()].arcValue = 0.5f;
+                break;
+            case 2:
+                if (!line.vertices.empty())
+                    line.vertices.pop_back();
+                break;
+            default:
+                line.closed = !line.closed;
+                break;
+            }
+            EXPECT_EQ(line.getTessellatedPointCount(segments), pointCountByTheMap(line, segments)) << where;
+            const SingleLine copy = line;
+            EXPECT_EQ(copy.getTessellatedPointCount(segments), pointCountByTheMap(copy, segments)) << where;
+        }
+    }
+}
+
 // Threads that read different levels of one line at once each see the level the build of all
 // six makes, and a copy taken meanwhile reads the same.
 TEST(SingleLineArcLevels, ReadersFillingLevelsAtOnceSeeWholeLevels)

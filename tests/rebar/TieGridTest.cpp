@@ -6,11 +6,13 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <string>
 
 #include "rebar/AnchorPlate.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "rebar/RebarKinds.h"
+#include "TieApplyReference.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -414,4 +416,129 @@ TEST(TieGrid, WalkMatchesTheLiteralWalk)
         }
     }
     EXPECT_GT(placed, 300u);
+}
+
+namespace {
+
+template <typename T>
+bool sameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// What laying ties leaves in a bar, compared bit for bit; the first difference named.
+std::string barDifference(const RebarData& a, const RebarData& b)
+{
+    if (a.kindFlag != b.kindFlag || bool(a.removed) != bool(b.removed)) return "kind or removed";
+    if (!sameBits(a.radius, b.radius) || !sameBits(a.offset, b.offset)) return "radius or offset";
+    if (a.rebuildPending != b.rebuildPending) return "rebuild flag";
+    if (a.shape.currentLine != b.shape.currentLine || a.shape.lines.size() != b.shape.lines.size()) return "line count";
+    for (size_t k = 0; k < a.shape.lines.size(); ++k) {
+        const SingleLine& p = a.shape.lines[k];
+        const SingleLine& q = b.shape.lines[k];
+        if (p.closed != q.closed || p.kind != q.kind || p.displayFlags != q.displayFlags || p.arcMode != q.arcMode ||
+            p.cacheStale.load() != q.cacheStale.load() || p.vertices.size() != q.vertices.size())
+            return "line fields";
+        for (size_t i = 0; i < p.vertices.size(); ++i)
+            if (!sameBits(p.vertices[i], q.vertices[i])) return "vertex " + std::to_string(i);
+    }
+    const auto* w = dynamic_cast<const ShroudingWireRebarData*>(&a);
+    const auto* v = dynamic_cast<const ShroudingWireRebarData*>(&b);
+    if (bool(w) != bool(v)) return "class";
+    if (w && (!sameBits(w->wireStart, v->wireStart) || !sameBits(w->wireEnd, v->wireEnd) ||
+              !sameBits(w->wrappedRadiusStart, v->wrappedRadiusStart) ||
+              !sameBits(w->wrappedRadiusEnd, v->wrappedRadiusEnd) || !sameBits(w->startOffset, v->startOffset) ||
+              !sameBits(w->endOffset, v->endOffset) || w->turnCode != v->turnCode || w->equalRadii != v->equalRadii ||
+              !sameBits(w->legLength, v->legLength)))
+        return "wire fields";
+    return {};
+}
+
+}  // namespace
+
+// Ties laid on groups holding wires and straight bars of earlier generations (one line, none,
+// two, removed ones), generation after generation with repeated, nearly equal and new ties of
+// every axis kind (along X, against X, along Y and Z, zero length, skewed), give the bars, shapes and owner
+// marks of the laying as first written.
+TEST(TieGrid, LaidTiesMatchTheFirstFormOnRandomGroups)
+{
+    std::mt19937 rng(147);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto point = [&] { return Vector3(unit(rng), unit(rng), unit(rng)); };
+    size_t compared = 0;
+    for (int round = 0; round < 200; ++round) {
+        auto mine = std::make_shared<RebarBatch>(), first = std::make_shared<RebarBatch>();
+        // The same bars of earlier generations in both groups.
+        for (int k = pick(10); k > 0; --k) {
+            const int32_t kind = pick(3) ? RebarKind::ShroudingWire : RebarKind::Plain;
+            auto a = mine->addRebar(kind), b = first->addRebar(kind);
+            const int lines = pick(3);
+            const Vector3 at = point();
+            const float radius = 0.002f + 0.001f * float(pick(4));
+            for (RebarData* bar : {a.get(), b.get()}) {
+                for (int l = 0; l < lines; ++l) {
+                    SingleLine line;
+                    for (int i = 0; i < 2 + l; ++i) line.vertices.emplace_back(Vector3(float(i), float(l), 0.5f));
+                    line.closed = l == 1;
+                    bar->shape.lines.push_back(line);
+                }
+                bar->offset = at;
+                bar->radius = radius;
+                if (auto* wire = dynamic_cast<ShroudingWireRebarData*>(bar)) wire->wireStart = at;
+            }
+            if (pick(4) == 0) {
+                a->setRemoved(true, false);
+                b->setRemoved(true, false);
+            }
+        }
+        std::vector<TieRecord> ties;
+        for (int generation = 0; generation < 5; ++generation) {
+            const int change = pick(4);
+            if (change == 1) {
+                for (TieRecord& t : ties) t.start.x += 0.0004f;  // within the wires' tolerance
+            } else if (change >= 2 || ties.empty()) {
+                ties.clear();
+                for (int k = pick(14); k > 0; --k) {
+                    TieRecord t;
+                    t.radius = 0.003f + 0.001f * float(pick(3));
+                    t.start = point();
+                    switch (pick(6)) {
+                    case 0: t.end = t.start + Vector3(0, 0, 0.05f + 0.1f * float(pick(3))); break;
+                    case 4: t.end = t.start + Vector3(0, 0.1f, 0); break;
+                    case 1: t.end = t.start + Vector3(0.12f, 0, 0); break;
+                    case 2: t.end = t.start - Vector3(0.12f, 0, 0); break;
+                    case 3: t.end = t.start; break;
+                    default: t.end = point(); break;
+                    }
+                    t.wrappedRadiusStart = 0.004f + 0.002f * float(pick(4));
+                    t.wrappedRadiusEnd = pick(2) ? t.wrappedRadiusStart : 0.004f + 0.002f * float(pick(4));
+                    t.startOffset = 0.01f * float(pick(3));
+                    t.endOffset = 0.01f * float(pick(3));
+                    t.turnCode = pick(6);
+                    ties.push_back(t);
+                }
+            }
+            TieGridLayout a = barSpecDefaults(), b = barSpecDefaults();
+            a.outputMode = b.outputMode = pick(4) ? 4 : 2;
+            a.equalRadii = b.equalRadii = pick(2) == 0;
+            a.ties[mine.get()] = ties;
+            b.ties[first.get()] = ties;
+            for (RebarBatch* g : {mine.get(), first.get()}) {
+                g->dirtyFlags = {0, 0, 0, 0};
+                g->needsRefresh = 0;
+            }
+            applyTies(a);
+            tieApplyReference::applyTiesFirstForm(b);
+            ASSERT_EQ(mine->rebars.size(), first->rebars.size()) << "round " << round;
+            EXPECT_TRUE(mine->dirtyFlags == first->dirtyFlags.values()) << "round " << round;
+            EXPECT_EQ(mine->needsRefresh, first->needsRefresh) << "round " << round;
+            for (size_t i = 0; i < mine->rebars.size(); ++i) {
+                ASSERT_EQ(barDifference(*mine->rebars[i], *first->rebars[i]), "")
+                    << "round " << round << " generation " << generation << " bar " << i;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 3000u);
 }
