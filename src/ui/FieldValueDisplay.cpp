@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <utility>
-#include <vector>
+#include <deque>
 #include <limits>
+#include <utility>
 
 #include "ui/CeguiText.h"
 #include "ui/GUI_Base.h"
@@ -47,7 +47,7 @@ struct ColourProperty {
 // written back as its property does.
 const CEGUI::String& storedColourText(const char* colour)
 {
-    static std::vector<std::pair<const char*, CEGUI::String>> known;
+    static std::deque<std::pair<const char*, CEGUI::String>> known;  // kept in place as it grows
     for (const auto& [text, stored] : known)
         if (std::strcmp(text, colour) == 0)
             return stored;
