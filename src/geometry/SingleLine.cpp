@@ -742,19 +742,27 @@ float sumEdgeLengths(const SingleLine& line, const SingleLine::ArcCache& level0)
 
 // A key of everything a length is summed from besides the caches: the vertex count, closed,
 // and each vertex's position and arc value (bit patterns, so -0 and NaN payloads count).
+// Each of the four values of a vertex is mixed into a lane of its own, so that the lanes' multiply
+// chains run side by side; the lanes are folded together at the end.
 uint64_t vertexKeyOf(const SingleLine& line)
 {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(line.vertices.size()) << 1) ^ uint64_t(line.closed);
-    auto mix = [&h](float f) {
-        h ^= std::bit_cast<uint32_t>(f);
+    const uint64_t seed = 0x9E3779B97F4A7C15ull ^ (uint64_t(line.vertices.size()) << 1) ^ uint64_t(line.closed);
+    uint64_t lanes[4] = {seed, seed ^ 0x243F6A8885A308D3ull, seed ^ 0x13198A2E03707344ull, seed ^ 0xA4093822299F31D0ull};
+    auto mix = [](uint64_t& h, uint64_t bits) {
+        h ^= bits;
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
     };
     for (const auto& v : line.vertices) {
-        mix(v.x);
-        mix(v.y);
-        mix(v.z);
-        mix(v.arcValue);
+        mix(lanes[0], std::bit_cast<uint32_t>(v.x));
+        mix(lanes[1], std::bit_cast<uint32_t>(v.y));
+        mix(lanes[2], std::bit_cast<uint32_t>(v.z));
+        mix(lanes[3], std::bit_cast<uint32_t>(v.arcValue));
+    }
+    uint64_t h = lanes[0];
+    for (int k = 1; k < 4; ++k) {
+        mix(h, lanes[k]);
+        h ^= h >> 32;
     }
     return h;
 }
@@ -770,8 +778,27 @@ float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) co
 float SingleLine::getLength()
 {
     buildArcCaches();
-    return sumEdgeLengths(*this, arcCaches[0]);
+    // Straight edges are summed at once; arc edges walk their level-0 points, so their sum is
+    // kept beside the caches per vertex set, as measureLength keeps it.
+    if (!hasArcEdges())
+        return lengthOnCaches();
+    while (!tryTake(cacheBusy))
+        std::this_thread::yield();
+    float total;
+    if (!cacheStale.load(std::memory_order_acquire)) {
+        const uint64_t key = vertexKeyOf(*this);
+        if (!measuredLength.valid || measuredLength.vertexKey != key)
+            measuredLength = {key, sumEdgeLengths(*this, arcCaches[0]), true};
+        total = measuredLength.value;
+    } else {
+        // Marked stale again since the build: summed on the caches in place.
+        total = sumEdgeLengths(*this, arcCaches[0]);
+    }
+    release(cacheBusy);
+    return total;
 }
+
+float SingleLine::lengthOnCaches() const { return sumEdgeLengths(*this, arcCaches[0]); }
 
 float SingleLine::measureLength() const
 {

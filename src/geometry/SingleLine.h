@@ -172,6 +172,9 @@ public:
 
     // ---- measures ----------------------------------------------------------------------------
     float getLength();
+    // The sum of the edges on the caches as they stand, measured afresh (getLength's value once
+    // the caches are built).
+    float lengthOnCaches() const;
     // The length getLength gives, without building the caches or copying the line: valid caches
     // are read (once per cache build and vertex set: the value is kept beside them), stale ones
     // are measured on points built aside. Safe beside threads that read or build the caches.

@@ -452,11 +452,13 @@ SingleLine seededLine(std::mt19937& rng)
     return line;
 }
 
-// getLength of the line as it stands (a copy keeps the caches only when they are valid).
+// getLength of the line as it stands (a copy keeps the caches only when they are valid), in its
+// first form: the caches built when stale, then the edges summed on them afresh.
 float lengthAsGetLengthGives(const SingleLine& line)
 {
     SingleLine copy = line;
-    return copy.getLength();
+    copy.buildArcCaches();
+    return copy.lengthOnCaches();
 }
 
 // The length kept beside the caches never outlives an edit: after each kind of edit, made on a
@@ -551,6 +553,12 @@ TEST(SingleLine, MeasuredLengthFollowsEveryEdit)
             const float expected = lengthAsGetLengthGives(line);
             EXPECT_EQ(line.measureLength(), expected) << edit.name << ", round " << round;
             EXPECT_EQ(line.measureLength(), expected) << edit.name << ", round " << round << ", measured again";
+            // getLength keeps the same value beside the caches and gives it again after the edit.
+            SingleLine kept = line;
+            EXPECT_EQ(kept.getLength(), expected) << edit.name << ", round " << round << ", getLength";
+            EXPECT_EQ(kept.getLength(), expected) << edit.name << ", round " << round << ", getLength again";
+            edit.apply(kept, rng);
+            EXPECT_EQ(kept.getLength(), lengthAsGetLengthGives(kept)) << edit.name << ", round " << round << ", edited after getLength";
             if (edit.cachesFollow) {
                 SingleLine fresh = line;
                 fresh.cacheStale = true;
