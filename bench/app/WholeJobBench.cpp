@@ -59,6 +59,7 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "wall/Wall_prefab3D.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -95,21 +96,7 @@ public:
 };
 
 // The run's own folder below the temporary one, removed with everything in it at the end.
-struct BenchFolder {
-    fs::path path = fs::temp_directory_path() / ("kvta_job_bench_" + std::to_string(::getpid()));
-    BenchFolder() { fs::create_directories(path); }
-    ~BenchFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-fs::path benchFolder()
-{
-    static const BenchFolder folder;
-    return folder.path;
-}
+const fs::path& benchFolder() { return testsupport::programTempDir(); }
 
 // The fixture's plan drawing with n storeys side by side, written once per count.
 std::string planDrawing(int storeys)

@@ -29,6 +29,7 @@
 #include "runtime/AllocatorTuning.h"
 #include "../support/WorkbookSheets.h"
 #include "xl/Book.h"
+#include "../../tests/support/TempDir.h"
 
 using namespace zel;
 
@@ -157,7 +158,7 @@ void tables(benchmark::State& state, bool sketches)
     }
     for (auto _ : state) {
         DXF_IO doc;
-        doc.newDocument((std::filesystem::temp_directory_path() / "beamlists_bench.dxf").string(), false);
+        doc.newDocument((testsupport::programTempDir() / "beamlists_bench.dxf").string(), false);
         std::vector<std::shared_ptr<DxfTable>> stats, material;
         buildBeamStatisticsTables(groups, stats, "");
         VORN::Vector3 cursor(0, 0, 0);
@@ -174,7 +175,7 @@ void workbook(benchmark::State& state, bool pictures)
     const auto beams = snapshots(true);
     const SketchImageSet cache = benchsupport::benchSketchImages();
     const std::string path =
-        (std::filesystem::temp_directory_path() / (pictures ? "beamlists_pic.xlsx" : "beamlists_text.xlsx")).string();
+        (testsupport::programTempDir() / (pictures ? "beamlists_pic.xlsx" : "beamlists_text.xlsx")).string();
     for (auto _ : state) {
         xl::Book book(xl::Book::Kind::Xlsx);
         benchsupport::WorkbookSheets w(book);

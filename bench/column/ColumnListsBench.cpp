@@ -33,6 +33,7 @@
 #include "recognition/SearchResult.h"
 #include "../support/WorkbookSheets.h"
 #include "xl/Book.h"
+#include "../../tests/support/TempDir.h"
 
 using namespace zel;
 
@@ -113,7 +114,7 @@ void batching(benchmark::State& state, bool sketches)
     std::vector<Column2*> list;
     for (auto& c : set.columns)
         list.push_back(c.get());
-    const std::string path = (std::filesystem::temp_directory_path() / "columnlists_bench.dxf").string();
+    const std::string path = (testsupport::programTempDir() / "columnlists_bench.dxf").string();
     for (auto _ : state) {
         DXF_IO doc;
         doc.newDocument(path, false);
@@ -171,7 +172,7 @@ void tagSketches()
 void BM_WorkbookRowsWithPictures(benchmark::State& state)
 {
     tagSketches();
-    const std::string path = (std::filesystem::temp_directory_path() / "columnlists_rows.xlsx").string();
+    const std::string path = (testsupport::programTempDir() / "columnlists_rows.xlsx").string();
     for (auto _ : state) {
         xl::Book book(xl::Book::Kind::Xlsx);
         fillBook(book);
@@ -186,7 +187,7 @@ void BM_LibxlsxwriterSameCells(benchmark::State& state)
     tagSketches();
     xl::Book book(xl::Book::Kind::Xlsx);
     fillBook(book);
-    const std::string path = (std::filesystem::temp_directory_path() / "columnlists_direct.xlsx").string();
+    const std::string path = (testsupport::programTempDir() / "columnlists_direct.xlsx").string();
     for (auto _ : state)
         if (!benchxl::writeDirect(book, path, true))
             state.SkipWithError("libxlsxwriter failed");

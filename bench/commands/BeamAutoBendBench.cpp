@@ -18,6 +18,7 @@
 #include "rebar/BeamBarAvoidance.h"
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ struct AvoidanceFloor {
     AvoidanceFloor()
     {
         setAvoidanceServices(std::make_shared<SilentAvoidance>());
-        commands.hotkeyPath = (std::filesystem::temp_directory_path() / "kvta_bench_autobend_hotkey.txt").string();
+        commands.hotkeyPath = (testsupport::programTempDir() / "kvta_bench_autobend_hotkey.txt").string();
         commands.registerCommands();
         FloorLayer& floor = *manager.currentBuilding().addFloor(1);
         for (int i = 0; i < kBeams; ++i) {

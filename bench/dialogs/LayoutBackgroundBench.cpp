@@ -10,6 +10,7 @@
 #include "dialogs/GUI_LayoutManager.h"
 #include "dxf/DXF_IO.h"
 #include "recognition/StrReferenceGraph.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using VORN::Vector3;
 // An A1 sheet frame (841 x 594 mm) with a dense title block and grid of fine lines and texts.
 std::string writeFrame(const std::string& name, float offset)
 {
-    const std::string p = (std::filesystem::temp_directory_path() / name).string();
+    const std::string p = (testsupport::programTempDir() / name).string();
     zel::DXF_IO w;
     w.newDocument(p, false);
     w.addLine(Vector3(0, 0, 0), Vector3(841, 0, 0), "FRAME", "BYLAYER", 256);

@@ -28,6 +28,7 @@
 #include "slab/plateSplitData.h"
 #include "slab/subPlate.h"
 #include "vorn/core/Quaternion.h"
+#include "../../tests/support/TempDir.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -165,23 +166,16 @@ BENCHMARK(BM_StructReinforcementTwelvePasses)->Unit(benchmark::kMillisecond);
 // ---- the custom bar library ----------------------------------------------------------------------------
 
 struct ShapeFolder {
-    std::filesystem::path home;
+    const testsupport::TempDir home{"kvta_bench_shapes"};
     std::unique_ptr<GUI_CustomRebar> library;
 
     ShapeFolder()
     {
-        home = std::filesystem::temp_directory_path() / ("kvta_bench_shapes_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(home);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        setenv("XDG_DATA_HOME", home.str().c_str(), 1);
         library = std::make_unique<GUI_CustomRebar>();
         while (library->shapes.size() < 200)
             library->insertShape(int(library->shapes.size() % 8));
         library->saveLibrary();
-    }
-    ~ShapeFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
     }
 };
 

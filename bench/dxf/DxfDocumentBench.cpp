@@ -30,6 +30,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "runtime/AllocatorTuning.h"
 #include "../support/EzdxfRounds.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -44,15 +45,7 @@ size_t entityCount()
     return 2500000;
 }
 
-std::filesystem::path folder()
-{
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("kvta-dxfdocbench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+const std::filesystem::path& folder() { return testsupport::programTempDir(); }
 
 // Draws `count` entities of the mix into the calling thread's current block.
 void drawMix(DXF_IO& doc, std::mt19937& rng, size_t count)
@@ -286,7 +279,5 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(folder(), ec);
     return 0;
 }

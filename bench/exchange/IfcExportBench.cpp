@@ -62,6 +62,7 @@
 #include "runtime/ThreadPool.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "../../tests/support/TempDir.h"
 
 // ---- heap in use and its peak (every operator new of the program and its libraries) ------------
 // Counted only while heapCounting is set: one shared counter updated by every allocation of eight
@@ -240,12 +241,7 @@ BenchFloor& benchFloor()
 
 boost::filesystem::path benchFile(const char* name)
 {
-    static const boost::filesystem::path folder = [] {
-        auto f = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("ifcbench-%%%%%%%%");
-        boost::filesystem::create_directories(f);
-        return f;
-    }();
-    return folder / name;
+    return boost::filesystem::path((testsupport::programTempDir() / name).string());
 }
 
 size_t entityLines(const boost::filesystem::path& file)

@@ -34,6 +34,7 @@
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
 #include "wall/Wall_prefab3D.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -90,14 +91,21 @@ void addBar(RebarBatch& group, const Vector3& offset, const std::vector<Vector3>
     bar->setRadius(0.004f);
 }
 
+const fs::path& scratchRoot()
+{
+    static const testsupport::TempDir dir("kvta-unitechnik-bench", fs::is_directory("/dev/shm") ? "/dev/shm" : "");
+    return dir.path();
+}
+
 struct Building30 {
     CountingConsole console;
     ObjectManager manager;
     std::shared_ptr<ExportDxfParm> options = std::make_shared<ExportDxfParm>();
     // In memory where the machine has it: both sides write the same bytes, so the disk's own
-    // pace (and what other programs ask of it) stays out of the ratio.
-    fs::path root = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-                    ("kvta-unitechnik-bench-" + std::to_string(::getpid()));
+    // pace (and what other programs ask of it) stays out of the ratio. The folder is a static of
+    // its own: the building itself is never destroyed (see building()), the folder is removed
+    // when the program ends.
+    const fs::path& root = scratchRoot();
     MessageQueueSystem* system = nullptr;
     std::unique_ptr<ThreadPool> pool;
 
@@ -153,8 +161,6 @@ struct Building30 {
     ~Building30()
     {
         pool.reset();
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 
     // Both exports into the folder, one after the other, as the dialog starts them.

@@ -37,6 +37,7 @@
 #include "runtime/ThreadTaskBase.h"
 #include "slab/Plate.h"
 #include "slab/subPlate.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -51,15 +52,7 @@ size_t sheetCount()
     return 1000;
 }
 
-std::filesystem::path folder()
-{
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("kvta-drawingbench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+const std::filesystem::path& folder() { return testsupport::programTempDir(); }
 
 // The stand-in generator: 2,500 entities of one sheet in a block inserted at the sheet point.
 int standInSheet(ThreadTaskBase*, DXF_IO& document, size_t index, const Vector3& at)
@@ -296,7 +289,5 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(folder(), ec);
     return 0;
 }

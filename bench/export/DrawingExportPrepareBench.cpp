@@ -24,6 +24,7 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "../support/BeamStoreys.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -37,13 +38,12 @@ struct Scene {
     os::ScriptedMessageBoxes boxes;
     std::vector<FloorLayer*> floors;
     std::vector<std::shared_ptr<RebarData>> bars;
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("kvta-prepare-bench-" + std::to_string(::getpid()));
+    const testsupport::TempDir scratch{"kvta-prepare-bench"};
+    const std::filesystem::path& folder = scratch.path();
 
     Scene()
     {
         os::setMessageBoxBackend(&boxes);
-        std::filesystem::create_directories(folder);
         floors = benchbeams::addBeamStoreys(objects.currentBuilding(), kFloors, kBeams, true);
         for (FloorLayer* floor : floors)
             for (const auto& member : exportMembersOf(*floor, kExportBeams))
@@ -55,8 +55,6 @@ struct Scene {
     ~Scene()
     {
         os::setMessageBoxBackend(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
     void markBarsPending()
     {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "export/ProjectUploadPackage.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr int kPictures = 5000;
 constexpr size_t kPictureBytes = 2048;
 
 struct Input {
+    const testsupport::TempDir scratch{"upload-bench"};
     fs::path projectFile;
     std::string project;
     zel::UploadContent content;
@@ -37,7 +39,7 @@ struct Input {
         while (project.size() < kProjectBytes)
             project += "member " + std::to_string(random() % 100000) + " 0.06 3.000 1.200 C30\n";
         project.resize(kProjectBytes);
-        projectFile = fs::temp_directory_path() / ("upload_bench_" + std::to_string(::getpid()) + ".kvtx");
+        projectFile = scratch.path() / "upload_bench.kvtx";
         std::ofstream(projectFile, std::ios::binary) << project;
         content.sceneJson = R"({"object":{"type":"Scene","children":[]}})";
         for (int i = 0; i < kPictures; ++i) {
@@ -48,7 +50,6 @@ struct Input {
         }
         total = project.size() + size_t(kPictures) * kPictureBytes;
     }
-    ~Input() { fs::remove(projectFile); }
 };
 
 Input& input()

@@ -7,6 +7,7 @@
 #include "gfc/GfcClasses.h"
 #include "gfc/GfcModel.h"
 #include "gfc/GfcReading.h"
+#include "../../tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -170,12 +171,11 @@ std::string makeFile(int* instances)
 const std::string& filePath()
 {
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / ("gfcbench-" + std::to_string(::getpid()) + ".gfc")).string();
+        const std::string p = (testsupport::programTempDir() / "gfcbench.gfc").string();
         int instances = 0;
         const std::string text = makeFile(&instances);
         std::ofstream(p, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
         std::fprintf(stderr, "GFC bench file: %zu bytes, %d instances\n", text.size(), instances);
-        std::atexit([] { std::filesystem::remove(filePath()); });
         return p;
     }();
     return path;

@@ -13,6 +13,7 @@
 #include "layout/LayoutManager.h"
 #include "layout/LayoutSet_Base.h"
 #include "os/RegularFile.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ std::string layoutFile()
 {
     static const std::string path = [] {
         const std::string p =
-            (std::filesystem::temp_directory_path() / ("layoutbench-" + std::to_string(::getpid()) + ".Layout")).string();
+            (testsupport::programTempDir() / "layoutbench.Layout").string();
         zel::LayoutManager& manager = zel::LayoutManager::getSingleton();
         manager.reset();
         for (int kind = 0; kind < 5; ++kind) {
@@ -81,6 +82,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove(layoutFile());
     return 0;
 }

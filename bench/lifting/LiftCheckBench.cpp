@@ -13,6 +13,7 @@
 #include "docx/ReportDocument.h"
 #include "lifting/LiftReportFields.h"
 #include "lifting/LiftReports.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ std::string liftBenchTemplate()
 
 std::string liftBenchOutput()
 {
-    return (std::filesystem::temp_directory_path() / ("kvta-lift-bench-" + std::to_string(getpid()) + ".docx")).string();
+    return (testsupport::programTempDir() / "kvta-lift-bench.docx").string();
 }
 
 void BM_Lift_Report(benchmark::State& state)

@@ -19,6 +19,7 @@
 
 #include "online/HttpJsonClient.h"
 #include "online/PlatformRequest.h"
+#include "../../tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -142,7 +143,7 @@ void BM_CurlCommandLine(benchmark::State& state)
     const auto all = bodies();
     std::vector<std::string> files;
     for (size_t i = 0; i < all.size(); ++i) {
-        files.push_back("/tmp/platform_bench_" + std::to_string(::getpid()) + "_" + std::to_string(i) + ".json");
+        files.push_back((testsupport::programTempDir() / ("platform_bench_" + std::to_string(i) + ".json")).string());
         std::ofstream(files.back(), std::ios::binary) << all[i];
     }
     for (auto _ : state)

@@ -23,6 +23,7 @@
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Settings.h"
 #include "online/session.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ void BM_Session_Download(benchmark::State& state)
     const size_t size = static_cast<size_t>(state.range(0)) << 20;
     LoopbackServer server(encoded(0xC002, kPass), fileChunks(size));
     const std::string body = requestBody();
-    const auto target = std::filesystem::temp_directory_path() / "kvta_bench_download.bin";
+    const auto target = testsupport::programTempDir() / "kvta_bench_download.bin";
     for (auto _ : state) {
         auto s = zel::makeSession(f.context);
         s->connect("127.0.0.1", server.port());
@@ -239,7 +240,7 @@ void BM_BareSocket_Download(benchmark::State& state)
     const std::string wire = fileChunks(size);
     const std::string request = encoded(16, requestBody());
     LoopbackServer server(greeting, wire);
-    const auto target = std::filesystem::temp_directory_path() / "kvta_bench_download_bare.bin";
+    const auto target = testsupport::programTempDir() / "kvta_bench_download_bare.bin";
     std::string buffer(64 * 1024, '\0');
     for (auto _ : state) {
         const int fd = connectTo(server.portNumber());

@@ -36,18 +36,14 @@
 #include "statistics/ProductionExportContext.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
 using namespace zel;
 using VORN::Vector3;
 
-std::filesystem::path benchFolder()
-{
-    auto dir = std::filesystem::temp_directory_path() / ("excelbench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+const std::filesystem::path& benchFolder() { return testsupport::programTempDir(); }
 
 // ---- natural order ------------------------------------------------------------------------------
 
@@ -306,7 +302,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(benchFolder(), ec);
     return 0;
 }

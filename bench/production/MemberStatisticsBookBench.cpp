@@ -15,6 +15,7 @@
 #include "dxf/ExportDxfParm.h"
 #include "production/MemberStatisticsSheets.h"
 #include "xl/Book.h"
+#include "../../tests/support/TempDir.h"
 
 using namespace zel;
 
@@ -34,12 +35,7 @@ Building& building()
     return b;
 }
 
-std::filesystem::path benchFolder()
-{
-    auto dir = std::filesystem::temp_directory_path() / ("memberbook_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+const std::filesystem::path& benchFolder() { return testsupport::programTempDir(); }
 
 bool writeBook(const std::string& path)
 {
@@ -87,7 +83,5 @@ int main(int argc, char** argv)
     building();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(benchFolder(), ec);
     return 0;
 }

@@ -5,7 +5,10 @@
 // - splitting an imported drawing of 1.5 million edges in 40 layers, 60,000 texts and 30 sheets
 //   against one copy of every vertex, with pieces identical to a literal recursive halving;
 // - extracting the 30 floors of that split drawing (one per sheet) with the entity boxes taken
-//   once against the per-vertex test of every entity for every floor: identical copies.
+//   once against the per-vertex test of every entity for every floor: identical copies. The
+//   per-vertex test is the extraction's literal form kept in FloorExtractReference.h (the same
+//   work and time as before); the library's own walk without boxes shares the copying with the
+//   boxed one, so every change to that part would move the reference too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <random>
 
+#include "FloorExtractReference.h"
 #include "foundation/ArchiveWriter.h"
 #include "foundation/Loader.h"
 #include "geometry/GroundPlaneRelations.h"
@@ -453,13 +457,16 @@ std::vector<std::pair<Vector3, Vector3>> floorRanges()
     return ranges;
 }
 
+// Without boxes: the literal form of the extraction.
 size_t extractFloors(const zel::StrReferenceGraph& source, const zel::EntityBoxIndex* boxes,
                      std::vector<zel::StrReferenceGraph>* keep = nullptr)
 {
     size_t copies = 0;
     for (const auto& [m, M] : floorRanges()) {
         zel::StrReferenceGraph floor;
-        copies += floor.mergeEntities(source, m, m, M, false, boxes).size();
+        copies += (boxes ? floor.mergeEntities(source, m, m, M, false, boxes)
+                         : zel::extract_reference::mergeEntities(floor, source, m, m, M))
+                      .size();
         if (keep)
             keep->push_back(std::move(floor));
     }

@@ -18,6 +18,7 @@
 #include "recognition/StrReferenceGraph.h"
 #include "runtime/AllocatorTuning.h"
 #include "../support/EzdxfRounds.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ using VORN::Vector3;
 const std::string& planPath()
 {
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / "kvta-bench-plan.dxf").string();
+        const std::string p = (testsupport::programTempDir() / "kvta-bench-plan.dxf").string();
         zel::DXF_IO w;
         w.newDocument(p, false);
         {
@@ -117,7 +118,7 @@ BENCHMARK(BM_LibraryReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_EzdxfReadfile(benchmark::State& state)
 {
     const std::string& path = planPath();
-    const auto folder = std::filesystem::temp_directory_path();
+    const auto& folder = testsupport::programTempDir();
     const std::string script = (folder / "kvta-bench-ezdxf-read.py").string();
     const std::string output = (folder / "kvta-bench-ezdxf-read.txt").string();
     {

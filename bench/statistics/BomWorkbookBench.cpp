@@ -26,6 +26,7 @@
 #include "statistics/Excel_230.h"
 #include "vorn/core/Image.h"
 #include "vorn/core/UTFString.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -109,15 +110,7 @@ const zel::BomRecords& records()
     return list;
 }
 
-std::filesystem::path folder()
-{
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("bombench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+const std::filesystem::path& folder() { return testsupport::programTempDir(); }
 
 // One export of the template into the bench folder, dialogs answered by script; the path written.
 std::string exportOnce(int code)
@@ -202,7 +195,5 @@ int main(int argc, char** argv)
             if (auto bar = zel::trussBarOfSetting(*t))
                 bar->updateGeometry();
     benchmark::RunSpecifiedBenchmarks();
-    std::error_code ec;
-    std::filesystem::remove_all(folder(), ec);
     return 0;
 }

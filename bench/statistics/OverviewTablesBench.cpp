@@ -33,6 +33,7 @@
 #include "statistics/SlabWorkbookRows.h"
 #include "statistics/WallOverviewTables.h"
 #include "wall/Wall_prefab3D.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -246,7 +247,7 @@ size_t buildOverview(const Building& b, DXF_IO& doc)
 void BM_OverviewTables(benchmark::State& state)
 {
     const Building& b = building();
-    const std::string path = (std::filesystem::temp_directory_path() / "overview_tables.dxf").string();
+    const std::string path = (testsupport::programTempDir() / "overview_tables.dxf").string();
     size_t entities = 0, rows = 0;
     for (auto _ : state) {
         DXF_IO doc;
@@ -288,7 +289,7 @@ void BM_SameEntitiesStraight(benchmark::State& state)
             }
         }
     }
-    const std::string path = (std::filesystem::temp_directory_path() / "overview_straight.dxf").string();
+    const std::string path = (testsupport::programTempDir() / "overview_straight.dxf").string();
     for (auto _ : state) {
         DXF_IO doc;
         doc.newDocument(path, false);

@@ -34,6 +34,7 @@
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
 #include "xl/Sheet.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ SyntheticBuilding& building()
     return b;
 }
 
-std::string benchPath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
+std::string benchPath(const char* name) { return (testsupport::programTempDir() / name).string(); }
 
 void BM_SlabBookXlsx(benchmark::State& state)
 {

@@ -27,6 +27,7 @@
 #include "render/RenderManager.h"
 #include "ui/GUI_Console.h"
 #include "ui/GUI_Main.h"
+#include "../../tests/support/TempDir.h"
 
 using namespace zel;
 namespace fs = std::filesystem;
@@ -78,7 +79,7 @@ struct Program {
     {
         if (!std::getenv("DISPLAY"))
             return;
-        start = fs::temp_directory_path() / ("kvta-bench-ui-frame-" + std::to_string(::getpid()));
+        start = testsupport::programTempDir() / "ui-frame";
         fs::create_directories(start);
         fs::create_directory_symlink(fs::path(KVTA_UI_FRAME_SOURCE_DIR) / "resource", start / "resource");
         setStartupFolderForTesting(start.string());
@@ -108,8 +109,6 @@ struct Program {
         graphics.reset();
         shell.reset();
         window.reset();
-        std::error_code ec;
-        fs::remove_all(start, ec);
     }
     void frame()
     {

@@ -19,6 +19,7 @@
 #include "reverse/TabPhaseResoult.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -93,15 +94,7 @@ void fill(zel::ParmTabSearchProssor& p)
     }
 }
 
-std::filesystem::path folder()
-{
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("varkonbench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+const std::filesystem::path& folder() { return testsupport::programTempDir(); }
 
 // One export of the given variant into the bench folder, dialogs answered by script.
 bool exportOnce(zel::ParmTabSearchProssor& p, int variant)
@@ -178,7 +171,5 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    std::error_code ec;
-    std::filesystem::remove_all(folder(), ec);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include "varkon/VarkonImport.h"
 #include "vorn/core/Image.h"
 #include "xl/Book.h"
+#include "../../tests/support/TempDir.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr int kBarsPerComponent = 9;
 
 std::string tempPath(const std::string& name)
 {
-    return (std::filesystem::temp_directory_path() / ("varkonimport-" + std::to_string(::getpid()) + name)).string();
+    return (testsupport::programTempDir() / ("varkonimport" + name)).string();
 }
 
 std::string png(uint32_t width, uint32_t seed)

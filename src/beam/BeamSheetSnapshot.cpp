@@ -330,9 +330,12 @@ std::vector<BeamAccessoryRecord> buildBeamAccessoryList(Beam2& beam, const std::
     return out;
 }
 
-BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions& options)
+namespace {
+
+// The name, grades, volume, weight and body sizes of the beam, and whether it has a drawing
+// setting; the body's box is returned.
+VORN::Aabb fillBeamFigures(Beam2& beam, BeamSheetSnapshot& s)
 {
-    BeamSheetSnapshot s;
     s.qualifiedName = makeQualifiedName(beam, false);
     if (beam.setting) {
         s.concreteGrade = beam.setting->mConcrete_Intensity;
@@ -348,6 +351,77 @@ BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions&
         s.heightMm = static_cast<int32_t>(std::lround(2.0f * body.m_halfSize.y * 1000.0f));
     }
     s.hasNotation = beam.findDrawingSetting() != nullptr;
+    return body;
+}
+
+// The live bars of the beam's listed bar slots by table category, categories in ascending code.
+// The ring slot (74) counts only when its first ring has a library record that is listed, and
+// is left out entirely unless asked for.
+std::map<int32_t, std::vector<std::shared_ptr<RebarData>>> beamBarCategories(Beam2& beam, bool withRings)
+{
+    const int32_t torsionCode = beam.resolveIsTwistMatchTwist() != 0 ? 58 : 59;
+    std::map<int32_t, std::vector<std::shared_ptr<RebarData>>> categories;
+    for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
+        RebarBatch* group = beam.barSlots[slot];
+        int32_t code = beamBarSlotCategory(slot);
+        if (!group || code == 0)
+            continue;
+        if (code == 59)
+            code = torsionCode;
+        if (code == 74) {
+            if (!withRings)
+                continue;
+            const auto rings = group->copyRingRebarList();
+            const auto* first = rings.empty() ? nullptr : dynamic_cast<const RebarData_Ring*>(rings.front().get());
+            if (!first || first->ringName.empty())
+                continue;
+            auto ring = getRingRebarProperty(first->ringName);
+            if (!ring || ring->type == 3)
+                continue;
+        }
+        auto bars = group->copyRebarList(true);
+        auto& list = categories[code];
+        for (auto& bar : bars)
+            if (bar && !bar->removed)
+                list.push_back(std::move(bar));
+    }
+    return categories;
+}
+
+}  // namespace
+
+BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
+{
+    BeamSheetSnapshot s;
+    s.statisticsOnly = true;
+    fillBeamFigures(beam, s);
+    if (!s.hasNotation)
+        return s;
+    for (const auto& [code, bars] : beamBarCategories(beam, false)) {
+        const BarLineGroups groups = collectRebarLineRecords(bars, nullptr, false, 0);
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (groups[i].empty())
+                continue;
+            const auto& [bar, line] = groups[i].front();
+            BeamRebarTableRow row;
+            row.category = code;
+            row.lineIndex = line;
+            row.count = static_cast<int32_t>(groups[i].size());
+            row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
+            row.radius = bar->radius;
+            // The live line measured where it is: the length its copy would give.
+            if (line >= 0 && line < static_cast<int32_t>(bar->shape.lines.size()))
+                row.lineLength = bar->shape.lines[size_t(line)].measureLength();
+            s.barRows.push_back(std::move(row));
+        }
+    }
+    return s;
+}
+
+BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions& options)
+{
+    BeamSheetSnapshot s;
+    const VORN::Aabb body = fillBeamFigures(beam, s);
     if (!s.hasNotation) {
         s.parts = collectBeamPartRows(beam, s.plateRows);
         return s;
@@ -383,30 +457,7 @@ BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions&
     std::sort(s.crossSections.begin(), s.crossSections.end());
 
     // Categories in ascending code.
-    const int32_t torsionCode = beam.resolveIsTwistMatchTwist() != 0 ? 58 : 59;
-    std::map<int32_t, std::vector<std::shared_ptr<RebarData>>> categories;
-    for (int slot = 0; slot < kBeamBarSlotCount; ++slot) {
-        RebarBatch* group = beam.barSlots[slot];
-        int32_t code = beamBarSlotCategory(slot);
-        if (!group || code == 0)
-            continue;
-        if (code == 59)
-            code = torsionCode;
-        if (code == 74) {
-            const auto rings = group->copyRingRebarList();
-            const auto* first = rings.empty() ? nullptr : dynamic_cast<const RebarData_Ring*>(rings.front().get());
-            if (!first || first->ringName.empty())
-                continue;
-            auto ring = getRingRebarProperty(first->ringName);
-            if (!ring || ring->type == 3)
-                continue;
-        }
-        auto bars = group->copyRebarList(true);
-        auto& list = categories[code];
-        for (auto& bar : bars)
-            if (bar && !bar->removed)
-                list.push_back(std::move(bar));
-    }
+    const auto categories = beamBarCategories(beam, true);
     const int32_t bottomGrade = beam.resolveRebarIntensity_Bottom();
     const int32_t sideGrade = beam.resolveRebarIntensity_Twist();
     const int32_t hoopGrade = beam.resolveRebarIntensity_Hoop();

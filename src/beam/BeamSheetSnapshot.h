@@ -133,6 +133,8 @@ struct BeamSheetDrawingData {
 };
 
 struct BeamSheetSnapshot {
+    // Made by buildBeamStatisticsSnapshot: only what a statistics row reads is filled.
+    bool statisticsOnly = false;
     bool hasNotation = false;
     std::string qualifiedName;
     std::vector<BeamRebarTableRow> barRows;
@@ -195,6 +197,11 @@ struct BeamSnapshotOptions {
 };
 // Builds the snapshot; application thread (or the busy state), the beam not regenerating.
 BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions& options = {});
+// What a beam's row of the statistics overview reads, without the bar copies, drawing box,
+// sections, plate and part tables: the name, grades and figures, and the bar rows but the ring
+// rows (74) with their category, line index, count, mark, radius and line length only. The rows
+// are those buildBeamSheetSnapshot lists, in its order, with the same line lengths.
+BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam);
 // The members a sheet stands for (sorted by floor and number; the beam itself when none is
 // given), read on the application thread.
 void setBeamSheetMembers(BeamSheetDrawingData& data, Beam2& beam, const std::vector<BaseObject*>& objects);

@@ -27,7 +27,7 @@ std::vector<const BeamRebarTableRow*> beamWorkbookBarRows(const BeamSheetSnapsho
 {
     std::vector<const BeamRebarTableRow*> rows;
     for (const auto& row : beam.barRows)
-        if (row.category != 74 && row.firstBar)
+        if (row.category != 74 && (row.firstBar || beam.statisticsOnly))  // a statistics snapshot copies no bars
             rows.push_back(&row);
     std::stable_sort(rows.begin(), rows.end(), [](const auto* a, const auto* b) {
         return barRecordLessByMarkText(a->mark, b->mark);

@@ -22,7 +22,7 @@ struct BeamSheetSnapshot;
 struct SketchImageSet;
 
 // The bar rows the workbooks list: in mark order, the lifting-ring entry and rows without a bar
-// left out.
+// left out (a statistics snapshot copies no bars: its rows are all listed).
 std::vector<const BeamRebarTableRow*> beamWorkbookBarRows(const BeamSheetSnapshot& beam);
 // Unit bar weight in kilograms (steel weight factor × density × π r² × L), single precision.
 float beamUnitBarWeight(const BeamRebarTableRow& row);

@@ -433,6 +433,9 @@ public:
     struct FloorColumns {
         std::vector<Column2*> columns;
         std::vector<VORN::Vector3> positions;  // of columns, index for index
+        // The indices of the columns with a finite x, in rising x (equal x in list order): the
+        // nearest-column search walks out from a point's x and stops where x alone is too far.
+        std::vector<uint32_t> byX;
     };
     // The columns of the floor (its typed children) with their positions, listed on the first ask;
     // null outside a scope.

@@ -101,10 +101,16 @@ const ColumnNeighbourScope::FloorColumns* ColumnNeighbourScope::columnsOf(const 
         return nullptr;
     auto [it, added] = scope->floors_.try_emplace(&floor);
     if (added) {
-        it->second.columns = floor.childrenOfType<Column2>();
-        it->second.positions.reserve(it->second.columns.size());
-        for (Column2* c : it->second.columns)
-            it->second.positions.push_back(c->getPosition());
+        FloorColumns& listed = it->second;
+        listed.columns = floor.childrenOfType<Column2>();
+        listed.positions.reserve(listed.columns.size());
+        for (Column2* c : listed.columns)
+            listed.positions.push_back(c->getPosition());
+        for (size_t k = 0; k < listed.positions.size(); ++k)
+            if (std::isfinite(listed.positions[k].x))
+                listed.byX.push_back(uint32_t(k));
+        std::stable_sort(listed.byX.begin(), listed.byX.end(),
+                         [&](uint32_t a, uint32_t b) { return listed.positions[a].x < listed.positions[b].x; });
     }
     return &it->second;
 }
@@ -133,32 +139,67 @@ Column2* Column2::findAdjacentColumn(bool below)
     // The floor's typed children are not removed themselves and the floor is not removed: only a
     // child owned elsewhere needs its owner chain looked at (every look at it takes and drops each
     // owner in turn, shared by all the columns of the floor).
-    auto consider = [&](Column2* other, const VORN::Vector3& q) {
+    auto distance = [&](const VORN::Vector3& q) { return (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z); };
+    auto skipped = [&](Column2* other) {
         const bool ownedByFloor = !other->owner.owner_before(next) && !next.owner_before(other->owner);
-        if (!ownedByFloor && other->isRemoved())
-            return;
-        const float d = (q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z);
-        if (d < best)
-            best = d, found = other;
+        return !ownedByFloor && other->isRemoved();
     };
-    if (const ColumnNeighbourScope::FloorColumns* listed = ColumnNeighbourScope::columnsOf(*next)) {
-        for (size_t k = 0; k < listed->columns.size(); ++k)
-            consider(listed->columns[k], listed->positions[k]);
+    const ColumnNeighbourScope::FloorColumns* listed = ColumnNeighbourScope::columnsOf(*next);
+    if (listed && std::isfinite(p.x)) {
+        // The first column of the list at the least distance, as the scan below finds it: walking
+        // out from p.x in both directions, a column whose x distance alone (rounded the same way)
+        // exceeds the best distance cannot be nearer or tie, nor can any beyond it. Columns
+        // without a finite x are never nearer than the largest float.
+        size_t foundIndex = listed->columns.size();
+        auto consider = [&](uint32_t k) {
+            Column2* other = listed->columns[k];
+            if (skipped(other))
+                return;
+            const float d = distance(listed->positions[k]);
+            if (d < best || (d == best && found && k < foundIndex))
+                best = d, found = other, foundIndex = k;
+        };
+        const std::vector<uint32_t>& order = listed->byX;
+        const auto start = std::lower_bound(order.begin(), order.end(), p.x,
+                                            [&](uint32_t k, float x) { return listed->positions[k].x < x; });
+        for (auto i = start; i != order.end(); ++i) {
+            const float dx = listed->positions[*i].x - p.x;
+            if (dx * dx > best)
+                break;
+            consider(*i);
+        }
+        for (auto i = start; i != order.begin();) {
+            --i;
+            const float dx = listed->positions[*i].x - p.x;
+            if (dx * dx > best)
+                break;
+            consider(*i);
+        }
     } else {
-        for (Column2* other : next->childrenOfType<Column2>())
-            consider(other, other->getPosition());
+        // The first column of the list at the least distance.
+        auto consider = [&](Column2* other, const VORN::Vector3& q) {
+            if (skipped(other))
+                return;
+            const float d = distance(q);
+            if (d < best)
+                best = d, found = other;
+        };
+        if (listed) {
+            for (size_t k = 0; k < listed->columns.size(); ++k)
+                consider(listed->columns[k], listed->positions[k]);
+        } else {
+            for (Column2* other : next->childrenOfType<Column2>())
+                consider(other, other->getPosition());
+        }
     }
     if (!found)
         return nullptr;
-    SingleLine first;
-    {
-        std::lock_guard guard(lock);
-        if (!outline || outline->lines.empty())
-            return found;
-        first = outline->lines.front();
-    }
+    // The found column must stand inside this column's first outline (in this column's frame).
     const VORN::Vector3 local = getOrientation().Inverse() * (found->getPosition() - p);
-    return pointInSingleLine2D(local, first) == -1 ? nullptr : found;
+    std::lock_guard guard(lock);
+    if (!outline || outline->lines.empty())
+        return found;
+    return pointInSingleLine2D(local, outline->lines.front()) == -1 ? nullptr : found;
 }
 
 std::vector<Column2*> Column2::collectStack()

@@ -267,6 +267,7 @@ void GUI_CustomBuildInManager::setSizeText(int32_t kind, int32_t field, const st
 
 void GUI_CustomBuildInManager::markRecordChanged(int32_t kind, const std::string& name)
 {
+    changedWhileShown_ = true;
     pendingChanges[kind].insert(name);
     applyAllEnabled = true;
     enableApplyButton(true);
@@ -274,7 +275,7 @@ void GUI_CustomBuildInManager::markRecordChanged(int32_t kind, const std::string
 
 void GUI_CustomBuildInManager::applyPendingChanges()
 {
-    clearUndoHistory(true);
+    clearUndoLists(true);
     // Taken over first: a refresh below may mark records again.
     const auto pending = std::move(pendingChanges);
     pendingChanges.clear();
@@ -296,6 +297,12 @@ void GUI_CustomBuildInManager::applyPendingChanges()
 
 void GUI_CustomBuildInManager::clearUndoHistory(bool report)
 {
+    changedWhileShown_ = true;
+    clearUndoLists(report);
+}
+
+void GUI_CustomBuildInManager::clearUndoLists(bool report)
+{
     UndoStack* stack = UndoStack::getSingletonPtr();
     if (!stack || stack->activeRecords().empty())
         return;
@@ -309,6 +316,7 @@ void GUI_CustomBuildInManager::pushRecordUndo(int32_t kind, const std::string& n
 {
     if (kind < 0 || kind >= 10 || !getPropertyLibrary(kind).find(name))
         return;
+    changedWhileShown_ = true;
     auto getter = [kind, name]() -> std::string {
         const auto record = getPropertyLibrary(kind).find(name);
         return record ? record->saveToBytes() : std::string();
@@ -340,6 +348,7 @@ bool GUI_CustomBuildInManager::editCurrent(int32_t kind, const std::function<boo
     const std::shared_ptr<propertyBase> copy = record->clone();
     if (!edit(*copy))
         return false;
+    changedWhileShown_ = true;
     getPropertyLibrary(kind).editRecord(record->name, [&](propertyBase& target) {
         const std::string bytes = copy->saveToBytes();
         target.loadFromBytes(bytes);
@@ -381,9 +390,15 @@ void GUI_CustomBuildInManager::setVisible(bool show)
     }
     applyAllEnabled = false;
     enableApplyButton(false);
+    // The dialog changed nothing of the library while shown: what was recorded meanwhile came
+    // from commands run beside it (items placed, openings cut), and stays undoable.
+    const bool keepHistory = !show && !changedWhileShown_ && pendingChanges.empty();
     if (!show) {
         if (stack) {
-            stack->clearSecondList();
+            if (keepHistory)
+                stack->moveSecondListToMain();
+            else
+                stack->clearSecondList();
             stack->useMainList();
             if (stack->listener)
                 stack->listener->onUndoListChanged();
@@ -394,6 +409,7 @@ void GUI_CustomBuildInManager::setVisible(bool show)
         if (currentKind == kPropertyColumnSection)
             if (GraphicsSystem* gs = GraphicsSystem::getSingletonPtr())
                 savedView = std::make_unique<ViewState>(gs->saveViewState());
+        changedWhileShown_ = false;
         if (stack) {
             stack->useSecondList();
             if (stack->listener)
@@ -405,7 +421,9 @@ void GUI_CustomBuildInManager::setVisible(bool show)
     GUI_Base::setVisible(show);
     if (!show) {
         restoreColumnView(true);
-        applyPendingChanges();
+        if (!keepHistory)
+            applyPendingChanges();
+        changedWhileShown_ = false;
     } else {
         refresh();
         showColumnPreview();

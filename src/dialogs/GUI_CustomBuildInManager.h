@@ -167,8 +167,10 @@ public:
     void applyPendingChanges();
     std::map<int32_t, std::set<std::string>> pendingChanges;
     bool applyAllEnabled = false;
-    // Empties both undo lists when the active one holds records; with report, says so.
-    static void clearUndoHistory(bool report);
+    // Empties both undo lists when the active one holds records; with report, says so. The
+    // handlers call it before a change they do not record, so it also counts as a change of the
+    // library while the dialog is shown.
+    void clearUndoHistory(bool report);
     // Pushes an undo record keeping the record's present state (nothing when refused).
     void pushRecordUndo(int32_t kind, const std::string& name);
     // The column preview is about to move dragged bars: keeps the selected column record's state
@@ -337,8 +339,14 @@ private:
     void bindWidgets();
     bool acceptNumberChecked(int32_t kind, const std::string& box, const std::string& text);
 
+    static void clearUndoLists(bool report);
+
     std::vector<ListEntry> listEntries_;
     std::unique_ptr<CustomBuildInWidgets> widgets_;
+    // Something of the library was edited, marked or changed without a record since the dialog
+    // was shown. Only then does hiding it discard the history: otherwise the records made while
+    // it was shown (by commands run beside it) go on to the main list.
+    bool changedWhileShown_ = false;
 };
 
 }  // namespace zel

@@ -497,10 +497,13 @@ int32_t GUI_CustomBuildInManager::matchColumnDetailSettings()
 
 void GUI_CustomBuildInManager::endDetailMode()
 {
-    if (UndoStack* stack = UndoStack::getSingletonPtr()) {
-        stack->clear();
-        stack->clearSecondList();
-    }
+    // Only an import under way (a drawing held or a range set) takes the history with it; leaving
+    // the column view without one keeps the records of the edits made meanwhile.
+    if (detailDrawing || hasRange)
+        if (UndoStack* stack = UndoStack::getSingletonPtr()) {
+            stack->clear();
+            stack->clearSecondList();
+        }
     if (detailDrawing) {
         detailDrawing->clear();
         detailDrawing.reset();

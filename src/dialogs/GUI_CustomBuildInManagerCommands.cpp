@@ -107,6 +107,7 @@ std::string GUI_CustomBuildInManager::addRecord()
     const int32_t kind = currentKind;
     PropertyLibrary& library = getPropertyLibrary(kind);
     const std::string name = library.makeUniqueName(kindPrefix(kind));
+    changedWhileShown_ = true;
     library.getOrCreate(name);
     library.editRecord(name, [kind](propertyBase& base) {
         if (kind == kPropertyBeamSection) {

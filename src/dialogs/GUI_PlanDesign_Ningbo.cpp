@@ -162,14 +162,16 @@ float ningboPoints(float ratio, float r0, float r1, float p0, float p1)
 
 NingboRatios computeNingboRatios(BuildingRecord& building, const NingboInputs& in)
 {
+    // One reading of the floors for all fifteen measures: the walls listed and measured once.
+    BuildingFigures figures(building);
     NingboRatios r;
-    r.vertical = verticalPrefabVolumeRatio(building, in.coefficientA, in.coefficientB, in.referenceArea);
-    r.horizontal = memberPrefabRatio(building, false, true, false, true, false, true);
+    r.vertical = verticalPrefabVolumeRatio(figures, in.coefficientA, in.coefficientB, in.referenceArea);
+    r.horizontal = memberPrefabRatio(figures, false, true, false, true, false, true);
     for (int t = 0; t < 9; ++t)
-        r.wallFaces[size_t(t)] = wallFaceRatio(building, t);
-    r.rooms = {integratedRoomRatio(building, 0), integratedRoomRatio(building, 1)};
-    r.volume = weightedPrefabVolumeRatio(building, in.kinds, in.coefficientA, 1.0f, in.wallFactor, in.referenceArea);
-    r.standardisation = {repetitionRatio(building, 0), repetitionRatio(building, 1)};
+        r.wallFaces[size_t(t)] = wallFaceRatio(figures, t);
+    r.rooms = {integratedRoomRatio(figures, 0), integratedRoomRatio(figures, 1)};
+    r.volume = weightedPrefabVolumeRatio(figures, in.kinds, in.coefficientA, 1.0f, in.wallFactor, in.referenceArea);
+    r.standardisation = {repetitionRatio(figures, 0), repetitionRatio(figures, 1)};
     return r;
 }
 

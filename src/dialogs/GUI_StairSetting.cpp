@@ -113,8 +113,10 @@ GUI_StairSetting::~GUI_StairSetting()
 void GUI_StairSetting::buildWidgets()
 {
     entries_.clear();
+    entriesByName_.clear();
     for (const StairSettingWidget& spec : widgetTable()) {
         CEGUI::Window* w = findWindowBelow(scopeOf(spec), spec.name);
+        entriesByName_[spec.name].push_back(uint32_t(entries_.size()));
         entries_.push_back({&spec, w});
         if (!w)
             continue;
@@ -192,19 +194,25 @@ CEGUI::Window* GUI_StairSetting::scopeOf(const StairSettingWidget& spec) const
 
 CEGUI::Window* GUI_StairSetting::widget(std::string_view group, std::string_view name) const
 {
-    for (const Entry& e : entries_)
-        if (name == e.spec->name && group == (e.spec->group ? e.spec->group : e.spec->page))
-            return e.window;
+    const auto named = entriesByName_.find(name);
+    if (named == entriesByName_.end())
+        return nullptr;
+    for (uint32_t i : named->second) {
+        const StairSettingWidget& spec = *entries_[i].spec;
+        if (group == (spec.group ? spec.group : spec.page))
+            return entries_[i].window;
+    }
     // A control directly on a page may be asked for by its page.
-    for (const Entry& e : entries_)
-        if (name == e.spec->name && group == e.spec->page)
-            return e.window;
+    for (uint32_t i : named->second)
+        if (group == entries_[i].spec->page)
+            return entries_[i].window;
     return nullptr;
 }
 
 CEGUI::Window* GUI_StairSetting::widget(std::string_view name) const
 {
-    return firstControlNamed(entries_, name);
+    const auto named = entriesByName_.find(name);
+    return named == entriesByName_.end() ? nullptr : entries_[named->second.front()].window;
 }
 
 CEGUI::Window* GUI_StairSetting::page(std::string_view name) const

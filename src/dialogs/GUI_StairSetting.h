@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dialogs/StairSettingEdits.h"
@@ -137,6 +138,8 @@ private:
 
     std::map<std::string, CEGUI::Window*, std::less<>> pages_;
     std::vector<Entry> entries_;
+    // The indices in entries_ of the entries of each control name, in rising order.
+    std::unordered_map<std::string_view, std::vector<uint32_t>> entriesByName_;
     std::vector<StepBlock> stepBlocks_;
     CEGUI::Window* applyButton_ = nullptr;
     CEGUI::Window* noteWindow_ = nullptr;

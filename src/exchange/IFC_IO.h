@@ -269,6 +269,9 @@ public:
     // One floor's share of the estimate (its storey copies included), and the recognised slabs
     // and beams the last floor adds once more.
     IfcSizeCounts countFloorForEstimate(FloorLayer& floor);
+    // One storey of the floor: the first, or any later one (those with only what options puts on
+    // copies).
+    IfcSizeCounts countFloorCopy(FloorLayer& floor, bool first);
     IfcSizeCounts countLastFloorExtra(FloorLayer& floor) const;
     static std::array<float, 2> figuresFromSums(int32_t faces, int32_t loopPoints, int32_t points);
     IfcSizeCounts countMesh(const MoveableMesh* mesh) const;

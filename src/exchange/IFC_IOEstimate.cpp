@@ -155,34 +155,47 @@ IfcSizeCounts IFC_IO::countRecognized(const SearchResult* result) const
     return counts;
 }
 
-IfcSizeCounts IFC_IO::countFloorForEstimate(FloorLayer& floor)
+IfcSizeCounts IFC_IO::countFloorCopy(FloorLayer& floor, bool first)
 {
     IfcSizeCounts sum;
+    if (!exportsModelMembers(floor)) {
+        if ((options & kRecognised) && (first || (options & kBodiesOnCopies)))
+            sum += countRecognisedLists(floor, kColumnBodies | kWallBodies | kBeamBodies | kSlabBodies);
+        return sum;
+    }
+    if (options & (kColumnBodies | kColumnBars))
+        for (Column2* m : floor.childrenOfType<Column2>())
+            sum += countColumn(m, first);
+    if (options & (kWallBodies | kWallBars))
+        for (Wall* m : floor.childrenOfType<Wall>())
+            sum += countWall(m, first);
+    if (options & kWallBodies)
+        for (Wall_prefab3D* m : floor.childrenOfType<Wall_prefab3D>())
+            sum += countPrecastWall(m, first);
+    if (options & (kBeamBodies | kBeamBars))
+        for (Beam2* m : floor.childrenOfType<Beam2>())
+            sum += countBeam(m, first);
+    if (options & (kSlabBodies | kSlabBars))
+        for (Plate* m : floor.childrenOfType<Plate>())
+            sum += countSlab(m, first);
+    for (Stair* m : floor.childrenListOf<Stair>())
+        sum += countStair(m, first);
+    return sum;
+}
+
+IfcSizeCounts IFC_IO::countFloorForEstimate(FloorLayer& floor)
+{
     const int32_t n = (options & (kBarsOnCopies | kBodiesOnCopies)) ? floor.storeyCount : 1;
-    for (int32_t i = 0; i < n; ++i) {
-        const bool first = i == 0;
-        if (!exportsModelMembers(floor)) {
-            if ((options & kRecognised) && (first || (options & kBodiesOnCopies)))
-                sum += countRecognisedLists(floor, kColumnBodies | kWallBodies | kBeamBodies | kSlabBodies);
-            continue;
-        }
-        if (options & (kColumnBodies | kColumnBars))
-            for (Column2* m : floor.childrenOfType<Column2>())
-                sum += countColumn(m, first);
-        if (options & (kWallBodies | kWallBars))
-            for (Wall* m : floor.childrenOfType<Wall>())
-                sum += countWall(m, first);
-        if (options & kWallBodies)
-            for (Wall_prefab3D* m : floor.childrenOfType<Wall_prefab3D>())
-                sum += countPrecastWall(m, first);
-        if (options & (kBeamBodies | kBeamBars))
-            for (Beam2* m : floor.childrenOfType<Beam2>())
-                sum += countBeam(m, first);
-        if (options & (kSlabBodies | kSlabBars))
-            for (Plate* m : floor.childrenOfType<Plate>())
-                sum += countSlab(m, first);
-        for (Stair* m : floor.childrenListOf<Stair>())
-            sum += countStair(m, first);
+    if (n < 1)
+        return {};
+    IfcSizeCounts sum = countFloorCopy(floor, true);
+    if (n > 1) {
+        // Every storey after the first counts the same (the first one's count has built what the
+        // counts read), so one of them is counted and taken n - 1 times.
+        const IfcSizeCounts later = countFloorCopy(floor, false);
+        sum.faces += later.faces * (n - 1);
+        sum.loopPoints += later.loopPoints * (n - 1);
+        sum.points += later.points * (n - 1);
     }
     return sum;
 }

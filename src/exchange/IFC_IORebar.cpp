@@ -425,19 +425,29 @@ void IFC_IO::exportRebarBatch(RebarBatch* group, const std::u16string& text,
 
 // ---- counts -------------------------------------------------------------------------------------
 
+namespace {
+
+// The tubes of a bar's lines: each line's point count at the arc level, without tessellating it.
+// Arc caches are built when stale, as the writers would build them.
+IfcSizeCounts countRebarLines(RebarData& bar, int segments, int32_t n)
+{
+    IfcSizeCounts counts;
+    for (SingleLine& line : bar.getShape().lines) {
+        if (line.cacheStale.load(std::memory_order_acquire))
+            line.buildArcCaches();
+        counts += countRebarSweepLine(line.getTessellatedPointCount(segments), line.closed, n);
+    }
+    return counts;
+}
+
+}  // namespace
+
 IfcSizeCounts IFC_IO::countRebar(RebarData* bar)
 {
     if (!bar)
         return {};
-    // The point count of each line at the arc level, without tessellating it.
     const int segments = SingleLine::kLevelSegments[std::clamp(arcLevel, 0, SingleLine::kCacheLevels - 1)];
-    const int32_t n = kSectionPoints[std::clamp(sectionLevel, 0, 5)];
-    IfcSizeCounts counts;
-    for (SingleLine& line : bar->getShape().lines) {
-        line.buildArcCaches();
-        counts += countRebarSweepLine(line.getTessellatedPointCount(segments), line.closed, n);
-    }
-    return counts;
+    return countRebarLines(*bar, segments, kSectionPoints[std::clamp(sectionLevel, 0, 5)]);
 }
 
 IfcSizeCounts IFC_IO::countAnchorHead(AnchorPlate* plate)
@@ -460,24 +470,44 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
     IfcSizeCounts counts;
     if (!group)
         return counts;
-    const std::vector<std::shared_ptr<RebarData>> bars = group->copyRebarList(true);
-    const std::vector<std::shared_ptr<walkingReinforcement>> trusses = group->copyWalkingList();
-    for (const auto& bar : bars) {
-        if (!bar)
-            continue;
-        counts += countRebar(bar.get());
-        if (bar->kindFlag != RebarKind::BendStructural)
-            for (const auto* plate : {&bar->startPlate, &bar->endPlate})
-                if (liveAnchorPlate(*plate))
-                    counts += countAnchorHead(plate->get());
+    const int segments = SingleLine::kLevelSegments[std::clamp(arcLevel, 0, SingleLine::kCacheLevels - 1)];
+    const int32_t n = kSectionPoints[std::clamp(sectionLevel, 0, 5)];
+    // Heads are counted after the lock is let go: a head's shape may come from the catalogues.
+    std::vector<std::shared_ptr<AnchorPlate>> heads;
+    {
+        // The listed bars (removed ones left out, as copyRebarList leaves them) are counted in
+        // place under the group's lock rather than through a copy of the list: counting a bar's
+        // lines reads them and their caches only.
+        std::lock_guard lock(group->mutex);
+        const auto& bars = group->rebars;
+        for (size_t k = 0; k < bars.size(); ++k) {
+            // Each bar is a few dependent reads (the bar, its line, the line's vertices) far
+            // apart in memory: the bars a few places ahead are asked for meanwhile.
+            if (k + 4 < bars.size())
+                __builtin_prefetch(bars[k + 4].get());
+            if (k + 2 < bars.size() && bars[k + 2] && !bars[k + 2]->shape.lines.empty())
+                __builtin_prefetch(&bars[k + 2]->shape.lines.front());
+            const auto& bar = bars[k];
+            if (!bar || bar->removed)
+                continue;
+            counts += countRebarLines(*bar, segments, n);
+            if (bar->kindFlag != RebarKind::BendStructural)
+                for (const auto* plate : {&bar->startPlate, &bar->endPlate})
+                    if (liveAnchorPlate(*plate))
+                        heads.push_back(*plate);
+        }
     }
-    for (const auto& truss : trusses) {
+    for (const auto& plate : heads)
+        counts += countAnchorHead(plate.get());
+    // Trusses bring their geometry up to date first (under their own lock), so they are taken
+    // from a copy of the list, outside the group's lock.
+    for (const auto& truss : group->copyWalkingList()) {
         if (!truss)
             continue;
         truss->updateGeometry();
         for (const auto& member : truss->bars)
             if (member)
-                counts += countRebar(member.get());
+                counts += countRebarLines(*member, segments, n);
     }
     return counts;
 }

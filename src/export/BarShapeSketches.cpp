@@ -105,36 +105,33 @@ void addBarGroupBars(const RebarBatch* group, std::vector<std::shared_ptr<RebarD
 
 int32_t numberBarShapes(const std::vector<std::shared_ptr<RebarData>>& bars, BarLineGroups& groups, int32_t next)
 {
-    const BarLineIndexGroups found = collectRebarLineIndexGroups(bars, nullptr, false, 0);
-    // The numbers are written bar by bar in the list's order (the bars' order in memory), not
-    // group by group across the whole list: the lines sorted by bar with a counting sort.
-    std::vector<uint32_t> start(bars.size() + 1, 0);
-    for (const auto& group : found)
-        for (const auto& [bar, line] : group) ++start[size_t(bar) + 1];
-    for (size_t b = 0; b < bars.size(); ++b) start[b + 1] += start[b];
-    struct LineNumber {
-        int32_t line, number;
-    };
-    std::vector<LineNumber> byBar(start.back());
-    {
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        int32_t number = next;
-        for (const auto& group : found) {
-            for (const auto& [bar, line] : group) byBar[fill[size_t(bar)]++] = {line, number};
-            ++number;
+    const BarLineGroupIndex found = indexRebarLineGroups(bars, nullptr, false, 0);
+    const size_t first = groups.size();
+    groups.resize(first + found.groupSizes.size());
+    for (size_t g = 0; g < found.groupSizes.size(); ++g) groups[first + g].reserve(size_t(found.groupSizes[g]));
+    // The numbers are written bar by bar in the list's order (the bars' order in memory), and the
+    // groups filled in the same pass. The bars lie apart in memory: a bar's record is fetched
+    // forty lines ahead, its shape line twenty ahead.
+    constexpr size_t kBarAhead = 40, kLineAhead = 20;
+    const size_t n = found.lines.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kBarAhead < n)
+            if (const RebarData* ahead = bars[size_t(found.lines[i + kBarAhead].first)].get())
+                __builtin_prefetch(&ahead->shape);
+        if (i + kLineAhead < n) {
+            const auto [aheadBar, aheadLine] = found.lines[i + kLineAhead];
+            if (const RebarData* ahead = bars[size_t(aheadBar)].get())
+                if (size_t(aheadLine) < ahead->shape.lines.size())
+                    __builtin_prefetch(&ahead->shape.lines[size_t(aheadLine)].sketchId, 1);
         }
+        const int32_t group = found.groupOf[i];
+        if (group < 0) continue;
+        const auto [bar, line] = found.lines[i];
+        RebarData* data = bars[size_t(bar)].get();
+        setSketchId(data, size_t(std::max(line, int32_t(0))), next + group);
+        groups[first + size_t(group)].emplace_back(data, line);
     }
-    for (size_t b = 0; b < bars.size(); ++b)
-        for (uint32_t k = start[b]; k < start[b + 1]; ++k)
-            setSketchId(bars[b].get(), size_t(std::max(byBar[k].line, int32_t(0))), byBar[k].number);
-    groups.reserve(groups.size() + found.size());
-    for (const auto& group : found) {
-        std::vector<BarLinePair> members;
-        members.reserve(group.size());
-        for (const auto& [bar, line] : group) members.emplace_back(bars[size_t(bar)].get(), line);
-        groups.push_back(std::move(members));
-    }
-    return next + int32_t(found.size());
+    return next + int32_t(found.groupSizes.size());
 }
 
 void layoutBarShapeSketches(std::vector<BarShapeSketch>& sketches, float cellSize, int perRow)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,7 +23,17 @@
 
 namespace zel {
 
-namespace {
+// The figures of the floors, named (not file-local) as BuildingFigures holds them.
+namespace buildingfigures {
+
+float wallLength(const Wall2D& w)
+{
+    float L = 0;
+    if (w.outline)
+        for (SingleLine& line : w.outline->lines)
+            L += line.getLength();
+    return L;
+}
 
 // Grown box of a cast-wall result's outline in plan, for a quick first test.
 struct CastWallEntry {
@@ -40,6 +51,48 @@ struct FloorFigures {
     float gridX = 0, gridZ = 0, cellX = 1, cellZ = 1;
     int32_t columns = 0, rows = 0;
     std::vector<std::vector<uint32_t>> cells;
+    // The floor's 2D walls in child order, with each one's outline length and whether its first
+    // edge's midpoint is in a cast wall, each taken on first use.
+    std::vector<Wall2D*> wallList;
+    std::vector<float> lengths;
+    std::vector<int8_t> inside;  // -2: not yet taken; else as insideCastWall gives it
+    bool wallsListed = false;
+    // What the face measures read of each wall, side by side, so that a pass per measure walks
+    // one array rather than every wall object again.
+    struct WallFacts {
+        int32_t kind, retaining, partition;
+        bool prefab;
+    };
+    std::vector<WallFacts> facts;
+
+    const std::vector<Wall2D*>& walls()
+    {
+        if (!wallsListed) {
+            wallsListed = true;
+            wallList = floor->childrenOfType<Wall2D>();
+            lengths.assign(wallList.size(), std::numeric_limits<float>::quiet_NaN());
+            inside.assign(wallList.size(), int8_t(-2));
+            facts.reserve(wallList.size());
+            for (const Wall2D* w : wallList)
+                facts.push_back({w->wallKind, w->attrB, w->attrC, w->layerColours != 0});
+        }
+        return wallList;
+    }
+
+    // Of walls()[i]. A length summed from no edge is 0, never NaN, so NaN marks one not yet
+    // measured (an outline whose length is NaN is measured again each time, as before).
+    float wallLength(size_t i)
+    {
+        if (std::isnan(lengths[i]))
+            lengths[i] = buildingfigures::wallLength(*wallList[i]);
+        return lengths[i];
+    }
+    int wallInsideCastWall(size_t i)
+    {
+        if (inside[i] == -2)
+            inside[i] = int8_t(insideCastWall(*wallList[i]));
+        return inside[i];
+    }
 
     void indexCastWalls()
     {
@@ -134,6 +187,13 @@ struct FloorFigures {
     }
 };
 
+}  // namespace buildingfigures
+
+namespace {
+
+using buildingfigures::FloorFigures;
+using buildingfigures::wallLength;
+
 std::vector<FloorFigures> floorFigures(BuildingRecord& building)
 {
     const ObjectManager* manager = ObjectManager::getSingletonPtr();
@@ -171,15 +231,6 @@ bool resultPrefab(SearchResult& r)
     return model && model->layerColours != 0;
 }
 
-float wallLength(const Wall2D& w)
-{
-    float L = 0;
-    if (w.outline)
-        for (SingleLine& line : w.outline->lines)
-            L += line.getLength();
-    return L;
-}
-
 std::vector<Wall2D*> wallsOf(const FloorFigures& f)
 {
     return f.floor->childrenOfType<Wall2D>();
@@ -200,6 +251,17 @@ RatioResult makeRatio(float numerator, float denominator, bool spaced)
 
 }  // namespace
 
+struct BuildingFigures::Floors {
+    std::vector<FloorFigures> list;
+};
+
+BuildingFigures::BuildingFigures(BuildingRecord& building)
+    : floors_(std::make_unique<Floors>(Floors{floorFigures(building)}))
+{
+}
+
+BuildingFigures::~BuildingFigures() = default;
+
 std::string formatFixed3(float value)
 {
     char text[64];
@@ -208,6 +270,13 @@ std::string formatFixed3(float value)
 }
 
 RatioResult memberPrefabRatio(BuildingRecord& building, bool columns, bool beams, bool walls, bool regions,
+                              bool byVolume, bool skipStairwells)
+{
+    BuildingFigures figures(building);
+    return memberPrefabRatio(figures, columns, beams, walls, regions, byVolume, skipStairwells);
+}
+
+RatioResult memberPrefabRatio(BuildingFigures& figures, bool columns, bool beams, bool walls, bool regions,
                               bool byVolume, bool skipStairwells)
 {
     float totalArea = 0, prefabArea = 0, totalVolume = 0, prefabVolume = 0;
@@ -222,7 +291,7 @@ RatioResult memberPrefabRatio(BuildingRecord& building, bool columns, bool beams
                 prefabVolume += v;
         }
     };
-    for (FloorFigures& f : floorFigures(building)) {
+    for (FloorFigures& f : figures.floors().list) {
         auto results = [&](int32_t kind, float height, bool skipRoom7) {
             for (const auto& r : f.results(kind)) {
                 if (!r || r->hidden || (skipRoom7 && r->subKind == 7))
@@ -237,9 +306,10 @@ RatioResult memberPrefabRatio(BuildingRecord& building, bool columns, bool beams
         if (walls) {
             results(2, f.Hb, false);
             results(8, f.Hb, false);
-            for (Wall2D* w : wallsOf(f))
-                if (f.insideCastWall(*w) == 0)
-                    add(wallLength(*w) * w->thickness, f.Hb, wallPrefab(*w));
+            const auto& list = f.walls();
+            for (size_t i = 0; i < list.size(); ++i)
+                if (f.wallInsideCastWall(i) == 0)
+                    add(f.wallLength(i) * list[i]->thickness, f.Hb, wallPrefab(*list[i]));
         }
         if (regions)
             results(4, f.tS, skipStairwells);
@@ -249,17 +319,24 @@ RatioResult memberPrefabRatio(BuildingRecord& building, bool columns, bool beams
 
 RatioResult verticalPrefabVolumeRatio(BuildingRecord& building, float f1, float f2, float f3)
 {
+    BuildingFigures figures(building);
+    return verticalPrefabVolumeRatio(figures, f1, f2, f3);
+}
+
+RatioResult verticalPrefabVolumeRatio(BuildingFigures& figures, float f1, float f2, float f3)
+{
     float numerator = 0;
-    for (FloorFigures& f : floorFigures(building)) {
+    for (FloorFigures& f : figures.floors().list) {
         for (const auto& r : f.results(1))
             if (r && !r->hidden && resultPrefab(*r))
                 numerator += areaOf(*r) * f.H;
         for (const auto& r : f.results(2))
             if (r && !r->hidden && resultPrefab(*r))
                 numerator += areaOf(*r) * f.Hb;
-        for (Wall2D* w : wallsOf(f))
-            if (wallPrefab(*w) && f.insideCastWall(*w) == 0)
-                numerator += wallLength(*w) * w->thickness * f.Hb;
+        const auto& walls = f.walls();
+        for (size_t i = 0; i < walls.size(); ++i)
+            if (wallPrefab(*walls[i]) && f.wallInsideCastWall(i) == 0)
+                numerator += f.wallLength(i) * walls[i]->thickness * f.Hb;
     }
     return makeRatio(numerator, f1 * f2 * f3, false);
 }
@@ -267,8 +344,15 @@ RatioResult verticalPrefabVolumeRatio(BuildingRecord& building, float f1, float 
 RatioResult weightedPrefabVolumeRatio(BuildingRecord& building, const bool (&s)[7], float x, float a, float b,
                                       float c)
 {
+    BuildingFigures figures(building);
+    return weightedPrefabVolumeRatio(figures, s, x, a, b, c);
+}
+
+RatioResult weightedPrefabVolumeRatio(BuildingFigures& figures, const bool (&s)[7], float x, float a, float b,
+                                      float c)
+{
     float numerator = 0, denominator = x * c * a;
-    for (FloorFigures& f : floorFigures(building)) {
+    for (FloorFigures& f : figures.floors().list) {
         auto prefabResults = [&](int32_t kind, float height, int roomType) {
             for (const auto& r : f.results(kind))
                 if (r && !r->hidden && (roomType < 0 || r->subKind == roomType) && resultPrefab(*r))
@@ -278,25 +362,25 @@ RatioResult weightedPrefabVolumeRatio(BuildingRecord& building, const bool (&s)[
             prefabResults(1, f.Hb, -1);
         if (s[1])
             prefabResults(3, f.hB, -1);
-        const auto walls = wallsOf(f);
+        const auto& walls = f.walls();
         if (s[2])
-            for (Wall2D* w : walls)
-                if (wallPrefab(*w) && (w->wallKind == 1 || w->wallKind == 3))
-                    numerator += wallLength(*w) * w->thickness * f.Hb;
+            for (size_t i = 0; i < walls.size(); ++i)
+                if (wallPrefab(*walls[i]) && (walls[i]->wallKind == 1 || walls[i]->wallKind == 3))
+                    numerator += f.wallLength(i) * walls[i]->thickness * f.Hb;
         if (s[3])
             prefabResults(4, f.tE, 0);
         if (s[4])
             prefabResults(4, f.H, 7);
-        for (Wall2D* w : walls)
-            if (wallPrefab(*w) && w->wallKind == 0) {
-                const float V = wallLength(*w) * w->thickness * f.Hb;
+        for (size_t i = 0; i < walls.size(); ++i)
+            if (wallPrefab(*walls[i]) && walls[i]->wallKind == 0) {
+                const float V = f.wallLength(i) * walls[i]->thickness * f.Hb;
                 if (s[5])
                     numerator += V;
                 denominator += V * b;
             }
-        for (Wall2D* w : walls)
-            if (wallPrefab(*w) && w->wallKind == 2) {
-                const float V = wallLength(*w) * w->thickness * f.Hb;
+        for (size_t i = 0; i < walls.size(); ++i)
+            if (wallPrefab(*walls[i]) && walls[i]->wallKind == 2) {
+                const float V = f.wallLength(i) * walls[i]->thickness * f.Hb;
                 if (s[6])
                     numerator += V;
                 denominator += V;
@@ -307,6 +391,12 @@ RatioResult weightedPrefabVolumeRatio(BuildingRecord& building, const bool (&s)[
 
 RatioResult wallFaceRatio(BuildingRecord& building, int selector)
 {
+    BuildingFigures figures(building);
+    return wallFaceRatio(figures, selector);
+}
+
+RatioResult wallFaceRatio(BuildingFigures& figures, int selector)
+{
     const int sel = selector < 0 ? -selector : selector;
     const bool exteriorOnly0 = selector == 0;
     const bool exterior = selector == 1 || (sel >= 2 && sel <= 4 && selector != 0);
@@ -314,41 +404,50 @@ RatioResult wallFaceRatio(BuildingRecord& building, int selector)
     float numerator = 0, denominator = 0;
     if (!exteriorOnly0 && !exterior && !interior)
         return makeRatio(0, 0, false);
-    for (FloorFigures& f : floorFigures(building))
-        for (Wall2D* w : wallsOf(f)) {
-            const int k = w->wallKind;
+    for (FloorFigures& f : figures.floors().list) {
+        f.walls();
+        for (size_t i = 0; i < f.facts.size(); ++i) {
+            const FloorFigures::WallFacts& w = f.facts[i];
+            const int k = w.kind;
             const bool counted = exteriorOnly0 ? k == 0 : exterior ? (k == 0 || k == 1) : (k == 2 || k == 3);
             if (!counted)
                 continue;
             const float h = (k == 1 || k == 3) ? f.H : f.Hb;
-            const float F = wallLength(*w) * h;
+            const float F = f.wallLength(i) * h;
             denominator += F;
             bool meets = false;
             switch (sel) {
             case 0:
             case 1:
-            case 5: meets = wallPrefab(*w); break;
-            case 6: meets = !wallPrefab(*w); break;
+            case 5: meets = w.prefab; break;
+            case 6: meets = !w.prefab; break;
             case 2:
             case 3:
-            case 4: meets = retainingOrnament(*w) == sel - 1; break;
+            case 4: meets = w.retaining == sel - 1; break;
             case 7:
-            case 8: meets = partitionOrnament(*w) == sel - 6; break;
+            case 8: meets = w.partition == sel - 6; break;
             default: break;
             }
             if (meets)
                 numerator += F;
         }
+    }
     return makeRatio(numerator, denominator, false);
 }
 
 RatioResult integratedRoomRatio(BuildingRecord& building, int group)
 {
+    BuildingFigures figures(building);
+    return integratedRoomRatio(figures, group);
+}
+
+RatioResult integratedRoomRatio(BuildingFigures& figures, int group)
+{
     float numerator = 0, denominator = 0;
     if (group != 0 && group != 1)
         return makeRatio(0, 0, false);
     const int ordinary = group == 0 ? 4 : 1, dry = ordinary + 1, wet = ordinary + 2;
-    for (FloorFigures& f : floorFigures(building))
+    for (FloorFigures& f : figures.floors().list)
         for (const auto& r : f.results(4)) {
             if (!r || r->hidden || r->subKind < ordinary || r->subKind > wet)
                 continue;
@@ -367,6 +466,12 @@ RatioResult integratedRoomRatio(BuildingRecord& building, int group)
 
 RatioResult repetitionRatio(BuildingRecord& building, int group)
 {
+    BuildingFigures figures(building);
+    return repetitionRatio(figures, group);
+}
+
+RatioResult repetitionRatio(BuildingFigures& figures, int group)
+{
     struct Group {
         float area = 0;   // of the first member: the sort key of panel groups with equal counts
         float value = 0;  // one member's measure
@@ -383,7 +488,7 @@ RatioResult repetitionRatio(BuildingRecord& building, int group)
             ++groups[it->second].count;
     };
     if (group == 0) {
-        for (FloorFigures& f : floorFigures(building))
+        for (FloorFigures& f : figures.floors().list)
             for (Plate* plate : f.floor->childrenOfType<Plate>()) {
                 const SearchResult* r = plate->getSearchResult();
                 if (!r || r->subKind != 0 || !(r->prefab && r->prefabEnabled))
@@ -394,13 +499,16 @@ RatioResult repetitionRatio(BuildingRecord& building, int group)
                 }
             }
     } else if (group == 1) {
-        for (FloorFigures& f : floorFigures(building))
-            for (Wall2D* w : wallsOf(f)) {
+        for (FloorFigures& f : figures.floors().list) {
+            const auto& walls = f.walls();
+            for (size_t i = 0; i < walls.size(); ++i) {
+                const Wall2D* w = walls[i];
                 if (!wallPrefab(*w) || (w->wallKind != 0 && w->wallKind != 1))
                     continue;
-                const float L = wallLength(*w);
+                const float L = f.wallLength(i);
                 addMember(int64_t(L * w->thickness * f.Hb * 100), L * w->thickness, L * w->thickness);
             }
+        }
     } else {
         return makeRatio(0, 0, false);
     }

@@ -12,7 +12,7 @@ namespace zel {
 
 double decimalNumber(float value, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
+    const double scale = powerOfTen(decimals);
     const double v = std::round(double(roundToDecimals(value, decimals)) * scale) / scale;
     return std::isfinite(v) ? v : 0.0;
 }
@@ -22,6 +22,10 @@ xl::Format* decimalFormat(xl::Sheet& sheet, xl::Format* base, int decimals)
     xl::Book* book = sheet.book();
     if (!book)
         return base;
+    // The texts of the usual decimals are made once.
+    static const std::string kTexts[] = {"0", "0.0", "0.00", "0.000", "0.0000", "0.00000", "0.000000"};
+    if (decimals >= 0 && size_t(decimals) < std::size(kTexts))
+        return book->numberFormat(base, kTexts[size_t(decimals)]);
     return book->numberFormat(base, decimals > 0 ? "0." + std::string(size_t(decimals), '0') : std::string("0"));
 }
 

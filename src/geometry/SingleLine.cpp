@@ -48,10 +48,15 @@ SingleLine::ArcCacheLevels::Block::Block(const Block& other)
     edges = other.edges;
     arcMode = other.arcMode;
     const uint8_t mask = other.filled.load(std::memory_order_acquire);
+    const uint8_t sizedMask = other.sized.load(std::memory_order_acquire) & mask;
     for (int j = 0; j < kCacheLevels; ++j)
-        if (mask & (1u << j))
+        if (mask & (1u << j)) {
             levels[j] = other.levels[j];
+            if (sizedMask & (1u << j))
+                sizes[j] = other.sizes[j];
+        }
     filled.store(mask, std::memory_order_relaxed);
+    sized.store(sizedMask, std::memory_order_relaxed);
     release(other.busy);
 }
 
@@ -71,6 +76,12 @@ void SingleLine::ArcCacheLevels::Block::fill(int level)
                 tessellateArcByBulge(e.S, e.D, e.N, e.value, kLevelSegments[level], out);
             }
         }
+        EntrySizes& flat = sizes[level];
+        flat.clear();
+        flat.reserve(cache.size());
+        for (const auto& [i, points] : cache)
+            flat.emplace_back(i, int32_t(points.size()));
+        sized.fetch_or(bit, std::memory_order_release);
         filled.fetch_or(bit, std::memory_order_release);
     }
     release(busy);
@@ -101,10 +112,20 @@ const SingleLine::ArcCache& SingleLine::ArcCacheLevels::operator[](int level) co
     return block.levels[level];
 }
 
+const SingleLine::ArcCacheLevels::EntrySizes* SingleLine::ArcCacheLevels::entrySizes(int level) const
+{
+    if (!block_)
+        return nullptr;
+    (*this)[level];
+    const Block& block = *block_;
+    return (block.sized.load(std::memory_order_acquire) & (1u << level)) ? &block.sizes[level] : nullptr;
+}
+
 SingleLine::ArcCache& SingleLine::ArcCacheLevels::level(int level)
 {
     if (!block_)
         block_ = std::make_unique<Block>();
+    block_->sized.fetch_and(uint8_t(~(1u << level)), std::memory_order_relaxed);
     block_->filled.fetch_or(uint8_t(1u << level), std::memory_order_release);
     return block_->levels[level];
 }
@@ -582,9 +603,21 @@ int SingleLine::getTessellatedPointCount(int segmentCount) const
                 count += int(getArcPoints(int(i), segmentCount).size());
         return count;
     }
+    // A line whose caches kept no arc edge has no entries at any level.
+    if (arcCaches.empty())
+        return count;
     // One level for every vertex: the entries of its cache, each for the arc vertex it names,
-    // rather than one search per vertex.
-    for (const auto& [i, points] : arcCaches[cacheLevelFor(segmentCount)])
+    // rather than one search per vertex; read from the flat list of their sizes where the fill
+    // kept one (the same entries in the same order), not node by node through the map.
+    const int level = cacheLevelFor(segmentCount);
+    if (const ArcCacheLevels::EntrySizes* sizes = arcCaches.entrySizes(level)) {
+        const size_t n = vertices.size();
+        for (const auto& [i, points] : *sizes)
+            if (i >= 0 && size_t(i) < n && vertices[size_t(i)].arcValue != 0 && (i > 0 || closed))
+                count += points;
+        return count;
+    }
+    for (const auto& [i, points] : arcCaches[level])
         if (i >= 0 && size_t(i) < vertices.size() && vertices[size_t(i)].arcValue != 0 && (i > 0 || closed))
             count += int(points.size());
     return count;
@@ -709,19 +742,27 @@ float sumEdgeLengths(const SingleLine& line, const SingleLine::ArcCache& level0)
 
 // A key of everything a length is summed from besides the caches: the vertex count, closed,
 // and each vertex's position and arc value (bit patterns, so -0 and NaN payloads count).
+// Each of the four values of a vertex is mixed into a lane of its own, so that the lanes' multiply
+// chains run side by side; the lanes are folded together at the end.
 uint64_t vertexKeyOf(const SingleLine& line)
 {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ (uint64_t(line.vertices.size()) << 1) ^ uint64_t(line.closed);
-    auto mix = [&h](float f) {
-        h ^= std::bit_cast<uint32_t>(f);
+    const uint64_t seed = 0x9E3779B97F4A7C15ull ^ (uint64_t(line.vertices.size()) << 1) ^ uint64_t(line.closed);
+    uint64_t lanes[4] = {seed, seed ^ 0x243F6A8885A308D3ull, seed ^ 0x13198A2E03707344ull, seed ^ 0xA4093822299F31D0ull};
+    auto mix = [](uint64_t& h, uint64_t bits) {
+        h ^= bits;
         h *= 0xFF51AFD7ED558CCDull;
         h ^= h >> 29;
     };
     for (const auto& v : line.vertices) {
-        mix(v.x);
-        mix(v.y);
-        mix(v.z);
-        mix(v.arcValue);
+        mix(lanes[0], std::bit_cast<uint32_t>(v.x));
+        mix(lanes[1], std::bit_cast<uint32_t>(v.y));
+        mix(lanes[2], std::bit_cast<uint32_t>(v.z));
+        mix(lanes[3], std::bit_cast<uint32_t>(v.arcValue));
+    }
+    uint64_t h = lanes[0];
+    for (int k = 1; k < 4; ++k) {
+        mix(h, lanes[k]);
+        h ^= h >> 32;
     }
     return h;
 }
@@ -737,8 +778,27 @@ float SingleLine::measureEdge(int i, bool scaled, std::vector<float>* pieces) co
 float SingleLine::getLength()
 {
     buildArcCaches();
-    return sumEdgeLengths(*this, arcCaches[0]);
+    // Straight edges are summed at once; arc edges walk their level-0 points, so their sum is
+    // kept beside the caches per vertex set, as measureLength keeps it.
+    if (!hasArcEdges())
+        return lengthOnCaches();
+    while (!tryTake(cacheBusy))
+        std::this_thread::yield();
+    float total;
+    if (!cacheStale.load(std::memory_order_acquire)) {
+        const uint64_t key = vertexKeyOf(*this);
+        if (!measuredLength.valid || measuredLength.vertexKey != key)
+            measuredLength = {key, sumEdgeLengths(*this, arcCaches[0]), true};
+        total = measuredLength.value;
+    } else {
+        // Marked stale again since the build: summed on the caches in place.
+        total = sumEdgeLengths(*this, arcCaches[0]);
+    }
+    release(cacheBusy);
+    return total;
 }
+
+float SingleLine::lengthOnCaches() const { return sumEdgeLengths(*this, arcCaches[0]); }
 
 float SingleLine::measureLength() const
 {

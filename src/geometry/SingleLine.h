@@ -86,6 +86,11 @@ public:
 
         // The level's map, filled on the first read (safe beside other readers of the line).
         const ArcCache& operator[](int level) const;
+        // The level's entries as (end vertex, point count) in key order, kept beside the map when
+        // a read filled it (the level filled on first read); nullptr when the map was handed out
+        // for writing through level(), whose entries only the map holds.
+        using EntrySizes = std::vector<std::pair<int32_t, int32_t>>;
+        const EntrySizes* entrySizes(int level) const;
         // The level's map for writing; makes the block when there is none and counts the level
         // as filled.
         ArcCache& level(int level);
@@ -93,15 +98,20 @@ public:
         // filled from; no level is filled yet.
         void setEdges(std::vector<Edge> edges, uint8_t arcMode);
         void swap(ArcCacheLevels& other) noexcept { block_.swap(other.block_); }
+        // No arc edge was kept: every level reads as an empty map.
+        bool empty() const noexcept { return !block_; }
         void clear() noexcept { block_.reset(); }
 
     private:
         struct Block {
             ArcCache levels[kCacheLevels];
+            EntrySizes sizes[kCacheLevels];
             std::vector<Edge> edges;
             uint8_t arcMode = 0;
             // Bit j: level j is filled. Levels are filled under the busy flag.
             std::atomic<uint8_t> filled{0};
+            // Bit j: sizes[j] lists level j's entries (set with the fill, cleared by level(j)).
+            std::atomic<uint8_t> sized{0};
             mutable std::atomic<uint8_t> busy{0};
 
             Block() = default;
@@ -162,6 +172,9 @@ public:
 
     // ---- measures ----------------------------------------------------------------------------
     float getLength();
+    // The sum of the edges on the caches as they stand, measured afresh (getLength's value once
+    // the caches are built).
+    float lengthOnCaches() const;
     // The length getLength gives, without building the caches or copying the line: valid caches
     // are read (once per cache build and vertex set: the value is kept beside them), stale ones
     // are measured on points built aside. Safe beside threads that read or build the caches.

@@ -191,6 +191,28 @@ void UndoStack::clearSecondList()
     notifyChanged();
 }
 
+void UndoStack::moveSecondListToMain()
+{
+    while (secondCursor != secondList.end()) {
+        delete *secondCursor;
+        secondCursor = secondList.erase(secondCursor);
+    }
+    if (!secondList.empty()) {
+        while (mainCursor != mainList.end()) {
+            delete *mainCursor;
+            mainCursor = mainList.erase(mainCursor);
+        }
+        mainList.splice(mainList.end(), secondList);
+        while (static_cast<int32_t>(mainList.size()) > recordLimit) {
+            delete mainList.front();
+            mainList.pop_front();
+        }
+        mainCursor = mainList.end();
+    }
+    secondCursor = secondList.end();
+    notifyChanged();
+}
+
 void UndoStack::reset()
 {
     clearList(mainList, mainCursor);

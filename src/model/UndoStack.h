@@ -44,6 +44,11 @@ public:
     // Empties the main list, or the second list; the counters are untouched.
     void clear();
     void clearSecondList();
+    // The records of the second list before its cursor are appended to the main list in their
+    // order, as if pushed there (the main list's redo tail goes, the oldest beyond the limit go);
+    // its redo tail is destroyed; the counters are untouched. For a dialog closed without having
+    // changed anything of its own: the edits made while it was open stay undoable.
+    void moveSecondListToMain();
     // The trailing open records of the active list: discarded (not applied), or made permanent.
     void popOpenRecords();
     void commitOpenRecords();

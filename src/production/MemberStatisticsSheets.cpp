@@ -221,7 +221,7 @@ int writeComponentStatisticsSheet(const ExportDxfParm& parm, MemberBookKind kind
             case MemberBookKind::Slab:
                 continue;  // the slab book has sheets of its own
             case MemberBookKind::Beam:
-                writeBeamStatisticsRow(buildBeamSheetSnapshot(*static_cast<Beam2*>(member)), *sheet, body, serial,
+                writeBeamStatisticsRow(buildBeamStatisticsSnapshot(*static_cast<Beam2*>(member)), *sheet, body, serial,
                                        centreFormat, centreWrapFormat);
                 break;
             case MemberBookKind::Column:

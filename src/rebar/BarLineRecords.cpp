@@ -61,7 +61,9 @@ void appendSignature(std::vector<int32_t>& out, float radius, const SingleLine& 
 
 // The bucket of every signature of two or more entries by its (count, diameter, length), which
 // every match needs: bucket ids in first-seen order, -1 for shorter signatures. One pass over an
-// open-addressed table, so no comparison sort and no allocation per signature.
+// open-addressed table, so no comparison sort and no allocation per signature. The table grows
+// with the buckets found (kept at most half full), not with the signatures: many lines share a few
+// buckets, and a table sized for every line would be mostly untouched memory.
 std::vector<int32_t> signatureBuckets(const FlatSignatures& sig, int32_t& bucketCount)
 {
     const size_t n = sig.size();
@@ -70,19 +72,21 @@ std::vector<int32_t> signatureBuckets(const FlatSignatures& sig, int32_t& bucket
         uint32_t count;
         int32_t diameter, length, id;
     };
-    size_t capacity = 16;
-    while (capacity < 2 * n) capacity <<= 1;
+    auto slotHash = [](uint32_t count, int32_t diameter, int32_t length) {
+        uint64_t h = (uint64_t(uint32_t(diameter)) << 32 | uint32_t(length)) * 0x9E3779B97F4A7C15ull;
+        h ^= (h >> 29) ^ (uint64_t(count) * 0xC2B2AE3D27D4EB4Full);
+        h *= 0x165667B19E3779F9ull;
+        return size_t(h >> 20);
+    };
+    size_t capacity = 256;
     std::vector<Slot> table(capacity, Slot{0, 0, 0, -1});
-    const size_t mask = capacity - 1;
+    size_t mask = capacity - 1;
     bucketCount = 0;
     for (size_t i = 0; i < n; ++i) {
         const auto s = sig[i];
         if (s.size() < 2) continue;
         const uint32_t count = uint32_t(s.size());
-        uint64_t h = (uint64_t(uint32_t(s[0])) << 32 | uint32_t(s[1])) * 0x9E3779B97F4A7C15ull;
-        h ^= (h >> 29) ^ (uint64_t(count) * 0xC2B2AE3D27D4EB4Full);
-        h *= 0x165667B19E3779F9ull;
-        for (size_t at = size_t(h >> 20) & mask;; at = (at + 1) & mask) {
+        for (size_t at = slotHash(count, s[0], s[1]) & mask;; at = (at + 1) & mask) {
             Slot& slot = table[at];
             if (slot.id < 0) {
                 slot = Slot{count, s[0], s[1], bucketCount++};
@@ -94,48 +98,135 @@ std::vector<int32_t> signatureBuckets(const FlatSignatures& sig, int32_t& bucket
                 break;
             }
         }
+        if (size_t(bucketCount) * 2 > capacity) {
+            // Twice the size, the buckets placed again with the ids they have.
+            std::vector<Slot> grown(capacity * 2, Slot{0, 0, 0, -1});
+            const size_t grownMask = grown.size() - 1;
+            for (const Slot& old : table) {
+                if (old.id < 0) continue;
+                size_t at = slotHash(old.count, old.diameter, old.length) & grownMask;
+                while (grown[at].id >= 0) at = (at + 1) & grownMask;
+                grown[at] = old;
+            }
+            table = std::move(grown);
+            capacity = table.size();
+            mask = grownMask;
+        }
     }
     return bucket;
 }
 
+// The lines of exactly equal signatures (of two or more entries): class ids in first-seen order
+// (-1 for shorter signatures), with the first line of each class. One pass over an open-addressed
+// table that grows with the classes found.
+std::vector<int32_t> exactSignatureClasses(const FlatSignatures& sig, std::vector<int32_t>& firstLine)
+{
+    const size_t n = sig.size();
+    std::vector<int32_t> classOf(n, -1);
+    struct Slot {
+        uint64_t hash;
+        int32_t id;
+    };
+    auto spanHash = [](std::span<const int32_t> s) {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+        for (int32_t v : s) h = (h ^ uint32_t(v)) * 0x100000001B3ull + (h >> 29);
+        return h * 0xC2B2AE3D27D4EB4Full;
+    };
+    std::vector<Slot> table(256, Slot{0, -1});
+    size_t mask = table.size() - 1;
+    firstLine.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const auto s = sig[i];
+        if (s.size() < 2) continue;
+        const uint64_t h = spanHash(s);
+        for (size_t at = size_t(h >> 20) & mask;; at = (at + 1) & mask) {
+            Slot& slot = table[at];
+            if (slot.id < 0) {
+                slot = Slot{h, int32_t(firstLine.size())};
+                classOf[i] = slot.id;
+                firstLine.push_back(int32_t(i));
+                break;
+            }
+            if (slot.hash == h) {
+                const auto t = sig[size_t(firstLine[size_t(slot.id)])];
+                if (t.size() == s.size() && std::equal(t.begin(), t.end(), s.begin())) {
+                    classOf[i] = slot.id;
+                    break;
+                }
+            }
+        }
+        if (firstLine.size() * 2 > table.size()) {
+            std::vector<Slot> grown(table.size() * 2, Slot{0, -1});
+            const size_t grownMask = grown.size() - 1;
+            for (const Slot& old : table) {
+                if (old.id < 0) continue;
+                size_t at = size_t(old.hash >> 20) & grownMask;
+                while (grown[at].id >= 0) at = (at + 1) & grownMask;
+                grown[at] = old;
+            }
+            table = std::move(grown);
+            mask = grownMask;
+        }
+    }
+    return classOf;
+}
+
 // The greedy grouping over the flat signatures: opener[i] is the index of the signature that
-// opened i's group (i itself for an opener), -1 for an empty signature. Lines of different count,
-// diameter or length never match, so the pass runs per bucket of equal (count, diameter, length),
-// its members in index order; a group takes its later members in index order, as the plain pass
-// does.
+// opened i's group (i itself for an opener), -1 for an empty signature. Whether two lines match
+// depends on their signatures alone, so lines of exactly equal signatures always share a group
+// (a line matching one of them matches all, and an opener takes its own copies): the pass runs
+// over the distinct signatures, each standing for its first line. Lines of different count,
+// diameter or length never match, so it runs per bucket of equal (count, diameter, length), the
+// distinct signatures in the order of their first lines; a group takes its later members in that
+// order, as the plain pass over all lines does.
 std::vector<int32_t> groupOpeners(const FlatSignatures& sig, bool ignoreSegments, bool sameDirectionOnly)
 {
     const size_t n = sig.size();
-    std::vector<int32_t> opener(n, -1);
-    for (size_t i = 0; i < n; ++i)
-        if (sig[i].size() == 1) opener[i] = int32_t(i);  // no length: a group of its own
+    std::vector<int32_t> firstLine;
+    std::vector<int32_t> opener = exactSignatureClasses(sig, firstLine);
+    // The distinct signatures, one after another, and their buckets.
+    FlatSignatures distinct;
+    for (int32_t line : firstLine) {
+        const auto s = sig[size_t(line)];
+        distinct.entries.insert(distinct.entries.end(), s.begin(), s.end());
+        distinct.close();
+    }
     int32_t bucketCount = 0;
-    const std::vector<int32_t> bucket = signatureBuckets(sig, bucketCount);
-    // Counting sort of the indices by bucket, stable, so each bucket's members stay ascending.
+    const std::vector<int32_t> bucket = signatureBuckets(distinct, bucketCount);
+    // Counting sort of the distinct signatures by bucket, stable, so each bucket's members stay
+    // in the order of their first lines.
     std::vector<uint32_t> start(size_t(bucketCount) + 1, 0);
-    for (int32_t b : bucket)
-        if (b >= 0) ++start[size_t(b) + 1];
+    for (int32_t b : bucket) ++start[size_t(b) + 1];
     for (size_t b = 0; b < size_t(bucketCount); ++b) start[b + 1] += start[b];
     std::vector<int32_t> order(start.back());
     {
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (size_t i = 0; i < n; ++i)
-            if (bucket[i] >= 0) order[fill[size_t(bucket[i])]++] = int32_t(i);
+        for (size_t c = 0; c < bucket.size(); ++c) order[fill[size_t(bucket[c])]++] = int32_t(c);
     }
+    std::vector<int32_t> classOpener(firstLine.size(), -1);
     for (size_t b = 0; b < size_t(bucketCount); ++b) {
         const size_t runStart = start[b], runEnd = start[b + 1];
         for (size_t a = runStart; a < runEnd; ++a) {
             const int32_t q = order[a];
-            if (opener[size_t(q)] >= 0) continue;
-            opener[size_t(q)] = q;
-            const auto sq = sig[size_t(q)];
+            if (classOpener[size_t(q)] >= 0) continue;
+            const int32_t line = firstLine[size_t(q)];
+            classOpener[size_t(q)] = line;
+            const auto sq = distinct[size_t(q)];
             for (size_t c = a + 1; c < runEnd; ++c) {
                 const int32_t r = order[c];
-                if (opener[size_t(r)] >= 0) continue;
-                if (barLineSignaturesMatch(sq, sig[size_t(r)], ignoreSegments, sameDirectionOnly))
-                    opener[size_t(r)] = q;
+                if (classOpener[size_t(r)] >= 0) continue;
+                if (barLineSignaturesMatch(sq, distinct[size_t(r)], ignoreSegments, sameDirectionOnly))
+                    classOpener[size_t(r)] = line;
             }
         }
+    }
+    // Each line takes the opener of its class; a signature of one entry (no length) is a group of
+    // its own.
+    for (size_t i = 0; i < n; ++i) {
+        if (opener[i] >= 0)
+            opener[i] = classOpener[size_t(opener[i])];
+        else if (sig[i].size() == 1)
+            opener[i] = int32_t(i);
     }
     return opener;
 }
@@ -217,11 +308,17 @@ std::vector<std::vector<int32_t>> groupBarLineSignatures(const std::vector<std::
 
 namespace {
 
-// The groups of the live bars' lines, each line named by makePair of its (bar index, line index).
-template <class Pair, class MakePair>
-std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_ptr<RebarData>>& bars,
-                                                 const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
-                                                 MakePair makePair)
+// The lines of the live bars in the bars' order (bar index, line index), the opener of each
+// line's group (as groupOpeners gives it) and the groups' openers in their final order: opening
+// order, then stably by the length of their first line, longest first.
+struct LiveBarLines {
+    std::vector<BarLineIndexPair> pairs;
+    std::vector<int32_t> opener;
+    std::vector<int32_t> order;
+};
+
+LiveBarLines groupLiveBarLineOpeners(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                     const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
 {
     bool ignoreSegments = false;
     if (!bars.empty() && options && bars.front()) {
@@ -235,14 +332,21 @@ std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_p
 
     // Lines are measured where they are (under the bar's lock), never copied.
     // At least one line a bar, each of a few vertices.
+    LiveBarLines out;
     FlatSignatures signatures;
-    std::vector<BarLineIndexPair> pairs;
     std::vector<float> lengths;
     signatures.offsets.reserve(bars.size() + 1);
     signatures.entries.reserve(bars.size() * 8);
-    pairs.reserve(bars.size());
+    out.pairs.reserve(bars.size());
     lengths.reserve(bars.size());
+    // The bars lie apart in memory: each bar's record is fetched a few bars ahead of its turn.
+    constexpr size_t kAhead = 16;
     for (size_t b = 0; b < bars.size(); ++b) {
+        if (b + kAhead < bars.size())
+            if (const RebarData* ahead = bars[b + kAhead].get()) {
+                __builtin_prefetch(&ahead->mutex);
+                __builtin_prefetch(&ahead->shape);
+            }
         const auto& bar = bars[b];
         if (!bar || bar->removed) continue;
         std::lock_guard lock(bar->mutex);
@@ -252,29 +356,37 @@ std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_p
             lengths.push_back(length);
             appendSignature(signatures.entries, bar->radius, lines[i], length);
             signatures.close();
-            pairs.emplace_back(int32_t(b), int32_t(i));
+            out.pairs.emplace_back(int32_t(b), int32_t(i));
         }
     }
 
-    const std::vector<int32_t> opener = groupOpeners(signatures, ignoreSegments, sameDirectionOnly);
-    // Groups in opening order, then stably by the length of their first line, longest first.
-    std::vector<int32_t> order;
-    std::vector<int32_t> groupSize(opener.size(), 0);
-    for (size_t i = 0; i < opener.size(); ++i) {
-        if (opener[i] < 0) continue;
-        if (opener[i] == int32_t(i)) order.push_back(int32_t(i));
-        ++groupSize[size_t(opener[i])];
-    }
-    std::stable_sort(order.begin(), order.end(),
+    out.opener = groupOpeners(signatures, ignoreSegments, sameDirectionOnly);
+    for (size_t i = 0; i < out.opener.size(); ++i)
+        if (out.opener[i] == int32_t(i)) out.order.push_back(int32_t(i));
+    std::stable_sort(out.order.begin(), out.order.end(),
                      [&](int32_t a, int32_t b) { return lengths[size_t(a)] > lengths[size_t(b)]; });
+    return out;
+}
+
+// The groups of the live bars' lines, each line named by makePair of its (bar index, line index).
+template <class Pair, class MakePair>
+std::vector<std::vector<Pair>> groupLiveBarLines(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                                 const BarLineOptions* options, bool sameDirectionOnly, int32_t side,
+                                                 MakePair makePair)
+{
+    const LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side);
+    const std::vector<int32_t>& opener = lines.opener;
+    std::vector<int32_t> groupSize(opener.size(), 0);
+    for (int32_t q : opener)
+        if (q >= 0) ++groupSize[size_t(q)];
     std::vector<int32_t> slot(opener.size(), -1);
-    std::vector<std::vector<Pair>> out(order.size());
-    for (size_t g = 0; g < order.size(); ++g) {
-        slot[size_t(order[g])] = int32_t(g);
-        out[g].reserve(size_t(groupSize[size_t(order[g])]));
+    std::vector<std::vector<Pair>> out(lines.order.size());
+    for (size_t g = 0; g < lines.order.size(); ++g) {
+        slot[size_t(lines.order[g])] = int32_t(g);
+        out[g].reserve(size_t(groupSize[size_t(lines.order[g])]));
     }
     for (size_t i = 0; i < opener.size(); ++i)
-        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(makePair(pairs[i]));
+        if (opener[i] >= 0) out[size_t(slot[size_t(opener[i])])].push_back(makePair(lines.pairs[i]));
     return out;
 }
 
@@ -285,6 +397,28 @@ BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr
 {
     return groupLiveBarLines<BarLineIndexPair>(bars, options, sameDirectionOnly, side,
                                                [](const BarLineIndexPair& pair) { return pair; });
+}
+
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side)
+{
+    LiveBarLines lines = groupLiveBarLineOpeners(bars, options, sameDirectionOnly, side);
+    BarLineGroupIndex out;
+    // In place over the openers, lines ascending: an opener comes before every line of its group,
+    // so a line's opener already holds the group's index when the line is met. The openers are
+    // first marked with -(index + 2), apart from -1 (a line of no group).
+    std::vector<int32_t>& groupOf = lines.opener;
+    out.groupSizes.assign(lines.order.size(), 0);
+    for (size_t g = 0; g < lines.order.size(); ++g) groupOf[size_t(lines.order[g])] = -int32_t(g) - 2;
+    for (size_t i = 0; i < groupOf.size(); ++i) {
+        const int32_t v = groupOf[i];
+        if (v == -1) continue;
+        groupOf[i] = v < -1 ? -v - 2 : groupOf[size_t(v)];
+        ++out.groupSizes[size_t(groupOf[i])];
+    }
+    out.lines = std::move(lines.pairs);
+    out.groupOf = std::move(groupOf);
+    return out;
 }
 
 BarLineGroups collectRebarLineRecords(const std::vector<std::shared_ptr<RebarData>>& bars,

@@ -59,6 +59,17 @@ using BarLineIndexGroups = std::vector<std::vector<BarLineIndexPair>>;
 BarLineIndexGroups collectRebarLineIndexGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
                                                const BarLineOptions* options, bool sameDirectionOnly, int32_t side);
 
+// The same groups as numbers: every line of the live bars in the bars' order (bar index, line
+// index), the index of its group in collectRebarLineIndexGroups' order (-1: in no group) and
+// each group's size.
+struct BarLineGroupIndex {
+    std::vector<BarLineIndexPair> lines;
+    std::vector<int32_t> groupOf;
+    std::vector<int32_t> groupSizes;
+};
+BarLineGroupIndex indexRebarLineGroups(const std::vector<std::shared_ptr<RebarData>>& bars,
+                                       const BarLineOptions* options, bool sameDirectionOnly, int32_t side);
+
 // Hash of a byte string as the truss summary uses it (MurmurHash3 x86 32-bit, seed 982448743).
 uint32_t trussLineByteHash(std::string_view bytes);
 

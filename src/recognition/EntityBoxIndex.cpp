@@ -1,10 +1,13 @@
 #include "recognition/EntityBoxIndex.h"
 
+#include <algorithm>
+
 #include <cfloat>
 #include <cmath>
 
 #include "geometry/MultiLine.h"
 #include "model/Shape3D.h"
+#include "recognition/LinePrefetch.h"
 #include "recognition/StrReferenceGraph.h"
 
 namespace zel {
@@ -16,23 +19,28 @@ EntityBoxIndex::EntityBoxIndex(const StrReferenceGraph& drawing)
             const auto* shape = dynamic_cast<const Shape3D*>(item.get());
             if (!shape || !shape->outline)
                 continue;
+            const auto& lines = shape->outline->lines;
             Entry entry{{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, true}, uint32_t(lineBoxes.size()),
-                        uint32_t(shape->outline->lines.size())};
+                        uint32_t(lines.size())};
             Box& box = entry.box;
-            for (const SingleLine& line : shape->outline->lines) {
+            for (size_t li = 0; li < lines.size(); ++li) {
+                // Each line's vertices lie apart from the others': those of the lines a few steps
+                // ahead are asked for early, so that the walk does not wait on memory per line.
+                if (li + kPrefetchLines < lines.size())
+                    prefetchVertices(lines[li + kPrefetchLines]);
                 Box own{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX, true};
-                for (const auto& v : line.vertices) {
-                    // A coordinate that is no number compares false both ways: leave such a
-                    // line (and its entity) to the vertex test, which treats it as the literal
-                    // test does.
+                for (const auto& v : lines[li].vertices) {
+                    // A coordinate that is no number (or infinite) leaves the line and its entity
+                    // to the vertex test, which treats it as the literal test does; the box of
+                    // such a line is never read, so plain comparisons serve.
                     if (!std::isfinite(v.x) || !std::isfinite(v.z))
                         own.finite = false;
-                    own.minX = std::fmin(own.minX, v.x), own.maxX = std::fmax(own.maxX, v.x);
-                    own.minZ = std::fmin(own.minZ, v.z), own.maxZ = std::fmax(own.maxZ, v.z);
+                    own.minX = v.x < own.minX ? v.x : own.minX, own.maxX = v.x > own.maxX ? v.x : own.maxX;
+                    own.minZ = v.z < own.minZ ? v.z : own.minZ, own.maxZ = v.z > own.maxZ ? v.z : own.maxZ;
                 }
                 box.finite = box.finite && own.finite;
-                box.minX = std::fmin(box.minX, own.minX), box.maxX = std::fmax(box.maxX, own.maxX);
-                box.minZ = std::fmin(box.minZ, own.minZ), box.maxZ = std::fmax(box.maxZ, own.maxZ);
+                box.minX = std::min(box.minX, own.minX), box.maxX = std::max(box.maxX, own.maxX);
+                box.minZ = std::min(box.minZ, own.minZ), box.maxZ = std::max(box.maxZ, own.maxZ);
                 lineBoxes.push_back(own);
             }
             boxes[item.get()] = entry;

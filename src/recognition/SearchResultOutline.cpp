@@ -360,11 +360,8 @@ void SearchResult::cutEdgeHoles()
     const FastArray<Vector3>& current = outline();
     if (current.size() < 3)
         return;
-    std::vector<cgal::SetStep> steps;
-    steps.push_back({false, ringOfOutline(current)});
-    if (steps.front().ring.size() < 3)
-        return;
-    bool anyHole = false;
+    // Most slabs have no edge hole: the holes are looked at before the outline's ring is made.
+    std::vector<cgal::SetStep> steps;  // the outline's place first, then the holes
     for (const auto& link : holes) {
         const std::shared_ptr<SearchResult> hole = link.lock();
         if (!hole || hole->hidden || hole->edgeState != 2 || hole->outline().size() <= 2)
@@ -372,10 +369,14 @@ void SearchResult::cutEdgeHoles()
         cgal::RingD ring = ringOfOutline(hole->outline());
         if (ring.size() < 3)
             continue;
+        if (steps.empty())
+            steps.emplace_back();
         steps.push_back({true, std::move(ring)});
-        anyHole = true;
     }
-    if (!anyHole)
+    if (steps.empty())
+        return;
+    steps.front() = {false, ringOfOutline(current)};
+    if (steps.front().ring.size() < 3)
         return;
     // Rings are checked by the set (crossing or empty rings are skipped, as is a hole the
     // kernel fails on), so a damaged hole never reaches an unchecked precondition.

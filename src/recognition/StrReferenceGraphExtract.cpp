@@ -10,6 +10,7 @@
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
 #include "recognition/EntityBoxIndex.h"
+#include "recognition/LinePrefetch.h"
 #include "recognition/StrReferenceGraph.h"
 #include "recognition/TextBatch.h"
 #include "render/TextElement.h"
@@ -79,9 +80,14 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::mergeEntities(const 
             const auto take = [&]() -> MultiLine& {
                 if (!copy) {
                     copy = newCopyEntity();
-                    // Lines are heavy to move: an entity wholly inside takes all of them at once.
+                    // Lines are heavy to move: an entity wholly inside takes all of them at once,
+                    // one across the border at least one place per line that reaches inside.
                     if (placed == EntityBoxIndex::Placement::AllInside)
                         copy->outline->lines.reserve(shape->outline->lines.size());
+                    else if (!linePlaced.empty())
+                        copy->outline->lines.reserve(size_t(std::count_if(
+                            linePlaced.begin(), linePlaced.end(),
+                            [](EntityBoxIndex::Placement p) { return p != EntityBoxIndex::Placement::NoneInside; })));
                 }
                 return *copy->outline;
             };
@@ -97,6 +103,8 @@ std::vector<std::shared_ptr<BaseObject>> StrReferenceGraph::mergeEntities(const 
             for (size_t li = 0; li < lines.size(); ++li) {
                 const SingleLine& line = lines[li];
                 const size_t n = line.vertices.size();
+                if (li + kPrefetchLines < lines.size())
+                    prefetchVertices(lines[li + kPrefetchLines]);
                 const EntityBoxIndex::Placement own =
                     li < linePlaced.size() ? linePlaced[li] : EntityBoxIndex::Placement::Unknown;
                 if (own == EntityBoxIndex::Placement::NoneInside)

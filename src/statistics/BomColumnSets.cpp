@@ -107,9 +107,24 @@ std::vector<const PlateInfo*> componentPlates(const TabPhaseResoult& record)
     return out;
 }
 
+void prefetchTrussRows(const TabPhaseResoult& record)
+{
+    for (const auto& row : record.trusses)
+        if (const rebarInfo* r = row.get()) {
+            __builtin_prefetch(&r->unitLength);
+            __builtin_prefetch(&r->trussBar);
+        }
+}
+
 std::vector<TrussBarEntry> trussEntriesOf(const TabPhaseResoult& record)
 {
+    prefetchTrussRows(record);
     std::vector<TrussBarEntry> entries;
+    size_t total = 0;
+    for (const auto& row : record.trusses)
+        if (row)
+            total += size_t(std::clamp(row->count, 0, 10000));
+    entries.reserve(total);
     for (size_t t = 0; t < record.trusses.size(); ++t) {
         const auto& row = record.trusses[t];
         if (!row)
@@ -167,6 +182,75 @@ std::string trussDiameterText(walkingReinforcement& bar, const char* separator)
         text += std::to_string(part ? diameterMm(part->radius) : 0);
     }
     return text;
+}
+
+namespace {
+
+// The rows of all records, in order, so the rows can be fetched ahead across records: they lie
+// apart in memory.
+template <class Row, class RowsOf>
+std::vector<const Row*> rowsOfRecords(const std::vector<std::shared_ptr<TabPhaseResoult>>& records, RowsOf rowsOf)
+{
+    std::vector<const Row*> rows;
+    for (const auto& record : records)
+        if (record)
+            rowsOf(*record, [&](const std::shared_ptr<Row>& row) {
+                if (row)
+                    rows.push_back(row.get());
+            });
+    return rows;
+}
+
+constexpr size_t kRowsAhead = 8;
+
+}  // namespace
+
+void collectBarKinds(BomColumnSets& sets, const std::vector<std::shared_ptr<TabPhaseResoult>>& records)
+{
+    const std::vector<const rebarInfo*> rows =
+        rowsOfRecords<rebarInfo>(records, [](const TabPhaseResoult& r, const auto& add) {
+            for (const auto& row : r.rebars) add(row);
+        });
+    // The grade name looked up last, with its kinds, and the kind added last: consecutive bars
+    // mostly share a grade and often a diameter, so the name's map is found once per change of
+    // grade and a repeated kind is not looked up again.
+    const std::string* lastName = nullptr;
+    std::map<barKind, int32_t>* kinds = nullptr;
+    barKind last;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i + kRowsAhead < rows.size()) {
+            __builtin_prefetch(&rows[i + kRowsAhead]->radius);
+            __builtin_prefetch(&rows[i + kRowsAhead]->grade);
+        }
+        const rebarInfo& r = *rows[i];
+        const std::string& name = steelGradeText(r.grade);
+        const barKind kind{r.grade, diameterMm(r.radius)};
+        if (&name != lastName) {
+            kinds = &sets.barKinds[name];
+            lastName = &name;
+        } else if (kind == last) {
+            continue;
+        }
+        kinds->try_emplace(kind, 0);
+        last = kind;
+    }
+}
+
+void collectEmbedKeys(BomColumnSets& sets, const std::vector<std::shared_ptr<TabPhaseResoult>>& records)
+{
+    const std::vector<const embedInfo*> items =
+        rowsOfRecords<embedInfo>(records, [](const TabPhaseResoult& r, const auto& add) {
+            for (const auto* list : {&r.embeds1, &r.embeds2, &r.embeds3})
+                for (const auto& e : *list) add(e);
+        });
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i + kRowsAhead < items.size()) {
+            __builtin_prefetch(&items[i + kRowsAhead]->kind);
+            __builtin_prefetch(&items[i + kRowsAhead]->spec);
+        }
+        const embedInfo& e = *items[i];
+        sets.embeds.try_emplace(embedKey{e.name, e.spec, e.kind}, 0);
+    }
 }
 
 void collectEmbedKeys(BomColumnSets& sets, const TabPhaseResoult& record)
@@ -237,12 +321,11 @@ std::optional<int32_t> floorValue(const std::string& text, size_t from, size_t t
     return value;
 }
 
-std::string intBytes(uint32_t v)
+// The four little-endian bytes of v at out.
+void putIntBytes(char* out, uint32_t v)
 {
-    std::string s(4, '\0');
     for (int i = 0; i < 4; ++i)
-        s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
-    return s;
+        out[i] = char((v >> (8 * i)) & 0xFF);
 }
 
 struct KeyedLine {
@@ -257,84 +340,200 @@ struct KeyedLine {
     auto values() const { return std::tie(typeIndex, lengthEntry, name, offsets); }
 };
 
-// One chord line met by an entry: its key (kept by the bar it belongs to) and the first row that
-// met that key.
+// One chord line met by an entry: its key (an index into the keys of all bars) and the first row
+// that met that key.
 struct MetLine {
-    const KeyedLine* key = nullptr;
+    uint32_t key = 0;
     int32_t firstRow = 0;
 };
+
+// Values by key in the order first met: a linear search while there are few keys (a component
+// has a handful of truss bars), a map once there are many.
+template <class Key, class Value>
+class FirstMet {
+public:
+    // The value kept for key, or value kept for it now, and whether it was added. The pointer
+    // holds until the next call.
+    std::pair<Value*, bool> tryEmplace(const Key& key, const Value& value)
+    {
+        if (index_.empty()) {
+            for (auto& [k, v] : items_)
+                if (k == key)
+                    return {&v, false};
+            if (items_.size() < kLinear) {
+                items_.emplace_back(key, value);
+                return {&items_.back().second, true};
+            }
+            for (const auto& [k, v] : items_)
+                index_.emplace(k, v);
+            items_.clear();
+        }
+        const auto [it, added] = index_.try_emplace(key, value);
+        return {&it->second, added};
+    }
+
+private:
+    static constexpr size_t kLinear = 24;
+    std::vector<std::pair<Key, Value>> items_;
+    std::map<Key, Value> index_;
+};
+
+}  // namespace
+
+TrussSpecTextIndex::TrussSpecTextIndex(const std::map<const walkingReinforcement*, std::string>& texts)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * texts.size()) capacity <<= 1;
+    slots_.assign(capacity, {nullptr, nullptr});
+    for (const auto& [bar, text] : texts) {
+        if (!bar)
+            continue;  // a null key is never looked up: the grouping passes over empty entries
+        size_t at = slotOf(bar);
+        while (slots_[at].first)
+            at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = {bar, &text};
+    }
+}
+
+size_t TrussSpecTextIndex::slotOf(const walkingReinforcement* bar) const
+{
+    const uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(bar)) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 24) & (slots_.size() - 1);
+}
+
+const std::string* TrussSpecTextIndex::find(const walkingReinforcement* bar) const
+{
+    if (!bar)
+        return nullptr;
+    for (size_t at = slotOf(bar); slots_[at].first; at = (at + 1) & (slots_.size() - 1))
+        if (slots_[at].first == bar)
+            return slots_[at].second;
+    return nullptr;
+}
+
+namespace {
+
+// The grouping, the name text of a bar given by specTextOf (null: the bar's own name).
+template <class SpecTextOf>
+std::vector<TrussLineGroup> groupTrussLinesNamed(const std::vector<TrussBarEntry>& entries, SpecTextOf specTextOf)
+{
+    auto H = [](std::string_view bytes) { return trussLineByteHash(bytes); };
+    // The hashes of a value's four little-endian bytes, of h's bytes followed by m's, and of a
+    // number's decimal text, each built on the stack.
+    auto hashOf = [&](uint32_t v) {
+        char bytes[4];
+        putIntBytes(bytes, v);
+        return H(std::string_view(bytes, 4));
+    };
+    auto chain = [&](uint32_t h, uint32_t m) {
+        char bytes[8];
+        putIntBytes(bytes, h);
+        putIntBytes(bytes + 4, m);
+        return H(std::string_view(bytes, 8));
+    };
+    auto hashOfText = [&](int32_t v) {
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+        return H(std::string_view(text, size_t(end - text)));
+    };
+    // The keys of all bars, each bar's one after another; lines name them by index.
+    std::vector<KeyedLine> keys;
+    std::vector<MetLine> lines;
+    lines.reserve(entries.size());
+    FirstMet<uint32_t, int32_t> firstRowOf;
+    // A truss row repeats its bar as often as it counts: the keys of a bar are made once. The
+    // entries of one row come one after another, so the bar met last is tried first.
+    FirstMet<const walkingReinforcement*, std::pair<uint32_t, uint32_t>> keysOfBar;
+    const walkingReinforcement* lastBar = nullptr;
+    std::pair<uint32_t, uint32_t> lastKeys{0, 0};
+    std::vector<float> lengths;
+    // The bars lie apart in memory: all are fetched before the first is read.
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].bar && (i == 0 || entries[i].bar != entries[i - 1].bar)) {
+            __builtin_prefetch(&entries[i].bar->removed);
+            __builtin_prefetch(&entries[i].bar->bars);
+        }
+    for (const TrussBarEntry& entry : entries) {
+        walkingReinforcement* bar = entry.bar.get();
+        if (!bar || bar->removed)
+            continue;
+        if (bar != lastBar) {
+            const auto [known, added] = keysOfBar.tryEmplace(bar, {uint32_t(keys.size()), 0});
+            lastBar = bar;
+            if (added) {
+                bar->updateGeometry();
+                const std::shared_ptr<RebarData> chord = bar->bars[0];
+                if (chord) {
+                    lengths.clear();
+                    {
+                        std::lock_guard lock(chord->mutex);
+                        for (SingleLine& line : chord->shape.lines)
+                            lengths.push_back(line.getLength());
+                    }
+                    const std::string* text = specTextOf(bar);
+                    const std::string& name = text ? *text : bar->specName;
+                    for (size_t n = 0; n < lengths.size(); ++n) {
+                        KeyedLine k;
+                        k.typeIndex = bar->typeIndex;
+                        k.lengthEntry = int32_t(roundHalfAway(double(lengths[n] * 1000.0f))) + 32000;
+                        k.name = name;
+                        k.offsets = bar->segmentEndOffsets(int32_t(n));
+                        uint32_t h = 0;
+                        h = chain(h, hashOf(uint32_t(k.typeIndex)));
+                        h = chain(h, hashOf(uint32_t(k.lengthEntry)));
+                        h = chain(h, H(k.name));
+                        for (int32_t v : k.offsets)
+                            h = chain(h, hashOfText(v));
+                        k.hash = h;
+                        k.bar = entry.bar;
+                        k.line = int32_t(n);
+                        keys.push_back(std::move(k));
+                    }
+                }
+                // The bar's keys are the ones just made (none without a chord).
+                known->second = uint32_t(keys.size()) - known->first;
+            }
+            lastKeys = *known;
+        }
+        for (uint32_t k = lastKeys.first; k < lastKeys.first + lastKeys.second; ++k)
+            lines.push_back({k, *firstRowOf.tryEmplace(keys[k].hash, entry.row).first});
+    }
+    std::stable_sort(lines.begin(), lines.end(), [&](const MetLine& a, const MetLine& b) {
+        if (a.firstRow != b.firstRow)
+            return a.firstRow < b.firstRow;
+        const KeyedLine &ka = keys[a.key], &kb = keys[b.key];
+        if (ka.hash != kb.hash)
+            return int32_t(ka.hash) < int32_t(kb.hash);
+        return a.key != b.key && ka.values() < kb.values();
+    });
+    std::vector<TrussLineGroup> groups;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const KeyedLine& key = keys[lines[i].key];
+        if (i == 0 || (lines[i - 1].key != lines[i].key &&
+                       (key.hash != keys[lines[i - 1].key].hash || key.values() != keys[lines[i - 1].key].values())))
+            groups.emplace_back();
+        groups.back().emplace_back(key.bar, key.line);
+    }
+    return groups;
+}
 
 }  // namespace
 
 std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
                                             const std::map<const walkingReinforcement*, std::string>* specTexts)
 {
-    auto H = [](std::string_view bytes) { return trussLineByteHash(bytes); };
-    auto chain = [&](uint32_t h, uint32_t m) { return H(intBytes(h) + intBytes(m)); };
-    std::vector<MetLine> lines;
-    std::map<uint32_t, int32_t> firstRowOf;
-    // A truss row repeats its bar as often as it counts: the keys of a bar are made once.
-    std::map<const walkingReinforcement*, std::vector<KeyedLine>> keysOfBar;
-    for (const TrussBarEntry& entry : entries) {
-        walkingReinforcement* bar = entry.bar.get();
-        if (!bar || bar->removed)
-            continue;
-        auto [known, added] = keysOfBar.try_emplace(bar);
-        if (added) {
-            bar->updateGeometry();
-            const std::shared_ptr<RebarData> chord = bar->bars[0];
-            if (chord) {
-                std::vector<float> lengths;
-                {
-                    std::lock_guard lock(chord->mutex);
-                    for (SingleLine& line : chord->shape.lines)
-                        lengths.push_back(line.getLength());
-                }
-                std::string name = bar->specName;
-                if (specTexts) {
-                    const auto it = specTexts->find(bar);
-                    if (it != specTexts->end())
-                        name = it->second;
-                }
-                for (size_t n = 0; n < lengths.size(); ++n) {
-                    KeyedLine k;
-                    k.typeIndex = bar->typeIndex;
-                    k.lengthEntry = int32_t(roundHalfAway(double(lengths[n] * 1000.0f))) + 32000;
-                    k.name = name;
-                    k.offsets = bar->segmentEndOffsets(int32_t(n));
-                    uint32_t h = 0;
-                    h = chain(h, H(intBytes(uint32_t(k.typeIndex))));
-                    h = chain(h, H(intBytes(uint32_t(k.lengthEntry))));
-                    h = chain(h, H(k.name));
-                    for (int32_t v : k.offsets)
-                        h = chain(h, H(std::to_string(v)));
-                    k.hash = h;
-                    k.bar = entry.bar;
-                    k.line = int32_t(n);
-                    known->second.push_back(std::move(k));
-                }
-            }
-        }
-        // The keys stay where the bar's entry put them: the lines point at them, uncopied.
-        for (const KeyedLine& key : known->second)
-            lines.push_back({&key, firstRowOf.try_emplace(key.hash, entry.row).first->second});
-    }
-    std::stable_sort(lines.begin(), lines.end(), [](const MetLine& a, const MetLine& b) {
-        if (a.firstRow != b.firstRow)
-            return a.firstRow < b.firstRow;
-        if (a.key->hash != b.key->hash)
-            return int32_t(a.key->hash) < int32_t(b.key->hash);
-        return a.key != b.key && a.key->values() < b.key->values();
+    return groupTrussLinesNamed(entries, [specTexts](const walkingReinforcement* bar) -> const std::string* {
+        if (!specTexts)
+            return nullptr;
+        const auto it = specTexts->find(bar);
+        return it == specTexts->end() ? nullptr : &it->second;
     });
-    std::vector<TrussLineGroup> groups;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const KeyedLine& key = *lines[i].key;
-        if (i == 0 || (lines[i - 1].key != &key &&
-                       (key.hash != lines[i - 1].key->hash || key.values() != lines[i - 1].key->values())))
-            groups.emplace_back();
-        groups.back().emplace_back(key.bar, key.line);
-    }
-    return groups;
+}
+
+std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
+                                            const TrussSpecTextIndex& specTexts)
+{
+    return groupTrussLinesNamed(entries, [&specTexts](const walkingReinforcement* bar) { return specTexts.find(bar); });
 }
 
 FloorRange parseFloorRange(const std::string& text)

@@ -99,6 +99,23 @@ struct BomColumnSets {
 std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
                                             const std::map<const walkingReinforcement*, std::string>* specTexts);
 
+// The row name texts of truss bars (as BomColumnSets::trussSpecTexts keeps them) in an
+// open-addressed table, for many lookups: a lookup reads one or two slots, not a path of tree
+// nodes. The texts stay in the map, which must outlive the index and not change meanwhile.
+class TrussSpecTextIndex {
+public:
+    explicit TrussSpecTextIndex(const std::map<const walkingReinforcement*, std::string>& texts);
+    // The text recorded for the bar; null when none is.
+    const std::string* find(const walkingReinforcement* bar) const;
+
+private:
+    size_t slotOf(const walkingReinforcement* bar) const;
+    std::vector<std::pair<const walkingReinforcement*, const std::string*>> slots_;
+};
+// groupTrussLines with the name texts looked up in the index.
+std::vector<TrussLineGroup> groupTrussLines(const std::vector<TrussBarEntry>& entries,
+                                            const TrussSpecTextIndex& specTexts);
+
 // UTF-16 code-unit order of two UTF-8 texts (the engine's text order): negative, 0 or positive.
 // Without four-byte sequences (characters beyond U+FFFF) that is the byte order; texts that
 // decode alike still compare by their bytes.
@@ -109,6 +126,9 @@ const std::string& steelGradeText(int32_t grade);
 int32_t diameterMm(float radius);
 // Every component record of a record: the main one, then the further ones.
 std::vector<const struct PlateInfo*> componentPlates(const TabPhaseResoult& record);
+// Fetches the truss rows of a record ahead of their reading: the rows lie apart in memory, and
+// read one by one each waits for its own fetch.
+void prefetchTrussRows(const TabPhaseResoult& record);
 // The truss entries of a record: each truss row that makes a bar adds it count times.
 std::vector<TrussBarEntry> trussEntriesOf(const TabPhaseResoult& record);
 // What the record's rebar rows of one bar kind add up to: lengths in metres, weights in kilograms;
@@ -127,6 +147,11 @@ const rebarInfo* trussRowKeeping(const TabPhaseResoult& record, const walkingRei
 std::string trussDiameterText(walkingReinforcement& bar, const char* separator);
 // Every embedded-part row of a record adds its key.
 void collectEmbedKeys(BomColumnSets& sets, const TabPhaseResoult& record);
+// Every rebar row of the records adds its bar kind under its grade name (sets.barKinds), and every
+// embedded-part row its key (sets.embeds); empty records are passed over.
+void collectBarKinds(BomColumnSets& sets, const std::vector<std::shared_ptr<TabPhaseResoult>>& records);
+void collectEmbedKeys(BomColumnSets& sets, const std::vector<std::shared_ptr<TabPhaseResoult>>& records);
+
 
 // A format of the templates: alignment (horizontal centre or left, vertical centre or bottom),
 // a font of its own when bold or coloured (colour -1: the default), a solid fill (-1: none), thin

@@ -54,46 +54,132 @@ std::u16string CustomizedExcel::exportWithTemplate(int32_t code, const BomRecord
     return excel->writeWorkbook(folder, records);
 }
 
+namespace {
+
+// The summaries of the marks met so far, by mark: an open-addressed table of the marks met in
+// front of the ordered map, which keeps the summaries (its nodes stay where they are), with the
+// sources each summary is to list.
+class MarkSummaryIndex {
+public:
+    struct Met {
+        uint32_t mark;
+        BarMarkSummary* summary;
+        size_t sources;
+    };
+
+    explicit MarkSummaryIndex(std::map<uint32_t, BarMarkSummary>& out) : out_(out), slots_(256, -1) {}
+
+    // The mark's entry, its summary made with firstRow when the mark is new. It holds until the
+    // next call.
+    Met& of(uint32_t mark, const std::shared_ptr<rebarInfo>& firstRow)
+    {
+        size_t at = slotOf(mark);
+        for (; slots_[at] >= 0; at = (at + 1) & (slots_.size() - 1))
+            if (met[size_t(slots_[at])].mark == mark)
+                return met[size_t(slots_[at])];
+        auto [it, added] = out_.try_emplace(mark);
+        if (added)
+            it->second.firstRow = firstRow;
+        slots_[at] = int32_t(met.size());
+        met.push_back({mark, &it->second, 0});
+        if (met.size() * 2 > slots_.size())
+            grow();
+        return met.back();
+    }
+
+    std::vector<Met> met;
+
+private:
+    size_t slotOf(uint32_t mark) const { return size_t((mark * 0x9E3779B1u) >> 8) & (slots_.size() - 1); }
+
+    void grow()
+    {
+        slots_.assign(slots_.size() * 2, -1);
+        for (size_t id = 0; id < met.size(); ++id) {
+            size_t at = slotOf(met[id].mark);
+            while (slots_[at] >= 0)
+                at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = int32_t(id);
+        }
+    }
+
+    std::map<uint32_t, BarMarkSummary>& out_;
+    std::vector<int32_t> slots_;
+};
+
+}  // namespace
+
 std::map<uint32_t, BarMarkSummary> CustomizedExcel::groupBarsByMark(const BomRecords& records)
 {
     std::map<uint32_t, BarMarkSummary> out;
-    // Reused from record to record.
-    std::vector<const PlateInfo*> components;
-    std::vector<BarMarkSummary*> summaries;
+    MarkSummaryIndex marks(out);
+    // Two passes: the first finds each row's summary (the first component meets the rows first),
+    // keeps what the row adds and counts the sources each summary is to list; the second adds
+    // them up record by record, component by component, row by row, into sources reserved once.
+    struct RowPart {
+        BarMarkSummary* summary;
+        int32_t count;
+        float length, weight;
+    };
+    struct RecordPart {
+        const TabPhaseResoult* record;
+        size_t firstRow, rowEnd;
+    };
+    // The rows of all records first, so they can be fetched ahead across records: they lie apart
+    // in memory.
+    std::vector<const std::shared_ptr<rebarInfo>*> list;
+    std::vector<RecordPart> parts;
+    std::vector<size_t> components;
     for (const auto& record : records) {
         if (!record || !record->plate)
             continue;
-        const int32_t t = record->plate->totalCount;
-        components.assign(1, record->plate.get());
+        size_t n = 1;
         for (const auto& more : record->morePlates)
             if (more)
-                components.push_back(more.get());
-        // The summary of each row, found once: the first component meets the rows first.
-        summaries.clear();
-        for (const auto& row : record->rebars) {
-            if (!row) {
-                summaries.push_back(nullptr);
-                continue;
+                ++n;
+        const size_t first = list.size();
+        for (const auto& row : record->rebars)
+            if (row)
+                list.push_back(&row);
+        parts.push_back({record.get(), first, list.size()});
+        components.push_back(n);
+    }
+    std::vector<RowPart> rows(list.size());
+    constexpr size_t kAhead = 12;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        for (size_t i = parts[p].firstRow; i < parts[p].rowEnd; ++i) {
+            if (i + kAhead < list.size()) {
+                const rebarInfo* ahead = list[i + kAhead]->get();
+                __builtin_prefetch(&ahead->groupNo);
+                __builtin_prefetch(&ahead->count);
             }
-            auto [it, added] = out.try_emplace(uint32_t(row->groupNo));
-            if (added)
-                it->second.firstRow = row;
-            summaries.push_back(&it->second);
+            const std::shared_ptr<rebarInfo>& row = *list[i];
+            MarkSummaryIndex::Met& m = marks.of(uint32_t(row->groupNo), row);
+            m.sources += components[p];
+            rows[i] = {m.summary, row->count, row->totalLength, row->totalWeight};
         }
-        for (const PlateInfo* component : components) {
-            for (size_t i = 0; i < record->rebars.size(); ++i) {
-                BarMarkSummary* s = summaries[i];
-                if (!s)
-                    continue;
-                const rebarInfo& row = *record->rebars[i];
+    }
+    for (const MarkSummaryIndex::Met& m : marks.met)
+        m.summary->sources.reserve(m.sources);
+    for (const RecordPart& part : parts) {
+        const TabPhaseResoult& record = *part.record;
+        const int32_t t = record.plate->totalCount;
+        auto add = [&](const PlateInfo& component) {
+            for (size_t i = part.firstRow; i < part.rowEnd; ++i) {
+                const RowPart& row = rows[i];
+                BarMarkSummary& s = *row.summary;
                 // Counts wrap rather than overflow: they come from recognised drawings.
                 const int32_t count = int32_t(uint32_t(t) * uint32_t(row.count));
-                s->barCount = int32_t(uint32_t(s->barCount) + uint32_t(count));
-                s->barLength += float(t) * row.totalLength;
-                s->barWeight += float(t) * row.totalWeight;
-                s->sources.emplace_back(component->number, count);
+                s.barCount = int32_t(uint32_t(s.barCount) + uint32_t(count));
+                s.barLength += float(t) * row.length;
+                s.barWeight += float(t) * row.weight;
+                s.sources.emplace_back(component.number, count);
             }
-        }
+        };
+        add(*record.plate);
+        for (const auto& more : record.morePlates)
+            if (more)
+                add(*more);
     }
     return out;
 }

@@ -18,21 +18,18 @@ void Excel_200::collectBomColumns(BomColumnSets& sets, const BomRecords& records
 {
     sets.barKinds.clear();
     sets.embeds.clear();
+    collectBarKinds(sets, records);
+    collectEmbedKeys(sets, records);
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
         const TabPhaseResoult& c = *records[i];
-        for (const auto& r : c.rebars)
-            if (r)
-                sets.barKinds[steelGradeText(r->grade)].try_emplace(
-                    barKind{r->grade, diameterMm(r->radius)}, 0);
         std::vector<TrussLineGroup> groups = groupIdenticalTrussLines(trussEntriesOf(c));
         for (const TrussLineGroup& g : groups) {
             sets.trussNames[g.front().first->getSpecificationName()].countOne();
         }
         sets.trussGroups[int32_t(i)] = std::move(groups);
         sets.resetComponentCounters();
-        collectEmbedKeys(sets, c);
     }
 }
 

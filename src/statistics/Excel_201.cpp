@@ -17,16 +17,20 @@ std::vector<TrussLineGroup> Excel_201::groupIdenticalTrussLinesNamed(
 
 void Excel_201::recordTrussSpecTexts(BomColumnSets& sets, const BomRecords& records)
 {
+    // Bars made one after another mostly lie in ascending order: each is offered at the place
+    // after the one recorded last, where the map takes it without a search.
+    auto hint = sets.trussSpecTexts.end();
     for (const auto& record : records) {
         if (!record)
             continue;
+        prefetchTrussRows(*record);
         for (const auto& row : record->trusses) {
             if (!row)
                 continue;
             const std::shared_ptr<walkingReinforcement> bar = trussBarOfSetting(*row);
             if (!bar)
                 continue;
-            sets.trussSpecTexts.try_emplace(bar.get(), row->name);
+            hint = std::next(sets.trussSpecTexts.try_emplace(hint, bar.get(), row->name));
             ++sets.specNames[row->name][bar->getSpecificationName()];
         }
     }
@@ -37,31 +41,23 @@ void Excel_201::collectBomColumns201(BomColumnSets& sets, const BomRecords& reco
     sets.barKinds.clear();
     sets.embeds.clear();
     recordTrussSpecTexts(sets, records);
-    // The kinds of the grade name looked up last: consecutive bars mostly share a grade, so the
-    // name's map is found once per change of grade, not once per bar.
-    const std::string* kindsName = nullptr;
-    std::map<barKind, int32_t>* kinds = nullptr;
+    // The name texts are looked up for every bar and every group: in a table, not the tree.
+    const TrussSpecTextIndex specTexts(sets.trussSpecTexts);
+    collectBarKinds(sets, records);
+    collectEmbedKeys(sets, records);
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
         const TabPhaseResoult& c = *records[i];
-        for (const auto& r : c.rebars) {
-            if (!r)
-                continue;
-            const std::string& name = steelGradeText(r->grade);
-            if (&name != kindsName) {
-                kinds = &sets.barKinds[name];
-                kindsName = &name;
-            }
-            kinds->try_emplace(barKind{r->grade, diameterMm(r->radius)}, 0);
-        }
-        std::vector<TrussLineGroup> groups = groupIdenticalTrussLinesNamed(sets.trussSpecTexts, trussEntriesOf(c));
+        std::vector<TrussLineGroup> groups = groupTrussLines(trussEntriesOf(c), specTexts);
         for (const TrussLineGroup& g : groups) {
-            sets.trussNames[sets.groupName(g)].countOne();
+            // The group's name as sets.groupName gives it, its text looked up in the index.
+            const walkingReinforcement* first = g.empty() ? nullptr : g.front().first.get();
+            const std::string* spec = specTexts.find(first);
+            sets.trussNames[!first ? std::string() : spec ? *spec : first->getSpecificationName()].countOne();
         }
         sets.trussGroups[int32_t(i)] = std::move(groups);
         sets.resetComponentCounters();
-        collectEmbedKeys(sets, c);
     }
 }
 

@@ -16,25 +16,22 @@ void Excel_210::collectBomColumnsByMask(BomColumnSets& sets, const BomRecords& r
         sets.barKinds.clear();
     if (mask & 4)
         sets.embeds.clear();
+    if (mask & 1)
+        collectBarKinds(sets, records);
+    if (mask & 4)
+        collectEmbedKeys(sets, records);
+    if (!(mask & 2))
+        return;
     for (size_t i = 0; i < records.size(); ++i) {
         if (!records[i])
             continue;
         const TabPhaseResoult& c = *records[i];
-        if (mask & 1)
-            for (const auto& r : c.rebars)
-                if (r)
-                    sets.barKinds[steelGradeText(r->grade)].try_emplace(
-                        barKind{r->grade, diameterMm(r->radius)}, 0);
-        if (mask & 2) {
-            std::vector<TrussLineGroup> groups = Excel_200::groupIdenticalTrussLines(trussEntriesOf(c));
-            for (const TrussLineGroup& g : groups) {
-                sets.trussNames[trussDiameterText(*g.front().first, ".")].countOne();
-            }
-            sets.trussGroups[int32_t(i)] = std::move(groups);
-            sets.resetComponentCounters();
+        std::vector<TrussLineGroup> groups = Excel_200::groupIdenticalTrussLines(trussEntriesOf(c));
+        for (const TrussLineGroup& g : groups) {
+            sets.trussNames[trussDiameterText(*g.front().first, ".")].countOne();
         }
-        if (mask & 4)
-            collectEmbedKeys(sets, c);
+        sets.trussGroups[int32_t(i)] = std::move(groups);
+        sets.resetComponentCounters();
     }
 }
 

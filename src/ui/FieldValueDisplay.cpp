@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <limits>
+#include <utility>
 
 #include "ui/CeguiText.h"
 #include "ui/GUI_Base.h"
@@ -27,36 +30,85 @@ constexpr Colours kChanged{GUI_Base::kColourEmphasis, GUI_Base::kColourEmphasis}
 
 enum class Kind { EditBox, Toggle, Combo };
 
+thread_local int tFullWrites = 0;
+
+// A colour property of the widgets' looks, with the name of the user string in which a look's
+// own property keeps its value.
+struct ColourProperty {
+    explicit ColourProperty(const char* name)
+        : name(name), stored(this->name + CEGUI::PropertyDefinitionBase::UserStringNameSuffix)
+    {
+    }
+    CEGUI::String name;
+    CEGUI::String stored;
+};
+
+// The text a look's own colour property keeps for a colour written as text: the colour read and
+// written back as its property does.
+const CEGUI::String& storedColourText(const char* colour)
+{
+    static std::deque<std::pair<const char*, CEGUI::String>> known;  // kept in place as it grows
+    for (const auto& [text, stored] : known)
+        if (std::strcmp(text, colour) == 0)
+            return stored;
+    using Helper = CEGUI::PropertyHelper<CEGUI::ColourRect>;
+    known.emplace_back(colour, Helper::toString(Helper::fromString(CEGUI::String(colour))));
+    return known.back().second;
+}
+
+// Writes the colour unless the widget holds it already: a look's own property keeps the text of
+// its value as a user string, so a widget whose user string is that of the colour shows it and the
+// write would only redraw it. Properties linked to other windows, and ones not yet written, are
+// always written.
+void setColour(CEGUI::Window* w, const ColourProperty& property, const char* colour)
+{
+    if (!tFullWrites && w->isUserStringDefined(property.stored) &&
+        w->getUserString(property.stored) == storedColourText(colour))
+        return;
+    w->setProperty(property.name, colour);
+}
+
 void paint(CEGUI::Window* w, Kind kind, Colours c)
 {
     if (!w)
         return;
+    static const ColourProperty normalText("NormalTextColour"), selectedText("SelectedTextColour"),
+        hoverText("HoverTextColour"), normalSelectText("NormalSelectTextColour"),
+        hoverSelectText("HoverSelectTextColour"), normalEditText("NormalEditTextColour"),
+        selectedEditText("SelectedEditTextColour");
     switch (kind) {
     case Kind::EditBox:
-        w->setProperty("NormalTextColour", c.normal);
-        w->setProperty("SelectedTextColour", c.second);
+        setColour(w, normalText, c.normal);
+        setColour(w, selectedText, c.second);
         break;
     case Kind::Toggle:
-        w->setProperty("NormalTextColour", c.normal);
-        w->setProperty("HoverTextColour", c.second);
+        setColour(w, normalText, c.normal);
+        setColour(w, hoverText, c.second);
         // The look draws a chosen toggle's label with colours of its own: the same ones, so that a
         // ticked box or chosen option tells where its value comes from like an unchosen one.
-        if (w->isPropertyPresent("NormalSelectTextColour")) {
-            w->setProperty("NormalSelectTextColour", c.normal);
-            w->setProperty("HoverSelectTextColour", c.second);
+        if (w->isUserStringDefined(normalSelectText.stored) || w->isPropertyPresent(normalSelectText.name)) {
+            setColour(w, normalSelectText, c.normal);
+            setColour(w, hoverSelectText, c.second);
         }
         break;
     case Kind::Combo:
-        w->setProperty("NormalEditTextColour", c.normal);
-        w->setProperty("SelectedEditTextColour", c.second);
+        setColour(w, normalEditText, c.normal);
+        setColour(w, selectedEditText, c.second);
         break;
     }
 }
 
 void setText(CEGUI::Window* w, const std::string& text)
 {
-    if (w)
-        w->setText(utf8(text));
+    if (!w)
+        return;
+    const CEGUI::String value = utf8(text);
+    // An edit box that shows the text already with nothing marked in it is left alone: writing it
+    // again would only redraw the box (clearing a selection it does not have).
+    if (!tFullWrites)
+        if (auto* box = dynamic_cast<CEGUI::Editbox*>(w); box && box->getSelectionLength() == 0 && box->getText() == value)
+            return;
+    w->setText(value);
 }
 
 // The nearest integer, halves away from zero, kept inside the 64-bit range (a length of more than
@@ -105,6 +157,10 @@ bool selectComboItem(CEGUI::Window* w, bool present, int32_t index)
 }
 
 }  // namespace
+
+FieldDisplayFullWrites::FieldDisplayFullWrites() { ++tFullWrites; }
+
+FieldDisplayFullWrites::~FieldDisplayFullWrites() { --tFullWrites; }
 
 std::string optionalFloatText(const OptionalValue<float>& value, float scale, int precision)
 {
@@ -203,9 +259,13 @@ void setTrackedTogglePair(CEGUI::Window* button0, CEGUI::Window* button1, const 
 
 void setOptionalRadioGroup(std::span<CEGUI::Window* const> buttons, const OptionalValue<int32_t>& value)
 {
-    for (CEGUI::Window* b : buttons)
-        setSelected(b, false);
-    if (value.present && value.value >= 0 && size_t(value.value) < buttons.size())
+    // The buttons other than the value's are cleared before the value's is chosen (a chosen one
+    // stays chosen rather than being cleared and chosen again).
+    const bool chosen = value.present && value.value >= 0 && size_t(value.value) < buttons.size();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (!chosen || i != size_t(value.value) || tFullWrites)
+            setSelected(buttons[i], false);
+    if (chosen)
         setSelected(buttons[size_t(value.value)], true);
     for (CEGUI::Window* b : buttons)
         paint(b, Kind::Toggle, value.present ? kPlain : kMissing);

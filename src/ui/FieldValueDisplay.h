@@ -52,6 +52,17 @@ inline constexpr const char* kMissingValueText = "\xE2\x80\x94";
 // 2.04, 1, 2 -> "2"; 2.25, 1, -1 -> "2").
 std::string optionalFloatText(const OptionalValue<float>& value, float scale, int precision);
 
+// While one lives on this thread, the displays write every colour and edit-box text even where the
+// widget holds it already, and clear every button of a radio group before choosing one: the full
+// writes that what the displays show is compared against.
+class FieldDisplayFullWrites {
+public:
+    FieldDisplayFullWrites();
+    ~FieldDisplayFullWrites();
+    FieldDisplayFullWrites(const FieldDisplayFullWrites&) = delete;
+    FieldDisplayFullWrites& operator=(const FieldDisplayFullWrites&) = delete;
+};
+
 // ---- edit boxes ("NormalTextColour" / "SelectedTextColour") -----------------------------------------
 void setOptionalFloatText(CEGUI::Window* editBox, const OptionalValue<float>& value, float scale, int precision);
 void setTrackedFloatText(CEGUI::Window* editBox, const TrackedValue<float>& value, float scale);

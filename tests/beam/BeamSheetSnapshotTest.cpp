@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
+#include <random>
 #include <set>
 
 #include "BeamFixture.h"
 #include "beam/BeamListTables.h"
 #include "beam/BeamSheetSnapshot.h"
+#include "beam/BeamWorkbookRows.h"
 #include "catalogue/BeamBuildInProperty.h"
 #include "dxf/RebarLegend.h"
 #include "floor/ObjectNames.h"
@@ -20,6 +23,8 @@
 #include "rebar/RebarBatch.h"
 #include "rebar/RebarData.h"
 #include "wall/WallBuildIn_base.h"
+#include "xl/Book.h"
+#include "xl/Sheet.h"
 
 using namespace zel;
 using namespace zel::test::beam;
@@ -336,4 +341,80 @@ TEST(BeamSheetSnapshotTest, StatisticsOfExportGroupsInMemberOrder)
     EXPECT_EQ(text(4, 2), "300");
     EXPECT_EQ(text(2, 2), concreteGradeName(beams[1]->setting->mConcrete_Intensity));
     EXPECT_EQ(t.rowHeights[2], 300.0f);
+}
+
+// The statistics snapshot gives the statistics row exactly what the full snapshot gives it: the
+// name and figures, and the listed bar rows (category, line, count, mark, radius and line
+// length, bit for bit) in the same order; the row written from either is the same, cell by cell.
+// Beams of random sections, bar counts, side bars and lengths, some without a drawing setting,
+// some measured before (valid caches kept) and some not.
+TEST(BeamSheetSnapshotTest, StatisticsSnapshotGivesTheStatisticsRowOfTheFullSnapshot)
+{
+    std::mt19937 rng(2718);
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    BeamFloor f;
+    int listed = 0;
+    for (int round = 0; round < 40; ++round) {
+        const std::string type = "B-stat-" + std::to_string(round);
+        auto section = defineBeamType(type, pick(0.2f, 0.5f), pick(0.4f, 0.9f));
+        section->rebarCount_Bottom = 2 + int(rng() % 5);
+        section->rebarRadius_Bottom = pick(0.006f, 0.014f);
+        section->rebarRadius_Hoop = pick(0.003f, 0.006f);
+        section->rebarSpace_Hoop = pick(0.1f, 0.25f);
+        section->rebarSpaceDensty_Hoop = pick(0.05f, 0.12f);
+        section->rebarCount_HoopLimb = 2 + int(rng() % 3);
+        section->rebarCount_Twist = int(rng() % 5);
+        section->rebarRadius_Twist = pick(0.005f, 0.008f);
+        const float z = float(round) * 1.5f;
+        auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, rng() % 6 == 0 ? "no-such-type" : type);
+        beam->regenerate();
+        if (rng() % 2 == 0)
+            buildBeamSheetSnapshot(*beam);  // lengths measured once already
+        const BeamSheetSnapshot full = buildBeamSheetSnapshot(*beam);
+        const BeamSheetSnapshot stats = buildBeamStatisticsSnapshot(*beam);
+        EXPECT_EQ(stats.qualifiedName, full.qualifiedName) << round;
+        EXPECT_EQ(stats.hasNotation, full.hasNotation) << round;
+        EXPECT_EQ(stats.lengthMm, full.lengthMm) << round;
+        EXPECT_EQ(stats.widthMm, full.widthMm) << round;
+        EXPECT_EQ(stats.heightMm, full.heightMm) << round;
+        EXPECT_EQ(stats.volume, full.volume) << round;
+        EXPECT_EQ(stats.weight, full.weight) << round;
+        EXPECT_EQ(stats.concreteGrade, full.concreteGrade) << round;
+        EXPECT_EQ(stats.antiEarthquakeLevel, full.antiEarthquakeLevel) << round;
+        const auto a = beamWorkbookBarRows(full), b = beamWorkbookBarRows(stats);
+        ASSERT_EQ(b.size(), a.size()) << round;
+        listed += int(a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(b[i]->category, a[i]->category) << round << ", row " << i;
+            EXPECT_EQ(b[i]->lineIndex, a[i]->lineIndex) << round << ", row " << i;
+            EXPECT_EQ(b[i]->count, a[i]->count) << round << ", row " << i;
+            EXPECT_EQ(b[i]->mark, a[i]->mark) << round << ", row " << i;
+            EXPECT_EQ(b[i]->radius, a[i]->radius) << round << ", row " << i;
+            EXPECT_EQ(b[i]->lineLength, a[i]->lineLength) << round << ", row " << i;
+        }
+        xl::Book book(xl::Book::Kind::Xlsx);
+        xl::Format* number = book.addFormat();
+        xl::Format* text = book.addFormat();
+        xl::Sheet* fromFull = book.addSheet("full");
+        xl::Sheet* fromStats = book.addSheet("stats");
+        ASSERT_TRUE(writeBeamStatisticsRow(full, *fromFull, 3, 1, number, text));
+        ASSERT_TRUE(writeBeamStatisticsRow(stats, *fromStats, 3, 1, number, text));
+        const auto& rowsA = fromFull->rowsOfCells();
+        const auto& rowsB = fromStats->rowsOfCells();
+        ASSERT_EQ(rowsB.size(), rowsA.size()) << round;
+        for (auto ia = rowsA.begin(), ib = rowsB.begin(); ia != rowsA.end(); ++ia, ++ib) {
+            ASSERT_EQ(ib->first, ia->first) << round;
+            ASSERT_EQ(ib->second.cells.size(), ia->second.cells.size()) << round;
+            for (size_t c = 0; c < ia->second.cells.size(); ++c) {
+                const xl::Cell &x = ia->second.cells[c], &y = ib->second.cells[c];
+                EXPECT_EQ(y.col, x.col) << round;
+                EXPECT_EQ(y.type, x.type) << round << ", column " << x.col;
+                EXPECT_EQ(std::bit_cast<uint64_t>(y.num), std::bit_cast<uint64_t>(x.num)) << round << ", column " << x.col;
+                EXPECT_EQ(y.str, x.str) << round << ", column " << x.col;
+                EXPECT_EQ(y.formula, x.formula) << round << ", column " << x.col;
+                EXPECT_EQ(y.format, x.format) << round << ", column " << x.col;
+            }
+        }
+    }
+    EXPECT_GT(listed, 100);  // the rounds list bar rows, not only beams without a setting
 }

@@ -135,8 +135,8 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
     writeBeamRebarDetailBlock(a, *detail, row, 2, "3-5", "P", fa, fb, book, &cache);
     EXPECT_EQ(row, 7);
 
-    const auto dir = std::filesystem::temp_directory_path() / ("beamrows_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("beamrows");
+    const auto& dir = scratch.path();
     const std::string path = (dir / "beam.xlsx").string();
     ASSERT_TRUE(book.save(path));
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
@@ -203,7 +203,6 @@ TEST(BeamWorkbookRowsTest, FourBlocksReadBackByOpenpyxl)
     // No figure of the cut list or the detail blocks is stored as text.
     EXPECT_EQ(testsupport::joinedLines(testsupport::numericTextCells(path, {"钢筋下料统计表", "钢筋明细表(选择单构件输入构件)"})),
               "");
-    std::filesystem::remove_all(dir);
 }
 
 // The sketch rule of the cutting rows (the column rows use it too): a sketch without a size gives
@@ -238,8 +237,8 @@ TEST(BeamWorkbookRowsTest, SketchRowsStayWithinTheDefaultAndTheLargestRow)
     ASSERT_TRUE(writeBeamCuttingListRows(a, *cutting, row, serial, f, f, book, &cache, &added));
     ASSERT_EQ(row, 1 + int(std::size(cases)));
 
-    const auto dir = std::filesystem::temp_directory_path() / ("beamsketchrows_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("beamsketchrows");
+    const auto& dir = scratch.path();
     const std::string path = (dir / "rows.xlsx").string();
     ASSERT_TRUE(book.save(path));
     EXPECT_EQ(testsupport::validateWorkbook(path), "ok");
@@ -263,7 +262,6 @@ TEST(BeamWorkbookRowsTest, SketchRowsStayWithinTheDefaultAndTheLargestRow)
             EXPECT_DOUBLE_EQ(stored, cutting->defaultRowHeight());
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(BeamWorkbookRowsTest, DetailAndPartBlocksInAnXlsBookReadByXlrd)

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
 #include <ifcpp/IFC4/include/IfcElement.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLocalPlacement.h>
 
+#include "IfcCountReference.h"
 #include "IfcEntityCounts.h"
 #include "IfcFixture.h"
 #include "beam/Beam2.h"
@@ -139,6 +141,168 @@ TEST(IfcCountsTest, CountsEqualTheWrittenFacetsButForTheKnownDifferences)
             if (firstCopy || m.name == std::string("beam")) {
                 EXPECT_GT(written.faces, 0);
             }
+        }
+    }
+}
+
+namespace {
+
+// A bar group of random bars (straight, bent with arcs of either arc mode, closed, several lines,
+// removed, with live or removed heads of every type) and trusses, the same for the same seed.
+void fillRandomGroup(RebarBatch& group, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    auto coordinate = [&] { return float(int(rng() % 2001) - 1000) / 997.0f; };
+    const int32_t kinds[4] = {RebarKind::Plain, RebarKind::Bend, RebarKind::BendStructural, RebarKind::Hoop};
+    const int bars = int(rng() % 12);
+    for (int b = 0; b < bars; ++b) {
+        auto bar = group.addRebar(kinds[rng() % 4]);
+        bar->kindFlag = kinds[rng() % 4];
+        MultiLine shape;
+        const int lines = int(rng() % 3);
+        for (int l = 0; l < lines; ++l) {
+            const int points = int(rng() % 7);
+            for (int k = 0; k < points; ++k)
+                shape.addPoint(Vector3(coordinate(), coordinate(), coordinate()), rng() % 3 == 0 ? coordinate() : 0.0f);
+            shape.closeCurrentLine(rng() % 3 == 0);
+        }
+        bar->setShape(shape);
+        for (SingleLine& line : bar->getShape().lines)
+            line.arcMode = uint8_t(rng() % 2);
+        bar->setRadius(0.006f);
+        bar->removed = rng() % 7 == 0;
+        for (auto* plate : {&bar->startPlate, &bar->endPlate})
+            if (rng() % 3 == 0) {
+                *plate = makeAnchorPlate();
+                (*plate)->type = int32_t(rng() % 7);
+                (*plate)->catalogueIndex = int32_t(rng() % 12);
+                (*plate)->barRadius = 0.006f;
+                (*plate)->owner = &group;
+                (*plate)->removed = rng() % 4 == 0;
+            }
+    }
+    const int trusses = int(rng() % 3);
+    for (int t = 0; t < trusses; ++t) {
+        auto truss = group.addWalkingReinforcement();
+        truss->setPathPoints({{Vector3(0.5f + float(t), 0, 0.1f), 0.5f + float(rng() % 30) * 0.1f}});
+    }
+}
+
+// Builds some lines' caches, writes a level of some through the map, then edits vertices in
+// place without marking the caches stale, all the same for the same seed.
+void touchRandomLines(RebarBatch& group, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    for (const auto& bar : group.rebars)
+        for (SingleLine& line : bar->getShape().lines) {
+            if (rng() % 2 == 0)
+                continue;
+            line.buildArcCaches();
+            if (rng() % 4 == 0 && !line.vertices.empty())
+                line.arcCaches.level(int(rng() % SingleLine::kCacheLevels))[0].assign(size_t(rng() % 3), Vector3(1, 0, 0));
+            if (rng() % 3 == 0 && !line.vertices.empty())
+                line.vertices[rng() % line.vertices.size()].arcValue = rng() % 2 ? 0.0f : 0.25f;
+            if (rng() % 5 == 0 && !line.vertices.empty())
+                line.vertices.pop_back();
+            if (rng() % 5 == 0)
+                line.closed = !line.closed;
+        }
+}
+
+}  // namespace
+
+// A bar group counts as the first form (its bar and truss lists copied, every line's points
+// summed over its caches' maps) on random groups at every arc and section level: once with
+// stale caches (two groups made alike, one counted each way) and again with the caches built.
+TEST(IfcCountsTest, BarGroupsCountAsTheListCopyingFormOnRandomGroups)
+{
+    auto beam = makeObject<Beam2>();
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RebarBatch* counted = beam->ensureBarBatch(BeamBarSlot::BottomBars, false);
+        RebarBatch* oracle = beam->ensureBarBatch(BeamBarSlot::SideBars, false);
+        counted->clear();
+        oracle->clear();
+        fillRandomGroup(*counted, seed);
+        fillRandomGroup(*oracle, seed);
+        touchRandomLines(*counted, seed * 7u);
+        touchRandomLines(*oracle, seed * 7u);
+        IFC_IO io;
+        io.arcLevel = int32_t(seed % 7) - (seed % 13 == 0 ? 3 : 0);
+        io.sectionLevel = int32_t(seed / 7 % 6);
+        for (int pass = 0; pass < 2; ++pass) {
+            const IfcSizeCounts got = io.countRebarBatch(counted);
+            const IfcSizeCounts want = referenceCountRebarBatch(io, oracle);
+            EXPECT_EQ(got.faces, want.faces) << "pass " << pass;
+            EXPECT_EQ(got.loopPoints, want.loopPoints) << "pass " << pass;
+            EXPECT_EQ(got.points, want.points) << "pass " << pass;
+        }
+    }
+}
+
+namespace {
+
+// A floor of random beams and slab panels with random bar groups and bodies, some members
+// precast, over a random number of storeys; the same for the same seed.
+std::shared_ptr<FloorLayer> randomFloor(BuildingRecord& building, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const int32_t storeys[5] = {0, 1, 2, 3, 7};
+    auto floor = building.addFloor(storeys[rng() % 5]);
+    const int beams = int(rng() % 3);
+    for (int b = 0; b < beams; ++b) {
+        auto beam = makeObject<Beam2>();
+        floor->addChild(beam);
+        beam->mesh = boxBody(0.3f, 0.5f, 1.0f + float(rng() % 5));
+        beam->layerColours = rng() % 2;
+        fillRandomGroup(*beam->ensureBarBatch(BeamBarSlot::BottomBars, false), seed * 31u + uint32_t(b));
+    }
+    const int slabs = int(rng() % 3);
+    for (int k = 0; k < slabs; ++k) {
+        auto slab = makeObject<Plate>();
+        floor->addChild(slab);
+        slab->mesh = boxBody(1.0f, 0.1f, 1.0f);
+        const int panels = int(rng() % 3);
+        for (int p = 0; p < panels; ++p) {
+            auto panel = makeObject<subPlate>();
+            slab->addChild(panel);
+            panel->mesh = boxBody(2.0f, 0.06f, 1.2f);
+            panel->layerColours = rng() % 2;
+            panel->ensureBarGroup(panel->rxBars);
+            fillRandomGroup(*panel->rxBars, seed * 37u + uint32_t(p));
+            panel->ensureBarGroup(panel->trusses);
+            fillRandomGroup(*panel->trusses, seed * 41u + uint32_t(p));
+        }
+    }
+    return floor;
+}
+
+}  // namespace
+
+// A floor's share of the estimate is the storey-by-storey count on random floors of 0 to 7
+// storeys under random options (copies with bars, bodies, both or neither; precast filters):
+// two floors made alike, one counted each way.
+TEST(IfcCountsTest, FloorsCountAsTheStoreyByStoreyFormOnRandomFloors)
+{
+    const uint32_t optionBits[] = {IFC_IO::kBarsOnCopies, IFC_IO::kBodiesOnCopies, IFC_IO::kPrecast,
+                                   IFC_IO::kCastInPlace,  IFC_IO::kBeamBodies,     IFC_IO::kBeamBars,
+                                   IFC_IO::kSlabBodies,   IFC_IO::kSlabBars};
+    for (uint32_t seed = 1; seed <= 150; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        BuildingRecord building;
+        auto counted = randomFloor(building, seed);
+        auto oracle = randomFloor(building, seed);
+        std::mt19937 rng(seed * 11u);
+        IFC_IO io;
+        for (uint32_t bit : optionBits)
+            if (rng() % 2)
+                io.options ^= bit;
+        for (int pass = 0; pass < 2; ++pass) {
+            const IfcSizeCounts got = io.countFloorForEstimate(*counted);
+            const IfcSizeCounts want = referenceCountFloor(io, *oracle);
+            EXPECT_EQ(got.faces, want.faces) << "pass " << pass << " storeys " << counted->storeyCount;
+            EXPECT_EQ(got.loopPoints, want.loopPoints) << "pass " << pass;
+            EXPECT_EQ(got.points, want.points) << "pass " << pass;
         }
     }
 }

@@ -34,6 +34,7 @@
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_outside.h"
+#include "TempDir.h"
 
 namespace ifctest {
 
@@ -84,20 +85,12 @@ inline void addStraightBar(zel::RebarBatch& group, int32_t kind, const Vector3& 
     addBar(group, kind, points, false, plates);
 }
 
+// The tests' scratch folder (TempDir.h) with its path as boost's, as IFC++ takes paths.
 class TempFolder {
+    testsupport::TempDir dir_;
+
 public:
-    explicit TempFolder(const char* prefix = "ifc")
-        : path(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path(std::string(prefix) + "-%%%%%%%%"))
-    {
-        boost::filesystem::create_directories(path);
-    }
-    ~TempFolder()
-    {
-        boost::system::error_code ec;
-        boost::filesystem::remove_all(path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    explicit TempFolder(const char* prefix = "ifc") : dir_(prefix), path(dir_.str()) {}
     boost::filesystem::path path;
 };
 

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
 #include "foundation/DxfTable.h"
+#include "foundation/SheetNumbers.h"
+#include "xl/Book.h"
+#include "xl/Format.h"
+#include "xl/Sheet.h"
 
 namespace zel {
 namespace {
@@ -67,3 +76,62 @@ TEST(DxfTable, CellsAndLists)
 
 }  // namespace
 }  // namespace zel
+
+namespace {
+
+// The first forms of the rounding helpers, with std::pow for the scale.
+float roundToDecimalsWithPow(float x, int n)
+{
+    if (n < 0)
+        return 0.0f;
+    const double a = std::pow(10.0, n);
+    const double t = std::trunc((std::fabs(double(x)) + 0.5 / a) * a);
+    float v = float(t / a);
+    if (std::signbit(x))
+        v = -v;
+    const float b = float(a);
+    const float product = b * v;
+    return std::trunc(product) / b;
+}
+
+double decimalNumberWithPow(float value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double v = std::round(double(roundToDecimalsWithPow(value, decimals)) * scale) / scale;
+    return std::isfinite(v) ? v : 0.0;
+}
+
+}  // namespace
+
+// The table of powers gives std::pow's values, and the rounding helpers built on it give the
+// values of their forms with std::pow, bit for bit, over random figures of every magnitude.
+TEST(RoundToDecimals, PowersFromTheTableEqualPow)
+{
+    for (int n = -8; n <= 40; ++n)
+        EXPECT_EQ(std::bit_cast<uint64_t>(powerOfTen(n)), std::bit_cast<uint64_t>(std::pow(10.0, n))) << n;
+    std::mt19937 rng(31337);
+    std::uniform_real_distribution<float> mantissa(-10.0f, 10.0f);
+    for (int i = 0; i < 200000; ++i) {
+        const float x = mantissa(rng) * std::pow(10.0f, float(int(rng() % 13) - 6));
+        const int n = int(rng() % 10) - 1;
+        ASSERT_EQ(std::bit_cast<uint32_t>(roundToDecimals(x, n)), std::bit_cast<uint32_t>(roundToDecimalsWithPow(x, n)))
+            << x << ", " << n;
+        ASSERT_EQ(std::bit_cast<uint64_t>(decimalNumber(x, n)), std::bit_cast<uint64_t>(decimalNumberWithPow(x, n)))
+            << x << ", " << n;
+    }
+}
+
+// The number format of each count of decimals, whether its text is kept or made, is one format a
+// book: "0", "0.0", "0.00" and so on; none or fewer than none give "0".
+TEST(DecimalFormat, OneFormatPerCountOfDecimals)
+{
+    xl::Book book(xl::Book::Kind::Xlsx);
+    xl::Format* base = book.addFormat();
+    xl::Sheet* sheet = book.addSheet("s");
+    for (int d = -2; d <= 9; ++d) {
+        xl::Format* f = decimalFormat(*sheet, base, d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->numFormat(), d > 0 ? "0." + std::string(size_t(d), '0') : std::string("0")) << d;
+        EXPECT_EQ(decimalFormat(*sheet, base, d), f) << d;
+    }
+}

@@ -452,11 +452,13 @@ SingleLine seededLine(std::mt19937& rng)
     return line;
 }
 
-// getLength of the line as it stands (a copy keeps the caches only when they are valid).
+// getLength of the line as it stands (a copy keeps the caches only when they are valid), in its
+// first form: the caches built when stale, then the edges summed on them afresh.
 float lengthAsGetLengthGives(const SingleLine& line)
 {
     SingleLine copy = line;
-    return copy.getLength();
+    copy.buildArcCaches();
+    return copy.lengthOnCaches();
 }
 
 // The length kept beside the caches never outlives an edit: after each kind of edit, made on a
@@ -551,6 +553,12 @@ TEST(SingleLine, MeasuredLengthFollowsEveryEdit)
             const float expected = lengthAsGetLengthGives(line);
             EXPECT_EQ(line.measureLength(), expected) << edit.name << ", round " << round;
             EXPECT_EQ(line.measureLength(), expected) << edit.name << ", round " << round << ", measured again";
+            // getLength keeps the same value beside the caches and gives it again after the edit.
+            SingleLine kept = line;
+            EXPECT_EQ(kept.getLength(), expected) << edit.name << ", round " << round << ", getLength";
+            EXPECT_EQ(kept.getLength(), expected) << edit.name << ", round " << round << ", getLength again";
+            edit.apply(kept, rng);
+            EXPECT_EQ(kept.getLength(), lengthAsGetLengthGives(kept)) << edit.name << ", round " << round << ", edited after getLength";
             if (edit.cachesFollow) {
                 SingleLine fresh = line;
                 fresh.cacheStale = true;
@@ -1070,6 +1078,62 @@ TEST(SingleLineArcLevels, FilledOnFirstReadAsTheBuildOfAllSix)
                 if (!got.empty())
                     EXPECT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(Vector3)), 0) << where;
             }
+        }
+    }
+}
+
+// The tessellated point count as the walk over the level's map gives it: the line's vertex
+// count and the points of every entry whose end vertex still carries an arc.
+int pointCountByTheMap(const SingleLine& line, int segments)
+{
+    int count = int(line.vertices.size());
+    for (const auto& [i, points] : line.arcCaches[SingleLine::cacheLevelFor(segments)])
+        if (i >= 0 && size_t(i) < line.vertices.size() && line.vertices[size_t(i)].arcValue != 0 &&
+            (i > 0 || line.closed))
+            count += int(points.size());
+    return count;
+}
+
+// Point counts read the same entries as the walk over the maps, whether a level was filled by a
+// read or written through level(), on copies, and after the vertices were edited in place
+// without marking the caches stale (arcs cleared or added, vertices dropped, the line opened or
+// closed).
+TEST(SingleLineArcLevels, PointCountsReadTheMapsEntriesAfterUnmarkedEdits)
+{
+    std::mt19937 rng(20270102);
+    for (int round = 0; round < 3000; ++round) {
+        SingleLine line = levelFillLine(rng);
+        line.buildArcCaches();
+        const std::string where = "round " + std::to_string(round);
+        const int level = int(rng() % SingleLine::kCacheLevels);
+        const int segments = SingleLine::kLevelSegments[level];
+        if (rng() % 4 == 0 && !line.vertices.empty()) {
+            // A level written through the map (an entry at vertex 0 too).
+            SingleLine::ArcCache& written = line.arcCaches.level(level);
+            written[0].assign(size_t(rng() % 3), Vector3(1, 2, 3));
+        }
+        EXPECT_EQ(line.getTessellatedPointCount(segments), pointCountByTheMap(line, segments)) << where;
+        for (int edit = 0; edit < 3; ++edit) {
+            switch (rng() % 4) {
+            case 0:
+                if (!line.vertices.empty())
+                    line.vertices[rng() % line.vertices.size()].arcValue = 0;
+                break;
+            case 1:
+                if (!line.vertices.empty())
+                    line.vertices[rng() % line.vertices.size()].arcValue = 0.5f;
+                break;
+            case 2:
+                if (!line.vertices.empty())
+                    line.vertices.pop_back();
+                break;
+            default:
+                line.closed = !line.closed;
+                break;
+            }
+            EXPECT_EQ(line.getTessellatedPointCount(segments), pointCountByTheMap(line, segments)) << where;
+            const SingleLine copy = line;
+            EXPECT_EQ(copy.getTessellatedPointCount(segments), pointCountByTheMap(copy, segments)) << where;
         }
     }
 }

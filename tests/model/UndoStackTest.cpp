@@ -36,7 +36,7 @@ struct Listener : undoListener {
 };
 
 struct Step {
-    std::string op;  // push NAME, pushopen NAME, undo, redo, commit, pop, clear, clear2, second, main, fill N
+    std::string op;  // push NAME, pushopen NAME, undo, redo, commit, pop, clear, clear2, move2, second, main, fill N
     size_t length;
     size_t cursor;
     int counter;
@@ -121,6 +121,35 @@ TEST_F(UndoStackTest, Scripts)
           {"undo", 1, 0, 1, 1, 5, "us"},
           {"clear2", 0, 0, 1, 1, 6, "~s"},
           {"main", 0, 0, 1, 1, 7, ""}}},
+        {"the second list's done records move onto the main list",
+         {{"push a", 1, 1, 1, 0, 1, ""},
+          {"push b", 2, 2, 2, 0, 2, ""},
+          {"undo", 2, 1, 1, 1, 3, "ub"},
+          {"second", 0, 0, 1, 1, 4, ""},
+          {"push s1", 1, 1, 2, 1, 5, ""},
+          {"push s2", 2, 2, 3, 1, 6, ""},
+          {"push s3", 3, 3, 4, 1, 7, ""},
+          {"undo", 3, 2, 3, 2, 8, "us3"},
+          {"move2", 0, 0, 3, 2, 9, "~s3,~b"},
+          {"main", 3, 3, 3, 2, 10, ""},
+          {"undo", 3, 2, 2, 3, 11, "us2"},
+          {"undo", 3, 1, 1, 4, 12, "us1"},
+          {"undo", 3, 0, 0, 5, 13, "ua"}}},
+        {"moving an empty second list keeps the main redo tail",
+         {{"push a", 1, 1, 1, 0, 1, ""},
+          {"undo", 1, 0, 0, 1, 2, "ua"},
+          {"second", 0, 0, 0, 1, 3, ""},
+          {"move2", 0, 0, 0, 1, 4, ""},
+          {"main", 1, 0, 0, 1, 5, ""},
+          {"redo", 1, 1, 1, 2, 6, "ra"}}},
+        {"moved records beyond the limit drop the oldest",
+         {{"fill 999", 999, 999, 999, 0, 999, ""},
+          {"second", 0, 0, 999, 0, 1000, ""},
+          {"push x", 1, 1, 1000, 0, 1001, ""},
+          {"push y", 2, 2, 1001, 0, 1002, ""},
+          {"move2", 0, 0, 1001, 0, 1003, "~r0"},
+          {"main", 1000, 1000, 1001, 0, 1004, ""},
+          {"undo", 1000, 999, 1000, 1, 1005, "uy"}}},
         {"the 1001st push drops the oldest",
          {{"fill 1000", 1000, 1000, 1000, 0, 1000, ""},
           {"push last", 1000, 1000, 1001, 0, 1001, "~r0"},
@@ -163,6 +192,8 @@ TEST_F(UndoStackTest, Scripts)
                 stack->clear();
             else if (op == "clear2")
                 stack->clearSecondList();
+            else if (op == "move2")
+                stack->moveSecondListToMain();
             else if (op == "second")
                 stack->useSecondList();
             else if (op == "main")

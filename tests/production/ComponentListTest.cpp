@@ -150,7 +150,8 @@ TEST(ComponentListTest, SlabPanelListReadBackByIndependentReaders)
 {
     ComponentListFixture f;
     OpenProjectPath::read = nullptr;
-    const auto dir = productiontest::workDir("componentlist");
+    const testsupport::TempDir dirScratch("componentlist");
+    const auto& dir = dirScratch.path();
     const std::string path = (dir / "list.xlsx").string();
     ASSERT_TRUE(writeComponentListBook(f.parm, path));
     const auto lines = testsupport::dumpWorkbook(path);
@@ -244,7 +245,8 @@ TEST(ComponentListTest, ANearlyStraightOpeningIsARectangleWhenCountedAndWhenWrit
     ASSERT_FALSE(opening.vertices.empty());
     opening.vertices.front().arcValue = 0.0005f;
     f.panels[3]->baseOutline.lines.push_back(opening);  // B11, row 4
-    const auto dir = productiontest::workDir("componentlist_bulge");
+    const testsupport::TempDir dirScratch("componentlist_bulge");
+    const auto& dir = dirScratch.path();
     const std::string path = (dir / "list.xlsx").string();
     ASSERT_TRUE(writeComponentListBook(f.parm, path));
     const auto lines = testsupport::dumpWorkbook(path);
@@ -261,7 +263,8 @@ TEST(ComponentListTest, NoFloorsGiveTheHeaderOnly)
     ObjectManager manager;
     ExportDxfParm parm;
     parm.memberKind = 0;
-    const auto dir = productiontest::workDir("componentlist_empty");
+    const testsupport::TempDir dirScratch("componentlist_empty");
+    const auto& dir = dirScratch.path();
     const std::string path = (dir / "empty.xlsx").string();
     ASSERT_TRUE(writeComponentListBook(parm, path));
     const auto lines = testsupport::dumpWorkbook(path);
@@ -306,7 +309,8 @@ TEST(ComponentListTest, BeamAndStairRows)
     for (subStairStair* f : flights)  // the flights' profiles, as the model holds them
         f->buildFlightMesh(false, false, false, nullptr, nullptr, nullptr, true);
 
-    const auto dir = productiontest::workDir("memberlists");
+    const testsupport::TempDir dirScratch("memberlists");
+    const auto& dir = dirScratch.path();
     ExportDxfParm parm;
     parm.floors = {floor.get()};
     parm.memberKind = 1;

@@ -139,10 +139,9 @@ struct SlabBookFixture {
 };
 
 
-// Writes the column data book of the options into a folder of its own and loads it back.
-std::unique_ptr<xl::Book> columnBook(const ExportDxfParm& parm, const std::string& folder, std::string& path)
+// Writes the column data book of the options into the folder and loads it back.
+std::unique_ptr<xl::Book> columnBook(const ExportDxfParm& parm, const std::filesystem::path& dir, std::string& path)
 {
-    const auto dir = productiontest::workDir(folder);
     DataBookContext context{&parm, nullptr, (dir / "p-柱_").string(), "p"};
     if (!writeColumnDataWorkbook(context))
         return nullptr;
@@ -156,7 +155,8 @@ std::unique_ptr<xl::Book> columnBook(const ExportDxfParm& parm, const std::strin
 TEST(SlabPanelDataBook, WholeBuildingBookReadBackByEveryReader)
 {
     SlabBookFixture fx;
-    const auto dir = productiontest::workDir("slab");
+    const testsupport::TempDir dirScratch("slab");
+    const auto& dir = dirScratch.path();
     for (const bool xls : {false, true}) {
         SCOPED_TRACE(xls ? "xls" : "xlsx");
         fx.parm.useXls = xls;
@@ -235,7 +235,8 @@ TEST(SlabPanelDataBook, OpeningColumnsOfTheDB2Panel)
     auto castRegion = pipeline::inRegion(cast);
     castRegion->splitIntoPanels = 0;
     fx.lower->addChild(castRegion);
-    const auto dir = productiontest::workDir("slab_single");
+    const testsupport::TempDir dirScratch("slab_single");
+    const auto& dir = dirScratch.path();
     DataBookContext context{&fx.parm, nullptr, (dir / "x-板_").string(), "x"};
     ASSERT_TRUE(writeSlabPanelDataBook(context, fx.numbering));
     xl::Book book(xl::Book::Kind::Xlsx);
@@ -263,7 +264,8 @@ TEST(SlabPanelDataBook, NoFloorsGivesTheHeaderAloneAndAPrefixWithoutFolderGivesN
 {
     SlabBookFixture fx;
     fx.parm.floors.clear();
-    const auto dir = productiontest::workDir("slab_empty");
+    const testsupport::TempDir dirScratch("slab_empty");
+    const auto& dir = dirScratch.path();
     DataBookContext context{&fx.parm, nullptr, (dir / "VAZozoruz-板_").string(), "VAZozoruz"};
     ASSERT_TRUE(writeSlabPanelDataBook(context, fx.numbering));
     xl::Book book(xl::Book::Kind::Xlsx);
@@ -321,9 +323,9 @@ TEST(ColumnDataWorkbook, GroupingModes)
         parm.mergeByIdentity = c.mergeByIdentity;
         parm.mergeByFirstType = c.mergeByFirstType;
         std::string path;
-        const auto book = columnBook(parm, std::string("col_") + std::to_string(c.classifyByFloor) +
-                                               (c.mergeByFirstType ? "a" : "b"),
-                                     path);
+        const testsupport::TempDir scratch(std::string("col_") + std::to_string(c.classifyByFloor) +
+                                           (c.mergeByFirstType ? "a" : "b"));
+        const auto book = columnBook(parm, scratch.path(), path);
         ASSERT_TRUE(book);
         const xl::Sheet& sheet = *book->getSheet(0);
         EXPECT_EQ(cellText(sheet, 0, 27), "s:备注1");
@@ -354,7 +356,8 @@ TEST(ColumnDataWorkbook, TallGroupRowStopsAtTheSheetLimit)
     parm.floors = {&stack.floor(0)};
     parm.classifyByFloor = 0;
     std::string path;
-    const auto book = columnBook(parm, "col_tall", path);
+    const testsupport::TempDir scratch("col_tall");
+    const auto book = columnBook(parm, scratch.path(), path);
     ASSERT_TRUE(book);
     const xl::Sheet& sheet = *book->getSheet(0);
     ASSERT_EQ(cellText(sheet, 1, 4), "s:构件数量:1");
@@ -413,7 +416,8 @@ TEST(SlabPanelDataBook, TotalsFromUnroundedPieceValues)
     ExportDxfParm parm;
     parm.floors = {floor};
     parm.classifyByFloor = 0;
-    const auto dir = productiontest::workDir("slab_round");
+    const testsupport::TempDir dirScratch("slab_round");
+    const auto& dir = dirScratch.path();
     DataBookContext context{&parm, nullptr, (dir / "r-板_").string(), "r"};
     ASSERT_TRUE(writeSlabPanelDataBook(context, numbering));
     xl::Book book(xl::Book::Kind::Xlsx);
@@ -489,7 +493,8 @@ TEST(ColumnDataWorkbook, BlocksOfFloorsNotChosenCarryFreshSchedules)
     parm.floors = {&stack.floor(0)};
     parm.classifyByFloor = 0;
     std::string path;
-    const auto book = columnBook(parm, "col_fresh", path);
+    const testsupport::TempDir scratch("col_fresh");
+    const auto book = columnBook(parm, scratch.path(), path);
     ASSERT_TRUE(book);
     EXPECT_FALSE(columns[1]->rebarGroupRecords.empty());
     const xl::Sheet& sheet = *book->getSheet(0);

@@ -82,7 +82,8 @@ TEST(StairDataWorkbook, FlightRowsWidthHeightAndParts)
     flights.front()->flightIndex = 0;
 
     ExportDxfParm parm = onePerComponent(stack.floor(0));
-    const auto dir = productiontest::workDir("stairs");
+    const testsupport::TempDir dirScratch("stairs");
+    const auto& dir = dirScratch.path();
     DataBookContext context{&parm, nullptr, (dir / "s-楼梯_").string(), "s"};
     ASSERT_TRUE(writeStairDataWorkbook(context));
     const std::string path = (dir / "s-楼梯-数据导出.xlsx").string();
@@ -114,7 +115,8 @@ TEST(WallDataWorkbook, BarRowsTrussRowsAndTotals)
     wall->verbatimName = 1;
     stack.floor(0).addChild(wall);
     ExportDxfParm parm = onePerComponent(stack.floor(0));
-    const auto dir = productiontest::workDir("walls");
+    const testsupport::TempDir dirScratch("walls");
+    const auto& dir = dirScratch.path();
     for (const bool xls : {false, true}) {
         parm.useXls = xls;
         DataBookContext context{&parm, nullptr, (dir / "w-墙_").string(), "w"};
@@ -165,7 +167,8 @@ TEST(BeamDataWorkbook, ABeamWithoutPartsNamesItselfBelowTheHeader)
     plain->verbatimName = 1;
     plain->setDetailFlag(0);
     ExportDxfParm parm = onePerComponent(stack.floor(0));
-    const auto dir = productiontest::workDir("beams");
+    const testsupport::TempDir dirScratch("beams");
+    const auto& dir = dirScratch.path();
     DataBookContext context{&parm, nullptr, (dir / "b-梁_").string(), "b"};
     ASSERT_TRUE(writeBeamDataWorkbook(context));
     xl::Book book(xl::Book::Kind::Xlsx);
@@ -248,7 +251,8 @@ TEST(MemberDataBooks, SketchRowsTakeTheirKindsHeight)
                 for (auto& line : bar->shape.lines)
                     line.sketchId = 7;
         ExportDxfParm parm = onePerComponent(stack.floor(0));
-        const auto dir = productiontest::workDir(std::string("sketch_") + c.kind);
+        const testsupport::TempDir dirScratch(std::string("sketch_") + c.kind);
+        const auto& dir = dirScratch.path();
         DataBookContext context{&parm, &sketches, (dir / "k_").string(), "k"};
         ASSERT_TRUE(std::string(c.kind) == "wall" ? writeWallDataWorkbook(context) : writeColumnDataWorkbook(context));
         const std::string path = (dir / (std::string(c.kind) == "wall" ? "k-墙-数据导出.xlsx" : "k-柱-数据导出.xlsx")).string();

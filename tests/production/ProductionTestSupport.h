@@ -27,14 +27,6 @@ inline std::string cellText(const xl::Sheet& sheet, int row, int col)
     return s && *s ? std::string("s:") + s : std::string("-");
 }
 
-inline std::filesystem::path workDir(const std::string& name)
-{
-    auto dir = std::filesystem::temp_directory_path() / ("excelexport_" + std::to_string(::getpid())) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 // The merge holding the cell as "r1-r2,c1-c2", or "-".
 inline std::string mergeAt(const xl::Sheet& sheet, int row, int col)
 {

@@ -132,7 +132,8 @@ TEST(ExcelExport, CompanyTenWritesTheThreeBooksAndTheDataBook)
         ColumnBuilding b;
         b.parm.useXls = xls;
         ExportScope scope(10);
-        const auto dir = productiontest::workDir(xls ? "ten_xls" : "ten");
+        const testsupport::TempDir dirScratch(xls ? "ten_xls" : "ten");
+        const auto& dir = dirScratch.path();
         ASSERT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
         EXPECT_TRUE(scope.printed("Excel已导出，位于" + dir.string() + "/目录下"));
         EXPECT_TRUE(scope.boxes.asked.empty());
@@ -247,7 +248,8 @@ TEST(ExcelExport, OverwriteQuestionCoversExactlyTheFilesWritten)
         ColumnBuilding b;
         ExportScope scope(c.company);
         scope.boxes.answers = {c.answer};
-        const auto dir = productiontest::workDir("overwrite");
+        const testsupport::TempDir dirScratch("overwrite");
+        const auto& dir = dirScratch.path();
         const ExcelExportNames n = excelExportNames(dir.string(), "塔楼A", 2, c.company, false);
         const std::string old = "old bytes";
         if (c.existingDataBook)
@@ -281,7 +283,8 @@ TEST(ExcelExport, AFolderThatCannotTakeFilesReportsTheFailureOnly)
     for (const int company : {0, 10}) {
         ColumnBuilding b;
         ExportScope scope(company);
-        const auto dir = productiontest::workDir("blocked");
+        const testsupport::TempDir dirScratch("blocked");
+        const auto& dir = dirScratch.path();
         testsupport::writeFileBytes(dir / "file", "x");  // a file where the folder would be
         const std::string folder = (dir / "file" / "sub").string();
         EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, folder, nullptr));
@@ -297,7 +300,8 @@ TEST(ExcelExport, CompanyCodeOnehundredTenForSlabsWritesTheCustomisedBookOnly)
     ColumnBuilding b;
     b.parm.memberKind = 0;
     ExportScope scope(110);
-    const auto dir = productiontest::workDir("c110");
+    const testsupport::TempDir dirScratch("c110");
+    const auto& dir = dirScratch.path();
     EXPECT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
     const ExcelExportNames slabs = excelExportNames(dir.string(), "塔楼A", 0, 110, false);
     EXPECT_EQ(testsupport::validateWorkbook(slabs.statistics), "ok");
@@ -323,7 +327,8 @@ TEST(ExcelExport, ColumnsCastInPlaceGiveNoBook)
             for (Column2* column : b.stack.floor(f).childrenOfType<Column2>())
                 column->setDetailFlag(0);
         ExportScope scope(company);
-        const auto dir = productiontest::workDir("castinplace");
+        const testsupport::TempDir dirScratch("castinplace");
+        const auto& dir = dirScratch.path();
         EXPECT_FALSE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
         EXPECT_TRUE(std::filesystem::is_empty(dir)) << company;
         EXPECT_TRUE(scope.printed(
@@ -336,7 +341,8 @@ TEST(ExcelExport, NeverSavedProjectNamesItsBooksVAZozoruz)
 {
     ColumnBuilding b;
     ExportScope scope(0, "");
-    const auto dir = productiontest::workDir("unsaved");
+    const testsupport::TempDir dirScratch("unsaved");
+    const auto& dir = dirScratch.path();
     ASSERT_TRUE(exportExcelWorkbooksTo(b.parm, dir.string(), nullptr));
     EXPECT_TRUE(std::filesystem::exists(dir / "VAZozoruz-柱-数据导出.xlsx"));
 }
@@ -388,7 +394,8 @@ TEST(ExcelExport, ABookPastTheXlsLimitsReportsTheFailure)
     parm.floors = {&stack.floor(0)};
     parm.classifyByFloor = 1;
     parm.mergeByFirstType = true;
-    const auto dir = productiontest::workDir("xlslimit");
+    const testsupport::TempDir dirScratch("xlslimit");
+    const auto& dir = dirScratch.path();
     for (const bool xls : {true, false}) {
         ExportScope scope(0);
         parm.useXls = xls;
@@ -422,7 +429,8 @@ TEST(ExcelExport, ARunDrawsTheBarShapePicturesIntoItsBooks)
     static int redraws;
     redraws = 0;
     MainWindowHooks::redrawNow = [] { ++redraws; };
-    const auto dir = productiontest::workDir("pictures");
+    const testsupport::TempDir dirScratch("pictures");
+    const auto& dir = dirScratch.path();
     dialogs.answers = {std::vector<std::string>{dir.string()}};
     exportExcelWorkbooks(std::make_shared<ExportDxfParm>(b.parm));
     MainWindowHooks::redrawNow = nullptr;
@@ -454,7 +462,8 @@ TEST(ExcelExport, ARunDrawsTheBarShapePicturesIntoItsBooks)
     EXPECT_GE(pictures, 3) << out;
     EXPECT_EQ(testsupport::validateWorkbook(book), "ok");
     // Without a view the same run writes its book without pictures.
-    const auto bare = productiontest::workDir("no_view");
+    const testsupport::TempDir bareScratch("no_view");
+    const auto& bare = bareScratch.path();
     dialogs.answers = {std::vector<std::string>{bare.string()}};
     os::setFileDialogBackend(&dialogs);
     sketchViewportSource = [](int&, int&) { return false; };

@@ -180,6 +180,33 @@ TEST(BarLineRecords, BucketedGroupingMatchesBruteForceOnGeneratedLines)
     }
 }
 
+// Thousands of lines of hundreds of lengths and segment sets, copies, reversed copies and
+// segments a millimetre off among them: far more distinct shapes than a small list has, the
+// groups still those of the plain pass.
+TEST(BarLineRecords, ManyDistinctShapesGroupAsThePlainPass)
+{
+    std::mt19937 rng(147);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::vector<int32_t>> sig;
+        const int count = 1500 + int(rng() % 1500);
+        for (int i = 0; i < count; ++i) {
+            std::vector<int32_t> s;
+            if (rng() % 3 == 0 && !sig.empty()) {
+                s = sig[rng() % sig.size()];
+                if (rng() % 2) std::reverse(s.begin() + 2, s.end());
+                if (s.size() > 2 && rng() % 2) s[2 + rng() % (s.size() - 2)] += int32_t(rng() % 3) - 1;
+            } else {
+                s = {32008 + 2 * int32_t(rng() % 3), 32500 + int32_t(rng() % 400)};
+                for (int k = 1 + int(rng() % 3); k > 0; --k) s.push_back(32100 + int32_t(rng() % 6));
+            }
+            sig.push_back(s);
+        }
+        for (bool sameDir : {false, true})
+            EXPECT_EQ(groupBarLineSignatures(sig, false, sameDir), groupBarLineSignaturesQuadratic(sig, false, sameDir))
+                << round;
+    }
+}
+
 namespace {
 
 // The grouping as it ran on copied lines: each live line copied, measured with getLength and

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "../../bench/recognition/FloorExtractReference.h"
 #include "catalogue/PropertyLibrary.h"
 #include "catalogue/propertyBase.h"
 #include "geometry/MultiLine.h"
@@ -158,9 +159,12 @@ bool sameCopies(const StrReferenceGraph& a, const StrReferenceGraph& b)
             for (size_t l = 0; l < x.size(); ++l) {
                 if (x[l].closed != y[l].closed || x[l].vertices.size() != y[l].vertices.size())
                     return false;
+                if (x[l].kind != y[l].kind || x[l].refName != y[l].refName || x[l].displayFlags != y[l].displayFlags)
+                    return false;
                 for (size_t v = 0; v < x[l].vertices.size(); ++v)
                     if (!(x[l].vertices[v].position() == y[l].vertices[v].position())
-                        || x[l].vertices[v].arcValue != y[l].vertices[v].arcValue)
+                        || x[l].vertices[v].arcValue != y[l].vertices[v].arcValue
+                        || x[l].vertices[v].edgeValue != y[l].vertices[v].edgeValue)
                         return false;
             }
         }
@@ -204,11 +208,65 @@ TEST(DrawingExtract, EntityBoxesGiveTheCopiesOfTheVertexTest)
     const EntityBoxIndex boxes(source);
     for (const auto& [m, M] : {std::pair<Vector3, Vector3>{{0, 0, 0}, {10, 0, 10}}, {{-3, 0, 12}, {30, 0, 20}},
                                {{20, 0, -10}, {50, 0, 50}}, {{100, 0, 100}, {110, 0, 110}}}) {
-        StrReferenceGraph literal, boxed;
+        StrReferenceGraph literal, boxed, former;
         const Vector3 b(1, 0, 2);
         literal.mergeEntities(source, b, m, M, false);
         boxed.mergeEntities(source, b, m, M, false, &boxes);
+        extract_reference::mergeEntities(former, source, b, m, M);
         EXPECT_TRUE(sameCopies(literal, boxed)) << m.x << " " << M.x;
+        EXPECT_TRUE(sameCopies(former, boxed)) << m.x << " " << M.x;
+    }
+}
+
+TEST(DrawingExtract, RandomDrawingsGiveTheCopiesOfTheLiteralExtraction)
+{
+    // Entities of many lines (open and closed, short and long, with arcs and marks) scattered over
+    // sheets, extracted by ranges that cut through them, hold them whole or miss them.
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> across(-20, 120), step(-3, 3);
+        StrReferenceGraph source;
+        std::vector<std::shared_ptr<BaseObject>> all;
+        for (int e = 0; e < 40; ++e) {
+            auto shape = makeShape3D();
+            shape->outline = std::make_shared<MultiLine>();
+            const float cx = across(random), cz = across(random);
+            const int lineCount = 1 + int(random() % 60);
+            for (int l = 0; l < lineCount; ++l) {
+                SingleLine line;
+                float x = cx + step(random) * 4, z = cz + step(random) * 4;
+                const int points = int(random() % 9);
+                for (int k = 0; k < points; ++k) {
+                    x += step(random);
+                    z += step(random);
+                    line.addPoint(Vector3(x, float(k), z), random() % 4 == 0 ? step(random) : 0.0f);
+                    line.vertices.back().edgeValue = float(random() % 5);
+                }
+                line.closed = random() % 2 == 0;
+                line.kind = int32_t(random() % 3);
+                line.refName = random() % 3 == 0 ? "R" + std::to_string(l) : "";
+                line.displayFlags = 256u + (random() % 2 ? 0x400u : 0u);
+                shape->outline->lines.push_back(std::move(line));
+            }
+            all.push_back(shape);
+            source.entityLayerMap["L" + std::to_string(e % 5)].push_back(shape);
+        }
+        source.entityCategory(3) = {all[1], all[7], all[20]};
+        const EntityBoxIndex boxes(source);
+        for (int r = 0; r < 12; ++r) {
+            const float x0 = across(random), z0 = across(random);
+            const float w = float(random() % 80) + 0.5f, h = float(random() % 80) + 0.5f;
+            const Vector3 m(x0, 0, z0), M(x0 + w, 0, z0 + h), b(x0, 0, z0);
+            StrReferenceGraph former, literal, boxed;
+            const auto formerMade = extract_reference::mergeEntities(former, source, b, m, M);
+            const auto literalMade = literal.mergeEntities(source, b, m, M, false);
+            const auto boxedMade = boxed.mergeEntities(source, b, m, M, false, &boxes);
+            EXPECT_EQ(formerMade.size(), literalMade.size());
+            EXPECT_EQ(formerMade.size(), boxedMade.size());
+            EXPECT_TRUE(sameCopies(former, literal)) << "seed " << seed << " range " << r;
+            EXPECT_TRUE(sameCopies(former, boxed)) << "seed " << seed << " range " << r;
+            EXPECT_EQ(former.entityLayers, boxed.entityLayers);
+        }
     }
 }
 

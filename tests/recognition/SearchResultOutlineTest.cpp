@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "../geometry/ShapelyOracle.h"
+#include "EdgeHoleCutReference.h"
 #include "recognition/SearchResult.h"
 
 namespace zel {
@@ -234,6 +236,55 @@ TEST(SearchResultOutline, AxisOfABeamOutline)
     EXPECT_NEAR(axis.start.z, 0.15f, 1e-6);
     SearchResult empty(nullptr, 3);
     EXPECT_EQ(empty.outlineAxis().width, 0.0f);
+}
+
+TEST(SearchResultOutline, EdgeHoleCutsEqualTheFormerCutOnRandomSlabs)
+{
+    // Slabs with no hole, inner holes only, edge holes (reshaped or as placed), hidden, dropped,
+    // degenerate and not-a-number holes, edited outlines and outlines too short to cut.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> at(-1, 5), size(0.1f, 3);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::vector<std::shared_ptr<SearchResult>> dropped;
+    for (int n = 0; n < 400; ++n) {
+        SCOPED_TRACE(n);
+        // The same slab twice: one cut by the library, one by the former form.
+        std::shared_ptr<SearchResult> slabs[2];
+        std::vector<std::shared_ptr<SearchResult>> kept;
+        const uint32_t seed = uint32_t(random());
+        for (auto& slab : slabs) {
+            std::mt19937 r(seed);
+            slab = std::make_shared<SearchResult>(nullptr, 4);
+            slab->recognisedOutline = outlineRect(0, 0, 4 + size(r), 3 + size(r));
+            if (pick(r) < 20)
+                slab->editedOutline = outlineRect(0.1f, 0.1f, 3, 2.5f);
+            if (pick(r) < 5)
+                slab->recognisedOutline.resize(size_t(pick(r) % 3));
+            for (int h = pick(r) % 5; h > 0; --h) {
+                auto hole = std::make_shared<SearchResult>(nullptr, 5);
+                const float x = at(r), z = at(r);
+                hole->recognisedOutline = outlineRect(x, z, x + size(r), z + size(r));
+                hole->edgeState = pick(r) % 3;
+                hole->hidden = pick(r) < 10;
+                if (pick(r) < 5)
+                    hole->recognisedOutline.resize(2);
+                if (pick(r) < 5)
+                    hole->recognisedOutline[0].x = std::numeric_limits<float>::quiet_NaN();
+                slab->addHole(hole);
+                (pick(r) < 10 ? dropped : kept).push_back(hole);
+            }
+            dropped.clear();  // a link whose hole is gone
+            slab->modelShapeDirty = false;
+        }
+        slabs[0]->cutEdgeHoles();
+        edge_hole_reference::cutEdgeHoles(*slabs[1]);
+        const auto& got = slabs[0]->editedOutline;
+        const auto& want = slabs[1]->editedOutline;
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y && got[i].z == want[i].z) << i;
+        EXPECT_EQ(slabs[0]->modelShapeDirty, slabs[1]->modelShapeDirty);
+    }
 }
 
 }  // namespace

@@ -76,8 +76,8 @@ TEST(RectClustering, AgreesWithShapelyOnRandomSets)
         GTEST_SKIP() << "python3-shapely is not installed";
     std::mt19937 random(7);
     std::uniform_real_distribution<float> pos(0, 20), size(0.05f, 1.5f);
-    const std::string input = testing::TempDir() + "/clusters_in.txt";
-    const std::string output = testing::TempDir() + "/clusters_out.txt";
+    const std::string input = (testsupport::programTempDir().string() + "/") + "/clusters_in.txt";
+    const std::string output = (testsupport::programTempDir().string() + "/") + "/clusters_out.txt";
     for (int round = 0; round < 5; ++round) {
         const float t = round % 2 ? 0.05f : 0.001f;
         std::vector<LineRect> items;

@@ -16,6 +16,7 @@
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
 #include "stair/subStariPlatform.h"
+#include "TempDir.h"
 
 using namespace zel;
 using VORN::Vector3;
@@ -77,7 +78,7 @@ struct AdmeshReport {
 
 AdmeshReport admesh(const MoveableMesh& m, const std::string& name)
 {
-    const std::string path = testing::TempDir() + name + ".stl";
+    const std::string path = (testsupport::programTempDir().string() + "/") + name + ".stl";
     {
         std::ofstream out(path, std::ios::binary);
         const std::string header(80, '\0');

@@ -3,8 +3,10 @@
 // checked against the published grade and truss tables.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
+#include "BomColumnsReference.h"
 #include "BomTestSupport.h"
 #include "foundation/RebarGrades.h"
 #include "foundation/SharedNameTables.h"
@@ -13,6 +15,7 @@
 #include "statistics/BomColumnSets.h"
 #include "statistics/Excel_200.h"
 #include "statistics/Excel_201.h"
+#include "statistics/Excel_210.h"
 #include "varkon/VarkonWorkbook.h"
 
 namespace zel {
@@ -168,5 +171,151 @@ TEST(BomColumnSets, BarKindsPerGradeEqualALookupPerBarOnRandomRecords)
         zel::BomColumnSets sets;
         zel::Excel_201::collectBomColumns201(sets, records);
         EXPECT_EQ(sets.barKinds, expected) << "round " << round;
+    }
+}
+
+namespace {
+
+// Random records of realistic shape: bar rows of grades in and out of the table, few radii,
+// hundreds of marks (negative and large ones too), empty rows; further components, some empty; truss rows of
+// a few designations, name texts and lengths, some sharing one row (one bar met twice apart),
+// some too short to make a bar, some of several runs of their own lengths, some bars removed;
+// embedded items of equal numbers and sizes in different kinds, with texts beyond U+FFFF. Narrow
+// sets are a few records of few kinds and marks, mostly grades outside the table (one name for
+// all).
+zel::BomRecords randomBomRecords(std::mt19937& random, bool narrow)
+{
+    const char* names[] = {"A80", "B90", "桁架", "A80 ", "\xF0\x9F\x98\x80"};
+    const char* numbers[] = {"M1", "M2", "预埋", "\xF0\x9F\x98\x80M", "M10"};
+    zel::BomRecords records;
+    for (int d = int(random() % (narrow ? 4 : 40)); d > 0; --d) {
+        if (random() % 12 == 0) {
+            records.push_back(nullptr);
+            continue;
+        }
+        auto r = bomtest::record("R" + std::to_string(d), int32_t(random() % 4));
+        for (int m = int(random() % 3); m > 0; --m) {
+            if (random() % 5 == 0) {
+                r->morePlates.push_back(nullptr);
+                continue;
+            }
+            auto p = std::make_shared<zel::PlateInfo>();
+            p->number = r->plate->number + char('a' + m);
+            r->morePlates.push_back(p);
+        }
+        for (int b = int(random() % 45); b > 0; --b) {
+            if (random() % 15 == 0) {
+                r->rebars.push_back(nullptr);
+                continue;
+            }
+            const int32_t grade = narrow                ? std::array{-1, 10, 11, 2}[random() % 4]
+                                  : random() % 8 == 0 ? int32_t(random() % 14) - 2
+                                                      : int32_t(random() % 3);
+            const int32_t mark =
+                random() % 20 == 0 ? -int32_t(random() % 3) - 1 : int32_t(random() % (narrow ? 60 : 400));
+            const float radius = 0.003f + 0.001f * float(random() % (narrow ? 2 : 6));
+            r->rebars.push_back(bomtest::rebar(grade, radius, mark,
+                                               int32_t(random() % 9), 0.5f + 0.1f * float(random() % 30),
+                                               0.1f * float(random() % 20)));
+        }
+        // Now and then a component of many truss rows.
+        for (int t = int(random() % (random() % 8 == 0 ? 40 : 9)); t > 0; --t) {
+            if (random() % 10 == 0 && !r->trusses.empty()) {
+                r->trusses.push_back(r->trusses[random() % r->trusses.size()]);
+                continue;
+            }
+            const float length = random() % 12 == 0 ? 0.01f : 1.8f + 0.2f * float(random() % 4);
+            auto row = bomtest::truss(names[random() % std::size(names)], int32_t(random() % 16),
+                                      int32_t(random() % 4), length, 5.0f);
+            if (auto bar = zel::trussBarOfSetting(*row)) {
+                // Runs of several lengths: chord lines of one bar whose keys one row meets first.
+                if (random() % 3 == 0) {
+                    zel::TrussPath runs;
+                    for (int k = 1 + int(random() % 4); k > 0; --k)
+                        runs.push_back({VORN::Vector3(0, 0, 0.3f * float(k)), 1.2f + 0.2f * float(random() % 5)});
+                    bar->setPathPoints(runs);
+                }
+                if (random() % 15 == 0)
+                    bar->removed = true;
+            }
+            r->trusses.push_back(row);
+        }
+        for (int e = int(random() % 12); e > 0; --e) {
+            auto item = bomtest::item(int32_t(random() % 3), numbers[random() % std::size(numbers)],
+                                      random() % 2 ? "86X86" : "\xF0\x9F\x98\x80", int32_t(random() % 5));
+            (e % 3 == 0 ? r->embeds1 : e % 3 == 1 ? r->embeds2 : r->embeds3).push_back(item);
+        }
+        records.push_back(r);
+    }
+    return records;
+}
+
+std::vector<std::tuple<std::string, std::string, int32_t, int32_t>> embedList(const zel::BomColumnSets& s)
+{
+    std::vector<std::tuple<std::string, std::string, int32_t, int32_t>> out;
+    for (const auto& [key, column] : s.embeds)
+        out.emplace_back(key.number, key.spec, key.kind, column);
+    return out;
+}
+
+std::vector<std::tuple<std::string, int32_t, int32_t, int32_t, int32_t>> trussNameList(const zel::BomColumnSets& s)
+{
+    std::vector<std::tuple<std::string, int32_t, int32_t, int32_t, int32_t>> out;
+    for (const auto& [name, e] : s.trussNames)
+        out.emplace_back(name, e.firstColumn, e.tripleCount, e.cursor, e.perComponent);
+    return out;
+}
+
+void expectSameSets(const zel::BomColumnSets& got, const zel::BomColumnSets& want, const std::string& what)
+{
+    EXPECT_EQ(got.barKinds, want.barKinds) << what;
+    EXPECT_EQ(embedList(got), embedList(want)) << what;
+    EXPECT_EQ(trussNameList(got), trussNameList(want)) << what;
+    EXPECT_EQ(got.trussGroups, want.trussGroups) << what;
+    EXPECT_EQ(got.trussSpecTexts, want.trussSpecTexts) << what;
+    EXPECT_EQ(got.specNames, want.specNames) << what;
+}
+
+}  // namespace
+
+// Every template's column collection (templates 200 and 201, 210 under each mask) and the grouping
+// by mark give, on random records, exactly what their plain forms give: the same bar kinds,
+// embedded items, truss names with their column counts, truss groups in the same order with the
+// same bars and lines, and per mark the same first row, sums and sources in order.
+TEST(BomColumnSets, CollectionsEqualTheirPlainFormsOnRandomRecords)
+{
+    std::mt19937 random(4711);
+    for (int round = 0; round < 90; ++round) {
+        const zel::BomRecords records = randomBomRecords(random, round % 3 == 0);
+        const std::string what = "round " + std::to_string(round);
+        {
+            zel::BomColumnSets got, want;
+            zel::Excel_200::collectBomColumns(got, records);
+            bomref::collectColumns(want, records, 7, false);
+            expectSameSets(got, want, what + " template 200");
+        }
+        {
+            zel::BomColumnSets got, want;
+            zel::Excel_201::collectBomColumns201(got, records);
+            bomref::collectColumns(want, records, 7, true);
+            expectSameSets(got, want, what + " template 201");
+        }
+        for (int32_t mask = 0; mask < 8; ++mask) {
+            zel::BomColumnSets got, want;
+            zel::Excel_210::collectBomColumnsByMask(got, records, mask);
+            bomref::collectColumns210(want, records, mask);
+            expectSameSets(got, want, what + " template 210 mask " + std::to_string(mask));
+        }
+        const auto got = zel::CustomizedExcel::groupBarsByMark(records);
+        const auto want = bomref::groupBarsByMark(records);
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (auto g = got.begin(), w = want.begin(); g != got.end(); ++g, ++w) {
+            EXPECT_EQ(g->first, w->first) << what;
+            EXPECT_EQ(g->second.firstRow, w->second.firstRow) << what << " mark " << g->first;
+            EXPECT_EQ(g->second.barCount, w->second.barCount) << what << " mark " << g->first;
+            EXPECT_EQ(g->second.barLength, w->second.barLength) << what << " mark " << g->first;
+            EXPECT_EQ(g->second.barWeight, w->second.barWeight) << what << " mark " << g->first;
+            EXPECT_EQ(g->second.sources, w->second.sources) << what << " mark " << g->first;
+        }
     }
 }

@@ -119,7 +119,8 @@ print('\n'.join(sorted(seen)))
 // three decimals.
 void expectLibreOfficeValues(xl::Book& book, const std::string& name, const std::vector<std::string>& figureSheets = {})
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("memberbook_" + std::to_string(::getpid()));
+    const testsupport::TempDir scratch("memberbook");
+    const auto& dir = scratch.path();
     std::filesystem::create_directories(dir / "csv");
     const std::string path = (dir / (name + ".xlsx")).string();
     ASSERT_TRUE(book.save(path)) << book.errorMessage();
@@ -159,7 +160,6 @@ void expectLibreOfficeValues(xl::Book& book, const std::string& name, const std:
                                       &out),
               0)
         << out;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -211,8 +211,8 @@ TEST_P(MemberStatisticsSheetTest, ColumnsInExportOrderThenTheirReverseModels)
         {19, 0, "s:" + second}, {21, 0, "s:序号"}, {22, 0, "-"}};
 
     const bool xlsx = book.isXlsx();
-    const auto dir = std::filesystem::temp_directory_path() / ("memberstats_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("memberstats");
+    const auto& dir = scratch.path();
     const std::string path = (dir / (xlsx ? "stats.xlsx" : "stats.xls")).string();
     ASSERT_TRUE(book.save(path)) << book.errorMessage();
     xl::Book back(GetParam());
@@ -243,8 +243,8 @@ std::vector<std::string> memberRoundTrip(xl::Book& book, const std::string& name
                                          std::unique_ptr<xl::Book>& holder)
 {
     const bool xlsx = book.isXlsx();
-    const auto dir = std::filesystem::temp_directory_path() / ("memberstats_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("memberstats");
+    const auto& dir = scratch.path();
     const std::string path = (dir / (name + (xlsx ? ".xlsx" : ".xls"))).string();
     EXPECT_TRUE(book.save(path)) << book.errorMessage();
     holder = std::make_unique<xl::Book>(xlsx ? xl::Book::Kind::Xlsx : xl::Book::Kind::Xls);

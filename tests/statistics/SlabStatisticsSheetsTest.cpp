@@ -182,12 +182,7 @@ struct SlabBookFixture {
     }
 };
 
-std::filesystem::path bookDir()
-{
-    auto dir = std::filesystem::temp_directory_path() / ("slabbook_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+const std::filesystem::path& bookDir() { return testsupport::programTempDir(); }
 
 std::vector<std::string> splitLines(const std::string& text)
 {
@@ -353,7 +348,6 @@ TEST(SlabStatisticsSheetsTest, SixSheetsReadBackByOpenpyxlAndLibreOffice)
     std::ifstream areas(dir / "slab-总面积统计.csv");
     std::string csv((std::istreambuf_iterator<char>(areas)), std::istreambuf_iterator<char>());
     EXPECT_NE(csv.find("1-2,20.4,400000,0,0.8,0,0"), std::string::npos) << csv;
-    std::filesystem::remove_all(bookDir());
 }
 
 // The statistics sheet as a factory reads and prints it: numbers stored as numbers with the
@@ -477,7 +471,6 @@ TEST(SlabStatisticsSheetsTest, XlsBookReadByXlrd)
     ASSERT_EQ(runLibreOffice("xlsx", dir, path, &out), 0) << out;
     const auto converted = testsupport::dumpWorkbook((dir / "slab.xlsx").string());
     expectLines(linesOfSheet(converted, "钢筋下料统计表"), {"image 4 3 1 1", "image 4 5 1 1"}, "xls pictures");
-    std::filesystem::remove_all(bookDir());
 }
 
 TEST(SlabStatisticsSheetsTest, OutlineAreasAgreeWithShapely)

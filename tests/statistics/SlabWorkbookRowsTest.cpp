@@ -108,12 +108,7 @@ struct Expect {
     std::string text;
 };
 
-std::filesystem::path slabTempDir()
-{
-    auto dir = std::filesystem::temp_directory_path() / ("slabrows_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+const std::filesystem::path& slabTempDir() { return testsupport::programTempDir(); }
 
 // Saves, loads back with our reader and checks the cells; then the independent reader's view.
 std::vector<std::string> roundTrip(xl::Book& book, const std::string& name, const std::vector<Expect>& cells,

@@ -79,8 +79,8 @@ struct WallExpect {
 std::vector<std::string> wallRoundTrip(xl::Book& book, const std::string& name, const std::vector<WallExpect>& cells)
 {
     const bool xlsx = book.isXlsx();
-    const auto dir = std::filesystem::temp_directory_path() / ("wallrows_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("wallrows");
+    const auto& dir = scratch.path();
     const std::string path = (dir / (name + (xlsx ? ".xlsx" : ".xls"))).string();
     EXPECT_TRUE(book.save(path)) << book.errorMessage();
     xl::Book back(xlsx ? xl::Book::Kind::Xlsx : xl::Book::Kind::Xls);

@@ -77,7 +77,8 @@ struct HeadlessEngine {
 
     // Draws one frame through the manager (a redraw asked for first) and reads the package's
     // w x h picture into pixels (A8R8G8B8, top row first), kept as <name>.png in the folder
-    // KVTA_RENDER_PICTURES names, else in the temporary folder. False when no frame was drawn.
+    // KVTA_RENDER_PICTURES names when it is set (nothing is written otherwise). False when no
+    // frame was drawn.
     bool drawAndReadPicture(zel::RenderManager& manager, zel::RenderPackage& package, uint32_t w, uint32_t h,
                             std::vector<uint8_t>& pixels, const std::string& name) const
     {
@@ -89,9 +90,8 @@ struct HeadlessEngine {
         package.mainTarget->copyContentsToMemory(VORN::PixelBox(w, h, 1, VORN::PF_A8R8G8B8, pixels.data()));
         VORN::Image image;
         image.loadDynamicImage(pixels.data(), w, h, VORN::PF_A8R8G8B8);
-        const char* keep = std::getenv("KVTA_RENDER_PICTURES");
-        const std::filesystem::path folder = keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-        image.save((folder / (name + ".png")).string());
+        if (const char* keep = std::getenv("KVTA_RENDER_PICTURES"); keep && *keep)
+            image.save((std::filesystem::path(keep) / (name + ".png")).string());
         return true;
     }
 

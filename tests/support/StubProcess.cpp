@@ -33,12 +33,8 @@ int64_t nowMs()
 StubProcess::StubProcess(const std::string& script, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& env)
 {
-    char dirTemplate[] = "/tmp/kvta_stub_XXXXXX";
-    if (::mkdtemp(dirTemplate) == nullptr)
-        return;
-    dir_ = dirTemplate;
-    recordPath_ = dir_ + "/record.jsonl";
-    stderrPath_ = dir_ + "/stderr.txt";
+    recordPath_ = dir_.file("record.jsonl");
+    stderrPath_ = dir_.file("stderr.txt");
     std::ofstream(recordPath_).flush();
 
     std::vector<std::string> argv{testsupport::debianPython(),
@@ -143,10 +139,6 @@ std::vector<std::string> StubProcess::records()
 StubProcess::~StubProcess()
 {
     stop();
-    if (!dir_.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
 }
 
 std::string recordField(const std::string& line, const std::string& key)

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+
 namespace onlinetest {
 
 class StubProcess {
@@ -33,7 +35,8 @@ private:
     void stop();
     pid_t pid_ = -1;
     int port_ = 0;
-    std::string dir_;
+    // The record and the stub's error output; removed after the stub has stopped.
+    testsupport::TempDir dir_{"kvta-stub"};
     std::string recordPath_;
     std::string stderrPath_;
 };

@@ -17,46 +17,6 @@
 
 namespace testsupport {
 
-TempDir::TempDir()
-{
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = std::filesystem::temp_directory_path() /
-                         ("kvta-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-        std::error_code ec;
-        if (std::filesystem::create_directory(candidate, ec)) {
-            path_ = candidate;
-            return;
-        }
-    }
-    throw std::runtime_error("cannot create a temporary folder");
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    // KVTA_KEEP_DXF=<folder> keeps every drawing a test wrote, for outside readers to open later
-    // (scripts/check-dxf-librecad.sh).
-    if (const char* keep = std::getenv("KVTA_KEEP_DXF"); keep && *keep) {
-        static std::atomic<int> kept{0};
-        const std::filesystem::path into(keep);
-        std::filesystem::create_directories(into, ec);
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            std::string ext = it->path().extension().string();
-            for (char& c : ext)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            if (ext == ".dxf" && it->is_regular_file(ec))
-                std::filesystem::copy_file(it->path(),
-                                           into / (std::to_string(::getpid()) + "-" + std::to_string(kept++) + "-" +
-                                                   it->path().filename().string()),
-                                           ec);
-        }
-        ec.clear();
-    }
-    std::filesystem::remove_all(path_, ec);
-}
-
 std::string hexBytes(const std::string& text)
 {
     std::string out;

@@ -1,4 +1,4 @@
-// Helpers shared by the unit tests: temporary folders and byte fixtures.
+// Helpers shared by the unit tests: temporary folders (TempDir.h) and byte fixtures.
 #pragma once
 
 #include <cstdint>
@@ -6,22 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+
 namespace testsupport {
-
-// A fresh folder under the system's temporary folder, removed with everything in it on destruction.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string str() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Parses "84 08 AF 0F" into bytes.
 std::string hexBytes(const std::string& text);

@@ -25,6 +25,7 @@
 #include "dxfrw/DxfNullReceiver.h"
 #include "dxfrw/dxfRW.h"
 #include "../../support/EzdxfRounds.h"
+#include "../../../tests/support/TempDir.h"
 
 namespace {
 
@@ -35,14 +36,7 @@ size_t entityCount() {
     return 1000000;
 }
 
-std::filesystem::path folder() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("kvta-dxfbench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+const std::filesystem::path& folder() { return testsupport::programTempDir(); }
 
 // The drawing: lines and texts in model space, as the program's sheets are made of.
 class BenchDrawing : public dxfrw::DxfNullReceiver {
@@ -244,7 +238,5 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(folder(), ec);
     return 0;
 }

@@ -3,6 +3,7 @@
 // form of the direct call syncs its file as the library's safe save does), written as .xls
 // against writing the same texts and numbers as plain bytes, and both read back.
 #include "xl/Book.h"
+#include "../../../tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -27,7 +28,7 @@ std::string text(int row, int col) {
 double number(int row, int col) { return row * 0.25 + col; }
 
 std::string tempPath(const char* ext) {
-    return (std::filesystem::temp_directory_path() / ("xlbench-" + std::to_string(::getpid()) + ext)).string();
+    return (testsupport::programTempDir() / (std::string("xlbench") + ext)).string();
 }
 
 void fill(xl::Book& book) {

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "../../command/CommandFixture.h"
+#include "commands/AddObjectDialog.h"
 #include "commands/BoundaryEdits.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
 #include "geometry/MultiLine.h"
 #include "model/ObjectFactories.h"
 #include "model/Shape3D.h"
@@ -77,6 +79,10 @@ protected:
     }
     void TearDown() override
     {
+        // The built-in manager is one dialog for the whole program: a command that showed it
+        // leaves it shown, with the undo stack's second list active. It is closed here, while
+        // this test's stack still exists, so the next test starts with it hidden.
+        zel::builtInDialog()->setVisible(false);
         undo.clear();
         CommandTest::TearDown();
     }

@@ -82,6 +82,9 @@ protected:
     {
         manager->clear();
         manager.reset();
+        // The settings dialog is one for the whole program and a placing command leaves it as it
+        // was; closed while this test's undo stack exists, so that no later test finds it shown.
+        zel::builtInDialog()->setVisible(false);
         zel::getPropertyLibrary(zel::kPropertyCableBox).clear();
         zel::getPropertyLibrary(zel::kPropertyWaterStop).clear();
     }

@@ -290,14 +290,17 @@ TEST_F(SlabCommandsWindow, OpenedPanelTakesCableBoxHoleAndTrussTurn)
     EXPECT_EQ(activeKeyword(), "");
     EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 1);
     // The ribbon's button starts the same command. The cable-box commands show the built-in
-    // manager, whose undo list is its own while it is shown and which leaves the undo history
-    // empty when it closes: Ctrl+Z then takes nothing back.
+    // manager, whose undo list is the active one while it is shown; closed without a change of
+    // its own, it hands the boxes' steps on to the main list: Ctrl+Z takes the second box back
+    // and Ctrl+Y brings it again.
     ASSERT_NO_FATAL_FAILURE(clickPlateButton("plate/add_cablebox"));
     ASSERT_EQ(activeKeyword(), "addcablebox") << consoleText();
     clickAt(worldOf(threeQuarters));
     EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 2) << consoleText();
     key("Escape");
     key("ctrl+z");
+    EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 1);
+    key("ctrl+y");
     EXPECT_EQ(linesOfKind(*panel, 3), boxesBefore + 2);
     // Saved: the file holds the boxes (read back at the end).
     const fs::path saved = start.path() / "with_box.kvtx";

@@ -6,6 +6,8 @@
 #include "commands/Command_Wall3D_AddBuildin.h"
 #include "commands/Command_Wall3D_AddCableLink.h"
 #include "commands/Command_Wall3D_AddFreeTube.h"
+#include "commands/AddObjectDialog.h"
+#include "dialogs/GUI_CustomBuildInManager.h"
 
 using namespace zel;
 using walltest::V;
@@ -79,6 +81,63 @@ TEST_F(BuiltInCommandTest, ClicksAndTypedOffsetsPlaceItemsEachOneUndoStep)
     EXPECT_EQ(wall->buildIns.size(), 2u);
     undo.redo();
     EXPECT_EQ(wall->buildIns.size(), 3u);
+}
+
+// "wab" leaves the built-in manager shown, its undo list active; an opening cut beside it closes
+// it at the end. What was placed and cut stays undoable, unless the manager itself changed the
+// library (its warning says the history then goes).
+TEST_F(BuiltInCommandTest, EditsBesideTheShownManagerKeepTheirUndoStepsWhenItCloses)
+{
+    const auto openingCount = [this] {
+        size_t n = 0;
+        for (const auto& s : wall->segments)
+            n += s->firstOpening() ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char* name;
+        bool managerAddsRecord;
+        size_t stepsLeft;
+    };
+    for (const Case c : {Case{"nothing changed in the manager", false, 2}, Case{"a record added in the manager", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        select({wall});
+        type("wab");
+        clickFace(1.0f, 1.2f);
+        type("");
+        ASSERT_EQ(wall->buildIns.size(), 1u);
+        GUI_CustomBuildInManager& dialog = *builtInDialog();
+        ASSERT_TRUE(dialog.visible);
+        EXPECT_TRUE(undo.secondListActive());
+        EXPECT_EQ(undoCount(), 1u);
+        if (c.managerAddsRecord)
+            dialog.addRecord();
+        console.lines.clear();
+        select({wall});
+        for (const char* t : {"wa", "2000,0", "500,2100"})
+            type(t);
+        EXPECT_TRUE(printedLevel("添加成功", 3));
+        ASSERT_EQ(openingCount(), 1u);
+        EXPECT_FALSE(dialog.visible);
+        EXPECT_FALSE(undo.secondListActive());
+        EXPECT_EQ(undoCount(), c.stepsLeft);
+        if (c.stepsLeft == 2) {
+            EXPECT_FALSE(printed(GUI_CustomBuildInManager::kUndoCleared));
+            undo.undo();
+            EXPECT_EQ(openingCount(), 0u);
+            EXPECT_EQ(wall->buildIns.size(), 1u);
+            undo.undo();
+            EXPECT_TRUE(wall->buildIns.empty());
+            undo.redo();
+            undo.redo();
+            EXPECT_EQ(openingCount(), 1u);
+            EXPECT_EQ(wall->buildIns.size(), 1u);
+            // Back to a bare wall for the next case.
+            undo.undo();
+            undo.undo();
+            undo.clear();
+        }
+    }
 }
 
 TEST_F(BuiltInCommandTest, PlanHeightStepAndTheEdgeMargin)

@@ -10,6 +10,9 @@
 // cable boxes on the wall and a beam resting on it, links the boxes by "wcl" and two clicks in
 // the plan, adds 12 mm vertical free bars by "war", "v", "d", "12" and a click, and cuts a notch
 // with typed clearances by "wbb"; Ctrl+Z takes each edit back whole and Ctrl+Y brings it again.
+// A fourth places a cable box by "wab" and a click (the built-in manager it shows stays shown
+// when the command ends), then cuts an opening by "wa", whose end closes the manager: Ctrl+Z
+// takes the opening back, and further Ctrl+Z the box.
 // After the edits Ctrl+S saves the project and a child process reads a copy. The console lines reach the program's output file (KVTA_CONSOLE_ECHO); the screenshots
 // wall_*.png lie in the working folder.
 // Run under xvfb-run -a -s "-screen 0 1600x1200x24" (label gui).
@@ -67,6 +70,8 @@ struct SavedWalls {
     // first free opening's box along and up the wall, and the heights of beam and wall.
     int links = 0, verticalBars = 0;
     double barRadius = 0, holeLeft = 0, holeRight = 0, holeBottom = 0, beamY = 0, wallY = 0;
+    // Built-in items on the walls.
+    int builtIns = 0;
 };
 
 std::string describe(const SavedWalls& w)
@@ -76,7 +81,7 @@ std::string describe(const SavedWalls& w)
         << " openings, zones " << w.endZones << "/" << w.breakZones << "/" << w.hoopZones << ", " << w.freeHoles
         << " free holes (first x " << w.holeLeft << ".." << w.holeRight << ", bottom " << w.holeBottom << "), "
         << w.links << " links, " << w.verticalBars << " vertical free bars (radius " << w.barRadius << "), beam at "
-        << w.beamY << ", wall at " << w.wallY;
+        << w.beamY << ", wall at " << w.wallY << ", " << w.builtIns << " built-in items";
     return out.str();
 }
 
@@ -120,8 +125,10 @@ SavedWalls readWalls(const fs::path& project, const fs::path& start)
                     break;
                 }
                 for (const auto& item : wall->buildIns)
-                    if (item)
+                    if (item) {
                         w.links += int(item->getLinkedItems().size());
+                        ++w.builtIns;
+                    }
                 if (wall->barGroupCV)
                     for (const auto& bar : wall->barGroupCV->copyRebarList(true))
                         if (bar && !bar->removed) {
@@ -138,7 +145,7 @@ SavedWalls readWalls(const fs::path& project, const fs::path& start)
         out << w.walls << ' ' << w.openings << ' ' << w.endZones << ' ' << w.breakZones << ' ' << w.hoopZones << ' '
             << w.freeHoles << ' ' << w.length << ' ' << w.startX << ' ' << w.links << ' ' << w.verticalBars << ' '
             << w.barRadius << ' ' << w.holeLeft << ' ' << w.holeRight << ' ' << w.holeBottom << ' ' << w.beamY << ' '
-            << w.wallY << '\n';
+            << w.wallY << ' ' << w.builtIns << '\n';
         out.close();
         _exit(out ? 0 : 3);
     }
@@ -149,7 +156,8 @@ SavedWalls readWalls(const fs::path& project, const fs::path& start)
         return w;
     std::istringstream in(testsupport::readFileBytes(listing));
     in >> w.walls >> w.openings >> w.endZones >> w.breakZones >> w.hoopZones >> w.freeHoles >> w.length >> w.startX >>
-        w.links >> w.verticalBars >> w.barRadius >> w.holeLeft >> w.holeRight >> w.holeBottom >> w.beamY >> w.wallY;
+        w.links >> w.verticalBars >> w.barRadius >> w.holeLeft >> w.holeRight >> w.holeBottom >> w.beamY >> w.wallY >>
+        w.builtIns;
     return w;
 }
 
@@ -193,7 +201,7 @@ protected:
             floor->addChild(wall);
             wall->setSize(VORN::Vector3(0, 3.0f, 0.2f), true, 0);
             wall->placeBetween(VORN::Vector3(0, -3.0f, 1.5f), VORN::Vector3(3.0f, -3.0f, 1.5f));
-            if (withItemsAndBeam) {
+            if (withItemsAndBeam || withBuiltInType) {
                 // Two cable boxes on the wall's +z face for the link command (their placement by
                 // "wab" is not what this fixture is for), and a precast beam whose end rests on
                 // the wall at x 2.6..2.9 m, running off towards +z clear of the calibration
@@ -208,6 +216,8 @@ protected:
                     zel::getPropertyLibrary(zel::kPropertyWallBuildIn).getOrCreate("box86"));
                 record->type = 0;
                 record->halfSize_x = record->halfSize_y = 0.043f;
+            }
+            if (withItemsAndBeam) {
                 for (float x : {0.8f, 2.2f})
                     wall->buildIns.push_back(std::make_shared<zel::WallBuildIn_CableBox>(VORN::Vector2(x, 1.2f), 1, "box86"));
                 auto own = floor->search->createResult(8);
@@ -361,6 +371,25 @@ protected:
         view.originX = originX, view.originY = originY, view.scale = scale;
         return view;
     }
+    // The shown window whose title is exactly that ("" when none comes within the time).
+    static std::string windowTitled(const std::string& title, int timeoutMs)
+    {
+        std::string found;
+        apptest::waitUntil(
+            [&] {
+                std::istringstream ids(apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "."}));
+                for (std::string id; ids >> id;) {
+                    std::string name = apptest::capture({"/usr/bin/xdotool", "getwindowname", id});
+                    while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
+                        name.pop_back();
+                    if (name == title)
+                        found = id;
+                }
+                return !found.empty();
+            },
+            timeoutMs, 200);
+        return found;
+    }
     // Clears the selection, then a click on the plan point selects what lies there.
     bool selectAt(double x, double y) { return planView().selectAt(x, y, {-2000, 1000}); }
     // A click at the plan point once the command's preview there is drawn.
@@ -403,6 +432,8 @@ protected:
     testsupport::TempDir start;
     fs::path project = start.path() / "wall.kvtx";
     bool withItemsAndBeam = false;
+    // Only the "box86" cable-box type in the wall built-in library, no items.
+    bool withBuiltInType = false;
     apptest::Child kvta;
     std::map<std::string, int> g;
     double originX = 0, originY = 0, scale = 1;
@@ -633,6 +664,64 @@ TEST_F(WallCommandsWindow, LinksFreeBarsAndNotchesReachTheModelAndEachUndoesInOn
     ASSERT_NO_FATAL_FAILURE(escapeToIdle());
     saved = saveAndRead("notch_undone_with_selection");
     EXPECT_EQ(saved.freeHoles, 0) << describe(saved) << output();
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
+}
+
+// "wab" shows the built-in manager beside it and leaves it shown when it ends; an opening cut
+// by "wa" afterwards closes it. The item and the opening each keep their undo step: Ctrl+Z
+// takes the opening back, a second Ctrl+Z the item.
+TEST_F(WallCommandsWindow, AnOpeningCutWhileTheBuiltInManagerIsShownIsUndoneByCtrlZ)
+{
+    withBuiltInType = true;
+    ASSERT_NO_FATAL_FAILURE(startWithProject());
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+
+    const size_t warned = consoleLines("注意：本管理器中的操作均无法撤销");
+    ASSERT_NO_FATAL_FAILURE(startOnWall("wab", "请点击添加的位置"));
+    ASSERT_TRUE(consoleShows("注意：本管理器中的操作均无法撤销", warned)) << output();
+    // The manager opens as a window of its own over the view; moved down off it, as a user drags
+    // it aside, and the keyboard back to the main window.
+    const std::string dialog = windowTitled("墙预埋构件管理器", 20000);
+    ASSERT_FALSE(dialog.empty()) << output();
+    apptest::xdotool({"windowmove", "--sync", dialog, "0", "1150"});
+    ASSERT_TRUE(apptest::focusWindow(apptest::findWindow("KVTA-wall.kvtx", 20000)));
+    const size_t placed = consoleLines("添加成功");
+    clickShown(500, -1500);
+    ASSERT_TRUE(consoleShows("添加成功", placed)) << output();
+    // Return at the next-item prompt ends the command; the manager stays shown.
+    const size_t idle = prompts("<命令>");
+    apptest::xdotool({"key", "Return"});
+    ASSERT_TRUE(apptest::waitForEcho(out(), "prompt", "<命令>", idle + 1)) << output();
+    EXPECT_EQ(windowTitled("墙预埋构件管理器", 5000), dialog);
+    shoot("manager_shown");
+
+    ASSERT_TRUE(selectAt(1500, -1500)) << output();
+    ASSERT_NO_FATAL_FAILURE(runTyped("wa", {"1000,0", "900,2100"}, "添加成功"));
+    SavedWalls saved = saveAndRead("opening_beside_manager");
+    ASSERT_EQ(saved.walls, 1) << describe(saved) << output();
+    EXPECT_EQ(saved.openings, 1) << describe(saved);
+    // The cable box with the items the wall gives it.
+    const int items = saved.builtIns;
+    EXPECT_GT(items, 0) << describe(saved);
+
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    saved = saveAndRead("opening_undone");
+    EXPECT_EQ(saved.openings, 0) << "the opening kept no undo step\n" << describe(saved) << output();
+    EXPECT_EQ(saved.builtIns, items) << describe(saved);
+    // The click that selected the wall for "wa" is a step of its own between the two.
+    int undone = 1;
+    while (saved.builtIns != 0 && undone < 4) {
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+        saved = saveAndRead("undone_" + std::to_string(++undone));
+    }
+    EXPECT_EQ(saved.builtIns, 0) << "the item kept no undo step\n" << describe(saved) << output();
+    for (int i = 0; i < undone; ++i)
+        apptest::xdotool({"key", "--clearmodifiers", "ctrl+y"});
+    saved = saveAndRead("all_redone");
+    EXPECT_EQ(saved.openings, 1) << describe(saved) << output();
+    EXPECT_EQ(saved.builtIns, items) << describe(saved);
 
     kill(kvta.pid, SIGTERM);
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();

@@ -344,7 +344,7 @@ TEST_F(BeamSettingWindow, ATypedWidthChangesBothSelectedBeamsInOneUndoStep)
 {
     GUI_Main& main = GUI_Main::getSingleton();
     main.switchPhase(2);
-    frames(10);
+    ASSERT_TRUE(framesUntil([&] { return system->workPhase == 2; }, 10000));
     ASSERT_NO_FATAL_FAILURE(selectByClicks({a, b}));
     GUI_BeamSetting& panel = *main.beamSetting;
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000))
@@ -354,11 +354,11 @@ TEST_F(BeamSettingWindow, ATypedWidthChangesBothSelectedBeamsInOneUndoStep)
     // The overall, haunch and correction sections folded, so that the plan-notation page is on screen.
     for (int i = 0; i < 3; ++i)
         panel.foldWindows()[size_t(i)]->fold();
-    frames(10);
     CEGUI::Window* width = panel.widget("mWidth");
     ASSERT_NE(width, nullptr);
-    ASSERT_TRUE(width->isEffectiveVisible());
-    EXPECT_EQ(std::string(width->getText().c_str()), "300");
+    ASSERT_TRUE(framesUntil([&] { return width->isEffectiveVisible() && std::string(width->getText().c_str()) == "300"; },
+                            10000))
+        << width->isEffectiveVisible() << " " << width->getText().c_str();
 
     UndoStack& undo = UndoStack::getSingleton();
     const size_t before = undo.activeRecords().size();
@@ -376,19 +376,21 @@ TEST_F(BeamSettingWindow, ATypedWidthChangesBothSelectedBeamsInOneUndoStep)
     // takes a typed count, then both are picked again.
     ASSERT_NO_FATAL_FAILURE(selectByClicks({a}));
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
-    frames(10);
-    ASSERT_TRUE(panel.widget("mRebarCount_Top") && panel.widget("mRebarCount_Top")->isEffectiveVisible());
+    ASSERT_TRUE(framesUntil([&] { return panel.widget("mRebarCount_Top") && panel.widget("mRebarCount_Top")->isEffectiveVisible(); },
+                            10000));
     typeInto(panel.widget("mRebarCount_Top"), "6");
     ASSERT_TRUE(framesUntil([&] { return a->setting->mRebarCount_Top == 6; }, 10000))
         << a->setting->mRebarCount_Top << "\n" << consoleText();
     ASSERT_NO_FATAL_FAILURE(selectByClicks({a, b}));
     ASSERT_TRUE(framesUntil([&] { return panel.isVisible(); }, 20000)) << consoleText();
-    frames(10);
     CEGUI::Window* count = panel.widget("mRebarCount_Top");
     CEGUI::Window* height = panel.widget("mHeight");
-    ASSERT_TRUE(count->isEffectiveVisible() && height->isEffectiveVisible());
-    EXPECT_EQ(std::string(count->getText().c_str()), "\xE2\x80\x94");
-    EXPECT_EQ(std::string(height->getText().c_str()), "600");
+    ASSERT_TRUE(count && height);
+    // Both beams picked again: the differing counts show the mark, the shared height its value.
+    ASSERT_TRUE(framesUntil([&] {
+        return count->isEffectiveVisible() && height->isEffectiveVisible() &&
+               std::string(count->getText().c_str()) == "\xE2\x80\x94" && std::string(height->getText().c_str()) == "600";
+    }, 10000)) << count->getText().c_str() << " " << height->getText().c_str();
     const apptest::Picture shot = apptest::shoot((previous / "beam_setting_panel.png").string());
     ASSERT_GT(shot.width, 0);
     EXPECT_GT(pixelsNear(shot, count, 0xed, 0x0e, 0x0e), 3);

@@ -26,14 +26,13 @@ protected:
         getPropertyLibrary(kPropertyColumnSection).clear();
         manager = main->customBuildInManager.get();
         ASSERT_NE(manager, nullptr);
-        path = (std::filesystem::temp_directory_path() / ("column_details_" + std::to_string(::getpid()) + ".dxf")).string();
+        path = scratch.file("column_details.dxf");
         ASSERT_EQ(::testsupport::runProgram({"/usr/bin/python3",
                                              std::string(KVTA_TEST_DATA_DIR) + "/column_details/write_details.py", path}),
                   0);
     }
     void TearDown() override
     {
-        std::filesystem::remove(path);
         getPropertyLibrary(kPropertyColumnSection).clear();
         BeamPanelsFixture::TearDown();
     }
@@ -64,6 +63,7 @@ protected:
     }
 
     GUI_CustomBuildInManager* manager = nullptr;
+    const ::testsupport::TempDir scratch{"column-details"};
     std::string path;
 };
 

@@ -8,9 +8,11 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 
 #include "../../ui/MainWindowFixture.h"
+#include "../../ui/WidgetStateSnapshot.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
@@ -573,6 +575,76 @@ TEST_F(ColumnSettingPanel, EnabledStatesFollowTheShownValues)
     EXPECT_TRUE(w("mOnsiteHeight_Top")->isDisabled());
     // The automatic top height shows what the column computes.
     EXPECT_EQ(text("mOnsiteHeight_Top"), optionalFloatText({true, a->autoTopOnsiteHeight()}, 1000, 0));
+}
+
+// Random typed values, switches and options over changing selections of stacked columns: after
+// each, the refresh (which leaves alone what a widget already holds) shows exactly what writing
+// everything shows, and leaves every column's saved bytes as they were.
+TEST_F(ColumnSettingPanel, RefreshShowsWhatWritingEverythingShows)
+{
+    std::mt19937 random(11);
+    auto upper = objects.currentBuilding().addFloor(1);
+    upper->storeyHeight = 3.0f;
+    std::vector<std::shared_ptr<Column2>> columns;
+    for (int i = 0; i < 3; ++i) {
+        columns.push_back(column(float(i) * 2.0f, i == 2 ? "Z2" : "Z1"));
+        columns.push_back(column(float(i) * 2.0f, "Z1", upper.get()));
+    }
+    std::vector<const ColumnSettingWidget*> numbers, toggles;
+    for (const ColumnSettingWidget& spec : GUI_ColumnSetting::widgetTable())
+        if (spec.kind == ColumnWidgetKind::Number)
+            numbers.push_back(&spec);
+        else if (spec.kind == ColumnWidgetKind::Check || spec.kind == ColumnWidgetKind::Option)
+            toggles.push_back(&spec);
+    ASSERT_FALSE(numbers.empty());
+    ASSERT_FALSE(toggles.empty());
+    auto shown = [&] {
+        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
+        for (const char* name : GUI_ColumnSetting::kPages)
+            if (CEGUI::Window* page = panel->page(name); page && !page->getParent())
+                for (auto& [key, value] : widgetsnapshot::snapshot(page))
+                    all["(loose)" + key] = value;
+        return all;
+    };
+    auto savedBytes = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : columns)
+            out.push_back(saveObjectToString(*c));
+        return out;
+    };
+    select(columns);
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        if (random() % 2) {
+            std::vector<std::shared_ptr<Column2>> chosen;
+            for (const auto& c : columns)
+                if (random() % 2)
+                    chosen.push_back(c);
+            if (chosen.empty())
+                chosen.push_back(columns[random() % columns.size()]);
+            select(chosen);
+        }
+        if (random() % 3) {
+            const ColumnSettingWidget* spec = numbers[random() % numbers.size()];
+            CEGUI::Window* box = w(spec->page, spec->name);
+            if (box && !box->isDisabled())
+                type(spec->name, std::to_string(int(random() % 60)));
+        } else {
+            const ColumnSettingWidget* spec = toggles[random() % toggles.size()];
+            if (auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(w(spec->page, spec->name)); toggle && !toggle->isDisabled())
+                toggle->setSelected(spec->kind == ColumnWidgetKind::Option || !toggle->isSelected());
+        }
+        const std::vector<std::string> before = savedBytes();
+        panel->refresh();
+        const widgetsnapshot::Snapshot refreshed = shown();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        const widgetsnapshot::Snapshot written = shown();
+        ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
+        EXPECT_EQ(savedBytes(), before);
+    }
 }
 
 }  // namespace

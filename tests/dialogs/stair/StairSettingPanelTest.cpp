@@ -9,9 +9,11 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 
 #include "../../ui/MainWindowFixture.h"
+#include "../../ui/WidgetStateSnapshot.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "app/GraphicsSystem.h"
@@ -20,10 +22,12 @@
 #include "command/CommandManager.h"
 #include "command/Command_Base.h"
 #include "dialogs/GUI_StairSetting.h"
+#include "model/ObjectRecordText.h"
 #include "stair/Stair.h"
 #include "stair/subStairSetting.h"
 #include "stair/subStairStair.h"
 #include "stair/subStariPlatform.h"
+#include "ui/FieldValueDisplay.h"
 #include "ui/GUI_SelectionProperty.h"
 #include "ui/Widget_FoldWin.h"
 
@@ -684,6 +688,113 @@ TEST_F(StairSettingPanel, HiddenPanelOrEmptySelectionChangesNothing)
     b->applySetting(higher);
     panel->refresh();
     EXPECT_EQ(text("mEditBoxHeight"), "3300");
+}
+
+// Random edits through the panel's controls and to the records behind it, over changing
+// selections: after each, the refresh (which leaves alone what a widget already holds) shows
+// exactly what writing everything shows, and leaves every member's saved bytes as they were.
+TEST_F(StairSettingPanel, RefreshShowsWhatWritingEverythingShows)
+{
+    std::mt19937 random(7);
+    std::vector<std::shared_ptr<Stair>> stairs = {stair(3.0f, 2), stair(3.0f, 2), stair(3.3f, 3)};
+    std::vector<const StairSettingWidget*> numbers, checks, options, lists;
+    for (const StairSettingWidget& spec : GUI_StairSetting::widgetTable()) {
+        if (spec.kind == StairWidgetKind::Number && spec.commits)
+            numbers.push_back(&spec);
+        else if (spec.kind == StairWidgetKind::Check)
+            checks.push_back(&spec);
+        else if (spec.kind == StairWidgetKind::Option)
+            options.push_back(&spec);
+        else if (spec.kind == StairWidgetKind::List)
+            lists.push_back(&spec);
+    }
+    ASSERT_FALSE(numbers.empty());
+    auto control = [&](const StairSettingWidget* spec) { return w(spec->group ? spec->group : spec->page, spec->name); };
+    auto shown = [&] {
+        widgetsnapshot::Snapshot all = widgetsnapshot::snapshot(panel->rootWindow());
+        for (const char* name : GUI_StairSetting::kPages)
+            if (CEGUI::Window* page = panel->page(name); page && !page->getParent())
+                for (auto& [key, value] : widgetsnapshot::snapshot(page))
+                    all["(loose)" + key] = value;
+        return all;
+    };
+    auto savedBytes = [&] {
+        std::vector<std::string> out;
+        for (const auto& s : stairs)
+            out.push_back(saveObjectToString(*s));
+        return out;
+    };
+    auto chooseSelection = [&] {
+        std::vector<std::shared_ptr<BaseObject>> chosen;
+        for (const auto& s : stairs)
+            if (random() % 2)
+                chosen.push_back(s);
+        if (chosen.empty())
+            chosen.push_back(stairs[random() % stairs.size()]);
+        select(chosen);
+    };
+    select({stairs[0], stairs[1], stairs[2]});
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        if (random() % 2)
+            chooseSelection();
+        switch (random() % 6) {
+        case 0: {
+            // A stair's height changed behind the panel.
+            const auto& s = stairs[random() % stairs.size()];
+            stairSetting setting = s->getSetting();
+            if (setting.setTotalHeight(3.0f + 0.3f * float(random() % 3)))
+                s->applySetting(setting);
+            break;
+        }
+        case 1:
+        case 2: {
+            CEGUI::Window* box = control(numbers[random() % numbers.size()]);
+            if (box && !box->isDisabled())
+                type(box, std::to_string(int(random() % 400)));
+            break;
+        }
+        case 3:
+            if (auto* check = dynamic_cast<CEGUI::ToggleButton*>(control(checks[random() % checks.size()])))
+                check->setSelected(!check->isSelected());
+            break;
+        case 4:
+            if (auto* option = dynamic_cast<CEGUI::RadioButton*>(control(options[random() % options.size()])))
+                option->setSelected(true);
+            break;
+        case 5: {
+            const StairSettingWidget* list = lists[random() % lists.size()];
+            if (auto* combo = dynamic_cast<CEGUI::Combobox*>(control(list)); combo && combo->getItemCount() > 0) {
+                combo->clearAllSelections();
+                combo->setItemSelectState(random() % combo->getItemCount(), true);
+                panel->acceptListChoice(combo);
+            }
+            break;
+        }
+        default: {
+            // One flight's record changed behind the panel: its values now differ from the others'.
+            auto flights = flightsOf(stairs[random() % stairs.size()]);
+            subStairSetting& r = *flights[random() % flights.size()]->getActiveSetting();
+            r.mTopHooping_Radius = 0.002f * float(random() % 8);
+            r.mSetSlip = random() % 2;
+            r.mSetChamfer = random() % 2;
+            r.mSideLiftPointType = int32_t(random() % 2);
+            r.mKeyHoleType = int32_t(random() % 2);
+            r.mEditBoxKeyHoleRadius = 0.01f * float(random() % 4);
+            break;
+        }
+        }
+        const std::vector<std::string> before = savedBytes();
+        panel->refresh();
+        const widgetsnapshot::Snapshot refreshed = shown();
+        {
+            const FieldDisplayFullWrites full;
+            panel->refresh();
+        }
+        const widgetsnapshot::Snapshot written = shown();
+        ASSERT_TRUE(refreshed == written) << widgetsnapshot::differences(refreshed, written);
+        EXPECT_EQ(savedBytes(), before);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "geometry/cgal/OutlineUnion.h"
+#include "TempDir.h"
 
 namespace zel {
 namespace {
@@ -116,7 +117,7 @@ TEST(OutlineUnion, ARoomPlanUnitesAsBoostGeometryAndShapelyUniteIt)
     EXPECT_EQ(holes, 2u);
 
     // Shapely: the same union of the valid outlines, vertex for vertex within 1e-6.
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = (testsupport::programTempDir().string() + "/");
     const std::string in = dir + "/outline_union_in.wkt", ours = dir + "/outline_union_ours.wkt";
     {
         std::ofstream a(in), b(ours);

@@ -143,7 +143,8 @@ TEST(RebarTaskBook, ThreeMachineSheetsReadByXlrd)
 {
     TaskBuilding b;
     OpenProjectPath::read = nullptr;
-    const auto dir = productiontest::workDir("rebartasks");
+    const testsupport::TempDir dirScratch("rebartasks");
+    const auto& dir = dirScratch.path();
     const std::string path = (dir / "VAZozoruz_0.xls").string();
     ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, nullptr));
     const auto dump = productiontest::dumpXls(path);
@@ -242,7 +243,8 @@ TEST(RebarTaskBook, EveryPrintedPageOfALongSheetCarriesTheTitleAndHeadings)
         names.push_back("DB" + std::to_string(i));
     TaskBuilding b(names);
     OpenProjectPath::read = nullptr;
-    const auto dir = productiontest::workDir("rebartasks_long");
+    const testsupport::TempDir dirScratch("rebartasks_long");
+    const auto& dir = dirScratch.path();
     const std::string path = (dir / "VAZozoruz_0.xls").string();
     ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, nullptr));
     std::string converted;
@@ -294,7 +296,8 @@ TEST(RebarTaskBook, TheWallsBookListsTheWallsBars)
             bars += group ? group->copyRebarList(false).size() : 0;
     ASSERT_GT(bars, 0u) << "the regenerated wall has bars";
 
-    const auto dir = productiontest::workDir("walltasks");
+    const testsupport::TempDir dirScratch("walltasks");
+    const auto& dir = dirScratch.path();
     const std::string path = (dir / "VAZozoruz_0.xls").string();
     ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, nullptr, true));
     const auto dump = productiontest::dumpXls(path);
@@ -330,7 +333,8 @@ TEST(RebarTaskBook, BarSketchesAsPictures)
             for (const auto& bar : panel->rxBars->copyRebarList(true))
                 for (auto& line : bar->shape.lines)
                     line.sketchId = 7;
-    const auto dir = productiontest::workDir("rebartask_pictures");
+    const testsupport::TempDir dirScratch("rebartask_pictures");
+    const auto& dir = dirScratch.path();
     const std::string path = (dir / "VAZozoruz_0.xls").string();
     ASSERT_TRUE(writeRebarTaskBook(b.manager.currentBuilding(), path, *b.parm, &sketches));
     const std::string converted = productiontest::xlsToXlsx(path, dir);
@@ -368,7 +372,8 @@ protected:
 TEST_F(RebarTaskEntry, NoKeepsEverythingAndYesKeepsTheUsersFiles)
 {
     TaskBuilding b;
-    const auto dir = productiontest::workDir("rebartask_entry");
+    const testsupport::TempDir dirScratch("rebartask_entry");
+    const auto& dir = dirScratch.path();
     b.parm->outputFolder = dir.string();
     fs::create_directories(dir / "pdf");
     std::ofstream(dir / "pdf" / "mine.txt") << "keep me";
@@ -405,7 +410,8 @@ TEST_F(RebarTaskEntry, NoKeepsEverythingAndYesKeepsTheUsersFiles)
 TEST_F(RebarTaskEntry, AnUnwritableBookIsNotReportedAsWritten)
 {
     TaskBuilding b;
-    const auto dir = productiontest::workDir("rebartask_unwritable");
+    const testsupport::TempDir dirScratch("rebartask_unwritable");
+    const auto& dir = dirScratch.path();
     // A folder under a plain file cannot be made, not even by root.
     std::ofstream(dir / "plain") << "x";
     b.parm->outputFolder = (dir / "plain" / "deeper").string();

@@ -24,6 +24,7 @@
 #include "geometry/PlaneClassification.h"
 #include "stair/Stair.h"
 #include "stair/subStairBase.h"
+#include "TempDir.h"
 
 using namespace zel;
 
@@ -294,7 +295,7 @@ TEST(BuildingHelpersTest, NameOrderAgreesWithVersionSort)
     std::string input;
     for (const auto& n : names)
         input += n + "\n";
-    const std::string in = ::testing::TempDir() + "version_sort_in.txt";
+    const std::string in = (testsupport::programTempDir().string() + "/") + "version_sort_in.txt";
     FILE* f = std::fopen(in.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs(input.c_str(), f);

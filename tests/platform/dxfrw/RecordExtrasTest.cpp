@@ -22,6 +22,7 @@
 #include "dxfrw/DRW_Entities.h"
 #include "dxfrw/DxfReader.h"
 #include "dxfrw/dxfRW.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -203,7 +204,8 @@ TEST(RecordExtras, RandomRecordsSurviveAWriteAndRead) {
         expected.push_back(p);
         doc.add(std::move(e));
     }
-    const auto path = std::filesystem::temp_directory_path() / ("record-extras-" + std::to_string(::getpid()) + ".dxf");
+    const testsupport::TempDir scratch;
+    const auto path = scratch.path() / "record-extras.dxf";
     {
         dxfRW w(path.string().c_str());
         doc.writer = &w;
@@ -213,7 +215,6 @@ TEST(RecordExtras, RandomRecordsSurviveAWriteAndRead) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    std::filesystem::remove(path);
     RecordingReceiver receiver;
     dxfRW owner("");
     std::string error;

@@ -7,12 +7,14 @@
 #include <fstream>
 
 #include "os/RegularFile.h"
+#include "TempDir.h"
 
 namespace fs = std::filesystem;
 
 TEST(RegularFile, ReadsFilesAndRefusesFoldersDevicesAndMissingPaths)
 {
-    const fs::path dir = fs::temp_directory_path() / ("kvta-regular-" + std::to_string(::getpid()));
+    const testsupport::TempDir scratch;
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "x.kvtx");
     { std::ofstream(dir / "a.bin", std::ios::binary) << std::string("ab\0c", 4); }
     { std::ofstream(dir / "empty.bin", std::ios::binary); }
@@ -40,5 +42,4 @@ TEST(RegularFile, ReadsFilesAndRefusesFoldersDevicesAndMissingPaths)
             EXPECT_EQ(bytes, c.bytes);
         }
     }
-    fs::remove_all(dir);
 }

@@ -3,6 +3,7 @@
 #include "xl/Book.h"
 
 #include "XlTestUtil.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -259,7 +260,8 @@ TEST(XlXls, SheetsHoldMorePicturesThanOneShapeCluster) {
         EXPECT_EQ(left, 3);
     }
 
-    const auto dir = std::filesystem::temp_directory_path() / ("xlspictures_" + std::to_string(::getpid()));
+    const testsupport::TempDir scratch("xlspictures");
+    const auto& dir = scratch.path();
     std::filesystem::create_directories(dir / "out");
     const std::string path = (dir / "many.xls").string();
     ASSERT_TRUE(book->save(path)) << book->errorMessage();
@@ -278,7 +280,6 @@ TEST(XlXls, SheetsHoldMorePicturesThanOneShapeCluster) {
     EXPECT_TRUE(xltest::hasLine(lines, "S0 2100")) << xltest::joined(lines);
     EXPECT_TRUE(xltest::hasLine(lines, "S1 3")) << xltest::joined(lines);
     EXPECT_TRUE(xltest::hasLine(lines, "S2 1024")) << xltest::joined(lines);
-    std::filesystem::remove_all(dir);
 }
 
 // A long sheet printed from an .xls book: its heading rows come again at the top of every page
@@ -304,8 +305,8 @@ TEST(XlXls, HeadingRowsRepeatOnEveryPrintedPageAndThePrintAreaHolds) {
     page.printColFirst = 0;
     page.printRowLast = 399;
     page.printColLast = 1;
-    const auto dir = std::filesystem::temp_directory_path() / ("xlsprint_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("xlsprint");
+    const auto& dir = scratch.path();
     const std::string path = (dir / "titles.xls").string();
     ASSERT_TRUE(book->save(path)) << book->errorMessage();
 
@@ -342,7 +343,6 @@ TEST(XlXls, HeadingRowsRepeatOnEveryPrintedPageAndThePrintAreaHolds) {
         EXPECT_EQ(pages[i].find("OUTSIDEAREA"), std::string::npos) << "page " << i + 1;
     }
     EXPECT_NE(pages.back().find("row399"), std::string::npos) << pages.back().substr(0, 400);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

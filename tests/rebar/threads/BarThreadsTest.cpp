@@ -158,3 +158,36 @@ TEST(BarThreads, ShapeMeasuredWhileAnotherThreadBuildsItsCaches)
         ASSERT_EQ(measured, built) << round;
     }
 }
+
+// A bent bar's line (arc edges) weighed by several tables at once, some measuring it without
+// building its caches: the first to build publishes the caches, every table keeps or reads the
+// length kept beside them, and all give the length of a copy measured alone.
+TEST(BarThreads, BentShapeWeighedByTablesAtOnce)
+{
+    for (int round = 0; round < 100; ++round) {
+        SingleLine line;
+        line.addPoint(Vector3(0, 0, 0));
+        line.addPoint(Vector3(1.5f + 0.01f * float(round), 0, 0), 0.05f);
+        line.addPoint(Vector3(1.6f + 0.01f * float(round), 0, 0.1f), 0.05f);
+        line.addPoint(Vector3(1.6f, 0, 2));
+        line.markArcsStale();
+        SingleLine alone = line;
+        const float expected = alone.getLength();
+        constexpr int kTables = 4;
+        std::atomic<int> waiting{kTables};
+        float lengths[kTables] = {};
+        std::vector<std::thread> tables;
+        for (int t = 0; t < kTables; ++t)
+            tables.emplace_back([&, t] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0)
+                    std::this_thread::yield();
+                lengths[t] = t % 2 == 0 ? line.getLength() : line.measureLength();
+                lengths[t] = t % 2 == 0 ? line.getLength() : lengths[t];
+            });
+        for (auto& table : tables)
+            table.join();
+        for (int t = 0; t < kTables; ++t)
+            ASSERT_EQ(lengths[t], expected) << round << ", table " << t;
+    }
+}

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <fstream>
+#include <typeinfo>
 
 #include "../../app/gui/LayerPanelWindow.h"
 #include "../../app/gui/ScreenPicture.h"
@@ -19,6 +21,7 @@
 
 #include "geometry/MultiLine.h"
 #include "model/Shape3D.h"
+#include "model/UndoStack.h"
 #include "render/overlay/TextBatch.h"
 #include "vorn/core/SceneNode.h"
 #include "vorn/core/Ray.h"
@@ -166,7 +169,15 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
     // A click on a coloured square selects nothing.
     ASSERT_NO_FATAL_FAILURE(clearSelection());
     hoverAndClick(sx, sy, 1500);
-    EXPECT_TRUE(main->selection.objects.empty());
+    EXPECT_TRUE(main->selection.objects.empty()) << [&] {
+        // What the click took instead, for a failure seen only among many window tests at once.
+        std::string taken;
+        for (const auto& object : main->selection.objects) {
+            const bool piece = std::find(colu.begin(), colu.end(), object) != colu.end();
+            taken += std::string(object ? typeid(*object).name() : "null") + (piece ? " (a COLU piece)" : "") + "\n";
+        }
+        return taken + consoleText();
+    }();
     ASSERT_NO_FATAL_FAILURE(clearSelection());
 
     // Ctrl+Z: the category, colours and pickable options come back; Ctrl+Y assigns again, and a
@@ -179,7 +190,8 @@ TEST_F(ImportSplitAssignWindow, TheImportSplitsAndAnAssignedLayerTakesItsColourU
         }
     };
     pressKeys("ctrl+z");
-    ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(0).empty(); }, 20000));
+    ASSERT_TRUE(framesUntil([&] { return drawing.entityCategory(0).empty(); }, 20000))
+        << UndoStack::getSingleton().activeRecords().size() << " undo records\n" << consoleText();
     frames(5);
     restored();
     pressKeys("ctrl+y");

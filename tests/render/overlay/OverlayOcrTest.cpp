@@ -120,6 +120,12 @@ protected:
         image.loadDynamicImage(pixels.data(), kW, kH, VORN::PF_A8R8G8B8);
         image.save(file.string());
     }
+    // The picture drawn, kept for looking at in the folder KVTA_RENDER_PICTURES names (when set).
+    void keepPicture(const std::string& name)
+    {
+        if (const char* keep = std::getenv("KVTA_RENDER_PICTURES"); keep && *keep)
+            savePicture(std::filesystem::path(keep) / name);
+    }
 
     int grey(uint32_t x, uint32_t y) const
     {
@@ -168,10 +174,7 @@ TEST_F(OverlayOcr, LabelsReadBackThroughTesseract)
     // The four steel grade symbols, apart so that each can be found.
     label(*batch, "\xEE\x94\xB0 \xEE\x94\xB1 \xEE\x94\xB2 \xEE\x94\xB3", 0, -150, 48);
     draw();
-    savePicture("/tmp/overlay-labels.png");
-    const char* keep = std::getenv("KVTA_RENDER_PICTURES");
-    if (keep)
-        savePicture(std::filesystem::path(keep) / "overlay-labels.png");
+    keepPicture("overlay-labels.png");
 
     // Black ink where the labels are, white elsewhere.
     int ink = 0;
@@ -222,7 +225,7 @@ TEST_F(OverlayOcr, ScreenLabelsKeepTheirPlaceAndSize)
     // The camera looks at a far corner of the world: the label does not move with it.
     package->setViewWindow(float(kW) * 10, float(kH) * 10);
     draw();
-    savePicture(std::filesystem::temp_directory_path() / "overlay-screen.png");
+    keepPicture("overlay-screen.png");
     uint32_t left = kW, right = 0, top = kH, bottom = 0;
     for (uint32_t y = 0; y < kH; ++y)
         for (uint32_t x = 0; x < kW; ++x)
@@ -264,7 +267,7 @@ TEST_F(OverlayOcr, HoverTintAndBackgroundPanel)
     panel->setFrameWidth(2);
     panel->setBackgroundColour(VORN::ColourValue(0, 0, 1, 1));
     draw();
-    savePicture(std::filesystem::temp_directory_path() / "overlay-hover.png");
+    keepPicture("overlay-hover.png");
     const auto at = [&](float x, float y) {
         const uint8_t* p = &pixels[(size_t(float(kH) / 2 - y) * kW + size_t(float(kW) / 2 + x)) * 4];
         return std::array<int, 3>{p[2], p[1], p[0]};

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "app/ObjectMakers.h"
+#include "../TempDir.h"
 #include "os/CrashHandler.h"
 
 #if defined(__SANITIZE_THREAD__)
@@ -74,12 +77,29 @@ void keepStartDescriptorsFromChildren()
     ::closedir(fds);
 }
 
+// Programs the tests start that keep files in the user's runtime folder (Qt's, as LibreCAD's
+// dxf2pdf) make one under the temporary folder when none is set and leave it there. Without one
+// given, they get a folder of this test program's own, removed when it ends.
+void giveARuntimeFolder()
+{
+    if (const char* given = std::getenv("XDG_RUNTIME_DIR"); given && *given)
+        return;
+    const std::filesystem::path runtime = testsupport::programTempDir() / "runtime";
+    std::error_code ec;
+    std::filesystem::create_directory(runtime, ec);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 ec);
+    if (!ec)
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     keepStartDescriptorsFromChildren();
     useDisplayHandedByCTest();
+    giveARuntimeFolder();
     // The window tests that start the program place their clicks for its main window at
     // 1280 x 720; the tests of the window's own size clear this.
     setenv("KVTA_WINDOW_SIZE", "1280x720", 0);

@@ -30,6 +30,7 @@
 #include "wall/Wall_prefab3D.h"
 #include "wallpart/subwall_allMerged.h"
 #include "wallpart/subwall_mainSetting.h"
+#include "TempDir.h"
 
 using namespace zel;
 using VORN::Vector2;
@@ -88,7 +89,7 @@ struct AdmeshReport {
 // Writes the triangles, scaled to millimetres, as binary STL and reads ADMesh's report of it.
 AdmeshReport admesh(const Triangles& triangles, const std::string& name)
 {
-    const std::string path = testing::TempDir() + name + ".stl";
+    const std::string path = (testsupport::programTempDir().string() + "/") + name + ".stl";
     {
         std::ofstream out(path, std::ios::binary);
         const std::string header(80, '\0');

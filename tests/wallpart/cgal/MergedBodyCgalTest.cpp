@@ -215,8 +215,8 @@ TEST(MergedBodyCgal, ClosedBodiesWithTheVolumeByHand)
         {"key holes and built-ins", false, false, true},
         {"bay window with key holes and built-ins", true, true, true},
     };
-    const auto dir = std::filesystem::temp_directory_path() / ("merged_body_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("merged-body");
+    const auto& dir = scratch.path();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,7 +302,6 @@ TEST(MergedBodyCgal, ClosedBodiesWithTheVolumeByHand)
             EXPECT_EQ(mesh.polygons->size(), merged.polygonsBeforeCuts.size());
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 // Outlines away from every face leave the body as it was; a body of size zero is empty and still
@@ -346,8 +345,8 @@ TEST(MergedBodyCgal, StrayOutlinesAndEmptyBodies)
 // the bottom it takes away at the top).
 TEST(MergedBodyCgal, FacingJointIsClosed)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("facing_joint_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("facing-joint");
+    const auto& dir = scratch.path();
     for (bool openings : {false, true}) {
         SCOPED_TRACE(openings ? "door and window" : "plain");
         auto wall = makeObject<Wall_prefab3D>();
@@ -407,7 +406,6 @@ TEST(MergedBodyCgal, FacingJointIsClosed)
         facing->updateRenderData();
         EXPECT_EQ(facing->bodyMesh->positions->size(), 0u);
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(MergedBodyCgal, JoinRectangleUnitesAndSkipsEmptyRectangles)
@@ -470,11 +468,10 @@ TEST(MergedBodyCgal, CavityWallSkinsTakeTheirPockets)
     merged.updateRenderData();
     const MoveableMesh& mesh = *merged.bodyMesh;
     EXPECT_NEAR(mergedBodyVolume(mesh), expected, 1e-5);
-    const auto dir = std::filesystem::temp_directory_path() / ("merged_cavity_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("merged-cavity");
+    const auto& dir = scratch.path();
     const StlCheck r = admeshOf(mesh, dir / "cavity.stl");
     EXPECT_EQ(r.disconnected, 0);
     EXPECT_EQ(r.backwards, 0);
     EXPECT_NEAR(r.volume, expected, 1e-4);
-    std::filesystem::remove_all(dir);
 }

@@ -123,8 +123,8 @@ TEST(WallPartBodyCgal, BodiesAreClosedWithTheVolumeByHand)
     const float L = 2.0f, H = 2.5f, T = 0.2f, p = 0.06f, oy0 = 0.8f, oy1 = 1.6f;
     // No opening, one inside the part, one crossing its end (cut by the wall's polygon services).
     const float openingX[3][2] = {{0, 0}, {0.5f, 1.0f}, {1.8f, 2.3f}};
-    const auto dir = std::filesystem::temp_directory_path() / ("wallpart_body_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("wallpart-body");
+    const auto& dir = scratch.path();
     int n = 0;
     for (int type = 0; type < 4; ++type)
         for (bool outside : {false, true})
@@ -172,7 +172,6 @@ TEST(WallPartBodyCgal, BodiesAreClosedWithTheVolumeByHand)
                         EXPECT_NEAR(std::fabs(cg.volume()), expected, 1e-5) << name;
                     }
                 }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(WallPartBodyCgal, CavityPartSkinsAndTinyParts)

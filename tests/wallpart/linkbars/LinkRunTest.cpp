@@ -396,8 +396,8 @@ TEST(LinkRunTest, RunMeshesAreClosed)
         {"cavity wall, two skins", 1, 0.0f, false},
         {"cavity wall with an outer facing part", 1, 0.0f, true},
     };
-    const auto dir = std::filesystem::temp_directory_path() / "kvta_link_meshes";
-    std::filesystem::create_directories(dir);
+    const testsupport::TempDir scratch("kvta-link-meshes");
+    const auto& dir = scratch.path();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WallSpec s;
