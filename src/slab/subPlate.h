@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 #include <string>
 
@@ -311,6 +312,8 @@ public:
     std::shared_ptr<const MultiLine> outlineWithoutColumns() const;
     // Computes and publishes outlineWithoutColumns (application thread).
     void publishOutlineWithoutColumns() const;
+    // What publishOutlineWithoutColumns published last; null before the first publication.
+    std::shared_ptr<const MultiLine> publishedOutlineWithoutColumns() const;
     // Subtracts the footprints of the columns linked to the region's recognition record from
     // the first line of the outline (panel frame); unchanged without region, record or result.
     void cutColumnFootprints(MultiLine& outline) const;
@@ -455,8 +458,11 @@ public:
     // Set while regenerate runs; a second caller waits on regenerateLock until the first is done.
     std::atomic<uint8_t> regenerating{0};
     std::mutex regenerateLock;
-    // Read and replaced as a whole through std::atomic_load/atomic_store (any thread).
+    // Read and replaced as a whole (any thread) under the panel's own outline lock, shared by
+    // readers: readers of one panel do not wait on one another, and readers of different panels
+    // never meet, as they did on the shared lock table of std::atomic_load.
     mutable std::shared_ptr<const MultiLine> columnFreeOutline;
+    mutable std::shared_mutex columnFreeOutlineLock;
 
     // Bar groups by role: children of the panel, found through these fields; null until the
     // step that fills them first runs.

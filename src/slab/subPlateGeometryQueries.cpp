@@ -193,13 +193,19 @@ std::pair<int32_t, int32_t> subPlate::sizeInMillimetres() const
 
 // ---- outline without columns -------------------------------------------------------------------
 
+std::shared_ptr<const MultiLine> subPlate::publishedOutlineWithoutColumns() const
+{
+    std::shared_lock<std::shared_mutex> guard(columnFreeOutlineLock);
+    return columnFreeOutline;
+}
+
 std::shared_ptr<const MultiLine> subPlate::outlineWithoutColumns() const
 {
-    if (auto published = std::atomic_load(&columnFreeOutline))
+    if (auto published = publishedOutlineWithoutColumns())
         return published;
     if (onApplicationThread()) {
         publishOutlineWithoutColumns();
-        return std::atomic_load(&columnFreeOutline);
+        return publishedOutlineWithoutColumns();
     }
     // Nothing published yet: a worker reads the active outline as it is.
     std::lock_guard<VORN::LightweightMutex> guard(const_cast<VORN::LightweightMutex&>(lock));
@@ -215,7 +221,12 @@ void subPlate::publishOutlineWithoutColumns() const
     }
     if (effectivePlateSetting()->notIntoColumn)
         cutColumnFootprints(*outline);
-    std::atomic_store(&columnFreeOutline, std::shared_ptr<const MultiLine>(std::move(outline)));
+    // The outline replaced is left in `published` and let go after the lock.
+    std::shared_ptr<const MultiLine> published(std::move(outline));
+    {
+        std::lock_guard<std::shared_mutex> guard(columnFreeOutlineLock);
+        columnFreeOutline.swap(published);
+    }
 }
 
 void subPlate::cutColumnFootprints(MultiLine& outline) const

@@ -1,0 +1,181 @@
+// Random slab regions whose panels run the late rebuild steps (gap bars beside trusses, bars under
+// trusses, lifting points, final heights and truss end bars) on the application thread one after
+// another, and on two and eight worker threads taking panels from a shared counter, as the
+// threaded refresh does: siblings of one region read one another's published outlines at once.
+// Every bar, truss bar and lifting point must end bit for bit as in the run on one thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "../pipeline/PipelineFixtures.h"
+#include "render/SceneNodePool.h"
+
+using namespace zel;
+using pipeline::Vector3;
+
+namespace {
+
+struct Slab {
+    std::vector<std::shared_ptr<Plate>> regions;
+    std::vector<std::shared_ptr<subPlate>> panels;
+};
+
+// Regions of two to six panels side by side along Z; each panel with X bars every 0.2 leaving
+// one gap of 0.4 open, Z bars every 0.2 and two or three truss bars along X.
+Slab randomSlab(uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> panelCount(2, 6), widthSteps(0, 4), trussCount(2, 3);
+    std::uniform_real_distribution<float> length(2.4f, 6.0f);
+    std::uniform_int_distribution<int> coin(0, 1);
+    Slab slab;
+    for (int r = 0; r < 6; ++r) {
+        auto region = makeObject<Plate>();
+        slab.regions.push_back(region);
+        float along = 0.0f;
+        const int n = panelCount(random);
+        for (int i = 0; i < n; ++i) {
+            plateSetting setting;
+            setting.trussEnhanceType = 1;
+            setting.trussBottomExtension = coin(random) != 0;
+            setting.extraRing = coin(random) != 0;
+            const float L = float(int(length(random) * 200)) / 200, W = 1.2f + 0.3f * float(widthSteps(random));
+            auto panel = pipeline::rectangle(L, W, setting);
+            panel->setPositionPlain(Vector3(0, 0, along));
+            along += W;
+            region->addChild(panel);
+            auto& x = pipeline::group(*panel, panel->rxBars);
+            const float gapAt = 0.2f * float(1 + int(random() % 4));
+            for (float z = 0.0f; z <= W + 1e-4f; z += 0.2f)
+                if (std::fabs(z - gapAt) > 1e-3f)
+                    pipeline::xBar(x, z, 0.0f, L);
+            auto& zb = pipeline::group(*panel, panel->rzBars);
+            for (float xp = 0.1f; xp < L; xp += 0.2f)
+                pipeline::bar(zb, Vector3(xp, 0, 0), Vector3(0, 0, 0), Vector3(0, 0, W));
+            auto& t = pipeline::group(*panel, panel->trusses);
+            std::vector<float> at = {0.2f, gapAt - 0.02f, W - 0.2f};
+            at.resize(size_t(trussCount(random)));
+            for (const float z : at)
+                pipeline::trussX(t, 0.1f, z, L - 0.2f);
+            panel->steps.trussGapBarsDirty = 1;
+            panel->steps.liftingBarsDirty = 1;
+            panel->steps.liftPointBarsDirty = 1;
+            panel->steps.barHeightsDirty = 1;
+            slab.panels.push_back(panel);
+        }
+    }
+    // The application thread publishes the outlines the siblings' bar-end queries read.
+    for (const auto& panel : slab.panels)
+        panel->publishOutlineWithoutColumns();
+    return slab;
+}
+
+void runSteps(subPlate& panel)
+{
+    panel.fillTrussGapBars();
+    panel.removeBarsUnderTrusses();
+    panel.layoutLiftingBars();
+    panel.layoutLiftPointBars();
+    panel.finishBarLayout();
+}
+
+void runAll(const Slab& slab, int threads)
+{
+    if (threads <= 1) {
+        for (const auto& panel : slab.panels)
+            runSteps(*panel);
+        return;
+    }
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back([&] {
+            for (size_t k; (k = next.fetch_add(1)) < slab.panels.size();)
+                runSteps(*slab.panels[k]);
+        });
+    for (auto& t : pool)
+        t.join();
+}
+
+void putFloat(std::vector<uint32_t>& out, float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    out.push_back(bits);
+}
+
+void putBar(std::vector<uint32_t>& out, const RebarData& bar)
+{
+    for (const float v : {bar.offset.x, bar.offset.y, bar.offset.z, bar.radius})
+        putFloat(out, v);
+    out.push_back(uint32_t(bar.shape.lines.size()));
+    for (const SingleLine& line : bar.shape.lines)
+        for (const auto& v : line.vertices)
+            for (const float c : {v.x, v.y, v.z, v.arcValue})
+                putFloat(out, c);
+}
+
+// Every bar of the panel's groups with its lines, the truss bars' placements and chords, and the
+// positions of the objects linked to them, in list order.
+std::vector<uint32_t> fingerprint(const Slab& slab)
+{
+    std::vector<uint32_t> out;
+    for (const auto& panel : slab.panels) {
+        for (const RebarBatch* g : {panel->rxBars, panel->rzBars, panel->trusses, panel->liftingBars,
+                                    panel->liftPointBars}) {
+            if (!g) {
+                out.push_back(0xffffffffu);
+                continue;
+            }
+            const auto bars = g->copyRebarList(true);
+            out.push_back(uint32_t(bars.size()));
+            for (const auto& bar : bars)
+                putBar(out, *bar);
+            const auto rings = g->copyRingRebarList();
+            out.push_back(uint32_t(rings.size()));
+            for (const auto& ring : rings)
+                putBar(out, *ring);
+        }
+        for (const auto& truss : panel->trusses->copyWalkingList()) {
+            const Vector3 p = truss->getPosition();
+            for (const float c : {p.x, p.y, p.z})
+                putFloat(out, c);
+            for (const auto& chord : truss->getChordShape())
+                if (chord)
+                    putBar(out, *chord);
+            std::vector<BaseObject*> linked;
+            truss->collectLinkedObjects(linked);
+            out.push_back(uint32_t(linked.size()));
+            for (BaseObject* o : linked) {
+                const Vector3 q = o->getPosition();
+                for (const float c : {q.x, q.y, q.z})
+                    putFloat(out, c);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(PanelPipelineThreads, RandomRegionsEndAsOnOneThread)
+{
+    setModelScene(nullptr);  // this thread is the application thread
+    for (const uint32_t seed : {11u, 2027u, 90417u}) {
+        SCOPED_TRACE(seed);
+        Slab inline_ = randomSlab(seed);
+        runAll(inline_, 1);
+        const auto expected = fingerprint(inline_);
+        ASSERT_GT(expected.size(), 1000u);
+        for (const int threads : {2, 8}) {
+            SCOPED_TRACE(threads);
+            Slab threaded = randomSlab(seed);
+            runAll(threaded, threads);
+            EXPECT_EQ(fingerprint(threaded), expected);
+        }
+    }
+}
