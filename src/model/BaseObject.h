@@ -259,6 +259,8 @@ public:
     bool isDisplayed() const { return (displayFlags & (kVisible | kDrawable)) == (kVisible | kDrawable); }
     bool isOptionBit1() const { return optionMask & 0x1; }
     bool isPickEnabled() const;
+    // The pick and snap flags the collision record carries, from the option and state flags.
+    int32_t collisionPickFlags() const;
     void setRebarFlag10Recursive(bool value);
     void setRebarFlag10OfChildren(bool value);
     void setCustomColour(const Colour3& colour);

@@ -110,6 +110,14 @@ void BaseObject::setLayerIndex(int value)
 void BaseObject::setOptionBits5(bool value)
 {
     optionMask = value ? (optionMask | 0x5u) : (optionMask & ~0x5u);
+    // A pick of the next frame already sees the change; the object's refresh may come later.
+    if (collisionRecord)
+        collisionRecord->flags = (collisionRecord->flags & ~0x3) | collisionPickFlags();
+}
+
+int32_t BaseObject::collisionPickFlags() const
+{
+    return ((isPickEnabled() && !isGhosted()) ? 1 : 0) + ((optionMask & 0x30) == 0x30 ? 2 : 0);
 }
 
 bool BaseObject::isPickEnabled() const
@@ -258,7 +266,7 @@ void BaseObject::applyGhosted(bool value, bool recursive)
 {
     stateFlags = value ? (stateFlags | kGhosted) : (stateFlags & ~kGhosted);
     if (collisionRecord)
-        collisionRecord->flags = ((isPickEnabled() && !isGhosted()) ? 1 : 0) + ((optionMask & 0x30) == 0x30 ? 2 : 0);
+        collisionRecord->flags = collisionPickFlags();
     updateColours();
     updateMaterials();
     if (recursive)

@@ -637,7 +637,7 @@ std::shared_ptr<CollisionData3> BaseObject::getCollisionObject()
         collisionRecord = std::move(record);
     }
     CollisionData3& r = *collisionRecord;
-    r.flags = ((isPickEnabled() && !isGhosted()) ? 1 : 0) + ((optionMask & 0x30) == 0x30 ? 2 : 0);
+    r.flags = collisionPickFlags();
     r.queryMask = getMainVisibilityFlags() | getOverlayVisibilityFlags();
     r.bounds = world;
     r.sceneNode = node;

@@ -118,13 +118,7 @@ void StrReferenceGraph::clear()
 
 namespace {
 
-void setPickFlag(BaseObject& item, bool value)
-{
-    if (value)
-        item.optionMask |= 0x5u;
-    else
-        item.optionMask &= ~0x5u;
-}
+void setPickFlag(BaseObject& item, bool value) { item.setOptionBits5(value); }
 
 // Counts the display passes of every drawing: copies of a drawing share its entities, so a pass
 // of one makes what another recorded of them stale.

@@ -141,6 +141,27 @@ TEST_F(RefreshPassTest, CollisionObjectNeedsANodeAndBounds)
     EXPECT_EQ(record->flags, 1);
 }
 
+// Turning an object's pickable bits off or on reaches its collision record at once: a pick in the
+// next frame must not take an object made unpickable before the object's own refresh came round
+// (a coloured, categorised drawing entity was still picked under load). The in-view bit stays.
+TEST_F(RefreshPassTest, PickableBitsReachTheCollisionRecordAtOnce)
+{
+    auto o = probe();
+    runObjectRefreshPass(0.016f);
+    auto record = o->getCollisionObject();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->flags, 3);
+    record->flags |= 0x4;  // in view at the last cull
+    o->setOptionBits5(false);
+    EXPECT_FALSE(o->isPickEnabled());
+    EXPECT_EQ(record->flags, 0x4 | 2);
+    o->setOptionBits5(true);
+    EXPECT_EQ(record->flags, 0x4 | 3);
+    o->setGhosted(true, false);
+    o->setOptionBits5(true);
+    EXPECT_EQ(record->flags & 3, 2) << "a ghosted object stays unpickable";
+}
+
 TEST_F(RefreshPassTest, WorldBoundsComposeNodelessOwners)
 {
     auto owner = probe(), o = probe();
