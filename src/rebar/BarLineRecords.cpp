@@ -434,12 +434,6 @@ uint32_t trussLineByteHash(std::string_view bytes) { return VORN::murmurHash3(by
 
 namespace {
 
-// The four little-endian bytes of v at out.
-void putHashBytes(char* out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out[i] = char((v >> (8 * i)) & 0xFF);
-}
-
 struct TrussRecord {
     uint32_t hash;
     // The values the hash is built from; equal values make identical lines.

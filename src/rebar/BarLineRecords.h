@@ -13,6 +13,13 @@
 
 namespace zel {
 
+// The four little-endian bytes of v at out: the byte form the line and truss hashes are built from.
+inline void putHashBytes(char* out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((v >> (8 * i)) & 0xFF);
+}
+
 class RebarData;
 class walkingReinforcement;
 class SingleLine;

@@ -321,13 +321,6 @@ std::optional<int32_t> floorValue(const std::string& text, size_t from, size_t t
     return value;
 }
 
-// The four little-endian bytes of v at out.
-void putIntBytes(char* out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        out[i] = char((v >> (8 * i)) & 0xFF);
-}
-
 struct KeyedLine {
     uint32_t hash = 0;
     int32_t typeIndex = 0;
@@ -422,13 +415,13 @@ std::vector<TrussLineGroup> groupTrussLinesNamed(const std::vector<TrussBarEntry
     // number's decimal text, each built on the stack.
     auto hashOf = [&](uint32_t v) {
         char bytes[4];
-        putIntBytes(bytes, v);
+        putHashBytes(bytes, v);
         return H(std::string_view(bytes, 4));
     };
     auto chain = [&](uint32_t h, uint32_t m) {
         char bytes[8];
-        putIntBytes(bytes, h);
-        putIntBytes(bytes + 4, m);
+        putHashBytes(bytes, h);
+        putHashBytes(bytes + 4, m);
         return H(std::string_view(bytes, 8));
     };
     auto hashOfText = [&](int32_t v) {
