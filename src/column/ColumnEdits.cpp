@@ -29,7 +29,7 @@ namespace {
 // The state-text record of an object: its whole record, reloaded on undo and redo.
 UndoBase* stateRecord(BaseObject* object)
 {
-    return ModifyUndo2<std::string>::make([object] { return saveObjectToString(*object); },
+    return ModifyUndo2<std::string>::make([object] { return saveObjectToKeptString(*object); },
                                           [object](const std::string& text) { loadObjectFromString(*object, text); },
                                           std::string());
 }
