@@ -320,10 +320,11 @@ bool applySettingToColumnsWithUndo(const std::vector<std::shared_ptr<Column2>>& 
     // from one list per floor.
     const ColumnNeighbourScope neighbours;
     struct Planned {
+        Planned(Column2* c, const ColumnSetting2& v) : column(c), value(v) {}
         Column2* column;
-        Column2* above;  // recorded too; null when none
+        Column2* above = nullptr;  // recorded too; null when none
         ColumnSetting2 value;
-        bool groutCheckTurnedOn;
+        bool groutCheckTurnedOn = false;
     };
     std::vector<Planned> run;
     run.reserve(std::min(columns.size(), kRunLength));
@@ -361,7 +362,7 @@ bool applySettingToColumnsWithUndo(const std::vector<std::shared_ptr<Column2>>& 
             // A column the run changes is read from its new setting.
             if (changedByRun(column.get()))
                 applyRun();
-            run.push_back(Planned{column.get(), nullptr, *column->setting, false});
+            run.emplace_back(column.get(), *column->setting);
             planning = true;
             Planned* planned = &run.back();
             const bool accepted = set(planned->value);
