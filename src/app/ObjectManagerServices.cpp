@@ -96,8 +96,8 @@ void ObjectManagerServices::runWave(std::vector<std::function<void()>> jobs)
             job();
         return;
     }
-    // What the jobs let go of on the workers is freed here, on the waiting thread, once all are
-    // done (shared, so that a job outliving the wait still hands over to a live collector).
+    // What the jobs let go of on the workers is freed here, on the waiting thread, while it waits
+    // and after (shared, so that a job outliving the wait still hands over to a live collector).
     auto retired = std::make_shared<DeferredReleases>();
     auto* group = new ThreadGroupTask_NonePecentNoneEnd(pool);
     for (auto& job : jobs)
@@ -108,7 +108,7 @@ void ObjectManagerServices::runWave(std::vector<std::function<void()>> jobs)
             job();
             return 0;
         });
-    group->runAndWait();
+    group->runAndWait([&retired] { retired->release(); });
     retired->release();
 }
 
