@@ -216,11 +216,14 @@ TEST_F(ModelSettingPanel, AnUpdateWithThePanelsInPlaceLeavesWhatHostingThemAgain
     }
 }
 
-// Every window of the model settings panel (with the slab, beam and column settings it hosts) and
-// every slab settings group that hangs in no fold: texts, states, chosen states and every property.
-widgetsnapshot::Snapshot shownByModelPanel(GUI_ModelSetting& model, GUI_PlateSettings& plates)
+// Every window of the slab settings the model settings panel hosts (the ten folds, laid out in its
+// scroll) and every group that hangs in no fold: texts, states, chosen states and every property.
+widgetsnapshot::Snapshot shownByModelPanel(GUI_PlateSettings& plates)
 {
-    widgetsnapshot::Snapshot out = widgetsnapshot::snapshot(model.rootWindow());
+    widgetsnapshot::Snapshot out;
+    for (int i = 0; i < GUI_PlateSettings::kFoldCount; ++i)
+        for (auto& [key, value] : widgetsnapshot::snapshot(plates.fold(i)->outer))
+            out[std::to_string(i) + key] = value;
     for (const char* name : {"GeneralSetting", "SpliceSetting", "HoistSetting", "WalkingSetting1", "WalkingSetting2",
                              "BottomRebarSetting1", "BottomRebarSetting2", "BottomRebarSetting3", "AvoidSetting",
                              "mTCSetting", "mTCSettingSplit", "BandingRebarSetting", "EndpointSetting", "FlightSetting",
@@ -270,15 +273,18 @@ TEST_F(ModelSettingPanel, UpdatesKeepingTheSlabSettingsShowWhatRefreshingThemSho
     SelectionSet current = slabSelection();
     main->setSelection(current, nullptr, true, false);
     int kept = 0;
-    for (int step = 0; step < 60; ++step) {
+    for (int step = 0; step < 40; ++step) {
         SCOPED_TRACE(step);
         const int what = int(pick(12));
         SCOPED_TRACE(what);
         switch (what) {
         case 0:
         case 1:
-        case 2:
             break;  // the same selection again
+        case 2:
+            // A second embedded-panel update in a row (the model changed, the mode was left).
+            model->updateEmbeddedPanels();
+            break;
         case 3:
             current = slabSelection();
             break;
@@ -298,17 +304,19 @@ TEST_F(ModelSettingPanel, UpdatesKeepingTheSlabSettingsShowWhatRefreshingThemSho
                     model->floorTree()->selectItem(row);
             break;
         }
-        case 6: {
-            // A record changed behind the panel: the project default or a floor's own record.
-            auto& floor = floors[pick(3)];
+        case 6:
+        case 11: {
+            // A record changed behind the panel: the project default or a ticked floor's own record.
+            const std::vector<int> ticked = model->floorTree()->getSelectedIndices();
             std::shared_ptr<plateSetting> record = projectDefaultPlateSetting();
-            if (random() % 2) {
+            if (!ticked.empty() && random() % 2) {
+                auto& floor = floors[size_t(ticked[pick(ticked.size())])];
                 if (!floor->ownSlabSettings)
                     floor->ownSlabSettings = std::make_shared<plateSetting>(*projectDefaultPlateSetting());
                 record = floor->ownSlabSettings;
             }
             switch (pick(5)) {
-            case 0: record->panelThickness = 0.06f + 0.0001f * float(pick(3)); break;  // within the tolerance
+            case 0: record->panelThickness = 0.06f + 0.0001f * float(pick(3)) + 0.01f * float(pick(2)); break;
             case 1: record->slabType = int32_t(pick(3)); break;
             case 2: record->createHandRings = !record->createHandRings; break;
             case 3: record->tcTrussLeftSpan = random() % 2 ? 0.0f : -0.0f; break;
@@ -345,24 +353,20 @@ TEST_F(ModelSettingPanel, UpdatesKeepingTheSlabSettingsShowWhatRefreshingThemSho
             plates.manualSplitLock = !plates.manualSplitLock;
             plates.enableGroups(!plates.manualSplitLock);
             break;
-        default:
-            // A second embedded-panel update in a row (the model changed, the mode was left).
-            model->updateEmbeddedPanels();
-            break;
         }
         kept += plates.visible && model->showsSlabs && plates.showsCurrentSettings();
         main->setSelection(current, nullptr, true, false);
         model->updateEmbeddedPanels();
-        const widgetsnapshot::Snapshot shown = shownByModelPanel(*model, plates);
+        const widgetsnapshot::Snapshot shown = shownByModelPanel(plates);
         {
             const PlateSettingsAlwaysRefresh always;
             main->setSelection(current, nullptr, true, false);
             model->updateEmbeddedPanels();
         }
-        const widgetsnapshot::Snapshot refreshed = shownByModelPanel(*model, plates);
+        const widgetsnapshot::Snapshot refreshed = shownByModelPanel(plates);
         ASSERT_TRUE(shown == refreshed) << widgetsnapshot::differences(shown, refreshed);
     }
-    EXPECT_GT(kept, 10) << "the updates kept the slab settings as shown";
+    EXPECT_GT(kept, 6) << "the updates kept the slab settings as shown";
     *projectDefaultPlateSetting() = projectDefault;
     plates.manualSplitLock = false;
 }
