@@ -577,10 +577,23 @@ void slabAppendDim(std::string& out, const CEGUI::UDim& d)
 // One window and everything below it as a refresh can leave them: the window itself, its own shown
 // and enabled flags (the enabled flag left out for `host`, whose owner changes it), area and text,
 // a toggle's chosen state, an edit box's selection, a list's entries and their chosen states.
-void slabAppendWindow(std::string& out, const CEGUI::Window& w, const CEGUI::Window* host)
+// The windows in walk order with their kinds are collected into `collect` (kinds looked up) or,
+// without it, checked against `known` (kinds taken from it): false at the first window that differs.
+bool slabAppendWindow(std::string& out, const CEGUI::Window& w, const CEGUI::Window* host,
+                      const std::vector<GUI_PlateSettings::WalkedWindow>& known,
+                      std::vector<GUI_PlateSettings::WalkedWindow>* collect, size_t& at)
 {
-    const CEGUI::Window* self = &w;
-    slabAppendValue(out, self);
+    uint8_t kind = 0;
+    if (collect) {
+        kind = uint8_t((dynamic_cast<const CEGUI::ToggleButton*>(&w) ? 1 : 0) |
+                       (dynamic_cast<const CEGUI::Editbox*>(&w) ? 2 : 0) | (dynamic_cast<const CEGUI::Combobox*>(&w) ? 4 : 0));
+        collect->push_back({&w, kind});
+    } else {
+        if (at >= known.size() || known[at].window != &w)
+            return false;
+        kind = known[at].kind;
+    }
+    ++at;
     slabAppendValue(out, w.getChildCount());
     const char flags[] = {char(w.isVisible()), char(&w == host ? 2 : w.isDisabled())};
     slabAppendBytes(out, flags, sizeof flags);
@@ -588,22 +601,26 @@ void slabAppendWindow(std::string& out, const CEGUI::Window& w, const CEGUI::Win
     for (const CEGUI::UDim* d : {&area.d_min.d_x, &area.d_min.d_y, &area.d_max.d_x, &area.d_max.d_y})
         slabAppendDim(out, *d);
     slabAppendText(out, w.getText());
-    if (const auto* toggle = dynamic_cast<const CEGUI::ToggleButton*>(&w))
-        slabAppendValue(out, char(toggle->isSelected()));
-    if (const auto* edit = dynamic_cast<const CEGUI::Editbox*>(&w)) {
-        slabAppendValue(out, edit->getSelectionStartIndex());
-        slabAppendValue(out, edit->getSelectionLength());
+    if (kind & 1)
+        slabAppendValue(out, char(static_cast<const CEGUI::ToggleButton&>(w).isSelected()));
+    if (kind & 2) {
+        const auto& edit = static_cast<const CEGUI::Editbox&>(w);
+        slabAppendValue(out, edit.getSelectionStartIndex());
+        slabAppendValue(out, edit.getSelectionLength());
     }
-    if (const auto* combo = dynamic_cast<const CEGUI::Combobox*>(&w)) {
-        slabAppendValue(out, combo->getItemCount());
-        for (size_t i = 0; i < combo->getItemCount(); ++i) {
-            const CEGUI::ListboxItem* entry = combo->getListboxItemFromIndex(i);
+    if (kind & 4) {
+        const auto& combo = static_cast<const CEGUI::Combobox&>(w);
+        slabAppendValue(out, combo.getItemCount());
+        for (size_t i = 0; i < combo.getItemCount(); ++i) {
+            const CEGUI::ListboxItem* entry = combo.getListboxItemFromIndex(i);
             slabAppendText(out, entry->getText());
             slabAppendValue(out, char(entry->isSelected()));
         }
     }
     for (size_t i = 0; i < w.getChildCount(); ++i)
-        slabAppendWindow(out, *w.getChildAtIdx(i), host);
+        if (!slabAppendWindow(out, *w.getChildAtIdx(i), host, known, collect, at))
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -645,13 +662,14 @@ std::string GUI_PlateSettings::readInputs() const
     return out;
 }
 
-std::string GUI_PlateSettings::windowState() const
+bool GUI_PlateSettings::windowState(std::string& out, std::vector<WalkedWindow>* collect) const
 {
-    std::string out;
+    out.clear();
     out.reserve(keptWindows_.size());
+    size_t at = 0;
     for (const auto& fold : folds_)
-        if (fold && fold->outer)
-            slabAppendWindow(out, *fold->outer, rootWindow());
+        if (fold && fold->outer && !slabAppendWindow(out, *fold->outer, rootWindow(), keptWalk_, collect, at))
+            return false;
     // Groups that hang in no fold (where the slab type leaves them out).
     for (const auto& [name, group] : groups_) {
         bool inFold = false;
@@ -660,12 +678,13 @@ std::string GUI_PlateSettings::windowState() const
         if (!inFold) {
             const CEGUI::Window* parent = group->getParent();
             slabAppendValue(out, parent);
-            slabAppendWindow(out, *group, nullptr);
+            if (!slabAppendWindow(out, *group, nullptr, keptWalk_, collect, at))
+                return false;
         }
     }
     for (const CEGUI::Window* window : tcHiddenWindows)
         slabAppendValue(out, char(window->isVisible()));
-    return out;
+    return collect || at == keptWalk_.size();
 }
 
 bool GUI_PlateSettings::showsCurrentSettings() const
@@ -674,7 +693,10 @@ bool GUI_PlateSettings::showsCurrentSettings() const
         return false;
     if (const ObjectManager* objects = ObjectManager::getSingletonPtr(); objects && objects->loading)
         return false;
-    return readInputs() == keptInputs_ && windowState() == keptWindows_;
+    if (readInputs() != keptInputs_)
+        return false;
+    std::string shown;
+    return windowState(shown, nullptr) && shown == keptWindows_;
 }
 
 void GUI_PlateSettings::keepRefreshedState()
@@ -683,7 +705,9 @@ void GUI_PlateSettings::keepRefreshedState()
     if (!visible || !rootWindow() || !isPhaseOne() || needsRefresh)
         return;
     keptInputs_ = readInputs();
-    keptWindows_ = windowState();
+    std::vector<WalkedWindow> walk;
+    windowState(keptWindows_, &walk);
+    keptWalk_ = std::move(walk);
     keptFills_ = fills_;
 }
 

@@ -19,6 +19,7 @@
 
 namespace CEGUI {
 class EventArgs;
+class Window;
 }
 
 namespace zel {
@@ -117,6 +118,13 @@ public:
     // each refresh, and a refresh that is left out would have written it first.
     void restoreRefreshedRootState();
 
+    // A window of the panel in the order showsCurrentSettings walks them, with its kind (1 toggle,
+    // 2 edit box, 4 list).
+    struct WalkedWindow {
+        const CEGUI::Window* window = nullptr;
+        uint8_t kind = 0;
+    };
+
     bool needsRefresh = true;
     // Set while a slab region is split by hand: the setting groups stay disabled through fills.
     bool manualSplitLock = false;
@@ -163,11 +171,14 @@ private:
     // What the last refresh with keepRefreshedState() read and left shown (bytes), and the fill
     // count it followed; every fill counts, so colours written since break the match.
     std::string keptInputs_, keptWindows_;
+    std::vector<WalkedWindow> keptWalk_;
     uint64_t fills_ = 0, keptFills_ = ~uint64_t(0);
     // The root's enabled state as the last fill wrote it (none while no fill wrote it).
     int8_t rootEnabledByFill_ = -1;
     std::string readInputs() const;
-    std::string windowState() const;
+    // The bytes of what the windows show (see showsCurrentSettings); with `collect`, the windows
+    // walked go into it, without, they are checked against keptWalk_ (false at a difference).
+    bool windowState(std::string& out, std::vector<WalkedWindow>* collect) const;
 };
 
 // While one lives on this thread, showsCurrentSettings() is false: the model settings update
