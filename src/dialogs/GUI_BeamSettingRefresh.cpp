@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <span>
 #include <unordered_map>
 
 #include "app/GraphicsSystem.h"
@@ -261,6 +262,52 @@ bool workingValue(WorkingValues* memo, const EffectiveSource& source, const std:
     return true;
 }
 
+// The plan-notation records of the beams of one list by their place in it, found once a refresh
+// instead of once a box.
+class PlanRecordMemo {
+public:
+    struct Records {
+        const BeamList* list;
+        std::vector<const Beam2D_Data*> record;
+        std::vector<std::shared_ptr<Beam2D_Data>> kept;  // records not held by the refresh's split
+    };
+    // Null under full writes: each box then asks each beam for its record, as the panel did.
+    const Records* find(const BeamList& list)
+    {
+        if (FieldDisplayFullWrites::active())
+            return nullptr;
+        for (const Records& r : lists_)
+            if (r.list == &list)
+                return &r;
+        Records& r = lists_.emplace_back();
+        r.list = &list;
+        r.record.reserve(list.size());
+        for (const auto& b : list) {
+            std::shared_ptr<Beam2D_Data> keep;
+            r.record.push_back(planOf(*b, keep));
+            if (keep)
+                r.kept.push_back(std::move(keep));
+        }
+        return &r;
+    }
+
+private:
+    std::deque<Records> lists_;
+};
+
+// planOf through the records of the list that holds b (null: asked directly).
+const Beam2D_Data* planAt(const PlanRecordMemo::Records* records, const std::shared_ptr<Beam2>& b,
+                          std::shared_ptr<Beam2D_Data>& keep)
+{
+    if (records) {
+        const BeamList& list = *records->list;
+        const size_t i = size_t(&b - list.data());
+        if (i < list.size() && &list[i] == &b)
+            return records->record[i];
+    }
+    return planOf(*b, keep);
+}
+
 }  // namespace
 
 void GUI_BeamSetting::markPagesMixed()
@@ -308,7 +355,7 @@ void GUI_BeamSetting::refresh()
         explicit SplitScope(const RefreshSplit& s) { gSplit = &s; }
         ~SplitScope() { gSplit = nullptr; }
     } splitScope(split);
-    const auto planNotations = collectSelectedPlanNotations();
+    const auto planNotations = collectSelectedPlanNotations(&byName);
 
     const auto prefab = commonValue(beams, [](const std::shared_ptr<Beam2>& b) { return int32_t(b->isPrecast() ? 1 : 0); });
     setRadios(*this, "mIsPrefab", 2, prefab);
@@ -554,7 +601,21 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
 {
     const int haunch = haunchIndex();
     WorkingValueMemo memo;
-    for (const BeamSettingField& field : beamSettingFields()) {
+    PlanRecordMemo plans;
+    // Where each box's value comes from, found once from the names.
+    struct BoxSource {
+        const PlanValue* plan;
+        EffectiveSource source;
+    };
+    static const std::vector<BoxSource> kSources = [] {
+        std::vector<BoxSource> out;
+        for (const BeamSettingField& field : beamSettingFields())
+            out.push_back({planValueOf(field.widget), effectiveSourceOf(field.widget)});
+        return out;
+    }();
+    const std::span<const BeamSettingField> fields = beamSettingFields();
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const BeamSettingField& field = fields[f];
         CEGUI::Window* box = widget(field.widget);
         if (!box)
             continue;
@@ -568,16 +629,18 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 shownBeams = &(picked = targetsOf(beams, field.target));
         }
         const BeamList& targets = *shownBeams;
-        const EffectiveSource source = effectiveSourceOf(field.widget);
+        const EffectiveSource& source = kSources[f].source;
         WorkingValues* const working = memo.find(source, targets);
-        if (const PlanValue* plan = planValueOf(field.widget)) {
+        const PlanRecordMemo::Records* const records =
+            kSources[f].plan || field.input == BeamFieldInput::DiameterMultiple ? plans.find(targets) : nullptr;
+        if (const PlanValue* plan = kSources[f].plan) {
             // Each beam against its own plan-notation record.
             if (plan->integer) {
                 const auto v = commonValueWithAuto(
                     targets, [&](const std::shared_ptr<Beam2>& b) { return int32_t(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
                         std::shared_ptr<Beam2D_Data> keep;
-                        const Beam2D_Data* r = planOf(*b, keep);
+                        const Beam2D_Data* r = planAt(records, b, keep);
                         return r ? (*r).*plan->integer : int32_t(0);
                     });
                 setTrackedIntText(box, v.tracked());
@@ -586,7 +649,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                     targets, [&](const std::shared_ptr<Beam2>& b) { return float(beamSettingFieldValue(*b->setting, field)); },
                     [&](const std::shared_ptr<Beam2>& b) {
                         std::shared_ptr<Beam2D_Data> keep;
-                        const Beam2D_Data* r = planOf(*b, keep);
+                        const Beam2D_Data* r = planAt(records, b, keep);
                         return r ? (*r).*plan->real : 0.0f;
                     });
                 setTrackedFloatText(box, v.tracked(), field.input == BeamFieldInput::Radius ? 2000.0f : 1000.0f);
@@ -600,7 +663,7 @@ void GUI_BeamSetting::fillNumberBoxes(const BeamList& beams, bool)
                 float r = 0;
                 if (field.radius == BeamFieldRadius::Haunch)
                     r = b->haunchBarRadius(haunch);
-                else if (std::shared_ptr<Beam2D_Data> keep; const Beam2D_Data* plan = planOf(*b, keep))
+                else if (std::shared_ptr<Beam2D_Data> keep; const Beam2D_Data* plan = planAt(records, b, keep))
                     r = field.radius == BeamFieldRadius::PlanBottom ? plan->rebarRadius_Bottom : plan->rebarRadius_Twist;
                 if (r <= 0) {
                     missing = true;
