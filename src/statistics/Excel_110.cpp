@@ -578,6 +578,9 @@ std::u16string Excel_110::writeWorkbook(const std::string& folder, const BomReco
             writeRowValues(*s, row, columns, v, f.centred, false);
             ++row;
         }
+        // Freed while still in the cache rather than all together at the end.
+        v = RowValues{};
+        std::vector<std::shared_ptr<walkingReinforcement>>().swap(countedTrusses[i]);
     }
     return saveAndRelease(book, *target);
 }
