@@ -618,14 +618,16 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
     struct Layer {
         FloorLayer* floor;
         ComponentGroups groups;
-        std::vector<RowValues> values;  // of the panels in group order
+        // The panels of the groups' records in group order, each with its record and values.
+        std::vector<std::pair<uint32_t, subPlate*>> panels;
+        std::vector<RowValues> values;
     };
     std::vector<Layer> layers;
     Columns110 columns;
     for (FloorLayer* floor : context.floors) {
         if (!floor)
             continue;
-        Layer layer{floor, groupIdenticalComponents(numbering, kNumberAllLists, numberingFloorBit(floor->floorId), 0)};
+        Layer layer{floor, groupIdenticalComponents(numbering, kNumberAllLists, numberingFloorBit(floor->floorId), 0), {}, {}};
         // A floor id of 64 or more shares its bit with a lower one: keep the floor's own records.
         for (auto& group : layer.groups)
             group.erase(std::remove_if(group.begin(), group.end(),
@@ -641,6 +643,7 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
         for (const auto& group : layer.groups)
             for (uint32_t record : group)
                 if (auto* panel = dynamic_cast<subPlate*>(numberingRecordObject(numbering, record))) {
+                    layer.panels.emplace_back(record, panel);
                     layer.values.push_back(panelValues(*panel));
                     addPanelColumns(columns, layer.values.back());
                 }
@@ -654,38 +657,34 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
         const int32_t first = layer.floor->startFloorNumber();
         const std::string start = std::to_string(first) + "F";
         const std::string end = std::to_string(int64_t(first) + layer.floor->storeyCount - 1) + "F";
-        size_t k = 0;
-        for (const auto& group : layer.groups) {
-            for (uint32_t record : group) {
-                auto* panel = dynamic_cast<subPlate*>(numberingRecordObject(numbering, record));
-                if (!panel)
-                    continue;
-                const float volume = panel->getVolume(context.areaVolumeIncludeHole, context.volumeExceptHole300);
-                const float tonnes = panel->weightOfVolume(volume) * 0.001f;
-                const std::shared_ptr<plateSetting> setting = panel->effectivePlateSetting();
-                s->writeStr(row, 0, "叠合板", f.centred);
-                s->writeStr(row, 1, makeQualifiedName(*panel, false), f.wrapped);
-                writeR3Cell(*s, row, 2, volume, f.centred);
-                writeR3Cell(*s, row, 3, tonnes, f.centred);
-                writeR3Cell(*s, row, 4, volume, f.centred);
-                s->writeStr(row, 5, setting ? concreteGradeName(setting->concreteGradeIndex) : std::string(),
-                            f.centred);
-                const ComponentRecord& identity = numbering.records[record];
-                if (const auto sizes = numbering.spanAndWidth(identity)) {
-                    s->writeNum(row, 6, double((*sizes)[0]), f.centred);
-                    s->writeNum(row, 7, double((*sizes)[1]), f.centred);
-                }
-                if (const auto thickness = numbering.layerThicknesses(identity))
-                    s->writeNum(row, 8, double((*thickness)[0]), f.centred);
-                s->writeStr(row, 9, drawingNumberOf(*panel), f.wrapped);
-                s->writeStr(row, 10, panel->mouldName, f.wrapped);
-                s->writeStr(row, 11, project, f.wrapped);
-                s->writeNum(row, 12, 1, f.centred);
-                s->writeStr(row, 13, start, f.centred);
-                s->writeStr(row, 14, end, f.centred);
-                writeRowValues(*s, row, columns, layer.values[k++], f.centred, true);
-                ++row;
+        for (size_t k = 0; k < layer.panels.size(); ++k) {
+            const uint32_t record = layer.panels[k].first;
+            subPlate* panel = layer.panels[k].second;
+            const float volume = panel->getVolume(context.areaVolumeIncludeHole, context.volumeExceptHole300);
+            const float tonnes = panel->weightOfVolume(volume) * 0.001f;
+            const std::shared_ptr<plateSetting> setting = panel->effectivePlateSetting();
+            s->writeStr(row, 0, "叠合板", f.centred);
+            s->writeStr(row, 1, makeQualifiedName(*panel, false), f.wrapped);
+            writeR3Cell(*s, row, 2, volume, f.centred);
+            writeR3Cell(*s, row, 3, tonnes, f.centred);
+            writeR3Cell(*s, row, 4, volume, f.centred);
+            s->writeStr(row, 5, setting ? concreteGradeName(setting->concreteGradeIndex) : std::string(),
+                        f.centred);
+            const ComponentRecord& identity = numbering.records[record];
+            if (const auto sizes = numbering.spanAndWidth(identity)) {
+                s->writeNum(row, 6, double((*sizes)[0]), f.centred);
+                s->writeNum(row, 7, double((*sizes)[1]), f.centred);
             }
+            if (const auto thickness = numbering.layerThicknesses(identity))
+                s->writeNum(row, 8, double((*thickness)[0]), f.centred);
+            s->writeStr(row, 9, drawingNumberOf(*panel), f.wrapped);
+            s->writeStr(row, 10, panel->mouldName, f.wrapped);
+            s->writeStr(row, 11, project, f.wrapped);
+            s->writeNum(row, 12, 1, f.centred);
+            s->writeStr(row, 13, start, f.centred);
+            s->writeStr(row, 14, end, f.centred);
+            writeRowValues(*s, row, columns, layer.values[k], f.centred, true);
+            ++row;
         }
     }
     book->printSheetsOnePageWide();

@@ -11,8 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "../slab/pipeline/PipelineFixtures.h"
 #include "Bom110Reference.h"
 #include "BomTestSupport.h"
+#include "catalogue/ComponentNumbering.h"
+#include "floor/FloorLayer.h"
+#include "layout/LayoutManager.h"
+#include "model/ObjectManager.h"
+#include "statistics/ProductionExportContext.h"
 #include "rebar/walkingReinforcement.h"
 #include "statistics/Excel_110.h"
 #include "vorn/core/UTFString.h"
@@ -138,6 +144,77 @@ TEST(Bom110SameBook, RecognisedComponentsBookEqualsTheFormerWritingOnRandomRecor
         if (!referenceFirst) {
             ASSERT_TRUE(bom110ref::writeWorkbook(reference, records));
         }
+        expectSameParts(written, reference, "trial " + std::to_string(trial));
+    }
+}
+
+// A cable box (kind 3) or water stop (kind 4) outline line of the panel.
+SingleLine outlineItem(float x, int32_t kind, const std::string& name)
+{
+    SingleLine box;
+    for (const VORN::Vector3& q : {VORN::Vector3(x, 0, 0.3f), VORN::Vector3(x + 0.086f, 0, 0.3f),
+                                   VORN::Vector3(x + 0.086f, 0, 0.386f), VORN::Vector3(x, 0, 0.386f)})
+        box.addPoint(q);
+    box.closed = true;
+    box.updateOrientation();
+    box.kind = kind;
+    (kind == 3 ? box.refName : box.refName2) = name;
+    return box;
+}
+
+TEST(Bom110SameBook, ModelPanelsBookEqualsTheFormerWritingOnRandomBuildings)
+{
+    std::mt19937 random(111);
+    const auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    const char* const boxes[] = {"XH-86", "XH-110", "线盒"};
+    const char* const stops[] = {"ZS-110", "止水节"};
+    for (int trial = 0; trial < 12; ++trial) {
+        ObjectManager manager;
+        LayoutManager layouts;
+        layouts.numberPerFloor = pick(2) == 0;
+        layouts.numberPrefix = "S-";
+        layouts.firstDrawingNumber = pick(20);
+        auto context = std::make_shared<ProductionExportContext>();
+        std::vector<std::shared_ptr<Plate>> regions;
+        const int floors = 1 + pick(3);
+        for (int f = 0; f < floors; ++f) {
+            FloorLayer* floor = manager.currentBuilding().addFloor(f + 1).get();
+            floor->storeyCount = 1 + pick(3);
+            context->floors.push_back(floor);
+            for (int i = 1 + pick(12); i > 0; --i) {
+                const float length = 2.0f + 0.3f * float(pick(6)), width = 1.2f + 0.3f * float(pick(3));
+                auto p = pipeline::rectangle(length, width);
+                p->thickness = pick(2) ? 0.06f : 0.07f;
+                p->baseOutline.lines.front().updateOrientation();
+                p->name = "DB" + std::to_string(1 + pick(4));
+                p->verbatimName = 1;
+                p->number = 1 + pick(5);
+                p->mouldName = "M-" + std::to_string(pick(3));
+                for (int k = pick(3); k > 0; --k)
+                    p->baseOutline.lines.push_back(outlineItem(0.3f + 0.5f * float(k), 3, boxes[pick(3)]));
+                if (pick(2))
+                    p->baseOutline.lines.push_back(outlineItem(1.6f, 4, stops[pick(2)]));
+                auto& bars = pipeline::group(*p, pick(2) ? p->rxBars : p->rzBars);
+                for (int b = pick(4); b > 0; --b)
+                    pipeline::xBar(bars, 0.2f * float(b), 0.02f, length - 0.02f, pick(2) ? 0.004f : 0.005f);
+                if (pick(3) == 0)
+                    pipeline::trussX(pipeline::group(*p, p->trusses), 0.1f, 0.6f, length - 0.2f - 0.1f * float(pick(2)));
+                auto region = pipeline::inRegion(p);
+                region->splitIntoPanels = 1;
+                floor->addChild(region);
+                regions.push_back(region);
+            }
+        }
+        testsupport::TempDir dir;
+        const std::string written = (dir.path() / "written.xlsx").string();
+        const std::string reference = (dir.path() / "reference.xlsx").string();
+        ASSERT_TRUE(CustomizedExcel::makeTemplate(110)->writeModelWorkbook(written, context));
+        std::vector<int32_t> floorIds;
+        for (const FloorLayer* floor : context->floors)
+            floorIds.push_back(floor->floorId);
+        ComponentNumbering numbering;
+        numbering.collectComponents(floorIds, 0x100000, false);
+        ASSERT_TRUE(bom110ref::writeModelWorkbook(reference, *context, numbering));
         expectSameParts(written, reference, "trial " + std::to_string(trial));
     }
 }
