@@ -522,6 +522,7 @@ TEST(SlabStatisticsRowFigures, VolumeAndWeightEqualGetVolumeAndGetWeightOnRandom
         SlabRowsFixture f;
         const float length = 1.0f + 0.137f * float(pick(30)), width = 0.6f + 0.113f * float(pick(12));
         auto p = f.panel(length, width, "P");
+        const PanelGroup group{f.record(p, int(length * 1000), int(width * 1000))};
         p->thickness = (pick(5) == 0 ? -1.0f : 1.0f) * (0.05f + 0.0013f * float(pick(40)));
         for (int h = pick(4); h > 0; --h) {
             SingleLine hole = pipeline::rectangle(pick(2) ? 0.1f : 0.45f, pick(2) ? 0.08f : 0.35f)->baseOutline.lines.front();
@@ -555,6 +556,31 @@ TEST(SlabStatisticsRowFigures, VolumeAndWeightEqualGetVolumeAndGetWeightOnRandom
                 EXPECT_EQ(std::memcmp(&weight, &expectedWeight, sizeof weight), 0) << trial;
                 const float viaGetWeight = p->getWeight(gross, largeOnly);
                 EXPECT_EQ(std::memcmp(&viaGetWeight, &expectedWeight, sizeof weight), 0) << trial;
+
+                // The row's figure cells against those of the figures computed the former way.
+                ExportDxfParm parm;
+                parm.areaVolumeIncludeHole = gross;
+                parm.volumeExceptHole300 = largeOnly;
+                xl::Book book(xl::Book::Kind::Xlsx);
+                xl::Format* format = book.addFormat();
+                xl::Sheet* written = book.addSheet("written");
+                xl::Sheet* former = book.addSheet("former");
+                writeSlabStatisticsRow(*p, *written, 3, f.numbering, group, 1, 2, format, format, false, &parm);
+                float bars = p->liftPointStiffenerWeight();
+                for (const RebarBatch* g : {p->rxBars, p->rzBars, p->rxcBars, p->rzcBars, p->cxBars, p->trussAuxBars,
+                                            p->czBars, p->regionBars, p->ccBars, p->edgeStiffenerBars})
+                    bars += g ? g->totalRebarWeight() : 0.0f;
+                writeSlabStatisticsValues(*former, 3, {area, expectedVolume, bars, truss, expectedWeight * 0.001f},
+                                          int(written->readNum(3, 10)), format);
+                for (int col = 5; col <= 15; ++col) {
+                    xl::Format* a = nullptr;
+                    xl::Format* b = nullptr;
+                    const double x = written->readNum(3, col, &a), y = former->readNum(3, col, &b);
+                    EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << trial << " column " << col;
+                    EXPECT_EQ(written->cellType(3, col), former->cellType(3, col)) << trial << " column " << col;
+                    EXPECT_EQ(written->cellFormula(3, col), former->cellFormula(3, col)) << trial << " column " << col;
+                    EXPECT_EQ(a, b) << trial << " column " << col;
+                }
             }
     }
 }
