@@ -6,9 +6,11 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -399,9 +401,16 @@ bool hasTrussLines(const subPlate& panel)
     return !lines.empty();
 }
 
+// The library names of the item names met so far in one book (none: no record found or made):
+// each name is looked up once a book, not once a panel.
+struct ItemNameCache {
+    std::unordered_map<std::string, std::optional<std::string>> boxes, stops;
+};
+
 // The names of the panel's cable boxes (outline lines of kind 3) and water stops (kind 4) whose
 // library record is found or made; empty names are left out.
-void panelItemNames(subPlate& panel, std::vector<std::string>& boxes, std::vector<std::string>& stops)
+void panelItemNames(subPlate& panel, std::vector<std::string>& boxes, std::vector<std::string>& stops,
+                    ItemNameCache& cache)
 {
     std::vector<std::string> boxNames, stopNames;
     {
@@ -413,21 +422,31 @@ void panelItemNames(subPlate& panel, std::vector<std::string>& boxes, std::vecto
                 stopNames.push_back(line.refName2);
         }
     }
-    for (const std::string& name : boxNames)
-        if (const auto record = getOrCreateCableBoxProperty(name))
-            boxes.push_back(record->name);
-    for (const std::string& name : stopNames)
-        if (const auto record = getOrCreateWaterStopProperty(name))
-            stops.push_back(record->name);
+    for (const std::string& name : boxNames) {
+        auto [it, added] = cache.boxes.try_emplace(name);
+        if (added)
+            if (const auto record = getOrCreateCableBoxProperty(name))
+                it->second = record->name;
+        if (it->second)
+            boxes.push_back(*it->second);
+    }
+    for (const std::string& name : stopNames) {
+        auto [it, added] = cache.stops.try_emplace(name);
+        if (added)
+            if (const auto record = getOrCreateWaterStopProperty(name))
+                it->second = record->name;
+        if (it->second)
+            stops.push_back(*it->second);
+    }
 }
 
 // A panel's row: its items by name, bar weights by diameter, chord lines by truss key, and the
 // diameters it gives a column (its bars', 8 with truss lines, its truss designations').
-RowValues panelValues(subPlate& panel)
+RowValues panelValues(subPlate& panel, ItemNameCache& names)
 {
     RowValues v;
     std::vector<std::string> boxes, stops;
-    panelItemNames(panel, boxes, stops);
+    panelItemNames(panel, boxes, stops, names);
     for (const std::string& name : boxes)
         ++v.cableBoxes[name];
     for (const std::string& name : stops)
@@ -624,6 +643,7 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
     };
     std::vector<Layer> layers;
     Columns110 columns;
+    ItemNameCache itemNames;
     for (FloorLayer* floor : context.floors) {
         if (!floor)
             continue;
@@ -644,7 +664,7 @@ bool Excel_110::writeModelWorkbook(const std::string& filePath, const Production
             for (uint32_t record : group)
                 if (auto* panel = dynamic_cast<subPlate*>(numberingRecordObject(numbering, record))) {
                     layer.panels.emplace_back(record, panel);
-                    layer.values.push_back(panelValues(*panel));
+                    layer.values.push_back(panelValues(*panel, itemNames));
                     addPanelColumns(columns, layer.values.back());
                 }
         layers.push_back(std::move(layer));
