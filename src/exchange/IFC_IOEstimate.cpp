@@ -117,8 +117,8 @@ IfcSizeCounts IFC_IO::countSlabPanel(subPlate* panel, bool firstCopy)
     if ((options & kSlabBodies) && (firstCopy || (options & kBodiesOnCopies)))
         counts = countMesh(panel->mesh.get());
     if ((options & kSlabBars) && (firstCopy || (options & kBarsOnCopies)))
-        for (const auto& group : slabPanelBarGroups(*panel, true))
-            counts += countRebarBatch(group.first);
+        for (RebarBatch* group : slabPanelCountedGroups(*panel))
+            counts += countRebarBatch(group);
     return counts;
 }
 

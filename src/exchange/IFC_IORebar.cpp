@@ -474,34 +474,58 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
     const int32_t n = kSectionPoints[std::clamp(sectionLevel, 0, 5)];
     // Heads are counted after the lock is let go: a head's shape may come from the catalogues.
     std::vector<std::shared_ptr<AnchorPlate>> heads;
+    // Trusses bring their geometry up to date first (under their own lock), so they are counted
+    // from a copy of the list (the live ones, as copyWalkingList gives them) taken under the same
+    // hold of the group's lock as the bars, outside it.
+    std::vector<std::shared_ptr<walkingReinforcement>> trusses;
     {
         // The listed bars (removed ones left out, as copyRebarList leaves them) are counted in
         // place under the group's lock rather than through a copy of the list: counting a bar's
         // lines reads them and their caches only.
         std::lock_guard lock(group->mutex);
+        for (const auto& truss : group->walkingRebars)
+            if (truss && !truss->removed)
+                trusses.push_back(truss);
         const auto& bars = group->rebars;
-        for (size_t k = 0; k < bars.size(); ++k) {
-            // Each bar is a few dependent reads (the bar, its line, the line's vertices) far
-            // apart in memory: the bars a few places ahead are asked for meanwhile.
-            if (k + 4 < bars.size())
-                __builtin_prefetch(bars[k + 4].get());
-            if (k + 2 < bars.size() && bars[k + 2] && !bars[k + 2]->shape.lines.empty())
-                __builtin_prefetch(&bars[k + 2]->shape.lines.front());
-            const auto& bar = bars[k];
-            if (!bar || bar->removed)
-                continue;
-            counts += countRebarLines(*bar, segments, n);
-            if (bar->kindFlag != RebarKind::BendStructural)
-                for (const auto* plate : {&bar->startPlate, &bar->endPlate})
-                    if (liveAnchorPlate(*plate))
-                        heads.push_back(*plate);
+        const int level = SingleLine::cacheLevelFor(segments);
+        // Each bar is a chain of dependent reads far apart in memory (the bar, its line, the
+        // line's vertices and cache block, the level's entry sizes). The bars are taken in runs:
+        // each link of the chain is asked for across the whole run before the next is read, so
+        // the run's reads overlap instead of following one another bar by bar.
+        constexpr size_t kRun = 16;
+        for (size_t first = 0; first < bars.size(); first += kRun) {
+            const size_t last = std::min(bars.size(), first + kRun);
+            for (size_t k = first; k < last; ++k)
+                if (RebarData* bar = bars[k].get()) {
+                    __builtin_prefetch(bar);
+                    __builtin_prefetch(&bar->shape.lines);
+                }
+            for (size_t k = first; k < last; ++k)
+                if (const RebarData* bar = bars[k].get(); bar && !bar->removed)
+                    for (const SingleLine& line : bar->shape.lines) {
+                        __builtin_prefetch(&line);
+                        __builtin_prefetch(reinterpret_cast<const char*>(&line) + 64);
+                    }
+            for (int stage = 0; stage < 2; ++stage)
+                for (size_t k = first; k < last; ++k)
+                    if (const RebarData* bar = bars[k].get(); bar && !bar->removed)
+                        for (const SingleLine& line : bar->shape.lines)
+                            line.prefetchPointCount(level, stage);
+            for (size_t k = first; k < last; ++k) {
+                const auto& bar = bars[k];
+                if (!bar || bar->removed)
+                    continue;
+                counts += countRebarLines(*bar, segments, n);
+                if (bar->kindFlag != RebarKind::BendStructural)
+                    for (const auto* plate : {&bar->startPlate, &bar->endPlate})
+                        if (liveAnchorPlate(*plate))
+                            heads.push_back(*plate);
+            }
         }
     }
     for (const auto& plate : heads)
         counts += countAnchorHead(plate.get());
-    // Trusses bring their geometry up to date first (under their own lock), so they are taken
-    // from a copy of the list, outside the group's lock.
-    for (const auto& truss : group->copyWalkingList()) {
+    for (const auto& truss : trusses) {
         if (!truss)
             continue;
         truss->updateGeometry();
