@@ -440,6 +440,38 @@ IfcSizeCounts countRebarLines(RebarData& bar, int segments, int32_t n)
     return counts;
 }
 
+// Each bar's count is a chain of dependent reads far apart in memory (the bar, its line, the
+// line's vertices and cache block, the level's entry sizes). Bars are taken in runs: each link
+// of the chain is asked for across the whole run before the next link is read, so a run's reads
+// overlap instead of following one another bar by bar. barAt(k) gives bar k of the run (or
+// null); with liveOnly, a removed bar's lines are left alone, as its count leaves them.
+constexpr size_t kCountRun = 16;
+
+template <class BarAt>
+void prefetchCountRun(size_t first, size_t last, int level, bool liveOnly, BarAt&& barAt)
+{
+    for (size_t k = first; k < last; ++k)
+        if (const RebarData* bar = barAt(k)) {
+            __builtin_prefetch(bar);
+            __builtin_prefetch(&bar->shape.lines);
+        }
+    auto counted = [&](size_t k) -> const RebarData* {
+        const RebarData* bar = barAt(k);
+        return bar && !(liveOnly && bar->removed) ? bar : nullptr;
+    };
+    for (size_t k = first; k < last; ++k)
+        if (const RebarData* bar = counted(k))
+            for (const SingleLine& line : bar->shape.lines) {
+                __builtin_prefetch(&line);
+                __builtin_prefetch(reinterpret_cast<const char*>(&line) + 64);
+            }
+    for (int stage = 0; stage < 2; ++stage)
+        for (size_t k = first; k < last; ++k)
+            if (const RebarData* bar = counted(k))
+                for (const SingleLine& line : bar->shape.lines)
+                    line.prefetchPointCount(level, stage);
+}
+
 }  // namespace
 
 IfcSizeCounts IFC_IO::countRebar(RebarData* bar)
@@ -478,6 +510,7 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
     // from a copy of the list (the live ones, as copyWalkingList gives them) taken under the same
     // hold of the group's lock as the bars, outside it.
     std::vector<std::shared_ptr<walkingReinforcement>> trusses;
+    const int level = SingleLine::cacheLevelFor(segments);
     {
         // The listed bars (removed ones left out, as copyRebarList leaves them) are counted in
         // place under the group's lock rather than through a copy of the list: counting a bar's
@@ -487,30 +520,9 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
             if (truss && !truss->removed)
                 trusses.push_back(truss);
         const auto& bars = group->rebars;
-        const int level = SingleLine::cacheLevelFor(segments);
-        // Each bar is a chain of dependent reads far apart in memory (the bar, its line, the
-        // line's vertices and cache block, the level's entry sizes). The bars are taken in runs:
-        // each link of the chain is asked for across the whole run before the next is read, so
-        // the run's reads overlap instead of following one another bar by bar.
-        constexpr size_t kRun = 16;
-        for (size_t first = 0; first < bars.size(); first += kRun) {
-            const size_t last = std::min(bars.size(), first + kRun);
-            for (size_t k = first; k < last; ++k)
-                if (RebarData* bar = bars[k].get()) {
-                    __builtin_prefetch(bar);
-                    __builtin_prefetch(&bar->shape.lines);
-                }
-            for (size_t k = first; k < last; ++k)
-                if (const RebarData* bar = bars[k].get(); bar && !bar->removed)
-                    for (const SingleLine& line : bar->shape.lines) {
-                        __builtin_prefetch(&line);
-                        __builtin_prefetch(reinterpret_cast<const char*>(&line) + 64);
-                    }
-            for (int stage = 0; stage < 2; ++stage)
-                for (size_t k = first; k < last; ++k)
-                    if (const RebarData* bar = bars[k].get(); bar && !bar->removed)
-                        for (const SingleLine& line : bar->shape.lines)
-                            line.prefetchPointCount(level, stage);
+        for (size_t first = 0; first < bars.size(); first += kCountRun) {
+            const size_t last = std::min(bars.size(), first + kCountRun);
+            prefetchCountRun(first, last, level, true, [&](size_t k) { return bars[k].get(); });
             for (size_t k = first; k < last; ++k) {
                 const auto& bar = bars[k];
                 if (!bar || bar->removed)
@@ -525,13 +537,22 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
     }
     for (const auto& plate : heads)
         counts += countAnchorHead(plate.get());
+    if (trusses.empty())
+        return counts;
+    for (const auto& truss : trusses)
+        __builtin_prefetch(truss.get());
+    std::vector<RebarData*> members;
     for (const auto& truss : trusses) {
-        if (!truss)
-            continue;
         truss->updateGeometry();
         for (const auto& member : truss->bars)
             if (member)
-                counts += countRebarLines(*member, segments, n);
+                members.push_back(member.get());
+    }
+    for (size_t first = 0; first < members.size(); first += kCountRun) {
+        const size_t last = std::min(members.size(), first + kCountRun);
+        prefetchCountRun(first, last, level, false, [&](size_t k) { return members[k]; });
+        for (size_t k = first; k < last; ++k)
+            counts += countRebarLines(*members[k], segments, n);
     }
     return counts;
 }
