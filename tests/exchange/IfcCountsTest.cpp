@@ -242,8 +242,8 @@ TEST(IfcCountsTest, BarGroupsCountAsTheListCopyingFormOnRandomGroups)
 }
 
 // Groups of several runs of bars (each run's reads asked for ahead before it is counted) count
-// as the first form: three random groups' worth of bars and trusses in one group, with built,
-// stale and edited-but-unmarked caches, at every arc level.
+// as the first form: four random groups' worth of bars and trusses in one group, some trusses
+// removed, with built, stale and edited-but-unmarked caches, at every arc level.
 TEST(IfcCountsTest, LongBarGroupsCountAsTheListCopyingForm)
 {
     auto beam = makeObject<Beam2>();
@@ -256,6 +256,13 @@ TEST(IfcCountsTest, LongBarGroupsCountAsTheListCopyingForm)
         for (uint32_t part = 0; part < 4; ++part) {
             fillRandomGroup(*counted, seed * 5u + part * 1000u);
             fillRandomGroup(*oracle, seed * 5u + part * 1000u);
+        }
+        // Some trusses deleted but kept for undo, alike in both groups.
+        std::mt19937 rng(seed * 3u);
+        for (size_t t = 0; t < counted->walkingRebars.size(); ++t) {
+            const bool removed = rng() % 4 == 0;
+            counted->walkingRebars[t]->removed = removed;
+            oracle->walkingRebars[t]->removed = removed;
         }
         touchRandomLines(*counted, seed * 13u);
         touchRandomLines(*oracle, seed * 13u);
