@@ -427,17 +427,17 @@ void IFC_IO::exportRebarBatch(RebarBatch* group, const std::u16string& text,
 
 namespace {
 
-// The tubes of a bar's lines: each line's point count at the arc level, without tessellating it.
-// Arc caches are built when stale, as the writers would build them.
-IfcSizeCounts countRebarLines(RebarData& bar, int segments, int32_t n)
+// Adds the tubes of a bar's lines: each line's point count at the arc level, without
+// tessellating it. Arc caches are built when stale, as the writers would build them. The sums
+// are added in place: a small struct handed back by value is written in halves and read back
+// whole, which stalls the loop over the bars on every bar.
+void addRebarLines(IfcSizeCounts& counts, RebarData& bar, int segments, int32_t n)
 {
-    IfcSizeCounts counts;
     for (SingleLine& line : bar.getShape().lines) {
         if (line.cacheStale.load(std::memory_order_acquire))
             line.buildArcCaches();
         counts += countRebarSweepLine(line.getTessellatedPointCount(segments), line.closed, n);
     }
-    return counts;
 }
 
 // Each bar's count is a chain of dependent reads far apart in memory (the bar, its line, the
@@ -479,7 +479,9 @@ IfcSizeCounts IFC_IO::countRebar(RebarData* bar)
     if (!bar)
         return {};
     const int segments = SingleLine::kLevelSegments[std::clamp(arcLevel, 0, SingleLine::kCacheLevels - 1)];
-    return countRebarLines(*bar, segments, kSectionPoints[std::clamp(sectionLevel, 0, 5)]);
+    IfcSizeCounts counts;
+    addRebarLines(counts, *bar, segments, kSectionPoints[std::clamp(sectionLevel, 0, 5)]);
+    return counts;
 }
 
 IfcSizeCounts IFC_IO::countAnchorHead(AnchorPlate* plate)
@@ -527,7 +529,7 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
                 const auto& bar = bars[k];
                 if (!bar || bar->removed)
                     continue;
-                counts += countRebarLines(*bar, segments, n);
+                addRebarLines(counts, *bar, segments, n);
                 if (bar->kindFlag != RebarKind::BendStructural)
                     for (const auto* plate : {&bar->startPlate, &bar->endPlate})
                         if (liveAnchorPlate(*plate))
@@ -537,22 +539,15 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
     }
     for (const auto& plate : heads)
         counts += countAnchorHead(plate.get());
-    if (trusses.empty())
-        return counts;
     for (const auto& truss : trusses)
         __builtin_prefetch(truss.get());
-    std::vector<RebarData*> members;
     for (const auto& truss : trusses) {
         truss->updateGeometry();
-        for (const auto& member : truss->bars)
+        const auto& members = truss->bars;
+        prefetchCountRun(0, members.size(), level, false, [&](size_t k) { return members[k].get(); });
+        for (const auto& member : members)
             if (member)
-                members.push_back(member.get());
-    }
-    for (size_t first = 0; first < members.size(); first += kCountRun) {
-        const size_t last = std::min(members.size(), first + kCountRun);
-        prefetchCountRun(first, last, level, false, [&](size_t k) { return members[k]; });
-        for (size_t k = first; k < last; ++k)
-            counts += countRebarLines(*members[k], segments, n);
+                addRebarLines(counts, *member, segments, n);
     }
     return counts;
 }

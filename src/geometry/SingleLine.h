@@ -183,8 +183,14 @@ public:
     {
         if (cacheStale.load(std::memory_order_acquire))
             return;
-        if (stage == 0)
-            __builtin_prefetch(vertices.data());
+        if (stage == 0) {
+            // The vertices' memory, up to four cache lines (the count reads the arc vertices).
+            const char* data = reinterpret_cast<const char*>(vertices.data());
+            const size_t all = vertices.size() * sizeof(Vertex);
+            const size_t bytes = all < 256 ? all : 256;
+            for (size_t at = 0; at < bytes; at += 64)
+                __builtin_prefetch(data + at);
+        }
         arcCaches.prefetchEntrySizes(level, stage);
     }
     std::vector<VORN::Vector3> getTessellatedPoints(int segmentCount) const;
