@@ -40,12 +40,17 @@ IfcSizeCounts IFC_IO::countMesh(const MoveableMesh* mesh) const
     if (!mesh || !mesh->positions)
         return counts;
     counts.points = int32_t(mesh->positions->size());
-    if (mesh->polygons)
+    if (mesh->polygons) {
+        // Each polygon's loop list lives apart from the polygon: all of them are asked for
+        // before they are read.
+        for (const PolygonData& polygon : *mesh->polygons)
+            __builtin_prefetch(polygon.loops.data());
         for (const PolygonData& polygon : *mesh->polygons) {
             ++counts.faces;
             for (const auto& loop : polygon.loops)
                 counts.loopPoints += int32_t(loop.size());
         }
+    }
     return counts;
 }
 
