@@ -472,33 +472,6 @@ void prefetchCountRun(size_t first, size_t last, int level, bool liveOnly, BarAt
                     line.prefetchPointCount(level, stage);
 }
 
-// What a group's count keeps past its lock (heads, trusses): the first few in place, the rest in
-// a list, so the usual group makes no allocation for them.
-template <class T, size_t N>
-class KeptRefs {
-public:
-    void push_back(const std::shared_ptr<T>& p)
-    {
-        if (near_ < first_.size())
-            first_[near_++] = p;
-        else
-            rest_.push_back(p);
-    }
-    template <class F>
-    void forEach(F&& f) const
-    {
-        for (size_t k = 0; k < near_; ++k)
-            f(*first_[k]);
-        for (const auto& p : rest_)
-            f(*p);
-    }
-
-private:
-    std::array<std::shared_ptr<T>, N> first_;
-    size_t near_ = 0;
-    std::vector<std::shared_ptr<T>> rest_;
-};
-
 }  // namespace
 
 IfcSizeCounts IFC_IO::countRebar(RebarData* bar)
@@ -534,11 +507,11 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
     const int segments = SingleLine::kLevelSegments[std::clamp(arcLevel, 0, SingleLine::kCacheLevels - 1)];
     const int32_t n = kSectionPoints[std::clamp(sectionLevel, 0, 5)];
     // Heads are counted after the lock is let go: a head's shape may come from the catalogues.
-    KeptRefs<AnchorPlate, 8> heads;
+    std::vector<std::shared_ptr<AnchorPlate>> heads;
     // Trusses bring their geometry up to date first (under their own lock), so they are counted
     // from a copy of the list (the live ones, as copyWalkingList gives them) taken under the same
     // hold of the group's lock as the bars, outside it.
-    KeptRefs<walkingReinforcement, 4> trusses;
+    std::vector<std::shared_ptr<walkingReinforcement>> trusses;
     const int level = SingleLine::cacheLevelFor(segments);
     {
         // The listed bars (removed ones left out, as copyRebarList leaves them) are counted in
@@ -564,16 +537,18 @@ IfcSizeCounts IFC_IO::countRebarBatch(RebarBatch* group)
             }
         }
     }
-    heads.forEach([&](AnchorPlate& plate) { counts += countAnchorHead(&plate); });
-    trusses.forEach([](const walkingReinforcement& truss) { __builtin_prefetch(&truss); });
-    trusses.forEach([&](walkingReinforcement& truss) {
-        truss.updateGeometry();
-        const auto& members = truss.bars;
+    for (const auto& plate : heads)
+        counts += countAnchorHead(plate.get());
+    for (const auto& truss : trusses)
+        __builtin_prefetch(truss.get());
+    for (const auto& truss : trusses) {
+        truss->updateGeometry();
+        const auto& members = truss->bars;
         prefetchCountRun(0, members.size(), level, false, [&](size_t k) { return members[k].get(); });
         for (const auto& member : members)
             if (member)
                 addRebarLines(counts, *member, segments, n);
-    });
+    }
     return counts;
 }
 
