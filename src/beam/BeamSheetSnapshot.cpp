@@ -388,16 +388,20 @@ std::map<int32_t, std::vector<std::shared_ptr<RebarData>>> beamBarCategories(Bea
     return categories;
 }
 
-}  // namespace
+// The steel grades of the bottom, side and hoop bars.
+struct BeamBarGrades {
+    int32_t bottom = 0, side = 0, hoop = 0;
+};
 
-BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
+// One row per group of identical bar lines of each category, categories in ascending code and
+// groups in their order (the mark numbers them). With grades given, a row copies the group's
+// first bar and takes the line's length, sketch, names and grade from the copy; without them
+// (a statistics row), only the category, line index, count, mark and radius are taken and the
+// live line is measured where it is, the length its copy would give.
+void appendBeamBarRows(const std::map<int32_t, std::vector<std::shared_ptr<RebarData>>>& categories,
+                       const BeamBarGrades* grades, std::vector<BeamRebarTableRow>& out)
 {
-    BeamSheetSnapshot s;
-    s.statisticsOnly = true;
-    fillBeamFigures(beam, s);
-    if (!s.hasNotation)
-        return s;
-    for (const auto& [code, bars] : beamBarCategories(beam, false)) {
+    for (const auto& [code, bars] : categories) {
         const BarLineGroups groups = collectRebarLineRecords(bars, nullptr, false, 0);
         for (size_t i = 0; i < groups.size(); ++i) {
             if (groups[i].empty())
@@ -409,12 +413,39 @@ BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
             row.count = static_cast<int32_t>(groups[i].size());
             row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
             row.radius = bar->radius;
-            // The live line measured where it is: the length its copy would give.
-            if (line >= 0 && line < static_cast<int32_t>(bar->shape.lines.size()))
-                row.lineLength = bar->shape.lines[size_t(line)].measureLength();
-            s.barRows.push_back(std::move(row));
+            if (!grades) {
+                if (line >= 0 && line < static_cast<int32_t>(bar->shape.lines.size()))
+                    row.lineLength = bar->shape.lines[size_t(line)].measureLength();
+                out.push_back(std::move(row));
+                continue;
+            }
+            row.firstBar = copyOfBar(*bar);
+            row.scheduleName = rebarScheduleName(code, true).asUTF8();
+            row.categoryName = beamCategoryWord(code);
+            row.grade = code == 57                   ? grades->bottom
+                        : (code == 58 || code == 59) ? grades->side
+                        : code == 74                 ? 6
+                                                     : grades->hoop;
+            if (line >= 0 && line < static_cast<int32_t>(row.firstBar->shape.lines.size())) {
+                SingleLine& shapeLine = row.firstBar->shape.lines[size_t(line)];
+                row.lineLength = shapeLine.getLength();
+                row.sketchId = shapeLine.sketchId;
+            }
+            out.push_back(std::move(row));
         }
     }
+}
+
+}  // namespace
+
+BeamSheetSnapshot buildBeamStatisticsSnapshot(Beam2& beam)
+{
+    BeamSheetSnapshot s;
+    s.statisticsOnly = true;
+    fillBeamFigures(beam, s);
+    if (!s.hasNotation)
+        return s;
+    appendBeamBarRows(beamBarCategories(beam, false), nullptr, s.barRows);
     return s;
 }
 
@@ -458,33 +489,9 @@ BeamSheetSnapshot buildBeamSheetSnapshot(Beam2& beam, const BeamSnapshotOptions&
 
     // Categories in ascending code.
     const auto categories = beamBarCategories(beam, true);
-    const int32_t bottomGrade = beam.resolveRebarIntensity_Bottom();
-    const int32_t sideGrade = beam.resolveRebarIntensity_Twist();
-    const int32_t hoopGrade = beam.resolveRebarIntensity_Hoop();
-    for (const auto& [code, bars] : categories) {
-        const BarLineGroups groups = collectRebarLineRecords(bars, nullptr, false, 0);
-        for (size_t i = 0; i < groups.size(); ++i) {
-            if (groups[i].empty())
-                continue;
-            const auto& [bar, line] = groups[i].front();
-            BeamRebarTableRow row;
-            row.category = code;
-            row.firstBar = copyOfBar(*bar);
-            row.lineIndex = line;
-            row.count = static_cast<int32_t>(groups[i].size());
-            row.mark = rebarLegendCode(code, static_cast<int>(i)).asUTF8();
-            row.scheduleName = rebarScheduleName(code, true).asUTF8();
-            row.categoryName = beamCategoryWord(code);
-            row.grade = code == 57 ? bottomGrade : (code == 58 || code == 59) ? sideGrade : code == 74 ? 6 : hoopGrade;
-            row.radius = bar->radius;
-            if (line >= 0 && line < static_cast<int32_t>(row.firstBar->shape.lines.size())) {
-                SingleLine& shapeLine = row.firstBar->shape.lines[line];
-                row.lineLength = shapeLine.getLength();
-                row.sketchId = shapeLine.sketchId;
-            }
-            s.barRows.push_back(std::move(row));
-        }
-    }
+    const BeamBarGrades grades{beam.resolveRebarIntensity_Bottom(), beam.resolveRebarIntensity_Twist(),
+                               beam.resolveRebarIntensity_Hoop()};
+    appendBeamBarRows(categories, &grades, s.barRows);
 
     // Plate rows of the consolidation plates (75) and the special-end plates (76).
     const std::pair<int32_t, ConsolidatePlateBatch*> batches[2] = {{75, beam.consolidatePlates},

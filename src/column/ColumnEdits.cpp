@@ -2,8 +2,11 @@
 // columns above and below, the column detail, the grout faces from the recognised neighbours,
 // the display name, and the undo records of column edits.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "catalogue/Column2D_Data.h"
 #include "catalogue/GroutSleeveProperty.h"
@@ -11,6 +14,7 @@
 #include "catalogue/PropertyLookups.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
+#include "column/ColumnSettingGesture.h"
 #include "floor/FloorLayer.h"
 #include "geometry/MultiLine.h"
 #include "geometry/PlaneClassification.h"
@@ -29,7 +33,7 @@ namespace {
 // The state-text record of an object: its whole record, reloaded on undo and redo.
 UndoBase* stateRecord(BaseObject* object)
 {
-    return ModifyUndo2<std::string>::make([object] { return saveObjectToString(*object); },
+    return ModifyUndo2<std::string>::make([object] { return saveObjectToKeptString(*object); },
                                           [object](const std::string& text) { loadObjectFromString(*object, text); },
                                           std::string());
 }
@@ -229,25 +233,181 @@ void Column2::markStackDirty(bool includeStack)
             c->markStackDirty(false);
 }
 
-void Column2::applySettingWithUndo(const ColumnSetting2& value, UndoBase*& group, int /*unused*/)
+namespace {
+
+// What a new setting asks beyond the column's own record: the column standing on it is recorded
+// too when the top link, the top-column switch or the bend distance of the link changes (those
+// change the bars of the column above), and turning the grout check on looks for the grout faces.
+struct SettingEffects {
+    bool recordsAbove;
+    bool groutCheckTurnedOn;
+};
+
+SettingEffects settingEffects(const ColumnSetting2& old, const ColumnSetting2& value)
 {
-    if (value == *setting)
-        return;
-    const ColumnSetting2& old = *setting;
     const bool dependent =
         std::fabs(value.mMaxBendDistanceWhenLinkTopAndBottomTp2 - old.mMaxBendDistanceWhenLinkTopAndBottomTp2) >
             0.0001f ||
         value.mIsTopColumn != old.mIsTopColumn || value.mLinkTopAndBottomType != old.mLinkTopAndBottomType;
-    const bool groutCheckTurnedOn = value.mAutoCheckGrountOut && !old.mAutoCheckGrountOut;
+    return {dependent, value.mAutoCheckGrountOut && !old.mAutoCheckGrountOut};
+}
+
+// The column takes the setting: its grout faces looked for when asked, its display and its bars
+// marked for rebuilding.
+void takeSetting(Column2& column, const ColumnSetting2& value, bool groutCheckTurnedOn)
+{
+    *column.setting = value;
+    if (groutCheckTurnedOn)
+        column.autoDetectGroutFaces(false);
+    column.markRenderDataDirty();
+    column.setSixFlags(1);
+}
+
+// The addresses of the objects a run of planned column edits changes (at most twice kRunLength):
+// open addressing in a fixed table, emptied as a whole when the run is applied.
+class ChangedObjects {
+public:
+    static constexpr size_t kSlots = 256;
+
+    void insert(const void* object)
+    {
+        for (size_t i = slotOf(object);; i = (i + 1) % kSlots)
+            if (!slots_[i] || slots_[i] == object) {
+                slots_[i] = object;
+                return;
+            }
+    }
+    bool contains(const void* object) const
+    {
+        for (size_t i = slotOf(object); slots_[i]; i = (i + 1) % kSlots)
+            if (slots_[i] == object)
+                return true;
+        return false;
+    }
+    void clear() { slots_.fill(nullptr); }
+
+private:
+    static size_t slotOf(const void* object)
+    {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15ull) >> 56);
+    }
+    std::array<const void*, kSlots> slots_{};
+};
+
+// Columns planned before their records are written and their settings taken; a run fills the
+// half of the table of changed objects at most.
+constexpr size_t kRunLength = 64;
+static_assert(2 * kRunLength <= ChangedObjects::kSlots / 2);
+
+}  // namespace
+
+void Column2::applySettingWithUndo(const ColumnSetting2& value, UndoBase*& group, int /*unused*/)
+{
+    if (value == *setting)
+        return;
+    const SettingEffects effects = settingEffects(*setting, value);
     addToGroup(group, stateRecord(this));
-    if (dependent)
+    if (effects.recordsAbove)
         if (Column2* above = findAdjacentColumn(false))
             addToGroup(group, stateRecord(above));
-    *setting = value;
-    if (groutCheckTurnedOn)
-        autoDetectGroutFaces(false);
-    markRenderDataDirty();
-    setSixFlags(1);
+    takeSetting(*this, value, effects.groutCheckTurnedOn);
+}
+
+bool applySettingToColumnsWithUndo(const std::vector<std::shared_ptr<Column2>>& columns, UndoBase*& group,
+                                   const std::function<bool(ColumnSetting2&)>& set)
+{
+    // Applying settings moves no column: the stacked columns found for dependent changes come
+    // from one list per floor.
+    const ColumnNeighbourScope neighbours;
+    struct Planned {
+        Planned(Column2* c, const ColumnSetting2& v) : column(c), value(v) {}
+        Column2* column;
+        Column2* above = nullptr;  // recorded too; null when none
+        ColumnSetting2 value;
+        bool groutCheckTurnedOn = false;
+    };
+    std::vector<Planned> run;
+    run.reserve(std::min(columns.size(), kRunLength));
+    ChangedObjects changed;
+    // A planned column changes only itself and its setting, and its record and the one of the column
+    // above read only those objects: the records of a run whose objects no earlier column of the
+    // run changes have the texts they would have had column by column. Columns whose records are
+    // written take their settings even when a later step fails, as column by column.
+    size_t recorded = 0;
+    bool recording = false;
+    auto takeRecorded = [&] {
+        for (size_t k = 0; k < recorded; ++k)
+            takeSetting(*run[k].column, run[k].value, run[k].groutCheckTurnedOn);
+        run.clear();
+        changed.clear();
+        recorded = 0;
+    };
+    auto applyRun = [&] {
+        recording = true;
+        for (; recorded < run.size(); ++recorded) {
+            addToGroup(group, stateRecord(run[recorded].column));
+            if (run[recorded].above)
+                addToGroup(group, stateRecord(run[recorded].above));
+        }
+        recording = false;
+        takeRecorded();
+    };
+    auto changedByRun = [&](const Column2* c) { return changed.contains(c) || changed.contains(c->setting.get()); };
+    bool refused = false;
+    bool planning = false;  // the run's last entry is the column being planned
+    try {
+        for (const auto& column : columns) {
+            if (!column || !column->setting)
+                continue;
+            // A column the run changes is read from its new setting.
+            if (changedByRun(column.get()))
+                applyRun();
+            run.emplace_back(column.get(), *column->setting);
+            planning = true;
+            Planned* planned = &run.back();
+            const bool accepted = set(planned->value);
+            refused = refused || !accepted;
+            if (!accepted || planned->value == *column->setting) {
+                run.pop_back();
+                planning = false;
+                continue;
+            }
+            const SettingEffects effects = settingEffects(*column->setting, planned->value);
+            planned->groutCheckTurnedOn = effects.groutCheckTurnedOn;
+            if (effects.recordsAbove)
+                planned->above = column->findAdjacentColumn(false);
+            // The column above is recorded with what the run gave it.
+            if (planned->above && changedByRun(planned->above)) {
+                Planned held = std::move(*planned);
+                run.pop_back();
+                planning = false;
+                applyRun();
+                run.push_back(std::move(held));
+                planned = &run.back();
+            }
+            planning = false;
+            changed.insert(column.get());
+            changed.insert(column->setting.get());
+            // The grout faces are looked for before any later column's change is made; a full run
+            // is applied.
+            if (planned->groutCheckTurnedOn || run.size() == kRunLength)
+                applyRun();
+        }
+        applyRun();
+    } catch (...) {
+        // Failing while a record is written, the columns recorded before take their settings;
+        // failing while a column is planned, the columns planned before it are recorded and take
+        // theirs.
+        if (recording) {
+            takeRecorded();
+        } else {
+            if (planning)
+                run.pop_back();
+            applyRun();
+        }
+        throw;
+    }
+    return refused;
 }
 
 void Column2::assignDetailWithUndo(const std::string& detailName, UndoBase*& group)

@@ -13,6 +13,7 @@
 #include "catalogue/RingRebarProperty.h"
 #include "column/Column2.h"
 #include "column/ColumnSetting2.h"
+#include "column/ColumnSettingGesture.h"
 #include "column/ColumnSettingRules.h"
 #include "dialogs/DialogHelpers.h"
 #include "dialogs/DialogNumbers.h"
@@ -93,20 +94,7 @@ std::vector<std::shared_ptr<Column2D_Data>> collectSelectedDetailDrawings()
 bool applySettingToColumns(const std::vector<std::shared_ptr<Column2>>& columns, UndoBase*& group,
                            const std::function<bool(ColumnSetting2&)>& set)
 {
-    bool refused = false;
-    // Applying settings moves no column: the stacked columns found for dependent changes come
-    // from one list per floor.
-    const ColumnNeighbourScope neighbours;
-    for (const auto& column : columns) {
-        if (!column || !column->setting)
-            continue;
-        ColumnSetting2 copy = *column->setting;
-        if (set(copy))
-            column->applySettingWithUndo(copy, group, 1);
-        else
-            refused = true;
-    }
-    return refused;
+    return applySettingToColumnsWithUndo(columns, group, set);
 }
 
 int32_t columnConnectionOption(int32_t kind)

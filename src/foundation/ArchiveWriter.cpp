@@ -127,4 +127,11 @@ std::string ArchiveWriter::takeBytes()
     return out;
 }
 
+void ArchiveWriter::restart()
+{
+    text_.clear();
+    used_ = 0;
+    writeVarint(0);
+}
+
 }  // namespace zel

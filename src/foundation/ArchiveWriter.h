@@ -98,6 +98,11 @@ public:
     const std::string& bytes() const;
     // The bytes written so far; the writer is left empty.
     std::string takeBytes();
+    // Starts the stream again with its format flag, keeping the buffer's room: a writer reused
+    // for one record after another writes each into the same warm memory.
+    void restart();
+    // Bytes the buffer has room for.
+    size_t capacity() const { return capacity_; }
     size_t size() const { return used_; }
     // The bytes written so far, valid until the next write.
     std::string_view view() const { return {data_, used_}; }

@@ -1,7 +1,7 @@
 #include "rebar/BarLineRecords.h"
 
 #include <algorithm>
-#include <charconv>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "foundation/NumberHelpers.h"
 #include "geometry/SingleLine.h"
 #include "model/BaseObject.h"
 #include "rebar/BarOwnerServices.h"
@@ -22,13 +23,18 @@ namespace zel {
 namespace {
 
 constexpr uint32_t kLineHashSeed = 982448743u;
-int32_t millimetreEntry(double metres) { return static_cast<int32_t>(std::lround(metres * 1000.0)) + 32000; }
+int32_t millimetreEntry(double metres) { return static_cast<int32_t>(roundToLong(metres * 1000.0)) + 32000; }
 
 double distance(const SingleLine::Vertex& a, const SingleLine::Vertex& b)
 {
     const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
+
+// The first size of the open-addressed tables below: at most 256 slots, fewer for a few
+// signatures, never less than twice their count (so a table of few signatures never grows). Only
+// where entries sit depends on it, never an id.
+size_t firstTableSize(size_t signatures) { return std::min<size_t>(256, std::bit_ceil(std::max<size_t>(8, 2 * signatures))); }
 
 bool withinOne(int32_t a, int32_t b) { return std::abs(int64_t(a) - int64_t(b)) <= 1; }
 
@@ -78,7 +84,7 @@ std::vector<int32_t> signatureBuckets(const FlatSignatures& sig, int32_t& bucket
         h *= 0x165667B19E3779F9ull;
         return size_t(h >> 20);
     };
-    size_t capacity = 256;
+    size_t capacity = firstTableSize(n);
     std::vector<Slot> table(capacity, Slot{0, 0, 0, -1});
     size_t mask = capacity - 1;
     bucketCount = 0;
@@ -132,7 +138,7 @@ std::vector<int32_t> exactSignatureClasses(const FlatSignatures& sig, std::vecto
         for (int32_t v : s) h = (h ^ uint32_t(v)) * 0x100000001B3ull + (h >> 29);
         return h * 0xC2B2AE3D27D4EB4Full;
     };
-    std::vector<Slot> table(256, Slot{0, -1});
+    std::vector<Slot> table(firstTableSize(n), Slot{0, -1});
     size_t mask = table.size() - 1;
     firstLine.clear();
     for (size_t i = 0; i < n; ++i) {
@@ -457,18 +463,6 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
 TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingReinforcement>>& trussBars,
                                    const std::function<uint32_t(std::string_view)>& H)
 {
-    // The hash of h's bytes followed by x's, and of v's bytes, built on the stack.
-    auto C = [&](uint32_t h, uint32_t x) {
-        char bytes[8];
-        putHashBytes(bytes, h);
-        putHashBytes(bytes + 4, x);
-        return H(std::string_view(bytes, 8));
-    };
-    auto hashOf = [&](uint32_t v) {
-        char bytes[4];
-        putHashBytes(bytes, v);
-        return H(std::string_view(bytes, 4));
-    };
     std::vector<TrussRecord> records;
     // A list may name a truss bar more than once (a row counted n times): its lines are measured
     // and hashed at its first entry, later entries copy those records.
@@ -498,16 +492,7 @@ TrussLineGroups summarizeTrussBars(const std::vector<std::shared_ptr<walkingRein
             rec.specName = truss->specName;
             rec.offsets = truss->segmentEndOffsets(int32_t(i));
             rec.pair = {truss.get(), int32_t(i)};
-            uint32_t h = 0;
-            h = C(h, hashOf(uint32_t(rec.typeIndex)));
-            h = C(h, hashOf(uint32_t(rec.lengthEntry)));
-            h = C(h, H(rec.specName));
-            for (int32_t v : rec.offsets) {
-                char buf[16];
-                const auto res = std::to_chars(buf, buf + sizeof buf, v);
-                h = C(h, H(std::string_view(buf, size_t(res.ptr - buf))));
-            }
-            rec.hash = h;
+            rec.hash = trussKeyHash(rec.typeIndex, rec.lengthEntry, rec.specName, rec.offsets, H);
             records.push_back(std::move(rec));
         }
         measured.emplace(truss.get(), std::pair(firstRecord, records.size()));

@@ -3,6 +3,7 @@
 // the first pair standing for the group, groups ordered by descending line length.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,37 @@ inline void putHashBytes(char* out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// The hash of a truss line's key as the truss summaries build it, with the byte hash H: from 0,
+// each part chained in as H(the hash so far's bytes, then the part's hash), the parts being the
+// type's and the length entry's four bytes, the name's bytes and each offset's decimal text. All
+// bytes are put together on the stack.
+template <class ByteHash>
+uint32_t trussKeyHash(int32_t typeIndex, int32_t lengthEntry, std::string_view name, std::span<const int32_t> offsets,
+                      const ByteHash& H)
+{
+    auto chain = [&](uint32_t h, uint32_t part) {
+        char bytes[8];
+        putHashBytes(bytes, h);
+        putHashBytes(bytes + 4, part);
+        return uint32_t(H(std::string_view(bytes, 8)));
+    };
+    auto hashOf = [&](uint32_t v) {
+        char bytes[4];
+        putHashBytes(bytes, v);
+        return uint32_t(H(std::string_view(bytes, 4)));
+    };
+    uint32_t h = 0;
+    h = chain(h, hashOf(uint32_t(typeIndex)));
+    h = chain(h, hashOf(uint32_t(lengthEntry)));
+    h = chain(h, uint32_t(H(name)));
+    for (int32_t v : offsets) {
+        char text[16];
+        const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+        h = chain(h, uint32_t(H(std::string_view(text, size_t(end - text)))));
+    }
+    return h;
 }
 
 class RebarData;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <tuple>
 
@@ -410,25 +409,7 @@ namespace {
 template <class SpecTextOf>
 std::vector<TrussLineGroup> groupTrussLinesNamed(const std::vector<TrussBarEntry>& entries, SpecTextOf specTextOf)
 {
-    auto H = [](std::string_view bytes) { return trussLineByteHash(bytes); };
-    // The hashes of a value's four little-endian bytes, of h's bytes followed by m's, and of a
-    // number's decimal text, each built on the stack.
-    auto hashOf = [&](uint32_t v) {
-        char bytes[4];
-        putHashBytes(bytes, v);
-        return H(std::string_view(bytes, 4));
-    };
-    auto chain = [&](uint32_t h, uint32_t m) {
-        char bytes[8];
-        putHashBytes(bytes, h);
-        putHashBytes(bytes + 4, m);
-        return H(std::string_view(bytes, 8));
-    };
-    auto hashOfText = [&](int32_t v) {
-        char text[16];
-        const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-        return H(std::string_view(text, size_t(end - text)));
-    };
+    const auto H = [](std::string_view bytes) { return trussLineByteHash(bytes); };
     // The keys of all bars, each bar's one after another; lines name them by index.
     std::vector<KeyedLine> keys;
     std::vector<MetLine> lines;
@@ -471,13 +452,7 @@ std::vector<TrussLineGroup> groupTrussLinesNamed(const std::vector<TrussBarEntry
                         k.lengthEntry = int32_t(roundHalfAway(double(lengths[n] * 1000.0f))) + 32000;
                         k.name = name;
                         k.offsets = bar->segmentEndOffsets(int32_t(n));
-                        uint32_t h = 0;
-                        h = chain(h, hashOf(uint32_t(k.typeIndex)));
-                        h = chain(h, hashOf(uint32_t(k.lengthEntry)));
-                        h = chain(h, H(k.name));
-                        for (int32_t v : k.offsets)
-                            h = chain(h, hashOfText(v));
-                        k.hash = h;
+                        k.hash = trussKeyHash(k.typeIndex, k.lengthEntry, k.name, k.offsets, H);
                         k.bar = entry.bar;
                         k.line = int32_t(n);
                         keys.push_back(std::move(k));

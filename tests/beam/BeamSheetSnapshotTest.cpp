@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "BeamBarRowsReference.h"
 #include "BeamFixture.h"
 #include "beam/BeamListTables.h"
 #include "beam/BeamSheetSnapshot.h"
@@ -417,4 +418,102 @@ TEST(BeamSheetSnapshotTest, StatisticsSnapshotGivesTheStatisticsRowOfTheFullSnap
         }
     }
     EXPECT_GT(listed, 100);  // the rounds list bar rows, not only beams without a setting
+}
+
+// The bar rows of both snapshots come from one row loop: on random beams (sections, bar counts,
+// side bars, grades, sketch keys on the live lines, some without a drawing setting, some measured
+// before) every row field, the copied first bar's line and the written statistics row equal
+// those of the snapshots' first row loops, kept in BeamBarRowsReference.h.
+TEST(BeamSheetSnapshotTest, BarRowsEqualTheFirstRowLoopsOnRandomBeams)
+{
+    std::mt19937 rng(1618);
+    auto pick = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 1000) / 999.0f; };
+    BeamFloor f;
+    int compared = 0;
+    for (int round = 0; round < 30; ++round) {
+        const std::string type = "B-rows-" + std::to_string(round);
+        auto section = defineBeamType(type, pick(0.2f, 0.5f), pick(0.4f, 0.9f));
+        section->rebarCount_Bottom = 2 + int(rng() % 5);
+        section->rebarRadius_Bottom = pick(0.006f, 0.014f);
+        section->rebarRadius_Hoop = pick(0.003f, 0.006f);
+        section->rebarSpace_Hoop = pick(0.1f, 0.25f);
+        section->rebarSpaceDensty_Hoop = pick(0.05f, 0.12f);
+        section->rebarCount_HoopLimb = 2 + int(rng() % 3);
+        section->rebarCount_Twist = int(rng() % 5);
+        section->rebarRadius_Twist = pick(0.005f, 0.008f);
+        section->rebarIntensity_Bottom = 2 + int(rng() % 4);
+        section->rebarIntensity_Twist = 2 + int(rng() % 4);
+        section->rebarIntensity_Hoop = 2 + int(rng() % 4);
+        const float z = float(round) * 1.5f;
+        auto beam = f.beam(0, z, pick(3.0f, 9.0f), z + 0.3f, rng() % 6 == 0 ? "no-such-type" : type);
+        beam->regenerate();
+        for (RebarBatch* group : beam->barSlots)
+            if (group)
+                for (const auto& bar : group->copyRebarList(true))
+                    for (auto& line : bar->shape.lines)
+                        line.sketchId = rng() % 3 == 0 ? -1 : int32_t(rng() % 50);
+        if (rng() % 2 == 0)
+            buildBeamSheetSnapshot(*beam);
+        const std::vector<BeamRebarTableRow> fullRows = reference::fullBeamBarRowsFirstForm(*beam);
+        const std::vector<BeamRebarTableRow> statsRows = reference::statisticsBeamBarRowsFirstForm(*beam);
+        const BeamSheetSnapshot full = buildBeamSheetSnapshot(*beam);
+        const BeamSheetSnapshot stats = buildBeamStatisticsSnapshot(*beam);
+        for (const auto& [rows, snapshot] : {std::pair(&fullRows, &full), std::pair(&statsRows, &stats)}) {
+            ASSERT_EQ(snapshot->barRows.size(), rows->size()) << round;
+            for (size_t i = 0; i < rows->size(); ++i) {
+                const BeamRebarTableRow &a = (*rows)[i], &b = snapshot->barRows[i];
+                EXPECT_EQ(b.category, a.category) << round << ", row " << i;
+                EXPECT_EQ(b.lineIndex, a.lineIndex) << round << ", row " << i;
+                EXPECT_EQ(b.count, a.count) << round << ", row " << i;
+                EXPECT_EQ(b.mark, a.mark) << round << ", row " << i;
+                EXPECT_EQ(b.scheduleName, a.scheduleName) << round << ", row " << i;
+                EXPECT_EQ(b.categoryName, a.categoryName) << round << ", row " << i;
+                EXPECT_EQ(b.grade, a.grade) << round << ", row " << i;
+                EXPECT_EQ(std::bit_cast<uint32_t>(b.radius), std::bit_cast<uint32_t>(a.radius)) << round << ", row " << i;
+                EXPECT_EQ(std::bit_cast<uint32_t>(b.lineLength), std::bit_cast<uint32_t>(a.lineLength))
+                    << round << ", row " << i;
+                EXPECT_EQ(b.sketchId, a.sketchId) << round << ", row " << i;
+                ASSERT_EQ(bool(b.firstBar), bool(a.firstBar)) << round << ", row " << i;
+                if (a.firstBar) {
+                    ASSERT_EQ(b.firstBar->shape.lines.size(), a.firstBar->shape.lines.size()) << round;
+                    EXPECT_EQ(b.firstBar->radius, a.firstBar->radius) << round;
+                    for (size_t l = 0; l < a.firstBar->shape.lines.size(); ++l) {
+                        const auto &va = a.firstBar->shape.lines[l].vertices, &vb = b.firstBar->shape.lines[l].vertices;
+                        ASSERT_EQ(vb.size(), va.size()) << round;
+                        for (size_t k = 0; k < va.size(); ++k) {
+                            EXPECT_EQ(vb[k].x, va[k].x);
+                            EXPECT_EQ(vb[k].y, va[k].y);
+                            EXPECT_EQ(vb[k].z, va[k].z);
+                            EXPECT_EQ(vb[k].arcValue, va[k].arcValue);
+                        }
+                    }
+                }
+                ++compared;
+            }
+        }
+        // The statistics row written from the snapshot and from the first form's rows, cell by cell.
+        BeamSheetSnapshot firstForm = stats;
+        firstForm.barRows = statsRows;
+        xl::Book book(xl::Book::Kind::Xlsx);
+        xl::Format* number = book.addFormat();
+        xl::Format* text = book.addFormat();
+        xl::Sheet* fromNew = book.addSheet("new");
+        xl::Sheet* fromFirst = book.addSheet("first");
+        ASSERT_TRUE(writeBeamStatisticsRow(stats, *fromNew, 3, 1, number, text));
+        ASSERT_TRUE(writeBeamStatisticsRow(firstForm, *fromFirst, 3, 1, number, text));
+        const auto& rowsA = fromFirst->rowsOfCells();
+        const auto& rowsB = fromNew->rowsOfCells();
+        ASSERT_EQ(rowsB.size(), rowsA.size()) << round;
+        for (auto ia = rowsA.begin(), ib = rowsB.begin(); ia != rowsA.end(); ++ia, ++ib) {
+            ASSERT_EQ(ib->second.cells.size(), ia->second.cells.size()) << round;
+            for (size_t c = 0; c < ia->second.cells.size(); ++c) {
+                const xl::Cell &x = ia->second.cells[c], &y = ib->second.cells[c];
+                EXPECT_EQ(y.col, x.col) << round;
+                EXPECT_EQ(y.type, x.type) << round;
+                EXPECT_EQ(std::bit_cast<uint64_t>(y.num), std::bit_cast<uint64_t>(x.num)) << round << ", column " << x.col;
+                EXPECT_EQ(y.str, x.str) << round << ", column " << x.col;
+            }
+        }
+    }
+    EXPECT_GT(compared, 200);  // the rounds list bar rows, not only beams without a setting
 }

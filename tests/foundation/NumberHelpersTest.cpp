@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "foundation/DxfTable.h"
 #include "foundation/SheetNumbers.h"
@@ -133,5 +135,30 @@ TEST(DecimalFormat, OneFormatPerCountOfDecimals)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->numFormat(), d > 0 ? "0." + std::string(size_t(d), '0') : std::string("0")) << d;
         EXPECT_EQ(decimalFormat(*sheet, base, d), f) << d;
+    }
+}
+
+// The inline rounding against std::lround: halves and their neighbours on both sides, small and
+// large magnitudes, both zeros, the edge of the inline range, infinities and not-a-number.
+TEST(RoundToLong, EqualsTheLibraryRounding)
+{
+    std::vector<double> figures = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                                   4503599627370495.5, -4503599627370495.5, 4503599627370496.0, -4503599627370496.0,
+                                   9007199254740993.0, 1e18, -1e18, 1e300, -1e300, 5e-324, -5e-324,
+                                   std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                                   std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 rng(90210);
+    for (int i = 0; i < 200000; ++i) {
+        const double half = double(int64_t(rng() % 4000001) - 2000000) + 0.5;
+        figures.push_back(half);
+        figures.push_back(std::nextafter(half, 0.0));
+        figures.push_back(std::nextafter(half, half * 2));
+        figures.push_back(std::ldexp(double(int64_t(rng() >> 11)) - double(1ull << 52), int(rng() % 80) - 60));
+        figures.push_back(std::bit_cast<double>(rng()));
+    }
+    for (const double x : figures) {
+        if (std::isnan(x) || std::fabs(x) >= 9.2e18)
+            continue;  // std::lround leaves these unspecified; roundToLong hands them to it
+        ASSERT_EQ(roundToLong(x), std::lround(x)) << std::hexfloat << x;
     }
 }

@@ -2,6 +2,7 @@
 // field, in the encoding of the archive stream), the record's own round trip, name cleaning,
 // check marks, class tags, copies and the transform record.
 #include <cstring>
+#include <random>
 
 #include "ModelTestSupport.h"
 #include "TestSupport.h"
@@ -574,5 +575,46 @@ TEST_F(ObjectRecordTest, ReloadingDoesNotPileUpReferenceDrawingChildren)
             o->addChild(child);
         EXPECT_EQ(o->getChildren().size(), 3u) << "reload " << i;
         EXPECT_TRUE(o->hasChild(own.get()));
+    }
+}
+
+namespace {
+// An object whose record holds the kept text of another object: the kept writer is asked again
+// while it writes.
+class NestingProbe : public Probe {
+public:
+    std::shared_ptr<BaseObject> inner;
+    void save(ArchiveWriter& writer) const override
+    {
+        Probe::save(writer);
+        writer.writeString(inner ? saveObjectToKeptString(*inner) : std::string());
+    }
+};
+}  // namespace
+
+TEST_F(ObjectRecordTest, KeptTextsAreThoseOfThePlainSave)
+{
+    std::mt19937 random(5);
+    // Records of every size, small after large (the reused buffer grown past its limit and given
+    // back), and records that keep other records.
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        auto o = makeObject<NestingProbe>();
+        const size_t lengths[] = {0, 3, 200, 600, 5000, 70000, 300000};
+        o->name = std::string(lengths[random() % 7], char('a' + random() % 26));
+        o->mouldName = std::to_string(random());
+        o->number = int32_t(random() % 1000) - 500;
+        if (random() % 3 == 0) {
+            auto inner = makeObject<NestingProbe>();
+            inner->name = std::string(lengths[random() % 7], 'q');
+            if (random() % 2 == 0) {
+                inner->inner = probe();
+                inner->inner->name = "深";
+            }
+            o->inner = inner;
+        }
+        const std::string plain = saveObjectToString(*o);
+        EXPECT_TRUE(saveObjectToKeptString(*o) == plain);
+        EXPECT_TRUE(saveObjectToKeptString(*o) == plain) << "again";
     }
 }

@@ -390,3 +390,73 @@ TEST(TrussSummary, GroupSummarizesItsOwnTrussBars)
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].size(), 2u);
 }
+
+// The truss key hash against its first form (each part's bytes put in a string, each chain step
+// hashing the two hashes' bytes): random types, length entries, names and offset lists, with the
+// summary's hash and with a byte hash that weighs every byte by its place.
+TEST(TrussSummary, KeyHashEqualsTheChainOfByteStringsOnRandomKeys)
+{
+    const auto bytesOf = [](uint32_t v) {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; ++i) s[size_t(i)] = char((v >> (8 * i)) & 0xFF);
+        return s;
+    };
+    const auto firstForm = [&](const std::function<uint32_t(std::string_view)>& H, int32_t type, int32_t length,
+                               const std::string& name, const std::vector<int32_t>& offsets) {
+        const auto C = [&](uint32_t h, uint32_t x) { return H(bytesOf(h) + bytesOf(x)); };
+        uint32_t h = 0;
+        h = C(h, H(bytesOf(uint32_t(type))));
+        h = C(h, H(bytesOf(uint32_t(length))));
+        h = C(h, H(name));
+        for (int32_t v : offsets) h = C(h, H(std::to_string(v)));
+        return h;
+    };
+    const std::function<uint32_t(std::string_view)> hashes[] = {
+        trussLineByteHash,
+        [](std::string_view s) {
+            uint32_t h = uint32_t(s.size());
+            for (size_t i = 0; i < s.size(); ++i) h = h * 131u + uint32_t(uint8_t(s[i])) * uint32_t(i + 7);
+            return h;
+        },
+    };
+    std::mt19937 rng(5150);
+    const char* names[] = {"", "HRB400", "桁架筋A80", "TR-1\t2", "x"};
+    for (int round = 0; round < 2000; ++round) {
+        const int32_t type = int32_t(rng()) >> int(rng() % 31);
+        const int32_t length = 32000 + int32_t(rng() % 20000) - (round % 7 == 0 ? 40000 : 0);
+        std::string name = names[rng() % std::size(names)];
+        if (rng() % 3 == 0) name += std::to_string(rng());
+        std::vector<int32_t> offsets(rng() % 6);
+        for (int32_t& v : offsets) v = round % 5 == 0 ? int32_t(rng()) : int32_t(rng() % 2001) - 1000;
+        for (const auto& H : hashes)
+            EXPECT_EQ(trussKeyHash(type, length, name, offsets, H), firstForm(H, type, length, name, offsets)) << round;
+    }
+}
+
+// Lists of every size from none to a few hundred signatures, with few and with many distinct
+// buckets: the tables start small for short lists and still give the plain pass's groups.
+TEST(BarLineRecords, ListsOfEverySizeGroupAsThePlainPass)
+{
+    std::mt19937 rng(4477);
+    for (int count = 0; count <= 320; count += 1 + count / 16) {
+        for (int spread : {2, 40, 4000}) {
+            std::vector<std::vector<int32_t>> sig;
+            for (int i = 0; i < count; ++i) {
+                std::vector<int32_t> s;
+                if (rng() % 4 == 0 && !sig.empty()) {
+                    s = sig[rng() % sig.size()];
+                    if (rng() % 2) std::reverse(s.begin() + 2, s.end());
+                } else if (rng() % 20 == 0) {
+                    s = {32008};  // a line without a length
+                } else {
+                    s = {32008 + 2 * int32_t(rng() % 2), 32500 + int32_t(rng() % uint32_t(spread))};
+                    for (int k = int(rng() % 3); k > 0; --k) s.push_back(32100 + int32_t(rng() % 3));
+                }
+                sig.push_back(s);
+            }
+            for (bool sameDir : {false, true})
+                EXPECT_EQ(groupBarLineSignatures(sig, false, sameDir), groupBarLineSignaturesQuadratic(sig, false, sameDir))
+                    << count << ", " << spread;
+        }
+    }
+}
