@@ -401,6 +401,7 @@ void GUI_Merge::setVisible(bool show)
         return;
     if (show) {
         GUI_Base::setVisible(true);
+        historyClearedWhileShown_ = false;
         if (UndoStack* undo = UndoStack::getSingletonPtr())
             undo->useSecondList();
         refresh();
@@ -415,9 +416,13 @@ void GUI_Merge::setVisible(bool show)
     requestRedraw();
     GUI_Base::setVisible(false);
     if (UndoStack* undo = UndoStack::getSingletonPtr()) {
-        undo->clearSecondList();
+        if (historyClearedWhileShown_)
+            undo->clearSecondList();
+        else
+            undo->moveSecondListToMain();
         undo->useMainList();
     }
+    historyClearedWhileShown_ = false;
     dropPreviews();
     resetMainInteraction(false);
     resetMergeState();
@@ -474,6 +479,7 @@ void GUI_Merge::openStep()
         refresh();
         return;
     }
+    historyClearedWhileShown_ = true;
     if (UndoStack* undo = UndoStack::getSingletonPtr()) {
         undo->clear();
         undo->clearSecondList();

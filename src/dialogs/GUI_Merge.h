@@ -120,6 +120,9 @@ private:
     MergeKinds kinds_;
     bool openEnabled_ = true;
     bool mergeEnabled_ = false;
+    // The open step cleared the undo history (the user agreed) since the dialog was shown. Until
+    // then the records made while it is shown come from edits beside it: hiding it keeps them.
+    bool historyClearedWhileShown_ = false;
 };
 
 }  // namespace zel

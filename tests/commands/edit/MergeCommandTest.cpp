@@ -66,6 +66,27 @@ TEST_F(EditTest, MergeFoldsMatchingFloorsAtTheirWorldPlacesAndReportsTheRest)
     (void)other;
 }
 
+// The merge dialog shown and closed again without opening a project: an erase run beside it
+// keeps its undo step on the main list.
+TEST_F(EditTest, AnEraseBesideTheMergeDialogClosedWithoutAProjectStaysUndoable)
+{
+    auto floor = make(0x10);
+    auto plate = make(0x80000, floor);
+    GUI_Merge dialog;
+    dialog.setVisible(true);
+    ASSERT_TRUE(undo.secondListActive());
+    select({plate});
+    type("erase");
+    EXPECT_TRUE(plate->isRemoved());
+    dialog.setVisible(false);
+    EXPECT_FALSE(undo.secondListActive());
+    ASSERT_EQ(undoCount(), 1u);
+    undo.undo();
+    EXPECT_FALSE(plate->isRemoved());
+    undo.redo();
+    EXPECT_TRUE(plate->isRemoved());
+}
+
 // Reverse modelling not yet committed keeps its models in building record 1: typing "merge"
 // without a merged project leaves them there, and with one folds that project only.
 TEST_F(EditTest, MergeNeverFoldsTheReverseModelBuilding)
