@@ -727,4 +727,51 @@ TEST_F(WallCommandsWindow, AnOpeningCutWhileTheBuiltInManagerIsShownIsUndoneByCt
     EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
 }
 
+// "merge" shows the project merge dialog; the user moves it aside, cuts an opening by "wa" and
+// closes the dialog by its close button without having opened a project. Ctrl+Z then takes the
+// opening back: the cut kept its undo step.
+TEST_F(WallCommandsWindow, AnOpeningCutBesideTheMergeDialogIsUndoneAfterItCloses)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithProject());
+    ASSERT_NO_FATAL_FAILURE(calibrate());
+
+    ASSERT_TRUE(typeLine("merge")) << output();
+    const std::string dialog = windowTitled("项目合并", 20000);
+    ASSERT_FALSE(dialog.empty()) << output();
+    apptest::xdotool({"windowmove", "--sync", dialog, "0", "1100"});
+    const std::string main = apptest::findWindow("KVTA-wall.kvtx", 20000);
+    ASSERT_TRUE(apptest::focusWindow(main));
+    ASSERT_TRUE(selectAt(1500, -1500)) << output();
+    ASSERT_NO_FATAL_FAILURE(runTyped("wa", {"1000,0", "900,2100"}, "添加成功"));
+    SavedWalls saved = saveAndRead("opening_beside_merge");
+    ASSERT_EQ(saved.openings, 1) << describe(saved) << output();
+
+    // The close button sits at the right end of the dialog's title bar.
+    std::istringstream geometry(apptest::capture({"/usr/bin/xdotool", "getwindowgeometry", "--shell", dialog}));
+    std::map<std::string, int> d;
+    for (std::string line; std::getline(geometry, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            d[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    ASSERT_GT(d["WIDTH"], 40);
+    clickAt(d["X"] + d["WIDTH"] - 19, d["Y"] + 14);
+    ASSERT_TRUE(apptest::waitUntil(
+        [&] {
+            const std::string shown = apptest::capture({"/usr/bin/xdotool", "search", "--onlyvisible", "--name", "项目合并"});
+            return shown.find_first_not_of(" \n") == std::string::npos;
+        },
+        20000, 200))
+        << "the merge dialog did not close\n" << output();
+
+    ASSERT_TRUE(apptest::focusWindow(main));
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+z"});
+    saved = saveAndRead("opening_undone_after_merge");
+    EXPECT_EQ(saved.openings, 0) << "the opening kept no undo step\n" << describe(saved) << output();
+    apptest::xdotool({"key", "--clearmodifiers", "ctrl+y"});
+    saved = saveAndRead("opening_redone_after_merge");
+    EXPECT_EQ(saved.openings, 1) << describe(saved) << output();
+
+    kill(kvta.pid, SIGTERM);
+    EXPECT_EQ(apptest::waitChild(kvta, 60000), 0) << output();
+}
+
 }  // namespace
