@@ -570,6 +570,10 @@ public:
     std::shared_ptr<IDData> makeIdData(bool outlineOnly) const;
     std::shared_ptr<IDData> makeIdHalf(int32_t direction, const VORN::Vector3& max, const VORN::Vector3& min,
                                        bool outlineOnly) const;
+    // The first three merged lists of makeIdData(false) one after another (size and thickness,
+    // outline and chamfer loops, openings), as the building file's record carries them: both
+    // corners read in one pass over the outline in place, under one lock.
+    std::vector<uint32_t> outlineIdentityLists() const;
     // Made after loading for a panel that has no identity group yet.
     std::shared_ptr<IDData> identityData;
 
