@@ -114,7 +114,7 @@ std::vector<RebarItemValues> panelRebarRows(subPlate& panel, const plateSetting*
 {
     std::vector<RebarItemValues> out;
     const std::string* trussName = s ? &s->trussSpecName : nullptr;
-    for (PanelRebarRow& row : panel.rebarStatistics(false, nullptr, true).rows) {
+    for (PanelRebarRow& row : panel.rebarStatisticsRows(nullptr, true)) {
         if (row.trussBar) {
             walkingReinforcement& truss = *row.trussBar;
             truss.updateGeometry();

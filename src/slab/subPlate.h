@@ -590,6 +590,9 @@ public:
     // Bar-schedule rows and drawing orientation, built from the panel's present bars into a
     // value the caller owns (any thread; one call per panel at a time).
     PanelRebarStatistics rebarStatistics(bool quarterTurn, const PanelDrawingChoice* layout, bool side) const;
+    // Only the bar-schedule rows of rebarStatistics, without the drawing orientation and label
+    // anchors (which the rows do not depend on). Any thread.
+    std::vector<PanelRebarRow> rebarStatisticsRows(const PanelDrawingChoice* layout, bool side) const;
     // Only the drawing orientation of rebarStatistics (angle, axis, quarter turn and half-turn
     // flip); the label anchors stay at their defaults. Any thread.
     PanelDrawingFrame drawingOrientation(bool quarterTurn, const PanelDrawingChoice* layout) const;
