@@ -257,10 +257,19 @@ std::vector<uint32_t> subPlate::outlineIdentityLists() const
                 mapLoops.push_back(&profile->lines.front());
         }
         const SingleLineList& loops = active.lines;
+        // Two values a point: each list is sized once.
+        size_t outlinePoints = loops.empty() ? 0 : loops.front().vertices.size();
+        for (const SingleLine* loop : mapLoops)
+            outlinePoints += loop->vertices.size();
+        size_t openingPoints = 0;
+        for (size_t i = 1; i < loops.size(); ++i)
+            openingPoints += loops[i].vertices.size();
         for (int32_t direction = 0; direction < 2; ++direction) {
             auto& L = halves[size_t(direction)].lists;
             const View view{direction, direction == 0 ? min : -max};
             L[0] = {encode(max.x - min.x), encode(max.z - min.z), encode(inForce->panelThickness)};
+            L[1].reserve(2 * outlinePoints);
+            L[2].reserve(2 * openingPoints);
             if (!loops.empty())
                 appendPoints(L[1], collectOutlinePoints(view, loops.front()));
             for (const SingleLine* loop : mapLoops)
